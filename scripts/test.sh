@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds and runs every test; with --sanitize the same under ASan and UBSan,
+# with --tsan the threaded tests under ThreadSanitizer.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+case "${1:-}" in
+  --sanitize) dir="$root/build-asan"; opts=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF) ;;
+  --tsan)     dir="$root/build-tsan"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF) ;;
+  "")         dir="$root/build-test"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
+esac
+"$root/scripts/build.sh" "$dir" "${opts[@]}"
+filter=()
+[ "${1:-}" = "--tsan" ] && filter=(-L threads)
+cd "$dir" && ctest --output-on-failure --parallel "$(nproc)" "${filter[@]}"

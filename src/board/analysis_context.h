@@ -1,0 +1,102 @@
+// The per-thread analysis context: the stack of 600 boards every move of a search is made in,
+// and the search data the search subsystems keep per thread.
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/field_sets.h"
+#include "platform/critical_section.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+constexpr int POSITION_STACK_SLOTS = 600;
+constexpr int SPARE_BOARD_SLOTS = 13;
+constexpr uint16_t NO_SPARE_SLOT = 0xFFFF;
+constexpr uint8_t NO_MOVE_UNDER_ANALYSIS = 0xFF;
+
+struct TMultithreadingLevel;
+
+// A record of the search subsystems' result vector; opaque to the board code.
+struct TSearchRecord {
+    uint64_t m_nData[2];
+};
+
+// The pass drivers' vectors that the progress display reads.
+using TPassData = std::vector<TMove>;
+
+// The plain part of the search data: copied bytewise as a unit. The per-ply tables and the
+// thread number are read by the progress display while the search writes them: access them
+// across threads with RelaxedLoad / RelaxedStore.
+struct TAnalysisContextPlainData {
+    TChessboard* m_pOwnerBoard;
+    TChessboard* m_pRootBoard;
+    int16_t m_shThreadNumber;
+    uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
+    uint8_t m_cPlyMoveCount[POSITION_STACK_SLOTS];
+    TMove* m_pPlyMoveList[POSITION_STACK_SLOTS];
+    TPassData* m_pPassData[3];
+    int16_t m_shSchedulerNodePlies;
+    FILE* m_pMovesLog;
+    uint16_t m_shSpareSlot; // NO_SPARE_SLOT, or the spare slot used for boards with at most this many plies left
+    uint16_t m_shRepetitionPlies[POSITION_STACK_SLOTS];
+
+    // Special-heuristic parameters the board core reads.
+    uint8_t m_cBlockedFigureCount;
+
+    // FindForcedMate settings.
+    uint8_t m_cFindForcedMateKind;
+    uint8_t m_bFFMAddCapturesNearBlackKing;
+    int8_t m_cFFMWithOtherHeuristics;
+    uint8_t m_cMainDiagonalBlackFigureField;
+
+    // Sea snake.
+    uint8_t m_cSeaSnakePendulumField2;
+    uint8_t m_cSeaSnakePendulumField1;
+    uint8_t m_cSeaSnakeApproachField;
+    uint8_t m_cSeaSnakeTurnBackField;
+    uint8_t m_cSeaSnakeFieldTable[64];
+};
+
+class TAnalysisContext : public TAnalysisContextPlainData {
+public:
+    TChessboard* m_pBoards = nullptr;      // POSITION_STACK_SLOTS slots, indexed by plies left
+    TChessboard* m_pSpareBoards = nullptr; // SPARE_BOARD_SLOTS slots
+
+    TUniqueMoveVector<TMove> m_vUniqueMoves;
+    std::map<uint16_t, TMultithreadingLevel*> m_mapThreadLevels;
+    CCriticalSection m_csThreadLevels;
+    std::vector<TSearchRecord> m_vSearchRecords;
+
+    // Builds the search data and a zero-filled stack for board; throws std::runtime_error
+    // "Cannot allocate memory" when the stack cannot be had.
+    explicit TAnalysisContext(TChessboard* board);
+    TAnalysisContext(const TAnalysisContext&) = delete;
+    TAnalysisContext& operator=(const TAnalysisContext&) = delete;
+    ~TAnalysisContext();
+
+    // A new context for newOwner with a copy of this stack (pointing to the clone) and of the
+    // search data.
+    TAnalysisContext* Clone(TChessboard* newOwner) const;
+
+    void InitSearchData();
+    void FreeSearchData();
+    void AssignSearchData(const TAnalysisContext& source);
+    // Fresh vectors, map and lock, then the source's search data; pass data duplicated,
+    // the per-ply list pointers cleared.
+    void CopySearchData(const TAnalysisContext& source);
+    void ResetPlyTables();
+
+    // The board whose destructor frees this context. Not part of the search data, so no
+    // pass reset or search-data copy can ever hand the ownership to a stack slot.
+    TChessboard* OwningBoard() const { return m_pOwningBoard; }
+
+private:
+    friend class TChessboard;
+    TChessboard* m_pOwningBoard = nullptr;
+};
+
+// Resets the per-pass state of a context's search data; without bKeepRoot it also forgets the
+// owner and root boards.
+void ResetAnalysisContextForPass(TAnalysisContext& context, bool bKeepRoot);

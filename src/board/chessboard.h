@@ -1,0 +1,105 @@
+// The chessboard record: one position, and during a search one node.
+#pragma once
+
+#include "board/figures.h"
+#include "board/field_sets.h"
+
+#include <cstdint>
+#include <string>
+
+class TAnalysisContext;
+class TChessProblem;
+
+class TChessboard {
+public:
+    // Field order is the record's layout; boards are copied as a whole.
+    uint8_t m_cFields[64];
+    TChessProblem* m_pProblem;
+    uint8_t m_cBlockedFigures[8]; // 0xFF = free slot
+    TChessboard* m_pPrevious;
+    TAnalysisContext* m_pAnalysisContext;
+    TMove m_LastMove;
+    uint16_t m_shPliesLeft; // odd = White to move
+    uint16_t m_shPliesAtRoot;
+    uint32_t m_nSpecialHeuristics;
+    uint32_t m_nHeuristicParams;
+    uint16_t m_shNodeFlags;
+    uint16_t m_shState;
+    uint8_t m_cCaptures;
+    uint8_t m_cPass;
+    int8_t m_cWhiteKingFile;
+    int8_t m_cWhiteKingRank;
+    int8_t m_cBlackKingFile;
+    int8_t m_cBlackKingRank;
+    int8_t m_cWhiteKingCheck; // -1 none, 0..63 the checking figure's field, 64 double check
+    int8_t m_cBlackKingCheck;
+    uint8_t m_cFigureCounts[10]; // COUNT_* indices
+    uint8_t m_cWhiteRooks[2];
+    uint8_t m_cWhiteBishops[2];
+    uint8_t m_cWhiteKnights[2];
+    uint8_t m_cWhiteQueen;
+    uint8_t m_bWhiteFigureListsValid;
+
+    // A zero-filled record: the state of a fresh position-stack slot.
+    TChessboard() noexcept;
+    // An empty board; with bNewAnalysisContext it owns a new analysis context.
+    explicit TChessboard(bool bNewAnalysisContext);
+    // Copies every field and gives the copy its own clone of the source's context.
+    TChessboard(const TChessboard& source);
+    // The copy used inside a search: shares the context, clones and frees nothing.
+    TChessboard& operator=(const TChessboard& source) = default;
+    // Frees the analysis context, but only on the board that owns it; position-stack slots
+    // and plain copies never free anything.
+    ~TChessboard();
+
+    bool OwnsAnalysisContext() const;
+
+    // The position-stack rule: the slot a move from this board is made in (slot m_shPliesLeft
+    // of the context, or the spare slot the context names), filled with a copy of this board
+    // whose previous-board link points here.
+    TChessboard* CopyToNextSlot() const;
+
+    // Promotion bookkeeping of the make-move routines.
+    void UpdateCountsOnWhitePromotion(const TMove& move);
+    void UpdateCountsOnBlackPromotion(const TMove& move);
+
+    int WhiteKingField() const { return m_cWhiteKingFile + 8 * m_cWhiteKingRank; }
+    int BlackKingField() const { return m_cBlackKingFile + 8 * m_cBlackKingRank; }
+    bool IsWhiteToMove() const { return (m_shPliesLeft & 1) != 0; }
+
+    // ---- Position validation ----
+    bool RecountAndValidate(bool bResetHeuristics);
+    bool TryRecountAndValidate(bool bResetHeuristics);
+
+    // ---- Attack, pin and attacker tests ----
+    bool IsFieldAttackedByBlack(int file, int rank) const;
+    bool IsFieldAttackedByBlackExceptKing(int file, int rank) const;
+    bool IsFieldPinnedToBlackKing(int file, int rank) const;
+    bool IsFieldPinnedToWhiteKing(int file, int rank) const;
+    uint8_t ListWhiteAttackersWithPinFlags(int file, int rank, uint8_t* entries) const;
+    uint8_t ListWhiteAttackersOfFieldDirect(int file, int rank, uint8_t* entries) const;
+    bool FindBlackFigureMovingToField(int file, int rank, uint8_t* out) const;
+    bool FindBlackAttackerOfFieldWithFieldEmptied(int file, int rank, uint8_t* out, uint8_t fieldToEmpty);
+    int8_t SumBlockedFiguresAttackingField(uint8_t field) const;
+
+    // ---- Position analysis used by the board core ----
+    bool IsFieldAttackedByWhite(int file, int rank) const;
+    int8_t ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
+    int8_t ListBlackAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
+    bool FindBlackAttackerOfField(int file, int rank, uint8_t* out) const;
+    bool DoesFigureAttackField(uint8_t target, uint8_t figureField) const;
+    bool IsFieldIndexPinnedToBlackKing(uint8_t field) const;
+    void PlaceFigure(uint8_t field, uint8_t code);
+    void RebuildWhiteFigureLists();
+    uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateBlackKingMoves(uint8_t field, TMove* out) const;
+
+    // ---- Field, figure and move text ----
+    void FormatLastMove(char* buffer) const;
+    std::pair<TMove, std::string> GetLastMoveWithText() const;
+};
+
+// Board services that are not members.
+bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+
+#include "board/analysis_context.h"

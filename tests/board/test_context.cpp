@@ -1,0 +1,144 @@
+#include "board/chessboard.h"
+
+#include <gtest/gtest.h>
+
+TEST(Chessboard, FreshBoardState)
+{
+    TChessboard board(false);
+    EXPECT_EQ(board.m_cWhiteKingFile, -1);
+    EXPECT_EQ(board.m_cBlackKingRank, -1);
+    EXPECT_EQ(board.m_cPass, 1);
+    EXPECT_EQ(board.m_shState, 4);
+    EXPECT_EQ(board.m_pAnalysisContext, nullptr);
+    for (uint8_t f : board.m_cFields)
+        EXPECT_EQ(f, 0);
+    for (uint8_t s : board.m_cBlockedFigures)
+        EXPECT_EQ(s, 0xFF);
+}
+
+TEST(AnalysisContext, NewContextIsEmpty)
+{
+    TChessboard board(true);
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    EXPECT_EQ(context.m_pRootBoard, &board);
+    EXPECT_EQ(context.m_pOwnerBoard, &board);
+    EXPECT_EQ(context.m_shSpareSlot, NO_SPARE_SLOT);
+    for (int p = 0; p < POSITION_STACK_SLOTS; ++p) {
+        EXPECT_EQ(context.m_cPlyMoveIndex[p], 0xFF);
+        EXPECT_EQ(context.m_cPlyMoveCount[p], 0);
+        EXPECT_EQ(context.m_pPlyMoveList[p], nullptr);
+        EXPECT_EQ(context.m_pBoards[p].m_pAnalysisContext, nullptr);
+        EXPECT_EQ(context.m_pBoards[p].m_cFields[0], 0);
+    }
+}
+
+TEST(AnalysisContext, CloneStackPointsToClone)
+{
+    TChessboard board(true);
+    board.m_cFields[4] = WHITE_KING;
+    board.m_shPliesLeft = 5;
+    TChessboard* slot = board.CopyToNextSlot();
+    EXPECT_EQ(slot, &board.m_pAnalysisContext->m_pBoards[5]);
+    EXPECT_EQ(slot->m_pPrevious, &board);
+
+    TChessboard copy(board);
+    ASSERT_NE(copy.m_pAnalysisContext, board.m_pAnalysisContext);
+    EXPECT_TRUE(copy.OwnsAnalysisContext());
+    EXPECT_EQ(copy.m_pAnalysisContext->m_pOwnerBoard, &copy);
+    EXPECT_EQ(copy.m_pAnalysisContext->m_pRootBoard, &copy);
+    for (int p = 0; p < POSITION_STACK_SLOTS; ++p)
+        EXPECT_EQ(copy.m_pAnalysisContext->m_pBoards[p].m_pAnalysisContext, copy.m_pAnalysisContext);
+    // The copied slot keeps its link into the source's line.
+    EXPECT_EQ(copy.m_pAnalysisContext->m_pBoards[5].m_pPrevious, &board);
+    EXPECT_EQ(copy.m_pAnalysisContext->m_pBoards[5].m_cFields[4], WHITE_KING);
+}
+
+TEST(AnalysisContext, SpareSlotRule)
+{
+    TChessboard board(true);
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    context.m_shSpareSlot = 3;
+    board.m_shPliesLeft = 3;
+    EXPECT_EQ(board.CopyToNextSlot(), &context.m_pSpareBoards[3]);
+    board.m_shPliesLeft = 4;
+    EXPECT_EQ(board.CopyToNextSlot(), &context.m_pBoards[4]);
+}
+
+TEST(AnalysisContext, SlotCopiesNeverFreeTheContext)
+{
+    TChessboard board(true);
+    board.m_shPliesLeft = 7;
+    {
+        // A plain copy of the owner shares the context and must not free it on destruction.
+        TChessboard sharing(false);
+        sharing = board;
+        EXPECT_FALSE(sharing.OwnsAnalysisContext());
+    }
+    TChessboard* slot = board.CopyToNextSlot();
+    EXPECT_FALSE(slot->OwnsAnalysisContext());
+    slot->~TChessboard(); // even an explicit destruction leaves the context alone
+    EXPECT_TRUE(board.OwnsAnalysisContext());
+    EXPECT_EQ(board.m_pAnalysisContext->m_pBoards[0].m_cFields[0], 0);
+}
+
+TEST(AnalysisContext, CopySearchDataClearsListPointers)
+{
+    TChessboard board(true);
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    TMove list[2] = {};
+    TPassData pass{TMove{12, 28, 0, 0}};
+    context.m_pPlyMoveList[9] = list;
+    context.m_cPlyMoveCount[9] = 2;
+    context.m_pPassData[1] = &pass;
+
+    TChessboard other(true);
+    other.m_pAnalysisContext->CopySearchData(context);
+    EXPECT_EQ(other.m_pAnalysisContext->m_pPlyMoveList[9], nullptr);
+    EXPECT_EQ(other.m_pAnalysisContext->m_cPlyMoveCount[9], 2);
+    ASSERT_NE(other.m_pAnalysisContext->m_pPassData[1], nullptr);
+    EXPECT_NE(other.m_pAnalysisContext->m_pPassData[1], &pass);
+    EXPECT_EQ(other.m_pAnalysisContext->m_pPassData[1]->size(), 1u);
+    delete other.m_pAnalysisContext->m_pPassData[1];
+}
+
+TEST(Chessboard, WhitePromotionBookkeeping)
+{
+    struct Case {
+        const char* name;
+        uint8_t knights, rooks, queens, bishops, bishop0;
+        uint8_t type, to;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"third knight", 2, 0, 0, 0, 0, FIGURE_KNIGHT, 60, false},
+        {"second knight", 1, 0, 0, 0, 0, FIGURE_KNIGHT, 60, true},
+        {"third rook", 0, 2, 0, 0, 0, FIGURE_ROOK, 60, false},
+        {"second queen", 0, 0, 1, 0, 0, FIGURE_QUEEN, 60, false},
+        {"bishop on the other colour", 0, 0, 0, 1, 2 /* c1 */, FIGURE_BISHOP, 58 /* c8 */, true},
+        {"bishop on the same colour", 0, 0, 0, 1, 2, FIGURE_BISHOP, 57 /* b8 */, false},
+    };
+    for (const Case& c : cases) {
+        TChessboard board(false);
+        board.m_bWhiteFigureListsValid = 1;
+        board.m_cFigureCounts[COUNT_WHITE_PAWNS] = 1;
+        board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] = c.knights;
+        board.m_cFigureCounts[COUNT_WHITE_ROOKS] = c.rooks;
+        board.m_cFigureCounts[COUNT_WHITE_QUEENS] = c.queens;
+        board.m_cFigureCounts[COUNT_WHITE_BISHOPS] = c.bishops;
+        board.m_cWhiteBishops[0] = c.bishop0;
+        board.UpdateCountsOnWhitePromotion(TMove{static_cast<uint8_t>(c.to - 8), c.to, c.type, 0});
+        EXPECT_EQ(board.m_bWhiteFigureListsValid, c.valid) << c.name;
+        EXPECT_EQ(board.m_cFigureCounts[COUNT_WHITE_PAWNS], 0) << c.name;
+        const int index = FigureCountIndex(static_cast<uint8_t>(FIGURE_WHITE | c.type));
+        const uint8_t before[] = {c.queens, 0, c.rooks, 0, c.bishops, 0, c.knights};
+        EXPECT_EQ(board.m_cFigureCounts[index], before[index] + 1) << c.name;
+        if (c.valid && c.type == FIGURE_BISHOP)
+            EXPECT_EQ(board.m_cWhiteBishops[1], c.to);
+    }
+}
+
+TEST(Move, EqualityIgnoresFlagsAndValue)
+{
+    EXPECT_TRUE(AreMovesEqual(TMove{52, 60, 12, 0}, TMove{52, 60, 12 | 0x80 | 0x20, 99}));
+    EXPECT_FALSE(AreMovesEqual(TMove{52, 60, 12, 0}, TMove{52, 60, 16, 0}));
+}
