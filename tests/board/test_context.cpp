@@ -132,8 +132,9 @@ TEST(Chessboard, WhitePromotionBookkeeping)
         const int index = FigureCountIndex(static_cast<uint8_t>(FIGURE_WHITE | c.type));
         const uint8_t before[] = {c.queens, 0, c.rooks, 0, c.bishops, 0, c.knights};
         EXPECT_EQ(board.m_cFigureCounts[index], before[index] + 1) << c.name;
-        if (c.valid && c.type == FIGURE_BISHOP)
+        if (c.valid && c.type == FIGURE_BISHOP) {
             EXPECT_EQ(board.m_cWhiteBishops[1], c.to);
+        }
     }
 }
 
