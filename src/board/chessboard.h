@@ -70,6 +70,7 @@ public:
     // ---- Position validation ----
     bool RecountAndValidate(bool bResetHeuristics);
     bool TryRecountAndValidate(bool bResetHeuristics);
+    // (end of position validation)
 
     // ---- Attack, pin and attacker tests ----
     bool IsFieldAttackedByBlack(int file, int rank) const;
@@ -81,22 +82,34 @@ public:
     bool FindBlackFigureMovingToField(int file, int rank, uint8_t* out) const;
     bool FindBlackAttackerOfFieldWithFieldEmptied(int file, int rank, uint8_t* out, uint8_t fieldToEmpty);
     int8_t SumBlockedFiguresAttackingField(uint8_t field) const;
-
-    // ---- Position analysis used by the board core ----
     bool IsFieldAttackedByWhite(int file, int rank) const;
     int8_t ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
     int8_t ListBlackAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const;
     bool FindBlackAttackerOfField(int file, int rank, uint8_t* out) const;
     bool DoesFigureAttackField(uint8_t target, uint8_t figureField) const;
     bool IsFieldIndexPinnedToBlackKing(uint8_t field) const;
+    // (end of attack tests)
+
+    // ---- Figure placement and lifted figures ----
     void PlaceFigure(uint8_t field, uint8_t code);
     void RebuildWhiteFigureLists();
+    // (end of figure placement)
+
+    // ---- Black figure moves ----
     uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackKingMoves(uint8_t field, TMove* out) const;
+    // (end of black figure moves)
 
     // ---- Field, figure and move text ----
     void FormatLastMove(char* buffer) const;
     std::pair<TMove, std::string> GetLastMoveWithText() const;
+    // (end of text)
+
+    // ---- Heuristic key and making moves ----
+    // (end of making moves)
+
+    // ---- Move generation ----
+    // (end of move generation)
 };
 
 // Board services that are not members.
