@@ -1,0 +1,3 @@
+#include "solving/program_options.h"
+
+TProgramOptions g_ProgramOptions;
