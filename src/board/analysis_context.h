@@ -57,7 +57,31 @@ struct TAnalysisContextPlainData {
     uint8_t m_cSeaSnakeApproachField;
     uint8_t m_cSeaSnakeTurnBackField;
     uint8_t m_cSeaSnakeFieldTable[64];
+
+    // ---- Black moves ----
+    uint16_t m_shBlockBlackPawnsLevel;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left
+    uint8_t m_bPromotedFigureCaptured;   // cleared by every black promotion
+    uint8_t m_bKeyWhiteFigureIsRook;     // SH_KEYWHITEFIGURE: the key figure guards lines, else diagonals
+    uint8_t m_bKeyWhiteFigureProbeActive; // held while the key-figure probe makes Black moves itself
+    uint8_t m_bQuickerMateProbe;
+    uint16_t m_shSaveQueenMark;          // SH_SAVEQUEEN/ROOK: 0 marks a taken queen, else a rook
+    uint16_t m_shRelaxEdgeDeferCheck;
+    uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
+
+    // PENDING-MERGE: names of the problem branch, removed when it lands.
+    uint8_t m_cKeyField;
+    uint8_t m_cKeyWhiteFigureField;
+    uint8_t m_bDontLetBlackKingMove;
+    TFieldSet m_SingleQueenMateWhiteFields;
+    TFieldSet m_SingleQueenMateBlackPawnFields;
+    uint8_t m_cCapturedFigures[2][3];
+    uint8_t m_cCaptureFields[2][3];
+    uint8_t m_cQuickerMateNesting;
 };
+
+// PENDING-MERGE
+constexpr int CAPTURED_WHITE = 0;
+constexpr int CAPTURED_BLACK = 1;
 
 class TAnalysisContext : public TAnalysisContextPlainData {
 public:
