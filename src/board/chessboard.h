@@ -97,7 +97,11 @@ public:
 
     // ---- Black figure moves ----
     uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
-    uint8_t GenerateBlackKingMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateBlackKingMoves(int file, int rank, TMove* out) const;
+    uint8_t GenerateBlackPawnMoves(int file, int rank, TMove* out) const;
+    uint8_t GenerateBlackKnightMoves(int file, int rank, TMove* out) const;
+    uint8_t GenerateBlackBishopMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateBlackRookMoves(uint8_t field, TMove* out) const;
     // (end of black figure moves)
 
     // ---- Field, figure and move text ----

@@ -1,0 +1,39 @@
+// Small text and file utilities shared by the whole system. Narrow text is UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+std::string WideToNarrow(const std::wstring& text);
+std::wstring NarrowToWide(const char* text); // null gives an empty text
+std::wstring NarrowToWide(const std::string& text);
+
+std::string UIntToString(uint64_t number);
+std::wstring NumberToWideString(int64_t number);
+// The number with "0" put in front up to width characters (width 0: no padding).
+std::string FormatPaddedNumber(int64_t number, unsigned width);
+// "" -> "00", "5" -> "05"; longer texts unchanged.
+std::string PadToTwoDigits(const std::string& text);
+// The special heuristics last shown by the progress display, as "1a2bh".
+std::string FormatHeuristicsHex();
+
+// Removes the blanks (' ' only) at both ends.
+std::string TrimSpaces(const std::string& text);
+// Removes the given character at both ends.
+std::wstring TrimWideChar(const std::wstring& text, wchar_t c);
+// The pieces between separators; a separator at the end gives no empty last piece.
+void SplitWideString(std::wstring_view text, std::vector<std::wstring>& pieces, wchar_t separator);
+
+// True when the path names an existing object that is not a directory.
+bool FileExists(const std::wstring& path);
+
+// Keeps the file at path as path + ".BAK" before its writer replaces it. With
+// bDeleteOldBackup an old backup is deleted first; a backup that stays in the way makes the
+// copy "1" + name + ".BAK" in the same folder (or 2, 3, ...). Nothing happens when path names
+// no file. Throws ChessException when the file could not be moved aside, so that the writer
+// never overwrites a file without its backup.
+void MakeBackupCopy(const std::string& path, bool bDeleteOldBackup);
+// The wide-path form; it always deletes the old backup first.
+void MakeBackupCopy(const std::wstring& path);

@@ -1,0 +1,3 @@
+#include "search/solving_slots.h"
+
+constinit TSolvingSlotPool g_SolvingSlots{};
