@@ -2,6 +2,7 @@
 
 #include "board/figures.h"
 #include "board/text.h"
+#include "board/text_utils.h"
 #include "solving/program_options.h"
 #include "solving/string_split.h"
 
