@@ -1,4 +1,5 @@
 #include "board/chessboard.h"
+#include "board/locks.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "solving/program_options.h"
@@ -56,13 +57,14 @@ void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
         }
         const uint64_t signature = GetMaterialSignature();
         bool bHit = false;
-        container->m_csRegisterMap.Enter();
-        const auto it = container->m_mapRegisters.find(signature);
-        if (it != container->m_mapRegisters.end() && it->second) {
-            const TGlobalRegister& reg = *it->second;
-            bHit = reg.IsLoaded() && !reg.IsReadFromDisk() && !reg.IsPacked();
+        {
+            CCriticalSectionGuard guard(container->m_csRegisterMap);
+            const auto it = container->m_mapRegisters.find(signature);
+            if (it != container->m_mapRegisters.end() && it->second) {
+                const TGlobalRegister& reg = *it->second;
+                bHit = reg.IsLoaded() && !reg.IsReadFromDisk() && !reg.IsPacked();
+            }
         }
-        container->m_csRegisterMap.Leave();
         setFlag(bHit);
     };
 
