@@ -60,6 +60,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
 
 TChessProblem::~TChessProblem()
 {
+    m_pMoveMap.reset();
     DeleteStartChessboard();
     if (m_pLogFile)
         std::fclose(m_pLogFile);

@@ -15,6 +15,8 @@ struct TMoveMapEntry {
     // Plain copies, so that copying a map never clones an analysis context.
     TMoveMapEntry(const TMoveMapEntry& other) : m_Fields(other.m_Fields) { m_Position = other.m_Position; }
     TMoveMapEntry& operator=(const TMoveMapEntry& other) = default;
+    // The position's context may be gone by now; a plain copy has nothing to free anyway.
+    ~TMoveMapEntry() { m_Position.m_pAnalysisContext = nullptr; }
 };
 
 using TMoveMap = std::map<TMove, TMoveMapEntry, MoveIdentityLess>;
