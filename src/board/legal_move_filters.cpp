@@ -5,7 +5,6 @@
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
-#include "board/pending_merge_names.h" // PENDING-MERGE
 
 #include <cstdlib>
 #include <cstring>

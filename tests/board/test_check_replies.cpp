@@ -2,7 +2,7 @@
 #include "board/analysis_context.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
-#include "board/pending_merge_names.h" // PENDING-MERGE
+#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 
