@@ -416,7 +416,9 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
                 if (n[COUNT_WHITE_PAWNS] == 0) {
                     mark();
                     const int kingFile = FileOf(kingField);
-                    if ((kingFile != 0 && kingFile != 7) || !HasBlackPawnOnFile(kingFile)) {
+                    // In a corner one black man of its own can wall the king in for a knight mate
+                    // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
+                    if (((kingFile != 0 && kingFile != 7) || !HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField)) {
                         if (blackFigures + n[COUNT_BLACK_PAWNS] <= 1)
                             return -1;
                     }
