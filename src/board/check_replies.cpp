@@ -129,12 +129,12 @@ uint8_t GenerateCheckReplies(const TChessboard& board, TMove* out)
 
 } // namespace
 
-uint8_t TChessboard::GenerateBlackCheckReplies(TMove* out)
+uint8_t TChessboard::GenerateBlackCheckReplies(TMove* out) const
 {
     return GenerateCheckReplies<true>(*this, out);
 }
 
-uint8_t TChessboard::GenerateWhiteCheckReplies(TMove* out)
+uint8_t TChessboard::GenerateWhiteCheckReplies(TMove* out) const
 {
     return GenerateCheckReplies<false>(*this, out);
 }

@@ -194,8 +194,8 @@ public:
     // Check replies: pseudo-legal answers built from the geometry of the check (the side to move
     // is in check). CanBlackAnswerCheck: false means mate. HasWhiteKingFlightField lifts the
     // white king for the test and puts it back.
-    uint8_t GenerateWhiteCheckReplies(TMove* out);
-    uint8_t GenerateBlackCheckReplies(TMove* out);
+    uint8_t GenerateWhiteCheckReplies(TMove* out) const;
+    uint8_t GenerateBlackCheckReplies(TMove* out) const;
     bool CanBlackAnswerCheck();
     bool HasWhiteKingFlightField();
 
