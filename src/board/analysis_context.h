@@ -57,7 +57,50 @@ struct TAnalysisContextPlainData {
     uint8_t m_cSeaSnakeApproachField;
     uint8_t m_cSeaSnakeTurnBackField;
     uint8_t m_cSeaSnakeFieldTable[64];
+
+    // ---- Heuristic key and making White moves ----
+    // Special-heuristic parameters.
+    uint8_t m_bUseBoardBlockedFigures;
+    uint8_t m_cBlockedFigureFields[8];
+    uint8_t m_cBlockedFigureKeyFields[8];
+    uint8_t m_bBlockedFiguresIncludePawns;
+    uint8_t m_bBlockedFiguresSetAtRoot;
+    uint8_t m_bApplyDLFUDynamically;
+    uint8_t m_cKeyField;
+    uint8_t m_cKeyWhiteFigureField; // 0xFF none
+    uint8_t m_bDontLetBlackKingMove;
+    uint8_t m_bDontLetBlackKingMoveExceptions;
+    uint8_t m_bEdgeInclCorner;
+    uint8_t m_bExtEdgeStrict;
+    uint8_t m_cRelaxEdgeOnCapturedFigures;
+    uint8_t m_bAssertBlackKingSurroundedStrict;
+    uint8_t m_cZugzwangTriangleFields[5];
+    uint8_t m_bSaveQueenRookOption;
+    uint8_t m_cDontLoseAnyFiguresPawns;
+    uint8_t m_bCaptureKnightProbe;
+    int8_t m_cKeepKingNearCornerMax;
+    uint8_t m_bFFMCustom;
+    uint8_t m_bFFMPreliminaryEdgePass;
+    uint8_t m_cSingleQueenMateFieldIndex;
+    uint8_t m_bAutoRelaxEdgeHeuristics;
+    uint8_t m_cUnblockableBlackFigures;
+    uint8_t m_cBlackHeavyFiguresAtPassStart;
+    uint8_t m_bKeepEdgeHeuristicsOnQueenPromotion;
+    TSmallFieldSet m_OneColorForbiddenFields;
+    TFieldSet m_OneColorBarrierFields;
+    TFieldSet m_SingleQueenMateWhiteFields;
+    TFieldSet m_SingleQueenMateBlackPawnFields;
+    // Search state: the captured-figure records, indexed [CAPTURED_WHITE or CAPTURED_BLACK]
+    // [slot]; TChessboard::m_cCaptures counts the slots in use.
+    uint8_t m_cCapturedFigures[2][3];
+    uint8_t m_cCaptureFields[2][3];
+    uint8_t m_cQuickerMateNesting;
+    uint16_t m_shQuickerMateAdditionalMoves;
 };
+
+// Rows of the captured-figure records: the losing side.
+constexpr int CAPTURED_WHITE = 0;
+constexpr int CAPTURED_BLACK = 1;
 
 class TAnalysisContext : public TAnalysisContextPlainData {
 public:

@@ -170,6 +170,23 @@ public:
     // (end of text)
 
     // ---- Heuristic key and making moves ----
+    // The key of the parameters the active special heuristics depend on; pure, the caller
+    // stores it into m_nHeuristicParams.
+    uint32_t ComputeHeuristicParams() const;
+    // Makes a White move on this board (a position-stack slot); false when it is refused,
+    // leaving the slot half-made. Writes the en-passant mark into move.m_cValue.
+    bool MakeWhiteMove(TMove& move);
+    // The check state of the opponent's king after a move of the given side from 'from' to 'to'.
+    template <bool bWhiteMoved>
+    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant);
+    // After a change of material: whether the new material's precalculated data can be probed
+    // cheaply at this node (m_shNodeFlags 0x800).
+    template <bool bWhiteMoved>
+    void ProbeGlobalRegisterAfterMaterialChange();
+    // The material key of the global register: 0 with more than 5 men besides the kings.
+    uint64_t GetMaterialSignature() const;
+    // Black pawns within two files and two ranks of the black king.
+    uint8_t CountBlackPawnsNearBlackKing() const;
     // (end of making moves)
 
     // ---- Move generation ----

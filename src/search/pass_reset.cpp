@@ -13,6 +13,12 @@ void ResetAnalysisContextForPass(TAnalysisContext& context, bool bKeepRoot)
     context.m_bFFMAddCapturesNearBlackKing = 1;
     context.m_cFFMWithOtherHeuristics = -1;
     context.m_cMainDiagonalBlackFigureField = 0xFF;
+    // Initial special-heuristic parameters the board core reads.
+    context.m_bDontLetBlackKingMove = 1;
+    context.m_bAutoRelaxEdgeHeuristics = 1;
+    context.m_bUseBoardBlockedFigures = 1;
+    context.m_bApplyDLFUDynamically = 1;
+    context.m_cKeyWhiteFigureField = 0xFF;
     if (!bKeepRoot) {
         context.m_pOwnerBoard = nullptr;
         context.m_pRootBoard = nullptr;

@@ -1,6 +1,7 @@
 #include "temporary_register/temporary_register.h"
 
 #include "platform/system_info.h"
+#include "problems/chess_problem.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "solving/program_options.h"
@@ -59,7 +60,11 @@ std::string PlacementText(const TChessboard& board)
     return text;
 }
 
-bool IsSafeMode(const TChessboard& board);
+// Safe mode reports contradicting items instead of correcting them.
+bool IsSafeMode(const TChessboard& board)
+{
+    return board.m_pProblem && board.m_pProblem->m_bSafeMode != 0;
+}
 
 } // namespace
 
@@ -425,13 +430,3 @@ void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboard
     std::swap(m_pProblem, other.m_pProblem);
     m_nSubregisterBucketCount.store(other.m_nSubregisterBucketCount.exchange(m_nSubregisterBucketCount.load()));
 }
-
-namespace {
-
-bool IsSafeMode(const TChessboard& board)
-{
-    (void)board;
-    return false;
-}
-
-} // namespace

@@ -1,6 +1,8 @@
 #include "register_test_util.h"
 
 #include "platform/system_info.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,50 @@ TEST_F(RegisterTest, QuickModeLetsTheMateWin)
     auto board = NumberedBoard(200);
     m_Register.Insert(9, *board, false);
     m_Register.Insert(7, *board, true);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 5);
+}
+
+namespace {
+
+std::vector<std::string> g_vBoxes;
+
+int RecordBox(const std::string& text, const std::string& caption, unsigned)
+{
+    g_vBoxes.push_back(caption + "|" + text);
+    return MESSAGE_BOX_ANSWER_OK;
+}
+
+} // namespace
+
+TEST_F(RegisterTest, SafeModeReportsAndKeepsAContradiction)
+{
+    TChessProblem problem;
+    problem.m_bSafeMode = 1;
+    auto board = NumberedBoard(0);
+    board->m_cFields[28] = BLACK_BLOCKED_PAWN;
+    board->m_pProblem = &problem;
+    g_vBoxes.clear();
+    SetMessageBoxHandler(RecordBox);
+    m_Register.Insert(7, *board, true);
+    m_Register.Insert(9, *board, false);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 9);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0], "Error|4k3/8/8/8/4p3/8/8/4K3\n\nnMoves=9, bThereIsMate=0\nMovesMate=7, MovesNoMate=9");
+
+    // Without the coherency check the item is kept silently.
+    g_ProgramOptions.CheckTempRegCoherency = false;
+    auto other = NumberedBoard(1);
+    other->m_pProblem = &problem;
+    m_Register.Insert(9, *other, false);
+    m_Register.Insert(5, *other, true);
+    g_ProgramOptions.CheckTempRegCoherency = true;
+    SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(ItemOf(m_Register, *other).MovesNoMate, 9);
+
+    // The same board of a problem in quick mode is corrected.
+    problem.m_bSafeMode = 0;
+    m_Register.Insert(9, *board, false);
     EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 5);
 }
 
