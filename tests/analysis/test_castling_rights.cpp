@@ -1,4 +1,5 @@
 #include "board/chessboard.h"
+#include "common/board_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -8,43 +9,21 @@
 
 namespace {
 
-uint8_t Field(const std::string& name) { return FieldOf(name[0] - 'a', name[1] - '1'); }
-
-uint8_t CodeOfLetter(char letter)
-{
-    switch (letter) {
-    case 'k': return BLACK_KING;
-    case 'r': return BLACK_ROOK;
-    case 'b': return BLACK_BISHOP;
-    case 'p': return BLACK_PAWN;
-    case 'n': return BLACK_KNIGHT;
-    case 'K': return WHITE_KING;
-    case 'R': return WHITE_ROOK;
-    case 'B': return WHITE_BISHOP;
-    case 'P': return WHITE_PAWN;
-    case 'Q': return WHITE_QUEEN;
-    case 'N': return WHITE_KNIGHT;
-    default: ADD_FAILURE() << "bad letter " << letter; return 0;
-    }
-}
-
-// A root board owning its context, set up from "Ke1 Rh1 ke8": White to move with 9 plies.
+// A root board owning its context, set up from "Ke1 Rh1 ke8"; 9 plies: White to move.
 std::unique_ptr<TChessboard> Root(const std::string& placement, uint16_t pliesLeft = 9)
 {
     auto board = std::make_unique<TChessboard>(true);
-    std::istringstream in(placement);
-    std::string token;
-    while (in >> token) {
-        const uint8_t field = Field(token.substr(1));
-        board->m_cFields[field] = CodeOfLetter(token[0]);
-        if (token[0] == 'K') {
+    SetFields(*board, placement);
+    for (int field = 0; field < 64; ++field) {
+        if (board->m_cFields[field] == WHITE_KING) {
             board->m_cWhiteKingFile = static_cast<int8_t>(FileOf(field));
             board->m_cWhiteKingRank = static_cast<int8_t>(RankOf(field));
-        } else if (token[0] == 'k') {
+        } else if (board->m_cFields[field] == BLACK_KING) {
             board->m_cBlackKingFile = static_cast<int8_t>(FileOf(field));
             board->m_cBlackKingRank = static_cast<int8_t>(RankOf(field));
         }
     }
+    // Check states as the test sets them, whatever the figures attack.
     board->m_cWhiteKingCheck = board->m_cBlackKingCheck = -1;
     board->m_shPliesLeft = pliesLeft;
     return board;
@@ -54,7 +33,7 @@ std::unique_ptr<TChessboard> Root(const std::string& placement, uint16_t pliesLe
 TChessboard* Play(TChessboard* board, const std::string& move)
 {
     TChessboard* next = board->CopyToNextSlot();
-    const uint8_t from = Field(move.substr(0, 2)), to = Field(move.substr(2, 2));
+    const uint8_t from = Field(move.c_str()), to = Field(move.c_str() + 2);
     next->m_cFields[to] = next->m_cFields[from];
     next->m_cFields[from] = 0;
     next->m_LastMove = {from, to, 0, 0};
