@@ -153,6 +153,17 @@ public:
     uint8_t GenerateBlackRookMoves(uint8_t field, TMove* out) const;
     // (end of black figure moves)
 
+    // ---- Castling and en-passant rights ----
+    // True when the 64 fields describe the position fully: no castling right is left and no
+    // en-passant capture is open, so the registers may store and ask the position.
+    bool HasNoCastlingOrEnPassantRights() const;
+    bool CanWhitePawnCapture() const;
+    bool AreWhitePawnsOnOneRookFile() const;
+    bool IsFigureOnOpenLineToItsKing(uint8_t field, uint8_t target) const;
+    // The temporary register's hash of the 64 fields.
+    static uint32_t CalculateHash(const TChessboard& board);
+    // (end of castling rights)
+
     // ---- Field, figure and move text ----
     void FormatLastMove(char* buffer) const;
     std::pair<TMove, std::string> GetLastMoveWithText() const;
