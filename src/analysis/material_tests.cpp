@@ -94,38 +94,6 @@ uint8_t TChessboard::CountBlackFiguresAroundBlackKing() const
     return count;
 }
 
-bool TChessboard::AreWhitePawnsOnOneRookFile() const
-{
-    const int first = FirstFieldHolding(m_cFields, WHITE_PAWN);
-    if (first < 0)
-        return true;
-    const int file = FileOf(first);
-    if (file != 0 && file != 7)
-        return false;
-    for (int field = first + 1; field < 64; ++field)
-        if (m_cFields[field] == WHITE_PAWN && FileOf(field) != file)
-            return false;
-    return true;
-}
-
-bool TChessboard::CanWhitePawnCapture() const
-{
-    for (int field = 8; field < 56; ++field) {
-        if (m_cFields[field] != WHITE_PAWN)
-            continue;
-        const int file = FileOf(field), rank = RankOf(field);
-        if (file > 0 && (m_cFields[field + 7] & FIGURE_BLACK))
-            return true;
-        if (file < 7 && (m_cFields[field + 9] & FIGURE_BLACK))
-            return true;
-        // En passant right after a black double step beside the pawn.
-        if (rank == 4 && m_LastMove.m_cTo >= 32 && m_LastMove.m_cTo < 40 && m_LastMove.m_cFrom == m_LastMove.m_cTo + 16 &&
-            std::abs(FileOf(m_LastMove.m_cTo) - file) == 1 && m_cFields[m_LastMove.m_cTo] == BLACK_PAWN)
-            return true;
-    }
-    return false;
-}
-
 bool TChessboard::HasBlackPawnOnFile(int file) const
 {
     if (m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)

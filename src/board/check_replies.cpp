@@ -2,6 +2,7 @@
 // the line between, and the en-passant capture of a checking pawn. The mate test answers the
 // same question without a list and without making a move.
 #include "board/chessboard.h"
+#include "board/move_list_writer.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -12,50 +13,13 @@ namespace {
 // Pairs of the attacker and mover lists: pawns, eight knight jumps and eight rays at most.
 constexpr int MAX_PAIRS = 24;
 
-inline void PutMove(TMove* out, uint8_t& count, int from, int to, uint8_t promotion = 0)
-{
-    TMove& move = out[count++];
-    move.m_cFrom = static_cast<uint8_t>(from);
-    move.m_cTo = static_cast<uint8_t>(to);
-    move.m_cPromotion = promotion;
-}
-
-// Queen, rook, bishop, knight: the order every generator keeps.
 inline void PutMoveOrPromotions(TMove* out, uint8_t& count, int from, int to, bool bPromotes)
 {
     if (!bPromotes) {
         PutMove(out, count, from, to);
         return;
     }
-    PutMove(out, count, from, to, FIGURE_QUEEN);
-    PutMove(out, count, from, to, FIGURE_ROOK);
-    PutMove(out, count, from, to, FIGURE_BISHOP);
-    PutMove(out, count, from, to, FIGURE_KNIGHT);
-}
-
-// The white king's steps in the generators' order: down, down-left, down-right, up, up-left,
-// up-right, left, right. Castling is never an answer to a check.
-uint8_t GenerateWhiteKingStepsInCheck(const TChessboard& board, TMove* out)
-{
-    const int file = board.m_cWhiteKingFile, rank = board.m_cWhiteKingRank;
-    const int from = file + 8 * rank;
-    uint8_t count = 0;
-    auto step = [&](int df, int dr) {
-        const int f = file + df, r = rank + dr;
-        if (f < 0 || f > 7 || r < 0 || r > 7)
-            return;
-        if (!(board.m_cFields[f + 8 * r] & FIGURE_WHITE))
-            PutMove(out, count, from, f + 8 * r);
-    };
-    step(0, -1);
-    step(-1, -1);
-    step(+1, -1);
-    step(0, +1);
-    step(-1, +1);
-    step(+1, +1);
-    step(-1, 0);
-    step(+1, 0);
-    return count;
+    PutPromotions(out, count, from, to);
 }
 
 // The fields strictly between king and checker, from the king outward; none for a checker next
@@ -88,7 +52,7 @@ uint8_t GenerateCheckReplies(const TChessboard& board, TMove* out)
         count = board.GenerateBlackKingMoves(board.m_cBlackKingFile, board.m_cBlackKingRank, out);
         king = board.BlackKingField();
     } else {
-        count = GenerateWhiteKingStepsInCheck(board, out);
+        count = board.GenerateWhiteKingMoves(board.m_cWhiteKingFile, board.m_cWhiteKingRank, out);
         king = board.WhiteKingField();
     }
     const int checker = bBlack ? board.m_cBlackKingCheck : board.m_cWhiteKingCheck;

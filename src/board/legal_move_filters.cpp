@@ -1,6 +1,7 @@
 // Legal-move filters: the generators are pseudo-legal, these drop in place the moves that leave
 // the mover's king in check and the castlings whose king or rook moved since the root.
 #include "board/analysis_context.h"
+#include "board/castling_rule.h"
 #include "board/chessboard.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
@@ -10,15 +11,6 @@
 #include <cstring>
 
 namespace {
-
-// A move of the line (root's own last move excluded) ended on the field.
-bool WasFieldReachedInLine(const TChessboard* board, uint8_t field)
-{
-    for (; board && board->m_pPrevious; board = board->m_pPrevious)
-        if (board->m_LastMove.m_cTo == field)
-            return true;
-    return false;
-}
 
 // Per-side data of the filters; the White copy is the Black one with the colours exchanged.
 template <bool bBlack>
@@ -54,12 +46,12 @@ bool IsCastlingAllowed(const TChessboard& board, const TMove& move)
     const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pRootBoard : nullptr;
     if (!root || root->m_cFields[from] != S::king)
         return false;
-    if (WasFieldReachedInLine(&board, static_cast<uint8_t>(from)))
+    if (HasLineMoveTo(&board, static_cast<uint8_t>(from), static_cast<uint8_t>(from)))
         return false;
     const uint8_t corner = static_cast<uint8_t>(S::homeRank + (FileOf(to) == 6 ? 7 : 0));
     if (root->m_cFields[corner] != board.m_cFields[corner])
         return false;
-    return !WasFieldReachedInLine(&board, corner);
+    return !HasLineMoveTo(&board, corner, corner);
 }
 
 template <bool bBlack>
