@@ -106,6 +106,16 @@ struct TAnalysisContextPlainData {
     uint16_t m_shSaveQueenMark;          // SH_SAVEQUEEN/ROOK: 0 marks a taken queen, else a rook
     uint16_t m_shRelaxEdgeDeferCheck;
     uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
+
+    // ---- Global register use and the quick mate probe ----
+    uint8_t m_cEvaluationNesting;   // raised by the candidate-move evaluation for its run
+    uint8_t m_bInReplyFilter;       // set by the reply filter for its run
+    uint8_t m_cAbortRequest;        // 2 or more: the search on this context is being abandoned
+    uint8_t m_cSchedulerStopCount;  // non-zero: the scheduler level stopped this context's worker
+    uint8_t m_bQuickerMateCorrection;
+    uint8_t m_cCaptureKnightMarker; // cleared after the probe's root evaluation
+    uint16_t m_shProbeHorizon;      // plies left at the horizon of the running quick mate probe
+    uint64_t m_nLastProgressTick;
 };
 
 // Rows of the captured-figure records: the losing side.
