@@ -2,6 +2,7 @@
 // entry from disk, or opened as a random-access packed image, under the memory quota.
 #include "board/chessboard.h"
 #include "board/locks.h"
+#include "board/startup_tables.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "global_register/global_register.h"

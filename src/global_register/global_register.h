@@ -3,6 +3,7 @@
 // container that owns them under a memory quota.
 #pragma once
 
+#include "packing/combination_index.h"
 #include "platform/critical_section.h"
 
 #include <atomic>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class TChessboard;
-class CMappingCombinationIndexIntoSetBase;
 namespace RandomAccessLZWBuffer {
 class CRandomAccessPackedBufferBase;
 }

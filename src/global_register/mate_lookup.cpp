@@ -1,9 +1,11 @@
 // Mate look-up by index: the stored value of a board's index, wherever the loader put the data.
 #include "board/chessboard.h"
+#include "board/locks.h"
 #include "global_register/global_register.h"
 #include "packing/random_access_lzw_buffer.h"
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 
 namespace {

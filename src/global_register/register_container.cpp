@@ -2,6 +2,7 @@
 // with eviction of the least recently used registers.
 #include "board/chessboard.h"
 #include "board/locks.h"
+#include "board/startup_tables.h"
 #include "global_register/global_register.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"

@@ -1,0 +1,209 @@
+// King and queen against king, solved by a plain retrograde pass with a mover of its own: the
+// distance to mate of every position with White to move, and small data files built from it.
+#pragma once
+
+#include "board/chessboard.h"
+#include "global_register/global_register.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace kqk {
+
+// A position: the white king, the black king and the white queen, 64 x 64 x 64.
+constexpr int STATES = 64 * 64 * 64;
+inline int StateOf(int wk, int bk, int q) { return (wk * 64 + bk) * 64 + q; }
+inline int WhiteKingOf(int s) { return s / 4096; }
+inline int BlackKingOf(int s) { return (s / 64) % 64; }
+inline int QueenOf(int s) { return s % 64; }
+
+inline bool Adjacent(int a, int b)
+{
+    return std::abs(a % 8 - b % 8) <= 1 && std::abs(a / 8 - b / 8) <= 1;
+}
+
+// The queen on q attacks target; the white king (and `other`, when not -1) block its lines.
+inline bool QueenAttacks(int q, int target, int wk, int other)
+{
+    const int df = target % 8 - q % 8, dr = target / 8 - q / 8;
+    if (q == target || !(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)))
+        return false;
+    const int step = ((df > 0) - (df < 0)) + 8 * ((dr > 0) - (dr < 0));
+    for (int f = q + step; f != target; f += step)
+        if (f == wk || f == other)
+            return false;
+    return true;
+}
+
+inline bool IsLegalWhiteToMove(int wk, int bk, int q)
+{
+    return wk != bk && wk != q && bk != q && !Adjacent(wk, bk) && !QueenAttacks(q, bk, wk, -1);
+}
+
+constexpr int STEPS[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+
+template <class TVisit>
+void ForEachKingStep(int from, TVisit visit)
+{
+    for (const auto& step : STEPS) {
+        const int f = from % 8 + step[0], r = from / 8 + step[1];
+        if (f >= 0 && f < 8 && r >= 0 && r < 8)
+            visit(f + 8 * r);
+    }
+}
+
+class TTable {
+public:
+    // Moves to mate of every position with White to move; 0 for none and for illegal ones.
+    std::vector<uint8_t> m_Dtm;
+
+    TTable() : m_Dtm(STATES, 0)
+    {
+        // After a White move: -1 checkmate, -2 Black escapes (stalemate or takes the queen),
+        // else the White-to-move positions Black can reach.
+        std::vector<std::vector<int>> blackReplies(STATES);
+        std::vector<int8_t> blackVerdict(STATES, 0);
+        std::vector<std::vector<int>> whiteMoves(STATES);
+        for (int s = 0; s < STATES; ++s) {
+            const int wk = WhiteKingOf(s), bk = BlackKingOf(s), q = QueenOf(s);
+            if (!IsLegalWhiteToMove(wk, bk, q))
+                continue;
+            ForEachKingStep(wk, [&](int to) {
+                if (to != q && !Adjacent(to, bk))
+                    whiteMoves[s].push_back(StateOf(to, bk, q));
+            });
+            for (const auto& step : STEPS) {
+                for (int f = q % 8 + step[0], r = q / 8 + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8;
+                     f += step[0], r += step[1]) {
+                    const int to = f + 8 * r;
+                    if (to == wk || to == bk)
+                        break;
+                    whiteMoves[s].push_back(StateOf(wk, bk, to));
+                }
+            }
+        }
+        std::vector<bool> seen(STATES, false);
+        for (int s = 0; s < STATES; ++s) {
+            for (int b : whiteMoves[s]) {
+                if (seen[b])
+                    continue;
+                seen[b] = true;
+                const int wk = WhiteKingOf(b), bk = BlackKingOf(b), q = QueenOf(b);
+                bool bEscape = false;
+                ForEachKingStep(bk, [&](int to) {
+                    if (to == wk || Adjacent(to, wk))
+                        return;
+                    if (to == q) {
+                        bEscape = true;
+                        return;
+                    }
+                    if (!QueenAttacks(q, to, wk, -1))
+                        blackReplies[b].push_back(StateOf(wk, to, q));
+                });
+                if (bEscape)
+                    blackVerdict[b] = -2;
+                else if (blackReplies[b].empty())
+                    blackVerdict[b] = QueenAttacks(q, bk, wk, -1) ? -1 : -2;
+            }
+        }
+        for (int n = 1; n <= 40; ++n) {
+            bool bChanged = false;
+            std::vector<uint8_t> before = m_Dtm;
+            for (int s = 0; s < STATES; ++s) {
+                if (m_Dtm[s] || whiteMoves[s].empty())
+                    continue;
+                for (int b : whiteMoves[s]) {
+                    bool bMated = blackVerdict[b] == -1;
+                    if (blackVerdict[b] == 0) {
+                        bMated = true;
+                        for (int w : blackReplies[b])
+                            bMated = bMated && before[w] != 0 && before[w] <= n - 1;
+                    }
+                    if (bMated) {
+                        m_Dtm[s] = static_cast<uint8_t>(n);
+                        bChanged = true;
+                        break;
+                    }
+                }
+            }
+            if (!bChanged)
+                break;
+        }
+    }
+
+    // The expected answer of the register: mate in n moves = 2n - 1 plies, 0 none.
+    uint16_t Plies(int s) const { return m_Dtm[s] ? static_cast<uint16_t>(2 * m_Dtm[s] - 1) : 0; }
+};
+
+inline const TTable& Table()
+{
+    static const TTable table;
+    return table;
+}
+
+// Puts the position onto the board and recounts it.
+inline bool SetUp(TChessboard& board, int s)
+{
+    std::fill(board.m_cFields, board.m_cFields + 64, uint8_t{0});
+    board.m_cFields[WhiteKingOf(s)] = WHITE_KING;
+    board.m_cFields[BlackKingOf(s)] = BLACK_KING;
+    board.m_cFields[QueenOf(s)] = WHITE_QUEEN;
+    return board.TryRecountAndValidate(false);
+}
+
+// The legal positions with White to move.
+inline const std::vector<int>& LegalStates()
+{
+    static const std::vector<int> states = [] {
+        std::vector<int> v;
+        for (int s = 0; s < STATES; ++s)
+            if (IsLegalWhiteToMove(WhiteKingOf(s), BlackKingOf(s), QueenOf(s)))
+                v.push_back(s);
+        return v;
+    }();
+    return states;
+}
+
+// The content of the data file of type Q: flag byte 0, then the moves to mate by index.
+inline const std::vector<uint8_t>& DataFile()
+{
+    static const std::vector<uint8_t> data = [] {
+        TGlobalRegister reg(2);
+        std::vector<uint8_t> bytes(reg.GetPositionCount(), 0);
+        TChessboard board(false);
+        for (int s : LegalStates()) {
+            SetUp(board, s);
+            bytes[reg.GetIndexWithoutPawns(board)] = Table().m_Dtm[s];
+        }
+        bytes[0] = 0;
+        return bytes;
+    }();
+    return data;
+}
+
+inline bool WriteFile(const std::string& path, const void* data, size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool bWritten = std::fwrite(data, 1, size, file) == size;
+    return std::fclose(file) == 0 && bWritten;
+}
+
+inline std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF)
+            bytes.push_back(static_cast<uint8_t>(c));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+} // namespace kqk
