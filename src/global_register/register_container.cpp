@@ -117,14 +117,23 @@ TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& b
         }
 
         CCriticalSectionGuard loadGuard(g_csRegisterLoad);
+        bool bPending;
         {
             CCriticalSectionGuard pendingGuard(g_csPendingLoads);
-            if (g_mapPendingLoads.count(key)) {
-                pendingGuard.Leave();
-                loadGuard.Leave();
-                SleepOneMillisecond();
-                continue;
-            }
+            bPending = g_mapPendingLoads.count(key) != 0;
+        }
+        if (bPending) {
+            loadGuard.Leave();
+            SleepOneMillisecond();
+            continue;
+        }
+        // A load that ended since the look-up above has entered its register before it left
+        // the pending map; no other load of the key can start while the load lock is held.
+        reg = LookUp(key, bFound);
+        if (bFound)
+            return reg;
+        {
+            CCriticalSectionGuard pendingGuard(g_csPendingLoads);
             g_mapPendingLoads[key] = 0;
         }
         reg = nullptr;

@@ -63,67 +63,70 @@ public:
 
     TTable() : m_Dtm(STATES, 0)
     {
-        // After a White move: -1 checkmate, -2 Black escapes (stalemate or takes the queen),
-        // else the White-to-move positions Black can reach.
-        std::vector<std::vector<int>> blackReplies(STATES);
+        // White moves of each legal position, and the Black replies of each position with
+        // Black to move, as flat lists.
+        std::vector<uint32_t> whiteStart(STATES + 1, 0), blackStart(STATES + 1, 0);
+        std::vector<int32_t> whiteMoves, blackReplies;
+        // With Black to move: -1 checkmate, -2 Black escapes (stalemate or takes the queen).
         std::vector<int8_t> blackVerdict(STATES, 0);
-        std::vector<std::vector<int>> whiteMoves(STATES);
         for (int s = 0; s < STATES; ++s) {
             const int wk = WhiteKingOf(s), bk = BlackKingOf(s), q = QueenOf(s);
-            if (!IsLegalWhiteToMove(wk, bk, q))
+            whiteStart[s] = static_cast<uint32_t>(whiteMoves.size());
+            blackStart[s] = static_cast<uint32_t>(blackReplies.size());
+            if (wk == bk || wk == q || bk == q || Adjacent(wk, bk))
                 continue;
-            ForEachKingStep(wk, [&](int to) {
-                if (to != q && !Adjacent(to, bk))
-                    whiteMoves[s].push_back(StateOf(to, bk, q));
-            });
-            for (const auto& step : STEPS) {
-                for (int f = q % 8 + step[0], r = q / 8 + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8;
-                     f += step[0], r += step[1]) {
-                    const int to = f + 8 * r;
-                    if (to == wk || to == bk)
-                        break;
-                    whiteMoves[s].push_back(StateOf(wk, bk, to));
+            if (!QueenAttacks(q, bk, wk, -1)) {
+                ForEachKingStep(wk, [&](int to) {
+                    if (to != q && !Adjacent(to, bk))
+                        whiteMoves.push_back(StateOf(to, bk, q));
+                });
+                for (const auto& step : STEPS) {
+                    for (int f = q % 8 + step[0], r = q / 8 + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8;
+                         f += step[0], r += step[1]) {
+                        const int to = f + 8 * r;
+                        if (to == wk || to == bk)
+                            break;
+                        whiteMoves.push_back(StateOf(wk, bk, to));
+                    }
                 }
             }
+            bool bEscape = false;
+            ForEachKingStep(bk, [&](int to) {
+                if (to == wk || Adjacent(to, wk))
+                    return;
+                if (to == q)
+                    bEscape = true;
+                else if (!QueenAttacks(q, to, wk, -1))
+                    blackReplies.push_back(StateOf(wk, to, q));
+            });
+            if (bEscape)
+                blackVerdict[s] = -2;
+            else if (blackReplies.size() == blackStart[s])
+                blackVerdict[s] = QueenAttacks(q, bk, wk, -1) ? -1 : -2;
         }
-        std::vector<bool> seen(STATES, false);
-        for (int s = 0; s < STATES; ++s) {
-            for (int b : whiteMoves[s]) {
-                if (seen[b])
-                    continue;
-                seen[b] = true;
-                const int wk = WhiteKingOf(b), bk = BlackKingOf(b), q = QueenOf(b);
-                bool bEscape = false;
-                ForEachKingStep(bk, [&](int to) {
-                    if (to == wk || Adjacent(to, wk))
-                        return;
-                    if (to == q) {
-                        bEscape = true;
-                        return;
-                    }
-                    if (!QueenAttacks(q, to, wk, -1))
-                        blackReplies[b].push_back(StateOf(wk, to, q));
-                });
-                if (bEscape)
-                    blackVerdict[b] = -2;
-                else if (blackReplies[b].empty())
-                    blackVerdict[b] = QueenAttacks(q, bk, wk, -1) ? -1 : -2;
-            }
-        }
+        whiteStart[STATES] = static_cast<uint32_t>(whiteMoves.size());
+        blackStart[STATES] = static_cast<uint32_t>(blackReplies.size());
+
+        // Each round: the longest mate Black can reach from each position (255: not yet known
+        // to be mated), then the White positions that force one within the round.
+        std::vector<uint8_t> worst(STATES);
         for (int n = 1; n <= 40; ++n) {
-            bool bChanged = false;
-            std::vector<uint8_t> before = m_Dtm;
             for (int s = 0; s < STATES; ++s) {
-                if (m_Dtm[s] || whiteMoves[s].empty())
+                uint8_t longest = 0;
+                for (uint32_t i = blackStart[s]; i < blackStart[s + 1]; ++i) {
+                    const uint8_t dtm = m_Dtm[blackReplies[i]];
+                    longest = dtm == 0 ? 255 : std::max(longest, dtm);
+                    if (longest == 255)
+                        break;
+                }
+                worst[s] = blackVerdict[s] == -1 ? 0 : blackVerdict[s] == -2 ? 255 : longest;
+            }
+            bool bChanged = false;
+            for (int s = 0; s < STATES; ++s) {
+                if (m_Dtm[s])
                     continue;
-                for (int b : whiteMoves[s]) {
-                    bool bMated = blackVerdict[b] == -1;
-                    if (blackVerdict[b] == 0) {
-                        bMated = true;
-                        for (int w : blackReplies[b])
-                            bMated = bMated && before[w] != 0 && before[w] <= n - 1;
-                    }
-                    if (bMated) {
+                for (uint32_t i = whiteStart[s]; i < whiteStart[s + 1]; ++i) {
+                    if (worst[whiteMoves[i]] <= n - 1) {
                         m_Dtm[s] = static_cast<uint8_t>(n);
                         bChanged = true;
                         break;
@@ -190,7 +193,7 @@ inline bool WriteFile(const std::string& path, const void* data, size_t size)
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
         return false;
-    const bool bWritten = std::fwrite(data, 1, size, file) == size;
+    const bool bWritten = size == 0 || std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && bWritten;
 }
 
