@@ -1,57 +1,13 @@
 // Pseudo-legal moves of one black figure. The most called generator of the engine: plain
 // byte scans, no tables, no allocation. Only from, to and promotion of an entry are written;
 // its value byte keeps whatever the caller's list held.
+#include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/move_list_writer.h"
 
 #include <algorithm>
 
 namespace {
-
-inline void PutMove(TMove* out, uint8_t& count, int from, int to, uint8_t promotion = 0)
-{
-    TMove& move = out[count++];
-    move.m_cFrom = static_cast<uint8_t>(from);
-    move.m_cTo = static_cast<uint8_t>(to);
-    move.m_cPromotion = promotion;
-}
-
-// Callers rely on this order: queen, rook, bishop, knight.
-inline void PutPromotions(TMove* out, uint8_t& count, int from, int to)
-{
-    PutMove(out, count, from, to, FIGURE_QUEEN);
-    PutMove(out, count, from, to, FIGURE_ROOK);
-    PutMove(out, count, from, to, FIGURE_BISHOP);
-    PutMove(out, count, from, to, FIGURE_KNIGHT);
-}
-
-// Walks up to `steps` fields from `from`: a black figure stops the walk before it, any
-// other figure is captured and stops it after.
-template <int STEP>
-inline void WalkLine(const uint8_t* fields, int from, int steps, TMove* out, uint8_t& count)
-{
-    int to = from;
-    for (; steps > 0; --steps) {
-        to += STEP;
-        const uint8_t code = fields[to];
-        if (code & FIGURE_BLACK)
-            return;
-        PutMove(out, count, from, to);
-        if (code)
-            return;
-    }
-}
-
-inline bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
-// True when a board of the line back to (not including) its first board was reached by a
-// move ending on a or b: the king or the rook left its home field at some point.
-bool HasLineMoveTo(const TChessboard* board, uint8_t a, uint8_t b)
-{
-    for (; board->m_pPrevious; board = board->m_pPrevious)
-        if (board->m_LastMove.m_cTo == a || board->m_LastMove.m_cTo == b)
-            return true;
-    return false;
-}
 
 constexpr uint8_t A8 = 56, B8 = 57, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
 
@@ -85,10 +41,10 @@ uint8_t TChessboard::GenerateBlackBishopMoves(uint8_t field, TMove* out) const
     const int file = FileOf(field);
     const int rank = RankOf(field);
     uint8_t count = 0;
-    WalkLine<+9>(m_cFields, field, std::min(7 - file, 7 - rank), out, count);
-    WalkLine<+7>(m_cFields, field, std::min(file, 7 - rank), out, count);
-    WalkLine<-7>(m_cFields, field, std::min(7 - file, rank), out, count);
-    WalkLine<-9>(m_cFields, field, std::min(file, rank), out, count);
+    WalkLine<+9, FIGURE_BLACK>(m_cFields, field, std::min(7 - file, 7 - rank), out, count);
+    WalkLine<+7, FIGURE_BLACK>(m_cFields, field, std::min(file, 7 - rank), out, count);
+    WalkLine<-7, FIGURE_BLACK>(m_cFields, field, std::min(7 - file, rank), out, count);
+    WalkLine<-9, FIGURE_BLACK>(m_cFields, field, std::min(file, rank), out, count);
     return count;
 }
 
@@ -97,10 +53,10 @@ uint8_t TChessboard::GenerateBlackRookMoves(uint8_t field, TMove* out) const
     const int file = FileOf(field);
     const int rank = RankOf(field);
     uint8_t count = 0;
-    WalkLine<+8>(m_cFields, field, 7 - rank, out, count);
-    WalkLine<-8>(m_cFields, field, rank, out, count);
-    WalkLine<+1>(m_cFields, field, 7 - file, out, count);
-    WalkLine<-1>(m_cFields, field, file, out, count);
+    WalkLine<+8, FIGURE_BLACK>(m_cFields, field, 7 - rank, out, count);
+    WalkLine<-8, FIGURE_BLACK>(m_cFields, field, rank, out, count);
+    WalkLine<+1, FIGURE_BLACK>(m_cFields, field, 7 - file, out, count);
+    WalkLine<-1, FIGURE_BLACK>(m_cFields, field, file, out, count);
     return count;
 }
 

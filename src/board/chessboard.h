@@ -153,6 +153,17 @@ public:
     uint8_t GenerateBlackRookMoves(uint8_t field, TMove* out) const;
     // (end of black figure moves)
 
+    // ---- Castling and en-passant rights ----
+    // True when the 64 fields describe the position fully: no castling right is left and no
+    // en-passant capture is open, so the registers may store and ask the position.
+    bool HasNoCastlingOrEnPassantRights() const;
+    bool CanWhitePawnCapture() const;
+    bool AreWhitePawnsOnOneRookFile() const;
+    bool IsFigureOnOpenLineToItsKing(uint8_t field, uint8_t target) const;
+    // The temporary register's hash of the 64 fields.
+    static uint32_t CalculateHash(const TChessboard& board);
+    // (end of castling rights)
+
     // ---- Field, figure and move text ----
     void FormatLastMove(char* buffer) const;
     std::pair<TMove, std::string> GetLastMoveWithText() const;
@@ -236,6 +247,34 @@ public:
     // (end of mate in one)
 
     // ---- Move generation ----
+    // Pseudo-legal moves of white figures written from the start of out (from, to, promotion;
+    // the value byte is left alone), the count returned. Promotions in the order queen, rook,
+    // bishop, knight. The pawn generators give only the check answers while White is in check.
+    uint8_t GenerateWhiteFigureMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteFigureCaptures(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhitePawnMoves(int file, int rank, TMove* out) const;
+    // Less the moves that keep the pawn on its line to the black king.
+    uint8_t GenerateWhitePawnMovesForMateTest(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhiteRookMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteBishopMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteKnightMoves(int file, int rank, TMove* out) const;
+    // Steps (not tested for attack), then castling from e1 (legal ones only); room for 10.
+    uint8_t GenerateWhiteKingMoves(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhiteKingCaptures(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhitePawnCaptures(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhiteRookCaptures(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteBishopCaptures(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteKnightCaptures(int file, int rank, TMove* out) const;
+    // The king's steps off its line with the black king, and castling when both kings stand on
+    // the first rank with nothing between them.
+    uint8_t GenerateWhiteKingMovesOffBlackKingLine(int file, int rank, TMove* out) const;
+    // White in single check: the pawn's moves that answer it (none for a pinned pawn, none in
+    // double check); the capture-only twin below.
+    uint8_t TestEnPassantCheckEvasion(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhitePawnCapturesInCheck(int file, int rank, TMove* out) const;
+    // Every white move that gives check, pseudo-legal as to White's own king (castling only when
+    // legal). The list may be written beyond its count while it is built.
+    uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
     // (end of move generation)
 };
 

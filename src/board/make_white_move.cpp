@@ -35,10 +35,6 @@ bool IsPromotedBlackFigureStandIn(const TChessboard*, uint8_t) { return true; }
 // only keeps a move-ordering flag; 0 clears that flag after a minor promotion.
 uint8_t CountBlackFiguresAroundBlackKingStandIn(const TChessboard&) { return 0; }
 
-// STAND-IN: the real test (all white pawns on one rook file) arms the wrong-bishop verdict of
-// the black moves; false never arms it, so no line is cut by it.
-bool AreWhitePawnsOnOneRookFileStandIn(const TChessboard&) { return false; }
-
 // STAND-IN: the real test looks for a flight field of the black king with the king lifted;
 // false makes the hopeless-material rule refuse fewer moves, never more.
 bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int, int) { return false; }
@@ -381,7 +377,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             const bool bRookFile = FileOf(to) == 0 || FileOf(to) == 7;
             if (!(m_shState & STATE_WRONG_BISHOP)) {
                 if (bOnlyOneBishop && bRookFile && FieldColour(m_cWhiteBishops[0]) != FieldColour(56 + FileOf(to)) &&
-                    AreWhitePawnsOnOneRookFileStandIn(*this))
+                    AreWhitePawnsOnOneRookFile())
                     m_shState |= STATE_WRONG_BISHOP;
             } else if (!bRookFile) {
                 m_shState &= ~STATE_WRONG_BISHOP;
@@ -393,7 +389,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
                     pawnFile = FileOf(f);
                     break;
                 }
-            if (FieldColour(m_cWhiteBishops[0]) != FieldColour(56 + pawnFile) && AreWhitePawnsOnOneRookFileStandIn(*this))
+            if (FieldColour(m_cWhiteBishops[0]) != FieldColour(56 + pawnFile) && AreWhitePawnsOnOneRookFile())
                 m_shState |= STATE_WRONG_BISHOP;
         }
     }

@@ -28,7 +28,7 @@ bool IsSameDefenceMove(const TMove& a, const TMove& b)
 
 TChessProblem::TChessProblem()
 {
-    m_TemporaryRegister.m_pOwner = this;
+    m_TemporaryRegister.m_pProblem = this;
     m_TemporaryRegister.m_bNoFiles = true;
 
     const uint64_t cores = GetProcessorCount(false, true);
@@ -134,9 +134,9 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_pStartChessboard->m_pPrevious = nullptr;
     m_pCurrentChessboard = m_pStartChessboard;
 
-    m_TemporaryRegister.m_pOwner = this;
+    m_TemporaryRegister.m_pProblem = this;
     m_TemporaryRegister.m_bNoFiles = true;
-    m_TemporaryRegister.SetBucketCount(m_pStartChessboard->m_shPliesAtRoot < 15 ? 16384 : 524288, true);
+    m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(m_pStartChessboard->m_shPliesAtRoot));
 }
 
 void TChessProblem::SetProblemType(uint8_t type)

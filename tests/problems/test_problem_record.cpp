@@ -30,7 +30,7 @@ TEST(ChessProblem, DefaultRecord)
     EXPECT_EQ(problem.GetStartChessboard()->m_shPliesAtRoot, 5);
     ASSERT_NE(problem.GetStartChessboard()->m_pAnalysisContext, nullptr);
     EXPECT_EQ(problem.GetStartChessboard()->m_pAnalysisContext->m_pRootBoard, problem.GetStartChessboard());
-    EXPECT_EQ(problem.m_TemporaryRegister.m_pOwner, &problem);
+    EXPECT_EQ(problem.m_TemporaryRegister.m_pProblem, &problem);
     EXPECT_TRUE(problem.m_TemporaryRegister.m_bNoFiles);
     EXPECT_EQ(problem.m_TemporaryRegister.IsMate(3, *problem.GetStartChessboard(), 0, 0), TEMPREG_NO_ENTRY);
     ASSERT_NE(problem.m_pMoveMap, nullptr);
@@ -167,15 +167,15 @@ TEST(ChessProblem, CopyForTrialPass)
     EXPECT_EQ(copy.GetStartChessboard()->m_pPrevious, nullptr);
     EXPECT_EQ(copy.GetStartChessboard()->m_cFields[4], WHITE_KING);
     EXPECT_NE(copy.GetStartChessboard()->m_pAnalysisContext, source.GetStartChessboard()->m_pAnalysisContext);
-    EXPECT_EQ(copy.m_TemporaryRegister.m_pOwner, &copy);
-    EXPECT_EQ(copy.m_TemporaryRegister.m_nBucketCount, 524288u);
+    EXPECT_EQ(copy.m_TemporaryRegister.m_pProblem, &copy);
+    EXPECT_EQ(copy.m_TemporaryRegister.m_Table.m_nBucketCount, 524288u);
     ASSERT_NE(copy.m_pMoveMap, source.m_pMoveMap);
     ASSERT_EQ(copy.m_pMoveMap->size(), 1u);
     EXPECT_TRUE(copy.m_pMoveMap->begin()->second.m_Fields.Contains(12));
 
     source.GetStartChessboard()->m_shPliesAtRoot = 14;
     TChessProblem small(source);
-    EXPECT_EQ(small.m_TemporaryRegister.m_nBucketCount, 16384u);
+    EXPECT_EQ(small.m_TemporaryRegister.m_Table.m_nBucketCount, 16384u);
 }
 
 TEST(ChessProblem, ProgressPercent)

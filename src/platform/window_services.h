@@ -1,0 +1,22 @@
+// The few main-window services the engine needs from its threads: a message box and an
+// immediate repaint. The shell installs the real handlers when its window exists; until then
+// a message box goes to the standard error stream and a repaint does nothing.
+#pragma once
+
+#include <string>
+
+constexpr unsigned MESSAGE_BOX_OK = 0;
+constexpr int MESSAGE_BOX_ANSWER_OK = 1;
+
+// Shows a modal box without an owner window on the calling thread; returns the button pressed.
+using TMessageBoxHandler = int (*)(const std::string& text, const std::string& caption, unsigned buttons);
+// Invalidates the main window and paints it at once.
+using TRepaintHandler = void (*)();
+
+void SetMessageBoxHandler(TMessageBoxHandler handler);
+void SetMainWindowRepaintHandler(TRepaintHandler handler);
+
+int ShowMessageBox(const std::string& text, const std::string& caption, unsigned buttons = MESSAGE_BOX_OK);
+// True when the main window exists.
+bool MainWindowExists();
+void RepaintMainWindow();
