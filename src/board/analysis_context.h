@@ -96,6 +96,16 @@ struct TAnalysisContextPlainData {
     uint8_t m_cCaptureFields[2][3];
     uint8_t m_cQuickerMateNesting;
     uint16_t m_shQuickerMateAdditionalMoves;
+
+    // ---- Black moves ----
+    uint16_t m_shBlockBlackPawnsLevel;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left
+    uint8_t m_bPromotedFigureCaptured;   // cleared by every black promotion
+    uint8_t m_bKeyWhiteFigureIsRook;     // SH_KEYWHITEFIGURE: the key figure guards lines, else diagonals
+    uint8_t m_bKeyWhiteFigureProbeActive; // held while the key-figure probe makes Black moves itself
+    uint8_t m_bQuickerMateProbe;
+    uint16_t m_shSaveQueenMark;          // SH_SAVEQUEEN/ROOK: 0 marks a taken queen, else a rook
+    uint16_t m_shRelaxEdgeDeferCheck;
+    uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
 };
 
 // Rows of the captured-figure records: the losing side.

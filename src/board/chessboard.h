@@ -276,6 +276,56 @@ public:
     // legal). The list may be written beyond its count while it is built.
     uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
     // (end of move generation)
+
+    // ---- Legality filters, check replies and Black moves ----
+    // Legal-move filters: drop in place what leaves the mover's king in check (and castlings
+    // whose king or rook moved since the root); order kept, new count returned, entries behind
+    // it untouched. At most MAX_MOVES moves.
+    uint8_t RemoveIllegalBlackMoves(TMove* moves, uint8_t count);
+    uint8_t RemoveIllegalWhiteMoves(TMove* moves, uint8_t count);
+    uint8_t RemoveWhiteMovesOfPinnedFigures(TMove* moves, uint8_t count);
+    bool DoesBlackEnPassantExposeKing(const TMove& move);
+    bool DoesWhiteEnPassantExposeKing(const TMove& move);
+
+    // Check replies: pseudo-legal answers built from the geometry of the check (the side to move
+    // is in check). CanBlackAnswerCheck: false means mate. HasWhiteKingFlightField lifts the
+    // white king for the test and puts it back.
+    uint8_t GenerateWhiteCheckReplies(TMove* out) const;
+    uint8_t GenerateBlackCheckReplies(TMove* out) const;
+    bool CanBlackAnswerCheck();
+    bool HasWhiteKingFlightField();
+
+    // Making a Black move on a position-stack slot: 1 made, 0 refused, -1 made but White can no
+    // longer force mate. The board is half-made after 0 and -1. From = to is a pass.
+    template <bool bSkipLegality>
+    int8_t MakeBlackMove(TMove& move);
+    int8_t MakeBlackMove(TMove& move, bool bSkipLegality)
+    {
+        return bSkipLegality ? MakeBlackMove<true>(move) : MakeBlackMove<false>(move);
+    }
+    // The null move on a copy: false when Black was in check on the previous board.
+    bool MakeBlackPass();
+
+    // Figures of one side that can step onto an empty field without capturing (king aside, pins
+    // not considered), as (file, rank) pairs; the count is returned.
+    uint8_t ListBlackFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    // Walking from the field (exclusive) by the steps, the first figure met is a black rook or
+    // queen / bishop or queen.
+    bool IsBlackRookOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
+    bool IsBlackBishopOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
+
+    // Material and pawn tests behind the verdicts of the Black moves.
+    bool AreWhiteBishopsOnDifferentColours() const;
+    uint8_t RemoveLoneWhiteMinorFigure(uint8_t& field);
+    uint8_t CountBlackFiguresAroundBlackKing() const;
+    bool HasBlackPawnOnFile(int file) const;
+    bool AreWhitePawnsTooFarToPromote() const;
+    bool IsKingPawnEndgameDraw() const;
+    bool IsWrongBishopRookPawnDraw() const;
+    void CollectWhiteFigureAndBlackPawnFields(TFieldSet& locked, TFieldSet& loose) const;
+    bool IsFieldProtectedByBlackFigure(int file, int rank) const;
+    // (end of legality filters)
 };
 
 // Board services that are not members.
