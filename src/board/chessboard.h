@@ -204,6 +204,15 @@ public:
     // White's moves of a position under verification of precalculated data: no heuristic bits,
     // no register probe; the hopeless-material refusal stays.
     bool MakeWhiteMoveForVerification(TMove& move);
+    // The one Black make-move routine behind MakeBlackMove, MakeBlackMoveOfVariant and
+    // MakeBlackMoveForVerification.
+    template <bool bSkipLegality, int nKind>
+    int8_t MakeBlackMoveSteps(TMove& move);
+    // Black's moves of a stored variant: no verdicts, no register probe, never -1.
+    int8_t MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality);
+    // Black's replies under verification of precalculated data: legality always tested, the
+    // material verdicts at every depth, no heuristic bookkeeping.
+    int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);
 
     // Mate probes: the move on a copy in the next stack slot; true when it is made, gives check
     // and Black cannot answer. The board itself is not changed.
@@ -296,8 +305,9 @@ public:
     bool HasWhiteKingFlightField();
 
     // Making a Black move on a position-stack slot: 1 made, 0 refused, -1 made but White can no
-    // longer force mate. The board is half-made after 0 and -1. From = to is a pass.
-    template <bool bSkipLegality>
+    // longer force mate. The board is half-made after 0 and -1. From = to is a pass. The
+    // interface copy (bInterface) gives no material verdicts.
+    template <bool bSkipLegality, bool bInterface = false>
     int8_t MakeBlackMove(TMove& move);
     int8_t MakeBlackMove(TMove& move, bool bSkipLegality)
     {

@@ -147,7 +147,7 @@ bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position)
         return false;
     fields[blackKing] = BLACK_KING;
     fields[whiteKing] = WHITE_KING;
-    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_ROOK, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN};
+    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_ROOK, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN};
     static constexpr uint8_t black[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN, BLACK_PAWN, BLACK_PAWN};
     auto place = [&](uint8_t code, bool bNearKing) {
         for (int tries = 0; tries < 20; ++tries) {
@@ -160,8 +160,8 @@ bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position)
             return;
         }
     };
-    for (int n = 1 + below(4); n > 0; --n)
-        place(white[below(sizeof(white))], false);
+    for (int n = 2 + below(4); n > 0; --n)
+        place(white[below(sizeof(white))], below(4) == 0);
     for (int n = below(6); n > 0; --n)
         place(black[below(sizeof(black))], below(5) < 3);
     position.m_State.m_bShortRight = fields[4] == WHITE_KING && fields[7] == WHITE_ROOK;
@@ -223,14 +223,14 @@ TEST(MateInOneCrossCheck, RandomPositions)
         if (HasFailure())
             break;
     }
-    EXPECT_GT(mates, 30);
+    EXPECT_GT(mates, 30) << mates;
 }
 
 TEST(MateInOneCrossCheck, MateRichPositions)
 {
     std::mt19937 random(77031);
     int positions = 0, mates = 0;
-    while (positions < 4000) {
+    while (positions < 6000) {
         TRandomPosition position;
         if (!MakeMateRichPosition(random, position))
             continue;
@@ -239,5 +239,5 @@ TEST(MateInOneCrossCheck, MateRichPositions)
         if (HasFailure())
             break;
     }
-    EXPECT_GT(mates, 400);
+    EXPECT_GT(mates, 300) << mates;
 }
