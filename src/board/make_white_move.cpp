@@ -31,10 +31,6 @@ void LowerCount(uint8_t& count)
 // promoted-figure rules run less often and never cut more.
 bool IsPromotedBlackFigureStandIn(const TChessboard*, uint8_t) { return true; }
 
-// STAND-IN: the real count (black figures next to the black king in thin White material)
-// only keeps a move-ordering flag; 0 clears that flag after a minor promotion.
-uint8_t CountBlackFiguresAroundBlackKingStandIn(const TChessboard&) { return 0; }
-
 // STAND-IN: the real test looks for a flight field of the black king with the king lifted;
 // false makes the hopeless-material rule refuse fewer moves, never more.
 bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int, int) { return false; }
@@ -237,7 +233,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
                 m_shState |= STATE_QUEEN_PROMOTED;
             if (promotion & FIGURE_ROOK)
                 m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
-            else if ((m_shNodeFlags & NODE_FLAG_MINOR_PROMOTION_WEIGHT) && CountBlackFiguresAroundBlackKingStandIn(*this) == 0)
+            else if ((m_shNodeFlags & NODE_FLAG_MINOR_PROMOTION_WEIGHT) && CountBlackFiguresAroundBlackKing() == 0)
                 m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
         }
     } else {

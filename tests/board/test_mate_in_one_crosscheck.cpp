@@ -15,20 +15,28 @@ namespace {
 std::atomic<bool> g_bCountAllocations{false};
 std::atomic<long> g_nAllocations{0};
 
-void* CountedAllocation(std::size_t size)
+void* CountedMalloc(std::size_t size) noexcept
 {
     if (g_bCountAllocations.load(std::memory_order_relaxed))
         g_nAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
+    return std::malloc(size ? size : 1);
+}
+
+void* CountedAllocation(std::size_t size)
+{
+    if (void* p = CountedMalloc(size))
         return p;
     throw std::bad_alloc();
 }
 
 } // namespace
 
-// Counting replacements for this test program: they only count while a test asks them to.
+// Replacements for this test program that count while a test asks them to; every plain form
+// of new and delete is replaced so that allocation and release always pair up.
 void* operator new(std::size_t size) { return CountedAllocation(size); }
 void* operator new[](std::size_t size) { return CountedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
