@@ -106,6 +106,15 @@ struct TAnalysisContextPlainData {
     uint16_t m_shSaveQueenMark;          // SH_SAVEQUEEN/ROOK: 0 marks a taken queen, else a rook
     uint16_t m_shRelaxEdgeDeferCheck;
     uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
+
+    // ---- Reply filter ----
+    uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
+    TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call
+    uint8_t m_cKeyWhiteFigurePinField;   // SH_KEYWHITEFIGURE: the pin field the filter found
+    uint16_t m_shQuickMateProbeDepth;    // depth of the last quick mate probe at a node
+    uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
+    TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
+    uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
 };
 
 // Rows of the captured-figure records: the losing side.
