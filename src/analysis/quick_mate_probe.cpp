@@ -3,6 +3,7 @@
 #include "analysis/search_progress.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "filters/filter_defences.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
@@ -34,16 +35,9 @@ constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
 // heuristics; keeping every move never cuts a line.
 uint8_t EvaluateCandidateMovesStandIn(TChessboard&, uint8_t count, TMove*) { return count; }
 
-// STAND-IN: the reply filter prunes and orders Black's replies and may decide the node; keeping
-// every reply never claims a mate.
-int16_t FilterDefencesStandIn(TChessboard&, uint8_t count, TMove*) { return count; }
-
 // STAND-IN: the defence step of the mate search proves that every Black reply is mated within
 // the plies left; "not proved" never claims a mate.
 int8_t FindMateDefenceStandIn(TChessboard&) { return 0; }
-
-// STAND-IN: the mate-in-one test of the board core; "none" never claims a mate.
-bool HasWhiteMateInOneStandIn(TChessboard&) { return false; }
 
 bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
 
@@ -264,7 +258,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
     const bool bOpposition = ((m_shState >> 3) & 3) == 0 &&
                              ((m_cWhiteKingFile == m_cBlackKingFile && std::abs(m_cWhiteKingRank - m_cBlackKingRank) == 2) ||
                               (m_cWhiteKingRank == m_cBlackKingRank && std::abs(m_cWhiteKingFile - m_cBlackKingFile) == 2));
-    if ((plies == 1 || bOpposition) && HasWhiteMateInOneStandIn(*this))
+    if ((plies == 1 || bOpposition) && HasWhiteMateInOne())
         return 1;
 
     TMove list[PROBE_LIST_SIZE];
@@ -334,7 +328,7 @@ bool TChessboard::ProbeMateBlackNode(uint16_t plies)
             if (m_cFields[field] & FIGURE_BLACK)
                 count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(field, list + count));
     }
-    const int16_t filtered = FilterDefencesStandIn(*this, count, list);
+    const int filtered = FilterDefences<false, false, false>(this, count, list);
     if (filtered < 0)
         return false;
     count = static_cast<uint8_t>(filtered);

@@ -107,9 +107,16 @@ struct TAnalysisContextPlainData {
     uint16_t m_shRelaxEdgeDeferCheck;
     uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
 
+    // ---- Reply filter ----
+    uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
+    TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call
+    uint8_t m_cKeyWhiteFigurePinField;   // SH_KEYWHITEFIGURE: the pin field the filter found
+    uint16_t m_shQuickMateProbeDepth;    // depth of the last quick mate probe at a node
+    uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
+    TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
+    uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
+
     // ---- Global register use and the quick mate probe ----
-    uint8_t m_cEvaluationNesting;   // raised by the candidate-move evaluation for its run
-    uint8_t m_bInReplyFilter;       // set by the reply filter for its run
     uint8_t m_cAbortRequest;        // 2 or more: the search on this context is being abandoned
     uint8_t m_cSchedulerStopCount;  // non-zero: the scheduler level stopped this context's worker
     uint8_t m_bQuickerMateCorrection;

@@ -106,7 +106,7 @@ TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& b
         if (bFound)
             return reg;
         if (getter == EGetter::Search) {
-            if (context && (context->m_cEvaluationNesting != 0 || context->m_bInReplyFilter != 0)) {
+            if (context && (context->m_cEvaluationNesting != 0 || context->m_bInFilterDefences != 0)) {
                 if (men > 5 || (men == 5 && g_ProgramOptions.UseDataPackedForRandomAccess <= 1))
                     return nullptr;
             } else if (men >= 8) {
