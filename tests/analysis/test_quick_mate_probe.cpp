@@ -113,10 +113,15 @@ TEST_F(ProbeTest, RegisterAnswersAtTheNodesBelowTheRoot)
             ASSERT_EQ(result == 1, bExpected) << "state " << states[i] << " plies " << pliesLeft;
             if (bExpected) {
                 ++found;
-                // The move written out is one that wins.
-                TChessboard* next = root->CopyToNextSlot();
-                ASSERT_TRUE(next->MakeWhiteMove(move));
-                EXPECT_TRUE(next->ProbeMateBlackNode(2));
+                // The move written out is one that wins; none is written for a mate in one
+                // seen from the kings' opposition.
+                if (move.m_cFrom == 0xFF) {
+                    EXPECT_TRUE(root->HasWhiteMateInOne());
+                } else {
+                    TChessboard* next = root->CopyToNextSlot();
+                    ASSERT_TRUE(next->MakeWhiteMove(move));
+                    EXPECT_TRUE(next->ProbeMateBlackNode(2));
+                }
             }
             ++checked;
             EXPECT_EQ(root->m_nSpecialHeuristics, SH_CAPTUREKNIGHT);
@@ -125,13 +130,15 @@ TEST_F(ProbeTest, RegisterAnswersAtTheNodesBelowTheRoot)
     EXPECT_GT(found, checked / 10);
     EXPECT_LT(found, checked);
 
-    // Without the node flag the data are not asked, and without a mate in one (or data) the
-    // probe finds nothing within three plies.
-    ASSERT_TRUE(kqk::SetUp(*root, kqk::StateOf(18, 0, 27)));
-    root->m_shPliesLeft = root->m_shPliesAtRoot = 11;
-    root->m_shNodeFlags = 0;
-    TMove move{};
-    EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 0);
+    // Without the node flag the data are not asked: a 3-ply probe is a plain search, which
+    // finds exactly the mates in two.
+    for (size_t i = 0; i < states.size(); i += 41) {
+        ASSERT_TRUE(kqk::SetUp(*root, states[i]));
+        root->m_shPliesLeft = root->m_shPliesAtRoot = 11;
+        root->m_shNodeFlags = 0;
+        TMove move{};
+        ASSERT_EQ(root->ProbeMateWhiteNode(3, move) == 1, kqk::Table().m_Dtm[states[i]] <= 2) << states[i];
+    }
 }
 
 TEST_F(ProbeTest, BlackNodesMateAndStalemate)
@@ -150,16 +157,17 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     reg.SetMemoryLimit();
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
 
-    // A node below the root (7 plies left of 11) finds the mate Qb7 in a 3-ply probe:
-    // stored for its own plies left.
+    // A node below the root (7 plies left of 11) finds a mate in a 3-ply probe: stored for
+    // its own plies left.
     auto board = MakeRootBoard("Kc7 Qb5 ka8 nb8", 11);
     board->m_pProblem = &problem;
     board->m_shPliesLeft = 7;
     board->m_pAnalysisContext->m_shProbeHorizon = 4;
     TMove move{};
     ASSERT_EQ(board->ProbeMateWhiteNode(3, move), 1);
-    EXPECT_EQ(move.m_cFrom, 33);
-    EXPECT_EQ(move.m_cTo, 49);
+    TChessboard* next = board->CopyToNextSlot();
+    ASSERT_TRUE(next->MakeWhiteMove(move));
+    EXPECT_TRUE(next->ProbeMateBlackNode(2));
     EXPECT_EQ(reg.IsMate(7, *board, 0, 0), TEMPREG_MATE);
     // Asked again, the temporary register answers before any move is tried.
     problem.m_cSchedulerState = 3;
