@@ -177,7 +177,8 @@ public:
     CCriticalSection m_csUse;
     CCriticalSection m_csRegisters;
 
-    TGlobalRegisterContainer() = default;
+    // Sets the quota from the settings, as at start-up.
+    TGlobalRegisterContainer();
     TGlobalRegisterContainer(const TGlobalRegisterContainer&) = delete;
     TGlobalRegisterContainer& operator=(const TGlobalRegisterContainer&) = delete;
     ~TGlobalRegisterContainer();

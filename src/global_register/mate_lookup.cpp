@@ -111,7 +111,9 @@ void TGlobalRegister::SetMateByIndex(uint64_t index, uint16_t value)
         m_pPackedBuffer->Update(index, value);
         return;
     }
-    if (!m_pData || m_cBufferKind != BUFFER_KIND_PLAIN || (index + 1) * m_cEntrySize > m_nDataSize)
+    if (!m_pData || m_cBufferKind != BUFFER_KIND_PLAIN)
+        throw std::string("No data in memory in TGlobalRegister::SetMateByIndex()");
+    if ((index + 1) * m_cEntrySize > m_nDataSize)
         throw std::string("Index out of range in TGlobalRegister::SetMateByIndex()");
     if (m_cEntrySize == 2) {
         m_pData[2 * index] = static_cast<uint8_t>(value);

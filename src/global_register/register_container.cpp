@@ -71,6 +71,11 @@ uint64_t ComputeDefaultPrecalcQuota()
     return g_MemoryStatusAtStart.m_nTotalPhysical / 100 * g_ProgramOptions.MaxMemRatioForPrecalculatedData;
 }
 
+TGlobalRegisterContainer::TGlobalRegisterContainer()
+{
+    g_nPrecalcQuota = ComputeDefaultPrecalcQuota();
+}
+
 TGlobalRegisterContainer::~TGlobalRegisterContainer()
 {
     for (auto& [key, reg] : m_mapRegisters)
