@@ -188,7 +188,8 @@ bool TChessboard::IsEdgeHeuristicFirstPromising() const
         if (n[COUNT_WHITE_BISHOPS] == 0 || FieldColour(blackBishop) == FieldColour(m_cWhiteBishops[0]))
             return false;
     }
-    TChessboard probe = *this;
+    TChessboard probe;
+    probe = *this;
     return !HasBlackKingFlightFieldFrom(probe, m_cBlackKingFile, m_cBlackKingRank);
 }
 
@@ -204,12 +205,14 @@ bool TChessboard::IsEdgeHeuristicFirstPromisingAfterWhiteMove() const
     const uint8_t whiteTo = m_LastMove.m_cTo;
     if (whiteTo < 8 && m_cFields[whiteTo] == WHITE_KING && m_cFields[whiteTo + 8] == BLACK_PAWN &&
         Chebyshev(whiteTo, BlackKingField()) == 2 && Chebyshev(node->WhiteKingField(), node->BlackKingField()) > 2) {
-        TChessboard probe = *this;
+        TChessboard probe;
+        probe = *this;
         if (!HasBlackKingFlightFieldFrom(probe, m_cBlackKingFile, m_cBlackKingRank))
             return true;
     }
     // Otherwise the node test on the child, with Black's last move being the node's.
-    TChessboard probe = *this;
+    TChessboard probe;
+    probe = *this;
     probe.m_LastMove = node->m_LastMove;
     return probe.IsEdgeHeuristicFirstPromising();
 }
@@ -247,7 +250,8 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
     };
     node->m_cCaptures &= static_cast<uint8_t>(~3);
     node->m_nHeuristicParams = node->ComputeHeuristicParams();
-    const TChessboard copy = *node;
+    TChessboard copy;
+    copy = *node;
     const int modeBit = mode & 1;
     for (int i = 0; i < 32; ++i) {
         *node = copy;
@@ -473,7 +477,8 @@ bool IsWhiteMoveCutByHeuristics(TChessboard& node, TChessboard& child, uint32_t&
                     if (bFound && CountBlackKingCentralFlightsStandIn(child) == 0)
                         return false;
                 }
-                TChessboard atNode = node;
+                TChessboard atNode;
+                atNode = node;
                 if (e1 < CountBlackKingFlightFields(atNode))
                     return false;
                 if (!n[COUNT_WHITE_QUEENS] || kingEdge >= 2 || !HasUndefendedBlackFigureNextToKingStandIn(child) ||

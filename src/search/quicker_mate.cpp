@@ -62,7 +62,8 @@ bool LookForQuickerMate(TChessboard* board)
             bProbeBarred = true;
         }
 
-        const TChessboard saved = *board;
+        TChessboard saved;
+        saved = *board;
         const uint16_t u = static_cast<uint16_t>((p - i) / 2);
         uint16_t stepAddition = 0;
         if (bOutermost) {
