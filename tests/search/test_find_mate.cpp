@@ -312,6 +312,7 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 8); // armed with 10 at depth 5, then 9 and 8
 
     SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 19);
+    problem.m_TemporaryRegister.Clear(0, true); // the first run stored these fields as no mate
     g_vSamples.clear();
     EXPECT_FALSE(LookForQuickerMate<11>(&root));
     ASSERT_EQ(g_vSamples.size(), 1u);
