@@ -124,12 +124,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_cUncountedNesting; // positions searched while non-zero stay out of the node counter
     // What runs on the thread: each routine raises its counter and restores it on every way out.
     uint8_t m_cDoubtTestNesting;
-    uint8_t m_cDeepeningNesting;
-    TChessboard* m_pDeepeningRoot;
-    uint8_t m_cCandidateEvaluationNesting;
     uint8_t m_cCandidateEvaluationBase;
-    uint8_t m_bInReplyFilter;
-    TChessboard* m_pReplyFilterNode;
     uint8_t m_cEdgeHeuristicFirstNesting;
     uint8_t m_bQueenTriangleSearchActive;
     uint16_t m_shQueenTriangleProbePlies; // 0xFFFF when no probe runs
@@ -148,7 +143,6 @@ struct TAnalysisContextPlainData {
     uint8_t m_bDLFUFallback;
     uint8_t m_bDontLetPromotedMoveStrict;
     uint16_t m_shReplyAnalysisDepthBound;
-    uint16_t m_shQuickProbeDepth;
     int32_t m_nDoubtfulReason;
     // The multithreaded pass driver's per-root-move byte lists.
     uint8_t* m_pRootTaskOpen;
@@ -171,7 +165,6 @@ struct TAnalysisContextPlainData {
     uint8_t m_bRelaxEdgeOnAdvancedPawn;
     uint8_t m_bSkipDeferCheckIfBalanceChangeImpossible;
     uint8_t m_cKeyPinnedFigureField;
-    uint8_t m_cKeyWhiteFigurePinField;
     uint8_t m_cRelaxationMarks[2];
     uint8_t m_bWhiteQueenEndangered;
     uint8_t m_bQueenTestOff;
@@ -201,6 +194,14 @@ struct TAnalysisContextPlainData {
     uint8_t m_bKeyWhiteFigureChecked;
     bool (*m_pfnSimpleSearchTest)(TChessboard* board);
     uint8_t m_bMovesLogActive;
+    // ---- Reply filter ----
+    uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
+    TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call
+    uint8_t m_cKeyWhiteFigurePinField;   // SH_KEYWHITEFIGURE: the pin field the filter found
+    uint16_t m_shQuickMateProbeDepth;    // depth of the last quick mate probe at a node
+    uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
+    TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
+    uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -244,7 +244,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     if (p <= 3 && c.m_cUncountedNesting == 0)
         pr.m_nNodeCount.fetch_add(1, std::memory_order_relaxed);
     if (p <= 1)
-        return WhiteMatesInOneStandIn(*node) ? RESULT_MATE : RESULT_NO_MATE;
+        return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
 
     const uint32_t entryBits = node->m_nSpecialHeuristics;
     const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
@@ -386,7 +386,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
             p != R && !bPreset && count >= 2 && !bMore && c.m_shQueenTriangleProbePlies == 0xFFFF &&
-            !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInReplyFilter && !c.m_cCandidateEvaluationNesting &&
+            !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
             !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
             p >= ((node->m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) ? 11 : 13)) {
             const int8_t r = StartMultithreadingLevel(node, static_cast<uint8_t>(count), list, bUseTemporaryRegister);

@@ -1,4 +1,5 @@
 // FindMateDefence: the defender's step of the mate search (Black to move).
+#include "filters/filter_defences.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
@@ -12,9 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-
-// The reply-list filter: drops the illegal replies, orders the rest and may settle the node.
-int32_t FilterDefences(TChessboard* board, uint8_t count, TMove* replies);
 
 namespace {
 
@@ -170,7 +168,7 @@ int8_t FindMateDefence(TChessboard* board)
 
     if (p >= 4) {
         // 4. The reply filter.
-        const int32_t filtered = FilterDefences(board, static_cast<uint8_t>(count), list);
+        const int32_t filtered = FilterDefences<false, false, false>(board, count, list);
         if (filtered < 0) {
             const TEngineStateView v = TEngineStateView::Read(pr);
             if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&

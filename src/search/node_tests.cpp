@@ -383,7 +383,7 @@ bool IsWhiteMoveCutByHeuristics(TChessboard& node, TChessboard& child, uint32_t&
                     const uint8_t* pawn = std::find(child.m_cFields, child.m_cFields + 64, BLACK_PAWN);
                     if (pawn != child.m_cFields + 64 && pawn - child.m_cFields < 16) {
                         TChessboard* passed = child.CopyToNextSlot();
-                        if (passed->MakeBlackPass() && !WhiteMatesInOneStandIn(*passed))
+                        if (passed->MakeBlackPass() && !passed->HasWhiteMateInOne())
                             return cut(SH_SWEEPINGWHITEROOK);
                     }
                 }
@@ -394,7 +394,7 @@ bool IsWhiteMoveCutByHeuristics(TChessboard& node, TChessboard& child, uint32_t&
             bool bCounts = true;
             if (RankOf(to) == 0)
                 bCounts = node.m_pPrevious &&
-                          (node.m_LastMove.m_cTo != to || (c.m_cCandidateEvaluationNesting == 0 &&
+                          (node.m_LastMove.m_cTo != to || (c.m_cEvaluationNesting == 0 &&
                                                            (node.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == 0));
             if (bCounts && HasBlackKingFlightFieldFrom(child, child.m_cBlackKingFile, child.m_cBlackKingRank)) {
                 bool bRelease;

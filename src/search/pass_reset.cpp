@@ -51,7 +51,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     std::memset(c.m_cRelaxationMarks, 0, sizeof(c.m_cRelaxationMarks));
     c.m_bWhiteQueenEndangered = 0;
     c.m_shReplyAnalysisDepthBound = 1;
-    c.m_shQuickProbeDepth = 0;
+    c.m_shQuickMateProbeDepth = 0;
     c.m_bQueenTestOff = 0;
     c.m_bPrepareRootOnly = 0;
     c.m_bBlockedFieldSetValid = 0;
@@ -116,8 +116,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bDontLetPromotedMoveStrict = 0;
     c.m_nPassSpecialHeuristics = 0;
     c.m_cCandidateEvaluationBase = 0;
-    c.m_cCandidateEvaluationNesting = 0;
-    c.m_bInReplyFilter = 0;
+    c.m_cEvaluationNesting = 0;
+    c.m_bInFilterDefences = 0;
     c.m_bSelectionMark = 0;
     c.m_cPresetMovesFlag = 0;
     c.m_bKeyWhiteFigureChecked = 0;

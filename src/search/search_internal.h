@@ -22,9 +22,6 @@ bool MayStoreSearchResult(const TChessboard& node);
 // Stores the node's result for the given plies, freeing room first when the register is full.
 void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind);
 
-// STAND-IN: the board's own mate-in-one test is being built; until then the search tries
-// every White move on a stack copy.
-bool WhiteMatesInOneStandIn(TChessboard& board);
 // STAND-IN: the real test tells whether every white knight is close enough to the black
 // king's surroundings for one-colour play; true keeps the added-bishop probe from running.
 inline bool AreWhiteKnightsCloseToBlackKingStandIn(const TChessboard&) { return true; }

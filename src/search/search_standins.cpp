@@ -27,16 +27,3 @@ bool LookForQuickerMateBounded(TChessboard*)
     // finds none, so the callers search the position in full.
     return false;
 }
-
-bool WhiteMatesInOneStandIn(TChessboard& board)
-{
-    TMove moves[MAX_MOVES];
-    const uint8_t count = board.GenerateAllWhiteMoves(moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* child = board.CopyToNextSlot();
-        TMove move = moves[i];
-        if (child->MakeWhiteMove(move) && child->m_cBlackKingCheck != -1 && !child->CanBlackAnswerCheck())
-            return true;
-    }
-    return false;
-}
