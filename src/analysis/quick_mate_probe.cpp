@@ -1,6 +1,5 @@
 // The quick mate probe of the candidate-move evaluation: a small two-routine search that asks the
 // global and the temporary register at every white node, and the storing rule of the registers.
-#include "analysis/search_progress.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "filters/filter_defences.h"
@@ -9,35 +8,22 @@
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/find_mate.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-std::atomic<TSearchProgressCallback> g_pProgressCallback{nullptr};
-
-void SetSearchProgressCallback(TSearchProgressCallback callback)
-{
-    g_pProgressCallback.store(callback);
-}
-
 namespace {
 
 constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
-constexpr uint8_t SCHEDULER_RUN = 0;
-constexpr uint8_t SCHEDULER_WAIT = 1;
-constexpr uint8_t SCHEDULER_SWITCH = 2;
-constexpr uint8_t SCHEDULER_STOP = 3;
 // Room for every pseudo-legal move of a position and one figure's moves beyond.
 constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
 
 // STAND-IN: the candidate-move evaluation filters and orders the list by the special
 // heuristics; keeping every move never cuts a line.
 uint8_t EvaluateCandidateMovesStandIn(TChessboard&, uint8_t count, TMove*) { return count; }
-
-// STAND-IN: the defence step of the mate search proves that every Black reply is mated within
-// the plies left; "not proved" never claims a mate.
-int8_t FindMateDefenceStandIn(TChessboard&) { return 0; }
 
 bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
 
@@ -48,7 +34,6 @@ bool AreAligned(int a, int b)
 }
 
 bool IsBlackPawn(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
-bool IsWhitePawn(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 
 // A black pawn that could retake on the capture field, unless it is pinned to its king.
 bool CanPawnRetake(TChessboard& board, int pawnFile, int pawnRank, int captureField, bool bLeftPawn)
@@ -81,21 +66,20 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
         return false;
     TAnalysisContext& context = *board.m_pAnalysisContext;
     for (;;) {
-        const uint8_t state = problem->m_cSchedulerState.load(std::memory_order_relaxed);
-        const int16_t thread = RelaxedLoad(problem->m_shSchedulerThread);
-        const bool bConcerns = thread == -1 || thread == context.m_shThreadNumber;
-        if (state == SCHEDULER_RUN || !bConcerns)
+        const TEngineStateView view = TEngineStateView::Read(*problem);
+        const bool bConcerns = view.IsForThread(context.m_shThreadNumber);
+        if (view.m_cState == SCHEDULER_RUN || !bConcerns)
             return false;
-        if (state >= SCHEDULER_STOP)
+        if (view.m_cState >= SCHEDULER_STOP)
             return true;
-        if (state == SCHEDULER_WAIT) {
+        if (view.m_cState == SCHEDULER_WAIT) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             continue;
         }
         // A skip request.
-        if (board.m_shPliesLeft < RelaxedLoad(problem->m_shSchedulerPly))
+        if (board.m_shPliesLeft < problem->m_shSchedulerPly.load(std::memory_order_relaxed))
             return true;
-        const uint8_t reorder = RelaxedLoad(problem->m_cSchedulerReorder);
+        const uint8_t reorder = problem->m_cSchedulerReorder.load(std::memory_order_relaxed);
         if (reorder != 0 && i > 0) {
             if (reorder == 1)
                 std::swap(list[i - 1], list[i]);
@@ -105,77 +89,22 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
             RelaxedStore(context.m_pPlyMoveList[board.m_shPliesLeft], list);
             RelaxedStore(context.m_cPlyMoveCount[board.m_shPliesLeft], count);
         }
-        while (problem->m_cSchedulerLock.exchange(1) != 0) {
+        while (problem->m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0) {
         }
         if (problem->m_cSchedulerState.load() >= SCHEDULER_STOP) {
-            problem->m_cSchedulerLock.store(0);
-            if (bConcerns || context.m_cAbortRequest >= 2)
+            problem->m_cSchedulerLock.store(0, std::memory_order_release);
+            if (bConcerns || context.m_cSchedulerPause >= 2)
                 return true;
             continue;
         }
-        problem->m_cSchedulerState.store(RelaxedLoad(problem->m_cNextSchedulerState));
-        RelaxedStore(problem->m_shSchedulerThread, RelaxedLoad(problem->m_shNextSchedulerThread));
-        problem->m_cSchedulerLock.store(0);
+        problem->m_cSchedulerState.store(problem->m_cNextSchedulerState.load());
+        problem->m_shSchedulerThread.store(problem->m_shNextSchedulerThread.load());
+        problem->m_cSchedulerLock.store(0, std::memory_order_release);
         return false;
     }
-}
-
-// The castling rights a side's placement suggests equal the rights it really has.
-bool AreCastlingRightsConsistent(const TChessboard& board, uint8_t king, uint8_t kingField, uint8_t rook,
-                                 uint8_t queenRookField, uint8_t kingRookField)
-{
-    const uint8_t* fields = board.m_cFields;
-    if (fields[kingField] != king || (fields[queenRookField] != rook && fields[kingRookField] != rook))
-        return true;
-    const int suggested = (fields[queenRookField] == rook ? 2 : 0) + (fields[kingRookField] == rook ? 1 : 0);
-
-    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pRootBoard : nullptr;
-    auto wasMovedTo = [&](uint8_t field) {
-        for (const TChessboard* b = &board; b && b != root && b->m_pPrevious; b = b->m_pPrevious)
-            if (b->m_LastMove.m_cTo == field)
-                return true;
-        return false;
-    };
-    if (!root) {
-        root = &board;
-        while (root->m_pPrevious)
-            root = root->m_pPrevious;
-    }
-    int real = 0;
-    if (root->m_cFields[kingField] == king && !wasMovedTo(kingField)) {
-        if (fields[queenRookField] == rook && root->m_cFields[queenRookField] == rook && !wasMovedTo(queenRookField))
-            real += 2;
-        if (fields[kingRookField] == rook && root->m_cFields[kingRookField] == rook && !wasMovedTo(kingRookField))
-            real += 1;
-    }
-    return suggested == real;
 }
 
 } // namespace
-
-bool TChessboard::IsConsistentForRegister() const
-{
-    if (m_pPrevious) {
-        // An en-passant capture the fields do not show.
-        const uint8_t from = m_LastMove.m_cFrom, to = m_LastMove.m_cTo;
-        if (to < 64 && from < 64) {
-            const int file = FileOf(to);
-            if (IsWhiteToMove()) {
-                if (RankOf(to) == 4 && from == to + 16 && IsBlackPawn(m_cFields[to]) &&
-                    (m_cWhiteKingCheck == -1 || m_cWhiteKingCheck == static_cast<int8_t>(to)) &&
-                    ((file > 0 && IsWhitePawn(m_cFields[to - 1])) || (file < 7 && IsWhitePawn(m_cFields[to + 1]))))
-                    return false;
-            } else {
-                if (RankOf(to) == 3 && from + 16 == to && IsWhitePawn(m_cFields[to]) &&
-                    (m_cBlackKingCheck == -1 || m_cBlackKingCheck == static_cast<int8_t>(to)) &&
-                    ((file > 0 && IsBlackPawn(m_cFields[to - 1])) || (file < 7 && IsBlackPawn(m_cFields[to + 1]))))
-                    return false;
-            }
-        }
-    }
-    return AreCastlingRightsConsistent(*this, WHITE_KING, 4, WHITE_ROOK, 0, 7) &&
-           AreCastlingRightsConsistent(*this, BLACK_KING, 60, BLACK_ROOK, 56, 63);
-}
 
 void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
 {
@@ -185,13 +114,12 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
     const TAnalysisContext& context = *m_pAnalysisContext;
     if (m_shPliesAtRoot < 10 || m_shPliesLeft < 3)
         return;
-    const uint8_t state = problem->m_cSchedulerState.load(std::memory_order_relaxed);
-    const int16_t thread = RelaxedLoad(problem->m_shSchedulerThread);
-    if (state >= SCHEDULER_SWITCH && (thread == -1 || thread == context.m_shThreadNumber))
+    const TEngineStateView view = TEngineStateView::Read(*problem);
+    if (view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(context.m_shThreadNumber))
         return;
-    if (context.m_cAbortRequest >= 2 || context.m_cSchedulerStopCount != 0)
+    if (context.m_cSchedulerPause >= 2 || context.m_cSchedulerStopCount != 0)
         return;
-    if (m_pPrevious && !IsConsistentForRegister())
+    if (!PassesRegisterGuard(*this))
         return;
     const uint8_t oneColourMode = m_cCaptures & 3;
     if (oneColourMode != 0 && oneColourMode != 3)
@@ -207,7 +135,7 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
                 return;
         }
         uint16_t stored = m_shPliesLeft;
-        if (context.m_bQuickerMateCorrection)
+        if (context.m_bQuickerMateAdditionalMovesUsed)
             stored = static_cast<uint16_t>(stored + 2 * context.m_shQuickerMateAdditionalMoves);
         reg.Insert(stored, *this, true);
         return;
@@ -245,7 +173,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
         const uint8_t oneColourMode = m_cCaptures & 3;
         if (problem && m_shPliesAtRoot >= 10 &&
             (m_shPliesLeft >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
-            (!m_pPrevious || IsConsistentForRegister()) && (oneColourMode == 0 || oneColourMode == 3)) {
+            PassesRegisterGuard(*this) && (oneColourMode == 0 || oneColourMode == 3)) {
             const uint8_t answer =
                 problem->m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
             if (answer != TEMPREG_NO_ENTRY && !(m_cPass >= 2 && answer == TEMPREG_NO_MATE_UNDER_HEURISTICS))
@@ -275,7 +203,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
         m_nSpecialHeuristics &= ~SH_CAPTUREKNIGHT;
         count = EvaluateCandidateMovesStandIn(*this, count, list);
         m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
-        context.m_cCaptureKnightMarker = 0;
+        context.m_bCaptureKnightMark = 0;
     } else if (plies >= 11 && m_shPliesLeft >= 11) {
         count = EvaluateCandidateMovesStandIn(*this, count, list);
     }
@@ -300,7 +228,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
             const bool bRetaken = CanPawnRetake(*next, file - 1, rank + 1, to, true) ||
                                   CanPawnRetake(*next, file + 1, rank + 1, to, false);
             if (!bRetaken && (!next->IsFieldAttackedByBlack(file, rank) || next->IsFieldAttackedByWhite(file, rank)) &&
-                FindMateDefenceStandIn(*next) == 1) {
+                FindMateDefence(next) == RESULT_MATE) {
                 move = list[i];
                 StoreProbeResultInRegister(plies, 1);
                 return 1;

@@ -204,12 +204,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
 
     // ---- Global register use and the quick mate probe ----
-    uint8_t m_cAbortRequest;        // 2 or more: the search on this context is being abandoned
-    uint8_t m_cSchedulerStopCount;  // non-zero: the scheduler level stopped this context's worker
-    uint8_t m_bQuickerMateCorrection;
-    uint8_t m_cCaptureKnightMarker; // cleared after the probe's root evaluation
-    uint16_t m_shProbeHorizon;      // plies left at the horizon of the running quick mate probe
-    uint64_t m_nLastProgressTick;
+    uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -158,8 +158,6 @@ public:
     bool ProbeMateBlackNode(uint16_t plies);
     // Stores a probe result (1 mate within plies, -1 none found) when the node may be stored.
     void StoreProbeResultInRegister(uint16_t plies, int8_t result);
-    // The 64 fields tell the position's en-passant and castling state as it really is.
-    bool IsConsistentForRegister() const;
     // (end of global register use)
 
     // ---- Black figure moves ----

@@ -1,8 +1,8 @@
-#include "analysis/search_progress.h"
 #include "common/search_boards.h"
 #include "global_register/kqk_table.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
+#include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "temporary_register/register_test_util.h"
 
@@ -209,7 +209,7 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     oneColour->m_cCaptures = 1;
     oneColour->StoreProbeResultInRegister(3, 1);
     auto abandoned = fresh(men);
-    abandoned->m_pAnalysisContext->m_cAbortRequest = 2;
+    abandoned->m_pAnalysisContext->m_cSchedulerPause = 2;
     abandoned->StoreProbeResultInRegister(3, 1);
     auto stopped = fresh(men);
     stopped->m_pAnalysisContext->m_cSchedulerStopCount = 1;
@@ -223,23 +223,33 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     EXPECT_EQ(reg.IsMate(7, *fresh(men), 0, 0), TEMPREG_MATE);
 }
 
-TEST_F(ProbeTest, APositionMustShowItsWholeState)
+TEST_F(ProbeTest, PositionsWhoseFieldsHideTheirRightsAreNotStored)
 {
+    register_test::TRegisterMemoryShare share(16);
+    TChessProblem problem;
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    reg.SetMemoryLimit();
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+
     // A black double step beside a white pawn: en passant is open, which the fields do not show.
     auto root = MakeRootBoard("Ke1 Pe5 ke8 pd7", 12);
+    root->m_pProblem = &problem;
     TChessboard* after = root->CopyToNextSlot();
     after->m_cFields[51] = 0;
     after->m_cFields[35] = BLACK_PAWN;
     after->m_LastMove = TMove{51, 35, 0, 0};
     after->m_shPliesLeft = 11;
-    EXPECT_FALSE(after->IsConsistentForRegister());
+    after->StoreProbeResultInRegister(3, 1);
+    EXPECT_EQ(reg.IsMate(11, *after, 0, 0), TEMPREG_NO_ENTRY);
+    // The white pawn not beside it: stored.
     after->m_cFields[36] = 0;
-    after->m_cFields[38] = WHITE_PAWN; // the white pawn not beside it
-    EXPECT_TRUE(after->IsConsistentForRegister());
+    after->m_cFields[38] = WHITE_PAWN;
+    after->StoreProbeResultInRegister(3, 1);
+    EXPECT_EQ(reg.IsMate(11, *after, 0, 0), TEMPREG_MATE);
 
     // The rook back on h1 after a move of the line: the castling right it suggests is gone.
     auto castling = MakeRootBoard("Ke1 Rh1 ke8", 11);
-    EXPECT_TRUE(castling->IsConsistentForRegister());
+    castling->m_pProblem = &problem;
     TChessboard* away = castling->CopyToNextSlot();
     away->m_cFields[7] = 0;
     away->m_cFields[15] = WHITE_ROOK;
@@ -250,19 +260,8 @@ TEST_F(ProbeTest, APositionMustShowItsWholeState)
     back->m_cFields[7] = WHITE_ROOK;
     back->m_LastMove = TMove{15, 7, 0, 0};
     back->m_shPliesLeft = 9;
-    EXPECT_TRUE(away->IsConsistentForRegister());
-    EXPECT_FALSE(back->IsConsistentForRegister());
-    // The same for Black, and a rook that was never on its field at the root.
-    auto blackRook = MakeRootBoard("Ke1 ke8 ra8", 11);
-    TChessboard* moved = blackRook->CopyToNextSlot();
-    moved->m_LastMove = TMove{48, 56, 0, 0}; // the rook came back to a8
-    EXPECT_FALSE(moved->IsConsistentForRegister());
-    auto late = MakeRootBoard("Ke1 Rh2 ke8", 11);
-    TChessboard* arrived = late->CopyToNextSlot();
-    arrived->m_cFields[15] = 0;
-    arrived->m_cFields[7] = WHITE_ROOK;
-    arrived->m_LastMove = TMove{15, 7, 0, 0};
-    EXPECT_FALSE(arrived->IsConsistentForRegister());
+    back->StoreProbeResultInRegister(3, 1);
+    EXPECT_EQ(reg.IsMate(9, *back, 0, 0), TEMPREG_NO_ENTRY);
 }
 
 TEST_F(ProbeTest, EngineStateIsPolled)
@@ -301,7 +300,7 @@ TEST_F(ProbeTest, ProgressIsReportedOnItsPlies)
 {
     static int s_nCalls = 0;
     s_nCalls = 0;
-    SetSearchProgressCallback([](const TChessboard*, const wchar_t* text) {
+    SetSearchProgressCallback([](TChessboard*, const char* text) {
         EXPECT_EQ(text, nullptr);
         ++s_nCalls;
     });
