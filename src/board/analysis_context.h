@@ -202,6 +202,9 @@ struct TAnalysisContextPlainData {
     uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
     TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
     uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
+
+    // ---- Global register use and the quick mate probe ----
+    uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
 };
 
 // Rows of the captured-figure records: the losing side.
