@@ -31,10 +31,6 @@ constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE 
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-// STAND-IN: the real look-up reads the mate length of the position from the precalculated
-// data (plies, 0 no mate, -1 no data); this answers "no data".
-int GlobalRegisterMateLengthStandIn(TGlobalRegister*, const TChessboard&) { return -1; }
-
 // STAND-IN: the real test finds the position in the problem's map of analysed positions of the
 // best-defence analysis; none is recorded yet, so a register answer is not used there.
 bool FindAnalysedPositionStandIn(const TChessProblem&, const TChessboard&) { return false; }
@@ -66,6 +62,12 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
     TGlobalRegister* reg = container->GetRegisterForSearch(*node);
     if (!reg)
         return -1;
+    // The use is given back on every way out, a throwing read included.
+    struct TRelease {
+        TGlobalRegisterContainer* m_pContainer;
+        TGlobalRegister* m_pRegister;
+        ~TRelease() { m_pContainer->ReleaseRegister(m_pRegister, false); }
+    } release{container, reg};
     bool bLookUp = c.m_cQuickerMateNesting == 0 || !reg->IsPacked() || R - c.m_shQuickerMateRootPlies <= 13;
     if (!bLookUp && c.m_shQuickerMateAdditionalMoves >= 5) {
         const uint8_t* n = node->m_cFigureCounts;
@@ -83,7 +85,8 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
     }
     int8_t result = -1;
     if (bLookUp) {
-        const int length = GlobalRegisterMateLengthStandIn(reg, *node);
+        // Plies to mate, 0 no mate, -1 no data.
+        const int length = static_cast<int16_t>(reg->IsMateByIndex(*node));
         if (length == 0) {
             result = RESULT_NO_MATE;
         } else if (length > p) {
@@ -98,7 +101,6 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
             result = RESULT_MATE;
         }
     }
-    container->ReleaseRegister(reg, false);
     return result;
 }
 

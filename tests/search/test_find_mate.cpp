@@ -1,3 +1,4 @@
+#include "common/kqk_register.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
@@ -141,6 +142,15 @@ TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
     copy.m_LastMove = TMove{Field("d6"), Field("d5"), 0, 0};
     EXPECT_TRUE(PassesRegisterGuard(copy));
     EXPECT_EQ(FindMate(&copy, true), RESULT_NO_MATE);
+
+    // Nor is the double step's own result stored, where the quiet move would find it (at 5
+    // plies: no mate in 3 plies is kept).
+    reg.Clear(1, true); // the main table, keeping its buckets
+    doubleStep->m_shPliesLeft = copy.m_shPliesLeft = 5;
+    FindMate(doubleStep, true);
+    EXPECT_EQ(reg.IsMate(5, copy, 0, 0), TEMPREG_NO_ENTRY);
+    FindMate(&copy, true);
+    EXPECT_NE(reg.IsMate(5, copy, 0, 0), TEMPREG_NO_ENTRY);
 
     // King and rook on their castling fields, but the king has moved: no castling right, which
     // the fields do not show. Nothing is stored for such a node.
@@ -319,4 +329,126 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 0); // 19 - 5 is not above 14
     g_pProgressCallback = nullptr;
     EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
+}
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
+
+// The king-and-queen data in the global register, and the root set up from a state of the
+// retrograde table with White to move.
+struct FindMateRegisterTest : FindMateTest {
+    kqk::TLoadedRegister m_Data;
+
+    void SetUpState(int s, uint16_t pliesLeft, uint16_t pliesAtRoot, bool bRegisterFlag = true)
+    {
+        SetUpFen("k7/8/1K6/8/8/8/8/7Q w - - 0 1", pliesAtRoot);
+        ASSERT_TRUE(kqk::SetUp(root, s));
+        root.m_shPliesLeft = pliesLeft;
+        root.m_shNodeFlags = bRegisterFlag ? NODE_FLAG_GLOBAL_REGISTER : 0;
+    }
+
+    // The data with the entries of the given states replaced.
+    static std::vector<uint8_t> DataWith(std::initializer_list<std::pair<int, uint8_t>> entries)
+    {
+        std::vector<uint8_t> data = kqk::DataFile();
+        TGlobalRegister reg(2);
+        TChessboard board(false);
+        for (const auto& [s, value] : entries) {
+            kqk::SetUp(board, s);
+            data[reg.GetIndexWithoutPawns(board)] = value;
+        }
+        return data;
+    }
+
+    // The first legal state with this many moves to mate (White to move).
+    static int StateWithMateIn(int moves)
+    {
+        for (int s : kqk::LegalStates())
+            if (kqk::Table().m_Dtm[s] == moves)
+                return s;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(FindMateRegisterTest, GlobalRegisterDecidesByTheMateLength)
+{
+    m_Data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& states = kqk::LegalStates();
+    int mates = 0, tried = 0;
+    for (size_t i = 0; i < states.size(); i += 1009) {
+        const int s = states[i];
+        const int plies = kqk::Table().Plies(s);
+        for (uint16_t p : {1, 3, 5, 7}) {
+            // The data answer before the node is counted: mate exactly when it fits the plies.
+            SetUpState(s, p, 11);
+            const uint64_t before = problem.m_nNodeCount;
+            ASSERT_EQ(FindMate(&root, true), plies <= p ? RESULT_MATE : RESULT_NO_MATE) << s << " plies " << p;
+            EXPECT_EQ(problem.m_nNodeCount, before);
+            mates += plies <= p;
+            ++tried;
+        }
+        // Without the node flag the search finds the same answer itself.
+        SetUpState(s, 3, 11, false);
+        ASSERT_EQ(FindMate(&root, true), plies <= 3 ? RESULT_MATE : RESULT_NO_MATE) << s;
+    }
+    EXPECT_GT(mates, tried / 20);
+    EXPECT_LT(mates, tried);
+    EXPECT_EQ(m_Data.UseCount(), 0); // every look-up gave its use back
+}
+
+TEST_F(FindMateRegisterTest, LengthZeroIsNoMateAndNoDataFallsThrough)
+{
+    const int mateIn1 = StateWithMateIn(1), mateIn3 = StateWithMateIn(3);
+    ASSERT_GE(mateIn1, 0);
+    ASSERT_GE(mateIn3, 0);
+    m_Data.Load(DataWith({{mateIn1, 0}, {mateIn3, 0xFF}}));
+    ASSERT_FALSE(HasFatalFailure());
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+
+    // Length 0: no mate, although the search and the temporary register know one.
+    SetUpState(mateIn1, 3, 11, false);
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+    EXPECT_EQ(reg.IsMate(3, root, 0, 0), 1);
+    SetUpState(mateIn1, 3, 11);
+    EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
+
+    // No data: the temporary register answers next (a doubtful entry of the first pass) ...
+    SetUpState(mateIn3, 5, 11);
+    reg.InsertIntoSubregister(5, root, 0, 0);
+    EXPECT_EQ(FindMate(&root, true), RESULT_DOUBTFUL);
+    // ... and then the search, whose defence steps leave the positions with data to FindMate,
+    // which takes their lengths from the register before it counts a node.
+    reg.Clear(0, true);
+    SetUpState(mateIn3, 5, 11);
+    const uint64_t before = problem.m_nNodeCount;
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+    EXPECT_EQ(problem.m_nNodeCount, before);
+    SetUpState(mateIn3, 3, 11);
+    EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
+    EXPECT_EQ(m_Data.UseCount(), 0);
+}
+
+TEST_F(FindMateRegisterTest, QuickerMateProbeTakesLongerMatesWithinItsAdditionalMoves)
+{
+    m_Data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    // A probe at 3 plies with 2 additional moves: a mate in 4 (3 + 4 plies) counts and is
+    // marked as using them, a mate in 5 (3 + 6 plies) does not.
+    for (const auto& [moves, expected] : {std::pair{4, RESULT_MATE}, std::pair{5, RESULT_NO_MATE}}) {
+        const int s = StateWithMateIn(moves);
+        ASSERT_GE(s, 0);
+        SetUpState(s, 3, 11);
+        context.m_cQuickerMateNesting = 1;
+        context.m_shQuickerMateRootPlies = 11;
+        context.m_shQuickerMateAdditionalMoves = 2;
+        context.m_bQuickerMateAdditionalMovesUsed = 0;
+        EXPECT_EQ(FindMate(&root, true), expected) << moves;
+        EXPECT_EQ(context.m_bQuickerMateAdditionalMovesUsed, expected == RESULT_MATE ? 1 : 0) << moves;
+        context.m_cQuickerMateNesting = 0;
+        context.m_shQuickerMateAdditionalMoves = 0;
+    }
 }
