@@ -11,5 +11,6 @@ case "${1:-}" in
 esac
 "$root/scripts/build.sh" "$dir" "${opts[@]}"
 filter=()
-[ "${1:-}" = "--tsan" ] && filter=(-L threads)
+# Under ThreadSanitizer only the tests that run threads: their suites are named *Threads or *Lock.
+[ "${1:-}" = "--tsan" ] && filter=(-R 'Threads\.|Lock\.')
 cd "$dir" && ctest --output-on-failure --parallel "$(nproc)" "${filter[@]}"

@@ -70,6 +70,10 @@ public:
     // ---- Position validation ----
     bool RecountAndValidate(bool bResetHeuristics);
     bool TryRecountAndValidate(bool bResetHeuristics);
+    // RecountAndValidate throws ChessException with the reason, TryRecountAndValidate answers
+    // false instead. UpdateCheckStates: both check states anew; true when a king is in check
+    // (then the black king's edge distance is refreshed too).
+    bool UpdateCheckStates();
     // (end of position validation)
 
     // ---- Attack, pin and attacker tests ----
@@ -88,6 +92,51 @@ public:
     bool FindBlackAttackerOfField(int file, int rank, uint8_t* out) const;
     bool DoesFigureAttackField(uint8_t target, uint8_t figureField) const;
     bool IsFieldIndexPinnedToBlackKing(uint8_t field) const;
+    // Files and ranks 0..7. Attacker entries: field, +64 pinned, +128 x-ray (behind another
+    // attacker of the same side on the ray). IsFieldPinnedTo*King: for a field on a line with the
+    // king, the line to the king is empty and an enemy slider of the line's kind stands beyond.
+    // The overload below: the white pawn on the field stepping to targetFile on the next rank is
+    // pinned and the step leaves the pin line.
+    bool IsFieldPinnedToWhiteKing(int file, int rank, int targetFile) const;
+    bool IsFieldAttackedByWhiteByScan(int file, int rank) const;
+    bool IsFieldAttackedByWhiteWithFieldEmptied(int file, int rank, uint8_t field);
+    bool IsFieldAttackedByWhiteThroughWhiteFigure(int file, int rank) const;
+    // ListWhite/BlackAttackersOfField: -1 not attacked, the attacker's field, or 64 for two or
+    // more; an adjacent king counts but is not listed. pairs (file, rank) and pairCount may be null.
+    bool IsAnyListedFigureCheaperThan(uint8_t count, const uint8_t* fields, uint8_t value) const;
+    uint8_t FindLoneUndefendedBlackPawnAttacker(uint8_t field) const;
+    bool DoesFigureAttackFieldWithFieldEmptied(uint8_t target, uint8_t figureField, uint8_t fieldToEmpty);
+
+    // Figures of one side that can take on a field. Find*: the first one's entry to out;
+    // List*: entries from the start of out, count returned. "InclKing": the own king first when
+    // next to the field; "Legal": pinned figures left out; "PinFlag(s)": pinned ones marked +64;
+    // "XRay": figures behind another attacker marked +128.
+    bool FindBlackAttackerOfFieldInclKing(int file, int rank, uint8_t* out) const;
+    bool FindBlackAttackerOfFieldWithPinFlag(int file, int rank, uint8_t* out) const;
+    bool FindBlackAttackerOfFieldInclKingWithPinFlag(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldLegal(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldInclKing(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldWithPinFlags(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldInclKingWithPinFlags(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldWithXRay(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldInclKingWithXRay(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldWithXRays(int file, int rank, uint8_t* out) const;
+    uint8_t ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(int file, int rank, uint8_t* out) const;
+    bool FindWhiteAttackerOfField(int file, int rank, uint8_t* out) const;
+    bool FindWhiteAttackerOfFieldInclKing(int file, int rank, uint8_t* out) const;
+    bool FindWhiteAttackerOfFieldWithPinFlag(int file, int rank, uint8_t* out) const;
+    bool FindWhiteAttackerOfFieldInclKingWithPinFlag(int file, int rank, uint8_t* out) const;
+    bool FindWhiteAttackerOfFieldInclKingWithXRay(int file, int rank, uint8_t* out) const;
+    uint8_t ListWhiteAttackersOfFieldLegal(int file, int rank, uint8_t* out) const;
+    uint8_t ListWhiteAttackersOfFieldInclKing(int file, int rank, uint8_t* out) const;
+    uint8_t ListWhiteAttackersOfFieldWithPinFlags(int file, int rank, uint8_t* out) const;
+    uint8_t ListWhiteAttackersOfFieldLegalWithXRays(int file, int rank, uint8_t* out) const;
+    uint8_t ListWhiteAttackersOfFieldInclKingWithXRay(int file, int rank, uint8_t* out) const;
+    uint8_t ListWhiteAttackersOfFieldWithXRays(int file, int rank, uint8_t* out) const;
+
+    // Field and line geometry.
+    bool IsFieldBetweenBlackKingAndWhiteSlider(uint8_t field) const;
+    bool IsLineFreeWithFigurePlaced(int fromFile, int fromRank, int toFile, int toRank, uint8_t code, uint8_t field);
     // (end of attack tests)
 
     // ---- Figure placement and lifted figures ----

@@ -4,6 +4,7 @@
 
 #include "board/figures.h"
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -20,6 +21,7 @@ struct TFieldSetOf {
         for (int i = 0; i < m_cCount; ++i)
             if (m_cFields[i] == field)
                 return m_cFields[i];
+        assert(m_cCount < N); // callers never add more distinct fields than fit
         m_cFields[m_cCount] = field;
         return m_cFields[m_cCount++];
     }

@@ -1,0 +1,90 @@
+// Attack tests over every field of a fixed set of positions.
+#include "board/chessboard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint8_t CodeOfLetter(char letter)
+{
+    const std::string letters = "KQRBNPkqrbnp";
+    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
+                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    return codes[letters.find(letter)];
+}
+
+// Middlegame-like and problem-like positions: open lines, pins, batteries, knights.
+const char* const POSITIONS[] = {
+    "Ra1 Nb1 Bc1 Qd1 Ke1 Bf1 Ng1 Rh1 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7 ra8 nb8 bc8 qd8 ke8 bf8 ng8 rh8",
+    "Kg1 Rf1 Qd3 Bc2 Nf3 Pf2 Pg2 Ph2 Pd4 Pe5 kg8 rf8 qd8 bc8 nc6 pf7 pg7 ph7 pd5 pe6",
+    "Kh1 Qb3 Rd1 Re1 Bb2 Nc3 Pa2 Pg2 Ph2 kb8 qe7 rd8 rh8 bd6 nf6 pa7 pb7 pc6 pg6",
+    "Kc1 Qh5 Rd1 Bd3 Ne4 kg8 qe7 rf8 bb7 nd7 pf7 pg7 ph7",
+    "Ke1 Ra4 Bb5 Nd5 kh8 qd7 re8 be6 pg7 ph6",
+    "Kb2 Qg6 Rf1 Bc4 kh8 rg8 bf8 ne7 pg7 ph7",
+    "Ka1 Qd4 Rb7 Ba3 Nf5 Pe6 kd8 qh2 rg1 bc6 ne8 pa7 pd6",
+    "Kh2 Rc7 Ra8 Bf5 Ng5 Pg3 kf8 re5 bg6 nd4 pf6 ph6",
+};
+
+struct TBenchBoards {
+    std::vector<std::unique_ptr<TChessboard>> m_vBoards;
+    TBenchBoards()
+    {
+        for (const char* text : POSITIONS) {
+            auto board = std::make_unique<TChessboard>(false);
+            const std::string s = text;
+            for (size_t i = 0; i + 2 < s.size() + 1; i += 4)
+                board->m_cFields[FieldOf(s[i + 1] - 'a', s[i + 2] - '1')] = CodeOfLetter(s[i]);
+            if (!board->TryRecountAndValidate(false))
+                std::abort();
+            m_vBoards.push_back(std::move(board));
+        }
+    }
+};
+
+const TBenchBoards& Boards()
+{
+    static const TBenchBoards boards;
+    return boards;
+}
+
+template <class F>
+void OverAllFields(benchmark::State& state, F question)
+{
+    const auto& boards = Boards().m_vBoards;
+    for (auto _ : state)
+        for (const auto& board : boards)
+            for (int rank = 0; rank < 8; ++rank)
+                for (int file = 0; file < 8; ++file)
+                    benchmark::DoNotOptimize(question(*board, file, rank));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
+}
+
+void BM_IsFieldAttackedByBlack(benchmark::State& state)
+{
+    OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByBlack(f, r); });
+}
+
+void BM_IsFieldAttackedByWhite(benchmark::State& state)
+{
+    OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhite(f, r); });
+}
+
+void BM_ListWhiteAttackersWithPinFlags(benchmark::State& state)
+{
+    uint8_t entries[32];
+    OverAllFields(state, [&](const TChessboard& b, int f, int r) {
+        const uint8_t n = b.ListWhiteAttackersWithPinFlags(f, r, entries);
+        benchmark::DoNotOptimize(entries);
+        return n;
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_IsFieldAttackedByBlack);
+BENCHMARK(BM_IsFieldAttackedByWhite);
+BENCHMARK(BM_ListWhiteAttackersWithPinFlags);

@@ -1,0 +1,254 @@
+// The engine's reader/writer spin lock and the small scope guards that keep critical sections,
+// counters and temporarily changed values right on every way out of a scope.
+#pragma once
+
+#include "platform/critical_section.h"
+#include "platform/threads.h"
+
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+// A reader/writer lock that never waits in the kernel. The exclusive holder may enter again and
+// may also take the lock shared; a shared holder must not take it exclusively (it would wait
+// for its own read). Zero-initialised, no destruction needed, so it can live in static storage
+// and in records that are cleared with memset. Other threads read every field without a lock.
+class CSharedSpinLock {
+public:
+    static constexpr uint32_t SPIN_STAGE = 64000;
+
+    std::atomic<uint32_t> m_nExclusive{0};      // 0 free, 1 held exclusively; changed by exchange only
+    std::atomic<uint32_t> m_nReentryCount{0};   // entries of the owner beyond the first; owner only
+    std::atomic<uint32_t> m_nDrainingWriters{0}; // exclusive holders waiting for the readers to leave
+    std::atomic<uint32_t> m_nReaderCount{0};    // shared holders
+    std::atomic<uint32_t> m_nOwnerThreadId{0};  // the exclusive holder, 0 when free
+
+    constexpr CSharedSpinLock() noexcept = default;
+    CSharedSpinLock(const CSharedSpinLock&) = delete;
+    CSharedSpinLock& operator=(const CSharedSpinLock&) = delete;
+
+    // Exclusive guard: holds the lock from construction to UnlockExclusive or its end.
+    class LockExclusive {
+    public:
+        [[nodiscard]] explicit LockExclusive(CSharedSpinLock& lock) : m_pLock(&lock) { lock.AcquireExclusive(); }
+        LockExclusive(const LockExclusive&) = delete;
+        LockExclusive& operator=(const LockExclusive&) = delete;
+        ~LockExclusive() { UnlockExclusive(); }
+
+        void UnlockExclusive()
+        {
+            if (m_pLock) {
+                m_pLock->ReleaseExclusive();
+                m_pLock = nullptr;
+            }
+        }
+
+    private:
+        CSharedSpinLock* m_pLock;
+    };
+
+    // Shared guard: holds the lock from construction to UnlockShared or its end.
+    class LockShared {
+    public:
+        [[nodiscard]] explicit LockShared(CSharedSpinLock& lock) : m_pLock(&lock) { lock.AcquireShared(); }
+        LockShared(const LockShared&) = delete;
+        LockShared& operator=(const LockShared&) = delete;
+        ~LockShared() { UnlockShared(); }
+
+        void UnlockShared()
+        {
+            if (m_pLock) {
+                m_pLock->m_nReaderCount.fetch_sub(1);
+                m_pLock = nullptr;
+            }
+        }
+
+    private:
+        CSharedSpinLock* m_pLock;
+    };
+
+private:
+    // Spins while busy() holds: SPIN_STAGE reads in a row, then a yield before every read.
+    template <class TBusy>
+    static void WaitWhile(TBusy busy, uint32_t& nSpins)
+    {
+        while (busy()) {
+            if (nSpins < SPIN_STAGE)
+                ++nSpins;
+            else
+                YieldThread();
+        }
+    }
+
+    void AcquireExclusive()
+    {
+        const uint32_t nThread = GetCurrentThreadId();
+        for (uint32_t nTries = 0;; ++nTries) {
+            if (nTries >= 2 * SPIN_STAGE)
+                YieldThread();
+            if (m_nExclusive.load() == 0 && m_nExclusive.exchange(1) == 0) {
+                m_nOwnerThreadId.store(nThread, std::memory_order_relaxed);
+                break;
+            }
+            // Only this thread ever writes its own id here, so a match cannot be stale.
+            if (m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+                m_nReentryCount.store(m_nReentryCount.load(std::memory_order_relaxed) + 1,
+                                      std::memory_order_relaxed);
+                break;
+            }
+        }
+        // New readers now stay out; wait for those already inside.
+        m_nDrainingWriters.fetch_add(1);
+        uint32_t nSpins = 0;
+        WaitWhile([this] { return m_nReaderCount.load() > 0; }, nSpins);
+        m_nDrainingWriters.fetch_sub(1);
+    }
+
+    void ReleaseExclusive()
+    {
+        const uint32_t nReentries = m_nReentryCount.load(std::memory_order_relaxed);
+        if (nReentries > 0) {
+            m_nReentryCount.store(nReentries - 1, std::memory_order_relaxed);
+            return;
+        }
+        m_nOwnerThreadId.store(0, std::memory_order_relaxed);
+        m_nExclusive.exchange(0);
+    }
+
+    void AcquireShared()
+    {
+        const uint32_t nThread = GetCurrentThreadId();
+        if (m_nExclusive.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+            m_nReaderCount.fetch_add(1);
+            return;
+        }
+        uint32_t nSpins = 0;
+        WaitWhile([this] { return m_nDrainingWriters.load() > 0; }, nSpins);
+        nSpins = 0;
+        for (;;) {
+            WaitWhile([this] { return m_nExclusive.load() != 0; }, nSpins);
+            m_nReaderCount.fetch_add(1);
+            // A writer may have taken the flag between the wait and the increment.
+            if (m_nExclusive.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread)
+                return;
+            m_nReaderCount.fetch_sub(1);
+            nSpins = SPIN_STAGE; // the budget is spent: yield between reads from now on
+        }
+    }
+};
+
+static_assert(sizeof(CSharedSpinLock) == 20);
+static_assert(std::is_trivially_destructible_v<CSharedSpinLock>);
+
+// Holds a critical section entered through it; its end leaves as often as it is still entered.
+class CCriticalSectionGuard {
+public:
+    explicit CCriticalSectionGuard(CCriticalSection& section, bool bEnter = true) : m_pSection(&section)
+    {
+        if (bEnter)
+            Enter();
+    }
+    CCriticalSectionGuard(const CCriticalSectionGuard&) = delete;
+    CCriticalSectionGuard& operator=(const CCriticalSectionGuard&) = delete;
+    ~CCriticalSectionGuard()
+    {
+        while (m_nCount > 0)
+            Leave();
+    }
+
+    void Enter()
+    {
+        m_pSection->Enter();
+        ++m_nCount;
+    }
+    // Leaves only when the guard still holds the section.
+    void Leave()
+    {
+        if (m_nCount > 0) {
+            --m_nCount;
+            m_pSection->Leave();
+        }
+    }
+    // For code that re-enters the section through this guard and knows it holds it.
+    void LeaveUnconditionally()
+    {
+        --m_nCount;
+        m_pSection->Leave();
+    }
+    int32_t EntryCount() const { return m_nCount; }
+
+private:
+    int32_t m_nCount = 0;
+    CCriticalSection* m_pSection;
+};
+
+// Lowers a shared counter at the end of the scope when armed (the counter was raised for it).
+class CCounterGuard {
+public:
+    explicit CCounterGuard(std::atomic<int32_t>& counter, bool bArmed = true) : m_pCounter(&counter), m_bArmed(bArmed) {}
+    CCounterGuard(const CCounterGuard&) = delete;
+    CCounterGuard& operator=(const CCounterGuard&) = delete;
+    ~CCounterGuard()
+    {
+        if (m_bArmed)
+            m_pCounter->fetch_sub(1);
+    }
+
+    void Arm(bool bArmed = true) { m_bArmed = bArmed; }
+
+private:
+    std::atomic<int32_t>* m_pCounter;
+    bool m_bArmed;
+};
+
+// Raises a counter owned by the calling thread for the length of a scope.
+class CDecrementOnExit {
+public:
+    explicit CDecrementOnExit(uint8_t& counter) : m_pCounter(&counter) { ++*m_pCounter; }
+    CDecrementOnExit(const CDecrementOnExit&) = delete;
+    CDecrementOnExit& operator=(const CDecrementOnExit&) = delete;
+    ~CDecrementOnExit() { --*m_pCounter; }
+
+private:
+    uint8_t* m_pCounter;
+};
+
+// Writes a saved value back to its place at the end of the scope. With bArmable the guard has
+// an armed flag and restores only while armed.
+template <class T, bool bArmable = false>
+class CRestoreOnExit {
+public:
+    explicit CRestoreOnExit(T& place) : m_Saved(place), m_pPlace(&place) {}
+    // Saves the value, then puts newValue in its place for the scope.
+    CRestoreOnExit(T& place, T newValue) : m_Saved(place), m_pPlace(&place) { place = newValue; }
+    CRestoreOnExit(const CRestoreOnExit&) = delete;
+    CRestoreOnExit& operator=(const CRestoreOnExit&) = delete;
+    ~CRestoreOnExit()
+    {
+        if constexpr (bArmable) {
+            if (!m_bArmed)
+                return;
+        }
+        *m_pPlace = m_Saved;
+    }
+
+    void Arm(bool bArmed = true)
+        requires bArmable
+    {
+        m_bArmed = bArmed;
+    }
+
+private:
+    struct TNoFlag {};
+    using TArmedFlag = std::conditional_t<bArmable, bool, TNoFlag>;
+    static constexpr TArmedFlag ArmedAtStart()
+    {
+        if constexpr (bArmable)
+            return true;
+        else
+            return TNoFlag{};
+    }
+    [[no_unique_address]] TArmedFlag m_bArmed = ArmedAtStart();
+    T m_Saved;
+    T* m_pPlace;
+};
