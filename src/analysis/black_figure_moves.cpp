@@ -1,93 +1,13 @@
 // Pseudo-legal moves of one black figure. The most called generator of the engine: plain
 // byte scans, no tables, no allocation. Only from, to and promotion of an entry are written;
 // its value byte keeps whatever the caller's list held.
+#include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/move_list_writer.h"
 
 #include <algorithm>
 
 namespace {
-
-inline void PutMove(TMove* out, uint8_t& count, int from, int to, uint8_t promotion = 0)
-{
-    TMove& move = out[count++];
-    move.m_cFrom = static_cast<uint8_t>(from);
-    move.m_cTo = static_cast<uint8_t>(to);
-    move.m_cPromotion = promotion;
-}
-
-// Callers rely on this order: queen, rook, bishop, knight.
-inline void PutPromotions(TMove* out, uint8_t& count, int from, int to)
-{
-    PutMove(out, count, from, to, FIGURE_QUEEN);
-    PutMove(out, count, from, to, FIGURE_ROOK);
-    PutMove(out, count, from, to, FIGURE_BISHOP);
-    PutMove(out, count, from, to, FIGURE_KNIGHT);
-}
-
-// Walks up to `steps` fields from `from`: a black figure stops the walk before it, any
-// other figure is captured and stops it after.
-template <int STEP>
-inline void WalkLine(const uint8_t* fields, int from, int steps, TMove* out, uint8_t& count)
-{
-    int to = from;
-    for (; steps > 0; --steps) {
-        to += STEP;
-        const uint8_t code = fields[to];
-        if (code & FIGURE_BLACK)
-            return;
-        PutMove(out, count, from, to);
-        if (code)
-            return;
-    }
-}
-
-inline bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
-// STAND-IN: TChessboard::IsFieldAttackedByWhite (the attack tests) replaces this plain
-// board scan for the castling test once both are in one tree; the answers are the same.
-bool IsAttackedByWhiteScan(const uint8_t* fields, int file, int rank)
-{
-    for (int dr = -1; dr <= 1; ++dr)
-        for (int df = -1; df <= 1; ++df)
-            if ((df || dr) && IsOnBoard(file + df, rank + dr) && fields[file + df + 8 * (rank + dr)] == WHITE_KING)
-                return true;
-    if (rank >= 2) {
-        if (file > 0 && fields[file - 1 + 8 * (rank - 1)] == WHITE_PAWN)
-            return true;
-        if (file < 7 && fields[file + 1 + 8 * (rank - 1)] == WHITE_PAWN)
-            return true;
-    }
-    static constexpr int knightJumps[8][2] = {{-1, -2}, {-1, 2}, {-2, -1}, {-2, 1}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
-    for (const auto& jump : knightJumps)
-        if (IsOnBoard(file + jump[0], rank + jump[1]) && fields[file + jump[0] + 8 * (rank + jump[1])] == WHITE_KNIGHT)
-            return true;
-    static constexpr int rays[8][3] = {{1, 1, WHITE_BISHOP}, {-1, 1, WHITE_BISHOP}, {1, -1, WHITE_BISHOP},
-                                       {-1, -1, WHITE_BISHOP}, {0, -1, WHITE_ROOK}, {0, 1, WHITE_ROOK},
-                                       {-1, 0, WHITE_ROOK}, {1, 0, WHITE_ROOK}};
-    for (const auto& ray : rays) {
-        int f = file + ray[0];
-        int r = rank + ray[1];
-        for (; IsOnBoard(f, r); f += ray[0], r += ray[1]) {
-            const uint8_t code = fields[f + 8 * r];
-            if (!code)
-                continue;
-            if ((code & ray[2]) == ray[2])
-                return true;
-            break;
-        }
-    }
-    return false;
-}
-
-// True when a board of the line back to (not including) its first board was reached by a
-// move ending on a or b: the king or the rook left its home field at some point.
-bool HasLineMoveTo(const TChessboard* board, uint8_t a, uint8_t b)
-{
-    for (; board->m_pPrevious; board = board->m_pPrevious)
-        if (board->m_LastMove.m_cTo == a || board->m_LastMove.m_cTo == b)
-            return true;
-    return false;
-}
 
 constexpr uint8_t A8 = 56, B8 = 57, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
 
@@ -121,10 +41,10 @@ uint8_t TChessboard::GenerateBlackBishopMoves(uint8_t field, TMove* out) const
     const int file = FileOf(field);
     const int rank = RankOf(field);
     uint8_t count = 0;
-    WalkLine<+9>(m_cFields, field, std::min(7 - file, 7 - rank), out, count);
-    WalkLine<+7>(m_cFields, field, std::min(file, 7 - rank), out, count);
-    WalkLine<-7>(m_cFields, field, std::min(7 - file, rank), out, count);
-    WalkLine<-9>(m_cFields, field, std::min(file, rank), out, count);
+    WalkLine<+9, FIGURE_BLACK>(m_cFields, field, std::min(7 - file, 7 - rank), out, count);
+    WalkLine<+7, FIGURE_BLACK>(m_cFields, field, std::min(file, 7 - rank), out, count);
+    WalkLine<-7, FIGURE_BLACK>(m_cFields, field, std::min(7 - file, rank), out, count);
+    WalkLine<-9, FIGURE_BLACK>(m_cFields, field, std::min(file, rank), out, count);
     return count;
 }
 
@@ -133,10 +53,10 @@ uint8_t TChessboard::GenerateBlackRookMoves(uint8_t field, TMove* out) const
     const int file = FileOf(field);
     const int rank = RankOf(field);
     uint8_t count = 0;
-    WalkLine<+8>(m_cFields, field, 7 - rank, out, count);
-    WalkLine<-8>(m_cFields, field, rank, out, count);
-    WalkLine<+1>(m_cFields, field, 7 - file, out, count);
-    WalkLine<-1>(m_cFields, field, file, out, count);
+    WalkLine<+8, FIGURE_BLACK>(m_cFields, field, 7 - rank, out, count);
+    WalkLine<-8, FIGURE_BLACK>(m_cFields, field, rank, out, count);
+    WalkLine<+1, FIGURE_BLACK>(m_cFields, field, 7 - file, out, count);
+    WalkLine<-1, FIGURE_BLACK>(m_cFields, field, file, out, count);
     return count;
 }
 
@@ -236,12 +156,12 @@ uint8_t TChessboard::GenerateBlackKingMoves(int file, int rank, TMove* out) cons
     if (!root || root->m_cFields[E8] != m_cFields[E8])
         return count;
     if (m_cFields[F8] == 0 && m_cFields[G8] == 0 && m_cFields[H8] == BLACK_ROOK && root->m_cFields[H8] == BLACK_ROOK &&
-        !HasLineMoveTo(this, H8, E8) && !IsAttackedByWhiteScan(m_cFields, FileOf(F8), 7) &&
-        !IsAttackedByWhiteScan(m_cFields, FileOf(G8), 7))
+        !HasLineMoveTo(this, H8, E8) && !IsFieldAttackedByWhite(FileOf(F8), 7) &&
+        !IsFieldAttackedByWhite(FileOf(G8), 7))
         PutMove(out, count, E8, G8);
     if (m_cFields[D8] == 0 && m_cFields[C8] == 0 && m_cFields[B8] == 0 && m_cFields[A8] == BLACK_ROOK &&
         root->m_cFields[A8] == BLACK_ROOK && !HasLineMoveTo(this, A8, E8) &&
-        !IsAttackedByWhiteScan(m_cFields, FileOf(D8), 7) && !IsAttackedByWhiteScan(m_cFields, FileOf(C8), 7))
+        !IsFieldAttackedByWhite(FileOf(D8), 7) && !IsFieldAttackedByWhite(FileOf(C8), 7))
         PutMove(out, count, E8, C8);
     return count;
 }

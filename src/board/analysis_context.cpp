@@ -66,7 +66,8 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
 
 void TAnalysisContext::InitSearchData()
 {
-    std::memset(static_cast<TAnalysisContextPlainData*>(this), 0, sizeof(TAnalysisContextPlainData));
+    // The plain part holds field sets with default member values; zero is their empty state.
+    std::memset(static_cast<void*>(static_cast<TAnalysisContextPlainData*>(this)), 0, sizeof(TAnalysisContextPlainData));
     m_vUniqueMoves.clear();
     m_vUniqueMoves.m_bUnique = false;
     m_mapThreadLevels.clear();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TAnalysisContext;
 class TChessProblem;
@@ -144,6 +145,21 @@ public:
     void RebuildWhiteFigureLists();
     // (end of figure placement)
 
+    // ---- Global register use ----
+    // The standard position-type name of the material: all men, kings implied.
+    std::string GetPositionType() const;
+    // The key the global register keeps this board's data under (0: none); fixedFields
+    // receives the fixed fields of a custom type, their count in fixedFieldCount.
+    uint64_t GetRegisterKey(uint8_t* fixedFields, uint8_t& fixedFieldCount) const;
+    // The quick mate probe: White to move, can White force mate within plies? 1 mate (move
+    // written when found by search), 0 none, or the temporary register's answer byte; every
+    // value below 1 means no mate. The Black twin: every reply is mated within plies - 1.
+    int8_t ProbeMateWhiteNode(uint16_t plies, TMove& move);
+    bool ProbeMateBlackNode(uint16_t plies);
+    // Stores a probe result (1 mate within plies, -1 none found) when the node may be stored.
+    void StoreProbeResultInRegister(uint16_t plies, int8_t result);
+    // (end of global register use)
+
     // ---- Black figure moves ----
     uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackKingMoves(int file, int rank, TMove* out) const;
@@ -152,6 +168,17 @@ public:
     uint8_t GenerateBlackBishopMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackRookMoves(uint8_t field, TMove* out) const;
     // (end of black figure moves)
+
+    // ---- Castling and en-passant rights ----
+    // True when the 64 fields describe the position fully: no castling right is left and no
+    // en-passant capture is open, so the registers may store and ask the position.
+    bool HasNoCastlingOrEnPassantRights() const;
+    bool CanWhitePawnCapture() const;
+    bool AreWhitePawnsOnOneRookFile() const;
+    bool IsFigureOnOpenLineToItsKing(uint8_t field, uint8_t target) const;
+    // The temporary register's hash of the 64 fields.
+    static uint32_t CalculateHash(const TChessboard& board);
+    // (end of castling rights)
 
     // ---- Field, figure and move text ----
     void FormatLastMove(char* buffer) const;
@@ -163,11 +190,189 @@ public:
     bool ReadFEN(const char* text, bool& bCastlingDenied, bool& bEnPassantGiven);
     // (end of text)
 
+    // ---- Mate search node tests ----
+    // White's moves: check replies in check, else every white figure's moves a1..h8.
+    uint8_t GenerateAllWhiteMoves(TMove* out) const;
+    // Staged generation: the moves of the next white figure from the field cursor on (all check
+    // replies at once in check, then false); false when no figure with moves is left.
+    bool GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const;
+    // Is it worth searching the node (or, after a White move, the child) under the edge
+    // heuristic first?
+    bool IsEdgeHeuristicFirstPromising() const;
+    bool IsEdgeHeuristicFirstPromisingAfterWhiteMove() const;
+    // The legal moves of the set not yet in the list, put in front of it; the new count.
+    uint8_t PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const;
+    // White moves that every Black reply answers harmlessly (SH_KEYWHITEFIGURE).
+    uint8_t CollectKeyFigureWaitingMoves(TMove* out) const;
+    // (end of mate search node tests)
+
     // ---- Heuristic key and making moves ----
+    // The key of the parameters the active special heuristics depend on; pure, the caller
+    // stores it into m_nHeuristicParams.
+    uint32_t ComputeHeuristicParams() const;
+    // Makes a White move on this board (a position-stack slot); false when it is refused,
+    // leaving the slot half-made. Writes the en-passant mark into move.m_cValue. The interface
+    // copy (bInterface) leaves out the search-only refusals.
+    template <bool bInterface = false>
+    bool MakeWhiteMove(TMove& move);
+    // The check state of the opponent's king after a move of the given side from 'from' to 'to'.
+    template <bool bWhiteMoved>
+    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant);
+    // After a change of material: whether the new material's precalculated data can be probed
+    // cheaply at this node (m_shNodeFlags 0x800).
+    template <bool bWhiteMoved>
+    void ProbeGlobalRegisterAfterMaterialChange();
+    // The material key of the global register: 0 with more than 5 men besides the kings.
+    uint64_t GetMaterialSignature() const;
+    // Black pawns within two files and two ranks of the black king.
+    uint8_t CountBlackPawnsNearBlackKing() const;
     // (end of making moves)
 
+    // ---- Trial moves, mate in one, make-move variants ----
+    // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and
+    // MakeWhiteMoveForVerification; nKind picks the steps a copy runs.
+    template <int nKind>
+    bool MakeWhiteMoveSteps(TMove& move);
+    // The lean White move of the mate probes: mechanics, legality and the black king's check
+    // state, nothing for the search (no register probe, heuristics or repetition entry). Only
+    // on a fresh copy in a stack slot; false leaves the copy half-made.
+    template <bool bInterface = false>
+    bool TryMakeWhiteMove(TMove& move);
+    // White's moves of a position under verification of precalculated data: no heuristic bits,
+    // no register probe; the hopeless-material refusal stays.
+    bool MakeWhiteMoveForVerification(TMove& move);
+    // The one Black make-move routine behind MakeBlackMove, MakeBlackMoveOfVariant and
+    // MakeBlackMoveForVerification.
+    template <bool bSkipLegality, int nKind>
+    int8_t MakeBlackMoveSteps(TMove& move);
+    // Black's moves of a stored variant: no verdicts, no register probe, never -1.
+    int8_t MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality);
+    // Black's replies under verification of precalculated data: legality always tested, the
+    // material verdicts at every depth, no heuristic bookkeeping.
+    int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);
+
+    // Mate probes: the move on a copy in the next stack slot; true when it is made, gives check
+    // and Black cannot answer. The board itself is not changed.
+    bool ProbeMateByTrialMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByTrialMove(uint8_t from, uint8_t to);
+    bool ProbeMateByTrialMove(uint8_t from, uint8_t to, uint8_t promotion);
+    // Castling from e1 to the king's target field (6 or 2).
+    bool ProbeMateByCastling(uint8_t kingTarget);
+    // A direct check by the rook, bishop or knight on the from field: onto an empty field the
+    // move is made in place for the test and taken back; a capture goes through a copy.
+    bool ProbeMateByRookMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByBishopMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByKnightMove(int fromFile, int fromRank, int toFile, int toRank);
+
+    // White to move: does White mate at once? No move list is built and the board is the same
+    // afterwards. FindWhiteMateInOne is the user interface's copy.
+    bool HasWhiteMateInOne();
+    bool FindWhiteMateInOne();
+    template <bool bInterface>
+    bool SearchWhiteMateInOne();
+    // The given White move mates, or (with more than one ply left) checks so that the checker
+    // cannot be taken, or checks doubly, and every Black reply allows a mate in one.
+    bool IsWhiteMoveMate(int fromFile, int fromRank, int toFile, int toRank);
+    bool IsWhiteMoveMate(uint8_t from, uint8_t to);
+    bool IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion);
+    bool IsWhiteMoveMate(uint8_t kingTarget); // castling from e1
+    // Mate in two by trying every White move and every Black reply; plies left capped at 3.
+    bool HasWhiteMateInTwoExhaustive();
+
+    // The black king's flight fields among its eight neighbours (the king off the edge, White
+    // without a queen, lists valid); with two, bTwoOnDiagonal tells whether they lie on one
+    // diagonal, with three, bThreeOnRank whether on one rank; otherwise neither is written.
+    uint8_t MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const;
+    // Black could take a White figure landing on the field.
+    bool IsFieldDefendedByBlack(int file, int rank) const;
+    // Black to move: Black has a legal move and each allows a mate in one, or Black is mated.
+    bool DoesEveryBlackMoveAllowMateInOne();
+    // The field of the black figure that the white line figure on the field pins to the black
+    // king, or 0.
+    uint8_t FindBlackFigurePinnedBy(uint8_t field) const;
+    // (end of mate in one)
+
     // ---- Move generation ----
+    // Pseudo-legal moves of white figures written from the start of out (from, to, promotion;
+    // the value byte is left alone), the count returned. Promotions in the order queen, rook,
+    // bishop, knight. The pawn generators give only the check answers while White is in check.
+    uint8_t GenerateWhiteFigureMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteFigureCaptures(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhitePawnMoves(int file, int rank, TMove* out) const;
+    // Less the moves that keep the pawn on its line to the black king.
+    uint8_t GenerateWhitePawnMovesForMateTest(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhiteRookMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteBishopMoves(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteKnightMoves(int file, int rank, TMove* out) const;
+    // Steps (not tested for attack), then castling from e1 (legal ones only); room for 10.
+    uint8_t GenerateWhiteKingMoves(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhiteKingCaptures(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhitePawnCaptures(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhiteRookCaptures(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteBishopCaptures(uint8_t field, TMove* out) const;
+    uint8_t GenerateWhiteKnightCaptures(int file, int rank, TMove* out) const;
+    // The king's steps off its line with the black king, and castling when both kings stand on
+    // the first rank with nothing between them.
+    uint8_t GenerateWhiteKingMovesOffBlackKingLine(int file, int rank, TMove* out) const;
+    // White in single check: the pawn's moves that answer it (none for a pinned pawn, none in
+    // double check); the capture-only twin below.
+    uint8_t TestEnPassantCheckEvasion(int file, int rank, TMove* out) const;
+    uint8_t GenerateWhitePawnCapturesInCheck(int file, int rank, TMove* out) const;
+    // Every white move that gives check, pseudo-legal as to White's own king (castling only when
+    // legal). The list may be written beyond its count while it is built.
+    uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
     // (end of move generation)
+
+    // ---- Legality filters, check replies and Black moves ----
+    // Legal-move filters: drop in place what leaves the mover's king in check (and castlings
+    // whose king or rook moved since the root); order kept, new count returned, entries behind
+    // it untouched. At most MAX_MOVES moves.
+    uint8_t RemoveIllegalBlackMoves(TMove* moves, uint8_t count);
+    uint8_t RemoveIllegalWhiteMoves(TMove* moves, uint8_t count);
+    uint8_t RemoveWhiteMovesOfPinnedFigures(TMove* moves, uint8_t count);
+    bool DoesBlackEnPassantExposeKing(const TMove& move);
+    bool DoesWhiteEnPassantExposeKing(const TMove& move);
+
+    // Check replies: pseudo-legal answers built from the geometry of the check (the side to move
+    // is in check). CanBlackAnswerCheck: false means mate. HasWhiteKingFlightField lifts the
+    // white king for the test and puts it back.
+    uint8_t GenerateWhiteCheckReplies(TMove* out) const;
+    uint8_t GenerateBlackCheckReplies(TMove* out) const;
+    bool CanBlackAnswerCheck();
+    bool HasWhiteKingFlightField();
+
+    // Making a Black move on a position-stack slot: 1 made, 0 refused, -1 made but White can no
+    // longer force mate. The board is half-made after 0 and -1. From = to is a pass. The
+    // interface copy (bInterface) gives no material verdicts.
+    template <bool bSkipLegality, bool bInterface = false>
+    int8_t MakeBlackMove(TMove& move);
+    int8_t MakeBlackMove(TMove& move, bool bSkipLegality)
+    {
+        return bSkipLegality ? MakeBlackMove<true>(move) : MakeBlackMove<false>(move);
+    }
+    // The null move on a copy: false when Black was in check on the previous board.
+    bool MakeBlackPass();
+
+    // Figures of one side that can step onto an empty field without capturing (king aside, pins
+    // not considered), as (file, rank) pairs; the count is returned.
+    uint8_t ListBlackFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    // Walking from the field (exclusive) by the steps, the first figure met is a black rook or
+    // queen / bishop or queen.
+    bool IsBlackRookOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
+    bool IsBlackBishopOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
+
+    // Material and pawn tests behind the verdicts of the Black moves.
+    bool AreWhiteBishopsOnDifferentColours() const;
+    uint8_t RemoveLoneWhiteMinorFigure(uint8_t& field);
+    uint8_t CountBlackFiguresAroundBlackKing() const;
+    bool HasBlackPawnOnFile(int file) const;
+    bool AreWhitePawnsTooFarToPromote() const;
+    bool IsKingPawnEndgameDraw() const;
+    bool IsWrongBishopRookPawnDraw() const;
+    void CollectWhiteFigureAndBlackPawnFields(TFieldSet& locked, TFieldSet& loose) const;
+    bool IsFieldProtectedByBlackFigure(int file, int rank) const;
+    // (end of legality filters)
 };
 
 // Board services that are not members.

@@ -218,7 +218,7 @@ TEST(BlackFigureMoves, Castling)
         {"in check", [](TChessboard&, TChessboard& s) { s.m_cBlackKingCheck = 20; }, ""},
         {"f8 occupied", [&](TChessboard&, TChessboard& s) { put(s, "bf8"); }, "e8c8"},
         {"b8 occupied", [&](TChessboard&, TChessboard& s) { put(s, "Nb8"); }, "e8g8"},
-        {"white rook on h8", [&](TChessboard&, TChessboard& s) { put(s, "Rh8"); }, "e8c8"},
+        {"white knight on h8", [&](TChessboard&, TChessboard& s) { put(s, "Nh8"); }, "e8c8"},
         {"queen on a8", [&](TChessboard&, TChessboard& s) { put(s, "qa8"); }, "e8g8"},
         {"rook came back to h8", [](TChessboard&, TChessboard& s) { s.m_LastMove = {Field("h7"), Field("h8"), 0, 0}; },
          "e8c8"},
@@ -238,6 +238,12 @@ TEST(BlackFigureMoves, Castling)
         slot.m_shPliesLeft = 9;
         slot.m_LastMove = {Field("e2"), Field("e3"), 0, 0};
         c.change(root, slot);
+        // The attack tests read the counts and white figure lists: rebuild them, keeping a
+        // check state a case set by hand.
+        const int8_t check = slot.m_cBlackKingCheck;
+        slot.TryRecountAndValidate(false);
+        if (check >= 0)
+            slot.m_cBlackKingCheck = check;
         std::string castlings;
         for (const TMove& m : Collect([&](TMove* out) { return slot.GenerateBlackFigureMoves(Field("e8"), out); }))
             if (std::abs(m.m_cTo - m.m_cFrom) == 2)

@@ -1,0 +1,234 @@
+// Material and pawn tests the Black moves ask when they judge whether White can still mate:
+// lone minor figures, rook-file pawns, promotion distances and the two pawn-ending draws.
+#include "board/chessboard.h"
+#include "board/tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int Chebyshev(int fileA, int rankA, int fileB, int rankB)
+{
+    return std::max(std::abs(fileA - fileB), std::abs(rankA - rankB));
+}
+
+int FirstFieldHolding(const uint8_t* fields, uint8_t code)
+{
+    for (int field = 0; field < 64; ++field)
+        if (fields[field] == code)
+            return field;
+    return -1;
+}
+
+// The figure on `field` stands on an open line to the black king, and behind it (away from the
+// king) the first figure is a white slider of the line's kind: it masks a discovered check.
+bool MasksDiscoveredCheck(const uint8_t* fields, int field, int kingField, bool bDiagonalsToo)
+{
+    const int d = DirectionBetween(kingField, field);
+    if (d < 0 || (IsDiagonalDirection(d) && !bDiagonalsToo))
+        return false;
+    const int step = DIRECTION_OFFSET[d];
+    for (int s = kingField + step; s != field; s += step)
+        if (fields[s])
+            return false;
+    const uint8_t mask = IsDiagonalDirection(d) ? WHITE_BISHOP : WHITE_ROOK;
+    int s = field;
+    for (int n = RAY_LENGTH[field][d]; n > 0; --n) {
+        s += step;
+        if (const uint8_t code = fields[s])
+            return (code & mask) == mask;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::AreWhiteBishopsOnDifferentColours() const
+{
+    if (m_cFigureCounts[COUNT_WHITE_BISHOPS] < 2)
+        return true;
+    const int first = FirstFieldHolding(m_cFields, WHITE_BISHOP);
+    if (first < 0)
+        return true;
+    for (int field = first + 1; field < 64; ++field)
+        if (m_cFields[field] == WHITE_BISHOP)
+            return FieldColour(field) != FieldColour(first);
+    return true;
+}
+
+uint8_t TChessboard::RemoveLoneWhiteMinorFigure(uint8_t& field)
+{
+    if (m_cFigureCounts[COUNT_WHITE_BISHOPS] + m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 1)
+        return 0;
+    const int king = BlackKingField();
+    for (int f = 0; f < 64; ++f) {
+        const uint8_t code = m_cFields[f];
+        if (code != WHITE_BISHOP && code != WHITE_KNIGHT)
+            continue;
+        // A bishop can only mask a check along a file or rank, a knight along any line.
+        if (MasksDiscoveredCheck(m_cFields, f, king, code == WHITE_KNIGHT))
+            return 0;
+        m_cFields[f] = 0;
+        uint8_t& count = m_cFigureCounts[code == WHITE_BISHOP ? COUNT_WHITE_BISHOPS : COUNT_WHITE_KNIGHTS];
+        if (count)
+            --count;
+        field = static_cast<uint8_t>(f);
+        return code;
+    }
+    return 0;
+}
+
+uint8_t TChessboard::CountBlackFiguresAroundBlackKing() const
+{
+    const uint8_t* n = m_cFigureCounts;
+    if (n[COUNT_WHITE_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 1 ||
+        n[COUNT_WHITE_PAWNS] == 0)
+        return 0;
+    uint8_t count = 0;
+    for (int r = m_cBlackKingRank - 1; r <= m_cBlackKingRank + 1; ++r)
+        for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f)
+            if (f >= 0 && f < 8 && r >= 0 && r < 8 && (f != m_cBlackKingFile || r != m_cBlackKingRank) &&
+                (m_cFields[f + 8 * r] & FIGURE_BLACK))
+                ++count;
+    return count;
+}
+
+bool TChessboard::HasBlackPawnOnFile(int file) const
+{
+    if (m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
+        return false;
+    for (int rank = 1; rank <= 6; ++rank)
+        if (m_cFields[file + 8 * rank] == BLACK_PAWN)
+            return true;
+    return false;
+}
+
+bool TChessboard::AreWhitePawnsTooFarToPromote() const
+{
+    const int p = m_shPliesLeft;
+    const int w = (p + 1) / 2;
+    const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
+    for (int field = 8; field < 56; ++field) {
+        // Blocked pawns count too: a pawn more can only keep the line open.
+        if ((m_cFields[field] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+            continue;
+        const int r = RankOf(field);
+        if (r == 1 ? w >= 5 : w >= 7 - r)
+            return false;
+        // With the black king close the pawn may help to mate without promoting.
+        if (std::abs(kingFile - FileOf(field)) <= p - 1) {
+            const int d = r == 1 ? 1 : r;
+            if (kingRank > r) {
+                if (p >= std::abs(kingRank - d) - (r == 1 ? 2 : 1))
+                    return false;
+            } else if (p == 1 || d - kingRank + 3 <= w) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TChessboard::IsKingPawnEndgameDraw() const
+{
+    const int pawn = FirstFieldHolding(m_cFields, WHITE_PAWN);
+    if (pawn < 0)
+        return false;
+    const int f = FileOf(pawn), r = RankOf(pawn);
+    const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
+    const int wkFile = m_cWhiteKingFile, wkRank = m_cWhiteKingRank;
+    if ((f == 0 || f == 7) && std::abs(bkFile - f) <= 1 && bkRank > r)
+        return true;
+    if (r <= 1)
+        return false;
+    if (bkFile == f && (bkRank == r + 1 || bkRank == r + 2) && bkRank != 7)
+        return true;
+    if (r >= 5)
+        return false;
+    if (Chebyshev(bkFile, bkRank, f, r + 1) != 1)
+        return false;
+    if (wkRank == r + 2 && std::abs(wkFile - f) <= 1)
+        return false;
+    const int n = wkRank - r;
+    const bool bNear = n >= 1 && n <= 3;
+    int distance; // the white king's rank distance the last rule weighs
+    if (bkRank == r) {
+        const int o = bkFile == f - 1 ? f + 1 : f - 1;
+        if (std::abs(wkFile - o) > 1)
+            return true;
+        distance = n;
+    } else {
+        distance = n - 1;
+        if (bkFile != f - 1)
+            return std::abs(wkFile - (f - 1)) > 1 || (std::abs(distance) > 1 && !bNear);
+        if (std::abs(wkFile - (f + 1)) > 1)
+            return true;
+    }
+    return std::abs(distance) > 1 && !bNear;
+}
+
+bool TChessboard::IsWrongBishopRookPawnDraw() const
+{
+    const int pawn = FirstFieldHolding(m_cFields, WHITE_PAWN);
+    const int file = pawn < 0 ? 7 : FileOf(pawn);
+    const int rank = pawn < 0 ? 0 : RankOf(pawn);
+    const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
+    if ((file != 0 && file != 7) || std::abs(bkFile - file) > 1 || bkRank <= rank)
+        return false;
+    const int bishop = m_bWhiteFigureListsValid && m_cFigureCounts[COUNT_WHITE_BISHOPS] ? m_cWhiteBishops[0]
+                                                                                        : FirstFieldHolding(m_cFields, WHITE_BISHOP);
+    const int corner = 56 + file;
+    if (bishop >= 0 && bishop < 64 && FieldColour(bishop) == FieldColour(corner))
+        return false;
+    if (bkRank >= 6)
+        return true;
+    const int guardFile = file == 0 ? 1 : 6; // b7 or g7
+    return Chebyshev(m_cWhiteKingFile, m_cWhiteKingRank, guardFile, 6) - Chebyshev(bkFile, bkRank, guardFile, 6) >= 2;
+}
+
+void TChessboard::CollectWhiteFigureAndBlackPawnFields(TFieldSet& locked, TFieldSet& loose) const
+{
+    locked.Clear();
+    loose.Clear();
+    for (int field = 0; field < 64; ++field) {
+        const uint8_t code = m_cFields[field];
+        if (!code || code == WHITE_QUEEN || code == BLACK_KING)
+            continue;
+        if (code & FIGURE_WHITE) {
+            locked.Add(static_cast<uint8_t>(field));
+            continue;
+        }
+        if ((code & FIGURE_TYPE_MASK) != FIGURE_PAWN) {
+            locked.Add(static_cast<uint8_t>(field));
+            continue;
+        }
+        // A pawn above the 2nd rank counts only on a column of fields already held.
+        bool bHeld = true;
+        for (int below = field - 8; below >= 8 && bHeld; below -= 8)
+            bHeld = locked.Contains(static_cast<uint8_t>(below));
+        if (!bHeld)
+            continue;
+        locked.Add(static_cast<uint8_t>(field));
+        if (!IsFieldProtectedByBlackFigure(FileOf(field), RankOf(field)))
+            loose.Add(static_cast<uint8_t>(field));
+    }
+}
+
+bool TChessboard::IsFieldProtectedByBlackFigure(int file, int rank) const
+{
+    uint8_t entries[32];
+    const uint8_t count = ListBlackAttackersOfFieldInclKing(file, rank, entries);
+    for (int i = 0; i < count; ++i) {
+        const int field = entries[i] & 63;
+        const uint8_t code = m_cFields[field];
+        if (code == BLACK_KING)
+            continue;
+        if ((code & FIGURE_TYPE_MASK) != FIGURE_PAWN)
+            return true;
+        // A pawn protects for good only when it is protected itself; its protectors stand higher.
+        if (IsFieldProtectedByBlackFigure(FileOf(field), RankOf(field)))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,124 @@
+#include "board/chessboard.h"
+#include "board/locks.h"
+#include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
+#include "packing/random_access_lzw_buffer.h"
+#include "solving/program_options.h"
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
+
+// STAND-IN: the real test recognises the single-queen mate position type; false sends the
+// probe to the cheap look-up of already loaded data, which never loads anything.
+bool IsSingleQueenMatePositionStandIn(const TChessboard&, bool) { return false; }
+
+// STAND-IN: the real tests tell whether every black figure is hemmed in by black figures and
+// every white figure but the queen is blocked by black pawns; false as above.
+bool AreBlackFiguresBlockedStandIn(const TChessboard&) { return false; }
+bool AreWhiteFiguresBlockedByBlackPawnsStandIn(const TChessboard&) { return false; }
+
+bool IsWhollyInMemory(const TGlobalRegister& reg)
+{
+    const CRandomAccessPackedBufferBase* buffer = reg.GetPackedBuffer();
+    return !reg.IsReadFromDisk() && !(buffer && buffer->IsReadFromFile());
+}
+
+} // namespace
+
+template <bool bWhiteMoved>
+void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
+{
+    const TAnalysisContext& context = *m_pAnalysisContext;
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    const int pliesLeft = m_shPliesLeft;
+    const uint8_t* n = m_cFigureCounts;
+    int men = 0;
+    for (int i = 0; i < 10; ++i)
+        men += n[i];
+    const bool bQuickerMate = context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0;
+    const bool bToWasOccupied = m_pPrevious && m_LastMove.m_cTo < 64 && m_pPrevious->m_cFields[m_LastMove.m_cTo] != 0;
+    const bool bPromoted = (m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+
+    auto setFlag = [this](bool bHit) {
+        if (bHit)
+            m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+        else
+            m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+    };
+    // Only data already loaded, plain and in memory count; nothing is loaded or released.
+    auto lookUpLoaded = [&]() {
+        if (pliesLeft < 3 || (pliesLeft < 5 && n[COUNT_WHITE_QUEENS] == 0) || !container) {
+            setFlag(false);
+            return;
+        }
+        const uint64_t signature = GetMaterialSignature();
+        bool bHit = false;
+        {
+            CCriticalSectionGuard guard(container->m_csRegisters);
+            const auto it = container->m_mapRegisters.find(signature);
+            if (it != container->m_mapRegisters.end() && it->second) {
+                const TGlobalRegister& reg = *it->second;
+                bHit = reg.IsLoaded() && !reg.IsReadFromDisk() && !reg.IsPacked();
+            }
+        }
+        setFlag(bHit);
+    };
+
+    if ((!bQuickerMate && pliesLeft < 11) || g_ProgramOptions.MaxMemRatioForPrecalculatedData == 0) {
+        lookUpLoaded();
+        return;
+    }
+    if (men == 0) {
+        setFlag(false);
+        return;
+    }
+    if (men > 5) {
+        bool bPositionFits = false;
+        if (m_shPliesLeft == m_shPliesAtRoot || bToWasOccupied || bPromoted) {
+            if (bWhiteMoved && bQuickerMate) {
+                const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+                if (pliesLeft > 7 && blackFigures > 1 && n[COUNT_WHITE_QUEENS] == 1) {
+                    for (int f = 0; f < 64; ++f)
+                        if (m_cFields[f] == WHITE_QUEEN) {
+                            m_cFields[f] = 0;
+                            bPositionFits = AreBlackFiguresBlockedStandIn(*this) && AreWhiteFiguresBlockedByBlackPawnsStandIn(*this);
+                            m_cFields[f] = WHITE_QUEEN;
+                            break;
+                        }
+                }
+                bPositionFits = bPositionFits || IsSingleQueenMatePositionStandIn(*this, true);
+            } else {
+                bPositionFits = IsSingleQueenMatePositionStandIn(*this, false) || IsSingleQueenMatePositionStandIn(*this, true);
+            }
+        }
+        if (!(m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !bPositionFits) {
+            lookUpLoaded();
+            return;
+        }
+        if (m_shPliesLeft != m_shPliesAtRoot) {
+            if (n[COUNT_WHITE_QUEENS] == 0) {
+                setFlag(false);
+                return;
+            }
+            if (bToWasOccupied && context.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
+                !context.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo)) {
+                setFlag(false);
+                return;
+            }
+        }
+    }
+
+    TGlobalRegister* reg = nullptr;
+    if (container)
+        reg = bQuickerMate ? container->GetRegister(*this) : container->GetRegisterForSearch(*this);
+    if (!reg) {
+        lookUpLoaded();
+        return;
+    }
+    setFlag(bQuickerMate || IsWhollyInMemory(*reg) || pliesLeft >= 13);
+    container->ReleaseRegister(reg);
+}
+
+template void TChessboard::ProbeGlobalRegisterAfterMaterialChange<true>();
+template void TChessboard::ProbeGlobalRegisterAfterMaterialChange<false>();

@@ -1,0 +1,575 @@
+// Making a Black move on a position-stack slot: the mechanics with their bookkeeping, the
+// heuristic switches a Black move touches, and the endgame verdicts that end a line White can
+// no longer win (result -1).
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "board/tables.h"
+#include "heuristics/special_heuristics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_BLACK_NEAR_KING = 0x8;
+constexpr uint16_t NODE_FLAG_BARE_BLACK_KING = 0x400;
+constexpr uint16_t STATE_BLACK_PROMOTIONS = 0x3;
+constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;
+constexpr uint16_t STATE_SAVED_ROOK_TAKEN = 0x20;
+constexpr uint16_t STATE_SAVED_QUEEN_TAKEN = 0x40;
+constexpr uint16_t STATE_KING_LEFT_EDGE = 0x100;
+constexpr uint16_t STATE_MATERIAL_WATCHED = 0x400;
+constexpr uint16_t STATE_WRONG_BISHOP = 0x800;
+constexpr uint16_t STATE_SINGLE_QUEEN_REPLACED = 0x1000;
+constexpr uint16_t STATE_KEY_FIELD = 0x4000;
+
+int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]); }
+bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
+int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+
+// A count that an inconsistent position already has at 0 stays 0 instead of wrapping.
+void LowerCount(uint8_t& count)
+{
+    if (count)
+        --count;
+}
+
+// STAND-IN: the real mate-in-two search tells whether White still mates in two; yes keeps the
+// line open, as above.
+bool HasWhiteMateInTwoStandIn(const TChessboard&) { return true; }
+
+// STAND-IN: the real test looks for a White move that forces Black's last move back; no clears
+// SH_KEYWHITEFIGURE, which only widens the search.
+bool TestMovesAgainstPreviousPlyStandIn(const TChessboard&) { return false; }
+
+// STAND-IN: the real test recognises the single-queen mate pattern and switches its heuristic
+// on; no leaves the heuristics as they are.
+bool UpdateSingleQueenMateStandIn(TChessboard&) { return false; }
+
+// Black men (king aside) on the fields next to the black king.
+int CountBlackMenNextToKing(const TChessboard& board)
+{
+    int count = 0;
+    const int file = board.m_cBlackKingFile, rank = board.m_cBlackKingRank;
+    for (int r = rank - 1; r <= rank + 1; ++r)
+        for (int f = file - 1; f <= file + 1; ++f)
+            if (f >= 0 && f < 8 && r >= 0 && r < 8 && (f != file || r != rank) && (board.m_cFields[f + 8 * r] & FIGURE_BLACK))
+                ++count;
+    return count;
+}
+
+// The pin test after the move: the line from the black king out through the emptied field must
+// not end on a white slider of its kind.
+bool IsBlackKingExposedThrough(const TChessboard& board, int through)
+{
+    const int king = board.BlackKingField();
+    const int d = DirectionBetween(king, through);
+    if (d < 0)
+        return false;
+    const uint8_t* n = board.m_cFigureCounts;
+    const bool bDiagonal = IsDiagonalDirection(d);
+    if (bDiagonal ? n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_BISHOPS] == 0 : n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] == 0)
+        return false;
+    const uint8_t mask = bDiagonal ? WHITE_BISHOP : WHITE_ROOK;
+    const int step = DIRECTION_OFFSET[d];
+    int s = king;
+    for (int left = RAY_LENGTH[king][d]; left > 0; --left) {
+        s += step;
+        if (const uint8_t code = board.m_cFields[s])
+            return (code & mask) == mask;
+    }
+    return false;
+}
+
+// A black pawn attacks the field (from the rank above) and is not pinned to its king.
+bool IsAttackedByUnpinnedBlackPawn(const TChessboard& board, int field)
+{
+    if (field < 0 || field >= 64 || RankOf(field) >= 6 || board.m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
+        return false;
+    const int king = board.BlackKingField();
+    for (int side : {-1, +1}) {
+        const int file = FileOf(field) + side;
+        if (file < 0 || file > 7)
+            continue;
+        const int pawn = field + 8 + side;
+        if (board.m_cFields[pawn] != BLACK_PAWN)
+            continue;
+        const int d = DirectionBetween(king, pawn);
+        bool bPinned = false;
+        // On the capturing diagonal toward the king the capture keeps the line covered.
+        if (d >= 0 && DirectionBetween(pawn, field) != DirectionBetween(pawn, king) &&
+            DirectionBetween(field, pawn) != DirectionBetween(pawn, king)) {
+            const bool bEdge = FileOf(pawn) == 0 || FileOf(pawn) == 7 || RankOf(pawn) == 0 || RankOf(pawn) == 7;
+            const bool bKingOnSameEdge = (FileOf(pawn) == FileOf(king) && (FileOf(pawn) == 0 || FileOf(pawn) == 7)) ||
+                                         (RankOf(pawn) == RankOf(king) && (RankOf(pawn) == 0 || RankOf(pawn) == 7));
+            if (!bEdge || bKingOnSameEdge)
+                bPinned = board.IsFieldPinnedToBlackKing(FileOf(pawn), RankOf(pawn));
+        }
+        if (!bPinned)
+            return true;
+    }
+    return false;
+}
+
+// The copies of the one Black make-move routine.
+enum : int {
+    BLACK_MOVE_ENGINE,       // the search
+    BLACK_MOVE_INTERFACE,    // user commands, the front end and the file reader
+    BLACK_MOVE_VARIANT,      // replaying a stored variant
+    BLACK_MOVE_VERIFICATION, // checking precalculated data
+};
+
+} // namespace
+
+bool TChessboard::MakeBlackPass()
+{
+    const TChessboard* before = m_pPrevious ? m_pPrevious : this;
+    if (before->m_cBlackKingCheck != -1 || !m_pAnalysisContext || m_shPliesLeft == 0)
+        return false;
+    const uint8_t king = static_cast<uint8_t>(BlackKingField());
+    m_LastMove = TMove{king, king, 0, 0};
+    --m_shPliesLeft;
+    m_pAnalysisContext->m_shRepetitionPlies[m_shPliesLeft] = 0;
+    m_cWhiteKingCheck = -1;
+    return true;
+}
+
+template <bool bSkipLegality, int nKind>
+int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
+{
+    constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE;
+    constexpr bool bVariant = nKind == BLACK_MOVE_VARIANT;
+    constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
+    const uint8_t from = move.m_cFrom;
+    const uint8_t to = move.m_cTo;
+    // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
+    if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || !m_pAnalysisContext)
+        return 0;
+    TAnalysisContext& context = *m_pAnalysisContext;
+
+    // 1. A pass.
+    if (from == to) {
+        --m_shPliesLeft;
+        if constexpr (!bVerification)
+            context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+        m_LastMove = move;
+        m_cWhiteKingCheck = -1;
+        return 1;
+    }
+
+    const uint8_t moving = m_cFields[from];
+    if (!(moving & FIGURE_BLACK))
+        return 0;
+    const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
+    if (promotion != 0 && promotion != FIGURE_BISHOP && promotion != FIGURE_ROOK && promotion != FIGURE_QUEEN &&
+        promotion != FIGURE_KNIGHT)
+        return 0;
+    const uint8_t movingType = moving & FIGURE_TYPE_MASK;
+    const bool bPawn = (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
+    const bool bKing = movingType == FIGURE_KING;
+
+    // 2. Pawn refusals and the en-passant mark.
+    uint8_t captured = m_cFields[to];
+    bool bEnPassant = false;
+    if (bPawn) {
+        if constexpr (!bVerification) {
+            if ((moving & FIGURE_BLOCKED) && FileOf(to) == FileOf(from))
+                return 0;
+            if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context.m_shBlockBlackPawnsLevel)
+                return 0;
+        }
+        if (captured == 0 && FileOf(to) != FileOf(from)) {
+            bEnPassant = true;
+            captured = WHITE_PAWN;
+            m_cFields[to + 8] = 0;
+        }
+    }
+    move.m_cValue = bEnPassant ? 1 : 0;
+    // Only a white figure other than the king can be taken.
+    if (captured && (!(captured & FIGURE_WHITE) || (captured & FIGURE_TYPE_MASK) == FIGURE_KING))
+        return 0;
+
+    // 3. Placing the figure.
+    if (promotion) {
+        m_cFields[to] = static_cast<uint8_t>(promotion | FIGURE_BLACK);
+        UpdateCountsOnBlackPromotion(move);
+        context.m_bPromotedFigureCaptured = 0;
+        if (!bVerification && (m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
+            ++m_shState;
+    } else {
+        m_cFields[to] = moving;
+    }
+    m_cFields[from] = 0;
+
+    // 4. Castling moves the rook, if it is still the root's and never moved in the line.
+    if (bKing && FileOf(from) == 4 && std::abs(FileOf(to) - 4) >= 2) {
+        const uint8_t home = FileOf(to) == 6 ? 63 : 56;
+        const uint8_t target = FileOf(to) == 6 ? 61 : 59;
+        const TChessboard* root = context.m_pRootBoard;
+        if (!m_pPrevious || !root || m_cFields[home] != BLACK_ROOK || m_pPrevious->m_cFields[home] != root->m_cFields[home])
+            return 0;
+        for (const TChessboard* b = m_pPrevious; b && b != root; b = b->m_pPrevious)
+            if (b->m_LastMove.m_cTo == home)
+                return 0;
+        m_cFields[target] = BLACK_ROOK;
+        m_cFields[home] = 0;
+        if (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+            for (uint8_t& blocked : m_cBlockedFigures)
+                if (blocked == home) {
+                    blocked = target;
+                    break;
+                }
+    }
+
+    // 5. Black captures.
+    if (captured) {
+        const uint8_t capturedType = captured & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
+        LowerCount(m_cFigureCounts[FigureCountIndex(captured)]);
+        const int slot = (m_cCaptures >> 2) & 3;
+        if (slot < 3) {
+            context.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;
+            context.m_cCaptureFields[CAPTURED_WHITE][slot] = bEnPassant ? static_cast<uint8_t>(to + 8) : to;
+            m_cCaptures = static_cast<uint8_t>(m_cCaptures + 4);
+        }
+        if (capturedType != FIGURE_PAWN) {
+            const uint8_t* n = m_cFigureCounts;
+            if (!m_bWhiteFigureListsValid) {
+                if (n[COUNT_WHITE_QUEENS] <= 1 && n[COUNT_WHITE_ROOKS] <= 2 && n[COUNT_WHITE_BISHOPS] <= 2 &&
+                    n[COUNT_WHITE_KNIGHTS] <= 2 && AreWhiteBishopsOnDifferentColours())
+                    RebuildWhiteFigureLists();
+            } else {
+                // The figure left in entry 1 moves up when entry 0 was taken.
+                auto dropListed = [to](uint8_t* list, uint8_t left) {
+                    if (list[0] == to && left > 0)
+                        list[0] = list[1];
+                };
+                switch (capturedType) {
+                case FIGURE_ROOK: dropListed(m_cWhiteRooks, n[COUNT_WHITE_ROOKS]); break;
+                case FIGURE_BISHOP: dropListed(m_cWhiteBishops, n[COUNT_WHITE_BISHOPS]); break;
+                case FIGURE_KNIGHT: dropListed(m_cWhiteKnights, n[COUNT_WHITE_KNIGHTS]); break;
+                default: break;
+                }
+            }
+            if constexpr (!bVerification) {
+                if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) &&
+                    (m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
+                    m_shState |= context.m_shSaveQueenMark == 0 ? STATE_SAVED_QUEEN_TAKEN : STATE_SAVED_ROOK_TAKEN;
+                    m_nHeuristicParams = ComputeHeuristicParams();
+                }
+                if (!(m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() != 0)
+                    m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+            }
+        }
+    }
+
+    if (!bKing) {
+        // 6. Legality of a figure move: one line can open, or in check the king must be safe.
+        if constexpr (!bSkipLegality || bVerification) {
+            if (m_cBlackKingCheck == -1) {
+                const uint8_t* n = m_cFigureCounts;
+                if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] != 0 &&
+                    ((bEnPassant && IsBlackKingExposedThrough(*this, to + 8)) || IsBlackKingExposedThrough(*this, from)))
+                    return 0;
+            } else if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank)) {
+                return 0;
+            }
+        }
+    } else {
+        // 7a. The king's new field.
+        m_cBlackKingFile = static_cast<int8_t>(FileOf(to));
+        m_cBlackKingRank = static_cast<int8_t>(RankOf(to));
+        const int distance = EdgeDistance(to);
+        m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (distance << 3));
+        if constexpr (!bSkipLegality || bVerification)
+            if (IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
+                return 0;
+
+        // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
+        if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) {
+            context.m_bKeyWhiteFigureProbeActive = 1;
+            const int key = context.m_cKeyWhiteFigureField;
+            const int d = key < 64 ? DirectionBetween(to, key) : -1;
+            const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
+            if (!bOnLine) {
+                m_LastMove = move;
+                UpdateCheckStateAfterMove<false>(from, to, false);
+                --m_shPliesLeft;
+                m_cBlackKingCheck = -1;
+                if (m_shPliesLeft < 3 || !TestMovesAgainstPreviousPlyStandIn(*this)) {
+                    m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
+                    m_nHeuristicParams = ComputeHeuristicParams();
+                }
+                ++m_shPliesLeft;
+            }
+            context.m_bKeyWhiteFigureProbeActive = 0;
+        }
+
+        // 7c. A flagged king move under the edge heuristics.
+        if (!bVerification && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK)) {
+            if (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
+                if (!context.m_bDontLetBlackKingMove ? distance != 0 : !IsCorner(to))
+                    m_shState |= STATE_KING_LEFT_EDGE;
+            }
+            if ((m_nSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
+                m_shState |= STATE_KING_LEFT_EDGE;
+            if (m_shState & STATE_KING_LEFT_EDGE) {
+                m_nHeuristicParams = ComputeHeuristicParams();
+                const int plies = m_shPliesLeft - 2 * context.m_shRelaxEdgeDeferCheck;
+                context.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, plies));
+            }
+        }
+
+        // 7d. King and pawn (with a wrong bishop) against the bare king.
+        const uint8_t* n = m_cFigureCounts;
+        if (bEngine && (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
+            n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0) {
+            if (n[COUNT_WHITE_BISHOPS] == 0 && IsKingPawnEndgameDraw())
+                return -1;
+            if (n[COUNT_WHITE_BISHOPS] == 1 && IsWrongBishopRookPawnDraw())
+                return -1;
+        }
+    }
+
+    // 8. The move itself and the white king's check state.
+    m_LastMove = move;
+    UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
+
+    // 9. One ply less; a blocked figure moves with its entry.
+    --m_shPliesLeft;
+    if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
+        bool bFound = false;
+        for (uint8_t& blocked : m_cBlockedFigures)
+            if (blocked == from) {
+                blocked = to;
+                bFound = true;
+                break;
+            }
+        if (bFound && (m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
+            Chebyshev(from, context.m_cKeyField) == 1 && (m_cFields[to] & FIGURE_ROOK)) {
+            m_nSpecialHeuristics &= ~SH_KEYFIELD;
+            m_shState &= ~STATE_KEY_FIELD;
+            m_nHeuristicParams = ComputeHeuristicParams();
+        }
+    }
+
+    // 10.
+    m_cBlackKingCheck = -1;
+
+    const uint16_t pliesLeft = m_shPliesLeft;
+    const uint8_t* n = m_cFigureCounts;
+    const TChessboard* before = m_pPrevious;
+    const uint8_t whitePromotion = before ? before->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK : 0;
+
+    // 11. The verdicts run after captures, after a minor promotion of White and while the
+    // material is watched; otherwise only a black promotion touches the register.
+    // Variant replay leaves all of it out.
+    if (bVariant) {
+    } else if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
+               whitePromotion != FIGURE_KNIGHT) {
+        if (!bVerification && promotion)
+            ProbeGlobalRegisterAfterMaterialChange<false>();
+    } else {
+        // 12. Material verdicts.
+        const int whiteMinors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
+        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+        const int kingField = BlackKingField();
+        const bool bOnEdge = EdgeDistance(kingField) == 0;
+        // The interface copy gives no verdicts; verification asks them at every depth, and its
+        // marking ends the move.
+        if (nKind != BLACK_MOVE_INTERFACE && (bVerification || pliesLeft > 2) && n[COUNT_WHITE_QUEENS] == 0 &&
+            n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
+            auto mark = [this] {
+                m_shState |= STATE_MATERIAL_WATCHED;
+                return bVerification;
+            };
+            if (n[COUNT_WHITE_KNIGHTS] == 2) {
+                if (n[COUNT_WHITE_PAWNS]) {
+                } else if (n[COUNT_BLACK_PAWNS]) {
+                    if (mark())
+                        return 1;
+                } else {
+                    const bool bOnlyQueens = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS];
+                    const bool bOnlyHeavy = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
+                    if (blackFigures == 0) {
+                        if (!bOnEdge)
+                            return -1;
+                        // A capture just now may have left a mate on the board (en passant counts).
+                        const bool bThisCaptured = captured != 0;
+                        const bool bWhiteCaptured = before && before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
+                                                    before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0;
+                        if (!bThisCaptured && !bWhiteCaptured)
+                            return -1;
+                        if (mark())
+                        return 1;
+                    } else if (bOnlyQueens) {
+                        if (!bOnEdge || !HasWhiteMateInOne())
+                            return -1;
+                        if (mark())
+                        return 1;
+                    } else if (bOnlyHeavy) {
+                        if (!bOnEdge)
+                            return -1;
+                        bool bStillMates;
+                        if (bVerification && pliesLeft <= 1) {
+                            bStillMates = HasWhiteMateInOne();
+                        } else {
+                            TChessboard* probe = this;
+                            if (pliesLeft > 3) {
+                                probe = &context.m_pBoards[pliesLeft];
+                                *probe = *this;
+                                probe->m_shPliesLeft = 3;
+                                probe->m_pPrevious = m_pPrevious;
+                            }
+                            bStillMates = HasWhiteMateInTwoStandIn(*probe);
+                        }
+                        if (!bStillMates)
+                            return -1;
+                        if (mark())
+                        return 1;
+                    } else {
+                        if (mark())
+                        return 1;
+                    }
+                }
+            } else if (whiteMinors == 0) {
+                if (n[COUNT_WHITE_PAWNS] == 0 || (!bVerification && AreWhitePawnsTooFarToPromote()))
+                    return -1;
+            } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0) {
+                if (n[COUNT_WHITE_PAWNS] == 0) {
+                    if (mark())
+                        return 1;
+                    const int around = CountBlackMenNextToKing(*this);
+                    if (around == 0)
+                        return -1;
+                    if (!IsCorner(kingField) && around < 2 && kingField != 62 && kingField != 57)
+                        return -1;
+                }
+            } else if (n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_WHITE_BISHOPS] == 0) {
+                if (n[COUNT_WHITE_PAWNS] == 0) {
+                    if (mark())
+                        return 1;
+                    const int kingFile = FileOf(kingField);
+                    // In a corner one black man of its own can wall the king in for a knight mate
+                    // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
+                    if (((kingFile != 0 && kingFile != 7) || !HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField)) {
+                        if (blackFigures + n[COUNT_BLACK_PAWNS] <= 1)
+                            return -1;
+                    }
+                    if (n[COUNT_BLACK_PAWNS] == 0) {
+                        const int score = CountBlackMenNextToKing(*this) + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
+                        if (score < 4 || (score < 5 && Chebyshev(kingField, WhiteKingField()) > 2))
+                            return -1;
+                    }
+                }
+            }
+        }
+
+        // Wrong bishop with rook-file pawns: the black king in the corner region holds the draw.
+        // Verification keeps neither these rules nor the register probe.
+        if constexpr (bVerification)
+            return 1;
+        int lastPawn = -1;
+        if (m_shState & STATE_WRONG_BISHOP) {
+            if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0) {
+                for (int f = 55; f >= 8 && lastPawn < 0; --f)
+                    if (m_cFields[f] == WHITE_PAWN)
+                        lastPawn = f;
+            } else {
+                m_shState &= ~STATE_WRONG_BISHOP;
+            }
+        } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
+                   n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && AreWhitePawnsOnOneRookFile()) {
+            int firstPawn = -1;
+            for (int f = 8; f < 56 && firstPawn < 0; ++f)
+                if (m_cFields[f] == WHITE_PAWN)
+                    firstPawn = f;
+            int bishop = m_bWhiteFigureListsValid ? m_cWhiteBishops[0] : -1;
+            if (bishop < 0 || bishop >= 64 || m_cFields[bishop] != WHITE_BISHOP)
+                for (int f = 0; f < 64; ++f)
+                    if (m_cFields[f] == WHITE_BISHOP) {
+                        bishop = f;
+                        break;
+                    }
+            if (firstPawn >= 0 && bishop >= 0 && bishop < 64 &&
+                ((FileOf(firstPawn) == 0 && FieldColour(bishop) == 0) || (FileOf(firstPawn) == 7 && FieldColour(bishop) == 1))) {
+                m_shState |= STATE_WRONG_BISHOP;
+                for (int f = 55; f >= 8 && lastPawn < 0; --f)
+                    if (m_cFields[f] == WHITE_PAWN)
+                        lastPawn = f;
+            }
+        }
+        if (lastPawn >= 0 && m_cBlackKingRank >= 6 && std::abs(m_cBlackKingFile - FileOf(lastPawn)) <= 1 &&
+            CountBlackMenNextToKing(*this) == 0 && !CanWhitePawnCapture())
+            return -1;
+
+        ProbeGlobalRegisterAfterMaterialChange<false>();
+    }
+
+    // 13. Few white men left after a capture or promotion: is the single-queen mate worth trying?
+    const bool bThisCaptured = captured != 0;
+    const bool bWhiteChangedMaterial = before && (whitePromotion != 0 || (before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
+                                                                          before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0));
+    if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
+        (bThisCaptured || bWhiteChangedMaterial) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
+        if (m_nSpecialHeuristics & SH_SINGLEQUEENMATE) {
+            ProbeGlobalRegisterAfterMaterialChange<false>();
+        } else if (!(m_nSpecialHeuristics & SH_FINDFORCEDMATE) && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1) {
+            const bool bMinor = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1;
+            uint8_t liftedField = 0xFF;
+            const uint8_t lifted = bMinor ? RemoveLoneWhiteMinorFigure(liftedField) : 0;
+            if (!bMinor || lifted) {
+                if (!UpdateSingleQueenMateStandIn(*this)) {
+                    if (lifted)
+                        PlaceFigure(liftedField, lifted);
+                } else if (!lifted) {
+                    CollectWhiteFigureAndBlackPawnFields(context.m_SingleQueenMateWhiteFields, context.m_SingleQueenMateBlackPawnFields);
+                    ProbeGlobalRegisterAfterMaterialChange<false>();
+                    m_nHeuristicParams = ComputeHeuristicParams();
+                } else {
+                    // With a minor figure left the pattern is not played; its figures are kept instead.
+                    m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
+                    m_shState |= STATE_SINGLE_QUEEN_REPLACED;
+                    int queen = m_bWhiteFigureListsValid ? m_cWhiteQueen : -1;
+                    if (queen < 0 || queen >= 64 || m_cFields[queen] != WHITE_QUEEN)
+                        for (int f = 0; f < 64; ++f)
+                            if (m_cFields[f] == WHITE_QUEEN) {
+                                queen = f;
+                                break;
+                            }
+                    if (!(IsAttackedByUnpinnedBlackPawn(*this, queen) && IsAttackedByUnpinnedBlackPawn(*this, liftedField))) {
+                        m_nSpecialHeuristics |= SH_DONTLOSEANYFIGURES;
+                        m_nHeuristicParams = ComputeHeuristicParams();
+                    }
+                    PlaceFigure(liftedField, lifted);
+                }
+            }
+        }
+    }
+
+    // 14. Outside the search only a pass writes the repetition entry.
+    if constexpr (bEngine)
+        context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+    return 1;
+}
+
+template <bool bSkipLegality, bool bInterface>
+int8_t TChessboard::MakeBlackMove(TMove& move)
+{
+    return MakeBlackMoveSteps<bSkipLegality, bInterface ? BLACK_MOVE_INTERFACE : BLACK_MOVE_ENGINE>(move);
+}
+
+int8_t TChessboard::MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality)
+{
+    return bSkipLegality ? MakeBlackMoveSteps<true, BLACK_MOVE_VARIANT>(move) : MakeBlackMoveSteps<false, BLACK_MOVE_VARIANT>(move);
+}
+
+int8_t TChessboard::MakeBlackMoveForVerification(TMove& move, bool)
+{
+    // The legality tests always run here.
+    return MakeBlackMoveSteps<false, BLACK_MOVE_VERIFICATION>(move);
+}
+
+template int8_t TChessboard::MakeBlackMove<false, false>(TMove&);
+template int8_t TChessboard::MakeBlackMove<true, false>(TMove&);
+template int8_t TChessboard::MakeBlackMove<false, true>(TMove&);
+template int8_t TChessboard::MakeBlackMove<true, true>(TMove&);

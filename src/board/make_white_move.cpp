@@ -1,0 +1,557 @@
+#include "board/chessboard.h"
+#include "heuristics/special_heuristics.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_MINOR_PROMOTION_WEIGHT = 0x8;
+constexpr uint16_t NODE_FLAG_BARE_BLACK_KING = 0x400;
+constexpr uint16_t STATE_PROMOTED_BLACK_COUNT = 0x3;
+constexpr uint16_t STATE_NO_WHITE_MOVE_YET = 0x4;
+constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80;
+constexpr uint16_t STATE_WRONG_BISHOP = 0x800;
+constexpr uint16_t STATE_KEY_FIELD = 0x4000;
+constexpr uint32_t EDGE_HEURISTICS = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+int ChebyshevDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
+
+// A count that an inconsistent position has already at 0 stays 0 instead of wrapping.
+void LowerCount(uint8_t& count)
+{
+    if (count)
+        --count;
+}
+
+// STAND-IN: the real test follows the line back and tells whether the figure on the field was
+// a black pawn earlier in it; answering yes only lowers the promoted-figure counter, so the
+// promoted-figure rules run less often and never cut more.
+bool IsPromotedBlackFigureStandIn(const TChessboard*, uint8_t) { return true; }
+
+// STAND-IN: the real test looks for a flight field of the black king with the king lifted;
+// false makes the hopeless-material rule refuse fewer moves, never more.
+bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int, int) { return false; }
+
+// STAND-IN: the real test asks whether Black can take a white queen (or rook); true keeps the
+// edge heuristics as they are instead of relaxing them on the fly.
+bool IsWhiteHeavyFigureEnPriseStandIn(const TChessboard&, uint8_t) { return true; }
+
+// The copies of the one White make-move routine.
+enum : int {
+    WHITE_MOVE_ENGINE,          // the search
+    WHITE_MOVE_INTERFACE,       // user commands, the front end and the file reader
+    WHITE_MOVE_VERIFICATION,    // checking precalculated data
+    WHITE_MOVE_TRIAL,           // the mate probes: the mechanics, legality and check state only
+    WHITE_MOVE_TRIAL_INTERFACE, // the same for the interface's own short tests
+};
+
+// Copies that leave out the root removal of the black bishop in mode 3, the king's refusal
+// under the single-queen mate and the refusal of a bare-king capture.
+constexpr bool IsInterfaceKind(int kind) { return kind == WHITE_MOVE_INTERFACE || kind == WHITE_MOVE_TRIAL_INTERFACE; }
+constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind == WHITE_MOVE_TRIAL_INTERFACE; }
+
+} // namespace
+
+template <bool bWhiteMoved>
+void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant)
+{
+    int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
+    check = -1;
+    const int kingFile = bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile;
+    const int kingRank = bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank;
+    if (kingFile < 0 || kingFile > 7 || kingRank < 0 || kingRank > 7)
+        return;
+    constexpr uint8_t diagonalMask = bWhiteMoved ? 0x44 : 0x84;
+    constexpr uint8_t straightMask = bWhiteMoved ? 0x48 : 0x88;
+    constexpr int ownQueens = bWhiteMoved ? COUNT_WHITE_QUEENS : COUNT_BLACK_QUEENS;
+    constexpr int ownRooks = bWhiteMoved ? COUNT_WHITE_ROOKS : COUNT_BLACK_ROOKS;
+    constexpr int ownBishops = bWhiteMoved ? COUNT_WHITE_BISHOPS : COUNT_BLACK_BISHOPS;
+
+    auto addChecker = [&check](int field) {
+        if (check == -1)
+            check = static_cast<int8_t>(field);
+        else if (check != field)
+            check = 64;
+    };
+    // Every field strictly between the king and the field is empty (they share a line).
+    auto isLineOpen = [this, kingFile, kingRank](int field) {
+        const int df = Sign(FileOf(field) - kingFile), dr = Sign(RankOf(field) - kingRank);
+        int f = kingFile + df, r = kingRank + dr;
+        while (f != FileOf(field) || r != RankOf(field)) {
+            if (m_cFields[f + 8 * r])
+                return false;
+            f += df;
+            r += dr;
+        }
+        return true;
+    };
+    auto isStraightTo = [kingFile, kingRank](int field) {
+        return FileOf(field) == kingFile || RankOf(field) == kingRank;
+    };
+    auto isDiagonalTo = [kingFile, kingRank](int field) {
+        return std::abs(FileOf(field) - kingFile) == std::abs(RankOf(field) - kingRank);
+    };
+    const int kingField = kingFile + 8 * kingRank;
+    // The first figure beyond 'through' seen from the king, when it is one of the moving side's
+    // sliders of the line's kind other than the moved figure.
+    auto scanDiscovered = [&](int through) {
+        if (through == kingField)
+            return;
+        const bool bStraight = isStraightTo(through);
+        if (!bStraight && !isDiagonalTo(through))
+            return;
+        if (bStraight ? m_cFigureCounts[ownQueens] + m_cFigureCounts[ownRooks] == 0
+                      : m_cFigureCounts[ownQueens] + m_cFigureCounts[ownBishops] == 0)
+            return;
+        const int df = Sign(FileOf(through) - kingFile), dr = Sign(RankOf(through) - kingRank);
+        for (int f = kingFile + df, r = kingRank + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
+            const uint8_t code = m_cFields[f + 8 * r];
+            if (!code)
+                continue;
+            const uint8_t mask = bStraight ? straightMask : diagonalMask;
+            if ((code & mask) == mask && f + 8 * r != to)
+                addChecker(f + 8 * r);
+            return;
+        }
+    };
+
+    const uint8_t code = m_cFields[to];
+    const int fileDiff = std::abs(FileOf(to) - kingFile);
+    const int rankDiff = std::abs(RankOf(to) - kingRank);
+    switch (code & FIGURE_TYPE_MASK) {
+    case FIGURE_KING:
+        if (std::abs(FileOf(to) - FileOf(from)) > 1) {
+            const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
+            if (isStraightTo(rook) && rook != kingField && isLineOpen(rook))
+                addChecker(rook);
+        }
+        break;
+    case FIGURE_PAWN:
+    case FIGURE_PAWN | FIGURE_BLOCKED:
+        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && fileDiff == 1)
+            addChecker(to);
+        if (bEnPassant)
+            scanDiscovered(FieldOf(FileOf(to), RankOf(from)));
+        break;
+    case FIGURE_BISHOP:
+        if (fileDiff == rankDiff && fileDiff != 0 && isLineOpen(to))
+            addChecker(to);
+        break;
+    case FIGURE_ROOK:
+        if ((fileDiff == 0) != (rankDiff == 0) && isLineOpen(to))
+            addChecker(to);
+        break;
+    case FIGURE_QUEEN:
+        if (((fileDiff == rankDiff && fileDiff != 0) || (fileDiff == 0) != (rankDiff == 0)) && isLineOpen(to))
+            addChecker(to);
+        break;
+    case FIGURE_KNIGHT:
+        if (fileDiff * rankDiff == 2)
+            addChecker(to);
+        break;
+    default:
+        break;
+    }
+    scanDiscovered(from);
+}
+
+template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool);
+template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool);
+
+template <int nKind>
+bool TChessboard::MakeWhiteMoveSteps(TMove& move)
+{
+    constexpr bool bInterface = IsInterfaceKind(nKind);
+    constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
+    constexpr bool bTrial = IsTrialKind(nKind);
+    const uint8_t from = move.m_cFrom;
+    const uint8_t to = move.m_cTo;
+    // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
+    if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext)
+        return false;
+    const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
+    if (promotion != 0 && promotion != FIGURE_BISHOP && promotion != FIGURE_ROOK && promotion != FIGURE_QUEEN &&
+        promotion != FIGURE_KNIGHT)
+        return false;
+    TAnalysisContext& context = *m_pAnalysisContext;
+    const uint8_t moving = m_cFields[from];
+    if (!(moving & FIGURE_WHITE))
+        return false;
+
+    // 1. One-colour play.
+    switch (bVerification ? 0 : m_cCaptures & 3) {
+    case ONE_COLOR_WHITE_FIELDS_ONLY:
+    case ONE_COLOR_BLACK_FIELDS_ONLY:
+        if (FieldColour(to) != (m_cCaptures & 1))
+            return false;
+        if (moving == WHITE_PAWN && to == from + 16)
+            return false;
+        break;
+    case ONE_COLOR_SEPARATED_BLACK_BISHOP:
+        if (!bInterface && m_shPliesLeft == m_shPliesAtRoot)
+            for (int f = 0; f < 64; ++f)
+                if (m_cFields[f] == BLACK_BISHOP) {
+                    m_cFields[f] = 0;
+                    LowerCount(m_cFigureCounts[COUNT_BLACK_BISHOPS]);
+                    break;
+                }
+        if (context.m_OneColorForbiddenFields.Contains(to) || context.m_OneColorBarrierFields.Contains(to))
+            return false;
+        if (m_pPrevious && m_pPrevious->m_pPrevious && context.m_OneColorForbiddenFields.Contains(m_LastMove.m_cFrom))
+            return false;
+        if (moving != WHITE_KING && moving != WHITE_KNIGHT) {
+            const int df = Sign(FileOf(to) - FileOf(from)), dr = Sign(RankOf(to) - RankOf(from));
+            // At most six fields lie between; a move off its line never walks off the board.
+            int f = FileOf(from) + df, r = RankOf(from) + dr;
+            for (int steps = 0; steps < 6 && f >= 0 && f < 8 && r >= 0 && r < 8 && f + 8 * r != to; ++steps) {
+                if (context.m_OneColorBarrierFields.Contains(static_cast<uint8_t>(f + 8 * r)))
+                    return false;
+                f += df;
+                r += dr;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+
+    // 2. En-passant mark.
+    const bool bPawn = (moving & FIGURE_PAWN) != 0;
+    const bool bEnPassant = bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
+    move.m_cValue = bEnPassant ? 1 : 0;
+
+    // 3. Placing the figure.
+    uint8_t captured = m_cFields[to];
+    if (promotion) {
+        m_cFields[to] = static_cast<uint8_t>(FIGURE_WHITE + promotion);
+        UpdateCountsOnWhitePromotion(move);
+        if constexpr (!bVerification) {
+            if (promotion == FIGURE_QUEEN)
+                m_shState |= STATE_QUEEN_PROMOTED;
+            if (promotion & FIGURE_ROOK)
+                m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
+            else if ((m_shNodeFlags & NODE_FLAG_MINOR_PROMOTION_WEIGHT) && CountBlackFiguresAroundBlackKing() == 0)
+                m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
+        }
+    } else {
+        m_cFields[to] = moving;
+    }
+    m_cFields[from] = 0;
+
+    // 4. By the moving figure: bookkeeping and legality.
+    const bool bKingPresent = m_cWhiteKingFile >= 0 && m_cWhiteKingFile < 8 && m_cWhiteKingRank >= 0 && m_cWhiteKingRank < 8;
+    // The line from the white king through an emptied field must not open onto a black slider;
+    // in check, the king must simply not be attacked afterwards.
+    auto isKingExposed = [this, bKingPresent](int through) {
+        if (!bKingPresent)
+            return false;
+        if (m_cWhiteKingCheck != -1)
+            return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
+        const int df = FileOf(through) - m_cWhiteKingFile, dr = RankOf(through) - m_cWhiteKingRank;
+        const bool bStraight = df == 0 || dr == 0;
+        if ((df == 0 && dr == 0) || (!bStraight && std::abs(df) != std::abs(dr)))
+            return false;
+        if (bStraight ? m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_ROOKS] == 0
+                      : m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_BISHOPS] == 0)
+            return false;
+        const int sf = Sign(df), sr = Sign(dr);
+        const uint8_t mask = bStraight ? 0x88 : 0x84;
+        for (int f = m_cWhiteKingFile + sf, r = m_cWhiteKingRank + sr; f >= 0 && f < 8 && r >= 0 && r < 8; f += sf, r += sr) {
+            const uint8_t code = m_cFields[f + 8 * r];
+            if (code)
+                return (code & mask) == mask;
+        }
+        return false;
+    };
+
+    switch (moving & FIGURE_TYPE_MASK) {
+    case FIGURE_KING: {
+        if (FileOf(from) == 4 && std::abs(FileOf(to) - 4) == 2) {
+            const uint8_t home = FileOf(to) == 6 ? 7 : 0;
+            const uint8_t target = FileOf(to) == 6 ? 5 : 3;
+            const TChessboard* root = context.m_pRootBoard;
+            if (!m_pPrevious || !root || m_pPrevious->m_cFields[home] != root->m_cFields[home])
+                return false;
+            for (const TChessboard* b = m_pPrevious; b && b != root; b = b->m_pPrevious)
+                if (b->m_LastMove.m_cTo == home)
+                    return false;
+            m_cFields[target] = m_cFields[home];
+            m_cFields[home] = 0;
+            if (m_cWhiteRooks[0] == home)
+                m_cWhiteRooks[0] = target;
+            else
+                m_cWhiteRooks[1] = target;
+        }
+        if constexpr (!bInterface && !bVerification)
+            if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context.m_SingleQueenMateWhiteFields.Contains(from))
+                return false;
+        if (IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
+            return false;
+        m_cWhiteKingFile = static_cast<int8_t>(FileOf(to));
+        m_cWhiteKingRank = static_cast<int8_t>(RankOf(to));
+        break;
+    }
+    case FIGURE_BISHOP:
+    case FIGURE_ROOK:
+    case FIGURE_QUEEN:
+    case FIGURE_KNIGHT: {
+        uint8_t* list = nullptr;
+        switch (moving & FIGURE_TYPE_MASK) {
+        case FIGURE_BISHOP: list = m_cWhiteBishops; break;
+        case FIGURE_ROOK: list = m_cWhiteRooks; break;
+        case FIGURE_KNIGHT: list = m_cWhiteKnights; break;
+        default: m_cWhiteQueen = to; break;
+        }
+        if (list)
+            list[list[0] == from ? 0 : 1] = to;
+        if (isKingExposed(from))
+            return false;
+        break;
+    }
+    default: // pawns
+        if (bEnPassant) {
+            const uint8_t taken = FieldOf(FileOf(to), RankOf(from));
+            captured = BLACK_PAWN;
+            m_cFields[taken] = 0;
+            // Both fields are empty now, so a rank pin through the two pawns is seen too.
+            if (isKingExposed(taken) || (m_cWhiteKingCheck == -1 && isKingExposed(from)))
+                return false;
+        } else if (isKingExposed(from)) {
+            return false;
+        }
+        break;
+    }
+
+    // 5. Capture bookkeeping.
+    const uint8_t captureField = bEnPassant ? static_cast<uint8_t>(to - 8) : to;
+    if (captured) {
+        // Only a black figure other than the king can be taken; anything else is no move.
+        const int countIndex = FigureCountIndex(captured);
+        if (!(captured & FIGURE_BLACK) || countIndex < 0)
+            return false;
+        LowerCount(m_cFigureCounts[countIndex]);
+        const int slot = (m_cCaptures >> 4) & 3;
+        if (slot < 3) {
+            context.m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
+            context.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField;
+            m_cCaptures = static_cast<uint8_t>(m_cCaptures + 0x10);
+        }
+    }
+    if (captured && !bVerification) {
+        const uint16_t promoted = m_shState & STATE_PROMOTED_BLACK_COUNT;
+        if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && IsPromotedBlackFigureStandIn(m_pPrevious, to))
+            m_shState = static_cast<uint16_t>(m_shState - 1);
+
+        const uint8_t* n = m_cFigureCounts;
+        if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] +
+                n[COUNT_BLACK_PAWNS] ==
+            0) {
+            if (!bInterface &&
+                n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_PAWNS] == 0) {
+                // Bishops alone mate only when they stand on fields of both colours.
+                int first = -1;
+                bool bBothColours = false;
+                for (int f = 0; f < 64 && !bBothColours; ++f)
+                    if (m_cFields[f] == WHITE_BISHOP) {
+                        if (first < 0)
+                            first = f;
+                        else if (FieldColour(f) != FieldColour(first))
+                            bBothColours = true;
+                    }
+                if (!bBothColours)
+                    return false;
+            }
+            m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+        }
+
+        const bool bOnlyOneBishop = n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
+                                    n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0;
+        if (bPawn) {
+            const bool bRookFile = FileOf(to) == 0 || FileOf(to) == 7;
+            if (!(m_shState & STATE_WRONG_BISHOP)) {
+                if (bOnlyOneBishop && bRookFile && FieldColour(m_cWhiteBishops[0]) != FieldColour(56 + FileOf(to)) &&
+                    AreWhitePawnsOnOneRookFile())
+                    m_shState |= STATE_WRONG_BISHOP;
+            } else if (!bRookFile) {
+                m_shState &= ~STATE_WRONG_BISHOP;
+            }
+        } else if (bOnlyOneBishop && n[COUNT_WHITE_PAWNS] > 0) {
+            int pawnFile = 0;
+            for (int f = 0; f < 64; ++f)
+                if (m_cFields[f] == WHITE_PAWN) {
+                    pawnFile = FileOf(f);
+                    break;
+                }
+            if (FieldColour(m_cWhiteBishops[0]) != FieldColour(56 + pawnFile) && AreWhitePawnsOnOneRookFile())
+                m_shState |= STATE_WRONG_BISHOP;
+        }
+    }
+
+    // 6-8. The move itself, the black king's check state, one ply less.
+    m_LastMove = move;
+    UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
+    --m_shPliesLeft;
+    const uint16_t pliesLeft = m_shPliesLeft;
+    if constexpr (bTrial) {
+        m_cWhiteKingCheck = -1;
+        return true;
+    }
+
+    // 9. After a capture.
+    if (captured) {
+        if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
+            bool bFound = false;
+            for (uint8_t& blocked : m_cBlockedFigures)
+                if (blocked == captureField) {
+                    blocked = 0xFF;
+                    bFound = true;
+                    break;
+                }
+            if (bFound && (m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
+                ChebyshevDistance(captureField, context.m_cKeyField) == 1 && (captured & FIGURE_ROOK)) {
+                m_nSpecialHeuristics &= ~SH_KEYFIELD;
+                m_shState &= ~STATE_KEY_FIELD;
+                m_nHeuristicParams = ComputeHeuristicParams();
+            }
+        }
+
+        if constexpr (!bVerification)
+            ProbeGlobalRegisterAfterMaterialChange<true>();
+
+        const uint8_t* n = m_cFigureCounts;
+        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+        const int blackHeavy = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
+        // Knights alone cannot force mate: such a capture is kept only when it mates at once.
+        if (!bInterface && pliesLeft > 1 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_BLACK_PAWNS] == 0 && n[COUNT_WHITE_BISHOPS] == 0 &&
+            n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_KNIGHTS] <= 2) {
+            const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
+            if (blackFigures == 0) {
+                if (n[COUNT_WHITE_KNIGHTS] != 2 || (m_shState & 0x18) != 0 || m_cBlackKingCheck == -1 ||
+                    HasBlackKingFlightFieldFromStandIn(*this, bkFile, bkRank))
+                    return false;
+            } else if (blackFigures == blackHeavy) {
+                const bool bCorner = IsCorner(bkFile, bkRank);
+                bool bAllowed = false;
+                if (n[COUNT_BLACK_ROOKS] == 0)
+                    bAllowed = bCorner && m_cBlackKingCheck != -1;
+                else
+                    bAllowed = bCorner && !HasBlackKingFlightFieldFromStandIn(*this, bkFile, bkRank);
+                if (!bAllowed) {
+                    if (m_cBlackKingCheck == -1 || HasBlackKingFlightFieldFromStandIn(*this, bkFile, bkRank))
+                        return false;
+                    const int checker = m_cBlackKingCheck;
+                    if (checker < 64) {
+                        if (ChebyshevDistance(checker, FieldOf(bkFile, bkRank)) == 1 &&
+                            !IsFieldAttackedByWhite(FileOf(checker), RankOf(checker)))
+                            return false;
+                        uint8_t defender;
+                        if (FindBlackAttackerOfField(FileOf(checker), RankOf(checker), &defender))
+                            return false;
+                    }
+                }
+            }
+        }
+
+        if (!bVerification && context.m_bAutoRelaxEdgeHeuristics && !(captured & FIGURE_PAWN)) {
+            const uint32_t h = m_nSpecialHeuristics;
+            if (h & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) {
+                const bool bAssert = (h & SH_ASSERTBLACKKINGSURROUNDED) != 0;
+                const int whiteQueens = n[COUNT_WHITE_QUEENS];
+                const int whiteFigures = whiteQueens + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+                const bool bBlackReduced =
+                    blackFigures == 0 ||
+                    (blackFigures == 1 && n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 1 && whiteQueens > 0);
+                if (pliesLeft > 9 && !((h & SH_KEEPKINGONTHEEDGE) && context.m_bDontLetBlackKingMove) &&
+                    whiteQueens + n[COUNT_WHITE_ROOKS] > 0 && bBlackReduced && context.m_cUnblockableBlackFigures != 0) {
+                    bool bWanted = !bAssert && (whiteQueens > 0 || (n[COUNT_BLACK_PAWNS] < 5 && CountBlackPawnsNearBlackKing() < 3));
+                    if (!bWanted && context.m_cBlackHeavyFiguresAtPassStart != 0) {
+                        const int kingDistance = std::max(std::abs(m_cWhiteKingFile - m_cBlackKingFile),
+                                                          std::abs(m_cWhiteKingRank - m_cBlackKingRank));
+                        bWanted = whiteFigures > 1 || (whiteQueens > 0 && kingDistance <= 3);
+                    }
+                    if (bWanted && !IsWhiteHeavyFigureEnPriseStandIn(*this, 0xFF)) {
+                        int firstBlackPawn = 64;
+                        for (int f = 0; f < 64; ++f)
+                            if ((m_cFields[f] & (FIGURE_BLACK | FIGURE_PAWN)) == (FIGURE_BLACK | FIGURE_PAWN)) {
+                                firstBlackPawn = f;
+                                break;
+                            }
+                        if (firstBlackPawn >= 16) {
+                            if (!bAssert)
+                                m_nSpecialHeuristics = (m_nSpecialHeuristics & ~SH_KEEPKINGONTHEEDGE) | SH_KEEPKINGWITHINEXTEDGE;
+                            else
+                                m_nSpecialHeuristics &= ~SH_ASSERTBLACKKINGSURROUNDED;
+                            if (whiteQueens + n[COUNT_WHITE_ROOKS] == 1)
+                                m_nSpecialHeuristics |= SH_SAVEQUEENROOK;
+                            m_nHeuristicParams = ComputeHeuristicParams();
+                        }
+                    }
+                }
+            } else if ((h & SH_CAPTUREKNIGHT) && captured == BLACK_KNIGHT) {
+                m_nSpecialHeuristics &= ~(SH_KEEPKINGWITHINEXTEDGE | SH_CAPTUREKNIGHT);
+                m_nHeuristicParams = ComputeHeuristicParams();
+            }
+        }
+    }
+
+    if constexpr (bVerification) {
+        m_cWhiteKingCheck = -1;
+        return true;
+    }
+
+    // 10. The first White move without the sort-indication flag.
+    if ((m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
+        m_shState &= ~STATE_NO_WHITE_MOVE_YET;
+
+    // 11. After a promotion.
+    if (promotion) {
+        ProbeGlobalRegisterAfterMaterialChange<true>();
+        const uint32_t h = m_nSpecialHeuristics;
+        const uint8_t* n = m_cFigureCounts;
+        const int whiteFigures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+        if (promotion == FIGURE_QUEEN && (h & EDGE_HEURISTICS) &&
+            (!context.m_bDontLetBlackKingMove || (h & (SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED))) &&
+            whiteFigures >= 2 && !context.m_bKeepEdgeHeuristicsOnQueenPromotion && m_cBlackKingCheck == to &&
+            (FileOf(to) == m_cBlackKingFile || RankOf(to) == m_cBlackKingRank)) {
+            const bool bKingTakes = ChebyshevDistance(to, FieldOf(m_cBlackKingFile, m_cBlackKingRank)) == 1 &&
+                                    !IsFieldAttackedByWhite(FileOf(to), RankOf(to));
+            uint8_t defender;
+            if (!bKingTakes && !FindBlackAttackerOfField(FileOf(to), RankOf(to), &defender)) {
+                m_nSpecialHeuristics &= ~EDGE_HEURISTICS;
+                m_nHeuristicParams = ComputeHeuristicParams();
+            }
+        }
+        if ((m_shState & STATE_WRONG_BISHOP) && !(n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0))
+            m_shState &= ~STATE_WRONG_BISHOP;
+    }
+
+    // 12. Done.
+    context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+    m_cWhiteKingCheck = -1;
+    return true;
+}
+
+template <bool bInterface>
+bool TChessboard::MakeWhiteMove(TMove& move)
+{
+    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_INTERFACE : WHITE_MOVE_ENGINE>(move);
+}
+
+template <bool bInterface>
+bool TChessboard::TryMakeWhiteMove(TMove& move)
+{
+    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_TRIAL_INTERFACE : WHITE_MOVE_TRIAL>(move);
+}
+
+bool TChessboard::MakeWhiteMoveForVerification(TMove& move)
+{
+    return MakeWhiteMoveSteps<WHITE_MOVE_VERIFICATION>(move);
+}
+
+template bool TChessboard::MakeWhiteMove<false>(TMove&);
+template bool TChessboard::MakeWhiteMove<true>(TMove&);
+template bool TChessboard::TryMakeWhiteMove<false>(TMove&);
+template bool TChessboard::TryMakeWhiteMove<true>(TMove&);

@@ -1,0 +1,248 @@
+#include "problems/chess_problem.h"
+
+#include "search/processor_count.h"
+#include "solving/program_options.h"
+#include "solving/solving_root_board.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::set<std::wstring> g_setAllTags;
+
+uint32_t MoveKey(const TMove& move)
+{
+    uint32_t key;
+    std::memcpy(&key, &move, sizeof(key));
+    return key;
+}
+
+namespace {
+
+bool IsSameDefenceMove(const TMove& a, const TMove& b)
+{
+    return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo &&
+           (a.m_cPromotion & FIGURE_TYPE_MASK) == (b.m_cPromotion & FIGURE_TYPE_MASK);
+}
+
+} // namespace
+
+TChessProblem::TChessProblem()
+{
+    m_TemporaryRegister.m_pProblem = this;
+    m_TemporaryRegister.m_bNoFiles = true;
+
+    const uint64_t cores = GetProcessorCount(false, true);
+    if (cores > 1) {
+        m_cThreads = m_cInitialThreads = static_cast<uint8_t>(std::min<uint64_t>(cores, 255));
+        m_pStartChessboard = new TSolvingRootBoard(m_cThreads, static_cast<uint32_t>(cores));
+        m_cBoardFlags = BOARD_FLAGS_SOLVING_ROOT;
+    } else {
+        m_cThreads = m_cInitialThreads = 1;
+        m_pStartChessboard = new TChessboard(true);
+        m_cBoardFlags = BOARD_FLAGS_PLAIN;
+    }
+    m_cMultithreadingLevels = g_ProgramOptions.MultithreadingLevels;
+    m_pStartChessboard->m_pProblem = this;
+    m_pStartChessboard->m_shPliesLeft = m_pStartChessboard->m_shPliesAtRoot = 5;
+    m_pCurrentChessboard = m_pStartChessboard;
+
+    m_bSafeMode = g_ProgramOptions.QuickMode ? 0 : 1;
+    m_cSchedulerLevels = static_cast<uint8_t>(g_ProgramOptions.SchedulerLevels);
+    m_bCustomScheduler = g_ProgramOptions.CustomScheduler ? 1 : 0;
+    m_bUseMainVariantAsSortIndications = g_ProgramOptions.UseMainVariantAsSortIndications ? 1 : 0;
+    m_pMoveMap = std::make_unique<TMoveMap>();
+}
+
+TChessProblem::TChessProblem(const TChessProblem& source)
+{
+    CopyFrom(source);
+}
+
+TChessProblem::~TChessProblem()
+{
+    m_pMoveMap.reset();
+    DeleteStartChessboard();
+    if (m_pLogFile)
+        std::fclose(m_pLogFile);
+}
+
+void TChessProblem::DeleteStartChessboard()
+{
+    // The board kind is recorded in the flags; a solving root board must be deleted as such.
+    if (m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT)
+        delete static_cast<TSolvingRootBoard*>(m_pStartChessboard);
+    else
+        delete m_pStartChessboard;
+    m_pStartChessboard = m_pCurrentChessboard = nullptr;
+}
+
+void TChessProblem::CopyFrom(const TChessProblem& source)
+{
+    m_cProblemType = source.m_cProblemType;
+    m_nNumber = source.m_nNumber;
+    m_shPlies = source.m_shPlies;
+    m_shSolvePlies = source.m_shSolvePlies;
+    m_cInitialThreads = source.m_cInitialThreads;
+    m_cThreads = source.m_cThreads;
+    m_cMultithreadingLevels = source.m_cMultithreadingLevels;
+    m_bMirrored = source.m_bMirrored;
+    m_bMirrorPass = source.m_bMirrorPass;
+    m_vAnswer = source.m_vAnswer;
+    m_vExpectedSortWhiteMoves = source.m_vExpectedSortWhiteMoves;
+    m_shOptions = source.m_shOptions;
+    m_cThreadsOption = source.m_cThreadsOption;
+    m_cThreadsOption2 = source.m_cThreadsOption2;
+    m_shLichessLevelsOption = source.m_shLichessLevelsOption;
+    m_nGlobRegMB = source.m_nGlobRegMB;
+    m_bStopRelaxHeuristicsOnFirstSolution = source.m_bStopRelaxHeuristicsOnFirstSolution;
+    m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
+    m_shGuiCheckDepth = source.m_shGuiCheckDepth;
+    m_vPassMoves = source.m_vPassMoves;
+    m_cKeyLine = source.m_cKeyLine;
+    m_shKeyDiagonal = source.m_shKeyDiagonal;
+    m_setTags = source.m_setTags;
+    m_mapSortIndications = source.m_mapSortIndications;
+    m_mapActiveSortIndications = source.m_mapActiveSortIndications;
+    m_setMoves = source.m_setMoves;
+    m_mapHeuristicOptions = source.m_mapHeuristicOptions;
+    m_setRequires = source.m_setRequires;
+    m_setAllSolutionsRequires = source.m_setAllSolutionsRequires;
+    m_mapDefenceNodeCounts = source.m_mapDefenceNodeCounts;
+    m_nProgressDone.store(source.m_nProgressDone.load());
+    m_nProgressTotal = source.m_nProgressTotal;
+    m_cProgressFactor = source.m_cProgressFactor;
+    m_fProgressPercent.store(source.m_fProgressPercent.load());
+    m_cSchedulerLock.store(0);
+    m_cSchedulerState.store(source.m_cSchedulerState.load());
+    m_shSchedulerThread.store(source.m_shSchedulerThread.load());
+    m_cNextSchedulerState.store(source.m_cNextSchedulerState.load());
+    m_shNextSchedulerThread.store(source.m_shNextSchedulerThread.load());
+    m_shSchedulerPly.store(source.m_shSchedulerPly.load());
+    m_pMoveMap = std::make_unique<TMoveMap>(source.m_pMoveMap ? *source.m_pMoveMap : TMoveMap());
+    m_bSafeMode = source.m_bSafeMode;
+    m_cSchedulerLevels = source.m_cSchedulerLevels;
+    m_bCustomScheduler = source.m_bCustomScheduler;
+    m_nThreadPriority = source.m_nThreadPriority;
+    m_pfnSolutionsText = source.m_pfnSolutionsText;
+    m_pfnProgress = source.m_pfnProgress;
+    m_pfnBoardFollower = source.m_pfnBoardFollower;
+    m_cStartBlackQueens = source.m_cStartBlackQueens;
+    m_PreferredSecondMoves = source.m_PreferredSecondMoves;
+
+    // A plain start board of its own: the copy never runs the multithreaded front end's board.
+    m_pStartChessboard = new TChessboard(*source.m_pStartChessboard);
+    m_cBoardFlags = BOARD_FLAGS_PLAIN;
+    m_pStartChessboard->m_pProblem = this;
+    m_pStartChessboard->m_pPrevious = nullptr;
+    m_pCurrentChessboard = m_pStartChessboard;
+
+    m_TemporaryRegister.m_pProblem = this;
+    m_TemporaryRegister.m_bNoFiles = true;
+    m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(m_pStartChessboard->m_shPliesAtRoot));
+}
+
+void TChessProblem::SetProblemType(uint8_t type)
+{
+    m_cProblemType = type;
+    if (type == PROBLEM_NO_STIPULATION)
+        m_shPlies = m_shSolvePlies = 255;
+}
+
+void TChessProblem::SetMateMoves(int moves)
+{
+    m_shPlies = static_cast<uint16_t>(2 * moves - 1);
+    m_shSolvePlies = static_cast<int16_t>(m_shPlies);
+}
+
+void TChessProblem::SetSelfmateMoves(int moves)
+{
+    m_shPlies = static_cast<uint16_t>(2 * moves + 1);
+    m_shSolvePlies = static_cast<int16_t>(m_shPlies);
+}
+
+std::wstring TChessProblem::GetStipulationText() const
+{
+    switch (m_cProblemType) {
+    case PROBLEM_MATE: return L"#" + std::to_wstring((m_shPlies + 1) / 2);
+    case PROBLEM_SELFMATE: return L"s#" + std::to_wstring(m_shPlies / 2);
+    case PROBLEM_NO_STIPULATION: return std::wstring();
+    default: throw std::string("Only mate problems (type=1) supported currently.");
+    }
+}
+
+void TChessProblem::AdvanceProgress()
+{
+    if (m_bBlackDefenceRunning || (m_bSolvingFromPosition && m_bFreezeProgress))
+        return;
+    const int64_t done = m_nProgressDone.fetch_add(1) + 1;
+    const double total = static_cast<double>(m_nProgressTotal) * m_cProgressFactor;
+    // Without a known total there is no percentage to show.
+    if (total > 0)
+        m_fProgressPercent.store(static_cast<float>(100.0 * static_cast<double>(done) / total));
+}
+
+void TChessProblem::MarkDefenceMove(TMove move, bool bMark)
+{
+    for (size_t i = 0; i < m_vDefenceMoves.size(); ++i) {
+        if (!IsSameDefenceMove(m_vDefenceMoves[i], move))
+            continue;
+        if (i < m_vDefenceMoveMarks.size() && m_vDefenceMoveMarks[i])
+            m_vDefenceMoveMarks[i] = bMark;
+        return;
+    }
+    m_vDefenceMoveMarks.resize(m_vDefenceMoves.size());
+    m_vDefenceMoves.push_back(move);
+    m_vDefenceMoveMarks.push_back(bMark);
+}
+
+bool TChessProblem::RemoveMarkedDefenceMove(TMove move)
+{
+    for (size_t i = 0; i < m_vDefenceMoves.size(); ++i) {
+        if (!IsSameDefenceMove(m_vDefenceMoves[i], move))
+            continue;
+        if (i >= m_vDefenceMoveMarks.size() || !m_vDefenceMoveMarks[i])
+            return false;
+        m_vDefenceMoves.erase(m_vDefenceMoves.begin() + static_cast<std::ptrdiff_t>(i));
+        m_vDefenceMoveMarks.erase(m_vDefenceMoveMarks.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
+}
+
+void TMoveStatistics::SelectBestDefence()
+{
+    if (m_vEntries.empty() || !m_pProblem || !m_pProblem->m_vDefenceMoves.empty())
+        return;
+    m_pProblem->m_mapDefenceNodeCounts.clear();
+    for (const TMoveStatisticsEntry& entry : m_vEntries)
+        if (entry.m_nNodes != 0)
+            m_pProblem->m_mapDefenceNodeCounts[MoveKey(entry.m_Move)] = entry.m_nNodes;
+
+    size_t chosen = 0;
+    int64_t best = m_vEntries[0].m_nNodes;
+    uint32_t chosenTime = 0;
+    size_t maxTimeEntry = 0;
+    uint32_t maxTime = m_vEntries[0].m_nMilliseconds;
+    bool bFirstUnflaggedPending = true;
+    for (size_t i = 1; i < m_vEntries.size(); ++i) {
+        const TMoveStatisticsEntry& entry = m_vEntries[i];
+        if (bFirstUnflaggedPending && !entry.m_bShortCut) {
+            chosen = i;
+            best = entry.m_nNodes;
+            bFirstUnflaggedPending = false;
+        } else if (entry.m_nNodes > best) {
+            chosen = i;
+            best = entry.m_nNodes;
+            chosenTime = entry.m_nMilliseconds;
+        }
+        if (entry.m_nMilliseconds > maxTime) {
+            maxTime = entry.m_nMilliseconds;
+            maxTimeEntry = i;
+        }
+    }
+    if (best <= 0)
+        return;
+    if (best < 33 && maxTime > 50 && chosenTime < maxTime / 3)
+        chosen = maxTimeEntry;
+    m_pProblem->MarkDefenceMove(m_vEntries[chosen].m_Move, true);
+}

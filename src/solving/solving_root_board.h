@@ -1,0 +1,25 @@
+// The start board of a multithreaded problem: a plain board followed by the solving front
+// end's thread bookkeeping.
+#pragma once
+
+#include "board/chessboard.h"
+#include "platform/critical_section.h"
+
+#include <cstdint>
+#include <vector>
+
+class TSolvingRootBoard : public TChessboard {
+public:
+    uint16_t m_shThreadCount;
+    uint32_t m_nCoreCount;
+    std::vector<TChessboard*> m_vThreadBoards;
+    uint64_t m_nCounters[2] = {0, 0};
+    CCriticalSection m_csThreads{64000};
+
+    TSolvingRootBoard(uint16_t threads, uint32_t cores)
+        : TChessboard(true), m_shThreadCount(threads), m_nCoreCount(cores)
+    {
+    }
+    TSolvingRootBoard(const TSolvingRootBoard&) = delete;
+    TSolvingRootBoard& operator=(const TSolvingRootBoard&) = delete;
+};

@@ -1,0 +1,203 @@
+// Keeping a temporary register within its memory: clean-up when full, dropping the results of
+// heuristics between passes, clearing and sizing, and the register log.
+#include "temporary_register/temporary_register.h"
+
+#include "platform/threads.h"
+#include "solving/program_options.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+CCriticalSection g_csRegisterCleanUp(4000);
+
+namespace {
+
+// A clean-up that ended this recently has made room for everyone waiting.
+constexpr uint64_t CLEANUP_REPEAT_MS = 16;
+constexpr uint32_t SMALL_BATCH = 4096;
+
+// Whether the system can allocate again.
+bool CanAllocateSmallBlock()
+{
+    void* probe = std::malloc(1024);
+    if (!probe)
+        return false;
+    std::free(probe);
+    return true;
+}
+
+} // namespace
+
+uint32_t TAggregatedTemporaryChessboardRegister::FreeRoom() const
+{
+    const uint32_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
+    const uint32_t nCount = GetElementsCount();
+    return nCount > nCapacity ? 0 : nCapacity - nCount;
+}
+
+void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool bNearlyFull)
+{
+    LogRegisterInfo("EmptySomeDataWhenRegisterFull started", bNearlyFull ? 1 : 0, 0);
+    CCriticalSectionGuard cleanUp(g_csRegisterCleanUp);
+    if (GetTickCount64() <= m_nLastCleanUpTick + CLEANUP_REPEAT_MS)
+        return;
+    const uint32_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
+    if (bNearlyFull && FreeRoom() >= nCapacity / 4)
+        return;
+
+    uint32_t nRemoved = RemoveUnusedDoubtful();
+    bool bEnough = nRemoved > (bNearlyFull ? 0x40000u : SMALL_BATCH);
+
+    if (!bEnough && m_bStore3PlyItems.load(std::memory_order_relaxed) == 1) {
+        nRemoved += RemoveNMovers(3);
+        bEnough = nRemoved > SMALL_BATCH;
+        if (nRemoved < nCapacity / 3) {
+            // The shortest results do not pay for their room: stop storing them.
+            m_bStore3PlyItems.store(0, std::memory_order_relaxed);
+            CSharedSpinLock::LockShared lock(m_Lock);
+            for (auto& [key, sub] : m_mapSubregisters)
+                sub->m_bStore3PlyItems.store(0, std::memory_order_relaxed);
+        }
+    }
+
+    const uint32_t nTarget = bNearlyFull ? std::max(nCapacity / 12, 0x80000u) : std::max(nCapacity / 25, SMALL_BATCH);
+    for (unsigned i = 5;; i += 2) {
+        if (bEnough && CanAllocateSmallBlock())
+            break;
+        nRemoved += RemoveNMovers(static_cast<uint16_t>(i));
+        nRemoved += RemoveNMovers(static_cast<uint16_t>(i - 1));
+        if (nRemoved > nTarget || FreeRoom() >= nCapacity / 5)
+            bEnough = true;
+        if (i >= 255) {
+            LogRegisterInfo("!!!! EmptySomeDataWhenRegisterFull failed.", 0, 0);
+            break;
+        }
+    }
+    LogRegisterInfo("EmptySomeDataWhenRegisterFull complete", 0, 0);
+    m_nLastCleanUpTick = GetTickCount64();
+}
+
+uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n)
+{
+    LogRegisterInfo("TAggregatedTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
+    LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
+    uint32_t nTotal;
+    {
+        CSharedSpinLock::LockExclusive tableLock(m_TableLock);
+        nTotal = m_Table.RemoveNMovers(n, n);
+        m_nItemCount.fetch_sub(nTotal, std::memory_order_relaxed);
+        LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
+    }
+    // Results under heuristics keep their no-mates two plies longer.
+    const uint16_t noMateBound = n < 2 ? 0 : static_cast<uint16_t>(n - 2);
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    for (auto& [key, sub] : m_mapSubregisters) {
+        LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
+        CSharedSpinLock::LockExclusive tableLock(sub->m_TableLock);
+        const uint32_t nRemoved = sub->m_Table.RemoveNMovers(n, noMateBound);
+        sub->m_nItemCount.fetch_sub(nRemoved, std::memory_order_relaxed);
+        DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
+        nTotal += nRemoved;
+        LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
+    }
+    LogRegisterInfo("TAggregatedTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
+    return nTotal;
+}
+
+uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtful(uint32_t heuristics, uint32_t params)
+{
+    return RemoveDoubtfulKey(HeuristicsKey(heuristics, params));
+}
+
+uint32_t TAggregatedTemporaryChessboardRegister::RemoveDoubtfulKey(uint64_t key)
+{
+    const int32_t heuristics = static_cast<int32_t>(key & 0xFFFFFFFFu);
+    const int32_t params = static_cast<int32_t>(key >> 32);
+    LogRegisterInfo("RemoveDoubtful start.", heuristics, params);
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    uint32_t nRemoved = 0;
+    int32_t& nSkips = m_mapSkipCounts[key];
+    if (nSkips != 0) {
+        --nSkips;
+    } else if (auto it = m_mapSubregisters.find(key); it != m_mapSubregisters.end()) {
+        TTemporaryChessboardRegister<1>& sub = *it->second;
+        nRemoved = sub.m_nItemCount.load(std::memory_order_relaxed);
+        DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
+        sub.Empty(true, nullptr, false);
+    }
+    LogRegisterInfo("RemoveDoubtful complete.", heuristics, params);
+    return nRemoved;
+}
+
+void TAggregatedTemporaryChessboardRegister::SkipNextRemoveDoubtful(uint32_t heuristics, uint32_t params)
+{
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    ++m_mapSkipCounts[HeuristicsKey(heuristics, params)];
+}
+
+uint32_t TAggregatedTemporaryChessboardRegister::RemoveUnusedDoubtful()
+{
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    uint32_t nRemoved = 0;
+    for (const auto& [key, nSkips] : m_mapSkipCounts) {
+        if (nSkips == 0)
+            nRemoved += RemoveDoubtfulKey(key);
+    }
+    return nRemoved;
+}
+
+void TAggregatedTemporaryChessboardRegister::ClearMainPart(bool bKeepArray, bool bNoRepaint)
+{
+    Empty(bKeepArray, nullptr, bNoRepaint);
+}
+
+void TAggregatedTemporaryChessboardRegister::Clear(uint8_t mode, bool bNoRepaint)
+{
+    const int8_t signedMode = static_cast<int8_t>(mode);
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    if (signedMode >= 0)
+        ClearMainPart(signedMode > 0, bNoRepaint);
+    if (signedMode <= 0) {
+        for (auto& [key, sub] : m_mapSubregisters) {
+            sub->Empty(false, &DoubtfulElementsIn, bNoRepaint);
+            delete sub;
+        }
+        m_mapSubregisters.clear();
+        DoubtfulElementsIn.store(0, std::memory_order_relaxed);
+    }
+}
+
+void TAggregatedTemporaryChessboardRegister::SetBucketCount(uint32_t count)
+{
+    m_nSubregisterBucketCount.store(count, std::memory_order_relaxed);
+    {
+        CSharedSpinLock::LockExclusive tableLock(m_TableLock);
+        if (m_Table.Resize(count))
+            m_nItemCount.store(0, std::memory_order_relaxed);
+    }
+    // The walk holds m_Lock against sub-registers being created meanwhile.
+    CSharedSpinLock::LockShared lock(m_Lock);
+    for (auto& [key, sub] : m_mapSubregisters) {
+        CSharedSpinLock::LockExclusive tableLock(sub->m_TableLock);
+        if (sub->m_Table.Resize(count)) {
+            DoubtfulElementsIn.fetch_sub(sub->m_nItemCount.exchange(0, std::memory_order_relaxed),
+                                         std::memory_order_relaxed);
+        }
+    }
+}
+
+void TAggregatedTemporaryChessboardRegister::LogRegisterInfo(const char* message, int32_t a, int32_t b)
+{
+    CCriticalSectionGuard guard(m_csLog);
+    if (!g_ProgramOptions.RegisterInfoLog)
+        return;
+    FILE* log = std::fopen("./registerInfo.log", "a");
+    if (!log)
+        return;
+    std::fprintf(log, "%s, msg params: %d, %d\n", message, a, b);
+    std::fprintf(log, "\t\t\tElementsIn= %d, DoubtfulElementsIn=%d\n",
+                 static_cast<int32_t>(m_nElementsIn.load(std::memory_order_relaxed)),
+                 static_cast<int32_t>(DoubtfulElementsIn.load(std::memory_order_relaxed)));
+    std::fclose(log);
+}

@@ -1,0 +1,90 @@
+// The hash table under every temporary register: an array of bucket words, each empty, a
+// small vector of items or (once a 9th item arrived) an ordered map. It has no lock of its
+// own; the owning register's table lock guards every call.
+#pragma once
+
+#include "temporary_register/register_item.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class TRegisterCombinedMap {
+public:
+    using TVectorBucket = std::vector<TTemporaryRegisterItem>;
+    using TMapBucket = std::map<TChessboardRegisterItem, TRegisterValue>;
+
+    static constexpr size_t VECTOR_BUCKET_ITEMS = 8;
+
+    // Bucket word: 0 empty; else the container's address in bits 0-47 and its kind in bit 63.
+    uint64_t* m_pBuckets = nullptr; // null while unsized
+    uint32_t m_nBucketCount = 0;    // a power of two; 0 while unsized
+
+    TRegisterCombinedMap() = default;
+    TRegisterCombinedMap(const TRegisterCombinedMap&) = delete;
+    TRegisterCombinedMap& operator=(const TRegisterCombinedMap&) = delete;
+    ~TRegisterCombinedMap();
+
+    bool IsSized() const { return m_pBuckets != nullptr; }
+
+    // The value of the position's item, or null.
+    TRegisterValue* Find(const uint8_t* fields, uint32_t hash) const;
+    // Adds an item that Find did not find; returns its value. Throws std::bad_alloc, leaving
+    // the bucket with the items it had. Must not be called on an unsized table.
+    TRegisterValue* Add(const uint8_t* fields, uint32_t hash, TRegisterValue value);
+
+    // Removes the items with MovesMate <= mateBound and MovesNoMate <= noMateBound; returns
+    // how many went. Emptied containers stay in their buckets.
+    uint32_t RemoveNMovers(uint16_t mateBound, uint16_t noMateBound);
+
+    // A different count (or an unsized table) drops every item and gets a zeroed array of that
+    // many buckets (none for 0); returns whether anything changed.
+    bool Resize(uint32_t bucketCount);
+
+    // Destroys every container, freeing the array unless bKeepArray. While a long run goes on
+    // with the main window present, it takes what it has destroyed so far off the given
+    // counters and repaints the window, so the shown size shrinks; the caller sets the
+    // counters' final values.
+    void Empty(bool bKeepArray, std::atomic<uint32_t>* itemCount, std::atomic<uint32_t>* ownerCount, bool bNoRepaint);
+    void FreeBuckets();
+
+    void Swap(TRegisterCombinedMap& other);
+
+    // Visits the items bucket by bucket: a vector's in vector order, a map's in key order.
+    template <class TVisit>
+    void ForEachItem(TVisit&& visit) const
+    {
+        for (uint32_t i = 0; i < (m_pBuckets ? m_nBucketCount : 0); ++i) {
+            const uint64_t word = m_pBuckets[i];
+            if (word == 0)
+                continue;
+            if (IsMapWord(word)) {
+                for (const auto& [key, value] : *MapOf(word))
+                    visit(key, value);
+            } else {
+                for (const TTemporaryRegisterItem& item : *VectorOf(word))
+                    visit(item.m_Key, item.m_Value);
+            }
+        }
+    }
+
+private:
+    static constexpr uint64_t MAP_BIT = 1ull << 63;
+
+    static bool IsMapWord(uint64_t word) { return (word & MAP_BIT) != 0; }
+    static void* AddressOf(uint64_t word)
+    {
+        // The low 48 bits as a signed value.
+        return reinterpret_cast<void*>(static_cast<int64_t>(word << 16) >> 16);
+    }
+    static TVectorBucket* VectorOf(uint64_t word) { return static_cast<TVectorBucket*>(AddressOf(word)); }
+    static TMapBucket* MapOf(uint64_t word) { return static_cast<TMapBucket*>(AddressOf(word)); }
+    static uint64_t WordOf(const void* container, bool bMap);
+
+    uint64_t& BucketOf(uint32_t hash) const { return m_pBuckets[hash & (m_nBucketCount - 1)]; }
+    TRegisterValue* ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value);
+    // Destroys the bucket's container; returns how many items it held.
+    static uint32_t DestroyBucket(uint64_t& bucket);
+    void DropArray();
+};

@@ -1,0 +1,66 @@
+// The key of every register (the 64 squares of a position) and the item of the temporary
+// register's hash table.
+#pragma once
+
+#include "board/chessboard.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "the key order reads the squares as little-endian words");
+
+// The 64 squares, a1 first. Side to move, castling and en-passant state are not part of it:
+// callers store and ask only positions that the squares describe fully.
+struct TChessboardRegisterItem {
+    uint8_t m_cFields[64];
+
+    TChessboardRegisterItem() = default;
+    explicit TChessboardRegisterItem(const uint8_t* fields) { std::memcpy(m_cFields, fields, sizeof(m_cFields)); }
+    explicit TChessboardRegisterItem(const TChessboard& board) : TChessboardRegisterItem(board.m_cFields) {}
+
+    // Word 0 holds a1..h1 with a1 in its lowest byte.
+    static uint64_t Word(const uint8_t* fields, int index)
+    {
+        uint64_t word;
+        std::memcpy(&word, fields + 8 * index, sizeof(word));
+        return word;
+    }
+
+    static bool AreEqual(const uint8_t* a, const uint8_t* b)
+    {
+        for (int i = 0; i < 8; ++i) {
+            if (Word(a, i) != Word(b, i))
+                return false;
+        }
+        return true;
+    }
+
+    bool operator==(const TChessboardRegisterItem& other) const { return AreEqual(m_cFields, other.m_cFields); }
+
+    // The words in turn; the first unequal pair decides, the smaller unsigned value first.
+    bool operator<(const TChessboardRegisterItem& other) const
+    {
+        for (int i = 0; i < 8; ++i) {
+            const uint64_t a = Word(m_cFields, i);
+            const uint64_t b = Word(other.m_cFields, i);
+            if (a != b)
+                return a < b;
+        }
+        return false;
+    }
+};
+static_assert(sizeof(TChessboardRegisterItem) == 64);
+
+// What is known of one position, in plies from it with White to move (mate in n = 2n - 1).
+struct TRegisterValue {
+    uint16_t MovesMate;   // the shortest mate found; 0 = none known
+    uint16_t MovesNoMate; // the longest depth proved to have no mate; 0 = nothing known
+};
+
+// An item of a vector bucket.
+struct TTemporaryRegisterItem {
+    TChessboardRegisterItem m_Key;
+    TRegisterValue m_Value;
+};
+static_assert(sizeof(TTemporaryRegisterItem) == 68);

@@ -1,0 +1,432 @@
+#include "temporary_register/temporary_register.h"
+
+#include "platform/system_info.h"
+#include "problems/chess_problem.h"
+#include "platform/threads.h"
+#include "platform/window_services.h"
+#include "solving/program_options.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+
+uint32_t TChessboard::CalculateHash(const TChessboard& board)
+{
+    uint32_t hash = 0;
+    for (uint32_t i = 0; i < 64; ++i)
+        hash += static_cast<uint32_t>(board.m_cFields[i]) * (i + 1) * (i + 1);
+    return hash;
+}
+
+namespace {
+
+// The placement field of the position's FEN, as the safe-mode report shows it.
+std::string PlacementText(const TChessboard& board)
+{
+    std::string text;
+    for (int rank = 7; rank >= 0; --rank) {
+        int nEmpty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const uint8_t code = board.m_cFields[FieldOf(file, rank)];
+            if (code == 0) {
+                ++nEmpty;
+                continue;
+            }
+            if (nEmpty > 0) {
+                text += static_cast<char>('0' + nEmpty);
+                nEmpty = 0;
+            }
+            char letter;
+            switch (code & FIGURE_TYPE_MASK) {
+            case FIGURE_KING: letter = 'K'; break;
+            case FIGURE_PAWN: letter = 'P'; break;
+            case FIGURE_BISHOP: letter = 'B'; break;
+            case FIGURE_ROOK: letter = 'R'; break;
+            case FIGURE_QUEEN: letter = 'Q'; break;
+            case FIGURE_KNIGHT: letter = 'N'; break;
+            default: letter = 'E'; break;
+            }
+            if (code & FIGURE_BLACK)
+                letter = static_cast<char>(letter - 'A' + 'a');
+            text += letter;
+        }
+        if (nEmpty > 0)
+            text += static_cast<char>('0' + nEmpty);
+        if (rank > 0)
+            text += '/';
+    }
+    return text;
+}
+
+// Safe mode reports contradicting items instead of correcting them.
+bool IsSafeMode(const TChessboard& board)
+{
+    return board.m_pProblem && board.m_pProblem->m_bSafeMode != 0;
+}
+
+} // namespace
+
+// ---- TChessboardRegister ----
+
+template <class TValue>
+TChessboardRegister<TValue>::TChessboardRegister()
+{
+    m_Header.m_nResultVersion = VERSION_NUMBER;
+    m_Header.m_nSolutionsVersion = VERSION_NUMBER;
+    SetMemoryLimit();
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::SetMemoryLimit()
+{
+    const uint64_t nShare = static_cast<uint64_t>(g_ProgramOptions.TempRegisterLimitMB) * 0x100000;
+    const uint64_t nLimit = std::min(GetMemoryStatus().m_nTotalPhysical, nShare);
+    const uint64_t nUsable = static_cast<uint64_t>(static_cast<double>(nLimit) * 0.73);
+    m_nMemoryLimit.store(nLimit, std::memory_order_relaxed);
+    m_nUsableMemory.store(nUsable, std::memory_order_relaxed);
+    // 96 bytes an item: the item with its share of containers and bucket words.
+    m_nCapacity.store(static_cast<uint32_t>(nUsable / 96), std::memory_order_relaxed);
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::ClearEntries()
+{
+    m_mapByPlies.clear();
+    m_Header.m_bResultStored = 0;
+    m_Header.m_bSolutionsStored = 0;
+    m_vSolutionMoves.clear();
+    m_nElementsIn.store(0, std::memory_order_relaxed);
+    m_nDoubtfulCount.store(0, std::memory_order_relaxed);
+    m_bStore3PlyItems.store(1, std::memory_order_relaxed);
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::LogRegisterInfo(const char* message, int32_t a)
+{
+    if (TAggregatedTemporaryChessboardRegister* aggregated = AggregatedRegister())
+        aggregated->LogRegisterInfo(message, a, 0);
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::SwapBasePart(TChessboardRegister& other)
+{
+    auto swapAtomic = [](auto& a, auto& b) {
+        b.store(a.exchange(b.load(std::memory_order_relaxed), std::memory_order_relaxed), std::memory_order_relaxed);
+    };
+    m_mapByPlies.swap(other.m_mapByPlies);
+    std::swap(m_RootFields, other.m_RootFields);
+    std::swap(m_bEraseSuperseded, other.m_bEraseSuperseded);
+    std::swap(m_bNoFiles, other.m_bNoFiles);
+    swapAtomic(m_bStore3PlyItems, other.m_bStore3PlyItems);
+    std::swap(m_Header, other.m_Header);
+    m_vSolutionMoves.swap(other.m_vSolutionMoves);
+    m_sSolvedProblemsFile.swap(other.m_sSolvedProblemsFile);
+    m_sResultFile.swap(other.m_sResultFile);
+    swapAtomic(m_nElementsIn, other.m_nElementsIn);
+    swapAtomic(m_nDoubtfulCount, other.m_nDoubtfulCount);
+    swapAtomic(m_nMemoryLimit, other.m_nMemoryLimit);
+    swapAtomic(m_nUsableMemory, other.m_nUsableMemory);
+    swapAtomic(m_nCapacity, other.m_nCapacity);
+    std::swap(m_pOwner, other.m_pOwner);
+}
+
+template class TChessboardRegister<bool>;
+
+// ---- TTemporaryChessboardRegister ----
+
+template <int nKind>
+TTemporaryChessboardRegister<nKind>::TTemporaryChessboardRegister()
+{
+    m_bNoFiles = 1;
+}
+
+template <int nKind>
+TTemporaryChessboardRegister<nKind>::~TTemporaryChessboardRegister()
+{
+    m_Table.FreeBuckets();
+}
+
+template <int nKind>
+void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash,
+                                                      bool bThereIsMate, TContradiction& contradiction)
+{
+    TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
+    if (!value) {
+        TRegisterValue fresh{};
+        (bThereIsMate ? fresh.MovesMate : fresh.MovesNoMate) = plies;
+        m_Table.Add(board.m_cFields, hash, fresh);
+        m_nItemCount.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    if constexpr (nKind == 0) {
+        // The shortest mate and the longest no-mate count.
+        if (bThereIsMate) {
+            if (value->MovesMate == 0 || value->MovesMate > plies)
+                value->MovesMate = plies;
+        } else if (value->MovesNoMate < plies) {
+            value->MovesNoMate = plies;
+        }
+        if (value->MovesMate != 0 && value->MovesNoMate >= value->MovesMate) {
+            // The item claims a mate and no mate for as many plies.
+            if (!IsSafeMode(board)) {
+                // Quick mode: the mate wins.
+                value->MovesNoMate = value->MovesMate >= 2 ? static_cast<uint16_t>(value->MovesMate - 2) : 0;
+            } else if (g_ProgramOptions.CheckTempRegCoherency) {
+                contradiction.m_bFound = true;
+                contradiction.m_Value = *value;
+            }
+        }
+    } else {
+        // A sub-register keeps the largest value of each.
+        if (bThereIsMate) {
+            if (value->MovesMate < plies)
+                value->MovesMate = plies;
+        } else if (value->MovesNoMate < plies) {
+            value->MovesNoMate = plies;
+        }
+    }
+}
+
+template <int nKind>
+void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate)
+{
+    if (plies <= 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
+        return;
+    const uint32_t hash = TChessboard::CalculateHash(board);
+    TContradiction contradiction;
+    if constexpr (nKind == 0) {
+        try {
+            CSharedSpinLock::LockExclusive lock(m_TableLock);
+            if (!m_Table.IsSized())
+                return;
+            InsertLocked(plies, board, hash, bThereIsMate, contradiction);
+        } catch (const std::bad_alloc&) {
+            LogRegisterInfo("Exception caught in method TChessboardRegister::Insert", 0);
+            if (TAggregatedTemporaryChessboardRegister* aggregated = AggregatedRegister())
+                aggregated->EmptySomeDataWhenRegisterFull(false);
+            return;
+        }
+    } else {
+        CSharedSpinLock::LockExclusive lock(m_TableLock);
+        if (!m_Table.IsSized())
+            return;
+        InsertLocked(plies, board, hash, bThereIsMate, contradiction);
+    }
+    // Reported once the lock is free, so the other threads are not held up by the box.
+    if (contradiction.m_bFound) {
+        const std::string text = PlacementText(board) + "\n\nnMoves=" + std::to_string(plies) +
+                                 ", bThereIsMate=" + (bThereIsMate ? "1" : "0") +
+                                 "\nMovesMate=" + std::to_string(contradiction.m_Value.MovesMate) +
+                                 ", MovesNoMate=" + std::to_string(contradiction.m_Value.MovesNoMate);
+        ShowMessageBox(text, "Error", MESSAGE_BOX_OK);
+    }
+}
+
+template <int nKind>
+uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const
+{
+    CSharedSpinLock::LockShared lock(m_TableLock);
+    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
+    if (!value)
+        return TEMPREG_NO_ENTRY;
+    if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
+        return TEMPREG_NO_MATE;
+    if (value->MovesMate != 0 && value->MovesMate <= plies)
+        return TEMPREG_MATE;
+    return TEMPREG_NO_ENTRY;
+}
+
+template <int nKind>
+uint8_t TTemporaryChessboardRegister<nKind>::LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const
+{
+    CSharedSpinLock::LockShared lock(m_TableLock);
+    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
+    if (value && value->MovesNoMate != 0 && value->MovesNoMate >= plies)
+        return TEMPREG_NO_MATE;
+    return TEMPREG_NO_ENTRY;
+}
+
+template <int nKind>
+uint8_t TTemporaryChessboardRegister<nKind>::LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
+                                                          uint32_t hash) const
+{
+    CSharedSpinLock::LockShared lock(m_TableLock);
+    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
+    if (!value)
+        return TEMPREG_NO_ENTRY;
+    if (value->MovesNoMate != 0 && value->MovesNoMate >= plies)
+        return TEMPREG_NO_MATE;
+    if (value->MovesMate == 0)
+        return TEMPREG_NO_ENTRY;
+    if (value->MovesMate <= plies)
+        return TEMPREG_MATE;
+    if (value->MovesMate <= upper)
+        return TEMPREG_MATE_IN_RANGE;
+    return TEMPREG_NO_ENTRY;
+}
+
+template <int nKind>
+uint8_t TTemporaryChessboardRegister<nKind>::LookupDepth(uint16_t noMatePlies, uint16_t matePlies,
+                                                        const TChessboard& board, uint32_t hash) const
+{
+    CSharedSpinLock::LockShared lock(m_TableLock);
+    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
+    if (!value)
+        return TEMPREG_NO_ENTRY;
+    if (value->MovesNoMate != 0 && value->MovesNoMate >= noMatePlies)
+        return TEMPREG_NO_MATE;
+    if (value->MovesMate != 0 && value->MovesMate >= matePlies)
+        return TEMPREG_MATE;
+    return TEMPREG_NO_MATE;
+}
+
+template <int nKind>
+void TTemporaryChessboardRegister<nKind>::Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint)
+{
+    CSharedSpinLock::LockExclusive lock(m_TableLock);
+    m_Table.Empty(bKeepArray, &m_nItemCount, ownerCounter, bNoRepaint);
+    ClearEntries();
+    m_nItemCount.store(0, std::memory_order_relaxed);
+}
+
+template class TTemporaryChessboardRegister<0>;
+template class TTemporaryChessboardRegister<1>;
+
+// ---- TAggregatedTemporaryChessboardRegister: life, inserts and look-ups ----
+
+TAggregatedTemporaryChessboardRegister::TAggregatedTemporaryChessboardRegister()
+    : m_nLastCleanUpTick(GetTickCount64() - 100) // the first clean-up is never skipped
+{
+}
+
+TAggregatedTemporaryChessboardRegister::~TAggregatedTemporaryChessboardRegister()
+{
+    Clear(0, true);
+}
+
+uint32_t TAggregatedTemporaryChessboardRegister::GetElementsCount() const
+{
+    return DoubtfulElementsIn.load(std::memory_order_relaxed) + m_nItemCount.load(std::memory_order_relaxed) +
+           m_nElementsIn.load(std::memory_order_relaxed);
+}
+
+void TAggregatedTemporaryChessboardRegister::InsertIntoSubregister(uint16_t plies, const TChessboard& board,
+                                                                   uint32_t heuristics, uint32_t params)
+{
+    InsertResultIntoSubregister(plies, board, heuristics, params, true);
+}
+
+void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_t plies, const TChessboard& board,
+                                                                         uint32_t heuristics, uint32_t params,
+                                                                         bool bNoMate)
+{
+    const uint32_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
+    if (GetElementsCount() >= nCapacity) {
+        if (nCapacity == 0)
+            return;
+        EmptySomeDataWhenRegisterFull(false);
+    }
+    if (bNoMate && plies == 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
+        return;
+
+    CCriticalSectionGuard serial(m_csSubregisters);
+    const uint64_t key = HeuristicsKey(heuristics, params);
+    try {
+        {
+            CSharedSpinLock::LockShared lock(m_Lock);
+            auto it = m_mapSubregisters.find(key);
+            if (it != m_mapSubregisters.end()) {
+                TTemporaryChessboardRegister<1>& sub = *it->second;
+                // Only this thread inserts into sub-registers, and removals wait for m_Lock.
+                const uint32_t nBefore = sub.m_nItemCount.load(std::memory_order_relaxed);
+                sub.Insert(plies, board, !bNoMate);
+                DoubtfulElementsIn.fetch_add(sub.m_nItemCount.load(std::memory_order_relaxed) - nBefore,
+                                             std::memory_order_relaxed);
+                return;
+            }
+        }
+        CSharedSpinLock::LockExclusive lock(m_Lock);
+        auto sub = std::make_unique<TTemporaryChessboardRegister<1>>();
+        sub->m_pOwner = this;
+        sub->m_Table.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
+        sub->Insert(plies, board, !bNoMate);
+        TTemporaryChessboardRegister<1>* created = sub.get();
+        m_mapSubregisters.emplace(key, created);
+        sub.release();
+        DoubtfulElementsIn.fetch_add(created->m_nItemCount.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    } catch (const std::bad_alloc&) {
+        if (m_nCapacity.load(std::memory_order_relaxed) != 0)
+            EmptySomeDataWhenRegisterFull(false);
+    }
+}
+
+uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
+                                                       uint32_t params) const
+{
+    CSharedSpinLock::LockShared lock(m_Lock);
+    const uint32_t hash = TChessboard::CalculateHash(board);
+    const uint8_t answer = Lookup(plies, board, hash);
+    if (answer != TEMPREG_NO_ENTRY)
+        return answer;
+    auto it = m_mapSubregisters.find(HeuristicsKey(heuristics, params));
+    if (it == m_mapSubregisters.end())
+        return TEMPREG_NO_ENTRY;
+    return it->second->LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
+                                                                           : TEMPREG_NO_ENTRY;
+}
+
+uint8_t TAggregatedTemporaryChessboardRegister::IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
+                                                              uint32_t heuristics, uint32_t params) const
+{
+    CSharedSpinLock::LockShared lock(m_Lock);
+    const uint32_t hash = TChessboard::CalculateHash(board);
+    const uint8_t answer = LookupInRange(plies, upper, board, hash);
+    if (answer != TEMPREG_NO_ENTRY)
+        return answer;
+    auto it = m_mapSubregisters.find(HeuristicsKey(heuristics, params));
+    if (it == m_mapSubregisters.end())
+        return TEMPREG_NO_ENTRY;
+    return it->second->LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
+                                                                           : TEMPREG_NO_ENTRY;
+}
+
+int16_t TAggregatedTemporaryChessboardRegister::GetShortestMate(uint16_t plies, const TChessboard& board,
+                                                                uint32_t heuristics, uint32_t params) const
+{
+    const int8_t answer = static_cast<int8_t>(IsMate(plies, board, heuristics, params));
+    if (answer <= 0)
+        return answer;
+    if (plies <= 1)
+        return static_cast<int16_t>(plies);
+    const int16_t shorter = GetShortestMate(static_cast<uint16_t>(plies - 2), board, heuristics, params);
+    return shorter > 0 ? shorter : static_cast<int16_t>(plies);
+}
+
+void TAggregatedTemporaryChessboardRegister::RepointSubregisters()
+{
+    for (auto& [key, sub] : m_mapSubregisters)
+        sub->m_pOwner = this;
+}
+
+void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTemporaryChessboardRegister& other)
+{
+    m_mapSkipCounts.swap(other.m_mapSkipCounts);
+    m_mapSubregisters.swap(other.m_mapSubregisters);
+    m_Table.Swap(other.m_Table);
+    DoubtfulElementsIn.store(other.DoubtfulElementsIn.exchange(DoubtfulElementsIn.load()));
+    m_nItemCount.store(other.m_nItemCount.exchange(m_nItemCount.load()));
+    // A sub-register logs through the register that holds it now.
+    RepointSubregisters();
+    other.RepointSubregisters();
+}
+
+void TAggregatedTemporaryChessboardRegister::Swap(TAggregatedTemporaryChessboardRegister& other)
+{
+    SwapBasePart(other);
+    SwapTemporaryParts(other);
+    std::swap(m_nLastCleanUpTick, other.m_nLastCleanUpTick);
+    std::swap(m_pProblem, other.m_pProblem);
+    m_nSubregisterBucketCount.store(other.m_nSubregisterBucketCount.exchange(m_nSubregisterBucketCount.load()));
+}

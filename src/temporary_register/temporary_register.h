@@ -1,0 +1,224 @@
+// The registers of solved subproblems: the base record shared with the solved-problem
+// register, the temporary register with its hash table, and the aggregated register a problem
+// owns (a main part for proved results plus one sub-register per heuristics key for results
+// that hold only under particular special heuristics).
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/locks.h"
+#include "platform/critical_section.h"
+#include "temporary_register/register_combined_map.h"
+#include "temporary_register/register_item.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class TChessProblem;
+class TAggregatedTemporaryChessboardRegister;
+
+// The program's version number, written into register entries and result-file headers.
+constexpr uint16_t VERSION_NUMBER = 972;
+
+// Answers of the look-ups, all for White to move and counted in plies.
+constexpr uint8_t TEMPREG_NO_MATE = 0;      // no mate within the plies asked
+constexpr uint8_t TEMPREG_MATE = 1;         // mate within the plies asked
+constexpr uint8_t TEMPREG_MATE_IN_RANGE = 2; // mate longer than the plies asked, within the upper bound
+constexpr uint8_t TEMPREG_NO_MATE_UNDER_HEURISTICS = 0xFF; // none found under the node's special heuristics
+constexpr uint8_t TEMPREG_NO_ENTRY = 0xFE;  // unknown: search on
+
+// Bucket counts of the registers' tables.
+constexpr uint32_t REGISTER_BUCKETS_SMALL = 0x4000;
+constexpr uint32_t REGISTER_BUCKETS_LARGE = 0x80000;
+
+// The bucket count a register gets for a problem or sub-search of that many plies.
+constexpr uint32_t RegisterBucketCountForPlies(uint16_t plies)
+{
+    return plies < 15 ? REGISTER_BUCKETS_SMALL : REGISTER_BUCKETS_LARGE;
+}
+
+// The heuristics key: the special-heuristic bits low, the heuristic parameters high.
+constexpr uint64_t HeuristicsKey(uint32_t specialHeuristics, uint32_t heuristicParams)
+{
+    return specialHeuristics | (static_cast<uint64_t>(heuristicParams) << 32);
+}
+
+// An entry of the solved-problem register (also its file form).
+template <class TValue>
+struct TSubproblemRegisterInfo {
+    uint16_t m_shPlies;
+    uint16_t m_shVersion;
+    TMove m_Move;
+    uint8_t m_bResult;
+    uint8_t m_cReserved[3];
+};
+static_assert(sizeof(TSubproblemRegisterInfo<bool>) == 12);
+
+// The header of a result file.
+struct TSolvedProblemHeader {
+    int16_t m_shPlies;
+    uint8_t m_bResultStored;
+    uint8_t m_bSolutionsStored;
+    uint32_t m_nResultDate;
+    uint32_t m_nResultTime;
+    uint32_t m_nResultReserved;
+    uint32_t m_nResultVersion;
+    uint32_t m_nKeyMoveStored;
+    uint8_t m_cKeyMove[3];
+    uint8_t m_cReserved;
+    uint32_t m_nSolutionsDate;
+    uint32_t m_nSolutionsTime;
+    uint32_t m_nSolutionsReserved;
+    uint32_t m_nSolutionsVersion;
+    int32_t m_nSolutionCount;
+};
+static_assert(sizeof(TSolvedProblemHeader) == 48);
+
+// Serialises the clean-up runs of every register of the process.
+extern CCriticalSection g_csRegisterCleanUp;
+
+template <class TValue>
+class TChessboardRegister {
+public:
+    using TEntryMap = std::map<TChessboardRegisterItem, TSubproblemRegisterInfo<TValue>>;
+
+    std::map<uint16_t, TEntryMap> m_mapByPlies; // used by the solved-problem register only
+    uint8_t m_RootFields[64] = {};
+    uint8_t m_bEraseSuperseded = 1;
+    uint8_t m_bNoFiles = 0;
+    std::atomic<uint8_t> m_bStore3PlyItems{1}; // results of 3 plies or fewer are stored
+    TSolvedProblemHeader m_Header = {};
+    std::vector<uint32_t> m_vSolutionMoves;
+    std::string m_sSolvedProblemsFile;
+    std::string m_sResultFile;
+    std::atomic<uint32_t> m_nElementsIn{0};
+    std::atomic<uint32_t> m_nDoubtfulCount{0};
+    mutable CSharedSpinLock m_Lock;
+    // Read without a lock by the searches' capacity checks.
+    std::atomic<uint64_t> m_nMemoryLimit{0};   // bytes
+    std::atomic<uint64_t> m_nUsableMemory{0};  // bytes
+    std::atomic<uint32_t> m_nCapacity{0};      // items
+    TAggregatedTemporaryChessboardRegister* m_pOwner = nullptr; // the aggregated owner of a sub-register
+
+    TChessboardRegister();
+    TChessboardRegister(const TChessboardRegister&) = delete;
+    TChessboardRegister& operator=(const TChessboardRegister&) = delete;
+
+    virtual uint32_t GetElementsCount() const { return m_nElementsIn.load(std::memory_order_relaxed); }
+    virtual uint32_t GetDoubtfulElementsCount() const { return m_nDoubtfulCount.load(std::memory_order_relaxed); }
+    virtual uint32_t RemoveUnusedDoubtful() { return 0; }
+    virtual ~TChessboardRegister() = default;
+
+    // Limit, usable memory and capacity from the register's share of the physical memory.
+    void SetMemoryLimit();
+    void ClearEntries();
+    // A register-log message, written by the aggregated register this one belongs to.
+    void LogRegisterInfo(const char* message, int32_t a);
+
+protected:
+    // The aggregated register that logs and cleans up for this one; null when none.
+    virtual TAggregatedTemporaryChessboardRegister* AggregatedRegister() { return m_pOwner; }
+    void SwapBasePart(TChessboardRegister& other);
+};
+
+// nKind 0: the main part of an aggregated register (a mate keeps the shortest length, and a
+// contradiction is corrected or reported); 1: a sub-register (both values keep the largest).
+template <int nKind>
+class TTemporaryChessboardRegister : public TChessboardRegister<bool> {
+public:
+    TRegisterCombinedMap m_Table;
+    std::atomic<uint32_t> m_nItemCount{0};
+    mutable CSharedSpinLock m_TableLock;
+
+    TTemporaryChessboardRegister();
+    ~TTemporaryChessboardRegister() override;
+
+    uint32_t GetElementsCount() const override { return m_nItemCount.load(std::memory_order_relaxed); }
+
+    // Stores a result for White to move with plies left. The searches call it only after the
+    // capacity check (see EmptySomeDataWhenRegisterFull). An allocation failure is logged and
+    // starts a clean-up in the main part; a sub-register passes it on to its caller.
+    void Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate);
+
+    // Look-ups of the table, hash = TChessboard::CalculateHash(board); 254 = unknown.
+    uint8_t Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const;
+    uint8_t LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const;
+    uint8_t LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t hash) const;
+    uint8_t LookupDepth(uint16_t noMatePlies, uint16_t matePlies, const TChessboard& board, uint32_t hash) const;
+
+    // Removes every item; ownerCounter (when given) shrinks along during long runs.
+    void Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint);
+
+private:
+    // What an insert in safe mode has to report, noted under the table lock.
+    struct TContradiction {
+        bool m_bFound = false;
+        TRegisterValue m_Value{};
+    };
+    void InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash, bool bThereIsMate,
+                      TContradiction& contradiction);
+};
+
+extern template class TChessboardRegister<bool>;
+extern template class TTemporaryChessboardRegister<0>;
+extern template class TTemporaryChessboardRegister<1>;
+
+class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
+public:
+    std::map<uint64_t, TTemporaryChessboardRegister<1>*> m_mapSubregisters; // owned
+    std::atomic<uint32_t> DoubtfulElementsIn{0}; // the items of all sub-registers
+    std::map<uint64_t, int32_t> m_mapSkipCounts;
+    CCriticalSection m_csLog;
+    CCriticalSection m_csSubregisters;
+    uint64_t m_nLastCleanUpTick;
+    TChessProblem* m_pProblem = nullptr;
+    std::atomic<uint32_t> m_nSubregisterBucketCount{0};
+
+    TAggregatedTemporaryChessboardRegister();
+    ~TAggregatedTemporaryChessboardRegister() override;
+
+    uint32_t GetElementsCount() const override;
+    uint32_t GetDoubtfulElementsCount() const override { return DoubtfulElementsIn.load(std::memory_order_relaxed); }
+    uint32_t RemoveUnusedDoubtful() override;
+
+    // A no-mate found under the given special heuristics.
+    void InsertIntoSubregister(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params);
+    void InsertResultIntoSubregister(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params,
+                                     bool bNoMate);
+
+    // 1 mate within plies, 0 no mate within plies, 0xFF no mate found for plies under these
+    // heuristics, 0xFE unknown.
+    uint8_t IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params) const;
+    // As IsMate, and 2 for a known mate longer than plies but within upper.
+    uint8_t IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t heuristics,
+                          uint32_t params) const;
+    // The shortest of plies, plies - 2, ... for which a mate is known; else IsMate's answer
+    // as a signed number (0, -1, -2).
+    int16_t GetShortestMate(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params) const;
+
+    void Swap(TAggregatedTemporaryChessboardRegister& other);
+    void SwapTemporaryParts(TAggregatedTemporaryChessboardRegister& other);
+
+    // Clean-up when full: bNearlyFull asks for room because worker threads could not start.
+    void EmptySomeDataWhenRegisterFull(bool bNearlyFull);
+    uint32_t RemoveNMovers(uint16_t n);
+    uint32_t RemoveDoubtful(uint32_t heuristics, uint32_t params);
+    void SkipNextRemoveDoubtful(uint32_t heuristics, uint32_t params);
+    // mode 0: empty the main part and delete the sub-registers; 255: the sub-registers only.
+    void Clear(uint8_t mode, bool bNoRepaint);
+    void ClearMainPart(bool bKeepArray, bool bNoRepaint);
+    void SetBucketCount(uint32_t count);
+
+    void LogRegisterInfo(const char* message, int32_t a, int32_t b);
+    using TChessboardRegister<bool>::LogRegisterInfo;
+
+protected:
+    TAggregatedTemporaryChessboardRegister* AggregatedRegister() override { return this; }
+
+private:
+    uint32_t RemoveDoubtfulKey(uint64_t key);
+    uint32_t FreeRoom() const;
+    void RepointSubregisters();
+};

@@ -1,0 +1,247 @@
+// Material and pawn tests: small truths, brute-force lists, and the king-and-pawn draw rule
+// against a complete solution of the ending.
+#include "board/chessboard.h"
+#include "common/board_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+TEST(MaterialTests, SmallTruths)
+{
+    EXPECT_TRUE(MakeBoard("Ke1 Bc1 Bf1 ke8")->AreWhiteBishopsOnDifferentColours());
+    EXPECT_FALSE(MakeBoard("Ke1 Bc1 Bh6 ke8")->AreWhiteBishopsOnDifferentColours());
+    EXPECT_TRUE(MakeBoard("Ke1 Pa2 Pa5 ke8")->AreWhitePawnsOnOneRookFile());
+    EXPECT_FALSE(MakeBoard("Ke1 Pa2 Ph2 ke8")->AreWhitePawnsOnOneRookFile());
+    EXPECT_TRUE(MakeBoard("Ke1 ke8")->AreWhitePawnsOnOneRookFile());
+    EXPECT_FALSE(MakeBoard("Ke1 Pb2 Pb5 ke8")->AreWhitePawnsOnOneRookFile());
+
+    auto enPassant = MakeBoard("Ke1 Pe5 ke8 pd5");
+    EXPECT_FALSE(enPassant->CanWhitePawnCapture());
+    enPassant->m_LastMove = TMove{Field("d7"), Field("d5"), 0, 0};
+    EXPECT_TRUE(enPassant->CanWhitePawnCapture());
+    EXPECT_TRUE(MakeBoard("Ke1 Pe5 ke8 nf6")->CanWhitePawnCapture());
+
+    auto pawns = MakeBoard("Ke1 ke8 pc7 xd6");
+    EXPECT_TRUE(pawns->HasBlackPawnOnFile(2));
+    EXPECT_FALSE(pawns->HasBlackPawnOnFile(3)); // a blocked pawn is not counted
+    EXPECT_FALSE(pawns->HasBlackPawnOnFile(0));
+
+    auto far = MakeBoard("Ke1 Pa2 kh8");
+    far->m_shPliesLeft = 9;
+    EXPECT_FALSE(far->AreWhitePawnsTooFarToPromote());
+    far->m_shPliesLeft = 7;
+    EXPECT_TRUE(far->AreWhitePawnsTooFarToPromote());
+    EXPECT_TRUE(MakeBoard("Ke1 kh8")->AreWhitePawnsTooFarToPromote());
+
+    auto wrong = MakeBoard("Kc1 Bd3 Ph5 kh8");
+    EXPECT_TRUE(wrong->IsWrongBishopRookPawnDraw());
+    EXPECT_FALSE(MakeBoard("Kc1 Bd2 Ph5 kh8")->IsWrongBishopRookPawnDraw()); // bishop of h8's colour
+
+    EXPECT_TRUE(MakeBoard("Kh1 kh8 pa7 nc6")->IsFieldProtectedByBlackFigure(1, 5));
+    EXPECT_FALSE(MakeBoard("Kh1 kh8 pa7")->IsFieldProtectedByBlackFigure(1, 5));
+}
+
+TEST(MaterialTests, LoneWhiteMinorFigure)
+{
+    // A bishop in front of a rook on the king's file masks a check and stays.
+    auto masked = MakeBoard("Kh1 Be4 Re1 ke8");
+    uint8_t field = 0xFF;
+    EXPECT_EQ(masked->RemoveLoneWhiteMinorFigure(field), 0);
+    EXPECT_EQ(masked->m_cFields[Field("e4")], WHITE_BISHOP);
+
+    auto free = MakeBoard("Kh1 Bd4 Re1 ke8");
+    EXPECT_EQ(free->RemoveLoneWhiteMinorFigure(field), WHITE_BISHOP);
+    EXPECT_EQ(field, Field("d4"));
+    EXPECT_EQ(free->m_cFields[Field("d4")], 0);
+    EXPECT_EQ(free->m_cFigureCounts[COUNT_WHITE_BISHOPS], 0);
+    free->PlaceFigure(field, WHITE_BISHOP);
+    EXPECT_EQ(free->m_cFigureCounts[COUNT_WHITE_BISHOPS], 1);
+    EXPECT_EQ(free->m_cWhiteBishops[0], Field("d4"));
+
+    // A knight masks a diagonal too; two minor figures are never lifted.
+    EXPECT_EQ(MakeBoard("Kh1 Nd7 Qb5 ke8")->RemoveLoneWhiteMinorFigure(field), 0);
+    EXPECT_EQ(MakeBoard("Kh1 Nd4 Bd5 ke8")->RemoveLoneWhiteMinorFigure(field), 0);
+}
+
+TEST(MaterialTests, FiguresMovingToFieldAgreeWithBruteForce)
+{
+    for (auto& board : MakeRandomBoards(3000, 5151u)) {
+        for (int target = 0; target < 64; ++target) {
+            if (board->m_cFields[target])
+                continue;
+            for (bool bBlack : {false, true}) {
+                uint8_t pairs[64];
+                const uint8_t count = bBlack ? board->ListBlackFiguresMovingToField(FileOf(target), RankOf(target), pairs)
+                                             : board->ListWhiteFiguresMovingToField(FileOf(target), RankOf(target), pairs);
+                std::multiset<int> got;
+                for (int i = 0; i < count; ++i)
+                    got.insert(pairs[2 * i] + 8 * pairs[2 * i + 1]);
+                std::multiset<int> expected;
+                const uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
+                const int dir = bBlack ? -8 : 8;
+                for (int s = 0; s < 64; ++s) {
+                    const uint8_t code = board->m_cFields[s];
+                    if (!(code & colour) || (code & FIGURE_TYPE_MASK) == FIGURE_KING)
+                        continue;
+                    if ((code & FIGURE_TYPE_MASK) == FIGURE_PAWN) {
+                        const bool bStep = code == (colour | FIGURE_PAWN) &&
+                                           (s + dir == target || (s + 2 * dir == target && RankOf(s) == (bBlack ? 6 : 1) &&
+                                                                  !board->m_cFields[s + dir]));
+                        if (bStep)
+                            expected.insert(s);
+                    } else if (BruteAttacks(board->m_cFields, s, target, false)) {
+                        expected.insert(s);
+                    }
+                }
+                ASSERT_EQ(got, expected) << BoardText(*board) << " target " << target << (bBlack ? " black" : " white");
+            }
+        }
+    }
+}
+
+// King and pawn against king, solved completely. A position is won when White can promote to
+// a queen that Black can neither take nor is stalemated by.
+class TKingPawnEnding {
+public:
+    TKingPawnEnding() { Solve(); }
+
+    bool IsWonWhiteToMove(int wk, int bk, int pawn) const { return m_bWin[Index(wk, bk, pawn, 0)]; }
+    static bool IsLegal(int wk, int bk, int pawn, bool bWhiteToMove)
+    {
+        if (wk == bk || wk == pawn || bk == pawn || IsNextTo(wk, bk) || RankOf(pawn) == 0 || RankOf(pawn) == 7)
+            return false;
+        // The side not to move must not stand in check.
+        return bWhiteToMove ? !PawnAttacks(pawn, bk) : true;
+    }
+
+private:
+    std::vector<bool> m_bWin = std::vector<bool>(64 * 64 * 64 * 2, false);
+
+    static size_t Index(int wk, int bk, int pawn, int side) { return ((static_cast<size_t>(wk) * 64 + bk) * 64 + pawn) * 2 + side; }
+    static bool PawnAttacks(int pawn, int field)
+    {
+        return RankOf(field) == RankOf(pawn) + 1 && std::abs(FileOf(field) - FileOf(pawn)) == 1;
+    }
+    static bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+    // After a promotion on `queen`: Black to move can take the queen or has no move at all.
+    static bool IsPromotionSafe(int wk, int bk, int queen)
+    {
+        if (IsNextTo(bk, queen) && !IsNextTo(wk, queen))
+            return false;
+        uint8_t fields[64] = {};
+        fields[wk] = WHITE_KING;
+        fields[queen] = WHITE_QUEEN;
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+                if ((df || dr) && OnBoard(f, r) && !BruteAttacks(fields, wk, f + 8 * r, false) &&
+                    (f + 8 * r == queen || !BruteAttacks(fields, queen, f + 8 * r, false)))
+                    return true;
+            }
+        return BruteAttacks(fields, queen, bk, false); // in check without a move is mate anyway
+    }
+
+    void Solve()
+    {
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (int wk = 0; wk < 64; ++wk)
+                for (int bk = 0; bk < 64; ++bk)
+                    for (int pawn = 8; pawn < 56; ++pawn) {
+                        if (IsLegal(wk, bk, pawn, true) && !m_bWin[Index(wk, bk, pawn, 0)] && WhiteWins(wk, bk, pawn)) {
+                            m_bWin[Index(wk, bk, pawn, 0)] = true;
+                            changed = true;
+                        }
+                        if (IsLegal(wk, bk, pawn, false) && !m_bWin[Index(wk, bk, pawn, 1)] && BlackLoses(wk, bk, pawn)) {
+                            m_bWin[Index(wk, bk, pawn, 1)] = true;
+                            changed = true;
+                        }
+                    }
+        }
+    }
+
+    bool WhiteWins(int wk, int bk, int pawn) const
+    {
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = FileOf(wk) + df, r = RankOf(wk) + dr;
+                if ((df || dr) && OnBoard(f, r) && f + 8 * r != pawn && !IsNextTo(f + 8 * r, bk) &&
+                    m_bWin[Index(f + 8 * r, bk, pawn, 1)])
+                    return true;
+            }
+        const int step = pawn + 8;
+        if (step == bk || step == wk)
+            return false;
+        if (RankOf(step) == 7)
+            return IsPromotionSafe(wk, bk, step);
+        if (m_bWin[Index(wk, bk, step, 1)])
+            return true;
+        const int twice = pawn + 16;
+        return RankOf(pawn) == 1 && twice != bk && twice != wk && m_bWin[Index(wk, bk, twice, 1)];
+    }
+
+    bool BlackLoses(int wk, int bk, int pawn) const
+    {
+        bool bMoved = false;
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+                const int to = f + 8 * r;
+                if (!(df || dr) || !OnBoard(f, r) || IsNextTo(to, wk) || PawnAttacks(pawn, to))
+                    continue;
+                if (to == pawn)
+                    return false; // the pawn is taken (it is not covered, see above)
+                bMoved = true;
+                if (!m_bWin[Index(wk, to, pawn, 0)])
+                    return false;
+            }
+        return bMoved;
+    }
+};
+
+TEST(MaterialTests, KingPawnDrawRuleNeverCallsAWonEndingDrawn)
+{
+    static const TKingPawnEnding ending;
+    // The solution itself: the king in front of its pawn on the 6th rank wins, the rook pawn
+    // with the black king in the corner does not.
+    ASSERT_TRUE(ending.IsWonWhiteToMove(Field("e6"), Field("e8"), Field("e5")));
+    ASSERT_FALSE(ending.IsWonWhiteToMove(Field("c1"), Field("a8"), Field("a6")));
+    ASSERT_TRUE(ending.IsWonWhiteToMove(Field("b6"), Field("h8"), Field("a6")));
+    auto board = MakeBoard("Ke1 Pe2 ke8");
+    int draws = 0, wins = 0;
+    std::vector<std::string> wrong;
+    for (int wk = 0; wk < 64; ++wk)
+        for (int bk = 0; bk < 64; ++bk)
+            for (int pawn = 8; pawn < 56; ++pawn) {
+                if (!TKingPawnEnding::IsLegal(wk, bk, pawn, true))
+                    continue;
+                std::fill(board->m_cFields, board->m_cFields + 64, 0);
+                board->m_cFields[wk] = WHITE_KING;
+                board->m_cFields[bk] = BLACK_KING;
+                board->m_cFields[pawn] = WHITE_PAWN;
+                board->m_cWhiteKingFile = static_cast<int8_t>(FileOf(wk));
+                board->m_cWhiteKingRank = static_cast<int8_t>(RankOf(wk));
+                board->m_cBlackKingFile = static_cast<int8_t>(FileOf(bk));
+                board->m_cBlackKingRank = static_cast<int8_t>(RankOf(bk));
+                const bool bWon = ending.IsWonWhiteToMove(wk, bk, pawn);
+                wins += bWon;
+                if (!board->IsKingPawnEndgameDraw())
+                    continue;
+                ++draws;
+                if (bWon && wrong.size() < 10)
+                    wrong.push_back(BoardText(*board));
+            }
+    EXPECT_GT(wins, 50000);
+    EXPECT_GT(draws, 5000);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " won endings called drawn, e.g. " << (wrong.empty() ? "" : wrong[0]);
+    for (const std::string& text : wrong)
+        ADD_FAILURE() << text;
+}
+
+} // namespace

@@ -1,0 +1,124 @@
+#include "board/chessboard.h"
+#include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
+#include "position_setup.h"
+#include "solving/program_options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint16_t PROBE_FLAG = 0x800;
+
+struct TLoadedRegister : TGlobalRegister {
+    TLoadedRegister(bool bLoaded, bool bPacked)
+    {
+        m_bLoaded = bLoaded;
+        m_cBufferKind = bPacked ? BUFFER_KIND_LZW : BUFFER_KIND_PLAIN;
+    }
+};
+
+struct ProbeFixture : ::testing::Test {
+    TGlobalRegisterContainer container;
+    TChessboard root{true};
+    uint8_t savedRatio = g_ProgramOptions.MaxMemRatioForPrecalculatedData;
+
+    void SetUp() override { g_pGlobalRegisterContainer = &container; }
+    void TearDown() override
+    {
+        // The registers above live on the stack: the container must not delete them.
+        container.m_mapRegisters.clear();
+        g_pGlobalRegisterContainer = nullptr;
+        g_ProgramOptions.MaxMemRatioForPrecalculatedData = savedRatio;
+    }
+
+    // The board after White's capture Qd1xd7 in "Ke1 Qd1 ke8 rd7", with pliesLeft plies left.
+    TChessboard* AfterCapture(uint16_t pliesLeft, bool bWithQueen = true)
+    {
+        SetUpPosition(root, bWithQueen ? "Ke1 Qd1 ke8 rd7 pa7" : "Ke1 Rd1 ke8 rd7 pa7", static_cast<uint16_t>(pliesLeft + 1));
+        TChessboard* slot = root.CopyToNextSlot();
+        slot->m_cFields[F("d7")] = slot->m_cFields[F("d1")];
+        slot->m_cFields[F("d1")] = 0;
+        slot->m_cFigureCounts[COUNT_BLACK_ROOKS] = 0;
+        slot->m_LastMove = Mv("d1", "d7");
+        slot->m_shPliesLeft = pliesLeft;
+        return slot;
+    }
+};
+
+} // namespace
+
+TEST_F(ProbeFixture, LoadedOnlyLookUp)
+{
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 0;
+    TChessboard* board = AfterCapture(12);
+    board->ProbeGlobalRegisterAfterMaterialChange<true>();
+    EXPECT_FALSE(board->m_shNodeFlags & PROBE_FLAG);
+
+    TLoadedRegister plain(true, false);
+    container.m_mapRegisters[board->GetMaterialSignature()] = &plain;
+    board->ProbeGlobalRegisterAfterMaterialChange<true>();
+    EXPECT_TRUE(board->m_shNodeFlags & PROBE_FLAG);
+
+    // Packed or not yet loaded data do not count.
+    TLoadedRegister packed(true, true);
+    container.m_mapRegisters[board->GetMaterialSignature()] = &packed;
+    board->ProbeGlobalRegisterAfterMaterialChange<true>();
+    EXPECT_FALSE(board->m_shNodeFlags & PROBE_FLAG);
+    TLoadedRegister unloaded(false, false);
+    container.m_mapRegisters[board->GetMaterialSignature()] = &unloaded;
+    board->ProbeGlobalRegisterAfterMaterialChange<true>();
+    EXPECT_FALSE(board->m_shNodeFlags & PROBE_FLAG);
+
+    // Too few plies: 2 always, 4 without a white queen.
+    container.m_mapRegisters.clear();
+    for (uint16_t plies : {2, 4, 6}) {
+        for (bool bQueen : {true, false}) {
+            TChessboard* b = AfterCapture(plies, bQueen);
+            container.m_mapRegisters[b->GetMaterialSignature()] = &plain;
+            b->m_shNodeFlags |= PROBE_FLAG;
+            b->ProbeGlobalRegisterAfterMaterialChange<true>();
+            const bool bExpected = plies >= 5 || (plies >= 3 && bQueen);
+            EXPECT_EQ((b->m_shNodeFlags & PROBE_FLAG) != 0, bExpected) << plies << " " << bQueen;
+        }
+    }
+}
+
+TEST_F(ProbeFixture, SearchNodePaths)
+{
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
+    // The container has nothing to give: the probe falls back on the loaded-only look-up.
+    TLoadedRegister plain(true, false);
+    TChessboard* board = AfterCapture(12);
+    container.m_mapRegisters[board->GetMaterialSignature()] = &plain;
+    board->ProbeGlobalRegisterAfterMaterialChange<true>();
+    EXPECT_TRUE(board->m_shNodeFlags & PROBE_FLAG);
+
+    // Kings alone: a miss, whatever is loaded.
+    SetUpPosition(root, "Ke1 ke8", 13);
+    root.m_shNodeFlags |= PROBE_FLAG;
+    container.m_mapRegisters[root.GetMaterialSignature()] = &plain;
+    root.ProbeGlobalRegisterAfterMaterialChange<true>();
+    EXPECT_FALSE(root.m_shNodeFlags & PROBE_FLAG);
+    root.m_pAnalysisContext->m_cQuickerMateNesting = 1;
+    root.m_pAnalysisContext->m_shQuickerMateAdditionalMoves = 2;
+    root.m_shNodeFlags |= PROBE_FLAG;
+    root.ProbeGlobalRegisterAfterMaterialChange<true>();
+    EXPECT_FALSE(root.m_shNodeFlags & PROBE_FLAG);
+}
+
+TEST(MaterialSignature, Examples)
+{
+    struct Case {
+        const char* pieces;
+        uint64_t signature;
+    };
+    const Case cases[] = {{"Ke1 ke8", 0},           {"Ke1 Qd1 ke8", 2},         {"Ke1 Rd1 ke8", 4},
+                          {"Ke1 Qd1 Rh1 ke8", 36},  {"Ke1 Pe2 ke8 pe7", 180},   {"Ke1 Qd1 Rh1 ke8 qd8", 588},
+                          {"Ke1 Na1 Nb1 Nc1 ke8 pa7", 34964}, {"Ke1 Pa2 Pb2 Pc2 ke8 pa7 pb7 pc7", 0}};
+    for (const Case& c : cases) {
+        TChessboard board(false);
+        SetUpPosition(board, c.pieces, 1);
+        EXPECT_EQ(board.GetMaterialSignature(), c.signature) << c.pieces;
+    }
+}

@@ -1,0 +1,276 @@
+// Making Black moves: the bookkeeping against a recount of the result on random positions, the
+// pass, the pawn refusals and the material verdicts.
+#include "board/analysis_context.h"
+#include "common/brute_moves.h"
+#include "common/search_boards.h"
+#include "heuristics/special_heuristics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+// Makes the move on the board's next stack slot.
+TChessboard* Make(TChessboard& board, TMove& move, int8_t* result)
+{
+    TChessboard* slot = board.CopyToNextSlot();
+    *result = slot->MakeBlackMove(move, false);
+    return slot;
+}
+
+TChessboard* Make(TChessboard& board, TMove&& move, int8_t* result) { return Make(board, move, result); }
+
+int8_t MakeResult(TChessboard& board, TMove move)
+{
+    int8_t result;
+    Make(board, move, &result);
+    return result;
+}
+
+std::set<int> ListedFields(const uint8_t* list, int count)
+{
+    std::set<int> fields;
+    for (int i = 0; i < count && i < 2; ++i)
+        fields.insert(list[i]);
+    return fields;
+}
+
+TEST(MakeBlackMove, AgreesWithARecountOnRandomPositions)
+{
+    TChessboard previous;
+    auto boards = MakeRandomRootBoards(5000, 99173u, 20);
+    int n = 0, made = 0, refused = 0, captures = 0, promotions = 0, enPassant = 0, castlings = 0;
+    for (auto& board : boards) {
+        if (++n % 3 == 0) {
+            // A white pawn that has just made its double step, a black pawn beside it.
+            const int to = 24 + n % 8, beside = to + (n % 8 == 7 ? -1 : 1);
+            uint8_t* f = board->m_cFields;
+            if (!f[to] && !f[to - 8] && !f[to - 16] && !f[beside]) {
+                f[to] = WHITE_PAWN;
+                f[beside] = BLACK_PAWN;
+                if (!board->TryRecountAndValidate(false) || !SetDoubleStepLastMove(*board, previous, to)) {
+                    f[to] = f[beside] = 0;
+                    ASSERT_TRUE(board->TryRecountAndValidate(false));
+                }
+            }
+        }
+        if (board->m_cWhiteKingCheck != -1)
+            continue;
+        TAnalysisContext& context = *board->m_pAnalysisContext;
+        for (const TBruteMove& m : BrutePseudoMoves(board->m_cFields, true, board->m_LastMove, true)) {
+            const bool bLegal = BruteIsLegal(board->m_cFields, m);
+            context.m_shRepetitionPlies[19] = 0xFFFF;
+            TMove move = ToMove(m);
+            move.m_cValue = 55;
+            int8_t result;
+            TChessboard* slot = Make(*board, move, &result);
+            if (!bLegal) {
+                ASSERT_EQ(result, 0) << BoardText(*board) << " " << m.m_nFrom << "-" << m.m_nTo;
+                ++refused;
+                continue;
+            }
+            ASSERT_NE(result, 0) << BoardText(*board) << " " << m.m_nFrom << "-" << m.m_nTo;
+            if (result != 1)
+                continue;
+            ++made;
+            uint8_t expected[64];
+            std::memcpy(expected, board->m_cFields, 64);
+            BruteApply(expected, m);
+            ASSERT_EQ(std::memcmp(expected, slot->m_cFields, 64), 0) << BoardText(*board) << " " << m.m_nFrom << "-" << m.m_nTo;
+
+            const bool bEnPassant = (board->m_cFields[m.m_nFrom] == BLACK_PAWN) && FileOf(m.m_nFrom) != FileOf(m.m_nTo) &&
+                                    board->m_cFields[m.m_nTo] == 0;
+            const uint8_t captured = bEnPassant ? WHITE_PAWN : board->m_cFields[m.m_nTo];
+            EXPECT_EQ(move.m_cValue, bEnPassant ? 1 : 0);
+            EXPECT_EQ(slot->m_shPliesLeft, 19);
+            EXPECT_EQ(slot->m_LastMove.m_cFrom, m.m_nFrom);
+            EXPECT_EQ(slot->m_LastMove.m_cTo, m.m_nTo);
+            EXPECT_EQ(context.m_shRepetitionPlies[19], 0);
+            EXPECT_EQ(slot->m_cBlackKingCheck, -1);
+
+            TChessboard recount = *slot;
+            ASSERT_TRUE(recount.TryRecountAndValidate(false));
+            EXPECT_EQ(std::memcmp(recount.m_cFigureCounts, slot->m_cFigureCounts, sizeof(slot->m_cFigureCounts)), 0)
+                << BoardText(*board) << " " << m.m_nFrom << "-" << m.m_nTo;
+            EXPECT_EQ(slot->m_cWhiteKingCheck, recount.m_cWhiteKingCheck) << BoardText(*board) << " " << m.m_nFrom << "-" << m.m_nTo;
+            EXPECT_EQ(slot->m_cBlackKingFile, recount.m_cBlackKingFile);
+            EXPECT_EQ(slot->m_cBlackKingRank, recount.m_cBlackKingRank);
+            EXPECT_EQ(slot->m_shState & 0x18, recount.m_shState & 0x18);
+            if (slot->m_bWhiteFigureListsValid) {
+                ASSERT_TRUE(recount.m_bWhiteFigureListsValid) << BoardText(*board) << " " << m.m_nFrom << "-" << m.m_nTo;
+                const uint8_t* c = slot->m_cFigureCounts;
+                EXPECT_EQ(ListedFields(slot->m_cWhiteRooks, c[COUNT_WHITE_ROOKS]), ListedFields(recount.m_cWhiteRooks, c[COUNT_WHITE_ROOKS]));
+                EXPECT_EQ(ListedFields(slot->m_cWhiteBishops, c[COUNT_WHITE_BISHOPS]),
+                          ListedFields(recount.m_cWhiteBishops, c[COUNT_WHITE_BISHOPS]));
+                EXPECT_EQ(ListedFields(slot->m_cWhiteKnights, c[COUNT_WHITE_KNIGHTS]),
+                          ListedFields(recount.m_cWhiteKnights, c[COUNT_WHITE_KNIGHTS]));
+                if (c[COUNT_WHITE_QUEENS]) {
+                    EXPECT_EQ(slot->m_cWhiteQueen, recount.m_cWhiteQueen);
+                }
+            }
+            if (captured) {
+                ++captures;
+                EXPECT_EQ((slot->m_cCaptures >> 2) & 3, 1);
+                EXPECT_EQ(context.m_cCapturedFigures[CAPTURED_WHITE][0], captured);
+                EXPECT_EQ(context.m_cCaptureFields[CAPTURED_WHITE][0], bEnPassant ? m.m_nTo + 8 : m.m_nTo);
+            }
+            promotions += m.m_nPromotion != 0;
+            enPassant += bEnPassant;
+            castlings += m.m_nFrom == 60 && std::abs(m.m_nTo - 60) == 2;
+        }
+    }
+    EXPECT_GT(made, 20000);
+    EXPECT_GT(refused, 1000);
+    EXPECT_GT(captures, 3000);
+    EXPECT_GT(promotions, 100);
+    EXPECT_GT(enPassant, 5);
+    EXPECT_GT(castlings, 0);
+}
+
+TEST(MakeBlackMove, PassChangesOnlyPliesLastMoveWhiteCheckAndRepetition)
+{
+    auto root = MakeRootBoard("Ke1 Ra2 ke8 pe7", 20);
+    root->m_cWhiteKingCheck = 17; // a stale state the pass must clear
+    root->m_cBlackKingCheck = 33; // and one it must keep
+    root->m_pAnalysisContext->m_shRepetitionPlies[19] = 7;
+    TChessboard* slot = root->CopyToNextSlot();
+    alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(slot), sizeof(TChessboard));
+    TMove pass{60, 60, 0, 0};
+    ASSERT_EQ(slot->MakeBlackMove(pass, false), 1);
+    EXPECT_EQ(slot->m_shPliesLeft, 19);
+    EXPECT_EQ(slot->m_LastMove.m_cFrom, 60);
+    EXPECT_EQ(slot->m_LastMove.m_cTo, 60);
+    EXPECT_EQ(slot->m_cWhiteKingCheck, -1);
+    EXPECT_EQ(slot->m_cBlackKingCheck, 33);
+    EXPECT_EQ(root->m_pAnalysisContext->m_shRepetitionPlies[19], 0);
+    // Nothing else changed: put the three back and compare every byte.
+    const TChessboard* old = reinterpret_cast<const TChessboard*>(before);
+    slot->m_shPliesLeft = old->m_shPliesLeft;
+    slot->m_LastMove = old->m_LastMove;
+    slot->m_cWhiteKingCheck = old->m_cWhiteKingCheck;
+    EXPECT_EQ(std::memcmp(before, static_cast<const void*>(slot), sizeof(TChessboard)), 0);
+
+    // The null move of the searches refuses to pass out of check.
+    TChessboard* copy = root->CopyToNextSlot();
+    EXPECT_FALSE(copy->MakeBlackPass());
+    root->m_cBlackKingCheck = -1;
+    copy = root->CopyToNextSlot();
+    ASSERT_TRUE(copy->MakeBlackPass());
+    EXPECT_EQ(copy->m_LastMove.m_cFrom, 60);
+    EXPECT_EQ(copy->m_LastMove.m_cTo, 60);
+    EXPECT_EQ(copy->m_shPliesLeft, 19);
+}
+
+TEST(MakeBlackMove, BlockedPawnsAndThePawnLevel)
+{
+    auto root = MakeRootBoard("Ke1 Rh1 Nc5 ke8 pd6 pa7", 20);
+    root->m_cFields[Field("d6")] = BLACK_BLOCKED_PAWN;
+    EXPECT_EQ(MakeResult(*root, TMove{Field("d6"), Field("d5"), 0, 0}), 0);
+    EXPECT_EQ(MakeResult(*root, TMove{Field("d6"), Field("c5"), 0, 0}), 1);
+    EXPECT_EQ(MakeResult(*root, TMove{Field("a7"), Field("a5"), 0, 0}), 1);
+
+    root->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
+    root->m_pAnalysisContext->m_shBlockBlackPawnsLevel = 20;
+    EXPECT_EQ(MakeResult(*root, TMove{Field("d6"), Field("c5"), 0, 0}), 0);
+    EXPECT_EQ(MakeResult(*root, TMove{Field("a7"), Field("a6"), 0, 0}), 0);
+    EXPECT_EQ(MakeResult(*root, TMove{Field("e8"), Field("f8"), 0, 0}), 1);
+    root->m_pAnalysisContext->m_shBlockBlackPawnsLevel = 18;
+    EXPECT_EQ(MakeResult(*root, TMove{Field("a7"), Field("a6"), 0, 0}), 1);
+}
+
+TEST(MakeBlackMove, MaterialVerdicts)
+{
+    struct TCase {
+        const char* m_sText;
+        const char* m_sMove;
+        uint16_t m_shPlies;
+        int m_nResult;
+    };
+    const TCase cases[] = {
+        // White keeps nothing but its king: no mate, unless the line ends anyway.
+        {"Kh1 Ra2 kb1", "b1a2", 20, -1},
+        {"Kh1 Ra2 kb1", "b1a2", 2, 1},
+        // Pawns only: too far to promote in the plies left, or not.
+        {"Kh3 Ra1 Pa2 kh8 rb1", "b1a1", 6, -1},
+        {"Kh3 Ra1 Pa2 kh8 rb1", "b1a1", 20, 1},
+        // One bishop against the king and one figure off the corner; in the corner it is marked.
+        {"Kh1 Bd5 Rd4 ke4 nf3", "e4d4", 20, -1},
+        {"Kh3 Bc4 Rb1 ka8 nb8 pa7 rc1", "c1b1", 20, 1},
+        // One knight against king and one figure: no mate.
+        {"Kh1 Nd5 Rd4 ke4 bf2", "e4d4", 20, -1},
+        // Two knights against the bare king: off the edge the line ends; on the edge after a
+        // capture it is only marked.
+        {"Kh1 Nd5 Nc3 Rd4 ke4", "e4d4", 20, -1},
+        {"Kh1 Nd5 Ne5 Ra2 ka1", "a1a2", 20, 1},
+    };
+    for (const TCase& c : cases) {
+        auto root = MakeRootBoard(c.m_sText, c.m_shPlies);
+        TMove move{Field(c.m_sMove), Field(c.m_sMove + 2), 0, 0};
+        EXPECT_EQ(MakeResult(*root, move), c.m_nResult) << c.m_sText << " " << c.m_sMove;
+    }
+
+    // One knight against king and knight while the material is watched: no mate off the corner;
+    // in the corner the black knight can wall its own king in (Kg6, Ne5 - Nf7 mate after ...Ng8).
+    auto offCorner = MakeRootBoard("Ke1 Nc2 kd5 nf6", 20);
+    offCorner->m_shState |= 0x400;
+    EXPECT_EQ(MakeResult(*offCorner, TMove{Field("f6"), Field("g8"), 0, 0}), -1);
+    auto corner = MakeRootBoard("Kg6 Ne5 kh8 nf6", 20);
+    corner->m_shState |= 0x400;
+    EXPECT_EQ(MakeResult(*corner, TMove{Field("f6"), Field("g8"), 0, 0}), 1);
+
+    // Wrong bishop (dark, a-pawns), material watched: the black king on b7 holds the draw.
+    auto bishopOnly = MakeRootBoard("Kg1 Bc1 Pa5 Pa4 kc7 nd4", 20);
+    bishopOnly->m_shState |= 0x400; // material watched
+    EXPECT_EQ(MakeResult(*bishopOnly, TMove{Field("c7"), Field("b7"), 0, 0}), -1);
+    // With a light bishop the a-pawns promote on its colour: no verdict.
+    auto rightBishop = MakeRootBoard("Kg1 Bd1 Pa5 Pa4 kc7 nd4", 20);
+    rightBishop->m_shState |= 0x400;
+    EXPECT_EQ(MakeResult(*rightBishop, TMove{Field("c7"), Field("b7"), 0, 0}), 1);
+    // A black figure next to the king keeps the line open.
+    auto crowded = MakeRootBoard("Kg1 Bc1 Pa5 Pa4 kc7 nc8", 20);
+    crowded->m_shState |= 0x400;
+    EXPECT_EQ(MakeResult(*crowded, TMove{Field("c7"), Field("b7"), 0, 0}), 1);
+
+    // King and pawn against the bare king: the king in front of the pawn draws.
+    auto pawnEnding = MakeRootBoard("Ke2 Pe4 kd6", 20);
+    pawnEnding->m_shNodeFlags |= 0x400;
+    EXPECT_EQ(MakeResult(*pawnEnding, TMove{Field("d6"), Field("e5"), 0, 0}), -1);
+    EXPECT_EQ(MakeResult(*pawnEnding, TMove{Field("d6"), Field("c6"), 0, 0}), 1);
+}
+
+TEST(MakeBlackMove, KingEdgeDistanceListsAndCaptureRecords)
+{
+    auto root = MakeRootBoard("Ka1 Qb2 Rc3 Rf5 kg7", 20);
+    int8_t result;
+    EXPECT_EQ((Make(*root, TMove{Field("g7"), Field("h8"), 0, 0}, &result)->m_shState >> 3) & 3, 0);
+    auto centre = MakeRootBoard("Ka1 ke5", 20);
+    EXPECT_EQ((Make(*centre, TMove{Field("e5"), Field("d4"), 0, 0}, &result)->m_shState >> 3) & 3, 3);
+
+    // Taking the queen leaves the lists; taking the first rook moves the second up.
+    auto lists = MakeRootBoard("Ka1 Qd5 Rc3 Rf3 ke4 pe6", 20);
+    ASSERT_TRUE(lists->m_bWhiteFigureListsValid);
+    ASSERT_EQ(lists->m_cWhiteRooks[0], Field("c3"));
+    TChessboard* afterQueen = Make(*lists, TMove{Field("e6"), Field("d5"), 0, 0}, &result);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(afterQueen->m_cWhiteRooks[0], Field("c3"));
+    EXPECT_EQ(afterQueen->m_cWhiteRooks[1], Field("f3"));
+    EXPECT_EQ(afterQueen->m_cWhiteQueen, Field("d5"));
+    auto rook = MakeRootBoard("Ka1 Qa8 Rd3 Rf5 ke4", 20);
+    ASSERT_EQ(rook->m_cWhiteRooks[0], Field("d3"));
+    TChessboard* afterRook = Make(*rook, TMove{Field("e4"), Field("d3"), 0, 0}, &result);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(afterRook->m_cWhiteRooks[0], Field("f5"));
+
+    // A fourth capture changes the counts but writes no record.
+    auto many = MakeRootBoard("Ka1 Qh4 Rc3 Nd4 Bd5 Pb5 ke4", 20);
+    many->m_cCaptures = 3 << 2;
+    TChessboard* fourth = Make(*many, TMove{Field("e4"), Field("d5"), 0, 0}, &result);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ((fourth->m_cCaptures >> 2) & 3, 3);
+    EXPECT_EQ(fourth->m_cFigureCounts[COUNT_WHITE_BISHOPS], 0);
+}
+
+} // namespace

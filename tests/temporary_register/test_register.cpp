@@ -1,0 +1,551 @@
+#include "register_test_util.h"
+
+#include "platform/system_info.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace register_test;
+
+namespace {
+
+constexpr uint32_t SH = 0x11, PARAMS = 0x2200;
+
+// An item with exactly these values in the main table of a fresh register.
+uint8_t LookupCase(uint16_t mate, uint16_t noMate, auto lookup)
+{
+    TTemporaryChessboardRegister<0> reg;
+    reg.m_Table.Resize(16);
+    auto board = NumberedBoard(5);
+    const uint32_t hash = TChessboard::CalculateHash(*board);
+    reg.m_Table.Add(board->m_cFields, hash, {mate, noMate});
+    return lookup(reg, *board, hash);
+}
+
+TRegisterValue ItemOf(const TTemporaryChessboardRegister<0>& reg, const TChessboard& board)
+{
+    const TRegisterValue* value = reg.m_Table.Find(board.m_cFields, TChessboard::CalculateHash(board));
+    return value ? *value : TRegisterValue{0xFFFF, 0xFFFF};
+}
+
+class RegisterTest : public ::testing::Test {
+protected:
+    TRegisterMemoryShare m_Share{64};
+    TAggregatedTemporaryChessboardRegister m_Register;
+
+    void SetUp() override { m_Register.SetBucketCount(REGISTER_BUCKETS_SMALL); }
+};
+
+} // namespace
+
+TEST(RegisterLookup, AnswersOfTheTableRules)
+{
+    struct TCase {
+        const char* rule;
+        uint16_t mate, noMate, plies, upper;
+        uint8_t expected;
+    };
+    const TCase cases[] = {
+        {"Lookup", 5, 0, 5, 0, 1},
+        {"Lookup", 5, 0, 7, 0, 1},
+        {"Lookup", 5, 0, 3, 0, 254},
+        {"Lookup", 9, 7, 7, 0, 0},
+        {"Lookup", 9, 7, 9, 0, 1},
+        {"Lookup", 0, 0, 9, 0, 254},
+        {"LookupNoMate", 5, 0, 7, 0, 254},
+        {"LookupNoMate", 9, 7, 5, 0, 0},
+        {"LookupInRange", 7, 0, 5, 9, 2},
+        {"LookupInRange", 7, 0, 5, 5, 254},
+        {"LookupInRange", 7, 0, 7, 9, 1},
+        {"LookupInRange", 7, 5, 5, 9, 0},
+        {"LookupInRange", 0, 3, 5, 9, 254},
+        // LookupDepth(noMatePlies = plies, matePlies = upper)
+        {"LookupDepth", 0, 7, 7, 5, 0},
+        {"LookupDepth", 9, 0, 7, 9, 1},
+        {"LookupDepth", 9, 0, 7, 11, 0},
+        {"LookupDepth", 0, 0, 7, 11, 0},
+    };
+    for (const TCase& c : cases) {
+        const std::string rule = c.rule;
+        const uint8_t answer = LookupCase(c.mate, c.noMate, [&](auto& reg, const TChessboard& board, uint32_t hash) {
+            if (rule == "Lookup")
+                return reg.Lookup(c.plies, board, hash);
+            if (rule == "LookupNoMate")
+                return reg.LookupNoMate(c.plies, board, hash);
+            if (rule == "LookupInRange")
+                return reg.LookupInRange(c.plies, c.upper, board, hash);
+            return reg.LookupDepth(c.plies, c.upper, board, hash);
+        });
+        EXPECT_EQ(answer, c.expected) << rule << " mate " << c.mate << " no mate " << c.noMate << " plies " << c.plies
+                                      << " upper " << c.upper;
+    }
+    // No item at all.
+    TTemporaryChessboardRegister<0> reg;
+    reg.m_Table.Resize(16);
+    auto board = NumberedBoard(5);
+    EXPECT_EQ(reg.LookupDepth(1, 1, *board, TChessboard::CalculateHash(*board)), 254);
+}
+
+TEST_F(RegisterTest, SideToMoveAndCastlingStateAreOneItem)
+{
+    auto whiteToMove = NumberedBoard(9, 7);
+    auto blackToMove = NumberedBoard(9, 6);
+    blackToMove->m_LastMove = {12, 28, 0, 0};
+    blackToMove->m_cPass = 3;
+    m_Register.Insert(7, *whiteToMove, true);
+    EXPECT_EQ(m_Register.IsMate(7, *blackToMove, SH, PARAMS), 1);
+    m_Register.Insert(5, *blackToMove, false);
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 1u);
+    EXPECT_EQ(ItemOf(m_Register, *whiteToMove).MovesNoMate, 5);
+}
+
+TEST_F(RegisterTest, MainRuleKeepsShortestMateAndLongestNoMate)
+{
+    auto board = NumberedBoard(3);
+    m_Register.Insert(7, *board, true);
+    m_Register.Insert(9, *board, true);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesMate, 7);
+    m_Register.Insert(5, *board, true);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesMate, 5);
+    m_Register.Insert(2, *board, false);
+    m_Register.Insert(1, *board, false);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 2);
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 1u);
+}
+
+TEST_F(RegisterTest, QuickModeLetsTheMateWin)
+{
+    struct TCase {
+        uint16_t mate, noMate, expectedNoMate;
+    };
+    for (TCase c : {TCase{7, 9, 5}, TCase{1, 9, 0}, TCase{7, 7, 5}, TCase{7, 6, 6}}) {
+        auto board = NumberedBoard(100 + c.mate);
+        m_Register.Insert(c.mate, *board, true);
+        m_Register.Insert(c.noMate, *board, false);
+        const TRegisterValue value = ItemOf(m_Register, *board);
+        EXPECT_EQ(value.MovesMate, c.mate);
+        EXPECT_EQ(value.MovesNoMate, c.expectedNoMate) << c.mate << "/" << c.noMate;
+    }
+    // The mate arriving second is corrected the same way.
+    auto board = NumberedBoard(200);
+    m_Register.Insert(9, *board, false);
+    m_Register.Insert(7, *board, true);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 5);
+}
+
+namespace {
+
+std::vector<std::string> g_vBoxes;
+
+int RecordBox(const std::string& text, const std::string& caption, unsigned)
+{
+    g_vBoxes.push_back(caption + "|" + text);
+    return MESSAGE_BOX_ANSWER_OK;
+}
+
+} // namespace
+
+TEST_F(RegisterTest, SafeModeReportsAndKeepsAContradiction)
+{
+    TChessProblem problem;
+    problem.m_bSafeMode = 1;
+    auto board = NumberedBoard(0);
+    board->m_cFields[28] = BLACK_BLOCKED_PAWN;
+    board->m_pProblem = &problem;
+    g_vBoxes.clear();
+    SetMessageBoxHandler(RecordBox);
+    m_Register.Insert(7, *board, true);
+    m_Register.Insert(9, *board, false);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 9);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0], "Error|4k3/8/8/8/4p3/8/8/4K3\n\nnMoves=9, bThereIsMate=0\nMovesMate=7, MovesNoMate=9");
+
+    // Without the coherency check the item is kept silently.
+    g_ProgramOptions.CheckTempRegCoherency = false;
+    auto other = NumberedBoard(1);
+    other->m_pProblem = &problem;
+    m_Register.Insert(9, *other, false);
+    m_Register.Insert(5, *other, true);
+    g_ProgramOptions.CheckTempRegCoherency = true;
+    SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(ItemOf(m_Register, *other).MovesNoMate, 9);
+
+    // The same board of a problem in quick mode is corrected.
+    problem.m_bSafeMode = 0;
+    m_Register.Insert(9, *board, false);
+    EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 5);
+}
+
+TEST_F(RegisterTest, ThreePlyResultsAreDroppedOnceSwitchedOff)
+{
+    auto three = NumberedBoard(1), four = NumberedBoard(2), subThree = NumberedBoard(3);
+    m_Register.m_bStore3PlyItems = 0;
+    m_Register.Insert(3, *three, true);
+    m_Register.Insert(4, *four, false);
+    m_Register.InsertIntoSubregister(3, *subThree, SH, PARAMS);
+    EXPECT_EQ(m_Register.IsMate(3, *three, SH, PARAMS), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(m_Register.IsMate(4, *four, SH, PARAMS), 0);
+    EXPECT_EQ(m_Register.IsMate(3, *subThree, SH, PARAMS), TEMPREG_NO_ENTRY);
+    // A clear switches them on again.
+    m_Register.Clear(0, true);
+    m_Register.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    m_Register.Insert(3, *three, true);
+    EXPECT_EQ(m_Register.IsMate(3, *three, SH, PARAMS), 1);
+}
+
+TEST_F(RegisterTest, SubregistersAnswerOnlyForTheirOwnKey)
+{
+    auto board = NumberedBoard(42);
+    m_Register.InsertIntoSubregister(9, *board, SH, PARAMS);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.IsMate(11, *board, SH, PARAMS), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS + 1), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH + 1, PARAMS), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 1u);
+    EXPECT_EQ(m_Register.GetElementsCount(), 1u);
+    EXPECT_EQ(m_Register.GetDoubtfulElementsCount(), 1u);
+
+    // The main part answers first; the sub-register only when it knows nothing.
+    m_Register.Insert(7, *board, false);
+    m_Register.InsertIntoSubregister(11, *board, SH, PARAMS);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.IsMate(7, *board, SH, PARAMS), 0);
+    EXPECT_EQ(m_Register.IsMateInRange(9, 13, *board, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 1u);
+    EXPECT_EQ(m_Register.GetElementsCount(), 2u);
+}
+
+TEST_F(RegisterTest, SubregisterKeepsTheLargestValues)
+{
+    auto board = NumberedBoard(17);
+    m_Register.InsertResultIntoSubregister(9, *board, SH, PARAMS, false);
+    m_Register.InsertResultIntoSubregister(5, *board, SH, PARAMS, false);
+    m_Register.InsertResultIntoSubregister(7, *board, SH, PARAMS, true);
+    m_Register.InsertResultIntoSubregister(5, *board, SH, PARAMS, true);
+    // Mate 9 and no-mate 7 together: kept as they are, no correction.
+    const auto& sub = *m_Register.m_mapSubregisters.at(HeuristicsKey(SH, PARAMS));
+    const TRegisterValue* value = sub.m_Table.Find(board->m_cFields, TChessboard::CalculateHash(*board));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->MovesMate, 9);
+    EXPECT_EQ(value->MovesNoMate, 7);
+    EXPECT_EQ(sub.m_pOwner, &m_Register);
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 1u);
+}
+
+TEST_F(RegisterTest, RangeAndShortestMate)
+{
+    auto five = NumberedBoard(1), six = NumberedBoard(2), none = NumberedBoard(3), one = NumberedBoard(4);
+    m_Register.Insert(5, *five, true);
+    m_Register.Insert(6, *six, true);
+    m_Register.Insert(1, *one, true);
+    m_Register.InsertIntoSubregister(11, *none, SH, PARAMS);
+    EXPECT_EQ(m_Register.GetShortestMate(11, *five, SH, PARAMS), 5);
+    EXPECT_EQ(m_Register.GetShortestMate(11, *six, SH, PARAMS), 7);
+    EXPECT_EQ(m_Register.GetShortestMate(11, *one, SH, PARAMS), 1);
+    EXPECT_EQ(m_Register.GetShortestMate(3, *five, SH, PARAMS), -2);
+    EXPECT_EQ(m_Register.GetShortestMate(11, *none, SH, PARAMS), -1);
+    m_Register.Insert(7, *none, false);
+    EXPECT_EQ(m_Register.GetShortestMate(7, *none, SH, PARAMS), 0);
+
+    EXPECT_EQ(m_Register.IsMateInRange(3, 7, *five, SH, PARAMS), TEMPREG_MATE_IN_RANGE);
+    EXPECT_EQ(m_Register.IsMateInRange(3, 3, *five, SH, PARAMS), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(m_Register.IsMateInRange(5, 7, *five, SH, PARAMS), TEMPREG_MATE);
+}
+
+TEST(RegisterCapacity, FollowsTheMemoryShare)
+{
+    const uint64_t physical = GetMemoryStatus().m_nTotalPhysical;
+    ASSERT_GT(physical, 0u);
+    for (uint32_t megabytes : {0u, 1u, 64u, 0xFFFFFFFFu}) {
+        TRegisterMemoryShare share(megabytes);
+        TAggregatedTemporaryChessboardRegister reg;
+        const uint64_t limit = std::min<uint64_t>(physical, uint64_t{megabytes} << 20);
+        const uint64_t usable = static_cast<uint64_t>(static_cast<double>(limit) * 0.73);
+        EXPECT_EQ(reg.m_nMemoryLimit.load(), limit) << megabytes;
+        EXPECT_EQ(reg.m_nUsableMemory.load(), usable) << megabytes;
+        EXPECT_EQ(reg.m_nCapacity.load(), static_cast<uint32_t>(usable / 96)) << megabytes;
+    }
+    TRegisterMemoryShare share(1);
+    TAggregatedTemporaryChessboardRegister reg;
+    EXPECT_EQ(reg.m_nCapacity.load(), 765460u / 96);
+    // The limit follows a changed share only when asked to.
+    g_ProgramOptions.TempRegisterLimitMB = 2;
+    EXPECT_EQ(reg.m_nCapacity.load(), 765460u / 96);
+    reg.SetMemoryLimit();
+    EXPECT_EQ(reg.m_nCapacity.load(), 1530920u / 96);
+}
+
+TEST(RegisterCapacity, CapacityZeroStoresNoDoubtfulResult)
+{
+    TRegisterMemoryShare share(0);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    ASSERT_EQ(reg.m_nCapacity.load(), 0u);
+    auto board = NumberedBoard(1);
+    reg.InsertIntoSubregister(9, *board, SH, PARAMS);
+    reg.InsertResultIntoSubregister(9, *board, SH, PARAMS, false);
+    EXPECT_TRUE(reg.m_mapSubregisters.empty());
+    EXPECT_EQ(reg.GetElementsCount(), 0u);
+    // The searches' check before a main insert: full at once.
+    EXPECT_GE(reg.m_nItemCount.load(), reg.m_nCapacity.load());
+}
+
+TEST_F(RegisterTest, SkippedRemovalsKeepTheSubregister)
+{
+    auto a = NumberedBoard(1), b = NumberedBoard(2);
+    m_Register.InsertIntoSubregister(9, *a, SH, PARAMS);
+    m_Register.InsertIntoSubregister(9, *b, SH, PARAMS);
+    m_Register.SkipNextRemoveDoubtful(SH, PARAMS);
+    m_Register.SkipNextRemoveDoubtful(SH, PARAMS);
+    EXPECT_EQ(m_Register.RemoveDoubtful(SH, PARAMS), 0u);
+    EXPECT_EQ(m_Register.RemoveDoubtful(SH, PARAMS), 0u);
+    EXPECT_EQ(m_Register.IsMate(9, *a, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.RemoveDoubtful(SH, PARAMS), 2u);
+    EXPECT_EQ(m_Register.IsMate(9, *a, SH, PARAMS), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 0u);
+    // Emptied, it stays and takes new results.
+    ASSERT_EQ(m_Register.m_mapSubregisters.size(), 1u);
+    m_Register.InsertIntoSubregister(9, *a, SH, PARAMS);
+    EXPECT_EQ(m_Register.IsMate(9, *a, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+}
+
+TEST_F(RegisterTest, UnusedDoubtfulResultsGoKeysNeverNamedStay)
+{
+    auto board = NumberedBoard(1);
+    m_Register.InsertIntoSubregister(9, *board, 1, 0); // key never named: kept
+    m_Register.InsertIntoSubregister(9, *board, 2, 0); // skip count back at 0: removed
+    m_Register.InsertIntoSubregister(9, *board, 3, 0); // skip pending: kept
+    m_Register.SkipNextRemoveDoubtful(2, 0);
+    EXPECT_EQ(m_Register.RemoveDoubtful(2, 0), 0u);
+    m_Register.SkipNextRemoveDoubtful(3, 0);
+    EXPECT_EQ(m_Register.RemoveUnusedDoubtful(), 1u);
+    EXPECT_EQ(m_Register.IsMate(9, *board, 1, 0), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.IsMate(9, *board, 2, 0), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(m_Register.IsMate(9, *board, 3, 0), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 2u);
+}
+
+TEST_F(RegisterTest, RemoveNMoversKeepsDoubtfulNoMatesTwoPliesLonger)
+{
+    auto mate5 = NumberedBoard(1), noMate5 = NumberedBoard(2), mate7 = NumberedBoard(3);
+    m_Register.Insert(5, *mate5, true);
+    m_Register.Insert(5, *noMate5, false);
+    m_Register.Insert(7, *mate7, true);
+    m_Register.InsertIntoSubregister(5, *mate5, SH, PARAMS);
+    m_Register.InsertIntoSubregister(3, *noMate5, SH, PARAMS);
+    EXPECT_EQ(m_Register.RemoveNMovers(5), 3u); // two main items and the 3-ply no-mate
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 1u);
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 1u);
+    EXPECT_EQ(m_Register.IsMate(5, *mate5, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.RemoveNMovers(7), 2u);
+    EXPECT_EQ(m_Register.GetElementsCount(), 0u);
+}
+
+TEST_F(RegisterTest, ClearModes)
+{
+    auto board = NumberedBoard(1);
+    m_Register.Insert(9, *board, true);
+    m_Register.InsertIntoSubregister(9, *board, SH, PARAMS);
+    m_Register.SkipNextRemoveDoubtful(SH, PARAMS);
+
+    m_Register.Clear(255, true);
+    EXPECT_TRUE(m_Register.m_mapSubregisters.empty());
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 0u);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS), 1);
+    EXPECT_EQ(m_Register.m_mapSkipCounts.at(HeuristicsKey(SH, PARAMS)), 1);
+
+    m_Register.InsertIntoSubregister(11, *board, SH, PARAMS);
+    m_Register.Clear(0, true);
+    EXPECT_EQ(m_Register.GetElementsCount(), 0u);
+    EXPECT_TRUE(m_Register.m_mapSubregisters.empty());
+    EXPECT_FALSE(m_Register.m_Table.IsSized());
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS), TEMPREG_NO_ENTRY);
+    // Unsized, it stores nothing until it is sized again.
+    m_Register.Insert(9, *board, true);
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 0u);
+    m_Register.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    m_Register.Insert(9, *board, true);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS), 1);
+    EXPECT_EQ(m_Register.m_mapSkipCounts.at(HeuristicsKey(SH, PARAMS)), 1);
+}
+
+TEST_F(RegisterTest, SetBucketCountDropsItemsOnlyOnAChange)
+{
+    auto board = NumberedBoard(1);
+    m_Register.Insert(9, *board, true);
+    m_Register.InsertIntoSubregister(9, *board, SH, PARAMS);
+    m_Register.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    EXPECT_EQ(m_Register.GetElementsCount(), 2u);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS), 1);
+
+    m_Register.SetBucketCount(REGISTER_BUCKETS_LARGE);
+    EXPECT_EQ(m_Register.GetElementsCount(), 0u);
+    EXPECT_EQ(m_Register.m_Table.m_nBucketCount, REGISTER_BUCKETS_LARGE);
+    EXPECT_EQ(m_Register.m_mapSubregisters.at(HeuristicsKey(SH, PARAMS))->m_Table.m_nBucketCount, REGISTER_BUCKETS_LARGE);
+    EXPECT_EQ(m_Register.IsMate(11, *board, SH, PARAMS), TEMPREG_NO_ENTRY);
+    // New sub-registers get the new count.
+    m_Register.InsertIntoSubregister(9, *board, SH + 1, PARAMS);
+    EXPECT_EQ(m_Register.m_mapSubregisters.at(HeuristicsKey(SH + 1, PARAMS))->m_Table.m_nBucketCount,
+              REGISTER_BUCKETS_LARGE);
+    EXPECT_EQ(RegisterBucketCountForPlies(13), REGISTER_BUCKETS_SMALL);
+    EXPECT_EQ(RegisterBucketCountForPlies(15), REGISTER_BUCKETS_LARGE);
+}
+
+TEST_F(RegisterTest, SwapExchangesContentsAndSubregisterOwners)
+{
+    auto board = NumberedBoard(1);
+    m_Register.Insert(9, *board, true);
+    m_Register.InsertIntoSubregister(7, *board, SH, PARAMS);
+
+    TAggregatedTemporaryChessboardRegister local;
+    local.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    m_Register.Swap(local);
+    EXPECT_EQ(m_Register.GetElementsCount(), 0u);
+    EXPECT_EQ(m_Register.IsMate(9, *board, SH, PARAMS), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(local.IsMate(9, *board, SH, PARAMS), 1);
+    EXPECT_EQ(local.m_mapSubregisters.at(HeuristicsKey(SH, PARAMS))->m_pOwner, &local);
+
+    m_Register.Swap(local);
+    EXPECT_EQ(m_Register.GetElementsCount(), 2u);
+    EXPECT_EQ(m_Register.IsMate(7, *board, SH, PARAMS), TEMPREG_NO_MATE_UNDER_HEURISTICS);
+    EXPECT_EQ(m_Register.m_mapSubregisters.at(HeuristicsKey(SH, PARAMS))->m_pOwner, &m_Register);
+
+    m_Register.SwapTemporaryParts(local);
+    EXPECT_EQ(local.GetElementsCount(), 2u);
+    EXPECT_EQ(local.DoubtfulElementsIn.load(), 1u);
+    EXPECT_EQ(m_Register.GetElementsCount(), 0u);
+}
+
+// ---- Clean-up when full ----
+
+namespace {
+
+class RegisterCleanUpTest : public ::testing::Test {
+protected:
+    TRegisterMemoryShare m_Share{1}; // room for 7973 items
+    TAggregatedTemporaryChessboardRegister m_Register;
+
+    void SetUp() override
+    {
+        m_Register.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        ASSERT_EQ(m_Register.m_nCapacity.load(), 7973u);
+    }
+
+    // count mates of each length in the main table.
+    void Fill(std::initializer_list<uint16_t> lengths, uint32_t count)
+    {
+        uint32_t number = m_nNext;
+        for (uint16_t plies : lengths) {
+            for (uint32_t i = 0; i < count; ++i)
+                m_Register.Insert(plies, *NumberedBoard(++number), true);
+        }
+        m_nNext = number;
+    }
+
+    uint32_t CountOfLength(uint16_t plies) const
+    {
+        uint32_t n = 0;
+        m_Register.m_Table.ForEachItem([&](const TChessboardRegisterItem&, const TRegisterValue& v) { n += v.MovesMate == plies; });
+        return n;
+    }
+
+    // Lets the clean-up run again at once.
+    void ForgetLastCleanUp() { m_Register.m_nLastCleanUpTick = GetTickCount64() - 100; }
+
+    uint32_t m_nNext = 0;
+};
+
+} // namespace
+
+TEST_F(RegisterCleanUpTest, ShortestResultsGoFirst)
+{
+    Fill({3, 5, 9, 15}, 2000);
+    ASSERT_GE(m_Register.GetElementsCount(), m_Register.m_nCapacity.load());
+    ForgetLastCleanUp();
+    m_Register.EmptySomeDataWhenRegisterFull(false);
+    EXPECT_EQ(CountOfLength(3), 0u);
+    EXPECT_EQ(CountOfLength(5), 0u);
+    EXPECT_EQ(CountOfLength(9), 2000u);
+    EXPECT_EQ(CountOfLength(15), 2000u);
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 4000u);
+    // 2000 three-ply results are less than a third of the capacity: no longer worth storing.
+    EXPECT_EQ(m_Register.m_bStore3PlyItems.load(), 0);
+}
+
+TEST_F(RegisterCleanUpTest, UnusedHeuristicsGoBeforeAnything)
+{
+    Fill({5}, 2000);
+    for (uint32_t i = 0; i < 5000; ++i)
+        m_Register.InsertIntoSubregister(9, *NumberedBoard(100000 + i), SH, PARAMS);
+    // Their key's skip count is 0: unused.
+    m_Register.SkipNextRemoveDoubtful(SH, PARAMS);
+    m_Register.RemoveDoubtful(SH, PARAMS);
+    ASSERT_EQ(m_Register.DoubtfulElementsIn.load(), 5000u);
+    ForgetLastCleanUp();
+    m_Register.EmptySomeDataWhenRegisterFull(false);
+    EXPECT_EQ(m_Register.DoubtfulElementsIn.load(), 0u);
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 2000u);
+    EXPECT_EQ(m_Register.m_bStore3PlyItems.load(), 1);
+}
+
+TEST_F(RegisterCleanUpTest, RecentRunOrEnoughRoomMeansNothingToDo)
+{
+    Fill({5}, 5000);
+    // Another thread has just made room.
+    m_Register.m_nLastCleanUpTick = GetTickCount64();
+    m_Register.EmptySomeDataWhenRegisterFull(false);
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 5000u);
+    // Nearly full, but a quarter is still free.
+    ForgetLastCleanUp();
+    const uint64_t tick = m_Register.m_nLastCleanUpTick;
+    m_Register.EmptySomeDataWhenRegisterFull(true);
+    EXPECT_EQ(m_Register.m_nItemCount.load(), 5000u);
+    EXPECT_EQ(m_Register.m_nLastCleanUpTick, tick);
+}
+
+TEST_F(RegisterCleanUpTest, OverfullRegisterRemovesUntilEnough)
+{
+    Fill({9}, 2000);
+    Fill({11}, 4000);
+    Fill({13}, 3000);
+    ForgetLastCleanUp();
+    m_Register.EmptySomeDataWhenRegisterFull(false);
+    // Up to 9 plies freed too little, so 10 and 11 went as well.
+    EXPECT_EQ(CountOfLength(9), 0u);
+    EXPECT_EQ(CountOfLength(11), 0u);
+    EXPECT_EQ(CountOfLength(13), 3000u);
+    EXPECT_GT(m_Register.m_nLastCleanUpTick + 100, GetTickCount64());
+}
+
+TEST_F(RegisterCleanUpTest, LogTracesTheRun)
+{
+    const std::filesystem::path saved = std::filesystem::current_path();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("velmora_reglog_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    g_ProgramOptions.RegisterInfoLog = true;
+    m_Register.InsertIntoSubregister(9, *NumberedBoard(1), 5, 7);
+    m_Register.RemoveDoubtful(5, 7);
+    g_ProgramOptions.RegisterInfoLog = false;
+    m_Register.RemoveDoubtful(5, 7); // not logged
+    std::ifstream in("registerInfo.log");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::current_path(saved);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(text, "RemoveDoubtful start., msg params: 5, 7\n"
+                    "\t\t\tElementsIn= 0, DoubtfulElementsIn=1\n"
+                    "RemoveDoubtful complete., msg params: 5, 7\n"
+                    "\t\t\tElementsIn= 0, DoubtfulElementsIn=0\n");
+}

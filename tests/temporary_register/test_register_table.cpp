@@ -1,0 +1,146 @@
+#include "register_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace register_test;
+
+namespace {
+
+TRegisterValue Value(uint16_t mate, uint16_t noMate) { return {mate, noMate}; }
+
+bool IsMapBucket(const TRegisterCombinedMap& table, uint32_t bucket) { return (table.m_pBuckets[bucket] >> 63) != 0; }
+
+} // namespace
+
+TEST(RegisterItem, OrderReadsLittleEndianWords)
+{
+    TChessboardRegisterItem a{}, b{};
+    // a1 is the lowest byte of word 0, so a figure on b1 outweighs one on a1.
+    a.m_cFields[0] = WHITE_KING;
+    b.m_cFields[1] = WHITE_KING;
+    EXPECT_TRUE(a < b);
+    EXPECT_FALSE(b < a);
+
+    // A black figure on h1 sorts after an empty h1 whatever follows.
+    TChessboardRegisterItem emptyH1{}, blackH1{};
+    emptyH1.m_cFields[63] = BLACK_QUEEN;
+    blackH1.m_cFields[7] = BLACK_KING;
+    EXPECT_TRUE(emptyH1 < blackH1);
+    EXPECT_FALSE(blackH1 < emptyH1);
+
+    EXPECT_FALSE(a < a);
+    EXPECT_TRUE(a == TChessboardRegisterItem(a.m_cFields));
+    EXPECT_FALSE(a == b);
+}
+
+TEST(RegisterItem, HashIsWeightedSumOfFields)
+{
+    TChessboard board;
+    EXPECT_EQ(TChessboard::CalculateHash(board), 0u);
+    board.m_cFields[0] = WHITE_KING;  // weight 1
+    board.m_cFields[63] = BLACK_KING; // weight 64 * 64
+    board.m_cFields[9] = BLACK_BLOCKED_PAWN; // weight 100
+    EXPECT_EQ(TChessboard::CalculateHash(board), 0x41u + 0x81u * 4096u + 0xA2u * 100u);
+    // Side to move, castling and en-passant state are no part of it.
+    board.m_shPliesLeft = 6;
+    board.m_LastMove = {52, 36, 0, 1};
+    EXPECT_EQ(TChessboard::CalculateHash(board), 0x41u + 0x81u * 4096u + 0xA2u * 100u);
+}
+
+TEST(RegisterTable, UnsizedTableFindsNothing)
+{
+    TRegisterCombinedMap table;
+    auto board = NumberedBoard(1);
+    EXPECT_EQ(table.Find(board->m_cFields, 0), nullptr);
+    EXPECT_EQ(table.RemoveNMovers(255, 255), 0u);
+    table.Empty(true, nullptr, nullptr, true);
+    EXPECT_FALSE(table.IsSized());
+}
+
+TEST(RegisterTable, NinthItemTurnsBucketIntoMapThatStays)
+{
+    TRegisterCombinedMap table;
+    ASSERT_TRUE(table.Resize(1)); // every board lands in bucket 0
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (uint32_t i = 0; i < 9; ++i)
+        boards.push_back(NumberedBoard(i + 1));
+
+    for (uint32_t i = 0; i < 8; ++i) {
+        ASSERT_EQ(table.Find(boards[i]->m_cFields, 0), nullptr);
+        table.Add(boards[i]->m_cFields, 0, Value(static_cast<uint16_t>(i + 1), 0));
+    }
+    EXPECT_FALSE(IsMapBucket(table, 0));
+    table.Add(boards[8]->m_cFields, 0, Value(99, 0));
+    EXPECT_TRUE(IsMapBucket(table, 0));
+    for (uint32_t i = 0; i < 9; ++i) {
+        const TRegisterValue* value = table.Find(boards[i]->m_cFields, 0);
+        ASSERT_NE(value, nullptr) << i;
+        EXPECT_EQ(value->MovesMate, i < 8 ? i + 1 : 99u);
+    }
+    // A map walks in key order.
+    std::vector<TChessboardRegisterItem> keys;
+    table.ForEachItem([&](const TChessboardRegisterItem& key, const TRegisterValue&) { keys.push_back(key); });
+    ASSERT_EQ(keys.size(), 9u);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+
+    // Removing 8 leaves a map with one item.
+    EXPECT_EQ(table.RemoveNMovers(8, 0), 8u);
+    EXPECT_TRUE(IsMapBucket(table, 0));
+    EXPECT_EQ(CountItems(table), 1u);
+    EXPECT_NE(table.Find(boards[8]->m_cFields, 0), nullptr);
+}
+
+TEST(RegisterTable, RemovalTestsTheItemThatMovesIntoAGap)
+{
+    TRegisterCombinedMap table;
+    table.Resize(1);
+    auto a = NumberedBoard(1), b = NumberedBoard(2), c = NumberedBoard(3), d = NumberedBoard(4);
+    table.Add(a->m_cFields, 0, Value(3, 0));
+    table.Add(b->m_cFields, 0, Value(0, 5));
+    table.Add(c->m_cFields, 0, Value(9, 0));
+    table.Add(d->m_cFields, 0, Value(5, 6)); // the no-mate bound keeps it
+    EXPECT_EQ(table.RemoveNMovers(5, 5), 2u);
+    std::vector<uint16_t> remaining;
+    table.ForEachItem([&](const TChessboardRegisterItem&, const TRegisterValue& v) { remaining.push_back(v.MovesMate); });
+    EXPECT_EQ(remaining, (std::vector<uint16_t>{9, 5}));
+    // An emptied vector stays in its bucket and takes new items.
+    EXPECT_EQ(table.RemoveNMovers(255, 255), 2u);
+    EXPECT_NE(table.m_pBuckets[0], 0u);
+    table.Add(a->m_cFields, 0, Value(7, 0));
+    EXPECT_EQ(table.Find(a->m_cFields, 0)->MovesMate, 7);
+}
+
+TEST(RegisterTable, ResizeDropsItemsOnlyWhenTheCountChanges)
+{
+    TRegisterCombinedMap table;
+    table.Resize(16);
+    auto board = NumberedBoard(7);
+    const uint32_t hash = TChessboard::CalculateHash(*board);
+    table.Add(board->m_cFields, hash, Value(5, 0));
+    EXPECT_FALSE(table.Resize(16));
+    EXPECT_NE(table.Find(board->m_cFields, hash), nullptr);
+    EXPECT_TRUE(table.Resize(32));
+    EXPECT_EQ(table.Find(board->m_cFields, hash), nullptr);
+    EXPECT_EQ(table.m_nBucketCount, 32u);
+}
+
+TEST(RegisterTable, EmptyKeepsOrFreesTheArray)
+{
+    TRegisterCombinedMap table;
+    table.Resize(4);
+    for (uint32_t i = 1; i <= 40; ++i) {
+        auto board = NumberedBoard(i);
+        table.Add(board->m_cFields, TChessboard::CalculateHash(*board), Value(5, 0));
+    }
+    std::atomic<uint32_t> items{40}, owner{40};
+    table.Empty(true, &items, &owner, true);
+    EXPECT_TRUE(table.IsSized());
+    EXPECT_EQ(CountItems(table), 0u);
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(table.m_pBuckets[i], 0u);
+    table.Empty(false, &items, &owner, true);
+    EXPECT_FALSE(table.IsSized());
+    EXPECT_EQ(table.m_nBucketCount, 0u);
+}

@@ -1,0 +1,117 @@
+// Many search threads share one register: run under ThreadSanitizer by the CI.
+#include "register_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace register_test;
+
+namespace {
+
+constexpr int THREADS = 16;
+constexpr uint32_t PER_THREAD = 1500;
+
+// A random position that carries its number in the second rank, so that numbers give
+// distinct positions.
+std::unique_ptr<TChessboard> RandomBoard(uint32_t number)
+{
+    static constexpr uint8_t figures[] = {WHITE_PAWN, BLACK_PAWN, WHITE_BISHOP, BLACK_BISHOP, WHITE_ROOK, BLACK_ROOK, BLACK_KNIGHT};
+    auto board = NumberedBoard(number);
+    std::mt19937 random(number * 2654435761u);
+    for (int n = 0; n < 6; ++n)
+        board->m_cFields[16 + random() % 40] = figures[random() % std::size(figures)];
+    return board;
+}
+
+uint16_t PliesOf(uint32_t number) { return static_cast<uint16_t>(5 + 2 * (number % 8)); }
+bool IsMateNumber(uint32_t number) { return number % 3 != 0; }
+uint32_t KeyOf(uint32_t number) { return number % 4; }
+
+void RunThreads(const std::function<void(int)>& body)
+{
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back(body, t);
+    for (std::thread& thread : threads)
+        thread.join();
+}
+
+} // namespace
+
+TEST(RegisterThreads, ConcurrentInsertsAndLookUpsLoseNothing)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    // Few buckets, so that they turn into maps while other threads read them.
+    reg.SetBucketCount(1024);
+    std::atomic<uint32_t> nWrongAnswers{0};
+
+    RunThreads([&](int t) {
+        for (uint32_t i = 0; i < PER_THREAD; ++i) {
+            const uint32_t number = t * PER_THREAD + i;
+            auto board = RandomBoard(number);
+            reg.Insert(PliesOf(number), *board, IsMateNumber(number));
+            if (number % 2 == 0)
+                reg.InsertIntoSubregister(PliesOf(number) + 2, *board, KeyOf(number), 0);
+            // Its own result is there at once; another thread's is there or unknown.
+            if (reg.IsMate(PliesOf(number), *board, 99, 0) != (IsMateNumber(number) ? 1 : 0))
+                ++nWrongAnswers;
+            const uint32_t other = ((t + 1) % THREADS) * PER_THREAD + i;
+            const uint8_t answer = reg.IsMate(PliesOf(other), *RandomBoard(other), 99, 0);
+            if (answer != TEMPREG_NO_ENTRY && answer != (IsMateNumber(other) ? 1 : 0))
+                ++nWrongAnswers;
+        }
+    });
+
+    EXPECT_EQ(nWrongAnswers.load(), 0u);
+    EXPECT_EQ(reg.m_nItemCount.load(), THREADS * PER_THREAD);
+    EXPECT_EQ(CountItems(reg.m_Table), THREADS * PER_THREAD);
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), THREADS * PER_THREAD / 2);
+    for (uint32_t number = 0; number < THREADS * PER_THREAD; ++number) {
+        auto board = RandomBoard(number);
+        ASSERT_EQ(reg.IsMate(PliesOf(number), *board, 99, 0), IsMateNumber(number) ? 1 : 0) << number;
+        if (number % 2 == 0 && !IsMateNumber(number)) {
+            ASSERT_EQ(reg.IsMate(PliesOf(number) + 2, *board, KeyOf(number), 0), TEMPREG_NO_MATE_UNDER_HEURISTICS)
+                << number;
+        }
+    }
+}
+
+TEST(RegisterThreads, CleanUpsAndClearsKeepTheCountsRight)
+{
+    TRegisterMemoryShare share(1); // 7973 items: the threads fill it many times over
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+
+    RunThreads([&](int t) {
+        for (uint32_t i = 0; i < PER_THREAD; ++i) {
+            const uint32_t number = t * PER_THREAD + i;
+            auto board = RandomBoard(number);
+            // The searches' order: make room first, store only below the capacity.
+            if (reg.m_nItemCount.load(std::memory_order_relaxed) >= reg.m_nCapacity.load(std::memory_order_relaxed))
+                reg.EmptySomeDataWhenRegisterFull(false);
+            if (reg.m_nItemCount.load(std::memory_order_relaxed) < reg.m_nCapacity.load(std::memory_order_relaxed))
+                reg.Insert(PliesOf(number), *board, IsMateNumber(number));
+            reg.InsertIntoSubregister(PliesOf(number), *board, KeyOf(number), 0);
+            reg.IsMate(PliesOf(number), *board, KeyOf(number), 0);
+            if (t == 0 && i % 100 == 50) {
+                reg.SkipNextRemoveDoubtful(KeyOf(i), 0);
+                reg.RemoveDoubtful(KeyOf(i + 1), 0);
+            }
+            if (t == 1 && i % 500 == 250)
+                reg.Clear(255, true);
+        }
+    });
+
+    EXPECT_EQ(reg.m_nItemCount.load(), CountItems(reg.m_Table));
+    uint32_t nDoubtful = 0;
+    for (const auto& [key, sub] : reg.m_mapSubregisters) {
+        EXPECT_EQ(sub->m_nItemCount.load(), CountItems(sub->m_Table));
+        nDoubtful += sub->m_nItemCount.load();
+    }
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), nDoubtful);
+}
