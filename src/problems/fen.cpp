@@ -1,5 +1,6 @@
 #include "problems/fen.h"
 
+#include "board/castling_rule.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 
@@ -31,24 +32,15 @@ constexpr TCastlingRule CASTLING_RULES[4] = {
     {CASTLING_BLACK_QUEEN_SIDE, 'q', 60, BLACK_KING, 56, BLACK_ROOK},
 };
 
-// The castlings the position permits: king and rook on their first fields in the board and in
-// the root board, and no move of the line leading here ending on either field (a king or rook
-// that left and came back has such a move).
+// The castlings the position permits: the king on its field, and the shared rule for king and
+// rook at home since the root board.
 uint8_t PermittedCastlings(const TChessboard& board)
 {
-    const TAnalysisContext* context = board.m_pAnalysisContext;
-    const TChessboard& root = context && context->m_pRootBoard ? *context->m_pRootBoard : board;
     uint8_t permitted = 0;
-    for (const TCastlingRule& rule : CASTLING_RULES) {
-        if (board.m_cFields[rule.m_cKingField] != rule.m_cKing || board.m_cFields[rule.m_cRookField] != rule.m_cRook ||
-            root.m_cFields[rule.m_cKingField] != rule.m_cKing || root.m_cFields[rule.m_cRookField] != rule.m_cRook)
-            continue;
-        bool bMoved = false;
-        for (const TChessboard* b = &board; b->m_pPrevious && !bMoved; b = b->m_pPrevious)
-            bMoved = b->m_LastMove.m_cTo == rule.m_cKingField || b->m_LastMove.m_cTo == rule.m_cRookField;
-        if (!bMoved)
+    for (const TCastlingRule& rule : CASTLING_RULES)
+        if (board.m_cFields[rule.m_cKingField] == rule.m_cKing &&
+            AreCastlingFiguresAtHome(board, rule.m_cKingField, rule.m_cRookField, rule.m_cRook))
             permitted |= rule.m_cBit;
-    }
     return permitted;
 }
 
