@@ -7,6 +7,9 @@
 
 constexpr unsigned MESSAGE_BOX_OK = 0;
 constexpr int MESSAGE_BOX_ANSWER_OK = 1;
+// Yes and No buttons with the question icon; the answer Yes.
+constexpr unsigned MESSAGE_BOX_YESNO_QUESTION = 0x24;
+constexpr int MESSAGE_BOX_ANSWER_YES = 6;
 
 // Shows a modal box without an owner window on the calling thread; returns the button pressed.
 using TMessageBoxHandler = int (*)(const std::string& text, const std::string& caption, unsigned buttons);
