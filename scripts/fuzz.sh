@@ -27,20 +27,20 @@ if ! can_fuzz; then
 fi
 
 "$root/scripts/deps.sh"
-# The engine library, instrumented for the fuzzer.
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BENCH=OFF \
+# The engine and the targets, instrumented for the fuzzer and the sanitizers.
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BENCH=OFF -DVELMORA_FUZZ=ON \
   -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
-  >/dev/null
-cmake --build "$dir" --target engine --parallel "$(nproc)"
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" >/dev/null
+targets=()
+for source in "$root"/fuzz/fuzz_*.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+cmake --build "$dir" --target "${targets[@]}" --parallel "$(nproc)"
 
 status=0
-for source in "$root"/fuzz/fuzz_*.cpp; do
-  name=$(basename "$source" .cpp)
-  target="$dir/$name"
-  clang++ -std=c++20 -g -O1 -Wall -Wextra -fsanitize=fuzzer,$sanitizers -fno-omit-frame-pointer \
-    -fno-sanitize-recover=undefined -I"$root/src" "$source" "$dir/libengine.a" -pthread -o "$target"
-
+for name in "${targets[@]}"; do
+  target="$dir/fuzz/$name"
   seeds="$root/fuzz/corpus/${name#fuzz_}"
   work="$dir/corpus-${name#fuzz_}"
   artifacts="$dir/artifacts-${name#fuzz_}/"
