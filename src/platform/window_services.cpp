@@ -10,9 +10,9 @@ std::atomic<TRepaintHandler> g_pRepaintHandler{nullptr};
 
 } // namespace
 
-void SetMessageBoxHandler(TMessageBoxHandler handler)
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler)
 {
-    g_pMessageBoxHandler.store(handler);
+    return g_pMessageBoxHandler.exchange(handler);
 }
 
 void SetMainWindowRepaintHandler(TRepaintHandler handler)

@@ -13,7 +13,8 @@ using TMessageBoxHandler = int (*)(const std::string& text, const std::string& c
 // Invalidates the main window and paints it at once.
 using TRepaintHandler = void (*)();
 
-void SetMessageBoxHandler(TMessageBoxHandler handler);
+// Installs the handler (null restores the standard-error one); returns the previous one.
+TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
 void SetMainWindowRepaintHandler(TRepaintHandler handler);
 
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned buttons = MESSAGE_BOX_OK);
