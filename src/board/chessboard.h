@@ -216,7 +216,9 @@ public:
     // stores it into m_nHeuristicParams.
     uint32_t ComputeHeuristicParams() const;
     // Makes a White move on this board (a position-stack slot); false when it is refused,
-    // leaving the slot half-made. Writes the en-passant mark into move.m_cValue.
+    // leaving the slot half-made. Writes the en-passant mark into move.m_cValue. The interface
+    // copy (bInterface) leaves out the search-only refusals.
+    template <bool bInterface = false>
     bool MakeWhiteMove(TMove& move);
     // The check state of the opponent's king after a move of the given side from 'from' to 'to'.
     template <bool bWhiteMoved>
@@ -230,6 +232,70 @@ public:
     // Black pawns within two files and two ranks of the black king.
     uint8_t CountBlackPawnsNearBlackKing() const;
     // (end of making moves)
+
+    // ---- Trial moves, mate in one, make-move variants ----
+    // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and
+    // MakeWhiteMoveForVerification; nKind picks the steps a copy runs.
+    template <int nKind>
+    bool MakeWhiteMoveSteps(TMove& move);
+    // The lean White move of the mate probes: mechanics, legality and the black king's check
+    // state, nothing for the search (no register probe, heuristics or repetition entry). Only
+    // on a fresh copy in a stack slot; false leaves the copy half-made.
+    template <bool bInterface = false>
+    bool TryMakeWhiteMove(TMove& move);
+    // White's moves of a position under verification of precalculated data: no heuristic bits,
+    // no register probe; the hopeless-material refusal stays.
+    bool MakeWhiteMoveForVerification(TMove& move);
+    // The one Black make-move routine behind MakeBlackMove, MakeBlackMoveOfVariant and
+    // MakeBlackMoveForVerification.
+    template <bool bSkipLegality, int nKind>
+    int8_t MakeBlackMoveSteps(TMove& move);
+    // Black's moves of a stored variant: no verdicts, no register probe, never -1.
+    int8_t MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality);
+    // Black's replies under verification of precalculated data: legality always tested, the
+    // material verdicts at every depth, no heuristic bookkeeping.
+    int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);
+
+    // Mate probes: the move on a copy in the next stack slot; true when it is made, gives check
+    // and Black cannot answer. The board itself is not changed.
+    bool ProbeMateByTrialMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByTrialMove(uint8_t from, uint8_t to);
+    bool ProbeMateByTrialMove(uint8_t from, uint8_t to, uint8_t promotion);
+    // Castling from e1 to the king's target field (6 or 2).
+    bool ProbeMateByCastling(uint8_t kingTarget);
+    // A direct check by the rook, bishop or knight on the from field: onto an empty field the
+    // move is made in place for the test and taken back; a capture goes through a copy.
+    bool ProbeMateByRookMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByBishopMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByKnightMove(int fromFile, int fromRank, int toFile, int toRank);
+
+    // White to move: does White mate at once? No move list is built and the board is the same
+    // afterwards. FindWhiteMateInOne is the user interface's copy.
+    bool HasWhiteMateInOne();
+    bool FindWhiteMateInOne();
+    template <bool bInterface>
+    bool SearchWhiteMateInOne();
+    // The given White move mates, or (with more than one ply left) checks so that the checker
+    // cannot be taken, or checks doubly, and every Black reply allows a mate in one.
+    bool IsWhiteMoveMate(int fromFile, int fromRank, int toFile, int toRank);
+    bool IsWhiteMoveMate(uint8_t from, uint8_t to);
+    bool IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion);
+    bool IsWhiteMoveMate(uint8_t kingTarget); // castling from e1
+    // Mate in two by trying every White move and every Black reply; plies left capped at 3.
+    bool HasWhiteMateInTwoExhaustive();
+
+    // The black king's flight fields among its eight neighbours (the king off the edge, White
+    // without a queen, lists valid); with two, bTwoOnDiagonal tells whether they lie on one
+    // diagonal, with three, bThreeOnRank whether on one rank; otherwise neither is written.
+    uint8_t MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const;
+    // Black could take a White figure landing on the field.
+    bool IsFieldDefendedByBlack(int file, int rank) const;
+    // Black to move: Black has a legal move and each allows a mate in one, or Black is mated.
+    bool DoesEveryBlackMoveAllowMateInOne();
+    // The field of the black figure that the white line figure on the field pins to the black
+    // king, or 0.
+    uint8_t FindBlackFigurePinnedBy(uint8_t field) const;
+    // (end of mate in one)
 
     // ---- Move generation ----
     // Pseudo-legal moves of white figures written from the start of out (from, to, promotion;
@@ -281,8 +347,9 @@ public:
     bool HasWhiteKingFlightField();
 
     // Making a Black move on a position-stack slot: 1 made, 0 refused, -1 made but White can no
-    // longer force mate. The board is half-made after 0 and -1. From = to is a pass.
-    template <bool bSkipLegality>
+    // longer force mate. The board is half-made after 0 and -1. From = to is a pass. The
+    // interface copy (bInterface) gives no material verdicts.
+    template <bool bSkipLegality, bool bInterface = false>
     int8_t MakeBlackMove(TMove& move);
     int8_t MakeBlackMove(TMove& move, bool bSkipLegality)
     {

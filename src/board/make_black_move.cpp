@@ -34,10 +34,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// STAND-IN: the real mate-in-one test answers whether White, to move, mates at once; yes keeps
-// the line open (the verdict only marks the material) and never ends it with -1.
-bool HasWhiteMateInOneStandIn(const TChessboard&) { return true; }
-
 // STAND-IN: the real mate-in-two search tells whether White still mates in two; yes keeps the
 // line open, as above.
 bool HasWhiteMateInTwoStandIn(const TChessboard&) { return true; }
@@ -115,6 +111,14 @@ bool IsAttackedByUnpinnedBlackPawn(const TChessboard& board, int field)
     return false;
 }
 
+// The copies of the one Black make-move routine.
+enum : int {
+    BLACK_MOVE_ENGINE,       // the search
+    BLACK_MOVE_INTERFACE,    // user commands, the front end and the file reader
+    BLACK_MOVE_VARIANT,      // replaying a stored variant
+    BLACK_MOVE_VERIFICATION, // checking precalculated data
+};
+
 } // namespace
 
 bool TChessboard::MakeBlackPass()
@@ -130,9 +134,12 @@ bool TChessboard::MakeBlackPass()
     return true;
 }
 
-template <bool bSkipLegality>
-int8_t TChessboard::MakeBlackMove(TMove& move)
+template <bool bSkipLegality, int nKind>
+int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 {
+    constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE;
+    constexpr bool bVariant = nKind == BLACK_MOVE_VARIANT;
+    constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
@@ -143,7 +150,8 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
     // 1. A pass.
     if (from == to) {
         --m_shPliesLeft;
-        context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+        if constexpr (!bVerification)
+            context.m_shRepetitionPlies[m_shPliesLeft] = 0;
         m_LastMove = move;
         m_cWhiteKingCheck = -1;
         return 1;
@@ -164,10 +172,12 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
     uint8_t captured = m_cFields[to];
     bool bEnPassant = false;
     if (bPawn) {
-        if ((moving & FIGURE_BLOCKED) && FileOf(to) == FileOf(from))
-            return 0;
-        if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context.m_shBlockBlackPawnsLevel)
-            return 0;
+        if constexpr (!bVerification) {
+            if ((moving & FIGURE_BLOCKED) && FileOf(to) == FileOf(from))
+                return 0;
+            if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context.m_shBlockBlackPawnsLevel)
+                return 0;
+        }
         if (captured == 0 && FileOf(to) != FileOf(from)) {
             bEnPassant = true;
             captured = WHITE_PAWN;
@@ -184,7 +194,7 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
         m_cFields[to] = static_cast<uint8_t>(promotion | FIGURE_BLACK);
         UpdateCountsOnBlackPromotion(move);
         context.m_bPromotedFigureCaptured = 0;
-        if ((m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
+        if (!bVerification && (m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
             ++m_shState;
     } else {
         m_cFields[to] = moving;
@@ -240,19 +250,21 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
                 default: break;
                 }
             }
-            if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) &&
-                (m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
-                m_shState |= context.m_shSaveQueenMark == 0 ? STATE_SAVED_QUEEN_TAKEN : STATE_SAVED_ROOK_TAKEN;
-                m_nHeuristicParams = ComputeHeuristicParams();
+            if constexpr (!bVerification) {
+                if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) &&
+                    (m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
+                    m_shState |= context.m_shSaveQueenMark == 0 ? STATE_SAVED_QUEEN_TAKEN : STATE_SAVED_ROOK_TAKEN;
+                    m_nHeuristicParams = ComputeHeuristicParams();
+                }
+                if (!(m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() != 0)
+                    m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
             }
-            if (!(m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() != 0)
-                m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
         }
     }
 
     if (!bKing) {
         // 6. Legality of a figure move: one line can open, or in check the king must be safe.
-        if constexpr (!bSkipLegality) {
+        if constexpr (!bSkipLegality || bVerification) {
             if (m_cBlackKingCheck == -1) {
                 const uint8_t* n = m_cFigureCounts;
                 if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] != 0 &&
@@ -268,12 +280,12 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
         m_cBlackKingRank = static_cast<int8_t>(RankOf(to));
         const int distance = EdgeDistance(to);
         m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (distance << 3));
-        if constexpr (!bSkipLegality)
+        if constexpr (!bSkipLegality || bVerification)
             if (IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
                 return 0;
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
-        if ((m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) {
+        if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) {
             context.m_bKeyWhiteFigureProbeActive = 1;
             const int key = context.m_cKeyWhiteFigureField;
             const int d = key < 64 ? DirectionBetween(to, key) : -1;
@@ -293,7 +305,7 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
         }
 
         // 7c. A flagged king move under the edge heuristics.
-        if (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) {
+        if (!bVerification && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK)) {
             if (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
                 if (!context.m_bDontLetBlackKingMove ? distance != 0 : !IsCorner(to))
                     m_shState |= STATE_KING_LEFT_EDGE;
@@ -309,7 +321,7 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
 
         // 7d. King and pawn (with a wrong bishop) against the bare king.
         const uint8_t* n = m_cFigureCounts;
-        if ((m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
+        if (bEngine && (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
             n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0) {
             if (n[COUNT_WHITE_BISHOPS] == 0 && IsKingPawnEndgameDraw())
                 return -1;
@@ -324,7 +336,7 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
 
     // 9. One ply less; a blocked figure moves with its entry.
     --m_shPliesLeft;
-    if (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
+    if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
         bool bFound = false;
         for (uint8_t& blocked : m_cBlockedFigures)
             if (blocked == from) {
@@ -350,9 +362,11 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
 
     // 11. The verdicts run after captures, after a minor promotion of White and while the
     // material is watched; otherwise only a black promotion touches the register.
-    if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
-        whitePromotion != FIGURE_KNIGHT) {
-        if (promotion)
+    // Variant replay leaves all of it out.
+    if (bVariant) {
+    } else if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
+               whitePromotion != FIGURE_KNIGHT) {
+        if (!bVerification && promotion)
             ProbeGlobalRegisterAfterMaterialChange<false>();
     } else {
         // 12. Material verdicts.
@@ -360,12 +374,19 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
         const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
         const int kingField = BlackKingField();
         const bool bOnEdge = EdgeDistance(kingField) == 0;
-        if (pliesLeft > 2 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
-            auto mark = [this] { m_shState |= STATE_MATERIAL_WATCHED; };
+        // The interface copy gives no verdicts; verification asks them at every depth, and its
+        // marking ends the move.
+        if (nKind != BLACK_MOVE_INTERFACE && (bVerification || pliesLeft > 2) && n[COUNT_WHITE_QUEENS] == 0 &&
+            n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
+            auto mark = [this] {
+                m_shState |= STATE_MATERIAL_WATCHED;
+                return bVerification;
+            };
             if (n[COUNT_WHITE_KNIGHTS] == 2) {
                 if (n[COUNT_WHITE_PAWNS]) {
                 } else if (n[COUNT_BLACK_PAWNS]) {
-                    mark();
+                    if (mark())
+                        return 1;
                 } else {
                     const bool bOnlyQueens = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS];
                     const bool bOnlyHeavy = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
@@ -378,34 +399,45 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
                                                     before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0;
                         if (!bThisCaptured && !bWhiteCaptured)
                             return -1;
-                        mark();
+                        if (mark())
+                        return 1;
                     } else if (bOnlyQueens) {
-                        if (!bOnEdge || !HasWhiteMateInOneStandIn(*this))
+                        if (!bOnEdge || !HasWhiteMateInOne())
                             return -1;
-                        mark();
+                        if (mark())
+                        return 1;
                     } else if (bOnlyHeavy) {
                         if (!bOnEdge)
                             return -1;
-                        TChessboard* probe = this;
-                        if (pliesLeft > 3) {
-                            probe = &context.m_pBoards[pliesLeft];
-                            *probe = *this;
-                            probe->m_shPliesLeft = 3;
-                            probe->m_pPrevious = m_pPrevious;
+                        bool bStillMates;
+                        if (bVerification && pliesLeft <= 1) {
+                            bStillMates = HasWhiteMateInOne();
+                        } else {
+                            TChessboard* probe = this;
+                            if (pliesLeft > 3) {
+                                probe = &context.m_pBoards[pliesLeft];
+                                *probe = *this;
+                                probe->m_shPliesLeft = 3;
+                                probe->m_pPrevious = m_pPrevious;
+                            }
+                            bStillMates = HasWhiteMateInTwoStandIn(*probe);
                         }
-                        if (!HasWhiteMateInTwoStandIn(*probe))
+                        if (!bStillMates)
                             return -1;
-                        mark();
+                        if (mark())
+                        return 1;
                     } else {
-                        mark();
+                        if (mark())
+                        return 1;
                     }
                 }
             } else if (whiteMinors == 0) {
-                if (n[COUNT_WHITE_PAWNS] == 0 || AreWhitePawnsTooFarToPromote())
+                if (n[COUNT_WHITE_PAWNS] == 0 || (!bVerification && AreWhitePawnsTooFarToPromote()))
                     return -1;
             } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0) {
                 if (n[COUNT_WHITE_PAWNS] == 0) {
-                    mark();
+                    if (mark())
+                        return 1;
                     const int around = CountBlackMenNextToKing(*this);
                     if (around == 0)
                         return -1;
@@ -414,7 +446,8 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
                 }
             } else if (n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_WHITE_BISHOPS] == 0) {
                 if (n[COUNT_WHITE_PAWNS] == 0) {
-                    mark();
+                    if (mark())
+                        return 1;
                     const int kingFile = FileOf(kingField);
                     // In a corner one black man of its own can wall the king in for a knight mate
                     // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
@@ -432,6 +465,9 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
         }
 
         // Wrong bishop with rook-file pawns: the black king in the corner region holds the draw.
+        // Verification keeps neither these rules nor the register probe.
+        if constexpr (bVerification)
+            return 1;
         int lastPawn = -1;
         if (m_shState & STATE_WRONG_BISHOP) {
             if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0) {
@@ -473,7 +509,7 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
     const bool bThisCaptured = captured != 0;
     const bool bWhiteChangedMaterial = before && (whitePromotion != 0 || (before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
                                                                           before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0));
-    if (pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
+    if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
         (bThisCaptured || bWhiteChangedMaterial) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
         if (m_nSpecialHeuristics & SH_SINGLEQUEENMATE) {
             ProbeGlobalRegisterAfterMaterialChange<false>();
@@ -510,10 +546,30 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
         }
     }
 
-    // 14.
-    context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+    // 14. Outside the search only a pass writes the repetition entry.
+    if constexpr (bEngine)
+        context.m_shRepetitionPlies[m_shPliesLeft] = 0;
     return 1;
 }
 
-template int8_t TChessboard::MakeBlackMove<false>(TMove&);
-template int8_t TChessboard::MakeBlackMove<true>(TMove&);
+template <bool bSkipLegality, bool bInterface>
+int8_t TChessboard::MakeBlackMove(TMove& move)
+{
+    return MakeBlackMoveSteps<bSkipLegality, bInterface ? BLACK_MOVE_INTERFACE : BLACK_MOVE_ENGINE>(move);
+}
+
+int8_t TChessboard::MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality)
+{
+    return bSkipLegality ? MakeBlackMoveSteps<true, BLACK_MOVE_VARIANT>(move) : MakeBlackMoveSteps<false, BLACK_MOVE_VARIANT>(move);
+}
+
+int8_t TChessboard::MakeBlackMoveForVerification(TMove& move, bool)
+{
+    // The legality tests always run here.
+    return MakeBlackMoveSteps<false, BLACK_MOVE_VERIFICATION>(move);
+}
+
+template int8_t TChessboard::MakeBlackMove<false, false>(TMove&);
+template int8_t TChessboard::MakeBlackMove<true, false>(TMove&);
+template int8_t TChessboard::MakeBlackMove<false, true>(TMove&);
+template int8_t TChessboard::MakeBlackMove<true, true>(TMove&);

@@ -31,10 +31,6 @@ void LowerCount(uint8_t& count)
 // promoted-figure rules run less often and never cut more.
 bool IsPromotedBlackFigureStandIn(const TChessboard*, uint8_t) { return true; }
 
-// STAND-IN: the real count (black figures next to the black king in thin White material)
-// only keeps a move-ordering flag; 0 clears that flag after a minor promotion.
-uint8_t CountBlackFiguresAroundBlackKingStandIn(const TChessboard&) { return 0; }
-
 // STAND-IN: the real test looks for a flight field of the black king with the king lifted;
 // false makes the hopeless-material rule refuse fewer moves, never more.
 bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int, int) { return false; }
@@ -42,6 +38,20 @@ bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int, int) { return f
 // STAND-IN: the real test asks whether Black can take a white queen (or rook); true keeps the
 // edge heuristics as they are instead of relaxing them on the fly.
 bool IsWhiteHeavyFigureEnPriseStandIn(const TChessboard&, uint8_t) { return true; }
+
+// The copies of the one White make-move routine.
+enum : int {
+    WHITE_MOVE_ENGINE,          // the search
+    WHITE_MOVE_INTERFACE,       // user commands, the front end and the file reader
+    WHITE_MOVE_VERIFICATION,    // checking precalculated data
+    WHITE_MOVE_TRIAL,           // the mate probes: the mechanics, legality and check state only
+    WHITE_MOVE_TRIAL_INTERFACE, // the same for the interface's own short tests
+};
+
+// Copies that leave out the root removal of the black bishop in mode 3, the king's refusal
+// under the single-queen mate and the refusal of a bare-king capture.
+constexpr bool IsInterfaceKind(int kind) { return kind == WHITE_MOVE_INTERFACE || kind == WHITE_MOVE_TRIAL_INTERFACE; }
+constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind == WHITE_MOVE_TRIAL_INTERFACE; }
 
 } // namespace
 
@@ -151,8 +161,12 @@ void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPa
 template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool);
 template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool);
 
-bool TChessboard::MakeWhiteMove(TMove& move)
+template <int nKind>
+bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 {
+    constexpr bool bInterface = IsInterfaceKind(nKind);
+    constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
+    constexpr bool bTrial = IsTrialKind(nKind);
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
@@ -168,7 +182,7 @@ bool TChessboard::MakeWhiteMove(TMove& move)
         return false;
 
     // 1. One-colour play.
-    switch (m_cCaptures & 3) {
+    switch (bVerification ? 0 : m_cCaptures & 3) {
     case ONE_COLOR_WHITE_FIELDS_ONLY:
     case ONE_COLOR_BLACK_FIELDS_ONLY:
         if (FieldColour(to) != (m_cCaptures & 1))
@@ -177,7 +191,7 @@ bool TChessboard::MakeWhiteMove(TMove& move)
             return false;
         break;
     case ONE_COLOR_SEPARATED_BLACK_BISHOP:
-        if (m_shPliesLeft == m_shPliesAtRoot)
+        if (!bInterface && m_shPliesLeft == m_shPliesAtRoot)
             for (int f = 0; f < 64; ++f)
                 if (m_cFields[f] == BLACK_BISHOP) {
                     m_cFields[f] = 0;
@@ -214,12 +228,14 @@ bool TChessboard::MakeWhiteMove(TMove& move)
     if (promotion) {
         m_cFields[to] = static_cast<uint8_t>(FIGURE_WHITE + promotion);
         UpdateCountsOnWhitePromotion(move);
-        if (promotion == FIGURE_QUEEN)
-            m_shState |= STATE_QUEEN_PROMOTED;
-        if (promotion & FIGURE_ROOK)
-            m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
-        else if ((m_shNodeFlags & NODE_FLAG_MINOR_PROMOTION_WEIGHT) && CountBlackFiguresAroundBlackKingStandIn(*this) == 0)
-            m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
+        if constexpr (!bVerification) {
+            if (promotion == FIGURE_QUEEN)
+                m_shState |= STATE_QUEEN_PROMOTED;
+            if (promotion & FIGURE_ROOK)
+                m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
+            else if ((m_shNodeFlags & NODE_FLAG_MINOR_PROMOTION_WEIGHT) && CountBlackFiguresAroundBlackKing() == 0)
+                m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
+        }
     } else {
         m_cFields[to] = moving;
     }
@@ -269,8 +285,9 @@ bool TChessboard::MakeWhiteMove(TMove& move)
             else
                 m_cWhiteRooks[1] = target;
         }
-        if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context.m_SingleQueenMateWhiteFields.Contains(from))
-            return false;
+        if constexpr (!bInterface && !bVerification)
+            if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context.m_SingleQueenMateWhiteFields.Contains(from))
+                return false;
         if (IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
             return false;
         m_cWhiteKingFile = static_cast<int8_t>(FileOf(to));
@@ -322,6 +339,8 @@ bool TChessboard::MakeWhiteMove(TMove& move)
             context.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField;
             m_cCaptures = static_cast<uint8_t>(m_cCaptures + 0x10);
         }
+    }
+    if (captured && !bVerification) {
         const uint16_t promoted = m_shState & STATE_PROMOTED_BLACK_COUNT;
         if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && IsPromotedBlackFigureStandIn(m_pPrevious, to))
             m_shState = static_cast<uint16_t>(m_shState - 1);
@@ -330,7 +349,8 @@ bool TChessboard::MakeWhiteMove(TMove& move)
         if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] +
                 n[COUNT_BLACK_PAWNS] ==
             0) {
-            if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_PAWNS] == 0) {
+            if (!bInterface &&
+                n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_PAWNS] == 0) {
                 // Bishops alone mate only when they stand on fields of both colours.
                 int first = -1;
                 bool bBothColours = false;
@@ -375,10 +395,14 @@ bool TChessboard::MakeWhiteMove(TMove& move)
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;
+    if constexpr (bTrial) {
+        m_cWhiteKingCheck = -1;
+        return true;
+    }
 
     // 9. After a capture.
     if (captured) {
-        if (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
+        if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
             bool bFound = false;
             for (uint8_t& blocked : m_cBlockedFigures)
                 if (blocked == captureField) {
@@ -394,13 +418,14 @@ bool TChessboard::MakeWhiteMove(TMove& move)
             }
         }
 
-        ProbeGlobalRegisterAfterMaterialChange<true>();
+        if constexpr (!bVerification)
+            ProbeGlobalRegisterAfterMaterialChange<true>();
 
         const uint8_t* n = m_cFigureCounts;
         const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
         const int blackHeavy = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
         // Knights alone cannot force mate: such a capture is kept only when it mates at once.
-        if (pliesLeft > 1 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_BLACK_PAWNS] == 0 && n[COUNT_WHITE_BISHOPS] == 0 &&
+        if (!bInterface && pliesLeft > 1 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_BLACK_PAWNS] == 0 && n[COUNT_WHITE_BISHOPS] == 0 &&
             n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_KNIGHTS] <= 2) {
             const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
             if (blackFigures == 0) {
@@ -430,7 +455,7 @@ bool TChessboard::MakeWhiteMove(TMove& move)
             }
         }
 
-        if (context.m_bAutoRelaxEdgeHeuristics && !(captured & FIGURE_PAWN)) {
+        if (!bVerification && context.m_bAutoRelaxEdgeHeuristics && !(captured & FIGURE_PAWN)) {
             const uint32_t h = m_nSpecialHeuristics;
             if (h & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) {
                 const bool bAssert = (h & SH_ASSERTBLACKKINGSURROUNDED) != 0;
@@ -472,6 +497,11 @@ bool TChessboard::MakeWhiteMove(TMove& move)
         }
     }
 
+    if constexpr (bVerification) {
+        m_cWhiteKingCheck = -1;
+        return true;
+    }
+
     // 10. The first White move without the sort-indication flag.
     if ((m_shState & STATE_NO_WHITE_MOVE_YET) && !(move.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION))
         m_shState &= ~STATE_NO_WHITE_MOVE_YET;
@@ -503,3 +533,25 @@ bool TChessboard::MakeWhiteMove(TMove& move)
     m_cWhiteKingCheck = -1;
     return true;
 }
+
+template <bool bInterface>
+bool TChessboard::MakeWhiteMove(TMove& move)
+{
+    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_INTERFACE : WHITE_MOVE_ENGINE>(move);
+}
+
+template <bool bInterface>
+bool TChessboard::TryMakeWhiteMove(TMove& move)
+{
+    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_TRIAL_INTERFACE : WHITE_MOVE_TRIAL>(move);
+}
+
+bool TChessboard::MakeWhiteMoveForVerification(TMove& move)
+{
+    return MakeWhiteMoveSteps<WHITE_MOVE_VERIFICATION>(move);
+}
+
+template bool TChessboard::MakeWhiteMove<false>(TMove&);
+template bool TChessboard::MakeWhiteMove<true>(TMove&);
+template bool TChessboard::TryMakeWhiteMove<false>(TMove&);
+template bool TChessboard::TryMakeWhiteMove<true>(TMove&);

@@ -1,0 +1,539 @@
+// Mate in one: the checking geometry of every White figure walked field by field, each candidate
+// tried at once; no move list is built. Also the one-move mate test with a follow-up and the
+// plain mate in two over all moves.
+#include "board/castling_rule.h"
+#include "board/chessboard.h"
+#include "board/pin_rule.h"
+#include "board/startup_tables.h"
+#include "board/tables.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_NO_MATE_SHORTCUTS = 0x20;
+
+// Every field strictly between a and b (on one line) is empty; `vacated` counts as empty.
+bool IsPathClear(const uint8_t* fields, int a, int b, int vacated = -1)
+{
+    const int d = DirectionBetween(a, b);
+    if (d < 0)
+        return false;
+    const int step = DIRECTION_OFFSET[d];
+    for (int s = a + step; s != b; s += step)
+        if (fields[s] && s != vacated)
+            return false;
+    return true;
+}
+
+bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
+bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
+bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
+
+// The walk over White's checking moves for one board. Each candidate is probed the moment the
+// geometry yields it; a probe that mates ends the walk.
+class TMateInOneWalk {
+public:
+    explicit TMateInOneWalk(TChessboard& board)
+        : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
+          m_nKingRank(board.m_cBlackKingRank)
+    {
+    }
+
+    // White not in check. bPawnsOnly: the figure-count shortcut leaves only the pawns' direct
+    // checks and everybody's discovered checks.
+    bool Run(bool bPawnsOnly)
+    {
+        for (int s = 0; s < 64; ++s) {
+            const uint8_t code = m_pFields[s];
+            if (!IsWhiteFigure(code))
+                continue;
+            switch (code) {
+            case WHITE_KING:
+                if ((!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING))
+                    return true;
+                break;
+            case WHITE_PAWN:
+                if (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN))
+                    return true;
+                break;
+            case WHITE_BISHOP:
+                if ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks(s, FIGURE_BISHOP))
+                    return true;
+                break;
+            case WHITE_ROOK:
+                if ((!bPawnsOnly && RookChecks(s)) || DiscoveredChecks(s, FIGURE_ROOK))
+                    return true;
+                break;
+            case WHITE_QUEEN:
+                if (!bPawnsOnly && QueenChecks(s))
+                    return true;
+                break;
+            case WHITE_KNIGHT:
+                if ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT))
+                    return true;
+                break;
+            default:
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool Probe(int from, int to, uint8_t promotion = 0)
+    {
+        return m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion);
+    }
+
+    // Castling that checks with the rook along the f- or d-file.
+    bool KingChecks(int s)
+    {
+        if (s != 4)
+            return false;
+        if (m_nKingFile == 5 && IsPathClear(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) &&
+            m_Board.ProbeMateByCastling(6))
+            return true;
+        return m_nKingFile == 3 && IsPathClear(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
+               m_Board.ProbeMateByCastling(2);
+    }
+
+    // The black pawn that has just made its double step onto the field beside the pawn on s, or -1.
+    int EnPassantVictim(int s) const
+    {
+        if (RankOf(s) != 4 || !m_Board.m_pPrevious)
+            return -1;
+        const TMove& last = m_Board.m_LastMove;
+        if (last.m_cFrom != last.m_cTo + 16 || last.m_cTo >= 64 || m_pFields[last.m_cTo] != BLACK_PAWN)
+            return -1;
+        if (RankOf(last.m_cTo) != 4 || std::abs(FileOf(last.m_cTo) - FileOf(s)) != 1)
+            return -1;
+        return last.m_cTo;
+    }
+
+    bool PawnChecks(int s)
+    {
+        const int file = FileOf(s), rank = RankOf(s);
+        const int victim = EnPassantVictim(s);
+
+        // En passant that opens a diagonal or the fifth rank through the taken pawn.
+        if (victim >= 0) {
+            const int d = DirectionBetween(m_nKing, victim);
+            const bool bDiagonal = d >= 0 && IsDiagonalDirection(d);
+            if (d >= 0 && (bDiagonal || m_nKingRank == 4)) {
+                const uint8_t mask = FIGURE_WHITE | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK);
+                const int step = DIRECTION_OFFSET[d];
+                int t = m_nKing;
+                for (int n = RAY_LENGTH[m_nKing][d]; n > 0; --n) {
+                    t += step;
+                    const uint8_t code = m_pFields[t];
+                    if (!code || t == victim || t == s)
+                        continue;
+                    if ((code & mask) == mask && Probe(s, victim + 8))
+                        return true;
+                    break;
+                }
+            }
+        }
+
+        // Direct checks onto the rank below the king.
+        if (m_nKingRank - rank == 2) {
+            if (std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8]) {
+                if (Probe(s, s + 8))
+                    return true;
+            } else {
+                if (m_nKingFile == file) {
+                    if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && Probe(s, s + 7))
+                        return true;
+                    if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && Probe(s, s + 9))
+                        return true;
+                } else if (std::abs(m_nKingFile - file) == 2) {
+                    const int to = s + 8 + (m_nKingFile - file) / 2;
+                    if (IsBlackFigure(m_pFields[to]) && Probe(s, to))
+                        return true;
+                }
+                if (victim >= 0 && std::abs(FileOf(victim) - m_nKingFile) == 1 && Probe(s, victim + 8))
+                    return true;
+            }
+        }
+
+        // Double step.
+        if (rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8] && !m_pFields[s + 16] &&
+            Probe(s, s + 16))
+            return true;
+
+        // Promotions that check: straight, then taking toward file + 1, then toward file - 1.
+        if (rank == 6) {
+            if (!m_pFields[s + 8] && PromotionChecks(s, s + 8))
+                return true;
+            if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && PromotionChecks(s, s + 9))
+                return true;
+            if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && PromotionChecks(s, s + 7))
+                return true;
+        }
+        return false;
+    }
+
+    bool PromotionChecks(int s, int to)
+    {
+        if (IsWhiteFigureHeldByPin(m_Board, s, to))
+            return false;
+        const int file = FileOf(to);
+        // The pawn's own field is empty once it has moved.
+        const bool bStraightLine = (m_nKingRank == 7 || m_nKingFile == file) && IsPathClear(m_pFields, to, m_nKing, s);
+        const bool bDiagonalLine = std::abs(m_nKingFile - file) == std::abs(m_nKingRank - 7) && m_nKingRank != 7 &&
+                                   IsPathClear(m_pFields, to, m_nKing, s);
+        if (bStraightLine && (Probe(s, to, FIGURE_QUEEN) || Probe(s, to, FIGURE_ROOK)))
+            return true;
+        if (bDiagonalLine && (Probe(s, to, FIGURE_QUEEN) || Probe(s, to, FIGURE_BISHOP)))
+            return true;
+        return IsKnightJump(to, m_nKing) && Probe(s, to, FIGURE_KNIGHT);
+    }
+
+    // A line figure already on a line with the king (blocked) can only take the blocker.
+    template <typename TProbe>
+    bool CaptureOfSingleBlocker(int s, TProbe probe)
+    {
+        const int d = DirectionBetween(s, m_nKing);
+        const int step = DIRECTION_OFFSET[d];
+        int t = s + step;
+        while (t != m_nKing && !m_pFields[t])
+            t += step;
+        if (t == m_nKing || !IsBlackFigure(m_pFields[t]) || !IsPathClear(m_pFields, t, m_nKing))
+            return false;
+        return probe(t);
+    }
+
+    bool BishopChecks(int s)
+    {
+        if (FieldColour(s) != FieldColour(m_nKing))
+            return false;
+        const int file = FileOf(s), rank = RankOf(s);
+        const int df = m_nKingFile - file, dr = m_nKingRank - rank;
+        auto probe = [&](int to) { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); };
+        if (std::abs(df) == std::abs(dr))
+            return CaptureOfSingleBlocker(s, probe);
+        // The two diagonals that head toward the king: stepping toward its file when the rank
+        // distance is the smaller one, else toward its rank.
+        int steps[2][2];
+        if (std::abs(dr) < std::abs(df)) {
+            const int sf = df > 0 ? 1 : -1;
+            steps[0][0] = sf, steps[0][1] = -1;
+            steps[1][0] = sf, steps[1][1] = 1;
+        } else {
+            const int sr = dr > 0 ? 1 : -1;
+            steps[0][0] = -1, steps[0][1] = sr;
+            steps[1][0] = 1, steps[1][1] = sr;
+        }
+        for (const auto& step : steps) {
+            for (int f = file + step[0], r = rank + step[1]; f >= 0 && f < 8 && r >= 0 && r < 8; f += step[0], r += step[1]) {
+                const int t = FieldOf(f, r);
+                const uint8_t code = m_pFields[t];
+                if (IsWhiteFigure(code))
+                    break;
+                if (std::abs(m_nKingFile - f) == std::abs(m_nKingRank - r)) {
+                    if (IsPathClear(m_pFields, t, m_nKing) && probe(t))
+                        return true;
+                    break;
+                }
+                if (code)
+                    break;
+            }
+        }
+        return false;
+    }
+
+    bool RookChecks(int s)
+    {
+        const int file = FileOf(s), rank = RankOf(s);
+        auto probe = [&](int to) { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); };
+        if (file == m_nKingFile || rank == m_nKingRank)
+            return CaptureOfSingleBlocker(s, probe);
+        // The two crossing fields: the rook's file on the king's rank, the king's file on the
+        // rook's rank.
+        for (const int t : {FieldOf(file, m_nKingRank), FieldOf(m_nKingFile, rank)}) {
+            if (!IsWhiteFigure(m_pFields[t]) && IsPathClear(m_pFields, s, t) && IsPathClear(m_pFields, t, m_nKing) && probe(t))
+                return true;
+        }
+        return false;
+    }
+
+    bool QueenChecks(int s)
+    {
+        const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
+        if (entry == FIELD_PAIR_NEAR)
+            return false;
+        auto probe = [&](int to) { return !IsWhiteFigureHeldByPin(m_Board, s, to) && Probe(s, to); };
+        // On a common line the queen can only take a lone black blocker.
+        if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
+            return true;
+        const uint8_t* list = g_pFieldPairLineData + (entry & ~FIELD_PAIR_ALIGNED);
+        const int count = list[0];
+        int start = s;
+        bool bRayOpen = false;
+        for (int i = 1; i <= count; ++i) {
+            const uint8_t item = list[i];
+            if (item & FIELD_PAIR_RAY_START) {
+                start = s;
+                bRayOpen = true;
+            }
+            if (!bRayOpen)
+                continue;
+            const int t = item & 63;
+            const uint8_t code = m_pFields[t];
+            if (IsWhiteFigure(code) || !IsPathClear(m_pFields, start, t)) {
+                bRayOpen = false;
+                continue;
+            }
+            if (IsPathClear(m_pFields, t, m_nKing) && probe(t))
+                return true;
+            if (code)
+                bRayOpen = false;
+            else
+                start = t;
+        }
+        return false;
+    }
+
+    bool KnightChecks(int s)
+    {
+        const int file = FileOf(s), rank = RankOf(s);
+        const int df = m_nKingFile - file, dr = m_nKingRank - rank;
+        const int h = std::abs(df), w = std::abs(dr);
+        const int sx = df > 0 ? 1 : -1, sy = dr > 0 ? 1 : -1;
+        int targets[2][2];
+        int n = 0;
+        auto add = [&](int f, int r) {
+            targets[n][0] = f;
+            targets[n][1] = r;
+            ++n;
+        };
+        if (h == 1 && w == 1) {
+            add(file + 2 * sx, rank - sy);
+            add(file - sx, rank + 2 * sy);
+        } else if (h == 1 && w == 3) {
+            add(file + 2 * sx, rank + sy);
+            add(file - sx, rank + 2 * sy);
+        } else if (h == 3 && w == 1) {
+            add(file + 2 * sx, rank - sy);
+            add(file + sx, rank + 2 * sy);
+        } else if (h == 2 && w == 0) {
+            add(file + sx, rank + 2);
+            add(file + sx, rank - 2);
+        } else if (h == 0 && w == 2) {
+            add(file + 2, rank + sy);
+            add(file - 2, rank + sy);
+        } else if (h == 4 && w == 0) {
+            add(file + 2 * sx, rank + 1);
+            add(file + 2 * sx, rank - 1);
+        } else if (h == 0 && w == 4) {
+            add(file + 1, rank + 2 * sy);
+            add(file - 1, rank + 2 * sy);
+        } else if (h == 3 && w == 3) {
+            add(file + sx, rank + 2 * sy);
+            add(file + 2 * sx, rank + sy);
+        } else if (h == 2 && w == 4) {
+            add(file + sx, rank + 2 * sy);
+        } else if (h == 4 && w == 2) {
+            add(file + 2 * sx, rank + sy);
+        }
+        for (int i = 0; i < n; ++i) {
+            const int f = targets[i][0], r = targets[i][1];
+            if (f < 0 || f > 7 || r < 0 || r > 7 || IsWhiteFigure(m_pFields[FieldOf(f, r)]))
+                continue;
+            if (m_Board.ProbeMateByKnightMove(file, rank, f, r))
+                return true;
+        }
+        return false;
+    }
+
+    // The figure on s screens a white line figure from the king: every move of it is tried.
+    bool DiscoveredChecks(int s, uint8_t type)
+    {
+        const int d = DirectionBetween(m_nKing, s);
+        if (d < 0)
+            return false;
+        const bool bDiagonal = IsDiagonalDirection(d);
+        if (type == (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK))
+            return false;
+        const uint8_t* counts = m_Board.m_cFigureCounts;
+        if (counts[COUNT_WHITE_QUEENS] + counts[bDiagonal ? COUNT_WHITE_BISHOPS : COUNT_WHITE_ROOKS] == 0)
+            return false;
+        if (RAY_LENGTH[s][d] == 0 || !IsPathClear(m_pFields, m_nKing, s))
+            return false;
+        const uint8_t mask = FIGURE_WHITE | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK);
+        const int step = DIRECTION_OFFSET[d];
+        int t = s;
+        uint8_t behind = 0;
+        for (int n = RAY_LENGTH[s][d]; n > 0 && !behind; --n) {
+            t += step;
+            behind = m_pFields[t];
+        }
+        if ((behind & mask) != mask)
+            return false;
+
+        TMove moves[16];
+        uint8_t count = 0;
+        const int file = FileOf(s), rank = RankOf(s);
+        switch (type) {
+        case FIGURE_KING: count = m_Board.GenerateWhiteKingMoves(file, rank, moves); break;
+        case FIGURE_PAWN: count = m_Board.GenerateWhitePawnMovesForMateTest(file, rank, moves); break;
+        case FIGURE_ROOK: count = m_Board.GenerateWhiteRookMoves(static_cast<uint8_t>(s), moves); break;
+        case FIGURE_BISHOP: count = m_Board.GenerateWhiteBishopMoves(static_cast<uint8_t>(s), moves); break;
+        default: count = m_Board.GenerateWhiteKnightMoves(file, rank, moves); break;
+        }
+        for (int i = 0; i < count; ++i)
+            if (Probe(moves[i].m_cFrom, moves[i].m_cTo, moves[i].m_cPromotion & FIGURE_TYPE_MASK))
+                return true;
+        return false;
+    }
+
+    TChessboard& m_Board;
+    const uint8_t* m_pFields;
+    const int m_nKing;
+    const int m_nKingFile;
+    const int m_nKingRank;
+};
+
+} // namespace
+
+template <bool bInterface>
+bool TChessboard::SearchWhiteMateInOne()
+{
+    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || m_cBlackKingFile < 0 ||
+        m_cBlackKingFile > 7 || m_cBlackKingRank < 0 || m_cBlackKingRank > 7)
+        return false;
+
+    // In check only the replies count.
+    if (m_cWhiteKingCheck != -1) {
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateWhiteCheckReplies(replies);
+        for (int i = 0; i < count; ++i)
+            if (ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, replies[i].m_cPromotion & FIGURE_TYPE_MASK))
+                return true;
+        return false;
+    }
+
+    // With little White material and the black king inside the board, its flight fields
+    // exclude a mate or leave only pawn checks to try.
+    bool bPawnsOnly = false;
+    const uint8_t* n = m_cFigureCounts;
+    const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if (n[COUNT_WHITE_QUEENS] == 0 && !(m_shNodeFlags & NODE_FLAG_NO_MATE_SHORTCUTS) && m_bWhiteFigureListsValid &&
+        pieces <= 1 && m_cBlackKingFile != 0 && m_cBlackKingFile != 7 && m_cBlackKingRank != 0 && m_cBlackKingRank != 7) {
+        bool bPawnOnSeventh = false;
+        for (int s = 48; s < 56 && !bPawnOnSeventh; ++s)
+            bPawnOnSeventh = (m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+        if (!bPawnOnSeventh) {
+            uint8_t bTwoOnDiagonal = 0, bThreeOnRank = 0;
+            const uint8_t flights = MapBlackKingFlightFields(bTwoOnDiagonal, bThreeOnRank);
+            if (pieces == 0) {
+                if (flights >= 1)
+                    return false;
+            } else if (n[COUNT_WHITE_ROOKS]) {
+                if (flights >= 3)
+                    return false;
+            } else if (n[COUNT_WHITE_BISHOPS]) {
+                if (flights >= 3)
+                    return false;
+                bPawnsOnly = flights == 2 && !bTwoOnDiagonal;
+            } else {
+                if (flights >= 4 || (flights == 3 && !bThreeOnRank))
+                    return false;
+                bPawnsOnly = flights == 3;
+            }
+        }
+    }
+    return TMateInOneWalk(*this).Run(bPawnsOnly);
+}
+
+template bool TChessboard::SearchWhiteMateInOne<false>();
+template bool TChessboard::SearchWhiteMateInOne<true>();
+
+bool TChessboard::HasWhiteMateInOne()
+{
+    return SearchWhiteMateInOne<false>();
+}
+
+bool TChessboard::FindWhiteMateInOne()
+{
+    return SearchWhiteMateInOne<true>();
+}
+
+bool TChessboard::IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion)
+{
+    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    TChessboard* copy = CopyToNextSlot();
+    TMove move{from, to, promotion, 0};
+    if (!copy->MakeWhiteMove(move) || copy->m_cBlackKingCheck == -1)
+        return false;
+    if (!copy->CanBlackAnswerCheck())
+        return true;
+    if (m_shPliesLeft > 1) {
+        const int checker = copy->m_cBlackKingCheck;
+        if (checker == 64 || !copy->IsFieldDefendedByBlack(FileOf(checker), RankOf(checker)))
+            return copy->DoesEveryBlackMoveAllowMateInOne();
+    }
+    return false;
+}
+
+bool TChessboard::IsWhiteMoveMate(uint8_t from, uint8_t to)
+{
+    return IsWhiteMoveMate(from, to, 0);
+}
+
+bool TChessboard::IsWhiteMoveMate(int fromFile, int fromRank, int toFile, int toRank)
+{
+    return IsWhiteMoveMate(FieldOf(fromFile, fromRank), FieldOf(toFile, toRank), 0);
+}
+
+bool TChessboard::IsWhiteMoveMate(uint8_t kingTarget)
+{
+    return IsWhiteMoveMate(4, kingTarget, 0);
+}
+
+bool TChessboard::HasWhiteMateInTwoExhaustive()
+{
+    if (!m_pAnalysisContext || m_shPliesLeft < 3 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    TMove whiteMoves[MAX_MOVES];
+    int whiteCount = 0;
+    if (m_cWhiteKingCheck != -1) {
+        whiteCount = GenerateWhiteCheckReplies(whiteMoves);
+    } else {
+        for (int s = 0; s < 64 && whiteCount < MAX_MOVES - 32; ++s)
+            if (IsWhiteFigure(m_cFields[s]))
+                whiteCount += GenerateWhiteFigureMoves(static_cast<uint8_t>(s), whiteMoves + whiteCount);
+    }
+    for (int i = 0; i < whiteCount; ++i) {
+        TChessboard* afterWhite = CopyToNextSlot();
+        TMove whiteMove = whiteMoves[i];
+        if (!afterWhite->MakeWhiteMove(whiteMove))
+            continue;
+        TMove replies[MAX_MOVES];
+        int replyCount = 0;
+        if (afterWhite->m_cBlackKingCheck != -1) {
+            replyCount = afterWhite->GenerateBlackCheckReplies(replies);
+        } else {
+            for (int s = 0; s < 64 && replyCount < MAX_MOVES - 32; ++s)
+                if (IsBlackFigure(afterWhite->m_cFields[s]))
+                    replyCount += afterWhite->GenerateBlackFigureMoves(static_cast<uint8_t>(s), replies + replyCount);
+        }
+        bool bLegalReply = false, bRefuted = false;
+        for (int j = 0; j < replyCount && !bRefuted; ++j) {
+            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
+            TMove reply = replies[j];
+            const int8_t result = afterBlack->MakeBlackMove(reply, false);
+            if (result == 0)
+                continue;
+            bLegalReply = true;
+            bRefuted = result < 0 || !afterBlack->FindWhiteMateInOne();
+        }
+        if (bRefuted)
+            continue;
+        if (bLegalReply || afterWhite->m_cBlackKingCheck != -1)
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,229 @@
+// Trial moves, mate probes, the mate-in-one test and its relatives on hand-built positions.
+#include "board/position_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TChessboard> Position(const std::string& pieces, uint16_t plies)
+{
+    auto board = std::make_unique<TChessboard>(true);
+    SetUpPosition(*board, pieces, plies);
+    board->UpdateCheckStates();
+    return board;
+}
+
+bool Try(TChessboard& board, TMove move, bool bInterface = false)
+{
+    TChessboard* slot = board.CopyToNextSlot();
+    return bInterface ? slot->TryMakeWhiteMove<true>(move) : slot->TryMakeWhiteMove(move);
+}
+
+// Black's last move was a double step: the board follows a previous one.
+void AfterDoubleStep(TChessboard& board, TChessboard& previous, const char* from, const char* to)
+{
+    board.m_pPrevious = &previous;
+    board.m_LastMove = Mv(from, to);
+}
+
+bool SameRecord(const TChessboard& a, const unsigned char* bytes)
+{
+    return std::memcmp(static_cast<const void*>(&a), bytes, sizeof(TChessboard)) == 0;
+}
+
+} // namespace
+
+TEST(TrialMove, OneColourPlay)
+{
+    auto board = Position("Kh2 Rd1 Pe2 Pd2 kh8", 5);
+    board->m_cCaptures = 1; // white fields only
+    EXPECT_FALSE(Try(*board, Mv("d1", "a1")));
+    EXPECT_TRUE(Try(*board, Mv("d1", "b1")));
+    EXPECT_FALSE(Try(*board, Mv("e2", "e4"))); // right colour, but no double steps
+    board->m_cCaptures = 2;
+    EXPECT_FALSE(Try(*board, Mv("d2", "d4")));
+    EXPECT_TRUE(Try(*board, Mv("d1", "a1")));
+}
+
+TEST(TrialMove, EnPassantThatOpensTheFifthRank)
+{
+    TChessboard previous;
+    auto board = Position("Ka5 Pb5 pc5 rh5 ke8", 5);
+    AfterDoubleStep(*board, previous, "c7", "c5");
+    EXPECT_FALSE(Try(*board, Mv("b5", "c6")));
+
+    auto open = Position("Ka5 Pb5 pc5 ke8", 5);
+    AfterDoubleStep(*open, previous, "c7", "c5");
+    TMove move = Mv("b5", "c6");
+    TChessboard* slot = open->CopyToNextSlot();
+    ASSERT_TRUE(slot->TryMakeWhiteMove(move));
+    EXPECT_EQ(move.m_cValue, 1);
+    EXPECT_EQ(slot->m_cFields[F("c5")], 0);
+    EXPECT_EQ(slot->m_cFigureCounts[COUNT_BLACK_PAWNS], 0);
+}
+
+TEST(TrialMove, BareKingCaptures)
+{
+    // One bishop left: the engine copy refuses, the interface copy makes it and marks the bare king.
+    auto single = Position("Kc3 Bd4 ne5 ke8", 5);
+    EXPECT_FALSE(Try(*single, Mv("d4", "e5")));
+    TChessboard* slot = single->CopyToNextSlot();
+    TMove move = Mv("d4", "e5");
+    ASSERT_TRUE(slot->TryMakeWhiteMove<true>(move));
+    EXPECT_TRUE(slot->m_shNodeFlags & 0x400);
+
+    // Bishops on both colours can still mate.
+    auto pair = Position("Kc3 Bd4 Be4 ne5 ke8", 5);
+    EXPECT_TRUE(Try(*pair, Mv("d4", "e5")));
+    EXPECT_TRUE(Try(*pair, Mv("d4", "e5"), true));
+}
+
+TEST(TrialMove, CastlingAfterTheRookWentAwayAndBack)
+{
+    for (const bool bRookMoved : {true, false}) {
+        auto root = Position("Ke1 Rh1 Pa2 ke8", 9);
+        root->m_pAnalysisContext->m_pRootBoard = root.get();
+        const TMove line[4] = {bRookMoved ? Mv("h1", "h2") : Mv("a2", "a3"), Mv("e8", "d8"),
+                               bRookMoved ? Mv("h2", "h1") : Mv("a3", "a4"), Mv("d8", "e8")};
+        TChessboard* board = root.get();
+        for (int i = 0; i < 4; ++i) {
+            TChessboard* slot = board->CopyToNextSlot();
+            TMove move = line[i];
+            ASSERT_TRUE(i % 2 == 0 ? slot->MakeWhiteMove(move) : slot->MakeBlackMove(move, false) == 1);
+            board = slot;
+        }
+        EXPECT_EQ(Try(*board, Mv("e1", "g1")), !bRookMoved);
+    }
+}
+
+TEST(TrialMove, KnightCheckThatUncoversARook)
+{
+    // Nd6 checks and opens the e-file: a double check, so cxd6 is no answer and it is mate.
+    auto board = Position("Kg1 Re1 Ne4 ke8 rd8 rf8 pd7 pc7", 5);
+    TChessboard* slot = board->CopyToNextSlot();
+    TMove move = Mv("e4", "d6");
+    ASSERT_TRUE(slot->TryMakeWhiteMove(move));
+    EXPECT_EQ(slot->m_cBlackKingCheck, 64);
+
+    alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(board.get()), sizeof(TChessboard));
+    EXPECT_TRUE(board->ProbeMateByKnightMove(4, 3, 3, 5));
+    EXPECT_TRUE(SameRecord(*board, before));
+    EXPECT_TRUE(board->ProbeMateByTrialMove(F("e4"), F("d6")));
+    EXPECT_TRUE(board->HasWhiteMateInOne());
+    EXPECT_TRUE(SameRecord(*board, before));
+}
+
+TEST(TrialMove, InPlaceProbesLeaveTheBoardAsItWas)
+{
+    auto board = Position("Kh1 Rd1 Nc5 ka8 pa7 pb7", 5);
+    alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(board.get()), sizeof(TChessboard));
+    EXPECT_TRUE(board->ProbeMateByRookMove(3, 0, 3, 7));    // Rd8 mates on the back rank
+    EXPECT_FALSE(board->ProbeMateByKnightMove(2, 4, 1, 5)); // Nb6 is taken by the a-pawn
+    EXPECT_TRUE(SameRecord(*board, before));
+}
+
+TEST(MateInOne, InCheckOnlyTheRepliesCount)
+{
+    EXPECT_TRUE(Position("Ka1 Re1 kg8 pf7 pg7 ph7", 5)->HasWhiteMateInOne());
+    auto board = Position("Ka1 Re1 kg8 pf7 pg7 ph7 bb2", 5);
+    ASSERT_NE(board->m_cWhiteKingCheck, -1);
+    EXPECT_FALSE(board->HasWhiteMateInOne());
+    EXPECT_FALSE(board->FindWhiteMateInOne());
+}
+
+TEST(MateInOne, FigureCountShortcuts)
+{
+    // Whether the mate test tried a pawn check (through a copy in the stack slot, which keeps a
+    // mark otherwise).
+    auto triedSomething = [](const std::string& pieces) {
+        auto board = Position(pieces, 5);
+        TChessboard& slot = board->m_pAnalysisContext->m_pBoards[5];
+        slot.m_shPliesAtRoot = 0xBEEF;
+        EXPECT_FALSE(board->HasWhiteMateInOne()) << pieces;
+        return slot.m_shPliesAtRoot != 0xBEEF;
+    };
+    // Black king e5 with three flights (e6, f5, f6) against a lone rook: no trial at all.
+    EXPECT_FALSE(triedSomething("Ke3 Rd1 Pf3 ke5"));
+    // On the h-file or with a pawn on the 7th rank the shortcut is off.
+    EXPECT_TRUE(triedSomething("Kf2 Rd1 Pg3 kh5"));
+    EXPECT_TRUE(triedSomething("Ke3 Rd1 Pf3 Pa7 ke5"));
+}
+
+TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
+{
+    // c8=N checks and opens the 7th rank for the rook: mate. c8=Q only uncovers the rook.
+    auto board = Position("Kh1 Ra7 Pc7 ke7 rd8 be8 rf8 pe6 pf6", 5);
+    EXPECT_TRUE(board->HasWhiteMateInOne());
+    board->m_shPliesLeft = 1;
+    EXPECT_TRUE(board->IsWhiteMoveMate(F("c7"), F("c8"), FIGURE_KNIGHT));
+    EXPECT_FALSE(board->IsWhiteMoveMate(F("c7"), F("c8"), FIGURE_QUEEN));
+}
+
+TEST(MateInOne, WhiteMoveMateWithFollowUp)
+{
+    // Ng6 is a double check with the one reply Kh7, after which Rh1 mates.
+    auto board = Position("Kf7 Rb1 Ba1 Ne5 kh8", 1);
+    EXPECT_FALSE(board->IsWhiteMoveMate(F("e5"), F("g6")));
+    board->m_shPliesLeft = 3;
+    EXPECT_TRUE(board->IsWhiteMoveMate(F("e5"), F("g6")));
+    EXPECT_TRUE(board->IsWhiteMoveMate(FileOf(F("b1")), RankOf(F("b1")), FileOf(F("h1")), RankOf(F("h1"))));
+    EXPECT_FALSE(board->IsWhiteMoveMate(F("b1"), F("b8")));
+}
+
+TEST(MateInOne, ExhaustiveMateInTwo)
+{
+    EXPECT_TRUE(Position("Kf7 Rb1 Ba1 Ne5 kh8", 3)->HasWhiteMateInTwoExhaustive());
+    // Ka6 would leave Black without a move but not in check: stalemate, and nothing else mates.
+    EXPECT_FALSE(Position("Kb6 Pa7 ka8", 3)->HasWhiteMateInTwoExhaustive());
+    // Qd7 Kb8 Qb7 mate.
+    EXPECT_TRUE(Position("Kc6 Qd5 ka8", 3)->HasWhiteMateInTwoExhaustive());
+}
+
+TEST(MateInOne, EveryBlackMoveAllowsMateInOne)
+{
+    // Stalemate: false; mate: true.
+    EXPECT_FALSE(Position("Kb6 Qc7 ka8", 2)->DoesEveryBlackMoveAllowMateInOne());
+    EXPECT_TRUE(Position("Kb6 Qb7 ka8", 2)->DoesEveryBlackMoveAllowMateInOne());
+    // The only move Kb8 is met by Qb7 mate.
+    EXPECT_TRUE(Position("Kc6 Qd7 ka8", 2)->DoesEveryBlackMoveAllowMateInOne());
+    // Rb2 guards b7.
+    EXPECT_FALSE(Position("Kc6 Qd7 ka8 rh2", 2)->DoesEveryBlackMoveAllowMateInOne());
+}
+
+TEST(MateInOne, BlackKingFlightMap)
+{
+    struct TCase {
+        const char* m_pPieces;
+        uint8_t m_cFlights;
+        int m_nTwoFlag;   // -1 not written
+        int m_nThreeFlag; // -1 not written
+    };
+    const TCase cases[] = {
+        {"Ke3 ke5", 5, -1, -1},
+        {"Ke3 Ra6 ke5", 2, 0, -1},          // d5 and f5
+        {"Ke3 ke5 pd6 pf6 pf5", 2, 1, -1},  // d5 and e6
+        {"Ke3 ke5 pd5 pf5", 3, -1, 1},      // d6, e6, f6
+        {"Ke3 ke5 pd5 pf6", 3, -1, 0},      // d6, e6, f5
+        {"Ke3 Nc3 ke5 Pd6", 4, -1, -1},     // an undefended white pawn is a flight
+    };
+    for (const TCase& c : cases) {
+        auto board = Position(c.m_pPieces, 5);
+        uint8_t two = 0xEE, three = 0xEE;
+        EXPECT_EQ(board->MapBlackKingFlightFields(two, three), c.m_cFlights) << c.m_pPieces;
+        EXPECT_EQ(two, c.m_nTwoFlag < 0 ? 0xEE : c.m_nTwoFlag) << c.m_pPieces;
+        EXPECT_EQ(three, c.m_nThreeFlag < 0 ? 0xEE : c.m_nThreeFlag) << c.m_pPieces;
+    }
+}
+
+TEST(MateInOne, FieldDefendedByBlack)
+{
+    EXPECT_TRUE(Position("Kh1 Rd7 ke8", 5)->IsFieldDefendedByBlack(3, 6)); // the king takes
+    EXPECT_FALSE(Position("Kh1 Rd7 Bb5 ke8", 5)->IsFieldDefendedByBlack(3, 6));
+    EXPECT_TRUE(Position("Kh1 Rd7 Bb5 ke8 nb8", 5)->IsFieldDefendedByBlack(3, 6));
+    EXPECT_FALSE(Position("Kh1 Rd4 ke8", 5)->IsFieldDefendedByBlack(3, 3));
+}

@@ -1,0 +1,251 @@
+// The mate-in-one test against brute force over thousands of random positions: every legal White
+// move made with the engine's make-move, then Black's replies tried one by one on plain fields.
+// The tested board must come back byte for byte, and the test must not allocate.
+#include "board/white_move_reference.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+std::atomic<bool> g_bCountAllocations{false};
+std::atomic<long> g_nAllocations{0};
+
+void* CountedMalloc(std::size_t size) noexcept
+{
+    if (g_bCountAllocations.load(std::memory_order_relaxed))
+        g_nAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void* CountedAllocation(std::size_t size)
+{
+    if (void* p = CountedMalloc(size))
+        return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+// Replacements for this test program that count while a test asks them to; every plain form
+// of new and delete is replaced so that allocation and release always pair up.
+void* operator new(std::size_t size) { return CountedAllocation(size); }
+void* operator new[](std::size_t size) { return CountedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return CountedMalloc(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace white_reference;
+
+bool HasBlockedPawn(const uint8_t* fields)
+{
+    for (int s = 0; s < 64; ++s)
+        if (fields[s] & FIGURE_BLOCKED)
+            return true;
+    return false;
+}
+
+// Does Black, to move on these fields, have a legal move? whiteDoubleStep: the field of a white
+// pawn that has just made its double step, or -1.
+bool BlackHasLegalMove(const uint8_t* fields, int whiteDoubleStep)
+{
+    auto legal = [&](int from, int to, int taken) {
+        uint8_t copy[64];
+        std::copy(fields, fields + 64, copy);
+        if (taken >= 0)
+            copy[taken] = 0;
+        copy[to] = copy[from];
+        copy[from] = 0;
+        return !RefAttacked(copy, FindCode(copy, BLACK_KING), FIGURE_WHITE, true);
+    };
+    auto free = [&](int s) { return !(fields[s] & FIGURE_BLACK); };
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t code = fields[s];
+        if (!(code & FIGURE_BLACK))
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        const int type = code & FIGURE_TYPE_MASK;
+        if (type == FIGURE_PAWN) {
+            if (r > 0 && !fields[s - 8] && legal(s, s - 8, -1))
+                return true;
+            if (r == 6 && !fields[s - 8] && !fields[s - 16] && legal(s, s - 16, -1))
+                return true;
+            for (int df : {-1, 1}) {
+                if (f + df < 0 || f + df > 7 || r == 0)
+                    continue;
+                const int to = s - 8 + df;
+                if ((fields[to] & FIGURE_WHITE) && legal(s, to, -1))
+                    return true;
+                if (whiteDoubleStep == s + df && r == 3 && legal(s, to, s + df))
+                    return true;
+            }
+            continue;
+        }
+        for (int to = 0; to < 64; ++to) {
+            if (to == s || !free(to))
+                continue;
+            const int df = FileOf(to) - f, dr = RankOf(to) - r;
+            bool reach = false;
+            if (type == FIGURE_KING)
+                reach = std::abs(df) <= 1 && std::abs(dr) <= 1;
+            else if (type == FIGURE_KNIGHT)
+                reach = std::abs(df * dr) == 2;
+            else
+                reach = BruteAttacks(fields, s, to, false);
+            if (reach && legal(s, to, -1))
+                return true;
+        }
+    }
+    return false;
+}
+
+struct TBruteMove {
+    TMove m_Move;
+    bool m_bMate;
+};
+
+// Every legal White move (reference generator, engine make-move) and whether it mates.
+std::vector<TBruteMove> BruteWhiteMoves(TChessboard& board, const TRefState& state)
+{
+    std::vector<TBruteMove> result;
+    for (int s = 0; s < 64; ++s) {
+        if (!(board.m_cFields[s] & FIGURE_WHITE))
+            continue;
+        for (const TMoveKey& key : RefFigureMoves(board.m_cFields, state, s)) {
+            const auto [from, to, promotion] = key;
+            TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), static_cast<uint8_t>(promotion), 0};
+            TChessboard* slot = board.CopyToNextSlot();
+            TMove made = move;
+            if (!slot->MakeWhiteMove(made))
+                continue;
+            const uint8_t* after = slot->m_cFields;
+            const bool bCheck = RefAttacked(after, FindCode(after, BLACK_KING), FIGURE_WHITE, true);
+            const int doubleStep = board.m_cFields[from] == WHITE_PAWN && to - from == 16 ? to : -1;
+            result.push_back({move, bCheck && !BlackHasLegalMove(after, doubleStep)});
+        }
+    }
+    return result;
+}
+
+// Random positions rich in mates: the black king mostly on the edge, black figures crowding it,
+// a few white figures.
+bool MakeMateRichPosition(std::mt19937& random, TRandomPosition& position)
+{
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    position.m_pRoot = std::make_unique<TChessboard>(true);
+    position.m_State = TRefState{};
+    TChessboard& root = *position.m_pRoot;
+    uint8_t* fields = root.m_cFields;
+    int blackKing = below(64);
+    if (below(5) < 3) {
+        const int edge = below(8);
+        blackKing = below(2) ? FieldOf(below(2) * 7, edge) : FieldOf(edge, below(2) * 7);
+    }
+    const int whiteKing = below(64);
+    if (IsNextTo(blackKing, whiteKing))
+        return false;
+    fields[blackKing] = BLACK_KING;
+    fields[whiteKing] = WHITE_KING;
+    static constexpr uint8_t white[] = {WHITE_QUEEN, WHITE_QUEEN, WHITE_ROOK, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_KNIGHT, WHITE_PAWN, WHITE_PAWN};
+    static constexpr uint8_t black[] = {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN, BLACK_PAWN, BLACK_PAWN};
+    auto place = [&](uint8_t code, bool bNearKing) {
+        for (int tries = 0; tries < 20; ++tries) {
+            const int s = bNearKing ? FieldOf(FileOf(blackKing) + below(5) - 2, RankOf(blackKing) + below(5) - 2) : below(64);
+            if (bNearKing && (std::abs(FileOf(s) - FileOf(blackKing)) > 2 || std::abs(RankOf(s) - RankOf(blackKing)) > 2))
+                continue;
+            if (s < 0 || s > 63 || fields[s] || ((code & FIGURE_PAWN) && (s < 8 || s > 55)))
+                continue;
+            fields[s] = code;
+            return;
+        }
+    };
+    for (int n = 2 + below(4); n > 0; --n)
+        place(white[below(sizeof(white))], below(4) == 0);
+    for (int n = below(6); n > 0; --n)
+        place(black[below(sizeof(black))], below(5) < 3);
+    position.m_State.m_bShortRight = fields[4] == WHITE_KING && fields[7] == WHITE_ROOK;
+    position.m_State.m_bLongRight = fields[4] == WHITE_KING && fields[0] == WHITE_ROOK;
+    if (!root.TryRecountAndValidate(false) || RefAttacked(fields, blackKing, FIGURE_WHITE, true))
+        return false;
+    position.m_pBoard = &root;
+    return true;
+}
+
+void CrossCheck(TChessboard& board, const TRefState& state, int& mates)
+{
+    board.m_shPliesLeft = 1;
+    const std::vector<TBruteMove> moves = BruteWhiteMoves(board, state);
+    bool bBrute = false;
+    for (const TBruteMove& m : moves)
+        bBrute = bBrute || m.m_bMate;
+    mates += bBrute;
+
+    // The record itself, byte for byte, and no allocation.
+    alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(&board), sizeof(TChessboard));
+    g_nAllocations = 0;
+    g_bCountAllocations = true;
+    const bool bHas = board.HasWhiteMateInOne();
+    const bool bSameAfterHas = std::memcmp(before, static_cast<const void*>(&board), sizeof(TChessboard)) == 0;
+    const bool bFind = board.FindWhiteMateInOne();
+    const bool bSameAfterFind = std::memcmp(before, static_cast<const void*>(&board), sizeof(TChessboard)) == 0;
+    board.m_shPliesLeft = 7;
+    const bool bHasWithMorePlies = board.HasWhiteMateInOne();
+    board.m_shPliesLeft = 1;
+    g_bCountAllocations = false;
+
+    const std::string where = BoardText(board) + (state.m_nDoubleStepped >= 0 ? " after a double step" : "");
+    EXPECT_EQ(bHas, bBrute) << where;
+    EXPECT_EQ(bFind, bHas) << where;
+    EXPECT_EQ(bHasWithMorePlies, bHas) << where;
+    EXPECT_TRUE(bSameAfterHas && bSameAfterFind) << where;
+    EXPECT_EQ(g_nAllocations.load(), 0) << where;
+
+    // The one-move test agrees move by move.
+    for (const TBruteMove& m : moves)
+        EXPECT_EQ(board.IsWhiteMoveMate(m.m_Move.m_cFrom, m.m_Move.m_cTo, m.m_Move.m_cPromotion), m.m_bMate)
+            << where << MoveText(m.m_Move);
+}
+
+} // namespace
+
+TEST(MateInOneCrossCheck, RandomPositions)
+{
+    std::mt19937 random(20240917);
+    int positions = 0, mates = 0;
+    while (positions < 3000) {
+        TRandomPosition position;
+        if (!MakeRandomPosition(random, position) || HasBlockedPawn(position.m_pBoard->m_cFields))
+            continue;
+        ++positions;
+        CrossCheck(*position.m_pBoard, position.m_State, mates);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(mates, 30) << mates;
+}
+
+TEST(MateInOneCrossCheck, MateRichPositions)
+{
+    std::mt19937 random(77031);
+    int positions = 0, mates = 0;
+    while (positions < 6000) {
+        TRandomPosition position;
+        if (!MakeMateRichPosition(random, position))
+            continue;
+        ++positions;
+        CrossCheck(*position.m_pBoard, position.m_State, mates);
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(mates, 300) << mates;
+}
