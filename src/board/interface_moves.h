@@ -16,11 +16,12 @@ inline TChessboard* CopyToStackSlot(const TChessboard& board)
     return board.CopyToNextSlot();
 }
 
-// Makes the move of the side to move on a slot filled by CopyToStackSlot: 1 made, 0 refused,
-// -1 made but White can no longer force mate.
+// Makes the move of the side to move on a slot filled by CopyToStackSlot with the user
+// interface's make-move copies (no search-only refusals, no material verdicts): 1 made,
+// 0 refused, -1 made but White can no longer force mate.
 inline int8_t MakeMoveOnSlot(TChessboard& slot, TMove& move)
 {
     if (slot.IsWhiteToMove())
-        return slot.MakeWhiteMove(move) ? 1 : 0;
-    return slot.MakeBlackMove(move, false);
+        return slot.MakeWhiteMove<true>(move) ? 1 : 0;
+    return slot.MakeBlackMove<false, true>(move);
 }

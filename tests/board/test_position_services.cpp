@@ -176,3 +176,37 @@ TEST(PositionServices, BlackMoveKnownAsMateInTheRegister)
     board->m_pProblem = nullptr;
     EXPECT_FALSE(board->IsBlackMoveKnownMate(a6));
 }
+
+TEST(PositionServices, MateByMaterial)
+{
+    struct Case {
+        const char* position;
+        uint16_t plies;
+        uint8_t expected;
+    } cases[] = {
+        {"Ka1 kh8 qd4", 3, 0},                 // White has only the king
+        {"Ka1 Bb2 kh8", 3, 0},
+        {"Ka1 Nb2 kh8", 3, 0},
+        {"Ka1 Qb2 kh8", 3, 255},
+        {"Ka1 Pb2 kh8", 3, 255},
+        {"Kf7 Nf6 Ne5 kh8", 3, 1},             // Ng6 mates
+        {"Kf7 Nf6 Na1 kh8", 3, 0},
+        {"Ka1 Nb2 kh8 pa7", 3, 255},
+        {"Ka1 Nb2 kh8 qa7", 3, 0},
+        {"Ka1 Bc1 kd5 nd4 ne4", 3, 0},         // the black king off the edge
+        {"Ka1 Bc1 kd5 pd4 ne4", 3, 255},
+        {"Ka1 Rc1 kd5 nd4 ne4", 3, 255},
+        {"Kf7 Nf6 Ne5 kh8 ra1", 1, 1},         // the short exhaustive test, every depth
+        {"Kf7 Nf6 Ne5 kh8 ra1", 3, 1},
+        {"Kf7 Nf6 Ne5 kh8 ra1", 7, 1},
+        {"Ka1 Nb1 Nc1 kh8 rh2", 7, 0},
+        {"Kf7 Nf6 Ne5 kh8 ra1 qa3", 3, 1},     // knights against queens and rooks
+        {"Kf7 Nf6 Ne5 kh8 ra1 pb2", 3, 255},
+    };
+    for (const Case& c : cases) {
+        auto board = MakeRootBoard(c.position, c.plies);
+        ASSERT_NE(board, nullptr) << c.position;
+        EXPECT_EQ(board->JudgeMateByMaterial(), c.expected) << c.position << " plies " << c.plies;
+        EXPECT_EQ(FieldsText(*board), FieldsText(*MakeRootBoard(c.position, c.plies)));
+    }
+}
