@@ -79,13 +79,16 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
     }
 
     const int diagonalMovers = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side];
-    if (counts[COUNT_WHITE_PAWNS + side] && (bBlack ? rank <= 5 : rank >= 2)) {
+    // Black's count may leave out blocked pawns, which still capture: look at the fields.
+    if ((bBlack || counts[COUNT_WHITE_PAWNS + side]) && (bBlack ? rank <= 5 : rank >= 2)) {
         const int rankStep = bBlack ? 1 : -1;
         for (int fileStep : {-1, 1}) {
             if (fileStep < 0 ? file < 1 : file > 6)
                 continue;
             const int from = target + fileStep + 8 * rankStep;
-            if (fields[from] != pawn)
+            // A blocked black pawn may not advance but still captures; leaving it out would let
+            // the mate test call a check mate that the pawn can answer.
+            if (bBlack ? (fields[from] | FIGURE_BLOCKED) != (pawn | FIGURE_BLOCKED) : fields[from] != pawn)
                 continue;
             bool rejected;
             if (offer(from, 0, rejected))

@@ -144,11 +144,13 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
         result = result < 0 ? field : 64;
     };
 
+    // A blocked black pawn may not advance but still captures, and so still gives check.
+    auto isPawn = [](uint8_t code) { return code == (colour | FIGURE_PAWN) || (bBlack && code == BLACK_BLOCKED_PAWN); };
     const int pawnRank = bBlack ? rank + 1 : rank - 1;
     if (pawnRank >= 0 && pawnRank <= 7) {
-        if (file > 0 && fields[file - 1 + 8 * pawnRank] == (colour | FIGURE_PAWN))
+        if (file > 0 && isPawn(fields[file - 1 + 8 * pawnRank]))
             add(file - 1 + 8 * pawnRank);
-        if (file < 7 && fields[file + 1 + 8 * pawnRank] == (colour | FIGURE_PAWN))
+        if (file < 7 && isPawn(fields[file + 1 + 8 * pawnRank]))
             add(file + 1 + 8 * pawnRank);
     }
     if (counts[COUNT_WHITE_KNIGHTS + side]) {

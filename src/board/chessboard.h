@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TAnalysisContext;
 class TChessProblem;
@@ -144,6 +145,21 @@ public:
     void RebuildWhiteFigureLists();
     // (end of figure placement)
 
+    // ---- Global register use ----
+    // The standard position-type name of the material: all men, kings implied.
+    std::string GetPositionType() const;
+    // The key the global register keeps this board's data under (0: none); fixedFields
+    // receives the fixed fields of a custom type, their count in fixedFieldCount.
+    uint64_t GetRegisterKey(uint8_t* fixedFields, uint8_t& fixedFieldCount) const;
+    // The quick mate probe: White to move, can White force mate within plies? 1 mate (move
+    // written when found by search), 0 none, or the temporary register's answer byte; every
+    // value below 1 means no mate. The Black twin: every reply is mated within plies - 1.
+    int8_t ProbeMateWhiteNode(uint16_t plies, TMove& move);
+    bool ProbeMateBlackNode(uint16_t plies);
+    // Stores a probe result (1 mate within plies, -1 none found) when the node may be stored.
+    void StoreProbeResultInRegister(uint16_t plies, int8_t result);
+    // (end of global register use)
+
     // ---- Black figure moves ----
     uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackKingMoves(int file, int rank, TMove* out) const;
@@ -210,6 +226,22 @@ public:
     // Black, to move, is not in check and has no legal move.
     bool IsBlackStalemated();
     // (end of position services)
+
+    // ---- Mate search node tests ----
+    // White's moves: check replies in check, else every white figure's moves a1..h8.
+    uint8_t GenerateAllWhiteMoves(TMove* out) const;
+    // Staged generation: the moves of the next white figure from the field cursor on (all check
+    // replies at once in check, then false); false when no figure with moves is left.
+    bool GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const;
+    // Is it worth searching the node (or, after a White move, the child) under the edge
+    // heuristic first?
+    bool IsEdgeHeuristicFirstPromising() const;
+    bool IsEdgeHeuristicFirstPromisingAfterWhiteMove() const;
+    // The legal moves of the set not yet in the list, put in front of it; the new count.
+    uint8_t PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const;
+    // White moves that every Black reply answers harmlessly (SH_KEYWHITEFIGURE).
+    uint8_t CollectKeyFigureWaitingMoves(TMove* out) const;
+    // (end of mate search node tests)
 
     // ---- Heuristic key and making moves ----
     // The key of the parameters the active special heuristics depend on; pure, the caller

@@ -99,11 +99,13 @@ TEST(Attackers, AttackTestsAndCheckStateListsAgreeWithBruteForce)
         const uint8_t* fields = board->m_cFields;
         for (int t = 0; t < 64; ++t) {
             const int file = FileOf(t), rank = RankOf(t);
-            std::vector<int> white, black; // attackers other than the kings, exact pawns only
+            // Attackers other than the kings; a blocked black pawn captures, a blocked white one
+            // does not.
+            std::vector<int> white, black;
             bool whiteAny = board->WhiteKingField() == t;
             for (int s = 0; s < 64; ++s) {
                 const uint8_t code = fields[s];
-                if (!BruteAttacks(fields, s, t, false))
+                if (!BruteAttacks(fields, s, t, (code & FIGURE_BLACK) != 0))
                     continue;
                 if (code & FIGURE_WHITE)
                     whiteAny = true;
@@ -247,9 +249,10 @@ TEST(Attackers, ScanEdgeCases)
     EXPECT_TRUE(knights->FindBlackAttackerOfField(3, 3, out));
     EXPECT_EQ(out[0], Field("c2"));
 
-    // A blocked black pawn is no capturer here and still ends the diagonal.
+    // A blocked black pawn may not advance but captures, ahead of the bishop behind it.
     auto blockedPawn = MakeBoard("Kh1 ka8 xe5 bf6");
-    EXPECT_FALSE(blockedPawn->FindBlackAttackerOfField(3, 3, out));
+    EXPECT_TRUE(blockedPawn->FindBlackAttackerOfField(3, 3, out));
+    EXPECT_EQ(out[0], Field("e5"));
 
     // First-found with x-ray: behind a pinned front figure the next one is taken, as x-ray.
     auto xray = MakeBoard("Ka3 kh8 Bc3 Qb2 rg3");

@@ -136,6 +136,25 @@ TEST(MateInOne, InCheckOnlyTheRepliesCount)
     EXPECT_FALSE(board->FindWhiteMateInOne());
 }
 
+TEST(MateInOne, BlockedPawnStillCapturesTheChecker)
+{
+    // Ra1+ mates but for the pawn on b2, which may step to b1 or take on a1. Blocked, it may not
+    // step, yet it still takes: no mate either way.
+    auto board = Position("Ke3 Ra7 ke1 pb2", 5);
+    EXPECT_FALSE(board->HasWhiteMateInOne());
+    board->m_cFields[F("b2")] = BLACK_BLOCKED_PAWN;
+    EXPECT_FALSE(board->HasWhiteMateInOne());
+    EXPECT_FALSE(board->FindWhiteMateInOne());
+    TChessboard* slot = board->CopyToNextSlot();
+    TMove check = Mv("a7", "a1");
+    ASSERT_TRUE(slot->MakeWhiteMove(check));
+    EXPECT_EQ(slot->m_cBlackKingCheck, F("a1"));
+    EXPECT_TRUE(slot->CanBlackAnswerCheck());
+    board->m_cFields[F("b2")] = 0;
+    board->m_cFigureCounts[COUNT_BLACK_PAWNS] = 0;
+    EXPECT_TRUE(board->HasWhiteMateInOne());
+}
+
 TEST(MateInOne, FigureCountShortcuts)
 {
     // Whether the mate test tried a pawn check (through a copy in the stack slot, which keeps a

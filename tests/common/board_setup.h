@@ -160,7 +160,9 @@ inline bool BruteIsXRay(const uint8_t* fields, int from, int target)
         const uint8_t c = fields[s];
         if (!c)
             continue;
-        const bool frontPawn = between == 0 && diagonal && c == (colour | FIGURE_PAWN) && BruteAttacks(fields, s, target, false);
+        const bool frontPawn = between == 0 && diagonal &&
+                               (c == (colour | FIGURE_PAWN) || (colour == FIGURE_BLACK && c == BLACK_BLOCKED_PAWN)) &&
+                               BruteAttacks(fields, s, target, true);
         if (!frontPawn && (c & mask) != mask)
             return false;
         ++between;
@@ -174,8 +176,8 @@ struct TBruteCandidate {
     bool m_bPinned; // taking on the target would expose its king
 };
 
-// The figures of one side, king aside, that bear on the target directly or by x-ray; blocked pawns
-// do not take part.
+// The figures of one side, king aside, that bear on the target directly or by x-ray; a blocked
+// black pawn takes part (it may not advance but captures), a blocked white one does not.
 inline std::vector<TBruteCandidate> BruteCandidates(const TChessboard& board, int target, bool bBlack)
 {
     const uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
@@ -184,10 +186,11 @@ inline std::vector<TBruteCandidate> BruteCandidates(const TChessboard& board, in
     std::vector<TBruteCandidate> candidates;
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = fields[s];
-        if (!(code & colour) || (code & FIGURE_TYPE_MASK) == FIGURE_KING || (code & FIGURE_BLOCKED) || s == target)
+        if (!(code & colour) || (code & FIGURE_TYPE_MASK) == FIGURE_KING || ((code & FIGURE_BLOCKED) && !bBlack) ||
+            s == target)
             continue;
         bool xray = false;
-        if (!BruteAttacks(fields, s, target, false)) {
+        if (!BruteAttacks(fields, s, target, bBlack)) {
             if (!BruteIsXRay(fields, s, target))
                 continue;
             xray = true;

@@ -1,0 +1,1059 @@
+// The reply filter: makes each Black reply on the position stack, drops the illegal ones, tests
+// for repetitions, scores the legal replies, orders them and may settle the node.
+#include "filters/filter_defences.h"
+
+#include "board/analysis_context.h"
+#include "board/castling_rule.h"
+#include "board/pin_rule.h"
+#include "board/tables.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_FINAL_MATERIAL = 0x2;
+constexpr uint16_t NODE_FLAG_BLACK_NEAR_KING = 0x8;
+constexpr uint16_t NODE_FLAG_SMALL_WHITE_MATERIAL = 0x100;
+constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;
+constexpr uint16_t STATE_WRONG_BISHOP = 0x800;
+constexpr uint8_t NO_FIELD = 0xFF;
+constexpr uint8_t E8 = 60, A8 = 56, H8 = 63;
+constexpr int SETTLE_REPETITION = -3;
+constexpr int8_t VALUE_FIRST = -128;
+constexpr int VALUE_HIGHEST = 126; // 127 marks a dropped reply
+
+int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
+bool IsPieceType(uint8_t type) { return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT; }
+bool IsWhiteNonKing(uint8_t code) { return (code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
+bool IsBlackNonKing(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
+
+int PieceCount(const TChessboard& board, int colour)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS + colour] + n[COUNT_WHITE_ROOKS + colour] + n[COUNT_WHITE_BISHOPS + colour] +
+           n[COUNT_WHITE_KNIGHTS + colour];
+}
+
+bool HasNoQueenOrRook(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
+}
+
+// The scores' weight of a figure; a bishop or knight weighs 3 where the caller says so.
+int FigureWeight(uint8_t code, bool bMinorAsThree)
+{
+    switch (code & FIGURE_TYPE_MASK) {
+    case FIGURE_KING: return 5;
+    case FIGURE_PAWN: return 1;
+    case FIGURE_ROOK: return 3;
+    case FIGURE_QUEEN: return 4;
+    case FIGURE_BISHOP:
+    case FIGURE_KNIGHT: return bMinorAsThree ? 3 : 2;
+    default: return 0;
+    }
+}
+
+// Black attacks the field while another field is taken as empty.
+bool IsFieldAttackedByBlackWithFieldEmptied(TChessboard& board, int field, int emptied)
+{
+    const uint8_t saved = board.m_cFields[emptied];
+    board.m_cFields[emptied] = 0;
+    const bool bAttacked = board.IsFieldAttackedByBlack(FileOf(field), RankOf(field));
+    board.m_cFields[emptied] = saved;
+    return bAttacked;
+}
+
+// ---- Routines of the position analysis, the heuristics and the searches built later ----
+
+// STAND-IN: the real test finds the SH_KEYWHITEFIGURE pin (a white figure behind a pinned black
+// figure on the line to the key field); none is found, which only changes reply scores.
+void FindKeyWhiteFigurePinStandIn(const TChessboard&, uint8_t& field, uint8_t& flag)
+{
+    field = NO_FIELD;
+    flag = 0;
+}
+
+// STAND-IN: the real routine lists the black bishops, rooks, queens and knights White can win;
+// an empty list only leaves the capture scores at 0.
+uint8_t ListBlackFiguresEnPriseStandIn(const TChessboard&, uint8_t*, uint8_t*) { return 0; }
+
+// STAND-IN: the real routine finds a 2nd-rank black pawn that promotes by its own promotion
+// test; none only changes reply scores.
+uint8_t FindPromotableBlackPawnStandIn(const TChessboard&) { return NO_FIELD; }
+
+// STAND-IN: the real tests judge White's figures two moves ahead and White's checking moves;
+// yes keeps a 3rd-rank pawn from becoming the promotion candidate, which only changes scores.
+bool CanWhiteFigureReachFieldInTwoMovesStandIn(const TChessboard&, int) { return true; }
+bool CanWhiteGiveCheckStandIn(const TChessboard&) { return true; }
+
+// STAND-IN: the real routines sort the black pawns into passing and blocked sets by the pawn
+// test; empty sets only leave the pawn scores at 0.
+void ClassifyBlackPawnsStandIn(const TChessboard&, TSmallFieldSet& first, uint8_t*, TSmallFieldSet& second)
+{
+    first.Clear();
+    second.Clear();
+}
+
+// STAND-IN: the real routine counts the black pawns of the lowest ranks; 0 only affects scores.
+int CountLowBlackPawnsStandIn(const TChessboard&, bool) { return 0; }
+
+// STAND-IN: the real routine finds the most advanced white pawn; none only affects scores.
+uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
+
+// STAND-IN: the real routine follows a root figure to its present field; none switches the
+// main-diagonal scores off.
+uint8_t GetFieldOfRootFigureNowStandIn(const TChessboard&, uint8_t) { return NO_FIELD; }
+
+// STAND-IN: the real routine counts the black king's flight fields with the king lifted; 0 keeps
+// the bonus for replies to a check from running, which only affects the order.
+uint8_t CountBlackKingFlightFieldsStandIn(const TChessboard&) { return 0; }
+
+// STAND-IN: the real search lists the black first moves that win material within the plies;
+// none only leaves their score out.
+uint8_t CanBlackWinMaterialStandIn(const TChessboard&, int, int, int, TMove*) { return 0; }
+
+// STAND-IN: the real routine scores a field by its distance from the black king; 0 only affects
+// the king-reply scores.
+int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0; }
+
+// STAND-IN: the real test asks whether a white pawn may take on the field; no leaves the
+// promotion judged by Black's capture alone.
+bool CanWhitePawnCaptureOnFieldStandIn(const TChessboard&, int, int) { return false; }
+
+// STAND-IN: the real routine picks the listed attacker of least value; none leaves the hanging
+// lone piece without a score.
+uint8_t GetFieldOfLeastValuableFigureStandIn(const TChessboard&, uint8_t, const uint8_t*) { return NO_FIELD; }
+
+// STAND-IN: the real routine values the best black figure left en prise; 0 adds nothing.
+int EvaluateListedCapturesStandIn(const TChessboard&, uint8_t, const uint8_t*, const uint8_t*, bool) { return 0; }
+
+// STAND-IN: the real routine lists the white line figures the last move unmasked; none adds
+// nothing.
+uint8_t CollectSlidersUnmaskedByLastMoveStandIn(const TChessboard&, uint8_t*) { return 0; }
+
+// STAND-IN: the real test finds a black figure able to take on the field with another field
+// emptied; yes adds no danger score.
+bool FindBlackAttackerOfFieldInclKingWithFieldEmptiedStandIn(const TChessboard&, int, int) { return true; }
+
+// STAND-IN: the real tests look for a safe White move and a safe capture on the reply's field;
+// yes adds no score.
+bool HasWhiteSafeMoveStandIn(const TChessboard&) { return true; }
+bool CanWhiteCaptureOnFieldSafelyStandIn(const TChessboard&, int) { return true; }
+
+// STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
+// no bonus.
+bool DoAllWhiteMovesAllowReplyStandIn(const TChessboard&, int) { return false; }
+
+// STAND-IN: the real test tells whether every legal reply moves one and the same black figure;
+// no means the list is scored once.
+bool DoAllMovesStartFromSameFieldStandIn(const TChessboard&, const TMove*, int) { return false; }
+
+// STAND-IN: the real routine lowers the scores of rook replies along the White king's edge and
+// sorts again; the order stays.
+void AdjustWhiteKingMoveScoresAtEdgeStandIn(const TChessboard&, TMove*, int) {}
+
+// STAND-IN: the real probes search a few plies for Black's escape; 0 establishes nothing, so no
+// reply settles the node.
+int ProbeQuickMateAtNodeStandIn(TChessboard&) { return 0; }
+int SearchMateByDeepeningStandIn(TChessboard&, int, int, bool) { return 0; }
+
+// STAND-IN: the real look-up finds a loaded global register for the board's material; none lets
+// the probe run.
+bool HasLoadedGlobalRegisterStandIn(const TChessboard&) { return false; }
+
+// STAND-IN: the real tests decide which replies the deepening pass probes; no leaves a reply
+// unprobed unless every reply is probed.
+bool IsLastMoveToBlockedFigureFieldStandIn(const TChessboard&) { return false; }
+bool TestPawnPathToPromotionStandIn(const TChessboard&, int, int) { return false; }
+bool CanBlackKingWalkToOpenFieldStandIn(const TChessboard&, int, int) { return false; }
+bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int) { return false; }
+
+// STAND-IN: the moves logger writes the reply that settled the node; nothing is written yet.
+void LogMoveStandIn(const TChessboard&) {}
+
+// STAND-IN: the level-search copies record a refuting reply in the problem's answer list and
+// report it; until then the reply is kept and the pass goes on.
+void RecordLevelSearchAnswerStandIn(const TChessboard&, const TMove&) {}
+
+// ---- Repetitions ----
+
+bool HasPredecessors(const TChessboard* board, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!board || !board->m_pPrevious)
+            return false;
+        board = board->m_pPrevious;
+    }
+    return true;
+}
+
+// The move that led to the board can be undone: no pawn moved (a blocked pawn counts as a
+// figure: it only captures) and nothing was taken.
+bool IsReversibleMoveInto(const TChessboard& board)
+{
+    const uint8_t to = board.m_LastMove.m_cTo;
+    if (to >= 64 || !board.m_pPrevious)
+        return false;
+    return (board.m_cFields[to] & 0x3F) != FIGURE_PAWN && board.m_pPrevious->m_cFields[to] == 0;
+}
+
+// Black's castling rights against the root board of the thread: 2 for a8, 1 for h8, 0 when the
+// king left e8 at some point.
+int BlackCastlingRights(const TChessboard& board)
+{
+    const TChessboard* root = board.m_pAnalysisContext ? board.m_pAnalysisContext->m_pOwnerBoard : nullptr;
+    if (!root || board.m_cFields[E8] != BLACK_KING || root->m_cFields[E8] != BLACK_KING || HasLineMoveTo(&board, E8, E8))
+        return 0;
+    int rights = 0;
+    if (board.m_cFields[A8] == BLACK_ROOK && root->m_cFields[A8] == BLACK_ROOK && !HasLineMoveTo(&board, A8, A8))
+        rights += 2;
+    if (board.m_cFields[H8] == BLACK_ROOK && root->m_cFields[H8] == BLACK_ROOK && !HasLineMoveTo(&board, H8, H8))
+        rights += 1;
+    return rights;
+}
+
+bool ArePositionsRepeated(const TChessboard& a, const TChessboard& b)
+{
+    return std::memcmp(a.m_cFields, b.m_cFields, sizeof(a.m_cFields)) == 0 && BlackCastlingRights(a) == BlackCastlingRights(b);
+}
+
+// The nearest earlier position with the same side to move that the board repeats, with only
+// reversible moves in between; null when there is none.
+const TChessboard* FindEarlierOccurrence(const TChessboard& board)
+{
+    if (!HasPredecessors(&board, 4))
+        return nullptr;
+    const TChessboard* b = &board;
+    for (int i = 0; i < 4; ++i, b = b->m_pPrevious)
+        if (!IsReversibleMoveInto(*b))
+            return nullptr;
+    for (;;) {
+        if (ArePositionsRepeated(board, *b))
+            return b;
+        const TChessboard* between = b->m_pPrevious;
+        if (!between || !between->m_pPrevious || !IsReversibleMoveInto(*b) || !IsReversibleMoveInto(*between))
+            return nullptr;
+        b = between->m_pPrevious;
+    }
+}
+
+// The earlier occurrence may count: same side to move, inside the solve, not a final position.
+bool IsOccurrenceInsideSolve(const TChessboard& occurrence, int plies, int solvePlies)
+{
+    const int e = occurrence.m_shPliesLeft;
+    return ((e ^ plies) & 1) == 0 && e <= solvePlies && e != 0;
+}
+
+enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };
+
+// The repetition test of one reply: `after` is the position after it, `node` the board of the
+// call. Settling and near repetitions report the earlier occurrence's plies in *pPly.
+TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, uint16_t* pPly)
+{
+    const TChessProblem* problem = node.m_pProblem;
+    if (!problem)
+        return TRepetition::NONE;
+    const bool bSafeMode = problem->m_bSafeMode != 0;
+    if (bSafeMode && node.m_shPliesLeft < 14)
+        return TRepetition::NONE;
+    const TChessboard* earlier = FindEarlierOccurrence(after);
+    if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
+        return TRepetition::NONE;
+    const uint16_t e = earlier->m_shPliesLeft;
+    *pPly = e;
+    if (!bSafeMode)
+        return TRepetition::SETTLE;
+
+    // Inside a quicker-mate search the plies are re-based: count board steps instead.
+    const TAnalysisContext& context = *node.m_pAnalysisContext;
+    const bool bQuickerMate = context.m_cQuickerMateNesting != 0;
+    int distance = 0xFFFF;
+    if (!bQuickerMate) {
+        distance = e - after.m_shPliesLeft;
+    } else {
+        int steps = 0;
+        for (const TChessboard* b = &after; b; b = b->m_pPrevious, ++steps)
+            if (b->m_shPliesLeft == e) {
+                distance = steps;
+                break;
+            }
+    }
+
+    bool bAccepted = (distance <= 4 && !bQuickerMate) || node.m_shPliesLeft > 15;
+    if (!bAccepted) {
+        // A third occurrence confirms it.
+        const TChessboard* second = &node;
+        while (second && second->m_shPliesLeft != e)
+            second = second->m_pPrevious;
+        if (second) {
+            const TChessboard* older = FindEarlierOccurrence(*second);
+            bAccepted = older && IsOccurrenceInsideSolve(*older, e, problem->m_shSolvePlies);
+        }
+    }
+    if (!bAccepted)
+        return TRepetition::NONE;
+    return distance > 4 ? TRepetition::PUT_FIRST : TRepetition::NEAR;
+}
+
+// ---- Set-up helpers ----
+
+// White can take the black figure a pawn move puts on the target (the pawn lifted by the caller).
+bool CanWhiteWinNewBlackFigure(TChessboard& node, int target)
+{
+    const int king = node.WhiteKingField();
+    const bool bKingWins = Chebyshev(king, target) == 1 && !IsFieldAttackedByBlackWithFieldEmptied(node, target, king);
+    if (node.m_cWhiteKingCheck != -1 && node.m_cWhiteKingCheck != target)
+        return bKingWins;
+    uint8_t attacker;
+    return bKingWins || node.FindWhiteAttackerOfField(FileOf(target), RankOf(target), &attacker);
+}
+
+bool IsSafeBlackPromotion(TChessboard& node, int pawn, int target)
+{
+    return !CanWhiteWinNewBlackFigure(node, target) && !IsBlackFigureHeldByPin(node, pawn, target);
+}
+
+// A 2nd-rank pawn with a safe promotion, then the 3rd-rank pawns that get through in two moves.
+uint8_t FindPromotionCandidate(TChessboard& node)
+{
+    uint8_t* fields = node.m_cFields;
+    const int check = node.m_cBlackKingCheck;
+    for (int pawn = 8; pawn < 16; ++pawn) {
+        const uint8_t code = fields[pawn];
+        if ((code & ~FIGURE_BLOCKED) != BLACK_PAWN)
+            continue;
+        const int file = FileOf(pawn);
+        fields[pawn] = 0;
+        bool bQualifies = false;
+        if (check == -1) {
+            if (!(code & FIGURE_BLOCKED) && fields[pawn - 8] == 0)
+                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 8);
+            if (!bQualifies && file > 0 && IsWhiteNonKing(fields[pawn - 9]))
+                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 9);
+            if (!bQualifies && file < 7 && IsWhiteNonKing(fields[pawn - 7]))
+                bQualifies = IsSafeBlackPromotion(node, pawn, pawn - 7);
+        } else if (check < 64 && RankOf(check) == 0 && std::abs(FileOf(check) - file) == 1) {
+            bQualifies = IsSafeBlackPromotion(node, pawn, check);
+        }
+        fields[pawn] = code;
+        if (bQualifies)
+            return static_cast<uint8_t>(pawn);
+    }
+    if (check != -1)
+        return FindPromotableBlackPawnStandIn(node);
+    if (node.m_shPliesLeft <= 1)
+        return NO_FIELD;
+
+    const int whiteKing = node.WhiteKingField();
+    for (int pawn = 16; pawn < 24; ++pawn) {
+        const uint8_t code = fields[pawn];
+        if ((code & ~FIGURE_BLOCKED) != BLACK_PAWN)
+            continue;
+        const int file = FileOf(pawn);
+        if (RankOf(whiteKing) == 0 && std::abs(FileOf(whiteKing) - file) == 1) {
+            fields[pawn] = 0;
+            uint8_t attacker;
+            const bool bQualifies = !(code & FIGURE_BLOCKED) && node.IsFieldAttackedByBlack(file, 1) &&
+                                    node.IsFieldAttackedByBlack(file, 0) && !IsBlackFigureHeldByPin(node, pawn, pawn - 8) &&
+                                    !node.FindWhiteAttackerOfFieldWithPinFlag(file, 1, &attacker) &&
+                                    !node.FindWhiteAttackerOfFieldWithPinFlag(file, 0, &attacker);
+            fields[pawn] = code;
+            if (bQualifies)
+                return static_cast<uint8_t>(pawn);
+            continue;
+        }
+        // The two-step routes: a capture onto the 2nd rank, or two steps straight.
+        int steps[3];
+        int routes = 0;
+        for (int side : {-1, 1}) {
+            const int t = pawn - 8 + side;
+            if (file + side >= 0 && file + side <= 7 && IsWhiteNonKing(fields[t]) && fields[t - 8] == 0)
+                steps[routes++] = t;
+        }
+        if (!(code & FIGURE_BLOCKED) && fields[pawn - 8] == 0 && fields[pawn - 16] == 0)
+            steps[routes++] = pawn - 8;
+        for (int r = 0; r < routes; ++r) {
+            const int step = steps[r];
+            if (node.IsFieldAttackedByWhite(FileOf(step), RankOf(step)))
+                continue;
+            TChessboard* after = node.CopyToNextSlot();
+            TMove move{static_cast<uint8_t>(pawn), static_cast<uint8_t>(step), 0, 0};
+            if (after->MakeBlackMove<false>(move) <= 0)
+                continue;
+            const int promotion = step - 8;
+            if (!after->IsFieldAttackedByWhite(FileOf(promotion), RankOf(promotion)) &&
+                !CanWhiteFigureReachFieldInTwoMovesStandIn(*after, promotion) && !CanWhiteGiveCheckStandIn(*after))
+                return static_cast<uint8_t>(pawn);
+        }
+    }
+    return NO_FIELD;
+}
+
+// Black's single queen, rook, bishop or knight: 0 safe, 1 attacked but held, 2 hanging.
+void StudyLoneBlackPiece(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    int piece = -1;
+    for (int f = 0; f < 64 && piece < 0; ++f)
+        if ((node.m_cFields[f] & FIGURE_BLACK) && IsPieceType(node.m_cFields[f] & FIGURE_TYPE_MASK))
+            piece = f;
+    if (piece < 0)
+        return;
+    const int file = FileOf(piece), rank = RankOf(piece);
+    uint8_t attacker;
+    bool bAttacked = node.FindWhiteAttackerOfField(file, rank, &attacker);
+    const bool bDefended = node.FindBlackAttackerOfField(file, rank, &attacker);
+    const bool bBlackKingNext = Chebyshev(node.BlackKingField(), piece) == 1;
+    if (!bAttacked && Chebyshev(node.WhiteKingField(), piece) == 1 && !bDefended && !bBlackKingNext)
+        bAttacked = true;
+    frame.m_cLoneBlackPieceField = static_cast<uint8_t>(piece);
+    if (!bAttacked)
+        frame.m_cLoneBlackPieceState = 0;
+    else if (bDefended)
+        frame.m_cLoneBlackPieceState = 1;
+    else if (!bBlackKingNext)
+        frame.m_cLoneBlackPieceState = 2;
+    else {
+        uint8_t list[32];
+        frame.m_cLoneBlackPieceState = node.ListWhiteAttackersOfFieldInclKingWithXRay(file, rank, list) > 1 ? 2 : 1;
+    }
+}
+
+// A white pawn of the 7th rank can promote without Black winning the new figure.
+bool HasWhitePromotionThreat(TChessboard& node)
+{
+    uint8_t* fields = node.m_cFields;
+    for (int pawn = 48; pawn < 56; ++pawn) {
+        const uint8_t code = fields[pawn];
+        if ((code & ~FIGURE_BLOCKED) != WHITE_PAWN)
+            continue;
+        const int file = FileOf(pawn);
+        int targets[3];
+        int count = 0;
+        if (!(code & FIGURE_BLOCKED) && fields[pawn + 8] == 0)
+            targets[count++] = pawn + 8;
+        if (file > 0 && IsBlackNonKing(fields[pawn + 7]))
+            targets[count++] = pawn + 7;
+        if (file < 7 && IsBlackNonKing(fields[pawn + 9]))
+            targets[count++] = pawn + 9;
+        for (int i = 0; i < count; ++i) {
+            const int target = targets[i];
+            if (IsWhiteFigureHeldByPin(node, pawn, target))
+                continue;
+            fields[pawn] = 0;
+            uint8_t attacker;
+            const bool bKingWins = Chebyshev(node.BlackKingField(), target) == 1 &&
+                                   !node.IsFieldAttackedByWhite(FileOf(target), RankOf(target));
+            bool bSafe = !bKingWins && !node.FindBlackAttackerOfField(FileOf(target), RankOf(target), &attacker);
+            if (!bSafe && FileOf(target) != file) {
+                // Another white pawn covers the promotion field against a single attacker.
+                const int second = pawn + 2 * (FileOf(target) - file);
+                if (CanWhitePawnCaptureOnFieldStandIn(node, FileOf(target), RankOf(target)) && second >= 48 && second < 56) {
+                    const uint8_t secondCode = fields[second];
+                    fields[second] = 0;
+                    uint8_t list[32];
+                    bSafe = node.ListBlackAttackersOfFieldInclKingWithXRay(FileOf(target), RankOf(target), list) <= 1;
+                    fields[second] = secondCode;
+                }
+            }
+            fields[pawn] = code;
+            if (bSafe)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The black first moves that win White's single piece, when Black can hope to.
+void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    int piece = -1;
+    for (int f = 0; f < 64 && piece < 0; ++f)
+        if ((node.m_cFields[f] & FIGURE_WHITE) && IsPieceType(node.m_cFields[f] & FIGURE_TYPE_MASK))
+            piece = f;
+    if (piece < 0)
+        return;
+    const int file = FileOf(piece), rank = RankOf(piece);
+    const int check = node.m_cBlackKingCheck;
+    uint8_t attacker;
+    if (check == -1 || check == piece) {
+        if ((Chebyshev(node.BlackKingField(), piece) == 1 && !node.IsFieldAttackedByWhite(file, rank)) ||
+            node.FindBlackAttackerOfField(file, rank, &attacker))
+            return;
+    } else if (Chebyshev(node.WhiteKingField(), piece) == 1 &&
+               !node.IsFieldAttackedByWhiteWithFieldEmptied(file, rank, static_cast<uint8_t>(node.WhiteKingField()))) {
+        return;
+    }
+    const uint8_t* n = node.m_cFigureCounts;
+    if (n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] != 0)
+        return;
+    frame.m_cLoneWhiteWinningMoveCount =
+        CanBlackWinMaterialStandIn(node, 3, FigureValue(node.m_cFields[piece]) - 1, 0, frame.m_LoneWhiteWinningMoves);
+}
+
+int8_t KingEdgeWeight(const TChessboard& node)
+{
+    const int d = (node.m_shState & STATE_EDGE_DISTANCE) >> 3;
+    if (d > 0)
+        return static_cast<int8_t>(1 - d);
+    const bool bCorner = IsCorner(node.BlackKingField());
+    if (node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING)
+        return bCorner ? 3 : 1;
+    if (node.m_shNodeFlags & NODE_FLAG_FINAL_MATERIAL)
+        return bCorner ? 20 : 12;
+    return bCorner ? 8 : 4;
+}
+
+int Material(const TChessboard& board, int colour)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return 3 * (n[COUNT_WHITE_BISHOPS + colour] + n[COUNT_WHITE_KNIGHTS + colour]) + 9 * n[COUNT_WHITE_QUEENS + colour] +
+           5 * n[COUNT_WHITE_ROOKS + colour] + n[COUNT_WHITE_PAWNS + colour];
+}
+
+// ---- Entry and exit ----
+
+// Marks the context as inside a filter for the call and, in the VerifyHeuristics 0/-1 copies,
+// narrows SH_FINDFORCEDMATE nodes to that heuristic alone; every exit undoes both.
+template <bool bVerifyHeuristics>
+class TFilterCall {
+public:
+    TFilterCall(TChessboard& node, TAnalysisContext& context) : m_Node(node), m_Context(context)
+    {
+        m_bSavedInFilter = context.m_bInFilterDefences;
+        if (!m_bSavedInFilter)
+            context.m_pFilterDefencesBoard = &node;
+        context.m_bInFilterDefences = 1;
+        if constexpr (!bVerifyHeuristics) {
+            if (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) {
+                m_bNarrowed = true;
+                m_nSavedHeuristics = node.m_nSpecialHeuristics;
+                m_nSavedParams = node.m_nHeuristicParams;
+                node.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+                node.m_nHeuristicParams = ForcedMateKey(context);
+            }
+        }
+    }
+    ~TFilterCall()
+    {
+        m_Context.m_bInFilterDefences = m_bSavedInFilter;
+        if constexpr (!bVerifyHeuristics) {
+            if (m_bNarrowed && (m_Node.m_nSpecialHeuristics & SH_FINDFORCEDMATE)) {
+                m_Node.m_nSpecialHeuristics = m_nSavedHeuristics;
+                m_Node.m_nHeuristicParams = m_nSavedParams;
+            }
+        }
+    }
+    TFilterCall(const TFilterCall&) = delete;
+    TFilterCall& operator=(const TFilterCall&) = delete;
+
+private:
+    static uint32_t ForcedMateKey(const TAnalysisContext& context)
+    {
+        const int kind = context.m_cFindForcedMateKind;
+        const int d = context.m_bApplyDLFUDynamically ? 8 : 0;
+        const int e = context.m_bFFMPreliminaryEdgePass ? 1 : 0;
+        const int key = context.m_bFFMCustom ? 16 * (kind + d) - 18 + e
+                                             : 16 * (kind + d) + 2 * context.m_cFFMWithOtherHeuristics - 28 + e;
+        return static_cast<uint32_t>(key);
+    }
+
+    TChessboard& m_Node;
+    TAnalysisContext& m_Context;
+    uint8_t m_bSavedInFilter = 0;
+    bool m_bNarrowed = false;
+    uint32_t m_nSavedHeuristics = 0;
+    uint32_t m_nSavedParams = 0;
+};
+
+// ---- After the loop ----
+
+// A skip request addressed to this thread is pending below the outermost deepening probe.
+bool IsSkipRequestPending(const TChessboard& node, const TAnalysisContext& context)
+{
+    const TChessProblem* problem = node.m_pProblem;
+    const TChessboard* root = context.m_pDeepeningRoot;
+    if (!problem || !root || problem->m_cSchedulerState.load(std::memory_order_relaxed) != SCHEDULER_SWITCH)
+        return false;
+    const int16_t thread = problem->m_shSchedulerThread.load(std::memory_order_relaxed);
+    return (thread == -1 || thread == RelaxedLoad(context.m_shThreadNumber)) &&
+           root->m_shPliesLeft < problem->m_shSchedulerPly.load(std::memory_order_relaxed);
+}
+
+bool IsPieceCapture(const TChessboard& board)
+{
+    if (!board.m_pPrevious || board.m_LastMove.m_cTo >= 64)
+        return false;
+    return IsPieceType(board.m_pPrevious->m_cFields[board.m_LastMove.m_cTo] & FIGURE_TYPE_MASK);
+}
+
+bool IsPromotion(const TChessboard& board) { return (board.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0; }
+
+// Little material left and a promotion or piece capture among the last moves: the quick probes
+// still pay near the leaves.
+bool IsRecentMaterialChange(const TChessboard& node)
+{
+    if (PieceCount(node, 0) + PieceCount(node, 1) > 1)
+        return false;
+    const TChessboard* b = &node;
+    for (int i = 0; i < 9 && b && b->m_pPrevious; ++i, b = b->m_pPrevious)
+        if (IsPromotion(*b) || IsPieceCapture(*b))
+            return true;
+    return false;
+}
+
+// The capture by Black's move into `after` (the board before it is after->m_pPrevious) takes a
+// white piece, or, in the surrounded-king case, a white pawn near the black king.
+bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase)
+{
+    if (!after.m_pPrevious || after.m_LastMove.m_cTo >= 64)
+        return false;
+    const uint8_t to = after.m_LastMove.m_cTo;
+    const uint8_t captured = after.m_pPrevious->m_cFields[to];
+    if (!(captured & FIGURE_WHITE))
+        return false;
+    if (IsPieceType(captured & FIGURE_TYPE_MASK))
+        return true;
+    if (!bSurroundedCase || (captured & FIGURE_TYPE_MASK) != FIGURE_PAWN)
+        return false;
+    const int king = after.BlackKingField();
+    const int rankAbove = RankOf(king) - RankOf(to);
+    return std::abs(FileOf(king) - FileOf(to)) <= 2 && rankAbove >= 0 && rankAbove <= 2 &&
+           HasBlackKingFlightFieldFromStandIn(after, king);
+}
+
+// Every reply is probed by the deepening pass, not only the promising ones.
+bool ShouldProbeEveryReply(const TChessboard& node)
+{
+    const uint8_t* n = node.m_cFigureCounts;
+    const int heavyWhite = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS];
+    const int heavyBlack = n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS];
+    const int minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    if (node.m_shPliesAtRoot - node.m_shPliesLeft <= 8 && heavyWhite == 0 && (heavyBlack == 0 || (heavyBlack == 1 && minors < 7)))
+        return true;
+    const bool bSurroundedCase = heavyWhite == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 2 &&
+                                 (node.m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED);
+    // The position before White's move, reached by Black's last move.
+    const TChessboard* beforeWhite = node.m_pPrevious;
+    if (!beforeWhite || !beforeWhite->m_pPrevious)
+        return false;
+    if (IsBlackCaptureWorthProbing(*beforeWhite, bSurroundedCase) || IsPromotion(*beforeWhite))
+        return true;
+    // Black's move one full move further back, made while Black was in check just before.
+    const TChessboard* earlierBlack = beforeWhite->m_pPrevious->m_pPrevious;
+    return earlierBlack && beforeWhite->m_pPrevious->m_cBlackKingCheck != -1 &&
+           IsBlackCaptureWorthProbing(*earlierBlack, bSurroundedCase);
+}
+
+} // namespace
+
+void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
+{
+    TAnalysisContext& context = *node.m_pAnalysisContext;
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    const int plies = node.m_shPliesLeft;
+
+    frame.m_cKeyPinField = NO_FIELD;
+    frame.m_bKeyPinFlag = 0;
+    if (heuristics & SH_KEYWHITEFIGURE) {
+        FindKeyWhiteFigurePinStandIn(node, frame.m_cKeyPinField, frame.m_bKeyPinFlag);
+        if (static_cast<int8_t>(context.m_cKeyWhiteFigureField) >= 0)
+            context.m_cKeyWhiteFigurePinField = frame.m_cKeyPinField;
+    }
+
+    const bool bNested = context.m_cDeepeningNesting != 0 || context.m_cEvaluationNesting != 0;
+    frame.m_bShallow = bBasic || plies <= 7 || bNested;
+    frame.m_bReduced = bBasic || plies <= 13 || bNested;
+
+    frame.m_cEnPriseCount = 0;
+    if (plies > 33 && !bBasic)
+        frame.m_cEnPriseCount = ListBlackFiguresEnPriseStandIn(node, frame.m_cEnPriseFields, frame.m_cEnPriseFlags);
+
+    frame.m_cWhitePieces = static_cast<uint8_t>(PieceCount(node, 0));
+    frame.m_cBlackPieces = static_cast<uint8_t>(PieceCount(node, 1));
+
+    // STAND-IN: with SH_KEEPKINGWITHINEXTEDGE far from the leaves the black king's steps to the
+    // centre are counted here for the centre-access scores; they are not counted yet.
+    frame.m_cBlackKingStepsToCentre = NO_FIELD;
+
+    frame.m_cPromotionCandidate = frame.m_bShallow ? NO_FIELD : FindPromotionCandidate(node);
+    frame.m_bPromotionCandidate = frame.m_cPromotionCandidate != NO_FIELD;
+
+    frame.m_cLoneBlackPieceState = 0;
+    frame.m_cLoneBlackPieceField = NO_FIELD;
+    if (frame.m_cBlackPieces == 1 && !frame.m_bReduced && !frame.m_bPromotionCandidate)
+        StudyLoneBlackPiece(node, frame);
+
+    frame.m_BlackPawns.Clear();
+    frame.m_BlackPawnsSecond.Clear();
+    if (!frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE))
+        ClassifyBlackPawnsStandIn(node, frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
+
+    const uint8_t* n = node.m_cFigureCounts;
+    frame.m_bWeakWhite = frame.m_cWhitePieces == 1 ||
+                         (n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_ROOKS] == 0 && frame.m_cWhitePieces == 2) ||
+                         ((heuristics & SH_KEEPKINGONTHEEDGE) && frame.m_cBlackPieces >= 1 && CountLowBlackPawnsStandIn(node, true) >= 3);
+    if (frame.m_bWeakWhite && !frame.m_bReduced && frame.m_cWhitePieces <= 2)
+        for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
+            if (frame.m_cBlackPawnFlags[i] == 1)
+                frame.m_cBlackPawnFlags[i] = 0;
+    frame.m_bBlackPawnsAgainstWeakWhite = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0 && frame.m_bWeakWhite;
+    frame.m_cDeepeningLimit = 8;
+    frame.m_bRetry = false;
+}
+
+void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    const TAnalysisContext& context = *node.m_pAnalysisContext;
+    const uint8_t* n = node.m_cFigureCounts;
+    frame.m_bRepetition = false;
+    frame.m_shMinRepetitionPly = 599;
+    frame.m_cBlackKingMoves = 0;
+    frame.m_cEnPriseFromField = NO_FIELD;
+    frame.m_bEnPriseFrom = false;
+    frame.m_bNoSafeMove = false;
+
+    frame.m_cLeadingWhitePawn = NO_FIELD;
+    frame.m_cLeadingWhitePawnFile = frame.m_cLeadingWhitePawnRank = -1;
+    frame.m_bLeadingWhitePawnAttacked = frame.m_bLeadingWhitePawnStopped = false;
+    if ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) || frame.m_cWhitePieces == 0) {
+        const uint8_t pawn = FindLeadingWhitePawnStandIn(node);
+        if (pawn < 64) {
+            frame.m_cLeadingWhitePawn = pawn;
+            frame.m_cLeadingWhitePawnFile = static_cast<int8_t>(FileOf(pawn));
+            frame.m_cLeadingWhitePawnRank = static_cast<int8_t>(RankOf(pawn));
+            frame.m_bLeadingWhitePawnAttacked = node.IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn));
+            frame.m_bLeadingWhitePawnStopped = pawn < 56 && node.IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn) + 1);
+        }
+    }
+
+    frame.m_cKingEdgeWeight = KingEdgeWeight(node);
+    frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
+    std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
+    frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);
+    frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
+
+    frame.m_cMainDiagonalFigure = NO_FIELD;
+    if ((node.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) && context.m_cMainDiagonalBlackFigureField != NO_FIELD) {
+        const uint8_t field = GetFieldOfRootFigureNowStandIn(node, context.m_cMainDiagonalBlackFigureField);
+        const int king = node.BlackKingField();
+        if (field < 64 && std::abs(FileOf(field) - FileOf(king)) == std::abs(RankOf(field) - RankOf(king)))
+            frame.m_cMainDiagonalFigure = field;
+    }
+
+    frame.m_cBlackKingFlights = 0;
+    if (!frame.m_bShallow && node.m_cBlackKingFile >= 0 && node.m_cBlackKingRank >= 0) {
+        const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
+        node.m_cFields[king] = 0;
+        frame.m_cBlackKingFlights = CountBlackKingFlightFieldsStandIn(node);
+        node.m_cFields[king] = BLACK_KING;
+    }
+
+    frame.m_cLoneWhiteWinningMoveCount = 0;
+    if (!frame.m_bReduced && frame.m_cWhitePieces == 1)
+        StudyLoneWhitePiece(node, frame);
+
+    frame.m_cLastWhitePawn = NO_FIELD;
+    frame.m_cLastWhitePawnFile = 7;
+    frame.m_cLastWhitePawnRank = -1;
+    frame.m_cLastWhitePawnScore = 0;
+    if (node.m_shState & STATE_WRONG_BISHOP) {
+        for (int f = 63; f >= 0; --f)
+            if ((node.m_cFields[f] & ~FIGURE_BLOCKED) == WHITE_PAWN) {
+                frame.m_cLastWhitePawn = static_cast<uint8_t>(f);
+                frame.m_cLastWhitePawnFile = static_cast<int8_t>(FileOf(f));
+                frame.m_cLastWhitePawnRank = static_cast<int8_t>(RankOf(f));
+                break;
+            }
+        frame.m_cLastWhitePawnScore =
+            GetBlackKingDistanceScoreStandIn(node, frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank);
+    }
+}
+
+template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
+int FilterDefences(TChessboard* board, int count, TMove* replies)
+{
+    TChessboard& node = *board;
+    TAnalysisContext& context = *node.m_pAnalysisContext;
+    const TFilterCall<bVerifyHeuristics> call(node, context);
+    const int plies = node.m_shPliesLeft;
+    // Plies 0 and beyond the stack make every reply illegal, so these indices are only used
+    // for plies inside the table.
+    uint16_t* const repetitionPlies = context.m_shRepetitionPlies;
+
+    TFilterDefencesFrame frame;
+    SetUpFilterDefences(node, frame, bBasic);
+
+    // The cut code of a probe settles the node; a repetition carries its ply one level up.
+    auto settle = [&](int code, const TChessboard& after) {
+        if constexpr (bLogMoves)
+            LogMoveStandIn(after);
+        if (code == 3)
+            repetitionPlies[plies] = repetitionPlies[plies - 1];
+        return -code;
+    };
+
+    for (;;) {
+        StartFilterDefencesPass(node, frame);
+
+        for (int i = 0; i < count; ++i) {
+            TMove& reply = replies[i];
+            TChessboard* after = node.CopyToNextSlot();
+            TMove move = reply; // the make-move routine writes into its move
+            const int8_t made = after->MakeBlackMove<false>(move);
+            if (made == 0) {
+                reply.m_cValue = MOVE_DROPPED;
+                continue;
+            }
+            if (made < 0) {
+                replies[0] = reply;
+                return 1;
+            }
+
+            uint16_t repetitionPly = 0;
+            switch (TestRepetition(node, *after, &repetitionPly)) {
+            case TRepetition::SETTLE:
+                repetitionPlies[plies - 1] = std::max(repetitionPlies[plies - 1], repetitionPly);
+                return SETTLE_REPETITION;
+            case TRepetition::PUT_FIRST:
+                reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
+                continue;
+            case TRepetition::NEAR:
+                frame.m_bRepetition = true;
+                frame.m_shMinRepetitionPly = std::min(frame.m_shMinRepetitionPly, repetitionPly);
+                break;
+            case TRepetition::NONE:
+                break;
+            }
+
+            // STAND-IN: checking replies and the heuristic doubt test. The real step settles the
+            // node with -2 when White cannot meet a checking reply (far from the leaves also when
+            // White has no move safe from Black's checks or from a Black mate in two), and in the
+            // first pass asks the special heuristics: a cut code settles the node, a negative
+            // answer starts both scores at -2. Here nothing settles and the scores start at 0.
+            int mainScore = 0;
+            int fineScore = 0;
+            if (frame.m_bRepetition)
+                continue;
+
+            // STAND-IN: the scoring groups of the reply body run here in this order: threats to
+            // the White king, the promotion candidate and escaping figures; checks, skewers,
+            // attacks, pins and vacated promotion fields; blocked figures (not in the reduced
+            // form), figure loss and the sea snake; centre access, the sweeping rook and the main
+            // diagonal; captures; promotions and moves toward the own king (a checking promotion
+            // may settle through the deepening probe); black king replies by the place of the
+            // king, its new neighbourhood and White's remaining checks; black pawn replies;
+            // bishop, knight, rook and queen replies; attacks on the White queen; the leading
+            // pawn, stopped promotions and edge escapes. They add to the two scores, count the
+            // black king replies and may put a reply first; here they add nothing.
+
+            const uint8_t from = reply.m_cFrom;
+            const uint8_t to = reply.m_cTo;
+
+            // The lone black piece hangs in the node: saving or guarding it is a defence.
+            if (frame.m_cLoneBlackPieceState == 2) {
+                const uint8_t home = frame.m_cLoneBlackPieceField;
+                const int field = from == home ? to : home;
+                const uint8_t piece = node.m_cFields[home];
+                const bool bMinorAsThree = HasNoQueenOrRook(*after) && !frame.m_bPromotionCandidate;
+                uint8_t attackers[32];
+                const uint8_t attackerCount = after->ListWhiteAttackersOfFieldLegalWithXRays(FileOf(field), RankOf(field), attackers);
+                if (attackerCount == 0) {
+                    uint8_t protector;
+                    const bool bKingTakes = Chebyshev(node.WhiteKingField(), field) == 1 &&
+                                            !after->FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(field), RankOf(field), &protector);
+                    if (!bKingTakes)
+                        mainScore -= FigureWeight(piece, bMinorAsThree);
+                } else {
+                    const uint8_t least = GetFieldOfLeastValuableFigureStandIn(node, attackerCount, attackers);
+                    uint8_t defenders[32];
+                    if (least < 64 && node.m_cFields[least] != WHITE_PAWN &&
+                        after->ListBlackAttackersOfFieldInclKing(FileOf(field), RankOf(field), defenders) != 0)
+                        mainScore -= std::min(FigureWeight(piece, bMinorAsThree),
+                                              FigureWeight(node.m_cFields[least], HasNoQueenOrRook(*after)));
+                }
+            } else if (plies > 33 && !frame.m_bShallow) {
+                // Black figures left en prise, and White line figures the reply unmasked.
+                const int e = EvaluateListedCapturesStandIn(*after, frame.m_cEnPriseCount, frame.m_cEnPriseFields,
+                                                            frame.m_cEnPriseFlags, frame.m_bPromotionCandidate);
+                mainScore += e;
+                if (e < 5) {
+                    uint8_t sliders[16];
+                    const uint8_t sliderCount = CollectSlidersUnmaskedByLastMoveStandIn(*after, sliders);
+                    const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
+                    int u = 0;
+                    for (int s = 0; s < sliderCount; ++s) {
+                        const uint8_t field = sliders[s];
+                        if (std::find(frame.m_cEnPriseFields, frame.m_cEnPriseFields + frame.m_cEnPriseCount, field) !=
+                            frame.m_cEnPriseFields + frame.m_cEnPriseCount)
+                            continue;
+                        const int w = FigureWeight(after->m_cFields[field], bMinorAsThree);
+                        if (after->m_cWhiteKingCheck == -1)
+                            u = std::max(u, after->IsFieldAttackedByBlack(FileOf(field), RankOf(field)) ? w - 2 : w);
+                        else if (Chebyshev(node.WhiteKingField(), field) == 1 &&
+                                 !FindBlackAttackerOfFieldInclKingWithFieldEmptiedStandIn(*after, field, node.WhiteKingField()))
+                            u = std::max(u, w);
+                    }
+                    if (u > 0) {
+                        if (e >= 0)
+                            mainScore += std::max(e, u) - e;
+                        else
+                            mainScore += u > -e ? u - e : u;
+                    }
+                }
+            }
+
+            if (!frame.m_bReduced) {
+                // STAND-IN: the White look-ahead scores: under SH_FINDFORCEDMATE whether White
+                // still has a check, a mate in one, a mate threat or a candidate of the kind, and
+                // for every reply whether it wins a pinned figure beside the White king. They
+                // add nothing yet.
+                const uint8_t mover = node.m_cFields[from];
+                if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_cFindForcedMateKind < 3 &&
+                    (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !HasWhiteSafeMoveStandIn(*after) &&
+                    !CanWhiteCaptureOnFieldSafelyStandIn(*after, to))
+                    fineScore -= 14;
+                for (int m = 0; m < frame.m_cLoneWhiteWinningMoveCount; ++m)
+                    if (AreMovesEqual(reply, frame.m_LoneWhiteWinningMoves[m])) {
+                        mainScore -= 5;
+                        break;
+                    }
+            }
+
+            const int value = std::clamp(4 * mainScore + fineScore, static_cast<int>(VALUE_FIRST), VALUE_HIGHEST);
+            reply.m_cValue = static_cast<uint8_t>(static_cast<int8_t>(value));
+        }
+
+        if (frame.m_bRepetition) {
+            repetitionPlies[plies - 1] = std::max(repetitionPlies[plies - 1], frame.m_shMinRepetitionPly);
+            return SETTLE_REPETITION;
+        }
+
+        // Replies to a check that every White move allows are tried a little earlier.
+        if (!frame.m_bReduced && plies >= 17 && !frame.m_bNoSafeMove && node.m_cBlackKingCheck != -1 &&
+            frame.m_cBlackKingFlights > 1) {
+            for (int i = 0; i < count; ++i) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove move = replies[i];
+                if (after->MakeBlackMove<false>(move) > 0 && DoAllWhiteMovesAllowReplyStandIn(*after, 3))
+                    replies[i].m_cValue = static_cast<uint8_t>(
+                        static_cast<int8_t>(std::max(static_cast<int8_t>(replies[i].m_cValue) - 5, static_cast<int>(VALUE_FIRST))));
+            }
+        }
+
+        std::sort(replies, replies + std::max(count, 0), [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+
+        // A list of one figure's moves away from its king is scored once more.
+        bool bRookReplies = frame.m_bRetry;
+        if (!frame.m_bRetry && frame.m_cBlackKingMoves == 0 && node.m_cBlackKingCheck == -1 && count > 0 &&
+            DoAllMovesStartFromSameFieldStandIn(node, replies, count)) {
+            const uint8_t first = replies[0].m_cFrom;
+            if (Chebyshev(first, node.BlackKingField()) != 1 || node.IsFieldAttackedByWhite(FileOf(first), RankOf(first))) {
+                frame.m_bRetry = true;
+                continue;
+            }
+            bRookReplies = true;
+        }
+        if (bRookReplies && plies >= 12 && count > 0 && node.m_cFields[replies[0].m_cFrom] == BLACK_ROOK)
+            AdjustWhiteKingMoveScoresAtEdgeStandIn(node, replies, count);
+        break;
+    }
+
+    int kept = count;
+    while (kept > 0 && replies[kept - 1].m_cValue == MOVE_DROPPED)
+        --kept;
+    if (kept == 0)
+        return 0;
+
+    if constexpr (bVerifyHeuristics) {
+        const uint32_t heuristics = node.m_nSpecialHeuristics;
+        const bool bOneColourReduction = (heuristics & SH_ONECOLORPLAYPOSSIBLE) &&
+                                         ((node.m_cCaptures & 3) == ONE_COLOR_WHITE_FIELDS_ONLY ||
+                                          (node.m_cCaptures & 3) == ONE_COLOR_BLACK_FIELDS_ONLY);
+        const bool bNearEnough = !frame.m_bReduced ||
+                                 (plies > 11 && (node.m_shPliesAtRoot - plies <= 9 || IsRecentMaterialChange(node)));
+        if (heuristics != 0 && node.m_cPass <= 1 && bNearEnough && node.m_shPliesAtRoot > 11 && plies > 9 &&
+            context.m_cQuickerMateNesting == 0 && context.m_cDeepeningNesting == 0 && !bOneColourReduction) {
+            context.m_shQuickMateProbeDepth = 0;
+            for (int i = 1; i < kept; ++i) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove move = replies[i];
+                if (after->MakeBlackMove<false>(move) <= 0)
+                    continue;
+                const int code = ProbeQuickMateAtNodeStandIn(*after);
+                if (code == 0)
+                    continue;
+                if (code == 3 && IsSkipRequestPending(node, context))
+                    return SETTLE_REPETITION;
+                if constexpr (bLevelSearch) {
+                    RecordLevelSearchAnswerStandIn(*after, replies[i]);
+                    if (code == 3)
+                        repetitionPlies[plies] = repetitionPlies[plies - 1];
+                } else {
+                    return settle(code, *after);
+                }
+            }
+        }
+
+        const bool bForcedMate = (heuristics & SH_FINDFORCEDMATE) != 0;
+        constexpr uint32_t NO_DEEPENING = SH_SEASNAKE | SH_USEBLOCKBLACKPAWNSLEVEL | SH_ZUGZWANGTRIANGLES |
+                                          SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK;
+        if (plies > 13 && context.m_cEvaluationNesting == 0 && !(heuristics & NO_DEEPENING) &&
+            (!bForcedMate || context.m_bFFMPreliminaryEdgePass || context.m_cFFMWithOtherHeuristics > 0 || context.m_bFFMCustom)) {
+            const bool bEveryReply = ShouldProbeEveryReply(node);
+            if (plies < 21 || bForcedMate)
+                frame.m_cDeepeningLimit = 6;
+            const int last = frame.m_cDeepeningLimit;
+            const int first = context.m_shQuickMateProbeDepth + 2;
+            if (first <= last) {
+                for (int i = first == last ? 1 : 0; i < kept; ++i) {
+                    TChessboard* after = node.CopyToNextSlot();
+                    TMove move = replies[i];
+                    if (after->MakeBlackMove<false>(move) <= 0)
+                        continue;
+                    if (!bEveryReply) {
+                        const uint8_t type = node.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
+                        const bool bPromising =
+                            IsPieceType(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsLastMoveToBlockedFigureFieldStandIn(*after) ||
+                            (type == FIGURE_PAWN && TestPawnPathToPromotionStandIn(*after, FileOf(move.m_cTo), RankOf(move.m_cTo))) ||
+                            ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && type == FIGURE_KING &&
+                             CanBlackKingWalkToOpenFieldStandIn(*after, 2, after->BlackKingField()));
+                        if (!bPromising)
+                            continue;
+                    }
+                    if (HasLoadedGlobalRegisterStandIn(*after))
+                        continue;
+                    const int code = SearchMateByDeepeningStandIn(*after, first, last, true);
+                    if (code == 0)
+                        continue;
+                    if constexpr (bLevelSearch) {
+                        RecordLevelSearchAnswerStandIn(*after, replies[i]);
+                        if (code == 3)
+                            repetitionPlies[plies] = repetitionPlies[plies - 1];
+                    } else {
+                        return settle(code, *after);
+                    }
+                }
+            }
+        }
+    }
+    return kept;
+}
+
+// The copies the searches call: the full filter per flavour, and the reduced form.
+template int FilterDefences<true, false, false, false>(TChessboard*, int, TMove*);
+template int FilterDefences<true, true, false, false>(TChessboard*, int, TMove*);
+template int FilterDefences<false, false, false, false>(TChessboard*, int, TMove*);
+template int FilterDefences<false, true, false, false>(TChessboard*, int, TMove*);
+template int FilterDefences<true, true, true, false>(TChessboard*, int, TMove*);
+template int FilterDefences<true, false, true, false>(TChessboard*, int, TMove*);
+template int FilterDefences<true, false, false, true>(TChessboard*, int, TMove*);
+template int FilterDefences<true, true, false, true>(TChessboard*, int, TMove*);
+template int FilterDefences<false, false, false, true>(TChessboard*, int, TMove*);

@@ -1,0 +1,87 @@
+// The reply filter: at a node after a White move it makes each of Black's replies, drops the
+// illegal ones, scores and orders the legal ones (the most dangerous defence first) and may
+// settle the node at once.
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/field_sets.h"
+
+#include <cstdint>
+
+// Results: n >= 0 replies remain, the first n entries sorted ascending by their value byte read
+// as signed, the dropped ones (value 127) behind them; 1 with a reply that refutes White's move
+// by itself in entry 0; -1 doubtful, -2 no mate, -3 repetition (the repetition ply travels in the
+// context's m_shRepetitionPlies[plies left - 1]), -k the cut code k of a probe. After a negative
+// result the list is not to be used.
+//
+// bVerifyHeuristics: the copy for VerifyHeuristics 1 (false serves both 0 and -1).
+// bLogMoves: the copy writes the moves log. bLevelSearch: the copy of the level searches, which
+// record a refuting reply as an answer and go on. bBasic: the reduced form, as if every call ran
+// near the leaves.
+template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic = false>
+int FilterDefences(TChessboard* board, int count, TMove* replies);
+
+template <bool bVerifyHeuristics, bool bLogMoves>
+inline int FilterDefencesBasic(TChessboard* board, int count, TMove* replies)
+{
+    return FilterDefences<bVerifyHeuristics, bLogMoves, false, true>(board, count, replies);
+}
+
+// The filter's working storage: what it learns of the node once per call and once per pass.
+struct TFilterDefencesFrame {
+    // Per call.
+    uint8_t m_cKeyPinField;
+    uint8_t m_bKeyPinFlag;
+    uint8_t m_cEnPriseCount;
+    uint8_t m_cEnPriseFields[16];
+    uint8_t m_cEnPriseFlags[16];
+    bool m_bShallow; // near the leaves or inside a probe: the costly analyses are left out
+    bool m_bReduced; // implied by m_bShallow
+    uint8_t m_cWhitePieces; // queens, rooks, bishops and knights
+    uint8_t m_cBlackPieces;
+    uint8_t m_cBlackKingStepsToCentre;
+    uint8_t m_cPromotionCandidate; // a black pawn that promotes safely, 0xFF none
+    bool m_bPromotionCandidate;
+    uint8_t m_cLoneBlackPieceState; // 0 safe, 1 attacked but held, 2 hanging
+    uint8_t m_cLoneBlackPieceField;
+    TSmallFieldSet m_BlackPawns;
+    TSmallFieldSet m_BlackPawnsSecond;
+    uint8_t m_cBlackPawnFlags[23];
+    bool m_bWeakWhite;
+    bool m_bBlackPawnsAgainstWeakWhite;
+    uint8_t m_cDeepeningLimit;
+
+    // Per pass.
+    bool m_bRepetition;
+    uint16_t m_shMinRepetitionPly;
+    uint8_t m_cBlackKingMoves;
+    uint8_t m_cEnPriseFromField;
+    bool m_bEnPriseFrom;
+    uint8_t m_cLeadingWhitePawn; // 0xFF none
+    int8_t m_cLeadingWhitePawnFile;
+    int8_t m_cLeadingWhitePawnRank;
+    bool m_bLeadingWhitePawnAttacked;
+    bool m_bLeadingWhitePawnStopped; // Black attacks the field ahead of it
+    int8_t m_cKingEdgeWeight;
+    int m_nWhiteQueensRooksBishops;
+    uint8_t m_cFieldMap[2][64]; // per-field caches of the node, 0xFF = not yet computed
+    bool m_bWhitePromotionThreat;
+    bool m_bMaterial;
+    uint8_t m_cMainDiagonalFigure; // 0xFF none
+    uint8_t m_cBlackKingFlights;
+    uint8_t m_cLoneWhiteWinningMoveCount;
+    TMove m_LoneWhiteWinningMoves[MAX_MOVES];
+    uint8_t m_cLastWhitePawn;
+    int8_t m_cLastWhitePawnFile;
+    int8_t m_cLastWhitePawnRank;
+    int8_t m_cLastWhitePawnScore;
+    bool m_bNoSafeMove;
+
+    // For the whole call: 1 on the second pass.
+    bool m_bRetry;
+};
+
+// The values of the frame that do not depend on a reply: once per call, then at the start of
+// each pass. The board is left as it was.
+void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic);
+void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame);

@@ -1,0 +1,72 @@
+// Lines of play for the reply-filter tests: a root board with its problem and context, moves
+// made on the position stack as the searches make them, and Black's replies of a node.
+#pragma once
+
+#include "board/analysis_context.h"
+#include "common/brute_moves.h"
+#include "common/search_boards.h"
+#include "problems/chess_problem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+inline TMove MoveOf(const std::string& text)
+{
+    return TMove{Field(text.c_str()), Field(text.c_str() + 2), 0, 0};
+}
+
+inline std::vector<TMove> MovesOf(const std::string& texts)
+{
+    std::vector<TMove> moves;
+    std::istringstream in(texts);
+    std::string text;
+    while (in >> text)
+        moves.push_back(MoveOf(text));
+    return moves;
+}
+
+// A root position inside a problem; Play makes moves from the last board of the line.
+struct TFilterLine {
+    TChessProblem m_Problem;
+    std::unique_ptr<TChessboard> m_pRoot;
+    TChessboard* m_pLast = nullptr;
+
+    TFilterLine(const std::string& pieces, uint16_t plies, bool bSafeMode = false)
+    {
+        m_pRoot = MakeRootBoard(pieces, plies);
+        if (!m_pRoot)
+            std::abort();
+        m_pRoot->m_pProblem = &m_Problem;
+        m_Problem.m_shSolvePlies = static_cast<int16_t>(plies);
+        m_Problem.m_bSafeMode = bSafeMode ? 1 : 0;
+        m_pLast = m_pRoot.get();
+    }
+
+    TAnalysisContext& Context() { return *m_pRoot->m_pAnalysisContext; }
+
+    // Each move is made by the side to move on the last board; false when one is refused.
+    bool Play(const std::string& moves)
+    {
+        for (TMove move : MovesOf(moves)) {
+            TChessboard* next = m_pLast->CopyToNextSlot();
+            const bool bMade = m_pLast->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove<false>(move) > 0;
+            if (!bMade)
+                return false;
+            m_pLast = next;
+        }
+        return true;
+    }
+};
+
+// Black's pseudo-legal moves of a board without castling (the brute generator).
+inline std::vector<TMove> BlackPseudoReplies(const TChessboard& board)
+{
+    std::vector<TMove> replies;
+    for (const TBruteMove& m : BrutePseudoMoves(board.m_cFields, true, board.m_LastMove, false))
+        replies.push_back(ToMove(m));
+    return replies;
+}

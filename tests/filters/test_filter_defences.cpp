@@ -1,0 +1,373 @@
+// The reply filter: every legal reply kept once and every illegal one dropped, the order and the
+// cut, the refutation, the scores of a hanging lone piece, the set-up values, the frame's
+// bookkeeping on entry and exit, and no allocation.
+#include "filters/filter_defences.h"
+#include "filter_test_util.h"
+#include "heuristics/special_heuristics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <map>
+#include <string>
+#include <new>
+
+// Counts the allocations of the test thread. (GCC takes the malloc inside the replaced operator
+// new for a mismatch with the free inside the replaced operator delete.)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+thread_local long t_nAllocations = 0;
+}
+
+void* operator new(std::size_t size)
+{
+    ++t_nAllocations;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    ++t_nAllocations;
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using TFilter = int (*)(TChessboard*, int, TMove*);
+
+struct TCopy {
+    const char* m_sName;
+    TFilter m_pFilter;
+};
+
+const TCopy COPIES[] = {
+    {"VerifyHeuristics 1", FilterDefences<true, false, false>},
+    {"VerifyHeuristics 1, log", FilterDefences<true, true, false>},
+    {"VerifyHeuristics 0/-1", FilterDefences<false, false, false>},
+    {"VerifyHeuristics 0/-1, log", FilterDefences<false, true, false>},
+    {"level search, log", FilterDefences<true, true, true>},
+    {"level search", FilterDefences<true, false, true>},
+    {"basic", FilterDefencesBasic<true, false>},
+    {"basic, log", FilterDefencesBasic<true, true>},
+    {"basic 0/-1", FilterDefencesBasic<false, false>},
+};
+
+int Filter(TChessboard* node, int count, TMove* replies) { return FilterDefences<true, false, false>(node, count, replies); }
+
+// The result of the black make-move routine for a reply on the node.
+int8_t MakeResult(TChessboard& node, TMove move)
+{
+    return node.CopyToNextSlot()->MakeBlackMove<false>(move);
+}
+
+bool IsAscending(const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; }
+
+// Random positions with Black to move: the kept replies are exactly the legal ones, once each,
+// with value 0 near the leaves, sorted, the dropped ones behind them marked 127; or the first
+// reply the make-move routine rejects as hopeless for White is handed back alone.
+TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
+{
+    TChessProblem problem;
+    auto boards = MakeRandomRootBoards(600, 4711u, 12);
+    int kept = 0, refuted = 0;
+    for (auto& board : boards) {
+        if (board->m_cWhiteKingCheck != -1)
+            continue;
+        board->m_pProblem = &problem;
+        const std::vector<TMove> replies = BlackPseudoReplies(*board);
+        const std::set<TBruteMove> legal = BruteLegalMoves(board->m_cFields, true, board->m_LastMove, false);
+        int refutation = -1;
+        for (size_t i = 0; i < replies.size() && refutation < 0; ++i)
+            if (MakeResult(*board, replies[i]) < 0)
+                refutation = static_cast<int>(i);
+
+        for (const TCopy& copy : COPIES) {
+            std::vector<TMove> list = replies;
+            for (TMove& m : list)
+                m.m_cValue = 0x55;
+            const int result = copy.m_pFilter(board.get(), static_cast<int>(list.size()), list.data());
+            SCOPED_TRACE(BoardText(*board) + copy.m_sName);
+            if (refutation >= 0) {
+                ASSERT_EQ(result, 1);
+                EXPECT_TRUE(AreMovesEqual(list[0], replies[refutation]));
+                ++refuted;
+                continue;
+            }
+            ASSERT_EQ(result, static_cast<int>(legal.size()));
+            EXPECT_EQ(ToSet(list.data(), result), legal);
+            for (int i = 0; i < result; ++i)
+                EXPECT_EQ(list[i].m_cValue, 0);
+            for (size_t i = result; i < list.size(); ++i)
+                EXPECT_EQ(list[i].m_cValue, MOVE_DROPPED);
+            ++kept;
+        }
+    }
+    EXPECT_GT(kept, 1000);
+    EXPECT_GT(refuted, 0);
+}
+
+TEST(FilterDefences, EmptyListAndListWithoutLegalReply)
+{
+    TFilterLine line("Kh1 Ra2 kb1 pf4", 20);
+    EXPECT_EQ(Filter(line.m_pRoot.get(), 0, nullptr), 0);
+    std::vector<TMove> illegal = MovesOf("b1a1 b1b2 b1c2");
+    EXPECT_EQ(Filter(line.m_pRoot.get(), 3, illegal.data()), 0);
+    for (const TMove& m : illegal)
+        EXPECT_EQ(m.m_cValue, MOVE_DROPPED);
+}
+
+// A reply after which White cannot mate settles the node, even behind a kept and a dropped one.
+TEST(FilterDefences, RefutingReplyComesBackAlone)
+{
+    TFilterLine line("Kh1 Ra2 kb1", 20);
+    std::vector<TMove> list = MovesOf("b1c1 b1a1 b1a2 b1b2");
+    EXPECT_EQ(Filter(line.m_pRoot.get(), 4, list.data()), 1);
+    EXPECT_TRUE(AreMovesEqual(list[0], MoveOf("b1a2")));
+    EXPECT_EQ(list[1].m_cValue, MOVE_DROPPED);
+
+    // One legal reply among illegal ones is an ordinary list of one.
+    std::vector<TMove> three = MovesOf("b1b2 b1c2 b1c1");
+    EXPECT_EQ(Filter(line.m_pRoot.get(), 3, three.data()), 1);
+    EXPECT_TRUE(AreMovesEqual(three[0], MoveOf("b1c1")));
+    EXPECT_EQ(three[1].m_cValue, MOVE_DROPPED);
+    EXPECT_EQ(three[2].m_cValue, MOVE_DROPPED);
+}
+
+// Black's only piece hangs: far from the leaves the replies that save it are tried first, by
+// its weight (a knight weighs 3 once no queen or rook is left); near the leaves nothing scores.
+TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
+{
+    struct TCase {
+        const char* m_sPieces;
+        uint16_t m_shPlies;
+        int m_nSavingValue;
+    };
+    const TCase cases[] = {
+        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 20, -8},
+        {"Ke1 Ba2 Ph2 Pg6 kh8 nd5", 20, -12},
+        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 12, 0},
+    };
+    for (const TCase& c : cases) {
+        TFilterLine line(c.m_sPieces, c.m_shPlies);
+        std::vector<TMove> list = MovesOf("h8h7 h8g8 d5b4 d5b6 d5c3 d5c7 d5e3 d5e7 d5f4 d5f6 h8g7");
+        const int result = Filter(line.m_pRoot.get(), static_cast<int>(list.size()), list.data());
+        SCOPED_TRACE(std::string(c.m_sPieces) + " " + std::to_string(c.m_shPlies));
+        ASSERT_EQ(result, 10);
+        // The saving knight moves first, the king's moves (which leave it hanging) behind them.
+        std::map<uint8_t, int> values;
+        for (int i = 0; i < result; ++i)
+            values[list[i].m_cTo] = static_cast<int8_t>(list[i].m_cValue);
+        for (const char* to : {"b4", "b6", "c3", "c7", "e3", "e7", "f4", "f6"})
+            EXPECT_EQ(values[Field(to)], c.m_nSavingValue) << to;
+        EXPECT_EQ(values[Field("g8")], 0);
+        EXPECT_EQ(values[Field("g7")], 0);
+        EXPECT_TRUE(AreMovesEqual(list[10], MoveOf("h8h7")));
+        EXPECT_EQ(list[10].m_cValue, MOVE_DROPPED);
+        EXPECT_TRUE(std::is_sorted(list.begin(), list.begin() + result, IsAscending));
+    }
+}
+
+// The filter leaves the board as it found it, restores the in-filter mark of an outer call, and
+// allocates nothing; the 0/-1 copies narrow a forced-mate node to that heuristic for the replies.
+TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
+{
+    TFilterLine line("Ke1 Rd1 Pa2 Pg6 kh8 nd5 pb4", 20);
+    TChessboard& node = *line.m_pRoot;
+    TAnalysisContext& context = line.Context();
+    node.m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
+    node.m_nHeuristicParams = 0x1234;
+    context.m_cFindForcedMateKind = 2;
+    context.m_bApplyDLFUDynamically = 1;
+    context.m_bFFMPreliminaryEdgePass = 1;
+    context.m_cFFMWithOtherHeuristics = -1;
+    const std::vector<TMove> replies = BlackPseudoReplies(node);
+
+    TChessboard before;
+    std::memcpy(static_cast<void*>(&before), static_cast<const void*>(&node), sizeof(TChessboard));
+    for (const TCopy& copy : COPIES) {
+        SCOPED_TRACE(copy.m_sName);
+        for (uint8_t outer : {0, 1}) {
+            TChessboard other;
+            context.m_bInFilterDefences = outer;
+            context.m_pFilterDefencesBoard = outer ? &other : nullptr;
+            std::vector<TMove> list = replies;
+            const long allocations = t_nAllocations;
+            EXPECT_GT(copy.m_pFilter(&node, static_cast<int>(list.size()), list.data()), 0);
+            EXPECT_EQ(t_nAllocations, allocations);
+            EXPECT_EQ(std::memcmp(static_cast<const void*>(&before), static_cast<const void*>(&node), sizeof(TChessboard)), 0);
+            EXPECT_EQ(context.m_bInFilterDefences, outer);
+            EXPECT_EQ(context.m_pFilterDefencesBoard, outer ? &other : &node);
+        }
+        // The replies were made under the narrowed heuristics only in the 0/-1 copies.
+        const TChessboard& slot = context.m_pBoards[node.m_shPliesLeft];
+        if (copy.m_pFilter == FilterDefences<false, false, false> || copy.m_pFilter == FilterDefences<false, true, false> ||
+            copy.m_pFilter == FilterDefencesBasic<false, false>) {
+            EXPECT_EQ(slot.m_nSpecialHeuristics, SH_FINDFORCEDMATE);
+            EXPECT_EQ(slot.m_nHeuristicParams, uint32_t{16 * (2 + 8) + 2 * -1 - 28 + 1});
+        } else {
+            EXPECT_EQ(slot.m_nSpecialHeuristics, SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE);
+            EXPECT_EQ(slot.m_nHeuristicParams, 0x1234u);
+        }
+    }
+    // The custom forced-mate key.
+    context.m_bFFMCustom = 1;
+    std::vector<TMove> list = replies;
+    FilterDefences<false, false, false>(&node, static_cast<int>(list.size()), list.data());
+    EXPECT_EQ(context.m_pBoards[node.m_shPliesLeft].m_nHeuristicParams, uint32_t{16 * (2 + 8) - 18 + 1});
+}
+
+// ---- Set-up ----
+
+TFilterDefencesFrame FrameOf(TFilterLine& line, bool bBasic = false)
+{
+    TFilterDefencesFrame frame;
+    SetUpFilterDefences(*line.m_pRoot, frame, bBasic);
+    StartFilterDefencesPass(*line.m_pRoot, frame);
+    return frame;
+}
+
+TEST(FilterDefencesSetUp, RunModes)
+{
+    TFilterLine line("Ke1 Rd1 kh8 pa2", 14);
+    TAnalysisContext& context = line.Context();
+    struct TCase {
+        uint16_t m_shPlies;
+        uint8_t m_cDeepening, m_cEvaluation;
+        bool m_bBasic, m_bShallow, m_bReduced;
+    };
+    const TCase cases[] = {
+        {14, 0, 0, false, false, false}, {13, 0, 0, false, false, true}, {8, 0, 0, false, false, true},
+        {7, 0, 0, false, true, true},    {40, 1, 0, false, true, true},  {40, 0, 2, false, true, true},
+        {40, 0, 0, true, true, true},
+    };
+    for (const TCase& c : cases) {
+        line.m_pRoot->m_shPliesLeft = c.m_shPlies;
+        context.m_cDeepeningNesting = c.m_cDeepening;
+        context.m_cEvaluationNesting = c.m_cEvaluation;
+        const TFilterDefencesFrame frame = FrameOf(line, c.m_bBasic);
+        EXPECT_EQ(frame.m_bShallow, c.m_bShallow) << c.m_shPlies;
+        EXPECT_EQ(frame.m_bReduced, c.m_bReduced) << c.m_shPlies;
+    }
+}
+
+// A black pawn on the 2nd rank whose promotion White cannot punish, judged only far enough from
+// the leaves; a pinned pawn may promote only along its pin line.
+TEST(FilterDefencesSetUp, PromotionCandidate)
+{
+    struct TCase {
+        const char* m_sPieces;
+        uint16_t m_shPlies;
+        const char* m_sCandidate; // "" none
+    };
+    const TCase cases[] = {
+        {"Ke4 Rg3 kh8 pa2", 8, "a2"},
+        {"Ke4 Rg3 kh8 pa2", 7, ""},
+        // The promotion field is covered (the pawn lifted), but the pawn may take a figure.
+        {"Ke4 Ra8 kh7 pa2", 8, ""},
+        {"Ke4 Ra8 Nb1 kh7 pa2", 8, "a2"},
+        // Pinned against d4 by the bishop on a1: only the capture of the bishop qualifies.
+        {"Kh8 Ba1 Nc1 kd4 pb2", 8, "b2"},
+        {"Kh8 Ra8 Ba1 Nc1 kd4 pb2", 8, ""},
+        // The first pawn in field order.
+        {"Ke4 Rg3 kh8 pc2 pf2", 10, "c2"},
+        // A 3rd-rank pawn beside a first-rank White king, both fields ahead covered by Black.
+        {"Kc1 Rh4 ka3 bd3 pb3", 10, "b3"},
+        {"Kc1 Rh4 Nd2 ka3 bd3 pb3", 10, ""},
+    };
+    for (const TCase& c : cases) {
+        TFilterLine line(c.m_sPieces, c.m_shPlies);
+        const TFilterDefencesFrame frame = FrameOf(line);
+        const uint8_t expected = *c.m_sCandidate ? Field(c.m_sCandidate) : 0xFF;
+        EXPECT_EQ(frame.m_cPromotionCandidate, expected) << c.m_sPieces << " " << c.m_shPlies;
+        EXPECT_EQ(frame.m_bPromotionCandidate, expected != 0xFF);
+    }
+}
+
+TEST(FilterDefencesSetUp, LoneBlackPieceState)
+{
+    struct TCase {
+        const char* m_sPieces;
+        int m_nState;
+    };
+    const TCase cases[] = {
+        {"Ke1 Rd1 kh8 nd5", 2},         // attacked, nobody guards it
+        {"Ke1 Rd1 kh8 nd5 pe6", 1},     // guarded by a pawn
+        {"Ke1 Rb1 kh8 nd5", 0},         // not attacked
+        {"Ke4 Rb1 kh8 nd5", 2},         // only the White king attacks it
+        {"Ke4 Rb1 kc6 nd5", 0},         // the White king, but the black king guards it
+        {"Ke1 Rd1 kc6 nd5", 1},         // one attacker, the black king beside it
+        {"Ke1 Rd1 Bf3 kc6 nd5", 2},     // two attackers against the black king
+        {"Ke1 Rd1 kh8 nd5 rd8", 0},     // two black pieces: not studied
+    };
+    for (const TCase& c : cases) {
+        TFilterLine line(c.m_sPieces, 20);
+        EXPECT_EQ(FrameOf(line).m_cLoneBlackPieceState, c.m_nState) << c.m_sPieces;
+    }
+    // Near the leaves the piece is not studied.
+    TFilterLine near("Ke1 Rd1 kh8 nd5", 12);
+    EXPECT_EQ(FrameOf(near).m_cLoneBlackPieceState, 0);
+}
+
+TEST(FilterDefencesSetUp, KingEdgeWeight)
+{
+    struct TCase {
+        const char* m_sKing;
+        uint16_t m_shFlags;
+        int m_nWeight;
+    };
+    const TCase cases[] = {
+        {"h8", 0, 8}, {"h8", 0x2, 20}, {"h8", 0x8, 3}, {"h8", 0xA, 3},
+        {"h5", 0, 4}, {"h5", 0x2, 12}, {"h5", 0x8, 1}, {"g6", 0, 0}, {"g6", 0x2, 0}, {"e4", 0, -2},
+    };
+    for (const TCase& c : cases) {
+        TFilterLine line(std::string("Ka1 Rb2 k") + c.m_sKing, 20);
+        line.m_pRoot->m_shNodeFlags = c.m_shFlags;
+        EXPECT_EQ(FrameOf(line).m_cKingEdgeWeight, c.m_nWeight) << c.m_sKing << " " << c.m_shFlags;
+    }
+}
+
+// A white pawn of the 7th rank that promotes without Black winning the new figure, and the
+// material flag.
+TEST(FilterDefencesSetUp, WhitePromotionThreatAndMaterial)
+{
+    struct TCase {
+        const char* m_sPieces;
+        bool m_bThreat;
+    };
+    const TCase cases[] = {
+        {"Ka1 Pe7 kh1 rb6", true},
+        {"Ka1 Pe7 kh1 rb8", false},      // the rook takes the new queen
+        {"Ka1 Pe7 kh1 nd6", false},      // so does the knight
+        {"Ka1 Pe7 kf7 bh3", false},      // and the black king
+        {"Ka1 Pe7 Qh8 kf7 bh3", true},   // unless White covers the field
+        {"Ka1 Pe7 kh1 ne8 bf8", true},   // the push is blocked, the capture is safe
+        {"Ka3 Pe7 kh1 bf8", true},       // pinned: only the capture of the pinner
+        {"Ka3 Pe7 kh1 bf8 nd7", false},  // which the knight punishes
+    };
+    for (const TCase& c : cases) {
+        TFilterLine line(c.m_sPieces, 20);
+        EXPECT_EQ(FrameOf(line).m_bWhitePromotionThreat, c.m_bThreat) << c.m_sPieces;
+    }
+
+    TFilterLine heavyWhite("Ka1 Qd1 Pe2 kh8 rb6", 20);
+    EXPECT_FALSE(FrameOf(heavyWhite).m_bMaterial);
+    heavyWhite.m_pRoot->m_shNodeFlags = 0x100;
+    EXPECT_TRUE(FrameOf(heavyWhite).m_bMaterial);
+    TFilterLine strongBlack("Ka1 Pe2 Pf2 kh8 rb6 pa7", 20);
+    EXPECT_TRUE(FrameOf(strongBlack).m_bMaterial);
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// The repetition test of the reply filter on lines played on the position stack: a reply that
+// brings back a position of the line settles the node, is put first, or ends the call after the
+// loop, by the rules of safe mode.
+#include "filter_test_util.h"
+#include "filters/filter_defences.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int Filter(TChessboard* node, std::vector<TMove>& list)
+{
+    return FilterDefences<true, false, false>(node, static_cast<int>(list.size()), list.data());
+}
+
+// White's knight and Black's king go out and back: the reply g8h8 restores the root position.
+constexpr const char* KNIGHT_SHUFFLE = "Kg1 Nb1 Ra1 kh8 pa7";
+constexpr const char* KNIGHT_LINE = "b1c3 h8g8 c3b1";
+
+// A rook triangle and a king triangle: the reply g7h8 restores the position six plies back.
+constexpr const char* TRIANGLES = "Kd4 Ra1 kh8 pa7";
+constexpr const char* TRIANGLE_LINE = "a1b1 h8g8 b1c1 g8g7 c1a1";
+
+TEST(Repetition, SettlesTheNodeOutsideSafeMode)
+{
+    TFilterLine line(KNIGHT_SHUFFLE, 21);
+    ASSERT_TRUE(line.Play(KNIGHT_LINE));
+    std::vector<TMove> list = MovesOf("a7a6 g8h8 g8f8");
+    EXPECT_EQ(Filter(line.m_pLast, list), -3);
+    EXPECT_EQ(line.Context().m_shRepetitionPlies[17], 21);
+
+    // Every copy sees it.
+    for (auto filter : {FilterDefences<false, false, false>, FilterDefences<true, true, true>, FilterDefencesBasic<false, false>}) {
+        std::vector<TMove> again = MovesOf("g8h8");
+        EXPECT_EQ(filter(line.m_pLast, 1, again.data()), -3);
+    }
+}
+
+TEST(Repetition, PositionAboveTheSolveDoesNotCount)
+{
+    TFilterLine line(KNIGHT_SHUFFLE, 21);
+    line.m_Problem.m_shSolvePlies = 19;
+    ASSERT_TRUE(line.Play(KNIGHT_LINE));
+    std::vector<TMove> list = MovesOf("a7a6 g8h8 g8f8");
+    EXPECT_EQ(Filter(line.m_pLast, list), 3);
+}
+
+// The rook went a8-b8-a8: the fields are those of the root, but Black's castling rights are
+// gone. One more round repeats the position after the rook's return.
+TEST(Repetition, LostCastlingRightsMakeAnotherPosition)
+{
+    TFilterLine line("Kg1 Nb1 ke8 ra8 pa7", 25);
+    ASSERT_TRUE(line.Play("b1c3 a8b8 c3b1"));
+    std::vector<TMove> list = MovesOf("b8a8 e8d8");
+    EXPECT_EQ(Filter(line.m_pLast, list), 2);
+
+    ASSERT_TRUE(line.Play("b8a8 b1c3 a8b8 c3b1"));
+    std::vector<TMove> again = MovesOf("e8d8 b8a8");
+    EXPECT_EQ(Filter(line.m_pLast, again), -3);
+    EXPECT_EQ(line.Context().m_shRepetitionPlies[17], 21);
+}
+
+TEST(Repetition, SafeMode)
+{
+    struct TCase {
+        const char* m_sName;
+        const char* m_sPieces;
+        uint16_t m_shRootPlies;
+        const char* m_sLine;
+        const char* m_sReplies;
+        uint8_t m_cQuickerMateNesting;
+        int m_nResult;
+        int m_nFirstValue; // of entry 0 when the call ends normally
+    };
+    const TCase cases[] = {
+        {"not tested with 13 or fewer plies", KNIGHT_SHUFFLE, 15, KNIGHT_LINE, "a7a6 g8h8 g8f8", 0, 3, 0},
+        {"near: the call ends after the loop", KNIGHT_SHUFFLE, 17, KNIGHT_LINE, "g8h8 a7a6 g8f8", 0, -3, 0},
+        {"near inside a quicker-mate search needs more", KNIGHT_SHUFFLE, 17, KNIGHT_LINE, "g8h8 a7a6 g8f8", 1, 3, 0},
+        {"far with 14 plies needs a third occurrence", TRIANGLES, 19, TRIANGLE_LINE, "a7a6 g7h8", 0, 2, 0},
+        {"far with a third occurrence is put first", TRIANGLES, 25, "a1b1 h8g8 b1c1 g8g7 c1a1 g7h8 a1b1 h8g8 b1c1 g8g7 c1a1",
+         "a7a6 g7h8", 0, 2, -128},
+        {"far with 16 or more plies is put first", TRIANGLES, 23, TRIANGLE_LINE, "a7a6 g7h8", 0, 2, -128},
+        // A later reply still settles the node: taking the rook leaves White nothing to mate with.
+        {"near, then a refutation", "Kh1 Ra3 kc2", 19, "h1g1 c2b2 g1h1", "b2c2 b2a3", 0, 1, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.m_sName);
+        TFilterLine line(c.m_sPieces, c.m_shRootPlies, true);
+        ASSERT_TRUE(line.Play(c.m_sLine));
+        line.Context().m_cQuickerMateNesting = c.m_cQuickerMateNesting;
+        std::vector<TMove> list = MovesOf(c.m_sReplies);
+        const int result = Filter(line.m_pLast, list);
+        EXPECT_EQ(result, c.m_nResult);
+        if (result > 1) {
+            EXPECT_EQ(static_cast<int8_t>(list[0].m_cValue), c.m_nFirstValue);
+        }
+        if (c.m_nFirstValue == -128) {
+            EXPECT_TRUE(AreMovesEqual(list[0], MoveOf("g7h8")));
+        }
+        if (result == -3) {
+            EXPECT_EQ(line.Context().m_shRepetitionPlies[line.m_pLast->m_shPliesLeft - 1], c.m_shRootPlies);
+        }
+        if (result == 1) {
+            EXPECT_TRUE(AreMovesEqual(list[0], MoveOf("b2a3")));
+        }
+    }
+
+    // Outside safe mode the near repetition settles at once.
+    TFilterLine line("Kh1 Ra3 kc2", 19);
+    ASSERT_TRUE(line.Play("h1g1 c2b2 g1h1"));
+    std::vector<TMove> list = MovesOf("b2c2 b2a3");
+    EXPECT_EQ(Filter(line.m_pLast, list), -3);
+}
+
+} // namespace
