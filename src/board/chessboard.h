@@ -205,7 +205,7 @@ public:
     std::string ExpandShortMove(const char* text) const;
     // A legal move of the side to move (made on a stack copy; the board is not changed).
     bool IsMoveLegal(const TMove& move) const;
-    // A stored variant move still fits this position (figure, path and pins only).
+    // A stored variant move still fits this position (figure, move shape, path and pins).
     bool IsStoredMoveValid(const struct TVariantMove& move) const;
     // Writes the initial position's ranks 1, 2, 7, 8, the king fields and the check states;
     // nothing else (callers recount).
