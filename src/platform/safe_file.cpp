@@ -63,3 +63,41 @@ bool ReplaceFileByRename(const std::string& from, const std::string& to)
 {
     return std::rename(from.c_str(), to.c_str()) == 0;
 }
+
+CReplacingFile::CReplacingFile(const std::string& target, bool bUpdate) : m_sTarget(target)
+{
+    m_sTemporary = CreateTemporaryFileBeside(target);
+    if (m_sTemporary.empty())
+        return;
+    m_pFile = std::fopen(m_sTemporary.c_str(), bUpdate ? "w+b" : "wb");
+    if (!m_pFile) {
+        std::remove(m_sTemporary.c_str());
+        m_sTemporary.clear();
+    }
+}
+
+CReplacingFile::~CReplacingFile()
+{
+    if (m_pFile)
+        std::fclose(m_pFile);
+    if (!m_bCommitted && !m_sTemporary.empty())
+        std::remove(m_sTemporary.c_str());
+}
+
+bool CReplacingFile::Write(const void* data, size_t size)
+{
+    return m_pFile && std::fwrite(data, 1, size, m_pFile) == size;
+}
+
+bool CReplacingFile::Commit()
+{
+    if (!m_pFile)
+        return false;
+    bool ok = std::fflush(m_pFile) == 0 && ::fsync(::fileno(m_pFile)) == 0;
+    ok = std::fclose(m_pFile) == 0 && ok;
+    m_pFile = nullptr;
+    if (!ok || !ReplaceFileByRename(m_sTemporary, m_sTarget))
+        return false;
+    m_bCommitted = true;
+    return true;
+}
