@@ -1,7 +1,7 @@
 #include "packing/lz4_container.h"
 
 #include "packing/lz4_codec.h"
-#include "platform/replacing_file.h"
+#include "platform/safe_file.h"
 #include "search/processor_count.h"
 
 #include <tbb/blocked_range.h>

@@ -1,7 +1,7 @@
 #include "packing/random_access_lzw_buffer.h"
 
 #include "platform/window_services.h"
-#include "platform/replacing_file.h"
+#include "platform/safe_file.h"
 #include "solving/program_options.h"
 
 #include <algorithm>
