@@ -115,6 +115,23 @@ struct TAnalysisContextPlainData {
     uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
     TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
     uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
+
+    // ---- Solving pass, moves logger and problem bookkeeping ----
+    uint8_t m_bMovesLogEnabled;          // the context may write a moves log; set by every pass reset
+    int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for
+    uint8_t m_cHeuristicTestNesting;     // heuristic doubt tests running: nothing is logged
+    uint8_t m_bRelaxSwapPending;
+    uint8_t m_bNoThreadProposal;         // the pass never proposes a thread count
+    TMove m_FFMRootMove;                 // the only root move the FindForcedMate root loop searches
+    TMove m_ZugzwangTriangleKeyMove;     // the key the queen-triangle probe proved, from-field 0 none
+    uint8_t m_cRelaxationCount;          // relaxation steps taken in the solve
+    TMove m_RootMove;                    // the root move this context analyses
+    int32_t m_nDoubtfulReason;           // why the last RESULT_DOUBTFUL was given
+    uint8_t m_cThreadsPerLevel;          // at least 1
+    uint8_t m_bRunPassWithoutHeuristics;
+    uint32_t m_nPassSpecialHeuristics;   // the SH bits the running pass started with
+    uint64_t m_nLastProgressTick;
+    uint8_t m_bDontLetPromotedMoveStrict;
 };
 
 // Rows of the captured-figure records: the losing side.

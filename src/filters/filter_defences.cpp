@@ -582,9 +582,9 @@ bool IsSkipRequestPending(const TChessboard& node, const TAnalysisContext& conte
     const TChessboard* root = context.m_pDeepeningRoot;
     if (!problem || !root || problem->m_cSchedulerState.load(std::memory_order_relaxed) != ENGINE_STATE_SWITCH)
         return false;
-    const int16_t thread = RelaxedLoad(problem->m_shSchedulerThread);
+    const int16_t thread = problem->m_shSchedulerThread.load(std::memory_order_relaxed);
     return (thread == -1 || thread == RelaxedLoad(context.m_shThreadNumber)) &&
-           root->m_shPliesLeft < RelaxedLoad(problem->m_shSchedulerPly);
+           root->m_shPliesLeft < problem->m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 
 bool IsPieceCapture(const TChessboard& board)

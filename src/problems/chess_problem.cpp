@@ -114,10 +114,10 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_cSchedulerLock.store(0);
     m_cSchedulerState.store(source.m_cSchedulerState.load());
-    m_shSchedulerThread = source.m_shSchedulerThread;
-    m_cNextSchedulerState = source.m_cNextSchedulerState;
-    m_shNextSchedulerThread = source.m_shNextSchedulerThread;
-    m_shSchedulerPly = source.m_shSchedulerPly;
+    m_shSchedulerThread.store(source.m_shSchedulerThread.load());
+    m_cNextSchedulerState.store(source.m_cNextSchedulerState.load());
+    m_shNextSchedulerThread.store(source.m_shNextSchedulerThread.load());
+    m_shSchedulerPly.store(source.m_shSchedulerPly.load());
     m_pMoveMap = std::make_unique<TMoveMap>(source.m_pMoveMap ? *source.m_pMoveMap : TMoveMap());
     m_bSafeMode = source.m_bSafeMode;
     m_cSchedulerLevels = source.m_cSchedulerLevels;
@@ -126,6 +126,8 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_pfnSolutionsText = source.m_pfnSolutionsText;
     m_pfnProgress = source.m_pfnProgress;
     m_pfnBoardFollower = source.m_pfnBoardFollower;
+    m_cStartBlackQueens = source.m_cStartBlackQueens;
+    m_PreferredSecondMoves = source.m_PreferredSecondMoves;
 
     // A plain start board of its own: the copy never runs the multithreaded front end's board.
     m_pStartChessboard = new TChessboard(*source.m_pStartChessboard);

@@ -97,12 +97,13 @@ public:
 
     // Engine control.
     std::atomic<uint8_t> m_cSchedulerLock{0};
+    // Read by every search thread without the lock (relaxed loads); written under the lock.
     std::atomic<uint8_t> m_cSchedulerState{0};
-    int16_t m_shSchedulerThread = 0;
-    uint8_t m_cNextSchedulerState = 0;
-    int16_t m_shNextSchedulerThread = 0;
-    uint16_t m_shSchedulerPly = 0;
-    uint8_t m_cSchedulerReorder = 0;
+    std::atomic<int16_t> m_shSchedulerThread{0};
+    std::atomic<uint8_t> m_cNextSchedulerState{0};
+    std::atomic<int16_t> m_shNextSchedulerThread{0};
+    std::atomic<uint16_t> m_shSchedulerPly{0};
+    std::atomic<uint8_t> m_cSchedulerReorder{0};
     std::atomic<uint64_t> m_nNodeCount{0};
     std::atomic<uint64_t> m_nNodeCount2{0};
 
@@ -129,6 +130,11 @@ public:
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;
     TProgressCallback m_pfnProgress = nullptr;
     TBoardFollowerCallback m_pfnBoardFollower = nullptr;
+
+    // Mate search.
+    uint8_t m_bSchedulingDisabled = 0;  // set by the candidate evaluation: no scheduler levels
+    uint8_t m_cStartBlackQueens = 0;    // black queens when the task started
+    std::vector<TMove> m_PreferredSecondMoves; // tried first at the second White move under SH_SEASNAKE
 
     TChessProblem();
     // A throw-away copy for a trial pass (see CopyFrom).
@@ -175,6 +181,7 @@ class TMoveStatistics {
 public:
     std::vector<TMoveStatisticsEntry> m_vEntries;
     TChessProblem* m_pProblem = nullptr;
+    uint8_t m_bUnique = 0; // a move already listed is not listed again
 
     // Chooses the defence that deserves to be shown first and marks it in the problem.
     void SelectBestDefence();
