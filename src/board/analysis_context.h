@@ -107,6 +107,93 @@ struct TAnalysisContextPlainData {
     uint16_t m_shRelaxEdgeDeferCheck;
     uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
 
+    // ---- Mate search ----
+    // Written by the thread's scheduler level: 0 run, 1 suspended, 2 or more stop; the stop
+    // count rises with each stop. While either shows a stop nothing is stored.
+    uint8_t m_cSchedulerPause;
+    uint8_t m_cSchedulerStopCount;
+    uint8_t m_cThreadsPerLevel;
+    TMove m_RootMove;     // the root move the thread's pass task analyses
+    TMove m_PassRootMove; // the root move copied by the pass roots and workers
+    // Quicker-mate probes (zero while none runs).
+    TChessboard* m_pQuickerMateRoot;
+    uint16_t m_shQuickerMateRootPlies;
+    uint16_t m_shQuickerMateSavedMoves;
+    uint8_t m_bQuickerMateAdditionalMovesUsed;
+    uint8_t m_bLimitQuickerMateAdditionalMoves;
+    uint8_t m_cUncountedNesting; // positions searched while non-zero stay out of the node counter
+    // What runs on the thread: each routine raises its counter and restores it on every way out.
+    uint8_t m_cDoubtTestNesting;
+    uint8_t m_cCandidateEvaluationBase;
+    uint8_t m_cEdgeHeuristicFirstNesting;
+    uint8_t m_bQueenTriangleSearchActive;
+    uint16_t m_shQueenTriangleProbePlies; // 0xFFFF when no probe runs
+    uint8_t m_bQueenTriangleMoveOrdering;
+    TMove m_ZugzwangTriangleMateMove;
+    int8_t m_cQueenVersusRookQueenField; // negative = none
+    uint16_t m_shQueenVersusRookPlies;
+    // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
+    uint8_t m_cPresetMovesFlag;
+    uint8_t m_cPresetMoveCount;
+    TMove* m_pPresetMoves;
+    uint8_t m_bPromotionShortcut;
+    uint8_t m_bStoppedForFinishedRootMove;
+    uint64_t m_nLastProgressTick;
+    uint8_t m_bEnableHeuristicsFallback;
+    uint8_t m_bDLFUFallback;
+    uint8_t m_bDontLetPromotedMoveStrict;
+    uint16_t m_shReplyAnalysisDepthBound;
+    int32_t m_nDoubtfulReason;
+    // The multithreaded pass driver's per-root-move byte lists.
+    uint8_t* m_pRootTaskOpen;
+    uint8_t* m_pRootTaskWorkers;
+    uint8_t* m_pRootTaskLevel;
+    // Pass-start state of the heuristic selection, relaxation and drivers.
+    uint8_t m_cBlockedFigureCountSaved;
+    uint8_t m_bDLFUAppliedDynamically;
+    uint8_t m_bBlockableFiguresFound;
+    uint8_t m_bRelaxAllowed[3];
+    uint8_t m_cBlockedMinorFigureCount;
+    uint8_t m_cUnblockedBlackFigureCounts[5];
+    uint8_t m_cStartWhiteHeavyFigures;
+    uint8_t m_cStartWhiteMinorFigures;
+    uint8_t m_cBlockableFieldCount;
+    uint8_t m_cWhiteKnightTestFigures;
+    uint8_t m_bMaterialSelectionFlag;
+    uint8_t m_cMaterialSelectionValue;
+    uint8_t m_bRelaxOnlyExtEdge;
+    uint8_t m_bRelaxEdgeOnAdvancedPawn;
+    uint8_t m_bSkipDeferCheckIfBalanceChangeImpossible;
+    uint8_t m_cKeyPinnedFigureField;
+    uint8_t m_cRelaxationMarks[2];
+    uint8_t m_bWhiteQueenEndangered;
+    uint8_t m_bQueenTestOff;
+    uint8_t m_bPrepareRootOnly;
+    uint8_t m_bBlockedFieldSetValid;
+    uint16_t m_shSaveQueenRookPlies;
+    uint8_t m_bSaveQueenRookIsRook;
+    uint8_t m_cDontLoseAnyFiguresSlack;
+    uint8_t m_bEvaluationKeyMark;
+    uint8_t m_bCaptureKnightMark;
+    uint8_t m_bDetectSeaSnake;
+    uint8_t m_bSeaSnakeFieldsGiven;
+    uint8_t m_bLetRelaxHeuristics;
+    uint8_t m_bRunPassWithoutHeuristics;
+    TAnalysisContext* m_pParentSearchData;
+    TChessboard* m_pParentBoards;
+    uint8_t m_bSchedulerObserver;
+    uint8_t m_bSchedulerOff;
+    uint8_t m_cRelaxationCount;
+    uint8_t m_bBlockableFiguresAtRoot;
+    uint8_t m_cSingleQueenMateFields[4];
+    uint8_t m_cSingleQueenMateVariant;
+    uint8_t m_cSingleQueenMateMark;
+    uint8_t m_cFindForcedMateRelaxations;
+    uint32_t m_nPassSpecialHeuristics;
+    uint8_t m_bSelectionMark;
+    uint8_t m_bKeyWhiteFigureChecked;
+    bool (*m_pfnSimpleSearchTest)(TChessboard* board);
+    uint8_t m_bMovesLogActive;
     // ---- Reply filter ----
     uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
     TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call

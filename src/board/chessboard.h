@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TAnalysisContext;
 class TChessProblem;
@@ -168,6 +169,22 @@ public:
     void FormatLastMove(char* buffer) const;
     std::pair<TMove, std::string> GetLastMoveWithText() const;
     // (end of text)
+
+    // ---- Mate search node tests ----
+    // White's moves: check replies in check, else every white figure's moves a1..h8.
+    uint8_t GenerateAllWhiteMoves(TMove* out) const;
+    // Staged generation: the moves of the next white figure from the field cursor on (all check
+    // replies at once in check, then false); false when no figure with moves is left.
+    bool GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const;
+    // Is it worth searching the node (or, after a White move, the child) under the edge
+    // heuristic first?
+    bool IsEdgeHeuristicFirstPromising() const;
+    bool IsEdgeHeuristicFirstPromisingAfterWhiteMove() const;
+    // The legal moves of the set not yet in the list, put in front of it; the new count.
+    uint8_t PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const;
+    // White moves that every Black reply answers harmlessly (SH_KEYWHITEFIGURE).
+    uint8_t CollectKeyFigureWaitingMoves(TMove* out) const;
+    // (end of mate search node tests)
 
     // ---- Heuristic key and making moves ----
     // The key of the parameters the active special heuristics depend on; pure, the caller

@@ -9,6 +9,7 @@
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
+#include "search/engine_control.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +22,6 @@ constexpr uint16_t NODE_FLAG_BLACK_NEAR_KING = 0x8;
 constexpr uint16_t NODE_FLAG_SMALL_WHITE_MATERIAL = 0x100;
 constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;
 constexpr uint16_t STATE_WRONG_BISHOP = 0x800;
-constexpr uint8_t ENGINE_STATE_SWITCH = 2; // a skip request
 constexpr uint8_t NO_FIELD = 0xFF;
 constexpr uint8_t E8 = 60, A8 = 56, H8 = 63;
 constexpr int SETTLE_REPETITION = -3;
@@ -580,7 +580,7 @@ bool IsSkipRequestPending(const TChessboard& node, const TAnalysisContext& conte
 {
     const TChessProblem* problem = node.m_pProblem;
     const TChessboard* root = context.m_pDeepeningRoot;
-    if (!problem || !root || problem->m_cSchedulerState.load(std::memory_order_relaxed) != ENGINE_STATE_SWITCH)
+    if (!problem || !root || problem->m_cSchedulerState.load(std::memory_order_relaxed) != SCHEDULER_SWITCH)
         return false;
     const int16_t thread = problem->m_shSchedulerThread.load(std::memory_order_relaxed);
     return (thread == -1 || thread == RelaxedLoad(context.m_shThreadNumber)) &&

@@ -1,26 +1,129 @@
 #include "board/chessboard.h"
 
-void ResetAnalysisContextForPass(TAnalysisContext& context, bool bKeepRoot)
+#include <cstring>
+
+void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
 {
-    // STAND-IN: the mate search's pass reset also clears its per-pass counters and flags;
-    // this resets only the state the board core and the progress display read.
-    context.ResetPlyTables();
-    context.m_shThreadNumber = 0;
-    context.m_shSchedulerNodePlies = 0;
-    context.m_pMovesLog = nullptr;
-    context.m_shSpareSlot = NO_SPARE_SLOT;
-    context.m_cFindForcedMateKind = 2;
-    context.m_bFFMAddCapturesNearBlackKing = 1;
-    context.m_cFFMWithOtherHeuristics = -1;
-    context.m_cMainDiagonalBlackFigureField = 0xFF;
-    // Initial special-heuristic parameters the board core reads.
-    context.m_bDontLetBlackKingMove = 1;
-    context.m_bAutoRelaxEdgeHeuristics = 1;
-    context.m_bUseBoardBlockedFigures = 1;
-    context.m_bApplyDLFUDynamically = 1;
-    context.m_cKeyWhiteFigureField = 0xFF;
     if (!bKeepRoot) {
-        context.m_pOwnerBoard = nullptr;
-        context.m_pRootBoard = nullptr;
+        c.m_pOwnerBoard = nullptr;
+        c.m_pRootBoard = nullptr;
     }
+    c.m_shSpareSlot = NO_SPARE_SLOT;
+    c.m_shThreadNumber = 0;
+    c.m_cThreadsPerLevel = 1;
+    // The value byte of the root move stays.
+    c.m_RootMove.m_cFrom = c.m_RootMove.m_cTo = c.m_RootMove.m_cPromotion = 0;
+    c.m_bPromotionShortcut = 0;
+    c.m_shQueenTriangleProbePlies = 0xFFFF;
+
+    // Heuristic selection and relaxation.
+    c.m_bUseBoardBlockedFigures = 1;
+    c.m_cBlockedFigureCount = 0;
+    c.m_cBlockedFigureCountSaved = 0;
+    c.m_bApplyDLFUDynamically = 1;
+    c.m_bDLFUAppliedDynamically = 0;
+    c.m_bBlockableFiguresFound = 0;
+    c.m_bDLFUFallback = 0;
+    std::memset(c.m_bRelaxAllowed, 0, sizeof(c.m_bRelaxAllowed));
+    c.m_cBlockedMinorFigureCount = 0;
+    std::memset(c.m_cUnblockedBlackFigureCounts, 0xFF, sizeof(c.m_cUnblockedBlackFigureCounts));
+    c.m_cBlackHeavyFiguresAtPassStart = 0;
+    c.m_cStartWhiteHeavyFigures = 0;
+    c.m_cStartWhiteMinorFigures = 0;
+    c.m_cBlockableFieldCount = 0;
+    c.m_cWhiteKnightTestFigures = 0;
+    c.m_bMaterialSelectionFlag = 0;
+    c.m_cMaterialSelectionValue = 0xFF;
+    c.m_bDontLetBlackKingMove = 1;
+    c.m_bDontLetBlackKingMoveExceptions = 0;
+    c.m_bExtEdgeStrict = 0;
+    c.m_bAssertBlackKingSurroundedStrict = 0;
+    c.m_cKeepKingNearCornerMax = 0;
+    c.m_cRelaxEdgeOnCapturedFigures = 0;
+    c.m_bRelaxOnlyExtEdge = 1;
+    c.m_bRelaxEdgeOnAdvancedPawn = 0;
+    c.m_bSkipDeferCheckIfBalanceChangeImpossible = 1;
+    c.m_bAutoRelaxEdgeHeuristics = 1;
+    c.m_cKeyWhiteFigureField = 0xFF;
+    c.m_cKeyPinnedFigureField = 0xFF;
+    c.m_cKeyWhiteFigurePinField = 0xFF;
+    c.m_bKeyWhiteFigureIsRook = 0;
+    std::memset(c.m_cRelaxationMarks, 0, sizeof(c.m_cRelaxationMarks));
+    c.m_bWhiteQueenEndangered = 0;
+    c.m_shReplyAnalysisDepthBound = 1;
+    c.m_shQuickMateProbeDepth = 0;
+    c.m_bQueenTestOff = 0;
+    c.m_bPrepareRootOnly = 0;
+    c.m_bBlockedFieldSetValid = 0;
+
+    // Probes: nothing runs at pass start.
+    c.m_cDoubtTestNesting = 0;
+    c.m_cQuickerMateNesting = 0;
+    c.m_pQuickerMateRoot = nullptr;
+    c.m_shQuickerMateSavedMoves = 0;
+    c.m_shQuickerMateAdditionalMoves = 0;
+    c.m_bLimitQuickerMateAdditionalMoves = 0;
+    c.m_shQuickerMateRootPlies = 0;
+    c.m_cUncountedNesting = 0;
+    c.m_cDeepeningNesting = 0;
+
+    // Per-ply progress tables and the pass driver's lists.
+    c.ResetPlyTables();
+    c.m_pRootTaskOpen = c.m_pRootTaskWorkers = c.m_pRootTaskLevel = nullptr;
+
+    c.m_cSchedulerStopCount = 0;
+    c.m_cQueenVersusRookQueenField = -1;
+    c.m_shQueenVersusRookPlies = 0;
+    c.m_shSaveQueenRookPlies = 0;
+    c.m_bSaveQueenRookIsRook = 0;
+    c.m_shRelaxEdgeDeferCheck = 0;
+    c.m_shRelaxEdgeDeferPlies = 0;
+    c.m_bEdgeInclCorner = 0;
+    c.m_cDontLoseAnyFiguresPawns = 0;
+    c.m_cDontLoseAnyFiguresSlack = 0;
+    c.m_bEvaluationKeyMark = 0;
+    c.m_bCaptureKnightMark = 0;
+    c.m_cSeaSnakePendulumField2 = c.m_cSeaSnakePendulumField1 = 0xFF;
+    c.m_cSeaSnakeApproachField = c.m_cSeaSnakeTurnBackField = 0xFF;
+    c.m_bDetectSeaSnake = 1;
+    c.m_bSeaSnakeFieldsGiven = 0;
+    // The repetition table starts at plies left 0: there is no entry below it to clear.
+    c.m_bLetRelaxHeuristics = 1;
+    c.m_bEnableHeuristicsFallback = 1;
+    c.m_cEdgeHeuristicFirstNesting = 0;
+    c.m_bRunPassWithoutHeuristics = 1;
+    c.m_shSchedulerNodePlies = 0;
+    c.m_pParentSearchData = nullptr;
+    c.m_pParentBoards = nullptr;
+    c.m_bSchedulerObserver = 0;
+    c.m_bSchedulerOff = 0;
+    c.m_cSchedulerPause = 0;
+    c.m_cRelaxationCount = 0;
+    c.m_bBlockableFiguresAtRoot = 0;
+    c.m_cSingleQueenMateFields[0] = 0xFF;
+    c.m_cSingleQueenMateFields[1] = c.m_cSingleQueenMateFields[2] = c.m_cSingleQueenMateFields[3] = 0;
+    c.m_cSingleQueenMateVariant = 0;
+    c.m_cSingleQueenMateMark = 0xFF;
+    c.m_cMainDiagonalBlackFigureField = 0xFF;
+
+    // FindForcedMate settings of the pass.
+    c.m_cFindForcedMateKind = 2;
+    c.m_cFindForcedMateRelaxations = 0;
+    c.m_PassRootMove.m_cFrom = c.m_PassRootMove.m_cTo = c.m_PassRootMove.m_cPromotion = 0;
+    c.m_bFFMAddCapturesNearBlackKing = 1;
+    c.m_cFFMWithOtherHeuristics = -1;
+    c.m_bFFMPreliminaryEdgePass = 0;
+    c.m_bDontLetPromotedMoveStrict = 0;
+    c.m_nPassSpecialHeuristics = 0;
+    c.m_cCandidateEvaluationBase = 0;
+    c.m_cEvaluationNesting = 0;
+    c.m_bInFilterDefences = 0;
+    c.m_bSelectionMark = 0;
+    c.m_cPresetMovesFlag = 0;
+    c.m_bKeyWhiteFigureChecked = 0;
+    c.m_pfnSimpleSearchTest = nullptr;
+    c.m_bMovesLogActive = 1;
+    // The pass roots close their moves log themselves; here it is only forgotten.
+    c.m_pMovesLog = nullptr;
+    c.m_bStoppedForFinishedRootMove = 0;
 }

@@ -1,0 +1,520 @@
+// FindMate: the attacker's step of the mate search (White to move).
+#include "search/find_mate.h"
+
+#include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/search_internal.h"
+#include "search/search_standins.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_ALLOWANCE = 0x2;
+constexpr uint16_t NODE_FLAG_SPLIT_EARLY = 0x20;
+constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
+constexpr uint16_t STATE_EDGE_DISTANCE_BITS = 0x18;
+constexpr uint32_t FOUR_EDGE_BITS = SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE |
+                                    SH_ASSERTBLACKKINGSURROUNDED;
+constexpr uint32_t SPECIAL_LIST_BITS = SH_ZUGZWANGTRIANGLES | SH_SEASNAKE | SH_KEYWHITEFIGURE | SH_ZUGZWANG |
+                                       SH_ONECOLORPLAYPOSSIBLE;
+constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL |
+                                    SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED |
+                                    SH_DONTLETPROMOTEDFIGUREMOVE;
+
+int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+
+// STAND-IN: the real look-up reads the mate length of the position from the precalculated
+// data (plies, 0 no mate, -1 no data); this answers "no data".
+int GlobalRegisterMateLengthStandIn(TGlobalRegister*, const TChessboard&) { return -1; }
+
+// STAND-IN: the real test finds the position in the problem's map of analysed positions of the
+// best-defence analysis; none is recorded yet, so a register answer is not used there.
+bool FindAnalysedPositionStandIn(const TChessProblem&, const TChessboard&) { return false; }
+
+// STAND-IN: the solving slot's list of finished root moves is kept by the multithreaded pass
+// driver; until it exists no root move counts as finished.
+bool IsRootMoveFinishedStandIn(const TChessProblem&, const TMove&) { return false; }
+
+// STAND-IN: the real routines give the zugzwang-triangle queen moves, the sea-snake moves
+// (possibly deciding the node), the move-map moves and the key-figure pin; these give no special
+// list, so the node takes all its moves.
+uint8_t GetZugzwangTriangleQueenMovesStandIn(TChessboard&, TMove*) { return 0; }
+bool HasTrackedPawnFreePathNearFileStandIn(const TChessboard&, uint8_t) { return false; }
+uint8_t CollectMoveMapMovesStandIn(const TChessboard&, TMove*) { return 0; }
+bool IsKeyFigureRookWaitingCaseStandIn(const TChessboard&) { return false; }
+
+uint64_t TickCount64()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The global-register probe of step 1: a result, or -1 to go on.
+int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_t p, uint16_t R)
+{
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    if (!container)
+        return -1;
+    TGlobalRegister* reg = container->GetRegisterForSearch(*node);
+    if (!reg)
+        return -1;
+    bool bLookUp = c.m_cQuickerMateNesting == 0 || !reg->IsPacked() || R - c.m_shQuickerMateRootPlies <= 13;
+    if (!bLookUp && c.m_shQuickerMateAdditionalMoves >= 5) {
+        const uint8_t* n = node->m_cFigureCounts;
+        int pieces = 0;
+        for (int i = COUNT_WHITE_QUEENS; i <= COUNT_BLACK_KNIGHTS; ++i)
+            pieces += n[i];
+        if (pieces <= 1) {
+            const TChessboard* b = node;
+            for (int k = 0; k < 13 && b->m_pPrevious && !bLookUp; ++k, b = b->m_pPrevious) {
+                const TMove& m = b->m_LastMove;
+                bLookUp = (m.m_cPromotion & FIGURE_TYPE_MASK) != 0 ||
+                          (m.m_cTo < 64 && (b->m_pPrevious->m_cFields[m.m_cTo] & FIGURE_TYPE_MASK) >= FIGURE_BISHOP);
+            }
+        }
+    }
+    int8_t result = -1;
+    if (bLookUp) {
+        const int length = GlobalRegisterMateLengthStandIn(reg, *node);
+        if (length == 0) {
+            result = RESULT_NO_MATE;
+        } else if (length > p) {
+            const int add = c.m_shQuickerMateAdditionalMoves;
+            if (c.m_cQuickerMateNesting != 0 && add != 0 && length <= p + 2 * add) {
+                node->m_pAnalysisContext->m_bQuickerMateAdditionalMovesUsed = 1;
+                result = RESULT_MATE;
+            } else {
+                result = RESULT_NO_MATE;
+            }
+        } else if (length > 0) {
+            result = RESULT_MATE;
+        }
+    }
+    container->ReleaseRegister(reg, false);
+    return result;
+}
+
+// The normal candidate list by plies left: staged generation or the full list with the
+// evaluation flag.
+enum class TListKind { Staged, FullFlag1, FullFlag0 };
+
+TListKind NormalListKind(const TChessboard& node, uint16_t p)
+{
+    const uint32_t bits = node.m_nSpecialHeuristics;
+    const uint8_t* n = node.m_cFigureCounts;
+    const bool bNoneOfFour = (bits & FOUR_EDGE_BITS) == 0;
+    auto asForNine = [&] { return bNoneOfFour ? TListKind::FullFlag1 : TListKind::Staged; };
+    if (p <= 5)
+        return TListKind::Staged;
+    if (p == 7)
+        return n[COUNT_WHITE_QUEENS] >= 3 && bNoneOfFour ? TListKind::FullFlag1 : TListKind::Staged;
+    if (p == 9)
+        return asForNine();
+    if (p == 11)
+        return !(node.m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) &&
+                       n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_BISHOPS] < 4
+                   ? asForNine()
+                   : TListKind::FullFlag0;
+    if (p == 13)
+        return (node.m_shNodeFlags & NODE_FLAG_ALLOWANCE) ? asForNine() : TListKind::FullFlag0;
+    return TListKind::FullFlag0;
+}
+
+} // namespace
+
+bool MayStoreSearchResult(const TChessboard& node)
+{
+    const TAnalysisContext& c = *node.m_pAnalysisContext;
+    const TChessProblem& pr = *node.m_pProblem;
+    const TEngineStateView v = TEngineStateView::Read(pr);
+    const uint8_t mode = node.m_cCaptures & 3;
+    return node.m_shPliesAtRoot >= 10 && node.m_shPliesLeft >= 3 &&
+           !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_shThreadNumber)) && c.m_cSchedulerPause <= 1 &&
+           c.m_cSchedulerStopCount == 0 && (mode == 0 || mode == 3) && PassesRegisterGuard(node);
+}
+
+void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind)
+{
+    TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->m_TemporaryRegister;
+    if (kind == TStoreKind::Doubtful) {
+        reg.InsertIntoSubregister(plies, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
+        return;
+    }
+    const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
+    if (capacity != 0 && reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity) {
+        reg.EmptySomeDataWhenRegisterFull(false);
+        if (reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity)
+            return;
+    }
+    reg.Insert(plies, node, kind == TStoreKind::Mate);
+}
+
+int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder)
+{
+    TChessProblem& pr = *node->m_pProblem;
+    TAnalysisContext& c = *node->m_pAnalysisContext;
+    const int16_t thread = c.m_shThreadNumber;
+    const uint16_t p = node->m_shPliesLeft;
+    for (;;) {
+        const TEngineStateView v = TEngineStateView::Read(pr);
+        if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
+            return POLL_GO_ON;
+        if (v.m_cState >= SCHEDULER_STOP)
+            return POLL_NO_MATE;
+        if (v.m_cState == SCHEDULER_WAIT) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            continue;
+        }
+        // A skip request: the nodes below its ply give the move under analysis up.
+        const uint16_t switchPly = pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+        if (p < switchPly)
+            return bAttacker && p + 1 == switchPly ? POLL_MATE : POLL_NO_MATE;
+        const uint8_t reorder = pr.m_cSchedulerReorder.load(std::memory_order_relaxed);
+        if (bReorder && reorder != 0 && i > 0) {
+            --i;
+            if (reorder == 1) {
+                std::swap(list[i], list[i + 1]);
+            } else {
+                const TMove abandoned = list[i];
+                std::memmove(list + i, list + i + 1, sizeof(TMove) * (count - i - 1));
+                list[count - 1] = abandoned;
+            }
+            RelaxedStore(c.m_pPlyMoveList[p], list);
+            RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        }
+        while (!SetEngineState(&pr, pr.m_cNextSchedulerState.load(std::memory_order_relaxed),
+                               pr.m_shNextSchedulerThread.load(std::memory_order_relaxed))) {
+            const TEngineStateView now = TEngineStateView::Read(pr);
+            if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
+                return POLL_NO_MATE;
+        }
+    }
+}
+
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+{
+    TAnalysisContext& c = *node->m_pAnalysisContext;
+    TChessProblem& pr = *node->m_pProblem;
+    const uint16_t p = node->m_shPliesLeft;
+    const uint16_t R = node->m_shPliesAtRoot;
+    const int16_t thread = c.m_shThreadNumber;
+    const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
+    uint16_t* repetition = c.m_shRepetitionPlies;
+    const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
+
+    // 1. The global register.
+    if ((node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
+        node->HasNoCastlingOrEnPassantRights()) {
+        const int8_t r = ProbeGlobalRegister(node, c, p, R);
+        if (r >= 0)
+            return r;
+    }
+
+    // 2. The temporary register.
+    const uint8_t oneColourMode = node->m_cCaptures & 3;
+    if (bUseTemporaryRegister && R >= 10 && (p >= 3 || (bQuickerMate && c.m_shQuickerMateAdditionalMoves > 0)) &&
+        (oneColourMode == 0 || oneColourMode == 3) && PassesRegisterGuard(*node)) {
+        const TAggregatedTemporaryChessboardRegister& reg = pr.m_TemporaryRegister;
+        const uint16_t add = c.m_shQuickerMateAdditionalMoves;
+        const int8_t answer = static_cast<int8_t>(
+            bQuickerMate && add != 0
+                ? reg.IsMateInRange(p, static_cast<uint16_t>(p + 2 * add), *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams)
+                : reg.IsMate(p, *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams));
+        bool bUse = answer >= -1 && !(answer == -1 && node->m_cPass >= 2);
+        if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate)
+            bUse = FindAnalysedPositionStandIn(pr, *node);
+        if (bUse) {
+            if (answer == 2) {
+                c.m_bQuickerMateAdditionalMovesUsed = 1;
+                return RESULT_MATE;
+            }
+            return answer;
+        }
+    }
+
+    // 3. The node counter and the last ply.
+    if (p <= 3 && c.m_cUncountedNesting == 0)
+        pr.m_nNodeCount.fetch_add(1, std::memory_order_relaxed);
+    if (p <= 1)
+        return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
+
+    const uint32_t entryBits = node->m_nSpecialHeuristics;
+    const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
+    const bool bBlackKingOnEdge = (node->m_shState & STATE_EDGE_DISTANCE_BITS) == 0;
+
+    // 4. The edge heuristic first.
+    if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && node->IsEdgeHeuristicFirstPromising()) {
+        const int8_t r = FindMateWithEdgeHeuristicFirst(node);
+        if (r > 0)
+            return r;
+    }
+
+    // 5. Progress report; a root move that another worker has finished stops this search.
+    if (p % 16 == 9 && (p == 9 || R - p >= 9)) {
+        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+            callback(node, nullptr);
+            c.m_nLastProgressTick = TickCount64();
+        }
+        if (IsRootMoveFinishedStandIn(pr, c.m_RootMove)) {
+            while (!RaiseEngineState(&pr, SCHEDULER_STOP, thread)) {
+                const TEngineStateView v = TEngineStateView::Read(pr);
+                if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
+                    return RESULT_NO_MATE;
+            }
+            c.m_bStoppedForFinishedRootMove = 1;
+        }
+    }
+
+    // 6. One-colour play: mated whatever square a black bishop is added on?
+    if ((oneColourMode == 1 || oneColourMode == 2) && node->m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 0 &&
+        !AreWhiteKnightsCloseToBlackKingStandIn(*node) && FindMateAgainstAddedBlackBishop(node))
+        return RESULT_MATE;
+
+    // 7. The candidate list.
+    TMove list[MAX_MOVES];
+    int count = 0;
+    int doubt = 0;
+    int repetitions = 0;
+    bool bStaged = false;
+    bool bMore = false;
+    uint8_t cursor = 0;
+    bool bPreset = false;
+    bool bRerun = false;
+    int evaluatedCount = -1;
+    uint8_t marked = 0;
+
+    auto takeAllMoves = [&] { count = node->GenerateAllWhiteMoves(list); };
+    auto nextStage = [&] {
+        uint8_t n = 0;
+        bMore = node->GetNextWhiteFigureMoves(list, &n, &cursor);
+        count = n;
+    };
+    auto takeNormalList = [&]() -> bool {
+        const TListKind kind = NormalListKind(*node, p);
+        if (kind == TListKind::Staged) {
+            bStaged = true;
+            nextStage();
+            return false;
+        }
+        takeAllMoves();
+        if (!(node->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL)) {
+            int settled = 0;
+            count = EvaluateCandidateMoves(node, count, list, &settled, &marked, kind == TListKind::FullFlag1 ? 1 : 0, &bRerun);
+            if (settled)
+                return true;
+            evaluatedCount = count;
+        }
+        // STAND-IN: with the queen-versus-rook pattern matched, the zugzwang-triangle queen moves
+        // go first; the pattern test is not built, so the order stays.
+        return false;
+    };
+
+    const uint32_t bits = node->m_nSpecialHeuristics;
+    if (presetFlagAtEntry != 0) {
+        c.m_cPresetMovesFlag = 0;
+        count = std::min<int>(c.m_cPresetMoveCount, MAX_MOVES);
+        std::memcpy(list, c.m_pPresetMoves, sizeof(TMove) * count);
+        bPreset = true;
+    } else if (!(bits & SPECIAL_LIST_BITS)) {
+        if (takeNormalList())
+            return RESULT_MATE;
+    } else if (bits & SH_ZUGZWANGTRIANGLES) {
+        count = GetZugzwangTriangleQueenMovesStandIn(*node, list);
+        if (count != 0)
+            doubt = 1;
+        else
+            takeAllMoves();
+    } else if (bits & SH_SEASNAKE) {
+        const TChessboard* before = node->m_pPrevious ? node->m_pPrevious->m_pPrevious : nullptr;
+        bool bCleared = false;
+        if (p != R && before && node->m_cWhiteKingCheck == -1) {
+            const TMove& white = node->m_pPrevious->m_LastMove;
+            if (white.m_cTo < 64 && before->m_cFields[white.m_cTo] == BLACK_PAWN) {
+                bool bPawnAbove = false;
+                for (int f = white.m_cTo; f < 64; f += 8)
+                    bPawnAbove |= node->m_cFields[f] == BLACK_PAWN;
+                if (!bPawnAbove && HasTrackedPawnFreePathNearFileStandIn(*node, white.m_cTo)) {
+                    node->m_nSpecialHeuristics &= ~SH_SEASNAKE;
+                    node->m_nHeuristicParams = node->ComputeHeuristicParams();
+                    bCleared = true;
+                    if (takeNormalList())
+                        return RESULT_MATE;
+                }
+            }
+        }
+        if (!bCleared) {
+            // STAND-IN: the sea-snake generator gives the snake's moves and may decide the node;
+            // until it is built the node takes all its moves.
+            takeAllMoves();
+            if (p + 2 == R && !pr.m_setMoves.empty() && !pr.m_PreferredSecondMoves.empty())
+                count = node->PrependPreferredSecondMoves(list, static_cast<uint8_t>(count), pr.m_PreferredSecondMoves);
+            doubt = 1;
+        }
+    } else if (bits & SH_ZUGZWANG) {
+        count = CollectMoveMapMovesStandIn(*node, list);
+        if (count != 0 || p > 13) {
+            doubt = 1;
+        } else {
+            takeAllMoves();
+            node->m_nSpecialHeuristics &= ~SH_ZUGZWANG;
+            node->m_nHeuristicParams = node->ComputeHeuristicParams();
+        }
+    } else if (bits & SH_KEYWHITEFIGURE) {
+        doubt = 1;
+        if (p >= 8 && IsKeyFigureRookWaitingCaseStandIn(*node)) {
+            count = node->CollectKeyFigureWaitingMoves(list);
+        } else if (takeNormalList()) {
+            return RESULT_MATE;
+        }
+    } else {
+        if (oneColourMode != 0)
+            doubt = 1;
+        if (takeNormalList())
+            return RESULT_MATE;
+    }
+
+    const int multithreadingLevels = pr.m_cMultithreadingLevels;
+    for (;;) {
+        // 8. The split over worker threads.
+        if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
+            p != R && !bPreset && count >= 2 && !bMore && c.m_shQueenTriangleProbePlies == 0xFFFF &&
+            !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
+            !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
+            p >= ((node->m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) ? 11 : 13)) {
+            const int8_t r = StartMultithreadingLevel(node, static_cast<uint8_t>(count), list, bUseTemporaryRegister);
+            if (r != RESULT_NOT_SPLIT) {
+                if (r == RESULT_REPETITION)
+                    repetition[p] = repetition[p - 1];
+                return r;
+            }
+        }
+
+        // 9. STAND-IN: the scheduler levels hand the moves of the upper nodes to their own
+        // workers; until they are built every node searches its moves itself, as a node does
+        // when twelve levels are open.
+
+        // 10. The move loop.
+        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
+        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const int poll = PollEngineState(node, list, count, i, true, true);
+            if (poll != POLL_GO_ON)
+                return poll == POLL_MATE ? RESULT_MATE : RESULT_NO_MATE;
+
+            const TMove move = list[i];
+            if (node->m_cPass == 1 && (node->m_nSpecialHeuristics & SH_DONTRECEDEBLACKKING) && move.m_cFrom < 64 &&
+                move.m_cTo < 64 && node->m_cFields[move.m_cFrom] == WHITE_KING) {
+                const int blackKing = node->BlackKingField();
+                if (Chebyshev(move.m_cTo, blackKing) > Chebyshev(move.m_cFrom, blackKing) &&
+                    !(node->m_cFields[move.m_cTo] & FIGURE_BLACK)) {
+                    ++doubt;
+                    continue;
+                }
+            }
+
+            TChessboard* child = node->CopyToNextSlot();
+            TMove made = move;
+            if (!child->MakeWhiteMove(made))
+                continue;
+
+            if (const TChessboard* earlier = FindRepeatedPosition(*child); earlier && IsRepetitionAccepted(*node, *child, *earlier)) {
+                repetition[p] = std::max(repetition[p], earlier->m_shPliesLeft);
+                ++repetitions;
+                continue;
+            }
+
+            if (node->m_cPass == 1 && (child->m_nSpecialHeuristics & MOVE_TEST_BITS)) {
+                uint32_t cutBit = 0;
+                if (IsWhiteMoveCutByHeuristics(*node, *child, cutBit)) {
+                    ++doubt;
+                    continue;
+                }
+            }
+
+            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            int8_t r;
+            if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
+                r = FindMateDefenceWithEdgeHeuristicFirst(child);
+            else
+                r = FindMateDefence(child);
+
+            // 11. The defence's result.
+            if (r == RESULT_NO_MATE || r == -2)
+                continue;
+            if (r == RESULT_DOUBTFUL) {
+                ++doubt;
+                continue;
+            }
+            if (r <= RESULT_REPETITION) {
+                repetition[p] = std::max(repetition[p], repetition[p - 1]);
+                ++repetitions;
+                continue;
+            }
+            if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
+                c.m_ZugzwangTriangleMateMove = move;
+            if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+                c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
+            if (MayStoreSearchResult(*node)) {
+                const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
+                StoreSearchResult(*node, n, TStoreKind::Mate);
+            }
+            return RESULT_MATE;
+        }
+        if (bStaged && bMore) {
+            nextStage();
+            if (count != 0 || bMore)
+                continue;
+        }
+
+        // 12. The end of the node.
+        const TEngineStateView v = TEngineStateView::Read(pr);
+        if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
+            return RESULT_NO_MATE;
+        const bool bMayStore = presetFlagAtEntry < 2 && MayStoreSearchResult(*node);
+        auto store = [&](TStoreKind kind) {
+            if (bMayStore)
+                StoreSearchResult(*node, p, kind);
+        };
+        if (pr.m_bSafeMode) {
+            if (repetition[p] > p) {
+                repetition[p] = std::max(repetition[p], repetition[p - 1]);
+                return RESULT_REPETITION;
+            }
+            if (doubt == 0 && repetition[p] == 0) {
+                store(TStoreKind::NoMate);
+                return RESULT_NO_MATE;
+            }
+            if (node->m_nSpecialHeuristics != 0)
+                store(TStoreKind::Doubtful);
+            else if (doubt == 0)
+                store(TStoreKind::NoMate);
+            return doubt != 0 || node->m_nSpecialHeuristics != 0 ? RESULT_DOUBTFUL : RESULT_NO_MATE;
+        }
+        int8_t result;
+        if (repetitions != 0) {
+            result = RESULT_REPETITION;
+            if (node->m_cPass == 1)
+                ++doubt;
+            repetition[p] = std::max(repetition[p], repetition[p - 1]);
+        } else {
+            result = doubt != 0 ? RESULT_DOUBTFUL : RESULT_NO_MATE;
+        }
+        store(doubt != 0 ? TStoreKind::Doubtful : TStoreKind::NoMate);
+        if (bRerun && (node->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && evaluatedCount >= 0) {
+            bRerun = false;
+            node->m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
+            node->m_nHeuristicParams = node->ComputeHeuristicParams();
+            count = evaluatedCount;
+            continue;
+        }
+        return result;
+    }
+}

@@ -1,0 +1,38 @@
+// The single-thread core of the mate search: the attacker's step FindMate (White to move) and
+// the defender's step FindMateDefence (Black to move), with the node tests they share.
+#pragma once
+
+#include "board/chessboard.h"
+#include "search/results.h"
+
+#include <cstdint>
+#include <vector>
+
+// White to move on a node of the context's position stack: does White force mate within the
+// node's plies left? RESULT_MATE, RESULT_NO_MATE, RESULT_DOUBTFUL or RESULT_REPETITION.
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
+// Black to move after a White move: is every reply mated? As FindMate, with 0 for a stalemate,
+// a refuted line or a stop.
+int8_t FindMateDefence(TChessboard* board);
+// The defence step run first under the edge heuristic, then as it is when that gave no mate.
+int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board);
+
+// FindMate run once under the edge heuristic; its positive result, else 0.
+int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node);
+// One-colour play: is the node mated whatever square of the other colour a black bishop is
+// added on? The node is left as it was.
+bool FindMateAgainstAddedBlackBishop(TChessboard* node);
+
+// The move tests of the first pass on the position after a White move: true cuts the move
+// (it is not searched and counts as doubtful); cutBit gets the deciding heuristic.
+bool IsWhiteMoveCutByHeuristics(TChessboard& node, TChessboard& child, uint32_t& cutBit);
+
+// The register guard: may this position be looked up in or stored into the temporary
+// register, that is, do its 64 fields fix the en-passant and castling rights they do not show?
+bool PassesRegisterGuard(const TChessboard& board);
+// The repetition test after a White move: the earlier board whose position the child repeats
+// (same side to move, reversible moves in between), or null.
+const TChessboard* FindRepeatedPosition(const TChessboard& child);
+// Whether a found repetition counts at a node with p plies left (quick mode always).
+bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier);
+

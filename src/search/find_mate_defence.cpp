@@ -1,0 +1,337 @@
+// FindMateDefence: the defender's step of the mate search (Black to move).
+#include "filters/filter_defences.h"
+#include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/find_mate.h"
+#include "search/search_internal.h"
+#include "search/search_standins.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+
+// STAND-IN: the real routines test whether the white queen alone mates while Black passes,
+// whether the blockade of the blocked figures still holds, whether the position still matches
+// the queen-versus-rook pattern, and the fitness tests of the one-colour reduction. These
+// answers record no pin, add no blockade search, drop the zugzwang-triangle bit and never
+// reduce to one-colour play.
+bool CanWhiteFigureMateWithBlackPassingStandIn(const TChessboard&, uint8_t) { return false; }
+bool IsBlockadeIntactAfterLastMoveStandIn(const TChessboard&) { return false; }
+bool MatchesQueenVersusRookPatternStandIn(const TChessboard&) { return false; }
+bool IsBlackBishopFitForOneColourPlayStandIn(const TChessboard&, uint8_t) { return false; }
+bool AreWhiteKnightsFitForOneColourPlayStandIn(const TChessboard&) { return false; }
+bool ArePawnsFitForOneColourPlayStandIn(const TChessboard&, int) { return false; }
+
+bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
+
+// The queen-versus-rook pin at the first Black reply: the white queen alone pins the black
+// rook next to the black king on a diagonal.
+void RecordQueenVersusRookPin(TChessboard* board)
+{
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    const uint8_t* n = board->m_cFigureCounts;
+    const int whiteKing = board->WhiteKingField(), blackKing = board->BlackKingField();
+    const uint8_t queen = board->m_LastMove.m_cTo;
+    if (Chebyshev(whiteKing, blackKing) != 2 || board->m_cBlackKingCheck != -1 ||
+        (board->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || c.m_cQueenVersusRookQueenField >= 0 || queen >= 64 ||
+        board->m_cFields[queen] != WHITE_QUEEN)
+        return;
+    const int df = FileOf(queen) - FileOf(blackKing), dr = RankOf(queen) - RankOf(blackKing);
+    if (std::abs(df) != 3 || std::abs(dr) != 3)
+        return;
+    if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 1 ||
+        n[COUNT_BLACK_ROOKS] != 1 || n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] != 0)
+        return;
+    const int sf = df > 0 ? 1 : -1, sr = dr > 0 ? 1 : -1;
+    const int next = FieldOf(FileOf(blackKing) + sf, RankOf(blackKing) + sr);
+    const int after = FieldOf(FileOf(blackKing) + 2 * sf, RankOf(blackKing) + 2 * sr);
+    uint8_t attacker;
+    if (board->m_cFields[next] != BLACK_ROOK || board->m_cFields[after] != 0 ||
+        board->FindBlackAttackerOfField(FileOf(queen), RankOf(queen), &attacker))
+        return;
+    TChessboard* passed = board->CopyToNextSlot();
+    const uint8_t king = static_cast<uint8_t>(blackKing);
+    passed->m_LastMove = TMove{king, king, 0, 0};
+    --passed->m_shPliesLeft;
+    c.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+    passed->m_cWhiteKingCheck = -1;
+    if (CanWhiteFigureMateWithBlackPassingStandIn(*passed, queen))
+        c.m_cQueenVersusRookQueenField = static_cast<int8_t>(queen);
+}
+
+// One-colour play: with one bishop each on fields of different colours, White's plan works on
+// its bishop's colour alone, so the black bishop is taken off for the rest of the line.
+void ReduceToOneColourPlay(TChessboard* copy)
+{
+    const uint8_t* n = copy->m_cFigureCounts;
+    if (!(copy->m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) || !copy->m_bWhiteFigureListsValid ||
+        (copy->m_cCaptures & 3) != 0 || copy->m_shPliesLeft <= 12)
+        return;
+    if (n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_KNIGHTS] != 0 ||
+        n[COUNT_WHITE_BISHOPS] != 1 || n[COUNT_BLACK_BISHOPS] != 1)
+        return;
+    const uint8_t* at = std::find(copy->m_cFields, copy->m_cFields + 64, BLACK_BISHOP);
+    const uint8_t blackBishop = static_cast<uint8_t>(at - copy->m_cFields);
+    const uint8_t whiteBishop = copy->m_cWhiteBishops[0];
+    if (blackBishop >= 64 || whiteBishop >= 64 || FieldColour(blackBishop) == FieldColour(whiteBishop))
+        return;
+    const TAnalysisContext& c = *copy->m_pAnalysisContext;
+    if (copy->m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+        for (int i = 0; i < c.m_cBlockedFigureCount && i < 8; ++i)
+            if (copy->m_cBlockedFigures[i] == blackBishop)
+                return;
+    if (n[COUNT_BLACK_PAWNS] != 0) {
+        TMove moves[MAX_MOVES];
+        if (copy->GenerateBlackFigureMoves(blackBishop, moves) < 5)
+            return;
+    }
+    const int colour = FieldColour(whiteBishop);
+    if (!IsBlackBishopFitForOneColourPlayStandIn(*copy, blackBishop) || FieldColour(copy->WhiteKingField()) != colour ||
+        !AreWhiteKnightsFitForOneColourPlayStandIn(*copy) || !ArePawnsFitForOneColourPlayStandIn(*copy, colour))
+        return;
+    if (n[COUNT_WHITE_KNIGHTS] != 0) {
+        for (int f = 0; f < 64; ++f)
+            if (copy->m_cFields[f] == WHITE_KNIGHT && FieldColour(f) != colour)
+                return;
+        if (!AreWhiteKnightsCloseToBlackKingStandIn(*copy))
+            return;
+    }
+    copy->m_cCaptures = static_cast<uint8_t>((copy->m_cCaptures & ~3) | (colour == 1 ? 1 : 2));
+    copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
+    copy->m_cFields[blackBishop] = 0;
+    --copy->m_cFigureCounts[COUNT_BLACK_BISHOPS];
+}
+
+// One black figure's moves at a time, from the field cursor on; false when none is left.
+bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
+{
+    count = 0;
+    while (cursor < 64) {
+        const uint8_t field = cursor++;
+        if (!(board.m_cFields[field] & FIGURE_BLACK))
+            continue;
+        count = board.GenerateBlackFigureMoves(field, out);
+        if (count)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+int8_t FindMateDefence(TChessboard* board)
+{
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    TChessProblem& pr = *board->m_pProblem;
+    const uint16_t p = board->m_shPliesLeft;
+    const uint16_t R = board->m_shPliesAtRoot;
+    const int16_t thread = c.m_shThreadNumber;
+    uint16_t* repetition = c.m_shRepetitionPlies;
+
+    // 1. Suspended by the thread's scheduler level.
+    while (c.m_cSchedulerPause != 0) {
+        if (c.m_cSchedulerPause >= 2)
+            return RESULT_NO_MATE;
+        const TEngineStateView v = TEngineStateView::Read(pr);
+        if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread))
+            return RESULT_NO_MATE;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    // 2. No plies left: only a checkmate counts.
+    const bool bInCheck = board->m_cBlackKingCheck != -1;
+    if (p == 0)
+        return bInCheck && !board->CanBlackAnswerCheck() ? RESULT_MATE : RESULT_NO_MATE;
+
+    // 3. The replies: lazily, figure by figure, at the last Black move.
+    TMove list[MAX_MOVES];
+    int count = 0;
+    uint8_t cursor = 0;
+    bool bMore = false;
+    if (bInCheck) {
+        count = board->GenerateBlackCheckReplies(list);
+    } else if (p <= 2) {
+        bMore = NextBlackFigureMoves(*board, list, count, cursor);
+    } else {
+        for (uint8_t field = 0; field < 64; ++field)
+            if (board->m_cFields[field] & FIGURE_BLACK)
+                count += board->GenerateBlackFigureMoves(field, list + count);
+    }
+
+    if (p >= 4) {
+        // 4. The reply filter.
+        const int32_t filtered = FilterDefences<false, false, false>(board, count, list);
+        if (filtered < 0) {
+            const TEngineStateView v = TEngineStateView::Read(pr);
+            if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&
+                c.m_pDeepeningRoot->m_shPliesLeft < pr.m_shSchedulerPly.load(std::memory_order_relaxed))
+                return RESULT_NO_MATE;
+            if (filtered <= RESULT_REPETITION) {
+                if (repetition[p - 1] > p) {
+                    repetition[p] = repetition[p - 1];
+                    return static_cast<int8_t>(std::max<int32_t>(filtered, -128));
+                }
+                return RESULT_DOUBTFUL;
+            }
+            return filtered == -2 ? RESULT_NO_MATE : RESULT_DOUBTFUL;
+        }
+        count = filtered;
+
+        // 5. A queen-versus-rook pin after the key move.
+        if (p + 1 == R)
+            RecordQueenVersusRookPin(board);
+    }
+
+    // 6. In one-colour play Black may also pass.
+    if ((board->m_cCaptures & 3) != 0 && !bInCheck && count < MAX_MOVES) {
+        const uint8_t king = static_cast<uint8_t>(board->BlackKingField());
+        list[count++] = TMove{king, king, 0, 0};
+    }
+
+    bool bAnyLegal = false;
+    for (;;) {
+        // 7. The list is published for the progress view.
+        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
+        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+
+        // 8. The replies in order.
+        for (int j = 0; j < count; ++j) {
+            if (PollEngineState(board, list, count, j, false, true) != POLL_GO_ON)
+                return RESULT_NO_MATE;
+
+            TChessboard* copy = board->CopyToNextSlot();
+            TMove reply = list[j];
+            const int8_t made = copy->MakeBlackMove(reply, p >= 4);
+            if (made == 0)
+                continue;
+            bAnyLegal = true;
+            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
+            if (made < 0)
+                return RESULT_NO_MATE;
+
+            if ((board->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !MatchesQueenVersusRookPatternStandIn(*copy)) {
+                copy->m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
+                copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
+            }
+
+            if (board->m_cPass == 1)
+                ReduceToOneColourPlay(copy);
+
+            bool bMated = false;
+            bool bSettledByRegister = false;
+            if (p > 2) {
+                // 9. The temporary register.
+                const uint8_t mode = copy->m_cCaptures & 3;
+                if (copy->m_shPliesAtRoot > 9 && PassesRegisterGuard(*copy) && (mode == 0 || mode == 3)) {
+                    const int8_t answer = static_cast<int8_t>(
+                        pr.m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
+                    if (answer == 0)
+                        return RESULT_NO_MATE;
+                    if (answer == -1 && board->m_cPass <= 1)
+                        return RESULT_DOUBTFUL;
+                    // STAND-IN: the best-defence analysis trusts a register mate only for a
+                    // position it recorded; the record is not kept yet, so it trusts none.
+                    if (answer == 1 && !(pr.m_bBlackDefenceRunning && c.m_cQuickerMateNesting == 0))
+                        bSettledByRegister = true;
+                }
+                // 10. The global register, else a quicker mate.
+                if (!bSettledByRegister && !(copy->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && mode == 0) {
+                    TGlobalRegister* reg = nullptr;
+                    if ((copy->m_shNodeFlags & 0x800) && copy->HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer)
+                        reg = g_pGlobalRegisterContainer->GetRegisterForSearch(*copy);
+                    if (reg)
+                        g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
+                    else
+                        bMated = LookForQuickerMateBounded(copy);
+                }
+            }
+            if (bSettledByRegister)
+                continue;
+
+            if (!bMated) {
+                // 8.6 The search, first keeping the blockade when the fallback asks for it.
+                int8_t r;
+                if (p >= 17 && R - p < 7 && c.m_bDLFUFallback && IsBlockadeIntactAfterLastMoveStandIn(*copy)) {
+                    const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
+                    copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+                    copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
+                    r = FindMate(copy, true);
+                    copy->m_nSpecialHeuristics = bits;
+                    copy->m_nHeuristicParams = key;
+                    if (r <= 0)
+                        r = FindMate(copy, true);
+                } else {
+                    r = FindMate(copy, true);
+                }
+                // 8.7 Its result.
+                if (r == RESULT_NO_MATE)
+                    return RESULT_NO_MATE;
+                if (r == RESULT_DOUBTFUL || r == -2)
+                    return r;
+                if (r <= RESULT_REPETITION) {
+                    const uint16_t start = repetition[p - 1];
+                    if (start > p) {
+                        repetition[p] = start;
+                        return r;
+                    }
+                    return board->m_cPass <= 1 ? RESULT_DOUBTFUL : RESULT_NO_MATE;
+                }
+            }
+
+            // 8.8 A mated promotion: with the shortcut flag the other promotions of the same
+            // pawn move count as mated too, unless nothing else follows them.
+            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut) {
+                c.m_bPromotionShortcut = 0;
+                int k = j + 1;
+                while (k < count && IsSameMove(list[k], reply))
+                    ++k;
+                if (k < count) {
+                    int w = k;
+                    for (int x = k; x < count; ++x)
+                        if (!IsSameMove(list[x], reply))
+                            list[w++] = list[x];
+                    count = w;
+                    j = k - 1;
+                    RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+                }
+            }
+        }
+
+        // 11. One more poll, then the next figure's replies or the verdict.
+        int none = 0;
+        if (PollEngineState(board, list, count, none, false, false) != POLL_GO_ON)
+            return RESULT_NO_MATE;
+        if (!bMore)
+            break;
+        bMore = NextBlackFigureMoves(*board, list, count, cursor);
+        if (count == 0)
+            break;
+    }
+    return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
+}
+
+int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
+{
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    const uint32_t savedBits = board->m_nSpecialHeuristics;
+    const uint32_t savedKey = board->m_nHeuristicParams;
+    const uint8_t savedStrict = c.m_bDontLetBlackKingMove;
+    board->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
+    c.m_bDontLetBlackKingMove = 1;
+    board->m_nHeuristicParams = board->ComputeHeuristicParams();
+    int8_t r = FindMateDefence(board);
+    board->m_nSpecialHeuristics = savedBits;
+    board->m_nHeuristicParams = savedKey;
+    c.m_bDontLetBlackKingMove = savedStrict;
+    if (r <= 0)
+        r = FindMateDefence(board);
+    return r;
+}

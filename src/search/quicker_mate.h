@@ -1,0 +1,27 @@
+// Quicker-mate deepening: does White mate the node much sooner than its plies left allow?
+#pragma once
+
+#include "board/chessboard.h"
+
+#include <cstdint>
+
+// FindMate on the node with its plies left cut to 1, 3, 5 ... min(N, plies left), stopping at
+// the first depth that mates. The node comes back unchanged; the positions searched are not
+// counted in the problem's node counter. N is odd, 1 to 19.
+template <int N>
+bool LookForQuickerMate(TChessboard* board);
+
+// The member for a depth given at run time: 1-2 runs N = 1, 3-4 N = 3, ... 17-18 N = 17; any
+// other depth answers false without searching.
+bool LookForQuickerMateByDepth(TChessboard* board, uint16_t depth);
+
+extern template bool LookForQuickerMate<1>(TChessboard*);
+extern template bool LookForQuickerMate<3>(TChessboard*);
+extern template bool LookForQuickerMate<5>(TChessboard*);
+extern template bool LookForQuickerMate<7>(TChessboard*);
+extern template bool LookForQuickerMate<9>(TChessboard*);
+extern template bool LookForQuickerMate<11>(TChessboard*);
+extern template bool LookForQuickerMate<13>(TChessboard*);
+extern template bool LookForQuickerMate<15>(TChessboard*);
+extern template bool LookForQuickerMate<17>(TChessboard*);
+extern template bool LookForQuickerMate<19>(TChessboard*);

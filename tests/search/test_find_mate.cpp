@@ -1,0 +1,322 @@
+#include "search/engine_control.h"
+#include "search/find_mate.h"
+#include "search/quicker_mate.h"
+#include "search/search_internal.h"
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+struct TTableLine {
+    bool m_bMate;
+    int m_nMoves;
+    std::string m_sFen;
+    std::string m_sKey;
+};
+
+std::vector<TTableLine> ReadMateTable()
+{
+    std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/search/fixtures/mate_table.txt");
+    std::vector<TTableLine> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        if (line.find('|') == std::string::npos)
+            continue;
+        std::vector<std::string> parts;
+        std::istringstream fields(line);
+        for (std::string part; std::getline(fields, part, '|');)
+            parts.push_back(part);
+        TTableLine entry{parts[0] == "mate", std::stoi(parts[1]), parts[2], parts.size() > 3 ? parts[3] : ""};
+        entry.m_sKey.erase(entry.m_sKey.find_last_not_of(' ') + 1);
+        lines.push_back(entry);
+    }
+    return lines;
+}
+
+#ifdef NDEBUG
+constexpr bool bFullTable = true;
+#else
+// Unoptimised builds (the sanitizer run) search the mates in 2 and 3 only.
+constexpr bool bFullTable = false;
+#endif
+
+struct FindMateTest : ::testing::Test, TSearchSetup {};
+
+} // namespace
+
+TEST_F(FindMateTest, OnePlyIsExactlyTheMateInOne)
+{
+    int mates = 0, tried = 0;
+    for (const auto& board : MakeRandomBoards(400, 11)) {
+        if (board->m_cBlackKingCheck != -1)
+            continue;
+        std::memcpy(root.m_cFields, board->m_cFields, 64);
+        root.TryRecountAndValidate(true);
+        root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        const uint64_t before = problem.m_nNodeCount;
+        const int8_t result = FindMate(&root, true);
+        const bool bBrute = BruteWhiteMates(BruteFrom(root), 1);
+        ASSERT_EQ(result, bBrute ? RESULT_MATE : RESULT_NO_MATE) << tried;
+        EXPECT_EQ(problem.m_nNodeCount - before, 1u);
+        mates += bBrute;
+        ++tried;
+    }
+    EXPECT_GT(mates, 3);
+}
+
+TEST_F(FindMateTest, MateTableFromAnOutsideOracle)
+{
+    const std::vector<TTableLine> table = ReadMateTable();
+    ASSERT_GE(table.size(), 60u);
+    int searched = 0;
+    for (const TTableLine& line : table) {
+        if (!bFullTable && line.m_nMoves > 3)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        SetUpFen(line.m_sFen, plies);
+        const uint64_t before = problem.m_nNodeCount;
+        const int8_t result = FindMate(&root, true);
+        EXPECT_EQ(result, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " in " << line.m_nMoves;
+        EXPECT_GT(problem.m_nNodeCount, before) << line.m_sFen;
+        if (line.m_bMate) {
+            // The oracle's key mates: every reply is mated in the plies left.
+            TChessboard* child = White(root, line.m_sKey.c_str());
+            ASSERT_NE(child, nullptr) << line.m_sFen << " " << line.m_sKey;
+            EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << line.m_sFen << " " << line.m_sKey;
+        } else if (line.m_nMoves <= 2 || bFullTable) {
+            EXPECT_FALSE(BruteWhiteMates(BruteFrom(root), plies)) << line.m_sFen;
+        }
+        ++searched;
+    }
+    EXPECT_GE(searched, 30);
+}
+
+TEST_F(FindMateTest, TemporaryRegisterAnswers)
+{
+    // A mate in 2 searched as the last two moves of a long problem: the register is asked.
+    const char* fen = "k7/8/1K6/8/8/8/8/7R w - - 0 1";
+    SetUpFen(fen, 11);
+    root.m_shPliesLeft = 3;
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+
+    // No mate known under the node's heuristics: returned in the first pass, ignored later.
+    reg.InsertIntoSubregister(3, root, 0, 0);
+    EXPECT_EQ(FindMate(&root, true), RESULT_DOUBTFUL);
+    root.m_cPass = 2;
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+    // The mate found is stored in the main table and answers from then on without a search.
+    EXPECT_EQ(reg.IsMate(3, root, 0, 0), 1);
+    const uint64_t before = problem.m_nNodeCount;
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+    EXPECT_EQ(problem.m_nNodeCount, before);
+    // Without the register flag the search runs.
+    EXPECT_EQ(FindMate(&root, false), RESULT_MATE);
+    EXPECT_GT(problem.m_nNodeCount, before);
+}
+
+TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
+{
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    // Black's double step beside a white pawn: the fields do not show that en passant is open.
+    SetUpFen("7k/3p4/8/4P3/8/8/8/K5R1 w - - 0 1", 13);
+    TChessboard* waiting = White(root, "a1a2");
+    ASSERT_NE(waiting, nullptr);
+    TChessboard* doubleStep = Black(*waiting, "d7d5");
+    ASSERT_NE(doubleStep, nullptr);
+    EXPECT_FALSE(PassesRegisterGuard(*doubleStep));
+    doubleStep->m_shPliesLeft = 3;
+    reg.Insert(3, *doubleStep, false); // a wrong answer the search must not use
+    const TBrutePosition brute = BruteFrom(*doubleStep);
+    EXPECT_EQ(FindMate(doubleStep, true), BruteWhiteMates(brute, 3) ? RESULT_MATE : RESULT_NO_MATE);
+
+    // The same fields after a quiet move pass the guard and use the entry.
+    TChessboard copy;
+    copy = *doubleStep;
+    copy.m_LastMove = TMove{Field("d6"), Field("d5"), 0, 0};
+    EXPECT_TRUE(PassesRegisterGuard(copy));
+    EXPECT_EQ(FindMate(&copy, true), RESULT_NO_MATE);
+
+    // King and rook on their castling fields, but the king has moved: no castling right, which
+    // the fields do not show. Nothing is stored for such a node.
+    SetUpFen("k7/8/8/8/8/8/8/4K2R w - - 0 1", 11);
+    TChessboard* away = White(root, "e1d1");
+    ASSERT_NE(away, nullptr);
+    TChessboard* reply = Black(*away, "a8b8");
+    TChessboard* back = White(*reply, "d1e1");
+    TChessboard* node = Black(*back, "b8a8");
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(PassesRegisterGuard(*node));
+    EXPECT_TRUE(PassesRegisterGuard(root));
+    node->m_shPliesLeft = 3;
+    EXPECT_NE(FindMate(node, true), RESULT_MATE);
+    EXPECT_EQ(reg.IsMate(3, *node, 0, 0), TEMPREG_NO_ENTRY);
+}
+
+TEST_F(FindMateTest, StopReturnsNoMateAndStoresNothing)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
+    root.m_shPliesLeft = 3;
+    problem.m_cSchedulerState = SCHEDULER_STOP;
+    problem.m_shSchedulerThread = -1;
+    EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
+    EXPECT_EQ(problem.m_TemporaryRegister.IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY);
+    TChessboard* child = White(root, "h1h7");
+    EXPECT_EQ(FindMateDefence(child), RESULT_NO_MATE);
+
+    // A stop for another thread changes nothing.
+    problem.m_shSchedulerThread = 5;
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+}
+
+TEST_F(FindMateTest, SkipRequests)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
+    root.m_shPliesLeft = 3;
+    problem.m_cSchedulerState = SCHEDULER_SWITCH;
+    problem.m_shSchedulerThread = -1;
+    // Below the skip ply the move under analysis is given up: 1 exactly one ply below.
+    problem.m_shSchedulerPly = 4;
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+    problem.m_shSchedulerPly = 5;
+    EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
+    EXPECT_EQ(problem.m_cSchedulerState, SCHEDULER_SWITCH);
+
+    // At the skip ply the request is served: the saved state comes back, and the list is
+    // reordered around the abandoned move (index i - 1).
+    TMove list[4] = {{1, 2, 0, 0}, {3, 4, 0, 0}, {5, 6, 0, 0}, {7, 8, 0, 0}};
+    auto serve = [&](uint8_t reorder, int& i) {
+        problem.m_cSchedulerState = SCHEDULER_SWITCH;
+        problem.m_shSchedulerPly = 3;
+        problem.m_cSchedulerReorder = reorder;
+        problem.m_cNextSchedulerState = SCHEDULER_RUN;
+        problem.m_shNextSchedulerThread = -1;
+        return PollEngineState(&root, list, 4, i, true, true);
+    };
+    int i = 2;
+    EXPECT_EQ(serve(1, i), POLL_GO_ON);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(list[1].m_cFrom, 5); // the next move first
+    EXPECT_EQ(list[2].m_cFrom, 3); // then the abandoned one
+    EXPECT_EQ(problem.m_cSchedulerState, SCHEDULER_RUN);
+    i = 2;
+    EXPECT_EQ(serve(2, i), POLL_GO_ON);
+    EXPECT_EQ(i, 1);
+    EXPECT_EQ(list[1].m_cFrom, 3);
+    EXPECT_EQ(list[3].m_cFrom, 5); // the abandoned move last
+    i = 2;
+    EXPECT_EQ(serve(0, i), POLL_GO_ON);
+    EXPECT_EQ(i, 2);
+    // A stop that arrives meanwhile wins over the restore.
+    problem.m_cSchedulerState = SCHEDULER_STOP;
+    EXPECT_FALSE(SetEngineState(&problem, SCHEDULER_RUN, -1));
+    EXPECT_TRUE(RaiseEngineState(&problem, SCHEDULER_STOP, -1));
+    EXPECT_FALSE(RaiseEngineState(&problem, SCHEDULER_WAIT, -1));
+}
+
+TEST_F(FindMateTest, DefenceAtZeroAndTwoPlies)
+{
+    // No plies left: only a checkmate counts.
+    SetUpFen("k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", 0);
+    EXPECT_EQ(FindMateDefence(&root), RESULT_MATE);
+    SetUpFen("k7/1Q6/8/8/8/8/8/6K1 b - - 0 1", 0);
+    EXPECT_EQ(FindMateDefence(&root), RESULT_NO_MATE); // check, but the king takes
+    SetUpFen("k7/8/1K6/8/8/8/8/2Q5 b - - 0 1", 0);
+    EXPECT_EQ(FindMateDefence(&root), RESULT_NO_MATE);
+    // Stalemate with plies to spare is no mate; a forced mate next move is.
+    SetUpFen("k7/8/1QK5/8/8/8/8/8 b - - 0 1", 2);
+    EXPECT_EQ(FindMateDefence(&root), RESULT_NO_MATE);
+    SetUpFen("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2);
+    EXPECT_EQ(FindMateDefence(&root), RESULT_MATE);
+}
+
+TEST_F(FindMateTest, RepetitionAtOrBelowTheDefenceNode)
+{
+    // Black can only shuffle Kg8-h8 and White cannot mate in time: the line back to this very
+    // position is a repetition, which the defence node turns into doubtful in the first pass and
+    // into no mate later.
+    SetUpFen("7k/6p1/6P1/8/8/B7/8/5K2 b - - 0 1", 6);
+    EXPECT_EQ(FindMateDefence(&root), RESULT_DOUBTFUL);
+    root.m_cPass = 2;
+    EXPECT_EQ(FindMateDefence(&root), RESULT_NO_MATE);
+}
+
+TEST_F(FindMateTest, QuickerMateDepths)
+{
+    // A mate in exactly 3 (5 plies) of the table.
+    const std::vector<TTableLine> table = ReadMateTable();
+    const TTableLine* mateIn3 = nullptr;
+    for (const TTableLine& line : table) {
+        if (!line.m_bMate || line.m_nMoves != 3)
+            continue;
+        SetUpFen(line.m_sFen, 3);
+        if (!BruteWhiteMates(BruteFrom(root), 3)) {
+            mateIn3 = &line;
+            break;
+        }
+    }
+    ASSERT_NE(mateIn3, nullptr);
+    SetUpFen(mateIn3->m_sFen, 5);
+    const uint64_t before = problem.m_nNodeCount;
+    EXPECT_TRUE(LookForQuickerMate<19>(&root));
+    EXPECT_FALSE(LookForQuickerMate<3>(&root));
+    EXPECT_TRUE(LookForQuickerMateByDepth(&root, 6));
+    EXPECT_FALSE(LookForQuickerMateByDepth(&root, 0));
+    EXPECT_FALSE(LookForQuickerMateByDepth(&root, 19));
+    // The probes leave the node, the counter and the bookkeeping as they found them.
+    EXPECT_EQ(problem.m_nNodeCount, before);
+    EXPECT_EQ(root.m_shPliesLeft, 5);
+    EXPECT_EQ(context.m_cQuickerMateNesting, 0);
+    EXPECT_EQ(context.m_shQuickerMateSavedMoves, 0);
+    EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
+
+    // With one ply left every member searches depth 1 only.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 1);
+    EXPECT_TRUE(LookForQuickerMate<1>(&root));
+    EXPECT_TRUE(LookForQuickerMate<19>(&root));
+    SetUpFen(mateIn3->m_sFen, 1);
+    EXPECT_FALSE(LookForQuickerMate<19>(&root));
+}
+
+namespace {
+struct TProbeSample {
+    uint16_t m_shPlies, m_shSaved, m_shAdditional;
+};
+std::vector<TProbeSample> g_vSamples;
+TChessboard* g_pProbeNode = nullptr;
+void RecordProbe(TChessboard* board, const char*)
+{
+    if (board != g_pProbeNode)
+        return;
+    const TAnalysisContext& c = *board->m_pAnalysisContext;
+    g_vSamples.push_back({board->m_shPliesLeft, c.m_shQuickerMateSavedMoves, c.m_shQuickerMateAdditionalMoves});
+}
+} // namespace
+
+TEST_F(FindMateTest, QuickerMateAdditionalMoves)
+{
+    // White without mating material: every depth is searched, quickly.
+    g_pProgressCallback = RecordProbe;
+    g_pProbeNode = &root;
+    SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 25);
+    g_vSamples.clear();
+    EXPECT_FALSE(LookForQuickerMate<11>(&root));
+    ASSERT_EQ(g_vSamples.size(), 1u); // the progress point of depth 9
+    EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
+    EXPECT_EQ(g_vSamples[0].m_shSaved, 8);
+    EXPECT_EQ(g_vSamples[0].m_shAdditional, 8); // armed with 10 at depth 5, then 9 and 8
+
+    SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 19);
+    problem.m_TemporaryRegister.Clear(0, true); // the first run stored these fields as no mate
+    g_vSamples.clear();
+    EXPECT_FALSE(LookForQuickerMate<11>(&root));
+    ASSERT_EQ(g_vSamples.size(), 1u);
+    EXPECT_EQ(g_vSamples[0].m_shAdditional, 0); // 19 - 5 is not above 14
+    g_pProgressCallback = nullptr;
+    EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
+}
