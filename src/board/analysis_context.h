@@ -123,7 +123,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_bLimitQuickerMateAdditionalMoves;
     uint8_t m_cUncountedNesting; // positions searched while non-zero stay out of the node counter
     // What runs on the thread: each routine raises its counter and restores it on every way out.
-    uint8_t m_cDoubtTestNesting;
+    uint8_t m_cHeuristicTestNesting; // heuristic doubt tests: nothing is logged meanwhile
     uint8_t m_cCandidateEvaluationBase;
     uint8_t m_cEdgeHeuristicFirstNesting;
     uint8_t m_bQueenTriangleSearchActive;
@@ -193,7 +193,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_bSelectionMark;
     uint8_t m_bKeyWhiteFigureChecked;
     bool (*m_pfnSimpleSearchTest)(TChessboard* board);
-    uint8_t m_bMovesLogActive;
+    uint8_t m_bMovesLogEnabled; // the context may write a moves log
     // ---- Reply filter ----
     uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
     TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call
@@ -204,21 +204,9 @@ struct TAnalysisContextPlainData {
     uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
 
     // ---- Solving pass, moves logger and problem bookkeeping ----
-    uint8_t m_bMovesLogEnabled;          // the context may write a moves log; set by every pass reset
     int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for
-    uint8_t m_cHeuristicTestNesting;     // heuristic doubt tests running: nothing is logged
     uint8_t m_bRelaxSwapPending;
     uint8_t m_bNoThreadProposal;         // the pass never proposes a thread count
-    TMove m_FFMRootMove;                 // the only root move the FindForcedMate root loop searches
-    TMove m_ZugzwangTriangleKeyMove;     // the key the queen-triangle probe proved, from-field 0 none
-    uint8_t m_cRelaxationCount;          // relaxation steps taken in the solve
-    TMove m_RootMove;                    // the root move this context analyses
-    int32_t m_nDoubtfulReason;           // why the last RESULT_DOUBTFUL was given
-    uint8_t m_cThreadsPerLevel;          // at least 1
-    uint8_t m_bRunPassWithoutHeuristics;
-    uint32_t m_nPassSpecialHeuristics;   // the SH bits the running pass started with
-    uint64_t m_nLastProgressTick;
-    uint8_t m_bDontLetPromotedMoveStrict;
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -433,7 +433,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
             if (node->m_cPass == 1 && (child->m_nSpecialHeuristics & MOVE_TEST_BITS)) {
                 uint32_t cutBit = 0;
-                if (IsWhiteMoveCutByHeuristics(*node, *child, cutBit)) {
+                if (child->FailsHeuristicPreChecks(&cutBit)) {
                     ++doubt;
                     continue;
                 }
