@@ -56,6 +56,12 @@ struct TFields64 {
     friend bool operator<(const TFields64& a, const TFields64& b);
 };
 
+// The material of a task's start position (kings among the figures).
+struct TStartMaterial {
+    uint8_t m_cFigures, m_cPawns, m_cWhiteFigures, m_cWhitePawns, m_cBlackFigures, m_cBlackPawns;
+    uint8_t m_cMen, m_cWhiteMen, m_cBlackMen;
+};
+
 // A position known to be mate within a length.
 struct TKnownMate {
     TFields64 m_Fields;
@@ -208,6 +214,7 @@ public:
     uint64_t m_nPassCount = 1;
     uint64_t m_nPassStartTick = 0;
     uint8_t m_cFinishedPassWorkers = 0;
+    TStartMaterial m_cStartMaterial{};
     TSolvingSlot* m_pSolvingSlot = nullptr;
     std::set<TKnownMate> m_setKnownMates;
     THeuristicsSnapshot m_SolutionHeuristics{};
