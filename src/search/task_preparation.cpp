@@ -138,8 +138,8 @@ void FormatSolveTag(std::string& out, uint8_t solveMode, uint64_t threads)
 {
     char part[32];
     std::snprintf(part, sizeof(part), "%2zdthrd(s)", static_cast<size_t>(threads));
-    const char* mode = (solveMode == 1 || solveMode == 5) ? "SnglSolution, "
-                       : (solveMode == 2 || solveMode == 6) ? "AllSolutions, "
+    const char* mode = (solveMode == 1 || solveMode == 5) ? "SnglSolution,"
+                       : (solveMode == 2 || solveMode == 6) ? "AllSolutions,"
                                                            : "";
     out = std::string(mode) + part;
 }
