@@ -207,6 +207,9 @@ struct TAnalysisContextPlainData {
     int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for
     uint8_t m_bRelaxSwapPending;
     uint8_t m_bNoThreadProposal;         // the pass never proposes a thread count
+
+    // ---- Global register use and the quick mate probe ----
+    uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
 };
 
 // Rows of the captured-figure records: the losing side.

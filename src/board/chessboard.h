@@ -145,6 +145,21 @@ public:
     void RebuildWhiteFigureLists();
     // (end of figure placement)
 
+    // ---- Global register use ----
+    // The standard position-type name of the material: all men, kings implied.
+    std::string GetPositionType() const;
+    // The key the global register keeps this board's data under (0: none); fixedFields
+    // receives the fixed fields of a custom type, their count in fixedFieldCount.
+    uint64_t GetRegisterKey(uint8_t* fixedFields, uint8_t& fixedFieldCount) const;
+    // The quick mate probe: White to move, can White force mate within plies? 1 mate (move
+    // written when found by search), 0 none, or the temporary register's answer byte; every
+    // value below 1 means no mate. The Black twin: every reply is mated within plies - 1.
+    int8_t ProbeMateWhiteNode(uint16_t plies, TMove& move);
+    bool ProbeMateBlackNode(uint16_t plies);
+    // Stores a probe result (1 mate within plies, -1 none found) when the node may be stored.
+    void StoreProbeResultInRegister(uint16_t plies, int8_t result);
+    // (end of global register use)
+
     // ---- Black figure moves ----
     uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackKingMoves(int file, int rank, TMove* out) const;

@@ -2,6 +2,7 @@
 #include "board/locks.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
+#include "packing/random_access_lzw_buffer.h"
 #include "solving/program_options.h"
 
 namespace {
@@ -17,14 +18,10 @@ bool IsSingleQueenMatePositionStandIn(const TChessboard&, bool) { return false; 
 bool AreBlackFiguresBlockedStandIn(const TChessboard&) { return false; }
 bool AreWhiteFiguresBlockedByBlackPawnsStandIn(const TChessboard&) { return false; }
 
-// STAND-IN: the packed buffer's own IsReadFromFile tells whether its blocks are read from the
-// file on demand; until the buffers exist, a register with a packed buffer counts as read
-// from disk, which only makes the probe a miss with fewer than 13 plies left.
-bool IsPackedBufferReadFromFile(const TGlobalRegister& reg) { return reg.GetPackedBuffer() != nullptr; }
-
 bool IsWhollyInMemory(const TGlobalRegister& reg)
 {
-    return !reg.IsReadFromDisk() && !IsPackedBufferReadFromFile(reg);
+    const CRandomAccessPackedBufferBase* buffer = reg.GetPackedBuffer();
+    return !reg.IsReadFromDisk() && !(buffer && buffer->IsReadFromFile());
 }
 
 } // namespace
@@ -58,7 +55,7 @@ void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
         const uint64_t signature = GetMaterialSignature();
         bool bHit = false;
         {
-            CCriticalSectionGuard guard(container->m_csRegisterMap);
+            CCriticalSectionGuard guard(container->m_csRegisters);
             const auto it = container->m_mapRegisters.find(signature);
             if (it != container->m_mapRegisters.end() && it->second) {
                 const TGlobalRegister& reg = *it->second;

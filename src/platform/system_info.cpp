@@ -75,3 +75,14 @@ unsigned CountPhysicalCores(const char* cpuRoot)
     }
     return static_cast<unsigned>(cores.size());
 }
+
+uint64_t GetProcessWorkingSetSize()
+{
+    // /proc/self/statm: total pages, then resident pages.
+    std::ifstream statm("/proc/self/statm");
+    uint64_t total = 0, resident = 0;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!(statm >> total >> resident) || pageSize <= 0)
+        return 0;
+    return resident * static_cast<uint64_t>(pageSize);
+}

@@ -16,3 +16,6 @@ unsigned CountLogicalProcessors();
 // The processor cores: the distinct (physical package, core) pairs of the online processors
 // listed under cpuRoot. 0 when the topology cannot be read.
 unsigned CountPhysicalCores(const char* cpuRoot = "/sys/devices/system/cpu");
+
+// The resident memory of this process in bytes (its working set); 0 when it cannot be read.
+uint64_t GetProcessWorkingSetSize();

@@ -192,6 +192,9 @@ public:
     uint8_t m_bFreezeProgress = 0;
     int16_t m_shSolvePlies = 3;
     uint8_t m_bUseMainVariantAsSortIndications = 0;
+    // Global register: bit 0x2 while the move helper probes Black's defence (lower thresholds
+    // for loading precalculated data at search nodes).
+    uint8_t m_cAnalysisMode = 0;
     std::set<TMove, MoveIdentityLess> m_setMoves;
     std::set<std::wstring> m_setTags;
     std::unique_ptr<TMoveMap> m_pMoveMap;

@@ -4,6 +4,11 @@
 
 std::atomic<TSearchProgressCallback> g_pProgressCallback{nullptr};
 
+void SetSearchProgressCallback(TSearchProgressCallback callback)
+{
+    g_pProgressCallback.store(callback);
+}
+
 namespace {
 
 // The problem's byte spin lock: a busy wait on an atomic exchange.

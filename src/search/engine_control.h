@@ -22,6 +22,8 @@ bool RaiseEngineState(TChessProblem* problem, uint8_t state, int16_t thread);
 // The engine's progress callback (node, text or null); null while no solve reports progress.
 using TSearchProgressCallback = void (*)(TChessboard* board, const char* text);
 extern std::atomic<TSearchProgressCallback> g_pProgressCallback;
+// Installs the callback (the solving front end, before each solve); null removes it.
+void SetSearchProgressCallback(TSearchProgressCallback callback);
 
 // The searches' view of the engine-control fields: plain relaxed reads, re-read at every poll.
 struct TEngineStateView {

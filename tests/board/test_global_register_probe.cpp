@@ -14,7 +14,7 @@ struct TLoadedRegister : TGlobalRegister {
     TLoadedRegister(bool bLoaded, bool bPacked)
     {
         m_bLoaded = bLoaded;
-        m_bPacked = bPacked;
+        m_cBufferKind = bPacked ? BUFFER_KIND_LZW : BUFFER_KIND_PLAIN;
     }
 };
 
@@ -26,6 +26,8 @@ struct ProbeFixture : ::testing::Test {
     void SetUp() override { g_pGlobalRegisterContainer = &container; }
     void TearDown() override
     {
+        // The registers above live on the stack: the container must not delete them.
+        container.m_mapRegisters.clear();
         g_pGlobalRegisterContainer = nullptr;
         g_ProgramOptions.MaxMemRatioForPrecalculatedData = savedRatio;
     }
