@@ -54,3 +54,11 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
     }
     return errors;
 }
+
+bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error)
+{
+    // STAND-IN: the problem-file reader is being built; until it lands no file can be read.
+    (void)out;
+    error = "the problem-file reader is not built yet: " + path;
+    return false;
+}

@@ -3,6 +3,7 @@
 // sorted and joined by commas, milliseconds, nodes; tab-separated.
 #pragma once
 
+#include "problems/chess_problem.h"
 #include "solving/solve_problem.h"
 
 #include <cstdint>
@@ -27,6 +28,10 @@ struct TReadProblem {
     uint32_t m_nNumber = 0;
     std::string m_sError;
 };
+
+// Reads the problems of a .cp file in the order of their numbers; false with the reason when the
+// file cannot be read at all.
+bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error);
 
 std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome);
 // Solves the selected problems in file order and writes one line each; returns the number of
