@@ -174,24 +174,30 @@ TRootPoll PollRootLoop(TChessProblem& problem, TMove* list, int8_t* states, int 
     }
 }
 
-// Closes the context's moves log on every way out of the logging twin.
+// On every way out: the root list on the pass's stack is withdrawn from the per-ply tables, and
+// the logging twin closes the context's moves log.
 template <bool bLogMoves>
-class TMovesLogCloser {
+class TPassExitGuard {
 public:
-    explicit TMovesLogCloser(TAnalysisContext& context) : m_Context(context) {}
-    ~TMovesLogCloser()
+    TPassExitGuard(TAnalysisContext& context, uint16_t plies) : m_Context(context), m_shPlies(plies) {}
+    ~TPassExitGuard()
     {
+        if (m_shPlies < POSITION_STACK_SLOTS) {
+            RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+            RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+        }
         if constexpr (bLogMoves) {
             if (m_Context.m_pMovesLog)
                 std::fclose(m_Context.m_pMovesLog);
             m_Context.m_pMovesLog = nullptr;
         }
     }
-    TMovesLogCloser(const TMovesLogCloser&) = delete;
-    TMovesLogCloser& operator=(const TMovesLogCloser&) = delete;
+    TPassExitGuard(const TPassExitGuard&) = delete;
+    TPassExitGuard& operator=(const TPassExitGuard&) = delete;
 
 private:
     TAnalysisContext& m_Context;
+    uint16_t m_shPlies;
 };
 
 } // namespace
@@ -210,7 +216,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
 {
     TChessProblem& problem = *root.m_pProblem;
     TAnalysisContext& context = *root.m_pAnalysisContext;
-    TMovesLogCloser<bLogMoves> closer(context);
+    TPassExitGuard<bLogMoves> exitGuard(context, plies);
     TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
     const uint32_t bucketCount =
         problem.m_pStartChessboard && problem.m_pStartChessboard->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000;
@@ -280,6 +286,8 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         reg.SetBucketCount(bucketCount);
         problem.StoreKnownMatesInTemporaryRegister(root);
     }
+    if (plies >= POSITION_STACK_SLOTS)
+        return 0;
     RelaxedStore(context.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
     RelaxedStore(context.m_pPlyMoveList[plies], static_cast<TMove*>(list));
     if (!problem.m_bSolvingFromPosition) {
