@@ -183,6 +183,11 @@ public:
     // ---- Field, figure and move text ----
     void FormatLastMove(char* buffer) const;
     std::pair<TMove, std::string> GetLastMoveWithText() const;
+    // FEN (problems/fen.h): the placement alone or the six fields; buffer of FEN_BUFFER_SIZE.
+    void WriteFEN(char* buffer, bool bPlacementOnly, uint16_t moveNumber) const;
+    void GetFEN(std::string& out, bool bPlacementOnly) const;
+    // Takes the placement only; false (board unchanged) for a bad text or an invalid position.
+    bool ReadFEN(const char* text, bool& bCastlingDenied, bool& bEnPassantGiven);
     // (end of text)
 
     // ---- Mate search node tests ----
