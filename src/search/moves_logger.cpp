@@ -2,6 +2,7 @@
 // one file per problem and search thread, one line per move and per result.
 #include "search/moves_logger.h"
 
+#include "board/position_id.h"
 #include "board/text.h"
 #include "problems/chess_problem.h"
 #include "search/results.h"
@@ -35,17 +36,11 @@ void WriteTabs(FILE* file, int count)
         std::fputc('\t', file);
 }
 
-// STAND-IN: the position id and its six-character text are being built with the problem files;
-// until then the key is the 64 field codes in hex, which names the position as well.
 std::string PositionKeyText(const TChessboard& board)
 {
-    std::string key;
-    char hex[3];
-    for (uint8_t code : board.m_cFields) {
-        std::snprintf(hex, sizeof(hex), "%02x", code);
-        key += hex;
-    }
-    return key;
+    TChessboardId id;
+    id.FromChessboard(board);
+    return ToAlphanum6(id);
 }
 
 // STAND-IN: the names of the special heuristics come with the heuristics and the problem files;
