@@ -190,6 +190,48 @@ public:
     bool ReadFEN(const char* text, bool& bCastlingDenied, bool& bEnPassantGiven);
     // (end of text)
 
+    // ---- Move text and position services ----
+    // A long move text of the side to move checked against the position; returns &out. Throws
+    // ChessException ("Empty string", "Improper move description", "Short notation not
+    // supported.", "Illegal move") or passes on those of String2Move. The board is not changed.
+    TMove* String2LegalMove(TMove& out, const char* text, int unused);
+    // m_LastMove in short notation judged on m_pPrevious ("" without one); out holds 8 or more.
+    void FormatLastMoveShort(char* out) const;
+    // The other figures that could have made the last move (for the disambiguation).
+    uint8_t ListAlternativeMovers(TSmallFieldSet& out) const;
+    // The long form of a short-notation move ("Nf3" -> "Ng1-f3"); "" when the text is no short
+    // notation or names no field. Passes on the narrow-text errors of FindPosFrom and
+    // FigureLetterToType.
+    std::string ExpandShortMove(const char* text) const;
+    // A legal move of the side to move (made on a stack copy; the board is not changed).
+    bool IsMoveLegal(const TMove& move) const;
+    // A stored variant move still fits this position (figure, move shape, path and pins).
+    bool IsStoredMoveValid(const struct TVariantMove& move) const;
+    // Writes the initial position's ranks 1, 2, 7, 8, the king fields and the check states;
+    // nothing else (callers recount).
+    void SetStandardInitialPosition();
+    // 0 not mated, 1 mated; with bClassify a mate of Black is 2 (model) or 3 (ideal).
+    uint8_t IsCheckmate(bool bClassify);
+    // Black mated: 0 plain, 1 model, 2 ideal mate. Lifts figures and puts them back.
+    uint8_t ClassifyMate();
+    // The side to move: 0 not in check, 1 check, 2 double check.
+    uint8_t GetCheckState() const;
+    // Mirrors files a-h; true when no castling can be affected. Throws what RecountAndValidate
+    // throws.
+    bool MirrorLeftRight();
+    // The derived members are in range (both kings on the board, counts, check states).
+    bool IsRecordConsistent() const;
+    // 0 no mate with this material, 255 undecided, 1 a short mate test succeeded.
+    uint8_t JudgeMateByMaterial();
+    // The black move is made and the problem's temporary register knows the position as mate.
+    bool IsBlackMoveKnownMate(const TMove& move) const;
+    int16_t LimitSchedulerLevels(int16_t levels) const;
+    // The special heuristics of the main search, outside any quicker-mate look-up.
+    uint32_t GetMainSearchSpecialHeuristics() const;
+    // Black, to move, is not in check and has no legal move.
+    bool IsBlackStalemated();
+    // (end of position services)
+
     // ---- Mate search node tests ----
     // White's moves: check replies in check, else every white figure's moves a1..h8.
     uint8_t GenerateAllWhiteMoves(TMove* out) const;

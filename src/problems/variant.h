@@ -3,6 +3,8 @@
 
 #include "board/figures.h"
 
+class TChessboard;
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -34,6 +36,14 @@ public:
     // Mirrors files a<->h; a castling move cannot be mirrored, so the variant is cut before
     // it and the result is false.
     bool MirrorLeftRight();
+
+    // One line of text (cleared first): "{name}" unless bit 7 of cVariantNameMode is set (other
+    // non-zero modes write the Polish and Ukrainian main-variant names as "Main variant"), then
+    // the moves with comments ("[...]", or "(...)" with move numbers). With pBoard the moves are
+    // played from it for check, mate and stalemate marks and, with bShort, short notation. With
+    // pCompare and/or pCompare2 the moves shared with them at the start are left out.
+    void FormatVariantLine(std::wstring& out, bool bComments, uint8_t cVariantNameMode, bool bNumbers,
+                           const TVariant* pCompare, const TVariant* pCompare2, TChessboard* pBoard, bool bShort) const;
 };
 
 using TVariantMap = std::map<std::wstring, TVariant>;

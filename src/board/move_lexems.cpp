@@ -1,0 +1,71 @@
+// The moves of a problem file's MOVES clause, read token by token with the problem-file lexer.
+#include "board/move_text.h"
+#include "board/text.h"
+#include "problems/problem_lexer.h"
+
+#include <string>
+
+namespace {
+
+std::string NextMoveToken(const char*& cursor) { return NextTokenTrimmed(cursor, true, false); }
+
+// "E2" (upper-cased) as a field; -1 when the two characters name none.
+int FieldOfToken(const std::string& token, std::size_t start)
+{
+    const char file = token[start], rank = token[start + 1];
+    const int f = (file >= 'a' && file <= 'z' ? file - 'a' + 'A' : file) - 'A';
+    const int r = rank - '1';
+    if (f < 0 || f > 7 || r < 0 || r > 7)
+        return -1;
+    return f + 8 * r;
+}
+
+} // namespace
+
+bool ParseMoveLexems(const char*& cursor, TMove& out, bool bWhite)
+{
+    const char* start = cursor;
+    std::string token = NextMoveToken(cursor);
+    if (token != "0" && token.size() != 2 && token.size() != 3) {
+        cursor = start;
+        return false;
+    }
+
+    const int homeRank = bWhite ? 0 : 7;
+    if (token == "0") {
+        if (NextMoveToken(cursor) != "-")
+            throw std::string("Hyphen expected.");
+        token = NextMoveToken(cursor);
+        if (token != "0")
+            throw std::string("Incorrect castling symbol: ") + token;
+        TMove move{FieldOf(4, homeRank), FieldOf(6, homeRank), 0, 0};
+        const char* beforeLast = cursor;
+        if (NextMoveToken(cursor) == "-") {
+            token = NextMoveToken(cursor);
+            if (token != "0")
+                throw std::string("Incorrect castling symbol: ") + token;
+            move.m_cTo = FieldOf(2, homeRank);
+        } else {
+            cursor = beforeLast;
+        }
+        out = move;
+        return true;
+    }
+
+    // A three-character from field starts with a figure letter, which is not judged.
+    const int from = FieldOfToken(token, token.size() - 2);
+    if (from < 0)
+        throw std::string("Invalid 'from' position: ") + token;
+    token = NextMoveToken(cursor);
+    if (token != "-" && token != ":")
+        throw std::string("Invalid lexem encountered: ") + token;
+    token = NextMoveToken(cursor);
+    const int to = (token.size() == 2 || token.size() == 3) ? FieldOfToken(token, 0) : -1;
+    if (to < 0)
+        throw std::string("Invalid 'to' position: ") + token;
+    TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), 0, 0};
+    if (token.size() == 3)
+        move.m_cPromotion = FigureLetterToType(token[2]);
+    out = move;
+    return true;
+}

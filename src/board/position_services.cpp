@@ -1,0 +1,168 @@
+#include "board/position_services.h"
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "board/interface_moves.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "solving/shown_board.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+uint8_t MirrorField(uint8_t field) { return field == 255 ? field : static_cast<uint8_t>((field & ~7) | (7 - (field & 7))); }
+
+void MirrorSortIndications(TSortIndicationMap& map)
+{
+    for (auto& [number, items] : map)
+        for (TSortIndication& item : items) {
+            item.m_cFrom = MirrorField(item.m_cFrom);
+            item.m_cTo = MirrorField(item.m_cTo);
+        }
+}
+
+} // namespace
+
+void TChessboard::SetStandardInitialPosition()
+{
+    static constexpr uint8_t whiteRank[8] = {WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_QUEEN,
+                                             WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT, WHITE_ROOK};
+    static constexpr uint8_t blackRank[8] = {BLACK_ROOK, BLACK_KNIGHT, BLACK_BISHOP, BLACK_QUEEN,
+                                             BLACK_KING, BLACK_BISHOP, BLACK_KNIGHT, BLACK_ROOK};
+    for (int file = 0; file < 8; ++file) {
+        m_cFields[FieldOf(file, 0)] = whiteRank[file];
+        m_cFields[FieldOf(file, 1)] = WHITE_PAWN;
+        m_cFields[FieldOf(file, 6)] = BLACK_PAWN;
+        m_cFields[FieldOf(file, 7)] = blackRank[file];
+    }
+    m_cWhiteKingFile = 4;
+    m_cWhiteKingRank = 0;
+    m_cBlackKingFile = 4;
+    m_cBlackKingRank = 7;
+    m_cWhiteKingCheck = -1;
+    m_cBlackKingCheck = -1;
+}
+
+uint8_t TChessboard::IsCheckmate(bool bClassify)
+{
+    if (IsWhiteToMove()) {
+        if (m_cWhiteKingCheck < 0)
+            return 0;
+        TMove replies[MAX_MOVES];
+        const uint8_t count = GenerateWhiteCheckReplies(replies);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* slot = CopyToStackSlot(*this);
+            if (!slot)
+                return 0; // nothing can be tried: no mate is claimed
+            if (MakeMoveOnSlot(*slot, replies[i]))
+                return 0;
+        }
+        return 1;
+    }
+    if (m_cBlackKingCheck < 0 || CanBlackAnswerCheck())
+        return 0;
+    return bClassify ? static_cast<uint8_t>(ClassifyMate() + 1) : 1;
+}
+
+uint8_t TChessboard::GetCheckState() const
+{
+    const int8_t check = IsWhiteToMove() ? m_cWhiteKingCheck : m_cBlackKingCheck;
+    return check < 0 ? 0 : check == 64 ? 2 : 1;
+}
+
+bool TChessboard::MirrorLeftRight()
+{
+    const bool bWhiteCastling = (m_cFields[4] == WHITE_KING || m_cFields[3] == WHITE_KING) &&
+                                (m_cFields[0] == WHITE_ROOK || m_cFields[7] == WHITE_ROOK);
+    const bool bBlackCastling = (m_cFields[60] == BLACK_KING || m_cFields[59] == BLACK_KING) &&
+                                (m_cFields[56] == BLACK_ROOK || m_cFields[63] == BLACK_ROOK);
+    for (int rank = 0; rank < 8; ++rank)
+        for (int file = 0; file < 4; ++file)
+            std::swap(m_cFields[FieldOf(file, rank)], m_cFields[FieldOf(7 - file, rank)]);
+    RecountAndValidate(true);
+    if (m_pProblem) {
+        // The solved-problem register keys its entries by the whole position, so the entries of
+        // the unmirrored position can never answer for the mirrored one.
+        MirrorSortIndications(m_pProblem->m_mapSortIndications);
+        MirrorSortIndications(m_pProblem->m_mapActiveSortIndications);
+    }
+    return !bWhiteCastling && !bBlackCastling;
+}
+
+bool TChessboard::IsRecordConsistent() const
+{
+    for (int index : {COUNT_WHITE_QUEENS, COUNT_BLACK_QUEENS, COUNT_WHITE_ROOKS, COUNT_BLACK_ROOKS, COUNT_WHITE_BISHOPS,
+                      COUNT_BLACK_BISHOPS, COUNT_WHITE_KNIGHTS, COUNT_BLACK_KNIGHTS})
+        if (m_cFigureCounts[index] > 64)
+            return false;
+    for (int8_t coordinate : {m_cWhiteKingFile, m_cWhiteKingRank, m_cBlackKingFile, m_cBlackKingRank})
+        if (coordinate < 0 || coordinate > 7)
+            return false;
+    for (int8_t check : {m_cWhiteKingCheck, m_cBlackKingCheck})
+        if (check < -1 || check > 64)
+            return false;
+    return m_bWhiteFigureListsValid <= 1;
+}
+
+bool TChessboard::IsBlackMoveKnownMate(const TMove& move) const
+{
+    if (!m_pProblem || IsWhiteToMove())
+        return false;
+    TChessboard* slot = CopyToStackSlot(*this);
+    if (!slot)
+        return false;
+    TMove trial = move;
+    if (slot->MakeBlackMove(trial, false) < 1)
+        return false;
+    return m_pProblem->m_TemporaryRegister.IsMate(slot->m_shPliesLeft, *slot, slot->m_nSpecialHeuristics,
+                                                  slot->m_nHeuristicParams) == TEMPREG_MATE;
+}
+
+int16_t TChessboard::LimitSchedulerLevels(int16_t levels) const
+{
+    const int plies = m_shPliesAtRoot;
+    const int threshold = (m_shNodeFlags & 0x2) ? 17 : 15;
+    if (plies > threshold)
+        return static_cast<int16_t>(std::min<int>(levels, (plies - threshold) / 2));
+    return levels < 0 ? levels : 0;
+}
+
+uint16_t CountDisplayedPositions()
+{
+    uint16_t count = 0;
+    for (const TChessboard* board = g_pDisplayedChessboard; board; board = board->m_pPrevious) {
+        ++count;
+        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_pRootBoard == board)
+            break;
+    }
+    return count;
+}
+
+uint32_t TChessboard::GetMainSearchSpecialHeuristics() const
+{
+    auto nesting = [](const TChessboard* board) {
+        return board->m_pAnalysisContext ? RelaxedLoad(board->m_pAnalysisContext->m_cQuickerMateNesting) : 0;
+    };
+    const TChessboard* board = this;
+    // A quicker-mate look-up runs on the same side to move: two plies back at a time.
+    while (nesting(board) != 0 && board->m_pPrevious && board->m_pPrevious->m_pPrevious)
+        board = board->m_pPrevious->m_pPrevious;
+    return board->m_nSpecialHeuristics;
+}
+
+bool TChessboard::IsBlackStalemated()
+{
+    if (m_cBlackKingCheck >= 0)
+        return false;
+    TMove moves[MAX_MOVES];
+    for (int field = 0; field < 64; ++field) {
+        if (!(m_cFields[field] & FIGURE_BLACK))
+            continue;
+        uint8_t count = GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves);
+        if (count && RemoveIllegalBlackMoves(moves, count))
+            return false;
+    }
+    return true;
+}

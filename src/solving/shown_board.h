@@ -1,0 +1,22 @@
+// What the main window shows and keeps per problem that the engine's services read: the shown
+// board and the redo lists of the problems.
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/field_sets.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// The board shown in the main window (the current problem's current board); null when none.
+extern TChessboard* g_pDisplayedChessboard;
+
+// Per problem number the moves taken back that the redo command can play again, the next one
+// last. The main window's thread owns them.
+using TRedoList = std::vector<TMoveWithText>;
+extern std::map<uint32_t, TRedoList> g_mapRedoLists;
+
+// After a move on the board of the problem (-1: the shown problem): the redo list loses its
+// last entry when that is the move, else it is emptied.
+void UpdateRedoListAfterMove(const TMove& move, int32_t problemNumber);
