@@ -40,3 +40,7 @@ constexpr uint32_t SH_ZUGZWANG = 0x80000000;
 constexpr uint8_t ONE_COLOR_WHITE_FIELDS_ONLY = 1;
 constexpr uint8_t ONE_COLOR_BLACK_FIELDS_ONLY = 2;
 constexpr uint8_t ONE_COLOR_SEPARATED_BLACK_BISHOP = 3;
+
+// The name of one SH_ bit ("SH_AREKINGSNEAR" ... "SH_ZUGZWANG"); "..." for a bit without a name
+// and for any value that is not a single bit.
+const char* GetSpecialHeuristicName(uint32_t bit);

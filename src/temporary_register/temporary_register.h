@@ -116,6 +116,9 @@ public:
     void ClearEntries();
     // A register-log message, written by the aggregated register this one belongs to.
     void LogRegisterInfo(const char* message, int32_t a);
+    // Loads the solved-problem files of the root board's position, unless its fields are the
+    // ones loaded last.
+    void LoadSolvedProblems(const TChessboard& rootBoard);
 
 protected:
     // The aggregated register that logs and cleans up for this one; null when none.

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (fuzz/fuzz_*.cpp) with clang, libFuzzer, ASan and UBSan, runs each
+# from its seed corpus (fuzz/corpus/<name>/) for FUZZ_SECONDS (30) seconds, and fails when a
+# target crashes. Builds into build-fuzz.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+dir="$root/build-fuzz"
+seconds=${FUZZ_SECONDS:-30}
+sanitizers=address,undefined
+
+# clang with the libFuzzer runtime (Debian: clang and libclang-rt-<version>-dev).
+can_fuzz() {
+  command -v clang++ >/dev/null &&
+    echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' |
+      clang++ -x c++ -fsanitize=fuzzer -o /dev/null - 2>/dev/null
+}
+if ! can_fuzz; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "clang with libFuzzer is missing: install the Debian packages clang and libclang-rt-dev as root." >&2
+    exit 1
+  fi
+  echo "Installing clang and the libFuzzer runtime"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends clang libclang-rt-dev
+  can_fuzz || { echo "clang cannot build a libFuzzer target" >&2; exit 1; }
+fi
+
+"$root/scripts/deps.sh"
+# The engine and the targets, instrumented for the fuzzer and the sanitizers.
+cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_BENCH=OFF -DVELMORA_FUZZ=ON \
+  -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,$sanitizers -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$sanitizers" >/dev/null
+targets=()
+for source in "$root"/fuzz/fuzz_*.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+cmake --build "$dir" --target "${targets[@]}" --parallel "$(nproc)"
+
+status=0
+for name in "${targets[@]}"; do
+  target="$dir/fuzz/$name"
+  seeds="$root/fuzz/corpus/${name#fuzz_}"
+  work="$dir/corpus-${name#fuzz_}"
+  artifacts="$dir/artifacts-${name#fuzz_}/"
+  mkdir -p "$work" "$artifacts"
+  echo "Fuzzing $name for ${seconds}s"
+  # Standard output is closed: the reader reports every problem it reads there.
+  if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 \
+      -artifact_prefix="$artifacts" "$work" "$seeds" 2>"$dir/$name.log"; then
+    tail -n 60 "$dir/$name.log" >&2
+    echo "$name: FAILED (inputs in $artifacts)" >&2
+    status=1
+  else
+    tail -n 1 "$dir/$name.log"
+    echo "$name: passed"
+  fi
+done
+exit $status

@@ -1,0 +1,76 @@
+// Problem collection files (".cp"): the reader of the whole format and the writer of its
+// canonical form. Problems are written in ascending number order, every text in UTF-8 with LF
+// line ends; the reader takes LF and CR LF alike.
+#pragma once
+
+#include "board/field_sets.h"
+#include "problems/variant.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class TChessProblem;
+class TChessProblemCollection;
+
+// The default clauses of a file: the option words recorded for #n and s#n.
+using TDefaultOptions = std::map<int32_t, std::set<std::string>>;
+
+// Move counts a "#" or "s#" stipulation may have: the plies must fit the position stack.
+constexpr int MAX_STIPULATION_MOVES = 300;
+
+// ---- Writer ----
+
+// Writes g_ProblemCollection to path (and, with CommentCompatibilityMode, to its comment
+// twin first). Each file is written to a new file beside it, which replaces it only when it
+// was written whole, after the old file was kept as its ".BAK" backup; a failure leaves the
+// old file as it was and throws the wide text "Error opening file: " or "Error writing to
+// file: " with the name (or the backup's ChessException).
+void WriteProblemFile(const std::wstring& path);
+
+// The canonical text of the problems, variant comments with bComments.
+std::string FormatProblemFileText(const std::map<int32_t, TChessProblem*>& problems, bool bComments);
+
+// A new file with one sample problem (and its comment twin with CommentCompatibilityMode).
+// An existing file: mode 0 leaves it and gives false, mode 1 asks the user, any other mode
+// replaces it. A replaced file is kept as its ".BAK" backup. True when every file was written.
+bool CreateSampleProblemFile(const std::wstring& path, uint8_t mode);
+
+// bTwin: appends "x" unless the path ends in "x"; otherwise removes a final "x".
+void SetCommentTwinSuffix(std::wstring& path, bool bTwin);
+
+// "//#TAGS\n" and a "//#" line per tag; empty without tags.
+std::wstring FormatTagsBlock(const TChessProblem& problem);
+// "//!VARIANTS\n", a "//!" line per variant with its comments, "//!ENDVARIANTS\n"; empty
+// for no variant.
+std::wstring FormatVariantsBlock(const TVariantMap& variants, uint8_t cVariantNameMode);
+
+// ---- Reader ----
+
+// Reads the file into the collection (the comment twin with CommentCompatibilityMode). A
+// missing file is created with the sample problem when bCreateIfMissing is set. Throws the
+// error followed by "\nwhen loading file " and the path; problems read before it stay.
+void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collection, bool bCreateIfMissing);
+
+// The whole text of a problem file, already in memory, into the collection; errors as
+// ReadProblemFile's, without the file name.
+void ReadProblemFileText(const std::string& text, TChessProblemCollection& collection);
+
+// Reads one problem at the cursor into the record; returns the cursor after its "}". Throws
+// "Error parsing problem N: " followed by the reason.
+const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults);
+
+// One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.
+bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults);
+
+// Splits at every space; a single trailing space gives no empty last piece.
+void SplitAtSpaces(const std::string& text, std::vector<std::string>& pieces);
+
+// The single SH_ bit whose name equals the text (any case); -1 when none does.
+int32_t FindSpecialHeuristicByName(const std::string& name);
+
+// The field list of a field-set heuristic's parameters; throws
+// "Error in ParseSetOfFields: " followed by the text.
+void ParseSetOfFields(TSmallFieldSet& out, const std::string& text);

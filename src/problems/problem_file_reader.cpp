@@ -1,0 +1,710 @@
+#include "problems/problem_file.h"
+
+#include "board/analysis_context.h"
+#include "board/chess_exception.h"
+#include "board/text.h"
+#include "board/text_utils.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/files.h"
+#include "problems/chess_problem.h"
+#include "problems/fen.h"
+#include "board/move_text.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_lexer.h"
+#include "problems/variant_text.h"
+#include "solving/program_options.h"
+#include "solving/string_split.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <new>
+#include <sstream>
+#include <strings.h>
+
+namespace {
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
+{
+    for (const char* choice : choices)
+        if (word == choice)
+            return true;
+    return false;
+}
+
+// A special comment line without the CR that a lone CR line end leaves in it.
+std::string CutAtCR(const std::string& token)
+{
+    return token.substr(0, token.find('\r'));
+}
+
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The leading decimal digits (after blanks and a sign) as atol reads them, without its
+// undefined overflow: a value beyond the 32-bit range stops at its limit.
+int32_t LeadingNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        bNegative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 32);
+    value = bNegative ? -value : value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+bool IsValidUtf8(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        std::size_t length;
+        uint32_t c;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if ((lead & 0xE0) == 0xC0) {
+            length = 2, c = lead & 0x1F;
+        } else if ((lead & 0xF0) == 0xE0) {
+            length = 3, c = lead & 0x0F;
+        } else if ((lead & 0xF8) == 0xF0) {
+            length = 4, c = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (next & 0x3F);
+        }
+        static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+// Descriptions, tags and variant lines: UTF-8 when the file says so, else the system's code
+// page (UTF-8 here as well, where a bad sequence only becomes a replacement character).
+std::wstring ConvertText(const std::string& text, bool bUtf8)
+{
+    if (bUtf8 && !IsValidUtf8(text))
+        throw std::string("Invalid UTF-8 text: ") + text;
+    return NarrowToWide(text);
+}
+
+// "E4" -> 28; -1 when the two characters are no field.
+int FieldOfText(const std::string& text)
+{
+    if (text.size() < 2 || text[0] < 'A' || text[0] > 'H' || text[1] < '1' || text[1] > '8')
+        return -1;
+    return FieldOf(text[0] - 'A', text[1] - '1');
+}
+
+void PlaceFigure(TChessboard& board, const std::string& token, bool bWhite)
+{
+    const std::string spec = Upper(token);
+    const char* side = bWhite ? "White" : "Black";
+    uint8_t type = FIGURE_PAWN;
+    std::string fieldText;
+    if (spec.size() == 3) {
+        type = FigureLetterToType(spec[0]);
+        fieldText = spec.substr(1);
+    } else if (spec.size() == 2) {
+        fieldText = spec;
+    } else {
+        throw std::string(side) + " figure specification is invalid: " + token;
+    }
+    const int field = FieldOfText(fieldText);
+    if (field < 0)
+        throw std::string(side) + " figure position is invalid: " + spec;
+    if (board.m_cFields[field] != 0) {
+        const char name[3] = {static_cast<char>('a' + FileOf(field)), static_cast<char>('1' + RankOf(field)), 0};
+        throw std::string("Field ") + name + " already occupied.";
+    }
+    board.m_cFields[field] = static_cast<uint8_t>(type | (bWhite ? FIGURE_WHITE : FIGURE_BLACK));
+}
+
+// The standard initial position on an emptied board.
+void SetInitialPosition(TChessboard& board)
+{
+    for (uint8_t& field : board.m_cFields)
+        field = 0;
+    board.SetStandardInitialPosition();
+}
+
+// The header's options up to "{", a tag or variant block or a sort-indication line; token is
+// the first of them and ends as the one that stopped the loop.
+void ReadOptions(TChessProblem& problem, const char*& p, std::string& token)
+{
+    const auto next = [&p]() { return NextToken(p, true, true); };
+    const auto argument = [&p]() { return NextTokenTrimmed(p, true, false); };
+    for (;;) {
+        const std::string line = CutAtCR(token);
+        if (token == "{" || line == "//#TAGS" || line == "//!VARIANTS" || StartsWith(token, "//@"))
+            return;
+        const std::string word = Upper(token);
+        if (word == "NOMIRROR") {
+            problem.m_shOptions |= OPTION_NOMIRROR;
+        } else if (word == "ALLSOLUTIONS") {
+            problem.m_shOptions |= OPTION_ALLSOLUTIONS;
+        } else if (word == "THREADS") {
+            const std::string value = argument();
+            problem.m_cThreadsOption = static_cast<uint8_t>(LeadingNumber(value));
+            const std::size_t caret = value.find('^');
+            if (caret != std::string::npos)
+                problem.m_cThreadsOption2 = static_cast<uint8_t>(LeadingNumber(value.substr(caret + 1)));
+        } else if (word == "STOPONDUAL") {
+            problem.m_shOptions |= OPTION_STOPONDUAL;
+        } else if (word == "STOPON3SOL") {
+            problem.m_shOptions |= OPTION_STOPON3SOL;
+        } else if (word == "MIRRORONLY") {
+            problem.m_shOptions |= OPTION_MIRRORONLY;
+        } else if (word == "USEMAINVARIANTASSORTINDICATIONS") {
+            problem.m_shOptions |= OPTION_USEMAINVARIANTASSORTINDICATIONS;
+            problem.m_bUseMainVariantAsSortIndications = 1;
+        } else if (word == "SCHEDULERLEVELS") {
+            problem.m_shSchedulerLevelsOption = static_cast<int16_t>(LeadingNumber(argument()));
+        } else if (word == "NOGLOBREG") {
+            problem.m_shOptions |= OPTION_NOGLOBREG;
+        } else if (word == "GLOBREGMB") {
+            problem.m_nGlobRegMB = LeadingNumber(argument());
+        } else if (IsOneOf(word, {"GUICHECK", "GUICHECKBESTDEFENCEANDAUX", "GUICHECKBESTDEFENCE"})) {
+            problem.m_shOptions |= word == "GUICHECKBESTDEFENCE" ? OPTION_GUICHECKBESTDEFENCE : OPTION_GUICHECK;
+            problem.m_shGuiCheckDepth = 1;
+            token = next();
+            const int32_t depth = LeadingNumber(token);
+            if (depth < 1)
+                continue; // that token is the next option
+            problem.m_shGuiCheckDepth = static_cast<uint16_t>(depth);
+        } else if (word == "SAFEMODE") {
+            problem.m_shOptions |= OPTION_SAFEMODE;
+        } else if (word == "REQUIRES" || word == "ONLYIFAVAIL") {
+            problem.m_setRequires.insert(argument());
+        } else if (word == "ALLSOLUTIONSREQUIRES") {
+            problem.m_setAllSolutionsRequires.insert(argument());
+        } else if (word == "REQUIRESSYZYGY") {
+            problem.m_shOptions |= OPTION_REQUIRESSYZYGY;
+        } else if (word == "ALLSOLUTIONSREQUIRESSYZYGY") {
+            problem.m_shOptions |= OPTION_ALLSOLUTIONSREQUIRESSYZYGY;
+        } else if (word == "STOPRELAXHEURISTICSONFIRSTSOLUTION") {
+            problem.m_bStopRelaxHeuristicsOnFirstSolution = 1;
+        } else if (word == "LICHESSLEVELS") {
+            problem.m_shLichessLevelsOption = static_cast<int16_t>(LeadingNumber(argument()));
+        } else {
+            const int32_t bit = FindSpecialHeuristicByName(token);
+            if (bit == -1)
+                throw "Opening bracket expected { or unrecognized option encountered: " + word;
+            const std::string value = argument();
+            std::string& text = problem.m_mapHeuristicOptions[static_cast<uint32_t>(bit)];
+            if (Upper(value) == "OFF") {
+                text = "OFF";
+            } else if (value == "(") {
+                for (std::string part = argument(); part != ")"; part = argument())
+                    text += part;
+            } else {
+                throw "Opening bracket expected { or unrecognized option encountered: " + word;
+            }
+        }
+        token = next();
+    }
+}
+
+// The moves of an answer or expected-sort clause, up to and including the closing "}".
+void ReadAnswerMoves(const char*& p, TUniqueMoveVector<TMove>& moves)
+{
+    const auto push = [&moves](uint8_t from, uint8_t to, uint8_t promotion) {
+        moves.PushUnique(TMove{from, to, promotion, 0});
+    };
+    for (std::string token = NextToken(p, true, false); token != "}"; token = NextToken(p, true, false)) {
+        if (token == ",")
+            continue;
+        const std::string from = Upper(token);
+        if (from == "0") {
+            if (NextToken(p, true, false) != "-")
+                throw std::string("Hyphen expected to separate correct answer elements");
+            const std::string second = NextToken(p, true, false);
+            if (second != "0")
+                throw "Invalid correct answer: " + second;
+            std::string after = NextToken(p, true, false);
+            if (after == "-") {
+                const std::string third = NextToken(p, true, false);
+                if (third != "0")
+                    throw "Invalid correct answer: " + third;
+                push(4, 2, 0);
+                after = NextToken(p, true, false);
+            } else {
+                push(4, 6, 0);
+            }
+            if (after == "}")
+                return;
+            if (after != ",")
+                throw "Comma should separate various solutions of the problem, but encountered: " + after;
+            continue;
+        }
+        if (from.size() < 2)
+            throw "Invalid correct answer ('from' element): " + token;
+        const std::string fromField = from.size() >= 3 ? from.substr(1) : from;
+        const int fromIndex = fromField.size() == 2 ? FieldOfText(fromField) : -1;
+        if (fromIndex < 0)
+            throw "Invalid correct answer ('from' element): " + token;
+        const std::string separator = NextToken(p, true, false);
+        if (separator != "-" && separator != ":")
+            throw std::string("Hyphen expected to separate correct answer elements");
+        const std::string toToken = NextIdentifier(p);
+        const std::string to = Upper(toToken);
+        const int toIndex = to.size() == 2 || to.size() == 3 ? FieldOfText(to) : -1;
+        if (toIndex < 0)
+            throw "Invalid correct answer ('to' element): " + toToken;
+        const uint8_t promotion = to.size() == 3 ? FigureLetterToType(to[2]) : 0;
+        push(static_cast<uint8_t>(fromIndex), static_cast<uint8_t>(toIndex), promotion);
+    }
+}
+
+// Whether the figure on the move's from field has that move (promotion included); the
+// make-move routines take the geometry on trust.
+bool IsGeneratedMove(const TChessboard& board, const TMove& move, bool bWhite)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = bWhite ? board.GenerateWhiteFigureMoves(move.m_cFrom, moves)
+                                 : board.GenerateBlackFigureMoves(move.m_cFrom, moves);
+    for (uint8_t i = 0; i < count; ++i)
+        if (AreMovesEqual(moves[i], move))
+            return true;
+    return false;
+}
+
+// The MOVES clause: the moves from the initial position, each made on the position stack.
+// Returns the token after the last move.
+std::string ReadMovesClause(TChessProblem& problem, const char*& p)
+{
+    if (NextToken(p, true, false) != ":")
+        throw std::string("Colon expected after Moves section start.");
+    TChessboard& start = *problem.m_pStartChessboard;
+    problem.m_shPlies = 255;
+    start.m_shPliesLeft = start.m_shPliesAtRoot = 255;
+    SetInitialPosition(start);
+    start.RecountAndValidate(true);
+
+    TChessboard* board = &start;
+    bool bWhite = true;
+    int count = 0;
+    TMove move{};
+    for (const char* before = p; ParseMoveLexems(p, move, bWhite); before = p) {
+        ++count;
+        // Each move takes one ply of the stack the start board's plies give.
+        if (board->m_shPliesLeft == 0)
+            throw "Too many moves: at most " + std::to_string(start.m_shPliesAtRoot) + " can be played";
+        bool bMade = false;
+        TChessboard* next = nullptr;
+        if (IsGeneratedMove(*board, move, bWhite)) {
+            next = board->CopyToNextSlot();
+            if (bWhite) {
+                bMade = next->MakeWhiteMove<true>(move);
+            } else {
+                const int8_t result = next->MakeBlackMove<false, true>(move);
+                bMade = result == 1;
+                // A drawn-material verdict leaves the slot half-made: the move is legal, so it
+                // is made again in full by the replay copy, which gives no verdicts.
+                if (result == -1) {
+                    next = board->CopyToNextSlot();
+                    bMade = next->MakeBlackMoveOfVariant(move, false) == 1;
+                }
+            }
+        }
+        if (!bMade || next->m_shPliesLeft + 1 != board->m_shPliesLeft) {
+            std::string text(before, p);
+            throw "Illegal move " + std::to_string(count) + " in the moves list: " + TrimSpaces(text);
+        }
+        board = next;
+        bWhite = !bWhite;
+    }
+    problem.m_pCurrentChessboard = board;
+    return NextToken(p, true, false);
+}
+
+void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
+{
+    TChessboard& start = *problem.m_pStartChessboard;
+    std::string id = Upper(NextIdentifier(p));
+
+    if (IsOneOf(id, {"D", "DESC", "DESCRIPTION"})) {
+        if (NextToken(p, true, false) != ":")
+            throw std::string("Colon ':' expected after description identifier.");
+        const char* end = p;
+        while (*end && *end != '\n')
+            ++end;
+        std::string line(p, end);
+        p = *end ? end + 1 : end;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        problem.m_sDescription = ConvertText(TrimSpaces(line), bUtf8);
+        id = Upper(NextIdentifier(p));
+    }
+
+    std::string token;
+    if (IsOneOf(id, {"W", "WH", "WHITE"})) {
+        if (NextToken(p, true, false) != ":")
+            throw std::string("Colon ':' expected after white figures identifier.");
+        do {
+            PlaceFigure(start, NextIdentifier(p), true);
+            token = NextToken(p, true, false);
+        } while (token == ",");
+        if (!IsOneOf(Upper(token), {"B", "BL", "BLACK"}))
+            throw std::string("Black figures identifier expected (B, BL or BLACK).");
+        if (NextToken(p, true, false) != ":")
+            throw std::string("Colon expected after black figures identifier.");
+        if (IsClosingBracketNext(p)) {
+            token = NextToken(p, true, false);
+        } else {
+            do {
+                PlaceFigure(start, NextIdentifier(p), false);
+                token = NextToken(p, true, false);
+            } while (token == ",");
+        }
+    } else if (id == "FEN") {
+        if (NextToken(p, true, false) != ":")
+            throw std::string("Colon ':' expected after FEN identifier.");
+        const std::string fen = ReadFenText(p);
+        bool bCastlingDenied = false, bEnPassantGiven = false;
+        if (fen.empty() || !start.ReadFEN(fen.c_str(), bCastlingDenied, bEnPassantGiven))
+            throw std::string("Improper FEN code");
+        token = NextToken(p, true, false);
+    } else {
+        throw std::string("White figures identifier expected (W, WH or WHITE).");
+    }
+
+    if (Upper(token) == "MOVES")
+        token = ReadMovesClause(problem, p);
+
+    problem.m_shOptions &= static_cast<uint16_t>(~OPTION_ANSWER_GIVEN);
+    problem.m_vAnswer.clear();
+    const std::string keyword = Upper(token);
+    TUniqueMoveVector<TMove>* moves = nullptr;
+    if (IsOneOf(keyword, {"SOLUTION", "ANSWER", "A"})) {
+        problem.m_shOptions |= OPTION_ANSWER_GIVEN;
+        moves = &problem.m_vAnswer;
+    } else if (keyword == "EXPECTEDSORTWHITEMOVES" || keyword == "SWM") {
+        problem.m_shOptions |= OPTION_EXPECTED_SORT_GIVEN;
+        moves = &problem.m_vExpectedSortWhiteMoves;
+    } else if (keyword == "EXPECTEDSORTWHITEMOVESONLY") {
+        problem.m_shOptions |= OPTION_EXPECTED_SORT_GIVEN | OPTION_EXPECTEDSORTWHITEMOVESONLY;
+        moves = &problem.m_vExpectedSortWhiteMoves;
+    }
+    if (moves) {
+        if (NextToken(p, true, false) != ":")
+            throw std::string("Colon expected after correct answer identifier.");
+        ReadAnswerMoves(p, *moves);
+    } else if (token != "}") {
+        throw std::string("Closing bracket expected.");
+    }
+}
+
+void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, const TDefaultOptions& defaults)
+{
+    problem.m_nNumber = static_cast<uint32_t>(LeadingNumber(NextIdentifier(p)));
+
+    // Special comment lines count from here on, also for a problem without stipulation, so
+    // that the tag, variant and sort-indication lines the writer puts after its number read back.
+    std::string token = NextToken(p, true, true);
+    bool bSelfmate = false;
+    if (token == "s") {
+        const char* after = p;
+        if (NextToken(after, true, true) == "#") {
+            bSelfmate = true;
+            token = "#";
+            p = after;
+        }
+    }
+    TChessboard& start = *problem.m_pStartChessboard;
+    if (token == "#") {
+        const std::string count = NextIdentifier(p);
+        const int32_t moves = LeadingNumber(count);
+        // The plies must fit the 600 boards of the position stack.
+        const int32_t limit = bSelfmate ? MAX_STIPULATION_MOVES - 1 : MAX_STIPULATION_MOVES;
+        if (moves < 1 || moves > limit)
+            throw "Number of moves out of range (1 to " + std::to_string(limit) + "): " + count;
+        const uint16_t plies = static_cast<uint16_t>(bSelfmate ? 2 * moves + 1 : 2 * moves - 1);
+        problem.m_cProblemType = bSelfmate ? PROBLEM_SELFMATE : PROBLEM_MATE;
+        problem.m_shPlies = plies;
+        problem.m_shSolvePlies = static_cast<int16_t>(plies);
+        start.m_shPliesLeft = start.m_shPliesAtRoot = plies;
+        const auto found = defaults.find(moves);
+        if (found != defaults.end())
+            for (const std::string& word : found->second) {
+                if (Upper(word) != "ALLSOLUTIONS")
+                    throw "Unrecognizable option: " + word;
+                problem.m_shOptions |= OPTION_ALLSOLUTIONS;
+            }
+        token = NextToken(p, true, true);
+    } else {
+        problem.m_cProblemType = PROBLEM_NO_STIPULATION;
+        problem.m_shPlies = 255;
+        problem.m_shSolvePlies = 255;
+        start.m_shPliesLeft = start.m_shPliesAtRoot = 255;
+    }
+
+    ReadOptions(problem, p, token);
+
+    if (CutAtCR(token) == "//#TAGS") {
+        for (token = NextToken(p, true, true); StartsWith(token, "//#"); token = NextToken(p, true, true)) {
+            const std::wstring tag = ConvertText(CutAtCR(token).substr(3), bUtf8);
+            problem.m_setTags.insert(tag);
+            g_setAllTags.insert(tag);
+        }
+    }
+    if (CutAtCR(token) == "//!VARIANTS") {
+        for (token = NextToken(p, true, true); StartsWith(token, "//!"); token = NextToken(p, true, true)) {
+            const std::string line = CutAtCR(token);
+            if (line == "//!ENDVARIANTS") {
+                token = NextToken(p, true, true);
+                break;
+            }
+            TVariant variant;
+            ParseVariantLine(variant, ConvertText(line.substr(3), bUtf8), false);
+            problem.m_mapVariants[variant.m_sName] = variant;
+        }
+    }
+    if (StartsWith(token, "//@SortIndications: ")) {
+        ParseSortIndications(problem.m_mapSortIndications, CutAtCR(token).substr(20));
+        token = NextToken(p, true, true);
+    }
+    if (token != "{")
+        throw std::string("Opening bracket expected.");
+
+    ReadBody(problem, p, bUtf8);
+
+    start.TryRecountAndValidate(true);
+    problem.m_SolvedProblemsRegister.LoadSolvedProblems(start);
+}
+
+class TCollectionLock {
+public:
+    TCollectionLock() { g_csProblemCollection.Enter(); }
+    ~TCollectionLock() { Release(); }
+    void Release()
+    {
+        if (m_bHeld)
+            g_csProblemCollection.Leave();
+        m_bHeld = false;
+    }
+
+private:
+    bool m_bHeld = true;
+};
+
+std::string ProblemPrefix(const TChessProblem& problem)
+{
+    return "Error parsing problem " + std::to_string(static_cast<int32_t>(problem.m_nNumber)) + ": ";
+}
+
+bool LoadFileText(const std::string& name, std::string& text)
+{
+    if (GetFileAttributes(name).m_bDirectory)
+        return false;
+    std::ifstream file(name, std::ios::binary);
+    if (!file)
+        return false;
+    std::ostringstream content;
+    content << file.rdbuf();
+    if (file.bad())
+        return false;
+    text = content.str();
+    return true;
+}
+
+} // namespace
+
+void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection)
+{
+    // Line ends CR LF read as LF.
+    std::string text;
+    text.reserve(content.size());
+    for (std::size_t i = 0; i < content.size(); ++i)
+        if (content[i] != '\r' || i + 1 >= content.size() || content[i + 1] != '\n')
+            text += content[i];
+
+    const char* p = text.c_str();
+    // The encoding line.
+    const char* q = p;
+    while (*q == ' ' || *q == '\t')
+        ++q;
+    const bool bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
+    if (bUtf8)
+        p = q + 5;
+
+    TDefaultOptions defaults;
+    while (ReadDefaultClause(p, defaults)) {
+    }
+    for (;;) {
+        auto problem = std::make_unique<TChessProblem>();
+        p = ReadProblem(*problem, p, bUtf8, defaults);
+        const int32_t number = static_cast<int32_t>(problem->m_nNumber);
+        TCollectionLock lock;
+        auto found = collection.m_mapProblems.find(number);
+        if (found != collection.m_mapProblems.end()) {
+            std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
+            delete found->second;
+            collection.m_mapProblems.erase(found);
+        }
+        RenameMainVariantForLanguage(problem->m_mapVariants, g_ProgramOptions.LanguageId);
+        collection.m_mapProblems[number] = problem.release();
+        lock.Release();
+        std::printf("Problem %d read from file.\n", number);
+
+        const char* look = p;
+        if (NextToken(look, false, false).empty())
+            break;
+    }
+}
+
+void SplitAtSpaces(const std::string& text, std::vector<std::string>& pieces)
+{
+    pieces.clear();
+    SplitNarrowString(text, ' ', pieces);
+    if (pieces.size() > 1 && pieces.back().empty() && !text.empty() && text.back() == ' ' &&
+        (text.size() < 2 || text[text.size() - 2] != ' '))
+        pieces.pop_back();
+}
+
+int32_t FindSpecialHeuristicByName(const std::string& name)
+{
+    for (int b = 0; b < 32; ++b) {
+        const uint32_t bit = uint32_t{1} << b;
+        const char* known = GetSpecialHeuristicName(bit);
+        if (std::strcmp(known, "...") != 0 && ::strcasecmp(known, name.c_str()) == 0)
+            return static_cast<int32_t>(bit);
+    }
+    return -1;
+}
+
+void ParseSetOfFields(TSmallFieldSet& out, const std::string& text)
+{
+    const auto fail = [&text]() { throw "Error in ParseSetOfFields: " + text; };
+    const auto isSeparator = [](char c) {
+        return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == static_cast<char>(0xA0) || c == ',';
+    };
+    const auto isLetter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    std::size_t i = 0;
+    while (i < text.size() && isSeparator(text[i]))
+        ++i;
+    while (i < text.size()) {
+        if (!isLetter(text[i]) || i + 1 >= text.size() || !isDigit(text[i + 1]))
+            fail();
+        int field;
+        try {
+            field = String2Field(text.substr(i, 2).c_str());
+        } catch (...) {
+            fail();
+        }
+        i += 2;
+        if (!out.Contains(static_cast<uint8_t>(field))) {
+            if (out.m_cCount >= 23)
+                fail();
+            out.Add(static_cast<uint8_t>(field));
+        }
+        if (i < text.size() && isSeparator(text[i])) {
+            while (i < text.size() && isSeparator(text[i]))
+                ++i;
+            if (i == text.size())
+                fail();
+        }
+    }
+}
+
+bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults)
+{
+    const char* p = cursor;
+    const std::string token = CutAtCR(NextToken(p, true, true));
+    if (!StartsWith(token, "//!default"))
+        return false;
+    std::vector<std::string> pieces;
+    SplitAtSpaces(token, pieces);
+    if (pieces.size() != 3)
+        throw std::string("Incorrect 'default' clause.");
+    const int32_t moves = pieces[1].empty() || pieces[1][0] != '#' ? 0 : LeadingNumber(pieces[1].substr(1));
+    if (moves == 0)
+        throw std::string("Error in 'default' clause.");
+    defaults[moves].insert(pieces[2]);
+    cursor = p;
+    return true;
+}
+
+const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults)
+{
+    const char* p = cursor;
+    try {
+        ReadProblemUnchecked(problem, p, bUtf8, defaults);
+    } catch (const std::string& message) {
+        throw ProblemPrefix(problem) + message;
+    } catch (const std::wstring& message) {
+        throw NarrowToWide(ProblemPrefix(problem)) + message;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& error) {
+        throw ProblemPrefix(problem) + error.what();
+    }
+    return p;
+}
+
+void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collection, bool bCreateIfMissing)
+{
+    std::wstring file = path;
+    if (g_ProgramOptions.CommentCompatibilityMode) {
+        SetCommentTwinSuffix(file, true);
+        // Without its twin the plain file is read: a sample in its place would hide it.
+        std::wstring plain = path;
+        SetCommentTwinSuffix(plain, false);
+        if (!GetFileAttributes(WideToNarrow(file)).m_bExists && FileExists(plain))
+            file = plain;
+    }
+    const std::string name = WideToNarrow(file);
+    try {
+        std::string text;
+        if (!LoadFileText(name, text)) {
+            const TFileAttributes attributes = GetFileAttributes(name);
+            if (bCreateIfMissing && (!attributes.m_bExists || attributes.m_bDirectory)) {
+                CreateSampleProblemFile(file, 2);
+                if (!LoadFileText(name, text))
+                    throw L"Error opening file: " + file;
+            } else {
+                throw L"Error opening file: " + file;
+            }
+        }
+        ReadProblemFileText(text, collection);
+    } catch (const std::string& message) {
+        throw message + "\nwhen loading file " + name;
+    } catch (const std::wstring& message) {
+        throw message + L"\nwhen loading file " + file;
+    } catch (const std::bad_alloc&) {
+        throw "Cannot allocate memory\nwhen loading file " + name;
+    } catch (const std::exception& error) {
+        throw error.what() + ("\nwhen loading file " + name);
+    }
+}
