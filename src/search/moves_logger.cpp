@@ -4,10 +4,10 @@
 
 #include "board/position_id.h"
 #include "board/text.h"
+#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/results.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <string>
 
@@ -43,17 +43,8 @@ std::string PositionKeyText(const TChessboard& board)
     return ToAlphanum6(id);
 }
 
-// STAND-IN: the names of the special heuristics come with the heuristics and the problem files;
-// until then a bit is named by its value.
-std::string SpecialHeuristicName(uint32_t bit)
-{
-    char name[24];
-    std::snprintf(name, sizeof(name), "SH_%" PRIx32 "h", bit);
-    return name;
-}
-
 // STAND-IN: the text of the active special heuristics with their parameters comes with the
-// heuristics; until then the active bits by name, joined by ", ".
+// heuristics; until then the active bits by name, without parameters, joined by ", ".
 std::string SpecialHeuristicsText(const TChessboard& board)
 {
     std::string text;
@@ -61,7 +52,7 @@ std::string SpecialHeuristicsText(const TChessboard& board)
         if (board.m_nSpecialHeuristics & (uint32_t{1} << i)) {
             if (!text.empty())
                 text += ", ";
-            text += SpecialHeuristicName(uint32_t{1} << i);
+            text += GetSpecialHeuristicName(uint32_t{1} << i);
         }
     return text;
 }
@@ -171,7 +162,7 @@ std::string FormatMovesLogResult(uint16_t d, int8_t code, int32_t doubtfulReason
         else if (r >= -32 && r <= -2)
             line += "/impossible (" + std::to_string(r) + ")";
         else
-            line += " (" + SpecialHeuristicName(static_cast<uint32_t>(r)) + ")";
+            line += std::string(" (") + GetSpecialHeuristicName(static_cast<uint32_t>(r)) + ")";
     }
     return line;
 }

@@ -2,8 +2,15 @@
 
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
+#include "problems/problem_file.h"
+#include "problems/problem_lexer.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <sstream>
 
 std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome)
 {
@@ -55,10 +62,92 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
     return errors;
 }
 
+namespace {
+
+std::string ErrorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const std::string& text) {
+        return text;
+    } catch (const std::wstring& text) {
+        return WideToNarrow(text);
+    } catch (const char* text) {
+        return text ? text : "";
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+// The number in "Error parsing problem N: ...", 0 when there is none.
+uint32_t NumberOfParseError(const std::string& text)
+{
+    static const std::string head = "Error parsing problem ";
+    if (text.rfind(head, 0) != 0)
+        return 0;
+    uint32_t number = 0;
+    for (size_t i = head.size(); i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+    return number;
+}
+
+} // namespace
+
 bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error)
 {
-    // STAND-IN: the problem-file reader is being built; until it lands no file can be read.
-    (void)out;
-    error = "the problem-file reader is not built yet: " + path;
-    return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Error opening file: " + path;
+        return false;
+    }
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string content = whole.str();
+    // Line ends CR LF read as LF.
+    std::string text;
+    text.reserve(content.size());
+    for (size_t i = 0; i < content.size(); ++i)
+        if (content[i] != '\r' || i + 1 >= content.size() || content[i + 1] != '\n')
+            text += content[i];
+
+    const char* p = text.c_str();
+    const char* q = p;
+    while (*q == ' ' || *q == '\t')
+        ++q;
+    const bool bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
+    if (bUtf8)
+        p = q + 5;
+    TDefaultOptions defaults;
+    try {
+        while (ReadDefaultClause(p, defaults)) {
+        }
+    } catch (...) {
+        error = ErrorText(std::current_exception());
+        return false;
+    }
+    // Problem after problem, as the reader does; a problem that cannot be read is an error of
+    // its own and the next one is read after its closing bracket.
+    for (;;) {
+        const char* look = p;
+        if (NextToken(look, false, false).empty())
+            break;
+        TReadProblem entry;
+        entry.m_pProblem = std::make_unique<TChessProblem>();
+        const char* start = p;
+        try {
+            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults);
+        } catch (...) {
+            entry.m_sError = ErrorText(std::current_exception());
+            entry.m_nNumber = NumberOfParseError(entry.m_sError);
+            entry.m_pProblem.reset();
+            // The problem's body ends at the first "}" after its "{".
+            const char* open = std::strchr(start, '{');
+            const char* close = open ? std::strchr(open, '}') : nullptr;
+            p = close ? close + 1 : start + std::strlen(start);
+        }
+        out.push_back(std::move(entry));
+    }
+    return true;
 }

@@ -148,6 +148,7 @@ TEST_F(SolvingServicesTest, MovesLogLineShapes)
     EXPECT_EQ(FormatMovesLogResult(0, RESULT_REPETITION, 0), "1.position repetition");
     EXPECT_EQ(FormatMovesLogResult(2, -4, 0), "2.end of FindForcedMate depth");
     EXPECT_EQ(FormatMovesLogResult(1, RESULT_DOUBTFUL, 0), "1 ...doubtful (0 (temp.reg.))");
+    EXPECT_EQ(FormatMovesLogResult(0, RESULT_DOUBTFUL, 0x80000), "1.doubtful (SH_ASSERTBLACKKINGSURROUNDED)");
 }
 
 TEST_F(SolvingServicesTest, FoundSolutionsAreKeptOnce)
