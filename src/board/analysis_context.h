@@ -123,7 +123,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_bLimitQuickerMateAdditionalMoves;
     uint8_t m_cUncountedNesting; // positions searched while non-zero stay out of the node counter
     // What runs on the thread: each routine raises its counter and restores it on every way out.
-    uint8_t m_cDoubtTestNesting;
+    uint8_t m_cHeuristicTestNesting; // heuristic doubt tests: nothing is logged meanwhile
     uint8_t m_cCandidateEvaluationBase;
     uint8_t m_cEdgeHeuristicFirstNesting;
     uint8_t m_bQueenTriangleSearchActive;
@@ -193,7 +193,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_bSelectionMark;
     uint8_t m_bKeyWhiteFigureChecked;
     bool (*m_pfnSimpleSearchTest)(TChessboard* board);
-    uint8_t m_bMovesLogActive;
+    uint8_t m_bMovesLogEnabled; // the context may write a moves log
     // ---- Reply filter ----
     uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
     TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call
@@ -202,6 +202,11 @@ struct TAnalysisContextPlainData {
     uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
     TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
     uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
+
+    // ---- Solving pass, moves logger and problem bookkeeping ----
+    int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for
+    uint8_t m_bRelaxSwapPending;
+    uint8_t m_bNoThreadProposal;         // the pass never proposes a thread count
 
     // ---- Global register use and the quick mate probe ----
     uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe

@@ -415,6 +415,55 @@ public:
     void CollectWhiteFigureAndBlackPawnFields(TFieldSet& locked, TFieldSet& loose) const;
     bool IsFieldProtectedByBlackFigure(int file, int rank) const;
     // (end of legality filters)
+
+    // ---- Moves logger ----
+    // With bWithText this board is the position after the move (its last move); without, the
+    // position before it and move gives the move. Nothing is written while the context may not
+    // log or a quicker-mate probe or heuristic test runs.
+    void LogMove(const TMove* move, bool bWithText) const;
+    void LogText(const char* text) const;
+    void LogResult(int8_t code) const;
+    // (end of moves logger)
+
+    // ---- Task preparation and progress texts ----
+    // Makes the board the root of a task of the given plies; throws ChessException for a
+    // position that cannot be such a task.
+    void PrepareTask(uint16_t plies, bool bResetHeuristics, const TChessboard* materialBoard);
+    uint8_t GetZugzwangTriangleQueenMoves(TMove out[2]);
+    // Kings among the figures.
+    void CountFiguresAndPawns(uint8_t& figures, uint8_t& pawns, uint8_t& whiteFigures, uint8_t& whitePawns) const;
+    // At least 2048 bytes.
+    void FormatProgressLine(char* out) const;
+    uint32_t BuildPeekLine() const;
+    // (end of task preparation)
+
+    // ---- Black king box tests ----
+    bool HasMoreBlackKingFlightsThan(uint8_t n);
+    uint8_t HasBlackKingCentralFlight();
+    bool HasUndefendedBlackFigureNextToKing() const;
+    uint8_t CountBlackKingBoxFlights(uint8_t allowance, int8_t mode);
+    uint8_t CountBlackKingBoxFlightsEdgeWeighted(uint8_t allowance, int8_t mode);
+    bool IsPromotedBlackFigureNotReplacingQueen(int8_t field) const;
+    // Flights of the black king: the king is lifted for the count by the callers of the From
+    // forms; CountBlackKingFlightFields counts around the king's own field.
+    uint8_t CountBlackKingFlightFields() const;
+    uint8_t CountBlackKingFlightFieldsFrom(int file, int rank) const;
+    uint8_t CountBlackKingFlightFieldsFromEdgeWeighted(int file, int rank) const;
+    bool HasBlackKingFlightFieldFrom(int file, int rank);
+    bool HasBlackKingMoreFlightFieldsThan(uint8_t n);
+    // (end of black king box tests)
+
+    // ---- Heuristic pre-checks of a White move ----
+    // On the position after the move (its previous board is the position before): true
+    // rejects the move under the active special heuristics.
+    // reason (may be null) receives the SH bit of the rejecting test.
+    bool FailsHeuristicPreChecks(uint32_t* reason = nullptr);
+    // Helpers of the tests.
+    uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
+    bool CanWhitePawnAdvanceToLastRank() const;
+    bool IsLastMovedWhiteFigureEnPrise() const;
+    bool HasWhiteMateThreat();
+    // (end of heuristic pre-checks)
 };
 
 // Board services that are not members.

@@ -8,6 +8,7 @@
 #include "problems/move_map.h"
 #include "problems/sort_indication.h"
 #include "problems/variant.h"
+#include "search/solving_slots.h"
 #include "temporary_register/temporary_register.h"
 
 #include <atomic>
@@ -49,9 +50,79 @@ constexpr int32_t THREAD_PRIORITY_BELOW_NORMAL_VALUE = -1;
 
 class TChessProblem;
 
+// The 64 fields of a position as an ordered key.
+struct TFields64 {
+    uint8_t m_cFields[64];
+    friend bool operator<(const TFields64& a, const TFields64& b);
+};
+
+// The material of a task's start position (kings among the figures).
+struct TStartMaterial {
+    uint8_t m_cFigures, m_cPawns, m_cWhiteFigures, m_cWhitePawns, m_cBlackFigures, m_cBlackPawns;
+    uint8_t m_cMen, m_cWhiteMen, m_cBlackMen;
+};
+
+// A position known to be mate within a length.
+struct TKnownMate {
+    TFields64 m_Fields;
+    uint16_t m_shLength;
+    friend bool operator<(const TKnownMate& a, const TKnownMate& b);
+};
+
+// The special-heuristic settings under which the first solution of a root was found.
+struct THeuristicsSnapshot {
+    uint8_t m_cFields[64];
+    int8_t m_cKind; // 0 empty, 1 a normal solve, -1 a solve from the shown position
+    uint32_t m_nSpecialHeuristics;
+    uint32_t m_nHeuristicParams;
+    uint8_t m_bDontLetBlackKingMove;
+    uint8_t m_bDontLetBlackKingMoveExceptions;
+    uint8_t m_bAssertBlackKingSurroundedStrict;
+    int8_t m_cKeepKingNearCornerMax;
+    uint8_t m_cBlockedFigureCount;
+    uint8_t m_cBlockedFigureFields[8];
+    uint8_t m_cBlockedFigureRootFields[8];
+    uint8_t m_bBlockedFiguresInclPawns;
+    uint8_t m_bBlockedFiguresAtRoot;
+    uint8_t m_cKeyWhiteFigureField;
+    uint8_t m_cKeyLine;
+    int16_t m_shKeyDiagonal;
+    uint16_t m_shRelaxEdgeDeferCheck;
+    uint16_t m_shRelaxEdgeDeferPlies;
+    uint8_t m_cRelaxEdgeOnCapturedFigures;
+    uint8_t m_bRelaxEdgeOnAdvancedPawn;
+    uint8_t m_bRelaxOnlyExtEdge;
+    uint8_t m_bSkipDeferCheckIfBalanceChangeImpossible;
+    uint8_t m_bAutoRelaxEdgeHeuristics;
+    uint8_t m_bEdgeInclCorner;
+    uint8_t m_cDontLoseAnyFiguresPawns;
+    uint8_t m_bLetRelaxHeuristics;
+    uint8_t m_bEnableHeuristicsFallback;
+    uint8_t m_bRunPassWithoutHeuristics;
+    uint8_t m_bApplyDLFUDynamically;
+    uint8_t m_bDontLetPromotedMoveStrict;
+    uint8_t m_cFindForcedMateKind;
+    uint8_t m_cFindForcedMateRelaxations;
+    uint8_t m_bFFMAddCapturesNearBlackKing;
+    int8_t m_cFFMWithOtherHeuristics;
+    uint8_t m_bFFMCustom;
+    uint8_t m_bFFMPreliminaryEdgePass;
+    uint8_t m_cMainDiagonalBlackFigureField;
+    uint8_t m_cKeyPinnedFigureField;
+};
+
+// What the root preparation keeps per analysed root move: the position after it (the root
+// itself for a pass) and a set of fields.
+struct TRootMoveEntry {
+    TChessboard m_Position;
+    TSmallFieldSet m_Fields;
+};
+
 // Callbacks the solving front end installs.
-using TSolutionsTextCallback = void (*)(uint32_t move, const char* text, uint32_t problemNumber,
-                                        const std::wstring& description);
+// The solution report: the move with its text; a null text ends a pass. The description is
+// given for solutions found by the passes, null for those settled before them.
+using TReportSolutionCallback = void (*)(uint32_t move, const char* text, uint32_t problemNumber,
+                                         const std::wstring* description);
 using THeuristicsDialogCallback = int (*)(TChessboard* board, uint8_t moveCount, TMove* rootMoves);
 using TProgressCallback = void (*)(TChessProblem* problem);
 using TBoardFollowerCallback = void (*)(const TChessboard* board);
@@ -82,7 +153,7 @@ public:
     std::vector<bool> m_vDefenceMoveMarks;
     std::map<uint32_t, int64_t> m_mapDefenceNodeCounts; // keyed by the move's four bytes
     uint16_t m_shGuiCheckDepth = 1;
-    std::vector<uint32_t> m_vPassMoves;
+    TUniqueMoveVector<TMove> m_vPassMoves; // solutions of the running pass
     FILE* m_pLogFile = nullptr;
     std::map<uint32_t, std::string> m_mapHeuristicOptions; // one SH_ bit -> parameters or "OFF"
     std::set<std::string> m_setRequires;
@@ -129,7 +200,7 @@ public:
     std::unique_ptr<TMoveMap> m_pMoveMap;
     TSortIndicationMap m_mapSortIndications;
     TSortIndicationMap m_mapActiveSortIndications;
-    TSolutionsTextCallback m_pfnSolutionsText = nullptr;
+    TReportSolutionCallback m_pfnReportSolution = nullptr;
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;
     TProgressCallback m_pfnProgress = nullptr;
     TBoardFollowerCallback m_pfnBoardFollower = nullptr;
@@ -138,6 +209,35 @@ public:
     uint8_t m_bSchedulingDisabled = 0;  // set by the candidate evaluation: no scheduler levels
     uint8_t m_cStartBlackQueens = 0;    // black queens when the task started
     std::vector<TMove> m_PreferredSecondMoves; // tried first at the second White move under SH_SEASNAKE
+
+    // ---- Solving passes and their bookkeeping ----
+    uint8_t m_cSolutionMode = 0; // bit 0: stop at the first solution; bit 1: all solutions
+    uint8_t m_bRelaxationStopped = 0;
+    uint8_t m_bThreadCountProposed = 0;
+    uint64_t m_nPassCount = 1;
+    uint64_t m_nPassStartTick = 0;
+    uint8_t m_cFinishedPassWorkers = 0;
+    TStartMaterial m_cStartMaterial{};
+    TSolvingSlot* m_pSolvingSlot = nullptr;
+    std::set<TKnownMate> m_setKnownMates;
+    THeuristicsSnapshot m_SolutionHeuristics{};
+    std::map<TMove, TRootMoveEntry, MoveIdentityLess> m_mapRootMoves;
+    // Heuristics key (SH bits low, parameters key high) -> 64 fields -> nodes searched.
+    std::map<uint64_t, std::map<TFields64, uint64_t>> m_mapAnalysedPositions;
+    CCriticalSection m_csAnalysedPositions{2000};
+
+    void AddFoundSolution(TMove move);
+    void RecordSolutionHeuristics(const TChessboard& root);
+    static void SaveHeuristicsSnapshot(THeuristicsSnapshot& snapshot, const TChessboard& board, bool bFromShownPosition);
+    bool RestoreSolutionHeuristics(TChessboard& board);
+    void RecordMatePosition(const uint8_t fields[64], uint16_t mateLength);
+    void StoreKnownMatesInTemporaryRegister(const TChessboard& board);
+    void RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, uint64_t startCount);
+    bool AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
+    void AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields);
+    bool HasRootEntryForMove(TMove move) const;
+    bool HasPassRootEntry() const;
+    void CheckExpectedSortWhiteMoves(const TMove* list, int count, TChessboard* board);
 
     TChessProblem();
     // A throw-away copy for a trial pass (see CopyFrom).

@@ -55,3 +55,9 @@ bool RaiseEngineState(TChessProblem* problem, uint8_t state, int16_t thread)
     }
     return false;
 }
+
+void ResetEngineStateForSolve(TChessProblem* problem)
+{
+    TSchedulerLockGuard guard(problem);
+    StoreState(problem, SCHEDULER_RUN, -1);
+}

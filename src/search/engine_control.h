@@ -37,3 +37,6 @@ struct TEngineStateView {
     }
     bool IsForThread(int16_t thread) const { return m_shThread == -1 || m_shThread == thread; }
 };
+
+// A new solve starts from SCHEDULER_RUN for all threads, whatever an earlier solve left.
+void ResetEngineStateForSolve(TChessProblem* problem);

@@ -35,14 +35,9 @@ int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), s
 // best-defence analysis; none is recorded yet, so a register answer is not used there.
 bool FindAnalysedPositionStandIn(const TChessProblem&, const TChessboard&) { return false; }
 
-// STAND-IN: the solving slot's list of finished root moves is kept by the multithreaded pass
-// driver; until it exists no root move counts as finished.
-bool IsRootMoveFinishedStandIn(const TChessProblem&, const TMove&) { return false; }
-
-// STAND-IN: the real routines give the zugzwang-triangle queen moves, the sea-snake moves
-// (possibly deciding the node), the move-map moves and the key-figure pin; these give no special
-// list, so the node takes all its moves.
-uint8_t GetZugzwangTriangleQueenMovesStandIn(TChessboard&, TMove*) { return 0; }
+// STAND-IN: the real routines give the sea-snake moves (possibly deciding the node), the
+// move-map moves and the key-figure pin; these give no special list, so the node takes all its
+// moves.
 bool HasTrackedPawnFreePathNearFileStandIn(const TChessboard&, uint8_t) { return false; }
 uint8_t CollectMoveMapMovesStandIn(const TChessboard&, TMove*) { return 0; }
 bool IsKeyFigureRookWaitingCaseStandIn(const TChessboard&) { return false; }
@@ -265,7 +260,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             callback(node, nullptr);
             c.m_nLastProgressTick = TickCount64();
         }
-        if (IsRootMoveFinishedStandIn(pr, c.m_RootMove)) {
+        if (pr.m_pSolvingSlot && ContainsMove(pr.m_pSolvingSlot, &c.m_RootMove)) {
             while (!RaiseEngineState(&pr, SCHEDULER_STOP, thread)) {
                 const TEngineStateView v = TEngineStateView::Read(pr);
                 if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
@@ -329,7 +324,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         if (takeNormalList())
             return RESULT_MATE;
     } else if (bits & SH_ZUGZWANGTRIANGLES) {
-        count = GetZugzwangTriangleQueenMovesStandIn(*node, list);
+        count = node->GetZugzwangTriangleQueenMoves(list);
         if (count != 0)
             doubt = 1;
         else
@@ -435,7 +430,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
             if (node->m_cPass == 1 && (child->m_nSpecialHeuristics & MOVE_TEST_BITS)) {
                 uint32_t cutBit = 0;
-                if (IsWhiteMoveCutByHeuristics(*node, *child, cutBit)) {
+                if (child->FailsHeuristicPreChecks(&cutBit)) {
                     ++doubt;
                     continue;
                 }

@@ -23,10 +23,6 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node);
 // added on? The node is left as it was.
 bool FindMateAgainstAddedBlackBishop(TChessboard* node);
 
-// The move tests of the first pass on the position after a White move: true cuts the move
-// (it is not searched and counts as doubtful); cutBit gets the deciding heuristic.
-bool IsWhiteMoveCutByHeuristics(TChessboard& node, TChessboard& child, uint32_t& cutBit);
-
 // The register guard: may this position be looked up in or stored into the temporary
 // register, that is, do its 64 fields fix the en-passant and castling rights they do not show?
 bool PassesRegisterGuard(const TChessboard& board);

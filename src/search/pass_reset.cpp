@@ -57,7 +57,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bBlockedFieldSetValid = 0;
 
     // Probes: nothing runs at pass start.
-    c.m_cDoubtTestNesting = 0;
+    c.m_cHeuristicTestNesting = 0;
     c.m_cQuickerMateNesting = 0;
     c.m_pQuickerMateRoot = nullptr;
     c.m_shQuickerMateSavedMoves = 0;
@@ -122,7 +122,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cPresetMovesFlag = 0;
     c.m_bKeyWhiteFigureChecked = 0;
     c.m_pfnSimpleSearchTest = nullptr;
-    c.m_bMovesLogActive = 1;
+    c.m_bMovesLogEnabled = 1;
     // The pass roots close their moves log themselves; here it is only forgotten.
     c.m_pMovesLog = nullptr;
     c.m_bStoppedForFinishedRootMove = 0;

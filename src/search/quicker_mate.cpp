@@ -50,7 +50,7 @@ bool LookForQuickerMate(TChessboard* board)
 
     bool bFound = false;
     for (int i = 1; i <= maxI && !bFound; i += 2) {
-        if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_cDoubtTestNesting == 0) {
+        if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_cHeuristicTestNesting == 0) {
             board->m_shPliesLeft = p;
             --c.m_cQuickerMateNesting;
             const bool bMate = ProbeQueenTriangleZugzwangStandIn(board);

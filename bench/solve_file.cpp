@@ -1,0 +1,82 @@
+// solve_file FILE.cp [--all] [--threads N] [--numbers A,B,...]
+// Solves each problem of the file with its own options and the default settings (with --all:
+// every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
+// milliseconds, nodes.
+#include "platform/system_info.h"
+#include "solving/program_options.h"
+#include "solving/solve_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int Usage(const char* message)
+{
+    if (message)
+        std::fprintf(stderr, "solve_file: %s\n", message);
+    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--numbers A,B,...]\n");
+    return 2;
+}
+
+bool ParseNumber(const std::string& text, uint32_t& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::string path;
+    TSolveFileOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--all") {
+            options.m_bAllSolutions = true;
+        } else if (arg == "--threads") {
+            uint32_t threads = 0;
+            if (++i >= argc || !ParseNumber(argv[i], threads) || threads == 0 || threads > 255)
+                return Usage("--threads takes a number from 1 to 255");
+            options.m_nThreads = static_cast<int>(threads);
+        } else if (arg == "--numbers") {
+            if (++i >= argc)
+                return Usage("--numbers takes a list of problem numbers");
+            std::string list = argv[i];
+            size_t start = 0;
+            while (start <= list.size()) {
+                const size_t comma = std::min(list.find(',', start), list.size());
+                uint32_t number = 0;
+                if (!ParseNumber(list.substr(start, comma - start), number))
+                    return Usage("--numbers takes problem numbers separated by commas");
+                options.m_setNumbers.insert(number);
+                start = comma + 1;
+            }
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Usage(("unknown option " + arg).c_str());
+        } else if (path.empty()) {
+            path = arg;
+        } else {
+            return Usage("one problem file only");
+        }
+    }
+    if (path.empty())
+        return Usage(nullptr);
+
+    // The temporary register's share of memory, as the program derives it from its settings.
+    g_ProgramOptions.TempRegisterLimitMB = static_cast<uint32_t>(
+        (GetMemoryStatus().m_nTotalPhysical >> 20) * g_ProgramOptions.MaxMemRatioForTempReg / 100);
+
+    std::vector<TReadProblem> problems;
+    std::string error;
+    if (!ReadProblemsForSolving(path, problems, error)) {
+        std::fprintf(stderr, "solve_file: %s\n", error.c_str());
+        return 1;
+    }
+    SolveProblems(problems, options, std::cout);
+    return 0;
+}

@@ -1,0 +1,357 @@
+// The quick tests of the active special heuristics on a White move, run before the move is
+// searched any further in the pass with heuristics.
+#include "board/chessboard.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int KingDistance(int a, int b)
+{
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
+
+// A line index (file or rank) on the edge of the board.
+bool IsEdgeLine(int i) { return (i + 1) % 8 <= 1; }
+
+bool IsPiece(uint8_t code) { return code != 0 && (code & FIGURE_TYPE_MASK) >= FIGURE_BISHOP; }
+
+bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
+
+bool IsQueenCode(uint8_t code) { return code != 0 && (code & FIGURE_QUEEN) == FIGURE_QUEEN; }
+
+int SignedSum(const uint8_t* n, int a, int b, int c, int d)
+{
+    return static_cast<int8_t>(n[a]) + static_cast<int8_t>(n[b]) + static_cast<int8_t>(n[c]) + static_cast<int8_t>(n[d]);
+}
+
+// The first black pawn in field order (a1, b1, ... h8), -1 when none.
+int FirstBlackPawn(const TChessboard& board)
+{
+    for (int f = 0; f < 64; ++f)
+        if (IsBlackPawnCode(board.m_cFields[f]))
+            return f;
+    return -1;
+}
+
+int FigureValue(uint8_t code)
+{
+    switch (code & FIGURE_TYPE_MASK) {
+    case FIGURE_KING: return 10;
+    case FIGURE_QUEEN: return 9;
+    case FIGURE_ROOK: return 5;
+    case FIGURE_BISHOP:
+    case FIGURE_KNIGHT: return 3;
+    case FIGURE_PAWN: return 1;
+    default: return 0;
+    }
+}
+
+// The fields strictly between a and b, on one file or rank, are empty.
+bool IsLineEmpty(const TChessboard& board, int a, int b)
+{
+    const int sf = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a));
+    const int sr = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
+    if (a == b)
+        return true;
+    for (int q = a + sf + 8 * sr; q != b; q += sf + 8 * sr)
+        if (board.m_cFields[q])
+            return false;
+    return true;
+}
+
+enum class TSweep { Pass, Reject, Stop };
+
+} // namespace
+
+uint8_t TChessboard::FindBlackFigureOnRankTowardBlackKing(uint8_t field) const
+{
+    const int rank = RankOf(field);
+    const int step = m_cBlackKingFile > FileOf(field) ? 1 : -1;
+    if (FileOf(field) == m_cBlackKingFile)
+        return 0;
+    for (int f = FileOf(field) + step; f != m_cBlackKingFile + step; f += step) {
+        const uint8_t at = FieldOf(f, rank);
+        const uint8_t code = m_cFields[at];
+        if (!code)
+            continue;
+        if (!(code & FIGURE_BLACK) || code == BLACK_KING)
+            return 0;
+        // Does it have a legal move off the rank?
+        TMove moves[MAX_MOVES];
+        uint8_t count = GenerateBlackFigureMoves(at, moves);
+        uint8_t kept = 0;
+        for (int i = 0; i < count; ++i)
+            if (RankOf(moves[i].m_cTo) != rank)
+                moves[kept++] = moves[i];
+        TChessboard probe;
+        probe = *this;
+        return probe.RemoveIllegalBlackMoves(moves, kept) > 0 ? at : 0;
+    }
+    return 0;
+}
+
+bool TChessboard::CanWhitePawnAdvanceToLastRank() const
+{
+    for (int f = 0; f < 8; ++f) {
+        if (m_cFields[FieldOf(f, 6)] != WHITE_PAWN)
+            continue;
+        if (m_cFields[FieldOf(f, 7)] == 0 && !IsFieldAttackedByBlack(f, 7))
+            return true;
+        for (int df = -1; df <= 1; df += 2) {
+            const int t = f + df;
+            if (t >= 0 && t < 8 && (m_cFields[FieldOf(t, 7)] & FIGURE_BLACK) && m_cFields[FieldOf(t, 7)] != BLACK_KING &&
+                !IsFieldAttackedByBlack(t, 7))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TChessboard::IsLastMovedWhiteFigureEnPrise() const
+{
+    const uint8_t t = m_LastMove.m_cTo;
+    const uint8_t code = m_cFields[t];
+    if (!(code & FIGURE_WHITE) || code == WHITE_KING)
+        return false;
+    const int value = FigureValue(code);
+    if (m_pPrevious && FigureValue(m_pPrevious->m_cFields[t]) > value)
+        return false;
+    uint8_t attackers[16];
+    const uint8_t n = ListBlackAttackersOfFieldInclKing(FileOf(t), RankOf(t), attackers);
+    if (n == 0)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t attacker = m_cFields[attackers[i] & 63];
+        if (attacker != BLACK_KING && FigureValue(attacker) < value)
+            return true;
+    }
+    return !IsFieldAttackedByWhite(FileOf(t), RankOf(t));
+}
+
+bool TChessboard::HasWhiteMateThreat()
+{
+    if (m_cBlackKingCheck != -1)
+        return false;
+    TChessboard* passed = CopyToNextSlot();
+    return passed->MakeBlackPass() && passed->HasWhiteMateInOne();
+}
+
+bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
+{
+    TChessboard& c = *this;
+    TChessboard& p = *m_pPrevious;
+    TChessboard* g = p.m_pPrevious;
+    TChessboard* gg = g ? g->m_pPrevious : nullptr;
+    TAnalysisContext& context = *m_pAnalysisContext;
+    const TMove m = c.m_LastMove;
+    const int f = m.m_cFrom, t = m.m_cTo;
+    const uint8_t x = p.m_cFields[t];
+    const int bf = c.m_cBlackKingFile, br = c.m_cBlackKingRank;
+    const int bk = c.BlackKingField();
+    const uint8_t* n = c.m_cFigureCounts;
+    const int wQ = n[COUNT_WHITE_QUEENS], wR = n[COUNT_WHITE_ROOKS], bQ = n[COUNT_BLACK_QUEENS];
+    const int whitePieces = SignedSum(n, COUNT_WHITE_QUEENS, COUNT_WHITE_ROOKS, COUNT_WHITE_BISHOPS, COUNT_WHITE_KNIGHTS);
+    const int blackPieces = SignedSum(n, COUNT_BLACK_QUEENS, COUNT_BLACK_ROOKS, COUNT_BLACK_BISHOPS, COUNT_BLACK_KNIGHTS);
+    const bool bInCheck = c.m_cBlackKingCheck != -1;
+    const int edgeDistance = (c.m_shState >> 3) & 3;
+    auto reject = [reason](uint32_t bit) {
+        if (reason)
+            *reason = bit;
+        return true;
+    };
+
+    // T1: the sweeping white rook.
+    if ((c.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && !(blackPieces == 0 && whitePieces >= 1)) {
+        TSweep sweep = TSweep::Pass;
+        if (c.m_cFields[t] == WHITE_ROOK && RankOf(t) != 0) {
+            const bool bProbe = context.m_cQuickerMateNesting != 0;
+            const bool bFromKingEdgeLine =
+                (FileOf(f) == bf && IsEdgeLine(bf)) || (RankOf(f) == br && IsEdgeLine(br));
+            bool bApplies = !bProbe || bFromKingEdgeLine;
+            if (bApplies && !(RankOf(f) == 0 || bFromKingEdgeLine) &&
+                ((FileOf(t) == bf && IsEdgeLine(bf)) || (RankOf(t) == br && IsEdgeLine(br))))
+                bApplies = false;
+            if (bApplies && (bInCheck || c.FindBlackFigureOnRankTowardBlackKing(static_cast<uint8_t>(t))))
+                bApplies = false;
+            if (bApplies) {
+                if (x == 0) {
+                    const bool bSpared = RankOf(t) == br && !c.IsLastMovedWhiteFigureEnPrise() && bProbe &&
+                                         (c.m_cBlackKingCheck == t || c.HasWhiteMateThreat());
+                    const int pawn = FirstBlackPawn(c);
+                    if (!bSpared && pawn >= 0 && RankOf(pawn) <= RankOf(t))
+                        return reject(SH_SWEEPINGWHITEROOK);
+                }
+                uint8_t attacker;
+                if (c.FindBlackAttackerOfField(FileOf(t), RankOf(t), &attacker))
+                    return reject(SH_SWEEPINGWHITEROOK);
+                if (KingDistance(t, bk) == 1 && !c.IsFieldAttackedByWhite(FileOf(t), RankOf(t)))
+                    return reject(SH_SWEEPINGWHITEROOK);
+                const int pawn = FirstBlackPawn(c);
+                if (IsBlackPawnCode(x) && pawn >= 0 && RankOf(pawn) <= 1) {
+                    TChessboard* passed = c.CopyToNextSlot();
+                    if (!(passed->MakeBlackPass() && passed->HasWhiteMateInOne()))
+                        return reject(SH_SWEEPINGWHITEROOK);
+                }
+            }
+        }
+        if (IsPiece(x) && (x & FIGURE_BLACK)) {
+            if (RankOf(t) == 0) {
+                if (!g)
+                    sweep = TSweep::Stop;
+                else if (p.m_LastMove.m_cTo == t &&
+                         (context.m_cEvaluationNesting != 0 || (p.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0))
+                    sweep = TSweep::Stop;
+            }
+            if (sweep != TSweep::Stop && !c.HasBlackKingFlightFieldFrom(bf, br))
+                sweep = TSweep::Stop;
+            if (sweep != TSweep::Stop) {
+                if (bInCheck && c.m_cBlackKingCheck != t) {
+                    if (KingDistance(t, bk) > 1 ||
+                        c.IsFieldAttackedByWhiteWithFieldEmptied(FileOf(t), RankOf(t), static_cast<uint8_t>(bk)))
+                        c.m_nSpecialHeuristics &= ~SH_SWEEPINGWHITEROOK;
+                } else if (!(KingDistance(t, bk) <= 1 && !c.IsFieldAttackedByWhite(FileOf(t), RankOf(t)))) {
+                    uint8_t attacker;
+                    if (!c.FindBlackAttackerOfField(FileOf(t), RankOf(t), &attacker))
+                        c.m_nSpecialHeuristics &= ~SH_SWEEPINGWHITEROOK;
+                }
+            }
+        }
+    }
+
+    // T2: the black king stays surrounded.
+    if ((c.m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) &&
+        !((c.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_bFFMCustom)) {
+        [[maybe_unused]] const bool bDone = [&]() -> bool {
+            if (context.m_bAssertBlackKingSurroundedStrict)
+                return c.HasMoreBlackKingFlightsThan(2);
+            if (c.m_cBlackKingCheck == 64)
+                return false;
+            int a = bInCheck ? 3 : 2;
+            if (!bInCheck && (c.m_nSpecialHeuristics & SH_SAVEQUEENROOK) && whitePieces == 1)
+                a = 3;
+            bool bWhitePawnHigh = false;
+            for (int s = 48; s < 64; ++s)
+                bWhitePawnHigh = bWhitePawnHigh || c.m_cFields[s] == WHITE_PAWN;
+            if (wQ >= 2 || (c.m_shNodeFlags & 0x400) ||
+                (wR >= 1 && edgeDistance == 0 && (wQ == 1 || (wQ == 0 && bWhitePawnHigh)))) {
+                ++a;
+                if (wQ >= 3 && whitePieces < 5)
+                    ++a;
+            }
+            int b = a + ((m.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) + IsPiece(x);
+            if (c.m_shNodeFlags & 0x2) {
+                const int kingsNear = KingDistance(c.WhiteKingField(), bk) <= 3 ? 1 : 0;
+                if ((wQ == 0 && wR == 0) || whitePieces + kingsNear < 3)
+                    return c.HasBlackKingMoreFlightFieldsThan(static_cast<uint8_t>(b));
+                return c.HasMoreBlackKingFlightsThan(static_cast<uint8_t>(b));
+            }
+            // White took a black queen: the pass then or one move earlier out of check.
+            const bool bQueenTaken =
+                wQ >= 1 && bQ == 0 &&
+                (IsQueenCode(x) ||
+                 (p.m_cWhiteKingCheck != -1 && g && gg && IsQueenCode(gg->m_cFields[g->m_LastMove.m_cTo])));
+            if (!bInCheck) {
+                if (blackPieces == 0 && whitePieces >= 3) {
+                    ++b;
+                    if (IsBlackPawnCode(x))
+                        ++b;
+                }
+                const int heavy = (wR >= 1 ? 1 : 0) + wQ;
+                const int8_t k = heavy >= 2 ? 1 : heavy == 1 ? (c.CanWhitePawnAdvanceToLastRank() ? 1 : 0) : 0;
+                const int r = c.CountBlackKingBoxFlights(static_cast<uint8_t>(b), k);
+                if (r <= b || bQueenTaken)
+                    return false;
+                if (b < 3 && r == b + 1 && wR >= 1 && edgeDistance == 1) {
+                    bool bCornerFound = false;
+                    auto tryRook = [&](int rook) {
+                        const int corners[2] = {FieldOf(FileOf(rook), br), FieldOf(bf, RankOf(rook))};
+                        for (int corner : corners) {
+                            if (c.m_cFields[corner] & FIGURE_WHITE)
+                                continue;
+                            if (!IsLineEmpty(c, corner, bk) || !IsLineEmpty(c, rook, corner))
+                                continue;
+                            if (c.IsFieldAttackedByBlack(FileOf(corner), RankOf(corner)))
+                                continue;
+                            return true;
+                        }
+                        return false;
+                    };
+                    if (c.m_bWhiteFigureListsValid) {
+                        for (int i = 0; i < wR && i < 2 && !bCornerFound; ++i)
+                            bCornerFound = tryRook(c.m_cWhiteRooks[i]);
+                    } else {
+                        for (int s = 0; s < 64 && !bCornerFound; ++s)
+                            if (c.m_cFields[s] == WHITE_ROOK)
+                                bCornerFound = tryRook(s);
+                    }
+                    if (bCornerFound && c.HasBlackKingCentralFlight() == 0)
+                        return false;
+                }
+                const int pf = p.m_cBlackKingFile, pr = p.m_cBlackKingRank;
+                int z;
+                {
+                    const uint8_t kingField = FieldOf(pf, pr);
+                    p.m_cFields[kingField] = 0;
+                    z = p.CountBlackKingFlightFields();
+                    p.m_cFields[kingField] = BLACK_KING;
+                }
+                if (r < z)
+                    return false;
+                if (wQ == 0 || edgeDistance > 1 || !c.HasUndefendedBlackFigureNextToKing())
+                    return true;
+                return c.CountBlackKingBoxFlightsEdgeWeighted(static_cast<uint8_t>(b), k) > b;
+            }
+            const int r = c.CountBlackKingBoxFlights(static_cast<uint8_t>(b), -2);
+            if (r <= b || bQueenTaken)
+                return false;
+            const int checker = c.m_cBlackKingCheck;
+            if (checker == t && c.m_cFields[t] == WHITE_QUEEN && RankOf(f) == 7 && g &&
+                (g->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN)
+                return false;
+            return c.m_cFields[checker] != WHITE_QUEEN || whitePieces + (edgeDistance == 0 ? 1 : 0) < 4;
+        }();
+        if (bDone)
+            return reject(SH_ASSERTBLACKKINGSURROUNDED);
+    }
+
+    // T3: a bishop on the black king's diagonal under the edge heuristic stays on it.
+    if ((c.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && (c.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) &&
+        context.m_bDontLetBlackKingMove && c.m_cFields[t] == WHITE_BISHOP &&
+        std::abs(FileOf(f) - bf) == std::abs(RankOf(f) - br) && std::abs(FileOf(t) - bf) != std::abs(RankOf(t) - br))
+        return reject(SH_DONTLEAVEMAINDIAGONAL);
+
+    // T4: only after a Black move the reply lists marked.
+    if (!(p.m_LastMove.m_cPromotion & 0x80))
+        return false;
+    if (context.m_bDontLetPromotedMoveStrict) {
+        if (c.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+            for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i)
+                if (c.m_cBlockedFigures[i] != 0xFF && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
+                    return reject(SH_DONTLETFIGUREUNBLOCK);
+        if ((c.m_shState & 3) != 0 && g) {
+            const uint8_t pt = p.m_LastMove.m_cTo, pf = p.m_LastMove.m_cFrom;
+            if ((c.m_nSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && p.m_cFields[pt] == BLACK_QUEEN &&
+                !IsBlackPawnCode(g->m_cFields[pf]) &&
+                ((m_pProblem && m_pProblem->m_cStartBlackQueens == 0) ||
+                 p.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(pt))) &&
+                t != pt)
+                return reject(SH_DONTLETPROMOTEDQUEENMOVE);
+            const uint8_t moved = g->m_cFields[pf];
+            if ((c.m_nSpecialHeuristics & SH_DONTLETPROMOTEDFIGUREMOVE) && moved != BLACK_KING &&
+                !IsBlackPawnCode(moved) && p.IsPromotedBlackFigureNotReplacingQueen(static_cast<int8_t>(pt)) && t != pt)
+                return reject(SH_DONTLETPROMOTEDFIGUREMOVE);
+        }
+    }
+
+    // T5: the lost-figure mark.
+    if ((c.m_nSpecialHeuristics & SH_DONTLOSEANYFIGURES) && g) {
+        const uint8_t lost = g->m_cFields[p.m_LastMove.m_cTo];
+        if ((lost & FIGURE_WHITE) && IsPiece(lost))
+            c.m_shState |= 0x2000;
+    }
+    return false;
+}

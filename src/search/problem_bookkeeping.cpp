@@ -1,0 +1,363 @@
+// What the searches keep in the problem record while it is solved: the solutions of a pass,
+// the heuristic settings of the first solution, known mates, analysed positions, the root-move
+// map and the matching of lines against the sort indications.
+#include "search/problem_bookkeeping.h"
+
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/search_standins.h"
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+CCriticalSection g_csFoundSolutions{2000};
+CCriticalSection g_csSolutionHeuristics{2000};
+
+namespace {
+
+class TSectionGuard {
+public:
+    explicit TSectionGuard(CCriticalSection& section) : m_Section(section) { m_Section.Enter(); }
+    ~TSectionGuard() { m_Section.Leave(); }
+    TSectionGuard(const TSectionGuard&) = delete;
+    TSectionGuard& operator=(const TSectionGuard&) = delete;
+
+private:
+    CCriticalSection& m_Section;
+};
+
+TFields64 FieldsOf(const uint8_t fields[64])
+{
+    TFields64 key;
+    std::memcpy(key.m_cFields, fields, 64);
+    return key;
+}
+
+} // namespace
+
+bool operator<(const TFields64& a, const TFields64& b)
+{
+    // Eight 64-bit words in turn, as the register orders its items.
+    for (int w = 0; w < 8; ++w) {
+        uint64_t x, y;
+        std::memcpy(&x, a.m_cFields + 8 * w, 8);
+        std::memcpy(&y, b.m_cFields + 8 * w, 8);
+        if (x != y)
+            return x < y;
+    }
+    return false;
+}
+
+bool operator<(const TKnownMate& a, const TKnownMate& b)
+{
+    const int c = std::memcmp(a.m_Fields.m_cFields, b.m_Fields.m_cFields, 64);
+    return c != 0 ? c < 0 : a.m_shLength < b.m_shLength;
+}
+
+void TChessProblem::AddFoundSolution(TMove move)
+{
+    TSectionGuard guard(g_csFoundSolutions);
+    for (const TMove& held : m_vPassMoves)
+        if (AreMovesEqual(held, move))
+            return;
+    if (TSolvingSlot* slot = m_pSolvingSlot) {
+        const uint8_t entry = std::atomic_ref<uint8_t>(slot->m_cNextEntry).fetch_add(1);
+        if (entry < 255) {
+            slot->m_Moves[entry] = move;
+            std::atomic_ref<uint8_t>(slot->m_cPublishedCount).fetch_add(1, std::memory_order_release);
+        }
+    }
+    m_vPassMoves.PushUnique(move);
+    if (((m_shOptions & OPTION_STOPONDUAL) && m_vPassMoves.size() >= 2) ||
+        ((m_shOptions & OPTION_STOPON3SOL) && m_vPassMoves.size() >= 3))
+        SetEngineState(this, SCHEDULER_STOP, -1);
+}
+
+void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessboard& board, bool bFromShownPosition)
+{
+    const TAnalysisContext& c = *board.m_pAnalysisContext;
+    s.m_cKind = bFromShownPosition ? -1 : 1;
+    std::memcpy(s.m_cFields, board.m_cFields, 64);
+    s.m_nSpecialHeuristics = board.m_nSpecialHeuristics;
+    s.m_nHeuristicParams = board.m_nHeuristicParams;
+    s.m_bDontLetBlackKingMove = c.m_bDontLetBlackKingMove;
+    s.m_bDontLetBlackKingMoveExceptions = c.m_bDontLetBlackKingMoveExceptions;
+    s.m_bAssertBlackKingSurroundedStrict = c.m_bAssertBlackKingSurroundedStrict;
+    s.m_cKeepKingNearCornerMax = c.m_cKeepKingNearCornerMax;
+    s.m_cBlockedFigureCount = c.m_cBlockedFigureCount;
+    for (int i = 0; i < 8; ++i) {
+        const bool bUsed = i < c.m_cBlockedFigureCount;
+        s.m_cBlockedFigureFields[i] = bUsed ? c.m_cBlockedFigureFields[i] : 0xFF;
+        s.m_cBlockedFigureRootFields[i] = bUsed ? c.m_cBlockedFigureKeyFields[i] : 0xFF;
+    }
+    s.m_bBlockedFiguresInclPawns = c.m_bBlockedFiguresIncludePawns;
+    s.m_bBlockedFiguresAtRoot = c.m_bBlockedFiguresSetAtRoot;
+    s.m_cKeyWhiteFigureField = c.m_cKeyWhiteFigureField;
+    const TChessProblem* problem = board.m_pProblem;
+    s.m_cKeyLine = problem ? problem->m_cKeyLine : 255;
+    s.m_shKeyDiagonal = problem ? problem->m_shKeyDiagonal : -1;
+    s.m_shRelaxEdgeDeferCheck = c.m_shRelaxEdgeDeferCheck;
+    s.m_shRelaxEdgeDeferPlies = c.m_shRelaxEdgeDeferPlies;
+    s.m_cRelaxEdgeOnCapturedFigures = c.m_cRelaxEdgeOnCapturedFigures;
+    s.m_bRelaxEdgeOnAdvancedPawn = c.m_bRelaxEdgeOnAdvancedPawn;
+    s.m_bRelaxOnlyExtEdge = c.m_bRelaxOnlyExtEdge;
+    s.m_bSkipDeferCheckIfBalanceChangeImpossible = c.m_bSkipDeferCheckIfBalanceChangeImpossible;
+    s.m_bAutoRelaxEdgeHeuristics = c.m_bAutoRelaxEdgeHeuristics;
+    s.m_bEdgeInclCorner = c.m_bEdgeInclCorner;
+    s.m_cDontLoseAnyFiguresPawns = c.m_cDontLoseAnyFiguresPawns;
+    s.m_bLetRelaxHeuristics = c.m_bLetRelaxHeuristics;
+    s.m_bEnableHeuristicsFallback = c.m_bEnableHeuristicsFallback;
+    s.m_bRunPassWithoutHeuristics = c.m_bRunPassWithoutHeuristics;
+    s.m_bApplyDLFUDynamically = c.m_bApplyDLFUDynamically;
+    s.m_bDontLetPromotedMoveStrict = c.m_bDontLetPromotedMoveStrict;
+    s.m_cFindForcedMateKind = c.m_cFindForcedMateKind;
+    s.m_cFindForcedMateRelaxations = c.m_cFindForcedMateRelaxations;
+    s.m_bFFMAddCapturesNearBlackKing = c.m_bFFMAddCapturesNearBlackKing;
+    s.m_cFFMWithOtherHeuristics = c.m_cFFMWithOtherHeuristics;
+    s.m_bFFMCustom = c.m_bFFMCustom;
+    s.m_bFFMPreliminaryEdgePass = c.m_bFFMPreliminaryEdgePass;
+    s.m_cMainDiagonalBlackFigureField = c.m_cMainDiagonalBlackFigureField;
+    s.m_cKeyPinnedFigureField = c.m_cKeyPinnedFigureField;
+}
+
+void TChessProblem::RecordSolutionHeuristics(const TChessboard& root)
+{
+    TSectionGuard guard(g_csSolutionHeuristics);
+    const int8_t kind = m_bSolvingFromPosition ? -1 : 1;
+    const THeuristicsSnapshot& held = m_SolutionHeuristics;
+    if (held.m_cKind != 0 &&
+        (held.m_cKind > kind || (held.m_cKind == kind && std::memcmp(held.m_cFields, root.m_cFields, 64) == 0)))
+        return;
+    SaveHeuristicsSnapshot(m_SolutionHeuristics, root, m_bSolvingFromPosition != 0);
+}
+
+bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
+{
+    const TChessProblem* problem = board.m_pProblem;
+    if (s.m_cKind == 0 || !problem || !problem->m_pStartChessboard ||
+        std::memcmp(s.m_cFields, problem->m_pStartChessboard->m_cFields, 64) != 0)
+        return false;
+    TAnalysisContext& c = *board.m_pAnalysisContext;
+    board.m_nSpecialHeuristics = s.m_nSpecialHeuristics;
+    board.m_nHeuristicParams = board.ComputeHeuristicParams();
+    board.m_nHeuristicParams = s.m_nHeuristicParams;
+    c.m_bDontLetBlackKingMove = s.m_bDontLetBlackKingMove;
+    c.m_bDontLetBlackKingMoveExceptions = s.m_bDontLetBlackKingMoveExceptions;
+    c.m_bAssertBlackKingSurroundedStrict = s.m_bAssertBlackKingSurroundedStrict;
+    c.m_cKeepKingNearCornerMax = s.m_cKeepKingNearCornerMax;
+    c.m_cBlockedFigureCount = s.m_cBlockedFigureCount;
+    const bool bAtStart = std::memcmp(board.m_cFields, s.m_cFields, 64) == 0;
+    for (int i = 0; i < 8; ++i) {
+        c.m_cBlockedFigureFields[i] = s.m_cBlockedFigureFields[i];
+        c.m_cBlockedFigureKeyFields[i] = s.m_cBlockedFigureRootFields[i];
+        // STAND-IN: the real routine follows each root figure to where it stands now; off the
+        // start position the figure is left untracked.
+        board.m_cBlockedFigures[i] = bAtStart ? s.m_cBlockedFigureRootFields[i] : 0xFF;
+    }
+    c.m_bBlockedFiguresIncludePawns = s.m_bBlockedFiguresInclPawns;
+    c.m_bBlockedFiguresSetAtRoot = s.m_bBlockedFiguresAtRoot;
+    c.m_cKeyWhiteFigureField = s.m_cKeyWhiteFigureField;
+    board.m_pProblem->m_cKeyLine = s.m_cKeyLine;
+    board.m_pProblem->m_shKeyDiagonal = s.m_shKeyDiagonal;
+    c.m_shRelaxEdgeDeferCheck = s.m_shRelaxEdgeDeferCheck;
+    c.m_shRelaxEdgeDeferPlies = s.m_shRelaxEdgeDeferPlies;
+    c.m_cRelaxEdgeOnCapturedFigures = s.m_cRelaxEdgeOnCapturedFigures;
+    c.m_bRelaxEdgeOnAdvancedPawn = s.m_bRelaxEdgeOnAdvancedPawn;
+    c.m_bRelaxOnlyExtEdge = s.m_bRelaxOnlyExtEdge;
+    c.m_bSkipDeferCheckIfBalanceChangeImpossible = s.m_bSkipDeferCheckIfBalanceChangeImpossible;
+    c.m_bAutoRelaxEdgeHeuristics = s.m_bAutoRelaxEdgeHeuristics;
+    c.m_bEdgeInclCorner = s.m_bEdgeInclCorner;
+    c.m_cDontLoseAnyFiguresPawns = s.m_cDontLoseAnyFiguresPawns;
+    c.m_bLetRelaxHeuristics = s.m_bLetRelaxHeuristics;
+    c.m_bEnableHeuristicsFallback = s.m_bEnableHeuristicsFallback;
+    c.m_bRunPassWithoutHeuristics = s.m_bRunPassWithoutHeuristics;
+    c.m_bApplyDLFUDynamically = s.m_bApplyDLFUDynamically;
+    c.m_bDontLetPromotedMoveStrict = s.m_bDontLetPromotedMoveStrict;
+    c.m_cFindForcedMateKind = s.m_cFindForcedMateKind;
+    c.m_cFindForcedMateRelaxations = s.m_cFindForcedMateRelaxations;
+    c.m_bFFMAddCapturesNearBlackKing = s.m_bFFMAddCapturesNearBlackKing;
+    c.m_cFFMWithOtherHeuristics = s.m_cFFMWithOtherHeuristics;
+    c.m_bFFMCustom = s.m_bFFMCustom;
+    c.m_bFFMPreliminaryEdgePass = s.m_bFFMPreliminaryEdgePass;
+    c.m_cMainDiagonalBlackFigureField = s.m_cMainDiagonalBlackFigureField;
+    c.m_cKeyPinnedFigureField = s.m_cKeyPinnedFigureField;
+    return true;
+}
+
+bool TChessProblem::RestoreSolutionHeuristics(TChessboard& board)
+{
+    if (m_SolutionHeuristics.m_cKind == 0)
+        return false;
+    return ApplyHeuristicsSnapshot(m_SolutionHeuristics, board);
+}
+
+void TChessProblem::RecordMatePosition(const uint8_t fields[64], uint16_t mateLength)
+{
+    m_setKnownMates.insert(TKnownMate{FieldsOf(fields), mateLength});
+}
+
+void TChessProblem::StoreKnownMatesInTemporaryRegister(const TChessboard& board)
+{
+    for (const TKnownMate& known : m_setKnownMates) {
+        TChessboard position;
+        position = board;
+        std::memcpy(position.m_cFields, known.m_Fields.m_cFields, 64);
+        if (m_TemporaryRegister.GetElementsCount() >= m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed)) {
+            m_TemporaryRegister.EmptySomeDataWhenRegisterFull(false);
+            if (m_TemporaryRegister.GetElementsCount() >= m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed))
+                continue;
+        }
+        m_TemporaryRegister.Insert(known.m_shLength, position, true);
+    }
+}
+
+void TChessProblem::RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params,
+                                           uint64_t startCount)
+{
+    const uint64_t nodes = m_nNodeCount2.load(std::memory_order_relaxed) - startCount;
+    if (nodes == 0)
+        return;
+    TSectionGuard guard(m_csAnalysedPositions);
+    m_mapAnalysedPositions[HeuristicsKey(heuristics, params)][FieldsOf(fields)] = nodes;
+}
+
+bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params)
+{
+    uint64_t nodes;
+    {
+        TSectionGuard guard(m_csAnalysedPositions);
+        auto& positions = m_mapAnalysedPositions[HeuristicsKey(heuristics, params)];
+        const auto found = positions.find(FieldsOf(fields));
+        if (found == positions.end())
+            return false;
+        nodes = found->second;
+    }
+    m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
+    m_nNodeCount2.fetch_add(nodes, std::memory_order_relaxed);
+    return true;
+}
+
+void TChessProblem::AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields)
+{
+    TRootMoveEntry& entry = m_mapRootMoves[move];
+    if (IsPassMove(move)) {
+        entry.m_Position = board;
+    } else {
+        TChessboard* after = board.CopyToNextSlot();
+        after->MakeWhiteMove(move);
+        entry.m_Position = *after;
+    }
+    entry.m_Fields = fields;
+}
+
+bool TChessProblem::HasRootEntryForMove(TMove move) const
+{
+    return m_mapRootMoves.count(move) != 0;
+}
+
+bool TChessProblem::HasPassRootEntry() const
+{
+    for (const auto& entry : m_mapRootMoves)
+        if (IsPassMove(entry.first))
+            return true;
+    return false;
+}
+
+const std::vector<TSortIndication>* FindSortIndicationsForMove(const TSortIndicationMap& map, int16_t number)
+{
+    const auto found = map.find(number);
+    return found == map.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+// The board n full moves back (two previous boards per move), null when the line is shorter.
+const TChessboard* WalkBack(const TChessboard* board, int moves)
+{
+    for (int i = 0; i < 2 * moves && board; ++i)
+        board = board->m_pPrevious;
+    return board;
+}
+
+bool MatchesItem(const TSortIndication& item, const TChessboard& board)
+{
+    const TChessboard* before = board.m_pPrevious;
+    if (!before)
+        return false;
+    const TMove& move = board.m_LastMove;
+    if (item.m_cTo != move.m_cTo || (item.m_cFrom != 255 && item.m_cFrom != move.m_cFrom))
+        return false;
+    const uint8_t bCaptured = before->m_cFields[move.m_cTo] != 0 ? 1 : 0;
+    if (item.m_cCapture != 255 && item.m_cCapture != bCaptured)
+        return false;
+    if (item.m_cFigure != 0 && item.m_cFigure != before->m_cFields[move.m_cFrom])
+        return false;
+    const int check = board.m_cBlackKingCheck == -1 ? 0 : board.m_cBlackKingCheck == 64 ? 2 : 1;
+    if (check < item.m_cCheck)
+        return false;
+    return item.m_cPromotion == 0 || item.m_cPromotion == (move.m_cPromotion & FIGURE_TYPE_MASK);
+}
+
+bool MatchesAny(const std::vector<TSortIndication>* items, const TChessboard& board)
+{
+    if (items)
+        for (const TSortIndication& item : *items)
+            if (MatchesItem(item, board))
+                return true;
+    return false;
+}
+
+} // namespace
+
+bool DoesLineMatchSortIndications(const TSortIndicationMap& map, int16_t moveNumber, const TChessboard* board)
+{
+    int16_t m = moveNumber;
+    const TChessboard* at = board;
+    for (;;) {
+        auto it = map.lower_bound(m);
+        if (it == map.begin())
+            return true;
+        --it;
+        const int16_t n = it->first;
+        if (n == 0)
+            return true;
+        at = WalkBack(at, m - n);
+        if (!at)
+            return false;
+        if (!MatchesAny(&it->second, *at) && !MatchesAny(FindSortIndicationsForMove(map, 0), *at))
+            return false;
+        m = n;
+    }
+}
+
+void TChessProblem::CheckExpectedSortWhiteMoves(const TMove* list, int count, TChessboard* board)
+{
+    if (board && !m_vExpectedSortWhiteMoves.empty()) {
+        std::vector<TMove> ordered(list, list + count);
+        ordered.resize(static_cast<size_t>(count) + 1);
+        int settled = 0;
+        uint8_t marked = 0;
+        const int n = EvaluateCandidateMoves(board, count, ordered.data(), &settled, &marked, 0, nullptr);
+        CheckExpectedSortWhiteMoves(ordered.data(), n, nullptr);
+        return;
+    }
+    const bool bMirrored = m_bMirrorPass != 0;
+    for (size_t i = 0; i < m_vExpectedSortWhiteMoves.size(); ++i) {
+        TMove& expected = m_vExpectedSortWhiteMoves[i];
+        uint8_t from = expected.m_cFrom, to = expected.m_cTo;
+        if (bMirrored) {
+            from = static_cast<uint8_t>(from - FileOf(from) + 7 - FileOf(from));
+            to = static_cast<uint8_t>(to - FileOf(to) + 7 - FileOf(to));
+        }
+        if (static_cast<int>(i) >= count || from != list[i].m_cFrom || to != list[i].m_cTo ||
+            (expected.m_cPromotion & FIGURE_TYPE_MASK) != (list[i].m_cPromotion & FIGURE_TYPE_MASK)) {
+            expected.m_cFrom = static_cast<uint8_t>(expected.m_cFrom + 64);
+            expected.m_cTo = static_cast<uint8_t>(expected.m_cTo + 64);
+            SetEngineState(this, SCHEDULER_STOP, -1);
+            break;
+        }
+    }
+    if (m_shOptions & OPTION_EXPECTEDSORTWHITEMOVESONLY)
+        SetEngineState(this, SCHEDULER_STOP, -1);
+}

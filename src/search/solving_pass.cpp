@@ -1,0 +1,430 @@
+#include "search/solving_pass.h"
+
+#include "board/text.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/find_mate.h"
+#include "search/results.h"
+#include "solving/program_options.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+// State bytes of the root moves.
+constexpr int8_t ROOT_OPEN = -1;    // not searched yet, or left open (also RESULT_DOUBTFUL)
+constexpr int8_t ROOT_REFUSED = -2; // the move could not be made; tried again next pass
+
+constexpr uint32_t PRECHECK_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL |
+                                   SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED |
+                                   SH_DONTLETPROMOTEDFIGUREMOVE;
+
+uint64_t NowTick()
+{
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+// STAND-IN: the real preparation selects the special heuristics of the pass, may show the
+// heuristics dialog, records the root-move map and may settle solutions. This one selects no
+// heuristic and settles nothing, so the pass without heuristics does all the work.
+uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settled)
+{
+    root.m_nSpecialHeuristics = 0;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    settled = 0;
+    return count;
+}
+
+// STAND-IN: the real relaxation steps come with the heuristics; with none selected there is
+// nothing to relax: every bit is cleared and 0 says so.
+uint8_t TryRelaxSpecialHeuristics(TChessboard& root)
+{
+    ++root.m_pAnalysisContext->m_cRelaxationCount;
+    root.m_nSpecialHeuristics = 0;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    return 0;
+}
+
+// The moves of every white figure in field order, or the check replies.
+uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
+{
+    if (plies == 1)
+        return root.GenerateAllWhiteMoves(out);
+    if (root.m_cWhiteKingCheck != -1)
+        return root.GenerateWhiteCheckReplies(out);
+    int count = 0;
+    for (uint8_t field = 0; field < 64; ++field)
+        if (root.m_cFields[field] & FIGURE_WHITE)
+            count += root.GenerateWhiteFigureMoves(field, out + count);
+    return static_cast<uint8_t>(count);
+}
+
+// The quick test of pass 0 on the position after a root move: is every Black reply refuted by
+// the register or a short mate? 1 mate, otherwise open.
+int8_t QuickTest(TChessboard& child)
+{
+    TChessProblem& problem = *child.m_pProblem;
+    TMove replies[MAX_MOVES];
+    const uint8_t count = child.m_cBlackKingCheck != -1 ? child.GenerateBlackCheckReplies(replies) : [&] {
+        int n = 0;
+        for (uint8_t field = 0; field < 64; ++field)
+            if (child.m_cFields[field] & FIGURE_BLACK)
+                n += child.GenerateBlackFigureMoves(field, replies + n);
+        return static_cast<uint8_t>(n);
+    }();
+    int legal = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* after = child.CopyToNextSlot();
+        const int8_t made = after->MakeBlackMove<false>(replies[i]);
+        if (made == 0)
+            continue;
+        if (made < 0)
+            return ROOT_OPEN;
+        ++legal;
+        const uint16_t p = after->m_shPliesLeft;
+        const uint8_t mode = after->m_cCaptures & 3;
+        bool bRefuted = false;
+        const bool bMayAsk = (mode == 0 || mode == 3) && (after->m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
+                             p >= 3 && PassesRegisterGuard(*after);
+        if (bMayAsk)
+            bRefuted = problem.m_TemporaryRegister.IsMate(p, *after, 0, 0) == 1;
+        // STAND-IN: the real quick test also asks for a White move into registered mates and
+        // runs the near-leaves mate search; without them fewer moves are settled here.
+        if (!bRefuted)
+            bRefuted = after->HasWhiteMateInOne();
+        if (!bRefuted && p >= 3)
+            bRefuted = after->HasWhiteMateInTwoExhaustive();
+        if (!bRefuted)
+            return ROOT_OPEN;
+    }
+    if (legal == 0)
+        return child.m_cBlackKingCheck != -1 ? RESULT_MATE : ROOT_OPEN;
+    return RESULT_MATE;
+}
+
+void ReportSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, bool bWithDescription)
+{
+    if (!problem.m_pfnReportSolution)
+        return;
+    char text[MOVE_TEXT_SIZE + 1];
+    FormatRootMove(root, move, text);
+    uint32_t key;
+    static_assert(sizeof(key) == sizeof(TMove));
+    std::memcpy(&key, &move, sizeof(key));
+    problem.m_pfnReportSolution(key, text, problem.m_nNumber, bWithDescription ? &problem.m_sDescription : nullptr);
+}
+
+bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)
+{
+    return ((problem.m_shOptions & OPTION_STOPONDUAL) && held >= 2) || ((problem.m_shOptions & OPTION_STOPON3SOL) && held >= 3);
+}
+
+// Moves list[k - 1] behind list[k] or to the end, with its state byte.
+void ReorderRootList(TMove* list, int8_t* states, int count, int k, uint8_t action)
+{
+    if (action == 0 || k <= 0 || k > count)
+        return;
+    if (action == 1) {
+        if (k < count) {
+            std::swap(list[k - 1], list[k]);
+            std::swap(states[k - 1], states[k]);
+        }
+        return;
+    }
+    const TMove move = list[k - 1];
+    const int8_t state = states[k - 1];
+    for (int i = k - 1; i + 1 < count; ++i) {
+        list[i] = list[i + 1];
+        states[i] = states[i + 1];
+    }
+    list[count - 1] = move;
+    states[count - 1] = state;
+}
+
+// What the root loop's poll tells it.
+enum class TRootPoll { Go, Stop };
+
+TRootPoll PollRootLoop(TChessProblem& problem, TMove* list, int8_t* states, int count, int& k)
+{
+    for (;;) {
+        const uint8_t state = problem.m_cSchedulerState.load(std::memory_order_relaxed);
+        const int16_t thread = problem.m_shSchedulerThread.load(std::memory_order_relaxed);
+        const bool bForUs = thread == -1 || thread == 0;
+        if (state == SCHEDULER_RUN || !bForUs)
+            return TRootPoll::Go;
+        if (state >= SCHEDULER_STOP)
+            return TRootPoll::Stop;
+        if (state == SCHEDULER_SWITCH) {
+            const uint8_t action = problem.m_cSchedulerReorder.load(std::memory_order_relaxed);
+            if (action != 0 && k > 0) {
+                ReorderRootList(list, states, count, k, action);
+                --k;
+            }
+            SetEngineState(&problem, SCHEDULER_RUN, -1);
+            return TRootPoll::Go;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// On every way out: the root list on the pass's stack is withdrawn from the per-ply tables, and
+// the logging twin closes the context's moves log.
+template <bool bLogMoves>
+class TPassExitGuard {
+public:
+    TPassExitGuard(TAnalysisContext& context, uint16_t plies) : m_Context(context), m_shPlies(plies) {}
+    ~TPassExitGuard()
+    {
+        if (m_shPlies < POSITION_STACK_SLOTS) {
+            RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+            RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+        }
+        if constexpr (bLogMoves) {
+            if (m_Context.m_pMovesLog)
+                std::fclose(m_Context.m_pMovesLog);
+            m_Context.m_pMovesLog = nullptr;
+        }
+    }
+    TPassExitGuard(const TPassExitGuard&) = delete;
+    TPassExitGuard& operator=(const TPassExitGuard&) = delete;
+
+private:
+    TAnalysisContext& m_Context;
+    uint16_t m_shPlies;
+};
+
+} // namespace
+
+void FormatRootMove(const TChessboard& root, const TMove& move, char* out)
+{
+    const uint8_t figure = root.m_cFields[move.m_cFrom];
+    const bool bPawn = (figure & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED) == FIGURE_PAWN;
+    const bool bCapture = root.m_cFields[move.m_cTo] != 0 || (bPawn && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
+    Move2String(move, out, figure, bCapture);
+}
+
+template <bool bLogMoves>
+int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions, bool bIntermediateDepth,
+                      bool bMayProposeThreads, bool bClearRegister, bool bPrepareOnly, bool bFinalReport)
+{
+    TChessProblem& problem = *root.m_pProblem;
+    TAnalysisContext& context = *root.m_pAnalysisContext;
+    TPassExitGuard<bLogMoves> exitGuard(context, plies);
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    const uint32_t bucketCount =
+        problem.m_pStartChessboard && problem.m_pStartChessboard->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000;
+
+    // Start of the pass.
+    if (root.m_shPliesLeft == root.m_shPliesAtRoot) {
+        if (!problem.m_bSolvingFromPosition)
+            ResetAnalysisContextForPass(context, true);
+        context.m_pRootBoard = &root;
+    }
+    const bool bClearing = g_ProgramOptions.ClearRegisterOnStartSolving && bClearRegister;
+    if (bClearing)
+        reg.Clear(0, true);
+    reg.SetBucketCount(bucketCount);
+    problem.ClearPassMoves();
+    context.m_bRelaxSwapPending = 0;
+    root.m_shPliesLeft = plies;
+    root.m_cPass = 1;
+    SetEngineState(&problem, SCHEDULER_RUN, -1);
+    problem.m_cFinishedPassWorkers = 0;
+    RelaxedStore(context.m_shThreadNumber, int16_t{0});
+    context.m_cThreadsPerLevel = 1;
+    // STAND-IN: the real step decides from the global register whether the root material has
+    // precalculated data held in memory; without that decision the searches do not probe it.
+    root.m_shNodeFlags &= ~0x800;
+
+    if (bMayProposeThreads && plies >= 13 && (root.m_shNodeFlags & 0x20) && solutions && solutions->size() > 3 &&
+        !((*solutions)[0].m_cPromotion & 0x40))
+        return -4;
+
+    TMove list[MAX_MOVES];
+    int8_t states[MAX_MOVES];
+    int count = GenerateRootMoves(root, plies, list);
+
+    if (plies > 3 && root.m_shPliesLeft == root.m_shPliesAtRoot) {
+        int settled = 0;
+        count = PrepareRootMoveList(root, static_cast<uint8_t>(count), list, settled);
+        // STAND-IN: with no heuristic selected there are no relaxation steps to count.
+        problem.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (root.m_nSpecialHeuristics ? 1u : 0u);
+        if (bPrepareOnly)
+            return -1;
+        // STAND-IN: the single-queen mate field search and the queen-triangle zugzwang probe
+        // run only under their special heuristics, which the stand-in selection never sets.
+        if (solutions && solutions->size() > 1 && plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal &&
+            !problem.m_bThreadCountProposed) {
+            int marked = 0;
+            for (int i = 0; i < count; ++i)
+                marked += (list[i].m_cPromotion & 0x80) && list[i].m_cValue != 0;
+            if (marked > 1) {
+                problem.m_bThreadCountProposed = 1;
+                return static_cast<int8_t>(-std::min(marked, 127));
+            }
+        }
+        problem.m_nPassStartTick = NowTick();
+        context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
+    }
+
+    // Before the passes.
+    for (int i = 0; i < count; ++i)
+        states[i] = ROOT_OPEN;
+    int8_t result = 0;
+    const uint8_t firstPass = bClearing ? 1 : 0;
+    // STAND-IN: the one-colour-play reduction runs only under SH_ONECOLORPLAYPOSSIBLE, which
+    // the stand-in selection never sets.
+    if (bClearRegister) {
+        reg.Clear(0, true);
+        reg.SetBucketCount(bucketCount);
+        problem.StoreKnownMatesInTemporaryRegister(root);
+    }
+    if (plies >= POSITION_STACK_SLOTS)
+        return 0;
+    RelaxedStore(context.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
+    RelaxedStore(context.m_pPlyMoveList[plies], static_cast<TMove*>(list));
+    if (!problem.m_bSolvingFromPosition) {
+        problem.m_nProgressTotal = static_cast<uint64_t>(count);
+        problem.m_cProgressFactor = static_cast<uint8_t>(std::max<uint64_t>(problem.m_nPassCount, 1));
+    }
+    root.m_cPass = firstPass;
+    int open = count;
+
+    auto finish = [&]() -> int8_t {
+        if (root.m_cPass > 2)
+            root.m_cPass = 2;
+        if (bFinalReport && problem.m_pfnReportSolution) {
+            uint32_t key = 0;
+            if (count > 0)
+                std::memcpy(&key, &list[0], sizeof(key));
+            problem.m_pfnReportSolution(key, nullptr, problem.m_nNumber, nullptr);
+        }
+        return result;
+    };
+
+    for (;;) {
+        if (root.m_cPass == 2) {
+            const uint32_t edge = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
+            if (bIntermediateDepth && !(root.m_nSpecialHeuristics & edge))
+                return finish();
+            if (root.m_nSpecialHeuristics) {
+                reg.RemoveDoubtful(root.m_nSpecialHeuristics, root.m_nHeuristicParams);
+                if (plies > 1 && ((problem.m_cSolutionMode & 2) || (solutions && solutions->empty()))) {
+                    const uint8_t code = TryRelaxSpecialHeuristics(root);
+                    if (code != 0) {
+                        if (code & 0x80)
+                            ++problem.m_nPassCount;
+                        context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
+                        root.m_cPass = 1;
+                    }
+                } else {
+                    root.m_nSpecialHeuristics = 0;
+                    root.m_nHeuristicParams = 0;
+                }
+            }
+            if (root.m_cPass == 2 && !context.m_bRunPassWithoutHeuristics)
+                return finish();
+        }
+        if (root.m_nSpecialHeuristics)
+            reg.SkipNextRemoveDoubtful(root.m_nSpecialHeuristics, root.m_nHeuristicParams);
+        if (open == 0)
+            return finish();
+        if (root.m_cPass != 0)
+            open = 0;
+
+        bool bStopped = false;
+        for (int k = 0; k < count && !bStopped; ++k) {
+            if (PollRootLoop(problem, list, states, count, k) == TRootPoll::Stop) {
+                bStopped = true;
+                break;
+            }
+            const TMove move = list[k];
+            // STAND-IN: the FindForcedMate root loop runs only under SH_FINDFORCEDMATE, which
+            // the stand-in selection never sets; such a move is searched by the defence step.
+            if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_ZUGZWANG) && !problem.HasRootEntryForMove(move) &&
+                !problem.HasPassRootEntry()) {
+                ++open;
+                continue;
+            }
+            if (states[k] >= 0)
+                continue;
+            TChessboard* child = root.CopyToNextSlot();
+            TMove made = move;
+            if (!child->MakeWhiteMove(made)) {
+                states[k] = ROOT_REFUSED;
+                continue;
+            }
+            context.m_RootMove = move;
+            RelaxedStore(context.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+            if constexpr (bLogMoves)
+                child->LogMove(nullptr, true);
+
+            int8_t state;
+            if (root.m_cPass == 0 && plies > 1) {
+                state = QuickTest(*child);
+            } else {
+                uint32_t reason = 0;
+                if (root.m_cPass == 1 && (root.m_nSpecialHeuristics & PRECHECK_BITS) && child->FailsHeuristicPreChecks(&reason)) {
+                    if constexpr (bLogMoves) {
+                        context.m_nDoubtfulReason = static_cast<int32_t>(reason);
+                        child->LogResult(RESULT_DOUBTFUL);
+                    }
+                    ++open;
+                    goto afterMove;
+                }
+                if (root.m_nSpecialHeuristics & SH_SEASNAKE) {
+                    child->m_nSpecialHeuristics &= ~(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
+                    child->m_nHeuristicParams = child->ComputeHeuristicParams();
+                    if (!problem.m_setMoves.empty() && !problem.m_setMoves.count(move)) {
+                        ++open;
+                        goto afterMove;
+                    }
+                }
+                state = FindMateDefence(child);
+                if constexpr (bLogMoves)
+                    child->LogResult(state);
+                if (state < 0)
+                    ++open;
+            }
+            states[k] = state;
+            if (state == RESULT_MATE) {
+                result = 1;
+                if (root.m_cPass != 0)
+                    problem.RecordSolutionHeuristics(root);
+                if (solutions) {
+                    solutions->PushUnique(move);
+                    if (problem.m_cSolutionMode & 1)
+                        return result;
+                    if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
+                        problem.m_bRelaxationStopped = 1;
+                    ReportSolution(problem, root, move, true);
+                    if (IsStopDueToSolutionCount(problem, solutions->size()))
+                        return result;
+                }
+            }
+        afterMove:
+            if (solutions) {
+                if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+                    callback(&root, nullptr);
+                    context.m_nLastProgressTick = NowTick();
+                }
+            }
+            if (root.m_cPass != 0)
+                problem.AdvanceProgress();
+        }
+        if (problem.m_cSchedulerState.load(std::memory_order_relaxed) == SCHEDULER_SWITCH)
+            SetEngineState(&problem, SCHEDULER_RUN, -1);
+        if (++root.m_cPass > 2)
+            return finish();
+    }
+}
+
+template int8_t RunSolvingPass<false>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
+template int8_t RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);

@@ -1,0 +1,22 @@
+// The single-threaded driver of the mate search for one root position: the root moves are
+// searched pass after pass (quick pass, pass with the special heuristics and its relaxations,
+// pass without heuristics) until each is decided, nothing is left to relax, or a stop arrives.
+#pragma once
+
+#include "board/chessboard.h"
+
+#include <cstdint>
+
+// Result: 1 a solution was found, 0 none, -n a request to solve again with n threads, -1 after
+// bPrepareOnly. Solutions are pushed into the vector (every caller gives one) and reported
+// through the problem's solution callback. bLogMoves picks the twin that writes the moves log.
+template <bool bLogMoves>
+int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions, bool bIntermediateDepth,
+                      bool bMayProposeThreads, bool bClearRegister, bool bPrepareOnly, bool bFinalReport);
+
+extern template int8_t RunSolvingPass<false>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
+extern template int8_t RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
+
+// The move as the user interface shows it: figure letter from the board it is made on, ':' for
+// a capture.
+void FormatRootMove(const TChessboard& root, const TMove& move, char* out);

@@ -1,0 +1,153 @@
+#include "solving/solve_file.h"
+
+#include "board/text_utils.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_file.h"
+#include "problems/problem_lexer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <sstream>
+
+std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome)
+{
+    std::string result;
+    switch (outcome.m_Verdict) {
+    case TSolveVerdict::Mate: result = "mate"; break;
+    case TSolveVerdict::NoMate: result = "nomate"; break;
+    case TSolveVerdict::Stopped: result = "stopped"; break;
+    case TSolveVerdict::Error: result = "error: " + outcome.m_sError; break;
+    }
+    std::vector<std::string> keys = outcome.m_vKeyTexts;
+    std::sort(keys.begin(), keys.end());
+    std::string joined;
+    for (const std::string& key : keys)
+        joined += (joined.empty() ? "" : ",") + key;
+    // A tab or line end inside an error text would break the line's shape.
+    std::replace_if(result.begin(), result.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return std::to_string(number) + '\t' + stipulation + '\t' + result + '\t' + joined + '\t' +
+           std::to_string(outcome.m_nMilliseconds) + '\t' + std::to_string(outcome.m_nNodes);
+}
+
+int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out)
+{
+    int errors = 0;
+    for (TReadProblem& entry : problems) {
+        const uint32_t number = entry.m_pProblem ? entry.m_pProblem->m_nNumber : entry.m_nNumber;
+        if (!options.m_setNumbers.empty() && !options.m_setNumbers.count(number))
+            continue;
+        TSolveOutcome outcome;
+        std::string stipulation;
+        if (!entry.m_pProblem) {
+            outcome.m_Verdict = TSolveVerdict::Error;
+            outcome.m_sError = entry.m_sError;
+        } else {
+            TChessProblem& problem = *entry.m_pProblem;
+            try {
+                stipulation = WideToNarrow(problem.GetStipulationText());
+            } catch (...) {
+            }
+            if (options.m_nThreads > 0)
+                problem.m_cThreads = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
+            TSolveRequest request;
+            request.m_bAllSolutions = options.m_bAllSolutions;
+            outcome = SolveProblem(problem, request);
+        }
+        errors += outcome.m_Verdict == TSolveVerdict::Error;
+        out << FormatSolveLine(number, stipulation, outcome) << '\n' << std::flush;
+    }
+    return errors;
+}
+
+namespace {
+
+std::string ErrorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const std::string& text) {
+        return text;
+    } catch (const std::wstring& text) {
+        return WideToNarrow(text);
+    } catch (const char* text) {
+        return text ? text : "";
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+// The number in "Error parsing problem N: ...", 0 when there is none.
+uint32_t NumberOfParseError(const std::string& text)
+{
+    static const std::string head = "Error parsing problem ";
+    if (text.rfind(head, 0) != 0)
+        return 0;
+    uint32_t number = 0;
+    for (size_t i = head.size(); i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        number = number * 10 + static_cast<uint32_t>(text[i] - '0');
+    return number;
+}
+
+} // namespace
+
+bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Error opening file: " + path;
+        return false;
+    }
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    const std::string content = whole.str();
+    // Line ends CR LF read as LF.
+    std::string text;
+    text.reserve(content.size());
+    for (size_t i = 0; i < content.size(); ++i)
+        if (content[i] != '\r' || i + 1 >= content.size() || content[i + 1] != '\n')
+            text += content[i];
+
+    const char* p = text.c_str();
+    const char* q = p;
+    while (*q == ' ' || *q == '\t')
+        ++q;
+    const bool bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
+    if (bUtf8)
+        p = q + 5;
+    TDefaultOptions defaults;
+    try {
+        while (ReadDefaultClause(p, defaults)) {
+        }
+    } catch (...) {
+        error = ErrorText(std::current_exception());
+        return false;
+    }
+    // Problem after problem, as the reader does; a problem that cannot be read is an error of
+    // its own and the next one is read after its closing bracket.
+    for (;;) {
+        const char* look = p;
+        if (NextToken(look, false, false).empty())
+            break;
+        TReadProblem entry;
+        entry.m_pProblem = std::make_unique<TChessProblem>();
+        const char* start = p;
+        try {
+            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults);
+        } catch (...) {
+            entry.m_sError = ErrorText(std::current_exception());
+            entry.m_nNumber = NumberOfParseError(entry.m_sError);
+            entry.m_pProblem.reset();
+            // The problem's body ends at the first "}" after its "{".
+            const char* open = std::strchr(start, '{');
+            const char* close = open ? std::strchr(open, '}') : nullptr;
+            p = close ? close + 1 : start + std::strlen(start);
+        }
+        out.push_back(std::move(entry));
+    }
+    return true;
+}

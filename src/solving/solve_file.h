@@ -1,0 +1,39 @@
+// Solving every problem of a problem file in turn, one result line per problem:
+// number, stipulation, result ("mate", "nomate", "stopped" or "error: " and the text), the keys
+// sorted and joined by commas, milliseconds, nodes; tab-separated.
+#pragma once
+
+#include "problems/chess_problem.h"
+#include "solving/solve_problem.h"
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+class TChessProblem;
+
+struct TSolveFileOptions {
+    bool m_bAllSolutions = false;
+    int m_nThreads = 0;                // 0: the problem's own count
+    std::set<uint32_t> m_setNumbers;   // empty: every problem
+};
+
+// One problem of a file as read: the problem, or the text of the error that kept it from being
+// read (with the number it would have had).
+struct TReadProblem {
+    std::unique_ptr<TChessProblem> m_pProblem;
+    uint32_t m_nNumber = 0;
+    std::string m_sError;
+};
+
+// Reads the problems of a .cp file in the order of their numbers; false with the reason when the
+// file cannot be read at all.
+bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error);
+
+std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome);
+// Solves the selected problems in file order and writes one line each; returns the number of
+// problems that ended with an error.
+int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out);

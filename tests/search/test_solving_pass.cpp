@@ -1,0 +1,104 @@
+// The single-threaded solving pass: solutions, their reports, the solution-count stops and a
+// stop that arrives before the pass.
+#include "board/position_setup.h"
+#include "search/engine_control.h"
+#include "search/search_setup.h"
+#include "search/solving_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_vReports;
+
+void RecordReport(uint32_t, const char* text, uint32_t, const std::wstring* description)
+{
+    g_vReports.push_back(text ? std::string(text) + (description ? " +d" : "") : "<end>");
+}
+
+class SolvingPassTest : public ::testing::Test, public TSearchSetup {
+protected:
+    int8_t Solve(const char* fen, uint16_t plies, uint8_t mode, TUniqueMoveVector<TMove>& keys)
+    {
+        SetUpFen(fen, plies);
+        problem.m_cSolutionMode = mode;
+        problem.m_pfnReportSolution = RecordReport;
+        g_vReports.clear();
+        keys.m_bUnique = true;
+        return RunSolvingPass<false>(root, plies, &keys, false, false, true, false, true);
+    }
+};
+
+// Mate in one by Qg8 and Rh8, nothing else.
+constexpr const char* TWO_KEYS = "k7/8/1K6/8/8/8/8/6QR w - - 0 1";
+// At least three mates in one against the king walled in on h8.
+constexpr const char* THREE_KEYS = "7k/5K2/8/8/8/8/3Q4/4R3 w - - 0 1";
+
+} // namespace
+
+TEST_F(SolvingPassTest, EverySolutionReportedOnceThenTheEndOfThePass)
+{
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    EXPECT_EQ(Solve(TWO_KEYS, 1, 2, keys), 1);
+    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(g_vReports.size(), 3u);
+    EXPECT_EQ(g_vReports[0], "Qg1-g8 +d");
+    EXPECT_EQ(g_vReports[1], "Rh1-h8 +d");
+    EXPECT_EQ(g_vReports[2], "<end>");
+    EXPECT_EQ(root.m_cPass, 2);
+}
+
+TEST_F(SolvingPassTest, FirstSolutionModeAndSolutionCountStops)
+{
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    EXPECT_EQ(Solve(THREE_KEYS, 1, 1, keys), 1);
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(g_vReports.empty()); // returned at the first solution
+
+    TUniqueMoveVector<TMove> all;
+    ResetEngineStateForSolve(&problem);
+    Solve(THREE_KEYS, 1, 2, all);
+    ASSERT_GE(all.size(), 3u);
+
+    TUniqueMoveVector<TMove> dual;
+    problem.m_shOptions = OPTION_STOPONDUAL;
+    ResetEngineStateForSolve(&problem);
+    EXPECT_EQ(Solve(THREE_KEYS, 1, 2, dual), 1);
+    EXPECT_EQ(dual.size(), 2u);
+    problem.m_shOptions = OPTION_STOPON3SOL;
+    TUniqueMoveVector<TMove> three;
+    ResetEngineStateForSolve(&problem);
+    Solve(THREE_KEYS, 1, 2, three);
+    EXPECT_EQ(three.size(), 3u);
+}
+
+TEST_F(SolvingPassTest, AStopForAllThreadsEndsThePassWithoutSearching)
+{
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    SetEngineState(&problem, SCHEDULER_STOP, -1);
+    EXPECT_EQ(Solve(TWO_KEYS, 1, 2, keys), 0);
+    EXPECT_TRUE(keys.empty());
+    ASSERT_EQ(g_vReports.size(), 1u);
+    EXPECT_EQ(g_vReports[0], "<end>");
+    EXPECT_EQ(problem.m_cSchedulerState.load(), SCHEDULER_STOP);
+}
+
+TEST_F(SolvingPassTest, MateInTwoAndNoMate)
+{
+    TUniqueMoveVector<TMove> keys;
+    ResetEngineStateForSolve(&problem);
+    EXPECT_EQ(Solve("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 3, 2, keys), 1);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].m_cFrom, F("d2"));
+    EXPECT_EQ(keys[0].m_cTo, F("d4"));
+    TUniqueMoveVector<TMove> none;
+    ResetEngineStateForSolve(&problem);
+    EXPECT_EQ(Solve("8/2P5/8/k3K3/8/2P5/8/3Q4 w - - 0 1", 3, 2, none), 0);
+    EXPECT_TRUE(none.empty());
+}
