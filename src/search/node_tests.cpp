@@ -135,6 +135,7 @@ bool TChessboard::IsEdgeHeuristicFirstPromisingAfterWhiteMove() const
     return probe.IsEdgeHeuristicFirstPromising();
 }
 
+template <bool bLogMoves>
 int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
 {
     TAnalysisContext& c = *node->m_pAnalysisContext;
@@ -149,7 +150,7 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
         node->m_nSpecialHeuristics |= SH_AREKINGSNEAR;
     c.m_bDontLetBlackKingMove = 1;
     node->m_nHeuristicParams = node->ComputeHeuristicParams();
-    const int8_t r = FindMate(node, true);
+    const int8_t r = FindMate<bLogMoves>(node, true);
     --c.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics = savedBits;
     node->m_nHeuristicParams = savedKey;
@@ -157,6 +158,7 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
     return r > 0 ? r : 0;
 }
 
+template <bool bLogMoves>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node)
 {
     const uint8_t mode = node->m_cCaptures & 3;
@@ -182,7 +184,7 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
         node->m_cFields[f] = BLACK_BISHOP;
         ++node->m_cFigureCounts[COUNT_BLACK_BISHOPS];
         const bool bMated = (p >= 3 && !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && LookForQuickerMateBounded(node)) ||
-                            FindMate(node, true) > 0;
+                            FindMate<bLogMoves>(node, true) > 0;
         if (!bMated) {
             restore(copy);
             return false;
@@ -191,6 +193,11 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
     restore(copy);
     return true;
 }
+
+template int8_t FindMateWithEdgeHeuristicFirst<false>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<true>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<false>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<true>(TChessboard*);
 
 uint8_t TChessboard::PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const
 {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -451,4 +453,104 @@ TEST_F(FindMateRegisterTest, QuickerMateProbeTakesLongerMatesWithinItsAdditional
         context.m_cQuickerMateNesting = 0;
         context.m_shQuickerMateAdditionalMoves = 0;
     }
+}
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& name)
+{
+    std::ifstream in(name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct FindMateLogTest : FindMateTest {
+    const std::string m_sLog = "./MovesLogger_problem9902_thread0.log";
+
+    FindMateLogTest()
+    {
+        problem.m_nNumber = 9902;
+        std::remove(m_sLog.c_str());
+    }
+    ~FindMateLogTest() override { std::remove(m_sLog.c_str()); }
+
+    void EnableLog()
+    {
+        context.m_pOwnerBoard = &root;
+        context.m_bMovesLogEnabled = 1;
+    }
+    void CloseLog()
+    {
+        if (context.m_pMovesLog)
+            std::fclose(context.m_pMovesLog);
+        context.m_pMovesLog = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(FindMateLogTest, LoggingMemberDecidesAsTheOther)
+{
+    // Mates in 3 bring in the reply filter's logging copy.
+    int searched = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves > 3)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        SetUpFen(line.m_sFen, plies);
+        uint64_t before = problem.m_nNodeCount;
+        const int8_t plain = FindMate(&root, true);
+        const uint64_t plainNodes = problem.m_nNodeCount - before;
+        EnableLog();
+        before = problem.m_nNodeCount;
+        EXPECT_EQ(FindMate<true>(&root, true), plain) << line.m_sFen;
+        EXPECT_EQ(problem.m_nNodeCount - before, plainNodes) << line.m_sFen;
+        ++searched;
+    }
+    EXPECT_GE(searched, 10);
+    CloseLog();
+    EXPECT_GT(ReadLines(m_sLog).size(), 100u);
+}
+
+TEST_F(FindMateLogTest, LinesOfAMateInTwo)
+{
+    // The pawn's moves come first, and they do not mate.
+    SetUpFen("7R/8/8/8/8/1K6/7P/k7 w - - 0 1", 3);
+    EnableLog();
+    ASSERT_EQ(FindMate<true>(&root, true), RESULT_MATE);
+    CloseLog();
+    const std::vector<std::string> lines = ReadLines(m_sLog);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], std::string(52, '-'));
+    // The tree: White's tries at the first ply, with the first pass and heuristics; Black's
+    // replies below them; a reply that escapes closes its try with "no mate".
+    size_t key = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (l.rfind("\t1.", 0) == 0 && l != "\t1.mate") {
+            EXPECT_NE(l.find(" Pass 1a Heur=0 HeurParams=0"), std::string::npos) << l;
+            key = i;
+        } else {
+            EXPECT_TRUE(l.rfind("\t\t1 ... K", 0) == 0 || l == "\t\t1 ...no mate" || l == "\t1.mate") << l;
+        }
+    }
+    // The search ends with the first try that mates: only mated replies follow it, then the
+    // verdict of the node's move.
+    ASSERT_GT(key, 0u);
+    EXPECT_GE(std::count(lines.begin(), lines.end(), "\t\t1 ...no mate"), 2);
+    EXPECT_EQ(lines.back(), "\t1.mate");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "\t1.mate"), 1);
+    for (size_t i = key + 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("\t\t1 ... K", 0), 0u) << lines[i];
+    EXPECT_GT(lines.size() - key, 2u);
+    // That try is a key: every reply is mated next move.
+    const std::string& keyLine = lines[key];
+    const size_t dash = keyLine.find('-');
+    ASSERT_NE(dash, std::string::npos);
+    const std::string move = keyLine.substr(dash - 2, 2) + keyLine.substr(dash + 1, 2);
+    TChessboard* child = White(root, move.c_str());
+    ASSERT_NE(child, nullptr) << keyLine;
+    EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << keyLine;
 }
