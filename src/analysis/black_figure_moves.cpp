@@ -124,29 +124,7 @@ uint8_t TChessboard::GenerateBlackKingMoves(int file, int rank, TMove* out) cons
 {
     const int from = file + 8 * rank;
     uint8_t count = 0;
-    auto step = [&](int df, int dr) {
-        const int to = from + df + 8 * dr;
-        if (!(m_cFields[to] & FIGURE_BLACK))
-            PutMove(out, count, from, to);
-    };
-    if (rank > 0) {
-        step(0, -1);
-        if (file > 0)
-            step(-1, -1);
-        if (file < 7)
-            step(+1, -1);
-    }
-    if (rank < 7) {
-        step(0, +1);
-        if (file > 0)
-            step(-1, +1);
-        if (file < 7)
-            step(+1, +1);
-    }
-    if (file > 0)
-        step(-1, 0);
-    if (file < 7)
-        step(+1, 0);
+    PutKingSteps<FIGURE_BLACK>(m_cFields, file, rank, out, count);
 
     // Castling rights are not stored: king and rook must stand at home now and at the root,
     // and no move of the line may have ended on either home field.

@@ -8,29 +8,7 @@ uint8_t TChessboard::GenerateWhiteKingMoves(int file, int rank, TMove* out) cons
 {
     const int from = file + 8 * rank;
     uint8_t count = 0;
-    auto step = [&](int df, int dr) {
-        const int to = from + df + 8 * dr;
-        if (!(m_cFields[to] & FIGURE_WHITE))
-            PutMove(out, count, from, to);
-    };
-    if (rank > 0) {
-        step(0, -1);
-        if (file > 0)
-            step(-1, -1);
-        if (file < 7)
-            step(+1, -1);
-    }
-    if (rank < 7) {
-        step(0, +1);
-        if (file > 0)
-            step(-1, +1);
-        if (file < 7)
-            step(+1, +1);
-    }
-    if (file > 0)
-        step(-1, 0);
-    if (file < 7)
-        step(+1, 0);
+    PutKingSteps<FIGURE_WHITE>(m_cFields, file, rank, out, count);
 
     if (from == 4) {
         if (CanWhiteCastle<true>(*this))

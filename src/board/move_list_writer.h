@@ -41,3 +41,34 @@ inline void WalkLine(const uint8_t* fields, int from, int steps, TMove* out, uin
 }
 
 inline bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
+
+// The king's steps in their fixed order: down, down-left, down-right, up, up-left, up-right,
+// left, right; fields held by the king's own side are left out.
+template <uint8_t OWN_COLOUR>
+inline void PutKingSteps(const uint8_t* fields, int file, int rank, TMove* out, uint8_t& count)
+{
+    const int from = file + 8 * rank;
+    auto step = [&](int df, int dr) {
+        const int to = from + df + 8 * dr;
+        if (!(fields[to] & OWN_COLOUR))
+            PutMove(out, count, from, to);
+    };
+    if (rank > 0) {
+        step(0, -1);
+        if (file > 0)
+            step(-1, -1);
+        if (file < 7)
+            step(+1, -1);
+    }
+    if (rank < 7) {
+        step(0, +1);
+        if (file > 0)
+            step(-1, +1);
+        if (file < 7)
+            step(+1, +1);
+    }
+    if (file > 0)
+        step(-1, 0);
+    if (file < 7)
+        step(+1, 0);
+}

@@ -20,22 +20,6 @@ constexpr const char* IMPROPER_MOVE = "Improper move description";
 constexpr const char* SHORT_NOTATION = "Short notation not supported.";
 constexpr const char* ILLEGAL_MOVE = "Illegal move";
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char TypeLetter(uint8_t type)
-{
-    switch (type) {
-    case FIGURE_KING: return 'K';
-    case FIGURE_BISHOP: return 'B';
-    case FIGURE_ROOK: return 'R';
-    case FIGURE_QUEEN: return 'Q';
-    case FIGURE_KNIGHT: return 'N';
-    default: return 'E';
-    }
-}
-
-char PromotionLetter(uint8_t type) { return type == FIGURE_PAWN ? ' ' : TypeLetter(type); }
-
 bool IsPawnCode(uint8_t code) { return (code & FIGURE_TYPE_MASK) == FIGURE_PAWN; }
 
 // Every field strictly between two fields of one line is empty.

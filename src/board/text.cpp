@@ -10,27 +10,9 @@
 
 namespace {
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-char TypeLetter(uint8_t type)
-{
-    switch (type) {
-    case FIGURE_KING: return 'K';
-    case FIGURE_BISHOP: return 'B';
-    case FIGURE_ROOK: return 'R';
-    case FIGURE_QUEEN: return 'Q';
-    case FIGURE_KNIGHT: return 'N';
-    default: return 'E';
-    }
-}
-
-char PromotionLetter(uint8_t type)
-{
-    return type == FIGURE_PAWN ? ' ' : TypeLetter(type);
-}
 
 // A file letter and a rank digit as a field; -1 when they name no field of the board.
 int ReadField(char file, char rank)
@@ -191,4 +173,21 @@ std::pair<TMove, std::string> TChessboard::GetLastMoveWithText() const
     char buffer[MOVE_TEXT_SIZE];
     FormatLastMove(buffer);
     return {m_LastMove, std::string(buffer)};
+}
+
+char TypeLetter(uint8_t type)
+{
+    switch (type) {
+    case FIGURE_KING: return 'K';
+    case FIGURE_BISHOP: return 'B';
+    case FIGURE_ROOK: return 'R';
+    case FIGURE_QUEEN: return 'Q';
+    case FIGURE_KNIGHT: return 'N';
+    default: return 'E';
+    }
+}
+
+char PromotionLetter(uint8_t type)
+{
+    return type == FIGURE_PAWN ? ' ' : TypeLetter(type);
 }

@@ -30,6 +30,12 @@ void String2Move(TMove& move, const char* text, bool bWhite);
 // "Unknown figure letter: " + letter for anything else.
 uint8_t FigureLetterToType(char letter);
 
+// The letter written for a figure type in move text: K, B, R, Q, N, and E for anything else
+// (a pawn has none). As a promotion letter a pawn type is a blank.
+char TypeLetter(uint8_t type);
+char PromotionLetter(uint8_t type);
+inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 // The suffix naming the mate kind of a final position: "", " model mate" or " ideal mate".
 std::wstring GetModelMateSuffix(int kind);
 

@@ -1,5 +1,7 @@
 #include "problems/problem_lexer.h"
 
+#include "board/text.h"
+
 #include <cstring>
 
 namespace {
@@ -16,7 +18,6 @@ bool IsBlank(char c)
     }
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiAlnum(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9'); }
 bool IsIdentifierChar(char c) { return IsAsciiAlnum(c) || c == '^' || c == '_'; }
 bool IsSpecialCommentMark(char c) { return c == '!' || c == '#' || c == '@'; }

@@ -22,44 +22,6 @@ uint32_t TChessboard::CalculateHash(const TChessboard& board)
 
 namespace {
 
-// The placement field of the position's FEN, as the safe-mode report shows it.
-std::string PlacementText(const TChessboard& board)
-{
-    std::string text;
-    for (int rank = 7; rank >= 0; --rank) {
-        int nEmpty = 0;
-        for (int file = 0; file < 8; ++file) {
-            const uint8_t code = board.m_cFields[FieldOf(file, rank)];
-            if (code == 0) {
-                ++nEmpty;
-                continue;
-            }
-            if (nEmpty > 0) {
-                text += static_cast<char>('0' + nEmpty);
-                nEmpty = 0;
-            }
-            char letter;
-            switch (code & FIGURE_TYPE_MASK) {
-            case FIGURE_KING: letter = 'K'; break;
-            case FIGURE_PAWN: letter = 'P'; break;
-            case FIGURE_BISHOP: letter = 'B'; break;
-            case FIGURE_ROOK: letter = 'R'; break;
-            case FIGURE_QUEEN: letter = 'Q'; break;
-            case FIGURE_KNIGHT: letter = 'N'; break;
-            default: letter = 'E'; break;
-            }
-            if (code & FIGURE_BLACK)
-                letter = static_cast<char>(letter - 'A' + 'a');
-            text += letter;
-        }
-        if (nEmpty > 0)
-            text += static_cast<char>('0' + nEmpty);
-        if (rank > 0)
-            text += '/';
-    }
-    return text;
-}
-
 // Safe mode reports contradicting items instead of correcting them.
 bool IsSafeMode(const TChessboard& board)
 {
@@ -216,7 +178,9 @@ void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboa
     }
     // Reported once the lock is free, so the other threads are not held up by the box.
     if (contradiction.m_bFound) {
-        const std::string text = PlacementText(board) + "\n\nnMoves=" + std::to_string(plies) +
+        std::string placement;
+        board.GetFEN(placement, true);
+        const std::string text = placement + "\n\nnMoves=" + std::to_string(plies) +
                                  ", bThereIsMate=" + (bThereIsMate ? "1" : "0") +
                                  "\nMovesMate=" + std::to_string(contradiction.m_Value.MovesMate) +
                                  ", MovesNoMate=" + std::to_string(contradiction.m_Value.MovesNoMate);
