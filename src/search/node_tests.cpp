@@ -14,14 +14,6 @@
 
 namespace {
 
-// The flag that the heuristic doubt test sets on the Black replies it examined.
-constexpr uint8_t HEURISTIC_CHECK_FLAG = 0x80;
-constexpr uint16_t NODE_FLAG_ALLOWANCE = 0x2;
-constexpr uint16_t NODE_FLAG_EXTRA_ALLOWANCE = 0x400;
-constexpr uint16_t STATE_EDGE_DISTANCE_BITS = 0x18;
-constexpr uint16_t STATE_PROMOTED_COUNT_BITS = 0x3;
-constexpr uint16_t STATE_WHITE_FIGURE_TAKEN = 0x2000;
-
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 bool IsEdgeField(int f) { return FileOf(f) == 0 || FileOf(f) == 7 || RankOf(f) == 0 || RankOf(f) == 7; }
 
