@@ -3,7 +3,7 @@
 # Installing needs root; without it the missing names are printed and the script fails.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libtbb-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libtbb-dev liblz4-dev)
 
 missing=()
 for p in "${packages[@]}"; do

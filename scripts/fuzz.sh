@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (fuzz/fuzz_*.cpp) with clang, libFuzzer, ASan and UBSan, runs each
-# from its seed corpus (fuzz/corpus/<name>/) for FUZZ_SECONDS (30) seconds, and fails when a
-# target crashes. Builds into build-fuzz.
+# from its seed corpus (fuzz/corpus/<name>/) for FUZZ_SECONDS seconds (default: the number in
+# fuzz/<target>.seconds, else 30), and fails when a target crashes. Builds into build-fuzz.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir="$root/build-fuzz"
-seconds=${FUZZ_SECONDS:-30}
 sanitizers=address,undefined
 
 # clang with the libFuzzer runtime (Debian: clang and libclang-rt-<version>-dev).
@@ -45,6 +44,9 @@ for name in "${targets[@]}"; do
   work="$dir/corpus-${name#fuzz_}"
   artifacts="$dir/artifacts-${name#fuzz_}/"
   mkdir -p "$work" "$artifacts"
+  seconds=30
+  [ -f "$root/fuzz/$name.seconds" ] && seconds=$(cat "$root/fuzz/$name.seconds")
+  seconds=${FUZZ_SECONDS:-$seconds}
   echo "Fuzzing $name for ${seconds}s"
   # Standard output is closed: the reader reports every problem it reads there.
   if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 \

@@ -31,10 +31,6 @@ constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE 
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-// STAND-IN: the real look-up reads the mate length of the position from the precalculated
-// data (plies, 0 no mate, -1 no data); this answers "no data".
-int GlobalRegisterMateLengthStandIn(TGlobalRegister*, const TChessboard&) { return -1; }
-
 // STAND-IN: the real test finds the position in the problem's map of analysed positions of the
 // best-defence analysis; none is recorded yet, so a register answer is not used there.
 bool FindAnalysedPositionStandIn(const TChessProblem&, const TChessboard&) { return false; }
@@ -61,6 +57,12 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
     TGlobalRegister* reg = container->GetRegisterForSearch(*node);
     if (!reg)
         return -1;
+    // The use is given back on every way out, a throwing read included.
+    struct TRelease {
+        TGlobalRegisterContainer* m_pContainer;
+        TGlobalRegister* m_pRegister;
+        ~TRelease() { m_pContainer->ReleaseRegister(m_pRegister, false); }
+    } release{container, reg};
     bool bLookUp = c.m_cQuickerMateNesting == 0 || !reg->IsPacked() || R - c.m_shQuickerMateRootPlies <= 13;
     if (!bLookUp && c.m_shQuickerMateAdditionalMoves >= 5) {
         const uint8_t* n = node->m_cFigureCounts;
@@ -78,7 +80,8 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
     }
     int8_t result = -1;
     if (bLookUp) {
-        const int length = GlobalRegisterMateLengthStandIn(reg, *node);
+        // Plies to mate, 0 no mate, -1 no data.
+        const int length = static_cast<int16_t>(reg->IsMateByIndex(*node));
         if (length == 0) {
             result = RESULT_NO_MATE;
         } else if (length > p) {
@@ -93,7 +96,6 @@ int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_
             result = RESULT_MATE;
         }
     }
-    container->ReleaseRegister(reg, false);
     return result;
 }
 
@@ -194,6 +196,7 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
     }
 }
 
+template <bool bLogMoves>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 {
     TAnalysisContext& c = *node->m_pAnalysisContext;
@@ -227,11 +230,14 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate)
             bUse = FindAnalysedPositionStandIn(pr, *node);
         if (bUse) {
-            if (answer == 2) {
-                c.m_bQuickerMateAdditionalMovesUsed = 1;
-                return RESULT_MATE;
+            const int8_t result = answer == 2 ? RESULT_MATE : answer;
+            if constexpr (bLogMoves) {
+                c.m_nDoubtfulReason = answer != 0 ? -1 : 0;
+                node->LogResult(result);
             }
-            return answer;
+            if (answer == 2)
+                c.m_bQuickerMateAdditionalMovesUsed = 1;
+            return result;
         }
     }
 
@@ -247,7 +253,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 4. The edge heuristic first.
     if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && node->IsEdgeHeuristicFirstPromising()) {
-        const int8_t r = FindMateWithEdgeHeuristicFirst(node);
+        const int8_t r = FindMateWithEdgeHeuristicFirst<bLogMoves>(node);
         if (r > 0)
             return r;
     }
@@ -270,7 +276,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 6. One-colour play: mated whatever square a black bishop is added on?
     if ((oneColourMode == 1 || oneColourMode == 2) && node->m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 0 &&
-        !AreWhiteKnightsCloseToBlackKingStandIn(*node) && FindMateAgainstAddedBlackBishop(node))
+        !AreWhiteKnightsCloseToBlackKingStandIn(*node) && FindMateAgainstAddedBlackBishop<bLogMoves>(node))
         return RESULT_MATE;
 
     // 7. The candidate list.
@@ -420,7 +426,14 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (!child->MakeWhiteMove(made))
                 continue;
 
-            if (const TChessboard* earlier = FindRepeatedPosition(*child); earlier && IsRepetitionAccepted(*node, *child, *earlier)) {
+            const TChessboard* earlier = FindRepeatedPosition(*child);
+            if (earlier && !IsRepetitionAccepted(*node, *child, *earlier))
+                earlier = nullptr;
+            if constexpr (bLogMoves)
+                child->LogMove(&move, true);
+            if (earlier) {
+                if constexpr (bLogMoves)
+                    child->LogResult(RESULT_REPETITION);
                 repetition[p] = std::max(repetition[p], earlier->m_shPliesLeft);
                 ++repetitions;
                 continue;
@@ -429,6 +442,10 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (node->m_cPass == 1 && (child->m_nSpecialHeuristics & MOVE_TEST_BITS)) {
                 uint32_t cutBit = 0;
                 if (child->FailsHeuristicPreChecks(&cutBit)) {
+                    if constexpr (bLogMoves) {
+                        c.m_nDoubtfulReason = static_cast<int32_t>(cutBit);
+                        child->LogResult(RESULT_DOUBTFUL);
+                    }
                     ++doubt;
                     continue;
                 }
@@ -437,9 +454,9 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
             int8_t r;
             if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
-                r = FindMateDefenceWithEdgeHeuristicFirst(child);
+                r = FindMateDefenceWithEdgeHeuristicFirst<bLogMoves>(child);
             else
-                r = FindMateDefence(child);
+                r = FindMateDefence<bLogMoves>(child);
 
             // 11. The defence's result.
             if (r == RESULT_NO_MATE || r == -2)
@@ -457,6 +474,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 c.m_ZugzwangTriangleMateMove = move;
             if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
                 c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
+            if constexpr (bLogMoves)
+                child->LogResult(RESULT_MATE);
             if (MayStoreSearchResult(*node)) {
                 const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
                 StoreSearchResult(*node, n, TStoreKind::Mate);
@@ -478,20 +497,25 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (bMayStore)
                 StoreSearchResult(*node, p, kind);
         };
+        auto logged = [&](int8_t result) {
+            if constexpr (bLogMoves)
+                node->LogResult(result);
+            return result;
+        };
         if (pr.m_bSafeMode) {
             if (repetition[p] > p) {
                 repetition[p] = std::max(repetition[p], repetition[p - 1]);
-                return RESULT_REPETITION;
+                return logged(RESULT_REPETITION);
             }
             if (doubt == 0 && repetition[p] == 0) {
                 store(TStoreKind::NoMate);
-                return RESULT_NO_MATE;
+                return logged(RESULT_NO_MATE);
             }
             if (node->m_nSpecialHeuristics != 0)
                 store(TStoreKind::Doubtful);
             else if (doubt == 0)
                 store(TStoreKind::NoMate);
-            return doubt != 0 || node->m_nSpecialHeuristics != 0 ? RESULT_DOUBTFUL : RESULT_NO_MATE;
+            return logged(doubt != 0 || node->m_nSpecialHeuristics != 0 ? RESULT_DOUBTFUL : RESULT_NO_MATE);
         }
         int8_t result;
         if (repetitions != 0) {
@@ -510,6 +534,9 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             count = evaluatedCount;
             continue;
         }
-        return result;
+        return logged(result);
     }
 }
+
+template int8_t FindMate<false>(TChessboard*, bool);
+template int8_t FindMate<true>(TChessboard*, bool);

@@ -8,19 +8,27 @@
 #include <cstdint>
 #include <vector>
 
+// Each routine has a member that also writes the moves log (bLogMoves); it decides exactly as
+// the other and calls the logging members of the others.
+
 // White to move on a node of the context's position stack: does White force mate within the
 // node's plies left? RESULT_MATE, RESULT_NO_MATE, RESULT_DOUBTFUL or RESULT_REPETITION.
+template <bool bLogMoves = false>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
 // Black to move after a White move: is every reply mated? As FindMate, with 0 for a stalemate,
 // a refuted line or a stop.
+template <bool bLogMoves = false>
 int8_t FindMateDefence(TChessboard* board);
 // The defence step run first under the edge heuristic, then as it is when that gave no mate.
+template <bool bLogMoves = false>
 int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board);
 
 // FindMate run once under the edge heuristic; its positive result, else 0.
+template <bool bLogMoves = false>
 int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node);
 // One-colour play: is the node mated whatever square of the other colour a black bishop is
 // added on? The node is left as it was.
+template <bool bLogMoves = false>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node);
 
 // The register guard: may this position be looked up in or stored into the temporary

@@ -127,6 +127,7 @@ bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint
 
 } // namespace
 
+template <bool bLogMoves>
 int8_t FindMateDefence(TChessboard* board)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
@@ -168,7 +169,7 @@ int8_t FindMateDefence(TChessboard* board)
 
     if (p >= 4) {
         // 4. The reply filter.
-        const int32_t filtered = FilterDefences<false, false, false>(board, count, list);
+        const int32_t filtered = FilterDefences<false, bLogMoves, false>(board, count, list);
         if (filtered < 0) {
             const TEngineStateView v = TEngineStateView::Read(pr);
             if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&
@@ -181,7 +182,10 @@ int8_t FindMateDefence(TChessboard* board)
                 }
                 return RESULT_DOUBTFUL;
             }
-            return filtered == -2 ? RESULT_NO_MATE : RESULT_DOUBTFUL;
+            const int8_t result = filtered == -2 ? RESULT_NO_MATE : RESULT_DOUBTFUL;
+            if constexpr (bLogMoves)
+                board->LogResult(result);
+            return result;
         }
         count = filtered;
 
@@ -214,6 +218,8 @@ int8_t FindMateDefence(TChessboard* board)
                 continue;
             bAnyLegal = true;
             RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
+            if constexpr (bLogMoves)
+                copy->LogMove(&reply, made > 0);
             if (made < 0)
                 return RESULT_NO_MATE;
 
@@ -233,14 +239,20 @@ int8_t FindMateDefence(TChessboard* board)
                 if (copy->m_shPliesAtRoot > 9 && PassesRegisterGuard(*copy) && (mode == 0 || mode == 3)) {
                     const int8_t answer = static_cast<int8_t>(
                         pr.m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
-                    if (answer == 0)
-                        return RESULT_NO_MATE;
-                    if (answer == -1 && board->m_cPass <= 1)
-                        return RESULT_DOUBTFUL;
+                    if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
+                        if constexpr (bLogMoves) {
+                            c.m_nDoubtfulReason = answer;
+                            copy->LogResult(answer);
+                        }
+                        return answer;
+                    }
                     // STAND-IN: the best-defence analysis trusts a register mate only for a
                     // position it recorded; the record is not kept yet, so it trusts none.
-                    if (answer == 1 && !(pr.m_bBlackDefenceRunning && c.m_cQuickerMateNesting == 0))
+                    if (answer == 1 && !(pr.m_bBlackDefenceRunning && c.m_cQuickerMateNesting == 0)) {
                         bSettledByRegister = true;
+                        if constexpr (bLogMoves)
+                            copy->LogText("Mate found (pos.in temp.reg.)");
+                    }
                 }
                 // 10. The global register, else a quicker mate.
                 if (!bSettledByRegister && !(copy->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && mode == 0) {
@@ -251,6 +263,10 @@ int8_t FindMateDefence(TChessboard* board)
                         g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
                     else
                         bMated = LookForQuickerMateBounded(copy);
+                    if constexpr (bLogMoves) {
+                        if (bMated && c.m_bQuickerMateAdditionalMovesUsed)
+                            copy->LogText("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
+                    }
                 }
             }
             if (bSettledByRegister)
@@ -263,19 +279,20 @@ int8_t FindMateDefence(TChessboard* board)
                     const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
                     copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
                     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
-                    r = FindMate(copy, true);
+                    r = FindMate<bLogMoves>(copy, true);
                     copy->m_nSpecialHeuristics = bits;
                     copy->m_nHeuristicParams = key;
                     if (r <= 0)
-                        r = FindMate(copy, true);
+                        r = FindMate<bLogMoves>(copy, true);
                 } else {
-                    r = FindMate(copy, true);
+                    r = FindMate<bLogMoves>(copy, true);
                 }
                 // 8.7 Its result.
-                if (r == RESULT_NO_MATE)
-                    return RESULT_NO_MATE;
-                if (r == RESULT_DOUBTFUL || r == -2)
+                if (r == RESULT_NO_MATE || r == RESULT_DOUBTFUL || r == -2) {
+                    if constexpr (bLogMoves)
+                        copy->LogResult(r);
                     return r;
+                }
                 if (r <= RESULT_REPETITION) {
                     const uint16_t start = repetition[p - 1];
                     if (start > p) {
@@ -318,6 +335,7 @@ int8_t FindMateDefence(TChessboard* board)
     return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
 }
 
+template <bool bLogMoves>
 int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
@@ -327,11 +345,16 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
     board->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
     c.m_bDontLetBlackKingMove = 1;
     board->m_nHeuristicParams = board->ComputeHeuristicParams();
-    int8_t r = FindMateDefence(board);
+    int8_t r = FindMateDefence<bLogMoves>(board);
     board->m_nSpecialHeuristics = savedBits;
     board->m_nHeuristicParams = savedKey;
     c.m_bDontLetBlackKingMove = savedStrict;
     if (r <= 0)
-        r = FindMateDefence(board);
+        r = FindMateDefence<bLogMoves>(board);
     return r;
 }
+
+template int8_t FindMateDefence<false>(TChessboard*);
+template int8_t FindMateDefence<true>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<false>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<true>(TChessboard*);

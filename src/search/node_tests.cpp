@@ -14,14 +14,6 @@
 
 namespace {
 
-// The flag that the heuristic doubt test sets on the Black replies it examined.
-constexpr uint8_t HEURISTIC_CHECK_FLAG = 0x80;
-constexpr uint16_t NODE_FLAG_ALLOWANCE = 0x2;
-constexpr uint16_t NODE_FLAG_EXTRA_ALLOWANCE = 0x400;
-constexpr uint16_t STATE_EDGE_DISTANCE_BITS = 0x18;
-constexpr uint16_t STATE_PROMOTED_COUNT_BITS = 0x3;
-constexpr uint16_t STATE_WHITE_FIGURE_TAKEN = 0x2000;
-
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 bool IsEdgeField(int f) { return FileOf(f) == 0 || FileOf(f) == 7 || RankOf(f) == 0 || RankOf(f) == 7; }
 
@@ -135,6 +127,7 @@ bool TChessboard::IsEdgeHeuristicFirstPromisingAfterWhiteMove() const
     return probe.IsEdgeHeuristicFirstPromising();
 }
 
+template <bool bLogMoves>
 int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
 {
     TAnalysisContext& c = *node->m_pAnalysisContext;
@@ -149,7 +142,7 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
         node->m_nSpecialHeuristics |= SH_AREKINGSNEAR;
     c.m_bDontLetBlackKingMove = 1;
     node->m_nHeuristicParams = node->ComputeHeuristicParams();
-    const int8_t r = FindMate(node, true);
+    const int8_t r = FindMate<bLogMoves>(node, true);
     --c.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics = savedBits;
     node->m_nHeuristicParams = savedKey;
@@ -157,6 +150,7 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
     return r > 0 ? r : 0;
 }
 
+template <bool bLogMoves>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node)
 {
     const uint8_t mode = node->m_cCaptures & 3;
@@ -182,7 +176,7 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
         node->m_cFields[f] = BLACK_BISHOP;
         ++node->m_cFigureCounts[COUNT_BLACK_BISHOPS];
         const bool bMated = (p >= 3 && !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && LookForQuickerMateBounded(node)) ||
-                            FindMate(node, true) > 0;
+                            FindMate<bLogMoves>(node, true) > 0;
         if (!bMated) {
             restore(copy);
             return false;
@@ -191,6 +185,11 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
     restore(copy);
     return true;
 }
+
+template int8_t FindMateWithEdgeHeuristicFirst<false>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<true>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<false>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<true>(TChessboard*);
 
 uint8_t TChessboard::PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const
 {

@@ -387,7 +387,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                         goto afterMove;
                     }
                 }
-                state = FindMateDefence(child);
+                state = FindMateDefence<bLogMoves>(child);
                 if constexpr (bLogMoves)
                     child->LogResult(state);
                 if (state < 0)

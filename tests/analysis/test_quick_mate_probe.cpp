@@ -1,14 +1,11 @@
+#include "common/kqk_register.h"
 #include "common/search_boards.h"
-#include "global_register/kqk_table.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "solving/program_options.h"
 #include "temporary_register/register_test_util.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 namespace {
 
@@ -17,39 +14,9 @@ constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
 // The king-and-queen data loaded into memory, published for the probe.
 class ProbeTest : public ::testing::Test {
 protected:
-    TGlobalRegisterContainer m_Container;
-    TGlobalRegister* m_pRegister = nullptr;
-    std::string m_sDir;
-    TProgramOptions m_SavedOptions = g_ProgramOptions;
-    uint64_t m_nSavedQuota = g_nPrecalcQuota.load();
+    kqk::TLoadedRegister m_Data;
 
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/velmora_probe_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_sDir = pattern;
-        std::filesystem::create_directory(m_sDir + "/Precalc");
-        const auto& data = kqk::DataFile();
-        ASSERT_TRUE(kqk::WriteFile(m_sDir + "/Precalc/Q.precalc", data.data(), data.size()));
-        SetStartupDirectory(m_sDir);
-        g_ProgramOptions.GlobalRegisterForceDiskAccess = false;
-        g_nPrecalcQuota = uint64_t{1} << 30;
-        g_pGlobalRegisterContainer = &m_Container;
-        auto board = MakeBoard("Kc3 Qd4 ka8");
-        m_pRegister = m_Container.GetRegister(*board);
-        ASSERT_NE(m_pRegister, nullptr);
-        m_Container.ReleaseRegister(m_pRegister);
-    }
-
-    void TearDown() override
-    {
-        m_Container.Unload(false);
-        g_pGlobalRegisterContainer = nullptr;
-        g_ProgramOptions = m_SavedOptions;
-        g_nPrecalcQuota = m_nSavedQuota;
-        std::error_code error;
-        std::filesystem::remove_all(m_sDir, error);
-    }
+    void SetUp() override { m_Data.Load(); }
 };
 
 // White to move mates within `plies` by the probe's rule: some White move leaves Black mated,

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "common/board_setup.h"
+#include "common/kqk_table.h"
 #include "global_register/global_register.h"
-#include "kqk_table.h"
 #include "platform/window_services.h"
 #include "solving/program_options.h"
 

@@ -3,7 +3,9 @@
 #include "search/processor_count.h"
 
 #include <gtest/gtest.h>
+#include <lz4.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -372,6 +374,58 @@ TEST(LZ4Codec, DecodesBlocksOfTheStandardLZ4Tool)
         TBytes output;
         ASSERT_TRUE(Decompress(block, output));
         EXPECT_EQ(output, source);
+    }
+}
+
+TEST(LZ4Codec, PlainBlocksInteroperateWithTheSystemLiblz4)
+{
+    // The standard decoder wants the last 12 bytes of a block as literals (and the last 5 at
+    // least). Each input here ends in 12 byte values found nowhere before them, so no match can
+    // reach into them and our block ends that way.
+    for (const TBytes& body : VariedInputs()) {
+        TBytes input(body.size());
+        std::transform(body.begin(), body.end(), input.begin(), [](unsigned char b) { return b % 244; });
+        for (unsigned char tail = 244; tail != 0; ++tail)
+            input.push_back(tail);
+        SCOPED_TRACE(testing::Message() << "size " << input.size());
+        const TBytes block = Compress(input, false);
+        ASSERT_GE(ParseSequences(block).back().nLiterals, 12u);
+        TBytes output(input.size() + 1, 0xAA);
+        const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data() + LZ4_BLOCK_HEADER_SIZE),
+                                                reinterpret_cast<char*>(output.data()),
+                                                static_cast<int>(block.size() - LZ4_BLOCK_HEADER_SIZE),
+                                                static_cast<int>(input.size()));
+        ASSERT_EQ(decoded, static_cast<int>(input.size()));
+        output.pop_back();
+        EXPECT_EQ(output, input);
+    }
+    // The empty block's lone token is an empty block to liblz4 too.
+    const TBytes empty = Compress({}, false);
+    char none = 0;
+    EXPECT_EQ(LZ4_decompress_safe(reinterpret_cast<const char*>(empty.data() + LZ4_BLOCK_HEADER_SIZE), &none, 1, 0), 0);
+
+    // The other way: liblz4's blocks, offset-1 runs and all, under our header decode with ours.
+    std::vector<TBytes> inputs = VariedInputs();
+    inputs.push_back(Slices(300000, 11));
+    for (const TBytes& input : inputs) {
+        SCOPED_TRACE(testing::Message() << "size " << input.size());
+        for (int acceleration : {1, 8}) {
+            TBytes block(LZ4_BLOCK_HEADER_SIZE + static_cast<size_t>(LZ4_compressBound(static_cast<int>(input.size()))));
+            const int length = LZ4_compress_fast(reinterpret_cast<const char*>(input.data()),
+                                                 reinterpret_cast<char*>(block.data() + LZ4_BLOCK_HEADER_SIZE),
+                                                 static_cast<int>(input.size()),
+                                                 static_cast<int>(block.size() - LZ4_BLOCK_HEADER_SIZE), acceleration);
+            ASSERT_GT(length, 0);
+            block.resize(LZ4_BLOCK_HEADER_SIZE + static_cast<size_t>(length));
+            const uint32_t decodedSize = static_cast<uint32_t>(input.size()), blockSize = static_cast<uint32_t>(block.size());
+            std::memcpy(block.data(), "LZ4 ", 4);
+            std::memcpy(block.data() + 4, &decodedSize, 4);
+            std::memcpy(block.data() + 8, &blockSize, 4);
+            std::memset(block.data() + 12, 0, 4);
+            TBytes output;
+            ASSERT_TRUE(Decompress(block, output)) << acceleration;
+            EXPECT_EQ(output, input) << acceleration;
+        }
     }
 }
 

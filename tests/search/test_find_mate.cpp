@@ -1,3 +1,4 @@
+#include "common/kqk_register.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
@@ -6,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <vector>
 
@@ -141,6 +144,15 @@ TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
     copy.m_LastMove = TMove{Field("d6"), Field("d5"), 0, 0};
     EXPECT_TRUE(PassesRegisterGuard(copy));
     EXPECT_EQ(FindMate(&copy, true), RESULT_NO_MATE);
+
+    // Nor is the double step's own result stored, where the quiet move would find it (at 5
+    // plies: no mate in 3 plies is kept).
+    reg.Clear(1, true); // the main table, keeping its buckets
+    doubleStep->m_shPliesLeft = copy.m_shPliesLeft = 5;
+    FindMate(doubleStep, true);
+    EXPECT_EQ(reg.IsMate(5, copy, 0, 0), TEMPREG_NO_ENTRY);
+    FindMate(&copy, true);
+    EXPECT_NE(reg.IsMate(5, copy, 0, 0), TEMPREG_NO_ENTRY);
 
     // King and rook on their castling fields, but the king has moved: no castling right, which
     // the fields do not show. Nothing is stored for such a node.
@@ -319,4 +331,226 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 0); // 19 - 5 is not above 14
     g_pProgressCallback = nullptr;
     EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
+}
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
+
+// The king-and-queen data in the global register, and the root set up from a state of the
+// retrograde table with White to move.
+struct FindMateRegisterTest : FindMateTest {
+    kqk::TLoadedRegister m_Data;
+
+    void SetUpState(int s, uint16_t pliesLeft, uint16_t pliesAtRoot, bool bRegisterFlag = true)
+    {
+        SetUpFen("k7/8/1K6/8/8/8/8/7Q w - - 0 1", pliesAtRoot);
+        ASSERT_TRUE(kqk::SetUp(root, s));
+        root.m_shPliesLeft = pliesLeft;
+        root.m_shNodeFlags = bRegisterFlag ? NODE_FLAG_GLOBAL_REGISTER : 0;
+    }
+
+    // The data with the entries of the given states replaced.
+    static std::vector<uint8_t> DataWith(std::initializer_list<std::pair<int, uint8_t>> entries)
+    {
+        std::vector<uint8_t> data = kqk::DataFile();
+        TGlobalRegister reg(2);
+        TChessboard board(false);
+        for (const auto& [s, value] : entries) {
+            kqk::SetUp(board, s);
+            data[reg.GetIndexWithoutPawns(board)] = value;
+        }
+        return data;
+    }
+
+    // The first legal state with this many moves to mate (White to move).
+    static int StateWithMateIn(int moves)
+    {
+        for (int s : kqk::LegalStates())
+            if (kqk::Table().m_Dtm[s] == moves)
+                return s;
+        return -1;
+    }
+};
+
+} // namespace
+
+TEST_F(FindMateRegisterTest, GlobalRegisterDecidesByTheMateLength)
+{
+    m_Data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& states = kqk::LegalStates();
+    int mates = 0, tried = 0;
+    for (size_t i = 0; i < states.size(); i += 1009) {
+        const int s = states[i];
+        const int plies = kqk::Table().Plies(s);
+        for (uint16_t p : {1, 3, 5, 7}) {
+            // The data answer before the node is counted: mate exactly when it fits the plies.
+            SetUpState(s, p, 11);
+            const uint64_t before = problem.m_nNodeCount;
+            ASSERT_EQ(FindMate(&root, true), plies <= p ? RESULT_MATE : RESULT_NO_MATE) << s << " plies " << p;
+            EXPECT_EQ(problem.m_nNodeCount, before);
+            mates += plies <= p;
+            ++tried;
+        }
+        // Without the node flag the search finds the same answer itself.
+        SetUpState(s, 3, 11, false);
+        ASSERT_EQ(FindMate(&root, true), plies <= 3 ? RESULT_MATE : RESULT_NO_MATE) << s;
+    }
+    EXPECT_GT(mates, tried / 20);
+    EXPECT_LT(mates, tried);
+    EXPECT_EQ(m_Data.UseCount(), 0); // every look-up gave its use back
+}
+
+TEST_F(FindMateRegisterTest, LengthZeroIsNoMateAndNoDataFallsThrough)
+{
+    const int mateIn1 = StateWithMateIn(1), mateIn3 = StateWithMateIn(3);
+    ASSERT_GE(mateIn1, 0);
+    ASSERT_GE(mateIn3, 0);
+    m_Data.Load(DataWith({{mateIn1, 0}, {mateIn3, 0xFF}}));
+    ASSERT_FALSE(HasFatalFailure());
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+
+    // Length 0: no mate, although the search and the temporary register know one.
+    SetUpState(mateIn1, 3, 11, false);
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+    EXPECT_EQ(reg.IsMate(3, root, 0, 0), 1);
+    SetUpState(mateIn1, 3, 11);
+    EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
+
+    // No data: the temporary register answers next (a doubtful entry of the first pass) ...
+    SetUpState(mateIn3, 5, 11);
+    reg.InsertIntoSubregister(5, root, 0, 0);
+    EXPECT_EQ(FindMate(&root, true), RESULT_DOUBTFUL);
+    // ... and then the search, whose defence steps leave the positions with data to FindMate,
+    // which takes their lengths from the register before it counts a node.
+    reg.Clear(0, true);
+    SetUpState(mateIn3, 5, 11);
+    const uint64_t before = problem.m_nNodeCount;
+    EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
+    EXPECT_EQ(problem.m_nNodeCount, before);
+    SetUpState(mateIn3, 3, 11);
+    EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
+    EXPECT_EQ(m_Data.UseCount(), 0);
+}
+
+TEST_F(FindMateRegisterTest, QuickerMateProbeTakesLongerMatesWithinItsAdditionalMoves)
+{
+    m_Data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    // A probe at 3 plies with 2 additional moves: a mate in 4 (3 + 4 plies) counts and is
+    // marked as using them, a mate in 5 (3 + 6 plies) does not.
+    for (const auto& [moves, expected] : {std::pair{4, RESULT_MATE}, std::pair{5, RESULT_NO_MATE}}) {
+        const int s = StateWithMateIn(moves);
+        ASSERT_GE(s, 0);
+        SetUpState(s, 3, 11);
+        context.m_cQuickerMateNesting = 1;
+        context.m_shQuickerMateRootPlies = 11;
+        context.m_shQuickerMateAdditionalMoves = 2;
+        context.m_bQuickerMateAdditionalMovesUsed = 0;
+        EXPECT_EQ(FindMate(&root, true), expected) << moves;
+        EXPECT_EQ(context.m_bQuickerMateAdditionalMovesUsed, expected == RESULT_MATE ? 1 : 0) << moves;
+        context.m_cQuickerMateNesting = 0;
+        context.m_shQuickerMateAdditionalMoves = 0;
+    }
+}
+
+namespace {
+
+std::vector<std::string> ReadLines(const std::string& name)
+{
+    std::ifstream in(name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+struct FindMateLogTest : FindMateTest {
+    const std::string m_sLog = "./MovesLogger_problem9902_thread0.log";
+
+    FindMateLogTest()
+    {
+        problem.m_nNumber = 9902;
+        std::remove(m_sLog.c_str());
+    }
+    ~FindMateLogTest() override { std::remove(m_sLog.c_str()); }
+
+    void EnableLog()
+    {
+        context.m_pOwnerBoard = &root;
+        context.m_bMovesLogEnabled = 1;
+    }
+    void CloseLog()
+    {
+        if (context.m_pMovesLog)
+            std::fclose(context.m_pMovesLog);
+        context.m_pMovesLog = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(FindMateLogTest, LoggingMemberDecidesAsTheOther)
+{
+    // Mates in 3 bring in the reply filter's logging copy.
+    int searched = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves > 3)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        SetUpFen(line.m_sFen, plies);
+        uint64_t before = problem.m_nNodeCount;
+        const int8_t plain = FindMate(&root, true);
+        const uint64_t plainNodes = problem.m_nNodeCount - before;
+        EnableLog();
+        before = problem.m_nNodeCount;
+        EXPECT_EQ(FindMate<true>(&root, true), plain) << line.m_sFen;
+        EXPECT_EQ(problem.m_nNodeCount - before, plainNodes) << line.m_sFen;
+        ++searched;
+    }
+    EXPECT_GE(searched, 10);
+    CloseLog();
+    EXPECT_GT(ReadLines(m_sLog).size(), 100u);
+}
+
+TEST_F(FindMateLogTest, LinesOfAMateInTwo)
+{
+    // The pawn's moves come first, and they do not mate.
+    SetUpFen("7R/8/8/8/8/1K6/7P/k7 w - - 0 1", 3);
+    EnableLog();
+    ASSERT_EQ(FindMate<true>(&root, true), RESULT_MATE);
+    CloseLog();
+    const std::vector<std::string> lines = ReadLines(m_sLog);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], std::string(52, '-'));
+    // The tree: White's tries at the first ply, with the first pass and heuristics; Black's
+    // replies below them; a reply that escapes closes its try with "no mate".
+    size_t key = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const std::string& l = lines[i];
+        if (l.rfind("\t1.", 0) == 0 && l != "\t1.mate") {
+            EXPECT_NE(l.find(" Pass 1a Heur=0 HeurParams=0"), std::string::npos) << l;
+            key = i;
+        } else {
+            EXPECT_TRUE(l.rfind("\t\t1 ... K", 0) == 0 || l == "\t\t1 ...no mate" || l == "\t1.mate") << l;
+        }
+    }
+    // The search ends with the first try that mates: only mated replies follow it, then the
+    // verdict of the node's move.
+    ASSERT_GT(key, 0u);
+    EXPECT_GE(std::count(lines.begin(), lines.end(), "\t\t1 ...no mate"), 2);
+    EXPECT_EQ(lines.back(), "\t1.mate");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "\t1.mate"), 1);
+    for (size_t i = key + 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("\t\t1 ... K", 0), 0u) << lines[i];
+    EXPECT_GT(lines.size() - key, 2u);
+    // That try is a key: every reply is mated next move.
+    const std::string& keyLine = lines[key];
+    const size_t dash = keyLine.find('-');
+    ASSERT_NE(dash, std::string::npos);
+    const std::string move = keyLine.substr(dash - 2, 2) + keyLine.substr(dash + 1, 2);
+    TChessboard* child = White(root, move.c_str());
+    ASSERT_NE(child, nullptr) << keyLine;
+    EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << keyLine;
 }
