@@ -37,24 +37,7 @@ uint8_t ListFiguresMovingToField(const TChessboard& board, int file, int rank, u
             if (fields[target + row.m_cOffsets[i]] == (colour | FIGURE_KNIGHT))
                 add(target + row.m_cOffsets[i]);
     }
-    auto scanRay = [&](int d, uint8_t mask) {
-        const int step = DIRECTION_OFFSET[d];
-        int s = target;
-        for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
-            s += step;
-            if (const uint8_t code = fields[s]) {
-                if ((code & mask) == mask)
-                    add(s);
-                return;
-            }
-        }
-    };
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side])
-        for (TDirection d : {DIR_UP_RIGHT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_DOWN_LEFT})
-            scanRay(d, colour | FIGURE_BISHOP);
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side])
-        for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-            scanRay(d, colour | FIGURE_ROOK);
+    ForEachFirstSliderOnRays(fields, counts, side, colour, target, add);
     return count;
 }
 

@@ -162,24 +162,7 @@ int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_
         }
     }
     const int target = file + 8 * rank;
-    auto scanRay = [&](int d, uint8_t mask) {
-        const int step = DIRECTION_OFFSET[d];
-        int s = target;
-        for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
-            s += step;
-            if (const uint8_t code = fields[s]) {
-                if ((code & mask) == mask)
-                    add(s);
-                return;
-            }
-        }
-    };
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side])
-        for (TDirection d : {DIR_UP_RIGHT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_DOWN_LEFT})
-            scanRay(d, colour | FIGURE_BISHOP);
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side])
-        for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-            scanRay(d, colour | FIGURE_ROOK);
+    ForEachFirstSliderOnRays(fields, counts, side, colour, target, add);
     if (pairCount)
         *pairCount = index;
     return static_cast<int8_t>(result);

@@ -102,3 +102,30 @@ constexpr int DirectionBetween(int from, int to)
         return -1;
     return DirectionOfSteps((df > 0) - (df < 0), (dr > 0) - (dr < 0));
 }
+
+// Calls add(field) for the first figure of each ray from target when it is a slider of the given
+// colour that moves along that ray: diagonals up-right, down-right, up-left, down-left, then
+// lines down, up, left, right. The counts spare the walks when the side has no such slider.
+template <class TAdd>
+inline void ForEachFirstSliderOnRays(const uint8_t* fields, const uint8_t* counts, int side, uint8_t colour,
+                                     int target, TAdd&& add)
+{
+    auto scanRay = [&](int d, uint8_t mask) {
+        const int step = DIRECTION_OFFSET[d];
+        int s = target;
+        for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
+            s += step;
+            if (const uint8_t code = fields[s]) {
+                if ((code & mask) == mask)
+                    add(s);
+                return;
+            }
+        }
+    };
+    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side])
+        for (TDirection d : {DIR_UP_RIGHT, DIR_DOWN_RIGHT, DIR_UP_LEFT, DIR_DOWN_LEFT})
+            scanRay(d, colour | FIGURE_BISHOP);
+    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side])
+        for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
+            scanRay(d, colour | FIGURE_ROOK);
+}
