@@ -1,5 +1,6 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "problem_file_util.h"
 
 #include <gtest/gtest.h>
 
@@ -12,27 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "velmora-collection-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("no temporary folder");
-        m_Path = pattern;
-    }
-    ~TempFolder() { fs::remove_all(m_Path); }
-    std::string operator/(const std::string& name) const { return (m_Path / name).string(); }
-    const fs::path& Path() const { return m_Path; }
-
-private:
-    fs::path m_Path;
-};
-
-void Write(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
+using problem_file_test::TempFolder;
+using problem_file_test::WriteFile;
 
 // A last-write time well apart from the one the file has, so that coarse clocks do not hide it.
 void Touch(const std::string& path, int secondsLater)
@@ -73,7 +55,7 @@ TEST(ProblemCollection, ReportsOnlyChangesOfTheOpenFile)
 {
     TempFolder folder;
     const std::string file = folder / "problems.cp";
-    Write(file, "UTF-8\n");
+    WriteFile(file, "UTF-8\n");
     TChessProblemCollection collection;
     collection.SetFilePath(Wide(file));
     ASSERT_NE(collection.m_hChangeNotification, INVALID_CHANGE_NOTIFICATION);
@@ -82,12 +64,12 @@ TEST(ProblemCollection, ReportsOnlyChangesOfTheOpenFile)
     EXPECT_FALSE(collection.PollFileChange());
 
     // Another file of the folder fires the watch but is no change of ours.
-    Write(folder / "other.cp", "x");
+    WriteFile(folder / "other.cp", "x");
     EXPECT_TRUE(IsChangeNotificationSignalled(collection.m_hChangeNotification));
     EXPECT_FALSE(collection.PollFileChange());
     EXPECT_FALSE(IsChangeNotificationSignalled(collection.m_hChangeNotification)) << "re-armed";
 
-    Write(file, "UTF-8\n\n");
+    WriteFile(file, "UTF-8\n\n");
     Touch(file, 5);
     EXPECT_TRUE(collection.PollFileChange());
     EXPECT_EQ(collection.m_nLastWriteTime, GetFileLastWriteTime(Wide(file)));
@@ -109,7 +91,7 @@ TEST(ProblemCollection, MoveTakesOverTheWatchAndTheRecords)
 {
     TempFolder folder;
     const std::string file = folder / "problems.cp";
-    Write(file, "UTF-8\n");
+    WriteFile(file, "UTF-8\n");
     TChessProblemCollection target;
     {
         TChessProblemCollection source;
