@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
 // Room for every pseudo-legal move of a position and one figure's moves beyond.
 constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
 
@@ -121,7 +120,7 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
         return;
     if (!PassesRegisterGuard(*this))
         return;
-    const uint8_t oneColourMode = m_cCaptures & 3;
+    const uint8_t oneColourMode = m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     if (oneColourMode != 0 && oneColourMode != 3)
         return;
 
@@ -170,7 +169,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
                 return bMate ? 1 : 0;
             }
         }
-        const uint8_t oneColourMode = m_cCaptures & 3;
+        const uint8_t oneColourMode = m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
         if (problem && m_shPliesAtRoot >= 10 &&
             (m_shPliesLeft >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
             PassesRegisterGuard(*this) && (oneColourMode == 0 || oneColourMode == 3)) {
@@ -183,7 +182,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
 
     // Mate in one first: always at the last ply, and where the kings stand in opposition
     // with the black king on the edge.
-    const bool bOpposition = ((m_shState >> 3) & 3) == 0 &&
+    const bool bOpposition = (m_shState & STATE_EDGE_DISTANCE) == 0 &&
                              ((m_cWhiteKingFile == m_cBlackKingFile && std::abs(m_cWhiteKingRank - m_cBlackKingRank) == 2) ||
                               (m_cWhiteKingRank == m_cBlackKingRank && std::abs(m_cWhiteKingFile - m_cBlackKingFile) == 2));
     if ((plies == 1 || bOpposition) && HasWhiteMateInOne())

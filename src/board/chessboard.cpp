@@ -10,7 +10,7 @@ TChessboard::TChessboard() noexcept
 TChessboard::TChessboard(bool bNewAnalysisContext) : TChessboard()
 {
     m_cWhiteKingFile = m_cWhiteKingRank = m_cBlackKingFile = m_cBlackKingRank = -1;
-    m_shState = 4;
+    m_shState = STATE_NO_WHITE_MOVE_YET;
     m_cPass = 1;
     std::memset(m_cBlockedFigures, 0xFF, sizeof(m_cBlockedFigures));
     if (bNewAnalysisContext) {

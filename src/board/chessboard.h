@@ -11,6 +11,50 @@
 class TAnalysisContext;
 class TChessProblem;
 
+// Bits of TChessboard::m_shNodeFlags. The heuristic selection writes the whole word on the root
+// of a pass and boards made from it inherit it; the make-move routines and the search keep the
+// single bits named here.
+constexpr uint16_t NODE_FLAG_WEAK_ROOT_MOVES = 0x1;         // selection: a low-scoring root move group, or Black's material dominates
+constexpr uint16_t NODE_FLAG_MATERIAL_JUDGED = 0x2;         // selection by material judged the position; candidate evaluation: no White promotion left to watch
+constexpr uint16_t NODE_FLAG_FIGURE_LIST_RULE = 0x4;        // selection by material: one of its figure-list rules applied
+constexpr uint16_t NODE_FLAG_BLACK_NEAR_KING = 0x8;         // black figures stand around the black king (kept by the make-move routines)
+constexpr uint16_t NODE_FLAG_OPPOSITE_BISHOPS = 0x10;       // selection: one bishop each, on fields of different colours
+constexpr uint16_t NODE_FLAG_MANY_FIGURES = 0x20;           // selection: 12 or more figures; lowers the split threshold, switches off mate-in-one shortcuts
+constexpr uint16_t NODE_FLAG_BLACK_PAWN_PAIR = 0x40;        // selection: two unopposed black pawns on neighbouring files
+constexpr uint16_t NODE_FLAG_LONE_WHITE_BISHOP = 0x80;      // selection: White's only man besides the king is one bishop
+constexpr uint16_t NODE_FLAG_SMALL_WHITE_MATERIAL = 0x100;  // selection: IsWhiteMaterialSmall
+constexpr uint16_t NODE_FLAG_ZUGZWANG_QUEEN_FIELD = 0x200;  // a zugzwang queen field was recorded on this node
+constexpr uint16_t NODE_FLAG_BARE_BLACK_KING = 0x400;       // Black has only its king (selection, and a White capture)
+constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;       // the material has precalculated data to probe (global-register probe)
+constexpr uint16_t NODE_FLAG_SEASNAKE_RUNNERS = 0x1000;     // sea-snake generator: the runner set of this line is valid
+constexpr uint16_t NODE_FLAG_SEASNAKE_TEMPO = 0x2000;       // sea-snake generator: White is making the tempo manoeuvre
+constexpr uint16_t NODE_FLAG_BLACK_FIGURES_STUCK = 0x4000;  // selection: no black figure can move, White has a heavy figure
+
+// Bits of TChessboard::m_shState, kept by the make-move routines and the search along a line.
+constexpr uint16_t STATE_BLACK_PROMOTIONS = 0x3;            // black promotions in the line, saturating at 3
+constexpr uint16_t STATE_NO_WHITE_MOVE_YET = 0x4;           // set on a new board; cleared by the first White move without the sort-indication flag
+constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;              // the black king's distance from the nearest edge, 0..3
+constexpr int STATE_EDGE_DISTANCE_SHIFT = 3;
+constexpr uint16_t STATE_DEFERRED_CHECK_DUE = 0x20;         // SH_SAVEQUEEN/ROOK: a deferred check with a due ply is pending
+constexpr uint16_t STATE_DEFERRED_CHECK = 0x40;             // SH_SAVEQUEEN/ROOK: a deferred check without a due ply is pending
+constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80;             // White promoted to a queen in the line
+constexpr uint16_t STATE_KING_LEFT_EDGE = 0x100;            // SH_KEEPKINGONTHEEDGE: the black king's flagged move left (or stayed off) the edge
+constexpr uint16_t STATE_MATERIAL_WATCHED = 0x400;          // the Black routine's material verdicts watch White's material
+constexpr uint16_t STATE_WRONG_BISHOP = 0x800;              // wrong bishop with rook pawns
+constexpr uint16_t STATE_SINGLE_QUEEN_REPLACED = 0x1000;    // SH_SINGLEQUEENMATE gave way to SH_DONTLOSEANYFIGURES
+constexpr uint16_t STATE_FIGURE_LOST = 0x2000;              // SH_DONTLOSEANYFIGURES: Black took a white figure above this node
+constexpr uint16_t STATE_KEY_FIELD = 0x4000;                // SH_KEYFIELD bookkeeping of the blocked figures
+constexpr uint16_t STATE_SEASNAKE_PENDULUM = 0x8000;        // the sea-snake pattern test: the black king makes its pendulum moves
+
+// Fields of TChessboard::m_cCaptures.
+constexpr uint8_t CAPTURES_ONE_COLOUR_MODE = 0x3;           // the SH_ONECOLORPLAYPOSSIBLE mode (ONE_COLOR_*), 0 = off
+constexpr uint8_t CAPTURES_BY_BLACK = 0xC;                  // white figures taken by Black recorded in the context, 0..3
+constexpr uint8_t CAPTURES_BY_BLACK_ONE = 0x4;
+constexpr int CAPTURES_BY_BLACK_SHIFT = 2;
+constexpr uint8_t CAPTURES_BY_WHITE = 0x30;                 // black figures taken by White recorded in the context, 0..3
+constexpr uint8_t CAPTURES_BY_WHITE_ONE = 0x10;
+constexpr int CAPTURES_BY_WHITE_SHIFT = 4;
+
 class TChessboard {
 public:
     // Field order is the record's layout; boards are copied as a whole.
@@ -24,9 +68,9 @@ public:
     uint16_t m_shPliesAtRoot;
     uint32_t m_nSpecialHeuristics;
     uint32_t m_nHeuristicParams;
-    uint16_t m_shNodeFlags;
-    uint16_t m_shState;
-    uint8_t m_cCaptures;
+    uint16_t m_shNodeFlags; // NODE_FLAG_* above
+    uint16_t m_shState;     // STATE_* above
+    uint8_t m_cCaptures;    // CAPTURES_* above
     uint8_t m_cPass;
     int8_t m_cWhiteKingFile;
     int8_t m_cWhiteKingRank;

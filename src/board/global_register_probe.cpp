@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
 
 // STAND-IN: the real test recognises the single-queen mate position type; false sends the
 // probe to the cheap look-up of already loaded data, which never loads anything.

@@ -76,7 +76,7 @@ uint32_t TChessboard::ComputeHeuristicParams() const
     if (h == 0)
         return 0;
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const uint32_t edgeMoveBit = Flag(m_shState & 0x100);
+    const uint32_t edgeMoveBit = Flag(m_shState & STATE_KING_LEFT_EDGE);
 
     const uint32_t a = (h & SH_DONTLETFIGUREUNBLOCK) ? BlockedFigureValue(*this, c) : 0;
     uint32_t k = a * 2 + Flag(c.m_bApplyDLFUDynamically);
@@ -84,19 +84,19 @@ uint32_t TChessboard::ComputeHeuristicParams() const
         k = k * 64 + Signed(c.m_cKeyWhiteFigureField);
 
     if (h & SH_KEEPKINGONTHEEDGE) {
-        const uint32_t bNoKingMove = Flag(c.m_bDontLetBlackKingMove) & (1 - Flag(m_shState & 0x8000));
+        const uint32_t bNoKingMove = Flag(c.m_bDontLetBlackKingMove) & (1 - Flag(m_shState & STATE_SEASNAKE_PENDULUM));
         k = k * 16 + 8 * bNoKingMove + 4 * Flag(c.m_bDontLetBlackKingMoveExceptions) + 2 * edgeMoveBit +
             Flag(c.m_bEdgeInclCorner);
     }
     if (h & SH_ONECOLORPLAYPOSSIBLE)
-        k = k * 4 + (m_cCaptures & 3);
+        k = k * 4 + (m_cCaptures & CAPTURES_ONE_COLOUR_MODE);
     if (h & SH_ZUGZWANGTRIANGLES)
         k = (k * 64 + Signed(c.m_cZugzwangTriangleFields[3])) * 64 + Signed(c.m_cZugzwangTriangleFields[4]);
     if (h & SH_KEEPKINGWITHINEXTEDGE)
         k = k * 16 + 8 * Flag(c.m_cRelaxEdgeOnCapturedFigures) + 4 * Flag(c.m_bEdgeInclCorner) +
             2 * Flag(c.m_bExtEdgeStrict) + edgeMoveBit;
     if (h & SH_SAVEQUEENROOK)
-        k = k * 4 + 2 * Flag(c.m_bSaveQueenRookOption) + Flag(m_shState & 0x20);
+        k = k * 4 + 2 * Flag(c.m_bSaveQueenRookOption) + Flag(m_shState & STATE_DEFERRED_CHECK_DUE);
     if (h & SH_DONTLOSEANYFIGURES)
         k = k * 4 + c.m_cDontLoseAnyFiguresPawns;
     if (h & SH_ASSERTBLACKKINGSURROUNDED)

@@ -11,17 +11,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_BLACK_NEAR_KING = 0x8;
-constexpr uint16_t NODE_FLAG_BARE_BLACK_KING = 0x400;
-constexpr uint16_t STATE_BLACK_PROMOTIONS = 0x3;
-constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;
-constexpr uint16_t STATE_SAVED_ROOK_TAKEN = 0x20;
-constexpr uint16_t STATE_SAVED_QUEEN_TAKEN = 0x40;
-constexpr uint16_t STATE_KING_LEFT_EDGE = 0x100;
-constexpr uint16_t STATE_MATERIAL_WATCHED = 0x400;
-constexpr uint16_t STATE_WRONG_BISHOP = 0x800;
-constexpr uint16_t STATE_SINGLE_QUEEN_REPLACED = 0x1000;
-constexpr uint16_t STATE_KEY_FIELD = 0x4000;
 
 int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]); }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
@@ -225,11 +214,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (captured) {
         const uint8_t capturedType = captured & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
         LowerCount(m_cFigureCounts[FigureCountIndex(captured)]);
-        const int slot = (m_cCaptures >> 2) & 3;
+        const int slot = (m_cCaptures & CAPTURES_BY_BLACK) >> CAPTURES_BY_BLACK_SHIFT;
         if (slot < 3) {
             context.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;
             context.m_cCaptureFields[CAPTURED_WHITE][slot] = bEnPassant ? static_cast<uint8_t>(to + 8) : to;
-            m_cCaptures = static_cast<uint8_t>(m_cCaptures + 4);
+            m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_BLACK_ONE);
         }
         if (capturedType != FIGURE_PAWN) {
             const uint8_t* n = m_cFigureCounts;
@@ -253,7 +242,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             if constexpr (!bVerification) {
                 if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) &&
                     (m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
-                    m_shState |= context.m_shSaveQueenMark == 0 ? STATE_SAVED_QUEEN_TAKEN : STATE_SAVED_ROOK_TAKEN;
+                    m_shState |= context.m_shSaveQueenMark == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
                     m_nHeuristicParams = ComputeHeuristicParams();
                 }
                 if (!(m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() != 0)
@@ -279,7 +268,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         m_cBlackKingFile = static_cast<int8_t>(FileOf(to));
         m_cBlackKingRank = static_cast<int8_t>(RankOf(to));
         const int distance = EdgeDistance(to);
-        m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (distance << 3));
+        m_shState = static_cast<uint16_t>((m_shState & ~STATE_EDGE_DISTANCE) | (distance << STATE_EDGE_DISTANCE_SHIFT));
         if constexpr (!bSkipLegality || bVerification)
             if (IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
                 return 0;

@@ -6,13 +6,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_MINOR_PROMOTION_WEIGHT = 0x8;
-constexpr uint16_t NODE_FLAG_BARE_BLACK_KING = 0x400;
-constexpr uint16_t STATE_PROMOTED_BLACK_COUNT = 0x3;
-constexpr uint16_t STATE_NO_WHITE_MOVE_YET = 0x4;
-constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80;
-constexpr uint16_t STATE_WRONG_BISHOP = 0x800;
-constexpr uint16_t STATE_KEY_FIELD = 0x4000;
 constexpr uint32_t EDGE_HEURISTICS = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
@@ -182,10 +175,10 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         return false;
 
     // 1. One-colour play.
-    switch (bVerification ? 0 : m_cCaptures & 3) {
+    switch (bVerification ? 0 : m_cCaptures & CAPTURES_ONE_COLOUR_MODE) {
     case ONE_COLOR_WHITE_FIELDS_ONLY:
     case ONE_COLOR_BLACK_FIELDS_ONLY:
-        if (FieldColour(to) != (m_cCaptures & 1))
+        if (FieldColour(to) != static_cast<int>((m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == ONE_COLOR_WHITE_FIELDS_ONLY))
             return false;
         if (moving == WHITE_PAWN && to == from + 16)
             return false;
@@ -232,9 +225,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             if (promotion == FIGURE_QUEEN)
                 m_shState |= STATE_QUEEN_PROMOTED;
             if (promotion & FIGURE_ROOK)
-                m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
-            else if ((m_shNodeFlags & NODE_FLAG_MINOR_PROMOTION_WEIGHT) && CountBlackFiguresAroundBlackKing() == 0)
-                m_shNodeFlags &= ~NODE_FLAG_MINOR_PROMOTION_WEIGHT;
+                m_shNodeFlags &= ~NODE_FLAG_BLACK_NEAR_KING;
+            else if ((m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() == 0)
+                m_shNodeFlags &= ~NODE_FLAG_BLACK_NEAR_KING;
         }
     } else {
         m_cFields[to] = moving;
@@ -333,15 +326,15 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         if (!(captured & FIGURE_BLACK) || countIndex < 0)
             return false;
         LowerCount(m_cFigureCounts[countIndex]);
-        const int slot = (m_cCaptures >> 4) & 3;
+        const int slot = (m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT;
         if (slot < 3) {
             context.m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
             context.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField;
-            m_cCaptures = static_cast<uint8_t>(m_cCaptures + 0x10);
+            m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
         }
     }
     if (captured && !bVerification) {
-        const uint16_t promoted = m_shState & STATE_PROMOTED_BLACK_COUNT;
+        const uint16_t promoted = m_shState & STATE_BLACK_PROMOTIONS;
         if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && IsPromotedBlackFigureStandIn(m_pPrevious, to))
             m_shState = static_cast<uint16_t>(m_shState - 1);
 
@@ -429,7 +422,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_KNIGHTS] <= 2) {
             const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
             if (blackFigures == 0) {
-                if (n[COUNT_WHITE_KNIGHTS] != 2 || (m_shState & 0x18) != 0 || m_cBlackKingCheck == -1 ||
+                if (n[COUNT_WHITE_KNIGHTS] != 2 || (m_shState & STATE_EDGE_DISTANCE) != 0 || m_cBlackKingCheck == -1 ||
                     HasBlackKingFlightFieldFromStandIn(*this, bkFile, bkRank))
                     return false;
             } else if (blackFigures == blackHeavy) {

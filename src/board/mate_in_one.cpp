@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_NO_MATE_SHORTCUTS = 0x20;
 
 // Every field strictly between a and b (on one line) is empty; `vacated` counts as empty.
 bool IsPathClear(const uint8_t* fields, int a, int b, int vacated = -1)
@@ -419,7 +418,7 @@ bool TChessboard::SearchWhiteMateInOne()
     bool bPawnsOnly = false;
     const uint8_t* n = m_cFigureCounts;
     const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (n[COUNT_WHITE_QUEENS] == 0 && !(m_shNodeFlags & NODE_FLAG_NO_MATE_SHORTCUTS) && m_bWhiteFigureListsValid &&
+    if (n[COUNT_WHITE_QUEENS] == 0 && !(m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && m_bWhiteFigureListsValid &&
         pieces <= 1 && m_cBlackKingFile != 0 && m_cBlackKingFile != 7 && m_cBlackKingRank != 0 && m_cBlackKingRank != 7) {
         bool bPawnOnSeventh = false;
         for (int s = 48; s < 56 && !bPawnOnSeventh; ++s)

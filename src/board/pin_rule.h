@@ -18,7 +18,7 @@ inline bool IsFigureHeldByPin(const TChessboard& board, int from, int to)
         return false;
     // A figure on an edge can only be pinned along that edge.
     if (file == 0 || file == 7 || rank == 0 || rank == 7) {
-        const bool kingOnEdge = bBlack ? ((board.m_shState >> 3) & 3) == 0
+        const bool kingOnEdge = bBlack ? (board.m_shState & STATE_EDGE_DISTANCE) == 0
                                        : (kingFile == 0 || kingFile == 7 || kingRank == 0 || kingRank == 7);
         if (!kingOnEdge)
             return false;

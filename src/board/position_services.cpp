@@ -123,7 +123,7 @@ bool TChessboard::IsBlackMoveKnownMate(const TMove& move) const
 int16_t TChessboard::LimitSchedulerLevels(int16_t levels) const
 {
     const int plies = m_shPliesAtRoot;
-    const int threshold = (m_shNodeFlags & 0x2) ? 17 : 15;
+    const int threshold = (m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) ? 17 : 15;
     if (plies > threshold)
         return static_cast<int16_t>(std::min<int>(levels, (plies - threshold) / 2));
     return levels < 0 ? levels : 0;

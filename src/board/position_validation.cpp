@@ -15,7 +15,7 @@ constexpr const char* BOTH_KINGS_ATTACKED = "Both kings attacked.";
 void StoreBlackKingEdgeDistance(TChessboard& board)
 {
     const int distance = std::min(EDGE_DISTANCE[board.m_cBlackKingFile & 7], EDGE_DISTANCE[board.m_cBlackKingRank & 7]);
-    board.m_shState = static_cast<uint16_t>((board.m_shState & ~0x18u) | (distance << 3));
+    board.m_shState = static_cast<uint16_t>((board.m_shState & ~STATE_EDGE_DISTANCE) | (distance << STATE_EDGE_DISTANCE_SHIFT));
 }
 
 // Enters a white rook, bishop, knight or queen into its list while the lists are exact.
@@ -101,7 +101,7 @@ const char* Recount(TChessboard& board, bool bResetHeuristics)
     board.m_cWhiteKingCheck = board.ListBlackAttackersOfField(board.m_cWhiteKingFile, board.m_cWhiteKingRank, nullptr, nullptr);
     board.m_cBlackKingCheck = board.ListWhiteAttackersOfField(board.m_cBlackKingFile, board.m_cBlackKingRank, nullptr, nullptr);
     StoreBlackKingEdgeDistance(board);
-    board.m_cCaptures &= static_cast<uint8_t>(~0x3Cu);
+    board.m_cCaptures &= static_cast<uint8_t>(~(CAPTURES_BY_BLACK | CAPTURES_BY_WHITE));
     if (board.m_cWhiteKingCheck != -1 && board.m_cBlackKingCheck != -1)
         return BOTH_KINGS_ATTACKED;
 

@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_FINAL_MATERIAL = 0x2;
-constexpr uint16_t NODE_FLAG_BLACK_NEAR_KING = 0x8;
-constexpr uint16_t NODE_FLAG_SMALL_WHITE_MATERIAL = 0x100;
-constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;
-constexpr uint16_t STATE_WRONG_BISHOP = 0x800;
 constexpr uint8_t NO_FIELD = 0xFF;
 constexpr uint8_t E8 = 60, A8 = 56, H8 = 63;
 constexpr int SETTLE_REPETITION = -3;
@@ -500,13 +495,13 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
 
 int8_t KingEdgeWeight(const TChessboard& node)
 {
-    const int d = (node.m_shState & STATE_EDGE_DISTANCE) >> 3;
+    const int d = (node.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
     if (d > 0)
         return static_cast<int8_t>(1 - d);
     const bool bCorner = IsCorner(node.BlackKingField());
     if (node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING)
         return bCorner ? 3 : 1;
-    if (node.m_shNodeFlags & NODE_FLAG_FINAL_MATERIAL)
+    if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
         return bCorner ? 20 : 12;
     return bCorner ? 8 : 4;
 }
@@ -975,8 +970,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     if constexpr (bVerifyHeuristics) {
         const uint32_t heuristics = node.m_nSpecialHeuristics;
         const bool bOneColourReduction = (heuristics & SH_ONECOLORPLAYPOSSIBLE) &&
-                                         ((node.m_cCaptures & 3) == ONE_COLOR_WHITE_FIELDS_ONLY ||
-                                          (node.m_cCaptures & 3) == ONE_COLOR_BLACK_FIELDS_ONLY);
+                                         ((node.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == ONE_COLOR_WHITE_FIELDS_ONLY ||
+                                          (node.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == ONE_COLOR_BLACK_FIELDS_ONLY);
         const bool bNearEnough = !frame.m_bReduced ||
                                  (plies > 11 && (node.m_shPliesAtRoot - plies <= 9 || IsRecentMaterialChange(node)));
         if (heuristics != 0 && node.m_cPass <= 1 && bNearEnough && node.m_shPliesAtRoot > 11 && plies > 9 &&

@@ -51,6 +51,9 @@ inline void CopyElements(TElement* target, const TElement* source, uint32_t coun
 
 } // namespace
 
+// GCC 12 at -O3 warns of an impossible length in the memcmp of std::vector keys (a compiler false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overread"
 template <class TElement>
 CLZWStartDictionary<TElement>::CLZWStartDictionary(bool bPlain) : m_bPlain(bPlain)
 {
@@ -107,6 +110,7 @@ CLZWStartDictionary<TElement>::CLZWStartDictionary(bool bPlain) : m_bPlain(bPlai
         m_vEdgeSeed[slot] = TEdge{key, code};
     }
 }
+#pragma GCC diagnostic pop
 
 template <class TElement>
 void CLZWStartDictionary<TElement>::AddEntry(std::initializer_list<TElement> string)

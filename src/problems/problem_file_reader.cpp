@@ -437,7 +437,7 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
         const char* after = p;
         if (NextToken(after, true, true) == "#") {
             bSelfmate = true;
-            token = "#";
+            token.assign(1, '#');
             p = after;
         }
     }

@@ -73,7 +73,9 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
     flag(OPTION_STOPONDUAL, " StopOnDual");
     flag(OPTION_STOPON3SOL, " StopOn3Sol");
     flag(OPTION_USEMAINVARIANTASSORTINDICATIONS, " UseMainVariantAsSortIndications");
-    const std::string depth = problem.m_shGuiCheckDepth > 1 ? " " + std::to_string(problem.m_shGuiCheckDepth) : "";
+    std::string depth;
+    if (problem.m_shGuiCheckDepth > 1)
+        depth.append(" ").append(std::to_string(problem.m_shGuiCheckDepth));
     if (options & OPTION_GUICHECK)
         out += " GUICHECK" + depth;
     if (options & OPTION_GUICHECKBESTDEFENCE)
@@ -82,7 +84,7 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
         out += " THREADS " + std::to_string(problem.m_cThreadsOption);
         // The second number is kept too, so that saving loses nothing the header said.
         if (problem.m_cThreadsOption2 != 0xFF)
-            out += "^" + std::to_string(problem.m_cThreadsOption2);
+            out.append("^").append(std::to_string(problem.m_cThreadsOption2));
     }
     flag(OPTION_SAFEMODE, " SAFEMODE");
     flag(OPTION_REQUIRESSYZYGY, " RequiresSyzygy");
@@ -213,7 +215,7 @@ void AppendProblem(std::string& out, const TChessProblem& problem, bool bComment
             const bool bCapture = before.m_cFields[move.m_cTo] != 0 ||
                                   ((figure & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED) == FIGURE_PAWN &&
                                    FileOf(move.m_cFrom) != FileOf(move.m_cTo));
-            out += " " + MoveText(move, figure, bCapture);
+            out.append(" ").append(MoveText(move, figure, bCapture));
         }
         out += "\n";
     }

@@ -17,10 +17,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_ALLOWANCE = 0x2;
-constexpr uint16_t NODE_FLAG_SPLIT_EARLY = 0x20;
-constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
-constexpr uint16_t STATE_EDGE_DISTANCE_BITS = 0x18;
 constexpr uint32_t FOUR_EDGE_BITS = SH_DONTLETFIGUREUNBLOCK | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE |
                                     SH_ASSERTBLACKKINGSURROUNDED;
 constexpr uint32_t SPECIAL_LIST_BITS = SH_ZUGZWANGTRIANGLES | SH_SEASNAKE | SH_KEYWHITEFIGURE | SH_ZUGZWANG |
@@ -116,12 +112,12 @@ TListKind NormalListKind(const TChessboard& node, uint16_t p)
     if (p == 9)
         return asForNine();
     if (p == 11)
-        return !(node.m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) &&
+        return !(node.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) &&
                        n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_BISHOPS] < 4
                    ? asForNine()
                    : TListKind::FullFlag0;
     if (p == 13)
-        return (node.m_shNodeFlags & NODE_FLAG_ALLOWANCE) ? asForNine() : TListKind::FullFlag0;
+        return (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) ? asForNine() : TListKind::FullFlag0;
     return TListKind::FullFlag0;
 }
 
@@ -132,7 +128,7 @@ bool MayStoreSearchResult(const TChessboard& node)
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     const TChessProblem& pr = *node.m_pProblem;
     const TEngineStateView v = TEngineStateView::Read(pr);
-    const uint8_t mode = node.m_cCaptures & 3;
+    const uint8_t mode = node.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     return node.m_shPliesAtRoot >= 10 && node.m_shPliesLeft >= 3 &&
            !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_shThreadNumber)) && c.m_cSchedulerPause <= 1 &&
            c.m_cSchedulerStopCount == 0 && (mode == 0 || mode == 3) && PassesRegisterGuard(node);
@@ -217,7 +213,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     }
 
     // 2. The temporary register.
-    const uint8_t oneColourMode = node->m_cCaptures & 3;
+    const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     if (bUseTemporaryRegister && R >= 10 && (p >= 3 || (bQuickerMate && c.m_shQuickerMateAdditionalMoves > 0)) &&
         (oneColourMode == 0 || oneColourMode == 3) && PassesRegisterGuard(*node)) {
         const TAggregatedTemporaryChessboardRegister& reg = pr.m_TemporaryRegister;
@@ -249,7 +245,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     const uint32_t entryBits = node->m_nSpecialHeuristics;
     const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
-    const bool bBlackKingOnEdge = (node->m_shState & STATE_EDGE_DISTANCE_BITS) == 0;
+    const bool bBlackKingOnEdge = (node->m_shState & STATE_EDGE_DISTANCE) == 0;
 
     // 4. The edge heuristic first.
     if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && node->IsEdgeHeuristicFirstPromising()) {
@@ -389,7 +385,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             p != R && !bPreset && count >= 2 && !bMore && c.m_shQueenTriangleProbePlies == 0xFFFF &&
             !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
             !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
-            p >= ((node->m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) ? 11 : 13)) {
+            p >= ((node->m_shNodeFlags & NODE_FLAG_MANY_FIGURES) ? 11 : 13)) {
             const int8_t r = StartMultithreadingLevel(node, static_cast<uint8_t>(count), list, bUseTemporaryRegister);
             if (r != RESULT_NOT_SPLIT) {
                 if (r == RESULT_REPETITION)
@@ -459,7 +455,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 r = FindMateDefence<bLogMoves>(child);
 
             // 11. The defence's result.
-            if (r == RESULT_NO_MATE || r == -2)
+            if (r == RESULT_NO_MATE || r == RESULT_REFUTED)
                 continue;
             if (r == RESULT_DOUBTFUL) {
                 ++doubt;

@@ -73,7 +73,7 @@ void ReduceToOneColourPlay(TChessboard* copy)
 {
     const uint8_t* n = copy->m_cFigureCounts;
     if (!(copy->m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) || !copy->m_bWhiteFigureListsValid ||
-        (copy->m_cCaptures & 3) != 0 || copy->m_shPliesLeft <= 12)
+        (copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0 || copy->m_shPliesLeft <= 12)
         return;
     if (n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_KNIGHTS] != 0 ||
         n[COUNT_WHITE_BISHOPS] != 1 || n[COUNT_BLACK_BISHOPS] != 1)
@@ -104,7 +104,7 @@ void ReduceToOneColourPlay(TChessboard* copy)
         if (!AreWhiteKnightsCloseToBlackKingStandIn(*copy))
             return;
     }
-    copy->m_cCaptures = static_cast<uint8_t>((copy->m_cCaptures & ~3) | (colour == 1 ? 1 : 2));
+    copy->m_cCaptures = static_cast<uint8_t>((copy->m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | (colour == 1 ? 1 : 2));
     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
     copy->m_cFields[blackBishop] = 0;
     --copy->m_cFigureCounts[COUNT_BLACK_BISHOPS];
@@ -182,7 +182,7 @@ int8_t FindMateDefence(TChessboard* board)
                 }
                 return RESULT_DOUBTFUL;
             }
-            const int8_t result = filtered == -2 ? RESULT_NO_MATE : RESULT_DOUBTFUL;
+            const int8_t result = filtered == RESULT_REFUTED ? RESULT_NO_MATE : RESULT_DOUBTFUL;
             if constexpr (bLogMoves)
                 board->LogResult(result);
             return result;
@@ -195,7 +195,7 @@ int8_t FindMateDefence(TChessboard* board)
     }
 
     // 6. In one-colour play Black may also pass.
-    if ((board->m_cCaptures & 3) != 0 && !bInCheck && count < MAX_MOVES) {
+    if ((board->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0 && !bInCheck && count < MAX_MOVES) {
         const uint8_t king = static_cast<uint8_t>(board->BlackKingField());
         list[count++] = TMove{king, king, 0, 0};
     }
@@ -235,7 +235,7 @@ int8_t FindMateDefence(TChessboard* board)
             bool bSettledByRegister = false;
             if (p > 2) {
                 // 9. The temporary register.
-                const uint8_t mode = copy->m_cCaptures & 3;
+                const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
                 if (copy->m_shPliesAtRoot > 9 && PassesRegisterGuard(*copy) && (mode == 0 || mode == 3)) {
                     const int8_t answer = static_cast<int8_t>(
                         pr.m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
@@ -257,7 +257,7 @@ int8_t FindMateDefence(TChessboard* board)
                 // 10. The global register, else a quicker mate.
                 if (!bSettledByRegister && !(copy->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && mode == 0) {
                     TGlobalRegister* reg = nullptr;
-                    if ((copy->m_shNodeFlags & 0x800) && copy->HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer)
+                    if ((copy->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && copy->HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer)
                         reg = g_pGlobalRegisterContainer->GetRegisterForSearch(*copy);
                     if (reg)
                         g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
@@ -288,7 +288,7 @@ int8_t FindMateDefence(TChessboard* board)
                     r = FindMate<bLogMoves>(copy, true);
                 }
                 // 8.7 Its result.
-                if (r == RESULT_NO_MATE || r == RESULT_DOUBTFUL || r == -2) {
+                if (r == RESULT_NO_MATE || r == RESULT_DOUBTFUL || r == RESULT_REFUTED) {
                     if constexpr (bLogMoves)
                         copy->LogResult(r);
                     return r;

@@ -157,7 +157,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
     const int whitePieces = SignedSum(n, COUNT_WHITE_QUEENS, COUNT_WHITE_ROOKS, COUNT_WHITE_BISHOPS, COUNT_WHITE_KNIGHTS);
     const int blackPieces = SignedSum(n, COUNT_BLACK_QUEENS, COUNT_BLACK_ROOKS, COUNT_BLACK_BISHOPS, COUNT_BLACK_KNIGHTS);
     const bool bInCheck = c.m_cBlackKingCheck != -1;
-    const int edgeDistance = (c.m_shState >> 3) & 3;
+    const int edgeDistance = (c.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
     auto reject = [reason](uint32_t bit) {
         if (reason)
             *reason = bit;
@@ -236,14 +236,14 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
             bool bWhitePawnHigh = false;
             for (int s = 48; s < 64; ++s)
                 bWhitePawnHigh = bWhitePawnHigh || c.m_cFields[s] == WHITE_PAWN;
-            if (wQ >= 2 || (c.m_shNodeFlags & 0x400) ||
+            if (wQ >= 2 || (c.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) ||
                 (wR >= 1 && edgeDistance == 0 && (wQ == 1 || (wQ == 0 && bWhitePawnHigh)))) {
                 ++a;
                 if (wQ >= 3 && whitePieces < 5)
                     ++a;
             }
             int b = a + ((m.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) + IsPiece(x);
-            if (c.m_shNodeFlags & 0x2) {
+            if (c.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
                 const int kingsNear = KingDistance(c.WhiteKingField(), bk) <= 3 ? 1 : 0;
                 if ((wQ == 0 && wR == 0) || whitePieces + kingsNear < 3)
                     return c.HasBlackKingMoreFlightFieldsThan(static_cast<uint8_t>(b));
@@ -332,7 +332,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
             for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i)
                 if (c.m_cBlockedFigures[i] != 0xFF && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
                     return reject(SH_DONTLETFIGUREUNBLOCK);
-        if ((c.m_shState & 3) != 0 && g) {
+        if ((c.m_shState & STATE_BLACK_PROMOTIONS) != 0 && g) {
             const uint8_t pt = p.m_LastMove.m_cTo, pf = p.m_LastMove.m_cFrom;
             if ((c.m_nSpecialHeuristics & SH_DONTLETPROMOTEDQUEENMOVE) && p.m_cFields[pt] == BLACK_QUEEN &&
                 !IsBlackPawnCode(g->m_cFields[pf]) &&
@@ -351,7 +351,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
     if ((c.m_nSpecialHeuristics & SH_DONTLOSEANYFIGURES) && g) {
         const uint8_t lost = g->m_cFields[p.m_LastMove.m_cTo];
         if ((lost & FIGURE_WHITE) && IsPiece(lost))
-            c.m_shState |= 0x2000;
+            c.m_shState |= STATE_FIGURE_LOST;
     }
     return false;
 }

@@ -86,7 +86,7 @@ bool TChessboard::IsEdgeHeuristicFirstPromising() const
         return false;
     const bool bBlackBishop = n[COUNT_BLACK_BISHOPS] == 1 && n[COUNT_BLACK_KNIGHTS] == 0;
     const bool bOneColour = n[COUNT_BLACK_BISHOPS] == 0 && n[COUNT_BLACK_KNIGHTS] == 0 &&
-                            (m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (m_cCaptures & 3) != 0;
+                            (m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0;
     if (!bBlackBishop && !bOneColour)
         return false;
     if (n[COUNT_WHITE_BISHOPS] > 1 || !m_bWhiteFigureListsValid)
@@ -153,14 +153,14 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
 template <bool bLogMoves>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node)
 {
-    const uint8_t mode = node->m_cCaptures & 3;
+    const uint8_t mode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     const uint16_t p = node->m_shPliesLeft;
     auto restore = [node, mode](const TChessboard& copy) {
         *node = copy;
-        node->m_cCaptures = static_cast<uint8_t>((node->m_cCaptures & ~3) | mode);
+        node->m_cCaptures = static_cast<uint8_t>((node->m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | mode);
         node->m_nHeuristicParams = node->ComputeHeuristicParams();
     };
-    node->m_cCaptures &= static_cast<uint8_t>(~3);
+    node->m_cCaptures &= static_cast<uint8_t>(~CAPTURES_ONE_COLOUR_MODE);
     node->m_nHeuristicParams = node->ComputeHeuristicParams();
     TChessboard copy;
     copy = *node;

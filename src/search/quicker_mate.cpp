@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_ALLOWANCE = 0x2;
-constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
 
 // STAND-IN: the queen-triangle zugzwang probe proves a mate by a zugzwang over a triangle of
 // queen fields; until it is built it finds none.
@@ -39,7 +37,7 @@ bool LookForQuickerMate(TChessboard* board)
     const bool bOutermost = c.m_cQuickerMateNesting == 1;
 
     bool bProbeBarred = board->m_cPass > 1 || board->m_cWhiteKingCheck != -1 || c.m_bQueenTriangleSearchActive ||
-                        p <= ((board->m_shNodeFlags & NODE_FLAG_ALLOWANCE) ? 13 : 11) ||
+                        p <= ((board->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) ? 13 : 11) ||
                         (board->m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK);
     if (bOutermost) {
         c.m_shQuickerMateSavedMoves = 0;

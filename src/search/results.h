@@ -6,5 +6,6 @@
 constexpr int8_t RESULT_MATE = 1;
 constexpr int8_t RESULT_NO_MATE = 0;
 constexpr int8_t RESULT_DOUBTFUL = -1;       // a special heuristic kept some moves from being searched
+constexpr int8_t RESULT_REFUTED = -2;        // a defence step's "no mate": a reply refutes the White move
 constexpr int8_t RESULT_REPETITION = -3;     // the earlier occurrence's plies left travel in m_shRepetitionPlies
 constexpr int8_t RESULT_NOT_SPLIT = -128;    // a launcher that started no worker

@@ -89,7 +89,7 @@ int8_t QuickTest(TChessboard& child)
             return ROOT_OPEN;
         ++legal;
         const uint16_t p = after->m_shPliesLeft;
-        const uint8_t mode = after->m_cCaptures & 3;
+        const uint8_t mode = after->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
         bool bRefuted = false;
         const bool bMayAsk = (mode == 0 || mode == 3) && (after->m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
                              p >= 3 && PassesRegisterGuard(*after);
@@ -241,9 +241,9 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     context.m_cThreadsPerLevel = 1;
     // STAND-IN: the real step decides from the global register whether the root material has
     // precalculated data held in memory; without that decision the searches do not probe it.
-    root.m_shNodeFlags &= ~0x800;
+    root.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
 
-    if (bMayProposeThreads && plies >= 13 && (root.m_shNodeFlags & 0x20) && solutions && solutions->size() > 3 &&
+    if (bMayProposeThreads && plies >= 13 && (root.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && solutions && solutions->size() > 3 &&
         !((*solutions)[0].m_cPromotion & 0x40))
         return -4;
 

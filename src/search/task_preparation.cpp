@@ -46,7 +46,7 @@ int CollectLine(const TChessboard& board, std::vector<TLineMove>& line)
         const TChessboard& before = *p->m_pPrevious;
         uint8_t figure = p->m_cFields[move.m_cTo] & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
         if constexpr (bPeek)
-            if (figure == 0 && (p->m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (p->m_cCaptures & 3) != 0)
+            if (figure == 0 && (p->m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (p->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0)
                 figure = FIGURE_PAWN;
         const bool bCapture = before.m_cFields[move.m_cTo] != 0 ||
                               ((figure == FIGURE_PAWN) && FileOf(move.m_cFrom) != FileOf(move.m_cTo));

@@ -88,7 +88,7 @@ std::string Text(const std::vector<TMove>& moves)
 {
     std::string text;
     for (const TMove& m : moves)
-        text += (text.empty() ? "" : " ") + MoveText(m);
+        text.append(text.empty() ? "" : " ").append(MoveText(m));
     return text;
 }
 
@@ -247,7 +247,7 @@ TEST(BlackFigureMoves, Castling)
         std::string castlings;
         for (const TMove& m : Collect([&](TMove* out) { return slot.GenerateBlackFigureMoves(Field("e8"), out); }))
             if (std::abs(m.m_cTo - m.m_cFrom) == 2)
-                castlings += (castlings.empty() ? "" : " ") + MoveText(m);
+                castlings.append(castlings.empty() ? "" : " ").append(MoveText(m));
         EXPECT_EQ(castlings, c.expected) << c.name;
     }
 

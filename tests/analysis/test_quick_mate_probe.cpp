@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
 
 // The king-and-queen data loaded into memory, published for the probe.
 class ProbeTest : public ::testing::Test {

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr uint16_t PROBE_FLAG = 0x800;
 
 struct TLoadedRegister : TGlobalRegister {
     TLoadedRegister(bool bLoaded, bool bPacked)
@@ -53,22 +52,22 @@ TEST_F(ProbeFixture, LoadedOnlyLookUp)
     g_ProgramOptions.MaxMemRatioForPrecalculatedData = 0;
     TChessboard* board = AfterCapture(12);
     board->ProbeGlobalRegisterAfterMaterialChange<true>();
-    EXPECT_FALSE(board->m_shNodeFlags & PROBE_FLAG);
+    EXPECT_FALSE(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
 
     TLoadedRegister plain(true, false);
     container.m_mapRegisters[board->GetMaterialSignature()] = &plain;
     board->ProbeGlobalRegisterAfterMaterialChange<true>();
-    EXPECT_TRUE(board->m_shNodeFlags & PROBE_FLAG);
+    EXPECT_TRUE(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
 
     // Packed or not yet loaded data do not count.
     TLoadedRegister packed(true, true);
     container.m_mapRegisters[board->GetMaterialSignature()] = &packed;
     board->ProbeGlobalRegisterAfterMaterialChange<true>();
-    EXPECT_FALSE(board->m_shNodeFlags & PROBE_FLAG);
+    EXPECT_FALSE(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
     TLoadedRegister unloaded(false, false);
     container.m_mapRegisters[board->GetMaterialSignature()] = &unloaded;
     board->ProbeGlobalRegisterAfterMaterialChange<true>();
-    EXPECT_FALSE(board->m_shNodeFlags & PROBE_FLAG);
+    EXPECT_FALSE(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
 
     // Too few plies: 2 always, 4 without a white queen.
     container.m_mapRegisters.clear();
@@ -76,10 +75,10 @@ TEST_F(ProbeFixture, LoadedOnlyLookUp)
         for (bool bQueen : {true, false}) {
             TChessboard* b = AfterCapture(plies, bQueen);
             container.m_mapRegisters[b->GetMaterialSignature()] = &plain;
-            b->m_shNodeFlags |= PROBE_FLAG;
+            b->m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
             b->ProbeGlobalRegisterAfterMaterialChange<true>();
             const bool bExpected = plies >= 5 || (plies >= 3 && bQueen);
-            EXPECT_EQ((b->m_shNodeFlags & PROBE_FLAG) != 0, bExpected) << plies << " " << bQueen;
+            EXPECT_EQ((b->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0, bExpected) << plies << " " << bQueen;
         }
     }
 }
@@ -92,19 +91,19 @@ TEST_F(ProbeFixture, SearchNodePaths)
     TChessboard* board = AfterCapture(12);
     container.m_mapRegisters[board->GetMaterialSignature()] = &plain;
     board->ProbeGlobalRegisterAfterMaterialChange<true>();
-    EXPECT_TRUE(board->m_shNodeFlags & PROBE_FLAG);
+    EXPECT_TRUE(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
 
     // Kings alone: a miss, whatever is loaded.
     SetUpPosition(root, "Ke1 ke8", 13);
-    root.m_shNodeFlags |= PROBE_FLAG;
+    root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
     container.m_mapRegisters[root.GetMaterialSignature()] = &plain;
     root.ProbeGlobalRegisterAfterMaterialChange<true>();
-    EXPECT_FALSE(root.m_shNodeFlags & PROBE_FLAG);
+    EXPECT_FALSE(root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
     root.m_pAnalysisContext->m_cQuickerMateNesting = 1;
     root.m_pAnalysisContext->m_shQuickerMateAdditionalMoves = 2;
-    root.m_shNodeFlags |= PROBE_FLAG;
+    root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
     root.ProbeGlobalRegisterAfterMaterialChange<true>();
-    EXPECT_FALSE(root.m_shNodeFlags & PROBE_FLAG);
+    EXPECT_FALSE(root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
 }
 
 TEST(MaterialSignature, Examples)

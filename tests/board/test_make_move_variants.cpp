@@ -53,7 +53,7 @@ TEST(MakeMoveVariants, InterfaceTakesTheLastBlackFigureWithOneColouredBishops)
     EXPECT_FALSE(White(*board, Mv("d4", "f6"), ENGINE).second);
     const auto [slot, bMade] = White(*board, Mv("d4", "f6"), INTERFACE);
     ASSERT_TRUE(bMade);
-    EXPECT_TRUE(slot->m_shNodeFlags & 0x400);
+    EXPECT_TRUE(slot->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING);
 }
 
 TEST(MakeMoveVariants, InterfaceKeepsTheBlackBishopInModeThree)
@@ -81,9 +81,9 @@ TEST(MakeMoveVariants, MaterialVerdictsOnlyInTheEngineAndVerification)
 TEST(MakeMoveVariants, VariantReplayDoesNotProbeTheRegisterAfterAPromotion)
 {
     auto board = Position("Kh1 Ra7 kg8 pb2", 6);
-    board->m_shNodeFlags |= 0x800;
-    EXPECT_TRUE(Black(*board, Mv("b2", "b1", FIGURE_QUEEN), VARIANT).first->m_shNodeFlags & 0x800);
-    EXPECT_FALSE(Black(*board, Mv("b2", "b1", FIGURE_QUEEN), INTERFACE).first->m_shNodeFlags & 0x800);
+    board->m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+    EXPECT_TRUE(Black(*board, Mv("b2", "b1", FIGURE_QUEEN), VARIANT).first->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
+    EXPECT_FALSE(Black(*board, Mv("b2", "b1", FIGURE_QUEEN), INTERFACE).first->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER);
 }
 
 TEST(MakeMoveVariants, RepetitionEntryOnlyFromTheEngineOrAPass)

@@ -244,7 +244,7 @@ TEST_F(MakeWhiteMoveTest, HeuristicRefusals)
     SetUpRoot("Ke1 Bc1 Bd3 ke8 nh6");
     TChessboard* after = White(root, "c1", "h6");
     ASSERT_NE(after, nullptr);
-    EXPECT_TRUE(after->m_shNodeFlags & 0x400);
+    EXPECT_TRUE(after->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING);
 
     // Two knights: the last black figure may be taken only with check on the edge.
     SetUpRoot("Kf6 Nd6 Nb1 kh8 bf7", 5);
@@ -312,7 +312,7 @@ TEST_F(MakeWhiteMoveTest, StateBits)
         root.m_shNodeFlags = flag;
         after = White(root, "e1", "f1");
         ASSERT_NE(after, nullptr);
-        EXPECT_EQ(after->m_shNodeFlags & 0x800, flag);
+        EXPECT_EQ(after->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER, flag);
         EXPECT_EQ(context.m_shRepetitionPlies[after->m_shPliesLeft], 0);
     }
 }

@@ -73,7 +73,7 @@ TEST(TrialMove, BareKingCaptures)
     TChessboard* slot = single->CopyToNextSlot();
     TMove move = Mv("d4", "e5");
     ASSERT_TRUE(slot->TryMakeWhiteMove<true>(move));
-    EXPECT_TRUE(slot->m_shNodeFlags & 0x400);
+    EXPECT_TRUE(slot->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING);
 
     // Bishops on both colours can still mate.
     auto pair = Position("Kc3 Bd4 Be4 ne5 ke8", 5);

@@ -251,7 +251,7 @@ TEST(WhiteFigureMoves, KingCastling)
         std::string castlings;
         for (const TMove& m : Collect([&](TMove* out) { return board->GenerateWhiteFigureMoves(4, out); }))
             if (std::abs(m.m_cTo - m.m_cFrom) == 2)
-                castlings += (castlings.empty() ? "" : " ") + MoveText(m);
+                castlings.append(castlings.empty() ? "" : " ").append(MoveText(m));
         EXPECT_EQ(castlings, c.castlings) << c.name;
     }
 
@@ -271,7 +271,7 @@ TEST(WhiteFigureMoves, KingCastling)
         std::string castlings;
         for (const TMove& m : Collect([&](TMove* out) { return board->GenerateWhiteKingMoves(4, 0, out); }))
             if (std::abs(m.m_cTo - m.m_cFrom) == 2)
-                castlings += (castlings.empty() ? "" : " ") + MoveText(m);
+                castlings.append(castlings.empty() ? "" : " ").append(MoveText(m));
         return castlings;
     };
     EXPECT_EQ(castlingsAfter({}), "e1g1 e1c1");

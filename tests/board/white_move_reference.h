@@ -44,7 +44,7 @@ inline std::string Text(const std::vector<TMove>& moves)
 {
     std::string text;
     for (const TMove& m : moves)
-        text += (text.empty() ? "" : " ") + MoveText(m);
+        text.append(text.empty() ? "" : " ").append(MoveText(m));
     return text;
 }
 

@@ -12,11 +12,24 @@ namespace {
 
 // A literal reading of the coder's rules: a dictionary kept as a map from string to code, codes
 // written LSB first with the width rule. Our encoder must produce the same bytes.
+// An element-wise order: GCC 12 at -O3 warns falsely of an impossible length in the memcmp that
+// std::vector's own operator< uses for bytes.
+struct TElementwiseLess {
+    template <class TElement>
+    bool operator()(const std::vector<TElement>& a, const std::vector<TElement>& b) const
+    {
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            if (a[i] != b[i])
+                return a[i] < b[i];
+        return a.size() < b.size();
+    }
+};
+
 template <class TElement>
 std::vector<unsigned char> ReferenceEncode(const CLZWStartDictionary<TElement>& start, const std::vector<TElement>& data,
                                            uint32_t entryLimit)
 {
-    std::map<std::vector<TElement>, uint32_t> dictionary;
+    std::map<std::vector<TElement>, uint32_t, TElementwiseLess> dictionary;
     for (uint32_t code = 0; code < start.GetEntryCount(); ++code)
         dictionary[std::vector<TElement>(start.GetString(code), start.GetString(code) + start.GetLength(code))] = code;
     uint32_t count = start.GetEntryCount();

@@ -335,7 +335,6 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
 
 // The king-and-queen data in the global register, and the root set up from a state of the
 // retrograde table with White to move.
