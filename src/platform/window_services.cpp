@@ -8,7 +8,56 @@ namespace {
 std::atomic<TMessageBoxHandler> g_pMessageBoxHandler{nullptr};
 std::atomic<TRepaintHandler> g_pRepaintHandler{nullptr};
 
+std::atomic<TMenuRefreshHandler> g_pMenuRefreshHandler{nullptr};
+std::atomic<TWindowIconHandler> g_pWindowIconHandler{nullptr};
+std::atomic<TWindowTimerHandler> g_pWindowTimerHandler{nullptr};
+std::atomic<TMessagePumpHandler> g_pMessagePumpHandler{nullptr};
+
 } // namespace
+
+void SetMenuRefreshHandler(TMenuRefreshHandler handler)
+{
+    g_pMenuRefreshHandler.store(handler);
+}
+
+void SetWindowIconHandler(TWindowIconHandler handler)
+{
+    g_pWindowIconHandler.store(handler);
+}
+
+void SetWindowTimerHandler(TWindowTimerHandler handler)
+{
+    g_pWindowTimerHandler.store(handler);
+}
+
+void SetMessagePumpHandler(TMessagePumpHandler handler)
+{
+    g_pMessagePumpHandler.store(handler);
+}
+
+void RefreshMenusAndButtons()
+{
+    if (TMenuRefreshHandler handler = g_pMenuRefreshHandler.load())
+        handler();
+}
+
+void SetMainWindowIcons(int bigIcon, int smallIcon)
+{
+    if (TWindowIconHandler handler = g_pWindowIconHandler.load())
+        handler(bigIcon, smallIcon);
+}
+
+void SetMainWindowTimer(unsigned id, unsigned milliseconds)
+{
+    if (TWindowTimerHandler handler = g_pWindowTimerHandler.load())
+        handler(id, milliseconds);
+}
+
+void PumpMainWindowMessages()
+{
+    if (TMessagePumpHandler handler = g_pMessagePumpHandler.load())
+        handler();
+}
 
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler)
 {

@@ -25,6 +25,26 @@ using TRepaintHandler = void (*)();
 TMessageBoxHandler SetMessageBoxHandler(TMessageBoxHandler handler);
 void SetMainWindowRepaintHandler(TRepaintHandler handler);
 
+// The refresh of menus, tool-tip texts and check marks after a change of what is shown or runs.
+using TMenuRefreshHandler = void (*)();
+// Sets the main window's big and small icons (and the notification-area icon when it exists)
+// to the icon resources named; 0 leaves that icon as it is.
+using TWindowIconHandler = void (*)(int bigIcon, int smallIcon);
+// Starts a timer of the main window with the id (milliseconds > 0) or kills it (0).
+using TWindowTimerHandler = void (*)(unsigned id, unsigned milliseconds);
+// Dispatches the main window's queued messages (used on the window's thread while it waits).
+using TMessagePumpHandler = void (*)();
+
+void SetMenuRefreshHandler(TMenuRefreshHandler handler);
+void SetWindowIconHandler(TWindowIconHandler handler);
+void SetWindowTimerHandler(TWindowTimerHandler handler);
+void SetMessagePumpHandler(TMessagePumpHandler handler);
+
+void RefreshMenusAndButtons();
+void SetMainWindowIcons(int bigIcon, int smallIcon);
+void SetMainWindowTimer(unsigned id, unsigned milliseconds);
+void PumpMainWindowMessages();
+
 int ShowMessageBox(const std::string& text, const std::string& caption, unsigned buttons = MESSAGE_BOX_OK);
 // True when the main window exists.
 bool MainWindowExists();

@@ -41,6 +41,7 @@ TChessProblem::TChessProblem()
         m_pStartChessboard = new TChessboard(true);
         m_cBoardFlags = BOARD_FLAGS_PLAIN;
     }
+    m_cThreadsPerLevel = m_cBoardThreadCount = m_cThreads;
     m_cMultithreadingLevels = g_ProgramOptions.MultithreadingLevels;
     m_pStartChessboard->m_pProblem = this;
     m_pStartChessboard->m_shPliesLeft = m_pStartChessboard->m_shPliesAtRoot = 5;

@@ -44,6 +44,11 @@ constexpr uint16_t OPTION_ALLSOLUTIONSREQUIRESSYZYGY = 0x4000;
 
 // Values of TChessProblem::m_cBoardFlags for the kind of start board.
 constexpr uint8_t BOARD_FLAGS_PLAIN = 1;
+// Solve-mode bits of TChessProblem::m_cSolutionMode.
+constexpr uint8_t SOLVE_FIRST_SOLUTION = 0x1;
+constexpr uint8_t SOLVE_ALL_SOLUTIONS = 0x2;
+constexpr uint8_t SOLVE_MULTITHREADED = 0x4;
+constexpr uint8_t SOLVE_KEEP_MODE = 0x8; // the bits survive the next PrepareForSolving
 constexpr uint8_t BOARD_FLAGS_SOLVING_ROOT = 5;
 
 constexpr int32_t THREAD_PRIORITY_BELOW_NORMAL_VALUE = -1;
@@ -238,6 +243,36 @@ public:
     bool HasRootEntryForMove(TMove move) const;
     bool HasPassRootEntry() const;
     void CheckExpectedSortWhiteMoves(const TMove* list, int count, TChessboard* board);
+
+    // ---- The solving front end's per-run state ----
+    // m_cSolutionMode carries the solve-mode bits of a run: SOLVE_FIRST_SOLUTION,
+    // SOLVE_ALL_SOLUTIONS, SOLVE_MULTITHREADED and SOLVE_KEEP_MODE.
+    uint8_t m_cSolutionsRequested = 0; // 1 first solution, 2 all solutions, 0 none (set by the solve command)
+    uint8_t m_cThreadsPerLevel = 0;    // threads per level asked for by the solve command; 0 all processors
+    uint8_t m_cBoardThreadCount = 0;   // threads the start board was built with, or the count forced
+    uint32_t m_nRequiredHeuristicParams = 0;
+    std::atomic<uint8_t> m_bStoppedByUser{0};
+    std::atomic<uint8_t> m_bEngineIdle{1}; // 0 while SolveProblem runs
+    uint64_t m_nSolveStartTick = 0;
+    uint64_t* m_pDialogMilliseconds = nullptr;
+    TUniqueMoveVector<TMove> m_vLastSolutions;
+    TChessboard* m_pBoardAfterKeyMove = nullptr; // a position-stack board of the start board
+    // The window's follower of the shown board, called after the problem is prepared again.
+    void (*m_pfnShowBoardChange)(TChessProblem* problem, uint8_t forcedThreads) = nullptr;
+
+    // Prepares the problem for a solve (solve-mode bits, scheduler levels, thread count) and
+    // returns the start board, which may be a new one.
+    TChessboard* PrepareForSolving(uint8_t nForcedThreads);
+    // Rebuilds the start board for the header's thread count or nDefault (0: all processors)
+    // when it was built for another count; its position survives.
+    void SetThreadCount(uint8_t nDefault);
+    void ClearAnalysedPositions();
+    // More than 9 queens and pawns of one colour: with a window asks whether to go on (false:
+    // no), without one prints the note and goes on.
+    bool ConfirmUnusualMaterial(bool bWindow);
+    // "ExpectedSortWhiteMoves failed: move n" for the first expected move the search marked as
+    // not met (its mark is taken off again); empty when all were met.
+    std::string CheckExpectedSortWhiteMoves();
 
     TChessProblem();
     // A throw-away copy for a trial pass (see CopyFrom).

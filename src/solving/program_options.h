@@ -9,7 +9,7 @@ struct TProgramOptions {
     int32_t LanguageId = 1; // 0 Polish, 1 English, 2 Ukrainian, any other value English
     bool QuickMode = true;
     bool WarningOnLichessDataRepetition = false;
-    int16_t SchedulerLevels = 5; // the file holds this value minus 1
+    int16_t SchedulerLevels = 6; // the file holds this value minus 1
     bool CheckTempRegCoherency = true;
     bool CustomScheduler = true;
     int16_t ObserverLevels = 0;
@@ -45,3 +45,19 @@ struct TProgramOptions {
 };
 
 extern TProgramOptions g_ProgramOptions;
+
+// The settings file, in the program's current directory.
+inline constexpr const char* PROGRAM_OPTIONS_FILE = "options.ini";
+inline constexpr const char* PROGRAM_OPTIONS_SECTION = "chess";
+
+// Reads every key of the settings file into g_ProgramOptions (a missing file or key gives the
+// default; a value that is no number or lies outside the key's range gives the default too),
+// computes the derived memory limits and warns about two settings.
+void LoadProgramOptions(const std::string& path = PROGRAM_OPTIONS_FILE);
+// Writes the settings the options dialog changes; every other line of the file stays. False
+// when the file could not be written (or exists but cannot be read, so it is left alone).
+bool SaveProgramOptions(const std::string& path = PROGRAM_OPTIONS_FILE);
+// Writes one key of the settings file (the language commands, the display-scaling answer).
+bool WriteProgramOption(const std::string& key, const std::string& value, const std::string& path = PROGRAM_OPTIONS_FILE);
+// The derived limits from the ratios and the physical memory in bytes.
+void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMemory);

@@ -4,6 +4,10 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_file.h"
 #include "problems/problem_lexer.h"
+#include "search/engine_control.h"
+#include "search/processor_count.h"
+#include "search/solving_pass.h"
+#include "board/text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +15,44 @@
 #include <exception>
 #include <fstream>
 #include <sstream>
+
+namespace {
+
+std::string ErrorText(const std::exception_ptr& error);
+
+} // namespace
+
+TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& request)
+{
+    TSolveOutcome outcome;
+    try {
+        if (problem.GetProblemType() != PROBLEM_MATE)
+            throw std::string("Only mate problems (type=1) supported currently.");
+        // All solutions: the mode the solve command gives; otherwise the problem's own options.
+        problem.m_cSolutionsRequested =
+            request.m_bAllSolutions ? (GetProcessorCount(true, true) > 1 ? SOLVE_ALL_SOLUTIONS | SOLVE_MULTITHREADED
+                                                                          : SOLVE_ALL_SOLUTIONS)
+                                    : 0;
+        problem.m_cSolutionMode = 0;
+        const TUniqueMoveVector<TMove> keys =
+            SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        outcome.m_vKeys.assign(keys.begin(), keys.end());
+        for (const TMove& key : keys) {
+            char text[MOVE_TEXT_SIZE + 1];
+            FormatRootMove(*problem.m_pStartChessboard, key, text);
+            outcome.m_vKeyTexts.emplace_back(text);
+        }
+        const TEngineStateView view = TEngineStateView::Read(problem);
+        const bool bStopped = view.m_cState >= SCHEDULER_STOP && view.m_shThread == -1;
+        outcome.m_Verdict = !keys.empty() ? TSolveVerdict::Mate : bStopped ? TSolveVerdict::Stopped : TSolveVerdict::NoMate;
+    } catch (...) {
+        outcome = TSolveOutcome{};
+        outcome.m_Verdict = TSolveVerdict::Error;
+        outcome.m_sError = ErrorText(std::current_exception());
+    }
+    outcome.m_nNodes = problem.m_nNodeCount.load(std::memory_order_relaxed);
+    return outcome;
+}
 
 std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome)
 {
@@ -54,7 +96,7 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
                 problem.m_cThreads = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
-            outcome = SolveProblem(problem, request);
+            outcome = SolveProblemOfFile(problem, request);
         }
         errors += outcome.m_Verdict == TSolveVerdict::Error;
         out << FormatSolveLine(number, stipulation, outcome) << '\n' << std::flush;

@@ -15,6 +15,25 @@
 
 class TChessProblem;
 
+enum class TSolveVerdict { Mate, NoMate, Stopped, Error };
+
+struct TSolveOutcome {
+    TSolveVerdict m_Verdict = TSolveVerdict::NoMate;
+    std::vector<TMove> m_vKeys;           // in the order found
+    std::vector<std::string> m_vKeyTexts; // the keys as the user interface shows them
+    std::string m_sError;                 // with TSolveVerdict::Error
+    uint64_t m_nMilliseconds = 0;
+    uint64_t m_nNodes = 0;
+};
+
+struct TSolveRequest {
+    bool m_bAllSolutions = false; // every key, whatever the problem's options say
+};
+
+// One problem solved by SolveProblem without a window. Never throws: a fault of the problem or
+// inside the search is the outcome's error.
+TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& request);
+
 struct TSolveFileOptions {
     bool m_bAllSolutions = false;
     int m_nThreads = 0;                // 0: the problem's own count

@@ -1,99 +1,434 @@
 #include "solving/solve_problem.h"
 
 #include "board/chessboard.h"
+#include "board/text.h"
+#include "board/text_utils.h"
+#include "global_register/global_register.h"
+#include "platform/threads.h"
+#include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/solving_pass.h"
 #include "search/task_preparation.h"
-#include "board/text.h"
 #include "solving/program_options.h"
+#include "solving/solving_slot_guard.h"
+#include "solving/time_limit_watchdog.h"
 
-#include <chrono>
-#include <exception>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
-// Restores the progress callback the solve replaced.
-class TProgressCallbackScope {
+// ---- The pass runner: the one place where the pass driver of a solve is chosen ----
+// Multithreaded start board or not, with or without a window, with or without the moves log.
+int8_t RunSolvingPassOfProblem(TChessProblem& problem, TChessboard& root, TUniqueMoveVector<TMove>& keys, bool bWindow,
+                               bool bMayProposeThreads, bool bClearRegister)
+{
+    (void)bWindow;
+    const bool bLogMoves = g_ProgramOptions.LogMoves;
+    if (problem.m_cThreads > 1) {
+        // STAND-IN: the multithreaded pass drivers (RunSolvingPassMultithreaded, with or
+        // without a window and the moves log) spread the root moves over worker threads and
+        // may propose thread counts; until they exist the single-threaded pass runs here,
+        // without proposals.
+        return bLogMoves ? RunSolvingPass<true>(root, problem.m_shPlies, &keys, false, false, bClearRegister, false, true)
+                         : RunSolvingPass<false>(root, problem.m_shPlies, &keys, false, false, bClearRegister, false, true);
+    }
+    return bLogMoves
+               ? RunSolvingPass<true>(root, problem.m_shPlies, &keys, false, bMayProposeThreads, bClearRegister, false, true)
+               : RunSolvingPass<false>(root, problem.m_shPlies, &keys, false, bMayProposeThreads, bClearRegister, false, true);
+}
+// ---- end of the pass runner ----
+
+// Restores a field of the problem on every way out of the solve.
+template <class T>
+class TRestoreScope {
 public:
-    explicit TProgressCallbackScope(bool bInstall)
-        : m_pPrevious(g_pProgressCallback.load(std::memory_order_relaxed)), m_bInstalled(bInstall)
-    {
-        if (bInstall)
-            g_pProgressCallback.store(ReportProgressToConsole, std::memory_order_relaxed);
-    }
-    ~TProgressCallbackScope()
-    {
-        if (m_bInstalled)
-            g_pProgressCallback.store(m_pPrevious, std::memory_order_relaxed);
-    }
-    TProgressCallbackScope(const TProgressCallbackScope&) = delete;
-    TProgressCallbackScope& operator=(const TProgressCallbackScope&) = delete;
+    TRestoreScope(T& field, T value) : m_Field(field), m_Saved(field) { m_Field = value; }
+    ~TRestoreScope() { m_Field = m_Saved; }
+    TRestoreScope(const TRestoreScope&) = delete;
+    TRestoreScope& operator=(const TRestoreScope&) = delete;
 
 private:
-    TSearchProgressCallback m_pPrevious;
-    bool m_bInstalled;
+    T& m_Field;
+    T m_Saved;
 };
 
-int8_t RunPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>& keys)
+class TEngineIdleScope {
+public:
+    explicit TEngineIdleScope(TChessProblem& problem) : m_Problem(problem) { m_Problem.m_bEngineIdle.store(0); }
+    ~TEngineIdleScope() { m_Problem.m_bEngineIdle.store(1); }
+    TEngineIdleScope(const TEngineIdleScope&) = delete;
+    TEngineIdleScope& operator=(const TEngineIdleScope&) = delete;
+
+private:
+    TChessProblem& m_Problem;
+};
+
+bool IsStoppedForAllThreads(const TChessProblem& problem)
 {
-    // STAND-IN: the multithreaded pass and its thread-count proposals come with the pass
-    // workers; every solve runs the single-threaded pass, which may not propose threads.
-    if (g_ProgramOptions.LogMoves)
-        return RunSolvingPass<true>(root, plies, &keys, false, false, true, false, true);
-    return RunSolvingPass<false>(root, plies, &keys, false, false, true, false, true);
+    const TEngineStateView view = TEngineStateView::Read(problem);
+    return view.m_cState >= SCHEDULER_STOP && view.m_shThread == -1;
+}
+
+const TVariant* FindMainVariant(const TChessProblem& problem)
+{
+    for (int language : {0, 1, 2}) {
+        const auto it = problem.m_mapVariants.find(GetMainVariantName(language));
+        if (it != problem.m_mapVariants.end())
+            return &it->second;
+    }
+    return nullptr;
+}
+
+TMove MoveOfWord(uint32_t word)
+{
+    TMove move;
+    std::memcpy(&move, &word, sizeof(move));
+    return move;
+}
+
+char PromotionLetter(uint8_t promotion)
+{
+    switch (promotion & FIGURE_TYPE_MASK) {
+    case FIGURE_KING: return 'K';
+    case FIGURE_BISHOP: return 'B';
+    case FIGURE_ROOK: return 'R';
+    case FIGURE_QUEEN: return 'Q';
+    case FIGURE_KNIGHT: return 'N';
+    default: return 0;
+    }
+}
+
+// A line break, then "n. " and the move from-to for each move, each on a line of its own.
+std::string FormatMoveListOneLinePerMove(const std::vector<TMove>& moves)
+{
+    std::string out = "\n";
+    for (size_t i = 0; i < moves.size(); ++i) {
+        const TMove& m = moves[i];
+        char text[48];
+        std::snprintf(text, sizeof(text), "%zu. %c%d-%c%d", i + 1, 'a' + FileOf(m.m_cFrom), RankOf(m.m_cFrom) + 1,
+                      'a' + FileOf(m.m_cTo), RankOf(m.m_cTo) + 1);
+        out += text;
+        if (const char letter = PromotionLetter(m.m_cPromotion))
+            out += letter;
+        out += '\n';
+    }
+    return out;
+}
+
+// The key move as the problem line writes it: moving figure and capture flag from the board.
+std::string KeyMoveText(const TChessboard& board, const TMove& move)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
+        return std::string();
+    const uint8_t figure = board.m_cFields[move.m_cFrom];
+    const bool bCapture = (board.m_cFields[move.m_cTo] & FIGURE_BLACK) != 0 ||
+                          ((figure & FIGURE_TYPE_MASK) == FIGURE_PAWN && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
+    char text[MOVE_TEXT_SIZE + 1] = {};
+    Move2String(move, text, figure, bCapture);
+    return text;
 }
 
 } // namespace
 
-TSolveOutcome SolveProblem(TChessProblem& problem, const TSolveRequest& request)
+bool AreSameMoveSets(const std::vector<TMove>& found, const std::vector<TMove>& expected)
 {
-    TSolveOutcome outcome;
-    const auto start = std::chrono::steady_clock::now();
-    TProgressCallbackScope progress(request.m_bReportProgress);
-    try {
-        if (problem.GetProblemType() != PROBLEM_MATE)
-            throw std::string("Only mate problems (type=1) supported currently.");
-        TChessboard& root = *problem.m_pStartChessboard;
-        root.m_pProblem = &problem;
-        root.m_pPrevious = nullptr;
-        root.PrepareTask(problem.m_shPlies, true, nullptr);
-        problem.m_cSolutionMode = (request.m_bAllSolutions || (problem.m_shOptions & OPTION_ALLSOLUTIONS)) ? 2 : 1;
-        problem.m_bThreadCountProposed = 0;
-        problem.m_bRelaxationStopped = 0;
-        problem.m_nProgressDone.store(0);
-        ResetEngineStateForSolve(&problem);
-        TUniqueMoveVector<TMove> keys;
-        keys.m_bUnique = true;
-        RunPass(root, problem.m_shPlies, keys);
-        outcome.m_vKeys.assign(keys.begin(), keys.end());
-        for (const TMove& key : keys) {
-            char text[MOVE_TEXT_SIZE + 1];
-            FormatRootMove(root, key, text);
-            outcome.m_vKeyTexts.emplace_back(text);
+    if (found.size() != expected.size())
+        return false;
+    for (const TMove& move : found) {
+        bool bFound = false;
+        for (const TMove& candidate : expected)
+            bFound = bFound || AreMovesEqual(move, candidate);
+        if (!bFound)
+            return false;
+    }
+    return true;
+}
+
+void AppendToRegressionLog(const std::string& text)
+{
+    if (std::FILE* file = std::fopen("RegressionTest.log", "a")) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+}
+
+bool TChessProblem::ConfirmUnusualMaterial(bool bWindow)
+{
+    const TChessboard& board = *m_pStartChessboard;
+    int white = 0, black = 0;
+    for (const uint8_t figure : board.m_cFields) {
+        const uint8_t type = figure & FIGURE_TYPE_MASK;
+        if (type != FIGURE_QUEEN && type != FIGURE_PAWN)
+            continue;
+        if (figure & FIGURE_WHITE)
+            ++white;
+        else if (figure & FIGURE_BLACK)
+            ++black;
+    }
+    if (white <= 9 && black <= 9)
+        return true;
+    const std::string note =
+        "Note: There are more than 9 queens and pawns of the same color. Program is able to properly handle only legal "
+        "positions (in which no more than 218 moves are possible); otherwise its behaviour may be unpredictable.";
+    if (!bWindow) {
+        std::printf("\n%s\n", note.c_str());
+        return true;
+    }
+    return ShowMessageBox(note + "\nDo you want to continue anyway?", "Question",
+                          MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES;
+}
+
+std::string FormatRegressionResultLine(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,
+                                       int mirrorMarker)
+{
+    std::string mode;
+    FormatSolveTag(mode, problem.m_cSolutionMode, problem.m_cBoardThreadCount);
+    char head[160];
+    std::snprintf(head, sizeof(head), "[%s] Test #%u M%d", mode.c_str(), problem.m_nNumber, mirrorMarker);
+    const std::string time = " (" + std::to_string(milliseconds) + " msec)";
+    const TVariant* mainVariant = FindMainVariant(problem);
+
+    if (problem.m_shOptions & OPTION_EXPECTED_SORT_GIVEN) {
+        const std::string failure = problem.CheckExpectedSortWhiteMoves();
+        if (!failure.empty())
+            return std::string(head) + " failed: " + failure + "\n";
+    }
+    if ((problem.m_shOptions & OPTION_EXPECTEDSORTWHITEMOVESONLY) == OPTION_EXPECTEDSORTWHITEMOVESONLY)
+        return std::string(head) + " ok" + time + " - ExpectedSortWhiteMovesOnly.\n";
+    const bool bAnswerGiven = (problem.m_shOptions & OPTION_ANSWER_GIVEN) != 0;
+    if (bAnswerGiven || mainVariant) {
+        bool bOk;
+        if (bAnswerGiven)
+            bOk = AreSameMoveSets(keys, std::vector<TMove>(problem.m_vAnswer.begin(), problem.m_vAnswer.end()));
+        else
+            bOk = mainVariant->m_vMoves.empty() ||
+                  (keys.size() == 1 && AreMovesEqual(keys[0], mainVariant->m_vMoves[0].m_Move));
+        if (bOk)
+            return std::string(head) + " ok" + time + ".\n";
+        return std::string(head) + " failed:\n\tfound:\n" + FormatMoveListOneLinePerMove(keys) + "\tshould be:\n" +
+               FormatMoveListOneLinePerMove(std::vector<TMove>(problem.m_vAnswer.begin(), problem.m_vAnswer.end()));
+    }
+    std::string found;
+    for (const TMove& key : keys)
+        found += (found.empty() ? "" : ", ") + KeyMoveText(*problem.m_pStartChessboard, key);
+    if (keys.empty())
+        found = "No solution";
+    char line[200];
+    std::snprintf(line, sizeof(line), "[%s] Prob.#%u M%d ", mode.c_str(), problem.m_nNumber, mirrorMarker);
+    return std::string(line) + found + time + ".\n";
+}
+
+TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint64_t* pElapsedMs, bool bUseSolvedResults,
+                                      TStoredResultStats* pStoredStats, uint64_t* pDialogMs,
+                                      uint32_t nRequiredHeuristicParams, bool bRegression,
+                                      TRegressionStillOnCallback pfnRegressionStillOn, std::atomic<bool>* pTimeLimitHit)
+{
+    TChessProblem& p = *problem;
+    TUniqueMoveVector<TMove> keys;
+    keys.m_bUnique = true;
+    TRestoreScope<uint32_t> requiredParams(p.m_nRequiredHeuristicParams, nRequiredHeuristicParams);
+
+    // 1. Per-run state.
+    p.m_bStoppedByUser.store(0);
+    p.m_bThreadCountProposed = 0;
+    p.m_bRelaxationStopped = 0;
+    p.m_nProgressDone.store(0);
+    p.m_nProgressTotal = 1;
+    p.ClearAnalysedPositions();
+    ResetEngineStateForSolve(&p);
+
+    // 2. Temporary register sized for the stipulation, its items kept.
+    p.m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(p.m_shPlies));
+
+    // 3. The memory quota of precalculated data; the last solve started sets it for all.
+    if (p.m_shOptions & OPTION_NOGLOBREG)
+        g_nPrecalcQuota.store(0);
+    else if (p.m_nGlobRegMB >= 0)
+        g_nPrecalcQuota.store(static_cast<uint64_t>(p.m_nGlobRegMB) << 20);
+    else
+        g_nPrecalcQuota.store(ComputeDefaultPrecalcQuota());
+
+    // A problem to be solved only as its mirror image is left to the regression test.
+    if ((p.m_shOptions & OPTION_MIRRORONLY) && !bRegression)
+        return keys;
+
+    // 4.1 A solving slot for an all-solutions run.
+    TSolvingSlotGuard slot;
+    if (p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) {
+        AcquireSolvingSlot(slot, &p.m_pSolvingSlot);
+        if (!slot.m_pSlot && bWindow)
+            ShowMessageBox("Too many problems being solved at the same time.", "Warning",
+                           MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+    }
+    // 4.2-4.4
+    p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
+    uint8_t forced = 0;
+    const int mirrorMarker = bRegression && p.m_bMirrored ? 1 : 0;
+    p.m_bMirrored = 0;
+    uint64_t start = GetTickCount64();
+    TEngineIdleScope idle(p);
+    int8_t result = 0;
+    bool bAnsweredFromFile = false;
+    TChessboard* root = p.m_pStartChessboard;
+
+    for (bool bPrepareAgain = true; bPrepareAgain;) {
+        bPrepareAgain = false;
+        // 4.5 Preparation (a windowed solve was prepared by its thread).
+        if (!bWindow || forced != 0 || bRegression) {
+            p.PrepareForSolving(forced);
+            if (!bWindow)
+                SetSearchProgressCallback(ReportProgressToConsole);
+            else if (p.m_pfnShowBoardChange)
+                p.m_pfnShowBoardChange(&p, forced);
         }
-        const bool bStopped = problem.m_cSchedulerState.load(std::memory_order_relaxed) >= SCHEDULER_STOP &&
-                              problem.m_shSchedulerThread.load(std::memory_order_relaxed) == -1;
-        outcome.m_Verdict = !keys.empty() ? TSolveVerdict::Mate : bStopped ? TSolveVerdict::Stopped : TSolveVerdict::NoMate;
-    } catch (const std::exception& e) {
-        outcome.m_Verdict = TSolveVerdict::Error;
-        outcome.m_sError = e.what();
-    } catch (const std::string& text) {
-        outcome.m_Verdict = TSolveVerdict::Error;
-        outcome.m_sError = text;
-    } catch (const char* text) {
-        outcome.m_Verdict = TSolveVerdict::Error;
-        outcome.m_sError = text ? text : "";
-    } catch (...) {
-        outcome.m_Verdict = TSolveVerdict::Error;
-        outcome.m_sError = "unknown error";
+        root = p.m_pStartChessboard;
+        // 4.6
+        root->m_pProblem = &p;
+        root->m_pPrevious = nullptr;
+        root->PrepareTask(p.m_shPlies, true, nullptr);
+        // 4.7 STAND-IN: the online tablebase answer for long problems with at most seven men
+        // comes with the tablebase client; without it the solve goes on without waiting.
+        // 4.8 Scheduler levels allowed for the start board.
+        const int16_t setting = p.m_shSchedulerLevelsOption >= 0 ? p.m_shSchedulerLevelsOption : g_ProgramOptions.SchedulerLevels;
+        p.m_cSchedulerLevels = static_cast<uint8_t>(root->LimitSchedulerLevels(setting) & 0xFF);
+        if (p.m_cSchedulerLevels == 0)
+            p.m_bCustomScheduler = 0;
+        p.m_bUseMainVariantAsSortIndications =
+            (g_ProgramOptions.UseMainVariantAsSortIndications || (p.m_shOptions & OPTION_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
+        // 4.9
+        if (!bRegression && forced == 0 && !p.ConfirmUnusualMaterial(bWindow))
+            return TUniqueMoveVector<TMove>();
+        // 4.10 STAND-IN: sort indications taken from the main variant come with the variant
+        // replay; the run uses the problem's own sort indications.
+        p.m_mapActiveSortIndications = p.m_mapSortIndications;
+
+        // 4.11 A stored result answers without a pass.
+        if (bUseSolvedResults && forced == 0) {
+            TChessboardRegister<bool>& stored = p.m_SolvedProblemsRegister;
+            stored.LoadSolvedProblems(*root);
+            const TSolvedProblemHeader& h = stored.m_Header;
+            const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
+            if (stored.HasStoredSolutions(plies)) {
+                for (uint32_t word : stored.m_vSolutionMoves)
+                    keys.PushUnique(MoveOfWord(word));
+                if (pStoredStats)
+                    *pStoredStats = {static_cast<int32_t>(h.m_nSolutionsDate), static_cast<int32_t>(h.m_nSolutionsTime),
+                                     static_cast<int32_t>(h.m_nSolutionsVersion), static_cast<int32_t>(h.m_nSolutionsMilliseconds)};
+                bAnsweredFromFile = true;
+            } else if (stored.HasStoredResult(plies)) {
+                if (h.m_nKeyMoveStored)
+                    keys.PushUnique(TMove{h.m_cKeyMove[0], h.m_cKeyMove[1], h.m_cKeyMove[2], 0});
+                if (pStoredStats)
+                    *pStoredStats = {static_cast<int32_t>(h.m_nResultDate), static_cast<int32_t>(h.m_nResultTime),
+                                     static_cast<int32_t>(h.m_nResultVersion), static_cast<int32_t>(h.m_nResultMilliseconds)};
+                bAnsweredFromFile = true;
+            }
+        }
+        if (bAnsweredFromFile)
+            break;
+
+        // 4.13 Pass, watchdog and the thread-count question.
+        bool bMayProposeThreads = p.m_cThreadsOption == 0xFF;
+        p.m_nSolveStartTick = p.m_nPassStartTick = start;
+        p.m_pDialogMilliseconds = pDialogMs;
+        for (;;) {
+            {
+                TTimeLimitWatchdogThread watchdog(root, bWindow, pTimeLimitHit);
+                result = RunSolvingPassOfProblem(p, *root, keys, bWindow, bMayProposeThreads,
+                                                 g_ProgramOptions.ClearRegisterOnStartSolving);
+            }
+            if (result >= 0 || IsStoppedForAllThreads(p))
+                break;
+            const int threads = -result;
+            const std::string question =
+                "Engine wants to force a different number of threads (" + std::to_string(threads) + "). Do you accept it?";
+            const uint64_t dialogStart = GetTickCount64();
+            const bool bAccepted = !bWindow || bRegression ||
+                                   ShowMessageBox(question, "Question", MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) ==
+                                       MESSAGE_BOX_ANSWER_YES;
+            if (bAccepted) {
+                if (pDialogMs)
+                    *pDialogMs += GetTickCount64() - dialogStart;
+                forced = static_cast<uint8_t>(std::min(threads, 255));
+                if (p.m_cThreads > 1) {
+                    // STAND-IN: the multithreaded start board's forced thread count belongs to
+                    // the multithreaded pass drivers; the count is recorded and the pass re-run.
+                    bMayProposeThreads = false;
+                    p.m_cBoardThreadCount = forced;
+                    continue;
+                }
+                if (pDialogMs)
+                    *pDialogMs = 0;
+                keys.clear();
+                bPrepareAgain = true; // prepared again for the forced count; the start tick stays
+                break;
+            }
+            start = GetTickCount64();
+            if (pDialogMs)
+                *pDialogMs = 0;
+            {
+                TTimeLimitWatchdogThread watchdog(root, bWindow, pTimeLimitHit);
+                result = RunSolvingPassOfProblem(p, *root, keys, bWindow, false, true);
+            }
+            break;
+        }
     }
-    if (outcome.m_Verdict == TSolveVerdict::Error) {
-        outcome.m_vKeys.clear();
-        outcome.m_vKeyTexts.clear();
+
+    // 4.14 End of the run.
+    uint64_t end = GetTickCount64();
+    p.m_vLastSolutions = keys;
+    if (pDialogMs)
+        end -= std::min(*pDialogMs, end - start);
+    if (result == 127)
+        return TUniqueMoveVector<TMove>();
+    const uint64_t elapsed = end - start;
+
+    // 4.15 Storing: a run stopped before its end is stored only when a multithreaded
+    // first-solution run has its key.
+    const bool bStopped = IsStoppedForAllThreads(p);
+    if (!bAnsweredFromFile &&
+        (!bStopped || (p.m_cThreads > 1 && !keys.empty() && (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION))) &&
+        root->m_shPliesAtRoot >= 13) {
+        TChessboardRegister<bool>& stored = p.m_SolvedProblemsRegister;
+        stored.LoadSolvedProblems(*root);
+        const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
+        if (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION)
+            stored.SaveSingleSolutionResult(keys.empty() ? nullptr : &keys[0], plies, static_cast<uint32_t>(elapsed));
+        else
+            stored.SaveAllSolutionsResult(std::vector<TMove>(keys.begin(), keys.end()), plies, static_cast<uint32_t>(elapsed));
     }
-    outcome.m_nMilliseconds = static_cast<uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-    outcome.m_nNodes = problem.m_nNodeCount.load(std::memory_order_relaxed);
-    return outcome;
+
+    // 4.16 The first key move played on the position stack.
+    p.m_pBoardAfterKeyMove = nullptr;
+    if (!keys.empty()) {
+        if (bUseSolvedResults)
+            root->m_nHeuristicParams = root->ComputeHeuristicParams();
+        TChessboard* after = root->CopyToNextSlot();
+        TMove key = keys[0];
+        if (after->MakeWhiteMove<true>(key))
+            p.m_pBoardAfterKeyMove = after;
+    }
+    // 4.17-4.19
+    if (pElapsedMs)
+        *pElapsedMs = elapsed;
+    if (bWindow && !bRegression)
+        return keys;
+    // STAND-IN: the online tablebase cache in memory is emptied here once the client exists.
+    const std::string line = FormatRegressionResultLine(p, std::vector<TMove>(keys.begin(), keys.end()), elapsed, mirrorMarker);
+    if (bRegression) {
+        if (!pfnRegressionStillOn || pfnRegressionStillOn(p.m_nNumber))
+            AppendToRegressionLog(line);
+    } else {
+        std::fputs(line.c_str(), stdout);
+        std::fflush(stdout);
+    }
+    // 4.20 Without a window the run's memory goes back.
+    if (!bWindow) {
+        p.m_TemporaryRegister.Clear(0, true);
+        if (TGlobalRegisterContainer* container = g_pGlobalRegisterContainer)
+            container->Unload(false);
+    }
+    return keys;
 }

@@ -1,31 +1,43 @@
-// The solve of one problem from its start position: the task is prepared and the solving
-// passes run until the problem is decided or stopped. The program's solve command and the
-// solve_file benchmark both go through it.
+// The engine driver of one main solve: the problem is prepared, solved from its start position
+// pass after pass (within a solving slot and the time limit), and its result stored, placed on
+// the position stack and, without a window or in a regression test, written as a result line.
+// The program's solving thread and the solve_file program both go through it.
 #pragma once
 
+#include "board/field_sets.h"
 #include "board/figures.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 class TChessProblem;
 
-enum class TSolveVerdict { Mate, NoMate, Stopped, Error };
-
-struct TSolveOutcome {
-    TSolveVerdict m_Verdict = TSolveVerdict::NoMate;
-    std::vector<TMove> m_vKeys;           // in the order found
-    std::vector<std::string> m_vKeyTexts; // the keys as the user interface shows them
-    std::string m_sError;                 // with TSolveVerdict::Error
-    uint64_t m_nMilliseconds = 0;
-    uint64_t m_nNodes = 0;
+// What a stored result of the solved-result file says of itself.
+struct TStoredResultStats {
+    int32_t m_nDate = 0; // year x 10000 + month x 100 + day; 0: the solve was not answered from the file
+    int32_t m_nTime = 0; // hour x 10000 + minute x 100 + second
+    int32_t m_nVersion = 0;
+    int32_t m_nMilliseconds = 0;
 };
 
-struct TSolveRequest {
-    bool m_bAllSolutions = false;    // every key, whatever the problem's options say
-    bool m_bReportProgress = false;  // the console progress line on standard output
-};
+// Resets the problem's clock; answers whether the regression test is still on.
+using TRegressionStillOnCallback = bool (*)(uint32_t problemNumber);
 
-// Never throws: a fault of the problem or inside the search is the outcome's error.
-TSolveOutcome SolveProblem(TChessProblem& problem, const TSolveRequest& request);
+// bWindow: the solve runs under the main window (its questions and warnings are shown; without
+// it none are asked and the result line is printed to standard output). Throws what the
+// preparation throws for a position that cannot be solved (ChessException); the slot and the
+// saved fields are given back on every way out.
+TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint64_t* pElapsedMs, bool bUseSolvedResults,
+                                      TStoredResultStats* pStoredStats, uint64_t* pDialogMs,
+                                      uint32_t nRequiredHeuristicParams, bool bRegression,
+                                      TRegressionStillOnCallback pfnRegressionStillOn, std::atomic<bool>* pTimeLimitHit);
+
+// True when both lists have the same length and every found move is among the expected ones.
+bool AreSameMoveSets(const std::vector<TMove>& found, const std::vector<TMove>& expected);
+// Appends the text to "RegressionTest.log"; a file that cannot be opened loses it.
+void AppendToRegressionLog(const std::string& text);
+// The result line of a solve in the format of "RegressionTest.log" (the mirror marker given).
+std::string FormatRegressionResultLine(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,
+                                       int mirrorMarker);

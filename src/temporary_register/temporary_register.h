@@ -63,14 +63,14 @@ struct TSolvedProblemHeader {
     uint8_t m_bSolutionsStored;
     uint32_t m_nResultDate;
     uint32_t m_nResultTime;
-    uint32_t m_nResultReserved;
+    uint32_t m_nResultMilliseconds; // solving time
     uint32_t m_nResultVersion;
     uint32_t m_nKeyMoveStored;
     uint8_t m_cKeyMove[3];
     uint8_t m_cReserved;
     uint32_t m_nSolutionsDate;
     uint32_t m_nSolutionsTime;
-    uint32_t m_nSolutionsReserved;
+    uint32_t m_nSolutionsMilliseconds;
     uint32_t m_nSolutionsVersion;
     int32_t m_nSolutionCount;
 };
@@ -119,6 +119,20 @@ public:
     // Loads the solved-problem files of the root board's position, unless its fields are the
     // ones loaded last.
     void LoadSolvedProblems(const TChessboard& rootBoard);
+
+    // The solved-result file: its stored first-solution and all-solutions results.
+    // A first-solution result answers for the plies (see the definition).
+    bool HasStoredResult(int16_t plies) const;
+    bool HasStoredSolutions(int16_t plies) const;
+    // Stores a first-solution result (key move or null for "no solution") and writes the file;
+    // a key move equal to the stored one leaves everything as it is.
+    void SaveSingleSolutionResult(const TMove* keyMove, int16_t plies, uint32_t milliseconds);
+    // Stores an all-solutions result and writes the file; the first-solution part stays.
+    void SaveAllSolutionsResult(const std::vector<TMove>& keyMoves, int16_t plies, uint32_t milliseconds);
+    // Writes the header and the key moves to the result file: the new file is written beside
+    // the old one, the old one becomes its ".BAK" by a rename, then the new one takes its name.
+    // False when the register uses no files or anything failed (the old file then stays).
+    bool WriteResultFile();
 
 protected:
     // The aggregated register that logs and cleans up for this one; null when none.

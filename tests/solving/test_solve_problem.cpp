@@ -37,7 +37,7 @@ TEST(SolveProblem, MateTableKeysAndNoMates)
         auto problem = MakeMateProblem(row.m_sFen, row.m_nMoves);
         TSolveRequest request;
         request.m_bAllSolutions = true;
-        const TSolveOutcome outcome = SolveProblem(*problem, request);
+        const TSolveOutcome outcome = SolveProblemOfFile(*problem, request);
         SCOPED_TRACE(row.m_sFen + " #" + std::to_string(row.m_nMoves));
         if (row.m_bMate) {
             ASSERT_EQ(outcome.m_Verdict, TSolveVerdict::Mate);
@@ -59,12 +59,12 @@ TEST(SolveProblem, SingleSolutionModeStopsAtTheFirstKey)
 {
     // Mate in one with two keys (Qg8#, Rh8#): only one is asked for.
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1);
-    const TSolveOutcome single = SolveProblem(*problem, TSolveRequest{});
+    const TSolveOutcome single = SolveProblemOfFile(*problem, TSolveRequest{});
     ASSERT_EQ(single.m_Verdict, TSolveVerdict::Mate) << single.m_sError;
     EXPECT_EQ(single.m_vKeys.size(), 1u);
     TSolveRequest all;
     all.m_bAllSolutions = true;
-    const TSolveOutcome every = SolveProblem(*problem, all);
+    const TSolveOutcome every = SolveProblemOfFile(*problem, all);
     std::string keys;
     for (const std::string& key : every.m_vKeyTexts)
         keys += key + " ";
@@ -82,7 +82,7 @@ TEST(SolveProblem, BadPositionsAreErrorsNeverNoMate)
     };
     for (const auto& c : cases) {
         auto problem = MakeMateProblem(c.fen, 2);
-        const TSolveOutcome outcome = SolveProblem(*problem, TSolveRequest{});
+        const TSolveOutcome outcome = SolveProblemOfFile(*problem, TSolveRequest{});
         EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Error) << c.fen;
         EXPECT_EQ(outcome.m_sError, c.text);
         EXPECT_TRUE(outcome.m_vKeys.empty());

@@ -1,0 +1,111 @@
+// Preparing a problem for a solve: the solve-mode bits, the scheduler levels and the start
+// board built for the run's thread count.
+#include "problems/chess_problem.h"
+
+#include "board/analysis_context.h"
+#include "search/processor_count.h"
+#include "solving/program_options.h"
+#include "solving/solving_root_board.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t NO_HEADER_VALUE = 0xFF;
+
+} // namespace
+
+TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
+{
+    ClearAnalysedPositions();
+    m_mapRootMoves.clear();
+
+    const int16_t levels = m_shSchedulerLevelsOption >= 0 ? m_shSchedulerLevelsOption : g_ProgramOptions.SchedulerLevels;
+    m_cSchedulerLevels = static_cast<uint8_t>(levels & 0xFF);
+    if (m_cSchedulerLevels == 0)
+        m_bCustomScheduler = 0;
+
+    uint8_t mode;
+    if (m_cSolutionMode & SOLVE_KEEP_MODE)
+        mode = static_cast<uint8_t>(m_cSolutionMode & ~SOLVE_KEEP_MODE);
+    else if (m_cSolutionsRequested != 0)
+        mode = m_cSolutionsRequested;
+    else
+        mode = (m_cThreadsPerLevel > 1 || GetProcessorCount(true, true) > 1) ? SOLVE_FIRST_SOLUTION | SOLVE_MULTITHREADED
+                                                                             : SOLVE_FIRST_SOLUTION;
+    if (m_shOptions & OPTION_ALLSOLUTIONS) {
+        if (mode == (SOLVE_FIRST_SOLUTION | SOLVE_MULTITHREADED))
+            mode = SOLVE_ALL_SOLUTIONS | SOLVE_MULTITHREADED;
+        else if (mode == SOLVE_FIRST_SOLUTION)
+            mode = SOLVE_ALL_SOLUTIONS;
+    }
+    if (nForcedThreads != 0) {
+        mode |= SOLVE_MULTITHREADED;
+        m_cSolutionMode = mode;
+        SetThreadCount(nForcedThreads);
+    } else {
+        m_cSolutionMode = mode;
+        SetThreadCount(m_cThreadsPerLevel);
+    }
+    if (m_cSolutionMode & SOLVE_MULTITHREADED)
+        m_cMultithreadingLevels =
+            m_cThreadsOption2 != NO_HEADER_VALUE ? m_cThreadsOption2 : g_ProgramOptions.MultithreadingLevels;
+    return m_pStartChessboard;
+}
+
+void TChessProblem::SetThreadCount(uint8_t nDefault)
+{
+    uint64_t wanted = m_cThreadsOption != NO_HEADER_VALUE ? m_cThreadsOption : nDefault;
+    if (wanted == 0)
+        wanted = std::min<uint64_t>(GetProcessorCount(true, true), 255);
+    const bool bRootBoard = m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT;
+    if (m_pStartChessboard && wanted == m_cThreads && wanted == m_cBoardThreadCount &&
+        (!bRootBoard || static_cast<TSolvingRootBoard*>(m_pStartChessboard)->m_shThreadCount == wanted) &&
+        (wanted < 2) == !bRootBoard)
+        return;
+
+    TChessboard* board;
+    if (wanted < 2) {
+        board = new TChessboard(true);
+    } else {
+        board = new TSolvingRootBoard(static_cast<uint16_t>(wanted),
+                                      static_cast<uint32_t>(GetProcessorCount(false, true)));
+    }
+    if (m_pStartChessboard) {
+        // The position and its record (last move, castling state, heuristics) survive; the
+        // new board keeps its own analysis context.
+        TAnalysisContext* context = board->m_pAnalysisContext;
+        *board = *m_pStartChessboard;
+        board->m_pAnalysisContext = context;
+        board->m_pPrevious = nullptr;
+    }
+    const uint8_t mode = m_cSolutionMode;
+    DeleteStartChessboard();
+    m_cSolutionMode = mode;
+    m_pStartChessboard = m_pCurrentChessboard = board;
+    m_cBoardFlags = wanted < 2 ? BOARD_FLAGS_PLAIN : BOARD_FLAGS_SOLVING_ROOT;
+    board->m_pProblem = this;
+    m_cThreads = m_cBoardThreadCount = static_cast<uint8_t>(wanted);
+}
+
+void TChessProblem::ClearAnalysedPositions()
+{
+    m_csAnalysedPositions.Enter();
+    m_mapAnalysedPositions.clear(); // cannot throw
+    m_csAnalysedPositions.Leave();
+}
+
+std::string TChessProblem::CheckExpectedSortWhiteMoves()
+{
+    for (size_t i = 0; i < m_vExpectedSortWhiteMoves.size(); ++i) {
+        TMove& move = m_vExpectedSortWhiteMoves[i];
+        if (move.m_cFrom >= 64 || move.m_cTo >= 64) {
+            if (move.m_cFrom >= 64)
+                move.m_cFrom = static_cast<uint8_t>(move.m_cFrom - 64);
+            if (move.m_cTo >= 64)
+                move.m_cTo = static_cast<uint8_t>(move.m_cTo - 64);
+            return "ExpectedSortWhiteMoves failed: move " + std::to_string(i + 1);
+        }
+    }
+    return std::string();
+}

@@ -1,0 +1,106 @@
+#include "solving/solution_texts.h"
+
+#include "board/text_utils.h"
+#include "problems/chess_problem.h"
+#include "solving/program_options.h"
+#include "solving/shown_board.h"
+#include "solving/solving_bookkeeping.h"
+
+#include <cstring>
+
+std::map<uint32_t, std::wstring> g_mapSolutionsSoFarText;
+std::map<uint32_t, std::set<TMove, MoveIdentityLess>> g_mapSolutionsSoFarMoves;
+CCriticalSection g_csProgressTexts;
+
+CCriticalSection g_csDisplay;
+std::wstring g_sStatusText;
+std::vector<TStatusEntry> g_vStatusEntries;
+std::atomic<bool> g_bStatusTextShown{false};
+std::atomic<bool> g_bStatusEntryHover{false};
+
+namespace {
+
+class TSectionGuard {
+public:
+    explicit TSectionGuard(CCriticalSection& section) : m_Section(section) { m_Section.Enter(); }
+    ~TSectionGuard() { m_Section.Leave(); }
+    TSectionGuard(const TSectionGuard&) = delete;
+    TSectionGuard& operator=(const TSectionGuard&) = delete;
+
+private:
+    CCriticalSection& m_Section;
+};
+
+const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    switch (g_ProgramOptions.LanguageId) {
+    case 0: return polish;
+    case 2: return ukrainian;
+    default: return english;
+    }
+}
+
+// Whether the problem's progress is frozen (a black-to-move analysis runs on it).
+bool IsProgressFrozen(uint32_t number)
+{
+    const TChessboard* board = g_pDisplayedChessboard;
+    return board && board->m_pProblem && board->m_pProblem->GetNumber() == number &&
+           board->m_pProblem->m_bFreezeProgress;
+}
+
+} // namespace
+
+void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring*)
+{
+    TSectionGuard guard(g_csProgressTexts);
+    if (!text) {
+        g_mapSolutionsSoFarText[problemNumber].clear();
+        g_mapSolutionsSoFarMoves[problemNumber].clear();
+        return;
+    }
+    TMove key;
+    static_assert(sizeof(key) == sizeof(move));
+    std::memcpy(&key, &move, sizeof(key));
+    if (!g_mapSolutionsSoFarMoves[problemNumber].insert(key).second)
+        return;
+    std::wstring& line = g_mapSolutionsSoFarText[problemNumber];
+    if (!line.empty())
+        line += L", ";
+    else if (IsProgressFrozen(problemNumber))
+        line = ByLanguage(L"Znalezione dotychczas obalenia: ", L"Refutations found so far: ", L"Наразі знайдено спростування: ");
+    else
+        line = ByLanguage(L"Znalezione dotychczas rozwiązania: ", L"Solutions found so far: ", L"Наразі знайдені рішення: ");
+    line += NarrowToWide(text);
+}
+
+void SetStatusText(const std::wstring& text)
+{
+    TSectionGuard guard(g_csDisplay);
+    g_bStatusTextShown.store(true);
+    g_bStatusEntryHover.store(false);
+    g_sStatusText = text;
+    g_vStatusEntries.clear();
+}
+
+std::wstring GetStatusText()
+{
+    TSectionGuard guard(g_csDisplay);
+    return g_sStatusText;
+}
+
+void FormatThreatText(std::wstring& out, const TThreatMap& threats, bool bSeparator)
+{
+    for (const auto& [depth, group] : threats) {
+        for (size_t i = 0; i < group.size(); ++i) {
+            if (out.empty()) {
+                if (bSeparator)
+                    out += L"; ";
+                out += ByLanguage(L"grozi ", L"threat: ", L"загроза: ");
+            }
+            if (i > 0)
+                out += L", ";
+            out += NarrowToWide(group[i].m_sMoveText);
+        }
+        out += L" (#" + std::to_wstring(depth / 2 + 1) + L")";
+    }
+}

@@ -1,0 +1,55 @@
+// The texts through which the solving threads talk to the user: the key moves found so far per
+// problem, the status line of the main window and the text of White's threats.
+#pragma once
+
+#include "board/figures.h"
+#include "board/field_sets.h"
+#include "platform/critical_section.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+// Per problem number the line "Solutions found so far: ..." (or "Refutations found so far: ...")
+// and the moves it lists; both guarded by g_csProgressTexts.
+extern std::map<uint32_t, std::wstring> g_mapSolutionsSoFarText;
+extern std::map<uint32_t, std::set<TMove, MoveIdentityLess>> g_mapSolutionsSoFarMoves;
+extern CCriticalSection g_csProgressTexts;
+
+// The solution callback of the solving threads: adds the key move's text to the problem's line
+// once; a null text empties the problem's line (the solving threads do so at their start).
+void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring* ignored);
+
+// One entry of the status line's list of moves under analysis.
+struct TStatusEntry {
+    uint16_t m_shDepth = 0;
+    int16_t m_shThread = -1;
+    std::wstring m_sText;
+    int32_t m_rcItem[4] = {0, 0, 0, 0}; // screen rectangle, filled by the drawing code
+};
+
+// The status line and its entries, guarded by g_csDisplay (also held while painting).
+extern CCriticalSection g_csDisplay;
+extern std::wstring g_sStatusText;
+extern std::vector<TStatusEntry> g_vStatusEntries;
+extern std::atomic<bool> g_bStatusTextShown;
+extern std::atomic<bool> g_bStatusEntryHover;
+
+// Sets the status line and empties its entries; never repaints (callers invalidate the window).
+void SetStatusText(const std::wstring& text);
+std::wstring GetStatusText();
+
+// A threat of White: the move and its narrow text.
+struct TThreatEntry {
+    TMove m_Move{};
+    std::string m_sMoveText;
+};
+// Threat moves grouped by their depth in plies, ascending.
+using TThreatMap = std::map<uint16_t, std::vector<TThreatEntry>>;
+
+// Appends "threat: " (after "; " with bSeparator, when out is empty at that moment), then per
+// depth group its moves joined by ", " and " (#n)".
+void FormatThreatText(std::wstring& out, const TThreatMap& threats, bool bSeparator);

@@ -1,0 +1,167 @@
+#include "solving/solving_bookkeeping.h"
+
+#include "platform/threads.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "solving/shown_board.h"
+
+TProblemNumberSet g_setProblemsBeingSolved;
+TProblemNumberSet g_setStopRequests;
+CCriticalSection g_csSolvingState{4000};
+std::atomic<bool> g_bSolveInProgress{false};
+
+std::atomic<uint32_t> g_nRunningActivities{0};
+std::atomic<uint32_t> g_nPausedActivities{0};
+CCriticalSection g_csActivity{2000};
+std::atomic<uint32_t> g_nGuiThreadId{0};
+
+namespace {
+
+std::atomic<uint32_t> g_nActivityFrame{0};
+
+class TSectionGuard {
+public:
+    explicit TSectionGuard(CCriticalSection& section) : m_Section(section) { m_Section.Enter(); }
+    ~TSectionGuard() { m_Section.Leave(); }
+    TSectionGuard(const TSectionGuard&) = delete;
+    TSectionGuard& operator=(const TSectionGuard&) = delete;
+
+private:
+    CCriticalSection& m_Section;
+};
+
+// The number of the shown problem; false when none is shown.
+bool ShownProblemNumber(int32_t& number)
+{
+    const TChessboard* board = g_pDisplayedChessboard;
+    if (!board || !board->m_pProblem)
+        return false;
+    number = static_cast<int32_t>(board->m_pProblem->GetNumber());
+    return true;
+}
+
+void MarkProblem(bool bSolving, int32_t number)
+{
+    {
+        TSectionGuard guard(g_csSolvingState);
+        g_bSolveInProgress.store(bSolving);
+        if (bSolving) {
+            g_setProblemsBeingSolved.Insert(number);
+        } else {
+            g_setProblemsBeingSolved.Erase(number);
+            g_setStopRequests.Erase(number);
+        }
+    }
+    RefreshMenusAndButtons();
+}
+
+} // namespace
+
+void TProblemNumberSet::Insert(int32_t number)
+{
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    m_setNumbers.insert(number);
+}
+
+size_t TProblemNumberSet::Erase(int32_t number)
+{
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    return m_setNumbers.erase(number);
+}
+
+bool TProblemNumberSet::Contains(int32_t number) const
+{
+    CSharedSpinLock::LockShared lock(m_Lock);
+    return m_setNumbers.count(number) != 0;
+}
+
+bool TProblemNumberSet::IsEmpty() const
+{
+    CSharedSpinLock::LockShared lock(m_Lock);
+    return m_setNumbers.empty();
+}
+
+void TProblemNumberSet::Clear()
+{
+    CSharedSpinLock::LockExclusive lock(m_Lock);
+    m_setNumbers.clear();
+}
+
+void SetCurrentProblemSolving(bool bSolving)
+{
+    int32_t number = 0;
+    if (ShownProblemNumber(number))
+        MarkProblem(bSolving, number);
+}
+
+void SetProblemSolving(bool bSolving, int32_t number)
+{
+    MarkProblem(bSolving, number);
+}
+
+bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
+{
+    TSectionGuard guard(g_csSolvingState);
+    const bool bFound = g_setProblemsBeingSolved.Contains(number);
+    if (bFound && bRequestStop)
+        g_setStopRequests.Insert(number);
+    return bFound;
+}
+
+bool IsCurrentProblemBeingSolved()
+{
+    TSectionGuard guard(g_csSolvingState);
+    int32_t number = 0;
+    return ShownProblemNumber(number) && g_setProblemsBeingSolved.Contains(number);
+}
+
+bool IsAnyProblemBeingSolved()
+{
+    TSectionGuard guard(g_csSolvingState);
+    return !g_setProblemsBeingSolved.IsEmpty();
+}
+
+bool IsNoProblemBeingSolved()
+{
+    return g_setProblemsBeingSolved.IsEmpty();
+}
+
+void UpdateActivityIcons(int change)
+{
+    // The window's thread never blocks here: threads holding the lock may wait for it.
+    if (g_nGuiThreadId.load() != 0 && GetCurrentThreadId() == g_nGuiThreadId.load()) {
+        while (!g_csActivity.TryEnter()) {
+            PumpMainWindowMessages();
+            YieldThread();
+        }
+    } else {
+        g_csActivity.Enter();
+    }
+    if (change == ACTIVITY_RESUMED)
+        g_nPausedActivities.fetch_sub(1);
+    if (change == ACTIVITY_PAUSED)
+        g_nPausedActivities.fetch_add(1);
+    if (change == ACTIVITY_STARTED || change == ACTIVITY_RESUMED) {
+        if (g_nRunningActivities.fetch_add(1) == 0) {
+            SetMainWindowIcons(ICON_RUNNING_BIG, 0);
+            SetMainWindowTimer(ACTIVITY_TIMER_ID, ACTIVITY_TIMER_MILLISECONDS);
+        }
+    } else if (change == ACTIVITY_ENDED || change == ACTIVITY_PAUSED) {
+        if (g_nRunningActivities.fetch_sub(1) == 1) {
+            SetMainWindowTimer(ACTIVITY_TIMER_ID, 0);
+            if (g_nPausedActivities.load() != 0)
+                SetMainWindowIcons(ICON_PAUSED_BIG, ICON_PAUSED_SMALL);
+            else
+                SetMainWindowIcons(ICON_IDLE_BIG, ICON_IDLE_SMALL);
+        }
+    }
+    g_csActivity.Leave();
+}
+
+void ActivityIconTimerProc(unsigned timerId)
+{
+    if (timerId != ACTIVITY_TIMER_ID)
+        return;
+    const uint32_t frame = g_nActivityFrame.fetch_add(1);
+    SetMainWindowIcons(0, ACTIVITY_ICON_FRAMES[frame % 8]);
+}

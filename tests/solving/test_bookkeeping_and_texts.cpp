@@ -1,0 +1,155 @@
+// The sets of problems being solved, the activity icons, and the solution, status and threat
+// texts.
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "solving/shown_board.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/solving_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::vector<std::string> g_vWindowEvents;
+
+void RecordIcons(int big, int small)
+{
+    g_vWindowEvents.push_back("icons " + std::to_string(big) + " " + std::to_string(small));
+}
+
+void RecordTimer(unsigned id, unsigned ms)
+{
+    g_vWindowEvents.push_back("timer " + std::to_string(id) + " " + std::to_string(ms));
+}
+
+void RecordMenus()
+{
+    g_vWindowEvents.push_back("menus");
+}
+
+class WindowEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_vWindowEvents.clear();
+        SetWindowIconHandler(RecordIcons);
+        SetWindowTimerHandler(RecordTimer);
+        SetMenuRefreshHandler(RecordMenus);
+    }
+    void TearDown() override
+    {
+        SetWindowIconHandler(nullptr);
+        SetWindowTimerHandler(nullptr);
+        SetMenuRefreshHandler(nullptr);
+        g_pDisplayedChessboard = nullptr;
+    }
+};
+
+uint32_t Word(const TMove& move)
+{
+    uint32_t word;
+    std::memcpy(&word, &move, sizeof(word));
+    return word;
+}
+
+} // namespace
+
+TEST_F(WindowEvents, ProblemsBeingSolvedAndStopRequests)
+{
+    TProblemNumberSet set;
+    set.Insert(7);
+    set.Insert(7);
+    EXPECT_EQ(set.Erase(7), 1u);
+    EXPECT_FALSE(set.Contains(7));
+    EXPECT_EQ(set.Erase(7), 0u);
+
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 2, 31);
+    g_pDisplayedChessboard = problem->m_pStartChessboard;
+    EXPECT_FALSE(IsCurrentProblemBeingSolved());
+    SetCurrentProblemSolving(true);
+    EXPECT_TRUE(g_bSolveInProgress.load());
+    EXPECT_TRUE(IsCurrentProblemBeingSolved());
+    EXPECT_TRUE(IsAnyProblemBeingSolved());
+    EXPECT_FALSE(IsProblemBeingSolved(32, true));
+    EXPECT_FALSE(g_setStopRequests.Contains(32));
+    EXPECT_TRUE(IsProblemBeingSolved(31, true));
+    EXPECT_TRUE(g_setStopRequests.Contains(31));
+    SetProblemSolving(false, 31); // also drops the stop request
+    EXPECT_FALSE(g_setStopRequests.Contains(31));
+    EXPECT_TRUE(IsNoProblemBeingSolved());
+    EXPECT_FALSE(g_bSolveInProgress.load());
+    EXPECT_EQ(g_vWindowEvents, (std::vector<std::string>{"menus", "menus"}));
+}
+
+TEST_F(WindowEvents, ActivityIconsAnimateWhileAnythingRuns)
+{
+    UpdateActivityIcons(ACTIVITY_STARTED);
+    UpdateActivityIcons(ACTIVITY_STARTED);
+    ActivityIconTimerProc(ACTIVITY_TIMER_ID);
+    ActivityIconTimerProc(ACTIVITY_TIMER_ID);
+    ActivityIconTimerProc(ACTIVITY_TIMER_ID + 7); // another timer: ignored
+    UpdateActivityIcons(ACTIVITY_ENDED);          // one still runs: the icons stay
+    ASSERT_EQ(g_vWindowEvents.size(), 4u);
+    EXPECT_EQ(g_vWindowEvents[0], "icons 302 0");
+    EXPECT_EQ(g_vWindowEvents[1], "timer 1 100");
+    const int first = std::stoi(g_vWindowEvents[2].substr(8));
+    EXPECT_GE(first, 311);
+    EXPECT_LE(first, 318);
+    EXPECT_EQ(g_vWindowEvents[3], "icons 0 " + std::to_string(first == 318 ? 311 : first + 1));
+
+    g_vWindowEvents.clear();
+    UpdateActivityIcons(ACTIVITY_PAUSED); // the last running one paused
+    UpdateActivityIcons(ACTIVITY_RESUMED);
+    UpdateActivityIcons(ACTIVITY_ENDED);
+    EXPECT_EQ(g_vWindowEvents, (std::vector<std::string>{"timer 1 0", "icons 303 312", "icons 302 0", "timer 1 100",
+                                                         "timer 1 0", "icons 300 301"}));
+    EXPECT_EQ(g_nRunningActivities.load(), 0u);
+    EXPECT_EQ(g_nPausedActivities.load(), 0u);
+}
+
+TEST(SolutionTexts, SolutionsFoundSoFar)
+{
+    const TMove first{12, 28, 0, 0}, second{6, 21, 0, 0};
+    ReportSolutionFound(Word(first), nullptr, 5, nullptr);
+    ReportSolutionFound(Word(first), "e2-e4", 5, nullptr);
+    ReportSolutionFound(Word(TMove{12, 28, 0, 9}), "e2-e4", 5, nullptr); // the same move again
+    ReportSolutionFound(Word(second), "Ng1-f3", 5, nullptr);
+    EXPECT_EQ(g_mapSolutionsSoFarText[5], L"Solutions found so far: e2-e4, Ng1-f3");
+    ReportSolutionFound(0, nullptr, 5, nullptr);
+    EXPECT_EQ(g_mapSolutionsSoFarText[5], L"");
+
+    // While the shown problem's progress is frozen (Black's defence is sought): refutations.
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 2, 6);
+    problem->m_bFreezeProgress = 1;
+    g_pDisplayedChessboard = problem->m_pStartChessboard;
+    ReportSolutionFound(Word(first), "Ka8-b8", 6, nullptr);
+    g_pDisplayedChessboard = nullptr;
+    EXPECT_EQ(g_mapSolutionsSoFarText[6], L"Refutations found so far: Ka8-b8");
+}
+
+TEST(SolutionTexts, StatusTextAndThreats)
+{
+    g_vStatusEntries.push_back(TStatusEntry{});
+    g_bStatusEntryHover.store(true);
+    SetStatusText(L"Initial position type check...");
+    EXPECT_EQ(GetStatusText(), L"Initial position type check...");
+    EXPECT_TRUE(g_vStatusEntries.empty());
+    EXPECT_TRUE(g_bStatusTextShown.load());
+    EXPECT_FALSE(g_bStatusEntryHover.load());
+
+    TThreatMap threats;
+    threats[3] = {TThreatEntry{{}, "Qd1-d8"}, TThreatEntry{{}, "Rh1-h8"}};
+    std::wstring text;
+    FormatThreatText(text, threats, false);
+    EXPECT_EQ(text, L"threat: Qd1-d8, Rh1-h8 (#2)");
+    text.clear();
+    threats[1] = {TThreatEntry{{}, "Qg1-g8"}};
+    FormatThreatText(text, threats, true);
+    EXPECT_EQ(text, L"; threat: Qg1-g8 (#1)Qd1-d8, Rh1-h8 (#2)");
+    text = L"Qa1-a2";
+    FormatThreatText(text, TThreatMap{}, true);
+    EXPECT_EQ(text, L"Qa1-a2");
+}

@@ -1,0 +1,241 @@
+// The solving driver: register sizing, solve-mode bits, the slot, storing and answering from
+// the solved-result file, the expected-sort check and the result line of a run without window.
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "search/processor_count.h"
+#include "solving/program_options.h"
+#include "solving/solve_problem.h"
+#include "solving/solving_setup.h"
+#include "solving/solving_slot_guard.h"
+#include "solving/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+std::vector<std::string> g_vBoxes;
+
+int RecordBox(const std::string& text, const std::string&, unsigned)
+{
+    g_vBoxes.push_back(text);
+    return MESSAGE_BOX_ANSWER_YES;
+}
+
+// A solve in a temporary current directory (it may write result files), its output kept.
+class SolvingDriver : public ::testing::Test {
+protected:
+    SolvingDriver() : m_Cwd(m_Dir.Path()) {}
+    void SetUp() override
+    {
+        g_vBoxes.clear();
+        m_pPrevious = SetMessageBoxHandler(RecordBox);
+    }
+    void TearDown() override { SetMessageBoxHandler(m_pPrevious); }
+
+    TUniqueMoveVector<TMove> Solve(TChessProblem& problem, bool bWindow = false, bool bUseSolvedResults = false,
+                                   TStoredResultStats* stats = nullptr, uint64_t* elapsed = nullptr)
+    {
+        if (bWindow)
+            problem.PrepareForSolving(0); // the solving thread prepares a windowed solve
+        ::testing::internal::CaptureStdout();
+        TUniqueMoveVector<TMove> keys =
+            SolveProblem(&problem, bWindow, elapsed, bUseSolvedResults, stats, nullptr, 0, false, nullptr, nullptr);
+        m_sOutput = ::testing::internal::GetCapturedStdout();
+        return keys;
+    }
+    // The result lines of the output (the progress lines end in carriage returns).
+    std::string ResultLine() const
+    {
+        const size_t open = m_sOutput.rfind('[');
+        return open == std::string::npos ? std::string() : m_sOutput.substr(open);
+    }
+
+    TTempDir m_Dir;
+    TCurrentDirScope m_Cwd;
+    TMessageBoxHandler m_pPrevious = nullptr;
+    std::string m_sOutput;
+};
+
+// Qg8 mates at once, whatever the stipulation.
+constexpr const char* QUICK_MATE = "k7/8/1K6/8/8/8/8/6Q1 w - - 0 1";
+
+} // namespace
+
+TEST_F(SolvingDriver, RegisterBucketCountsFollowTheStipulation)
+{
+    for (const auto& [moves, buckets] : {std::pair{7, 0x4000u}, std::pair{8, 0x80000u}}) {
+        auto problem = MakeMateProblem(QUICK_MATE, moves);
+        const TUniqueMoveVector<TMove> keys = Solve(*problem);
+        EXPECT_EQ(problem->m_TemporaryRegister.m_nSubregisterBucketCount.load(), buckets) << moves;
+        EXPECT_EQ(keys.size(), 1u); // a first-solution solve: any key of the mate in n
+    }
+}
+
+TEST_F(SolvingDriver, SolveModeBitsOfThePreparation)
+{
+    const bool bManyProcessors = GetProcessorCount(true, true) > 1;
+    struct Case {
+        uint8_t requested, before;
+        bool bAllSolutionsOption;
+        uint8_t expected;
+    };
+    const uint8_t automatic = bManyProcessors ? 5 : 1;
+    const Case cases[] = {
+        {0, 0, false, automatic},
+        {0, 0, true, static_cast<uint8_t>(automatic + 1)},
+        {1, 0, false, 1},
+        {1, 0, true, 2},
+        {5, 0, true, 6},
+        {2, 0, false, 2},
+        {6, 0, true, 6},
+        {1, 0x8 | 2, false, 2}, // kept through this preparation, the keep bit taken off
+        {1, 0x8 | 5, true, 6},
+    };
+    for (const Case& c : cases) {
+        auto problem = MakeMateProblem(QUICK_MATE, 2);
+        problem->m_cSolutionsRequested = c.requested;
+        problem->m_cSolutionMode = c.before;
+        if (c.bAllSolutionsOption)
+            problem->m_shOptions |= OPTION_ALLSOLUTIONS;
+        problem->PrepareForSolving(0);
+        EXPECT_EQ(problem->m_cSolutionMode, c.expected)
+            << int(c.requested) << " " << int(c.before) << " " << c.bAllSolutionsOption;
+    }
+}
+
+TEST_F(SolvingDriver, TheThreadCountRebuildsTheStartBoardKeepingThePosition)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - e6 0 1", 2);
+    const TMove lastMove = problem->m_pStartChessboard->m_LastMove;
+    for (const uint8_t threads : {uint8_t{1}, uint8_t{3}, uint8_t{1}}) {
+        problem->m_cThreadsPerLevel = threads;
+        TChessboard* board = problem->PrepareForSolving(0);
+        EXPECT_EQ(board, problem->m_pStartChessboard);
+        EXPECT_EQ(board->m_pProblem, problem.get());
+        EXPECT_EQ(problem->m_cThreads, threads);
+        EXPECT_EQ(problem->m_cBoardFlags, threads > 1 ? BOARD_FLAGS_SOLVING_ROOT : BOARD_FLAGS_PLAIN);
+        EXPECT_EQ(board->m_cFields[FieldOf(6, 0)], FIGURE_WHITE | FIGURE_QUEEN);
+        EXPECT_TRUE(AreMovesEqual(board->m_LastMove, lastMove));
+        EXPECT_TRUE(board->OwnsAnalysisContext());
+    }
+    // The header's THREADS wins over the count asked for.
+    problem->m_cThreadsOption = 2;
+    problem->m_cThreadsPerLevel = 1;
+    problem->PrepareForSolving(0);
+    EXPECT_EQ(problem->m_cThreads, 2);
+    const TUniqueMoveVector<TMove> keys = Solve(*problem);
+    EXPECT_EQ(keys.size(), 1u);
+}
+
+TEST_F(SolvingDriver, AllSolutionsTakeASlotAndRunWithoutOneWhenNoneIsFree)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1);
+    problem->m_shOptions |= OPTION_ALLSOLUTIONS;
+    const uint64_t before = g_SolvingSlots.m_nUsedCount.load();
+    EXPECT_EQ(Solve(*problem, true).size(), 2u);
+    EXPECT_EQ(problem->m_pSolvingSlot, nullptr);
+    EXPECT_EQ(g_SolvingSlots.m_nUsedCount.load(), before);
+    EXPECT_TRUE(g_vBoxes.empty());
+
+    TSolvingSlotGuard taken[SOLVING_SLOT_COUNT];
+    TSolvingSlot* owners[SOLVING_SLOT_COUNT] = {};
+    for (int i = 0; i < SOLVING_SLOT_COUNT; ++i)
+        AcquireSolvingSlot(taken[i], &owners[i]);
+    EXPECT_EQ(Solve(*problem, true).size(), 2u);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0], "Too many problems being solved at the same time.");
+}
+
+TEST_F(SolvingDriver, ResultsOfThirteenPliesAreStoredAndAnswerLaterSolves)
+{
+    {
+        auto shorter = MakeMateProblem(QUICK_MATE, 6); // 11 plies: nothing stored
+        Solve(*shorter);
+        EXPECT_FALSE(std::filesystem::exists("SolvedProblemsDB"));
+    }
+    auto problem = MakeMateProblem(QUICK_MATE, 7);
+    uint64_t elapsed = 12345678;
+    const TUniqueMoveVector<TMove> found = Solve(*problem, false, false, nullptr, &elapsed);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_LT(elapsed, 12345678u);
+    const std::string file = problem->m_SolvedProblemsRegister.m_sResultFile;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string data = ReadTextFile(file);
+    ASSERT_EQ(data.size(), 48u);
+    EXPECT_EQ(data[2], 1);
+    EXPECT_EQ(static_cast<unsigned char>(data[24]), found[0].m_cFrom);
+    EXPECT_EQ(static_cast<unsigned char>(data[25]), found[0].m_cTo);
+    ASSERT_NE(problem->m_pBoardAfterKeyMove, nullptr);
+    EXPECT_EQ(problem->m_pBoardAfterKeyMove->m_cFields[found[0].m_cTo], FIGURE_WHITE | FIGURE_QUEEN);
+    EXPECT_EQ(problem->m_pBoardAfterKeyMove->m_pPrevious, problem->m_pStartChessboard);
+
+    // Answered from the file: no pass, the stored key and its statistics.
+    auto again = MakeMateProblem(QUICK_MATE, 7);
+    TStoredResultStats stats;
+    const TUniqueMoveVector<TMove> keys = Solve(*again, false, true, &stats);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_TRUE(AreMovesEqual(keys[0], found[0]));
+    EXPECT_EQ(again->m_nNodeCount.load(), 0u);
+    EXPECT_GT(stats.m_nDate, 20000000);
+    EXPECT_EQ(stats.m_nVersion, 972);
+}
+
+TEST_F(SolvingDriver, ExpectedSortWhiteMovesFailure)
+{
+    auto problem = MakeMateProblem(QUICK_MATE, 2);
+    problem->m_vExpectedSortWhiteMoves.push_back(TMove{6, 62, 0, 0});
+    problem->m_vExpectedSortWhiteMoves.push_back(TMove{6 + 64, 14 + 64, 0, 0}); // marked as not met
+    problem->m_vExpectedSortWhiteMoves.push_back(TMove{6 + 64, 22 + 64, 0, 0});
+    problem->m_shOptions |= OPTION_EXPECTED_SORT_GIVEN;
+    const std::string line = FormatRegressionResultLine(*problem, {}, 5, 0);
+    EXPECT_NE(line.find("] Test #1 M0 failed: ExpectedSortWhiteMoves failed: move 2\n"), std::string::npos) << line;
+    EXPECT_EQ(problem->m_vExpectedSortWhiteMoves[1].m_cFrom, 6);
+    EXPECT_EQ(problem->m_vExpectedSortWhiteMoves[1].m_cTo, 14);
+    EXPECT_EQ(problem->CheckExpectedSortWhiteMoves(), "ExpectedSortWhiteMoves failed: move 3");
+    EXPECT_EQ(problem->CheckExpectedSortWhiteMoves(), "");
+}
+
+TEST_F(SolvingDriver, ResultLinesOfARunWithoutWindow)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 42);
+    problem->m_cThreadsPerLevel = 1;
+    problem->m_cSolutionsRequested = 2;
+    Solve(*problem);
+    EXPECT_EQ(ResultLine().rfind("[AllSolutions, 1thrd(s)] Prob.#42 M0 ", 0), 0u) << m_sOutput;
+    EXPECT_NE(ResultLine().find("Qg1-g8"), std::string::npos);
+    EXPECT_NE(ResultLine().find("Rh1-h8"), std::string::npos);
+    EXPECT_NE(ResultLine().find(" msec).\n"), std::string::npos);
+
+    // With the expected answer: ok, or both lists.
+    problem->m_shOptions |= OPTION_ANSWER_GIVEN;
+    problem->m_vAnswer.push_back(TMove{FieldOf(6, 0), FieldOf(6, 7), 0, 0});
+    problem->m_vAnswer.push_back(TMove{FieldOf(7, 0), FieldOf(7, 7), 0, 0});
+    Solve(*problem);
+    EXPECT_NE(ResultLine().find("] Test #42 M0 ok ("), std::string::npos) << ResultLine();
+    problem->m_vAnswer.resize(1);
+    Solve(*problem);
+    EXPECT_NE(ResultLine().find("] Test #42 M0 failed:\n\tfound:\n\n1. "), std::string::npos) << ResultLine();
+    EXPECT_NE(ResultLine().find("\tshould be:\n\n1. g1-g8\n"), std::string::npos) << ResultLine();
+
+    // No mate in one: no solution.
+    auto none = MakeMateProblem("k7/8/8/8/8/8/8/K6R w - - 0 1", 1, 43);
+    none->m_cThreadsPerLevel = 1;
+    none->m_cSolutionsRequested = 1;
+    Solve(*none);
+    EXPECT_NE(ResultLine().find("Prob.#43 M0 No solution ("), std::string::npos) << ResultLine();
+}
+
+TEST_F(SolvingDriver, ManyQueensAndPawnsAreQuestionedWithAWindow)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/PPPPPPPP/QQ6/8/8/6Q1 w - - 0 1", 1);
+    EXPECT_FALSE(problem->ConfirmUnusualMaterial(false) == false);
+    ::testing::internal::CaptureStdout();
+    problem->ConfirmUnusualMaterial(false);
+    EXPECT_NE(::testing::internal::GetCapturedStdout().find("more than 9 queens and pawns"), std::string::npos);
+    EXPECT_TRUE(g_vBoxes.empty());
+    EXPECT_TRUE(problem->ConfirmUnusualMaterial(true)); // answered Yes
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_NE(g_vBoxes[0].find("\nDo you want to continue anyway?"), std::string::npos);
+}

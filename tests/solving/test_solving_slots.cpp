@@ -1,0 +1,174 @@
+// The four solving slots and the solved-result file with its layout and backup.
+#include "problems/chess_problem.h"
+#include "solving/solving_setup.h"
+#include "solving/solving_slot_guard.h"
+#include "solving/temp_dir.h"
+#include "temporary_register/temporary_register.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+
+TEST(SolvingSlots, AFifthSolveGetsNoSlot)
+{
+    TSolvingSlotGuard guards[5];
+    TSolvingSlot* owners[5] = {};
+    for (int i = 0; i < 4; ++i) {
+        AcquireSolvingSlot(guards[i], &owners[i]);
+        ASSERT_NE(owners[i], nullptr);
+        EXPECT_EQ(owners[i], guards[i].m_pSlot);
+    }
+    owners[4] = reinterpret_cast<TSolvingSlot*>(&guards[4]); // overwritten with null
+    AcquireSolvingSlot(guards[4], &owners[4]);
+    EXPECT_EQ(owners[4], nullptr);
+    EXPECT_EQ(guards[4].m_pSlot, nullptr);
+    EXPECT_EQ(g_SolvingSlots.m_nUsedCount.load(), 4u);
+    ReleaseSolvingSlot(guards[2]);
+    EXPECT_EQ(owners[2], nullptr);
+    EXPECT_EQ(g_SolvingSlots.m_nUsedCount.load(), 3u);
+    AcquireSolvingSlot(guards[4], &owners[4]);
+    EXPECT_NE(owners[4], nullptr);
+    EXPECT_EQ(owners[4]->m_cNextEntry, 0);
+    EXPECT_EQ(owners[4]->m_cPublishedCount, 0);
+}
+
+TEST(SolvingSlots, TheGuardGivesTheSlotBack)
+{
+    const uint64_t before = g_SolvingSlots.m_nUsedCount.load();
+    TSolvingSlot* owner = nullptr;
+    {
+        TSolvingSlotGuard guard;
+        AcquireSolvingSlot(guard, &owner);
+        EXPECT_EQ(g_SolvingSlots.m_nUsedCount.load(), before + 1);
+    }
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(g_SolvingSlots.m_nUsedCount.load(), before);
+}
+
+namespace {
+
+uint32_t Le32(const std::string& data, size_t at)
+{
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(data[at + static_cast<size_t>(i)]);
+    return value;
+}
+
+uint32_t Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return static_cast<uint32_t>((local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday);
+}
+
+class ResultFile : public ::testing::Test {
+protected:
+    ResultFile() : m_Cwd(m_Dir.Path()) {}
+    TTempDir m_Dir;
+    TCurrentDirScope m_Cwd;
+};
+
+} // namespace
+
+TEST_F(ResultFile, LayoutBackupAndTheSameKeyAgain)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+    TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+    reg.LoadSolvedProblems(*problem->m_pStartChessboard);
+    const std::string path = reg.m_sResultFile;
+    ASSERT_EQ(path.rfind("./SolvedProblemsDB/", 0), 0u);
+    ASSERT_EQ(path.substr(path.size() - 5), ".cpdb");
+
+    const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0x20 | FIGURE_QUEEN, 77};
+    reg.SaveSingleSolutionResult(&key, 13, 4321);
+    std::string data = ReadTextFile(path);
+    ASSERT_EQ(data.size(), 48u);
+    EXPECT_EQ(static_cast<unsigned char>(data[0]) | static_cast<unsigned char>(data[1]) << 8, 13);
+    EXPECT_EQ(data[2], 1);
+    EXPECT_EQ(data[3], 0);
+    EXPECT_EQ(Le32(data, 4), Today());
+    EXPECT_EQ(Le32(data, 12), 4321u);
+    EXPECT_EQ(Le32(data, 16), 972u);
+    EXPECT_EQ(Le32(data, 20), 1u);
+    EXPECT_EQ(static_cast<unsigned char>(data[24]), key.m_cFrom);
+    EXPECT_EQ(static_cast<unsigned char>(data[25]), key.m_cTo);
+    EXPECT_EQ(static_cast<unsigned char>(data[26]), FIGURE_QUEEN & 0x1F);
+    EXPECT_EQ(Le32(data, 40), 972u);
+    EXPECT_FALSE(std::filesystem::exists(path + ".BAK"));
+
+    // The same key (other plies) again: the file is not touched.
+    const auto written = std::filesystem::last_write_time(path);
+    reg.SaveSingleSolutionResult(&key, 15, 1);
+    EXPECT_EQ(ReadTextFile(path), data);
+    EXPECT_EQ(std::filesystem::last_write_time(path), written);
+    EXPECT_FALSE(std::filesystem::exists(path + ".BAK"));
+
+    // An all-solutions result keeps the first-solution part; the old file becomes the backup.
+    const std::vector<TMove> keys{key, TMove{FieldOf(7, 0), FieldOf(7, 7), 0, 5}};
+    reg.SaveAllSolutionsResult(keys, 13, 999);
+    const std::string both = ReadTextFile(path);
+    ASSERT_EQ(both.size(), 48u + 8u);
+    EXPECT_EQ(ReadTextFile(path + ".BAK"), data);
+    EXPECT_EQ(both.substr(0, 3), data.substr(0, 3));
+    EXPECT_EQ(both.substr(4, 24), data.substr(4, 24));
+    EXPECT_EQ(both[3], 1);
+    EXPECT_EQ(Le32(both, 28), Today());
+    EXPECT_EQ(Le32(both, 36), 999u);
+    EXPECT_EQ(Le32(both, 40), 972u);
+    EXPECT_EQ(Le32(both, 44), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(both[48 + 4]), FieldOf(7, 0));
+    EXPECT_EQ(static_cast<unsigned char>(both[48 + 5]), FieldOf(7, 7));
+
+    // A third write replaces the older backup; no temporary file stays behind.
+    reg.SaveSingleSolutionResult(nullptr, 13, 5);
+    EXPECT_EQ(ReadTextFile(path + ".BAK"), both);
+    const std::string none = ReadTextFile(path);
+    EXPECT_EQ(Le32(none, 20), 0u);
+    EXPECT_EQ(static_cast<unsigned char>(none[24]), key.m_cFrom); // the move bytes stay
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("SolvedProblemsDB"))
+        ++files;
+    EXPECT_EQ(files, 2);
+
+    // Read back by a new register of the same position.
+    auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+    TChessboardRegister<bool>& loaded = again->m_SolvedProblemsRegister;
+    loaded.LoadSolvedProblems(*again->m_pStartChessboard);
+    EXPECT_TRUE(loaded.HasStoredSolutions(13));
+    EXPECT_FALSE(loaded.HasStoredSolutions(11));
+    EXPECT_TRUE(loaded.HasStoredResult(13));
+    EXPECT_TRUE(loaded.HasStoredResult(11));
+    EXPECT_FALSE(loaded.HasStoredResult(15)); // "no solution" in 13 plies says nothing of 15
+    ASSERT_EQ(loaded.m_vSolutionMoves.size(), 2u);
+}
+
+TEST_F(ResultFile, ARegisterWithoutFilesWritesNothing)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+    TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+    reg.m_bNoFiles = 1;
+    reg.LoadSolvedProblems(*problem->m_pStartChessboard);
+    const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
+    reg.SaveSingleSolutionResult(&key, 13, 1);
+    EXPECT_FALSE(reg.WriteResultFile());
+    EXPECT_FALSE(std::filesystem::exists("SolvedProblemsDB"));
+}
+
+TEST_F(ResultFile, AShortOrTruncatedFileGivesNoResult)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+    TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+    reg.LoadSolvedProblems(*problem->m_pStartChessboard);
+    reg.SaveAllSolutionsResult({TMove{1, 2, 0, 0}, TMove{3, 4, 0, 0}}, 13, 1);
+    const std::string path = reg.m_sResultFile;
+    const std::string whole = ReadTextFile(path);
+    for (const size_t size : {size_t{10}, whole.size() - 4}) {
+        WriteTextFile(path, whole.substr(0, size));
+        auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+        again->m_SolvedProblemsRegister.LoadSolvedProblems(*again->m_pStartChessboard);
+        EXPECT_FALSE(again->m_SolvedProblemsRegister.HasStoredSolutions(13)) << size;
+    }
+}
