@@ -469,4 +469,11 @@ public:
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 
+// ---- pending: h3-variants ----
+// The defence step of the level searches (variant 1 at the root of the best-defence analysis,
+// variant 2 below it).
+template <int nVariant, bool bLogMoves>
+int8_t FindMateDefenceVariant(TChessboard* board);
+// ---- end pending: h3-variants ----
+
 #include "board/analysis_context.h"

@@ -238,6 +238,23 @@ bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uin
     return true;
 }
 
+bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params)
+{
+    uint64_t nodes;
+    {
+        TSectionGuard guard(m_csAnalysedPositions);
+        const auto byKey = m_mapAnalysedPositions.find(HeuristicsKey(heuristics, params));
+        if (byKey == m_mapAnalysedPositions.end())
+            return false;
+        const auto found = byKey->second.find(FieldsOf(fields));
+        if (found == byKey->second.end())
+            return false;
+        nodes = found->second;
+    }
+    m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
+    return true;
+}
+
 void TChessProblem::AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields)
 {
     TRootMoveEntry& entry = m_mapRootMoves[move];
