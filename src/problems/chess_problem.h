@@ -239,6 +239,9 @@ public:
     void StoreKnownMatesInTemporaryRegister(const TChessboard& board);
     void RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, uint64_t startCount);
     bool AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
+    // Finds the move in m_vAnswer (from, to and promotion type equal) and sets its selection
+    // bit to bSelected, or appends it with that bit. Takes no lock.
+    void SelectAnswerMove(const TMove& move, bool bSelected);
     // Whether the position is recorded under the key; a recorded one adds its node count to
     // m_nNodeCount.
     bool FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);

@@ -238,6 +238,22 @@ bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uin
     return true;
 }
 
+void TChessProblem::SelectAnswerMove(const TMove& move, bool bSelected)
+{
+    for (TMove& answer : m_vAnswer) {
+        if (answer.m_cFrom == move.m_cFrom && answer.m_cTo == move.m_cTo &&
+            (answer.m_cPromotion & FIGURE_TYPE_MASK) == (move.m_cPromotion & FIGURE_TYPE_MASK)) {
+            answer.m_cPromotion = static_cast<uint8_t>(bSelected ? answer.m_cPromotion | PROMOTION_FLAG_ANSWER_SELECTED
+                                                                 : answer.m_cPromotion & ~PROMOTION_FLAG_ANSWER_SELECTED);
+            return;
+        }
+    }
+    TMove entry = move;
+    entry.m_cPromotion = static_cast<uint8_t>((move.m_cPromotion & FIGURE_TYPE_MASK) | (bSelected ? PROMOTION_FLAG_ANSWER_SELECTED : 0));
+    entry.m_cValue = 0;
+    m_vAnswer.push_back(entry);
+}
+
 bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params)
 {
     uint64_t nodes;

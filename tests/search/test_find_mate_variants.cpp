@@ -1,8 +1,10 @@
+#include "filters/filter_defences.h"
 #include "search/find_mate.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -131,4 +133,56 @@ TEST_F(FindMateVariantsTest, RegisterAnswersOnlyForRecordedPositions)
     proof = Proof();
     EXPECT_EQ(Search<0>(&root), RESULT_MATE);
     EXPECT_EQ(Proof(), proof);
+}
+
+TEST_F(FindMateVariantsTest, LevelSearchFilterKeepsEveryRefutingReply)
+{
+    // The Black nodes after every White first move of the table's problems: the level-search
+    // copy keeps each reply after which White has no mate left, never answers -2, and a node
+    // it keeps replies for is judged as by the plain filter.
+    int refutations = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves != 3)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        SetUpFen(line.m_sFen, plies);
+        TMove moves[MAX_MOVES];
+        const int count = root.GenerateAllWhiteMoves(moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* node = root.CopyToNextSlot();
+            TMove move = moves[i];
+            if (!node->MakeWhiteMove(move))
+                continue;
+            TMove replies[MAX_MOVES];
+            int n = 0;
+            if (node->m_cBlackKingCheck != -1) {
+                n = node->GenerateBlackCheckReplies(replies);
+            } else {
+                for (uint8_t f = 0; f < 64; ++f)
+                    if (node->m_cFields[f] & FIGURE_BLACK)
+                        n += node->GenerateBlackFigureMoves(f, replies + n);
+            }
+            TMove level[MAX_MOVES], plain[MAX_MOVES];
+            std::memcpy(level, replies, sizeof(TMove) * n);
+            std::memcpy(plain, replies, sizeof(TMove) * n);
+            const int kept = FilterDefences<true, false, true>(node, n, level);
+            const int plainKept = FilterDefences<true, false, false>(node, n, plain);
+            ASSERT_NE(kept, -2) << line.m_sFen;
+            if (kept < 0 || kept == 1)
+                continue;
+            EXPECT_EQ(kept, plainKept) << line.m_sFen;
+            for (int r = 0; r < n; ++r) {
+                TChessboard* after = node->CopyToNextSlot();
+                TMove reply = replies[r];
+                if (after->MakeBlackMove(reply, false) <= 0)
+                    continue;
+                if (FindMate(after, false) == RESULT_MATE)
+                    continue;
+                ++refutations;
+                const bool bKept = std::any_of(level, level + kept, [&](const TMove& m) { return AreMovesEqual(m, replies[r]); });
+                EXPECT_TRUE(bKept) << line.m_sFen << " reply " << int(replies[r].m_cFrom) << "-" << int(replies[r].m_cTo);
+            }
+        }
+    }
+    EXPECT_GT(refutations, 50);
 }
