@@ -26,6 +26,10 @@ public:
     uint32_t m_nHeuristicParams;
     uint16_t m_shNodeFlags;
     uint16_t m_shState;
+    // m_shNodeFlags 0x80: the adaptive quicker-mate deepening halves its depth bound.
+    static constexpr uint16_t NODE_FLAG_HALVED_QUICKER_MATE_DEPTH = 0x80;
+    // m_shState bit 9: the adaptive quicker-mate deepening caps its depth bound at 11 plies.
+    static constexpr uint16_t STATE_CAPPED_QUICKER_MATE_DEPTH = 0x200;
     uint8_t m_cCaptures;
     uint8_t m_cPass;
     int8_t m_cWhiteKingFile;

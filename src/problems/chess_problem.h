@@ -189,6 +189,7 @@ public:
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bBlackDefenceRunning = 0;
     uint8_t m_bSolvingFromPosition = 0;
+    uint8_t m_bAdaptiveQuickerMateDepth = 1; // clear: the adaptive deepening searches to plies left - 2
     uint8_t m_bFreezeProgress = 0;
     int16_t m_shSolvePlies = 3;
     uint8_t m_bUseMainVariantAsSortIndications = 0;

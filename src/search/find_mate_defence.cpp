@@ -6,6 +6,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 
@@ -270,8 +271,10 @@ int8_t FindMateDefence(TChessboard* board)
                         reg = g_pGlobalRegisterContainer->GetRegisterForSearch(*copy);
                     if (reg)
                         g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
-                    else
+                    else if constexpr (nVariant == 0)
                         bMated = LookForQuickerMateBounded(copy);
+                    else
+                        bMated = LookForQuickerMateAdaptive<nVariant>(copy);
                     if constexpr (bLogMoves) {
                         if (bMated && c.m_bQuickerMateAdditionalMovesUsed)
                             copy->LogText("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");

@@ -5,6 +5,7 @@
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
+#include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 
@@ -175,7 +176,13 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
             continue;
         node->m_cFields[f] = BLACK_BISHOP;
         ++node->m_cFigureCounts[COUNT_BLACK_BISHOPS];
-        const bool bMated = (p >= 3 && !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && LookForQuickerMateBounded(node)) ||
+        auto quickerMate = [node] {
+            if constexpr (nVariant == 0)
+                return LookForQuickerMateBounded(node);
+            else
+                return LookForQuickerMateAdaptive<nVariant>(node);
+        };
+        const bool bMated = (p >= 3 && !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && quickerMate()) ||
                             FindMate<bLogMoves, nVariant>(node, true) > 0;
         if (!bMated) {
             restore(copy);
