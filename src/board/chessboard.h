@@ -21,7 +21,7 @@ constexpr uint16_t NODE_FLAG_BLACK_NEAR_KING = 0x8;         // black figures sta
 constexpr uint16_t NODE_FLAG_OPPOSITE_BISHOPS = 0x10;       // selection: one bishop each, on fields of different colours
 constexpr uint16_t NODE_FLAG_MANY_FIGURES = 0x20;           // selection: 12 or more figures; lowers the split threshold, switches off mate-in-one shortcuts
 constexpr uint16_t NODE_FLAG_BLACK_PAWN_PAIR = 0x40;        // selection: two unopposed black pawns on neighbouring files
-constexpr uint16_t NODE_FLAG_LONE_WHITE_BISHOP = 0x80;      // selection: White's only man besides the king is one bishop
+constexpr uint16_t NODE_FLAG_LONE_WHITE_BISHOP = 0x80;      // selection: White's only man besides the king is one bishop; halves the adaptive quicker-mate depth bound
 constexpr uint16_t NODE_FLAG_SMALL_WHITE_MATERIAL = 0x100;  // selection: IsWhiteMaterialSmall
 constexpr uint16_t NODE_FLAG_ZUGZWANG_QUEEN_FIELD = 0x200;  // a zugzwang queen field was recorded on this node
 constexpr uint16_t NODE_FLAG_BARE_BLACK_KING = 0x400;       // Black has only its king (selection, and a White capture)
@@ -39,6 +39,7 @@ constexpr uint16_t STATE_DEFERRED_CHECK_DUE = 0x20;         // SH_SAVEQUEEN/ROOK
 constexpr uint16_t STATE_DEFERRED_CHECK = 0x40;             // SH_SAVEQUEEN/ROOK: a deferred check without a due ply is pending
 constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80;             // White promoted to a queen in the line
 constexpr uint16_t STATE_KING_LEFT_EDGE = 0x100;            // SH_KEEPKINGONTHEEDGE: the black king's flagged move left (or stayed off) the edge
+constexpr uint16_t STATE_CAPPED_QUICKER_MATE_DEPTH = 0x200; // the adaptive quicker-mate deepening caps its depth bound at 11 plies
 constexpr uint16_t STATE_MATERIAL_WATCHED = 0x400;          // the Black routine's material verdicts watch White's material
 constexpr uint16_t STATE_WRONG_BISHOP = 0x800;              // wrong bishop with rook pawns
 constexpr uint16_t STATE_SINGLE_QUEEN_REPLACED = 0x1000;    // SH_SINGLEQUEENMATE gave way to SH_DONTLOSEANYFIGURES
@@ -512,5 +513,12 @@ public:
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+
+// ---- pending: h3-variants ----
+// The defence step of the level searches (variant 1 at the root of the best-defence analysis,
+// variant 2 below it).
+template <int nVariant, bool bLogMoves>
+int8_t FindMateDefenceVariant(TChessboard* board);
+// ---- end pending: h3-variants ----
 
 #include "board/analysis_context.h"

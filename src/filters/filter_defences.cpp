@@ -6,6 +6,7 @@
 #include "board/castling_rule.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
+#include "board/text.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
@@ -174,9 +175,27 @@ bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int) { return false;
 // STAND-IN: the moves logger writes the reply that settled the node; nothing is written yet.
 void LogMoveStandIn(const TChessboard&) {}
 
-// STAND-IN: the level-search copies record a refuting reply in the problem's answer list and
-// report it; until then the reply is kept and the pass goes on.
-void RecordLevelSearchAnswerStandIn(const TChessboard&, const TMove&) {}
+// The level-search copies record a reply that refutes the node's White move as an answer of
+// the problem (selection bit clear) and report it, when the line is judged without special
+// heuristics (pass 2, or none active at the node).
+void ReportLevelSearchRefutation(const TChessboard& node, const TMove& reply)
+{
+    if (node.m_cPass != 2 && node.m_nSpecialHeuristics != 0)
+        return;
+    TChessProblem& problem = *node.m_pProblem;
+    {
+        // Several workers of one problem filter at once.
+        CCriticalSectionGuard guard(problem.m_csProblem);
+        problem.SelectAnswerMove(reply, false);
+    }
+    if (TReportSolutionCallback callback = problem.m_pfnReportSolution) {
+        char text[32];
+        Move2String(reply, text, node.m_cFields[reply.m_cFrom], node.m_cFields[reply.m_cTo] != 0);
+        uint32_t move;
+        std::memcpy(&move, &reply, sizeof(move));
+        callback(move, text, problem.GetNumber(), &problem.GetDescription());
+    }
+}
 
 // ---- Repetitions ----
 
@@ -815,12 +834,16 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             uint16_t repetitionPly = 0;
             switch (TestRepetition(node, *after, &repetitionPly)) {
             case TRepetition::SETTLE:
+                if constexpr (bLevelSearch)
+                    ReportLevelSearchRefutation(node, reply);
                 repetitionPlies[plies - 1] = std::max(repetitionPlies[plies - 1], repetitionPly);
                 return SETTLE_REPETITION;
             case TRepetition::PUT_FIRST:
                 reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
                 continue;
             case TRepetition::NEAR:
+                if constexpr (bLevelSearch)
+                    ReportLevelSearchRefutation(node, reply);
                 frame.m_bRepetition = true;
                 frame.m_shMinRepetitionPly = std::min(frame.m_shMinRepetitionPly, repetitionPly);
                 break;
@@ -988,7 +1011,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 if (code == 3 && IsSkipRequestPending(node, context))
                     return SETTLE_REPETITION;
                 if constexpr (bLevelSearch) {
-                    RecordLevelSearchAnswerStandIn(*after, replies[i]);
+                    ReportLevelSearchRefutation(node, replies[i]);
                     if (code == 3)
                         repetitionPlies[plies] = repetitionPlies[plies - 1];
                 } else {
@@ -1029,7 +1052,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     if (code == 0)
                         continue;
                     if constexpr (bLevelSearch) {
-                        RecordLevelSearchAnswerStandIn(*after, replies[i]);
+                        ReportLevelSearchRefutation(node, replies[i]);
                         if (code == 3)
                             repetitionPlies[plies] = repetitionPlies[plies - 1];
                     } else {

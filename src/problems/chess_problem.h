@@ -194,6 +194,7 @@ public:
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bBlackDefenceRunning = 0;
     uint8_t m_bSolvingFromPosition = 0;
+    uint8_t m_bAdaptiveQuickerMateDepth = 1; // clear: the adaptive deepening searches to plies left - 2
     uint8_t m_bFreezeProgress = 0;
     int16_t m_shSolvePlies = 3;
     uint8_t m_bUseMainVariantAsSortIndications = 0;
@@ -230,6 +231,11 @@ public:
     // Heuristics key (SH bits low, parameters key high) -> 64 fields -> nodes searched.
     std::map<uint64_t, std::map<TFields64, uint64_t>> m_mapAnalysedPositions;
     CCriticalSection m_csAnalysedPositions{2000};
+    // The best-defence analysis: m_nNodeCount2 when the White node with plies left 2k + 1 passed
+    // its register probes (entry k), and when it began its current move. Written and read by
+    // the analysis's one thread, each entry read only after the node wrote it.
+    uint64_t m_nNodeCount2AtNodeEntry[300] = {};
+    uint64_t m_nNodeCount2AtMoveStart[300] = {};
 
     void AddFoundSolution(TMove move);
     void RecordSolutionHeuristics(const TChessboard& root);
@@ -239,6 +245,12 @@ public:
     void StoreKnownMatesInTemporaryRegister(const TChessboard& board);
     void RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, uint64_t startCount);
     bool AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
+    // Finds the move in m_vAnswer (from, to and promotion type equal) and sets its selection
+    // bit to bSelected, or appends it with that bit. Takes no lock.
+    void SelectAnswerMove(const TMove& move, bool bSelected);
+    // Whether the position is recorded under the key; a recorded one adds its node count to
+    // m_nNodeCount.
+    bool FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);
     void AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields);
     bool HasRootEntryForMove(TMove move) const;
     bool HasPassRootEntry() const;

@@ -27,10 +27,6 @@ constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE 
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-// STAND-IN: the real test finds the position in the problem's map of analysed positions of the
-// best-defence analysis; none is recorded yet, so a register answer is not used there.
-bool FindAnalysedPositionStandIn(const TChessProblem&, const TChessboard&) { return false; }
-
 // STAND-IN: the real routines give the sea-snake moves (possibly deciding the node), the
 // move-map moves and the key-figure pin; these give no special list, so the node takes all its
 // moves.
@@ -192,9 +188,11 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
     }
 }
 
-template <bool bLogMoves>
+template <bool bLogMoves, int nVariant>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 {
+    static_assert(nVariant >= 0 && nVariant <= 2);
+    constexpr bool bProof = nVariant == 2; // m_nNodeCount2 measures White's proof
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = node->m_shPliesLeft;
@@ -203,6 +201,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
     uint16_t* repetition = c.m_shRepetitionPlies;
     const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
+    const uint64_t proofAtEntry = pr.m_nNodeCount2.load(std::memory_order_relaxed);
 
     // 1. The global register.
     if ((node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
@@ -223,8 +222,15 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 ? reg.IsMateInRange(p, static_cast<uint16_t>(p + 2 * add), *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams)
                 : reg.IsMate(p, *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams));
         bool bUse = answer >= -1 && !(answer == -1 && node->m_cPass >= 2);
-        if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate)
-            bUse = FindAnalysedPositionStandIn(pr, *node);
+        // The best-defence analysis takes an answer only for a position it searched itself, and
+        // counts that search again.
+        if constexpr (bProof) {
+            if (bUse)
+                bUse = pr.AddNodeCountOfAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
+        } else {
+            if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate)
+                bUse = pr.FindAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
+        }
         if (bUse) {
             const int8_t result = answer == 2 ? RESULT_MATE : answer;
             if constexpr (bLogMoves) {
@@ -238,8 +244,13 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     }
 
     // 3. The node counter and the last ply.
-    if (p <= 3 && c.m_cUncountedNesting == 0)
+    if constexpr (bProof)
+        pr.m_nNodeCount2AtNodeEntry[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+    if (p <= 3 && c.m_cUncountedNesting == 0) {
         pr.m_nNodeCount.fetch_add(1, std::memory_order_relaxed);
+        if constexpr (bProof)
+            pr.m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
+    }
     if (p <= 1)
         return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
 
@@ -249,7 +260,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 4. The edge heuristic first.
     if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && node->IsEdgeHeuristicFirstPromising()) {
-        const int8_t r = FindMateWithEdgeHeuristicFirst<bLogMoves>(node);
+        const int8_t r = FindMateWithEdgeHeuristicFirst<bLogMoves, nVariant>(node);
         if (r > 0)
             return r;
     }
@@ -272,7 +283,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 6. One-colour play: mated whatever square a black bishop is added on?
     if ((oneColourMode == 1 || oneColourMode == 2) && node->m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 0 &&
-        !AreWhiteKnightsCloseToBlackKingStandIn(*node) && FindMateAgainstAddedBlackBishop<bLogMoves>(node))
+        !AreWhiteKnightsCloseToBlackKingStandIn(*node) && FindMateAgainstAddedBlackBishop<bLogMoves, nVariant>(node))
         return RESULT_MATE;
 
     // 7. The candidate list.
@@ -402,6 +413,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
         RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         for (int i = 0; i < count; ++i) {
+            if constexpr (bProof)
+                pr.m_nNodeCount2AtMoveStart[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
             const int poll = PollEngineState(node, list, count, i, true, true);
             if (poll != POLL_GO_ON)
                 return poll == POLL_MATE ? RESULT_MATE : RESULT_NO_MATE;
@@ -450,9 +463,11 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
             int8_t r;
             if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
-                r = FindMateDefenceWithEdgeHeuristicFirst<bLogMoves>(child);
-            else
+                r = FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
+            else if constexpr (nVariant == 0)
                 r = FindMateDefence<bLogMoves>(child);
+            else
+                r = FindMateDefenceVariant<nVariant, bLogMoves>(child);
 
             // 11. The defence's result.
             if (r == RESULT_NO_MATE || r == RESULT_REFUTED)
@@ -466,6 +481,11 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 ++repetitions;
                 continue;
             }
+            if constexpr (bProof) {
+                // The moves tried in vain before the mating one are not part of the proof.
+                const uint64_t now = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+                pr.m_nNodeCount2.exchange(pr.m_nNodeCount2AtNodeEntry[p / 2] + (now - pr.m_nNodeCount2AtMoveStart[p / 2]));
+            }
             if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
                 c.m_ZugzwangTriangleMateMove = move;
             if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
@@ -475,6 +495,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (MayStoreSearchResult(*node)) {
                 const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
                 StoreSearchResult(*node, n, TStoreKind::Mate);
+                if constexpr (bProof)
+                    pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
             }
             return RESULT_MATE;
         }
@@ -489,9 +511,18 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
             return RESULT_NO_MATE;
         const bool bMayStore = presetFlagAtEntry < 2 && MayStoreSearchResult(*node);
-        auto store = [&](TStoreKind kind) {
-            if (bMayStore)
-                StoreSearchResult(*node, p, kind);
+        // bRecord: the best-defence analysis records the growth of a stored result, under key
+        // 0 for the main register and under the node's heuristics for a sub-register.
+        auto store = [&](TStoreKind kind, bool bRecord = true) {
+            if (!bMayStore)
+                return;
+            StoreSearchResult(*node, p, kind);
+            if constexpr (bProof) {
+                if (bRecord && kind == TStoreKind::Doubtful)
+                    pr.RecordAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams, proofAtEntry);
+                else if (bRecord)
+                    pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
+            }
         };
         auto logged = [&](int8_t result) {
             if constexpr (bLogMoves)
@@ -510,7 +541,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (node->m_nSpecialHeuristics != 0)
                 store(TStoreKind::Doubtful);
             else if (doubt == 0)
-                store(TStoreKind::NoMate);
+                store(TStoreKind::NoMate, false);
             return logged(doubt != 0 || node->m_nSpecialHeuristics != 0 ? RESULT_DOUBTFUL : RESULT_NO_MATE);
         }
         int8_t result;
@@ -534,5 +565,9 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     }
 }
 
-template int8_t FindMate<false>(TChessboard*, bool);
-template int8_t FindMate<true>(TChessboard*, bool);
+template int8_t FindMate<false, 0>(TChessboard*, bool);
+template int8_t FindMate<true, 0>(TChessboard*, bool);
+template int8_t FindMate<false, 1>(TChessboard*, bool);
+template int8_t FindMate<true, 1>(TChessboard*, bool);
+template int8_t FindMate<false, 2>(TChessboard*, bool);
+template int8_t FindMate<true, 2>(TChessboard*, bool);

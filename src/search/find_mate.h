@@ -10,25 +10,32 @@
 
 // Each routine has a member that also writes the moves log (bLogMoves); it decides exactly as
 // the other and calls the logging members of the others.
+//
+// nVariant: 0 serves the solving passes; 2 is the attacker's step of the best-defence
+// analysis, which keeps the problem's m_nNodeCount2 as the size of White's proof (the counter
+// grows at the nodes near the leaves, a mating node is charged with its mating move's subtree
+// only, and every stored result records its growth in the map of analysed positions); 1 is
+// variant 0 with the companions of variant 1. Every variant calls its companions' instances
+// of the same variant.
 
 // White to move on a node of the context's position stack: does White force mate within the
 // node's plies left? RESULT_MATE, RESULT_NO_MATE, RESULT_DOUBTFUL or RESULT_REPETITION.
-template <bool bLogMoves = false>
+template <bool bLogMoves = false, int nVariant = 0>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
 // Black to move after a White move: is every reply mated? As FindMate, with 0 for a stalemate,
 // a refuted line or a stop.
-template <bool bLogMoves = false>
+template <bool bLogMoves = false, int nVariant = 0>
 int8_t FindMateDefence(TChessboard* board);
 // The defence step run first under the edge heuristic, then as it is when that gave no mate.
-template <bool bLogMoves = false>
+template <bool bLogMoves = false, int nVariant = 0>
 int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board);
 
 // FindMate run once under the edge heuristic; its positive result, else 0.
-template <bool bLogMoves = false>
+template <bool bLogMoves = false, int nVariant = 0>
 int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node);
 // One-colour play: is the node mated whatever square of the other colour a black bishop is
 // added on? The node is left as it was.
-template <bool bLogMoves = false>
+template <bool bLogMoves = false, int nVariant = 0>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node);
 
 // The register guard: may this position be looked up in or stored into the temporary

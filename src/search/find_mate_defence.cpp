@@ -6,6 +6,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 
@@ -127,7 +128,7 @@ bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint
 
 } // namespace
 
-template <bool bLogMoves>
+template <bool bLogMoves, int nVariant>
 int8_t FindMateDefence(TChessboard* board)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
@@ -246,9 +247,18 @@ int8_t FindMateDefence(TChessboard* board)
                         }
                         return answer;
                     }
-                    // STAND-IN: the best-defence analysis trusts a register mate only for a
-                    // position it recorded; the record is not kept yet, so it trusts none.
-                    if (answer == 1 && !(pr.m_bBlackDefenceRunning && c.m_cQuickerMateNesting == 0)) {
+                    // The best-defence analysis trusts a register mate only for a position it
+                    // searched itself, and counts that search again.
+                    bool bTrusted = answer == 1;
+                    if (bTrusted && pr.m_bBlackDefenceRunning && c.m_cQuickerMateNesting == 0) {
+                        if constexpr (nVariant == 2)
+                            bTrusted = pr.AddNodeCountOfAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
+                                                                         copy->m_nHeuristicParams);
+                        else
+                            bTrusted = pr.FindAnalysedPosition(copy->m_cFields, copy->m_nSpecialHeuristics,
+                                                               copy->m_nHeuristicParams);
+                    }
+                    if (bTrusted) {
                         bSettledByRegister = true;
                         if constexpr (bLogMoves)
                             copy->LogText("Mate found (pos.in temp.reg.)");
@@ -261,8 +271,10 @@ int8_t FindMateDefence(TChessboard* board)
                         reg = g_pGlobalRegisterContainer->GetRegisterForSearch(*copy);
                     if (reg)
                         g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
-                    else
+                    else if constexpr (nVariant == 0)
                         bMated = LookForQuickerMateBounded(copy);
+                    else
+                        bMated = LookForQuickerMateAdaptive<nVariant>(copy);
                     if constexpr (bLogMoves) {
                         if (bMated && c.m_bQuickerMateAdditionalMovesUsed)
                             copy->LogText("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
@@ -279,13 +291,13 @@ int8_t FindMateDefence(TChessboard* board)
                     const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
                     copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
                     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
-                    r = FindMate<bLogMoves>(copy, true);
+                    r = FindMate<bLogMoves, nVariant>(copy, true);
                     copy->m_nSpecialHeuristics = bits;
                     copy->m_nHeuristicParams = key;
                     if (r <= 0)
-                        r = FindMate<bLogMoves>(copy, true);
+                        r = FindMate<bLogMoves, nVariant>(copy, true);
                 } else {
-                    r = FindMate<bLogMoves>(copy, true);
+                    r = FindMate<bLogMoves, nVariant>(copy, true);
                 }
                 // 8.7 Its result.
                 if (r == RESULT_NO_MATE || r == RESULT_DOUBTFUL || r == RESULT_REFUTED) {
@@ -335,9 +347,15 @@ int8_t FindMateDefence(TChessboard* board)
     return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
 }
 
-template <bool bLogMoves>
+template <bool bLogMoves, int nVariant>
 int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
 {
+    auto defence = [board] {
+        if constexpr (nVariant == 0)
+            return FindMateDefence<bLogMoves>(board);
+        else
+            return FindMateDefenceVariant<nVariant, bLogMoves>(board);
+    };
     TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint32_t savedBits = board->m_nSpecialHeuristics;
     const uint32_t savedKey = board->m_nHeuristicParams;
@@ -345,16 +363,24 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
     board->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
     c.m_bDontLetBlackKingMove = 1;
     board->m_nHeuristicParams = board->ComputeHeuristicParams();
-    int8_t r = FindMateDefence<bLogMoves>(board);
+    int8_t r = defence();
     board->m_nSpecialHeuristics = savedBits;
     board->m_nHeuristicParams = savedKey;
     c.m_bDontLetBlackKingMove = savedStrict;
     if (r <= 0)
-        r = FindMateDefence<bLogMoves>(board);
+        r = defence();
     return r;
 }
 
-template int8_t FindMateDefence<false>(TChessboard*);
-template int8_t FindMateDefence<true>(TChessboard*);
-template int8_t FindMateDefenceWithEdgeHeuristicFirst<false>(TChessboard*);
-template int8_t FindMateDefenceWithEdgeHeuristicFirst<true>(TChessboard*);
+template int8_t FindMateDefence<false, 0>(TChessboard*);
+template int8_t FindMateDefence<true, 0>(TChessboard*);
+template int8_t FindMateDefence<false, 1>(TChessboard*);
+template int8_t FindMateDefence<true, 1>(TChessboard*);
+template int8_t FindMateDefence<false, 2>(TChessboard*);
+template int8_t FindMateDefence<true, 2>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<false, 0>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<true, 0>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<false, 1>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<true, 1>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<false, 2>(TChessboard*);
+template int8_t FindMateDefenceWithEdgeHeuristicFirst<true, 2>(TChessboard*);

@@ -5,6 +5,7 @@
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
+#include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 
@@ -127,7 +128,7 @@ bool TChessboard::IsEdgeHeuristicFirstPromisingAfterWhiteMove() const
     return probe.IsEdgeHeuristicFirstPromising();
 }
 
-template <bool bLogMoves>
+template <bool bLogMoves, int nVariant>
 int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
 {
     TAnalysisContext& c = *node->m_pAnalysisContext;
@@ -142,7 +143,7 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
         node->m_nSpecialHeuristics |= SH_AREKINGSNEAR;
     c.m_bDontLetBlackKingMove = 1;
     node->m_nHeuristicParams = node->ComputeHeuristicParams();
-    const int8_t r = FindMate<bLogMoves>(node, true);
+    const int8_t r = FindMate<bLogMoves, nVariant>(node, true);
     --c.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics = savedBits;
     node->m_nHeuristicParams = savedKey;
@@ -150,7 +151,7 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
     return r > 0 ? r : 0;
 }
 
-template <bool bLogMoves>
+template <bool bLogMoves, int nVariant>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node)
 {
     const uint8_t mode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
@@ -175,8 +176,14 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
             continue;
         node->m_cFields[f] = BLACK_BISHOP;
         ++node->m_cFigureCounts[COUNT_BLACK_BISHOPS];
-        const bool bMated = (p >= 3 && !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && LookForQuickerMateBounded(node)) ||
-                            FindMate<bLogMoves>(node, true) > 0;
+        auto quickerMate = [node] {
+            if constexpr (nVariant == 0)
+                return LookForQuickerMateBounded(node);
+            else
+                return LookForQuickerMateAdaptive<nVariant>(node);
+        };
+        const bool bMated = (p >= 3 && !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && quickerMate()) ||
+                            FindMate<bLogMoves, nVariant>(node, true) > 0;
         if (!bMated) {
             restore(copy);
             return false;
@@ -186,10 +193,18 @@ bool FindMateAgainstAddedBlackBishop(TChessboard* node)
     return true;
 }
 
-template int8_t FindMateWithEdgeHeuristicFirst<false>(TChessboard*);
-template int8_t FindMateWithEdgeHeuristicFirst<true>(TChessboard*);
-template bool FindMateAgainstAddedBlackBishop<false>(TChessboard*);
-template bool FindMateAgainstAddedBlackBishop<true>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<false, 0>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<true, 0>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<false, 1>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<true, 1>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<false, 2>(TChessboard*);
+template int8_t FindMateWithEdgeHeuristicFirst<true, 2>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<false, 0>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<true, 0>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<false, 1>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<true, 1>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<false, 2>(TChessboard*);
+template bool FindMateAgainstAddedBlackBishop<true, 2>(TChessboard*);
 
 uint8_t TChessboard::PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const
 {

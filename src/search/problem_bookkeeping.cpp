@@ -238,6 +238,39 @@ bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uin
     return true;
 }
 
+void TChessProblem::SelectAnswerMove(const TMove& move, bool bSelected)
+{
+    for (TMove& answer : m_vAnswer) {
+        if (answer.m_cFrom == move.m_cFrom && answer.m_cTo == move.m_cTo &&
+            (answer.m_cPromotion & FIGURE_TYPE_MASK) == (move.m_cPromotion & FIGURE_TYPE_MASK)) {
+            answer.m_cPromotion = static_cast<uint8_t>(bSelected ? answer.m_cPromotion | PROMOTION_FLAG_ANSWER_SELECTED
+                                                                 : answer.m_cPromotion & ~PROMOTION_FLAG_ANSWER_SELECTED);
+            return;
+        }
+    }
+    TMove entry = move;
+    entry.m_cPromotion = static_cast<uint8_t>((move.m_cPromotion & FIGURE_TYPE_MASK) | (bSelected ? PROMOTION_FLAG_ANSWER_SELECTED : 0));
+    entry.m_cValue = 0;
+    m_vAnswer.push_back(entry);
+}
+
+bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params)
+{
+    uint64_t nodes;
+    {
+        TSectionGuard guard(m_csAnalysedPositions);
+        const auto byKey = m_mapAnalysedPositions.find(HeuristicsKey(heuristics, params));
+        if (byKey == m_mapAnalysedPositions.end())
+            return false;
+        const auto found = byKey->second.find(FieldsOf(fields));
+        if (found == byKey->second.end())
+            return false;
+        nodes = found->second;
+    }
+    m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
+    return true;
+}
+
 void TChessProblem::AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields)
 {
     TRootMoveEntry& entry = m_mapRootMoves[move];

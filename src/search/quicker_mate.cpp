@@ -1,9 +1,11 @@
 #include "search/quicker_mate.h"
 
 #include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
 #include "search/find_mate.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -19,12 +21,63 @@ bool HasOneWhitePieceAndNoBlackPiece(const TChessboard& board)
            n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 0;
 }
 
-} // namespace
+constexpr uint16_t NODE_FLAG_SPLIT_EARLY = 0x20;
+constexpr uint16_t STATE_NO_WHITE_MOVE_YET = 0x4;
+constexpr uint32_t EDGE_FOUR_BITS = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL | SH_DONTLETFIGUREUNBLOCK |
+                                    SH_ASSERTBLACKKINGSURROUNDED;
 
-template <int N>
-bool LookForQuickerMate(TChessboard* board)
+// STAND-IN: the long-line search of the level-search variants looks for a mate along one long
+// forcing line; it finds none, so the deepening searches on.
+template <int nVariant>
+bool SelectFindMateForLongLineStandIn(TChessboard*, int) { return false; }
+// STAND-IN: the real test finds a white pawn next to the black king; no keeps the single-queen
+// node from being exempt from the cap, which only lowers the depth bound.
+bool IsWhitePawnNextToBlackKingStandIn(const TChessboard&) { return false; }
+// STAND-IN: the real test looks the reply up in the list kept for the previous White move; no
+// lets the deepening run.
+bool IsReplyListedForPreviousMoveStandIn(const TChessboard&) { return false; }
+// STAND-IN: the real tests tell whether a white figure is trapped behind pawns; none counts as
+// trapped, which only keeps the depth bound where it is.
+bool IsWhiteFigureTrappedStandIn(const TChessboard&, uint8_t) { return false; }
+
+int WhiteFigureCount(const TChessboard& b)
 {
-    static_assert(N >= 1 && N <= 19 && N % 2 == 1);
+    const uint8_t* n = b.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+}
+
+int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+
+// Was the black queen on the field (before White's last move) promoted in this line? The field
+// is followed back through Black's moves.
+bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field)
+{
+    const TChessboard* beforeWhite = board.m_pPrevious ? board.m_pPrevious->m_pPrevious : nullptr;
+    if (!beforeWhite)
+        return false;
+    const TChessProblem& pr = *board.m_pProblem;
+    if (board.m_shPliesAtRoot - board.m_shPliesLeft <= 2)
+        return false;
+    const bool bRoot = beforeWhite->m_shPliesLeft == board.m_shPliesAtRoot;
+    if (bRoot && !(beforeWhite->m_pPrevious && pr.m_bSolvingFromPosition))
+        return false;
+    for (const TChessboard* b = beforeWhite; b && b->m_pPrevious; b = b->m_pPrevious->m_pPrevious) {
+        const TMove& m = b->m_LastMove;
+        if (m.m_cTo != field || m.m_cFrom >= 64)
+            continue;
+        field = m.m_cFrom;
+        if (b->m_pPrevious->m_cFields[field] == BLACK_PAWN)
+            return true;
+    }
+    return false;
+}
+
+
+// The deepening itself: the search at 1, 3, 5 ... maxI plies, with the one-time probe at its
+// place; the board and the context come back as they were.
+template <class TProbe, class TSearch>
+bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearch search)
+{
     TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint16_t p = board->m_shPliesLeft;
 
@@ -33,7 +86,7 @@ bool LookForQuickerMate(TChessboard* board)
     ++c.m_cUncountedNesting;
     const uint16_t savedMoves = c.m_shQuickerMateSavedMoves;
     const uint16_t savedAdditional = c.m_shQuickerMateAdditionalMoves;
-    const int maxI = std::min<int>(N, p);
+    const int maxI = std::min<int>(maxDepth, p);
     const bool bOutermost = c.m_cQuickerMateNesting == 1;
 
     bool bProbeBarred = board->m_cPass > 1 || board->m_cWhiteKingCheck != -1 || c.m_bQueenTriangleSearchActive ||
@@ -51,7 +104,7 @@ bool LookForQuickerMate(TChessboard* board)
         if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_cHeuristicTestNesting == 0) {
             board->m_shPliesLeft = p;
             --c.m_cQuickerMateNesting;
-            const bool bMate = ProbeQueenTriangleZugzwangStandIn(board);
+            const bool bMate = probe(board);
             ++c.m_cQuickerMateNesting;
             if (bMate) {
                 bFound = true;
@@ -85,7 +138,7 @@ bool LookForQuickerMate(TChessboard* board)
 
         c.m_shRepetitionPlies[i] = c.m_shRepetitionPlies[p];
         board->m_shPliesLeft = static_cast<uint16_t>(i);
-        const int8_t r = FindMate(board, true);
+        const int8_t r = search(board);
         *board = saved;
         c.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_shQuickerMateAdditionalMoves - stepAddition);
         bFound = r > 0;
@@ -104,6 +157,16 @@ bool LookForQuickerMate(TChessboard* board)
     return bFound;
 }
 
+} // namespace
+
+template <int N>
+bool LookForQuickerMate(TChessboard* board)
+{
+    static_assert(N >= 1 && N <= 19 && N % 2 == 1);
+    return DeepenForQuickerMate(board, N, ProbeQueenTriangleZugzwangStandIn,
+                                [](TChessboard* b) { return FindMate(b, true); });
+}
+
 template bool LookForQuickerMate<1>(TChessboard*);
 template bool LookForQuickerMate<3>(TChessboard*);
 template bool LookForQuickerMate<5>(TChessboard*);
@@ -114,6 +177,117 @@ template bool LookForQuickerMate<13>(TChessboard*);
 template bool LookForQuickerMate<15>(TChessboard*);
 template bool LookForQuickerMate<17>(TChessboard*);
 template bool LookForQuickerMate<19>(TChessboard*);
+
+int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
+{
+    const TAnalysisContext& c = *board.m_pAnalysisContext;
+    const TChessProblem& pr = *board.m_pProblem;
+    const int p = board.m_shPliesLeft;
+    if (!pr.m_bAdaptiveQuickerMateDepth)
+        return p - 2;
+    const uint32_t sh = board.m_nSpecialHeuristics;
+    const uint8_t* n = board.m_cFigureCounts;
+    const int figures = WhiteFigureCount(board);
+    const int queens = n[COUNT_WHITE_QUEENS];
+
+    // 1. Start.
+    const bool bOutermost = c.m_cQuickerMateNesting == 0;
+    int d = (sh & SH_SWEEPINGWHITEROOK) && board.m_cBlackKingRank != 0 && bOutermost ? std::min(p, 13) : std::min(p - 1, 13);
+
+    // 2. The cap at 11, unless the node is exempt.
+    bool bCap = (board.m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) || sh == 0 || (queens >= 2 && figures >= 3);
+    if (!bCap) {
+        const bool bExempt = (sh & EDGE_FOUR_BITS) || p >= board.m_shPliesAtRoot - 4 || (queens >= 1 && figures >= 2) ||
+                             (queens == 1 && figures == 1 &&
+                              (Chebyshev(board.WhiteKingField(), board.BlackKingField()) <= 3 ||
+                               IsWhitePawnNextToBlackKingStandIn(board)));
+        bCap = !bExempt;
+    }
+    if (bCap)
+        d = std::min(d, 11);
+
+    // 3. Zugzwang, one-colour play and the sweeping rook halve it.
+    if (sh & (SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK)) {
+        if ((sh & SH_ONECOLORPLAYPOSSIBLE) || (board.m_shNodeFlags & NODE_FLAG_LONE_WHITE_BISHOP)) {
+            const int e = d / 2 + 3;
+            d = e < p && e <= 7 ? e : d / 2 + 1;
+        }
+        if ((sh & SH_ZUGZWANG) && !(sh & (SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL | SH_ASSERTBLACKKINGSURROUNDED)))
+            d = std::min(d, 11);
+    }
+
+    // 4.
+    if (board.m_shState & STATE_CAPPED_QUICKER_MATE_DEPTH)
+        d = std::min(d, 11);
+
+    // 5. Before White's first move the per-reply analysis bounds it.
+    if (board.m_shState & STATE_NO_WHITE_MOVE_YET) {
+        if (!(sh & SH_ZUGZWANG))
+            d = std::min<int>(d, c.m_shReplyAnalysisDepthBound);
+        else if (p == board.m_shPliesAtRoot - 2 && IsReplyListedForPreviousMoveStandIn(board))
+            return -1;
+    }
+
+    // 6. Many queens on a thinned board.
+    int men = 0;
+    for (uint8_t code : board.m_cFields)
+        men += code != 0;
+    if (queens >= 3 && men < 16)
+        d = std::min(d, 9);
+
+    // 7. A black queen just taken that was not promoted in this line.
+    const TChessboard* afterWhite = board.m_pPrevious;
+    if (afterWhite && afterWhite->m_pPrevious && p + 1 >= 2 * d) {
+        const uint8_t to = afterWhite->m_LastMove.m_cTo;
+        if (to < 64 && afterWhite->m_pPrevious->m_cFields[to] == BLACK_QUEEN && n[COUNT_BLACK_QUEENS] == 0 &&
+            !WasCapturedQueenPromoted(board, to) && (sh & EDGE_FOUR_BITS) && queens >= 1 && figures >= 2 && figures <= 3) {
+            d += 6;
+            while (d > p)
+                d -= 2;
+        }
+    }
+
+    // 8. A fresh queen while another white pawn waits on the 7th rank.
+    if (d <= 13 && afterWhite && (afterWhite->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN &&
+        n[COUNT_WHITE_PAWNS] != 0) {
+        bool bSeventh = false;
+        for (int f = 48; f < 56; ++f)
+            bSeventh |= board.m_cFields[f] == WHITE_PAWN;
+        if (bSeventh) {
+            int mobile = 0;
+            for (uint8_t f = 0; f < 64; ++f) {
+                const uint8_t code = board.m_cFields[f];
+                if ((code & FIGURE_WHITE) && code != WHITE_KING && code != WHITE_PAWN && !IsWhiteFigureTrappedStandIn(board, f))
+                    ++mobile;
+            }
+            if (mobile <= 1)
+                d += 2;
+        }
+    }
+    return d;
+}
+
+template <int nVariant>
+bool LookForQuickerMateAdaptive(TChessboard* board)
+{
+    static_assert(nVariant == 1 || nVariant == 2);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    if (c.m_cDeepeningNesting != 0)
+        return false;
+    const int d = GetAdaptiveQuickerMateDepthBound(*board);
+    if (d < 0) {
+        if (c.m_cQuickerMateNesting == 0) {
+            c.m_shQuickerMateSavedMoves = 0;
+            c.m_shQuickerMateAdditionalMoves = 0;
+        }
+        return false;
+    }
+    return DeepenForQuickerMate(board, d, [](TChessboard* b) { return SelectFindMateForLongLineStandIn<nVariant>(b, 0); },
+                                [](TChessboard* b) { return FindMate<false, nVariant>(b, true); });
+}
+
+template bool LookForQuickerMateAdaptive<1>(TChessboard*);
+template bool LookForQuickerMateAdaptive<2>(TChessboard*);
 
 bool LookForQuickerMateByDepth(TChessboard* board, uint16_t depth)
 {

@@ -15,6 +15,17 @@ bool LookForQuickerMate(TChessboard* board);
 // other depth answers false without searching.
 bool LookForQuickerMateByDepth(TChessboard* board, uint16_t depth);
 
+// The quicker-mate deepening of the level-search variants (1 and 2): as LookForQuickerMate, with
+// a depth bound derived from the node, the variant's FindMate per depth and its long-line
+// search as the probe. False at once while a deepening probe runs on the thread.
+template <int nVariant>
+bool LookForQuickerMateAdaptive(TChessboard* board);
+// Its depth bound for the node (plies left - 2 with the adaptive rules off); -1 when the
+// node is not to be deepened at all.
+int GetAdaptiveQuickerMateDepthBound(const TChessboard& board);
+
+extern template bool LookForQuickerMateAdaptive<1>(TChessboard*);
+extern template bool LookForQuickerMateAdaptive<2>(TChessboard*);
 extern template bool LookForQuickerMate<1>(TChessboard*);
 extern template bool LookForQuickerMate<3>(TChessboard*);
 extern template bool LookForQuickerMate<5>(TChessboard*);

@@ -8,9 +8,11 @@
 #include "search/find_mate.h"
 
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 struct TSearchSetup {
     TChessProblem problem;
@@ -175,4 +177,33 @@ inline bool BruteWhiteMates(const TBrutePosition& b, int plies)
             return true;
     }
     return false;
+}
+
+// The mate table of the outside oracle (fixtures/mate_table.txt): mate in exactly n with its
+// key, or no mate in n.
+struct TTableLine {
+    bool m_bMate;
+    int m_nMoves;
+    std::string m_sFen;
+    std::string m_sKey;
+};
+
+inline std::vector<TTableLine> ReadMateTable()
+{
+    std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/search/fixtures/mate_table.txt");
+    std::vector<TTableLine> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        line = line.substr(0, line.find('#'));
+        if (line.find('|') == std::string::npos)
+            continue;
+        std::vector<std::string> parts;
+        std::istringstream fields(line);
+        for (std::string part; std::getline(fields, part, '|');)
+            parts.push_back(part);
+        TTableLine entry{parts[0] == "mate", std::stoi(parts[1]), parts[2], parts.size() > 3 ? parts[3] : ""};
+        entry.m_sKey.erase(entry.m_sKey.find_last_not_of(' ') + 1);
+        lines.push_back(entry);
+    }
+    return lines;
 }

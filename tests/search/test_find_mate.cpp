@@ -14,33 +14,6 @@
 
 namespace {
 
-struct TTableLine {
-    bool m_bMate;
-    int m_nMoves;
-    std::string m_sFen;
-    std::string m_sKey;
-};
-
-std::vector<TTableLine> ReadMateTable()
-{
-    std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/search/fixtures/mate_table.txt");
-    std::vector<TTableLine> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        line = line.substr(0, line.find('#'));
-        if (line.find('|') == std::string::npos)
-            continue;
-        std::vector<std::string> parts;
-        std::istringstream fields(line);
-        for (std::string part; std::getline(fields, part, '|');)
-            parts.push_back(part);
-        TTableLine entry{parts[0] == "mate", std::stoi(parts[1]), parts[2], parts.size() > 3 ? parts[3] : ""};
-        entry.m_sKey.erase(entry.m_sKey.find_last_not_of(' ') + 1);
-        lines.push_back(entry);
-    }
-    return lines;
-}
-
 #ifdef NDEBUG
 constexpr bool bFullTable = true;
 #else

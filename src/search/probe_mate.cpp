@@ -1,0 +1,363 @@
+// The probe search: ProbeMate (White to move) and ProbeMateDefence (Black to move).
+#include "search/probe_mate.h"
+
+#include "filters/filter_defences.h"
+#include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/find_mate.h"
+#include "search/search_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
+constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;
+constexpr uint8_t NO_FIELD = 0xFF;
+constexpr uint16_t NO_REPETITION = 599;
+
+// STAND-IN: the real dispatcher builds the FindForcedMate candidate list of the context's kind;
+// false sends the probe to all White moves.
+bool DispatchCandidateMoveListByContextStandIn(TChessboard&, TMove*, int&, bool) { return false; }
+// STAND-IN: the real test finds a line of White knight checks that repeats an earlier position
+// with fewer black figures; only the candidate dispatcher reads it.
+bool IsRepetitionAfterWhiteKnightChecksStandIn(const TChessboard&, int) { return false; }
+// STAND-IN: the real routine scores the moves (checks and mate threats first, figures en prise
+// later) and puts the refused ones behind the count; the list stays in generation order, and
+// the move loop skips the refused moves itself.
+int ScoreWhiteMovesForDeepeningProbeStandIn(TChessboard&, int count, TMove*) { return count; }
+// STAND-IN: the real routine finds the SH_KEYWHITEFIGURE key figure's pin field; none keeps the
+// key-figure cut from running.
+uint8_t FindKeyWhiteFigurePinStandIn(const TChessboard&) { return NO_FIELD; }
+// STAND-IN: the real test looks for two white line figures on the ray from the black king;
+// true lets the key figure leave its line (no cut).
+bool IsWhiteBatteryOnRayFromBlackKingStandIn(const TChessboard&, int, int) { return true; }
+// STAND-IN: the real test asks the special heuristics whether the line is doubtful; 0 allows
+// every line.
+int IsMateDoubtfulByHeuristicsStandIn(TChessboard&) { return 0; }
+// STAND-IN: the real probe answers from the registers and the short mate tests (1 mate, 0 no
+// mate); 254 asks the probe to search the position.
+uint8_t ProbeRegisterOrShortMateStandIn(TChessboard&, uint16_t) { return 254; }
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_shThreadNumber); }
+
+// A skip request for this thread whose ply lies above the outermost deepening's root.
+bool IsSkipAboveDeepeningRoot(const TChessProblem& pr, const TAnalysisContext& c)
+{
+    const TEngineStateView v = TEngineStateView::Read(pr);
+    return v.m_cState == SCHEDULER_SWITCH && IsForThread(v, c) && c.m_pDeepeningRoot &&
+           c.m_pDeepeningRoot->m_shPliesLeft < pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+}
+
+// The global register's answer for the node as a probe code, or -1 to go on.
+int ProbeGlobalRegister(const TChessboard& node)
+{
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    if (!container)
+        return -1;
+    TGlobalRegister* reg = container->GetRegisterForSearch(node);
+    if (!reg)
+        return -1;
+    struct TRelease {
+        TGlobalRegisterContainer* m_pContainer;
+        TGlobalRegister* m_pRegister;
+        ~TRelease() { m_pContainer->ReleaseRegister(m_pRegister, false); }
+    } release{container, reg};
+    const int v = static_cast<int16_t>(reg->IsMateByIndex(node));
+    if (v == -1)
+        return -1;
+    return v == 0 || v > node.m_shPliesLeft ? PROBE_NO_MATE : PROBE_NO_REFUTATION;
+}
+
+// The temporary register's answer for the node as a probe code, or -1 to go on.
+int ProbeTemporaryRegister(const TChessboard& node, uint16_t depth)
+{
+    const TAnalysisContext& c = *node.m_pAnalysisContext;
+    const TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->m_TemporaryRegister;
+    const uint16_t L = node.m_shPliesLeft;
+    const uint8_t mode = node.m_cCaptures & 3;
+    if (node.m_shPliesAtRoot < 10 || !(L >= 3 || (c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0)) ||
+        !(mode == 0 || mode == 3) || !PassesRegisterGuard(node))
+        return -1;
+    const uint8_t r = reg.IsMate(L, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
+    if (r == TEMPREG_MATE)
+        return PROBE_NO_REFUTATION;
+    if (r == TEMPREG_NO_MATE || r == TEMPREG_NO_MATE_UNDER_HEURISTICS)
+        return PROBE_DOUBTFUL;
+    // What earlier probes found under the node's heuristics.
+    uint8_t v = TEMPREG_NO_ENTRY;
+    {
+        CSharedSpinLock::LockShared lock(reg.m_Lock);
+        const auto it = reg.m_mapSubregisters.find(HeuristicsKey(node.m_nSpecialHeuristics, node.m_nHeuristicParams));
+        if (it != reg.m_mapSubregisters.end())
+            v = it->second->LookupDepth(L, static_cast<uint16_t>(depth + 1), node, TChessboard::CalculateHash(node));
+    }
+    if (v != TEMPREG_MATE)
+        return -1;
+    const bool bKingMayLeaveEdge = (node.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && !c.m_bDontLetBlackKingMove &&
+                                   (node.m_shState & STATE_EDGE_DISTANCE) != 0;
+    return bKingMayLeaveEdge ? -1 : PROBE_NO_REFUTATION;
+}
+
+void StoreProbeResult(const TChessboard& node, uint16_t plies, bool bNoMate)
+{
+    if (MayStoreSearchResult(node))
+        node.m_pProblem->m_TemporaryRegister.InsertResultIntoSubregister(plies, node, node.m_nSpecialHeuristics,
+                                                                          node.m_nHeuristicParams, bNoMate);
+}
+
+// The key-figure rule: a key figure on a line with the black king keeps to that line. False
+// cuts the move; otherwise the pin field follows the figure.
+bool KeepsKeyFigureLine(const TChessboard& node, const TMove& move, uint8_t pin)
+{
+    TAnalysisContext& c = *node.m_pAnalysisContext;
+    if (move.m_cFrom != pin || pin >= 64) {
+        c.m_cKeyWhiteFigurePinField = pin;
+        return true;
+    }
+    const int dx = node.m_cBlackKingFile - FileOf(pin), dy = node.m_cBlackKingRank - RankOf(pin);
+    const bool bOnLine = c.m_bKeyWhiteFigureIsRook ? (dx == 0 || dy == 0) : std::abs(dx) == std::abs(dy);
+    if (bOnLine) {
+        const int mx = Sign(FileOf(move.m_cTo) - FileOf(move.m_cFrom)), my = Sign(RankOf(move.m_cTo) - RankOf(move.m_cFrom));
+        const bool bAlong = (mx == Sign(dx) && my == Sign(dy)) || (mx == -Sign(dx) && my == -Sign(dy));
+        if (!bAlong && !IsWhiteBatteryOnRayFromBlackKingStandIn(node, -Sign(dx), -Sign(dy)))
+            return false;
+    }
+    c.m_cKeyWhiteFigurePinField = move.m_cTo;
+    return true;
+}
+
+} // namespace
+
+uint8_t ProbeMate(TChessboard* node, uint16_t depth)
+{
+    TAnalysisContext& c = *node->m_pAnalysisContext;
+    TChessProblem& pr = *node->m_pProblem;
+    const uint16_t L = node->m_shPliesLeft;
+    uint16_t* repetition = c.m_shRepetitionPlies;
+
+    // Too close to the end of the line for a White move, a reply and a mate in one: nothing is
+    // shown. A depth beyond the plies left probes to the end of the line.
+    if (L < 3)
+        return PROBE_NO_REFUTATION;
+    const uint16_t d = std::min<uint16_t>(depth, static_cast<uint16_t>(L - 1));
+
+    // 1. The global register.
+    if ((node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
+        node->HasNoCastlingOrEnPassantRights()) {
+        const int r = ProbeGlobalRegister(*node);
+        if (r >= 0)
+            return static_cast<uint8_t>(r);
+    }
+
+    // 2. The temporary register.
+    if (const int r = ProbeTemporaryRegister(*node, d); r >= 0)
+        return static_cast<uint8_t>(r);
+
+    // 3. The moves.
+    TMove list[MAX_MOVES];
+    int count = 0;
+    const uint32_t bits = node->m_nSpecialHeuristics;
+    if (!((bits & SH_FINDFORCEDMATE) && d + 2 >= c.m_cFindForcedMateKind && !c.m_bFFMPreliminaryEdgePass &&
+          DispatchCandidateMoveListByContextStandIn(*node, list, count, IsRepetitionAfterWhiteKnightChecksStandIn(*node, 8)))) {
+        if (node->m_cWhiteKingCheck != -1) {
+            count = node->GenerateWhiteCheckReplies(list);
+        } else {
+            count = 0;
+            for (uint8_t field = 0; field < 64 && count < MAX_MOVES; ++field)
+                if (node->m_cFields[field] & FIGURE_WHITE)
+                    count += node->GenerateWhiteFigureMoves(field, list + count);
+        }
+    }
+
+    // 4. Promising moves first on the deeper probes.
+    if (d >= 4)
+        count = ScoreWhiteMovesForDeepeningProbeStandIn(*node, count, list);
+
+    // 5. The key figure's pin.
+    const bool bKeyFigure = (bits & SH_KEYWHITEFIGURE) != 0;
+    const uint8_t pin = bKeyFigure ? FindKeyWhiteFigurePinStandIn(*node) : NO_FIELD;
+    if (bKeyFigure && static_cast<int8_t>(c.m_cKeyWhiteFigureField) >= 0)
+        c.m_cKeyWhiteFigurePinField = pin;
+
+    // 6. No move at all.
+    if (count == 0)
+        return PROBE_NO_MATE;
+
+    // 7. The moves in order.
+    uint16_t minRep = NO_REPETITION;
+    bool bRepetition = false, bCut = false, bMade = false;
+    for (int i = 0; i < count; ++i) {
+        for (;;) {
+            const TEngineStateView v = TEngineStateView::Read(pr);
+            if (v.m_cState == SCHEDULER_RUN || !IsForThread(v, c))
+                break;
+            if (v.m_cState >= SCHEDULER_SWITCH)
+                return PROBE_INTERRUPTED;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+
+        TChessboard* child = node->CopyToNextSlot();
+        TMove move = list[i];
+        if (!child->MakeWhiteMove(move))
+            continue;
+        bMade = true;
+
+        if (const TChessboard* earlier = FindRepeatedPosition(*child)) {
+            bRepetition = true;
+            minRep = std::min(minRep, earlier->m_shPliesLeft);
+            continue;
+        }
+
+        // The move tests of the attacker's step, here in every pass and for any bits.
+        if (child->FailsHeuristicPreChecks()) {
+            bCut = true;
+            continue;
+        }
+
+        if (bKeyFigure && !KeepsKeyFigureLine(*node, list[i], pin)) {
+            bCut = true;
+            continue;
+        }
+
+        const uint8_t r = ProbeMateDefence(child, static_cast<uint16_t>(d - 1));
+        if (r == PROBE_NO_REFUTATION) {
+            StoreProbeResult(*node, static_cast<uint16_t>(d + 1), false);
+            return PROBE_NO_REFUTATION;
+        }
+        if (r == PROBE_DOUBTFUL) {
+            bCut = true;
+        } else if (r == PROBE_INTERRUPTED) {
+            if (IsSkipAboveDeepeningRoot(pr, c))
+                return PROBE_INTERRUPTED;
+            bRepetition = true;
+            minRep = std::min(minRep, repetition[L - 1]);
+        }
+    }
+
+    // 8. Every move is refuted.
+    if (!bMade)
+        return PROBE_NO_MATE;
+    if (bRepetition && minRep > L && minRep != NO_REPETITION) {
+        repetition[L] = minRep;
+        return PROBE_INTERRUPTED;
+    }
+    StoreProbeResult(*node, L, true);
+    return bRepetition || bCut ? PROBE_DOUBTFUL : PROBE_NO_MATE;
+}
+
+uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
+{
+    TAnalysisContext& c = *node->m_pAnalysisContext;
+    TChessProblem& pr = *node->m_pProblem;
+    const uint16_t L = node->m_shPliesLeft;
+    uint16_t* repetition = c.m_shRepetitionPlies;
+    // A reply and White's mate in one need two plies.
+    if (L < 2)
+        return PROBE_NO_REFUTATION;
+
+    // 1. Suspended by the thread's scheduler level.
+    while (c.m_cSchedulerPause != 0) {
+        if (c.m_cSchedulerPause >= 2)
+            return PROBE_NO_REFUTATION;
+        const TEngineStateView v = TEngineStateView::Read(pr);
+        if (v.m_cState == SCHEDULER_STOP && IsForThread(v, c))
+            return PROBE_NO_REFUTATION;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    // 2. The replies.
+    TMove list[MAX_MOVES];
+    int count = 0;
+    const bool bInCheck = node->m_cBlackKingCheck != -1;
+    if (bInCheck) {
+        count = node->GenerateBlackCheckReplies(list);
+    } else {
+        for (uint8_t field = 0; field < 64 && count < MAX_MOVES; ++field)
+            if (node->m_cFields[field] & FIGURE_BLACK)
+                count += node->GenerateBlackFigureMoves(field, list + count);
+        if ((node->m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (node->m_cCaptures & 3) != 0 && count < MAX_MOVES)
+            list[count++] = TMove{0, 0, 0, 0};
+    }
+
+    // 3. The reply filter.
+    if (depth >= 2) {
+        const int n = FilterDefences<true, false, false>(node, count, list);
+        if (n < 0) {
+            if (n < -2 && repetition[L - 1] > L) {
+                repetition[L] = repetition[L - 1];
+                return PROBE_INTERRUPTED;
+            }
+            return PROBE_DOUBTFUL;
+        }
+        count = n;
+    }
+
+    // 4. No reply worth searching.
+    if (count == 0)
+        return bInCheck ? PROBE_NO_REFUTATION : PROBE_NO_MATE;
+
+    // 5. The replies in order.
+    bool bMade = false;
+    for (int i = 0; i < count; ++i) {
+        if (PollEngineState(node, list, count, i, false, true) != POLL_GO_ON)
+            return PROBE_INTERRUPTED;
+
+        TChessboard* after = node->CopyToNextSlot();
+        TMove reply = list[i];
+        const int8_t made = after->MakeBlackMove(reply, false);
+        if (made == 0)
+            continue;
+        if (made < 0)
+            return PROBE_NO_MATE;
+        bMade = true;
+
+        if (after->HasWhiteMateInOne())
+            continue;
+
+        if (depth <= 1) {
+            // The last Black ply: a reply that is neither mated nor doubtful counts as answered.
+            if (const TChessboard* earlier = FindRepeatedPosition(*after)) {
+                repetition[L] = earlier->m_shPliesLeft;
+                return PROBE_INTERRUPTED;
+            }
+            const int code = IsMateDoubtfulByHeuristicsStandIn(*after);
+            if (code > 0)
+                return static_cast<uint8_t>(code);
+            continue;
+        }
+
+        const uint8_t q = ProbeRegisterOrShortMateStandIn(*after, static_cast<uint16_t>(depth - 1));
+        if (q == 1)
+            continue;
+        if (q == 0) {
+            StoreProbeResult(*after, after->m_shPliesLeft, true);
+            return PROBE_DOUBTFUL;
+        }
+        const uint8_t r = ProbeMate(after, static_cast<uint16_t>(depth - 1));
+        if (r == PROBE_NO_REFUTATION)
+            continue;
+        if (r == PROBE_INTERRUPTED) {
+            if (IsSkipAboveDeepeningRoot(pr, c))
+                return PROBE_INTERRUPTED;
+            if (repetition[L - 1] > L) {
+                repetition[L] = repetition[L - 1];
+                return PROBE_INTERRUPTED;
+            }
+            return PROBE_DOUBTFUL;
+        }
+        StoreProbeResult(*after, after->m_shPliesLeft, true);
+        return r;
+    }
+
+    // 6. Every reply is answered; no legal reply is mate or stalemate.
+    if (bMade)
+        return PROBE_NO_REFUTATION;
+    return bInCheck ? PROBE_NO_REFUTATION : PROBE_NO_MATE;
+}

@@ -1,0 +1,101 @@
+#include "search/engine_control.h"
+#include "search/probe_mate.h"
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct ProbeMateTest : ::testing::Test, TSearchSetup {
+    // The probe must leave the node byte for byte as it found it.
+    uint8_t Probe(TChessboard* node, uint16_t depth)
+    {
+        std::vector<unsigned char> before(sizeof(TChessboard));
+        std::memcpy(before.data(), static_cast<const void*>(node), sizeof(TChessboard));
+        const uint8_t r = ProbeMate(node, depth);
+        EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0);
+        return r;
+    }
+};
+
+} // namespace
+
+TEST_F(ProbeMateTest, NeverRefutesARealMate)
+{
+    // Every mate of the table, probed at every depth its plies allow: the probe may miss a
+    // refutation but never find one against a mate. The mates in 2 are found at depth 2.
+    for (const TTableLine& line : ReadMateTable()) {
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        for (uint16_t depth = 2; depth + 1 <= plies; depth += 2) {
+            SetUpFen(line.m_sFen, plies);
+            const uint8_t r = Probe(&root, depth);
+            if (line.m_bMate) {
+                EXPECT_EQ(r, PROBE_NO_REFUTATION) << line.m_sFen << " depth " << depth;
+            }
+        }
+    }
+}
+
+TEST_F(ProbeMateTest, NodesWithoutMovesOrReplies)
+{
+    struct TCase {
+        const char* m_pFen;
+        uint16_t m_shPlies;
+        uint8_t m_cExpected;
+    };
+    const TCase cases[] = {
+        {"7k/8/8/8/8/8/2q5/K7 w - - 0 1", 5, PROBE_NO_MATE},         // White is stalemated
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 3, PROBE_NO_REFUTATION},   // Rh8 mates at once
+    };
+    for (const TCase& t : cases) {
+        SetUpFen(t.m_pFen, t.m_shPlies);
+        EXPECT_EQ(Probe(&root, 2), t.m_cExpected) << t.m_pFen;
+    }
+
+    // The Black node itself: no reply in check is mate, without check a stalemate.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
+    TChessboard* mated = White(root, "h1h8");
+    ASSERT_NE(mated, nullptr);
+    EXPECT_EQ(ProbeMateDefence(mated, 1), PROBE_NO_REFUTATION);
+    SetUpFen("k7/8/2K5/8/8/8/8/1Q6 w - - 0 1", 5);
+    TChessboard* stalemate = White(root, "b1b6");
+    ASSERT_NE(stalemate, nullptr);
+    EXPECT_EQ(ProbeMateDefence(stalemate, 1), PROBE_NO_MATE);
+}
+
+TEST_F(ProbeMateTest, TemporaryRegisterAnswersAndStores)
+{
+    // A long problem's late node: the register is asked, and a no-mate answer is only doubtful.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
+    root.m_shPliesLeft = 3;
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    reg.Insert(3, root, false);
+    EXPECT_EQ(Probe(&root, 2), PROBE_DOUBTFUL);
+    reg.Clear(0, true);
+
+    // A mate the probe finds goes to the sub-register of the node's heuristics.
+    EXPECT_EQ(Probe(&root, 2), PROBE_NO_REFUTATION);
+    EXPECT_EQ(reg.GetDoubtfulElementsCount(), 1u);
+
+    // A short problem stores nothing.
+    reg.Clear(0, true);
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 3);
+    EXPECT_EQ(Probe(&root, 2), PROBE_NO_REFUTATION);
+    EXPECT_EQ(reg.GetDoubtfulElementsCount(), 0u);
+}
+
+TEST_F(ProbeMateTest, StopAndSkipInterrupt)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
+    problem.m_shSchedulerThread = -1;
+    for (uint8_t state : {SCHEDULER_STOP, SCHEDULER_SWITCH}) {
+        problem.m_cSchedulerState = state;
+        EXPECT_EQ(Probe(&root, 2), PROBE_INTERRUPTED);
+    }
+    // A request for another thread changes nothing.
+    problem.m_shSchedulerThread = 7;
+    EXPECT_EQ(Probe(&root, 2), PROBE_NO_REFUTATION);
+}
