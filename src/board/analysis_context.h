@@ -210,6 +210,9 @@ struct TAnalysisContextPlainData {
 
     // ---- Global register use and the quick mate probe ----
     uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
+
+    // ---- Position analysis I ----
+    uint8_t m_cBlackKingFlightFields[8]; // written by ListBlackKingFlightFields, its count valid
 };
 
 // Rows of the captured-figure records: the losing side.
