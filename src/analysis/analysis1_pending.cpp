@@ -47,3 +47,18 @@ bool TChessboard::CanBlackGiveCheck() { return true; }
 // STAND-IN: the probe search proves Black's escape within a few plies; 0 proves nothing, so no
 // White move is refuted by it.
 uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
+
+// STAND-IN: the real routine follows the line back to where the root figure stands now; 255
+// (captured) counts it nowhere.
+uint8_t TChessboard::GetFieldOfRootFigureNow(uint8_t) const { return 0xFF; }
+
+// STAND-IN: the real test asks whether a black figure can be brought to the field; yes lets
+// Black stop a pawn.
+bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
+
+// STAND-IN: the real mobility tests tell whether the black figure is still shut in; no counts it
+// as free.
+bool TChessboard::TestBlackQueenMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
+bool TChessboard::TestBlackRookMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
+bool TChessboard::TestBlackBishopMobility(int, int, TSmallFieldSet&, TSmallFieldSet&, int) { return false; }
+bool TChessboard::AreKnightJumpFieldsHeldByBlack(int, int, bool) const { return false; }

@@ -525,6 +525,62 @@ public:
     bool HasEdgeHeuristic(bool bWithSurrounded) const;
     // (end of small position predicates)
 
+    // ---- Pawn promotion and pawn endgame tests ----
+    // A 7th-rank white pawn promotes at once without losing the new figure or exposing its king.
+    bool CanWhitePawnPromoteSafely();
+    // The same; its shortcut is White's previous move promoting to a queen.
+    bool CanWhitePawnPromoteSafelyAfterPromotion();
+    template <bool bAfterPromotion>
+    bool CanWhitePawnPromoteSafelyT();
+    bool CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target);
+    bool IsWhitePawnPromotable(uint8_t field) const;
+    bool HasPromotableWhitePawn() const;
+    bool IsBlackPawnPromotable(uint8_t field) const;
+    // The first black pawn of the 2nd rank that promotes, or 255.
+    uint8_t FindPromotableBlackPawn() const;
+    // With the figure on the field taken off, White still promotes safely (the board restored).
+    bool CanWhitePromoteSafelyWithoutFigure(uint8_t field);
+    // A tracked pawn within one file of the field has a free way to the 8th rank.
+    bool HasTrackedPawnFreePathNearFile(uint8_t field) const;
+    // (end of pawn promotion tests)
+
+    // ---- Blocked black figures ----
+    // Pass 1 only: SH_DONTLETFIGUREUNBLOCK with the given fields, then ApplyBlockedFigures.
+    void SetBlockedFigures(uint8_t count, const uint8_t* fields);
+    // The board's list from the context's, merged with the candidates; the root fields traced.
+    void ApplyBlockedFigures();
+    uint8_t FindBlockedFigureIndex(uint8_t field) const;
+    bool IsOnlyUnblockedBlackFigureRookNextToKing() const;
+    // How many black figures of a kind found blockable at the root are still shut in.
+    template <uint8_t nCode>
+    uint8_t CountBlockedBlackFiguresOfKind();
+    uint8_t CountBlockedBlackQueens();
+    uint8_t CountBlockedBlackRooks();
+    uint8_t CountBlockedBlackBishops();
+    uint8_t CountBlockedBlackKnights();
+    uint8_t CountBlockedBlackHeavyFigures() const;
+    bool CanBlackPawnMoveUnblockFigure();
+    // (end of blocked black figures)
+
+    // ---- Unstoppable white pawns ----
+    // The fewest moves an unstoppable white pawn of the 5th to 7th rank needs, or 255.
+    uint8_t GetUnstoppableWhitePawnDistance(bool bCaptures);
+    uint8_t GetUnstoppableDistanceWhiteToMove(bool bCaptures);
+    bool IsPromotionFieldReachedSafely(uint8_t pawn, uint8_t target);
+    uint8_t GetPawnDistanceAfterWhiteKingCapture(uint8_t field);
+    bool CanBlackStopEveryWhitePawnMove(uint8_t pawn);
+    bool CanBlackStopWhitePawn(uint8_t pawn);
+    bool DoesEveryWhiteMoveLeaveFieldCapturable(uint8_t field);
+    bool CanBlackGainControlOfField(uint8_t field);
+    // (end of unstoppable white pawns)
+
+    // ---- White promotion threats ----
+    bool CanSeventhRankPawnPromote(uint8_t pawn);
+    bool HasWhitePawnPromotionThreat();
+    // Black to move: after every legal move a 7th-rank pawn still promotes.
+    bool CanWhitePromoteAfterEveryBlackMove();
+    // (end of white promotion threats)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -534,6 +590,12 @@ public:
     bool CanBlackFigureMoveToField(int file, int rank);
     bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
+    uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
+    bool CanBlackFigureReachField(int file, int rank);
+    bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
+    bool TestBlackRookMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
+    bool TestBlackBishopMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second, int mode);
+    bool AreKnightJumpFieldsHeldByBlack(int file, int rank, bool bAllowKing) const;
     // (end of pending: h6-analysis1)
 
     // ---- Heuristic pre-checks of a White move ----
@@ -548,6 +610,9 @@ public:
     bool HasWhiteMateThreat();
     // (end of heuristic pre-checks)
 };
+
+// Bits of TChessboard::m_shState.
+constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80; // set by a White promotion to a queen
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
