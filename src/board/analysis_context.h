@@ -210,6 +210,23 @@ struct TAnalysisContextPlainData {
 
     // ---- Global register use and the quick mate probe ----
     uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
+
+    // ---- Position analysis I ----
+    uint8_t m_cBlackKingFlightFields[8]; // written by ListBlackKingFlightFields, its count valid
+    // Blocked black figures: the set-up's record and the root analysis's counts.
+    uint8_t m_bBlockedPawnAtRoot;
+    uint16_t m_shBlockedFiguresPliesLeft;
+    TSmallFieldSet m_BlockedFigureCandidates;
+    uint8_t m_cRootBlockedQueens;
+    uint8_t m_cRootBlockedRooks;
+    uint8_t m_cRootBlockedBishops;
+    uint8_t m_cRootBlockedKnights;
+    uint8_t m_cHiddenBlockedHeavyFigures;
+    uint8_t m_cBlockableFigureCount;
+    uint8_t m_cBlockableFigureFields[16];
+    // Root fields of the white pawns the FindMate routines follow.
+    uint8_t m_cTrackedPawnCount;
+    uint8_t m_cTrackedPawnRootFields[8];
 };
 
 // Rows of the captured-figure records: the losing side.

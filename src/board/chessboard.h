@@ -312,7 +312,6 @@ public:
     // The material key of the global register: 0 with more than 5 men besides the kings.
     uint64_t GetMaterialSignature() const;
     // Black pawns within two files and two ranks of the black king.
-    uint8_t CountBlackPawnsNearBlackKing() const;
     // (end of making moves)
 
     // ---- Trial moves, mate in one, make-move variants ----
@@ -498,6 +497,152 @@ public:
     bool HasBlackKingMoreFlightFieldsThan(uint8_t n);
     // (end of black king box tests)
 
+    // ---- Capture tests ----
+    // Black can take on the field (the king only where White does not cover it; in check from
+    // elsewhere only the king, off the checking line).
+    bool CanBlackCaptureOnField(int file, int rank);
+    // The figure on from may move toward to without uncovering its king.
+    bool IsWhiteMoveAllowedByPin(uint8_t from, uint8_t to) const;
+    bool IsBlackMoveAllowedByPin(uint8_t from, uint8_t to) const;
+    // The inverse of PlaceFigure: the field emptied, the count lowered, the white lists kept.
+    void LiftFigure(uint8_t field);
+    // Under SH_SWEEPINGWHITEROOK only white rooks count as capturers.
+    void KeepOnlyWhiteRookAttackers(uint8_t* list, uint8_t& count) const;
+    // White wins the black figure on the field: a cheaper attacker, or no recapture.
+    bool IsWinningWhiteCapture(uint8_t field) const;
+    // The field of the most valuable black figure the white figure on the field wins, or 255.
+    uint8_t FindMostValuableWinningCapture(uint8_t field) const;
+    bool CanWhiteWinFigureAfterTrialMove(int file, int rank, uint8_t from, uint8_t to);
+    // Black can take a white queen, rook, bishop or knight (but the one on skipped).
+    bool CanBlackCaptureWhiteFigure();
+    bool CanBlackCaptureWhiteFigureExcept(uint8_t skipped);
+    bool CanBlackCaptureAfterWhiteMove(uint8_t from, uint8_t to);
+    bool CanWhiteCaptureOnFieldSafely(int file, int rank);
+    // Black to move: some Black move saves the figure on the field (or refutes the mate).
+    bool CanBlackSaveFigureOnField(int file, int rank);
+    bool IsWhiteHeavyFigureEnPrise(uint8_t skipped);
+    // White takes whiteFrom -> to, Black retakes blackFrom -> to: true unless White then mates
+    // at once (a refused White move or a refuting recapture fail too; an illegal recapture not).
+    bool DoesExchangeOnFieldFailToMate(uint8_t whiteFrom, uint8_t to, uint8_t blackFrom);
+    // After Black took a white figure: another white figure safely takes its place.
+    bool CanWhiteReplaceCapturedAttacker();
+    // (end of capture tests)
+
+    // ---- Black king flight fields ----
+    // The count of CountBlackKingFlightFields; the fields go to the context's flight list.
+    uint8_t ListBlackKingFlightFields() const;
+    // The flights (king lifted) after the move of the side to move; 8 when a Black move refutes.
+    uint8_t CountBlackKingFlightsAfterMove(const TMove& move);
+    // Black to move: the most flights any legal move leaves; 9 when one refutes.
+    uint8_t GetMaxBlackKingFlightsAfterBlackMove();
+    // White to move: one White move leaves the black king no open inner field (b2..g7).
+    bool CanWhiteConfineBlackKingToEdge();
+    // Over a flight field the king reaches an open field two steps away.
+    bool HasBlackKingTwoStepEscape();
+    // (end of black king flight fields)
+
+    // ---- Black pawn tests and pawn counts ----
+    uint8_t CountBlackPawnsAheadOfField(int file, int rank) const;
+    bool IsWhitePawnPathObstructed(int file, int rank) const;
+    bool IsBlackKingNearOwnLowPawn() const;
+    // Black pawns on ranks 1-2 (1-3 with the flag).
+    uint8_t CountLowBlackPawns(bool bIncludeThirdRank) const;
+    // Pawns in the box of files and ranks within n + 1 of the black king; the white box starts at
+    // rank 2 where it would start at rank 3.
+    uint8_t CountBlackPawnsNearBlackKing(uint8_t n) const;
+    uint8_t CountWhitePawnsNearBlackKing(uint8_t n) const;
+    // A black pawn can advance or take (pins, en passant and checks aside).
+    bool HasBlackPawnMove() const;
+    // The black pawn on the field has a legal move (en passant included).
+    bool CanBlackPawnOnFieldMove(uint8_t field);
+    bool CanBlackPawnCaptureWhiteFigure() const;
+    // (end of black pawn tests)
+
+    // ---- Small position predicates ----
+    // The first black figure on a1-h8 when the field is on it, else on h1-a8; 255 none.
+    uint8_t FindFirstBlackFigureOnLongDiagonal(uint8_t field) const;
+    // A black queen on the field with fewer than three moves.
+    bool IsBlackQueenNearlyTrapped(uint8_t field) const;
+    bool IsWhitePawnNextToBlackKing() const;
+    bool HasProtectedWhitePawnNextToBlackKing() const;
+    // A black figure (pawns too) within n + 1 files and ranks of the black king.
+    bool HasBlackFigureNearBlackKing(uint8_t n) const;
+    bool HasEdgeHeuristic(bool bWithSurrounded) const;
+    // (end of small position predicates)
+
+    // ---- Pawn promotion and pawn endgame tests ----
+    // A 7th-rank white pawn promotes at once without losing the new figure or exposing its king.
+    bool CanWhitePawnPromoteSafely();
+    // The same; its shortcut is White's previous move promoting to a queen.
+    bool CanWhitePawnPromoteSafelyAfterPromotion();
+    template <bool bAfterPromotion>
+    bool CanWhitePawnPromoteSafelyT();
+    bool CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target);
+    bool IsWhitePawnPromotable(uint8_t field) const;
+    bool HasPromotableWhitePawn() const;
+    bool IsBlackPawnPromotable(uint8_t field) const;
+    // The first black pawn of the 2nd rank that promotes, or 255.
+    uint8_t FindPromotableBlackPawn() const;
+    // With the figure on the field taken off, White still promotes safely (the board restored).
+    bool CanWhitePromoteSafelyWithoutFigure(uint8_t field);
+    // A tracked pawn within one file of the field has a free way to the 8th rank.
+    bool HasTrackedPawnFreePathNearFile(uint8_t field) const;
+    // (end of pawn promotion tests)
+
+    // ---- Blocked black figures ----
+    // Pass 1 only: SH_DONTLETFIGUREUNBLOCK with the given fields, then ApplyBlockedFigures.
+    void SetBlockedFigures(uint8_t count, const uint8_t* fields);
+    // The board's list from the context's, merged with the candidates; the root fields traced.
+    void ApplyBlockedFigures();
+    uint8_t FindBlockedFigureIndex(uint8_t field) const;
+    bool IsOnlyUnblockedBlackFigureRookNextToKing() const;
+    // How many black figures of a kind found blockable at the root are still shut in.
+    template <uint8_t nCode>
+    uint8_t CountBlockedBlackFiguresOfKind();
+    uint8_t CountBlockedBlackQueens();
+    uint8_t CountBlockedBlackRooks();
+    uint8_t CountBlockedBlackBishops();
+    uint8_t CountBlockedBlackKnights();
+    uint8_t CountBlockedBlackHeavyFigures() const;
+    bool CanBlackPawnMoveUnblockFigure();
+    // (end of blocked black figures)
+
+    // ---- Unstoppable white pawns ----
+    // The fewest moves an unstoppable white pawn of the 5th to 7th rank needs, or 255.
+    uint8_t GetUnstoppableWhitePawnDistance(bool bCaptures);
+    uint8_t GetUnstoppableDistanceWhiteToMove(bool bCaptures);
+    bool IsPromotionFieldReachedSafely(uint8_t pawn, uint8_t target);
+    uint8_t GetPawnDistanceAfterWhiteKingCapture(uint8_t field);
+    bool CanBlackStopEveryWhitePawnMove(uint8_t pawn);
+    bool CanBlackStopWhitePawn(uint8_t pawn);
+    bool DoesEveryWhiteMoveLeaveFieldCapturable(uint8_t field);
+    bool CanBlackGainControlOfField(uint8_t field);
+    // (end of unstoppable white pawns)
+
+    // ---- White promotion threats ----
+    bool CanSeventhRankPawnPromote(uint8_t pawn);
+    bool HasWhitePawnPromotionThreat();
+    // Black to move: after every legal move a 7th-rank pawn still promotes.
+    bool CanWhitePromoteAfterEveryBlackMove();
+    // (end of white promotion threats)
+
+    // ---- pending: h6-analysis1 ----
+    bool IsWhiteFigureNearBlackKing(int file, int rank) const;
+    uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
+    bool CanWhitePawnCaptureOnField(int file, int rank) const;
+    bool CanWhitePromoteSafely();
+    bool HasWhiteMateInTwo();
+    bool CanBlackFigureMoveToField(int file, int rank);
+    bool CanBlackGiveCheck();
+    uint8_t ProbeMateWhiteStep(uint16_t depth);
+    uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
+    bool CanBlackFigureReachField(int file, int rank);
+    bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
+    bool TestBlackRookMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
+    bool TestBlackBishopMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second, int mode);
+    bool AreKnightJumpFieldsHeldByBlack(int file, int rank, bool bAllowKing) const;
+    // (end of pending: h6-analysis1)
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -511,8 +656,15 @@ public:
     // (end of heuristic pre-checks)
 };
 
+// Bits of TChessboard::m_shState.
+constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80; // set by a White promotion to a queen
+
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+// The field lies on a1-h8 or h1-a8.
+bool IsFieldOnLongDiagonal(uint8_t field);
+// A file or rank moved off the edge into 1..6.
+uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
 
 // ---- pending: h3-variants ----
 // The defence step of the level searches (variant 1 at the root of the best-defence analysis,

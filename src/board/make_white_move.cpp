@@ -459,7 +459,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
                     (blackFigures == 1 && n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 1 && whiteQueens > 0);
                 if (pliesLeft > 9 && !((h & SH_KEEPKINGONTHEEDGE) && context.m_bDontLetBlackKingMove) &&
                     whiteQueens + n[COUNT_WHITE_ROOKS] > 0 && bBlackReduced && context.m_cUnblockableBlackFigures != 0) {
-                    bool bWanted = !bAssert && (whiteQueens > 0 || (n[COUNT_BLACK_PAWNS] < 5 && CountBlackPawnsNearBlackKing() < 3));
+                    bool bWanted = !bAssert && (whiteQueens > 0 || (n[COUNT_BLACK_PAWNS] < 5 && CountBlackPawnsNearBlackKing(1) < 3));
                     if (!bWanted && context.m_cBlackHeavyFiguresAtPassStart != 0) {
                         const int kingDistance = std::max(std::abs(m_cWhiteKingFile - m_cBlackKingFile),
                                                           std::abs(m_cWhiteKingRank - m_cBlackKingRank));

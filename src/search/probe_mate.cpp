@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;
-constexpr uint16_t STATE_EDGE_DISTANCE = 0x18;
 constexpr uint8_t NO_FIELD = 0xFF;
 constexpr uint16_t NO_REPETITION = 599;
 

@@ -21,8 +21,6 @@ bool HasOneWhitePieceAndNoBlackPiece(const TChessboard& board)
            n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 0;
 }
 
-constexpr uint16_t NODE_FLAG_SPLIT_EARLY = 0x20;
-constexpr uint16_t STATE_NO_WHITE_MOVE_YET = 0x4;
 constexpr uint32_t EDGE_FOUR_BITS = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL | SH_DONTLETFIGUREUNBLOCK |
                                     SH_ASSERTBLACKKINGSURROUNDED;
 
@@ -195,7 +193,7 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
     int d = (sh & SH_SWEEPINGWHITEROOK) && board.m_cBlackKingRank != 0 && bOutermost ? std::min(p, 13) : std::min(p - 1, 13);
 
     // 2. The cap at 11, unless the node is exempt.
-    bool bCap = (board.m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) || sh == 0 || (queens >= 2 && figures >= 3);
+    bool bCap = (board.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || sh == 0 || (queens >= 2 && figures >= 3);
     if (!bCap) {
         const bool bExempt = (sh & EDGE_FOUR_BITS) || p >= board.m_shPliesAtRoot - 4 || (queens >= 1 && figures >= 2) ||
                              (queens == 1 && figures == 1 &&

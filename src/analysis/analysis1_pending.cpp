@@ -1,0 +1,64 @@
+// Routines that other parts of the analysis provide; each keeps every line open until the real
+// one replaces it.
+#include "analysis/analysis_guards.h"
+#include "board/chessboard.h"
+
+// STAND-IN: the real test tells whether the white figure is close enough to act on the black
+// king; no keeps a captured attacker from counting as replaceable.
+bool TChessboard::IsWhiteFigureNearBlackKing(int, int) const { return false; }
+
+// STAND-IN: the real routine lists the white figures that can take on the field without being
+// lost; none lists nothing.
+uint8_t TChessboard::ListWhiteSafeCapturersOfField(int, int, uint8_t*) const { return 0; }
+
+// STAND-IN: the real test also knows the pawn's en-passant and check answers; this one asks for a
+// white pawn diagonally below the field that its pin lets go.
+bool TChessboard::CanWhitePawnCaptureOnField(int file, int rank) const
+{
+    if (rank < 2 || !m_cFigureCounts[COUNT_WHITE_PAWNS])
+        return false;
+    const uint8_t to = FieldOf(file, rank);
+    for (int df : {-1, 1}) {
+        const int f = file + df;
+        if (f < 0 || f > 7)
+            continue;
+        const uint8_t from = FieldOf(f, rank - 1);
+        if (m_cFields[from] == WHITE_PAWN && IsWhiteMoveAllowedByPin(from, to))
+            return true;
+    }
+    return false;
+}
+
+// STAND-IN: the real test tells whether White promotes without losing the new figure; no claims
+// no promotion.
+bool TChessboard::CanWhitePromoteSafely() { return false; }
+
+// STAND-IN: the real search finds a mate in two; none found keeps the line open.
+bool TChessboard::HasWhiteMateInTwo() { return false; }
+
+// STAND-IN: the real test asks whether a black figure can move to the field; yes claims no
+// unstoppable threat.
+bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
+
+// STAND-IN: the real test asks whether Black has a checking move; yes claims no unstoppable
+// threat.
+bool TChessboard::CanBlackGiveCheck() { return true; }
+
+// STAND-IN: the probe search proves Black's escape within a few plies; 0 proves nothing, so no
+// White move is refuted by it.
+uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
+
+// STAND-IN: the real routine follows the line back to where the root figure stands now; 255
+// (captured) counts it nowhere.
+uint8_t TChessboard::GetFieldOfRootFigureNow(uint8_t) const { return 0xFF; }
+
+// STAND-IN: the real test asks whether a black figure can be brought to the field; yes lets
+// Black stop a pawn.
+bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
+
+// STAND-IN: the real mobility tests tell whether the black figure is still shut in; no counts it
+// as free.
+bool TChessboard::TestBlackQueenMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
+bool TChessboard::TestBlackRookMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
+bool TChessboard::TestBlackBishopMobility(int, int, TSmallFieldSet&, TSmallFieldSet&, int) { return false; }
+bool TChessboard::AreKnightJumpFieldsHeldByBlack(int, int, bool) const { return false; }

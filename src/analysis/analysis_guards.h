@@ -1,0 +1,83 @@
+// Guards of the analysis tests that change a board in place: whatever way a test leaves (an
+// answer, an early return, an exception), the board is put back byte for byte.
+#pragma once
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+
+#include <cstdint>
+#include <cstddef>
+#include <cstring>
+
+// Puts one field byte back; no bookkeeping, for tests that only empty a field.
+class TFieldRestore {
+public:
+    TFieldRestore(TChessboard& board, uint8_t field)
+        : m_pFields(board.m_cFields), m_cField(field), m_cCode(board.m_cFields[field]) {}
+    TFieldRestore(TChessboard& board, uint8_t field, uint8_t code) : TFieldRestore(board, field)
+    {
+        m_pFields[field] = code;
+    }
+    ~TFieldRestore() { m_pFields[m_cField] = m_cCode; }
+    TFieldRestore(const TFieldRestore&) = delete;
+    TFieldRestore& operator=(const TFieldRestore&) = delete;
+
+private:
+    uint8_t* m_pFields;
+    uint8_t m_cField;
+    uint8_t m_cCode;
+};
+
+// Keeps the fields, counts, white figure lists, king fields and check states of a board, so a
+// test may lift and place figures with their bookkeeping and leave the board exactly as it was.
+class TPositionRestore {
+public:
+    explicit TPositionRestore(TChessboard& board) : m_Board(board)
+    {
+        std::memcpy(m_cFields, board.m_cFields, 64);
+        std::memcpy(m_cCounts, board.m_cFigureCounts, sizeof m_cCounts);
+        std::memcpy(m_cLists, board.m_cWhiteRooks, sizeof m_cLists);
+        std::memcpy(m_cKings, &board.m_cWhiteKingFile, sizeof m_cKings);
+    }
+    ~TPositionRestore()
+    {
+        std::memcpy(m_Board.m_cFields, m_cFields, 64);
+        std::memcpy(m_Board.m_cFigureCounts, m_cCounts, sizeof m_cCounts);
+        std::memcpy(m_Board.m_cWhiteRooks, m_cLists, sizeof m_cLists);
+        std::memcpy(&m_Board.m_cWhiteKingFile, m_cKings, sizeof m_cKings);
+    }
+    TPositionRestore(const TPositionRestore&) = delete;
+    TPositionRestore& operator=(const TPositionRestore&) = delete;
+
+private:
+    TChessboard& m_Board;
+    uint8_t m_cFields[64];
+    uint8_t m_cCounts[10];
+    uint8_t m_cLists[8];  // rooks, bishops, knights, queen, list flag
+    int8_t m_cKings[6];   // king files and ranks, both check states
+};
+
+static_assert(offsetof(TChessboard, m_bWhiteFigureListsValid) - offsetof(TChessboard, m_cWhiteRooks) == 7);
+static_assert(offsetof(TChessboard, m_cBlackKingCheck) - offsetof(TChessboard, m_cWhiteKingFile) == 5);
+
+// A move may be tried in the next slot of the position stack: the board has a context and a
+// slot below the top of the stack, and plies are left to make it.
+inline bool HasTrialSlot(const TChessboard& board)
+{
+    return board.m_pAnalysisContext && board.m_pAnalysisContext->m_pBoards && board.m_shPliesLeft > 0 &&
+           board.m_shPliesLeft < POSITION_STACK_SLOTS;
+}
+
+// Chebyshev distance of two fields.
+inline int KingDistance(int a, int b)
+{
+    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
+    const int af = df < 0 ? -df : df, ar = dr < 0 ? -dr : dr;
+    return af > ar ? af : ar;
+}
+
+// Black's moves for a trial: the check replies in check, else every black figure's moves in
+// field order. The list holds MAX_MOVES.
+uint8_t GenerateBlackTrialMoves(const TChessboard& board, TMove* out);
+// White's moves likewise.
+uint8_t GenerateWhiteTrialMoves(const TChessboard& board, TMove* out);

@@ -1,0 +1,114 @@
+// The black king's flight fields: listed, counted after a move, the most any Black move leaves,
+// whether White can shut the king onto the edge, and whether it can walk two fields away.
+#include "analysis/analysis_guards.h"
+#include "board/chessboard.h"
+
+namespace {
+
+bool IsOpenForBlackKing(const TChessboard& board, int file, int rank)
+{
+    // Empty fields and white figures both qualify: only black codes have the sign bit.
+    return !(board.m_cFields[FieldOf(file, rank)] & FIGURE_BLACK) && !board.IsFieldAttackedByWhite(file, rank);
+}
+
+} // namespace
+
+uint8_t TChessboard::ListBlackKingFlightFields() const
+{
+    uint8_t* out = m_pAnalysisContext ? m_pAnalysisContext->m_cBlackKingFlightFields : nullptr;
+    uint8_t n = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7 || !IsOpenForBlackKing(*this, f, r))
+                continue;
+            if (out)
+                out[n] = FieldOf(f, r);
+            ++n;
+        }
+    return n;
+}
+
+uint8_t TChessboard::CountBlackKingFlightsAfterMove(const TMove& move)
+{
+    if (!HasTrialSlot(*this))
+        return 8; // nothing can be tried: the most room
+    TChessboard* next = CopyToNextSlot();
+    TMove made = move;
+    if (IsWhiteToMove()) {
+        next->MakeWhiteMove(made);
+    } else if (next->MakeBlackMove<false>(made) < 0) {
+        return 8;
+    }
+    TFieldRestore lifted(*next, static_cast<uint8_t>(next->BlackKingField()), 0);
+    return next->CountBlackKingFlightFields();
+}
+
+uint8_t TChessboard::GetMaxBlackKingFlightsAfterBlackMove()
+{
+    if (!HasTrialSlot(*this))
+        return 9;
+    TMove moves[MAX_MOVES];
+    uint8_t count = GenerateBlackTrialMoves(*this, moves);
+    count = RemoveIllegalBlackMoves(moves, count);
+    uint8_t most = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* next = CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t result = next->MakeBlackMove<false>(move);
+        if (result < 0)
+            return 9;
+        if (result == 0)
+            continue;
+        TFieldRestore lifted(*next, static_cast<uint8_t>(next->BlackKingField()), 0);
+        const uint8_t n = next->CountBlackKingFlightFields();
+        if (n > most)
+            most = n;
+    }
+    return most;
+}
+
+bool TChessboard::CanWhiteConfineBlackKingToEdge()
+{
+    if (!HasTrialSlot(*this))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* next = CopyToNextSlot();
+        TMove move = moves[i];
+        if (!next->MakeWhiteMove(move))
+            continue;
+        bool bConfined = true;
+        for (int df = -1; df <= 1 && bConfined; ++df)
+            for (int dr = -1; dr <= 1 && bConfined; ++dr) {
+                const int f = next->m_cBlackKingFile + df, r = next->m_cBlackKingRank + dr;
+                if ((df == 0 && dr == 0) || f < 1 || f > 6 || r < 1 || r > 6)
+                    continue;
+                bConfined = !IsOpenForBlackKing(*next, f, r);
+            }
+        if (bConfined)
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::HasBlackKingTwoStepEscape()
+{
+    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank, king = FieldOf(kf, kr);
+    TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
+    for (int df = kf > 0 ? -1 : 0; df <= (kf < 7 ? 1 : 0); ++df)
+        for (int dr = kr > 0 ? -1 : 0; dr <= (kr < 7 ? 1 : 0); ++dr) {
+            const int nf = kf + df, nr = kr + dr;
+            if ((df == 0 && dr == 0) || !IsOpenForBlackKing(*this, nf, nr))
+                continue;
+            for (int ef = nf - 1; ef <= nf + 1; ++ef)
+                for (int er = nr - 1; er <= nr + 1; ++er) {
+                    if (ef < 0 || ef > 7 || er < 0 || er > 7 || KingDistance(FieldOf(ef, er), king) <= 1)
+                        continue;
+                    if (IsOpenForBlackKing(*this, ef, er))
+                        return true;
+                }
+        }
+    return false;
+}

@@ -1,0 +1,89 @@
+// Short scans of the 64 fields used by the move-ordering appenders, the heuristic selection and
+// the searches; none of them changes the board.
+#include "board/chessboard.h"
+#include "board/tables.h"
+#include "heuristics/special_heuristics.h"
+
+#include <algorithm>
+
+bool IsFieldOnLongDiagonal(uint8_t field)
+{
+    static constexpr uint8_t MASK[8] = {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81};
+    return field < 64 && ((MASK[field >> 3] >> (field & 7)) & 1) != 0;
+}
+
+uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate)
+{
+    static constexpr uint8_t CLAMP[8] = {1, 1, 2, 3, 4, 5, 6, 6};
+    return CLAMP[coordinate & 7];
+}
+
+uint8_t TChessboard::FindFirstBlackFigureOnLongDiagonal(uint8_t field) const
+{
+    const bool bA1H8 = FileOf(field) == RankOf(field);
+    for (int i = 0; i < 8; ++i) {
+        const int s = bA1H8 ? 9 * i : 7 * (i + 1);
+        if (m_cFields[s] & FIGURE_BLACK)
+            return static_cast<uint8_t>(s);
+    }
+    return 0xFF;
+}
+
+bool TChessboard::IsBlackQueenNearlyTrapped(uint8_t field) const
+{
+    if (m_cFields[field] != BLACK_QUEEN)
+        return false;
+    int moves = 0;
+    for (int d = 0; d < 8; ++d) {
+        int s = field;
+        for (int k = 0; k < RAY_LENGTH[field][d]; ++k) {
+            s += DIRECTION_OFFSET[d];
+            const uint8_t code = m_cFields[s];
+            if (code & FIGURE_BLACK)
+                break;
+            ++moves;
+            if (code)
+                break;
+        }
+    }
+    return moves < 3;
+}
+
+bool TChessboard::IsWhitePawnNextToBlackKing() const
+{
+    for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f)
+        for (int r = m_cBlackKingRank - 1; r <= m_cBlackKingRank + 1; ++r)
+            if (f >= 0 && f <= 7 && r >= 0 && r <= 7 && m_cFields[FieldOf(f, r)] == WHITE_PAWN)
+                return true;
+    return false;
+}
+
+bool TChessboard::HasProtectedWhitePawnNextToBlackKing() const
+{
+    for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f)
+        for (int r = m_cBlackKingRank - 1; r <= m_cBlackKingRank + 1; ++r) {
+            if (f < 0 || f > 7 || r < 2 || r > 7 || m_cFields[FieldOf(f, r)] != WHITE_PAWN)
+                continue;
+            if ((f > 0 && m_cFields[FieldOf(f - 1, r - 1)] == WHITE_PAWN) || (f < 7 && m_cFields[FieldOf(f + 1, r - 1)] == WHITE_PAWN))
+                return true;
+        }
+    return false;
+}
+
+bool TChessboard::HasBlackFigureNearBlackKing(uint8_t n) const
+{
+    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank, reach = n + 1;
+    for (int r = std::max(0, kr - reach); r <= std::min(7, kr + reach); ++r)
+        for (int f = std::max(0, kf - reach); f <= std::min(7, kf + reach); ++f) {
+            const uint8_t code = m_cFields[FieldOf(f, r)];
+            if ((code & FIGURE_BLACK) && code != BLACK_KING)
+                return true;
+        }
+    return false;
+}
+
+bool TChessboard::HasEdgeHeuristic(bool bWithSurrounded) const
+{
+    return (m_nSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0 ||
+           (bWithSurrounded && (m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) != 0);
+}
