@@ -11,24 +11,6 @@ bool TChessboard::IsWhiteFigureNearBlackKing(int, int) const { return false; }
 // lost; none lists nothing.
 uint8_t TChessboard::ListWhiteSafeCapturersOfField(int, int, uint8_t*) const { return 0; }
 
-// STAND-IN: the real test also knows the pawn's en-passant and check answers; this one asks for a
-// white pawn diagonally below the field that its pin lets go.
-bool TChessboard::CanWhitePawnCaptureOnField(int file, int rank) const
-{
-    if (rank < 2 || !m_cFigureCounts[COUNT_WHITE_PAWNS])
-        return false;
-    const uint8_t to = FieldOf(file, rank);
-    for (int df : {-1, 1}) {
-        const int f = file + df;
-        if (f < 0 || f > 7)
-            continue;
-        const uint8_t from = FieldOf(f, rank - 1);
-        if (m_cFields[from] == WHITE_PAWN && IsWhiteMoveAllowedByPin(from, to))
-            return true;
-    }
-    return false;
-}
-
 // STAND-IN: the real test tells whether White promotes without losing the new figure; no claims
 // no promotion.
 bool TChessboard::CanWhitePromoteSafely() { return false; }
@@ -48,10 +30,6 @@ bool TChessboard::CanBlackGiveCheck() { return true; }
 // White move is refuted by it.
 uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
 
-// STAND-IN: the real routine follows the line back to where the root figure stands now; 255
-// (captured) counts it nowhere.
-uint8_t TChessboard::GetFieldOfRootFigureNow(uint8_t) const { return 0xFF; }
-
 // STAND-IN: the real test asks whether a black figure can be brought to the field; yes lets
 // Black stop a pawn.
 bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
@@ -61,4 +39,3 @@ bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
 bool TChessboard::TestBlackQueenMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
 bool TChessboard::TestBlackRookMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
 bool TChessboard::TestBlackBishopMobility(int, int, TSmallFieldSet&, TSmallFieldSet&, int) { return false; }
-bool TChessboard::AreKnightJumpFieldsHeldByBlack(int, int, bool) const { return false; }

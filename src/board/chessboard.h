@@ -629,18 +629,15 @@ public:
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
-    bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool CanWhitePromoteSafely();
     bool HasWhiteMateInTwo();
     bool CanBlackFigureMoveToField(int file, int rank);
     bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
-    uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
     bool TestBlackRookMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
     bool TestBlackBishopMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second, int mode);
-    bool AreKnightJumpFieldsHeldByBlack(int file, int rank, bool bAllowKing) const;
     // (end of pending: h6-analysis1)
 
     // ---- Heuristic pre-checks of a White move ----
@@ -651,13 +648,69 @@ public:
     // Helpers of the tests.
     uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
     bool CanWhitePawnAdvanceToLastRank() const;
-    bool IsLastMovedWhiteFigureEnPrise() const;
     bool HasWhiteMateThreat();
     // (end of heuristic pre-checks)
-};
 
-// Bits of TChessboard::m_shState.
-constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80; // set by a White promotion to a queen
+    // ---- Attack tests with a field emptied, white pins on a line, ray tests ----
+    // The named test with the given field empty for the call; the byte is put back.
+    bool IsFieldAttackedByBlackWithFieldEmptied(int file, int rank, uint8_t field);
+    bool IsFieldAttackedByBlackExceptKingWithFieldEmptied(int file, int rank, uint8_t field);
+    bool FindBlackAttackerOfFieldInclKingWithFieldEmptied(int file, int rank, uint8_t* out, uint8_t field);
+    // The white figure on the field is pinned to its king along a line it cannot move on (a
+    // queen never, a rook only on a diagonal, a bishop only on a file or rank).
+    bool IsWhiteFigurePinnedOnLine(int file, int rank) const;
+    // From the field (exclusive) by the steps, the first figure met is a white rook or queen /
+    // bishop or queen.
+    bool IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+
+    // ---- Line history ----
+    // Where the figure of the line's first board on the field stands now (NO_FIELD: captured);
+    // the second form starts on the board after the first move.
+    uint8_t GetFieldOfRootFigureNow(uint8_t field) const;
+    uint8_t GetFieldOfRootFigureNowSkippingFirstMove(uint8_t field) const;
+    // The field on the line's first board of the figure now on the (occupied) field.
+    uint8_t GetRootFieldOfFigure(uint8_t field) const;
+    // After a black move: the black figure on the field was a black pawn earlier in the line.
+    bool IsPromotedBlackFigure(uint8_t field) const;
+    // After a black move: the line ends in at least `pairs` White checks answered without a
+    // capture and returns to an earlier position less some black figures, White having
+    // captured and moved a knight in the run.
+    bool IsRepetitionAfterWhiteKnightChecks(int16_t pairs) const;
+
+    // ---- Blocked-figure list (SH_DONTLETFIGUREUNBLOCK) ----
+    // The index of the new entry, NO_FIELD when refused (listed already, a pawn while pawns may
+    // not be listed, a full list).
+    uint8_t AddBlockedFigure(uint8_t field);
+    void RemoveBlockedFigure(uint8_t index);
+    void KeepOnlyBlockedFigure(uint8_t field);
+    uint8_t BlockAllBlackFigures();
+    uint8_t BlockAllBlackPawns();
+    void DropFarthestBlockedKnight(uint8_t* fields, uint8_t& count);
+    bool IsFieldNextToBlockedFigure(uint8_t field) const;
+    bool IsBlockadeIntactAfterLastMove();
+    // packedMove: from in bits 0-7, to in bits 8-15; true when the moved figure can escape.
+    bool TestBlackFigureTrap(uint16_t packedMove);
+
+    // ---- Capture safety and en-prise tests ----
+    // White takes on the field and Black cannot retake (out: room for every white attacker).
+    bool FindWhiteSafeCapturerOfField(int file, int rank, uint8_t* out);
+    uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out);
+    // After a White move: Black wins the moved figure.
+    bool IsLastMovedWhiteFigureEnPrise() const;
+    bool HasWhiteQueenSafeLineMove(uint8_t field);
+    // Pairs of a black figure and the white slider that wins it through the vacated field.
+    uint8_t ListWhiteWinsThroughVacatedField(uint8_t field, uint8_t* targets, uint8_t* sliders);
+    // The White move (not yet made) checks by its promotion or by uncovering a white line figure.
+    bool IsWhitePromotionOrDiscoveredCheck(const TMove& move);
+    bool AreKnightJumpFieldsHeldByBlack(int file, int rank, bool bAllowKing) const;
+    uint8_t CountOrthogonalNeighboursWithoutOwnFigure(uint8_t field) const;
+    uint8_t CountDiagonalNeighboursWithoutOwnFigure(uint8_t field) const;
+    uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
+
+    // ---- pending: h7-analysis2 ----
+    bool CanWhitePawnCaptureOnField(int file, int rank) const;
+};
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
@@ -672,5 +725,7 @@ uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
 template <int nVariant, bool bLogMoves>
 int8_t FindMateDefenceVariant(TChessboard* board);
 // ---- end pending: h3-variants ----
+// The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
+uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 
 #include "board/analysis_context.h"

@@ -64,6 +64,8 @@ constexpr uint8_t FieldOf(int file, int rank) { return static_cast<uint8_t>(file
 constexpr int FileOf(int field) { return field & 7; }
 constexpr int RankOf(int field) { return field >> 3; }
 constexpr int FieldColour(int field) { return (field + (field >> 3)) & 1; }
+// The answer of a field query that finds nothing, and the mark of a free field slot.
+constexpr uint8_t NO_FIELD = 0xFF;
 
 // One move; move lists are plain arrays of it.
 struct TMove {

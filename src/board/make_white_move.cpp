@@ -19,11 +19,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// STAND-IN: the real test follows the line back and tells whether the figure on the field was
-// a black pawn earlier in it; answering yes only lowers the promoted-figure counter, so the
-// promoted-figure rules run less often and never cut more.
-bool IsPromotedBlackFigureStandIn(const TChessboard*, uint8_t) { return true; }
-
 // STAND-IN: the real test looks for a flight field of the black king with the king lifted;
 // false makes the hopeless-material rule refuse fewer moves, never more.
 bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int, int) { return false; }
@@ -335,7 +330,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     }
     if (captured && !bVerification) {
         const uint16_t promoted = m_shState & STATE_BLACK_PROMOTIONS;
-        if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && IsPromotedBlackFigureStandIn(m_pPrevious, to))
+        if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && m_pPrevious && m_pPrevious->IsPromotedBlackFigure(to))
             m_shState = static_cast<uint16_t>(m_shState - 1);
 
         const uint8_t* n = m_cFigureCounts;

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint8_t NO_FIELD = 0xFF;
 constexpr uint8_t E8 = 60, A8 = 56, H8 = 63;
 constexpr int SETTLE_REPETITION = -3;
 constexpr int8_t VALUE_FIRST = -128;
@@ -55,16 +54,6 @@ int FigureWeight(uint8_t code, bool bMinorAsThree)
     case FIGURE_KNIGHT: return bMinorAsThree ? 3 : 2;
     default: return 0;
     }
-}
-
-// Black attacks the field while another field is taken as empty.
-bool IsFieldAttackedByBlackWithFieldEmptied(TChessboard& board, int field, int emptied)
-{
-    const uint8_t saved = board.m_cFields[emptied];
-    board.m_cFields[emptied] = 0;
-    const bool bAttacked = board.IsFieldAttackedByBlack(FileOf(field), RankOf(field));
-    board.m_cFields[emptied] = saved;
-    return bAttacked;
 }
 
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
@@ -104,10 +93,6 @@ int CountLowBlackPawnsStandIn(const TChessboard&, bool) { return 0; }
 // STAND-IN: the real routine finds the most advanced white pawn; none only affects scores.
 uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
-// STAND-IN: the real routine follows a root figure to its present field; none switches the
-// main-diagonal scores off.
-uint8_t GetFieldOfRootFigureNowStandIn(const TChessboard&, uint8_t) { return NO_FIELD; }
-
 // STAND-IN: the real routine counts the black king's flight fields with the king lifted; 0 keeps
 // the bonus for replies to a check from running, which only affects the order.
 uint8_t CountBlackKingFlightFieldsStandIn(const TChessboard&) { return 0; }
@@ -124,20 +109,12 @@ int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0
 // promotion judged by Black's capture alone.
 bool CanWhitePawnCaptureOnFieldStandIn(const TChessboard&, int, int) { return false; }
 
-// STAND-IN: the real routine picks the listed attacker of least value; none leaves the hanging
-// lone piece without a score.
-uint8_t GetFieldOfLeastValuableFigureStandIn(const TChessboard&, uint8_t, const uint8_t*) { return NO_FIELD; }
-
 // STAND-IN: the real routine values the best black figure left en prise; 0 adds nothing.
 int EvaluateListedCapturesStandIn(const TChessboard&, uint8_t, const uint8_t*, const uint8_t*, bool) { return 0; }
 
 // STAND-IN: the real routine lists the white line figures the last move unmasked; none adds
 // nothing.
 uint8_t CollectSlidersUnmaskedByLastMoveStandIn(const TChessboard&, uint8_t*) { return 0; }
-
-// STAND-IN: the real test finds a black figure able to take on the field with another field
-// emptied; yes adds no danger score.
-bool FindBlackAttackerOfFieldInclKingWithFieldEmptiedStandIn(const TChessboard&, int, int) { return true; }
 
 // STAND-IN: the real tests look for a safe White move and a safe capture on the reply's field;
 // yes adds no score.
@@ -323,7 +300,7 @@ TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, ui
 bool CanWhiteWinNewBlackFigure(TChessboard& node, int target)
 {
     const int king = node.WhiteKingField();
-    const bool bKingWins = Chebyshev(king, target) == 1 && !IsFieldAttackedByBlackWithFieldEmptied(node, target, king);
+    const bool bKingWins = Chebyshev(king, target) == 1 && !node.IsFieldAttackedByBlackWithFieldEmptied(FileOf(target), RankOf(target), static_cast<uint8_t>(king));
     if (node.m_cWhiteKingCheck != -1 && node.m_cWhiteKingCheck != target)
         return bKingWins;
     uint8_t attacker;
@@ -756,7 +733,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
 
     frame.m_cMainDiagonalFigure = NO_FIELD;
     if ((node.m_nSpecialHeuristics & SH_DONTLEAVEMAINDIAGONAL) && context.m_cMainDiagonalBlackFigureField != NO_FIELD) {
-        const uint8_t field = GetFieldOfRootFigureNowStandIn(node, context.m_cMainDiagonalBlackFigureField);
+        const uint8_t field = node.GetFieldOfRootFigureNow(context.m_cMainDiagonalBlackFigureField);
         const int king = node.BlackKingField();
         if (field < 64 && std::abs(FileOf(field) - FileOf(king)) == std::abs(RankOf(field) - RankOf(king)))
             frame.m_cMainDiagonalFigure = field;
@@ -890,7 +867,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     if (!bKingTakes)
                         mainScore -= FigureWeight(piece, bMinorAsThree);
                 } else {
-                    const uint8_t least = GetFieldOfLeastValuableFigureStandIn(node, attackerCount, attackers);
+                    const uint8_t least = GetFieldOfLeastValuableFigure(node, attackerCount, attackers);
                     uint8_t defenders[32];
                     if (least < 64 && node.m_cFields[least] != WHITE_PAWN &&
                         after->ListBlackAttackersOfFieldInclKing(FileOf(field), RankOf(field), defenders) != 0)
@@ -907,6 +884,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     const uint8_t sliderCount = CollectSlidersUnmaskedByLastMoveStandIn(*after, sliders);
                     const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
                     int u = 0;
+                    uint8_t protector;
                     for (int s = 0; s < sliderCount; ++s) {
                         const uint8_t field = sliders[s];
                         if (std::find(frame.m_cEnPriseFields, frame.m_cEnPriseFields + frame.m_cEnPriseCount, field) !=
@@ -916,7 +894,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                         if (after->m_cWhiteKingCheck == -1)
                             u = std::max(u, after->IsFieldAttackedByBlack(FileOf(field), RankOf(field)) ? w - 2 : w);
                         else if (Chebyshev(node.WhiteKingField(), field) == 1 &&
-                                 !FindBlackAttackerOfFieldInclKingWithFieldEmptiedStandIn(*after, field, node.WhiteKingField()))
+                                 !after->FindBlackAttackerOfFieldInclKingWithFieldEmptied(FileOf(field), RankOf(field), &protector,
+                                                                                  static_cast<uint8_t>(node.WhiteKingField())))
                             u = std::max(u, w);
                     }
                     if (u > 0) {

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr uint8_t NO_FIELD = 255;
 // An index no data array reaches: the look-up answers "unknown" for it.
 constexpr uint64_t INVALID_INDEX = std::numeric_limits<uint64_t>::max();
 

@@ -37,19 +37,6 @@ int FirstBlackPawn(const TChessboard& board)
     return -1;
 }
 
-int FigureValue(uint8_t code)
-{
-    switch (code & FIGURE_TYPE_MASK) {
-    case FIGURE_KING: return 10;
-    case FIGURE_QUEEN: return 9;
-    case FIGURE_ROOK: return 5;
-    case FIGURE_BISHOP:
-    case FIGURE_KNIGHT: return 3;
-    case FIGURE_PAWN: return 1;
-    default: return 0;
-    }
-}
-
 // The fields strictly between a and b, on one file or rank, are empty.
 bool IsLineEmpty(const TChessboard& board, int a, int b)
 {
@@ -109,27 +96,6 @@ bool TChessboard::CanWhitePawnAdvanceToLastRank() const
         }
     }
     return false;
-}
-
-bool TChessboard::IsLastMovedWhiteFigureEnPrise() const
-{
-    const uint8_t t = m_LastMove.m_cTo;
-    const uint8_t code = m_cFields[t];
-    if (!(code & FIGURE_WHITE) || code == WHITE_KING)
-        return false;
-    const int value = FigureValue(code);
-    if (m_pPrevious && FigureValue(m_pPrevious->m_cFields[t]) > value)
-        return false;
-    uint8_t attackers[16];
-    const uint8_t n = ListBlackAttackersOfFieldInclKing(FileOf(t), RankOf(t), attackers);
-    if (n == 0)
-        return false;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t attacker = m_cFields[attackers[i] & 63];
-        if (attacker != BLACK_KING && FigureValue(attacker) < value)
-            return true;
-    }
-    return !IsFieldAttackedByWhite(FileOf(t), RankOf(t));
 }
 
 bool TChessboard::HasWhiteMateThreat()

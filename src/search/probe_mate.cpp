@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr uint8_t NO_FIELD = 0xFF;
 constexpr uint16_t NO_REPETITION = 599;
 
 // STAND-IN: the real dispatcher builds the FindForcedMate candidate list of the context's kind;

@@ -151,9 +151,10 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
     for (int i = 0; i < 8; ++i) {
         c.m_cBlockedFigureFields[i] = s.m_cBlockedFigureFields[i];
         c.m_cBlockedFigureKeyFields[i] = s.m_cBlockedFigureRootFields[i];
-        // STAND-IN: the real routine follows each root figure to where it stands now; off the
-        // start position the figure is left untracked.
-        board.m_cBlockedFigures[i] = bAtStart ? s.m_cBlockedFigureRootFields[i] : 0xFF;
+        // Off the start position the figure is followed along the line; a board without a line
+        // cannot tell where it went, so the figure is left untracked.
+        const uint8_t root = s.m_cBlockedFigureRootFields[i];
+        board.m_cBlockedFigures[i] = bAtStart ? root : board.m_pPrevious ? board.GetFieldOfRootFigureNow(root) : NO_FIELD;
     }
     c.m_bBlockedFiguresIncludePawns = s.m_bBlockedFiguresInclPawns;
     c.m_bBlockedFiguresSetAtRoot = s.m_bBlockedFiguresAtRoot;

@@ -239,6 +239,23 @@ TEST(Attackers, ScanEdgeCases)
     EXPECT_EQ(out[1], Field("f6") + 128);
     EXPECT_EQ(out[2], Field("g7") + 128);
 
+    // T = d5, bishop c6, queen b7 behind it: c6 then b7 + 128; without x-ray c6 alone.
+    auto line = MakeBoard("Kh1 ka1 bc6 qb7");
+    ASSERT_EQ(line->ListBlackAttackersOfFieldWithXRay(3, 4, out), 2);
+    EXPECT_EQ(out[0], Field("c6"));
+    EXPECT_EQ(out[1], Field("b7") + 128);
+    ASSERT_EQ(line->ListBlackAttackersOfFieldLegal(3, 4, out), 1);
+    EXPECT_EQ(out[0], Field("c6"));
+
+    // The two further white members: king first, pinned flagged; x-ray only in the first.
+    auto white = MakeBoard("Ke2 Bd2 Qc1 kh8 rc2");
+    ASSERT_EQ(white->ListWhiteAttackersWithPinFlags(4, 2, out), 3); // e3
+    EXPECT_EQ(out[0], Field("e2"));
+    EXPECT_EQ(out[1], Field("d2") + 64);
+    EXPECT_EQ(out[2], Field("c1") + 128);
+    ASSERT_EQ(white->ListWhiteAttackersOfFieldDirect(4, 2, out), 2);
+    EXPECT_EQ(out[1], Field("d2") + 64);
+
     // T = d5, bishop c6 pinned toward a4, queen b7 behind it: only b7 + 128 stays.
     auto pinnedFront = MakeBoard("Kh1 ka4 bc6 qb7 Be8");
     ASSERT_EQ(pinnedFront->ListBlackAttackersOfFieldWithXRay(3, 4, out), 1);

@@ -297,11 +297,12 @@ TEST_F(MakeWhiteMoveTest, HeuristicSwitches)
 TEST_F(MakeWhiteMoveTest, StateBits)
 {
     SetUpRoot("Ke1 Qd1 kh8 qd7 pa7");
-    // The promoted-figure counter drops when a black figure (not a pawn) is taken.
+    // The promoted-figure counter drops only when the black figure taken was a pawn earlier in
+    // the line; a queen of the first board leaves it.
     root.m_shState = static_cast<uint16_t>((root.m_shState & ~3) | 2);
     TChessboard* after = White(root, "d1", "d7");
     ASSERT_NE(after, nullptr);
-    EXPECT_EQ(after->m_shState & 3, 1);
+    EXPECT_EQ(after->m_shState & 3, 2);
     // Bit 2 goes with the first White move without the sort-indication flag.
     EXPECT_FALSE(after->m_shState & 0x4);
     after = White(root, Mv("e1", "e2", PROMOTION_FLAG_SORT_INDICATION));
