@@ -223,12 +223,11 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 : reg.IsMate(p, *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams));
         bool bUse = answer >= -1 && !(answer == -1 && node->m_cPass >= 2);
         // The best-defence analysis takes an answer only for a position it searched itself, and
-        // counts that search again.
-        if constexpr (bProof) {
-            if (bUse)
+        // counts that search again (variant 2 in both counters).
+        if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate) {
+            if constexpr (bProof)
                 bUse = pr.AddNodeCountOfAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
-        } else {
-            if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate)
+            else
                 bUse = pr.FindAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
         }
         if (bUse) {

@@ -1,6 +1,7 @@
 #include "common/kqk_register.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/probe_mate.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search_setup.h"
@@ -372,6 +373,27 @@ TEST_F(FindMateRegisterTest, GlobalRegisterDecidesByTheMateLength)
     EXPECT_GT(mates, tried / 20);
     EXPECT_LT(mates, tried);
     EXPECT_EQ(m_Data.UseCount(), 0); // every look-up gave its use back
+}
+
+TEST_F(FindMateRegisterTest, ProbeAnswersFromTheGlobalRegister)
+{
+    // The probe takes the data's length before it makes a move: within the plies left no
+    // refutation, beyond them (or none) no mate.
+    m_Data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto& states = kqk::LegalStates();
+    int refuted = 0;
+    for (size_t i = 0; i < states.size(); i += 1009) {
+        const int s = states[i];
+        const int plies = kqk::Table().Plies(s);
+        for (uint16_t p : {3, 5, 7}) {
+            SetUpState(s, p, 11);
+            EXPECT_EQ(ProbeMate(&root, 2), plies <= p ? PROBE_NO_REFUTATION : PROBE_NO_MATE) << s << " plies " << p;
+            refuted += plies > p;
+        }
+    }
+    EXPECT_GT(refuted, 0);
+    EXPECT_EQ(m_Data.UseCount(), 0);
 }
 
 TEST_F(FindMateRegisterTest, LengthZeroIsNoMateAndNoDataFallsThrough)

@@ -18,12 +18,12 @@ constexpr int MAX_TABLE_MOVES = 3; // unoptimised builds (the sanitizer run)
 
 struct FindMateVariantsTest : ::testing::Test, TSearchSetup {
     // A search on the node that must leave it byte for byte as it found it.
-    template <int nVariant>
+    template <int nVariant, bool bLogMoves = false>
     int8_t Search(TChessboard* node)
     {
         std::vector<unsigned char> before(sizeof(TChessboard));
         std::memcpy(before.data(), static_cast<const void*>(node), sizeof(TChessboard));
-        const int8_t r = FindMate<false, nVariant>(node, true);
+        const int8_t r = FindMate<bLogMoves, nVariant>(node, true);
         EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0);
         return r;
     }
@@ -47,6 +47,9 @@ TEST_F(FindMateVariantsTest, SameVerdictsAsThePlainSearch)
         problem.m_TemporaryRegister.Clear(1, true);
         problem.m_bBlackDefenceRunning = 1;
         EXPECT_EQ(Search<2>(&root), expected) << line.m_sFen << " in " << line.m_nMoves;
+        // The logging member decides alike (the moves log is off).
+        problem.m_TemporaryRegister.Clear(1, true);
+        EXPECT_EQ((Search<2, true>(&root)), expected) << line.m_sFen << " in " << line.m_nMoves;
         problem.m_bBlackDefenceRunning = 0;
         ++searched;
     }
@@ -165,8 +168,11 @@ TEST_F(FindMateVariantsTest, LevelSearchFilterKeepsEveryRefutingReply)
             TMove level[MAX_MOVES], plain[MAX_MOVES];
             std::memcpy(level, replies, sizeof(TMove) * n);
             std::memcpy(plain, replies, sizeof(TMove) * n);
+            std::vector<unsigned char> before(sizeof(TChessboard));
+            std::memcpy(before.data(), static_cast<const void*>(node), sizeof(TChessboard));
             const int kept = FilterDefences<true, false, true>(node, n, level);
             const int plainKept = FilterDefences<true, false, false>(node, n, plain);
+            EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0);
             ASSERT_NE(kept, -2) << line.m_sFen;
             if (kept < 0 || kept == 1)
                 continue;

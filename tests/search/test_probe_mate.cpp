@@ -99,3 +99,21 @@ TEST_F(ProbeMateTest, StopAndSkipInterrupt)
     problem.m_shSchedulerThread = 7;
     EXPECT_EQ(Probe(&root, 2), PROBE_NO_REFUTATION);
 }
+
+TEST_F(ProbeMateTest, LastPlyRepetitionHandsItsPliesUp)
+{
+    // The knight goes out and back; at the last Black ply of the probe the king's return
+    // brings back the root position, four plies up.
+    SetUpFen("7k/p7/8/8/8/8/8/RN4K1 w - - 0 1", 21);
+    TChessboard* a = White(root, "b1c3");
+    ASSERT_NE(a, nullptr);
+    TChessboard* b = Black(*a, "h8g8");
+    ASSERT_NE(b, nullptr);
+    TChessboard* node = White(*b, "c3b1");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(ProbeMateDefence(node, 1), PROBE_INTERRUPTED);
+    EXPECT_EQ(context.m_shRepetitionPlies[node->m_shPliesLeft], 21);
+    // Above the solve the earlier position does not count.
+    problem.m_shSolvePlies = 19;
+    EXPECT_EQ(ProbeMateDefence(node, 1), PROBE_NO_REFUTATION);
+}
