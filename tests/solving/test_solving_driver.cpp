@@ -4,6 +4,7 @@
 #include "problems/chess_problem.h"
 #include "search/processor_count.h"
 #include "solving/program_options.h"
+#include "solving/solve_file.h"
 #include "solving/solve_problem.h"
 #include "solving/solving_setup.h"
 #include "solving/solving_slot_guard.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -238,4 +240,19 @@ TEST_F(SolvingDriver, ManyQueensAndPawnsAreQuestionedWithAWindow)
     EXPECT_TRUE(problem->ConfirmUnusualMaterial(true)); // answered Yes
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_NE(g_vBoxes[0].find("\nDo you want to continue anyway?"), std::string::npos);
+}
+
+TEST_F(SolvingDriver, SolveFileThreadCountReachesTheStartBoard)
+{
+    std::vector<TReadProblem> problems(1);
+    problems[0].m_pProblem = MakeMateProblem(QUICK_MATE, 2, 3);
+    TSolveFileOptions options;
+    options.m_nThreads = 1;
+    std::ostringstream out;
+    ::testing::internal::CaptureStdout();
+    SolveProblems(problems, options, out);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(problems[0].m_pProblem->m_cThreads, 1);
+    EXPECT_EQ(problems[0].m_pProblem->m_cBoardFlags, BOARD_FLAGS_PLAIN);
+    EXPECT_EQ(out.str().rfind("3\t#2\tmate\tQg1-", 0), 0u) << out.str();
 }
