@@ -300,9 +300,21 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         // 4.9
         if (!bRegression && forced == 0 && !p.ConfirmUnusualMaterial(bWindow))
             return TUniqueMoveVector<TMove>();
-        // 4.10 STAND-IN: sort indications taken from the main variant come with the variant
-        // replay; the run uses the problem's own sort indications.
-        p.m_mapActiveSortIndications = p.m_mapSortIndications;
+        // 4.10 Sort indications of the run.
+        const TVariant* mainVariant = FindMainVariant(p);
+        if (p.m_bUseMainVariantAsSortIndications && mainVariant) {
+            TSortIndicationMap fromVariant;
+            const std::string text = mainVariant->ToSortIndicationText(*root);
+            try {
+                if (!text.empty())
+                    ParseSortIndications(fromVariant, text);
+            } catch (const std::string&) {
+                fromVariant.clear(); // a variant that gives no indications orders nothing
+            }
+            p.m_mapActiveSortIndications = fromVariant;
+        } else {
+            p.m_mapActiveSortIndications = p.m_mapSortIndications;
+        }
 
         // 4.11 A stored result answers without a pass.
         if (bUseSolvedResults && forced == 0) {

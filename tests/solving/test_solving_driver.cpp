@@ -256,3 +256,27 @@ TEST_F(SolvingDriver, SolveFileThreadCountReachesTheStartBoard)
     EXPECT_EQ(problems[0].m_pProblem->m_cBoardFlags, BOARD_FLAGS_PLAIN);
     EXPECT_EQ(out.str().rfind("3\t#2\tmate\tQg1-", 0), 0u) << out.str();
 }
+
+TEST_F(SolvingDriver, MainVariantAsSortIndications)
+{
+    auto problem = MakeMateProblem("k7/8/2K5/8/8/8/8/3Q3R w - - 0 1", 3, 4);
+    TVariant variant;
+    variant.m_sName = GetMainVariantName(1);
+    variant.m_vMoves.resize(3);
+    variant.m_vMoves[0].m_Move = TMove{FieldOf(3, 0), FieldOf(3, 7), 0, 0}; // Qd8+
+    variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(0, 6), 0, 0}; // Ka7
+    variant.m_vMoves[2].m_Move = TMove{FieldOf(7, 0), FieldOf(7, 6), 0, 0}; // Rh7#
+    TChessboard& root = *problem->m_pStartChessboard;
+    root.PrepareTask(problem->m_shPlies, true, nullptr);
+    EXPECT_EQ(variant.ToSortIndicationText(root), "1.Qd1-d8+; 2.Rh1-h7+");
+    variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(1, 7), 0, 0}; // Kb8: not possible after Qd8+
+    EXPECT_EQ(variant.ToSortIndicationText(root), "1.Qd1-d8+");
+
+    variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(0, 6), 0, 0};
+    problem->m_mapVariants[variant.m_sName] = variant;
+    problem->m_shOptions |= OPTION_USEMAINVARIANTASSORTINDICATIONS;
+    problem->m_cThreadsPerLevel = 1;
+    const TUniqueMoveVector<TMove> keys = Solve(*problem);
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_EQ(FormatSortIndications(problem->m_mapActiveSortIndications), "1.Qd1-d8+; 2.Rh1-h7+");
+}
