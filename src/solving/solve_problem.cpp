@@ -1,6 +1,7 @@
 #include "solving/solve_problem.h"
 
 #include "board/chessboard.h"
+#include "board/interface_moves.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
@@ -278,9 +279,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         // 4.5 Preparation (a windowed solve was prepared by its thread).
         if (!bWindow || forced != 0 || bRegression) {
             p.PrepareForSolving(forced);
-            if (!bWindow)
-                SetSearchProgressCallback(ReportProgressToConsole);
-            else if (p.m_pfnShowBoardChange)
+            SetSearchProgressCallback(ReportProgressToConsole);
+            // The window follows the new start board and puts its own progress display back.
+            if (bWindow && p.m_pfnShowBoardChange)
                 p.m_pfnShowBoardChange(&p, forced);
         }
         root = p.m_pStartChessboard;
@@ -417,9 +418,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     if (!keys.empty()) {
         if (bUseSolvedResults)
             root->m_nHeuristicParams = root->ComputeHeuristicParams();
-        TChessboard* after = root->CopyToNextSlot();
         TMove key = keys[0];
-        if (after->MakeWhiteMove<true>(key))
+        TChessboard* after = CopyToStackSlot(*root);
+        if (after && after->MakeWhiteMove<true>(key))
             p.m_pBoardAfterKeyMove = after;
     }
     // 4.17-4.19

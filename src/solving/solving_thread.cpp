@@ -2,6 +2,7 @@
 
 #include "board/chess_exception.h"
 #include "board/chessboard.h"
+#include "board/interface_moves.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "platform/window_services.h"
@@ -69,9 +70,11 @@ std::string MoveTextOnBoard(const TChessboard& board, const TMove& move)
 // it is refused.
 TChessboard* MakeMoveOnNextSlot(TChessboard& board, const TMove& move)
 {
-    if (move.m_cFrom >= 64 || move.m_cTo >= 64 || !board.m_pAnalysisContext)
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
         return nullptr;
-    TChessboard* next = board.CopyToNextSlot();
+    TChessboard* next = CopyToStackSlot(board);
+    if (!next)
+        return nullptr;
     TMove copy = move;
     const bool bMade = board.m_shPliesLeft <= 1 ? next->TryMakeWhiteMove<true>(copy) : next->MakeWhiteMove<true>(copy);
     return bMade ? next : nullptr;
