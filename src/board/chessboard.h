@@ -710,6 +710,9 @@ public:
 
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
+    // The solve result of this position to the program log: its placement, " #" and the moves
+    // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
+    void LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const;
 };
 
 // Board services that are not members.
@@ -727,5 +730,21 @@ int8_t FindMateDefenceVariant(TChessboard* board);
 // ---- end pending: h3-variants ----
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
+
+// ---- pending: h4-frontend ----
+// Services of the main window and the solve commands that the problem solving thread uses;
+// stand-ins in src/solving/solving_frontend_pending.cpp until the window's own land.
+class TChessProblem;
+void ShowChessboard(TChessboard* board, bool bClearSolveStarting, bool bNoRepaint);
+bool ResetProblemClock(uint32_t problemNumber);
+void SetProblemClockTimer(uint32_t problemNumber, bool bOn);
+void DrawProgressAreaNow();
+void ReportSolvingProgress(TChessboard* board, const char* text);
+extern TChessProblem* g_pSolvedProblem;
+extern bool g_bToolCornerHover;
+extern uint8_t g_cMainLineReplayState;
+extern bool g_bRegressionRequested;
+extern int16_t g_nPeekedThread;
+// ---- end pending: h4-frontend ----
 
 #include "board/analysis_context.h"

@@ -44,6 +44,9 @@ public:
     // pCompare and/or pCompare2 the moves shared with them at the start are left out.
     void FormatVariantLine(std::wstring& out, bool bComments, uint8_t cVariantNameMode, bool bNumbers,
                            const TVariant* pCompare, const TVariant* pCompare2, TChessboard* pBoard, bool bShort) const;
+    // White's moves of the variant played from the board as sort indications: "1.Qd1-d8+; 2.Re1-e8"
+    // (up to the first move that cannot be made or the end of the board's plies).
+    std::string ToSortIndicationText(TChessboard& board) const;
 };
 
 using TVariantMap = std::map<std::wstring, TVariant>;

@@ -1,12 +1,16 @@
 #include "solving/solution_texts.h"
 
+#include "board/interface_moves.h"
 #include "board/text_utils.h"
+#include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
 #include "solving/solving_bookkeeping.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 std::map<uint32_t, std::wstring> g_mapSolutionsSoFarText;
 std::map<uint32_t, std::set<TMove, MoveIdentityLess>> g_mapSolutionsSoFarMoves;
@@ -17,6 +21,9 @@ std::wstring g_sStatusText;
 std::vector<TStatusEntry> g_vStatusEntries;
 std::atomic<bool> g_bStatusTextShown{false};
 std::atomic<bool> g_bStatusEntryHover{false};
+std::atomic<bool> g_bBoardMoveInProgress{false};
+std::atomic<uint8_t> g_cMarkedField{255};
+std::atomic<uint64_t> g_nMoveAnimations{0};
 
 namespace {
 
@@ -102,5 +109,40 @@ void FormatThreatText(std::wstring& out, const TThreatMap& threats, bool bSepara
             out += NarrowToWide(group[i].m_sMoveText);
         }
         out += L" (#" + std::to_wstring(depth / 2 + 1) + L")";
+    }
+}
+
+void AnimateMove(const TMove& move, uint32_t milliseconds)
+{
+    g_nMoveAnimations.fetch_add(1);
+    TCounterDecrementGuard counted(g_nMoveAnimations);
+    const auto pause = [milliseconds] { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
+    g_bBoardMoveInProgress.store(true);
+    g_cMarkedField.store(move.m_cFrom);
+    RepaintMainWindow();
+    pause();
+    try {
+        g_cMarkedField.store(move.m_cTo);
+        TChessboard* shown = g_pDisplayedChessboard;
+        TChessboard* copy = shown && move.m_cFrom < 64 ? CopyToStackSlot(*shown) : nullptr;
+        if (copy) {
+            ShowChessboard(copy, false, false);
+            TMove made = move;
+            const bool bWhite = (shown->m_cFields[move.m_cFrom] & FIGURE_WHITE) != 0;
+            const bool bMade = bWhite ? copy->MakeWhiteMove<true>(made) : copy->MakeBlackMove<false, true>(made) == 1;
+            if (bMade)
+                UpdateRedoListAfterMove(move, -1);
+            else
+                g_pDisplayedChessboard = shown; // a refused move is not shown half-made
+        }
+        RepaintMainWindow();
+        RefreshMenusAndButtons();
+        g_bBoardMoveInProgress.store(false);
+        pause();
+        uint8_t to = move.m_cTo;
+        g_cMarkedField.compare_exchange_strong(to, 255);
+        RepaintMainWindow();
+    } catch (...) {
+        g_bBoardMoveInProgress.store(false);
     }
 }

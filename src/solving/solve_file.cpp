@@ -93,7 +93,7 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             } catch (...) {
             }
             if (options.m_nThreads > 0)
-                problem.m_cThreads = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
+                problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             outcome = SolveProblemOfFile(problem, request);

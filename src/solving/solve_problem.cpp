@@ -1,6 +1,7 @@
 #include "solving/solve_problem.h"
 
 #include "board/chessboard.h"
+#include "board/interface_moves.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
@@ -278,9 +279,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         // 4.5 Preparation (a windowed solve was prepared by its thread).
         if (!bWindow || forced != 0 || bRegression) {
             p.PrepareForSolving(forced);
-            if (!bWindow)
-                SetSearchProgressCallback(ReportProgressToConsole);
-            else if (p.m_pfnShowBoardChange)
+            SetSearchProgressCallback(ReportProgressToConsole);
+            // The window follows the new start board and puts its own progress display back.
+            if (bWindow && p.m_pfnShowBoardChange)
                 p.m_pfnShowBoardChange(&p, forced);
         }
         root = p.m_pStartChessboard;
@@ -300,9 +301,21 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         // 4.9
         if (!bRegression && forced == 0 && !p.ConfirmUnusualMaterial(bWindow))
             return TUniqueMoveVector<TMove>();
-        // 4.10 STAND-IN: sort indications taken from the main variant come with the variant
-        // replay; the run uses the problem's own sort indications.
-        p.m_mapActiveSortIndications = p.m_mapSortIndications;
+        // 4.10 Sort indications of the run.
+        const TVariant* mainVariant = FindMainVariant(p);
+        if (p.m_bUseMainVariantAsSortIndications && mainVariant) {
+            TSortIndicationMap fromVariant;
+            const std::string text = mainVariant->ToSortIndicationText(*root);
+            try {
+                if (!text.empty())
+                    ParseSortIndications(fromVariant, text);
+            } catch (const std::string&) {
+                fromVariant.clear(); // a variant that gives no indications orders nothing
+            }
+            p.m_mapActiveSortIndications = fromVariant;
+        } else {
+            p.m_mapActiveSortIndications = p.m_mapSortIndications;
+        }
 
         // 4.11 A stored result answers without a pass.
         if (bUseSolvedResults && forced == 0) {
@@ -405,9 +418,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     if (!keys.empty()) {
         if (bUseSolvedResults)
             root->m_nHeuristicParams = root->ComputeHeuristicParams();
-        TChessboard* after = root->CopyToNextSlot();
         TMove key = keys[0];
-        if (after->MakeWhiteMove<true>(key))
+        TChessboard* after = CopyToStackSlot(*root);
+        if (after && after->MakeWhiteMove<true>(key))
             p.m_pBoardAfterKeyMove = after;
     }
     // 4.17-4.19

@@ -153,3 +153,35 @@ TEST(SolutionTexts, StatusTextAndThreats)
     FormatThreatText(text, TThreatMap{}, true);
     EXPECT_EQ(text, L"Qa1-a2");
 }
+
+TEST(SolutionTexts, AnimatedMovesOnTheShownBoard)
+{
+    auto problem = MakeMateProblem("k7/8/2K5/8/8/8/8/3Q3R w - - 0 1", 3, 77);
+    TChessboard& start = *problem->m_pStartChessboard;
+    start.PrepareTask(problem->m_shPlies, true, nullptr);
+    g_pDisplayedChessboard = &start;
+    const TMove check{FieldOf(3, 0), FieldOf(3, 7), 0, 0}; // Qd8+
+    g_mapRedoLists[77] = {TMoveWithText{check, "Qd1-d8"}};
+    AnimateMove(check, 0);
+    TChessboard* afterCheck = g_pDisplayedChessboard;
+    ASSERT_NE(afterCheck, &start);
+    EXPECT_TRUE(AreMovesEqual(afterCheck->m_LastMove, check));
+    EXPECT_TRUE(g_mapRedoLists[77].empty()); // the redone move left the list
+
+    // Kb8 is refused (the queen covers b8): the earlier board stays, the redo list too.
+    const TMove refused{FieldOf(0, 7), FieldOf(1, 7), 0, 0};
+    g_mapRedoLists[77] = {TMoveWithText{check, "Qd1-d8"}};
+    AnimateMove(refused, 0);
+    EXPECT_EQ(g_pDisplayedChessboard, afterCheck);
+    EXPECT_EQ(g_mapRedoLists[77].size(), 1u);
+
+    const TMove flight{FieldOf(0, 7), FieldOf(0, 6), 0, 0}; // Ka7
+    AnimateMove(flight, 0);
+    EXPECT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, flight));
+    EXPECT_EQ(g_mapRedoLists[77].size(), 0u); // another move empties the list
+    EXPECT_EQ(g_cMarkedField.load(), 255);
+    EXPECT_FALSE(g_bBoardMoveInProgress.load());
+    EXPECT_EQ(g_nMoveAnimations.load(), 0u);
+    g_pDisplayedChessboard = nullptr;
+    g_mapRedoLists.erase(77);
+}

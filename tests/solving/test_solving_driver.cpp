@@ -4,6 +4,7 @@
 #include "problems/chess_problem.h"
 #include "search/processor_count.h"
 #include "solving/program_options.h"
+#include "solving/solve_file.h"
 #include "solving/solve_problem.h"
 #include "solving/solving_setup.h"
 #include "solving/solving_slot_guard.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -238,4 +240,43 @@ TEST_F(SolvingDriver, ManyQueensAndPawnsAreQuestionedWithAWindow)
     EXPECT_TRUE(problem->ConfirmUnusualMaterial(true)); // answered Yes
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_NE(g_vBoxes[0].find("\nDo you want to continue anyway?"), std::string::npos);
+}
+
+TEST_F(SolvingDriver, SolveFileThreadCountReachesTheStartBoard)
+{
+    std::vector<TReadProblem> problems(1);
+    problems[0].m_pProblem = MakeMateProblem(QUICK_MATE, 2, 3);
+    TSolveFileOptions options;
+    options.m_nThreads = 1;
+    std::ostringstream out;
+    ::testing::internal::CaptureStdout();
+    SolveProblems(problems, options, out);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(problems[0].m_pProblem->m_cThreads, 1);
+    EXPECT_EQ(problems[0].m_pProblem->m_cBoardFlags, BOARD_FLAGS_PLAIN);
+    EXPECT_EQ(out.str().rfind("3\t#2\tmate\tQg1-", 0), 0u) << out.str();
+}
+
+TEST_F(SolvingDriver, MainVariantAsSortIndications)
+{
+    auto problem = MakeMateProblem("k7/8/2K5/8/8/8/8/3Q3R w - - 0 1", 3, 4);
+    TVariant variant;
+    variant.m_sName = GetMainVariantName(1);
+    variant.m_vMoves.resize(3);
+    variant.m_vMoves[0].m_Move = TMove{FieldOf(3, 0), FieldOf(3, 7), 0, 0}; // Qd8+
+    variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(0, 6), 0, 0}; // Ka7
+    variant.m_vMoves[2].m_Move = TMove{FieldOf(7, 0), FieldOf(7, 6), 0, 0}; // Rh7#
+    TChessboard& root = *problem->m_pStartChessboard;
+    root.PrepareTask(problem->m_shPlies, true, nullptr);
+    EXPECT_EQ(variant.ToSortIndicationText(root), "1.Qd1-d8+; 2.Rh1-h7+");
+    variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(1, 7), 0, 0}; // Kb8: not possible after Qd8+
+    EXPECT_EQ(variant.ToSortIndicationText(root), "1.Qd1-d8+");
+
+    variant.m_vMoves[1].m_Move = TMove{FieldOf(0, 7), FieldOf(0, 6), 0, 0};
+    problem->m_mapVariants[variant.m_sName] = variant;
+    problem->m_shOptions |= OPTION_USEMAINVARIANTASSORTINDICATIONS;
+    problem->m_cThreadsPerLevel = 1;
+    const TUniqueMoveVector<TMove> keys = Solve(*problem);
+    EXPECT_EQ(keys.size(), 1u);
+    EXPECT_EQ(FormatSortIndications(problem->m_mapActiveSortIndications), "1.Qd1-d8+; 2.Rh1-h7+");
 }

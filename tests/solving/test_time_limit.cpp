@@ -4,6 +4,8 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
+#include "solving/solve_file.h"
+#include "solving/solve_problem.h"
 #include "solving/time_limit_watchdog.h"
 
 #include <gtest/gtest.h>
@@ -98,4 +100,31 @@ TEST(TimeLimitThreads, NoLimitNeverStopsAndAnEarlyEndLeavesTheFlagClear)
         EXPECT_EQ(threads.m_nRunning.load(), 2);
         EXPECT_EQ(problem.m_cSchedulerState.load(), SCHEDULER_RUN);
     }
+}
+
+TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
+{
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error)) << error;
+    TChessProblem* longest = nullptr;
+    for (TReadProblem& entry : problems)
+        if (entry.m_pProblem && (!longest || entry.m_pProblem->m_shPlies > longest->m_shPlies))
+            longest = entry.m_pProblem.get();
+    ASSERT_NE(longest, nullptr);
+    ASSERT_GE(longest->m_shPlies, 11); // some seconds of search without a limit
+    longest->m_cThreadsPerLevel = 1;
+
+    TLimitScope limit(1);
+    std::atomic<bool> hit{false};
+    uint64_t elapsed = 0;
+    const uint64_t start = GetTickCount64();
+    ::testing::internal::CaptureStdout();
+    const TUniqueMoveVector<TMove> keys =
+        SolveProblem(longest, false, &elapsed, false, nullptr, nullptr, 0, false, nullptr, &hit);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_LT(GetTickCount64() - start, 4000u);
+    EXPECT_TRUE(hit.load());
+    EXPECT_EQ(longest->m_cSchedulerState.load(), SCHEDULER_STOP);
+    EXPECT_GE(elapsed, 1000u);
 }

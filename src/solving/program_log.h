@@ -1,0 +1,13 @@
+// The program log "dorazEZU.log" in the program's current directory: one line per event, the
+// local time and the process id in front.
+#pragma once
+
+#include <string>
+
+// The log's path (set by the start-up; "dorazEZU.log" in the current directory before).
+extern std::string g_sGuiLogPath;
+
+// Appends "YYYY-mm-dd HH:MM:SS, pid: " and the message: the format with its first "%s" replaced
+// by the argument (the format alone without one). The line is written whole or not at all; a
+// log that cannot be opened loses it silently.
+void WriteGUILog(const char* format, const char* argument = nullptr);

@@ -1,0 +1,371 @@
+#include "solving/solving_thread.h"
+
+#include "board/chess_exception.h"
+#include "board/chessboard.h"
+#include "board/interface_moves.h"
+#include "board/text.h"
+#include "board/text_utils.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "solving/program_log.h"
+#include "solving/program_options.h"
+#include "solving/shown_board.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/time_limit_watchdog.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+std::atomic<bool> g_bMainSolveRunning{false};
+uint64_t g_nDialogMilliseconds = 0;
+TUniqueMoveVector<TMove> g_vLastSolutions;
+
+namespace {
+
+const char* ByLanguage(const char* polish, const char* english, const char* ukrainian)
+{
+    switch (g_ProgramOptions.LanguageId) {
+    case 0: return polish;
+    case 2: return ukrainian;
+    default: return english;
+    }
+}
+
+bool IsShownProblem(uint32_t number)
+{
+    const TChessboard* board = g_pDisplayedChessboard;
+    return board && board->m_pProblem && board->m_pProblem->GetNumber() == number;
+}
+
+void SleepIfWindow(unsigned milliseconds)
+{
+    // The pauses only let the user see the move; without a window nobody looks.
+    if (MainWindowExists())
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// STAND-IN: White's threats after the key come from TChessboard::FindThreatsAfterMove of the
+// position analysis; until it exists no threat is named.
+bool FindThreatGroupsAfterMove(TChessboard&, const TMove&, TThreatMap&)
+{
+    return false;
+}
+
+std::string MoveTextOnBoard(const TChessboard& board, const TMove& move)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
+        return std::string();
+    char text[MOVE_TEXT_SIZE + 1] = {};
+    const uint8_t figure = board.m_cFields[move.m_cFrom];
+    const bool bCapture = board.m_cFields[move.m_cTo] != 0 ||
+                          ((figure & FIGURE_TYPE_MASK) == FIGURE_PAWN && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
+    Move2String(move, text, figure, bCapture);
+    return text;
+}
+
+// Makes the move on the board's next stack slot (the lean form with one ply left); null when
+// it is refused.
+TChessboard* MakeMoveOnNextSlot(TChessboard& board, const TMove& move)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
+        return nullptr;
+    TChessboard* next = CopyToStackSlot(board);
+    if (!next)
+        return nullptr;
+    TMove copy = move;
+    const bool bMade = board.m_shPliesLeft <= 1 ? next->TryMakeWhiteMove<true>(copy) : next->MakeWhiteMove<true>(copy);
+    return bMade ? next : nullptr;
+}
+
+void LogResult(TChessboard& board, bool bStopped, const std::wstring& text, bool bAllSolutions)
+{
+    board.LogSolveResult(bStopped ? "Engine stopped: %s" : "Engine has completed: %s", WideToNarrow(text).c_str(),
+                         bAllSolutions);
+}
+
+// The error boundary of the solving thread.
+void ReportSolveError(TChessProblem& problem, uint32_t number, const std::string& message)
+{
+    SetStatusText(std::wstring());
+    if (IsShownProblem(number)) {
+        SetCurrentProblemSolving(false);
+        RepaintMainWindow();
+        ShowMessageBox(message, "An error occurred", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+    } else {
+        SetProblemSolving(false, static_cast<int32_t>(number));
+        ShowBackgroundSolveError(problem, message);
+    }
+}
+
+} // namespace
+
+std::string FormatSolvingTime(uint64_t milliseconds)
+{
+    const uint64_t seconds = milliseconds / 1000;
+    const uint64_t rest = milliseconds % 1000;
+    char fraction[8] = {};
+    if (seconds == 0) {
+        if (rest != 0)
+            std::snprintf(fraction, sizeof(fraction), ".%03u", static_cast<unsigned>(rest));
+    } else if (seconds < 60) {
+        if (rest / 10 != 0)
+            std::snprintf(fraction, sizeof(fraction), ".%02u", static_cast<unsigned>(rest / 10));
+    } else if (seconds < 600) {
+        if (rest / 100 != 0)
+            std::snprintf(fraction, sizeof(fraction), ".%u", static_cast<unsigned>(rest / 100));
+    }
+    return std::to_string(seconds) + fraction;
+}
+
+uint8_t GetMateKindOfMove(TChessboard& board, const TMove& move)
+{
+    TChessboard* after = MakeMoveOnNextSlot(board, move);
+    return after ? after->IsCheckmate(true) : 0;
+}
+
+std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::vector<uint8_t>* kinds)
+{
+    std::wstring out;
+    TChessboard* shown = g_pDisplayedChessboard;
+    for (size_t i = 0; i < moves.size(); ++i) {
+        if (i > 0)
+            out += L", ";
+        if (!shown)
+            continue;
+        out += NarrowToWide(MoveTextOnBoard(*shown, moves[i]));
+        if (TChessboard* after = MakeMoveOnNextSlot(*shown, moves[i])) {
+            const uint8_t check = after->GetCheckState();
+            if (check == 0)
+                out += after->IsBlackStalemated() ? L"=" : L"";
+            else if (after->IsCheckmate(false))
+                out += L"x";
+            else
+                out += check == 2 ? L"++" : L"+";
+        }
+        if (kinds && i < kinds->size() && (*kinds)[i] != 0)
+            out += GetModelMateSuffix((*kinds)[i]);
+    }
+    return out;
+}
+
+std::wstring FormatSolveResultText(TChessboard& startBoard, const std::vector<TMove>& keys, uint64_t milliseconds,
+                                   const std::wstring& threatText)
+{
+    std::vector<uint8_t> kinds;
+    for (const TMove& key : keys)
+        kinds.push_back(GetMateKindOfMove(startBoard, key));
+    return FormatMovesWithMarks(keys, &kinds) + L" (" + NarrowToWide(FormatSolvingTime(milliseconds)) + L" sec.)" +
+           threatText;
+}
+
+void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats& stats, const std::wstring& threatText,
+                      bool bStopped, TChessboard& startBoard, bool bAllSolutions)
+{
+    std::wstring text = FormatMovesWithMarks(moves, nullptr);
+    if (stats.m_nDate != 0) {
+        char when[64];
+        std::snprintf(when, sizeof(when), " (%d-%02d-%02d, %02d:%02d", stats.m_nDate / 10000, stats.m_nDate / 100 % 100,
+                      stats.m_nDate % 100, stats.m_nTime / 10000, stats.m_nTime / 100 % 100);
+        text += NarrowToWide(when);
+        if (stats.m_nVersion != 972)
+            text += L", version: " + std::to_wstring(stats.m_nVersion);
+        text += L")" + threatText;
+    }
+    if (!bStopped || !moves.empty())
+        LogResult(startBoard, bStopped, text, bAllSolutions);
+    SetStatusText(text);
+}
+
+void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>& moves, TChessboard* afterBoard)
+{
+    const std::string number = std::to_string(problem.GetNumber());
+    const std::string caption = "Thread solving problem " + number + " completed successfully.";
+    const std::string description = WideToNarrow(problem.GetDescription());
+    std::string text;
+    if (!moves.empty()) {
+        const TChessboard& before =
+            afterBoard && afterBoard->m_pPrevious ? *afterBoard->m_pPrevious : *problem.m_pStartChessboard;
+        std::string list;
+        for (const TMove& move : moves)
+            list += (list.empty() ? "" : ", ") + MoveTextOnBoard(before, move);
+        text = std::to_string(moves.size()) + " solution(s) found of the problem " + number + ". " + description + ": " + list;
+    } else {
+        text = std::string(ByLanguage("Nie znaleziono rozwiązania problemu ", "No solution found of the problem ",
+                                      "Не знайдено рішення задачі ")) +
+               number + ". " + description;
+    }
+    problem.m_pStartChessboard->LogSolveResult("Engine has completed: %s\n", text.c_str(), true);
+    ShowMessageBox(text, caption, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+}
+
+void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message)
+{
+    const std::string number = std::to_string(problem.GetNumber());
+    ShowMessageBox("Thread solving problem " + number + ". \"" + WideToNarrow(problem.GetDescription()) +
+                       "\" completed with error:\n\n" + message,
+                   "Thread solving problem " + number + " completed with error.",
+                   MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+}
+
+void SolveProblemThreadProc()
+{
+    // 1.
+    const bool bWasRunning = g_bMainSolveRunning.exchange(true);
+    const uint8_t mainLineState = g_cMainLineReplayState;
+    TChessProblem* problem = g_pSolvedProblem;
+    if (!problem) {
+        g_bMainSolveRunning.store(bWasRunning);
+        return;
+    }
+    TChessProblem& p = *problem;
+    const uint32_t number = p.GetNumber();
+    g_nDialogMilliseconds = 0;
+    g_nPeekedThread = -1;
+    try {
+        // 2. Settings into the problem.
+        p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
+        const int16_t allowed = p.m_pStartChessboard->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels);
+        p.m_cSchedulerLevels = static_cast<uint8_t>(std::min<int16_t>(g_ProgramOptions.SchedulerLevels, allowed) & 0xFF);
+        p.m_bCustomScheduler = g_ProgramOptions.CustomScheduler ? 1 : 0;
+        p.m_cMultithreadingLevels = g_ProgramOptions.MultithreadingLevels;
+        // 3-4.
+        ShowChessboard(p.PrepareForSolving(0), true, false);
+        g_nPeekedThread = -1;
+        SetSearchProgressCallback(ReportSolvingProgress);
+        if (p.m_pfnReportSolution)
+            p.m_pfnReportSolution(0, nullptr, number, nullptr);
+        p.m_pfnReportSolution = ReportSolutionFound;
+        // STAND-IN: the heuristics dialog callback (ShowHeuristicsDialogFromEngine) comes with
+        // the dialogs; without it the engine asks nothing.
+        // 5-6.
+        p.m_SolvedProblemsRegister.LoadSolvedProblems(*p.m_pStartChessboard);
+        SetStatusText(NarrowToWide(ByLanguage("Wstępne sprawdzanie typu pozycji...", "Initial position type check...",
+                                              "Початкова перевірка типу позиції...")));
+        DrawProgressAreaNow();
+        UpdateActivityIcons(ACTIVITY_STARTED);
+        ResetProblemClock(number);
+        SetProblemClockTimer(number, true);
+
+        // 7-8.
+        uint64_t elapsed = 0;
+        TStoredResultStats stats;
+        TUniqueMoveVector<TMove> keys;
+        try {
+            keys = SolveProblem(&p, true, &elapsed, g_bToolCornerHover, &stats, &g_nDialogMilliseconds, 0,
+                                g_bRegressionRequested, ResetProblemClock, &g_bSolvingTimeLimitHit);
+        } catch (...) {
+            SetProblemClockTimer(number, false);
+            UpdateActivityIcons(ACTIVITY_ENDED);
+            throw;
+        }
+        SetProblemClockTimer(number, false);
+        UpdateActivityIcons(ACTIVITY_ENDED);
+        const bool bStopped = p.m_bStoppedByUser.load() != 0;
+        const std::vector<TMove> keyList(keys.begin(), keys.end());
+
+        // 9. The user went on to another problem: the result comes as a box.
+        if (!IsShownProblem(number)) {
+            SetProblemSolving(false, static_cast<int32_t>(number));
+            TChessboard* after = nullptr;
+            if (!keyList.empty()) {
+                after = MakeMoveOnNextSlot(*p.m_pStartChessboard, keyList[0]);
+                if (after) {
+                    UpdateRedoListAfterMove(keyList[0], static_cast<int32_t>(number));
+                    p.m_pCurrentChessboard = after;
+                }
+            }
+            ShowBackgroundSolveResult(p, keyList, after);
+            g_bMainSolveRunning.store(bWasRunning);
+            return;
+        }
+
+        // 10. The threats after the key.
+        g_vLastSolutions = keys;
+        std::wstring threatText;
+        if (!keyList.empty() && p.GetProblemType() == PROBLEM_MATE && !g_bRegressionRequested) {
+            TThreatMap threats;
+            if (FindThreatGroupsAfterMove(*p.m_pStartChessboard, keyList[0], threats))
+                FormatThreatText(threatText, threats, true);
+        }
+        // 11. Result text and log line.
+        const bool bAllSolutions = (p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0;
+        if (g_bToolCornerHover && stats.m_nDate != 0) {
+            ShowStoredResult(keyList, stats, threatText, bStopped, *p.m_pStartChessboard, bAllSolutions);
+        } else {
+            const std::wstring text = FormatSolveResultText(*p.m_pStartChessboard, keyList, elapsed, threatText);
+            if (!bStopped || !keyList.empty())
+                LogResult(*p.m_pStartChessboard, bStopped, text, bAllSolutions);
+            SetStatusText(text);
+        }
+        // 12.
+        SetProblemSolving(false, static_cast<int32_t>(number));
+        RepaintMainWindow();
+        // 13.
+        const int32_t limit = g_nSolvingTimeLimit.load();
+        if (g_bSolvingTimeLimitHit.load() && g_bRegressionRequested && limit != -1)
+            AppendToRegressionLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
+        // 14. Nothing found.
+        if (keyList.empty() && !bStopped && !g_bRegressionRequested) {
+            const TChessboard& start = *p.m_pStartChessboard;
+            std::string text = ByLanguage("Nie znaleziono rozwiązań dla #", "Not found any solutions for #",
+                                          "Не знайдено жодного рішення для #") +
+                               std::to_string(start.m_shPliesLeft / 2 + 1);
+            std::string notes;
+            const TAnalysisContext* context = start.m_pAnalysisContext;
+            if (context && !context->m_bLetRelaxHeuristics)
+                notes += "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's request)\n";
+            if (context && !context->m_bRunPassWithoutHeuristics)
+                notes += "\t* pass without heuristics has been skipped (on user's request)\n";
+            if (!p.m_bSafeMode && start.m_shPliesLeft > 1)
+                notes += "\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) of false negatives\n";
+            if (!notes.empty())
+                text += "\n\nNote:\n" + notes;
+            ShowMessageBox(text, "Mate search result", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        }
+        // 15. Keys found.
+        if (!keyList.empty()) {
+            if (keyList.size() > 1 && !g_bRegressionRequested) {
+                std::string text;
+                if (p.m_shOptions & OPTION_STOPONDUAL)
+                    text = "Search for solutions has been stopped after detection of dual.";
+                else if (p.m_shOptions & OPTION_STOPON3SOL)
+                    text = "Search for solutions has been stopped after finding 3 solutions";
+                else
+                    text = "More than one solution found: " + std::to_string(keyList.size());
+                ShowMessageBox(text, "Mate search result", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+            }
+            // The key played on the shown board.
+            const unsigned pause = g_bRegressionRequested ? 100 : 800;
+            RepaintMainWindow();
+            SleepIfWindow(pause);
+            if (TChessboard* current = p.m_pCurrentChessboard) {
+                if (TChessboard* after = MakeMoveOnNextSlot(*current, keyList[0])) {
+                    ShowChessboard(after, false, false);
+                    UpdateRedoListAfterMove(keyList[0], -1);
+                }
+            }
+            RepaintMainWindow();
+            RefreshMenusAndButtons();
+            SleepIfWindow(pause);
+            // STAND-IN: the main-line replay goes on through StartSolving of the solve commands;
+            // until it exists the replay ends after this move.
+            if (mainLineState == 1 && g_cMainLineReplayState == 1) {
+                g_cMainLineReplayState = 0;
+                RepaintMainWindow();
+            }
+        }
+    } catch (const std::exception& e) { // ChessException among them
+        ReportSolveError(p, number, e.what());
+    } catch (const std::string& text) {
+        ReportSolveError(p, number, text);
+    } catch (const char* text) {
+        ReportSolveError(p, number, text ? text : "");
+    } catch (...) {
+        // Whatever else leaves the solve ends it as an error, never the program.
+        ReportSolveError(p, number, "unknown error");
+    }
+    g_bMainSolveRunning.store(bWasRunning);
+}

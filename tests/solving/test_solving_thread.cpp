@@ -1,0 +1,199 @@
+// The main solving thread without a window: the result text, the program log line, the stored
+// result, the stopped solve and the error boundary.
+#include "board/chessboard.h"
+#include "board/text_utils.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "solving/program_log.h"
+#include "solving/shown_board.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/solving_setup.h"
+#include "solving/solving_thread.h"
+#include "solving/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <thread>
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> g_vBoxes; // caption, text
+TChessProblem* g_pProblemToStop = nullptr;
+TChessboard* g_pSwitchTo = nullptr;
+
+// The user goes on to another problem as soon as the solve has started.
+void SwitchShownBoard(int, int)
+{
+    if (g_pSwitchTo)
+        g_pDisplayedChessboard = g_pSwitchTo;
+}
+
+int RecordBox(const std::string& text, const std::string& caption, unsigned)
+{
+    g_vBoxes.emplace_back(caption, text);
+    if (g_pProblemToStop) {
+        // The user stops the solve while the question is open.
+        g_pProblemToStop->m_bStoppedByUser.store(1);
+        SetEngineState(g_pProblemToStop, SCHEDULER_STOP, -1);
+    }
+    return MESSAGE_BOX_ANSWER_YES;
+}
+
+class SolvingThread : public ::testing::Test {
+protected:
+    SolvingThread() : m_Cwd(m_Dir.Path()) {}
+    void SetUp() override
+    {
+        g_vBoxes.clear();
+        g_pProblemToStop = nullptr;
+        m_pPrevious = SetMessageBoxHandler(RecordBox);
+    }
+    void TearDown() override
+    {
+        SetMessageBoxHandler(m_pPrevious);
+        g_pDisplayedChessboard = nullptr;
+        g_pSolvedProblem = nullptr;
+    }
+    // As the solve command does: the problem shown, marked and solved on a thread of its own.
+    void RunSolve(TChessProblem& problem)
+    {
+        g_pDisplayedChessboard = problem.m_pStartChessboard;
+        g_pSolvedProblem = &problem;
+        SetCurrentProblemSolving(true);
+        std::thread thread(SolveProblemThreadProc);
+        thread.join();
+    }
+    std::string Log() const { return ReadTextFile(m_Dir.File("dorazEZU.log")); }
+
+    TTempDir m_Dir;
+    TCurrentDirScope m_Cwd;
+    TMessageBoxHandler m_pPrevious = nullptr;
+};
+
+} // namespace
+
+TEST(SolvingTexts, SolvingTimeFormats)
+{
+    const std::pair<uint64_t, const char*> cases[] = {
+        {345, "0.345"}, {12340, "12.34"}, {123400, "123.4"}, {12003, "12"}, {700500, "700"},
+        {5, "0.005"},   {0, "0"},         {59990, "59.99"},  {60050, "60"}, {599999, "599.9"},
+    };
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(FormatSolvingTime(ms), text) << ms;
+}
+
+TEST_F(SolvingThread, TheLogLineOfASolveResult)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 3);
+    problem->m_pStartChessboard->m_shPliesLeft = 5;
+    problem->m_pStartChessboard->LogSolveResult("Engine has completed: %s", "Qg1-g8x (1 sec.) 100%", false);
+    problem->m_pStartChessboard->LogSolveResult("Engine stopped: %s", "-", true);
+    WriteGUILog("Program opened (%s)", "/opt/velmora");
+    const std::string log = Log();
+    const std::regex lines(
+        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d, \\d+: k7/8/1K6/8/8/8/8/6Q1 #3: Engine has completed: Qg1-g8x \\(1 sec\\.\\) 100%\n"
+        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d, \\d+: k7/8/1K6/8/8/8/8/6Q1 #3 \\(AllSolutions\\) : Engine stopped: -\n"
+        "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d, \\d+: Program opened \\(/opt/velmora\\)\n");
+    EXPECT_TRUE(std::regex_match(log, lines)) << log;
+}
+
+TEST_F(SolvingThread, AProblemIsSolvedLoggedAndStored)
+{
+    // A mate in 7 (13 plies, so the result is stored) that mates at once.
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 7, 12);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+
+    ASSERT_EQ(g_vLastSolutions.size(), 1u);
+    const TMove key = g_vLastSolutions[0];
+    const std::string log = Log();
+    EXPECT_NE(log.find(": k7/8/1K6/8/8/8/8/6Q1 #7: Engine has completed: Q"), std::string::npos) << log;
+    EXPECT_NE(log.find(" sec.)\n"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+
+    const std::string stored = ReadTextFile(problem->m_SolvedProblemsRegister.m_sResultFile);
+    ASSERT_EQ(stored.size(), 48u);
+    EXPECT_EQ(stored[2], 1);
+    EXPECT_EQ(static_cast<unsigned char>(stored[24]), key.m_cFrom);
+    EXPECT_EQ(static_cast<unsigned char>(stored[25]), key.m_cTo);
+
+    EXPECT_NE(GetStatusText().find(L" sec.)"), std::wstring::npos);
+    EXPECT_TRUE(IsNoProblemBeingSolved());
+    EXPECT_FALSE(g_bMainSolveRunning.load());
+    EXPECT_TRUE(g_vBoxes.empty());
+    // The key is played on the shown board.
+    ASSERT_NE(g_pDisplayedChessboard, nullptr);
+    EXPECT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, key));
+}
+
+TEST_F(SolvingThread, TwoKeysAndNoKeyAreReportedInBoxes)
+{
+    auto two = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 3);
+    two->m_cThreadsPerLevel = 1;
+    two->m_cSolutionsRequested = 2;
+    RunSolve(*two);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "Mate search result");
+    EXPECT_EQ(g_vBoxes[0].second, "More than one solution found: 2");
+    const std::wstring status = GetStatusText();
+    EXPECT_EQ(status.rfind(L"Qg1-g8x", 0), 0u) << WideToNarrow(status);
+    EXPECT_NE(status.find(L", Rh1-h8x"), std::wstring::npos) << WideToNarrow(status);
+
+    g_vBoxes.clear();
+    auto none = MakeMateProblem("k7/8/8/8/8/8/8/K6R w - - 0 1", 1, 4);
+    none->m_cThreadsPerLevel = 1;
+    RunSolve(*none);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].second.rfind("Not found any solutions for #1", 0), 0u) << g_vBoxes[0].second;
+    EXPECT_NE(Log().find("#1: Engine has completed:  ("), std::string::npos) << Log();
+}
+
+TEST_F(SolvingThread, AStoppedSolveWithoutKeysWritesNoLogLine)
+{
+    // Many queens and pawns: the question of the unusual material comes, and the user stops.
+    auto problem = MakeMateProblem("7k/8/8/8/PPPPPPPP/8/QQQ5/K7 w - - 0 1", 3, 5);
+    problem->m_cThreadsPerLevel = 1;
+    g_pProblemToStop = problem.get();
+    RunSolve(*problem);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "Question");
+    EXPECT_TRUE(g_vLastSolutions.empty());
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("dorazEZU.log")));
+    EXPECT_TRUE(IsNoProblemBeingSolved());
+}
+
+TEST_F(SolvingThread, AnErrorEndsInTheErrorBox)
+{
+    auto problem = MakeMateProblem("k7/8/8/8/8/8/8/R6K w - - 0 1", 2, 6);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "An error occurred");
+    EXPECT_EQ(g_vBoxes[0].second, "Black king cannot be checked in the mate task starting postition.");
+    EXPECT_TRUE(IsNoProblemBeingSolved());
+    EXPECT_EQ(GetStatusText(), L"");
+    EXPECT_FALSE(g_bMainSolveRunning.load());
+}
+
+TEST_F(SolvingThread, AProblemNoLongerShownGetsTheBackgroundBox)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
+    problem->m_sDescription = L"Study";
+    problem->m_cThreadsPerLevel = 1;
+    auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
+    g_pSwitchTo = other->m_pStartChessboard; // the user goes on to problem 9
+    SetWindowIconHandler(SwitchShownBoard);
+    RunSolve(*problem);
+    SetWindowIconHandler(nullptr);
+    g_pSwitchTo = nullptr;
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "Thread solving problem 8 completed successfully.");
+    EXPECT_EQ(g_vBoxes[0].second, "1 solution(s) found of the problem 8. Study: Qg1-g8");
+    EXPECT_EQ(g_pDisplayedChessboard, other->m_pStartChessboard);
+    EXPECT_NE(problem->m_pCurrentChessboard, problem->m_pStartChessboard);
+    EXPECT_NE(Log().find("#1 (AllSolutions) : Engine has completed: 1 solution(s) found"), std::string::npos) << Log();
+    EXPECT_TRUE(IsNoProblemBeingSolved());
+}
