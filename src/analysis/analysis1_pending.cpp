@@ -80,3 +80,6 @@ bool TChessboard::IsWhiteKnightTrapped(uint8_t) { return false; }
 
 // STAND-IN: the real test runs the pawn race; no claims no unstoppable pawn.
 bool TChessboard::IsWhitePawnUnstoppable(uint8_t) { return false; }
+
+// STAND-IN: the real routine values Black's best promotion next move; 0 scores none.
+uint8_t TChessboard::GetBestBlackPawnPromotionValue() const { return 0; }

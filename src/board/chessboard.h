@@ -621,6 +621,16 @@ public:
     bool CanBlackCaptureLastMovedWhiteFigure();
     // (end of position tests of the special heuristics)
 
+    // ---- Quick refutation probe ----
+    // White to move after a Black reply: 0 nothing proven, 1 Black escapes, 2 no mate, 3 cut short.
+    uint8_t ProbeQuickMateAtNode();
+    // The probe search at firstPlies, firstPlies + 2, ... lastPlies; the first nonzero answer.
+    uint8_t SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPlies, bool bSkipIfMateInOne);
+    // Scores White's moves for the probe search (checks, mate threats first, refused last),
+    // sorts them and returns the number of legal ones.
+    uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
+    // (end of quick refutation probe)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -630,6 +640,7 @@ public:
     bool CanBlackFigureMoveToField(int file, int rank);
     bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
+    uint8_t GetBestBlackPawnPromotionValue() const;
     uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);

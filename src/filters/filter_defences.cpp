@@ -147,11 +147,6 @@ bool DoAllMovesStartFromSameFieldStandIn(const TChessboard&, const TMove*, int) 
 // sorts again; the order stays.
 void AdjustWhiteKingMoveScoresAtEdgeStandIn(const TChessboard&, TMove*, int) {}
 
-// STAND-IN: the real probes search a few plies for Black's escape; 0 establishes nothing, so no
-// reply settles the node.
-int ProbeQuickMateAtNodeStandIn(TChessboard&) { return 0; }
-int SearchMateByDeepeningStandIn(TChessboard&, int, int, bool) { return 0; }
-
 // STAND-IN: the real look-up finds a loaded global register for the board's material; none lets
 // the probe run.
 bool HasLoadedGlobalRegisterStandIn(const TChessboard&) { return false; }
@@ -974,7 +969,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 TMove move = replies[i];
                 if (after->MakeBlackMove<false>(move) <= 0)
                     continue;
-                const int code = ProbeQuickMateAtNodeStandIn(*after);
+                const int code = after->ProbeQuickMateAtNode();
                 if (code == 0)
                     continue;
                 if (code == 3 && IsSkipRequestPending(node, context))
@@ -1017,7 +1012,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     }
                     if (HasLoadedGlobalRegisterStandIn(*after))
                         continue;
-                    const int code = SearchMateByDeepeningStandIn(*after, first, last, true);
+                    const int code = after->SearchMateByDeepening(static_cast<uint16_t>(first), static_cast<uint16_t>(last), true);
                     if (code == 0)
                         continue;
                     if constexpr (bLevelSearch) {
