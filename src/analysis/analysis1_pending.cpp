@@ -39,3 +39,24 @@ bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
 bool TChessboard::TestBlackQueenMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
 bool TChessboard::TestBlackRookMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
 bool TChessboard::TestBlackBishopMobility(int, int, TSmallFieldSet&, TSmallFieldSet&, int) { return false; }
+
+// STAND-IN: the real test tells whether the pawn's promotion gives a check Black cannot meet by
+// taking; no appends nothing.
+bool TChessboard::CanWhitePawnPromoteWithSafeCheck(int, int, int, int) { return false; }
+
+// STAND-IN: the real counts tell how many neighbour fields White controls; 0 lets no black
+// figure look tied down.
+uint8_t TChessboard::CountWhiteControlledBlackKingNeighbourFields(uint8_t) { return 0; }
+uint8_t TChessboard::CountWhiteControlledOrthogonalNeighbourFields(uint8_t) { return 0; }
+
+// STAND-IN: the real tests find a white figure without a safe way out; no counts every figure
+// as free.
+bool TChessboard::IsWhiteBishopTrapped(uint8_t) { return false; }
+bool TChessboard::IsWhiteRookTrapped(uint8_t) { return false; }
+bool TChessboard::IsWhiteKnightTrapped(uint8_t) { return false; }
+
+// STAND-IN: the real test runs the pawn race; no claims no unstoppable pawn.
+bool TChessboard::IsWhitePawnUnstoppable(uint8_t) { return false; }
+
+// STAND-IN: the real routine values Black's best promotion next move; 0 scores none.
+uint8_t TChessboard::GetBestBlackPawnPromotionValue() const { return 0; }

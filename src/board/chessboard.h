@@ -626,6 +626,56 @@ public:
     bool CanWhitePromoteAfterEveryBlackMove();
     // (end of white promotion threats)
 
+    // ---- Black mobility and promotion guard ----
+    // Black, to move and not in check, has one legal move and no more.
+    bool HasBlackExactlyOneLegalMove();
+    // The white figure on the field alone keeps a 2nd-rank black pawn from promoting.
+    bool IsFigureSoleGuardAgainstBlackPromotion(uint8_t guard);
+    uint8_t CountBlackPawnMoves();
+    // The legal moves of the black pawn (a promotion counts 4); checks and en passant aside.
+    uint8_t CountBlackPawnLegalMoves(int file, int rank) const;
+    // (end of black mobility)
+
+    // ---- Move appenders ----
+    // Each takes the count of the caller's list, appends moves it does not hold yet (value 0)
+    // and returns the new count.
+    uint8_t AppendWhitePawnPromotions(uint8_t count, TMove* list);
+    uint8_t AppendWhiteBatteryMoves(uint8_t count, TMove* list);
+    uint8_t AppendWhiteCheckReplies(uint8_t count, TMove* list);
+    uint8_t AppendWhitePawnAdvancesFromSixthRank(uint8_t count, TMove* list);
+    // (end of move appenders)
+
+    // ---- Position tests of the special heuristics ----
+    bool IsBishopsVersusRookPawnEnding() const;
+    uint8_t GetBishopsEndingCornerLimit() const;
+    bool ShouldKeepKingWithinExtEdgeStrictly();
+    bool IsWhiteDiagonalFigureOnBlackKingDiagonal() const;
+    // Empties the white queen's field and lowers the count; the caller puts it back. 255 none.
+    uint8_t TakeOffWhiteQueen();
+    uint8_t CountWhiteAttackedNeighbourFields(int file, int rank) const;
+    bool PrefersSweepingWhiteRookToKeyRook();
+    bool DoesWhiteSliderPinImmobileBlackFigure(uint8_t field) const;
+    int8_t IsReductionToGlobRegPosCandidate() const;
+    bool TestBlackRookForForcedMate(uint8_t field);
+    bool TestBlackHeavyFiguresForForcedMate();
+    bool PrefersFFMWithOtherHeuristics(int16_t whiteMaterial, int16_t blackMaterial, uint8_t flights);
+    uint8_t CountMobileWhitePawns() const;
+    // White bishops, rooks and knights whose every step is onto a white blocked pawn.
+    uint8_t CountImprisonedWhiteFigures() const;
+    bool HasUnstoppableWhitePawnAfterSafeCapture(uint8_t field);
+    bool CanBlackCaptureLastMovedWhiteFigure();
+    // (end of position tests of the special heuristics)
+
+    // ---- Quick refutation probe ----
+    // White to move after a Black reply: 0 nothing proven, 1 Black escapes, 2 no mate, 3 cut short.
+    uint8_t ProbeQuickMateAtNode();
+    // The probe search at firstPlies, firstPlies + 2, ... lastPlies; the first nonzero answer.
+    uint8_t SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPlies, bool bSkipIfMateInOne);
+    // Scores White's moves for the probe search (checks, mate threats first, refused last),
+    // sorts them and returns the number of legal ones.
+    uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
+    // (end of quick refutation probe)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -634,10 +684,18 @@ public:
     bool CanBlackFigureMoveToField(int file, int rank);
     bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
+    uint8_t GetBestBlackPawnPromotionValue() const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
     bool TestBlackRookMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
     bool TestBlackBishopMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second, int mode);
+    bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
+    uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
+    uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
+    bool IsWhiteBishopTrapped(uint8_t field);
+    bool IsWhiteRookTrapped(uint8_t field);
+    bool IsWhiteKnightTrapped(uint8_t field);
+    bool IsWhitePawnUnstoppable(uint8_t field);
     // (end of pending: h6-analysis1)
 
     // ---- Heuristic pre-checks of a White move ----

@@ -70,10 +70,6 @@ void FindKeyWhiteFigurePinStandIn(const TChessboard&, uint8_t& field, uint8_t& f
 // an empty list only leaves the capture scores at 0.
 uint8_t ListBlackFiguresEnPriseStandIn(const TChessboard&, uint8_t*, uint8_t*) { return 0; }
 
-// STAND-IN: the real routine finds a 2nd-rank black pawn that promotes by its own promotion
-// test; none only changes reply scores.
-uint8_t FindPromotableBlackPawnStandIn(const TChessboard&) { return NO_FIELD; }
-
 // STAND-IN: the real tests judge White's figures two moves ahead and White's checking moves;
 // yes keeps a 3rd-rank pawn from becoming the promotion candidate, which only changes scores.
 bool CanWhiteFigureReachFieldInTwoMovesStandIn(const TChessboard&, int) { return true; }
@@ -87,15 +83,9 @@ void ClassifyBlackPawnsStandIn(const TChessboard&, TSmallFieldSet& first, uint8_
     second.Clear();
 }
 
-// STAND-IN: the real routine counts the black pawns of the lowest ranks; 0 only affects scores.
-int CountLowBlackPawnsStandIn(const TChessboard&, bool) { return 0; }
-
 // STAND-IN: the real routine finds the most advanced white pawn; none only affects scores.
 uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
-// STAND-IN: the real routine counts the black king's flight fields with the king lifted; 0 keeps
-// the bonus for replies to a check from running, which only affects the order.
-uint8_t CountBlackKingFlightFieldsStandIn(const TChessboard&) { return 0; }
 
 // STAND-IN: the real search lists the black first moves that win material within the plies;
 // none only leaves their score out.
@@ -116,10 +106,8 @@ int EvaluateListedCapturesStandIn(const TChessboard&, uint8_t, const uint8_t*, c
 // nothing.
 uint8_t CollectSlidersUnmaskedByLastMoveStandIn(const TChessboard&, uint8_t*) { return 0; }
 
-// STAND-IN: the real tests look for a safe White move and a safe capture on the reply's field;
-// yes adds no score.
+// STAND-IN: the real test looks for a safe White move; yes adds no score.
 bool HasWhiteSafeMoveStandIn(const TChessboard&) { return true; }
-bool CanWhiteCaptureOnFieldSafelyStandIn(const TChessboard&, int) { return true; }
 
 // STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
 // no bonus.
@@ -132,11 +120,6 @@ bool DoAllMovesStartFromSameFieldStandIn(const TChessboard&, const TMove*, int) 
 // STAND-IN: the real routine lowers the scores of rook replies along the White king's edge and
 // sorts again; the order stays.
 void AdjustWhiteKingMoveScoresAtEdgeStandIn(const TChessboard&, TMove*, int) {}
-
-// STAND-IN: the real probes search a few plies for Black's escape; 0 establishes nothing, so no
-// reply settles the node.
-int ProbeQuickMateAtNodeStandIn(TChessboard&) { return 0; }
-int SearchMateByDeepeningStandIn(TChessboard&, int, int, bool) { return 0; }
 
 // STAND-IN: the real look-up finds a loaded global register for the board's material; none lets
 // the probe run.
@@ -339,7 +322,7 @@ uint8_t FindPromotionCandidate(TChessboard& node)
             return static_cast<uint8_t>(pawn);
     }
     if (check != -1)
-        return FindPromotableBlackPawnStandIn(node);
+        return node.FindPromotableBlackPawn();
     if (node.m_shPliesLeft <= 1)
         return NO_FIELD;
 
@@ -690,7 +673,7 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     const uint8_t* n = node.m_cFigureCounts;
     frame.m_bWeakWhite = frame.m_cWhitePieces == 1 ||
                          (n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_ROOKS] == 0 && frame.m_cWhitePieces == 2) ||
-                         ((heuristics & SH_KEEPKINGONTHEEDGE) && frame.m_cBlackPieces >= 1 && CountLowBlackPawnsStandIn(node, true) >= 3);
+                         ((heuristics & SH_KEEPKINGONTHEEDGE) && frame.m_cBlackPieces >= 1 && node.CountLowBlackPawns(true) >= 3);
     if (frame.m_bWeakWhite && !frame.m_bReduced && frame.m_cWhitePieces <= 2)
         for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
             if (frame.m_cBlackPawnFlags[i] == 1)
@@ -743,7 +726,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     if (!frame.m_bShallow && node.m_cBlackKingFile >= 0 && node.m_cBlackKingRank >= 0) {
         const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
         node.m_cFields[king] = 0;
-        frame.m_cBlackKingFlights = CountBlackKingFlightFieldsStandIn(node);
+        frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
         node.m_cFields[king] = BLACK_KING;
     }
 
@@ -915,7 +898,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 const uint8_t mover = node.m_cFields[from];
                 if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_cFindForcedMateKind < 3 &&
                     (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !HasWhiteSafeMoveStandIn(*after) &&
-                    !CanWhiteCaptureOnFieldSafelyStandIn(*after, to))
+                    !after->CanWhiteCaptureOnFieldSafely(FileOf(to), RankOf(to)))
                     fineScore -= 14;
                 for (int m = 0; m < frame.m_cLoneWhiteWinningMoveCount; ++m)
                     if (AreMovesEqual(reply, frame.m_LoneWhiteWinningMoves[m])) {
@@ -984,7 +967,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 TMove move = replies[i];
                 if (after->MakeBlackMove<false>(move) <= 0)
                     continue;
-                const int code = ProbeQuickMateAtNodeStandIn(*after);
+                const int code = after->ProbeQuickMateAtNode();
                 if (code == 0)
                     continue;
                 if (code == 3 && IsSkipRequestPending(node, context))
@@ -1027,7 +1010,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     }
                     if (HasLoadedGlobalRegisterStandIn(*after))
                         continue;
-                    const int code = SearchMateByDeepeningStandIn(*after, first, last, true);
+                    const int code = after->SearchMateByDeepening(static_cast<uint16_t>(first), static_cast<uint16_t>(last), true);
                     if (code == 0)
                         continue;
                     if constexpr (bLevelSearch) {

@@ -153,6 +153,7 @@ public:
     int16_t m_shLichessLevelsOption = -1;
     int32_t m_nGlobRegMB = -1;
     uint8_t m_bStopRelaxHeuristicsOnFirstSolution = 0;
+    uint8_t m_bDefenceSearchRunning = 0; // the best-defence search of a shown position runs
     std::wstring m_sDescription;
     std::vector<TMove> m_vDefenceMoves;
     std::vector<bool> m_vDefenceMoveMarks;
