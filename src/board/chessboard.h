@@ -10,6 +10,15 @@
 
 class TAnalysisContext;
 class TChessProblem;
+struct TRegisterValue;
+
+// Answers of ProbeShortMateOrRegister.
+constexpr uint8_t SHORT_MATE_NONE = 0;
+constexpr uint8_t SHORT_MATE_FOUND = 1;
+constexpr uint8_t SHORT_MATE_UNDECIDED = 254;
+// Answers of FindWhitePawnCapturerOfField besides a pawn's field.
+constexpr uint8_t BOTH_PAWN_CAPTURERS = 64;
+constexpr uint8_t NO_PAWN_CAPTURER = 255;
 
 class TChessboard {
 public:
@@ -453,6 +462,92 @@ public:
     bool HasBlackKingMoreFlightFieldsThan(uint8_t n);
     // (end of black king box tests)
 
+    // ---- Short mate and threat tests ----
+    // White to move. Mate in two: some White move after which every legal Black reply allows a
+    // mate in one (a stalemate is no mate); AllMoves tries the list of GenerateAllWhiteMoves and
+    // stores only a mate. Mate in three: a reply may also be met by a check that leaves at most
+    // two legal answers, each mated in one. They search that many moves whatever the plies left
+    // say (callers cap a copy at 3, or 5, plies); with one ply left they are the mate in one.
+    // Moves are made on the position stack; nothing is allocated and the board is not changed.
+    bool HasWhiteMateInTwo();
+    bool HasWhiteMateInTwoAllMoves();
+    bool HasWhiteMateInThree();
+    // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
+    bool CanWhiteMateAfterEveryBlackReply();
+    // Black to move, not in check: after a Black pass White mates in one / in one or two.
+    bool ThreatensMateInOne();
+    bool ThreatensMateInTwo();
+    // White to move: some White move leaves a position in which ThreatensMateInOne holds.
+    bool HasWhiteMoveThreateningMateInOne();
+    // SHORT_MATE_FOUND, SHORT_MATE_NONE or SHORT_MATE_UNDECIDED: the register's answer for the
+    // plies left, else with depth >= 6 the mate in one or two.
+    uint8_t ProbeShortMateOrRegister(uint16_t depth);
+    // The 64 fields alone tell the position: no en passant pending, and the castling rights the
+    // fields imply are those the line leaves.
+    bool IsRegisterKeyUnambiguous() const;
+    bool FindInTemporaryRegister(TRegisterValue& value) const;
+    // Stores nothing in the one-colour modes 1 and 2 or when the full register finds no room.
+    void StoreInTemporaryRegister(uint16_t plies, bool bThereIsMate);
+    // The one search behind the three mate tests; nKind picks the test.
+    template <int nKind>
+    bool SearchShortMate();
+
+    // ---- Black mobility and immobility ----
+    // Read the board only (a field lifted for a test is put back). Sliders are judged by their
+    // neighbour fields. CanBlackFigureOnFieldMove: pins are not considered (the king aside);
+    // a blocked pawn, an empty field or a White figure cannot move.
+    bool CanBlackFigureOnFieldMove(int8_t file, int8_t rank);
+    // Black figures other than pawns next to the black king (a blocked pawn counts).
+    uint8_t CountBlackNonPawnsNextToBlackKing() const;
+    bool HasBlackFigureNextToBlackKing() const;
+    uint8_t CountBlackPawnsInBox5x5(uint8_t field) const;
+    // White attacks a field of the files up to lastRank with the given field emptied.
+    bool IsWhiteAttackInFileRange(int8_t firstFile, int8_t lastFile, int8_t lastRank, uint8_t fieldToEmpty);
+    template <bool bXRays>
+    uint8_t SumWhiteAttackersOfBlackKingNeighbours() const;
+    uint8_t SumWhiteAttackersOfBlackKingNeighbours() const;
+    uint8_t SumWhiteAttackersOfBlackKingNeighboursWithXRays() const;
+    // A pin-safe step of the bishop onto a diagonal neighbour off the edge without an own figure.
+    bool CanBishopStepInward(uint8_t field) const;
+    // Fields of the ray that no black figure holds (a lone unprotected pawn does not hold).
+    uint8_t CountFieldsNotHeldByBlackOnRay(int8_t file, int8_t rank, int8_t fileStep, int8_t rankStep) const;
+    bool HasNeighbourWithoutBlackFigure(int8_t file, int8_t rank) const;
+    // Walled in by own figures (pins aside); the king, a blocked pawn or an empty field is.
+    bool IsBlackFigureWalledIn(int8_t file, int8_t rank) const;
+    bool HasBlackFigureOpenNeighbour(uint8_t field) const;
+    bool IsBlackBishopDiagonallyAdjacent(int8_t file, int8_t rank) const;
+    // A legal one-field move of the black figure (line figures on their neighbours only).
+    bool CanBlackFigureStep(uint8_t field);
+    // A black figure next to the line figure or knight, in one of its directions, can step away.
+    bool CanBlackNeighbourFreeFigure(uint8_t field);
+    // Every black bishop, rook, queen and knight is shut in by black figures; scratch (emptied
+    // by the caller) receives the queens' fields.
+    bool AreAllBlackFiguresImmobile(TSmallFieldSet& scratch);
+
+    // ---- Captures and moves onto a field ----
+    // Read the board only; pins by the pin-safe step rule, whoever is to move. A pawn capture
+    // ignores the field's contents and en passant.
+    bool CanWhitePawnCaptureOnField(int8_t file, int8_t rank) const;
+    // The field of the one pawn that may take, BOTH_PAWN_CAPTURERS or NO_PAWN_CAPTURER.
+    uint8_t FindWhitePawnCapturerOfField(int8_t file, int8_t rank) const;
+    bool CanWhiteBishopCaptureOnField(int8_t file, int8_t rank) const;
+    // A White bishop, rook, queen or knight can take on the field (or reach it, when empty).
+    bool CanWhitePieceCaptureOnField(int8_t file, int8_t rank);
+    // A White pawn move (push, double step or capture) checks the black king.
+    bool CanWhitePawnGiveCheck() const;
+    // The first White knight, queen, rook or bishop attacking the field, pins not looked at;
+    // out receives its file and rank.
+    bool FindWhiteKnightOrLineAttackerOfField(int8_t file, int8_t rank, uint8_t out[2]) const;
+    // All legal White moves onto the field (promotions queen, rook, bishop, knight; the king last).
+    uint8_t ListLegalWhiteMovesOntoField(uint8_t field, TMove* out);
+    // The move would expose the own king, judged with the given field emptied (put back after).
+    bool IsWhiteMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
+    bool IsBlackMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
+    bool CanWhitePawnCaptureOnFieldInclEnPassant(uint8_t field) const;
+    // The black figure may go there (pin-safe) and another black figure covers the field or no
+    // White figure attacks it.
+    bool IsBlackMoveToFieldSafe(uint8_t from, uint8_t to) const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -462,7 +557,6 @@ public:
     uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
     bool CanWhitePawnAdvanceToLastRank() const;
     bool IsLastMovedWhiteFigureEnPrise() const;
-    bool HasWhiteMateThreat();
     // (end of heuristic pre-checks)
 };
 

@@ -34,10 +34,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// STAND-IN: the real mate-in-two search tells whether White still mates in two; yes keeps the
-// line open, as above.
-bool HasWhiteMateInTwoStandIn(const TChessboard&) { return true; }
-
 // STAND-IN: the real test looks for a White move that forces Black's last move back; no clears
 // SH_KEYWHITEFIGURE, which only widens the search.
 bool TestMovesAgainstPreviousPlyStandIn(const TChessboard&) { return false; }
@@ -420,7 +416,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                                 probe->m_shPliesLeft = 3;
                                 probe->m_pPrevious = m_pPrevious;
                             }
-                            bStillMates = HasWhiteMateInTwoStandIn(*probe);
+                            bStillMates = probe->HasWhiteMateInTwo();
                         }
                         if (!bStillMates)
                             return -1;
