@@ -548,6 +548,13 @@ public:
     // White figure attacks it.
     bool IsBlackMoveToFieldSafe(uint8_t from, uint8_t to) const;
 
+    // ---- Forced return to the vacated field ----
+    // White to move after Black's last move: the first White move after which every legal
+    // Black reply goes back to the field that move left (out[0]); 1 found, 0 none. The two
+    // stack slots below the board are put back before it returns.
+    uint8_t TestMovesAgainstPreviousPly(TMove* out);
+    bool HasWhiteMoveAgainstPreviousPly();
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -558,6 +565,13 @@ public:
     bool CanWhitePawnAdvanceToLastRank() const;
     bool IsLastMovedWhiteFigureEnPrise() const;
     // (end of heuristic pre-checks)
+
+    // ---- pending: h8-analysis3 ----
+    // Black to move: a black figure has a move after which White has no quick mate (no mate in
+    // one); above 0 when there is one.
+    int8_t HasBlackFigureMoveAvoidingQuickMate();
+    int8_t HasBlackFigureMoveAvoidingMateInOne();
+    // ---- (end of pending: h8-analysis3) ----
 };
 
 // Board services that are not members.
