@@ -555,6 +555,22 @@ public:
     uint8_t TestMovesAgainstPreviousPly(TMove* out);
     bool HasWhiteMoveAgainstPreviousPly();
 
+    // ---- Figures en prise ----
+    // The first White queen, rook, bishop, knight (in that order, fields ascending) that Black
+    // can take without loss, or 255. ExceptQueenHit: with Black to move and its one queen hit by
+    // the last move, only that queen still takes a bishop or knight.
+    uint8_t FindWhiteFigureEnPrise() const;
+    uint8_t FindWhiteFigureEnPriseExceptQueenHit() const;
+    // The black bishops, rooks, queens, knights and blocked pawns White can win; flag 1 when a
+    // pawn takes a defended one (or something cheaper than the queen takes her), or when the
+    // cheapest capturer of an undefended one is worth less. Room for 15 entries (every black man
+    // but the king); the count is returned.
+    uint8_t ListBlackFiguresEnPrise(uint8_t* fields, uint8_t* flags) const;
+    bool HasBlackFigureEnPrise() const;
+    bool IsFieldAttackedByWhiteOtherThan(uint8_t field, uint8_t other) const;
+    // The last move attacks a black queen, itself or by uncovering a White line figure.
+    bool IsBlackQueenHitByLastMove() const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.

@@ -81,10 +81,6 @@ void FindKeyWhiteFigurePinStandIn(const TChessboard&, uint8_t& field, uint8_t& f
     flag = 0;
 }
 
-// STAND-IN: the real routine lists the black bishops, rooks, queens and knights White can win;
-// an empty list only leaves the capture scores at 0.
-uint8_t ListBlackFiguresEnPriseStandIn(const TChessboard&, uint8_t*, uint8_t*) { return 0; }
-
 // STAND-IN: the real routine finds a 2nd-rank black pawn that promotes by its own promotion
 // test; none only changes reply scores.
 uint8_t FindPromotableBlackPawnStandIn(const TChessboard&) { return NO_FIELD; }
@@ -674,7 +670,7 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
 
     frame.m_cEnPriseCount = 0;
     if (plies > 33 && !bBasic)
-        frame.m_cEnPriseCount = ListBlackFiguresEnPriseStandIn(node, frame.m_cEnPriseFields, frame.m_cEnPriseFlags);
+        frame.m_cEnPriseCount = node.ListBlackFiguresEnPrise(frame.m_cEnPriseFields, frame.m_cEnPriseFlags);
 
     frame.m_cWhitePieces = static_cast<uint8_t>(PieceCount(node, 0));
     frame.m_cBlackPieces = static_cast<uint8_t>(PieceCount(node, 1));
