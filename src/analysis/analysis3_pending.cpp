@@ -11,3 +11,7 @@ int8_t TChessboard::HasBlackFigureMoveAvoidingQuickMate() { return 1; }
 // "there is such a move" makes the forced-return test reject its White move, which only widens
 // the search.
 int8_t TChessboard::HasBlackFigureMoveAvoidingMateInOne() { return 1; }
+
+// STAND-IN: the real test looks for a black pawn of the low ranks near the black king; "no"
+// keeps the key-figure heuristic off in more positions, which only widens the search.
+bool TChessboard::IsBlackKingNearOwnLowPawn() const { return false; }

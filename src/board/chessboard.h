@@ -571,6 +571,23 @@ public:
     // The last move attacks a black queen, itself or by uncovering a White line figure.
     bool IsBlackQueenHitByLastMove() const;
 
+    // ---- Key White figure (SH_KEYWHITEFIGURE) ----
+    // out[0]: the White rook (bishop) behind the black knight or bishop (rook) that the key
+    // figure's line pins against the black king, or 255; out[1]: 1 for the rook whose line the
+    // black king has just left while a White move forces it back. Returns out.
+    uint8_t* FindKeyWhiteFigurePin(uint8_t out[2]);
+    // At pass start: picks a White rook or bishop pinning a black figure against the king and
+    // sets SH_KEYWHITEFIGURE with the context's key fields.
+    bool SelectKeyWhiteFigure();
+    bool IsKeyWhiteFigurePlacementSafe(uint8_t keyField, uint8_t pinnedField);
+    // White's queens and the rooks reaching the field (directly, or over a safe corner) are two
+    // or more.
+    bool CanTwoHeavyWhiteFiguresReachField(int8_t file, int8_t rank);
+    // Black (after a White pass when White is to move) can put a figure on the field without
+    // being mated at once.
+    bool CanBlackOccupyFieldSafely(int8_t file, int8_t rank);
+    uint8_t CountBlockedFiguresOfCode(uint8_t code) const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -587,6 +604,8 @@ public:
     // one); above 0 when there is one.
     int8_t HasBlackFigureMoveAvoidingQuickMate();
     int8_t HasBlackFigureMoveAvoidingMateInOne();
+    // The black king stands near one of its own pawns low on the board.
+    bool IsBlackKingNearOwnLowPawn() const;
     // ---- (end of pending: h8-analysis3) ----
 };
 

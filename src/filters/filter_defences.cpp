@@ -73,14 +73,6 @@ bool IsFieldAttackedByBlackWithFieldEmptied(TChessboard& board, int field, int e
 
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
 
-// STAND-IN: the real test finds the SH_KEYWHITEFIGURE pin (a white figure behind a pinned black
-// figure on the line to the key field); none is found, which only changes reply scores.
-void FindKeyWhiteFigurePinStandIn(const TChessboard&, uint8_t& field, uint8_t& flag)
-{
-    field = NO_FIELD;
-    flag = 0;
-}
-
 // STAND-IN: the real routine finds a 2nd-rank black pawn that promotes by its own promotion
 // test; none only changes reply scores.
 uint8_t FindPromotableBlackPawnStandIn(const TChessboard&) { return NO_FIELD; }
@@ -659,7 +651,10 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     frame.m_cKeyPinField = NO_FIELD;
     frame.m_bKeyPinFlag = 0;
     if (heuristics & SH_KEYWHITEFIGURE) {
-        FindKeyWhiteFigurePinStandIn(node, frame.m_cKeyPinField, frame.m_bKeyPinFlag);
+        uint8_t pin[2];
+        node.FindKeyWhiteFigurePin(pin);
+        frame.m_cKeyPinField = pin[0];
+        frame.m_bKeyPinFlag = pin[1];
         if (static_cast<int8_t>(context.m_cKeyWhiteFigureField) >= 0)
             context.m_cKeyWhiteFigurePinField = frame.m_cKeyPinField;
     }
