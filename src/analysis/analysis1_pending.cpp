@@ -15,8 +15,6 @@ uint8_t TChessboard::ListWhiteSafeCapturersOfField(int, int, uint8_t*) const { r
 // no promotion.
 bool TChessboard::CanWhitePromoteSafely() { return false; }
 
-// STAND-IN: the real search finds a mate in two; none found keeps the line open.
-bool TChessboard::HasWhiteMateInTwo() { return false; }
 
 // STAND-IN: the real test asks whether a black figure can move to the field; yes claims no
 // unstoppable threat.

@@ -151,7 +151,7 @@ uint8_t TChessboard::OrderProbeWhiteMoves(uint8_t count, TMove* list)
         if (next->m_cBlackKingCheck >= 0)
             score = -8;
         else
-            score = next->HasWhiteMateThreat() ? -4 : 0;
+            score = next->ThreatensMateInOne() ? -4 : 0;
         const uint8_t to = list[i].m_cTo;
         const int king = next->BlackKingField();
         bool bTakeable;

@@ -10,6 +10,15 @@
 
 class TAnalysisContext;
 class TChessProblem;
+struct TRegisterValue;
+
+// Answers of ProbeShortMateOrRegister.
+constexpr uint8_t SHORT_MATE_NONE = 0;
+constexpr uint8_t SHORT_MATE_FOUND = 1;
+constexpr uint8_t SHORT_MATE_UNDECIDED = 254;
+// Answers of FindWhitePawnCapturerOfField besides a pawn's field.
+constexpr uint8_t BOTH_PAWN_CAPTURERS = 64;
+constexpr uint8_t NO_PAWN_CAPTURER = 255;
 
 // Bits of TChessboard::m_shNodeFlags. The heuristic selection writes the whole word on the root
 // of a pass and boards made from it inherit it; the make-move routines and the search keep the
@@ -680,7 +689,6 @@ public:
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
     bool CanWhitePromoteSafely();
-    bool HasWhiteMateInTwo();
     bool CanBlackFigureMoveToField(int file, int rank);
     bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
@@ -698,6 +706,145 @@ public:
     bool IsWhitePawnUnstoppable(uint8_t field);
     // (end of pending: h6-analysis1)
 
+    // ---- Short mate and threat tests ----
+    // White to move. Mate in two: some White move after which every legal Black reply allows a
+    // mate in one (a stalemate is no mate); AllMoves tries the list of GenerateAllWhiteMoves and
+    // stores only a mate. Mate in three: a reply may also be met by a check that leaves at most
+    // two legal answers, each mated in one. They search that many moves whatever the plies left
+    // say (callers cap a copy at 3, or 5, plies); with one ply left they are the mate in one.
+    // Moves are made on the position stack; nothing is allocated and the board is not changed.
+    bool HasWhiteMateInTwo();
+    bool HasWhiteMateInTwoAllMoves();
+    bool HasWhiteMateInThree();
+    // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
+    bool CanWhiteMateAfterEveryBlackReply();
+    // Black to move, not in check: after a Black pass White mates in one / in one or two.
+    bool ThreatensMateInOne();
+    bool ThreatensMateInTwo();
+    // White to move: some White move leaves a position in which ThreatensMateInOne holds.
+    bool HasWhiteMoveThreateningMateInOne();
+    // SHORT_MATE_FOUND, SHORT_MATE_NONE or SHORT_MATE_UNDECIDED: the register's answer for the
+    // plies left, else with depth >= 6 the mate in one or two.
+    uint8_t ProbeShortMateOrRegister(uint16_t depth);
+    // The 64 fields alone tell the position: no en passant pending, and the castling rights the
+    // fields imply are those the line leaves.
+    bool IsRegisterKeyUnambiguous() const;
+    bool FindInTemporaryRegister(TRegisterValue& value) const;
+    // Stores nothing in the one-colour modes 1 and 2 or when the full register finds no room.
+    void StoreInTemporaryRegister(uint16_t plies, bool bThereIsMate);
+    // The one search behind the three mate tests; nKind picks the test.
+    template <int nKind>
+    bool SearchShortMate();
+
+    // ---- Black mobility and immobility ----
+    // Read the board only (a field lifted for a test is put back). Sliders are judged by their
+    // neighbour fields. CanBlackFigureOnFieldMove: pins are not considered (the king aside);
+    // a blocked pawn, an empty field or a White figure cannot move.
+    bool CanBlackFigureOnFieldMove(int8_t file, int8_t rank);
+    // Black figures other than pawns next to the black king (a blocked pawn counts).
+    uint8_t CountBlackNonPawnsNextToBlackKing() const;
+    bool HasBlackFigureNextToBlackKing() const;
+    uint8_t CountBlackPawnsInBox5x5(uint8_t field) const;
+    // White attacks a field of the files up to lastRank with the given field emptied.
+    bool IsWhiteAttackInFileRange(int8_t firstFile, int8_t lastFile, int8_t lastRank, uint8_t fieldToEmpty);
+    template <bool bXRays>
+    uint8_t SumWhiteAttackersOfBlackKingNeighbours() const;
+    uint8_t SumWhiteAttackersOfBlackKingNeighbours() const;
+    uint8_t SumWhiteAttackersOfBlackKingNeighboursWithXRays() const;
+    // A pin-safe step of the bishop onto a diagonal neighbour off the edge without an own figure.
+    bool CanBishopStepInward(uint8_t field) const;
+    // Fields of the ray that no black figure holds (a lone unprotected pawn does not hold).
+    uint8_t CountFieldsNotHeldByBlackOnRay(int8_t file, int8_t rank, int8_t fileStep, int8_t rankStep) const;
+    bool HasNeighbourWithoutBlackFigure(int8_t file, int8_t rank) const;
+    // Walled in by own figures (pins aside); the king, a blocked pawn or an empty field is.
+    bool IsBlackFigureWalledIn(int8_t file, int8_t rank) const;
+    bool HasBlackFigureOpenNeighbour(uint8_t field) const;
+    bool IsBlackBishopDiagonallyAdjacent(int8_t file, int8_t rank) const;
+    // A legal one-field move of the black figure (line figures on their neighbours only).
+    bool CanBlackFigureStep(uint8_t field);
+    // A black figure next to the line figure or knight, in one of its directions, can step away.
+    bool CanBlackNeighbourFreeFigure(uint8_t field);
+    // Every black bishop, rook, queen and knight is shut in by black figures; scratch (emptied
+    // by the caller) receives the queens' fields.
+    bool AreAllBlackFiguresImmobile(TSmallFieldSet& scratch);
+
+    // ---- Captures and moves onto a field ----
+    // Read the board only; pins by the pin-safe step rule, whoever is to move. A pawn capture
+    // ignores the field's contents and en passant.
+    bool CanWhitePawnCaptureOnField(int8_t file, int8_t rank) const;
+    // The field of the one pawn that may take, BOTH_PAWN_CAPTURERS or NO_PAWN_CAPTURER.
+    uint8_t FindWhitePawnCapturerOfField(int8_t file, int8_t rank) const;
+    bool CanWhiteBishopCaptureOnField(int8_t file, int8_t rank) const;
+    // A White bishop, rook, queen or knight can take on the field (or reach it, when empty).
+    bool CanWhitePieceCaptureOnField(int8_t file, int8_t rank);
+    // A White pawn move (push, double step or capture) checks the black king.
+    bool CanWhitePawnGiveCheck() const;
+    // The first White knight, queen, rook or bishop attacking the field, pins not looked at;
+    // out receives its file and rank.
+    bool FindWhiteKnightOrLineAttackerOfField(int8_t file, int8_t rank, uint8_t out[2]) const;
+    // All legal White moves onto the field (promotions queen, rook, bishop, knight; the king last).
+    uint8_t ListLegalWhiteMovesOntoField(uint8_t field, TMove* out);
+    // The move would expose the own king, judged with the given field emptied (put back after).
+    bool IsWhiteMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
+    bool IsBlackMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
+    bool CanWhitePawnCaptureOnFieldInclEnPassant(uint8_t field) const;
+    // The black figure may go there (pin-safe) and another black figure covers the field or no
+    // White figure attacks it.
+    bool IsBlackMoveToFieldSafe(uint8_t from, uint8_t to) const;
+
+    // ---- Forced return to the vacated field ----
+    // White to move after Black's last move: the first White move after which every legal
+    // Black reply goes back to the field that move left (out[0]); 1 found, 0 none. The two
+    // stack slots below the board are put back before it returns.
+    uint8_t TestMovesAgainstPreviousPly(TMove* out);
+    bool HasWhiteMoveAgainstPreviousPly();
+
+    // ---- Figures en prise ----
+    // The first White queen, rook, bishop, knight (in that order, fields ascending) that Black
+    // can take without loss, or 255. ExceptQueenHit: with Black to move and its one queen hit by
+    // the last move, only that queen still takes a bishop or knight.
+    uint8_t FindWhiteFigureEnPrise() const;
+    uint8_t FindWhiteFigureEnPriseExceptQueenHit() const;
+    // The black bishops, rooks, queens, knights and blocked pawns White can win; flag 1 when a
+    // pawn takes a defended one (or something cheaper than the queen takes her), or when the
+    // cheapest capturer of an undefended one is worth less. Room for 15 entries (every black man
+    // but the king); the count is returned.
+    uint8_t ListBlackFiguresEnPrise(uint8_t* fields, uint8_t* flags) const;
+    bool HasBlackFigureEnPrise() const;
+    bool IsFieldAttackedByWhiteOtherThan(uint8_t field, uint8_t other) const;
+    // The last move attacks a black queen, itself or by uncovering a White line figure.
+    bool IsBlackQueenHitByLastMove() const;
+
+    // ---- Key White figure (SH_KEYWHITEFIGURE) ----
+    // out[0]: the White rook (bishop) behind the black knight or bishop (rook) that the key
+    // figure's line pins against the black king, or 255; out[1]: 1 for the rook whose line the
+    // black king has just left while a White move forces it back. Returns out.
+    uint8_t* FindKeyWhiteFigurePin(uint8_t out[2]);
+    // At pass start: picks a White rook or bishop pinning a black figure against the king and
+    // sets SH_KEYWHITEFIGURE with the context's key fields.
+    bool SelectKeyWhiteFigure();
+    bool IsKeyWhiteFigurePlacementSafe(uint8_t keyField, uint8_t pinnedField);
+    // White's queens and the rooks reaching the field (directly, or over a safe corner) are two
+    // or more.
+    bool CanTwoHeavyWhiteFiguresReachField(int8_t file, int8_t rank);
+    // Black (after a White pass when White is to move) can put a figure on the field without
+    // being mated at once.
+    bool CanBlackOccupyFieldSafely(int8_t file, int8_t rank);
+    uint8_t CountBlockedFiguresOfCode(uint8_t code) const;
+
+    // ---- Last-move material tests ----
+    // Below the root only. The side to move can take the figure that just moved without losing
+    // material at once (in a discovered check: White wins the checker).
+    bool IsLastMovedFigureEnPrise() const;
+    // After a White pawn move: Black wins the pawn (en passant included).
+    bool CanBlackWinLastMovedWhiteFigure() const;
+    bool CanWhiteRecaptureOnLastMoveField() const;
+    // Black's last move put a black line figure on the White king's line with exactly one White
+    // figure (not a pawn, not a line figure of that kind) between.
+    bool DoesLastBlackMovePinWhiteFigure() const;
+    // The black queen gives its fourth check in a row.
+    bool IsBlackQueenCheckingRepeatedly() const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -706,7 +853,6 @@ public:
     // Helpers of the tests.
     uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
     bool CanWhitePawnAdvanceToLastRank() const;
-    bool HasWhiteMateThreat();
     // (end of heuristic pre-checks)
 
     // ---- Attack tests with a field emptied, white pins on a line, ray tests ----
@@ -771,6 +917,15 @@ public:
     // The solve result of this position to the program log: its placement, " #" and the moves
     // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
     void LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const;
+
+
+    // ---- pending: h8-analysis3 ----
+    // Black to move: a black figure has a move after which White has no quick mate (no mate in
+    // one); above 0 when there is one.
+    int8_t HasBlackFigureMoveAvoidingQuickMate();
+    int8_t HasBlackFigureMoveAvoidingMateInOne();
+    // ---- (end of pending: h8-analysis3) ----
+
 };
 
 // Board services that are not members.

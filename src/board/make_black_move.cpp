@@ -23,14 +23,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// STAND-IN: the real mate-in-two search tells whether White still mates in two; yes keeps the
-// line open, as above.
-bool HasWhiteMateInTwoStandIn(const TChessboard&) { return true; }
-
-// STAND-IN: the real test looks for a White move that forces Black's last move back; no clears
-// SH_KEYWHITEFIGURE, which only widens the search.
-bool TestMovesAgainstPreviousPlyStandIn(const TChessboard&) { return false; }
-
 // STAND-IN: the real test recognises the single-queen mate pattern and switches its heuristic
 // on; no leaves the heuristics as they are.
 bool UpdateSingleQueenMateStandIn(TChessboard&) { return false; }
@@ -284,7 +276,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 UpdateCheckStateAfterMove<false>(from, to, false);
                 --m_shPliesLeft;
                 m_cBlackKingCheck = -1;
-                if (m_shPliesLeft < 3 || !TestMovesAgainstPreviousPlyStandIn(*this)) {
+                if (m_shPliesLeft < 3 || !HasWhiteMoveAgainstPreviousPly()) {
                     m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
                     m_nHeuristicParams = ComputeHeuristicParams();
                 }
@@ -409,7 +401,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                                 probe->m_shPliesLeft = 3;
                                 probe->m_pPrevious = m_pPrevious;
                             }
-                            bStillMates = HasWhiteMateInTwoStandIn(*probe);
+                            bStillMates = probe->HasWhiteMateInTwo();
                         }
                         if (!bStillMates)
                             return -1;

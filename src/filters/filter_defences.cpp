@@ -58,18 +58,6 @@ int FigureWeight(uint8_t code, bool bMinorAsThree)
 
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
 
-// STAND-IN: the real test finds the SH_KEYWHITEFIGURE pin (a white figure behind a pinned black
-// figure on the line to the key field); none is found, which only changes reply scores.
-void FindKeyWhiteFigurePinStandIn(const TChessboard&, uint8_t& field, uint8_t& flag)
-{
-    field = NO_FIELD;
-    flag = 0;
-}
-
-// STAND-IN: the real routine lists the black bishops, rooks, queens and knights White can win;
-// an empty list only leaves the capture scores at 0.
-uint8_t ListBlackFiguresEnPriseStandIn(const TChessboard&, uint8_t*, uint8_t*) { return 0; }
-
 // STAND-IN: the real tests judge White's figures two moves ahead and White's checking moves;
 // yes keeps a 3rd-rank pawn from becoming the promotion candidate, which only changes scores.
 bool CanWhiteFigureReachFieldInTwoMovesStandIn(const TChessboard&, int) { return true; }
@@ -637,7 +625,10 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     frame.m_cKeyPinField = NO_FIELD;
     frame.m_bKeyPinFlag = 0;
     if (heuristics & SH_KEYWHITEFIGURE) {
-        FindKeyWhiteFigurePinStandIn(node, frame.m_cKeyPinField, frame.m_bKeyPinFlag);
+        uint8_t pin[2];
+        node.FindKeyWhiteFigurePin(pin);
+        frame.m_cKeyPinField = pin[0];
+        frame.m_bKeyPinFlag = pin[1];
         if (static_cast<int8_t>(context.m_cKeyWhiteFigureField) >= 0)
             context.m_cKeyWhiteFigurePinField = frame.m_cKeyPinField;
     }
@@ -648,7 +639,7 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
 
     frame.m_cEnPriseCount = 0;
     if (plies > 33 && !bBasic)
-        frame.m_cEnPriseCount = ListBlackFiguresEnPriseStandIn(node, frame.m_cEnPriseFields, frame.m_cEnPriseFlags);
+        frame.m_cEnPriseCount = node.ListBlackFiguresEnPrise(frame.m_cEnPriseFields, frame.m_cEnPriseFlags);
 
     frame.m_cWhitePieces = static_cast<uint8_t>(PieceCount(node, 0));
     frame.m_cBlackPieces = static_cast<uint8_t>(PieceCount(node, 1));

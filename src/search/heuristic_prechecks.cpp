@@ -98,14 +98,6 @@ bool TChessboard::CanWhitePawnAdvanceToLastRank() const
     return false;
 }
 
-bool TChessboard::HasWhiteMateThreat()
-{
-    if (m_cBlackKingCheck != -1)
-        return false;
-    TChessboard* passed = CopyToNextSlot();
-    return passed->MakeBlackPass() && passed->HasWhiteMateInOne();
-}
-
 bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
 {
     TChessboard& c = *this;
@@ -146,7 +138,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
             if (bApplies) {
                 if (x == 0) {
                     const bool bSpared = RankOf(t) == br && !c.IsLastMovedWhiteFigureEnPrise() && bProbe &&
-                                         (c.m_cBlackKingCheck == t || c.HasWhiteMateThreat());
+                                         (c.m_cBlackKingCheck == t || c.ThreatensMateInOne());
                     const int pawn = FirstBlackPawn(c);
                     if (!bSpared && pawn >= 0 && RankOf(pawn) <= RankOf(t))
                         return reject(SH_SWEEPINGWHITEROOK);

@@ -1,0 +1,94 @@
+// The forced-return test: a White move after which every legal Black reply goes back to the
+// field Black's last move left (SH_KEYWHITEFIGURE keeps its key figure only while one exists).
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "heuristics/special_heuristics.h"
+#include "search/find_mate.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int LIST_SIZE = MAX_MOVES + 32;
+
+// The test's caller is itself making a move on the stack: the two slots the test uses below the
+// board are put back on every exit.
+class TSavedSlots {
+public:
+    TSavedSlots(TAnalysisContext& context, uint16_t plies) : m_Context(context), m_shPlies(plies)
+    {
+        std::memcpy(static_cast<void*>(m_Saved), static_cast<const void*>(&context.m_pBoards[plies - 1]), sizeof(m_Saved));
+    }
+    ~TSavedSlots()
+    {
+        std::memcpy(static_cast<void*>(&m_Context.m_pBoards[m_shPlies - 1]), static_cast<const void*>(m_Saved), sizeof(m_Saved));
+    }
+    TSavedSlots(const TSavedSlots&) = delete;
+    TSavedSlots& operator=(const TSavedSlots&) = delete;
+
+private:
+    TAnalysisContext& m_Context;
+    uint16_t m_shPlies;
+    alignas(TChessboard) unsigned char m_Saved[2 * sizeof(TChessboard)];
+};
+
+} // namespace
+
+uint8_t TChessboard::TestMovesAgainstPreviousPly(TMove* out)
+{
+    if (!m_pAnalysisContext || m_shPliesLeft < 2 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return 0;
+    TSavedSlots saved(*m_pAnalysisContext, m_shPliesLeft);
+    const uint8_t vacated = m_LastMove.m_cFrom, arrived = m_LastMove.m_cTo;
+    TMove moves[LIST_SIZE];
+    const uint8_t count = GenerateAllWhiteMoves(moves);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* afterWhite = CopyToNextSlot();
+        TMove white = moves[i];
+        if (!afterWhite->MakeWhiteMove(white))
+            continue;
+        TMove replies[LIST_SIZE];
+        int replyCount = 0;
+        if (afterWhite->m_cBlackKingCheck >= 0) {
+            replyCount = afterWhite->GenerateBlackCheckReplies(replies);
+        } else {
+            for (int s = 0; s < 64 && replyCount <= MAX_MOVES - 32; ++s)
+                if (afterWhite->m_cFields[s] & FIGURE_BLACK)
+                    replyCount += afterWhite->GenerateBlackFigureMoves(static_cast<uint8_t>(s), replies + replyCount);
+        }
+        bool bRejected = false;
+        for (int j = 0; j < replyCount && !bRejected; ++j) {
+            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
+            TMove reply = replies[j];
+            const int8_t result = afterBlack->MakeBlackMove(reply, false);
+            if (result == 0)
+                continue;
+            if (result < 0) {
+                bRejected = true;
+            } else if (reply.m_cTo != vacated) {
+                bRejected = true;
+            } else if (reply.m_cFrom == arrived) {
+                // The search's repetition rule: four reversible plies back, then every second.
+                bRejected = FindRepeatedPosition(*afterBlack) != nullptr;
+            } else if (afterBlack->m_shPliesLeft == 1) {
+                bRejected = true;
+            } else {
+                // Another figure steps into the vacated field: it must leave Black nothing better.
+                bRejected = (afterBlack->m_nSpecialHeuristics & SH_SEASNAKE)
+                                ? afterBlack->HasBlackFigureMoveAvoidingQuickMate() > 0
+                                : afterBlack->HasBlackFigureMoveAvoidingMateInOne() > 0;
+            }
+        }
+        if (!bRejected) {
+            out[0] = moves[i];
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool TChessboard::HasWhiteMoveAgainstPreviousPly()
+{
+    TMove moves[250];
+    return TestMovesAgainstPreviousPly(moves) != 0;
+}
