@@ -588,6 +588,19 @@ public:
     bool CanBlackOccupyFieldSafely(int8_t file, int8_t rank);
     uint8_t CountBlockedFiguresOfCode(uint8_t code) const;
 
+    // ---- Last-move material tests ----
+    // Below the root only. The side to move can take the figure that just moved without losing
+    // material at once (in a discovered check: White wins the checker).
+    bool IsLastMovedFigureEnPrise() const;
+    // After a White pawn move: Black wins the pawn (en passant included).
+    bool CanBlackWinLastMovedWhiteFigure() const;
+    bool CanWhiteRecaptureOnLastMoveField() const;
+    // Black's last move put a black line figure on the White king's line with exactly one White
+    // figure (not a pawn, not a line figure of that kind) between.
+    bool DoesLastBlackMovePinWhiteFigure() const;
+    // The black queen gives its fourth check in a row.
+    bool IsBlackQueenCheckingRepeatedly() const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.

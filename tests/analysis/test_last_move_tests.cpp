@@ -1,0 +1,71 @@
+// Questions about the last move, asked on positions reached by real moves on the stack.
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LastMoveTest : ::testing::Test, TSearchSetup {
+    TChessboard* After(const char* fen, const char* move)
+    {
+        SetUpFen(fen, 6 + (std::string(fen).find(" w ") != std::string::npos));
+        TChessboard* board = root.IsWhiteToMove() ? White(root, move) : Black(root, move);
+        EXPECT_NE(board, nullptr) << fen << " " << move;
+        return board ? board : &root;
+    }
+};
+
+} // namespace
+
+TEST_F(LastMoveTest, LastMovedFigureEnPrise)
+{
+    // The knight on e2 is attacked by the White king only: defended by the pawn d3 it is safe.
+    EXPECT_FALSE(After("7k/8/8/8/8/3p2n1/8/4K3 b - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+    EXPECT_TRUE(After("7k/8/8/8/8/6n1/8/4K3 b - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+    // A capture: never.
+    EXPECT_FALSE(After("7k/8/8/8/8/6n1/4P3/R3K3 b - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+    // Black to move: the king takes the knight that White does not cover.
+    EXPECT_TRUE(After("8/8/8/8/8/3k2N1/8/K7 w - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+    EXPECT_FALSE(After("8/8/8/8/8/3k2N1/8/K3R3 w - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+    EXPECT_FALSE(After("k7/8/8/8/8/6N1/8/K7 w - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+}
+
+TEST_F(LastMoveTest, BlackWinsTheLastMovedPawn)
+{
+    // e2-e4 beside the pawn d4, e3 not covered: en passant wins it.
+    EXPECT_TRUE(After("7k/8/8/8/3p4/8/4P3/K7 w - - 0 1", "e2e4")->CanBlackWinLastMovedWhiteFigure());
+    // f2 covers e3: the capture branch decides, and nothing attacks e4.
+    EXPECT_FALSE(After("7k/8/8/8/3p4/8/4PP2/K7 w - - 0 1", "e2e4")->CanBlackWinLastMovedWhiteFigure());
+}
+
+TEST_F(LastMoveTest, WhiteRecaptures)
+{
+    // Rook and queen attack d5, a knight defends it: the rook is worth less than 9.
+    EXPECT_TRUE(After("7k/1b6/5n2/Q7/8/8/8/K2R4 b - - 0 1", "b7d5")->CanWhiteRecaptureOnLastMoveField());
+    // The queen alone against the knight's defence: no.
+    EXPECT_FALSE(After("7k/1b6/5n2/Q7/8/8/8/K7 b - - 0 1", "b7d5")->CanWhiteRecaptureOnLastMoveField());
+    EXPECT_TRUE(After("7k/1b6/8/Q7/8/8/8/K7 b - - 0 1", "b7d5")->CanWhiteRecaptureOnLastMoveField());
+}
+
+TEST_F(LastMoveTest, LastBlackMovePins)
+{
+    EXPECT_TRUE(After("r6k/8/8/8/4B3/8/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
+    EXPECT_FALSE(After("r6k/8/8/8/4R3/8/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
+    EXPECT_FALSE(After("r6k/8/8/8/4P3/8/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
+    EXPECT_FALSE(After("r6k/8/8/8/4B3/4N3/8/4K3 b - - 0 1", "a8e8")->DoesLastBlackMovePinWhiteFigure());
+}
+
+TEST_F(LastMoveTest, QueenCheckingRepeatedly)
+{
+    // The queen checks from each field it moves to; the fourth check completes the chain.
+    SetUpFen("7k/8/8/8/8/8/6q1/K7 b - - 0 1", 12);
+    const char* line[] = {"g2g1", "a1a2", "g1g8", "a2a1", "g8g1", "a1a2", "g1g2"};
+    TChessboard* board = &root;
+    for (int i = 0; i < 7; ++i) {
+        board = board->IsWhiteToMove() ? White(*board, line[i]) : Black(*board, line[i]);
+        ASSERT_NE(board, nullptr) << line[i];
+        if (!board->IsWhiteToMove())
+            continue;
+        EXPECT_EQ(board->IsBlackQueenCheckingRepeatedly(), i == 6) << line[i];
+    }
+}
