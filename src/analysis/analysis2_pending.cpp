@@ -3,21 +3,3 @@
 #include "board/chessboard.h"
 #include "board/pin_rule.h"
 
-// STAND-IN: the real test (pawn and piece capture predicates) tells whether a white pawn stands
-// diagonally behind the field and may take onto it without exposing the white king along a
-// line; this one makes the same two checks without further refinements.
-bool TChessboard::CanWhitePawnCaptureOnField(int file, int rank) const
-{
-    if (rank < 1)
-        return false;
-    const int target = file + 8 * rank;
-    for (int df : {-1, 1}) {
-        const int f = file + df;
-        if (f < 0 || f > 7)
-            continue;
-        const int from = f + 8 * (rank - 1);
-        if (m_cFields[from] == WHITE_PAWN && !IsWhiteFigureHeldByPin(*this, from, target))
-            return true;
-    }
-    return false;
-}

@@ -845,6 +845,15 @@ public:
     // The black queen gives its fourth check in a row.
     bool IsBlackQueenCheckingRepeatedly() const;
 
+    // ---- White moves that pin a black figure ----
+    // The White moves that would pin the black figure on the field against its king (castling
+    // as the king's move e1-c1 / e1-g1); FromLists finds the line figures by the White figure
+    // lists (asked while they are valid). The count is returned; room for MAX_MOVES.
+    uint8_t CollectWhitePinningMoves(TMove* out, int8_t file, int8_t rank) const;
+    uint8_t CollectWhitePinningMovesFromLists(TMove* out, int8_t file, int8_t rank) const;
+    template <bool bFromLists>
+    uint8_t CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t rank) const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -913,7 +922,6 @@ public:
     uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
 
     // ---- pending: h7-analysis2 ----
-    bool CanWhitePawnCaptureOnField(int file, int rank) const;
     // The solve result of this position to the program log: its placement, " #" and the moves
     // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
     void LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const;

@@ -25,9 +25,9 @@ TEST_F(LastMoveTest, LastMovedFigureEnPrise)
     // A capture: never.
     EXPECT_FALSE(After("7k/8/8/8/8/6n1/4P3/R3K3 b - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
     // Black to move: the king takes the knight that White does not cover.
-    EXPECT_TRUE(After("8/8/8/8/8/5k2/8/K5N1 w - - 0 1", "g1e2")->IsLastMovedFigureEnPrise());
-    EXPECT_FALSE(After("8/8/8/5k2/8/8/8/K5N1 w - - 0 1", "g1e2")->IsLastMovedFigureEnPrise());
-    EXPECT_FALSE(After("8/8/8/8/8/5k2/8/K4RN1 w - - 0 1", "g1e2")->IsLastMovedFigureEnPrise());
+    EXPECT_TRUE(After("8/8/8/8/8/3k2N1/8/K7 w - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+    EXPECT_FALSE(After("8/8/8/8/8/3k2N1/8/K3R3 w - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
+    EXPECT_FALSE(After("k7/8/8/8/8/6N1/8/K7 w - - 0 1", "g3e2")->IsLastMovedFigureEnPrise());
 }
 
 TEST_F(LastMoveTest, BlackWinsTheLastMovedPawn)
