@@ -32,7 +32,7 @@ using TPassData = std::vector<TMove>;
 struct TAnalysisContextPlainData {
     TChessboard* m_pOwnerBoard;
     TChessboard* m_pRootBoard;
-    int16_t m_shThreadNumber;
+    int32_t m_nThreadNumber; // 32 bits: no two live threads of a solve can share a number
     uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
     uint8_t m_cPlyMoveCount[POSITION_STACK_SLOTS];
     TMove* m_pPlyMoveList[POSITION_STACK_SLOTS];
@@ -139,6 +139,11 @@ struct TAnalysisContextPlainData {
     uint8_t m_bPromotionShortcut;
     uint8_t m_bStoppedForFinishedRootMove;
     uint64_t m_nLastProgressTick;
+    // Positions this thread searched that are not yet added to the problem's m_nNodeCount: the
+    // thread adds them now and then and when its outermost FindMate returns, so that the nodes
+    // do not all write one shared counter (AddNodeToCount, FlushNodeCount).
+    uint64_t m_nNodeCount;
+    uint16_t m_shFindMateNesting; // FindMate calls running on this thread
     uint8_t m_bEnableHeuristicsFallback;
     uint8_t m_bDLFUFallback;
     uint8_t m_bDontLetPromotedMoveStrict;

@@ -166,19 +166,23 @@ public:
     CCriticalSection m_csProblem;
     TVariantMap m_mapVariants;
 
-    // Engine control.
-    std::atomic<uint8_t> m_cSchedulerLock{0};
-    // Read by every search thread without the lock (relaxed loads); written under the lock.
-    std::atomic<uint8_t> m_cSchedulerState{0};
-    std::atomic<int16_t> m_shSchedulerThread{0};
-    std::atomic<uint8_t> m_cNextSchedulerState{0};
-    std::atomic<int16_t> m_shNextSchedulerThread{0};
+    // Engine control, on a cache line of its own: every search node polls it.
+    alignas(64) std::atomic<uint8_t> m_cSchedulerLock{0};
+    // The engine state and the thread it is addressed to as one word (PackEngineState, state in
+    // the low byte, thread number in the high half), so that a poller reads the pair at once and
+    // never acts on a new state with an old thread. Read without the lock (relaxed loads);
+    // written under the lock.
+    std::atomic<uint64_t> m_nSchedulerStateAndThread{0};
+    // The pair a skip request saved, restored once the request has been served.
+    std::atomic<uint64_t> m_nNextSchedulerStateAndThread{0};
     std::atomic<uint16_t> m_shSchedulerPly{0};
     std::atomic<uint8_t> m_cSchedulerReorder{0};
-    std::atomic<uint64_t> m_nNodeCount{0};
+    // The node counters, on their own line: threads add to them only now and then (their own
+    // counts are kept on their contexts, TAnalysisContext::m_nNodeCount).
+    alignas(64) std::atomic<uint64_t> m_nNodeCount{0};
     std::atomic<uint64_t> m_nNodeCount2{0};
 
-    uint8_t m_cBoardFlags = BOARD_FLAGS_PLAIN;
+    alignas(64) uint8_t m_cBoardFlags = BOARD_FLAGS_PLAIN;
     uint8_t m_cKeyLine = 255;
     int16_t m_shKeyDiagonal = -1;
     TChessboardRegister<bool> m_SolvedProblemsRegister;

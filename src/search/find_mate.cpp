@@ -134,7 +134,7 @@ bool MayStoreSearchResult(const TChessboard& node)
     const TEngineStateView v = TEngineStateView::Read(pr);
     const uint8_t mode = node.m_cCaptures & 3;
     return node.m_shPliesAtRoot >= 10 && node.m_shPliesLeft >= 3 &&
-           !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_shThreadNumber)) && c.m_cSchedulerPause <= 1 &&
+           !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_nThreadNumber)) && c.m_cSchedulerPause <= 1 &&
            c.m_cSchedulerStopCount == 0 && (mode == 0 || mode == 3) && PassesRegisterGuard(node);
 }
 
@@ -158,7 +158,7 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
 {
     TChessProblem& pr = *node->m_pProblem;
     TAnalysisContext& c = *node->m_pAnalysisContext;
-    const int16_t thread = c.m_shThreadNumber;
+    const int32_t thread = c.m_nThreadNumber;
     const uint16_t p = node->m_shPliesLeft;
     for (;;) {
         const TEngineStateView v = TEngineStateView::Read(pr);
@@ -187,11 +187,14 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
             RelaxedStore(c.m_pPlyMoveList[p], list);
             RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         }
-        while (!SetEngineState(&pr, pr.m_cNextSchedulerState.load(std::memory_order_relaxed),
-                               pr.m_shNextSchedulerThread.load(std::memory_order_relaxed))) {
+        for (;;) {
+            const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
+            if (SetEngineState(&pr, saved.m_cState, saved.m_nThread))
+                break;
             const TEngineStateView now = TEngineStateView::Read(pr);
             if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
                 return POLL_NO_MATE;
+            std::this_thread::yield();
         }
     }
 }
@@ -203,10 +206,24 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
-    const int16_t thread = c.m_shThreadNumber;
+    const int32_t thread = c.m_nThreadNumber;
     const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
     uint16_t* repetition = c.m_shRepetitionPlies;
     const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
+    // The outermost FindMate of the thread hands the thread's node count to the problem.
+    struct TNesting {
+        TAnalysisContext& m_Context;
+        TChessProblem& m_Problem;
+        explicit TNesting(TAnalysisContext& context, TChessProblem& problem) : m_Context(context), m_Problem(problem)
+        {
+            ++m_Context.m_shFindMateNesting;
+        }
+        ~TNesting()
+        {
+            if (--m_Context.m_shFindMateNesting == 0)
+                FlushNodeCount(m_Context, m_Problem);
+        }
+    } nesting(c, pr);
 
     // 1. The global register.
     if ((node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
@@ -243,7 +260,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 3. The node counter and the last ply.
     if (p <= 3 && c.m_cUncountedNesting == 0)
-        pr.m_nNodeCount.fetch_add(1, std::memory_order_relaxed);
+        AddNodeToCount(c, pr);
     if (p <= 1)
         return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
 
@@ -281,6 +298,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 7. The candidate list.
     TMove list[MAX_MOVES];
+    TPlyListScope listScope(c, p, list);
     int count = 0;
     int doubt = 0;
     int repetitions = 0;

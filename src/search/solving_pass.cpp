@@ -154,8 +154,9 @@ enum class TRootPoll { Go, Stop };
 TRootPoll PollRootLoop(TChessProblem& problem, TMove* list, int8_t* states, int count, int& k)
 {
     for (;;) {
-        const uint8_t state = problem.m_cSchedulerState.load(std::memory_order_relaxed);
-        const int16_t thread = problem.m_shSchedulerThread.load(std::memory_order_relaxed);
+        const TEngineStateView view = TEngineStateView::Read(problem);
+        const uint8_t state = view.m_cState;
+        const int32_t thread = view.m_nThread;
         const bool bForUs = thread == -1 || thread == 0;
         if (state == SCHEDULER_RUN || !bForUs)
             return TRootPoll::Go;
@@ -237,7 +238,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     root.m_cPass = 1;
     SetEngineState(&problem, SCHEDULER_RUN, -1);
     problem.m_cFinishedPassWorkers = 0;
-    RelaxedStore(context.m_shThreadNumber, int16_t{0});
+    RelaxedStore(context.m_nThreadNumber, int32_t{0});
     context.m_cThreadsPerLevel = 1;
     // STAND-IN: the real step decides from the global register whether the root material has
     // precalculated data held in memory; without that decision the searches do not probe it.
@@ -419,7 +420,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             if (root.m_cPass != 0)
                 problem.AdvanceProgress();
         }
-        if (problem.m_cSchedulerState.load(std::memory_order_relaxed) == SCHEDULER_SWITCH)
+        if (TEngineStateView::Read(problem).m_cState == SCHEDULER_SWITCH)
             SetEngineState(&problem, SCHEDULER_RUN, -1);
         if (++root.m_cPass > 2)
             return finish();

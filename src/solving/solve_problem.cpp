@@ -72,8 +72,7 @@ TSolveOutcome SolveProblem(TChessProblem& problem, const TSolveRequest& request)
             FormatRootMove(root, key, text);
             outcome.m_vKeyTexts.emplace_back(text);
         }
-        const bool bStopped = problem.m_cSchedulerState.load(std::memory_order_relaxed) >= SCHEDULER_STOP &&
-                              problem.m_shSchedulerThread.load(std::memory_order_relaxed) == -1;
+        const bool bStopped = TEngineStateView::Read(problem).IsStopOfAll();
         outcome.m_Verdict = !keys.empty() ? TSolveVerdict::Mate : bStopped ? TSolveVerdict::Stopped : TSolveVerdict::NoMate;
     } catch (const std::exception& e) {
         outcome.m_Verdict = TSolveVerdict::Error;
