@@ -60,6 +60,15 @@ public:
     // whose previous-board link points here.
     TChessboard* CopyToNextSlot() const;
 
+    // Thread numbering of the multithreading levels (search/thread_numbering.cpp). Numbers are
+    // computed in 64 bits: a fan-out whose numbers would not fit the 32-bit thread number does
+    // not split, so no two live threads share a number.
+    int64_t GetFirstThreadOfNextLevel() const;
+    bool IsThreadOfNextLevel(int32_t thread) const;
+    // The number of workers a fan-out at this node starts at most (before the move count and
+    // the 64-worker cap).
+    uint32_t GetFanOutWidth() const;
+
     // Promotion bookkeeping of the make-move routines.
     void UpdateCountsOnWhitePromotion(const TMove& move);
     void UpdateCountsOnBlackPromotion(const TMove& move);
