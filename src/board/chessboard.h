@@ -4,6 +4,7 @@
 #include "board/figures.h"
 #include "board/field_sets.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -477,5 +478,16 @@ public:
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+
+// ---- pending: h2-threads ----
+// Globals of the solving front end that the multithreaded pass reads (search/threads_pending.cpp).
+// The solving-time limit in seconds, -1 none (the watchdog's setting).
+extern std::atomic<int32_t> g_nSolvingTimeLimit;
+// The console progress line of the pass drivers without a window: the problem being solved, the
+// mirrored-run marker and a seconds counter that the solve resets.
+extern std::atomic<uint32_t> g_nConsoleProblemNumber;
+extern std::atomic<bool> g_bMirroredRun;
+extern std::atomic<int32_t> g_nConsoleSeconds;
+// ---- end pending: h2-threads ----
 
 #include "board/analysis_context.h"

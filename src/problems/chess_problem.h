@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/locks.h"
 #include "platform/critical_section.h"
 #include "problems/move_map.h"
 #include "problems/sort_indication.h"
@@ -229,6 +230,12 @@ public:
     // Heuristics key (SH bits low, parameters key high) -> 64 fields -> nodes searched.
     std::map<uint64_t, std::map<TFields64, uint64_t>> m_mapAnalysedPositions;
     CCriticalSection m_csAnalysedPositions{2000};
+    // The relaxation keys (SH bits, parameters) already counted in m_nPassCount; guarded by
+    // m_csProblem.
+    std::set<std::pair<uint32_t, uint32_t>> m_setPassHeuristicsKeys;
+    // Uses of each heuristics key (SH bits + parameters << 32) by the pass workers.
+    std::map<uint64_t, uint32_t> m_mapHeuristicsKeyUses;
+    CSharedSpinLock m_lockHeuristicsKeyUses;
 
     void AddFoundSolution(TMove move);
     void RecordSolutionHeuristics(const TChessboard& root);

@@ -31,41 +31,6 @@ uint64_t NowTick()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// STAND-IN: the real preparation selects the special heuristics of the pass, may show the
-// heuristics dialog, records the root-move map and may settle solutions. This one selects no
-// heuristic and settles nothing, so the pass without heuristics does all the work.
-uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settled)
-{
-    root.m_nSpecialHeuristics = 0;
-    root.m_nHeuristicParams = root.ComputeHeuristicParams();
-    settled = 0;
-    return count;
-}
-
-// STAND-IN: the real relaxation steps come with the heuristics; with none selected there is
-// nothing to relax: every bit is cleared and 0 says so.
-uint8_t TryRelaxSpecialHeuristics(TChessboard& root)
-{
-    ++root.m_pAnalysisContext->m_cRelaxationCount;
-    root.m_nSpecialHeuristics = 0;
-    root.m_nHeuristicParams = root.ComputeHeuristicParams();
-    return 0;
-}
-
-// The moves of every white figure in field order, or the check replies.
-uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
-{
-    if (plies == 1)
-        return root.GenerateAllWhiteMoves(out);
-    if (root.m_cWhiteKingCheck != -1)
-        return root.GenerateWhiteCheckReplies(out);
-    int count = 0;
-    for (uint8_t field = 0; field < 64; ++field)
-        if (root.m_cFields[field] & FIGURE_WHITE)
-            count += root.GenerateWhiteFigureMoves(field, out + count);
-    return static_cast<uint8_t>(count);
-}
-
 // The quick test of pass 0 on the position after a root move: is every Black reply refuted by
 // the register or a short mate? 1 mate, otherwise open.
 int8_t QuickTest(TChessboard& child)
@@ -202,6 +167,41 @@ private:
 };
 
 } // namespace
+
+// STAND-IN: the real preparation selects the special heuristics of the pass, may show the
+// heuristics dialog, records the root-move map and may settle solutions. This one selects no
+// heuristic and settles nothing, so the pass without heuristics does all the work.
+uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settled)
+{
+    root.m_nSpecialHeuristics = 0;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    settled = 0;
+    return count;
+}
+
+// STAND-IN: the real relaxation steps come with the heuristics; with none selected there is
+// nothing to relax: every bit is cleared and 0 says so.
+uint8_t TryRelaxSpecialHeuristics(TChessboard& root)
+{
+    ++root.m_pAnalysisContext->m_cRelaxationCount;
+    root.m_nSpecialHeuristics = 0;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    return 0;
+}
+
+// The moves of every white figure in field order, or the check replies.
+uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
+{
+    if (plies == 1)
+        return root.GenerateAllWhiteMoves(out);
+    if (root.m_cWhiteKingCheck != -1)
+        return root.GenerateWhiteCheckReplies(out);
+    int count = 0;
+    for (uint8_t field = 0; field < 64; ++field)
+        if (root.m_cFields[field] & FIGURE_WHITE)
+            count += root.GenerateWhiteFigureMoves(field, out + count);
+    return static_cast<uint8_t>(count);
+}
 
 void FormatRootMove(const TChessboard& root, const TMove& move, char* out)
 {

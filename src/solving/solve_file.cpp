@@ -50,10 +50,10 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
                 stipulation = WideToNarrow(problem.GetStipulationText());
             } catch (...) {
             }
-            if (options.m_nThreads > 0)
-                problem.m_cThreads = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
+            request.m_nThreads = std::min(options.m_nThreads, 255);
+            request.m_nLevels = std::min(options.m_nLevels, 255);
             outcome = SolveProblem(problem, request);
         }
         errors += outcome.m_Verdict == TSolveVerdict::Error;

@@ -3,11 +3,15 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
+#include "search/multithreaded_pass.h"
+#include "search/processor_count.h"
 #include "search/solving_pass.h"
+#include "solving/solving_root_board.h"
 #include "search/task_preparation.h"
 #include "board/text.h"
 #include "solving/program_options.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -35,10 +39,41 @@ private:
     bool m_bInstalled;
 };
 
-int8_t RunPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>& keys)
+// The pass runner of the solve: the multithreaded pass when the solve runs more than one thread
+// (the request's count, else the problem's THREADS clause, else its own count) on a start board
+// built for threads; else the single-threaded pass. A proposal of another thread count is taken
+// (no window asks the user) unless the count is fixed.
+int8_t RunPass(TChessProblem& problem, TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>& keys,
+               const TSolveRequest& request)
 {
-    // STAND-IN: the multithreaded pass and its thread-count proposals come with the pass
-    // workers; every solve runs the single-threaded pass, which may not propose threads.
+    bool bFixedThreads = request.m_nThreads > 0 || problem.m_cThreadsOption != 0xFF;
+    int threads = problem.m_cThreads;
+    if (request.m_nThreads > 0)
+        threads = request.m_nThreads;
+    else if (problem.m_cThreadsOption != 0xFF)
+        threads = problem.m_cThreadsOption != 0 ? problem.m_cThreadsOption : static_cast<int>(GetProcessorCount(true, true));
+    threads = std::clamp(threads, 1, 255);
+    if (request.m_nLevels > 0)
+        problem.m_cMultithreadingLevels = static_cast<uint8_t>(std::min(request.m_nLevels, 255));
+    else if (problem.m_cThreadsOption2 != 0xFF)
+        problem.m_cMultithreadingLevels = problem.m_cThreadsOption2;
+    problem.m_cThreads = static_cast<uint8_t>(threads);
+    if (threads > 1 && problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT && &root == problem.m_pStartChessboard) {
+        TSolvingRootBoard& board = static_cast<TSolvingRootBoard&>(root);
+        board.m_shThreadCount = static_cast<uint16_t>(threads);
+        for (;;) {
+            const int8_t result = g_ProgramOptions.LogMoves
+                                      ? RunSolvingPassMultithreaded<true, false>(board, plies, keys, !bFixedThreads)
+                                      : RunSolvingPassMultithreaded<false, false>(board, plies, keys, !bFixedThreads);
+            if (result >= 0 || TEngineStateView::Read(problem).IsStopOfAll())
+                return result;
+            board.m_nPreviousThreadCount = board.m_shThreadCount;
+            board.m_shThreadCount = static_cast<uint16_t>(-result);
+            problem.m_cThreads = static_cast<uint8_t>(-result);
+            bFixedThreads = true;
+        }
+    }
+    problem.m_cMultithreadingLevels = 1;
     if (g_ProgramOptions.LogMoves)
         return RunSolvingPass<true>(root, plies, &keys, false, false, true, false, true);
     return RunSolvingPass<false>(root, plies, &keys, false, false, true, false, true);
@@ -65,7 +100,7 @@ TSolveOutcome SolveProblem(TChessProblem& problem, const TSolveRequest& request)
         ResetEngineStateForSolve(&problem);
         TUniqueMoveVector<TMove> keys;
         keys.m_bUnique = true;
-        RunPass(root, problem.m_shPlies, keys);
+        RunPass(problem, root, problem.m_shPlies, keys, request);
         outcome.m_vKeys.assign(keys.begin(), keys.end());
         for (const TMove& key : keys) {
             char text[MOVE_TEXT_SIZE + 1];

@@ -25,6 +25,8 @@ struct TSolveOutcome {
 struct TSolveRequest {
     bool m_bAllSolutions = false;    // every key, whatever the problem's options say
     bool m_bReportProgress = false;  // the console progress line on standard output
+    int m_nThreads = 0;              // threads per level, fixed for the solve; 0: the problem's own
+    int m_nLevels = 0;               // multithreading levels; 0: the problem's own
 };
 
 // Never throws: a fault of the problem or inside the search is the outcome's error.
