@@ -488,6 +488,10 @@ extern std::atomic<int32_t> g_nSolvingTimeLimit;
 extern std::atomic<uint32_t> g_nConsoleProblemNumber;
 extern std::atomic<bool> g_bMirroredRun;
 extern std::atomic<int32_t> g_nConsoleSeconds;
+// FindMate of variant 1 (the root level of Black's defence analysis) and variant 2 (the levels
+// below it), run by the workers of a split node of those variants.
+template <bool bLogMoves, int nVariant>
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
 // ---- end pending: h2-threads ----
 
 #include "board/analysis_context.h"

@@ -6,6 +6,7 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
+#include "search/multithreading_level.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 
@@ -407,8 +408,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             p != R && !bPreset && count >= 2 && !bMore && c.m_shQueenTriangleProbePlies == 0xFFFF &&
             !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
             !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
-            p >= ((node->m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) ? 11 : 13)) {
-            const int8_t r = StartMultithreadingLevel(node, static_cast<uint8_t>(count), list, bUseTemporaryRegister);
+            p >= ((node->m_shNodeFlags & NODE_FLAG_SPLIT_EARLY) ? 11 : 13) && count <= 255) {
+            const int8_t r = StartMultithreadingLevel<0, bLogMoves>(node, static_cast<uint8_t>(count), list);
             if (r != RESULT_NOT_SPLIT) {
                 if (r == RESULT_REPETITION)
                     repetition[p] = repetition[p - 1];

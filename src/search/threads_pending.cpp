@@ -1,6 +1,7 @@
 // Stand-ins for routines and globals that other work of this session builds; each keeps the
 // searches sound until the real one lands.
 #include "board/chessboard.h"
+#include "search/find_mate.h"
 
 // STAND-IN: the solving front end's watchdog sets the limit from the problem and the
 // regression settings; with none set no pass is cut short.
@@ -9,3 +10,16 @@ std::atomic<int32_t> g_nSolvingTimeLimit{-1};
 std::atomic<uint32_t> g_nConsoleProblemNumber{0};
 std::atomic<bool> g_bMirroredRun{false};
 std::atomic<int32_t> g_nConsoleSeconds{0};
+
+// STAND-IN: variants 1 and 2 of FindMate measure Black's defences and count the proof's nodes;
+// until they are built their workers run variant 0, whose verdicts are the same mates.
+template <bool bLogMoves, int nVariant>
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+{
+    return FindMate<bLogMoves>(node, bUseTemporaryRegister);
+}
+
+template int8_t FindMate<false, 1>(TChessboard*, bool);
+template int8_t FindMate<true, 1>(TChessboard*, bool);
+template int8_t FindMate<false, 2>(TChessboard*, bool);
+template int8_t FindMate<true, 2>(TChessboard*, bool);
