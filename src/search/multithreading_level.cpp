@@ -260,7 +260,9 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
         if (index < 0 || index >= SPARE_BOARD_SLOTS)
             return RESULT_NOT_SPLIT;
     }
-    if (p < 1 || p >= POSITION_STACK_SLOTS)
+    // The workers' copies of the line must not be overwritten by their own moves: a node
+    // anywhere but where the search makes it is not split.
+    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1))
         return RESULT_NOT_SPLIT;
 
     // 2. Worker count and numbers; a fan-out whose numbers would not fit is not made.

@@ -87,7 +87,7 @@ void ThrowOnWorkerThreads(TChessboard*, const char*)
 
 } // namespace
 
-TEST(MultithreadedPassThreads, MateTableHasTheSameAnswersWithOneAndSixteenThreads)
+TEST(MultithreadedPassThreads, MateTableHasTheSameAnswersWithOneAndSixteenThreadsAndTwoLevels)
 {
     int compared = 0;
     for (const TMateRow& row : ReadMateTable()) {
@@ -101,9 +101,13 @@ TEST(MultithreadedPassThreads, MateTableHasTheSameAnswersWithOneAndSixteenThread
         auto many = MakeMateProblem(row.m_sFen, row.m_nMoves);
         const TSolveOutcome single = Solve(*one, 1, 1, true);
         const TSolveOutcome threaded = Solve(*many, 16, 1, true);
+        auto levels = MakeMateProblem(row.m_sFen, row.m_nMoves);
+        const TSolveOutcome split = Solve(*levels, 16, 2, true);
         ASSERT_EQ(single.m_Verdict, row.m_bMate ? TSolveVerdict::Mate : TSolveVerdict::NoMate) << single.m_sError;
         EXPECT_EQ(threaded.m_Verdict, single.m_Verdict) << threaded.m_sError;
         EXPECT_EQ(KeySet(threaded), KeySet(single));
+        EXPECT_EQ(split.m_Verdict, single.m_Verdict) << split.m_sError;
+        EXPECT_EQ(KeySet(split), KeySet(single));
         // First-solution mode: one key, one of the keys.
         auto first = MakeMateProblem(row.m_sFen, row.m_nMoves);
         const TSolveOutcome firstKey = Solve(*first, 16, 1, false);
