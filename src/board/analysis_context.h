@@ -144,6 +144,9 @@ struct TAnalysisContextPlainData {
     // do not all write one shared counter (AddNodeToCount, FlushNodeCount).
     uint64_t m_nNodeCount;
     uint16_t m_shFindMateNesting; // FindMate calls running on this thread
+    // Plies left at the root of Black's defence analysis: its root defence step reports every
+    // refutation there (written by the thread that runs the analysis).
+    uint16_t m_shDefenceRootPlies;
     uint8_t m_bEnableHeuristicsFallback;
     uint8_t m_bDLFUFallback;
     uint8_t m_bDontLetPromotedMoveStrict;

@@ -492,6 +492,10 @@ extern std::atomic<int32_t> g_nConsoleSeconds;
 // below it), run by the workers of a split node of those variants.
 template <bool bLogMoves, int nVariant>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
+// The adaptive quicker-mate probe of the level searches (variant 1 or 2): true when it proves a
+// quicker mate for the board.
+template <int nVariant>
+bool LookForQuickerMateAdaptive(TChessboard* board);
 // ---- end pending: h2-threads ----
 
 #include "board/analysis_context.h"

@@ -23,3 +23,14 @@ template int8_t FindMate<false, 1>(TChessboard*, bool);
 template int8_t FindMate<true, 1>(TChessboard*, bool);
 template int8_t FindMate<false, 2>(TChessboard*, bool);
 template int8_t FindMate<true, 2>(TChessboard*, bool);
+
+// STAND-IN: the adaptive quicker-mate deepening proves mates quicker than the node's plies by
+// deepening step by step; until it is built it proves none, so every reply is searched in full.
+template <int nVariant>
+bool LookForQuickerMateAdaptive(TChessboard*)
+{
+    return false;
+}
+
+template bool LookForQuickerMateAdaptive<1>(TChessboard*);
+template bool LookForQuickerMateAdaptive<2>(TChessboard*);
