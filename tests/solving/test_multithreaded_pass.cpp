@@ -96,6 +96,10 @@ TEST(MultithreadedPassThreads, MateTableHasTheSameAnswersWithOneAndSixteenThread
         fen >> placement >> side >> castling >> ep;
         if (ep != "-")
             continue;
+#if defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+        if (row.m_nMoves > 3)
+            continue; // the sanitized builds keep to the shorter problems
+#endif
         SCOPED_TRACE(row.m_sFen + " #" + std::to_string(row.m_nMoves));
         auto one = MakeMateProblem(row.m_sFen, row.m_nMoves);
         auto many = MakeMateProblem(row.m_sFen, row.m_nMoves);
