@@ -194,6 +194,9 @@ struct TAnalysisContextPlainData {
     uint8_t m_cRelaxationCount;
     uint8_t m_bBlockableFiguresAtRoot;
     uint8_t m_cSingleQueenMateFields[4];
+    // 0: the mating fields are known; 1: the search determines them at the first node whose
+    // black pawns are all blocked (one call covers every field); 255: no single-queen position.
+    uint8_t m_bSingleQueenMateOneRound;
     uint8_t m_cSingleQueenMateVariant;
     uint8_t m_cSingleQueenMateMark;
     uint8_t m_cFindForcedMateRelaxations;

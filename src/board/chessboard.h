@@ -474,6 +474,27 @@ public:
     bool IsLastMovedWhiteFigureEnPrise() const;
     bool HasWhiteMateThreat();
     // (end of heuristic pre-checks)
+
+    // ---- Single-queen mate field search (search/single_queen_mate.cpp) ----
+    // White to move, under SH_SINGLEQUEENMATE: does White mate on the mating field the context
+    // names? 1 mate (at the root the mating moves are in the context's m_vUniqueMoves), 0 no
+    // mate (also after a stop), -1 doubtful. The root instance examines only the root moves
+    // whose index modulo the threads per level is the thread's number.
+    int8_t SearchSingleQueenMateField(uint8_t fieldIndex);
+    int8_t SearchSingleQueenMateFieldInner(uint8_t fieldIndex);
+
+    // ---- pending: h2-threads ----
+    // Position analysis of the single-queen mate (search/threads_pending.cpp).
+    // Black to move after White's move: 1 every reply is mated on the field, 0 a refutation,
+    // -1 the king cannot reach the field in time or a reply is doubtful.
+    int8_t TestSingleQueenMateFields(uint8_t fieldIndex);
+    // Scores and orders White's moves towards the field; true when the black king stands on it
+    // and White mates in one.
+    bool ScoreMovesByPawnStructure(uint8_t count, TMove* list, uint8_t field);
+    bool AreAllBlackPawnsBlocked() const;
+    // Up to four mating fields packed lowest byte first, 0xFF ending the list.
+    uint32_t PackFirstFieldsPassingTest();
+    // ---- end pending: h2-threads ----
 };
 
 // Board services that are not members.

@@ -184,8 +184,39 @@ bool TSolvingPassWorker::RunTasks()
     W.m_shNodeFlags &= ~0x800;
     const uint32_t S0 = W.m_nSpecialHeuristics;
     c.m_nPassSpecialHeuristics = S0;
-    // STAND-IN: under SH_SINGLEQUEENMATE the worker first searches its share of the root moves
-    // field by field; the heuristic selection that sets the bit is not built, so it never is.
+    // Under the single-queen mate the worker first searches its share of the root moves field
+    // by field; a mate found there ends the worker, which then takes no task.
+    if ((S0 & SH_SINGLEQUEENMATE) && !(W.m_shNodeFlags & 0x800)) {
+        CountHeuristicsKeyUse(P, W);
+        W.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+        for (uint8_t i = 0; i < 4; ++i) {
+            if (c.m_cSingleQueenMateFields[i] == 0xFF && c.m_bSingleQueenMateOneRound == 0)
+                break;
+            c.m_cSingleQueenMateFieldIndex = i;
+            W.m_nHeuristicParams = W.ComputeHeuristicParams();
+            const int8_t r = W.SearchSingleQueenMateField(i);
+            reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
+            if (r == RESULT_MATE) {
+                for (const TMove& move : c.m_vUniqueMoves)
+                    m_vSolutions.push_back(move);
+                m_nResult.store(PASS_WORKER_SOLVED);
+                if (P.m_cSolutionMode & 2) {
+                    if (P.m_bStopRelaxHeuristicsOnFirstSolution)
+                        P.m_bRelaxationStopped = 1;
+                    for (const TMove& move : m_vSolutions)
+                        ReportRootSolution(P, W, move, &P.m_sDescription);
+                }
+                return true;
+            }
+            if (c.m_bSingleQueenMateOneRound)
+                break;
+        }
+        W.m_nSpecialHeuristics = S0;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+        W.m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+    }
     if (W.m_nSpecialHeuristics != 0)
         CountHeuristicsKeyUse(P, W);
 

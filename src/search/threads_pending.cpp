@@ -34,3 +34,28 @@ bool LookForQuickerMateAdaptive(TChessboard*)
 
 template bool LookForQuickerMateAdaptive<1>(TChessboard*);
 template bool LookForQuickerMateAdaptive<2>(TChessboard*);
+
+// STAND-IN: the real test makes every Black reply and searches White's mate on the field;
+// "doubtful" claims no mate and lets the searches go on without this heuristic.
+int8_t TChessboard::TestSingleQueenMateFields(uint8_t)
+{
+    return -1;
+}
+
+// STAND-IN: the real routine orders the moves towards the mating field; the order stays.
+bool TChessboard::ScoreMovesByPawnStructure(uint8_t, TMove*, uint8_t)
+{
+    return false;
+}
+
+// STAND-IN: the real test looks at every black pawn; "not all blocked" keeps the fields open.
+bool TChessboard::AreAllBlackPawnsBlocked() const
+{
+    return false;
+}
+
+// STAND-IN: the real routine finds the mating fields; none is found.
+uint32_t TChessboard::PackFirstFieldsPassingTest()
+{
+    return 0xFFFFFFFF;
+}

@@ -86,3 +86,32 @@ TEST_F(DefenceAnalysisTest, EveryReplyMatedIsMateAndVariantTwoStopsAtARefutation
     EXPECT_EQ((FindMateDefenceVariant<2, false>(&root)), RESULT_NO_MATE);
     EXPECT_TRUE(problem.m_vDefenceMoves.empty());
 }
+
+namespace {
+struct SingleQueenMateTest : ::testing::Test, TSearchSetup {};
+} // namespace
+
+TEST_F(SingleQueenMateTest, LastPlyCountsTheNodeAndWithoutQueenOrPawnItIsDoubtful)
+{
+    // One ply left: the mate-in-one test, and both node counters move.
+    SetUpFen("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1);
+    const uint64_t second = problem.m_nNodeCount2.load();
+    EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_MATE);
+    EXPECT_EQ(problem.m_nNodeCount2.load(), second + 1);
+    EXPECT_EQ(context.m_nNodeCount + problem.m_nNodeCount.load(), 1u);
+    // No queen and no pawn: doubtful at once.
+    SetUpFen("k7/8/1K6/8/8/8/8/6N1 w - - 0 1", 5);
+    EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_DOUBTFUL);
+    EXPECT_EQ(root.SearchSingleQueenMateField(0), RESULT_DOUBTFUL);
+    // Fields to be determined, and Black's last move was a rook's: no mate at once.
+    SetUpFen("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 5);
+    context.m_bSingleQueenMateOneRound = 1;
+    TChessboard before;
+    before = root; // a plain copy sharing the context
+    root.m_pPrevious = &before;
+    root.m_cFields[FieldOf(7, 7)] = BLACK_ROOK;
+    root.m_LastMove = TMove{FieldOf(7, 6), FieldOf(7, 7), 0, 0};
+    EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_NO_MATE);
+    root.m_pPrevious = nullptr;
+    context.m_bSingleQueenMateOneRound = 0;
+}
