@@ -1,7 +1,9 @@
-// solve_file FILE.cp [--all] [--threads N] [--numbers A,B,...]
+// solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...]
 // Solves each problem of the file with its own options and the default settings (with --all:
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
-// milliseconds, nodes.
+// milliseconds, nodes. --threads N runs N threads per level (the root moves over N workers, and
+// the nodes of the upper --levels L levels split over N more each); the problem's own count
+// otherwise.
 #include "platform/system_info.h"
 #include "solving/program_options.h"
 #include "solving/solve_file.h"
@@ -17,7 +19,7 @@ int Usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "solve_file: %s\n", message);
-    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--numbers A,B,...]\n");
+    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...]\n");
     return 2;
 }
 
@@ -43,6 +45,11 @@ int main(int argc, char** argv)
             if (++i >= argc || !ParseNumber(argv[i], threads) || threads == 0 || threads > 255)
                 return Usage("--threads takes a number from 1 to 255");
             options.m_nThreads = static_cast<int>(threads);
+        } else if (arg == "--levels") {
+            uint32_t levels = 0;
+            if (++i >= argc || !ParseNumber(argv[i], levels) || levels == 0 || levels > 16)
+                return Usage("--levels takes a number from 1 to 16");
+            options.m_nLevels = static_cast<int>(levels);
         } else if (arg == "--numbers") {
             if (++i >= argc)
                 return Usage("--numbers takes a list of problem numbers");

@@ -66,7 +66,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
     TAnalysisContext& context = *board.m_pAnalysisContext;
     for (;;) {
         const TEngineStateView view = TEngineStateView::Read(*problem);
-        const bool bConcerns = view.IsForThread(context.m_shThreadNumber);
+        const bool bConcerns = view.IsForThread(context.m_nThreadNumber);
         if (view.m_cState == SCHEDULER_RUN || !bConcerns)
             return false;
         if (view.m_cState >= SCHEDULER_STOP)
@@ -88,18 +88,16 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
             RelaxedStore(context.m_pPlyMoveList[board.m_shPliesLeft], list);
             RelaxedStore(context.m_cPlyMoveCount[board.m_shPliesLeft], count);
         }
-        while (problem->m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0) {
+        {
+            TSchedulerLockGuard guard(problem);
+            if (TEngineStateView::Read(*problem).m_cState < SCHEDULER_STOP) {
+                problem->m_nSchedulerStateAndThread.store(problem->m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
+                                                          std::memory_order_relaxed);
+                return false;
+            }
         }
-        if (problem->m_cSchedulerState.load() >= SCHEDULER_STOP) {
-            problem->m_cSchedulerLock.store(0, std::memory_order_release);
-            if (bConcerns || context.m_cSchedulerPause >= 2)
-                return true;
-            continue;
-        }
-        problem->m_cSchedulerState.store(problem->m_cNextSchedulerState.load());
-        problem->m_shSchedulerThread.store(problem->m_shNextSchedulerThread.load());
-        problem->m_cSchedulerLock.store(0, std::memory_order_release);
-        return false;
+        if (bConcerns || context.m_cSchedulerPause >= 2)
+            return true;
     }
 }
 
@@ -114,7 +112,7 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
     if (m_shPliesAtRoot < 10 || m_shPliesLeft < 3)
         return;
     const TEngineStateView view = TEngineStateView::Read(*problem);
-    if (view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(context.m_shThreadNumber))
+    if (view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(context.m_nThreadNumber))
         return;
     if (context.m_cSchedulerPause >= 2 || context.m_cSchedulerStopCount != 0)
         return;

@@ -142,7 +142,7 @@ bool MayStoreShortMate(const TChessboard& b)
     const TAnalysisContext& context = *b.m_pAnalysisContext;
     // A stopped or switched search may have cut its own probes short.
     const TEngineStateView view = TEngineStateView::Read(*b.m_pProblem);
-    if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_shThreadNumber))
+    if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_nThreadNumber))
         return false;
     if (context.m_cSchedulerPause > 1 || context.m_cSchedulerStopCount != 0)
         return false;

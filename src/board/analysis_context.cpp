@@ -61,6 +61,9 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
     clone->AssignSearchData(*this);
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;
+    // The clone counts its own nodes from its own first FindMate on.
+    clone->m_nNodeCount = 0;
+    clone->m_shFindMateNesting = 0;
     return clone;
 }
 

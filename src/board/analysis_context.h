@@ -32,7 +32,7 @@ using TPassData = std::vector<TMove>;
 struct TAnalysisContextPlainData {
     TChessboard* m_pOwnerBoard;
     TChessboard* m_pRootBoard;
-    int16_t m_shThreadNumber;
+    int32_t m_nThreadNumber; // 32 bits: no two live threads of a solve can share a number
     uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
     uint8_t m_cPlyMoveCount[POSITION_STACK_SLOTS];
     TMove* m_pPlyMoveList[POSITION_STACK_SLOTS];
@@ -140,6 +140,14 @@ struct TAnalysisContextPlainData {
     uint8_t m_bPromotionShortcut;
     uint8_t m_bStoppedForFinishedRootMove;
     uint64_t m_nLastProgressTick;
+    // Positions this thread searched that are not yet added to the problem's m_nNodeCount: the
+    // thread adds them now and then and when its outermost FindMate returns, so that the nodes
+    // do not all write one shared counter (AddNodeToCount, FlushNodeCount).
+    uint64_t m_nNodeCount;
+    uint16_t m_shFindMateNesting; // FindMate calls running on this thread
+    // Plies left at the root of Black's defence analysis: its root defence step reports every
+    // refutation there (written by the thread that runs the analysis).
+    uint16_t m_shDefenceRootPlies;
     uint8_t m_bEnableHeuristicsFallback;
     uint8_t m_bDLFUFallback;
     uint8_t m_bDontLetPromotedMoveStrict;
@@ -187,6 +195,9 @@ struct TAnalysisContextPlainData {
     uint8_t m_cRelaxationCount;
     uint8_t m_bBlockableFiguresAtRoot;
     uint8_t m_cSingleQueenMateFields[4];
+    // 0: the mating fields are known; 1: the search determines them at the first node whose
+    // black pawns are all blocked (one call covers every field); 255: no single-queen position.
+    uint8_t m_bSingleQueenMateOneRound;
     uint8_t m_cSingleQueenMateVariant;
     uint8_t m_cSingleQueenMateMark;
     uint8_t m_cFindForcedMateRelaxations;

@@ -4,6 +4,7 @@
 #include "board/figures.h"
 #include "board/field_sets.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -113,6 +114,15 @@ public:
     // of the context, or the spare slot the context names), filled with a copy of this board
     // whose previous-board link points here.
     TChessboard* CopyToNextSlot() const;
+
+    // Thread numbering of the multithreading levels (search/thread_numbering.cpp). Numbers are
+    // computed in 64 bits: a fan-out whose numbers would not fit the 32-bit thread number does
+    // not split, so no two live threads share a number.
+    int64_t GetFirstThreadOfNextLevel() const;
+    bool IsThreadOfNextLevel(int32_t thread) const;
+    // The number of workers a fan-out at this node starts at most (before the move count and
+    // the 64-worker cap).
+    uint32_t GetFanOutWidth() const;
 
     // Promotion bookkeeping of the make-move routines.
     void UpdateCountsOnWhitePromotion(const TMove& move);
@@ -934,6 +944,27 @@ public:
     int8_t HasBlackFigureMoveAvoidingMateInOne();
     // ---- (end of pending: h8-analysis3) ----
 
+
+    // ---- Single-queen mate field search (search/single_queen_mate.cpp) ----
+    // White to move, under SH_SINGLEQUEENMATE: does White mate on the mating field the context
+    // names? 1 mate (at the root the mating moves are in the context's m_vUniqueMoves), 0 no
+    // mate (also after a stop), -1 doubtful. The root instance examines only the root moves
+    // whose index modulo the threads per level is the thread's number.
+    int8_t SearchSingleQueenMateField(uint8_t fieldIndex);
+    int8_t SearchSingleQueenMateFieldInner(uint8_t fieldIndex);
+
+    // ---- pending: h2-threads ----
+    // Position analysis of the single-queen mate (search/threads_pending.cpp).
+    // Black to move after White's move: 1 every reply is mated on the field, 0 a refutation,
+    // -1 the king cannot reach the field in time or a reply is doubtful.
+    int8_t TestSingleQueenMateFields(uint8_t fieldIndex);
+    // Scores and orders White's moves towards the field; true when the black king stands on it
+    // and White mates in one.
+    bool ScoreMovesByPawnStructure(uint8_t count, TMove* list, uint8_t field);
+    bool AreAllBlackPawnsBlocked() const;
+    // Up to four mating fields packed lowest byte first, 0xFF ending the list.
+    uint32_t PackFirstFieldsPassingTest();
+    // ---- end pending: h2-threads ----
 };
 
 // Board services that are not members.
@@ -943,12 +974,6 @@ bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
 uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
 
-// ---- pending: h3-variants ----
-// The defence step of the level searches (variant 1 at the root of the best-defence analysis,
-// variant 2 below it).
-template <int nVariant, bool bLogMoves>
-int8_t FindMateDefenceVariant(TChessboard* board);
-// ---- end pending: h3-variants ----
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 
@@ -967,5 +992,14 @@ extern uint8_t g_cMainLineReplayState;
 extern bool g_bRegressionRequested;
 extern int16_t g_nPeekedThread;
 // ---- end pending: h4-frontend ----
+
+// ---- pending: h2-threads ----
+// Globals of the solving front end that the multithreaded pass reads (search/threads_pending.cpp).
+// The console progress line of the pass drivers without a window: the problem being solved, the
+// mirrored-run marker and a seconds counter that the solve resets.
+extern std::atomic<uint32_t> g_nConsoleProblemNumber;
+extern std::atomic<bool> g_bMirroredRun;
+extern std::atomic<int32_t> g_nConsoleSeconds;
+// ---- end pending: h2-threads ----
 
 #include "board/analysis_context.h"

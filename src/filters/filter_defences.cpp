@@ -542,10 +542,10 @@ bool IsSkipRequestPending(const TChessboard& node, const TAnalysisContext& conte
 {
     const TChessProblem* problem = node.m_pProblem;
     const TChessboard* root = context.m_pDeepeningRoot;
-    if (!problem || !root || problem->m_cSchedulerState.load(std::memory_order_relaxed) != SCHEDULER_SWITCH)
+    if (!problem || !root)
         return false;
-    const int16_t thread = problem->m_shSchedulerThread.load(std::memory_order_relaxed);
-    return (thread == -1 || thread == RelaxedLoad(context.m_shThreadNumber)) &&
+    const TEngineStateView view = TEngineStateView::Read(*problem);
+    return view.m_cState == SCHEDULER_SWITCH && view.IsForThread(RelaxedLoad(context.m_nThreadNumber)) &&
            root->m_shPliesLeft < problem->m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 

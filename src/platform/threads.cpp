@@ -1,7 +1,14 @@
 #include "platform/threads.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -21,4 +28,148 @@ uint64_t GetTickCount64()
 {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// ---- Search threads ----
+
+namespace {
+
+// One mutex and condition variable for every end of every search thread: ends are rare (a few
+// per split), and a waiter then looks over its own threads' flags.
+std::mutex g_mtxThreadEnds;
+std::condition_variable g_cvThreadEnds;
+std::atomic<int64_t> g_nCreationLimit{-1};
+
+} // namespace
+
+class CSearchThread {
+public:
+    pthread_t m_Thread{};
+    TSearchThreadProc m_pProc = nullptr;
+    void* m_pParameter = nullptr;
+    int32_t m_nPriority = 0;
+    std::atomic<uint32_t> m_nThreadId{0};
+    std::atomic<bool> m_bEnded{false};
+};
+
+namespace {
+
+// Windows priority steps as nice values: each step is five nice levels.
+int NiceForPriority(int32_t priority)
+{
+    return std::clamp(-5 * priority, -20, 19);
+}
+
+void* SearchThreadStart(void* argument)
+{
+    CSearchThread* thread = static_cast<CSearchThread*>(argument);
+    thread->m_nThreadId.store(GetCurrentThreadId(), std::memory_order_release);
+    if (thread->m_nPriority != 0) {
+        // Per-thread nice on Linux; raising it may be refused, which leaves the default.
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()), NiceForPriority(thread->m_nPriority));
+    }
+    thread->m_pProc(thread->m_pParameter);
+    {
+        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+        thread->m_bEnded.store(true, std::memory_order_release);
+    }
+    g_cvThreadEnds.notify_all();
+    return nullptr;
+}
+
+template <class TPredicate>
+bool WaitForThreadEnds(uint32_t timeoutMs, TPredicate done)
+{
+    std::unique_lock<std::mutex> lock(g_mtxThreadEnds);
+    if (timeoutMs == WAIT_NO_TIME_LIMIT) {
+        g_cvThreadEnds.wait(lock, done);
+        return true;
+    }
+    return g_cvThreadEnds.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
+}
+
+} // namespace
+
+size_t SearchThreadStackSize(uint16_t pliesAtRoot)
+{
+    return std::max<size_t>(size_t{1} << 20, static_cast<size_t>(pliesAtRoot) * 2048);
+}
+
+CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
+                                  uint32_t* threadId)
+{
+    for (int64_t limit = g_nCreationLimit.load(); limit >= 0;) {
+        if (limit == 0)
+            return nullptr;
+        if (g_nCreationLimit.compare_exchange_weak(limit, limit - 1))
+            break;
+    }
+    CSearchThread* thread = new (std::nothrow) CSearchThread;
+    if (!thread)
+        return nullptr;
+    thread->m_pProc = proc;
+    thread->m_pParameter = parameter;
+    thread->m_nPriority = priority;
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) {
+        delete thread;
+        return nullptr;
+    }
+    const bool bCreated = ::pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, PTHREAD_STACK_MIN)) == 0 &&
+                          ::pthread_create(&thread->m_Thread, &attributes, SearchThreadStart, thread) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (!bCreated) {
+        delete thread;
+        return nullptr;
+    }
+    if (threadId) {
+        // The id is known once the thread runs; the creator waits the few microseconds.
+        uint32_t id;
+        while ((id = thread->m_nThreadId.load(std::memory_order_acquire)) == 0)
+            YieldThread();
+        *threadId = id;
+    }
+    return thread;
+}
+
+bool HasSearchThreadEnded(const CSearchThread* thread)
+{
+    return thread->m_bEnded.load(std::memory_order_acquire);
+}
+
+int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs)
+{
+    int found = WAIT_TIMED_OUT;
+    WaitForThreadEnds(timeoutMs, [&] {
+        for (size_t i = 0; i < count; ++i)
+            if (threads[i]->m_bEnded.load(std::memory_order_acquire)) {
+                found = static_cast<int>(i);
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs)
+{
+    return WaitForThreadEnds(timeoutMs, [&] {
+        for (size_t i = 0; i < count; ++i)
+            if (!threads[i]->m_bEnded.load(std::memory_order_acquire))
+                return false;
+        return true;
+    });
+}
+
+void CloseSearchThread(CSearchThread* thread)
+{
+    if (!thread)
+        return;
+    ::pthread_join(thread->m_Thread, nullptr);
+    delete thread;
+}
+
+void SetSearchThreadCreationLimit(int64_t creations)
+{
+    g_nCreationLimit.store(creations < 0 ? -1 : creations);
 }

@@ -1,6 +1,7 @@
 // Thread services of the platform layer.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The calling thread's id: non-zero, and distinct among the threads alive at the same time.
@@ -11,3 +12,33 @@ void YieldThread();
 
 // Milliseconds on a steady clock; only differences between two readings mean anything.
 uint64_t GetTickCount64();
+
+// ---- Search threads ----
+// A search thread runs one procedure on a stack of a given size. Its "ended" flag is set after
+// the procedure has returned; waits on it sleep on a condition variable, never spin.
+class CSearchThread;
+using TSearchThreadProc = uint32_t (*)(void* parameter);
+
+constexpr uint32_t WAIT_NO_TIME_LIMIT = 0xFFFFFFFF;
+constexpr int WAIT_TIMED_OUT = -1;
+
+// The stack of a search thread: 1 MiB, or 2048 bytes per ply of the root when that is more.
+size_t SearchThreadStackSize(uint16_t pliesAtRoot);
+
+// Starts proc(parameter) at once on a new thread with the given stack and priority (the
+// Windows scale: -1 below normal, 0 normal, 1 above normal ...; a priority the process may not
+// take is ignored). Null when the thread cannot be created; *threadId gets a non-zero id.
+CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
+                                  uint32_t* threadId);
+// Whether the thread's procedure has returned.
+bool HasSearchThreadEnded(const CSearchThread* thread);
+// Waits until the procedure of at least one of the threads has returned, at most timeoutMs
+// (WAIT_NO_TIME_LIMIT: no limit). The lowest index among the ended threads, or WAIT_TIMED_OUT.
+int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
+// Waits until all have ended, at most timeoutMs; true when they have.
+bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
+// Waits for the thread's end without limit, joins it and frees it. Null is accepted.
+void CloseSearchThread(CSearchThread* thread);
+
+// Test hook: after this many further successful creations every creation fails (-1: never).
+void SetSearchThreadCreationLimit(int64_t creations);

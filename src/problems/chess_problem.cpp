@@ -114,10 +114,8 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_cProgressFactor = source.m_cProgressFactor;
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_cSchedulerLock.store(0);
-    m_cSchedulerState.store(source.m_cSchedulerState.load());
-    m_shSchedulerThread.store(source.m_shSchedulerThread.load());
-    m_cNextSchedulerState.store(source.m_cNextSchedulerState.load());
-    m_shNextSchedulerThread.store(source.m_shNextSchedulerThread.load());
+    m_nSchedulerStateAndThread.store(source.m_nSchedulerStateAndThread.load());
+    m_nNextSchedulerStateAndThread.store(source.m_nNextSchedulerStateAndThread.load());
     m_shSchedulerPly.store(source.m_shSchedulerPly.load());
     m_pMoveMap = std::make_unique<TMoveMap>(source.m_pMoveMap ? *source.m_pMoveMap : TMoveMap());
     m_bSafeMode = source.m_bSafeMode;

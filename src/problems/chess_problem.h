@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/locks.h"
 #include "platform/critical_section.h"
 #include "problems/move_map.h"
 #include "problems/sort_indication.h"
@@ -172,19 +173,23 @@ public:
     CCriticalSection m_csProblem;
     TVariantMap m_mapVariants;
 
-    // Engine control.
-    std::atomic<uint8_t> m_cSchedulerLock{0};
-    // Read by every search thread without the lock (relaxed loads); written under the lock.
-    std::atomic<uint8_t> m_cSchedulerState{0};
-    std::atomic<int16_t> m_shSchedulerThread{0};
-    std::atomic<uint8_t> m_cNextSchedulerState{0};
-    std::atomic<int16_t> m_shNextSchedulerThread{0};
+    // Engine control, on a cache line of its own: every search node polls it.
+    alignas(64) std::atomic<uint8_t> m_cSchedulerLock{0};
+    // The engine state and the thread it is addressed to as one word (PackEngineState, state in
+    // the low byte, thread number in the high half), so that a poller reads the pair at once and
+    // never acts on a new state with an old thread. Read without the lock (relaxed loads);
+    // written under the lock.
+    std::atomic<uint64_t> m_nSchedulerStateAndThread{0};
+    // The pair a skip request saved, restored once the request has been served.
+    std::atomic<uint64_t> m_nNextSchedulerStateAndThread{0};
     std::atomic<uint16_t> m_shSchedulerPly{0};
     std::atomic<uint8_t> m_cSchedulerReorder{0};
-    std::atomic<uint64_t> m_nNodeCount{0};
+    // The node counters, on their own line: threads add to them only now and then (their own
+    // counts are kept on their contexts, TAnalysisContext::m_nNodeCount).
+    alignas(64) std::atomic<uint64_t> m_nNodeCount{0};
     std::atomic<uint64_t> m_nNodeCount2{0};
 
-    uint8_t m_cBoardFlags = BOARD_FLAGS_PLAIN;
+    alignas(64) uint8_t m_cBoardFlags = BOARD_FLAGS_PLAIN;
     uint8_t m_cKeyLine = 255;
     int16_t m_shKeyDiagonal = -1;
     TChessboardRegister<bool> m_SolvedProblemsRegister;
@@ -237,6 +242,12 @@ public:
     // the analysis's one thread, each entry read only after the node wrote it.
     uint64_t m_nNodeCount2AtNodeEntry[300] = {};
     uint64_t m_nNodeCount2AtMoveStart[300] = {};
+    // The relaxation keys (SH bits, parameters) already counted in m_nPassCount; guarded by
+    // m_csProblem.
+    std::set<std::pair<uint32_t, uint32_t>> m_setPassHeuristicsKeys;
+    // Uses of each heuristics key (SH bits + parameters << 32) by the pass workers.
+    std::map<uint64_t, uint32_t> m_mapHeuristicsKeyUses;
+    CSharedSpinLock m_lockHeuristicsKeyUses;
 
     void AddFoundSolution(TMove move);
     void RecordSolutionHeuristics(const TChessboard& root);

@@ -9,48 +9,37 @@ void SetSearchProgressCallback(TSearchProgressCallback callback)
     g_pProgressCallback.store(callback);
 }
 
-namespace {
-
-// The problem's byte spin lock: a busy wait on an atomic exchange.
-class TSchedulerLockGuard {
-public:
-    explicit TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
-    {
-        while (m_pProblem->m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
-            std::this_thread::yield();
-    }
-    ~TSchedulerLockGuard() { m_pProblem->m_cSchedulerLock.store(0, std::memory_order_release); }
-    TSchedulerLockGuard(const TSchedulerLockGuard&) = delete;
-    TSchedulerLockGuard& operator=(const TSchedulerLockGuard&) = delete;
-
-private:
-    TChessProblem* m_pProblem;
-};
-
-void StoreState(TChessProblem* problem, uint8_t state, int16_t thread)
+TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
 {
-    problem->m_shSchedulerThread.store(thread, std::memory_order_relaxed);
-    problem->m_cSchedulerState.store(state, std::memory_order_relaxed);
+    while (m_pProblem->m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
+        std::this_thread::yield();
 }
 
-} // namespace
+TSchedulerLockGuard::~TSchedulerLockGuard()
+{
+    m_pProblem->m_cSchedulerLock.store(0, std::memory_order_release);
+}
 
-bool SetEngineState(TChessProblem* problem, uint8_t state, int16_t thread)
+void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)
+{
+    problem->m_nSchedulerStateAndThread.store(PackEngineState(state, thread), std::memory_order_relaxed);
+}
+
+bool SetEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
 {
     TSchedulerLockGuard guard(problem);
-    if (problem->m_cSchedulerState.load(std::memory_order_relaxed) > SCHEDULER_SWITCH)
+    if (TEngineStateView::Read(*problem).m_cState > SCHEDULER_SWITCH)
         return false;
-    StoreState(problem, state, thread);
+    StoreEngineStateLocked(problem, state, thread);
     return true;
 }
 
-bool RaiseEngineState(TChessProblem* problem, uint8_t state, int16_t thread)
+bool RaiseEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
 {
     TSchedulerLockGuard guard(problem);
-    const uint8_t current = problem->m_cSchedulerState.load(std::memory_order_relaxed);
-    const int16_t currentThread = problem->m_shSchedulerThread.load(std::memory_order_relaxed);
-    if (state > current || (state == current && (thread == -1 || thread == currentThread))) {
-        StoreState(problem, state, thread);
+    const TEngineStateView current = TEngineStateView::Read(*problem);
+    if (state > current.m_cState || (state == current.m_cState && (thread == -1 || thread == current.m_nThread))) {
+        StoreEngineStateLocked(problem, state, thread);
         return true;
     }
     return false;
@@ -59,5 +48,21 @@ bool RaiseEngineState(TChessProblem* problem, uint8_t state, int16_t thread)
 void ResetEngineStateForSolve(TChessProblem* problem)
 {
     TSchedulerLockGuard guard(problem);
-    StoreState(problem, SCHEDULER_RUN, -1);
+    StoreEngineStateLocked(problem, SCHEDULER_RUN, -1);
+}
+
+void WriteEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
+{
+    TSchedulerLockGuard guard(problem);
+    StoreEngineStateLocked(problem, state, thread);
+}
+
+void WriteSkipRequest(TChessProblem* problem, int32_t thread, uint16_t ply, uint8_t reorder)
+{
+    TSchedulerLockGuard guard(problem);
+    problem->m_nNextSchedulerStateAndThread.store(problem->m_nSchedulerStateAndThread.load(std::memory_order_relaxed),
+                                                  std::memory_order_relaxed);
+    problem->m_shSchedulerPly.store(ply, std::memory_order_relaxed);
+    problem->m_cSchedulerReorder.store(reorder, std::memory_order_relaxed);
+    StoreEngineStateLocked(problem, SCHEDULER_SWITCH, thread);
 }

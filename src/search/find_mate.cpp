@@ -1,11 +1,13 @@
 // FindMate: the attacker's step of the mate search (White to move).
 #include "search/find_mate.h"
+#include "search/level_searches.h"
 
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
+#include "search/multithreading_level.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 
@@ -126,7 +128,7 @@ bool MayStoreSearchResult(const TChessboard& node)
     const TEngineStateView v = TEngineStateView::Read(pr);
     const uint8_t mode = node.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     return node.m_shPliesAtRoot >= 10 && node.m_shPliesLeft >= 3 &&
-           !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_shThreadNumber)) && c.m_cSchedulerPause <= 1 &&
+           !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_nThreadNumber)) && c.m_cSchedulerPause <= 1 &&
            c.m_cSchedulerStopCount == 0 && (mode == 0 || mode == 3) && PassesRegisterGuard(node);
 }
 
@@ -150,7 +152,7 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
 {
     TChessProblem& pr = *node->m_pProblem;
     TAnalysisContext& c = *node->m_pAnalysisContext;
-    const int16_t thread = c.m_shThreadNumber;
+    const int32_t thread = c.m_nThreadNumber;
     const uint16_t p = node->m_shPliesLeft;
     for (;;) {
         const TEngineStateView v = TEngineStateView::Read(pr);
@@ -179,11 +181,14 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
             RelaxedStore(c.m_pPlyMoveList[p], list);
             RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         }
-        while (!SetEngineState(&pr, pr.m_cNextSchedulerState.load(std::memory_order_relaxed),
-                               pr.m_shNextSchedulerThread.load(std::memory_order_relaxed))) {
+        for (;;) {
+            const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
+            if (SetEngineState(&pr, saved.m_cState, saved.m_nThread))
+                break;
             const TEngineStateView now = TEngineStateView::Read(pr);
             if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
                 return POLL_NO_MATE;
+            std::this_thread::yield();
         }
     }
 }
@@ -197,11 +202,25 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
-    const int16_t thread = c.m_shThreadNumber;
+    const int32_t thread = c.m_nThreadNumber;
     const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
     uint16_t* repetition = c.m_shRepetitionPlies;
     const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
     const uint64_t proofAtEntry = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+    // The outermost FindMate of the thread hands the thread's node count to the problem.
+    struct TNesting {
+        TAnalysisContext& m_Context;
+        TChessProblem& m_Problem;
+        explicit TNesting(TAnalysisContext& context, TChessProblem& problem) : m_Context(context), m_Problem(problem)
+        {
+            ++m_Context.m_shFindMateNesting;
+        }
+        ~TNesting()
+        {
+            if (--m_Context.m_shFindMateNesting == 0)
+                FlushNodeCount(m_Context, m_Problem);
+        }
+    } nesting(c, pr);
 
     // 1. The global register.
     if ((node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
@@ -246,7 +265,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     if constexpr (bProof)
         pr.m_nNodeCount2AtNodeEntry[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
     if (p <= 3 && c.m_cUncountedNesting == 0) {
-        pr.m_nNodeCount.fetch_add(1, std::memory_order_relaxed);
+        AddNodeToCount(c, pr);
         if constexpr (bProof)
             pr.m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
     }
@@ -287,6 +306,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 7. The candidate list.
     TMove list[MAX_MOVES];
+    TPlyListScope listScope(c, p, list);
     int count = 0;
     int doubt = 0;
     int repetitions = 0;
@@ -395,8 +415,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             p != R && !bPreset && count >= 2 && !bMore && c.m_shQueenTriangleProbePlies == 0xFFFF &&
             !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
             !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
-            p >= ((node->m_shNodeFlags & NODE_FLAG_MANY_FIGURES) ? 11 : 13)) {
-            const int8_t r = StartMultithreadingLevel(node, static_cast<uint8_t>(count), list, bUseTemporaryRegister);
+            p >= ((node->m_shNodeFlags & NODE_FLAG_MANY_FIGURES) ? 11 : 13) && count <= 255) {
+            const int8_t r = StartMultithreadingLevel<0, bLogMoves>(node, static_cast<uint8_t>(count), list);
             if (r != RESULT_NOT_SPLIT) {
                 if (r == RESULT_REPETITION)
                     repetition[p] = repetition[p - 1];

@@ -6,6 +6,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/level_searches.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
@@ -135,7 +136,7 @@ int8_t FindMateDefence(TChessboard* board)
     TChessProblem& pr = *board->m_pProblem;
     const uint16_t p = board->m_shPliesLeft;
     const uint16_t R = board->m_shPliesAtRoot;
-    const int16_t thread = c.m_shThreadNumber;
+    const int32_t thread = c.m_nThreadNumber;
     uint16_t* repetition = c.m_shRepetitionPlies;
 
     // 1. Suspended by the thread's scheduler level.
@@ -155,6 +156,7 @@ int8_t FindMateDefence(TChessboard* board)
 
     // 3. The replies: lazily, figure by figure, at the last Black move.
     TMove list[MAX_MOVES];
+    TPlyListScope listScope(c, p, list);
     int count = 0;
     uint8_t cursor = 0;
     bool bMore = false;

@@ -62,7 +62,7 @@ std::string SpecialHeuristicsText(const TChessboard& board)
 void OpenMovesLog(TAnalysisContext& context)
 {
     TMovesLogGuard guard;
-    const int32_t thread = context.m_shThreadNumber;
+    const int32_t thread = context.m_nThreadNumber;
     if (context.m_pMovesLog && context.m_nMovesLogThread == thread)
         return;
     const bool bInherited = context.m_pMovesLog != nullptr;
@@ -88,7 +88,7 @@ void TChessboard::LogMove(const TMove* move, bool bWithText) const
     if (b > MAX_LOGGED_DEPTH)
         return;
     TMovesLogGuard guard;
-    if (!c->m_pMovesLog || c->m_nMovesLogThread != c->m_shThreadNumber)
+    if (!c->m_pMovesLog || c->m_nMovesLogThread != c->m_nThreadNumber)
         OpenMovesLog(*c);
     FILE* file = c->m_pMovesLog;
     if (!file)

@@ -9,7 +9,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
         c.m_pRootBoard = nullptr;
     }
     c.m_shSpareSlot = NO_SPARE_SLOT;
-    c.m_shThreadNumber = 0;
+    c.m_nThreadNumber = 0;
     c.m_cThreadsPerLevel = 1;
     // The value byte of the root move stays.
     c.m_RootMove.m_cFrom = c.m_RootMove.m_cTo = c.m_RootMove.m_cPromotion = 0;

@@ -42,7 +42,7 @@ uint8_t ProbeRegisterOrShortMateStandIn(TChessboard&, uint16_t) { return 254; }
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_shThreadNumber); }
+bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_nThreadNumber); }
 
 // A skip request for this thread whose ply lies above the outermost deepening's root.
 bool IsSkipAboveDeepeningRoot(const TChessProblem& pr, const TAnalysisContext& c)

@@ -1,7 +1,10 @@
 // Helpers the attacker's and the defender's steps share.
 #pragma once
 
+#include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
 
 #include <cstdint>
 
@@ -14,6 +17,45 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 // request (with bReorder, moving the abandoned move i - 1 behind the next one or to the end and
 // stepping i back).
 int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder);
+
+// Node counting on the thread's own context; the problem's counter gets the sum now and then.
+constexpr uint64_t NODE_COUNT_FLUSH = 4096;
+inline void FlushNodeCount(TAnalysisContext& context, TChessProblem& problem)
+{
+    if (context.m_nNodeCount != 0) {
+        problem.m_nNodeCount.fetch_add(context.m_nNodeCount, std::memory_order_relaxed);
+        context.m_nNodeCount = 0;
+    }
+}
+inline void AddNodeToCount(TAnalysisContext& context, TChessProblem& problem)
+{
+    if (++context.m_nNodeCount >= NODE_COUNT_FLUSH)
+        FlushNodeCount(context, problem);
+}
+
+// Clears the per-ply list pointer of a node when the node's frame ends, so that the progress
+// display never follows a pointer into a finished frame.
+class TPlyListScope {
+public:
+    TPlyListScope(TAnalysisContext& context, uint16_t plies, const TMove* list)
+        : m_Context(context), m_shPlies(plies), m_pList(list)
+    {
+    }
+    ~TPlyListScope()
+    {
+        if (m_shPlies < POSITION_STACK_SLOTS && RelaxedLoad(m_Context.m_pPlyMoveList[m_shPlies]) == m_pList) {
+            RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+            RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+        }
+    }
+    TPlyListScope(const TPlyListScope&) = delete;
+    TPlyListScope& operator=(const TPlyListScope&) = delete;
+
+private:
+    TAnalysisContext& m_Context;
+    uint16_t m_shPlies;
+    const TMove* m_pList;
+};
 
 enum class TStoreKind { Mate, NoMate, Doubtful };
 // The store guards of a node: at least 10 plies at the root and 3 left, no skip or stop for the

@@ -14,13 +14,6 @@ int EvaluateCandidateMoves(TChessboard*, int count, TMove*, int* settled, uint8_
     return count;
 }
 
-int8_t StartMultithreadingLevel(TChessboard*, uint8_t, TMove*, uint8_t)
-{
-    // STAND-IN: the real launcher deals the moves to worker threads on cloned contexts and
-    // combines their results; this starts none, so the node searches its moves itself.
-    return RESULT_NOT_SPLIT;
-}
-
 bool LookForQuickerMateBounded(TChessboard*)
 {
     // STAND-IN: the real probe deepens to a bounded depth and reports a mate it finds; this

@@ -10,7 +10,5 @@
 // decides the node as mated. Returns the new count.
 int EvaluateCandidateMoves(TChessboard* node, int count, TMove* list, int* settled, uint8_t* marked, uint8_t flag,
                            bool* rerun);
-// Deals the node's moves to worker threads; RESULT_NOT_SPLIT when it started none.
-int8_t StartMultithreadingLevel(TChessboard* node, uint8_t count, TMove* list, uint8_t bUseTemporaryRegister);
 // A bounded quicker-mate deepening: true when it finds a mate.
 bool LookForQuickerMateBounded(TChessboard* board);

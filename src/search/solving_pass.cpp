@@ -31,41 +31,6 @@ uint64_t NowTick()
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
-// STAND-IN: the real preparation selects the special heuristics of the pass, may show the
-// heuristics dialog, records the root-move map and may settle solutions. This one selects no
-// heuristic and settles nothing, so the pass without heuristics does all the work.
-uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settled)
-{
-    root.m_nSpecialHeuristics = 0;
-    root.m_nHeuristicParams = root.ComputeHeuristicParams();
-    settled = 0;
-    return count;
-}
-
-// STAND-IN: the real relaxation steps come with the heuristics; with none selected there is
-// nothing to relax: every bit is cleared and 0 says so.
-uint8_t TryRelaxSpecialHeuristics(TChessboard& root)
-{
-    ++root.m_pAnalysisContext->m_cRelaxationCount;
-    root.m_nSpecialHeuristics = 0;
-    root.m_nHeuristicParams = root.ComputeHeuristicParams();
-    return 0;
-}
-
-// The moves of every white figure in field order, or the check replies.
-uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
-{
-    if (plies == 1)
-        return root.GenerateAllWhiteMoves(out);
-    if (root.m_cWhiteKingCheck != -1)
-        return root.GenerateWhiteCheckReplies(out);
-    int count = 0;
-    for (uint8_t field = 0; field < 64; ++field)
-        if (root.m_cFields[field] & FIGURE_WHITE)
-            count += root.GenerateWhiteFigureMoves(field, out + count);
-    return static_cast<uint8_t>(count);
-}
-
 // The quick test of pass 0 on the position after a root move: is every Black reply refuted by
 // the register or a short mate? 1 mate, otherwise open.
 int8_t QuickTest(TChessboard& child)
@@ -154,8 +119,9 @@ enum class TRootPoll { Go, Stop };
 TRootPoll PollRootLoop(TChessProblem& problem, TMove* list, int8_t* states, int count, int& k)
 {
     for (;;) {
-        const uint8_t state = problem.m_cSchedulerState.load(std::memory_order_relaxed);
-        const int16_t thread = problem.m_shSchedulerThread.load(std::memory_order_relaxed);
+        const TEngineStateView view = TEngineStateView::Read(problem);
+        const uint8_t state = view.m_cState;
+        const int32_t thread = view.m_nThread;
         const bool bForUs = thread == -1 || thread == 0;
         if (state == SCHEDULER_RUN || !bForUs)
             return TRootPoll::Go;
@@ -202,6 +168,41 @@ private:
 
 } // namespace
 
+// STAND-IN: the real preparation selects the special heuristics of the pass, may show the
+// heuristics dialog, records the root-move map and may settle solutions. This one selects no
+// heuristic and settles nothing, so the pass without heuristics does all the work.
+uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settled)
+{
+    root.m_nSpecialHeuristics = 0;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    settled = 0;
+    return count;
+}
+
+// STAND-IN: the real relaxation steps come with the heuristics; with none selected there is
+// nothing to relax: every bit is cleared and 0 says so.
+uint8_t TryRelaxSpecialHeuristics(TChessboard& root)
+{
+    ++root.m_pAnalysisContext->m_cRelaxationCount;
+    root.m_nSpecialHeuristics = 0;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    return 0;
+}
+
+// The moves of every white figure in field order, or the check replies.
+uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
+{
+    if (plies == 1)
+        return root.GenerateAllWhiteMoves(out);
+    if (root.m_cWhiteKingCheck != -1)
+        return root.GenerateWhiteCheckReplies(out);
+    int count = 0;
+    for (uint8_t field = 0; field < 64; ++field)
+        if (root.m_cFields[field] & FIGURE_WHITE)
+            count += root.GenerateWhiteFigureMoves(field, out + count);
+    return static_cast<uint8_t>(count);
+}
+
 void FormatRootMove(const TChessboard& root, const TMove& move, char* out)
 {
     const uint8_t figure = root.m_cFields[move.m_cFrom];
@@ -237,7 +238,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     root.m_cPass = 1;
     SetEngineState(&problem, SCHEDULER_RUN, -1);
     problem.m_cFinishedPassWorkers = 0;
-    RelaxedStore(context.m_shThreadNumber, int16_t{0});
+    RelaxedStore(context.m_nThreadNumber, int32_t{0});
     context.m_cThreadsPerLevel = 1;
     // STAND-IN: the real step decides from the global register whether the root material has
     // precalculated data held in memory; without that decision the searches do not probe it.
@@ -419,7 +420,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             if (root.m_cPass != 0)
                 problem.AdvanceProgress();
         }
-        if (problem.m_cSchedulerState.load(std::memory_order_relaxed) == SCHEDULER_SWITCH)
+        if (TEngineStateView::Read(problem).m_cState == SCHEDULER_SWITCH)
             SetEngineState(&problem, SCHEDULER_RUN, -1);
         if (++root.m_cPass > 2)
             return finish();

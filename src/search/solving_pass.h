@@ -20,3 +20,13 @@ extern template int8_t RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveV
 // The move as the user interface shows it: figure letter from the board it is made on, ':' for
 // a capture.
 void FormatRootMove(const TChessboard& root, const TMove& move, char* out);
+
+// The root list of a pass: the moves of every white figure in field order, or the check
+// replies (with one ply, every White move).
+uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out);
+// The root preparation of a pass: selects its special heuristics and orders the list; the first
+// `settled` entries of the returned count are solutions it proved.
+uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled);
+// One relaxation step of the special heuristics: 0 when nothing is left to relax; bit 7 set
+// when the step counts as a pass of its own.
+uint8_t TryRelaxSpecialHeuristics(TChessboard& root);

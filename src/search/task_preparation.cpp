@@ -237,7 +237,7 @@ uint32_t TChessboard::BuildPeekLine() const
             item.m_sText = buffer;
             item.m_shSkipPly = it->m_shPlies;
             item.m_shPliesPlayed = static_cast<uint16_t>(m_shPliesAtRoot - it->m_pPosition->m_shPliesLeft);
-            item.m_shThreadNumber = it->m_pPosition->m_pAnalysisContext ? it->m_pPosition->m_pAnalysisContext->m_shThreadNumber : 0;
+            item.m_nThreadNumber = it->m_pPosition->m_pAnalysisContext ? it->m_pPosition->m_pAnalysisContext->m_nThreadNumber : 0;
             std::memcpy(item.m_cFields, it->m_pPosition->m_cFields, 64);
             g_vPeekLine.push_back(std::move(item));
         }

@@ -24,7 +24,7 @@ struct TPeekLineItem {
     std::string m_sText;
     uint16_t m_shSkipPly;      // plies left before the move
     uint16_t m_shPliesPlayed;  // plies played from the root when it was made
-    int16_t m_shThreadNumber;
+    int32_t m_nThreadNumber;
     uint8_t m_cFields[64];     // after the move
     int32_t m_rcItem[4];       // screen rectangle, filled by the drawing code
 };

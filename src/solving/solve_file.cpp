@@ -7,6 +7,7 @@
 #include "search/engine_control.h"
 #include "search/processor_count.h"
 #include "search/solving_pass.h"
+#include "solving/program_options.h"
 #include "board/text.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
             outcome.m_vKeyTexts.emplace_back(text);
         }
         const TEngineStateView view = TEngineStateView::Read(problem);
-        const bool bStopped = view.m_cState >= SCHEDULER_STOP && view.m_shThread == -1;
+        const bool bStopped = view.IsStopOfAll();
         outcome.m_Verdict = !keys.empty() ? TSolveVerdict::Mate : bStopped ? TSolveVerdict::Stopped : TSolveVerdict::NoMate;
     } catch (...) {
         outcome = TSolveOutcome{};
@@ -94,6 +95,9 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             }
             if (options.m_nThreads > 0)
                 problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
+            // The levels are the program's setting; a THREADS a^b clause of the problem still wins.
+            if (options.m_nLevels > 0)
+                g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nLevels, 255));
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             outcome = SolveProblemOfFile(problem, request);

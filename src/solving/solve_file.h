@@ -36,7 +36,8 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
 
 struct TSolveFileOptions {
     bool m_bAllSolutions = false;
-    int m_nThreads = 0;                // 0: the problem's own count
+    int m_nThreads = 0;                // threads per level; 0: the problem's own count
+    int m_nLevels = 0;                 // multithreading levels; 0: the problem's own
     std::set<uint32_t> m_setNumbers;   // empty: every problem
 };
 

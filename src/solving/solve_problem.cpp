@@ -9,9 +9,11 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
+#include "search/multithreaded_pass.h"
 #include "search/solving_pass.h"
 #include "search/task_preparation.h"
 #include "solving/program_options.h"
+#include "solving/solving_root_board.h"
 #include "solving/solving_slot_guard.h"
 #include "solving/time_limit_watchdog.h"
 
@@ -25,15 +27,14 @@ namespace {
 int8_t RunSolvingPassOfProblem(TChessProblem& problem, TChessboard& root, TUniqueMoveVector<TMove>& keys, bool bWindow,
                                bool bMayProposeThreads, bool bClearRegister)
 {
-    (void)bWindow;
     const bool bLogMoves = g_ProgramOptions.LogMoves;
-    if (problem.m_cThreads > 1) {
-        // STAND-IN: the multithreaded pass drivers (RunSolvingPassMultithreaded, with or
-        // without a window and the moves log) spread the root moves over worker threads and
-        // may propose thread counts; until they exist the single-threaded pass runs here,
-        // without proposals.
-        return bLogMoves ? RunSolvingPass<true>(root, problem.m_shPlies, &keys, false, false, bClearRegister, false, true)
-                         : RunSolvingPass<false>(root, problem.m_shPlies, &keys, false, false, bClearRegister, false, true);
+    if (problem.m_cThreads > 1 && problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT && &root == problem.m_pStartChessboard) {
+        TSolvingRootBoard& board = static_cast<TSolvingRootBoard&>(root);
+        if (bWindow)
+            return bLogMoves ? RunSolvingPassMultithreaded<true, true>(board, problem.m_shPlies, keys, bMayProposeThreads)
+                             : RunSolvingPassMultithreaded<false, true>(board, problem.m_shPlies, keys, bMayProposeThreads);
+        return bLogMoves ? RunSolvingPassMultithreaded<true, false>(board, problem.m_shPlies, keys, bMayProposeThreads)
+                         : RunSolvingPassMultithreaded<false, false>(board, problem.m_shPlies, keys, bMayProposeThreads);
     }
     return bLogMoves
                ? RunSolvingPass<true>(root, problem.m_shPlies, &keys, false, bMayProposeThreads, bClearRegister, false, true)
@@ -69,7 +70,7 @@ private:
 bool IsStoppedForAllThreads(const TChessProblem& problem)
 {
     const TEngineStateView view = TEngineStateView::Read(problem);
-    return view.m_cState >= SCHEDULER_STOP && view.m_shThread == -1;
+    return view.IsStopOfAll();
 }
 
 const TVariant* FindMainVariant(const TChessProblem& problem)
@@ -279,7 +280,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         // 4.5 Preparation (a windowed solve was prepared by its thread).
         if (!bWindow || forced != 0 || bRegression) {
             p.PrepareForSolving(forced);
-            SetSearchProgressCallback(ReportProgressToConsole);
+            // A progress callback the caller installed (the window's, a test's) stays.
+            if (!g_pProgressCallback.load())
+                SetSearchProgressCallback(ReportProgressToConsole);
             // The window follows the new start board and puts its own progress display back.
             if (bWindow && p.m_pfnShowBoardChange)
                 p.m_pfnShowBoardChange(&p, forced);
@@ -365,11 +368,14 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
                 if (pDialogMs)
                     *pDialogMs += GetTickCount64() - dialogStart;
                 forced = static_cast<uint8_t>(std::min(threads, 255));
-                if (p.m_cThreads > 1) {
-                    // STAND-IN: the multithreaded start board's forced thread count belongs to
-                    // the multithreaded pass drivers; the count is recorded and the pass re-run.
+                if (p.m_cThreads > 1 && p.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT) {
+                    // The multithreaded start board takes the forced count in place; the pass runs
+                    // again with it.
+                    TSolvingRootBoard& board = static_cast<TSolvingRootBoard&>(*root);
+                    board.m_nPreviousThreadCount = board.m_shThreadCount;
+                    board.m_shThreadCount = forced;
+                    p.m_cThreads = p.m_cBoardThreadCount = forced;
                     bMayProposeThreads = false;
-                    p.m_cBoardThreadCount = forced;
                     continue;
                 }
                 if (pDialogMs)

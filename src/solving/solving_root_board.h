@@ -15,6 +15,8 @@ public:
     std::vector<TChessboard*> m_vThreadBoards;
     uint64_t m_nCounters[2] = {0, 0};
     CCriticalSection m_csThreads{64000};
+    // The thread count in force before the engine last forced another one; 0 until then.
+    uint32_t m_nPreviousThreadCount = 0;
 
     TSolvingRootBoard(uint16_t threads, uint32_t cores)
         : TChessboard(true), m_shThreadCount(threads), m_nCoreCount(cores)

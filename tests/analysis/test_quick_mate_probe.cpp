@@ -136,10 +136,9 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     EXPECT_TRUE(next->ProbeMateBlackNode(2));
     EXPECT_EQ(reg.IsMate(7, *board, 0, 0), TEMPREG_MATE);
     // Asked again, the temporary register answers before any move is tried.
-    problem.m_cSchedulerState = 3;
-    problem.m_shSchedulerThread = -1;
+    WriteEngineState(&problem, SCHEDULER_STOP, -1);
     EXPECT_EQ(board->ProbeMateWhiteNode(3, move), 1);
-    problem.m_cSchedulerState = 0;
+    WriteEngineState(&problem, SCHEDULER_RUN, -1);
 
     // "No mate" goes to the sub-register of the heuristics: with the plies left on the
     // probe's own line, with the probe's plies elsewhere.
@@ -180,10 +179,9 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
     auto stopped = fresh(men);
     stopped->m_pAnalysisContext->m_cSchedulerStopCount = 1;
     stopped->StoreProbeResultInRegister(3, 1);
-    problem.m_shSchedulerThread = -1;
-    problem.m_cSchedulerState = 2;
+    WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
     fresh(men)->StoreProbeResultInRegister(3, 1);
-    problem.m_cSchedulerState = 0;
+    WriteEngineState(&problem, SCHEDULER_RUN, -1);
     EXPECT_EQ(reg.IsMate(7, *fresh(men), 0, 0), TEMPREG_NO_ENTRY);
     fresh(men)->StoreProbeResultInRegister(3, 1);
     EXPECT_EQ(reg.IsMate(7, *fresh(men), 0, 0), TEMPREG_MATE);
@@ -240,26 +238,23 @@ TEST_F(ProbeTest, EngineStateIsPolled)
     ASSERT_EQ(root->ProbeMateWhiteNode(3, move), 1);
     // A stop for every thread, or for this one, ends the probe with "no mate".
     for (int16_t thread : {int16_t{-1}, int16_t{0}}) {
-        problem.m_shSchedulerThread = thread;
-        problem.m_cSchedulerState = 3;
+        WriteEngineState(&problem, SCHEDULER_STOP, thread);
         EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 0);
     }
     // A stop for another thread does not concern this one.
-    problem.m_shSchedulerThread = 5;
+    WriteEngineState(&problem, SCHEDULER_STOP, 5);
     EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 1);
     // A skip request above the node's plies is served: the next state is taken over.
-    problem.m_shSchedulerThread = -1;
-    problem.m_cSchedulerState = 2;
+    WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
     problem.m_shSchedulerPly = 5;
-    problem.m_cNextSchedulerState = 0;
-    problem.m_shNextSchedulerThread = 0;
+    problem.m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, 0);
     EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 1);
-    EXPECT_EQ(problem.m_cSchedulerState.load(), 0);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     // Below the switch ply it ends the node.
-    problem.m_cSchedulerState = 2;
+    WriteEngineState(&problem, SCHEDULER_SWITCH, 0);
     problem.m_shSchedulerPly = 20;
     EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 0);
-    problem.m_cSchedulerState = 0;
+    WriteEngineState(&problem, SCHEDULER_RUN, 0);
 }
 
 TEST_F(ProbeTest, ProgressIsReportedOnItsPlies)

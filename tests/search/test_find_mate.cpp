@@ -148,15 +148,14 @@ TEST_F(FindMateTest, StopReturnsNoMateAndStoresNothing)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
     root.m_shPliesLeft = 3;
-    problem.m_cSchedulerState = SCHEDULER_STOP;
-    problem.m_shSchedulerThread = -1;
+    WriteEngineState(&problem, SCHEDULER_STOP, -1);
     EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
     EXPECT_EQ(problem.m_TemporaryRegister.IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY);
     TChessboard* child = White(root, "h1h7");
     EXPECT_EQ(FindMateDefence(child), RESULT_NO_MATE);
 
     // A stop for another thread changes nothing.
-    problem.m_shSchedulerThread = 5;
+    WriteEngineState(&problem, SCHEDULER_STOP, 5);
     EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
 }
 
@@ -164,24 +163,22 @@ TEST_F(FindMateTest, SkipRequests)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
     root.m_shPliesLeft = 3;
-    problem.m_cSchedulerState = SCHEDULER_SWITCH;
-    problem.m_shSchedulerThread = -1;
+    WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
     // Below the skip ply the move under analysis is given up: 1 exactly one ply below.
     problem.m_shSchedulerPly = 4;
     EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
     problem.m_shSchedulerPly = 5;
     EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
-    EXPECT_EQ(problem.m_cSchedulerState, SCHEDULER_SWITCH);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_SWITCH);
 
     // At the skip ply the request is served: the saved state comes back, and the list is
     // reordered around the abandoned move (index i - 1).
     TMove list[4] = {{1, 2, 0, 0}, {3, 4, 0, 0}, {5, 6, 0, 0}, {7, 8, 0, 0}};
     auto serve = [&](uint8_t reorder, int& i) {
-        problem.m_cSchedulerState = SCHEDULER_SWITCH;
+        WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
         problem.m_shSchedulerPly = 3;
         problem.m_cSchedulerReorder = reorder;
-        problem.m_cNextSchedulerState = SCHEDULER_RUN;
-        problem.m_shNextSchedulerThread = -1;
+        problem.m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, -1);
         return PollEngineState(&root, list, 4, i, true, true);
     };
     int i = 2;
@@ -189,7 +186,7 @@ TEST_F(FindMateTest, SkipRequests)
     EXPECT_EQ(i, 1);
     EXPECT_EQ(list[1].m_cFrom, 5); // the next move first
     EXPECT_EQ(list[2].m_cFrom, 3); // then the abandoned one
-    EXPECT_EQ(problem.m_cSchedulerState, SCHEDULER_RUN);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     i = 2;
     EXPECT_EQ(serve(2, i), POLL_GO_ON);
     EXPECT_EQ(i, 1);
@@ -199,7 +196,7 @@ TEST_F(FindMateTest, SkipRequests)
     EXPECT_EQ(serve(0, i), POLL_GO_ON);
     EXPECT_EQ(i, 2);
     // A stop that arrives meanwhile wins over the restore.
-    problem.m_cSchedulerState = SCHEDULER_STOP;
+    WriteEngineState(&problem, SCHEDULER_STOP, -1);
     EXPECT_FALSE(SetEngineState(&problem, SCHEDULER_RUN, -1));
     EXPECT_TRUE(RaiseEngineState(&problem, SCHEDULER_STOP, -1));
     EXPECT_FALSE(RaiseEngineState(&problem, SCHEDULER_WAIT, -1));

@@ -90,13 +90,12 @@ TEST_F(ProbeMateTest, TemporaryRegisterAnswersAndStores)
 TEST_F(ProbeMateTest, StopAndSkipInterrupt)
 {
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
-    problem.m_shSchedulerThread = -1;
     for (uint8_t state : {SCHEDULER_STOP, SCHEDULER_SWITCH}) {
-        problem.m_cSchedulerState = state;
+        WriteEngineState(&problem, state, -1);
         EXPECT_EQ(Probe(&root, 2), PROBE_INTERRUPTED);
     }
     // A request for another thread changes nothing.
-    problem.m_shSchedulerThread = 7;
+    WriteEngineState(&problem, SCHEDULER_SWITCH, 7);
     EXPECT_EQ(Probe(&root, 2), PROBE_NO_REFUTATION);
 }
 

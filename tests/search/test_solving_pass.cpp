@@ -86,7 +86,7 @@ TEST_F(SolvingPassTest, AStopForAllThreadsEndsThePassWithoutSearching)
     EXPECT_TRUE(keys.empty());
     ASSERT_EQ(g_vReports.size(), 1u);
     EXPECT_EQ(g_vReports[0], "<end>");
-    EXPECT_EQ(problem.m_cSchedulerState.load(), SCHEDULER_STOP);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_STOP);
 }
 
 TEST_F(SolvingPassTest, MateInTwoAndNoMate)

@@ -26,8 +26,7 @@ struct TStateCase {
 void Force(TChessProblem& problem, TStateCase s)
 {
     ResetEngineStateForSolve(&problem);
-    problem.m_shSchedulerThread.store(s.m_shThread);
-    problem.m_cSchedulerState.store(s.m_cState);
+    WriteEngineState(&problem, s.m_cState, s.m_shThread);
 }
 
 std::string ReadFile(const std::string& name)
@@ -46,7 +45,7 @@ TEST(EngineControl, StopIsFinalAndRaisesFollowTheirRule)
     Force(problem, {SCHEDULER_STOP, -1});
     for (uint8_t state : {SCHEDULER_RUN, SCHEDULER_WAIT, SCHEDULER_SWITCH, SCHEDULER_STOP})
         EXPECT_FALSE(SetEngineState(&problem, state, -1));
-    EXPECT_EQ(problem.m_cSchedulerState.load(), SCHEDULER_STOP);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_STOP);
 
     struct {
         TStateCase m_Before;
@@ -64,13 +63,13 @@ TEST(EngineControl, StopIsFinalAndRaisesFollowTheirRule)
         Force(problem, c.m_Before);
         EXPECT_EQ(RaiseEngineState(&problem, c.m_cState, c.m_shThread), c.m_bRaised);
         const TStateCase now = c.m_bRaised ? TStateCase{c.m_cState, c.m_shThread} : c.m_Before;
-        EXPECT_EQ(problem.m_cSchedulerState.load(), now.m_cState);
-        EXPECT_EQ(problem.m_shSchedulerThread.load(), now.m_shThread);
+        EXPECT_EQ(TEngineStateView::Read(problem).m_cState, now.m_cState);
+        EXPECT_EQ(TEngineStateView::Read(problem).m_nThread, now.m_shThread);
     }
     // A pause can be lifted; a skip request keeps the thread it was written for.
     Force(problem, {SCHEDULER_WAIT, -1});
     EXPECT_TRUE(SetEngineState(&problem, SCHEDULER_SWITCH, 3));
-    EXPECT_EQ(problem.m_shSchedulerThread.load(), 3);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_nThread, 3);
     EXPECT_TRUE(SetEngineState(&problem, SCHEDULER_RUN, -1));
 }
 
@@ -167,8 +166,8 @@ TEST_F(SolvingServicesTest, FoundSolutionsAreKeptOnce)
     ResetEngineStateForSolve(&problem);
     problem.m_shOptions = OPTION_STOPONDUAL;
     problem.AddFoundSolution(TMove{F("h1"), F("h8"), 0, 0});
-    EXPECT_EQ(problem.m_cSchedulerState.load(), SCHEDULER_STOP);
-    EXPECT_EQ(problem.m_shSchedulerThread.load(), -1);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_STOP);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_nThread, -1);
 }
 
 TEST_F(SolvingServicesTest, SolveTagFigureCodesAndTaskChecks)

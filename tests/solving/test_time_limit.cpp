@@ -76,8 +76,8 @@ TEST(TimeLimitThreads, ALimitStopsEveryThreadAndSetsTheFlag)
     EXPECT_GE(stoppedAfter, 1000u);
     EXPECT_LT(stoppedAfter, 4000u); // the limit plus about one second of the watchdog's waits
     EXPECT_TRUE(hit.load());
-    EXPECT_EQ(problem.m_cSchedulerState.load(), SCHEDULER_STOP);
-    EXPECT_EQ(problem.m_shSchedulerThread.load(), -1);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_STOP);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_nThread, -1);
 }
 
 TEST(TimeLimitThreads, NoLimitNeverStopsAndAnEarlyEndLeavesTheFlagClear)
@@ -98,7 +98,7 @@ TEST(TimeLimitThreads, NoLimitNeverStopsAndAnEarlyEndLeavesTheFlagClear)
         }
         EXPECT_FALSE(hit.load());
         EXPECT_EQ(threads.m_nRunning.load(), 2);
-        EXPECT_EQ(problem.m_cSchedulerState.load(), SCHEDULER_RUN);
+        EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     }
 }
 
@@ -125,6 +125,6 @@ TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
     ::testing::internal::GetCapturedStdout();
     EXPECT_LT(GetTickCount64() - start, 4000u);
     EXPECT_TRUE(hit.load());
-    EXPECT_EQ(longest->m_cSchedulerState.load(), SCHEDULER_STOP);
+    EXPECT_EQ(TEngineStateView::Read(*longest).m_cState, SCHEDULER_STOP);
     EXPECT_GE(elapsed, 1000u);
 }

@@ -1,0 +1,698 @@
+#include "search/multithreaded_pass.h"
+
+#include "board/chess_exception.h"
+#include "board/locks.h"
+#include "board/text.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/find_mate.h"
+#include "search/processor_count.h"
+#include "search/results.h"
+#include "search/search_internal.h"
+#include "search/solving_pass.h"
+#include "solving/program_options.h"
+#include "solving/time_limit_watchdog.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <new>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int MAX_PASS_WORKERS = 64;
+
+constexpr uint32_t PRECHECK_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL |
+                                   SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED |
+                                   SH_DONTLETPROMOTEDFIGUREMOVE;
+
+// Serialises the count of the workers of a pass that have ended.
+CCriticalSection g_csPassWorkers{2000};
+
+void Sleep(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+int8_t TaskState(const TPassRootTasks& tasks, size_t k) { return static_cast<int8_t>(tasks.m_vTaskOpen[k]); }
+bool IsTaskOpen(const TPassRootTasks& tasks, size_t k) { return TaskState(tasks, k) < 0; }
+
+// Closes or re-opens a task with the worker's outcome; a task another worker has closed keeps
+// its state and its worker count.
+void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
+{
+    CCriticalSectionGuard guard(tasks.m_csTasks);
+    if (!IsTaskOpen(tasks, k))
+        return;
+    tasks.m_vTaskOpen[k] = static_cast<uint8_t>(state);
+    if (tasks.m_vTaskWorkers[k] > 0)
+        --tasks.m_vTaskWorkers[k];
+}
+
+void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
+{
+    const uint64_t key = board.m_nSpecialHeuristics + (static_cast<uint64_t>(board.m_nHeuristicParams) << 32);
+    CSharedSpinLock::LockExclusive guard(problem.m_lockHeuristicsKeyUses);
+    ++problem.m_mapHeuristicsKeyUses[key];
+}
+
+void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, const std::wstring* description)
+{
+    if (!problem.m_pfnReportSolution)
+        return;
+    char text[MOVE_TEXT_SIZE + 1];
+    FormatRootMove(root, move, text);
+    uint32_t key;
+    static_assert(sizeof(key) == sizeof(TMove));
+    std::memcpy(&key, &move, sizeof(key));
+    problem.m_pfnReportSolution(key, text, problem.m_nNumber, description);
+}
+
+void ReportProgress(TChessboard& board)
+{
+    if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+        callback(&board, nullptr);
+        board.m_pAnalysisContext->m_nLastProgressTick = GetTickCount64();
+    }
+}
+
+// What the engine state tells a worker between two tasks.
+enum class TTaskPoll { Go, End };
+
+TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
+{
+    const int32_t thread = c.m_nThreadNumber;
+    TEngineStateView v = TEngineStateView::Read(problem);
+    if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
+        return TTaskPoll::Go;
+    if (v.m_cState >= SCHEDULER_STOP)
+        return TTaskPoll::End;
+    if (v.m_cState == SCHEDULER_SWITCH) {
+        if (v.m_nThread == -1)
+            Sleep(500);
+        for (;;) {
+            {
+                TSchedulerLockGuard guard(&problem);
+                if (TEngineStateView::Read(problem).m_cState < SCHEDULER_STOP) {
+                    problem.m_nSchedulerStateAndThread.store(problem.m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
+                                                             std::memory_order_relaxed);
+                    return TTaskPoll::Go;
+                }
+            }
+            // A stop arrived meanwhile: the search of the task sees it and ends at once.
+            if (TEngineStateView::Read(problem).StopsThread(thread) || c.m_cSchedulerPause >= 2)
+                return TTaskPoll::Go;
+            YieldThread();
+        }
+    }
+    // A pause.
+    for (;;) {
+        v = TEngineStateView::Read(problem);
+        if (v.m_cState != SCHEDULER_WAIT || !v.IsForThread(thread))
+            break;
+        Sleep(100);
+    }
+    return TEngineStateView::Read(problem).StopsThread(thread) ? TTaskPoll::End : TTaskPoll::Go;
+}
+
+} // namespace
+
+void AddPassHeuristicsKey(TChessProblem& problem, uint32_t specialHeuristics, uint32_t heuristicParams)
+{
+    CCriticalSectionGuard guard(problem.m_csProblem);
+    if (problem.m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second)
+        ++problem.m_nPassCount;
+}
+
+TSolvingPassWorker& CopyBoardForPass(TSolvingPassWorker& worker, const TChessboard& board)
+{
+    worker.m_vSolutions.clear();
+    worker.m_vSolutions.m_bUnique = false;
+    worker.m_pBoard = new TChessboard(board); // clones the context, owned by the new board
+    worker.m_nResult.store(PASS_WORKER_RUNNING);
+    return worker;
+}
+
+uint8_t CountForcingRootMoves(TChessboard& board, uint8_t count, const TMove* moves)
+{
+    uint8_t forcing = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* child = board.CopyToNextSlot();
+        TMove made = moves[i];
+        if (!child->MakeWhiteMove(made))
+            continue;
+        // STAND-IN: the real count also takes moves that threaten mate in two; without that
+        // test the estimate is lower, which only makes a thread-count proposal less likely.
+        if (child->m_cBlackKingCheck != -1 || child->ThreatensMateInOne())
+            ++forcing;
+    }
+    return forcing;
+}
+
+template <bool bLogMoves>
+bool TSolvingPassWorker::RunTasks()
+{
+    TChessboard& W = *m_pBoard;
+    TChessProblem& P = *W.m_pProblem;
+    TAnalysisContext& c = *W.m_pAnalysisContext;
+    TPassRootTasks& T = *m_pTasks;
+    TAggregatedTemporaryChessboardRegister& reg = P.m_TemporaryRegister;
+    struct TCloseLog {
+        TAnalysisContext& m_Context;
+        ~TCloseLog()
+        {
+            if constexpr (bLogMoves) {
+                if (m_Context.m_pMovesLog)
+                    std::fclose(m_Context.m_pMovesLog);
+                m_Context.m_pMovesLog = nullptr;
+            }
+        }
+    } closeLog{c};
+
+    // Start.
+    if (W.m_shPliesLeft == W.m_shPliesAtRoot)
+        c.m_pRootBoard = &W;
+    m_nResult.store(PASS_WORKER_RUNNING);
+    // STAND-IN: the root probe of the precalculated data decides from the global register
+    // whether the root material has data in memory; without it the searches do not probe it,
+    // as in the single-threaded pass.
+    W.m_shNodeFlags &= ~0x800;
+    const uint32_t S0 = W.m_nSpecialHeuristics;
+    c.m_nPassSpecialHeuristics = S0;
+    // Under the single-queen mate the worker first searches its share of the root moves field
+    // by field; a mate found there ends the worker, which then takes no task.
+    if ((S0 & SH_SINGLEQUEENMATE) && !(W.m_shNodeFlags & 0x800)) {
+        CountHeuristicsKeyUse(P, W);
+        W.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+        for (uint8_t i = 0; i < 4; ++i) {
+            if (c.m_cSingleQueenMateFields[i] == 0xFF && c.m_bSingleQueenMateOneRound == 0)
+                break;
+            c.m_cSingleQueenMateFieldIndex = i;
+            W.m_nHeuristicParams = W.ComputeHeuristicParams();
+            const int8_t r = W.SearchSingleQueenMateField(i);
+            reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
+            if (r == RESULT_MATE) {
+                for (const TMove& move : c.m_vUniqueMoves)
+                    m_vSolutions.push_back(move);
+                m_nResult.store(PASS_WORKER_SOLVED);
+                if (P.m_cSolutionMode & 2) {
+                    if (P.m_bStopRelaxHeuristicsOnFirstSolution)
+                        P.m_bRelaxationStopped = 1;
+                    for (const TMove& move : m_vSolutions)
+                        ReportRootSolution(P, W, move, &P.m_sDescription);
+                }
+                return true;
+            }
+            if (c.m_bSingleQueenMateOneRound)
+                break;
+        }
+        W.m_nSpecialHeuristics = S0;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+        W.m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
+        W.m_nHeuristicParams = W.ComputeHeuristicParams();
+    }
+    if (W.m_nSpecialHeuristics != 0)
+        CountHeuristicsKeyUse(P, W);
+
+    const uint16_t plies = W.m_shPliesLeft;
+    uint8_t level = 0; // relaxation steps made since the pass started
+    bool bFound = false;
+    for (;;) {
+        // Choose a task: the open one of the lowest level not below this worker's own.
+        bool bTwoWorkers = g_ProgramOptions.LetAnalyzeTheSameMoveInTwoThreads;
+        size_t k = 0;
+        uint8_t taskLevel = 255;
+        uint8_t workers = 0;
+        TMove move{};
+        for (bool bChosen = false; !bChosen;) {
+            {
+                CCriticalSectionGuard guard(T.m_csTasks);
+                taskLevel = 255;
+                for (size_t i = 0; i < T.m_vRootMoves.size(); ++i) {
+                    const uint8_t l = T.m_vTaskLevel[i];
+                    if (l < taskLevel && l >= level && IsTaskOpen(T, i) && (bTwoWorkers || T.m_vTaskWorkers[i] == 0)) {
+                        taskLevel = l;
+                        k = i;
+                        if (l == 0)
+                            break;
+                    }
+                }
+                if (taskLevel == 255)
+                    break;
+                move = T.m_vRootMoves[k];
+                ++T.m_vTaskLevel[k];
+                workers = ++T.m_vTaskWorkers[k];
+            }
+            // Catch up to the task's level.
+            bChosen = true;
+            while (taskLevel > level) {
+                reg.RemoveDoubtful(W.m_nSpecialHeuristics, W.m_nHeuristicParams);
+                ++level;
+                if (c.m_bLetRelaxHeuristics && (S0 & SH_SEASNAKE)) {
+                    while (GetMinimumRunningThreadMargin(&T) == 0) {
+                        const TEngineStateView v = TEngineStateView::Read(P);
+                        if (v.StopsThread(static_cast<int32_t>(m_nIndex)) ||
+                            (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(static_cast<int32_t>(m_nIndex)) &&
+                             P.m_shPlies < P.m_shSchedulerPly.load(std::memory_order_relaxed)))
+                            break;
+                        Sleep(100);
+                    }
+                }
+                if (P.m_bRelaxationStopped)
+                    continue;
+                const uint8_t code = TryRelaxSpecialHeuristics(W);
+                if (code != 0) {
+                    if (code & 0x80)
+                        AddPassHeuristicsKey(P, W.m_nSpecialHeuristics, W.m_nHeuristicParams);
+                    c.m_nPassSpecialHeuristics = W.m_nSpecialHeuristics;
+                    W.m_cPass = 1;
+                    CountHeuristicsKeyUse(P, W);
+                } else {
+                    W.m_cPass = 2;
+                    if (workers > 1) {
+                        // Another worker has the task: give it back and take one nobody analyses.
+                        CCriticalSectionGuard guard(T.m_csTasks);
+                        --T.m_vTaskLevel[k];
+                        --T.m_vTaskWorkers[k];
+                        bTwoWorkers = false;
+                        bChosen = false;
+                        break;
+                    }
+                }
+            }
+        }
+        if (taskLevel == 255)
+            break;
+        if (W.m_cPass == 2 && !c.m_bRunPassWithoutHeuristics)
+            break;
+        if (PollBetweenTasks(P, c) == TTaskPoll::End)
+            break;
+
+        // Search the task.
+        int8_t r = RESULT_NO_MATE;
+        bool bFailed = false; // refused by a heuristic before any search
+        if ((W.m_nSpecialHeuristics & SH_ZUGZWANG) && !P.HasRootEntryForMove(move) && !P.HasPassRootEntry()) {
+            bFailed = true;
+        } else {
+            // STAND-IN: under SH_FINDFORCEDMATE the task is searched by the FindForcedMate root
+            // loop; the heuristic selection that sets the bit is not built, so the defence
+            // step searches every task.
+            TChessboard* child = W.CopyToNextSlot();
+            TMove made = move;
+            if (!child->MakeWhiteMove(made)) {
+                SetTaskOutcome(T, k, RESULT_NO_MATE);
+                P.AdvanceProgress();
+                continue;
+            }
+            c.m_RootMove = move;
+            RelaxedStore(c.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+            if constexpr (bLogMoves)
+                child->LogMove(&move, true);
+            uint32_t reason = 0;
+            if ((W.m_nSpecialHeuristics & PRECHECK_BITS) && W.m_cPass == 1 && child->FailsHeuristicPreChecks(&reason)) {
+                c.m_nDoubtfulReason = static_cast<int32_t>(reason);
+                bFailed = true;
+            } else if (child->m_nSpecialHeuristics & SH_SEASNAKE) {
+                child->m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
+                child->m_nHeuristicParams = child->ComputeHeuristicParams();
+                child->m_nSpecialHeuristics &= ~SH_FINDFORCEDMATE;
+                child->m_nHeuristicParams = child->ComputeHeuristicParams();
+                bFailed = !P.m_setMoves.empty() && !P.m_setMoves.count(move);
+            }
+            if (!bFailed)
+                r = FindMateDefence<bLogMoves>(child);
+        }
+
+        if (bFailed) {
+            SetTaskOutcome(T, k, W.m_cPass == 2 ? RESULT_NO_MATE : RESULT_DOUBTFUL);
+        } else if (r == RESULT_MATE) {
+            bFound = true;
+            m_vSolutions.push_back(move);
+            SetTaskOutcome(T, k, RESULT_MATE);
+            P.RecordSolutionHeuristics(W);
+            if (P.m_cSolutionMode & 1) {
+                m_nResult.store(PASS_WORKER_SOLVED);
+                return true;
+            }
+            if (P.m_bStopRelaxHeuristicsOnFirstSolution)
+                P.m_bRelaxationStopped = 1;
+            ReportRootSolution(P, W, move, &P.m_sDescription);
+            P.AddFoundSolution(move);
+            ReportProgress(*m_pRoot);
+        } else {
+            SetTaskOutcome(T, k, r < 0 && W.m_cPass == 2 ? RESULT_NO_MATE : r);
+            ReportProgress(*m_pRoot);
+        }
+        P.AdvanceProgress();
+    }
+    m_nResult.store(bFound ? PASS_WORKER_SOLVED : PASS_WORKER_NO_SOLUTION);
+    return bFound;
+}
+
+uint32_t SolvingPassWorkerThreadProc(void* parameter)
+{
+    TSolvingPassWorker& worker = *static_cast<TSolvingPassWorker*>(parameter);
+    // The driver gives the start signal once every worker exists, or cancels them all.
+    int8_t status;
+    while ((status = worker.m_cStatus.load(std::memory_order_acquire)) == THREAD_STATUS_WAIT)
+        YieldThread();
+    if (status == THREAD_STATUS_CANCEL)
+        return 1;
+    TChessboard& board = *worker.m_pBoard;
+    TChessProblem& problem = *board.m_pProblem;
+    TAnalysisContext& c = *board.m_pAnalysisContext;
+    try {
+        if (g_ProgramOptions.LogMoves)
+            worker.RunTasks<true>();
+        else
+            worker.RunTasks<false>();
+    } catch (...) {
+        // A failed search must not pass for "no mate": the driver turns this into an error of
+        // the solve, and the other workers are stopped.
+        try {
+            std::rethrow_exception(std::current_exception());
+        } catch (const std::exception& e) {
+            worker.m_sError = e.what();
+        } catch (...) {
+            worker.m_sError = "unknown error";
+        }
+        worker.m_nResult.store(PASS_WORKER_FAILED);
+        WriteEngineState(&problem, SCHEDULER_STOP, -1);
+    }
+    FlushNodeCount(c, problem);
+    c.ResetPlyTables();
+    c.m_pRootTaskOpen = c.m_pRootTaskWorkers = c.m_pRootTaskLevel = nullptr;
+    {
+        CCriticalSectionGuard guard(g_csPassWorkers);
+        RelaxedStore(problem.m_cFinishedPassWorkers, static_cast<uint8_t>(RelaxedLoad(problem.m_cFinishedPassWorkers) + 1));
+    }
+    if (c.m_bStoppedForFinishedRootMove) {
+        TSchedulerLockGuard guard(&problem);
+        if (!TEngineStateView::Read(problem).IsStopOfAll())
+            StoreEngineStateLocked(&problem, SCHEDULER_RUN, TEngineStateView::Read(problem).m_nThread);
+        c.m_bStoppedForFinishedRootMove = 0;
+    }
+    YieldThread();
+    return 1;
+}
+
+template <bool bLogMoves, bool bWindow>
+int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUniqueMoveVector<TMove>& solutions,
+                                   bool bMayProposeThreads)
+{
+    TChessboard& B = board;
+    TChessProblem& P = *B.m_pProblem;
+    TAnalysisContext& context = *B.m_pAnalysisContext;
+    TAggregatedTemporaryChessboardRegister& reg = P.m_TemporaryRegister;
+
+    // 1-5. Set-up.
+    WriteEngineState(&P, SCHEDULER_RUN, -1);
+    if (B.m_shPliesLeft == B.m_shPliesAtRoot) {
+        if (!P.m_bSolvingFromPosition)
+            ResetAnalysisContextForPass(context, true);
+        context.m_pRootBoard = &B;
+    }
+    if (g_ProgramOptions.ClearRegisterOnStartSolving)
+        reg.Clear(0, true);
+    reg.SetBucketCount(P.m_pStartChessboard && P.m_pStartChessboard->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
+    P.ClearPassMoves();
+    P.StoreKnownMatesInTemporaryRegister(B);
+    context.m_bRelaxSwapPending = 0;
+    const uint64_t startTick = GetTickCount64();
+    const int32_t timeLimit = g_nSolvingTimeLimit.load();
+    const bool bTimeLimited = timeLimit != -1;
+    RelaxedStore(context.m_nThreadNumber, int32_t{0});
+
+    // 6-7. The root list.
+    TMove list[MAX_MOVES];
+    uint8_t count = GenerateRootMoves(B, plies, list);
+    B.m_cPass = 1;
+
+    // On every way out the root list on this stack is withdrawn from the per-ply tables.
+    struct TWithdrawList {
+        TAnalysisContext& m_Context;
+        uint16_t m_shPlies;
+        ~TWithdrawList()
+        {
+            if (m_shPlies < POSITION_STACK_SLOTS) {
+                RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], uint8_t{0});
+                RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], static_cast<TMove*>(nullptr));
+            }
+            m_Context.m_pRootTaskOpen = m_Context.m_pRootTaskWorkers = m_Context.m_pRootTaskLevel = nullptr;
+        }
+    } withdraw{context, B.m_shPliesLeft};
+
+    auto removeListed = [&](uint8_t n) -> uint8_t {
+        uint8_t kept = 0;
+        for (int i = 0; i < n; ++i)
+            if (std::none_of(solutions.begin(), solutions.end(), [&](const TMove& s) { return AreMovesEqual(s, list[i]); }))
+                list[kept++] = list[i];
+        return kept;
+    };
+
+    // 8. Preparation.
+    if (plies > 3) {
+        int settled = 0;
+        count = PrepareRootMoveList(B, count, list, settled);
+        // STAND-IN: with no heuristic selected there are no relaxation steps to count.
+        P.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (B.m_nSpecialHeuristics ? 1u : 0u);
+        if (settled > 0) {
+            for (int i = 0; i < settled; ++i)
+                solutions.PushUnique(list[i]);
+            const size_t held = solutions.size();
+            if ((P.m_cSolutionMode & 1) || ((P.m_shOptions & OPTION_STOPONDUAL) && held >= 2) ||
+                ((P.m_shOptions & OPTION_STOPON3SOL) && held >= 3))
+                return 1;
+            if (P.m_pfnReportSolution)
+                for (const TMove& s : solutions) {
+                    P.AddFoundSolution(s);
+                    ReportRootSolution(P, B, s, nullptr);
+                }
+            count = removeListed(count);
+        }
+        // The forced-move estimate: strong candidates of the preparation, and forcing moves.
+        int marked = 0;
+        for (int i = 0; i < count; ++i)
+            marked += (list[i].m_cPromotion & 0x80) && list[i].m_cValue != 0;
+        const int forcing = CountForcingRootMoves(B, count, list);
+        if (forcing > marked)
+            marked += 2 * (forcing - marked) / 3;
+        if (plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal && !P.m_bThreadCountProposed) {
+            const int t = board.m_shThreadCount;
+            const int c = count;
+            const int cores = static_cast<int>(GetProcessorCount(false, true));
+            if (t < c && c <= 2 * t && 2 * cores > t) {
+                P.m_bThreadCountProposed = 1;
+                return static_cast<int8_t>(-std::min({2 * t, c, 2 * cores, 127}));
+            }
+            if (marked > t) {
+                P.m_bThreadCountProposed = 1;
+                // STAND-IN: the real estimate adds a third per thread against a lone movable
+                // black rook or queen with the king held; without that test the factor is 2.
+                const int e = 0;
+                return static_cast<int8_t>(-std::min({marked, std::min(255, (2 + e) * t), 127}));
+            }
+            if (marked == 0 && c > 8 * t) {
+                P.m_bThreadCountProposed = 1;
+                return static_cast<int8_t>(-(t + t / 2));
+            }
+        }
+        P.m_nPassStartTick = GetTickCount64();
+        // STAND-IN: the single level against a lone blockable rook, the preliminary edge pass and
+        // the queen-triangle zugzwang probe work with special heuristics and root analyses that
+        // are not built; without them every remaining move becomes a task.
+    }
+    if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
+        RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
+        RelaxedStore(context.m_pPlyMoveList[B.m_shPliesLeft], static_cast<TMove*>(list));
+    }
+
+    // 9-11.
+    P.m_fProgressPercent.exchange(0.0f);
+    if (!P.m_bSolvingFromPosition) {
+        P.m_nProgressTotal = count;
+        P.m_cProgressFactor = static_cast<uint8_t>(std::max<uint64_t>(P.m_nPassCount, 1));
+    }
+    ReportProgress(B);
+    if (count == 0 || TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP)
+        return 0;
+    int t = board.m_shThreadCount;
+    if (t > MAX_PASS_WORKERS) {
+        t = MAX_PASS_WORKERS;
+        board.m_shThreadCount = MAX_PASS_WORKERS;
+    }
+    if (t <= 1) {
+        P.m_cMultithreadingLevels = 1;
+        t = 1;
+    }
+
+    // 12. The task table of the pass; it lives until every worker has ended.
+    TPassRootTasks* tasks = new (std::nothrow) TPassRootTasks;
+    if (!tasks)
+        throw ChessException("Out of memory.");
+    std::unique_ptr<TPassRootTasks> tasksOwner(tasks);
+    for (int i = 0; i < count; ++i) {
+        if (std::any_of(tasks->m_vRootMoves.begin(), tasks->m_vRootMoves.end(), [&](const TMove& m) { return AreMovesEqual(m, list[i]); }))
+            continue;
+        tasks->m_vRootMoves.push_back(list[i]);
+        tasks->m_vTaskOpen.push_back(static_cast<uint8_t>(TASK_NEW));
+        tasks->m_vTaskWorkers.push_back(0);
+        tasks->m_vTaskLevel.push_back(0);
+    }
+    context.m_pRootTaskOpen = tasks->m_vTaskOpen.data();
+    context.m_pRootTaskWorkers = tasks->m_vTaskWorkers.data();
+    context.m_pRootTaskLevel = tasks->m_vTaskLevel.data();
+
+    // 13-14. The workers: all are made before any starts, so that a failure cancels them all.
+    std::vector<std::unique_ptr<TSolvingPassWorker>> workers;
+    std::vector<CSearchThread*> threads;
+    workers.reserve(t);
+    threads.reserve(t);
+    RelaxedStore(P.m_cFinishedPassWorkers, uint8_t{0});
+    auto cancelStarted = [&] {
+        for (auto& worker : workers)
+            worker->m_cStatus.exchange(THREAD_STATUS_CANCEL);
+        for (CSearchThread* thread : threads)
+            CloseSearchThread(thread);
+        threads.clear();
+    };
+    for (int i = 0; i < t; ++i) {
+        bool bMade = false;
+        try {
+            workers.push_back(std::make_unique<TSolvingPassWorker>());
+            TSolvingPassWorker* worker = workers.back().get();
+            CopyBoardForPass(*worker, B);
+            worker->m_nIndex = static_cast<uint64_t>(i);
+            worker->m_pRoot = &board;
+            worker->m_pTasks = tasks;
+            TAnalysisContext& wc = *worker->m_pBoard->m_pAnalysisContext;
+            wc.m_nThreadNumber = i;
+            wc.m_cThreadsPerLevel = static_cast<uint8_t>(t);
+            wc.m_pMovesLog = nullptr; // each worker writes a log of its own
+            if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
+                wc.m_cPlyMoveCount[B.m_shPliesLeft] = count;
+                wc.m_pPlyMoveList[B.m_shPliesLeft] = list; // shared, read only
+            }
+            worker->m_pBoard->m_pProblem = &P;
+            CSearchThread* thread = CreateSearchThread(SolvingPassWorkerThreadProc, worker,
+                                                       SearchThreadStackSize(B.m_shPliesAtRoot), P.m_nThreadPriority, nullptr);
+            if (thread) {
+                threads.push_back(thread);
+                bMade = true;
+            }
+        } catch (const std::bad_alloc&) {
+        } catch (const std::runtime_error&) {
+            // The clone's position stack could not be had.
+        }
+        if (!bMade) {
+            cancelStarted();
+            for (auto& worker : workers)
+                delete worker->m_pBoard;
+            throw ChessException("Cannot start the solving threads (thread " + std::to_string(i + 1) + " of " +
+                                 std::to_string(t) + ").");
+        }
+    }
+    for (auto& worker : workers)
+        worker->m_cStatus.exchange(THREAD_STATUS_RUN);
+
+    // 15. Wait.
+    const uint32_t slice = bWindow && !bTimeLimited ? WAIT_NO_TIME_LIMIT : 1000;
+    auto progressLine = [&] {
+        const int32_t seconds = g_nConsoleSeconds.fetch_add(1) + 1;
+        std::fprintf(stderr, "%u%s... %d sec(s)...     \r", g_nConsoleProblemNumber.load(), g_bMirroredRun.load() ? "(m)" : "",
+                     seconds);
+    };
+    auto timeIsUp = [&] {
+        return bTimeLimited && GetTickCount64() - startTick > static_cast<uint64_t>(timeLimit) * 1000;
+    };
+    int8_t result = 0;
+    const bool bAllSolutions = P.m_cSolutionMode == 2 || P.m_cSolutionMode == 6;
+    if (bAllSolutions) {
+        while (!WaitForAllSearchThreads(threads.data(), threads.size(), slice)) {
+            progressLine();
+            if (timeIsUp()) {
+                WriteEngineState(&P, SCHEDULER_STOP, -1);
+                WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
+                break;
+            }
+        }
+    } else {
+        std::vector<CSearchThread*> pending = threads;
+        std::vector<size_t> owner(threads.size());
+        for (size_t i = 0; i < owner.size(); ++i)
+            owner[i] = i;
+        while (!pending.empty()) {
+            const int ended = WaitForAnySearchThread(pending.data(), pending.size(), slice);
+            if (ended == WAIT_TIMED_OUT) {
+                progressLine();
+                if (timeIsUp())
+                    break;
+                continue;
+            }
+            const int32_t workerResult = workers[owner[ended]]->m_nResult.load();
+            pending.erase(pending.begin() + ended);
+            owner.erase(owner.begin() + ended);
+            if (workerResult == PASS_WORKER_SOLVED || workerResult == PASS_WORKER_FAILED || timeIsUp())
+                break;
+        }
+        // The others are stopped only while some still run: a pass whose workers all ended
+        // leaves no stop behind, so a finished search is not taken for a stopped one.
+        if (!pending.empty())
+            WriteEngineState(&P, SCHEDULER_STOP, -1);
+        WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
+        for (auto& worker : workers)
+            if (worker->m_nResult.load() == PASS_WORKER_SOLVED && !worker->m_vSolutions.empty()) {
+                solutions.PushUnique(worker->m_vSolutions[0]);
+                break;
+            }
+    }
+    for (CSearchThread* thread : threads)
+        CloseSearchThread(thread);
+    threads.clear();
+
+    // Merge, and the failures of the workers.
+    std::string failure;
+    if (bAllSolutions) {
+        std::set<TMove, MoveIdentityLess> seen(solutions.begin(), solutions.end());
+        for (auto& worker : workers)
+            for (const TMove& s : worker->m_vSolutions)
+                if (seen.insert(s).second)
+                    solutions.PushUnique(s);
+        for (auto& worker : workers)
+            if (!worker->m_vSolutions.empty())
+                result = 1;
+    }
+    for (auto& worker : workers)
+        if (worker->m_nResult.load() == PASS_WORKER_FAILED && failure.empty())
+            failure = worker->m_sError;
+
+    // 16-17. Clean-up.
+    for (auto& worker : workers) {
+        delete worker->m_pBoard;
+        worker->m_pBoard = nullptr;
+    }
+    if (P.m_pfnReportSolution) {
+        uint32_t key = 0;
+        std::memcpy(&key, &list[0], sizeof(key));
+        P.m_pfnReportSolution(key, nullptr, P.m_nNumber, nullptr);
+    }
+    // A worker whose search failed may have missed a key: unless the first solution wanted is
+    // there, the pass cannot be trusted.
+    if (!failure.empty() && (bAllSolutions || solutions.empty()))
+        throw ChessException("A solving thread failed: " + failure);
+    return result;
+}
+
+template bool TSolvingPassWorker::RunTasks<false>();
+template bool TSolvingPassWorker::RunTasks<true>();
+template int8_t RunSolvingPassMultithreaded<false, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template int8_t RunSolvingPassMultithreaded<true, false>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template int8_t RunSolvingPassMultithreaded<false, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);
+template int8_t RunSolvingPassMultithreaded<true, true>(TSolvingRootBoard&, uint16_t, TUniqueMoveVector<TMove>&, bool);

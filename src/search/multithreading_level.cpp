@@ -1,0 +1,420 @@
+#include "search/multithreading_level.h"
+
+#include "platform/critical_section.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/find_mate.h"
+#include "search/results.h"
+#include "search/search_internal.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+constexpr int MAX_LEVEL_WORKERS = 64;
+
+// Serialises, over all pools of all problems, the stopping of one worker after a mate: one pool
+// at a time holds the thread-addressed stop. Taken before the engine's spin lock.
+CCriticalSection g_csFindMateLevel{2000};
+
+class TLevelSectionGuard {
+public:
+    // Tries the section; gives up (false) as soon as a stop addressed to this thread or to all
+    // threads arrives, since whoever holds it may be waiting for this thread to end.
+    bool Enter(const TChessProblem& problem, int32_t self)
+    {
+        while (!g_csFindMateLevel.TryEnter()) {
+            const TEngineStateView v = TEngineStateView::Read(problem);
+            if (v.IsStopOfAll() || (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self))
+                return false;
+            YieldThread();
+        }
+        m_bHeld = true;
+        return true;
+    }
+    void Leave()
+    {
+        if (m_bHeld)
+            g_csFindMateLevel.Leave();
+        m_bHeld = false;
+    }
+    ~TLevelSectionGuard() { Leave(); }
+
+private:
+    bool m_bHeld = false;
+};
+
+bool IsRunning(const TFindMateMultithreadingLevelParams& slot)
+{
+    return slot.m_cStatus.load(std::memory_order_acquire) > 0 && !HasSearchThreadEnded(slot.m_hThread);
+}
+
+enum class TStopOutcome { Done, OwnStop, StopOfAll };
+
+// After a mate: stops every other running worker in turn with a stop addressed to its thread,
+// waits for it, and frees the stop again.
+TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelParamsDeque& slots)
+{
+    for (TFindMateMultithreadingLevelParams& slot : slots) {
+        for (bool bServed = false; !bServed && IsRunning(slot);) {
+            TLevelSectionGuard section;
+            if (!section.Enter(P, self))
+                return TEngineStateView::Read(P).IsStopOfAll() ? TStopOutcome::StopOfAll : TStopOutcome::OwnStop;
+            // Wait for the stop slot: a stop addressed to another single thread is somebody's.
+            bool bRetry = false;
+            for (;;) {
+                const TEngineStateView v = TEngineStateView::Read(P);
+                if (v.IsStopOfAll())
+                    return TStopOutcome::StopOfAll;
+                if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self)
+                    return TStopOutcome::OwnStop;
+                if (v.m_cState >= SCHEDULER_STOP && v.m_nThread != slot.m_nThreadNumber)
+                    YieldThread();
+                else
+                    break;
+            }
+            {
+                TSchedulerLockGuard lock(&P);
+                const TEngineStateView v = TEngineStateView::Read(P);
+                if (v.m_cState > SCHEDULER_STOP || (v.m_cState == SCHEDULER_STOP && v.m_nThread != slot.m_nThreadNumber))
+                    bRetry = true;
+                else
+                    StoreEngineStateLocked(&P, SCHEDULER_STOP, slot.m_nThreadNumber);
+            }
+            if (bRetry)
+                continue;
+            // The worker passes the stop down to its own workers and takes it back: wait while
+            // the target is another thread, then until the worker has ended.
+            while (IsRunning(slot)) {
+                if (TEngineStateView::Read(P).m_nThread != slot.m_nThreadNumber) {
+                    bRetry = true;
+                    break;
+                }
+                YieldThread();
+            }
+            if (bRetry)
+                continue;
+            {
+                TSchedulerLockGuard lock(&P);
+                if (!TEngineStateView::Read(P).IsStopOfAll())
+                    StoreEngineStateLocked(&P, SCHEDULER_RUN, slot.m_nThreadNumber);
+            }
+            bServed = true;
+        }
+    }
+    return TStopOutcome::Done;
+}
+
+// A stop addressed to this thread: passed down to every running worker in turn, then addressed
+// back to this thread, whose own search ends on it. The pool that addressed it holds the
+// section, so this path does without it.
+void PassStopDown(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelParamsDeque& slots)
+{
+    int32_t lastAddressed = self;
+    bool bAllStopped = false;
+    for (TFindMateMultithreadingLevelParams& slot : slots) {
+        while (!bAllStopped && IsRunning(slot)) {
+            const TEngineStateView v = TEngineStateView::Read(P);
+            if (v.IsStopOfAll()) {
+                bAllStopped = true;
+                break;
+            }
+            if (v.m_cState >= SCHEDULER_STOP && v.m_nThread != lastAddressed) {
+                YieldThread();
+                continue;
+            }
+            {
+                TSchedulerLockGuard lock(&P);
+                if (TEngineStateView::Read(P).IsStopOfAll())
+                    continue;
+                StoreEngineStateLocked(&P, SCHEDULER_STOP, slot.m_nThreadNumber);
+            }
+            lastAddressed = slot.m_nThreadNumber;
+            while (IsRunning(slot) && TEngineStateView::Read(P).m_nThread == slot.m_nThreadNumber)
+                YieldThread();
+        }
+    }
+    TSchedulerLockGuard lock(&P);
+    const TEngineStateView v = TEngineStateView::Read(P);
+    if (v.m_nThread != -1)
+        StoreEngineStateLocked(&P, v.m_cState, self);
+}
+
+void WaitForAllSlots(TFindMateMultithreadingLevelParamsDeque& slots)
+{
+    std::vector<CSearchThread*> threads;
+    for (TFindMateMultithreadingLevelParams& slot : slots)
+        if (slot.m_hThread)
+            threads.push_back(slot.m_hThread);
+    WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT);
+}
+
+template <bool bLogMoves>
+int8_t RunWorkerSearch(TChessboard* start, int32_t variant)
+{
+    switch (variant) {
+    case 0: return FindMate<bLogMoves>(start, true);
+    case 1: return FindMate<bLogMoves, 1>(start, true);
+    case 2: return FindMate<bLogMoves, 2>(start, true);
+    default: return RESULT_NO_MATE;
+    }
+}
+
+} // namespace
+
+TFindMateMultithreadingLevelParams::~TFindMateMultithreadingLevelParams()
+{
+    CloseSearchThread(m_hThread);
+    m_hThread = nullptr;
+    delete m_pOwnBoard;
+    m_pOwnBoard = nullptr;
+    m_pStartBoard = nullptr;
+}
+
+void DealMoves(const TMove* moves, int n, int w, TMove* dealt, uint8_t* sizes)
+{
+    const int slice = (n + w - 1) / w;
+    for (int k = 0; k < w; ++k)
+        sizes[k] = 0;
+    for (int i = 0; i < n; ++i) {
+        const int k = i % w;
+        dealt[k * slice + i / w] = moves[i];
+        ++sizes[k];
+    }
+}
+
+uint32_t FindMateMultithreadingLevelThreadProc(void* parameter)
+{
+    TFindMateMultithreadingLevelParams& slot = *static_cast<TFindMateMultithreadingLevelParams*>(parameter);
+    int8_t status;
+    while ((status = slot.m_cStatus.load(std::memory_order_acquire)) == THREAD_STATUS_WAIT)
+        YieldThread();
+    if (status == THREAD_STATUS_CANCEL)
+        return 1;
+    slot.m_cStatus.exchange(THREAD_STATUS_RUN);
+
+    TChessboard* start = slot.m_pStartBoard;
+    TAnalysisContext& c = *start->m_pAnalysisContext;
+    TChessProblem& P = *start->m_pProblem;
+    // The node takes exactly the dealt moves, does not split again and stores no verdict.
+    c.m_cPresetMovesFlag = 2;
+    c.m_cPresetMoveCount = slot.m_cMoveCount;
+    c.m_pPresetMoves = slot.m_pMoves;
+    const TChessboard* root = start;
+    while (root->m_pPrevious)
+        root = root->m_pPrevious;
+    c.m_pRootBoard = const_cast<TChessboard*>(root);
+
+    int8_t result = RESULT_NO_MATE;
+    try {
+        result = slot.m_bLogMoves ? RunWorkerSearch<true>(start, slot.m_nFindMateVariant)
+                                  : RunWorkerSearch<false>(start, slot.m_nFindMateVariant);
+    } catch (const std::exception& e) {
+        slot.m_sError = e.what();
+        result = WORKER_RESULT_FAILED;
+    } catch (...) {
+        slot.m_sError = "unknown error";
+        result = WORKER_RESULT_FAILED;
+    }
+    FlushNodeCount(c, P);
+
+    if (c.m_bStoppedForFinishedRootMove) {
+        TSchedulerLockGuard lock(&P);
+        const TEngineStateView v = TEngineStateView::Read(P);
+        if (!v.IsStopOfAll())
+            StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
+        c.m_bStoppedForFinishedRootMove = 0;
+    }
+    slot.m_shRepetitionPly.exchange(c.m_shRepetitionPlies[start->m_shPliesLeft]);
+    slot.m_cResult = result;
+    slot.m_cStatus.exchange(THREAD_STATUS_DONE);
+    return 1;
+}
+
+template <int nVariant, bool bLogMoves>
+int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves)
+{
+    TAnalysisContext& C = *node->m_pAnalysisContext;
+    TChessProblem& P = *node->m_pProblem;
+    const int32_t self = C.m_nThreadNumber;
+    const uint16_t p = node->m_shPliesLeft;
+
+    // 1. Entry.
+    if (n == 0)
+        return RESULT_NO_MATE;
+    if (TEngineStateView::Read(P).StopsThread(self))
+        return RESULT_NO_MATE;
+    // The node's place in its stack, where each clone finds its copy.
+    ptrdiff_t index = node - C.m_pBoards;
+    bool bSpare = false;
+    if (index < 0 || index >= POSITION_STACK_SLOTS) {
+        index = node - C.m_pSpareBoards;
+        bSpare = true;
+        if (index < 0 || index >= SPARE_BOARD_SLOTS)
+            return RESULT_NOT_SPLIT;
+    }
+    // The workers' copies of the line must not be overwritten by their own moves: a node
+    // anywhere but where the search makes it is not split.
+    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1))
+        return RESULT_NOT_SPLIT;
+
+    // 2. Worker count and numbers; a fan-out whose numbers would not fit is not made.
+    const int w = std::min<int>({n, static_cast<int>(node->GetFanOutWidth()), MAX_LEVEL_WORKERS});
+    if (w < 2)
+        return RESULT_NOT_SPLIT;
+    const int64_t first = node->GetFirstThreadOfNextLevel();
+    if (first + w - 1 > std::numeric_limits<int32_t>::max())
+        return RESULT_NOT_SPLIT;
+
+    // 3. Dealing: at most 255 moves, w slices of ceil(n / w) each.
+    const int slice = (n + w - 1) / w;
+    std::vector<TMove> dealt;
+    std::vector<uint8_t> sizes;
+    TFindMateMultithreadingLevelParamsDeque slots;
+    std::vector<CSearchThread*> running;
+    std::vector<size_t> owner;
+    try {
+        dealt.resize(static_cast<size_t>(w) * slice);
+        sizes.resize(static_cast<size_t>(w));
+        running.reserve(w);
+        owner.reserve(w);
+    } catch (const std::bad_alloc&) {
+        return RESULT_NOT_SPLIT;
+    }
+    DealMoves(moves, n, w, dealt.data(), sizes.data());
+
+    // 4-5. The workers.
+    auto cancelStarted = [&] {
+        for (TFindMateMultithreadingLevelParams& slot : slots)
+            slot.m_cStatus.exchange(THREAD_STATUS_CANCEL);
+        WaitForAllSlots(slots);
+        slots.clear();
+    };
+    for (int k = 0; k < w; ++k) {
+        try {
+            TFindMateMultithreadingLevelParams& slot = slots.emplace_back();
+            slot.m_pOwnBoard = new TChessboard(*node); // with a clone of the node's context
+            TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
+            clone.m_pParentSearchData = &C;
+            clone.m_pParentBoards = C.m_pBoards;
+            clone.m_nThreadNumber = static_cast<int32_t>(first + k);
+            clone.m_pMovesLog = nullptr; // each worker writes a log of its own
+            slot.m_nThreadNumber = clone.m_nThreadNumber;
+            // The display forgets this thread's plies above the node once worker 0 has them.
+            for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
+                RelaxedStore(C.m_cPlyMoveCount[q], uint8_t{0});
+                RelaxedStore(C.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
+            }
+            slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
+            slot.m_bLogMoves = bLogMoves;
+            slot.m_nFindMateVariant = nVariant;
+            slot.m_cMoveCount = sizes[k];
+            slot.m_pMoves = dealt.data() + static_cast<size_t>(k) * slice;
+            slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProc, &slot,
+                                                SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
+                                                &slot.m_nThreadId);
+            if (!slot.m_hThread) {
+                cancelStarted();
+                return RESULT_NOT_SPLIT;
+            }
+        } catch (const std::bad_alloc&) {
+            cancelStarted();
+            return RESULT_NOT_SPLIT;
+        } catch (const std::runtime_error&) {
+            // A clone's position stack could not be had.
+            cancelStarted();
+            return RESULT_NOT_SPLIT;
+        }
+        running.push_back(slots.back().m_hThread);
+        owner.push_back(static_cast<size_t>(k));
+    }
+
+    // 6. Start signal.
+    for (TFindMateMultithreadingLevelParams& slot : slots)
+        slot.m_cStatus.exchange(THREAD_STATUS_RUN);
+
+    // 7. Collection.
+    int8_t combined = RESULT_NO_MATE;
+    uint16_t repetitionPly = 0xFFFF;
+    bool bMate = false;
+    bool bOwnStop = false;
+    while (!running.empty()) {
+        const int ended = WaitForAnySearchThread(running.data(), running.size(), 1);
+        if (ended == WAIT_TIMED_OUT) {
+            const TEngineStateView v = TEngineStateView::Read(P);
+            if (v.m_cState == SCHEDULER_STOP && v.m_nThread == self) {
+                bOwnStop = true;
+                break;
+            }
+            continue;
+        }
+        TFindMateMultithreadingLevelParams& slot = slots[owner[ended]];
+        int8_t result = slot.m_cResult;
+        if (result != RESULT_MATE)
+            for (TFindMateMultithreadingLevelParams& other : slots)
+                if (other.m_cStatus.load(std::memory_order_acquire) == THREAD_STATUS_DONE && other.m_cResult == RESULT_MATE)
+                    result = RESULT_MATE;
+        if (result == RESULT_MATE) {
+            bMate = true;
+            break;
+        }
+        if (result == RESULT_REPETITION)
+            repetitionPly = std::min(repetitionPly, slot.m_shRepetitionPly.load());
+        if (result != WORKER_RESULT_FAILED)
+            combined = std::min(combined, result);
+        running.erase(running.begin() + ended);
+        owner.erase(owner.begin() + ended);
+    }
+
+    // 8. A mate: the other workers are stopped one by one.
+    if (bMate) {
+        if (StopWorkersAfterMate(P, self, slots) == TStopOutcome::OwnStop)
+            PassStopDown(P, self, slots);
+        WaitForAllSlots(slots);
+        return RESULT_MATE;
+    }
+    // 10. A stop addressed to this thread.
+    if (bOwnStop) {
+        PassStopDown(P, self, slots);
+        WaitForAllSlots(slots);
+        return RESULT_NO_MATE;
+    }
+
+    // 9. Every worker has ended.
+    WaitForAllSlots(slots);
+    std::string failure;
+    for (TFindMateMultithreadingLevelParams& slot : slots) {
+        if (slot.m_cResult == RESULT_MATE)
+            return RESULT_MATE;
+        if (slot.m_cResult == WORKER_RESULT_FAILED) {
+            failure = slot.m_sError;
+            continue;
+        }
+        combined = std::min(combined, slot.m_cResult);
+        if (slot.m_cResult == RESULT_REPETITION)
+            repetitionPly = std::min(repetitionPly, slot.m_shRepetitionPly.load());
+    }
+    if (!failure.empty()) {
+        // A worker's moves were not all searched: the node is searched again on this thread,
+        // and the user is told why the split did not count.
+        std::fprintf(stderr, "\nA worker thread failed (%s); its node is searched again without splitting.\n", failure.c_str());
+        return RESULT_NOT_SPLIT;
+    }
+    if (combined == RESULT_REPETITION)
+        C.m_shRepetitionPlies[p - 1] = repetitionPly == 0xFFFF ? 0 : repetitionPly;
+    return combined;
+}
+
+template int8_t StartMultithreadingLevel<0, false>(TChessboard*, uint8_t, const TMove*);
+template int8_t StartMultithreadingLevel<0, true>(TChessboard*, uint8_t, const TMove*);
+template int8_t StartMultithreadingLevel<1, false>(TChessboard*, uint8_t, const TMove*);
+template int8_t StartMultithreadingLevel<1, true>(TChessboard*, uint8_t, const TMove*);
+template int8_t StartMultithreadingLevel<2, false>(TChessboard*, uint8_t, const TMove*);
+template int8_t StartMultithreadingLevel<2, true>(TChessboard*, uint8_t, const TMove*);

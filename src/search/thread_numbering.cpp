@@ -1,0 +1,66 @@
+// Thread numbers of the multithreading levels: the solving threads of a pass are 0 .. t - 1;
+// the workers of level L get numbers from c(L - 1) = t (w + 1)^(L - 1) on, w consecutive
+// numbers per thread of the level above, so the ranges of the levels never overlap.
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "problems/chess_problem.h"
+#include "solving/solving_root_board.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// Beyond this no 32-bit thread number is left; the computation stops growing there.
+constexpr int64_t NUMBERS_EXHAUSTED = int64_t{1} << 40;
+
+int FullMovesFromRoot(const TChessboard& board)
+{
+    return (static_cast<int>(board.m_shPliesAtRoot) - static_cast<int>(board.m_shPliesLeft)) / 2;
+}
+
+// The previous thread count of a multithreaded start board, when the problem runs threaded.
+uint32_t PreviousThreadCount(const TChessProblem* problem)
+{
+    if (!problem || problem->m_cThreads <= 1 || !problem->m_pStartChessboard ||
+        problem->m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        return 0;
+    return static_cast<const TSolvingRootBoard*>(problem->m_pStartChessboard)->m_nPreviousThreadCount;
+}
+
+} // namespace
+
+uint32_t TChessboard::GetFanOutWidth() const
+{
+    const uint32_t t = m_pAnalysisContext->m_cThreadsPerLevel;
+    // After the engine forced more root threads than were chosen, the deeper levels keep the
+    // width that was chosen.
+    const uint32_t previous = PreviousThreadCount(m_pProblem);
+    return previous > 1 && previous < t ? previous : t;
+}
+
+int64_t TChessboard::GetFirstThreadOfNextLevel() const
+{
+    const TAnalysisContext& c = *m_pAnalysisContext;
+    const int64_t w = GetFanOutWidth();
+    int64_t first = c.m_cThreadsPerLevel;
+    int64_t before = 0;
+    for (int m = FullMovesFromRoot(*this); m > 1 && first < NUMBERS_EXHAUSTED; --m) {
+        before = first;
+        first *= w + 1;
+    }
+    if (first >= NUMBERS_EXHAUSTED)
+        return NUMBERS_EXHAUSTED;
+    return first + (c.m_nThreadNumber - before) * w;
+}
+
+bool TChessboard::IsThreadOfNextLevel(int32_t thread) const
+{
+    // A node at or below the last multithreading level starts no workers.
+    if (!m_pProblem || FullMovesFromRoot(*this) >= m_pProblem->m_cMultithreadingLevels)
+        return false;
+    const int64_t first = GetFirstThreadOfNextLevel();
+    // Only the first worker answers while the thread count was never forced; after that the
+    // range reaches as far as the previous count (its upper end included).
+    return first <= thread && thread <= first + PreviousThreadCount(m_pProblem);
+}

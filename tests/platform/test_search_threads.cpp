@@ -1,0 +1,111 @@
+#include "platform/threads.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <pthread.h>
+#include <vector>
+
+namespace {
+
+struct TGate {
+    std::atomic<bool> m_bOpen{false};
+    std::atomic<int> m_nReturned{0};
+    size_t m_nStackSeen = 0;
+};
+
+uint32_t WaitAtGate(void* parameter)
+{
+    TGate* gate = static_cast<TGate*>(parameter);
+    while (!gate->m_bOpen.load())
+        YieldThread();
+    gate->m_nReturned.fetch_add(1);
+    return 1;
+}
+
+uint32_t ReadStackSize(void* parameter)
+{
+    pthread_attr_t attributes;
+    if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+        size_t size = 0;
+        ::pthread_attr_getstacksize(&attributes, &size);
+        static_cast<TGate*>(parameter)->m_nStackSeen = size;
+        ::pthread_attr_destroy(&attributes);
+    }
+    return 1;
+}
+
+} // namespace
+
+TEST(SearchThreadStack, OneMebibyteOrTwoKilobytesPerPly)
+{
+    EXPECT_EQ(SearchThreadStackSize(11), size_t{1} << 20);
+    EXPECT_EQ(SearchThreadStackSize(511), size_t{1} << 20);
+    EXPECT_EQ(SearchThreadStackSize(512), size_t{1} << 20);
+    EXPECT_EQ(SearchThreadStackSize(513), 513u * 2048);
+    EXPECT_EQ(SearchThreadStackSize(599), 599u * 2048);
+}
+
+TEST(SearchThreadThreads, RunsOnTheRequestedStack)
+{
+    TGate gate;
+    uint32_t id = 0;
+    CSearchThread* thread = CreateSearchThread(ReadStackSize, &gate, SearchThreadStackSize(599), -1, &id);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_NE(id, 0u);
+    CloseSearchThread(thread);
+    EXPECT_GE(gate.m_nStackSeen, 599u * 2048);
+}
+
+TEST(SearchThreadThreads, WaitAnyNamesTheLowestEndedIndexAndTimesOut)
+{
+    TGate gates[3];
+    std::vector<CSearchThread*> threads;
+    for (TGate& gate : gates) {
+        threads.push_back(CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    EXPECT_EQ(WaitForAnySearchThread(threads.data(), threads.size(), 1), WAIT_TIMED_OUT);
+    EXPECT_FALSE(WaitForAllSearchThreads(threads.data(), threads.size(), 0));
+    EXPECT_FALSE(HasSearchThreadEnded(threads[2]));
+
+    gates[2].m_bOpen = true;
+    EXPECT_EQ(WaitForAnySearchThread(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT), 2);
+    EXPECT_TRUE(HasSearchThreadEnded(threads[2]));
+    EXPECT_EQ(gates[2].m_nReturned.load(), 1); // ended only after the procedure returned
+
+    gates[1].m_bOpen = true;
+    gates[0].m_bOpen = true;
+    EXPECT_TRUE(WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT));
+    EXPECT_EQ(WaitForAnySearchThread(threads.data(), threads.size(), 0), 0);
+    for (CSearchThread* thread : threads)
+        CloseSearchThread(thread);
+}
+
+TEST(SearchThreadThreads, CreationFailureIsReportedAndTheLimitCanBeLifted)
+{
+    TGate gate;
+    gate.m_bOpen = true;
+    SetSearchThreadCreationLimit(1);
+    CSearchThread* first = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr);
+    CSearchThread* second = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr);
+    SetSearchThreadCreationLimit(-1);
+    CSearchThread* third = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(third, nullptr);
+    CloseSearchThread(first);
+    CloseSearchThread(third);
+    CloseSearchThread(nullptr);
+    EXPECT_EQ(gate.m_nReturned.load(), 2);
+}
+
+TEST(SearchThreadThreads, AnUnattainablePriorityIsIgnored)
+{
+    TGate gate;
+    gate.m_bOpen = true;
+    CSearchThread* thread = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 15, nullptr);
+    ASSERT_NE(thread, nullptr);
+    CloseSearchThread(thread);
+    EXPECT_EQ(gate.m_nReturned.load(), 1);
+}

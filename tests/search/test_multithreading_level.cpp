@@ -1,0 +1,204 @@
+// The FindMate multithreading level: dealing, the combination of the workers' results, the
+// worker cap, the hand-down of stops, and set-up failures that leave the node unsplit.
+#include "platform/threads.h"
+#include "search/engine_control.h"
+#include "search/multithreading_level.h"
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct TLine {
+    bool m_bMate;
+    int m_nMoves;
+    std::string m_sFen;
+};
+
+std::vector<TLine> MateTable()
+{
+    std::ifstream in(std::string(VELMORA_SOURCE_DIR) + "/tests/search/fixtures/mate_table.txt");
+    std::vector<TLine> lines;
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('#'));
+        std::vector<std::string> parts;
+        std::istringstream fields(line);
+        for (std::string part; std::getline(fields, part, '|');)
+            parts.push_back(part);
+        if (parts.size() >= 3)
+            lines.push_back({parts[0] == "mate", std::stoi(parts[1]), parts[2]});
+    }
+    return lines;
+}
+
+// A split node: a copy of the root in the root context's position stack, with t threads per
+// level; list gets every White move.
+struct MultithreadingLevelThreads : ::testing::Test, TSearchSetup {
+    TChessboard* node = nullptr;
+    TMove list[MAX_MOVES];
+    int count = 0;
+
+    void SetUpNode(const std::string& fen, int moves, int threadsPerLevel)
+    {
+        SetUpFen(fen, static_cast<uint16_t>(2 * moves - 1));
+        // At least ten plies at the root, as in a real solve, so the workers use the register.
+        root.m_shPliesAtRoot = static_cast<uint16_t>(root.m_shPliesLeft + 10);
+        // Where the search makes a node with p plies left: stack slot p + 1.
+        node = &context.m_pBoards[root.m_shPliesLeft + 1];
+        *node = root;
+        node->m_pPrevious = nullptr;
+        context.m_pRootBoard = node; // castling rights are judged from the node, as in the workers
+        context.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
+        context.m_nThreadNumber = 0;
+        count = node->GenerateAllWhiteMoves(list);
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+    }
+    int8_t Split() { return StartMultithreadingLevel<0, false>(node, static_cast<uint8_t>(count), list); }
+};
+
+std::thread::id g_TestThread;
+void ThrowOnWorkerThreads(TChessboard*, const char*)
+{
+    if (std::this_thread::get_id() != g_TestThread)
+        throw std::runtime_error("injected fault");
+}
+
+} // namespace
+
+TEST(MultithreadingLevelDeal, EveryMoveOnceWithinItsSlice)
+{
+    TMove moves[255];
+    for (int i = 0; i < 255; ++i)
+        moves[i] = TMove{static_cast<uint8_t>(i % 64), static_cast<uint8_t>(i / 64), 0, static_cast<uint8_t>(i)};
+    // Five moves to two workers: 0, 2, 4 and 1, 3.
+    TMove dealt[6];
+    uint8_t sizes[2];
+    DealMoves(moves, 5, 2, dealt, sizes);
+    EXPECT_EQ(sizes[0], 3);
+    EXPECT_EQ(sizes[1], 2);
+    EXPECT_EQ(dealt[0].m_cValue, 0);
+    EXPECT_EQ(dealt[1].m_cValue, 2);
+    EXPECT_EQ(dealt[2].m_cValue, 4);
+    EXPECT_EQ(dealt[3].m_cValue, 1);
+    EXPECT_EQ(dealt[4].m_cValue, 3);
+    // The longest list to the widest level: each slice stays inside w x ceil(n / w) entries.
+    for (int w : {1, 2, 7, 63, 64}) {
+        const int slice = (255 + w - 1) / w;
+        std::vector<TMove> table(static_cast<size_t>(w) * slice, TMove{0xFF, 0xFF, 0xFF, 0xFF});
+        std::vector<uint8_t> slices(w);
+        DealMoves(moves, 255, w, table.data(), slices.data());
+        std::vector<int> seen(255, 0);
+        int total = 0;
+        for (int k = 0; k < w; ++k) {
+            ASSERT_LE(slices[k], slice);
+            total += slices[k];
+            for (int j = 0; j < slices[k]; ++j)
+                ++seen[table[static_cast<size_t>(k) * slice + j].m_cValue];
+        }
+        EXPECT_EQ(total, 255);
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 255) << w << " workers";
+    }
+}
+
+TEST_F(MultithreadingLevelThreads, SplitNodesGiveTheAnswersOfTheWholeNodeThreads)
+{
+    int compared = 0;
+    for (const TLine& line : MateTable()) {
+        if (line.m_sFen.find(" - ") == std::string::npos || line.m_nMoves > 3)
+            continue; // no en-passant field; the short ones
+        SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves));
+        SetUpNode(line.m_sFen, line.m_nMoves, 4);
+        problem.m_TemporaryRegister.Clear(0, true);
+        const int8_t whole = FindMate(node, false);
+        problem.m_TemporaryRegister.Clear(0, true);
+        const int8_t split = Split();
+        EXPECT_EQ(split, whole);
+        EXPECT_EQ(split, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE);
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+TEST_F(MultithreadingLevelThreads, WorkerCountIsCappedAtSixtyFourAndCreationFailureLeavesTheNodeUnsplit)
+{
+    // 100 threads per level: 64 workers. With 63 creations left the 64th fails, the started
+    // ones are cancelled and the node is not split.
+    SetUpNode("k7/8/8/8/8/8/8/KQQQQQ2 w - - 0 1", 2, 100);
+    ASSERT_GE(count, 64);
+    SetSearchThreadCreationLimit(63);
+    EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
+    SetSearchThreadCreationLimit(64);
+    EXPECT_NE(Split(), RESULT_NOT_SPLIT);
+    // Worker 3 of 4 cannot be made: workers 0-2 are cancelled, -128.
+    SetUpNode("k7/8/8/8/8/8/8/KQQQQQ2 w - - 0 1", 2, 4);
+    SetSearchThreadCreationLimit(2);
+    EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
+    SetSearchThreadCreationLimit(-1);
+    EXPECT_EQ(Split(), RESULT_MATE);
+}
+
+TEST_F(MultithreadingLevelThreads, StopsAtEntryAndNumbersBeyondRangeStartNothing)
+{
+    SetUpNode("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 2, 4);
+    SetSearchThreadCreationLimit(0); // any attempt to split would show as -128
+    WriteEngineState(&problem, SCHEDULER_STOP, -1);
+    EXPECT_EQ(Split(), RESULT_NO_MATE);
+    WriteEngineState(&problem, SCHEDULER_STOP, 0);
+    EXPECT_EQ(Split(), RESULT_NO_MATE);
+    // A stop for another thread does not keep the node from splitting.
+    WriteEngineState(&problem, SCHEDULER_STOP, 7);
+    EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
+    SetSearchThreadCreationLimit(-1);
+    WriteEngineState(&problem, SCHEDULER_RUN, -1);
+    // Deep enough that the next level's numbers would not fit 32 bits: no split.
+    context.m_cThreadsPerLevel = 64;
+    context.m_nThreadNumber = 63;
+    node->m_shPliesAtRoot = static_cast<uint16_t>(node->m_shPliesLeft + 24);
+    EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
+}
+
+TEST_F(MultithreadingLevelThreads, AFailedWorkerLeavesTheNodeUnsplitNeverNoMate)
+{
+    // The workers' nodes have 9 plies left, where the search reports progress: the report
+    // throws on the worker threads only.
+    SetUpNode("k7/8/8/8/8/8/8/K6R w - - 0 1", 5, 4);
+    g_TestThread = std::this_thread::get_id();
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(ThrowOnWorkerThreads);
+    const int8_t result = Split();
+    SetSearchProgressCallback(previous);
+    EXPECT_EQ(result, RESULT_NOT_SPLIT);
+}
+
+TEST_F(MultithreadingLevelThreads, AStopAddressedToThePoolsThreadIsPassedDownAndTakenBack)
+{
+    // A long search (queen against rook, no mate in 8) stopped while the pool collects.
+    SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 8, 4);
+    context.m_nThreadNumber = 3;
+    std::atomic<int> result{99};
+    std::thread pool([&] { result = Split(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WriteEngineState(&problem, SCHEDULER_STOP, 3);
+    pool.join();
+    EXPECT_EQ(result.load(), RESULT_NO_MATE);
+    const TEngineStateView v = TEngineStateView::Read(problem);
+    EXPECT_EQ(v.m_cState, SCHEDULER_STOP);
+    EXPECT_EQ(v.m_nThread, 3); // addressed to the pool's thread again
+}
+
+TEST_F(MultithreadingLevelThreads, AMateStopsTheOtherWorkersBeforeThePoolReturns)
+{
+    // Mate in one among long searches: the pool answers 1 and leaves no stop behind.
+    SetUpNode("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 6, 8);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Split(), RESULT_MATE);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count(), 30);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
+}

@@ -1,0 +1,107 @@
+#include "board/analysis_context.h"
+#include "problems/chess_problem.h"
+#include "solving/solving_root_board.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+// A node of a problem with a multithreaded start board: t threads per level, the problem's
+// thread count and the previous (forced-over) count, m full moves made, thread n.
+struct TNumbering {
+    TChessProblem problem;
+    TChessboard node{true};
+
+    TNumbering() { node.m_pProblem = &problem; }
+
+    TChessboard& At(int threadsPerLevel, int problemThreads, uint32_t previous, int moves, int32_t thread)
+    {
+        problem.m_cThreads = static_cast<uint8_t>(problemThreads);
+        if (problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT)
+            static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = previous;
+        node.m_pAnalysisContext->m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
+        node.m_pAnalysisContext->m_nThreadNumber = thread;
+        node.m_shPliesAtRoot = 41;
+        node.m_shPliesLeft = static_cast<uint16_t>(41 - 2 * moves);
+        return node;
+    }
+};
+
+} // namespace
+
+TEST(ThreadNumbering, FirstNumbersOfTheNextLevel)
+{
+    TNumbering n;
+    // Single-threaded: the first level's first worker is 1 + n; three moves in thread 2 give 4.
+    EXPECT_EQ(n.At(1, 1, 0, 1, 0).GetFirstThreadOfNextLevel(), 1);
+    EXPECT_EQ(n.At(1, 1, 0, 3, 2).GetFirstThreadOfNextLevel(), 4);
+    // m = 0 and m = 1 agree.
+    EXPECT_EQ(n.At(4, 4, 0, 0, 3).GetFirstThreadOfNextLevel(), n.At(4, 4, 0, 1, 3).GetFirstThreadOfNextLevel());
+    if (n.problem.m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        GTEST_SKIP() << "a single-processor machine builds no multithreaded start board";
+    // t = 8 with a previous count of 3: w = 3; with 8, 1 or a single-threaded problem w = 8.
+    EXPECT_EQ(n.At(8, 2, 3, 1, 2).GetFirstThreadOfNextLevel(), 14);
+    EXPECT_EQ(n.At(8, 2, 8, 1, 2).GetFirstThreadOfNextLevel(), 24);
+    EXPECT_EQ(n.At(8, 2, 1, 1, 2).GetFirstThreadOfNextLevel(), 24);
+    EXPECT_EQ(n.At(8, 1, 3, 1, 2).GetFirstThreadOfNextLevel(), 24);
+}
+
+TEST(ThreadNumbering, LevelsNeverShareANumber)
+{
+    // t = w = 4, three levels: 0-3, 4-19, 20-83, then 100-355; every worker number distinct.
+    TNumbering n;
+    std::set<int64_t> seen;
+    std::vector<int64_t> level = {0, 1, 2, 3};
+    seen.insert(level.begin(), level.end());
+    for (int moves = 1; moves <= 3; ++moves) {
+        std::vector<int64_t> next;
+        for (int64_t thread : level) {
+            const int64_t first = n.At(4, 4, 0, moves, static_cast<int32_t>(thread)).GetFirstThreadOfNextLevel();
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_TRUE(seen.insert(first + k).second) << "number " << first + k << " twice";
+                next.push_back(first + k);
+            }
+        }
+        level = next;
+    }
+    EXPECT_EQ(*seen.rbegin(), 355);
+    EXPECT_EQ(n.At(4, 4, 0, 2, 19).GetFirstThreadOfNextLevel(), 80);
+    EXPECT_EQ(n.At(4, 4, 0, 3, 20).GetFirstThreadOfNextLevel(), 100);
+}
+
+TEST(ThreadNumbering, DeepLevelsRunOutOfNumbersInsteadOfWrapping)
+{
+    // 64 threads per level: a 16-bit number would wrap at the third level, a 32-bit one at the
+    // sixth; the computation reports numbers beyond any thread number instead.
+    TNumbering n;
+    int64_t previous = -1;
+    for (int moves = 1; moves <= 12; ++moves) {
+        const int64_t first = n.At(64, 64, 0, moves, 63).GetFirstThreadOfNextLevel();
+        EXPECT_GE(first, previous); // saturates, never wraps to a small number
+        previous = first;
+    }
+    EXPECT_GT(previous, int64_t{INT32_MAX});
+}
+
+TEST(ThreadNumbering, ThreadsOfTheNextLevel)
+{
+    TNumbering n;
+    n.problem.m_cMultithreadingLevels = 2;
+    TChessboard& node = n.At(4, 4, 0, 1, 2);
+    const int64_t first = node.GetFirstThreadOfNextLevel();
+    EXPECT_TRUE(node.IsThreadOfNextLevel(static_cast<int32_t>(first)));
+    EXPECT_FALSE(node.IsThreadOfNextLevel(static_cast<int32_t>(first + 1)));
+    EXPECT_FALSE(node.IsThreadOfNextLevel(static_cast<int32_t>(first - 1)));
+    // At or below the last level nothing belongs to a next level.
+    EXPECT_FALSE(n.At(4, 4, 0, 2, 2).IsThreadOfNextLevel(static_cast<int32_t>(n.node.GetFirstThreadOfNextLevel())));
+    if (n.problem.m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        return;
+    // A previous thread count of 5 widens the range to f .. f + 5.
+    TChessboard& forced = n.At(8, 4, 5, 1, 2);
+    const int64_t f = forced.GetFirstThreadOfNextLevel();
+    for (int k = 0; k <= 5; ++k)
+        EXPECT_TRUE(forced.IsThreadOfNextLevel(static_cast<int32_t>(f + k)));
+    EXPECT_FALSE(forced.IsThreadOfNextLevel(static_cast<int32_t>(f + 6)));
+}

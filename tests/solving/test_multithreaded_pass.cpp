@@ -1,0 +1,238 @@
+// The multithreaded solving pass: the same answers as one thread, the worker cap, proposals,
+// the time limit, and failures of threads and of their searches that end the solve with an
+// error instead of a "no mate".
+#include "platform/relaxed.h"
+#include "platform/threads.h"
+#include "search/engine_control.h"
+#include "search/multithreaded_pass.h"
+#include "solving/solve_file.h"
+#include "solving/program_options.h"
+#include "solving/solve_problem.h"
+#include "solving/time_limit_watchdog.h"
+#include "solving/solving_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+std::set<std::string> KeySet(const TSolveOutcome& outcome)
+{
+    std::set<std::string> keys;
+    for (const TMove& key : outcome.m_vKeys)
+        keys.insert(UciOf(key));
+    return keys;
+}
+
+TSolveOutcome Solve(TChessProblem& problem, int threads, int levels, bool bAll)
+{
+    TSolveRequest request;
+    request.m_bAllSolutions = bAll;
+    problem.m_cThreadsPerLevel = static_cast<uint8_t>(threads);
+    const uint8_t savedLevels = g_ProgramOptions.MultithreadingLevels;
+    g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(levels);
+    TSolveOutcome outcome = SolveProblemOfFile(problem, request);
+    g_ProgramOptions.MultithreadingLevels = savedLevels;
+    return outcome;
+}
+
+bool HasThreadedBoard(const TChessProblem& problem) { return problem.m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT; }
+
+std::unique_ptr<TChessProblem> SampleProblem(uint32_t number)
+{
+    std::vector<TReadProblem> problems;
+    std::string error;
+    if (!ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error))
+        return nullptr;
+    for (TReadProblem& entry : problems)
+        if (entry.m_pProblem && entry.m_pProblem->m_nNumber == number)
+            return std::move(entry.m_pProblem);
+    return nullptr;
+}
+
+// A problem prepared as SolveProblem prepares it, for calls of the pass itself.
+struct TPreparedPass {
+    std::unique_ptr<TChessProblem> m_pProblem;
+    TSolvingRootBoard* m_pBoard = nullptr;
+    TUniqueMoveVector<TMove> m_vKeys;
+
+    TPreparedPass(const std::string& fen, int moves, uint8_t mode)
+    {
+        m_pProblem = MakeMateProblem(fen, moves);
+        TChessProblem& problem = *m_pProblem;
+        if (!HasThreadedBoard(problem))
+            return;
+        m_pBoard = static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard);
+        m_pBoard->m_pProblem = &problem;
+        m_pBoard->PrepareTask(problem.m_shPlies, true, nullptr);
+        problem.m_cSolutionMode = mode;
+        ResetEngineStateForSolve(&problem);
+        m_vKeys.m_bUnique = true;
+    }
+    int8_t Run(int threads, bool bMayPropose)
+    {
+        m_pBoard->m_shThreadCount = static_cast<uint16_t>(threads);
+        m_pProblem->m_cThreads = static_cast<uint8_t>(std::min(threads, 255));
+        return RunSolvingPassMultithreaded<false, false>(*m_pBoard, m_pProblem->m_shPlies, m_vKeys, bMayPropose);
+    }
+};
+
+std::thread::id g_TestThread;
+
+void ThrowOnWorkerThreads(TChessboard*, const char*)
+{
+    if (std::this_thread::get_id() != g_TestThread)
+        throw std::runtime_error("injected fault");
+}
+
+} // namespace
+
+TEST(MultithreadedPassThreads, MateTableHasTheSameAnswersWithOneAndSixteenThreadsAndTwoLevels)
+{
+    int compared = 0;
+    for (const TMateRow& row : ReadMateTable()) {
+        std::istringstream fen(row.m_sFen);
+        std::string placement, side, castling, ep;
+        fen >> placement >> side >> castling >> ep;
+        if (ep != "-")
+            continue;
+#if defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+        if (row.m_nMoves > 3)
+            continue; // the sanitized builds keep to the shorter problems
+#endif
+        SCOPED_TRACE(row.m_sFen + " #" + std::to_string(row.m_nMoves));
+        auto one = MakeMateProblem(row.m_sFen, row.m_nMoves);
+        auto many = MakeMateProblem(row.m_sFen, row.m_nMoves);
+        const TSolveOutcome single = Solve(*one, 1, 1, true);
+        const TSolveOutcome threaded = Solve(*many, 16, 1, true);
+        auto levels = MakeMateProblem(row.m_sFen, row.m_nMoves);
+        const TSolveOutcome split = Solve(*levels, 16, 2, true);
+        ASSERT_EQ(single.m_Verdict, row.m_bMate ? TSolveVerdict::Mate : TSolveVerdict::NoMate) << single.m_sError;
+        EXPECT_EQ(threaded.m_Verdict, single.m_Verdict) << threaded.m_sError;
+        EXPECT_EQ(KeySet(threaded), KeySet(single));
+        EXPECT_EQ(split.m_Verdict, single.m_Verdict) << split.m_sError;
+        EXPECT_EQ(KeySet(split), KeySet(single));
+        // First-solution mode: one key, one of the keys.
+        auto first = MakeMateProblem(row.m_sFen, row.m_nMoves);
+        const TSolveOutcome firstKey = Solve(*first, 16, 1, false);
+        EXPECT_EQ(firstKey.m_Verdict, single.m_Verdict) << firstKey.m_sError;
+        if (single.m_Verdict == TSolveVerdict::Mate) {
+            ASSERT_EQ(firstKey.m_vKeys.size(), 1u);
+            EXPECT_TRUE(KeySet(single).count(UciOf(firstKey.m_vKeys[0])));
+        }
+        ++compared;
+    }
+    EXPECT_GT(compared, 10);
+}
+
+TEST(MultithreadedPassThreads, EveryKeyOnceAndAFinishedSearchIsNotAStop)
+{
+    // Mate in one by Qg8 and Rh8 (and more): with 8 workers each key is listed once.
+    TPreparedPass pass("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 2);
+    if (!pass.m_pBoard)
+        GTEST_SKIP() << "a single-processor machine builds no multithreaded start board";
+    EXPECT_EQ(pass.Run(8, false), 1);
+    std::set<std::string> keys;
+    for (const TMove& key : pass.m_vKeys)
+        EXPECT_TRUE(keys.insert(UciOf(key)).second) << UciOf(key) << " twice";
+    EXPECT_TRUE(keys.count("g1g8"));
+    EXPECT_TRUE(keys.count("h1h8"));
+    EXPECT_EQ(RelaxedLoad(pass.m_pProblem->m_cFinishedPassWorkers), 8);
+
+    // First-solution mode on a position without mate: every worker ends on its own and no stop
+    // is left behind, so the solve reads "no mate", not "stopped".
+    TPreparedPass none("k7/8/8/8/8/8/8/K7 w - - 0 1", 2, 1);
+    EXPECT_EQ(none.Run(4, false), 0);
+    EXPECT_TRUE(none.m_vKeys.empty());
+    EXPECT_EQ(TEngineStateView::Read(*none.m_pProblem).m_cState, SCHEDULER_RUN);
+}
+
+TEST(MultithreadedPassThreads, WorkerCountIsCappedAndOneThreadDropsTheLevels)
+{
+    TPreparedPass pass("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 2);
+    if (!pass.m_pBoard)
+        GTEST_SKIP();
+    pass.Run(100, false);
+    EXPECT_EQ(pass.m_pBoard->m_shThreadCount, 64);
+    EXPECT_EQ(RelaxedLoad(pass.m_pProblem->m_cFinishedPassWorkers), 64);
+
+    TPreparedPass single("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 2);
+    single.m_pProblem->m_cMultithreadingLevels = 2;
+    single.Run(1, false);
+    EXPECT_EQ(single.m_pProblem->m_cMultithreadingLevels, 1);
+    EXPECT_EQ(RelaxedLoad(single.m_pProblem->m_cFinishedPassWorkers), 1);
+}
+
+TEST(MultithreadedPassThreads, ProposesMoreThreadsWhenNothingIsForcedAndTasksAbound)
+{
+    // 17 quiet root moves (king and pawns), none forcing, mate in 8: with 2 threads the pass
+    // proposes 3 and searches nothing; with proposals barred it would search.
+    TPreparedPass pass("7k/8/8/8/8/8/PPPPPPPP/K7 w - - 0 1", 8, 1);
+    if (!pass.m_pBoard)
+        GTEST_SKIP();
+    EXPECT_EQ(pass.Run(2, true), -3);
+    EXPECT_TRUE(pass.m_pProblem->m_bThreadCountProposed);
+    EXPECT_EQ(pass.m_pProblem->m_nNodeCount.load(), 0u);
+}
+
+TEST(MultithreadedPassThreads, TimeLimitEndsEveryWorker)
+{
+    auto problem = SampleProblem(12); // a mate in 6 that takes half a minute on one thread
+    ASSERT_NE(problem, nullptr);
+    if (!HasThreadedBoard(*problem))
+        GTEST_SKIP();
+    g_nSolvingTimeLimit = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const TSolveOutcome outcome = Solve(*problem, 2, 1, true);
+    g_nSolvingTimeLimit = -1;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 20);
+    EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Stopped) << outcome.m_sError;
+    EXPECT_EQ(RelaxedLoad(problem->m_cFinishedPassWorkers), 2);
+    EXPECT_TRUE(TEngineStateView::Read(*problem).IsStopOfAll());
+}
+
+TEST(MultithreadedPassThreads, ThreadCreationFailureCancelsTheStartedWorkersAndIsAnError)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1);
+    if (!HasThreadedBoard(*problem))
+        GTEST_SKIP();
+    SetSearchThreadCreationLimit(2);
+    const TSolveOutcome outcome = Solve(*problem, 4, 1, true);
+    SetSearchThreadCreationLimit(-1);
+    EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Error);
+    EXPECT_NE(outcome.m_sError.find("Cannot start the solving threads (thread 3 of 4)"), std::string::npos) << outcome.m_sError;
+    // The two started workers were cancelled before they took a task.
+    EXPECT_EQ(RelaxedLoad(problem->m_cFinishedPassWorkers), 0);
+    EXPECT_EQ(problem->m_nProgressDone.load(), 0);
+}
+
+TEST(MultithreadedPassThreads, AFailingWorkerSearchIsAnErrorNeverNoMate)
+{
+    // A position without mate: a worker whose search throws must not let it read "no mate".
+    auto problem = MakeMateProblem("k7/8/8/8/8/8/8/K6R w - - 0 1", 3);
+    if (!HasThreadedBoard(*problem))
+        GTEST_SKIP();
+    g_TestThread = std::this_thread::get_id();
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(ThrowOnWorkerThreads);
+    const TSolveOutcome outcome = Solve(*problem, 4, 1, false);
+    SetSearchProgressCallback(previous);
+    EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Error);
+    EXPECT_NE(outcome.m_sError.find("A solving thread failed: injected fault"), std::string::npos) << outcome.m_sError;
+}
+
+TEST(MultithreadedPass, PassHeuristicsKeysCountOncePerSolve)
+{
+    TChessProblem problem;
+    problem.m_nPassCount = 1;
+    AddPassHeuristicsKey(problem, 4, 7);
+    AddPassHeuristicsKey(problem, 4, 7);
+    AddPassHeuristicsKey(problem, 4, 8);
+    EXPECT_EQ(problem.m_nPassCount, 3u);
+}
