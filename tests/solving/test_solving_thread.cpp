@@ -8,6 +8,7 @@
 #include "solving/program_log.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
+#include "solving/solve_file.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_setup.h"
 #include "solving/solving_thread.h"
@@ -196,4 +197,23 @@ TEST_F(SolvingThread, AProblemNoLongerShownGetsTheBackgroundBox)
     EXPECT_NE(problem->m_pCurrentChessboard, problem->m_pStartChessboard);
     EXPECT_NE(Log().find("#1 (AllSolutions) : Engine has completed: 1 solution(s) found"), std::string::npos) << Log();
     EXPECT_TRUE(IsNoProblemBeingSolved());
+}
+
+TEST_F(SolvingThread, ASampleProblemEndToEnd)
+{
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error)) << error;
+    ASSERT_TRUE(problems[0].m_pProblem);
+    TChessProblem& morphy = *problems[0].m_pProblem; // Morphy's Qb3-b8+, a mate in 2
+    morphy.m_cThreadsPerLevel = 1;
+    RunSolve(morphy);
+    ASSERT_EQ(g_vLastSolutions.size(), 1u);
+    EXPECT_EQ(UciOf(g_vLastSolutions[0]), "b3b8");
+    const std::string log = Log();
+    EXPECT_NE(log.find(": 4kb1r/p2n1ppp/4q3/4p1B1/4P3/1Q6/PPP2PPP/2KR4 #2: Engine has completed: Qb3-b8+ ("), std::string::npos)
+        << log;
+    // Results shorter than 13 plies are not kept in the solved-result file.
+    EXPECT_FALSE(std::filesystem::exists(morphy.m_SolvedProblemsRegister.m_sResultFile));
+    EXPECT_TRUE(g_vBoxes.empty());
 }
