@@ -280,3 +280,12 @@ TEST_F(SolvingDriver, MainVariantAsSortIndications)
     EXPECT_EQ(keys.size(), 1u);
     EXPECT_EQ(FormatSortIndications(problem->m_mapActiveSortIndications), "1.Qd1-d8+; 2.Rh1-h7+");
 }
+
+TEST_F(SolvingDriver, AMirrorOnlyProblemIsLeftToTheRegressionTest)
+{
+    auto problem = MakeMateProblem(QUICK_MATE, 1);
+    problem->m_shOptions |= OPTION_MIRRORONLY;
+    EXPECT_TRUE(Solve(*problem).empty());
+    EXPECT_EQ(problem->m_nNodeCount.load(), 0u);
+    EXPECT_EQ(m_sOutput, "");
+}

@@ -217,3 +217,25 @@ TEST_F(SolvingThread, ASampleProblemEndToEnd)
     EXPECT_FALSE(std::filesystem::exists(morphy.m_SolvedProblemsRegister.m_sResultFile));
     EXPECT_TRUE(g_vBoxes.empty());
 }
+
+TEST_F(SolvingThread, StoredResultTextAndTheStoppedLogLine)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 14);
+    TChessboard& start = *problem->m_pStartChessboard;
+    start.PrepareTask(problem->m_shPlies, true, nullptr);
+    g_pDisplayedChessboard = &start;
+    const std::vector<TMove> keys{TMove{FieldOf(6, 0), FieldOf(6, 7), 0, 0}};
+    TStoredResultStats stats;
+    stats.m_nDate = 20240305;
+    stats.m_nTime = 90703;
+    stats.m_nVersion = 971;
+    ShowStoredResult(keys, stats, L"", true, start, false);
+    EXPECT_EQ(WideToNarrow(GetStatusText()).rfind("Qg1-g8x", 0), 0u);
+    EXPECT_NE(GetStatusText().find(L" (2024-03-05, 09:07, version: 971)"), std::wstring::npos)
+        << WideToNarrow(GetStatusText());
+    EXPECT_NE(Log().find("#1: Engine stopped: Qg1-g8x"), std::string::npos) << Log();
+    // Stopped and nothing found: no line.
+    ShowStoredResult({}, stats, L"", true, start, false);
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+}
