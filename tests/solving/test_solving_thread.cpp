@@ -43,9 +43,9 @@ int RecordBox(const std::string& text, const std::string& caption, unsigned)
     return MESSAGE_BOX_ANSWER_YES;
 }
 
-class SolvingThread : public ::testing::Test {
+class ProblemSolvingThreads : public ::testing::Test {
 protected:
-    SolvingThread() : m_Cwd(m_Dir.Path()) {}
+    ProblemSolvingThreads() : m_Cwd(m_Dir.Path()) {}
     void SetUp() override
     {
         g_vBoxes.clear();
@@ -86,7 +86,7 @@ TEST(SolvingTexts, SolvingTimeFormats)
         EXPECT_EQ(FormatSolvingTime(ms), text) << ms;
 }
 
-TEST_F(SolvingThread, TheLogLineOfASolveResult)
+TEST_F(ProblemSolvingThreads, TheLogLineOfASolveResult)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 3);
     problem->m_pStartChessboard->m_shPliesLeft = 5;
@@ -101,7 +101,7 @@ TEST_F(SolvingThread, TheLogLineOfASolveResult)
     EXPECT_TRUE(std::regex_match(log, lines)) << log;
 }
 
-TEST_F(SolvingThread, AProblemIsSolvedLoggedAndStored)
+TEST_F(ProblemSolvingThreads, AProblemIsSolvedLoggedAndStored)
 {
     // A mate in 7 (13 plies, so the result is stored) that mates at once.
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 7, 12);
@@ -130,7 +130,7 @@ TEST_F(SolvingThread, AProblemIsSolvedLoggedAndStored)
     EXPECT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, key));
 }
 
-TEST_F(SolvingThread, TwoKeysAndNoKeyAreReportedInBoxes)
+TEST_F(ProblemSolvingThreads, TwoKeysAndNoKeyAreReportedInBoxes)
 {
     auto two = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 3);
     two->m_cThreadsPerLevel = 1;
@@ -152,7 +152,7 @@ TEST_F(SolvingThread, TwoKeysAndNoKeyAreReportedInBoxes)
     EXPECT_NE(Log().find("#1: Engine has completed:  ("), std::string::npos) << Log();
 }
 
-TEST_F(SolvingThread, AStoppedSolveWithoutKeysWritesNoLogLine)
+TEST_F(ProblemSolvingThreads, AStoppedSolveWithoutKeysWritesNoLogLine)
 {
     // Many queens and pawns: the question of the unusual material comes, and the user stops.
     auto problem = MakeMateProblem("7k/8/8/8/PPPPPPPP/8/QQQ5/K7 w - - 0 1", 3, 5);
@@ -166,7 +166,7 @@ TEST_F(SolvingThread, AStoppedSolveWithoutKeysWritesNoLogLine)
     EXPECT_TRUE(IsNoProblemBeingSolved());
 }
 
-TEST_F(SolvingThread, AnErrorEndsInTheErrorBox)
+TEST_F(ProblemSolvingThreads, AnErrorEndsInTheErrorBox)
 {
     auto problem = MakeMateProblem("k7/8/8/8/8/8/8/R6K w - - 0 1", 2, 6);
     problem->m_cThreadsPerLevel = 1;
@@ -179,7 +179,7 @@ TEST_F(SolvingThread, AnErrorEndsInTheErrorBox)
     EXPECT_FALSE(g_bMainSolveRunning.load());
 }
 
-TEST_F(SolvingThread, AProblemNoLongerShownGetsTheBackgroundBox)
+TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBox)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
     problem->m_sDescription = L"Study";
@@ -199,7 +199,7 @@ TEST_F(SolvingThread, AProblemNoLongerShownGetsTheBackgroundBox)
     EXPECT_TRUE(IsNoProblemBeingSolved());
 }
 
-TEST_F(SolvingThread, ASampleProblemEndToEnd)
+TEST_F(ProblemSolvingThreads, ASampleProblemEndToEnd)
 {
     std::vector<TReadProblem> problems;
     std::string error;
@@ -218,7 +218,7 @@ TEST_F(SolvingThread, ASampleProblemEndToEnd)
     EXPECT_TRUE(g_vBoxes.empty());
 }
 
-TEST_F(SolvingThread, StoredResultTextAndTheStoppedLogLine)
+TEST_F(ProblemSolvingThreads, StoredResultTextAndTheStoppedLogLine)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 14);
     TChessboard& start = *problem->m_pStartChessboard;
