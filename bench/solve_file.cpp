@@ -74,9 +74,8 @@ int main(int argc, char** argv)
     if (path.empty())
         return Usage(nullptr);
 
-    // The temporary register's share of memory, as the program derives it from its settings.
-    g_ProgramOptions.TempRegisterLimitMB = static_cast<uint32_t>(
-        (GetMemoryStatus().m_nTotalPhysical >> 20) * g_ProgramOptions.MaxMemRatioForTempReg / 100);
+    // The default settings with the memory limits the program derives from them.
+    ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
 
     std::vector<TReadProblem> problems;
     std::string error;

@@ -85,6 +85,9 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_shSolvePlies = source.m_shSolvePlies;
     m_cInitialThreads = source.m_cInitialThreads;
     m_cThreads = source.m_cThreads;
+    m_cThreadsPerLevel = source.m_cThreadsPerLevel;
+    m_cBoardThreadCount = source.m_cBoardThreadCount;
+    m_cSolutionsRequested = source.m_cSolutionsRequested;
     m_cMultithreadingLevels = source.m_cMultithreadingLevels;
     m_bMirrored = source.m_bMirrored;
     m_bMirrorPass = source.m_bMirrorPass;

@@ -281,6 +281,8 @@ public:
     uint64_t* m_pDialogMilliseconds = nullptr;
     TUniqueMoveVector<TMove> m_vLastSolutions;
     TChessboard* m_pBoardAfterKeyMove = nullptr; // a position-stack board of the start board
+    // Online tablebase queries started for the problem and not answered yet.
+    std::atomic<int16_t> m_shPendingLiChessQueries{0};
     // The window's follower of the shown board, called after the problem is prepared again.
     void (*m_pfnShowBoardChange)(TChessProblem* problem, uint8_t forcedThreads) = nullptr;
 
@@ -291,6 +293,9 @@ public:
     // when it was built for another count; its position survives.
     void SetThreadCount(uint8_t nDefault);
     void ClearAnalysedPositions();
+    // Sleeps in 100 ms steps while more than nBefore queries are pending, at most nMaxMs; true
+    // when none is pending any more.
+    bool WaitForLiChessAnswer(uint32_t nMaxMs, int16_t nBefore);
     // More than 9 queens and pawns of one colour: with a window asks whether to go on (false:
     // no), without one prints the note and goes on.
     bool ConfirmUnusualMaterial(bool bWindow);

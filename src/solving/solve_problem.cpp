@@ -232,7 +232,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     keys.m_bUnique = true;
     TRestoreScope<uint32_t> requiredParams(p.m_nRequiredHeuristicParams, nRequiredHeuristicParams);
 
-    // 1. Per-run state.
+    // Per-run state.
     p.m_bStoppedByUser.store(0);
     p.m_bThreadCountProposed = 0;
     p.m_bRelaxationStopped = 0;
@@ -241,10 +241,10 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     p.ClearAnalysedPositions();
     ResetEngineStateForSolve(&p);
 
-    // 2. Temporary register sized for the stipulation, its items kept.
+    // Temporary register sized for the stipulation, its items kept.
     p.m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(p.m_shPlies));
 
-    // 3. The memory quota of precalculated data; the last solve started sets it for all.
+    // The memory quota of precalculated data; the last solve started sets it for all.
     if (p.m_shOptions & OPTION_NOGLOBREG)
         g_nPrecalcQuota.store(0);
     else if (p.m_nGlobRegMB >= 0)
@@ -256,7 +256,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     if ((p.m_shOptions & OPTION_MIRRORONLY) && !bRegression)
         return keys;
 
-    // 4.1 A solving slot for an all-solutions run.
+    // A solving slot for an all-solutions run.
     TSolvingSlotGuard slot;
     if (p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) {
         AcquireSolvingSlot(slot, &p.m_pSolvingSlot);
@@ -264,7 +264,6 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             ShowMessageBox("Too many problems being solved at the same time.", "Warning",
                            MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
     }
-    // 4.2-4.4
     p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
     uint8_t forced = 0;
     const int mirrorMarker = bRegression && p.m_bMirrored ? 1 : 0;
@@ -277,7 +276,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
 
     for (bool bPrepareAgain = true; bPrepareAgain;) {
         bPrepareAgain = false;
-        // 4.5 Preparation (a windowed solve was prepared by its thread).
+        // Preparation (a windowed solve was prepared by its thread).
         if (!bWindow || forced != 0 || bRegression) {
             p.PrepareForSolving(forced);
             // A progress callback the caller installed (the window's, a test's) stays.
@@ -288,23 +287,24 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
                 p.m_pfnShowBoardChange(&p, forced);
         }
         root = p.m_pStartChessboard;
-        // 4.6
         root->m_pProblem = &p;
         root->m_pPrevious = nullptr;
         root->PrepareTask(p.m_shPlies, true, nullptr);
-        // 4.7 STAND-IN: the online tablebase answer for long problems with at most seven men
-        // comes with the tablebase client; without it the solve goes on without waiting.
-        // 4.8 Scheduler levels allowed for the start board.
+        // STAND-IN: for problems of 15 plies or more with at most seven men and no usable
+        // precalculated data, the tablebase client loads its cache file and starts a query
+        // (the problem joins g_PendingLiChessProblems, its answer comes to OnLiChessQueryDone)
+        // and the solve waits up to 1500 ms (WaitForLiChessAnswer), that time not counted;
+        // without the client the solve goes on at once.
+        // Scheduler levels allowed for the start board.
         const int16_t setting = p.m_shSchedulerLevelsOption >= 0 ? p.m_shSchedulerLevelsOption : g_ProgramOptions.SchedulerLevels;
         p.m_cSchedulerLevels = static_cast<uint8_t>(root->LimitSchedulerLevels(setting) & 0xFF);
         if (p.m_cSchedulerLevels == 0)
             p.m_bCustomScheduler = 0;
         p.m_bUseMainVariantAsSortIndications =
             (g_ProgramOptions.UseMainVariantAsSortIndications || (p.m_shOptions & OPTION_USEMAINVARIANTASSORTINDICATIONS)) ? 1 : 0;
-        // 4.9
         if (!bRegression && forced == 0 && !p.ConfirmUnusualMaterial(bWindow))
             return TUniqueMoveVector<TMove>();
-        // 4.10 Sort indications of the run.
+        // Sort indications of the run.
         const TVariant* mainVariant = FindMainVariant(p);
         if (p.m_bUseMainVariantAsSortIndications && mainVariant) {
             TSortIndicationMap fromVariant;
@@ -320,7 +320,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             p.m_mapActiveSortIndications = p.m_mapSortIndications;
         }
 
-        // 4.11 A stored result answers without a pass.
+        // A stored result answers without a pass.
         if (bUseSolvedResults && forced == 0) {
             TChessboardRegister<bool>& stored = p.m_SolvedProblemsRegister;
             stored.LoadSolvedProblems(*root);
@@ -345,7 +345,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         if (bAnsweredFromFile)
             break;
 
-        // 4.13 Pass, watchdog and the thread-count question.
+        // Pass, watchdog and the thread-count question.
         bool bMayProposeThreads = p.m_cThreadsOption == 0xFF;
         p.m_nSolveStartTick = p.m_nPassStartTick = start;
         p.m_pDialogMilliseconds = pDialogMs;
@@ -395,7 +395,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         }
     }
 
-    // 4.14 End of the run.
+    // End of the run.
     uint64_t end = GetTickCount64();
     p.m_vLastSolutions = keys;
     if (pDialogMs)
@@ -404,7 +404,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         return TUniqueMoveVector<TMove>();
     const uint64_t elapsed = end - start;
 
-    // 4.15 Storing: a run stopped before its end is stored only when a multithreaded
+    // Storing: a run stopped before its end is stored only when a multithreaded
     // first-solution run has its key.
     const bool bStopped = IsStoppedForAllThreads(p);
     if (!bAnsweredFromFile &&
@@ -419,7 +419,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             stored.SaveAllSolutionsResult(std::vector<TMove>(keys.begin(), keys.end()), plies, static_cast<uint32_t>(elapsed));
     }
 
-    // 4.16 The first key move played on the position stack.
+    // The first key move played on the position stack.
     p.m_pBoardAfterKeyMove = nullptr;
     if (!keys.empty()) {
         if (bUseSolvedResults)
@@ -429,7 +429,6 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         if (after && after->MakeWhiteMove<true>(key))
             p.m_pBoardAfterKeyMove = after;
     }
-    // 4.17-4.19
     if (pElapsedMs)
         *pElapsedMs = elapsed;
     if (bWindow && !bRegression)
@@ -443,7 +442,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         std::fputs(line.c_str(), stdout);
         std::fflush(stdout);
     }
-    // 4.20 Without a window the run's memory goes back.
+    // Without a window the run's memory goes back.
     if (!bWindow) {
         p.m_TemporaryRegister.Clear(0, true);
         if (TGlobalRegisterContainer* container = g_pGlobalRegisterContainer)

@@ -212,7 +212,6 @@ void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message
 
 void SolveProblemThreadProc()
 {
-    // 1.
     const bool bWasRunning = g_bMainSolveRunning.exchange(true);
     const uint8_t mainLineState = g_cMainLineReplayState;
     TChessProblem* problem = g_pSolvedProblem;
@@ -225,13 +224,12 @@ void SolveProblemThreadProc()
     g_nDialogMilliseconds = 0;
     g_nPeekedThread = -1;
     try {
-        // 2. Settings into the problem.
+        // Settings into the problem.
         p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
         const int16_t allowed = p.m_pStartChessboard->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels);
         p.m_cSchedulerLevels = static_cast<uint8_t>(std::min<int16_t>(g_ProgramOptions.SchedulerLevels, allowed) & 0xFF);
         p.m_bCustomScheduler = g_ProgramOptions.CustomScheduler ? 1 : 0;
         p.m_cMultithreadingLevels = g_ProgramOptions.MultithreadingLevels;
-        // 3-4.
         ShowChessboard(p.PrepareForSolving(0), true, false);
         g_nPeekedThread = -1;
         SetSearchProgressCallback(ReportSolvingProgress);
@@ -240,7 +238,6 @@ void SolveProblemThreadProc()
         p.m_pfnReportSolution = ReportSolutionFound;
         // STAND-IN: the heuristics dialog callback (ShowHeuristicsDialogFromEngine) comes with
         // the dialogs; without it the engine asks nothing.
-        // 5-6.
         p.m_SolvedProblemsRegister.LoadSolvedProblems(*p.m_pStartChessboard);
         SetStatusText(NarrowToWide(ByLanguage("Wstępne sprawdzanie typu pozycji...", "Initial position type check...",
                                               "Початкова перевірка типу позиції...")));
@@ -249,7 +246,6 @@ void SolveProblemThreadProc()
         ResetProblemClock(number);
         SetProblemClockTimer(number, true);
 
-        // 7-8.
         uint64_t elapsed = 0;
         TStoredResultStats stats;
         TUniqueMoveVector<TMove> keys;
@@ -266,7 +262,7 @@ void SolveProblemThreadProc()
         const bool bStopped = p.m_bStoppedByUser.load() != 0;
         const std::vector<TMove> keyList(keys.begin(), keys.end());
 
-        // 9. The user went on to another problem: the result comes as a box.
+        // The user went on to another problem: the result comes as a box.
         if (!IsShownProblem(number)) {
             SetProblemSolving(false, static_cast<int32_t>(number));
             TChessboard* after = nullptr;
@@ -282,7 +278,7 @@ void SolveProblemThreadProc()
             return;
         }
 
-        // 10. The threats after the key.
+        // The threats after the key.
         g_vLastSolutions = keys;
         std::wstring threatText;
         if (!keyList.empty() && p.GetProblemType() == PROBLEM_MATE && !g_bRegressionRequested) {
@@ -290,7 +286,7 @@ void SolveProblemThreadProc()
             if (FindThreatGroupsAfterMove(*p.m_pStartChessboard, keyList[0], threats))
                 FormatThreatText(threatText, threats, true);
         }
-        // 11. Result text and log line.
+        // Result text and log line.
         const bool bAllSolutions = (p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0;
         if (g_bToolCornerHover && stats.m_nDate != 0) {
             ShowStoredResult(keyList, stats, threatText, bStopped, *p.m_pStartChessboard, bAllSolutions);
@@ -300,14 +296,12 @@ void SolveProblemThreadProc()
                 LogResult(*p.m_pStartChessboard, bStopped, text, bAllSolutions);
             SetStatusText(text);
         }
-        // 12.
         SetProblemSolving(false, static_cast<int32_t>(number));
         RepaintMainWindow();
-        // 13.
         const int32_t limit = g_nSolvingTimeLimit.load();
         if (g_bSolvingTimeLimitHit.load() && g_bRegressionRequested && limit != -1)
             AppendToRegressionLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
-        // 14. Nothing found.
+        // Nothing found.
         if (keyList.empty() && !bStopped && !g_bRegressionRequested) {
             const TChessboard& start = *p.m_pStartChessboard;
             std::string text = ByLanguage("Nie znaleziono rozwiązań dla #", "Not found any solutions for #",
@@ -325,7 +319,7 @@ void SolveProblemThreadProc()
                 text += "\n\nNote:\n" + notes;
             ShowMessageBox(text, "Mate search result", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
         }
-        // 15. Keys found.
+        // Keys found.
         if (!keyList.empty()) {
             if (keyList.size() > 1 && !g_bRegressionRequested) {
                 std::string text;

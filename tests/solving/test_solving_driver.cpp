@@ -4,6 +4,7 @@
 #include "problems/chess_problem.h"
 #include "search/processor_count.h"
 #include "solving/program_options.h"
+#include "solving/lichess_wait.h"
 #include "solving/solve_file.h"
 #include "solving/solve_problem.h"
 #include "solving/solving_setup.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -26,9 +28,9 @@ int RecordBox(const std::string& text, const std::string&, unsigned)
 }
 
 // A solve in a temporary current directory (it may write result files), its output kept.
-class SolvingDriver : public ::testing::Test {
+class SolvingDriverThreads : public ::testing::Test {
 protected:
-    SolvingDriver() : m_Cwd(m_Dir.Path()) {}
+    SolvingDriverThreads() : m_Cwd(m_Dir.Path()) {}
     void SetUp() override
     {
         g_vBoxes.clear();
@@ -65,7 +67,7 @@ constexpr const char* QUICK_MATE = "k7/8/1K6/8/8/8/8/6Q1 w - - 0 1";
 
 } // namespace
 
-TEST_F(SolvingDriver, RegisterBucketCountsFollowTheStipulation)
+TEST_F(SolvingDriverThreads, RegisterBucketCountsFollowTheStipulation)
 {
     for (const auto& [moves, buckets] : {std::pair{7, 0x4000u}, std::pair{8, 0x80000u}}) {
         auto problem = MakeMateProblem(QUICK_MATE, moves);
@@ -75,7 +77,7 @@ TEST_F(SolvingDriver, RegisterBucketCountsFollowTheStipulation)
     }
 }
 
-TEST_F(SolvingDriver, SolveModeBitsOfThePreparation)
+TEST_F(SolvingDriverThreads, SolveModeBitsOfThePreparation)
 {
     const bool bManyProcessors = GetProcessorCount(true, true) > 1;
     struct Case {
@@ -107,7 +109,7 @@ TEST_F(SolvingDriver, SolveModeBitsOfThePreparation)
     }
 }
 
-TEST_F(SolvingDriver, TheThreadCountRebuildsTheStartBoardKeepingThePosition)
+TEST_F(SolvingDriverThreads, TheThreadCountRebuildsTheStartBoardKeepingThePosition)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - e6 0 1", 2);
     const TMove lastMove = problem->m_pStartChessboard->m_LastMove;
@@ -131,7 +133,7 @@ TEST_F(SolvingDriver, TheThreadCountRebuildsTheStartBoardKeepingThePosition)
     EXPECT_EQ(keys.size(), 1u);
 }
 
-TEST_F(SolvingDriver, AllSolutionsTakeASlotAndRunWithoutOneWhenNoneIsFree)
+TEST_F(SolvingDriverThreads, AllSolutionsTakeASlotAndRunWithoutOneWhenNoneIsFree)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1);
     problem->m_shOptions |= OPTION_ALLSOLUTIONS;
@@ -150,7 +152,7 @@ TEST_F(SolvingDriver, AllSolutionsTakeASlotAndRunWithoutOneWhenNoneIsFree)
     EXPECT_EQ(g_vBoxes[0], "Too many problems being solved at the same time.");
 }
 
-TEST_F(SolvingDriver, ResultsOfThirteenPliesAreStoredAndAnswerLaterSolves)
+TEST_F(SolvingDriverThreads, ResultsOfThirteenPliesAreStoredAndAnswerLaterSolves)
 {
     {
         auto shorter = MakeMateProblem(QUICK_MATE, 6); // 11 plies: nothing stored
@@ -184,7 +186,7 @@ TEST_F(SolvingDriver, ResultsOfThirteenPliesAreStoredAndAnswerLaterSolves)
     EXPECT_EQ(stats.m_nVersion, 972);
 }
 
-TEST_F(SolvingDriver, ExpectedSortWhiteMovesFailure)
+TEST_F(SolvingDriverThreads, ExpectedSortWhiteMovesFailure)
 {
     auto problem = MakeMateProblem(QUICK_MATE, 2);
     problem->m_vExpectedSortWhiteMoves.push_back(TMove{6, 62, 0, 0});
@@ -199,7 +201,7 @@ TEST_F(SolvingDriver, ExpectedSortWhiteMovesFailure)
     EXPECT_EQ(problem->CheckExpectedSortWhiteMoves(), "");
 }
 
-TEST_F(SolvingDriver, ResultLinesOfARunWithoutWindow)
+TEST_F(SolvingDriverThreads, ResultLinesOfARunWithoutWindow)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 42);
     problem->m_cThreadsPerLevel = 1;
@@ -229,7 +231,7 @@ TEST_F(SolvingDriver, ResultLinesOfARunWithoutWindow)
     EXPECT_NE(ResultLine().find("Prob.#43 M0 No solution ("), std::string::npos) << ResultLine();
 }
 
-TEST_F(SolvingDriver, ManyQueensAndPawnsAreQuestionedWithAWindow)
+TEST_F(SolvingDriverThreads, ManyQueensAndPawnsAreQuestionedWithAWindow)
 {
     auto problem = MakeMateProblem("k7/8/1K6/PPPPPPPP/QQ6/8/8/6Q1 w - - 0 1", 1);
     EXPECT_FALSE(problem->ConfirmUnusualMaterial(false) == false);
@@ -242,7 +244,7 @@ TEST_F(SolvingDriver, ManyQueensAndPawnsAreQuestionedWithAWindow)
     EXPECT_NE(g_vBoxes[0].find("\nDo you want to continue anyway?"), std::string::npos);
 }
 
-TEST_F(SolvingDriver, SolveFileThreadCountReachesTheStartBoard)
+TEST_F(SolvingDriverThreads, SolveFileThreadCountReachesTheStartBoard)
 {
     std::vector<TReadProblem> problems(1);
     problems[0].m_pProblem = MakeMateProblem(QUICK_MATE, 2, 3);
@@ -257,7 +259,7 @@ TEST_F(SolvingDriver, SolveFileThreadCountReachesTheStartBoard)
     EXPECT_EQ(out.str().rfind("3\t#2\tmate\tQg1-", 0), 0u) << out.str();
 }
 
-TEST_F(SolvingDriver, MainVariantAsSortIndications)
+TEST_F(SolvingDriverThreads, MainVariantAsSortIndications)
 {
     auto problem = MakeMateProblem("k7/8/2K5/8/8/8/8/3Q3R w - - 0 1", 3, 4);
     TVariant variant;
@@ -279,4 +281,37 @@ TEST_F(SolvingDriver, MainVariantAsSortIndications)
     const TUniqueMoveVector<TMove> keys = Solve(*problem);
     EXPECT_EQ(keys.size(), 1u);
     EXPECT_EQ(FormatSortIndications(problem->m_mapActiveSortIndications), "1.Qd1-d8+; 2.Rh1-h7+");
+}
+
+TEST_F(SolvingDriverThreads, AMirrorOnlyProblemIsLeftToTheRegressionTest)
+{
+    auto problem = MakeMateProblem(QUICK_MATE, 1);
+    problem->m_shOptions |= OPTION_MIRRORONLY;
+    EXPECT_TRUE(Solve(*problem).empty());
+    EXPECT_EQ(problem->m_nNodeCount.load(), 0u);
+    EXPECT_EQ(m_sOutput, "");
+}
+
+TEST_F(SolvingDriverThreads, TablebaseAnswersReleaseTheWaitingProblem)
+{
+    auto first = MakeMateProblem(QUICK_MATE, 8, 1);
+    auto second = MakeMateProblem("k7/8/1K6/8/8/8/8/7Q w - - 0 1", 8, 2);
+    for (TChessProblem* problem : {first.get(), second.get()}) {
+        std::lock_guard<std::mutex> lock(g_mtxPendingLiChessProblems);
+        g_PendingLiChessProblems.push_back(problem);
+        problem->m_shPendingLiChessQueries.fetch_add(1);
+    }
+    EXPECT_FALSE(second->WaitForLiChessAnswer(150, 0)); // no answer yet: gives up
+    std::thread answer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        OnLiChessQueryDone("k7/8/1K6/8/8/8/8/7Q_w_-_-_0_1");
+    });
+    EXPECT_TRUE(second->WaitForLiChessAnswer(1500, 0));
+    answer.join();
+    EXPECT_EQ(first->m_shPendingLiChessQueries.load(), 1);
+    ASSERT_EQ(g_PendingLiChessProblems.size(), 1u);
+    OnLiChessQueryDone("k7/8/1K6/8/8/8/8/6Q1_w_-_-_0_1");
+    EXPECT_EQ(first->m_shPendingLiChessQueries.load(), 0);
+    EXPECT_TRUE(g_PendingLiChessProblems.empty());
+    OnLiChessQueryDone("8/8/8/8/8/8/8/8_w"); // nobody waits for it
 }

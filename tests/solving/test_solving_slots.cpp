@@ -143,6 +143,10 @@ TEST_F(ResultFile, LayoutBackupAndTheSameKeyAgain)
     EXPECT_TRUE(loaded.HasStoredResult(11));
     EXPECT_FALSE(loaded.HasStoredResult(15)); // "no solution" in 13 plies says nothing of 15
     ASSERT_EQ(loaded.m_vSolutionMoves.size(), 2u);
+
+    // After a stored "no solution" the same move bytes are a new result, not the stored one.
+    reg.SaveSingleSolutionResult(&key, 13, 6);
+    EXPECT_EQ(Le32(ReadTextFile(path), 20), 1u);
 }
 
 TEST_F(ResultFile, ARegisterWithoutFilesWritesNothing)

@@ -8,6 +8,7 @@
 #include "solving/program_log.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
+#include "solving/solve_file.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_setup.h"
 #include "solving/solving_thread.h"
@@ -42,9 +43,9 @@ int RecordBox(const std::string& text, const std::string& caption, unsigned)
     return MESSAGE_BOX_ANSWER_YES;
 }
 
-class SolvingThread : public ::testing::Test {
+class ProblemSolvingThreads : public ::testing::Test {
 protected:
-    SolvingThread() : m_Cwd(m_Dir.Path()) {}
+    ProblemSolvingThreads() : m_Cwd(m_Dir.Path()) {}
     void SetUp() override
     {
         g_vBoxes.clear();
@@ -85,7 +86,7 @@ TEST(SolvingTexts, SolvingTimeFormats)
         EXPECT_EQ(FormatSolvingTime(ms), text) << ms;
 }
 
-TEST_F(SolvingThread, TheLogLineOfASolveResult)
+TEST_F(ProblemSolvingThreads, TheLogLineOfASolveResult)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 3);
     problem->m_pStartChessboard->m_shPliesLeft = 5;
@@ -100,7 +101,7 @@ TEST_F(SolvingThread, TheLogLineOfASolveResult)
     EXPECT_TRUE(std::regex_match(log, lines)) << log;
 }
 
-TEST_F(SolvingThread, AProblemIsSolvedLoggedAndStored)
+TEST_F(ProblemSolvingThreads, AProblemIsSolvedLoggedAndStored)
 {
     // A mate in 7 (13 plies, so the result is stored) that mates at once.
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 7, 12);
@@ -129,7 +130,7 @@ TEST_F(SolvingThread, AProblemIsSolvedLoggedAndStored)
     EXPECT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, key));
 }
 
-TEST_F(SolvingThread, TwoKeysAndNoKeyAreReportedInBoxes)
+TEST_F(ProblemSolvingThreads, TwoKeysAndNoKeyAreReportedInBoxes)
 {
     auto two = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 3);
     two->m_cThreadsPerLevel = 1;
@@ -151,7 +152,7 @@ TEST_F(SolvingThread, TwoKeysAndNoKeyAreReportedInBoxes)
     EXPECT_NE(Log().find("#1: Engine has completed:  ("), std::string::npos) << Log();
 }
 
-TEST_F(SolvingThread, AStoppedSolveWithoutKeysWritesNoLogLine)
+TEST_F(ProblemSolvingThreads, AStoppedSolveWithoutKeysWritesNoLogLine)
 {
     // Many queens and pawns: the question of the unusual material comes, and the user stops.
     auto problem = MakeMateProblem("7k/8/8/8/PPPPPPPP/8/QQQ5/K7 w - - 0 1", 3, 5);
@@ -165,7 +166,7 @@ TEST_F(SolvingThread, AStoppedSolveWithoutKeysWritesNoLogLine)
     EXPECT_TRUE(IsNoProblemBeingSolved());
 }
 
-TEST_F(SolvingThread, AnErrorEndsInTheErrorBox)
+TEST_F(ProblemSolvingThreads, AnErrorEndsInTheErrorBox)
 {
     auto problem = MakeMateProblem("k7/8/8/8/8/8/8/R6K w - - 0 1", 2, 6);
     problem->m_cThreadsPerLevel = 1;
@@ -178,7 +179,7 @@ TEST_F(SolvingThread, AnErrorEndsInTheErrorBox)
     EXPECT_FALSE(g_bMainSolveRunning.load());
 }
 
-TEST_F(SolvingThread, AProblemNoLongerShownGetsTheBackgroundBox)
+TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBox)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
     problem->m_sDescription = L"Study";
@@ -196,4 +197,45 @@ TEST_F(SolvingThread, AProblemNoLongerShownGetsTheBackgroundBox)
     EXPECT_NE(problem->m_pCurrentChessboard, problem->m_pStartChessboard);
     EXPECT_NE(Log().find("#1 (AllSolutions) : Engine has completed: 1 solution(s) found"), std::string::npos) << Log();
     EXPECT_TRUE(IsNoProblemBeingSolved());
+}
+
+TEST_F(ProblemSolvingThreads, ASampleProblemEndToEnd)
+{
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error)) << error;
+    ASSERT_TRUE(problems[0].m_pProblem);
+    TChessProblem& morphy = *problems[0].m_pProblem; // Morphy's Qb3-b8+, a mate in 2
+    morphy.m_cThreadsPerLevel = 1;
+    RunSolve(morphy);
+    ASSERT_EQ(g_vLastSolutions.size(), 1u);
+    EXPECT_EQ(UciOf(g_vLastSolutions[0]), "b3b8");
+    const std::string log = Log();
+    EXPECT_NE(log.find(": 4kb1r/p2n1ppp/4q3/4p1B1/4P3/1Q6/PPP2PPP/2KR4 #2: Engine has completed: Qb3-b8+ ("), std::string::npos)
+        << log;
+    // Results shorter than 13 plies are not kept in the solved-result file.
+    EXPECT_FALSE(std::filesystem::exists(morphy.m_SolvedProblemsRegister.m_sResultFile));
+    EXPECT_TRUE(g_vBoxes.empty());
+}
+
+TEST_F(ProblemSolvingThreads, StoredResultTextAndTheStoppedLogLine)
+{
+    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 14);
+    TChessboard& start = *problem->m_pStartChessboard;
+    start.PrepareTask(problem->m_shPlies, true, nullptr);
+    g_pDisplayedChessboard = &start;
+    const std::vector<TMove> keys{TMove{FieldOf(6, 0), FieldOf(6, 7), 0, 0}};
+    TStoredResultStats stats;
+    stats.m_nDate = 20240305;
+    stats.m_nTime = 90703;
+    stats.m_nVersion = 971;
+    ShowStoredResult(keys, stats, L"", true, start, false);
+    EXPECT_EQ(WideToNarrow(GetStatusText()).rfind("Qg1-g8x", 0), 0u);
+    EXPECT_NE(GetStatusText().find(L" (2024-03-05, 09:07, version: 971)"), std::wstring::npos)
+        << WideToNarrow(GetStatusText());
+    EXPECT_NE(Log().find("#1: Engine stopped: Qg1-g8x"), std::string::npos) << Log();
+    // Stopped and nothing found: no line.
+    ShowStoredResult({}, stats, L"", true, start, false);
+    const std::string log = Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 }
