@@ -513,6 +513,11 @@ extern std::atomic<int32_t> g_nConsoleSeconds;
 // below it), run by the workers of a split node of those variants.
 template <bool bLogMoves, int nVariant>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
+// The FindForcedMate mate search, one instance per parameter tuple, on a node with a budget of
+// White moves: RESULT_MATE or RESULT_NO_MATE.
+template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
+          bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
+int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // The adaptive quicker-mate probe of the level searches (variant 1 or 2): true when it proves a
 // quicker mate for the board.
 template <int nVariant>
