@@ -631,6 +631,14 @@ public:
     uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
     // (end of quick refutation probe)
 
+    // ---- Queen-check sub-search ----
+    // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
+    uint8_t IsQueenCheckTwiceHeuristicUseful();
+    // White mates within the plies left with the black king held and repeated black queen
+    // checks dismissed; results go to the problem's (exchanged) temporary register.
+    bool SearchMateDismissingQueenChecks();
+    // (end of queen-check sub-search)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -641,6 +649,9 @@ public:
     bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
+    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
+    bool IsQueenAndPawnCornerMatePattern() const;
+    bool CanWhiteRecaptureOnLastMoveField();
     uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
