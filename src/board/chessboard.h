@@ -639,6 +639,29 @@ public:
     bool SearchMateDismissingQueenChecks();
     // (end of queen-check sub-search)
 
+    // ---- Last-move tests and reach of the kings' surroundings ----
+    // Diagonal neighbours of the field on the board that hold no black figure.
+    uint8_t CountOpenDiagonalNeighbours(uint8_t field) const;
+    // A black bishop or knight has just left the rim for a protected inner field.
+    bool DidBlackMinorFigureLeaveEdge() const;
+    bool DoesLastMoveUndoOwnPreviousMove() const;
+    bool DoesLastMoveTouchRootBlackKingField() const;
+    bool CanWhiteQueenReachBlackKingZone(uint8_t queen);
+    bool CanWhiteQueenLandSupportedNextTo(int file, int rank) const;
+    bool HasWhiteHeavyFigureBehindField(int file, int rank) const;
+    bool CanBlackFigureReachWhiteKingZone(int file, int rank) const;
+    // A white figure can step off a white slider's line to the black king (a check in waiting).
+    bool HasWhiteLineBlockerToBlackKing() const;
+    // (end of last-move and reach tests)
+
+    // ---- One-colour play conditions ----
+    bool AreWhiteKnightsFitForOneColourPlay() const;
+    bool ArePawnsFitForOneColourPlay(uint8_t colour) const;
+    bool IsBlackBishopFitForOneColourPlay(uint8_t bishop) const;
+    bool HasBlackFigureMoreThanFourMoves(uint8_t field) const;
+    bool AreWhiteKnightsCloseToBlackKing() const;
+    // (end of one-colour play conditions)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -689,5 +712,13 @@ bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
 uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
+// x strictly between x1 and x2 and y strictly between y1 and y2, bounds in either order.
+bool IsStrictlyInsideRectangle(int8_t x, int8_t y, int8_t x1, int8_t y1, int8_t x2, int8_t y2);
+// The fields (file, rank) from which a white knight helps to cover the black king's neighbourhood.
+struct TKnightApproachFields {
+    uint8_t m_cFields[2][2];
+    uint8_t m_cCount;
+};
+TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
 
 #include "board/analysis_context.h"
