@@ -102,3 +102,35 @@ bool TChessboard::IsQueenAndPawnCornerMatePattern() const { return false; }
 // STAND-IN: the real test asks whether White can retake on the last move's field; yes keeps
 // every queen check in the search.
 bool TChessboard::CanWhiteRecaptureOnLastMoveField() { return true; }
+
+// STAND-IN: the real generators list White's moves onto the field; none tries no mate.
+uint8_t TChessboard::GenerateWhiteCapturesOnField(TMove*, uint8_t) const { return 0; }
+uint8_t TChessboard::GenerateWhiteCapturesOnFieldByFigureLists(TMove*, uint8_t) const { return 0; }
+
+// STAND-IN: the real probe judges White's quick replies; non-zero only in check, so a Black
+// node does not count White's grip as lost.
+uint8_t TChessboard::ProbeQuickWhiteReply(uint8_t arg) { return arg == 0 && m_cWhiteKingCheck >= 0 ? 1 : 0; }
+
+// STAND-IN: the real test finds a white capturer that cannot be retaken; none answers nothing.
+bool TChessboard::FindWhiteSafeCapturerOfField(int, int, uint8_t*) { return false; }
+
+// STAND-IN: the real evaluation judges a white promotion; out[0] = 0 calls it impossible.
+uint8_t* TChessboard::EvaluateWhitePromotionMove(uint8_t out[2], int, int, int, int)
+{
+    out[0] = 0;
+    out[1] = 0;
+    return out;
+}
+
+// STAND-IN: the real test values the best black figure White takes at once; 0 counts none.
+uint8_t TChessboard::GetMaxValueWinnableByWhite() { return 0; }
+
+// STAND-IN: the real search finds a mate by checks; none found keeps Black's gain.
+bool TChessboard::HasWhiteMateByChecks() { return false; }
+
+// STAND-IN: the real search finds White's material win; none claims nothing.
+bool TChessboard::CanWhiteWinMaterial(uint8_t, int16_t, int16_t) { return false; }
+
+// STAND-IN: the real counts of the black king's box; 0 and "a figure moves" hold no grip.
+uint8_t TChessboard::CountWhiteFiguresAttackingBlackKingZone() { return 0; }
+uint8_t TChessboard::CanBlackFigureMoveAfterWhitePass() { return 1; }

@@ -227,6 +227,8 @@ struct TAnalysisContextPlainData {
     // Root fields of the white pawns the FindMate routines follow.
     uint8_t m_cTrackedPawnCount;
     uint8_t m_cTrackedPawnRootFields[8];
+    // The leaf test of White's material search, set around the call that needs it.
+    bool (*m_pMaterialLeafTest)(TChessboard* board);
 };
 
 // Rows of the captured-figure records: the losing side.

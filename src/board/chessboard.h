@@ -662,6 +662,21 @@ public:
     bool AreWhiteKnightsCloseToBlackKing() const;
     // (end of one-colour play conditions)
 
+    // ---- Short mate and material searches ----
+    // The black figure on the field has a legal move.
+    bool CanBlackFigureMove(int file, int rank);
+    bool CanWhiteMateInTwoByMoveToField(uint8_t field);
+    // White keeps the black king on the edge (or wins it back by checks) for the moves given.
+    bool CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear);
+    bool CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNear);
+    // Black's moves that win at least threshold against every White reply (plies odd: Black's
+    // ply); with a list at the top call they are listed and counted.
+    uint8_t CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    bool CanWhiteWinMaterialKeepingGrip();
+    // The leaf test of that search: White bears on the king's box and Black's figures are stuck.
+    bool IsBlackKingGripHeld();
+    // (end of short mate and material searches)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -675,6 +690,16 @@ public:
     uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     bool IsQueenAndPawnCornerMatePattern() const;
     bool CanWhiteRecaptureOnLastMoveField();
+    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t field) const;
+    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t field) const;
+    uint8_t ProbeQuickWhiteReply(uint8_t arg);
+    bool FindWhiteSafeCapturerOfField(int file, int rank, uint8_t* out);
+    uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
+    uint8_t GetMaxValueWinnableByWhite();
+    bool HasWhiteMateByChecks();
+    bool CanWhiteWinMaterial(uint8_t plies, int16_t threshold, int16_t balance);
+    uint8_t CountWhiteFiguresAttackingBlackKingZone();
+    uint8_t CanBlackFigureMoveAfterWhitePass();
     uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
