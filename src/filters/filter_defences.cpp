@@ -105,10 +105,6 @@ uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 // main-diagonal scores off.
 uint8_t GetFieldOfRootFigureNowStandIn(const TChessboard&, uint8_t) { return NO_FIELD; }
 
-// STAND-IN: the real search lists the black first moves that win material within the plies;
-// none only leaves their score out.
-uint8_t CanBlackWinMaterialStandIn(const TChessboard&, int, int, int, TMove*) { return 0; }
-
 // STAND-IN: the real routine scores a field by its distance from the black king; 0 only affects
 // the king-reply scores.
 int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0; }
@@ -477,7 +473,7 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
     if (n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] != 0)
         return;
     frame.m_cLoneWhiteWinningMoveCount =
-        CanBlackWinMaterialStandIn(node, 3, FigureValue(node.m_cFields[piece]) - 1, 0, frame.m_LoneWhiteWinningMoves);
+        node.CanBlackWinMaterial(3, static_cast<int16_t>(FigureValue(node.m_cFields[piece]) - 1), 0, frame.m_LoneWhiteWinningMoves);
 }
 
 int8_t KingEdgeWeight(const TChessboard& node)
