@@ -134,3 +134,11 @@ bool TChessboard::CanWhiteWinMaterial(uint8_t, int16_t, int16_t) { return false;
 // STAND-IN: the real counts of the black king's box; 0 and "a figure moves" hold no grip.
 uint8_t TChessboard::CountWhiteFiguresAttackingBlackKingZone() { return 0; }
 uint8_t TChessboard::CanBlackFigureMoveAfterWhitePass() { return 1; }
+
+// STAND-IN: the real routine lists the white sliders whose lines run through the field; none
+// scores no unmasked line.
+uint8_t TChessboard::CollectWhiteSlidersThroughField(uint8_t, uint8_t*, uint8_t*) { return 0; }
+
+// STAND-IN: the real routine lists a black knight's moves to checking fields; none lets no
+// knight count as covering.
+uint8_t TChessboard::ListBlackKnightChecksFrom(int, int, TMove*) const { return 0; }

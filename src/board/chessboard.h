@@ -677,6 +677,37 @@ public:
     bool IsBlackKingGripHeld();
     // (end of short mate and material searches)
 
+    // ---- Attack tests around single figures ----
+    // The black figure on the field attacks a white figure (not king or pawn; near the black
+    // king: any within two fields of it). White figures do not end a line.
+    bool DoesBlackFigureAttackWhiteFigure(uint8_t field) const;
+    bool DoesBlackFigureAttackWhiteFigureNearBlackKing(uint8_t field) const;
+    bool CanBlackCaptureOnFieldWithFigureLifted(int file, int rank, uint8_t field);
+    // White to move: a score of White's captures of the listed fields (positive: unprotected).
+    int8_t EvaluateListedCaptures(uint8_t count, const uint8_t* fields, const uint8_t* flags, uint8_t extra);
+    uint8_t CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* flags);
+    bool IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const;
+    uint8_t CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const;
+    bool DoesUnattackedBlackKnightCoverField(uint8_t field);
+    bool IsLastCaptureNearBlackKingSafe();
+    // (end of attack tests around single figures)
+
+    // ---- White figures near the black king ----
+    bool IsFindForcedMateKindAbove3() const;
+    bool DoesWhiteRookOrQueenBearOnField(int file, int rank) const;
+    uint8_t FindDiagonalNeighbourNextToBlackKing(uint8_t field) const;
+    bool HasBlackFiguresNotJustPromoted() const;
+    bool CanWhiteQueenMateWithBlackPassing();
+    // 0 no; else the number of white queens that approach the black king.
+    uint8_t IsWhiteQueenNearBlackKing() const;
+    bool CanWhiteFigureApproachBlackKing(uint8_t field) const;
+    uint8_t CountWhiteHeavyFiguresApproachingBlackKing() const;
+    uint8_t CountWhiteMinorFiguresApproachingBlackKing() const;
+    bool TestQueenEndingFlights();
+    // The fewest steps a white pawn needs to promote (a black pawn in front alone adds 2); 0xFFFF none.
+    uint16_t GetWhitePawnPromotionDistance() const;
+    // (end of white figures near the black king)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -700,6 +731,9 @@ public:
     bool CanWhiteWinMaterial(uint8_t plies, int16_t threshold, int16_t balance);
     uint8_t CountWhiteFiguresAttackingBlackKingZone();
     uint8_t CanBlackFigureMoveAfterWhitePass();
+    uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
+    uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
+    bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);

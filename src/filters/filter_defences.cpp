@@ -117,13 +117,6 @@ bool CanWhitePawnCaptureOnFieldStandIn(const TChessboard&, int, int) { return fa
 // lone piece without a score.
 uint8_t GetFieldOfLeastValuableFigureStandIn(const TChessboard&, uint8_t, const uint8_t*) { return NO_FIELD; }
 
-// STAND-IN: the real routine values the best black figure left en prise; 0 adds nothing.
-int EvaluateListedCapturesStandIn(const TChessboard&, uint8_t, const uint8_t*, const uint8_t*, bool) { return 0; }
-
-// STAND-IN: the real routine lists the white line figures the last move unmasked; none adds
-// nothing.
-uint8_t CollectSlidersUnmaskedByLastMoveStandIn(const TChessboard&, uint8_t*) { return 0; }
-
 // STAND-IN: the real test finds a black figure able to take on the field with another field
 // emptied; yes adds no danger score.
 bool FindBlackAttackerOfFieldInclKingWithFieldEmptiedStandIn(const TChessboard&, int, int) { return true; }
@@ -859,12 +852,12 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 }
             } else if (plies > 33 && !frame.m_bShallow) {
                 // Black figures left en prise, and White line figures the reply unmasked.
-                const int e = EvaluateListedCapturesStandIn(*after, frame.m_cEnPriseCount, frame.m_cEnPriseFields,
-                                                            frame.m_cEnPriseFlags, frame.m_bPromotionCandidate);
+                const int e = after->EvaluateListedCaptures(frame.m_cEnPriseCount, frame.m_cEnPriseFields, frame.m_cEnPriseFlags,
+                                                            frame.m_bPromotionCandidate ? 1 : 0);
                 mainScore += e;
                 if (e < 5) {
-                    uint8_t sliders[16];
-                    const uint8_t sliderCount = CollectSlidersUnmaskedByLastMoveStandIn(*after, sliders);
+                    uint8_t sliders[32], sliderFlags[32];
+                    const uint8_t sliderCount = after->CollectSlidersUnmaskedByLastMove(sliders, sliderFlags);
                     const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
                     int u = 0;
                     for (int s = 0; s < sliderCount; ++s) {
