@@ -142,3 +142,13 @@ uint8_t TChessboard::CollectWhiteSlidersThroughField(uint8_t, uint8_t*, uint8_t*
 // STAND-IN: the real routine lists a black knight's moves to checking fields; none lets no
 // knight count as covering.
 uint8_t TChessboard::ListBlackKnightChecksFrom(int, int, TMove*) const { return 0; }
+
+// STAND-IN: the real count of the black pawns on the lowest ranks belongs to the pawn tests;
+// this one counts the black pawns on the 2nd rank, and the 3rd with ranks 2.
+uint8_t TChessboard::CountBlackPawnsOnLowRanks(uint8_t ranks) const
+{
+    uint8_t n = 0;
+    for (int s = 8; s < 8 + 8 * ranks && s < 64; ++s)
+        n += m_cFields[s] == BLACK_PAWN;
+    return n;
+}

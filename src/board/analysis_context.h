@@ -229,6 +229,8 @@ struct TAnalysisContextPlainData {
     uint8_t m_cTrackedPawnRootFields[8];
     // The leaf test of White's material search, set around the call that needs it.
     bool (*m_pMaterialLeafTest)(TChessboard* board);
+    uint8_t m_cFFMCustomRelaxations; // relaxations allowed while m_bFFMCustom is set
+    int16_t m_shBlackMaterialSum;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
 };
 
 // Rows of the captured-figure records: the losing side.

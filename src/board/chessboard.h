@@ -577,6 +577,10 @@ public:
     // ---- White promotion threats ----
     bool CanSeventhRankPawnPromote(uint8_t pawn);
     bool HasWhitePawnPromotionThreat();
+    // The promotion chances of the threat test without its square rule.
+    bool HasWhitePromotionChance();
+    // A white pawn runs away from a bare black king (no black figures ahead beside it).
+    bool IsWhitePawnOutsideBlackKingSquare() const;
     // Black to move: after every legal move a 7th-rank pawn still promotes.
     bool CanWhitePromoteAfterEveryBlackMove();
     // (end of white promotion threats)
@@ -708,6 +712,12 @@ public:
     uint16_t GetWhitePawnPromotionDistance() const;
     // (end of white figures near the black king)
 
+    // ---- Safe-move test and the custom FindForcedMate choice ----
+    // The white figure on the field keeps a move that wins or holds it (the board is kept).
+    bool HasWhiteFigureSafeMove(uint8_t field);
+    void SelectFindForcedMateCustomMode();
+    // (end of safe-move test)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -734,6 +744,7 @@ public:
     uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
     uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
+    uint8_t CountBlackPawnsOnLowRanks(uint8_t ranks) const;
     uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);

@@ -146,6 +146,23 @@ std::vector<TProbe> AllProbes()
              b.OrderProbeWhiteMoves(GenerateWhiteTrialMoves(b, moves), moves);
          }},
         {"QueenCheckTest", [](TChessboard& b) { b.IsQueenCheckTwiceHeuristicUseful(); }},
+        {"SafeMoves", [](TChessboard& b) { ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.HasWhiteFigureSafeMove(s); }); }},
+        {"SingleFigures",
+         [](TChessboard& b) {
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 b.DoesBlackFigureAttackWhiteFigure(s);
+                 b.CanBlackCaptureOnFieldWithFigureLifted(FileOf(s), RankOf(s), s);
+             });
+             b.IsLastCaptureNearBlackKingSafe();
+             b.TestQueenEndingFlights();
+             b.CountWhiteHeavyFiguresApproachingBlackKing();
+         }},
+        {"ShortSearches",
+         [](TChessboard& b) {
+             b.CanKeepBlackKingOnEdge(1, false);
+             if (!b.IsWhiteToMove())
+                 b.CanBlackWinMaterial(1, 3, 0, nullptr);
+         }},
         {"EveryBlackMoveAllowsMate",
          [](TChessboard& b) {
              if (!b.IsWhiteToMove())
