@@ -152,3 +152,14 @@ uint8_t TChessboard::CountBlackPawnsOnLowRanks(uint8_t ranks) const
         n += m_cFields[s] == BLACK_PAWN;
     return n;
 }
+
+// STAND-IN: the real test tells whether White may use a field Black attacks on the king's route
+// (a promotion field); no keeps the route off it.
+bool TChessboard::TestWhitePromotionField(uint8_t) { return false; }
+
+// STAND-IN: the real search finds the white king's route over the allowed fields; 0 finds none.
+int8_t TChessboard::FindKingRoute(uint8_t, uint8_t, const uint8_t*, int8_t*) { return 0; }
+
+// STAND-IN: the real test asks whether the black figure can move without allowing a mate in
+// one; yes keeps the march test from holding.
+bool TChessboard::CanBlackPieceMoveAvoidingMateInOne(uint8_t) { return true; }

@@ -231,6 +231,9 @@ struct TAnalysisContextPlainData {
     bool (*m_pMaterialLeafTest)(TChessboard* board);
     uint8_t m_cFFMCustomRelaxations; // relaxations allowed while m_bFFMCustom is set
     int16_t m_shBlackMaterialSum;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
+    // Fields the white king's march must not use, filled by the candidate evaluation.
+    uint8_t m_cKingRouteExcludedFields[64];
+    uint8_t m_cKingRouteExcludedFieldCount;
 };
 
 // Rows of the captured-figure records: the losing side.

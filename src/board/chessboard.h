@@ -718,6 +718,19 @@ public:
     void SelectFindForcedMateCustomMode();
     // (end of safe-move test)
 
+    // ---- White king march and the forced-mate probe ----
+    // A black pawn of the 2nd rank can advance or capture to promote.
+    bool HasBlackPawnAboutToPromote() const;
+    // White to move: the white king can walk up to the black king while Black only waits.
+    bool IsWhiteKingMarchPossible(bool bRequireBlockedFigures);
+    // The march becomes possible along lines in which Black has a single reply.
+    bool CanReachWhiteKingMarchPosition(uint8_t depth);
+    // A depth-limited mate search over the candidate moves only (depth in White moves); the
+    // board is the same after the outer call.
+    bool ProbeForcedMateWithCandidates(uint16_t depth, bool bTop);
+    bool ProbeForcedMateStep(uint16_t depth);
+    // (end of king march and forced-mate probe)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -745,6 +758,15 @@ public:
     uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     uint8_t CountBlackPawnsOnLowRanks(uint8_t ranks) const;
+    bool TestWhitePromotionField(uint8_t field);
+    int8_t FindKingRoute(uint8_t from, uint8_t to, const uint8_t* allowed, int8_t* route);
+    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
+    // Board services not built yet (analysis1_standins.cpp).
+    bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
+    uint8_t CountBlackFiguresWithSafeMove();
+    uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
+    bool FindBlackSingleReply(TMove& out);
+    bool FindBlackSingleDefence(TMove& out);
     uint8_t GetFieldOfRootFigureNow(uint8_t rootField) const;
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
