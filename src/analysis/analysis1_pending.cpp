@@ -163,3 +163,11 @@ int8_t TChessboard::FindKingRoute(uint8_t, uint8_t, const uint8_t*, int8_t*) { r
 // STAND-IN: the real test asks whether the black figure can move without allowing a mate in
 // one; yes keeps the march test from holding.
 bool TChessboard::CanBlackPieceMoveAvoidingMateInOne(uint8_t) { return true; }
+
+// STAND-IN: the real generator lists White's moves toward the field; none leaves the figure
+// without help.
+uint8_t TChessboard::GenerateWhiteMovesTowardField(uint8_t, TMove*) { return 0; }
+
+// STAND-IN: the real probe lists White's answers to the pawn's move with a verdict each; an
+// empty list establishes nothing.
+uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t, uint8_t, uint8_t, uint8_t, TMove*) { return 0; }

@@ -731,6 +731,12 @@ public:
     bool ProbeForcedMateStep(uint16_t depth);
     // (end of king march and forced-mate probe)
 
+    // ---- Keep-the-king-on-the-edge test ----
+    // For the first-rank field of the file: 1 nothing to fear, 2, -1, or 0 (no common answer).
+    int8_t TestKeepKingOnTheEdgeAtFile(uint8_t file, uint8_t flag);
+    bool DoesPawnMoveUncoverBlackKing(const TMove& move);
+    // (end of keep-the-king-on-the-edge test)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -761,6 +767,8 @@ public:
     bool TestWhitePromotionField(uint8_t field);
     int8_t FindKingRoute(uint8_t from, uint8_t to, const uint8_t* allowed, int8_t* route);
     bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
+    uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
+    uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
     bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
     uint8_t CountBlackFiguresWithSafeMove();
