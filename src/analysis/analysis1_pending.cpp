@@ -171,3 +171,7 @@ uint8_t TChessboard::GenerateWhiteMovesTowardField(uint8_t, TMove*) { return 0; 
 // STAND-IN: the real probe lists White's answers to the pawn's move with a verdict each; an
 // empty list establishes nothing.
 uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t, uint8_t, uint8_t, uint8_t, TMove*) { return 0; }
+
+// STAND-IN: the real routine lists the black figures that can move after a White pass; 2 with
+// nothing listed counts Black as free.
+uint8_t TChessboard::ListMovableBlackPiecesAfterWhitePass(uint8_t*) { return 2; }

@@ -737,6 +737,13 @@ public:
     bool DoesPawnMoveUncoverBlackKing(const TMove& move);
     // (end of keep-the-king-on-the-edge test)
 
+    // ---- Position tests of the special-heuristic selection ----
+    // The region a black bishop reaches over empty fields, closed by blocked black pawns; false
+    // when it is open. path holds one field per level (32 entries).
+    bool CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8_t* path, int8_t depth, TSmallFieldSet& pawns, TFieldSet& region);
+    bool IsOnlyMovableBlackFigureHeavyWithKingBoxed();
+    // (end of position tests of the selection)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -768,6 +775,7 @@ public:
     int8_t FindKingRoute(uint8_t from, uint8_t to, const uint8_t* allowed, int8_t* route);
     bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
     uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
+    uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
     uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
     bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
