@@ -175,3 +175,7 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t, uint8_t, uint8_t, uint8_t, 
 // STAND-IN: the real routine lists the black figures that can move after a White pass; 2 with
 // nothing listed counts Black as free.
 uint8_t TChessboard::ListMovableBlackPiecesAfterWhitePass(uint8_t*) { return 2; }
+
+// STAND-IN: the real test compares the board with the context's queen-and-rook record; no makes
+// every reply count as leaving the pattern.
+bool TChessboard::MatchesQueenVersusRookPattern() const { return false; }

@@ -234,6 +234,7 @@ struct TAnalysisContextPlainData {
     // Fields the white king's march must not use, filled by the candidate evaluation.
     uint8_t m_cKingRouteExcludedFields[64];
     uint8_t m_cKingRouteExcludedFieldCount;
+    TQueenRookTriangle m_QueenRookTriangle;
 };
 
 // Rows of the captured-figure records: the losing side.

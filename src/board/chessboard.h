@@ -744,6 +744,15 @@ public:
     bool IsOnlyMovableBlackFigureHeavyWithKingBoxed();
     // (end of position tests of the selection)
 
+    // ---- Queen against interposed rook ----
+    // The white queen on the field for the test: a neighbour field of the black king stays free.
+    bool HasBlackKingFlightWithWhiteQueenOn(uint8_t field);
+    // The check fields across the queen's diagonal to the black king; the record is returned.
+    struct TQueenRookTriangle* GetCheckFieldsAcrossDiagonal(struct TQueenRookTriangle& rec, uint8_t queen);
+    // After the move, the first Black reply that leaves the pattern is mated within 13 plies.
+    bool DoesWhiteMoveMateFirstOpenReply(const TMove& move);
+    // (end of queen against interposed rook)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -776,6 +785,7 @@ public:
     bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
     uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
     uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
+    bool MatchesQueenVersusRookPattern() const;
     uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
     bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
@@ -809,6 +819,20 @@ public:
     bool IsLastMovedWhiteFigureEnPrise() const;
     bool HasWhiteMateThreat();
     // (end of heuristic pre-checks)
+};
+
+// The queen-against-interposed-rook pattern (255 in a field entry: none).
+struct TQueenRookTriangle {
+    uint8_t m_cMirrorField;      // the king mirrored through the queen; 255 when the pattern does not hold
+    uint8_t m_cCheckFieldOnFile; // (king's file, mirror's rank)
+    uint8_t m_cCheckFieldOnRank; // (mirror's file, king's rank)
+    uint8_t m_cQueenField;
+    uint8_t m_cRookField;
+    uint8_t m_cCorner1; // (king's file, rook's rank)
+    uint8_t m_cCorner2; // (rook's file, king's rank)
+    uint8_t m_cSpare;
+    uint8_t m_cFields[64]; // the board's fields, copied by the callers
+    uint8_t m_cFlags[2];
 };
 
 // Bits of TChessboard::m_shState.
