@@ -179,3 +179,6 @@ uint8_t TChessboard::ListMovableBlackPiecesAfterWhitePass(uint8_t*) { return 2; 
 // STAND-IN: the real test compares the board with the context's queen-and-rook record; no makes
 // every reply count as leaving the pattern.
 bool TChessboard::MatchesQueenVersusRookPattern() const { return false; }
+
+// STAND-IN: the real test judges whether the promotion checks the black king; no marks none.
+bool TChessboard::DoesWhitePromotionGiveCheck(const TMove&) { return false; }

@@ -753,6 +753,18 @@ public:
     bool DoesWhiteMoveMateFirstOpenReply(const TMove& move);
     // (end of queen against interposed rook)
 
+    // ---- Steps of the edge probes ----
+    // Judged before the move is made: the White move checks the black king.
+    bool DoesWhiteMoveGiveCheck(const TMove& move);
+    // The white king's steps that uncover a white line figure behind it onto the field.
+    uint8_t ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out);
+    // After the move the black figure on a may not go to b because of a pin.
+    bool DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint8_t b);
+    // True when the White move fails: refused, a repetition, or the black king can support the
+    // pawn's move from a to b.
+    bool CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8_t a, uint8_t b);
+    // (end of steps of the edge probes)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
@@ -786,6 +798,7 @@ public:
     uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
     uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
     bool MatchesQueenVersusRookPattern() const;
+    bool DoesWhitePromotionGiveCheck(const TMove& move);
     uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
     bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
