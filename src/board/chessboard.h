@@ -765,6 +765,19 @@ public:
     bool CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8_t a, uint8_t b);
     // (end of steps of the edge probes)
 
+    // ---- Position tests and move scoring of the reply filters ----
+    // An ordering score of a field relative to the black king (255 its own field).
+    uint8_t GetBlackKingDistanceScore(int file, int rank) const;
+    bool DoAllMovesStartFromSameField(const TMove* list, uint8_t count) const;
+    // Lowers the scores of White king moves along the edge and sorts the list when it did.
+    void AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const;
+    bool CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank);
+    bool IsLowFileZoneObstructed(int file, int ranks) const;
+    uint8_t CountLowFieldsNearBlackKing(const TSmallFieldSet& set) const;
+    // A field next to the white king that no other white figure covers.
+    bool HasUncoveredFieldNextToWhiteKing();
+    // (end of reply filter tests)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
