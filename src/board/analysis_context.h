@@ -239,6 +239,14 @@ struct TAnalysisContextPlainData {
     // Root fields of the white pawns the FindMate routines follow.
     uint8_t m_cTrackedPawnCount;
     uint8_t m_cTrackedPawnRootFields[8];
+    // The leaf test of White's material search, set around the call that needs it.
+    bool (*m_pMaterialLeafTest)(TChessboard* board);
+    uint8_t m_cFFMCustomRelaxations; // relaxations allowed while m_bFFMCustom is set
+    int16_t m_shBlackMaterialSum;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
+    // Fields the white king's march must not use, filled by the candidate evaluation.
+    uint8_t m_cKingRouteExcludedFields[64];
+    uint8_t m_cKingRouteExcludedFieldCount;
+    TQueenRookTriangle m_QueenRookTriangle;
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -641,6 +641,10 @@ public:
     // ---- White promotion threats ----
     bool CanSeventhRankPawnPromote(uint8_t pawn);
     bool HasWhitePawnPromotionThreat();
+    // The promotion chances of the threat test without its square rule.
+    bool HasWhitePromotionChance();
+    // A white pawn runs away from a bare black king (no black figures ahead beside it).
+    bool IsWhitePawnOutsideBlackKingSquare() const;
     // Black to move: after every legal move a 7th-rank pawn still promotes.
     bool CanWhitePromoteAfterEveryBlackMove();
     // (end of white promotion threats)
@@ -695,14 +699,184 @@ public:
     uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
     // (end of quick refutation probe)
 
+    // ---- Queen-check sub-search ----
+    // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
+    uint8_t IsQueenCheckTwiceHeuristicUseful();
+    // White mates within the plies left with the black king held and repeated black queen
+    // checks dismissed; results go to the problem's (exchanged) temporary register.
+    bool SearchMateDismissingQueenChecks();
+    // (end of queen-check sub-search)
+
+    // ---- Last-move tests and reach of the kings' surroundings ----
+    // Diagonal neighbours of the field on the board that hold no black figure.
+    uint8_t CountOpenDiagonalNeighbours(uint8_t field) const;
+    // A black bishop or knight has just left the rim for a protected inner field.
+    bool DidBlackMinorFigureLeaveEdge() const;
+    bool DoesLastMoveUndoOwnPreviousMove() const;
+    bool DoesLastMoveTouchRootBlackKingField() const;
+    bool CanWhiteQueenReachBlackKingZone(uint8_t queen);
+    bool CanWhiteQueenLandSupportedNextTo(int file, int rank) const;
+    bool HasWhiteHeavyFigureBehindField(int file, int rank) const;
+    bool CanBlackFigureReachWhiteKingZone(int file, int rank) const;
+    // A white figure can step off a white slider's line to the black king (a check in waiting).
+    bool HasWhiteLineBlockerToBlackKing() const;
+    // (end of last-move and reach tests)
+
+    // ---- One-colour play conditions ----
+    bool AreWhiteKnightsFitForOneColourPlay() const;
+    bool ArePawnsFitForOneColourPlay(uint8_t colour) const;
+    bool IsBlackBishopFitForOneColourPlay(uint8_t bishop) const;
+    bool HasBlackFigureMoreThanFourMoves(uint8_t field) const;
+    bool AreWhiteKnightsCloseToBlackKing() const;
+    // (end of one-colour play conditions)
+
+    // ---- Short mate and material searches ----
+    // The black figure on the field has a legal move.
+    bool CanBlackFigureMove(int file, int rank);
+    bool CanWhiteMateInTwoByMoveToField(uint8_t field);
+    // White keeps the black king on the edge (or wins it back by checks) for the moves given.
+    bool CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear);
+    bool CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNear);
+    // Black's moves that win at least threshold against every White reply (plies odd: Black's
+    // ply); with a list at the top call they are listed and counted.
+    uint8_t CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    bool CanWhiteWinMaterialKeepingGrip();
+    // The leaf test of that search: White bears on the king's box and Black's figures are stuck.
+    bool IsBlackKingGripHeld();
+    // (end of short mate and material searches)
+
+    // ---- Attack tests around single figures ----
+    // The black figure on the field attacks a white figure (not king or pawn; near the black
+    // king: any within two fields of it). White figures do not end a line.
+    bool DoesBlackFigureAttackWhiteFigure(uint8_t field) const;
+    bool DoesBlackFigureAttackWhiteFigureNearBlackKing(uint8_t field) const;
+    bool CanBlackCaptureOnFieldWithFigureLifted(int file, int rank, uint8_t field);
+    // White to move: a score of White's captures of the listed fields (positive: unprotected).
+    int8_t EvaluateListedCaptures(uint8_t count, const uint8_t* fields, const uint8_t* flags, uint8_t extra);
+    uint8_t CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* flags);
+    bool IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const;
+    uint8_t CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const;
+    bool DoesUnattackedBlackKnightCoverField(uint8_t field);
+    bool IsLastCaptureNearBlackKingSafe();
+    // (end of attack tests around single figures)
+
+    // ---- White figures near the black king ----
+    bool IsFindForcedMateKindAbove3() const;
+    bool DoesWhiteRookOrQueenBearOnField(int file, int rank) const;
+    uint8_t FindDiagonalNeighbourNextToBlackKing(uint8_t field) const;
+    bool HasBlackFiguresNotJustPromoted() const;
+    bool CanWhiteQueenMateWithBlackPassing();
+    // 0 no; else the number of white queens that approach the black king.
+    uint8_t IsWhiteQueenNearBlackKing() const;
+    bool CanWhiteFigureApproachBlackKing(uint8_t field) const;
+    uint8_t CountWhiteHeavyFiguresApproachingBlackKing() const;
+    uint8_t CountWhiteMinorFiguresApproachingBlackKing() const;
+    bool TestQueenEndingFlights();
+    // The fewest steps a white pawn needs to promote (a black pawn in front alone adds 2); 0xFFFF none.
+    uint16_t GetWhitePawnPromotionDistance() const;
+    // (end of white figures near the black king)
+
+    // ---- Safe-move test and the custom FindForcedMate choice ----
+    // The white figure on the field keeps a move that wins or holds it (the board is kept).
+    bool HasWhiteFigureSafeMove(uint8_t field);
+    void SelectFindForcedMateCustomMode();
+    // (end of safe-move test)
+
+    // ---- White king march and the forced-mate probe ----
+    // A black pawn of the 2nd rank can advance or capture to promote.
+    bool HasBlackPawnAboutToPromote() const;
+    // White to move: the white king can walk up to the black king while Black only waits.
+    bool IsWhiteKingMarchPossible(bool bRequireBlockedFigures);
+    // The march becomes possible along lines in which Black has a single reply.
+    bool CanReachWhiteKingMarchPosition(uint8_t depth);
+    // A depth-limited mate search over the candidate moves only (depth in White moves); the
+    // board is the same after the outer call.
+    bool ProbeForcedMateWithCandidates(uint16_t depth, bool bTop);
+    bool ProbeForcedMateStep(uint16_t depth);
+    // (end of king march and forced-mate probe)
+
+    // ---- Keep-the-king-on-the-edge test ----
+    // For the first-rank field of the file: 1 nothing to fear, 2, -1, or 0 (no common answer).
+    int8_t TestKeepKingOnTheEdgeAtFile(uint8_t file, uint8_t flag);
+    bool DoesPawnMoveUncoverBlackKing(const TMove& move);
+    // (end of keep-the-king-on-the-edge test)
+
+    // ---- Position tests of the special-heuristic selection ----
+    // The region a black bishop reaches over empty fields, closed by blocked black pawns; false
+    // when it is open. path holds one field per level (32 entries).
+    bool CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8_t* path, int8_t depth, TSmallFieldSet& pawns, TFieldSet& region);
+    bool IsOnlyMovableBlackFigureHeavyWithKingBoxed();
+    // (end of position tests of the selection)
+
+    // ---- Queen against interposed rook ----
+    // The white queen on the field for the test: a neighbour field of the black king stays free.
+    bool HasBlackKingFlightWithWhiteQueenOn(uint8_t field);
+    // The check fields across the queen's diagonal to the black king; the record is returned.
+    struct TQueenRookTriangle* GetCheckFieldsAcrossDiagonal(struct TQueenRookTriangle& rec, uint8_t queen);
+    // After the move, the first Black reply that leaves the pattern is mated within 13 plies.
+    bool DoesWhiteMoveMateFirstOpenReply(const TMove& move);
+    // (end of queen against interposed rook)
+
+    // ---- Steps of the edge probes ----
+    // Judged before the move is made: the White move checks the black king.
+    bool DoesWhiteMoveGiveCheck(const TMove& move);
+    // The white king's steps that uncover a white line figure behind it onto the field.
+    uint8_t ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out);
+    // After the move the black figure on a may not go to b because of a pin.
+    bool DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint8_t b);
+    // True when the White move fails: refused, a repetition, or the black king can support the
+    // pawn's move from a to b.
+    bool CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8_t a, uint8_t b);
+    // (end of steps of the edge probes)
+
+    // ---- Position tests and move scoring of the reply filters ----
+    // An ordering score of a field relative to the black king (255 its own field).
+    uint8_t GetBlackKingDistanceScore(int file, int rank) const;
+    bool DoAllMovesStartFromSameField(const TMove* list, uint8_t count) const;
+    // Lowers the scores of White king moves along the edge and sorts the list when it did.
+    void AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const;
+    bool CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank);
+    bool IsLowFileZoneObstructed(int file, int ranks) const;
+    uint8_t CountLowFieldsNearBlackKing(const TSmallFieldSet& set) const;
+    // A field next to the white king that no other white figure covers.
+    bool HasUncoveredFieldNextToWhiteKing();
+    // (end of reply filter tests)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
-    uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
     bool CanWhitePromoteSafely();
     bool CanBlackFigureMoveToField(int file, int rank);
     bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
+    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
+    bool IsQueenAndPawnCornerMatePattern() const;
+    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t field) const;
+    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t field) const;
+    uint8_t ProbeQuickWhiteReply(uint8_t arg);
+    uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
+    uint8_t GetMaxValueWinnableByWhite();
+    bool HasWhiteMateByChecks();
+    bool CanWhiteWinMaterial(uint8_t plies, int16_t threshold, int16_t balance);
+    uint8_t CountWhiteFiguresAttackingBlackKingZone();
+    uint8_t CanBlackFigureMoveAfterWhitePass();
+    uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
+    uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
+    bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
+    bool TestWhitePromotionField(uint8_t field);
+    int8_t FindKingRoute(uint8_t from, uint8_t to, const uint8_t* allowed, int8_t* route);
+    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
+    uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
+    uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
+    bool MatchesQueenVersusRookPattern() const;
+    bool DoesWhitePromotionGiveCheck(const TMove& move);
+    uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
+    // Board services not built yet (analysis1_standins.cpp).
+    bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
+    uint8_t CountBlackFiguresWithSafeMove();
+    uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
+    bool FindBlackSingleReply(TMove& out);
+    bool FindBlackSingleDefence(TMove& out);
     bool CanBlackFigureReachField(int file, int rank);
     bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
     bool TestBlackRookMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
@@ -966,6 +1140,20 @@ public:
     uint32_t PackFirstFieldsPassingTest();
     // ---- end pending: h2-threads ----
 };
+// The queen-against-interposed-rook pattern (255 in a field entry: none).
+struct TQueenRookTriangle {
+    uint8_t m_cMirrorField;      // the king mirrored through the queen; 255 when the pattern does not hold
+    uint8_t m_cCheckFieldOnFile; // (king's file, mirror's rank)
+    uint8_t m_cCheckFieldOnRank; // (mirror's file, king's rank)
+    uint8_t m_cQueenField;
+    uint8_t m_cRookField;
+    uint8_t m_cCorner1; // (king's file, rook's rank)
+    uint8_t m_cCorner2; // (rook's file, king's rank)
+    uint8_t m_cSpare;
+    uint8_t m_cFields[64]; // the board's fields, copied by the callers
+    uint8_t m_cFlags[2];
+};
+
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
@@ -973,6 +1161,14 @@ bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
 uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
+// x strictly between x1 and x2 and y strictly between y1 and y2, bounds in either order.
+bool IsStrictlyInsideRectangle(int8_t x, int8_t y, int8_t x1, int8_t y1, int8_t x2, int8_t y2);
+// The fields (file, rank) from which a white knight helps to cover the black king's neighbourhood.
+struct TKnightApproachFields {
+    uint8_t m_cFields[2][2];
+    uint8_t m_cCount;
+};
+TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
 
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);

@@ -75,10 +75,6 @@ void ClassifyBlackPawnsStandIn(const TChessboard&, TSmallFieldSet& first, uint8_
 uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
 
-// STAND-IN: the real search lists the black first moves that win material within the plies;
-// none only leaves their score out.
-uint8_t CanBlackWinMaterialStandIn(const TChessboard&, int, int, int, TMove*) { return 0; }
-
 // STAND-IN: the real routine scores a field by its distance from the black king; 0 only affects
 // the king-reply scores.
 int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0; }
@@ -86,13 +82,6 @@ int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0
 // STAND-IN: the real test asks whether a white pawn may take on the field; no leaves the
 // promotion judged by Black's capture alone.
 bool CanWhitePawnCaptureOnFieldStandIn(const TChessboard&, int, int) { return false; }
-
-// STAND-IN: the real routine values the best black figure left en prise; 0 adds nothing.
-int EvaluateListedCapturesStandIn(const TChessboard&, uint8_t, const uint8_t*, const uint8_t*, bool) { return 0; }
-
-// STAND-IN: the real routine lists the white line figures the last move unmasked; none adds
-// nothing.
-uint8_t CollectSlidersUnmaskedByLastMoveStandIn(const TChessboard&, uint8_t*) { return 0; }
 
 // STAND-IN: the real test looks for a safe White move; yes adds no score.
 bool HasWhiteSafeMoveStandIn(const TChessboard&) { return true; }
@@ -457,7 +446,7 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
     if (n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] != 0)
         return;
     frame.m_cLoneWhiteWinningMoveCount =
-        CanBlackWinMaterialStandIn(node, 3, FigureValue(node.m_cFields[piece]) - 1, 0, frame.m_LoneWhiteWinningMoves);
+        node.CanBlackWinMaterial(3, static_cast<int16_t>(FigureValue(node.m_cFields[piece]) - 1), 0, frame.m_LoneWhiteWinningMoves);
 }
 
 int8_t KingEdgeWeight(const TChessboard& node)
@@ -850,12 +839,12 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 }
             } else if (plies > 33 && !frame.m_bShallow) {
                 // Black figures left en prise, and White line figures the reply unmasked.
-                const int e = EvaluateListedCapturesStandIn(*after, frame.m_cEnPriseCount, frame.m_cEnPriseFields,
-                                                            frame.m_cEnPriseFlags, frame.m_bPromotionCandidate);
+                const int e = after->EvaluateListedCaptures(frame.m_cEnPriseCount, frame.m_cEnPriseFields, frame.m_cEnPriseFlags,
+                                                            frame.m_bPromotionCandidate ? 1 : 0);
                 mainScore += e;
                 if (e < 5) {
-                    uint8_t sliders[16];
-                    const uint8_t sliderCount = CollectSlidersUnmaskedByLastMoveStandIn(*after, sliders);
+                    uint8_t sliders[32], sliderFlags[32];
+                    const uint8_t sliderCount = after->CollectSlidersUnmaskedByLastMove(sliders, sliderFlags);
                     const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
                     int u = 0;
                     uint8_t protector;

@@ -155,6 +155,7 @@ public:
     int32_t m_nGlobRegMB = -1;
     uint8_t m_bStopRelaxHeuristicsOnFirstSolution = 0;
     uint8_t m_bDefenceSearchRunning = 0; // the best-defence search of a shown position runs
+    uint8_t m_bSolvingFromShownPosition = 0; // the solve started from the shown position
     std::wstring m_sDescription;
     std::vector<TMove> m_vDefenceMoves;
     std::vector<bool> m_vDefenceMoveMarks;
