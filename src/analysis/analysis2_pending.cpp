@@ -21,3 +21,23 @@ bool TChessboard::CanWhitePawnCaptureOnField(int file, int rank) const
     }
     return false;
 }
+
+// STAND-IN: the real tests (pin-aware move and capture tests) lift the figure on the field with
+// its bookkeeping and judge the move by the pin rule; these empty the field for the test alone.
+bool TChessboard::IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field)
+{
+    const uint8_t saved = m_cFields[field];
+    m_cFields[field] = 0;
+    const bool pinned = IsBlackFigureHeldByPin(*this, fromFile + 8 * fromRank, toFile + 8 * toRank);
+    m_cFields[field] = saved;
+    return pinned;
+}
+
+bool TChessboard::IsWhiteMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field)
+{
+    const uint8_t saved = m_cFields[field];
+    m_cFields[field] = 0;
+    const bool pinned = IsWhiteFigureHeldByPin(*this, fromFile + 8 * fromRank, toFile + 8 * toRank);
+    m_cFields[field] = saved;
+    return pinned;
+}

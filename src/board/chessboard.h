@@ -521,8 +521,36 @@ public:
     uint8_t CountDiagonalNeighboursWithoutOwnFigure(uint8_t field) const;
     uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
 
+    // ---- Pin rule, leaving a line, check-giving tests ----
+    // The figure on the field may move in the direction (fileStep, rankStep) as far as pins
+    // against its own king go.
+    bool IsBlackMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    // The figure has a legal move off the line of the given step (which uncovers a check).
+    bool CanBlackFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanWhiteFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanBlackKnightMove(int file, int rank) const;
+    bool CanWhiteKnightMove(int file, int rank) const;
+    // The pawn on the field taking the pawn that just made its double step en passant uncovers
+    // a check by a line figure of its side.
+    bool DoesBlackEnPassantUncoverCheck(int file, int rank);
+    bool DoesWhiteEnPassantUncoverCheck(int file, int rank);
+    // Figures (no king) that can legally step onto the empty field: (file, rank) pairs, room
+    // for 16.
+    uint8_t ListBlackFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    // The side to move has a legal move that gives check.
+    bool CanBlackGiveCheck();
+    bool CanWhiteGiveCheck();
+    bool CanBlackGiveCheckInCheck();
+    bool CanWhiteGiveCheckInCheck();
+    bool CanBlackQueenGiveCheck(uint8_t field) const;
+    bool CanWhiteQueenGiveCheck(uint8_t field) const;
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
+    bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
+    bool IsWhiteMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
 };
 
 // Board services that are not members.
