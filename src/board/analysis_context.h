@@ -66,6 +66,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_bBlockedFiguresIncludePawns;
     uint8_t m_bBlockedFiguresSetAtRoot;
     uint16_t m_shBlockedListPlies; // plies left where the list was switched on below the root
+    TMove m_FoundMove; // the White move a storing probe found; read right after the call
     uint8_t m_bApplyDLFUDynamically;
     uint8_t m_cKeyField;
     uint8_t m_cKeyWhiteFigureField; // 0xFF none

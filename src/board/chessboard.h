@@ -547,6 +547,13 @@ public:
     bool CanBlackQueenGiveCheck(uint8_t field) const;
     bool CanWhiteQueenGiveCheck(uint8_t field) const;
 
+    // ---- Mate by checks ----
+    // White to move mates by a checking first move (a mate, or with more than one ply left a
+    // check Black cannot take after which every answer allows a mate in one). The Find form
+    // leaves the move in the context's m_FoundMove.
+    bool HasWhiteMateByChecks();
+    bool FindWhiteMateByChecks();
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
