@@ -9,6 +9,7 @@
 #include <vector>
 
 class TAnalysisContext;
+class TKingStepMap;
 class TChessProblem;
 
 class TChessboard {
@@ -553,6 +554,15 @@ public:
     // leaves the move in the context's m_FoundMove.
     bool HasWhiteMateByChecks();
     bool FindWhiteMateByChecks();
+
+    // ---- King routes ----
+    // The shortest king walk from one field to another over the map (0 closed, -1 only past the
+    // guarding black pawns, else open): its length in fields into route[0..], or `best` when no
+    // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
+    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
+    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          const TKingStepMap* stepMap) const;
 
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;

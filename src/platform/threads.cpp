@@ -1,6 +1,7 @@
 #include "platform/threads.h"
 
 #include <chrono>
+#include <thread>
 #include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,4 +22,9 @@ uint64_t GetTickCount64()
 {
     using namespace std::chrono;
     return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void SleepMilliseconds(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -11,3 +11,6 @@ void YieldThread();
 
 // Milliseconds on a steady clock; only differences between two readings mean anything.
 uint64_t GetTickCount64();
+
+// Suspends the calling thread for about that many milliseconds.
+void SleepMilliseconds(uint32_t milliseconds);
