@@ -564,6 +564,11 @@ public:
     uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
                           const TKingStepMap* stepMap) const;
 
+    // ---- Sea-snake king trap ----
+    // Takes the sea-snake pendulum figure off its pendulum field (out: field and code; NO_FIELD
+    // and 0 when nothing was lifted).
+    void LiftSeaSnakePendulumFigure(uint8_t& field, uint8_t& code);
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
@@ -572,6 +577,10 @@ public:
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+// The white king on the field (empty or a plain black pawn) is attacked there, or one black pawn
+// advance on its file would shut it off from the sea-snake approach field. The board is the same
+// afterwards. Throws std::invalid_argument for any other field content.
+bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 

@@ -186,3 +186,55 @@ TEST(KingRegionCacheThreads, ConcurrentFindAddAndFindOrBuild)
     EXPECT_EQ(torn.load(), 0);
     EXPECT_EQ(cache.Size(), 1u);
 }
+
+namespace {
+
+struct TBoardBytes {
+    unsigned char m_Bytes[sizeof(TChessboard)];
+    explicit TBoardBytes(const TChessboard& board) { std::memcpy(m_Bytes, &board, sizeof m_Bytes); }
+    bool Same(const TChessboard& board) const { return std::memcmp(m_Bytes, &board, sizeof m_Bytes) == 0; }
+};
+
+} // namespace
+
+TEST(KingTrap, CasesLeaveTheBoardAsItWas)
+{
+    TChessProblem problem;
+    auto board = MakeRootBoard("Kb1 Nd1 kh8 pc7 pe5 rh6", 9);
+    board->m_pProblem = &problem;
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    c.m_cSeaSnakePendulumField2 = NO_FIELD;
+    c.m_cSeaSnakePendulumField1 = NO_FIELD;
+    c.m_cSeaSnakeApproachField = Field("a1");
+    const TBoardBytes before(*board);
+
+    // A field holding a white figure is the caller's error.
+    try {
+        CanWhiteKingBeCaughtOnAnIsland(*board, 3, 0);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Error in CanWhiteKingBeCaughtOnAnIsland");
+    }
+    EXPECT_TRUE(before.Same(*board));
+    // Attacked by the rook: caught at once.
+    EXPECT_TRUE(CanWhiteKingBeCaughtOnAnIsland(*board, 7, 0));
+    EXPECT_TRUE(before.Same(*board));
+    // No black pawn above b2, and no region known: not caught.
+    EXPECT_FALSE(CanWhiteKingBeCaughtOnAnIsland(*board, 1, 1));
+    EXPECT_TRUE(before.Same(*board));
+    // The king takes the pawn on e5 for the test; the count is back afterwards.
+    EXPECT_FALSE(CanWhiteKingBeCaughtOnAnIsland(*board, 4, 4));
+    EXPECT_TRUE(before.Same(*board));
+
+    // A region known for the position after c7-c6 in which c2 has no way to a1.
+    auto after = MakeRootBoard("Kc2 Nd1 kh8 pc6 pe5 rh6", 8);
+    after->m_pProblem = &problem;
+    after->m_pAnalysisContext->m_cSeaSnakePendulumField2 = NO_FIELD;
+    int8_t map[64] = {};
+    map[Field("c2")] = KING_MAP_OPEN;
+    problem.m_KingRegionCache.Add(*after, map, NO_FIELD, NO_FIELD, Field("a1"), TKingStepMap());
+    EXPECT_TRUE(CanWhiteKingBeCaughtOnAnIsland(*board, 2, 1));
+    EXPECT_TRUE(before.Same(*board));
+    board->m_pProblem = nullptr;
+    after->m_pProblem = nullptr;
+}
