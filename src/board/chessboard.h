@@ -569,6 +569,11 @@ public:
     // and 0 when nothing was lifted).
     void LiftSeaSnakePendulumFigure(uint8_t& field, uint8_t& code);
 
+    // ---- Known-mate replies ----
+    // Black to move: 1 every legal reply is a mate the registers know (checkmate too), 0 some
+    // reply is known not to be mated within the plies (or stalemate), -1 some stay unproven.
+    int8_t AreAllBlackRepliesKnownMates();
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
