@@ -41,3 +41,11 @@ bool TChessboard::IsWhiteMovePinnedWithFieldEmptied(int fromFile, int fromRank, 
     m_cFields[field] = saved;
     return pinned;
 }
+
+// STAND-IN: the real short mate search of two moves; the exhaustive one gives the same answer,
+// only slower.
+bool TChessboard::HasWhiteMateInTwo() { return HasWhiteMateInTwoExhaustive(); }
+
+// STAND-IN: the real short mate search of three moves; no mate found makes a Black move count as
+// a defence, never a mate.
+bool TChessboard::HasWhiteMateInThree() { return false; }

@@ -574,10 +574,25 @@ public:
     // reply is known not to be mated within the plies (or stalemate), -1 some stay unproven.
     int8_t AreAllBlackRepliesKnownMates();
 
+    // ---- Quick-mate avoidance and only defence ----
+    // With White to move these answer for the position after a White pass. A figure counts when
+    // one of its legal moves leaves White without the quick mate (in one with one ply left, else
+    // in two) or without a mate in one.
+    uint8_t HasBlackFigureMoveAvoidingQuickMate();
+    uint8_t HasBlackFigureMoveAvoidingMateInOne();
+    uint8_t HasBlackNonKingFigureMoveAvoidingMateInOne();
+    uint8_t CountBlackFiguresWithMoveAvoidingMateInOne(); // 127 for more than 126
+    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
+    // 1 exactly one Black move escapes the short mate (out), 0 none or several (out: the second),
+    // 2 none while Black is in check.
+    uint8_t FindOnlyBlackDefence(TMove& out);
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
     bool IsWhiteMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
+    bool HasWhiteMateInTwo();
+    bool HasWhiteMateInThree();
 };
 
 // Board services that are not members.

@@ -46,3 +46,31 @@ TEST(KnownMateReplies, TemporaryRegisterAndNoReplies)
     auto stalemate = MakeRootBoard("Kf7 Qg6 kh8", 12);
     EXPECT_EQ(stalemate->AreAllBlackRepliesKnownMates(), 0);
 }
+
+TEST(QuickMateAvoidance, FiguresAndOnlyDefence)
+{
+    // Only the king moves (pawns are not looked at), and Kg8 runs into Ra8 mate.
+    auto lone = MakeRootBoard("Kg6 Ra1 kh8 pc7", 10);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(lone->HasBlackFigureMoveAvoidingMateInOne(), 0);
+    EXPECT_EQ(lone->HasBlackNonKingFigureMoveAvoidingMateInOne(), 0);
+    EXPECT_FALSE(lone->CanBlackPieceMoveAvoidingMateInOne(Field("h8")));
+    TMove out{};
+    EXPECT_EQ(lone->FindOnlyBlackDefence(out), 0);
+    // A knight that covers a8 escapes; it counts once, however many of its moves escape.
+    auto knight = MakeRootBoard("Kg6 Ra1 kh8 pc7 nb5", 10);
+    ASSERT_NE(knight, nullptr);
+    EXPECT_EQ(knight->HasBlackFigureMoveAvoidingMateInOne(), 1);
+    EXPECT_EQ(knight->CountBlackFiguresWithMoveAvoidingMateInOne(), 1);
+    EXPECT_TRUE(knight->CanBlackPieceMoveAvoidingMateInOne(Field("b5")));
+    EXPECT_EQ(knight->FindOnlyBlackDefence(out), 0); // several knight moves defend
+    // In check with every reply mated: 2.
+    auto check = MakeRootBoard("Kg6 Rh1 Ra2 kh8", 4);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->FindOnlyBlackDefence(out), 2);
+    // After a White pass the same questions are asked of Black.
+    auto white = MakeRootBoard("Kg6 Ra1 kh8 pc7 nb5", 11);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->HasBlackFigureMoveAvoidingMateInOne(), 1);
+    EXPECT_EQ(lone->HasBlackFigureMoveAvoidingQuickMate(), 0);
+}
