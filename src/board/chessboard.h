@@ -587,6 +587,11 @@ public:
     // 2 none while Black is in check.
     uint8_t FindOnlyBlackDefence(TMove& out);
 
+    // ---- Black checking moves ----
+    // Black to move: the pseudo-legal black moves that check the white king (direct or
+    // uncovered, castling by its rook), as a set; the board is the same afterwards.
+    uint8_t GenerateBlackCheckingMoves(TMove* out);
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);

@@ -204,3 +204,40 @@ TEST(CheckGiving, PinRuleAndLeavingALine)
     EXPECT_FALSE(MakeBoard("Kh1 ka8 nb7 Qd5")->CanBlackKnightMove(1, 6));
     EXPECT_TRUE(MakeBoard("Kh1 ka8 nb7")->CanBlackKnightMove(1, 6));
 }
+
+TEST(BlackCheckingMoves, AgreeWithMakingEveryMove)
+{
+    int checks = 0, positions = 0;
+    for (auto& board : MakeRandomRootBoards(1000, 8080u, 10)) {
+        // Black to move: the white king is not in check in a legal position.
+        if (board->m_cBlackKingCheck != -1 || board->m_cWhiteKingCheck != -1)
+            continue;
+        uint8_t before[64];
+        std::copy(board->m_cFields, board->m_cFields + 64, before);
+        TMove listed[MAX_MOVES];
+        const uint8_t n = board->GenerateBlackCheckingMoves(listed);
+        EXPECT_TRUE(std::equal(before, before + 64, board->m_cFields));
+        auto same = [](const TMove& a, const TMove& b) {
+            return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo &&
+                   (a.m_cPromotion & FIGURE_TYPE_MASK) == (b.m_cPromotion & FIGURE_TYPE_MASK);
+        };
+        TMove all[MAX_MOVES];
+        int count = 0;
+        for (int field = 0; field < 64; ++field)
+            if (board->m_cFields[field] & FIGURE_BLACK)
+                count += board->GenerateBlackFigureMoves(static_cast<uint8_t>(field), all + count);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* after = board->CopyToNextSlot();
+            TMove move = all[i];
+            if (after->MakeBlackMove<false, true>(move) == 0)
+                continue;
+            const bool bCheck = after->m_cWhiteKingCheck != -1;
+            const bool bListed = std::any_of(listed, listed + n, [&](const TMove& m) { return same(m, all[i]); });
+            EXPECT_EQ(bListed, bCheck) << FieldsText(*board) << " move " << int(all[i].m_cFrom) << "-" << int(all[i].m_cTo);
+            checks += bCheck;
+        }
+        ++positions;
+    }
+    EXPECT_GT(positions, 300);
+    EXPECT_GT(checks, 100);
+}
