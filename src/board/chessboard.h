@@ -592,6 +592,13 @@ public:
     // uncovered, castling by its rook), as a set; the board is the same afterwards.
     uint8_t GenerateBlackCheckingMoves(TMove* out);
 
+    // ---- White moves onto a field ----
+    // White's captures of the figure on the target (board scan, or the white figure lists), and
+    // White's moves onto the target under the check state. No pin test; room for 25 moves.
+    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t target) const;
+    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t target) const;
+    uint8_t GenerateLegalWhiteMovesToField(uint8_t target, TMove* out) const;
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
