@@ -84,3 +84,37 @@ TEST(MovesOntoField, ChecksAndPromotions)
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->GenerateWhiteCapturesOnField(out, Field("d5")), 0);
 }
+
+TEST(KingMoves, StepOrderAndCastlingRights)
+{
+    TMove out[16];
+    // Middle of the board: eight steps, the rank below first, then above, then beside.
+    auto middle = MakeRootBoard("Ke4 kh8", 9);
+    ASSERT_EQ(middle->GenerateWhiteKingMoves(4, 3, out), 8);
+    const char* order[] = {"e3", "d3", "f3", "e5", "d5", "f5", "d4", "f4"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(out[i].m_cTo, Field(order[i])) << i;
+    // A corner: three steps. Steps next to the enemy king or onto attacked fields are listed.
+    auto corner = MakeRootBoard("Ka1 kc2", 9);
+    EXPECT_EQ(corner->GenerateWhiteKingMoves(0, 0, out), 3);
+
+    // Both castlings: eight steps would not fit on e1, so at most 5 + 2 here, never more than 10.
+    auto home = MakeRootBoard("Ke1 Ra1 Rh1 kb8", 9);
+    const uint8_t both = home->GenerateWhiteKingMoves(4, 0, out);
+    EXPECT_EQ(both, 7);
+    EXPECT_EQ(out[5].m_cTo, Field("g1"));
+    EXPECT_EQ(out[6].m_cTo, Field("c1"));
+    // The rook that left h1 and came back: no king-side castling for the rest of the line.
+    TChessboard* back = Play(*home, "Rh1-h2 Kb8-c8 Rh2-h1 Kc8-b8");
+    ASSERT_NE(back, nullptr);
+    const uint8_t after = back->GenerateWhiteKingMoves(4, 0, out);
+    EXPECT_EQ(after, 6);
+    EXPECT_EQ(out[5].m_cTo, Field("c1"));
+    // A root without the rook never castles that side.
+    auto noRook = MakeRootBoard("Ke1 Ra1 kh8", 9);
+    TChessboard* later = Play(*noRook, "Ra1-a2 Kh8-g8");
+    ASSERT_NE(later, nullptr);
+    later->m_cFields[Field("h1")] = WHITE_ROOK;
+    EXPECT_EQ(later->GenerateWhiteKingMoves(4, 0, out), 5);
+    later->m_cFields[Field("h1")] = 0;
+}
