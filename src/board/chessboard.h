@@ -599,6 +599,27 @@ public:
     uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t target) const;
     uint8_t GenerateLegalWhiteMovesToField(uint8_t target, TMove* out) const;
 
+    // ---- Small position predicates and counters ----
+    // A field of the file from rank 6 down to rank + 1 is attacked by Black.
+    bool IsWhitePawnPathAttackedByBlack(int file, int rank) const;
+    bool HasWhitePawnBelowOnFile(int file, int rank) const;
+    bool HasBlackPawnAboveOnFile(int file, int rank) const;
+    // The first white figure on a diagonal from the field (black figures are passed), or NO_FIELD.
+    uint8_t FindWhiteFigureOnDiagonals(uint8_t field) const;
+    uint8_t GetWhiteQueenOrRookField() const;
+    // Fields a bishop or rook on the field reaches (the first occupied one when it can be taken).
+    uint8_t CountWhiteBishopMobility(uint8_t field) const;
+    uint8_t CountBlackBishopMobility(uint8_t field) const;
+    uint8_t CountWhiteRookMobility(uint8_t field) const;
+    uint8_t CountBlackRookMobility(uint8_t field) const;
+    bool IsBlackPawnBackedBeforeWhiteMinor() const;
+    bool IsBlackKingUncrowded() const;
+    uint8_t GetWhiteMaterial() const; // 9 Q + 5 R + 3 B + 3 N
+    uint8_t GetBlackMaterial() const;
+    // A white queen or rook stands two files or two ranks from the black king with its line
+    // toward the king's rank or file open.
+    bool DoesWhiteHeavyFigureControlBlackKingLine() const;
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
     bool IsBlackMovePinnedWithFieldEmptied(int fromFile, int fromRank, int toFile, int toRank, uint8_t field);
