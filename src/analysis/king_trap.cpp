@@ -82,7 +82,7 @@ private:
 bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank)
 {
     const int target = file + 8 * rank;
-    if (board.m_cFields[target] != 0 && board.m_cFields[target] != BLACK_PAWN)
+    if (file < 0 || file > 7 || rank < 0 || rank > 7 || (board.m_cFields[target] != 0 && board.m_cFields[target] != BLACK_PAWN))
         throw std::invalid_argument("Error in CanWhiteKingBeCaughtOnAnIsland");
     TKingOnField king(board, target);
     if (board.IsFieldAttackedByBlack(file, rank))
