@@ -17,9 +17,6 @@ bool TChessboard::CanWhitePromoteSafely() { return false; }
 // unstoppable threat.
 bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
 
-// STAND-IN: the real test asks whether Black has a checking move; yes claims no unstoppable
-// threat.
-bool TChessboard::CanBlackGiveCheck() { return true; }
 
 // STAND-IN: the probe search proves Black's escape within a few plies; 0 proves nothing, so no
 // White move is refuted by it.
@@ -72,9 +69,6 @@ uint8_t TChessboard::CountWhiteFiguresNearBlackKing(uint8_t radius) const
 bool TChessboard::IsQueenAndPawnCornerMatePattern() const { return false; }
 
 
-// STAND-IN: the real generators list White's moves onto the field; none tries no mate.
-uint8_t TChessboard::GenerateWhiteCapturesOnField(TMove*, uint8_t) const { return 0; }
-uint8_t TChessboard::GenerateWhiteCapturesOnFieldByFigureLists(TMove*, uint8_t) const { return 0; }
 
 // STAND-IN: the real probe judges White's quick replies; non-zero only in check, so a Black
 // node does not count White's grip as lost.
@@ -92,8 +86,6 @@ uint8_t* TChessboard::EvaluateWhitePromotionMove(uint8_t out[2], int, int, int, 
 // STAND-IN: the real test values the best black figure White takes at once; 0 counts none.
 uint8_t TChessboard::GetMaxValueWinnableByWhite() { return 0; }
 
-// STAND-IN: the real search finds a mate by checks; none found keeps Black's gain.
-bool TChessboard::HasWhiteMateByChecks() { return false; }
 
 // STAND-IN: the real search finds White's material win; none claims nothing.
 bool TChessboard::CanWhiteWinMaterial(uint8_t, int16_t, int16_t) { return false; }
@@ -115,12 +107,7 @@ uint8_t TChessboard::ListBlackKnightChecksFrom(int, int, TMove*) const { return 
 // (a promotion field); no keeps the route off it.
 bool TChessboard::TestWhitePromotionField(uint8_t) { return false; }
 
-// STAND-IN: the real search finds the white king's route over the allowed fields; 0 finds none.
-int8_t TChessboard::FindKingRoute(uint8_t, uint8_t, const uint8_t*, int8_t*) { return 0; }
 
-// STAND-IN: the real test asks whether the black figure can move without allowing a mate in
-// one; yes keeps the march test from holding.
-bool TChessboard::CanBlackPieceMoveAvoidingMateInOne(uint8_t) { return true; }
 
 // STAND-IN: the real generator lists White's moves toward the field; none leaves the figure
 // without help.

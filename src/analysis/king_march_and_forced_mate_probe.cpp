@@ -90,7 +90,7 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
         return false;
     if (CountBlackFiguresWithSafeMove() > 1)
         return false;
-    uint8_t allowed[64];
+    int8_t allowed[64]; // the king-route map: 1 open, 0 closed
     const TAnalysisContext* context = m_pAnalysisContext;
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = m_cFields[s];
@@ -109,9 +109,11 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
         else
             allowed[s] = TestWhitePromotionField(static_cast<uint8_t>(s)) ? 1 : 0;
     }
-    int8_t route[64];
-    const int length = FindKingRoute(static_cast<uint8_t>(WhiteKingField()), static_cast<uint8_t>(BlackKingField()), allowed, route);
-    if (length <= 0 || route[1] < 0)
+    uint8_t route[64];
+    // No route (255), or none that leaves the king's own field.
+    const uint8_t length = FindKingRoute(m_cWhiteKingFile, m_cWhiteKingRank, m_cBlackKingFile, m_cBlackKingRank, allowed, route, 0,
+                                         nullptr, 255);
+    if (length == 255 || length < 2)
         return false;
     {
         const uint16_t plies = m_shPliesLeft;

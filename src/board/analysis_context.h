@@ -56,6 +56,8 @@ struct TAnalysisContextPlainData {
     uint8_t m_cSeaSnakePendulumField1;
     uint8_t m_cSeaSnakeApproachField;
     uint8_t m_cSeaSnakeTurnBackField;
+    uint8_t m_cSeaSnakePendulumFigure; // figure code
+    int8_t m_cSeaSnakeProbeKind;       // the third number of the sea-snake parameter text
     uint8_t m_cSeaSnakeFieldTable[64];
 
     // ---- Heuristic key and making White moves ----
@@ -66,6 +68,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_bBlockedFiguresIncludePawns;
     uint8_t m_bBlockedFiguresSetAtRoot;
     uint16_t m_shBlockedListPlies; // plies left where the list was switched on below the root
+    TMove m_FoundMove; // the White move a storing probe found; read right after the call
     uint8_t m_bApplyDLFUDynamically;
     uint8_t m_cKeyField;
     uint8_t m_cKeyWhiteFigureField; // 0xFF none
@@ -97,6 +100,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_cCaptureFields[2][3];
     uint8_t m_cQuickerMateNesting;
     uint16_t m_shQuickerMateAdditionalMoves;
+    int16_t m_shQuickerMateMovesCut; // moves the running quicker-mate searches cut from the budget
 
     // ---- Black moves ----
     uint16_t m_shBlockBlackPawnsLevel;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left

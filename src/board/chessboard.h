@@ -10,6 +10,7 @@
 #include <vector>
 
 class TAnalysisContext;
+class TKingStepMap;
 class TChessProblem;
 struct TRegisterValue;
 
@@ -846,17 +847,13 @@ public:
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     bool CanWhitePromoteSafely();
     bool CanBlackFigureMoveToField(int file, int rank);
-    bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
     uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     bool IsQueenAndPawnCornerMatePattern() const;
-    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t field) const;
-    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t field) const;
     uint8_t ProbeQuickWhiteReply(uint8_t arg);
     uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
     uint8_t GetMaxValueWinnableByWhite();
-    bool HasWhiteMateByChecks();
     bool CanWhiteWinMaterial(uint8_t plies, int16_t threshold, int16_t balance);
     uint8_t CountWhiteFiguresAttackingBlackKingZone();
     uint8_t CanBlackFigureMoveAfterWhitePass();
@@ -864,8 +861,6 @@ public:
     uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     bool TestWhitePromotionField(uint8_t field);
-    int8_t FindKingRoute(uint8_t from, uint8_t to, const uint8_t* allowed, int8_t* route);
-    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
     uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
     uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
     bool MatchesQueenVersusRookPattern() const;
@@ -1105,6 +1100,104 @@ public:
     uint8_t CountDiagonalNeighboursWithoutOwnFigure(uint8_t field) const;
     uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
 
+    // ---- Pin rule, leaving a line, check-giving tests ----
+    // The figure on the field may move in the direction (fileStep, rankStep) as far as pins
+    // against its own king go.
+    bool IsBlackMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    // The figure has a legal move off the line of the given step (which uncovers a check).
+    bool CanBlackFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanWhiteFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanBlackKnightMove(int file, int rank) const;
+    bool CanWhiteKnightMove(int file, int rank) const;
+    // The pawn on the field taking the pawn that just made its double step en passant uncovers
+    // a check by a line figure of its side.
+    bool DoesBlackEnPassantUncoverCheck(int file, int rank);
+    bool DoesWhiteEnPassantUncoverCheck(int file, int rank);
+    // Figures (no king) that can legally step onto the empty field: (file, rank) pairs, room
+    // for 16.
+    uint8_t ListBlackFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    // The side to move has a legal move that gives check.
+    bool CanBlackGiveCheck();
+    bool CanWhiteGiveCheck();
+    bool CanBlackGiveCheckInCheck();
+    bool CanWhiteGiveCheckInCheck();
+    bool CanBlackQueenGiveCheck(uint8_t field) const;
+    bool CanWhiteQueenGiveCheck(uint8_t field) const;
+
+    // ---- Mate by checks ----
+    // White to move mates by a checking first move (a mate, or with more than one ply left a
+    // check Black cannot take after which every answer allows a mate in one). The Find form
+    // leaves the move in the context's m_FoundMove.
+    bool HasWhiteMateByChecks();
+    bool FindWhiteMateByChecks();
+
+    // ---- King routes ----
+    // The shortest king walk from one field to another over the map (0 closed, -1 only past the
+    // guarding black pawns, else open): its length in fields into route[0..], or `best` when no
+    // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
+    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
+    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          const TKingStepMap* stepMap) const;
+
+    // ---- Sea-snake king trap ----
+    // Takes the sea-snake pendulum figure off its pendulum field (out: field and code; NO_FIELD
+    // and 0 when nothing was lifted).
+    void LiftSeaSnakePendulumFigure(uint8_t& field, uint8_t& code);
+
+    // ---- Known-mate replies ----
+    // Black to move: 1 every legal reply is a mate the registers know (checkmate too), 0 some
+    // reply is known not to be mated within the plies (or stalemate), -1 some stay unproven.
+    int8_t AreAllBlackRepliesKnownMates();
+
+    // ---- Quick-mate avoidance and only defence ----
+    // With White to move these answer for the position after a White pass. A figure counts when
+    // one of its legal moves leaves White without the quick mate (in one with one ply left, else
+    // in two) or without a mate in one.
+    uint8_t HasBlackFigureMoveAvoidingQuickMate();
+    uint8_t HasBlackFigureMoveAvoidingMateInOne();
+    uint8_t HasBlackNonKingFigureMoveAvoidingMateInOne();
+    uint8_t CountBlackFiguresWithMoveAvoidingMateInOne(); // 127 for more than 126
+    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
+    // 1 exactly one Black move escapes the short mate (out), 0 none or several (out: the second),
+    // 2 none while Black is in check.
+    uint8_t FindOnlyBlackDefence(TMove& out);
+
+    // ---- Black checking moves ----
+    // Black to move: the pseudo-legal black moves that check the white king (direct or
+    // uncovered, castling by its rook), as a set; the board is the same afterwards.
+    uint8_t GenerateBlackCheckingMoves(TMove* out);
+
+    // ---- White moves onto a field ----
+    // White's captures of the figure on the target (board scan, or the white figure lists), and
+    // White's moves onto the target under the check state. No pin test; room for 25 moves.
+    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t target) const;
+    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t target) const;
+    uint8_t GenerateLegalWhiteMovesToField(uint8_t target, TMove* out) const;
+
+    // ---- Small position predicates and counters ----
+    // A field of the file from rank 6 down to rank + 1 is attacked by Black.
+    bool IsWhitePawnPathAttackedByBlack(int file, int rank) const;
+    bool HasWhitePawnBelowOnFile(int file, int rank) const;
+    bool HasBlackPawnAboveOnFile(int file, int rank) const;
+    // The first white figure on a diagonal from the field (black figures are passed), or NO_FIELD.
+    uint8_t FindWhiteFigureOnDiagonals(uint8_t field) const;
+    uint8_t GetWhiteQueenOrRookField() const;
+    // Fields a bishop or rook on the field reaches (the first occupied one when it can be taken).
+    uint8_t CountWhiteBishopMobility(uint8_t field) const;
+    uint8_t CountBlackBishopMobility(uint8_t field) const;
+    uint8_t CountWhiteRookMobility(uint8_t field) const;
+    uint8_t CountBlackRookMobility(uint8_t field) const;
+    bool IsBlackPawnBackedBeforeWhiteMinor() const;
+    bool IsBlackKingUncrowded() const;
+    uint8_t GetWhiteMaterial() const; // 9 Q + 5 R + 3 B + 3 N
+    uint8_t GetBlackMaterial() const;
+    // A white queen or rook stands two files or two ranks from the black king with its line
+    // toward the king's rank or file open.
+    bool DoesWhiteHeavyFigureControlBlackKingLine() const;
+
     // ---- pending: h7-analysis2 ----
     // The solve result of this position to the program log: its placement, " #" and the moves
     // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
@@ -1114,8 +1207,6 @@ public:
     // ---- pending: h8-analysis3 ----
     // Black to move: a black figure has a move after which White has no quick mate (no mate in
     // one); above 0 when there is one.
-    int8_t HasBlackFigureMoveAvoidingQuickMate();
-    int8_t HasBlackFigureMoveAvoidingMateInOne();
     // ---- (end of pending: h8-analysis3) ----
 
 
@@ -1170,6 +1261,10 @@ struct TKnightApproachFields {
 };
 TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
 
+// The white king on the field (empty or a plain black pawn) is attacked there, or one black pawn
+// advance on its file would shut it off from the sea-snake approach field. The board is the same
+// afterwards. Throws std::invalid_argument for any other field content.
+bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 

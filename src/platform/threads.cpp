@@ -7,6 +7,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <thread>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -172,4 +173,9 @@ void CloseSearchThread(CSearchThread* thread)
 void SetSearchThreadCreationLimit(int64_t creations)
 {
     g_nCreationLimit.store(creations < 0 ? -1 : creations);
+}
+
+void SleepMilliseconds(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -42,3 +42,6 @@ void CloseSearchThread(CSearchThread* thread);
 
 // Test hook: after this many further successful creations every creation fails (-1: never).
 void SetSearchThreadCreationLimit(int64_t creations);
+
+// Suspends the calling thread for about that many milliseconds.
+void SleepMilliseconds(uint32_t milliseconds);
