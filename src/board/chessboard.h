@@ -610,6 +610,15 @@ public:
     template <bool bFromLists>
     uint8_t CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t rank) const;
 
+    // ---- Special pawn and king generators ----
+    // The queen promotions of the White pawn on the field (7th rank): push, then the captures
+    // toward the a- and h-side; pins and check respected. Count 0..3.
+    uint8_t GenerateWhiteQueenPromotions(TMove* out, uint8_t field) const;
+    // The black king or pawn stands between the White king and a black line figure: its moves
+    // off that line (castling from e8 included for the king), legality not tested.
+    uint8_t GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+    uint8_t GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
