@@ -619,6 +619,22 @@ public:
     uint8_t GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
     uint8_t GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
 
+    // ---- Black mobility counts ----
+    // Black figures with a legal move; with White to move answered after a White pass (the
+    // board is not changed). After a pass out of check the checking figure counts as movable.
+    // Pawn advances count only where the name says so; a list receives the fields (no twice).
+    uint8_t CountMovableBlackFigures(uint8_t bCountPawnAdvances);
+    uint8_t CountMovableBlackFiguresExceptAdvances();
+    uint8_t ListMovableBlackFigures(TSmallFieldSet* list);
+    // 1 when a black figure other than a pawn has a legal move, else 0.
+    uint8_t CanBlackNonPawnFigureMove();
+    uint8_t CountBlackKingFlightFieldsUpTo2() const;
+    // Black figures (pawns included) next to the black king.
+    uint8_t CountBlackFiguresNextToBlackKing() const;
+    enum : int { MOBILITY_WITH_ADVANCES, MOBILITY_WITHOUT_ADVANCES, MOBILITY_NON_PAWN };
+    template <int nKind>
+    uint8_t CountMovableBlackFiguresOf(TSmallFieldSet* list);
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
