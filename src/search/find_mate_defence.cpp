@@ -6,6 +6,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 

@@ -5,6 +5,7 @@
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
+#include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_standins.h"
 

@@ -20,10 +20,3 @@ int8_t StartMultithreadingLevel(TChessboard*, uint8_t, TMove*, uint8_t)
     // combines their results; this starts none, so the node searches its moves itself.
     return RESULT_NOT_SPLIT;
 }
-
-bool LookForQuickerMateBounded(TChessboard*)
-{
-    // STAND-IN: the real probe deepens to a bounded depth and reports a mate it finds; this
-    // finds none, so the callers search the position in full.
-    return false;
-}

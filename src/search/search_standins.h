@@ -12,5 +12,3 @@ int EvaluateCandidateMoves(TChessboard* node, int count, TMove* list, int* settl
                            bool* rerun);
 // Deals the node's moves to worker threads; RESULT_NOT_SPLIT when it started none.
 int8_t StartMultithreadingLevel(TChessboard* node, uint8_t count, TMove* list, uint8_t bUseTemporaryRegister);
-// A bounded quicker-mate deepening: true when it finds a mate.
-bool LookForQuickerMateBounded(TChessboard* board);
