@@ -635,6 +635,19 @@ public:
     template <int nKind>
     uint8_t CountMovableBlackFiguresOf(TSmallFieldSet* list);
 
+    // ---- Black capturers by figure type ----
+    // A black knight, bishop, rook or queen (the first figure of its line) can move onto the
+    // field without exposing the black king; the field's contents are not looked at.
+    bool CanBlackKnightCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackBishopCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackRookCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackQueenCaptureOnField(int8_t file, int8_t rank) const;
+    // Every on-board knight jump field holds a black figure other than the king.
+    bool AreKnightJumpFieldsHeldByBlackFigures(int8_t file, int8_t rank) const;
+    // A black pawn can step to a field White does not attack (or Black defends), or take.
+    bool HasBlackPawnSafeMove();
+    bool HasWhitePawnReadyToPromoteNearBlackKing() const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
