@@ -648,6 +648,11 @@ public:
     bool HasBlackPawnSafeMove();
     bool HasWhitePawnReadyToPromoteNearBlackKing() const;
 
+    // ---- Controlled-field sets ----
+    // Appends the fields the figure on the field controls, pins toward its own king taken into
+    // account (a pinned knight controls nothing); a full set takes no more fields.
+    void AddFieldsControlledByFigure(uint8_t field, TSmallFieldSet& set) const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -671,5 +676,9 @@ public:
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+// Reorders the set by king distance from the field, then by file plus rank distance; stable.
+void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
+// Appends the fields b2..g7 that hold the code.
+void CollectInnerFieldsOfFigure(const uint8_t fields[64], TFieldSet& set, uint8_t code);
 
 #include "board/analysis_context.h"
