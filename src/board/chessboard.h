@@ -653,6 +653,28 @@ public:
     // account (a pinned knight controls nothing); a full set takes no more fields.
     void AddFieldsControlledByFigure(uint8_t field, TSmallFieldSet& set) const;
 
+    // ---- Field and figure predicates of the position-feature tests ----
+    // The White figure's neighbours (jump fields) all hold White men other than the king (the
+    // InclKing form: any White figure); a bishop may also face an edge field next to the black
+    // king that White holds without it. Sliders are judged by their neighbours.
+    bool IsWhiteFigureHemmedIn(uint8_t field);
+    bool IsWhiteFigureHemmedInInclKing(uint8_t field);
+    bool CanWhiteKnightJumpToField(int8_t file, int8_t rank) const;
+    // An empty safe field far from the black king with two neighbouring safe fields, or 255.
+    uint8_t FindWhiteKingTriangleField() const;
+    // The cheapest usable entry of an attacker list (x-rays skipped, a pinned one only along its
+    // pin line), as written in the list; 0xFF when none.
+    uint8_t FindCheapestListedAttacker(uint8_t count, const uint8_t* list, uint8_t target) const;
+    // The black figure on the target could stand on the field without being won; a White pawn
+    // (or the cheapest capturer of an uncovered field) that wins it goes into the set;
+    // bSingle: exactly one White attacker.
+    bool TestWhitePawnCaptureBetween(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t& bSingle,
+                                     TSmallFieldSet& set) const;
+    // Along the rank and file through the field: an escape for the black figure on the target
+    // (a safe field, or a White capture target: rooks and queens, any piece with bAnyFigure).
+    bool CanWhiteFigureControlFieldLines(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t bAnyFigure,
+                                         TSmallFieldSet& set) const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
