@@ -675,6 +675,25 @@ public:
     bool CanWhiteFigureControlFieldLines(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t bAnyFigure,
                                          TSmallFieldSet& set) const;
 
+    // ---- Shut-in black line figures ----
+    // True when the black figure on the field is shut in: it cannot get away without being won
+    // and cannot take a White figure of value. escape receives the White figures that keep it
+    // in, counter (rook, bishop) its safe fields plus one. bAllowKing: the black king is a wall
+    // too; bDeep: a neighbour that is no wall starts the full test instead of answering false.
+    bool TestBlackFigureMobility(uint8_t field, uint8_t bAllowKing, uint8_t bDeep);
+    bool IsBlackQueenImmobile(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape, uint8_t bAllowKing,
+                              uint8_t bDeep);
+    bool TestBlackQueenMobility(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape);
+    bool IsBlackRookImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                             uint8_t bDeep) const;
+    bool TestBlackRookMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape) const;
+    bool IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                               uint8_t bPawnsOpen, uint8_t bDeep, uint8_t bAnyTarget) const;
+    bool TestBlackBishopMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAnyTarget) const;
+    // The figure on (figureFile, figureRank) gets out along a diagonal from (file, rank).
+    bool HasBlackFigureDiagonalEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, uint8_t bAnyTarget,
+                                      TSmallFieldSet& escape) const;
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
