@@ -291,3 +291,44 @@ bool TChessboard::TestBlackFigureMobility(uint8_t field, uint8_t bAllowKing, uin
         return false;
     }
 }
+
+bool TChessboard::AreBlackFiguresBlocked(TSmallFieldSet& queenFields)
+{
+    TSmallFieldSet escape;
+    escape.Clear();
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t code = m_cFields[s];
+        if (!(code & FIGURE_BLACK) || code == BLACK_KING)
+            continue;
+        const int file = FileOf(s), rank = RankOf(s);
+        if ((code & FIGURE_TYPE_MASK) == FIGURE_PAWN) {
+            if (rank == 0)
+                continue;
+            const uint8_t front = m_cFields[s - 8];
+            if (front == 0 || front == BLACK_KING)
+                return false;
+            if ((file > 0 && (m_cFields[s - 9] & FIGURE_WHITE)) || (file < 7 && (m_cFields[s - 7] & FIGURE_WHITE)))
+                return false;
+            continue;
+        }
+        if (code == BLACK_QUEEN) {
+            if (!IsBlackQueenImmobile(static_cast<int8_t>(file), static_cast<int8_t>(rank), queenFields, escape, 0, 0))
+                return false;
+            continue;
+        }
+        if (code == BLACK_KNIGHT) {
+            const TKnightOffsets& jumps = KNIGHT_OFFSETS[s];
+            for (int i = 0; i < jumps.m_cCount; ++i)
+                if (!IsWall(m_cFields[s + jumps.m_cOffsets[i]], false))
+                    return false;
+            continue;
+        }
+        const bool bDiagonal = (code & FIGURE_BISHOP) != 0;
+        for (const auto& step : bDiagonal ? DIAGONAL : ORTHOGONAL) {
+            const int f = file + step[0], r = rank + step[1];
+            if (IsOnBoard(f, r) && !IsWall(m_cFields[FieldOf(f, r)], false))
+                return false;
+        }
+    }
+    return true;
+}

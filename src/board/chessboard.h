@@ -690,6 +690,10 @@ public:
     bool IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
                                uint8_t bPawnsOpen, uint8_t bDeep, uint8_t bAnyTarget) const;
     bool TestBlackBishopMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAnyTarget) const;
+    // No black figure but the king can move (loose form): pawns blocked in front by a figure
+    // other than the black king with nothing to take, pieces walled in by black figures other
+    // than the king, queens by the shallow queen test (their fields into the set).
+    bool AreBlackFiguresBlocked(TSmallFieldSet& queenFields);
     // The figure on (figureFile, figureRank) gets out along a diagonal from (file, rank).
     bool HasBlackFigureDiagonalEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, uint8_t bAnyTarget,
                                       TSmallFieldSet& escape) const;

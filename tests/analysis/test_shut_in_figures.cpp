@@ -44,3 +44,26 @@ TEST(ShutInFigures, QueenTakingARookIsFree)
     auto walled = MakeRootBoard("Kh1 kh8 qd4 pc3 pe3 pc5 pe5 pc4 pe4 pd3 pd5", 5);
     EXPECT_TRUE(walled->TestBlackFigureMobility(Field("d4"), 0, 1));
 }
+
+TEST(ShutInFigures, BlackFiguresBlocked)
+{
+    struct TCase {
+        const char* position;
+        bool bExpected;
+    };
+    const TCase cases[] = {
+        {"Kh1 kh8 pd5 Pd4", true},
+        {"Kh1 kd4 pd5", false},        // the pawn's front field holds its own king
+        {"Kh1 kh8 pd5 Pd4 Pe4", false}, // it can take
+        {"Kh1 kh8 pd5", false},
+        {"Kh1 kh8 ra8 pa7 nb8 pb7 Pa6 Pb6", false}, // the knight jumps to c6
+        {"Kh1 kh8 ra8 pa7 bb8 pc7 Pa6 Pc6", true},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.position, 5);
+        ASSERT_NE(board, nullptr) << c.position;
+        TSmallFieldSet queens;
+        queens.Clear();
+        EXPECT_EQ(board->AreBlackFiguresBlocked(queens), c.bExpected) << c.position;
+    }
+}
