@@ -698,6 +698,12 @@ public:
     bool HasBlackFigureDiagonalEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, uint8_t bAnyTarget,
                                       TSmallFieldSet& escape) const;
 
+    // ---- Gainful capture by one White figure ----
+    // The White figure on the field takes a black bishop, rook, queen or knight legally, being
+    // worth less than it or safe from a recapture (under SH_SWEEPINGWHITEROOK only the rook's,
+    // the king's and the pawns' captures count).
+    bool CanWhiteFigureCaptureWithGain(uint8_t field);
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
