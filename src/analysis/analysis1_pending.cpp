@@ -26,11 +26,6 @@ uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
 // Black stop a pawn.
 bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
 
-// STAND-IN: the real mobility tests tell whether the black figure is still shut in; no counts it
-// as free.
-bool TChessboard::TestBlackQueenMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
-bool TChessboard::TestBlackRookMobility(int, int, TSmallFieldSet&, TSmallFieldSet&) { return false; }
-bool TChessboard::TestBlackBishopMobility(int, int, TSmallFieldSet&, TSmallFieldSet&, int) { return false; }
 
 // STAND-IN: the real test tells whether the pawn's promotion gives a check Black cannot meet by
 // taking; no appends nothing.

@@ -873,9 +873,6 @@ public:
     bool FindBlackSingleReply(TMove& out);
     bool FindBlackSingleDefence(TMove& out);
     bool CanBlackFigureReachField(int file, int rank);
-    bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
-    bool TestBlackRookMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
-    bool TestBlackBishopMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second, int mode);
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
@@ -1032,6 +1029,100 @@ public:
     uint8_t CollectWhitePinningMovesFromLists(TMove* out, int8_t file, int8_t rank) const;
     template <bool bFromLists>
     uint8_t CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t rank) const;
+
+    // ---- Special pawn and king generators ----
+    // The queen promotions of the White pawn on the field (7th rank): push, then the captures
+    // toward the a- and h-side; pins and check respected. Count 0..3.
+    uint8_t GenerateWhiteQueenPromotions(TMove* out, uint8_t field) const;
+    // The black king or pawn stands between the White king and a black line figure: its moves
+    // off that line (castling from e8 included for the king), legality not tested.
+    uint8_t GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+    uint8_t GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+
+    // ---- Black mobility counts ----
+    // Black figures with a legal move; with White to move answered after a White pass (the
+    // board is not changed). After a pass out of check the checking figure counts as movable.
+    // Pawn advances count only where the name says so; a list receives the fields (no twice).
+    uint8_t CountMovableBlackFigures(uint8_t bCountPawnAdvances);
+    uint8_t CountMovableBlackFiguresExceptAdvances();
+    uint8_t ListMovableBlackFigures(TSmallFieldSet* list);
+    // 1 when a black figure other than a pawn has a legal move, else 0.
+    uint8_t CanBlackNonPawnFigureMove();
+    uint8_t CountBlackKingFlightFieldsUpTo2() const;
+    // Black figures (pawns included) next to the black king.
+    uint8_t CountBlackFiguresNextToBlackKing() const;
+    enum : int { MOBILITY_WITH_ADVANCES, MOBILITY_WITHOUT_ADVANCES, MOBILITY_NON_PAWN };
+    template <int nKind>
+    uint8_t CountMovableBlackFiguresOf(TSmallFieldSet* list);
+
+    // ---- Black capturers by figure type ----
+    // A black knight, bishop, rook or queen (the first figure of its line) can move onto the
+    // field without exposing the black king; the field's contents are not looked at.
+    bool CanBlackKnightCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackBishopCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackRookCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackQueenCaptureOnField(int8_t file, int8_t rank) const;
+    // Every on-board knight jump field holds a black figure other than the king.
+    bool AreKnightJumpFieldsHeldByBlackFigures(int8_t file, int8_t rank) const;
+    // A black pawn can step to a field White does not attack (or Black defends), or take.
+    bool HasBlackPawnSafeMove();
+    bool HasWhitePawnReadyToPromoteNearBlackKing() const;
+
+    // ---- Controlled-field sets ----
+    // Appends the fields the figure on the field controls, pins toward its own king taken into
+    // account (a pinned knight controls nothing); a full set takes no more fields.
+    void AddFieldsControlledByFigure(uint8_t field, TSmallFieldSet& set) const;
+
+    // ---- Field and figure predicates of the position-feature tests ----
+    // The White figure's neighbours (jump fields) all hold White men other than the king (the
+    // InclKing form: any White figure); a bishop may also face an edge field next to the black
+    // king that White holds without it. Sliders are judged by their neighbours.
+    bool IsWhiteFigureHemmedIn(uint8_t field);
+    bool IsWhiteFigureHemmedInInclKing(uint8_t field);
+    bool CanWhiteKnightJumpToField(int8_t file, int8_t rank) const;
+    // An empty safe field far from the black king with two neighbouring safe fields, or 255.
+    uint8_t FindWhiteKingTriangleField() const;
+    // The cheapest usable entry of an attacker list (x-rays skipped, a pinned one only along its
+    // pin line), as written in the list; 0xFF when none.
+    uint8_t FindCheapestListedAttacker(uint8_t count, const uint8_t* list, uint8_t target) const;
+    // The black figure on the target could stand on the field without being won; a White pawn
+    // (or the cheapest capturer of an uncovered field) that wins it goes into the set;
+    // bSingle: exactly one White attacker.
+    bool TestWhitePawnCaptureBetween(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t& bSingle,
+                                     TSmallFieldSet& set) const;
+    // Along the rank and file through the field: an escape for the black figure on the target
+    // (a safe field, or a White capture target: rooks and queens, any piece with bAnyFigure).
+    bool CanWhiteFigureControlFieldLines(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t bAnyFigure,
+                                         TSmallFieldSet& set) const;
+
+    // ---- Shut-in black line figures ----
+    // True when the black figure on the field is shut in: it cannot get away without being won
+    // and cannot take a White figure of value. escape receives the White figures that keep it
+    // in, counter (rook, bishop) its safe fields plus one. bAllowKing: the black king is a wall
+    // too; bDeep: a neighbour that is no wall starts the full test instead of answering false.
+    bool TestBlackFigureMobility(uint8_t field, uint8_t bAllowKing, uint8_t bDeep);
+    bool IsBlackQueenImmobile(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape, uint8_t bAllowKing,
+                              uint8_t bDeep);
+    bool TestBlackQueenMobility(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape);
+    bool IsBlackRookImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                             uint8_t bDeep) const;
+    bool TestBlackRookMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape) const;
+    bool IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                               uint8_t bPawnsOpen, uint8_t bDeep, uint8_t bAnyTarget) const;
+    bool TestBlackBishopMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAnyTarget) const;
+    // No black figure but the king can move (loose form): pawns blocked in front by a figure
+    // other than the black king with nothing to take, pieces walled in by black figures other
+    // than the king, queens by the shallow queen test (their fields into the set).
+    bool AreBlackFiguresBlocked(TSmallFieldSet& queenFields);
+    // The figure on (figureFile, figureRank) gets out along a diagonal from (file, rank).
+    bool HasBlackFigureDiagonalEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, uint8_t bAnyTarget,
+                                      TSmallFieldSet& escape) const;
+
+    // ---- Gainful capture by one White figure ----
+    // The White figure on the field takes a black bishop, rook, queen or knight legally, being
+    // worth less than it or safe from a recapture (under SH_SWEEPINGWHITEROOK only the rook's,
+    // the king's and the pawns' captures count).
+    bool CanWhiteFigureCaptureWithGain(uint8_t field);
 
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
@@ -1297,5 +1388,9 @@ template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemp
           bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
 int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // ---- end pending: h2-threads ----
+// Reorders the set by king distance from the field, then by file plus rank distance; stable.
+void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
+// Appends the fields b2..g7 that hold the code.
+void CollectInnerFieldsOfFigure(const uint8_t fields[64], TFieldSet& set, uint8_t code);
 
 #include "board/analysis_context.h"

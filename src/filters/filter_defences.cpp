@@ -78,11 +78,8 @@ uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 // the king-reply scores.
 int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0; }
 
-// STAND-IN: the real test asks whether a white pawn may take on the field; no leaves the
-// promotion judged by Black's capture alone.
-bool CanWhitePawnCaptureOnFieldStandIn(const TChessboard&, int, int) { return false; }
-
 // STAND-IN: the real test looks for a safe White move; yes adds no score.
+
 bool HasWhiteSafeMoveStandIn(const TChessboard&) { return true; }
 
 // STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
@@ -405,7 +402,8 @@ bool HasWhitePromotionThreat(TChessboard& node)
             if (!bSafe && FileOf(target) != file) {
                 // Another white pawn covers the promotion field against a single attacker.
                 const int second = pawn + 2 * (FileOf(target) - file);
-                if (CanWhitePawnCaptureOnFieldStandIn(node, FileOf(target), RankOf(target)) && second >= 48 && second < 56) {
+                if (node.CanWhitePawnCaptureOnField(static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target))) && second >= 48 &&
+                    second < 56) {
                     const uint8_t secondCode = fields[second];
                     fields[second] = 0;
                     uint8_t list[32];
