@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/sea_snake_records.h"
 #include "platform/critical_section.h"
 
 #include <cstdint>
@@ -51,11 +52,9 @@ struct TAnalysisContextPlainData {
     int8_t m_cFFMWithOtherHeuristics;
     uint8_t m_cMainDiagonalBlackFigureField;
 
-    // Sea snake.
-    uint8_t m_cSeaSnakePendulumField2;
-    uint8_t m_cSeaSnakePendulumField1;
-    uint8_t m_cSeaSnakeApproachField;
-    uint8_t m_cSeaSnakeTurnBackField;
+    // Sea snake: the pattern of SH_SEASNAKE (its first four bytes are the heuristic's parameter
+    // fields).
+    TSeaSnakeRecord m_SeaSnake;
     uint8_t m_cSeaSnakeFieldTable[64];
 
     // ---- Heuristic key and making White moves ----

@@ -708,6 +708,34 @@ public:
     uint8_t CountDiagonalNeighboursWithoutOwnFigure(uint8_t field) const;
     uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
 
+    // ---- King-step distances and path costs ----
+    // King steps from the field to the centre (c3-f6) over empty fields White does not attack;
+    // 64 unreachable. attack: 255 = not yet known, else the attack answer; memo: negative = not
+    // yet known (callers fill it with 0xFF). The black king is off the board while they run.
+    uint8_t CountKingStepsToCentre(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The same; a field of depth 1 may also be or step onto a White figure.
+    uint8_t CountKingStepsToCentreWithCapture(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The obstacles between the black king's surroundings and the field, 0 within two steps.
+    uint8_t GetLineCostFromBlackKing(int file, int rank) const;
+    // The obstacles on the fields strictly between: a protected black figure or a White pawn that
+    // can neither advance nor take 8, any other figure 1.
+    uint8_t GetPathObstacleCost(int fromFile, int fromRank, int toFile, int toRank) const;
+    // (end of king-step distances)
+
+    // ---- Lines through vacated and pinned fields, White interposers ----
+    // The slider of the last mover's colour that the last move unmasked toward the given field (on
+    // a line with the from-field, the fields between empty), when it is not pinned off the line
+    // and is protected (the given field emptied for that test) or next to its king with at most
+    // one attacker; NO_FIELD otherwise.
+    uint8_t TestLineFromLastMoveFromField(int file, int rank);
+    // The field is on an open line to the black king with a White slider of the line's kind
+    // behind it.
+    bool IsFieldOnPinLineToBlackKing(uint8_t field) const;
+    // A White figure other than the king that can step onto the (empty) field without a capture
+    // and without uncovering its king; out receives its file and rank.
+    bool FindWhiteFigureMovingToField(int file, int rank, int8_t* out) const;
+    // (end of line tests)
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
 };
