@@ -736,6 +736,18 @@ public:
     bool FindWhiteFigureMovingToField(int file, int rank, int8_t* out) const;
     // (end of line tests)
 
+    // ---- Mate probes of five and seven plies ----
+    // White to move: mate within 5 (7) plies against the replies the basic reply filter keeps,
+    // with the temporary register asked and fed under the plies key 5 (7); with fewer plies left
+    // they shrink to the shorter tests (1 ply: exactly HasWhiteMateInOne).
+    bool ProbeMateFrom5Plies();
+    bool ProbeMateFrom7Plies();
+    // Black to move: every reply allows a mate in one, in two, or within 5 plies.
+    bool DoAllBlackRepliesAllowShortMate();
+    // Black in check: only king moves answer it, and each toward the edge or mated within 7 plies.
+    bool AreBlackKingEscapesMated();
+    // (end of mate probes)
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
 };
