@@ -10,6 +10,7 @@
 
 class TAnalysisContext;
 class TChessProblem;
+struct TKingStepMap;
 
 // Bits of TChessboard::m_shNodeFlags. The heuristic selection writes the whole word on the root
 // of a pass and boards made from it inherit it; the make-move routines and the search keep the
@@ -748,6 +749,22 @@ public:
     bool AreBlackKingEscapesMated();
     // (end of mate probes)
 
+    // ---- White king walk with a route cache ----
+    // The shortest king walk between the fields over the map (0 closed, 255 open unless a black
+    // pawn off the route guards the field), the route written from route[0] (64 bytes): its
+    // length in fields, 1 when start = target, -1 when there is none or the engine stops the
+    // walk (a pause holds it). cache: the step map of a king region, or null. A route of three
+    // or more fields gets a second field after which Black cannot give check, when there is a
+    // choice.
+    int8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
+                         const TKingStepMap* cache);
+    // (end of king walk)
+
+    // ---- pending: h9-analysis4 ----
+    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
+                          uint8_t depth, const TKingStepMap* cache, int8_t best) const;
+    // (end of pending: h9-analysis4)
+
     // ---- pending: h7-analysis2 ----
     bool CanWhitePawnCaptureOnField(int file, int rank) const;
 };
@@ -758,6 +775,14 @@ bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
 uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
+
+// The fields next to the route's first field, open in the map (1..127), one king step from its
+// third field.
+void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const uint8_t* map);
+// The listed black pawns and the black pawns next to them, allowed by the map, whose file below
+// them runs past black pawns to an empty field or the White king; true when out is not empty.
+bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const uint8_t* map,
+                                   TSmallFieldSet& out);
 
 // ---- pending: h3-variants ----
 // The defence step of the level searches (variant 1 at the root of the best-defence analysis,
