@@ -55,6 +55,7 @@ struct TAnalysisContextPlainData {
     // Sea snake: the pattern of SH_SEASNAKE (its first four bytes are the heuristic's parameter
     // fields).
     TSeaSnakeRecord m_SeaSnake;
+    TSmallFieldSet m_SeaSnakeMobileFigures; // the black figures the pattern leaves mobile
     uint8_t m_cSeaSnakeFieldTable[64];
 
     // ---- Heuristic key and making White moves ----

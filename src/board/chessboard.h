@@ -760,6 +760,14 @@ public:
                          const TKingStepMap* cache);
     // (end of king walk)
 
+    // ---- Safe-mode decision ----
+    // At the start of a pass, with safe mode off and 13 or more plies left: switches the problem
+    // to safe mode where the special heuristics may cut the solution away; true when it did.
+    bool DecideSafeMode(bool bForce);
+    // White to move mates in two when a Black reply that checks the White king counts as answered.
+    bool HasWhiteMateInTwoIgnoringBlackChecks();
+    // (end of safe-mode decision)
+
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* cache, int8_t best) const;
@@ -783,6 +791,12 @@ void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const uint
 // them runs past black pawns to an empty field or the White king; true when out is not empty.
 bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const uint8_t* map,
                                    TSmallFieldSet& out);
+
+// A short move list holds the move (from, to and promotion type; the list flags of the promotion
+// byte do not count).
+bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
+// The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
+uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
 
 // ---- pending: h3-variants ----
 // The defence step of the level searches (variant 1 at the root of the best-defence analysis,

@@ -84,6 +84,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bEvaluationKeyMark = 0;
     c.m_bCaptureKnightMark = 0;
     c.m_SeaSnake.Clear();
+    c.m_SeaSnakeMobileFigures.Clear();
     c.m_bDetectSeaSnake = 1;
     c.m_bSeaSnakeFieldsGiven = 0;
     // The repetition table starts at plies left 0: there is no entry below it to clear.
