@@ -768,6 +768,18 @@ public:
     bool HasWhiteMateInTwoIgnoringBlackChecks();
     // (end of safe-mode decision)
 
+    // ---- Black figure room and release tests ----
+    // The black line figure on (file, rank) has a way out besides the step to the neighbour: a
+    // second pin-safe first step, or a step onward from the neighbour, onto a field without a
+    // black figure.
+    bool HasBlackRookFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackBishopFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackQueenFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    // A black reply going to the field lets a still hemmed-in blocked figure out (one whose given
+    // field is within two king steps); a blocked figure the last move moved is followed first.
+    bool MatchBlockedFiguresWithContextList(uint8_t field);
+    // (end of room and release tests)
+
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* cache, int8_t best) const;
