@@ -15,3 +15,19 @@ uint8_t TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int t
     route[depth] = FieldOf(fromFile, fromRank);
     return static_cast<uint8_t>(depth + 1);
 }
+
+// STAND-IN: the real test (Position analysis II) tells whether the black knight on the field has
+// a legal jump; this one asks the same of the board directly: not pinned to its king and a jump
+// field without a black figure.
+bool TChessboard::CanBlackKnightMove(int file, int rank) const
+{
+    if (IsFieldPinnedToBlackKing(file, rank))
+        return false;
+    static constexpr int8_t JUMPS[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
+    for (const auto& jump : JUMPS) {
+        const int f = file + jump[0], r = rank + jump[1];
+        if (f >= 0 && f < 8 && r >= 0 && r < 8 && !(m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
+            return true;
+    }
+    return false;
+}

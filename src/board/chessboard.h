@@ -780,9 +780,19 @@ public:
     bool MatchBlockedFiguresWithContextList(uint8_t field);
     // (end of room and release tests)
 
+    // ---- Mobility of a black figure under pins ----
+    // The black figure on the field can move with the pins to its king respected; a line figure
+    // needs a way on after its first step. An empty field or a White figure: false.
+    bool IsBlackFigureOnFieldMobile(int file, int rank);
+    bool IsBlackRookOnFieldMobile(int file, int rank) const;
+    bool IsBlackBishopOnFieldMobile(int file, int rank) const;
+    bool IsBlackQueenOnFieldMobile(int file, int rank) const;
+    // (end of mobility under pins)
+
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* cache, int8_t best) const;
+    bool CanBlackKnightMove(int file, int rank) const;
     // (end of pending: h9-analysis4)
 
     // ---- pending: h7-analysis2 ----
