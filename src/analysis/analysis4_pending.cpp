@@ -31,3 +31,11 @@ bool TChessboard::CanBlackKnightMove(int file, int rank) const
     }
     return false;
 }
+
+// STAND-IN: the real test (pawn fields and pawn paths) tells whether the White pawn can walk and
+// take its way to the field; no keeps every pawn difference from a target position recorded.
+bool CanWhitePawnReachField(const uint8_t*, int, int, uint8_t) { return false; }
+
+// STAND-IN: the real test (short mate tests) tells whether every Black reply allows a mate in
+// one or two; no claims no mate.
+bool TChessboard::CanWhiteMateAfterEveryBlackReply() { return false; }

@@ -5,6 +5,7 @@
 #include "board/field_sets.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -789,10 +790,35 @@ public:
     bool IsBlackQueenOnFieldMobile(int file, int rank) const;
     // (end of mobility under pins)
 
+    // ---- Reaching a target position ----
+    // A White pawn on (pawnFile, pawnRank) can come to attack the target field.
+    bool CanWhitePawnReachAttackOnField(int pawnFile, int pawnRank, uint8_t target) const;
+    // The White (Black) knights, bishops, rooks and queens the target has and this board lacks,
+    // or 0 with the figures standing off their target fields in out (tolerated pawns left out).
+    uint8_t ListWhiteFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    uint8_t ListBlackFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    // The fields equal the target's up to tolerated pawn differences: those on the pawn set's
+    // fields, or (empty set) three or more king steps from the black king.
+    bool MatchesTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns) const;
+    // Orders the moves: target reached, safe checks, safe moves, unsafe checks, unsafe moves,
+    // refused ones.
+    void OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const TChessboard& target, const TSmallFieldSet& pawns);
+    // White forces the target (or a mate) within the plies against every Black defence; plies odd
+    // for White to move.
+    bool CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
+                                       bool bAllWhiteMoves, bool bAllowQuickerMate);
+    // A White move toward the target (at once, or forced within 2, else 4 plies) joins the set.
+    bool FindWhiteMoveTowardTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                           std::set<TMove, MoveIdentityLess>& moves);
+    // (end of reaching a target position)
+
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* cache, int8_t best) const;
     bool CanBlackKnightMove(int file, int rank) const;
+    bool CanWhiteMateAfterEveryBlackReply();
     // (end of pending: h9-analysis4)
 
     // ---- pending: h7-analysis2 ----
@@ -819,6 +845,10 @@ bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, cons
 bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
 // The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
 uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
+
+// ---- pending: h9-analysis4 ----
+bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);
+// (end of pending: h9-analysis4)
 
 // ---- pending: h3-variants ----
 // The defence step of the level searches (variant 1 at the root of the best-defence analysis,
