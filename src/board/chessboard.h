@@ -13,6 +13,12 @@ class TAnalysisContext;
 class TChessProblem;
 struct TKingStepMap;
 
+// The judgement of a black pawn's promotion move.
+struct TBlackPromotionJudgement {
+    bool m_bSafe;
+    uint8_t m_cGain; // a queen less the pawn when safe, else 0
+};
+
 // Bits of TChessboard::m_shNodeFlags. The heuristic selection writes the whole word on the root
 // of a pass and boards made from it inherit it; the make-move routines and the search keep the
 // single bits named here.
@@ -813,6 +819,20 @@ public:
     bool FindWhiteMoveTowardTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
                                            std::set<TMove, MoveIdentityLess>& moves);
     // (end of reaching a target position)
+
+    // ---- Promotion tests ----
+    // The promotions of the pawn onto the field whose new figure attacks the target at once (a
+    // knight, or queen then rook or bishop over an open line; the pawn's own field counts as
+    // empty); the count written to out (room for 2).
+    uint8_t ListPromotionsReachingField(int pawnFile, int pawnRank, int promotionFile, int promotionRank, int targetFile,
+                                        int targetRank, TMove* out);
+    // The White pawn on the field promotes before Black can stop it (an estimate from the
+    // unblocked black figures, king distances and the plies left).
+    bool CanWhitePawnPromoteInTime(uint8_t field);
+    // The black pawn's move to the first rank is legal as to check and pins and the new figure is
+    // not taken at once; the gain is 8 then.
+    TBlackPromotionJudgement EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank);
+    // (end of promotion tests)
 
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
