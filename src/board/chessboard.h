@@ -834,11 +834,19 @@ public:
     TBlackPromotionJudgement EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank);
     // (end of promotion tests)
 
+    // ---- Promotion answers to Black moves onto a field ----
+    // Black to move: every Black move onto the field is answered by a White pawn promotion Black
+    // cannot stop (true when there is no such move).
+    bool DoAllBlackMovesToFieldAllowPromotion(uint8_t field);
+    // (end of promotion answers)
+
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* cache, int8_t best) const;
     bool CanBlackKnightMove(int file, int rank) const;
     bool CanWhiteMateAfterEveryBlackReply();
+    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
+    bool CanWhitePawnPromoteWithinPlies();
     // (end of pending: h9-analysis4)
 
     // ---- pending: h7-analysis2 ----
