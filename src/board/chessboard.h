@@ -840,6 +840,28 @@ public:
     bool DoAllBlackMovesToFieldAllowPromotion(uint8_t field);
     // (end of promotion answers)
 
+    // ---- Pawn lists and promotion tests ----
+    // The White pawn leading the race: the only one on the highest rank, else the one with the
+    // fewest obstacles ahead (ties to the higher file); NO_FIELD without pawns.
+    uint8_t FindLeadingWhitePawn() const;
+    // A White runner promotes in time with the figure on the field taken off (put back after).
+    bool HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field);
+    // A 7th-rank pawn whose promotion field the black king cannot contest.
+    bool HasSeventhRankPawnPromoting() const;
+    // Black pawns no black pawn protects (those on the 7th rank always count), more than a king
+    // step from the black king; the smallest proximity code to the White king (127: none), the
+    // same pawn's code to the black king in blackKingCode.
+    uint8_t ListLooseBlackPawns(TFieldSet& out, uint8_t* blackKingCode) const;
+    // White pawns no White pawn can take onto; the largest proximity code to the White king (255:
+    // none).
+    uint8_t ListWhitePawnsWithoutPawnSupport(TFieldSet& out) const;
+    // Some White pawn promotes in time; the kept board is written back byte for byte.
+    bool HasWhitePawnPromotingInTime(TChessboard& kept);
+    // A 7th-rank pawn with an empty promotion field, neither field attacked and no black figure
+    // two moves from the promotion field.
+    bool HasUnstoppableSeventhRankPawn();
+    // (end of pawn lists)
+
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* cache, int8_t best) const;
