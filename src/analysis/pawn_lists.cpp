@@ -62,6 +62,19 @@ uint8_t TChessboard::FindLeadingWhitePawn() const
     return best;
 }
 
+void TChessboard::ClassifyBlackPawns(TSmallFieldSet& first, uint8_t*, TSmallFieldSet& second)
+{
+    for (int s = 0; s < 64; ++s) {
+        if (m_cFields[s] != BLACK_PAWN)
+            continue;
+        uint8_t blocked = 0;
+        if (TestFieldRecursively(FileOf(s), RankOf(s), &blocked) != 0)
+            first.Add(static_cast<uint8_t>(s));
+        else if (blocked)
+            second.Add(static_cast<uint8_t>(s));
+    }
+}
+
 bool TChessboard::HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field)
 {
     const uint8_t code = m_cFields[field];

@@ -844,6 +844,9 @@ public:
     // The White pawn leading the race: the only one on the highest rank, else the one with the
     // fewest obstacles ahead (ties to the higher file); NO_FIELD without pawns.
     uint8_t FindLeadingWhitePawn() const;
+    // The black pawns that run (first) and those that do not because a figure blocks them (second);
+    // the flag array belongs to the twin that classifies with capture flags and is not touched.
+    void ClassifyBlackPawns(TSmallFieldSet& first, uint8_t* flags, TSmallFieldSet& second);
     // A White runner promotes in time with the figure on the field taken off (put back after).
     bool HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field);
     // A 7th-rank pawn whose promotion field the black king cannot contest.
@@ -869,6 +872,7 @@ public:
     bool CanWhiteMateAfterEveryBlackReply();
     bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
     bool CanWhitePawnPromoteWithinPlies();
+    uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
     // (end of pending: h9-analysis4)
 
     // ---- pending: h7-analysis2 ----
