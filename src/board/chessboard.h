@@ -4,6 +4,7 @@
 #include "board/figures.h"
 #include "board/field_sets.h"
 
+#include <array>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -864,6 +865,13 @@ public:
     // two moves from the promotion field.
     bool HasUnstoppableSeventhRankPawn();
     // (end of pawn lists)
+
+    // ---- Short look-ahead probes ----
+    // For every White move that exactly one made Black reply refutes (no mate in one, or with
+    // more plies no mate in two, follows), the 64 fields after that reply, when they describe the
+    // position fully.
+    void CollectSingleRefutationPositions(std::vector<std::array<uint8_t, 64>>& positions, bool bMateInOneOnly);
+    // (end of short look-ahead probes)
 
     // ---- pending: h9-analysis4 ----
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
