@@ -187,3 +187,19 @@ bool TChessboard::FindWhiteFigureMovingToField(int file, int rank, int8_t* out) 
     }
     return false;
 }
+
+bool TChessboard::AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRank, int fileA, int rankA, int fileB,
+                                                  int rankB)
+{
+    const int df = std::abs(fileA - fileB), dr = std::abs(rankA - rankB);
+    if (df * dr == 2)
+        return true;
+    if (!(df == 0 || dr == 0 || df == dr) || (df == 0 && dr == 0))
+        return false;
+    const uint8_t emptied = FieldOf(emptiedFile, emptiedRank);
+    const uint8_t code = m_cFields[emptied];
+    m_cFields[emptied] = 0;
+    const bool bOpen = IsLineBetweenEmpty(*this, FieldOf(fileA, rankA), FieldOf(fileB, rankB));
+    m_cFields[emptied] = code;
+    return bOpen;
+}

@@ -743,6 +743,9 @@ public:
     // A White figure other than the king that can step onto the (empty) field without a capture
     // and without uncovering its king; out receives its file and rank.
     bool FindWhiteFigureMovingToField(int file, int rank, int8_t* out) const;
+    // Fields a and b are a knight jump apart, or share a line whose fields between are empty with
+    // the given field emptied for the test.
+    bool AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRank, int fileA, int rankA, int fileB, int rankB);
     // (end of line tests)
 
     // ---- Mate probes of five and seven plies ----

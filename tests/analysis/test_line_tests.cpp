@@ -159,3 +159,31 @@ TEST(WhiteInterposer, AgreesWithBruteForce)
     EXPECT_GT(found, 1000);
     EXPECT_GT(tried, found);
 }
+
+TEST(FieldLinks, Cases)
+{
+    struct TCase {
+        const char* m_sBoard;
+        const char* m_sEmptied;
+        const char* m_sA;
+        const char* m_sB;
+        bool m_bLinked;
+    };
+    const TCase cases[] = {
+        {"Kh1 kh8 Nd2 Pe2 Pc2", "a8", "d1", "e3", true}, // a knight jump, whatever stands between
+        {"Kh1 kh8 Nd3", "a8", "d1", "d5", false},
+        {"Kh1 kh8 Nd3", "d3", "d1", "d5", true},         // the blocker is the emptied field
+        {"Kh1 kh8 Nc3", "a8", "a1", "e5", false},
+        {"Kh1 kh8 Nc3", "c3", "a1", "e5", true},
+        {"Kh1 kh8", "a8", "a1", "c4", false},            // no common line
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.m_sBoard);
+        const uint8_t e = Field(c.m_sEmptied), a = Field(c.m_sA), b = Field(c.m_sB);
+        const uint8_t code = board->m_cFields[e];
+        EXPECT_EQ(board->AreFieldsLinkedWithFieldEmptied(FileOf(e), RankOf(e), FileOf(a), RankOf(a), FileOf(b), RankOf(b)),
+                  c.m_bLinked)
+            << c.m_sBoard << " " << c.m_sA << "-" << c.m_sB;
+        EXPECT_EQ(board->m_cFields[e], code) << "restored";
+    }
+}
