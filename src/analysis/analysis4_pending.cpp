@@ -6,12 +6,12 @@
 // STAND-IN: the real search walks the king from the field to the target over the map (steps
 // toward the target first, never a field twice, the pawn-guarded fields and the step map
 // respected, bounded by best and the plies left) and writes the route from route[depth] on. This
-// one only recognises the target itself; 255 (no route) never lets a walk claim more.
-uint8_t TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t*, uint8_t* route,
-                                   uint8_t depth, const TKingStepMap*, int8_t) const
+// one only recognises the target itself; best (no shorter route) never lets a walk claim more.
+uint8_t TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t*, uint8_t* route,
+                                   uint8_t depth, const TKingStepMap*, uint8_t best) const
 {
-    if (fromFile != toFile || fromRank != toRank || depth >= 64)
-        return 255;
+    if (fromFile != toFile || fromRank != toRank || depth >= 64 || depth + 1 >= best)
+        return best;
     route[depth] = FieldOf(fromFile, fromRank);
     return static_cast<uint8_t>(depth + 1);
 }

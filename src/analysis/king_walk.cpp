@@ -14,6 +14,8 @@
 
 namespace {
 
+// No route, or a walk given up.
+constexpr uint8_t NO_ROUTE = 255;
 // A paused walk sleeps in short steps so that a stop or a lifted pause is seen at once.
 constexpr auto PAUSE_STEP = std::chrono::milliseconds(5);
 
@@ -74,7 +76,7 @@ bool IsBlackPawn(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; 
 
 } // namespace
 
-void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const uint8_t* map)
+void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map)
 {
     out.Clear();
     const int first = route[0], third = route[2];
@@ -84,13 +86,13 @@ void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const uint
             if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
                 continue;
             const uint8_t field = FieldOf(f, r);
-            if (static_cast<int8_t>(map[field]) > 0 && KingDistance(field, third) == 1)
+            if (map[field] > 0 && KingDistance(field, third) == 1)
                 out.Add(field);
         }
 }
 
-int8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
-                                  const TKingStepMap* cache)
+uint8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                                   const TKingStepMap* stepMap) const
 {
     const uint8_t start = FieldOf(fromFile, fromRank), target = FieldOf(toFile, toRank);
     route[0] = start;
@@ -98,18 +100,10 @@ int8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int to
         return 1;
 
     TSmallFieldSet allowed;
-    bool bRestricted = false;
-    if (cache) {
-        CSharedSpinLock::LockShared lock(cache->m_Lock);
-        const auto entry = cache->m_mapSteps.find(start);
-        if (entry != cache->m_mapSteps.end()) {
-            allowed = entry->second;
-            bRestricted = true;
-        }
-    }
+    const bool bRestricted = stepMap && stepMap->Find(start, allowed);
 
     if (!WaitForEngine(*this))
-        return -1;
+        return NO_ROUTE;
 
     // Steps toward the target first.
     const int dxSign = Sign(toFile - fromFile), dySign = Sign(toRank - fromRank);
@@ -130,67 +124,69 @@ int8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int to
             ++stepCount;
         }
 
-    int8_t best = -1;
+    uint8_t best = NO_ROUTE;
     uint8_t bestRoute[64];
     for (int i = 0; i < stepCount; ++i) {
         const int f = fromFile + steps[i][0], r = fromRank + steps[i][1];
         if (f < 0 || f > 7 || r < 0 || r > 7)
             continue;
         const uint8_t next = FieldOf(f, r);
-        if (best > 0 && KingDistance(next, target) >= best)
+        if (best != NO_ROUTE && KingDistance(next, target) >= best)
             continue;
         if (bRestricted && !allowed.Contains(next))
             continue;
-        if (map[next] == 0 || (map[next] == 255 && IsGuardedByBlackPawnOffRoute(*this, next, route, 1)))
+        if (map[next] == 0 || (map[next] < 0 && IsGuardedByBlackPawnOffRoute(*this, next, route, 1)))
             continue;
         if (next == start)
             continue;
-        const uint8_t length = FindKingRoute(f, r, toFile, toRank, map, route, 1, cache, best);
-        if (length < 128 && (best < 0 || length < best)) {
-            best = static_cast<int8_t>(length);
+        const uint8_t length = FindKingRoute(f, r, toFile, toRank, map, route, 1, stepMap, best);
+        if (length < best) {
+            best = length;
             std::memcpy(bestRoute, route, sizeof(bestRoute));
         }
     }
-    if (best < 0)
-        return -1;
+    if (best == NO_ROUTE)
+        return NO_ROUTE;
     std::memcpy(route, bestRoute, sizeof(bestRoute));
     if (best <= 2)
         return best;
 
     // Another second field when the route's may let Black check the White king.
-    const uint8_t kingField = static_cast<uint8_t>(WhiteKingField());
-    if (m_cFields[start] != 0 && m_cFields[start] != WHITE_KING)
+    if ((m_cFields[start] != 0 && m_cFields[start] != WHITE_KING) || !m_pAnalysisContext)
         return best;
     TSmallFieldSet detours;
     ListRouteDetourFields(detours, route, map);
-    if (detours.m_cCount < 2 || !m_pAnalysisContext)
+    if (detours.m_cCount < 2)
         return best;
+    // The king stands on the start for the test only; every field is put back below.
+    TChessboard& board = const_cast<TChessboard&>(*this);
+    const uint8_t kingField = static_cast<uint8_t>(WhiteKingField());
     const bool bMoved = start != kingField;
     if (bMoved) {
-        m_cFields[kingField] = 0;
-        PlaceFigure(start, WHITE_KING);
+        board.m_cFields[kingField] = 0;
+        board.PlaceFigure(start, WHITE_KING);
     }
     for (int i = 0; i < detours.m_cCount; ++i) {
-        TChessboard* board = CopyToNextSlot();
+        TChessboard* next = CopyToNextSlot();
         if (!IsWhiteToMove()) {
-            if (m_cBlackKingCheck != -1 || !board->MakeBlackPass())
+            if (m_cBlackKingCheck != -1 || !next->MakeBlackPass())
                 break;
-            board = board->CopyToNextSlot();
+            next = next->CopyToNextSlot();
         }
         TMove step{start, detours.m_cFields[i], 0, 0};
-        if (board->MakeWhiteMove(step) && !board->CanBlackGiveCheck()) {
+        if (next->MakeWhiteMove(step) && !next->CanBlackGiveCheck()) {
             route[1] = detours.m_cFields[i];
             break;
         }
     }
     if (bMoved) {
-        m_cFields[start] = 0;
-        PlaceFigure(kingField, WHITE_KING);
+        board.m_cFields[start] = 0;
+        board.PlaceFigure(kingField, WHITE_KING);
     }
     return best;
 }
 
-bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const uint8_t* map,
+bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const int8_t* map,
                                    TSmallFieldSet& out)
 {
     for (int i = 0; i < count; ++i) {

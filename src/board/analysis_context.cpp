@@ -72,7 +72,7 @@ void TAnalysisContext::InitSearchData()
     m_vUniqueMoves.m_bUnique = false;
     m_mapThreadLevels.clear();
     m_vSearchRecords.clear();
-    m_SeaSnake.Clear();
+    SeaSnakeRecord().Clear();
     std::memset(m_cSeaSnakeFieldTable, 0xFE, sizeof(m_cSeaSnakeFieldTable));
     ResetAnalysisContextForPass(*this, false);
 }

@@ -30,7 +30,12 @@ using TPassData = std::vector<TMove>;
 // The plain part of the search data: copied bytewise as a unit. The per-ply tables and the
 // thread number are read by the progress display while the search writes them: access them
 // across threads with RelaxedLoad / RelaxedStore.
-struct TAnalysisContextPlainData {
+// It starts with the sea-snake record of SH_SEASNAKE, so that the record's first four bytes are
+// the heuristic's parameter fields m_cSeaSnakePendulumField2 ... m_cSeaSnakeTurnBackField.
+struct TAnalysisContextPlainData : TSeaSnakeRecord {
+    TSeaSnakeRecord& SeaSnakeRecord() { return *this; }
+    const TSeaSnakeRecord& SeaSnakeRecord() const { return *this; }
+
     TChessboard* m_pOwnerBoard;
     TChessboard* m_pRootBoard;
     int16_t m_shThreadNumber;
@@ -52,9 +57,7 @@ struct TAnalysisContextPlainData {
     int8_t m_cFFMWithOtherHeuristics;
     uint8_t m_cMainDiagonalBlackFigureField;
 
-    // Sea snake: the pattern of SH_SEASNAKE (its first four bytes are the heuristic's parameter
-    // fields).
-    TSeaSnakeRecord m_SeaSnake;
+    // Sea snake (the record is the base above).
     TSmallFieldSet m_SeaSnakeMobileFigures; // the black figures the pattern leaves mobile
     uint8_t m_cSeaSnakeFieldTable[64];
 

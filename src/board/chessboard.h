@@ -12,7 +12,7 @@
 
 class TAnalysisContext;
 class TChessProblem;
-struct TKingStepMap;
+class TKingStepMap;
 
 // The judgement of a black pawn's promotion move.
 struct TBlackPromotionJudgement {
@@ -761,14 +761,14 @@ public:
     // (end of mate probes)
 
     // ---- White king walk with a route cache ----
-    // The shortest king walk between the fields over the map (0 closed, 255 open unless a black
+    // The shortest king walk between the fields over the map (0 closed, -1 open unless a black
     // pawn off the route guards the field), the route written from route[0] (64 bytes): its
-    // length in fields, 1 when start = target, -1 when there is none or the engine stops the
-    // walk (a pause holds it). cache: the step map of a king region, or null. A route of three
-    // or more fields gets a second field after which Black cannot give check, when there is a
-    // choice.
-    int8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
-                         const TKingStepMap* cache);
+    // length in fields, 1 when start = target, 255 when there is none or the engine stops the
+    // walk (a pause holds it). stepMap: the step map of a king region (the route cache), or null.
+    // A route of three or more fields gets a second field after which Black cannot give check,
+    // when there is a choice.
+    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          const TKingStepMap* stepMap) const;
     // (end of king walk)
 
     // ---- Safe-mode decision ----
@@ -877,8 +877,8 @@ public:
     // (end of short look-ahead probes)
 
     // ---- pending: h9-analysis4 ----
-    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map, uint8_t* route,
-                          uint8_t depth, const TKingStepMap* cache, int8_t best) const;
+    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
     bool CanBlackKnightMove(int file, int rank) const;
     bool CanWhiteMateAfterEveryBlackReply();
     bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
@@ -897,12 +897,12 @@ bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
 uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
 
-// The fields next to the route's first field, open in the map (1..127), one king step from its
+// The fields next to the route's first field, open in the map (above 0), one king step from its
 // third field.
-void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const uint8_t* map);
+void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map);
 // The listed black pawns and the black pawns next to them, allowed by the map, whose file below
 // them runs past black pawns to an empty field or the White king; true when out is not empty.
-bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const uint8_t* map,
+bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const int8_t* map,
                                    TSmallFieldSet& out);
 
 // A short move list holds the move (from, to and promotion type; the list flags of the promotion

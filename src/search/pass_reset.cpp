@@ -83,7 +83,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cDontLoseAnyFiguresSlack = 0;
     c.m_bEvaluationKeyMark = 0;
     c.m_bCaptureKnightMark = 0;
-    c.m_SeaSnake.Clear();
+    c.SeaSnakeRecord().Clear();
     c.m_SeaSnakeMobileFigures.Clear();
     c.m_bDetectSeaSnake = 1;
     c.m_bSeaSnakeFieldsGiven = 0;

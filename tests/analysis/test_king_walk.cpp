@@ -12,7 +12,7 @@
 namespace {
 
 struct KingWalk : ::testing::Test, TSearchSetup {
-    uint8_t map[64];
+    int8_t map[64];
     uint8_t route[64];
 
     void SetUp() override
@@ -21,7 +21,7 @@ struct KingWalk : ::testing::Test, TSearchSetup {
         std::memset(map, 1, sizeof(map));
         std::memset(route, 0xAA, sizeof(route));
     }
-    int8_t Walk(const char* from, const char* to, const TKingStepMap* cache = nullptr)
+    uint8_t Walk(const char* from, const char* to, const TKingStepMap* cache = nullptr)
     {
         const uint8_t a = Field(from), b = Field(to);
         return root.CanKingWalkTo(FileOf(a), RankOf(a), FileOf(b), RankOf(b), map, route, cache);
@@ -48,15 +48,15 @@ TEST_F(KingWalk, OneStepOverTheMap)
     EXPECT_EQ(route[0], Field("e1"));
     EXPECT_EQ(route[1], Field("e2"));
     map[Field("e2")] = 0;
-    EXPECT_EQ(Walk("e1", "e2"), -1) << "a closed field";
+    EXPECT_EQ(Walk("e1", "e2"), 255) << "a closed field";
 }
 
 TEST_F(KingWalk, PawnGuardedFieldsOpenOnlyWithoutThePawn)
 {
-    map[Field("e2")] = 255;
+    map[Field("e2")] = -1;
     EXPECT_EQ(Walk("e1", "e2"), 2);
     root.PlaceFigure(Field("d3"), BLACK_PAWN); // takes on e2
-    EXPECT_EQ(Walk("e1", "e2"), -1);
+    EXPECT_EQ(Walk("e1", "e2"), 255);
     map[Field("e2")] = 1;
     EXPECT_EQ(Walk("e1", "e2"), 2) << "an ordinary open field ignores the pawn";
 }
@@ -66,9 +66,10 @@ TEST_F(KingWalk, RouteCacheRestrictsTheFirstStep)
     TKingStepMap cache;
     TSmallFieldSet steps;
     steps.Add(Field("d2"));
-    cache.m_mapSteps[Field("e1")] = steps;
-    EXPECT_EQ(Walk("e1", "e2", &cache), -1);
-    cache.m_mapSteps[Field("e1")].Add(Field("e2"));
+    cache.Set(Field("e1"), steps);
+    EXPECT_EQ(Walk("e1", "e2", &cache), 255);
+    steps.Add(Field("e2"));
+    cache.Set(Field("e1"), steps);
     EXPECT_EQ(Walk("e1", "e2", &cache), 2);
     EXPECT_EQ(Walk("e2", "e3", &cache), 2) << "no entry for e2: no restriction";
 }
@@ -77,17 +78,17 @@ TEST_F(KingWalk, EngineRequests)
 {
     context.m_shThreadNumber = 3;
     SetEngineState(SCHEDULER_STOP, -1);
-    EXPECT_EQ(Walk("e1", "e2"), -1);
+    EXPECT_EQ(Walk("e1", "e2"), 255);
     EXPECT_EQ(route[1], 0xAA) << "no step tried";
     EXPECT_EQ(Walk("e1", "e1"), 1) << "start = target needs no walk";
     SetEngineState(SCHEDULER_STOP, 5);
     EXPECT_EQ(Walk("e1", "e2"), 2) << "a stop for another thread";
     SetEngineState(SCHEDULER_STOP, 3);
-    EXPECT_EQ(Walk("e1", "e2"), -1);
+    EXPECT_EQ(Walk("e1", "e2"), 255);
     // A skip request ends walks below its ply.
     problem.m_shSchedulerPly = 12;
     SetEngineState(SCHEDULER_SWITCH, -1);
-    EXPECT_EQ(Walk("e1", "e2"), -1);
+    EXPECT_EQ(Walk("e1", "e2"), 255);
     problem.m_shSchedulerPly = 11;
     EXPECT_EQ(Walk("e1", "e2"), 2);
     SetEngineState(SCHEDULER_RUN, -1);
@@ -97,7 +98,7 @@ TEST(KingWalkThreads, PauseHoldsUntilLiftedAndStopEndsIt)
 {
     TSearchSetup setup;
     setup.SetUpFen("7k/8/8/8/8/8/8/4K3 w - - 0 1", 11);
-    uint8_t map[64];
+    int8_t map[64];
     std::memset(map, 1, sizeof(map));
     for (uint8_t lift : {SCHEDULER_RUN, SCHEDULER_STOP}) {
         setup.problem.m_shSchedulerThread.store(-1);
@@ -115,14 +116,14 @@ TEST(KingWalkThreads, PauseHoldsUntilLiftedAndStopEndsIt)
         setup.problem.m_cSchedulerState.store(lift);
         walker.join();
         EXPECT_TRUE(bReturnedAfterLift.load());
-        EXPECT_EQ(result.load(), lift == SCHEDULER_RUN ? 2 : -1);
+        EXPECT_EQ(result.load(), lift == SCHEDULER_RUN ? 2 : 255);
     }
     setup.problem.m_cSchedulerState.store(SCHEDULER_RUN);
 }
 
 TEST(RouteDetourFields, NextToTheFirstAndOneStepFromTheThird)
 {
-    uint8_t map[64];
+    int8_t map[64];
     std::memset(map, 1, sizeof(map));
     const uint8_t route[3] = {Field("e1"), Field("e2"), Field("e3")};
     TSmallFieldSet out;
@@ -133,7 +134,7 @@ TEST(RouteDetourFields, NextToTheFirstAndOneStepFromTheThird)
         expected.Add(Field(f));
     EXPECT_TRUE(out == expected);
     map[Field("d2")] = 0;
-    map[Field("f2")] = 200; // above 127: not open for a detour
+    map[Field("f2")] = -1; // open only past the pawns: no detour
     ListRouteDetourFields(out, route, map);
     EXPECT_EQ(out.m_cCount, 1);
     EXPECT_TRUE(out.Contains(Field("e2")));
@@ -141,7 +142,7 @@ TEST(RouteDetourFields, NextToTheFirstAndOneStepFromTheThird)
 
 TEST(BlackPawnsWithFreeWayDown, Cases)
 {
-    uint8_t map[64];
+    int8_t map[64];
     std::memset(map, 1, sizeof(map));
     struct TCase {
         const char* m_sBoard;

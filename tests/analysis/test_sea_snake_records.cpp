@@ -28,10 +28,12 @@ TEST(SeaSnakeRecord, EmptyRecordBytes)
 TEST(SeaSnakeRecord, ContextStartsWithoutPattern)
 {
     TChessboard root(true);
-    const TSeaSnakeRecord& record = root.m_pAnalysisContext->m_SeaSnake;
+    const TSeaSnakeRecord& record = root.m_pAnalysisContext->SeaSnakeRecord();
     EXPECT_FALSE(record.HasPattern());
     EXPECT_EQ(record.m_cSeaSnakeApproachField, NO_FIELD);
     EXPECT_EQ(record.m_cFigure, NO_FIELD);
     EXPECT_EQ(record.m_cPinnedRookField, -1);
     EXPECT_EQ(record.m_FigureFields.m_cCount, 0);
+    // The heuristic's parameter fields are the record's first bytes.
+    EXPECT_EQ(&root.m_pAnalysisContext->m_cSeaSnakePendulumField2, &record.m_cSeaSnakePendulumField2);
 }
