@@ -119,11 +119,3 @@ uint8_t TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int t
         std::memcpy(route, saved, best);
     return best;
 }
-
-// STAND-IN: the real walk also tries the first steps itself and may swap the first step for one
-// after which Black cannot give check; the length it answers is the same.
-uint8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map,
-                                   uint8_t* route, const TKingStepMap* stepMap) const
-{
-    return FindKingRoute(fromFile, fromRank, toFile, toRank, map, route, 0, stepMap, NO_ROUTE);
-}

@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/sea_snake_records.h"
 #include "platform/critical_section.h"
 
 #include <cstdint>
@@ -29,7 +30,12 @@ using TPassData = std::vector<TMove>;
 // The plain part of the search data: copied bytewise as a unit. The per-ply tables and the
 // thread number are read by the progress display while the search writes them: access them
 // across threads with RelaxedLoad / RelaxedStore.
-struct TAnalysisContextPlainData {
+// It starts with the sea-snake record of SH_SEASNAKE, so that the record's first four bytes are
+// the heuristic's parameter fields m_cSeaSnakePendulumField2 ... m_cSeaSnakeTurnBackField.
+struct TAnalysisContextPlainData : TSeaSnakeRecord {
+    TSeaSnakeRecord& SeaSnakeRecord() { return *this; }
+    const TSeaSnakeRecord& SeaSnakeRecord() const { return *this; }
+
     TChessboard* m_pOwnerBoard;
     TChessboard* m_pRootBoard;
     int32_t m_nThreadNumber; // 32 bits: no two live threads of a solve can share a number
@@ -51,11 +57,8 @@ struct TAnalysisContextPlainData {
     int8_t m_cFFMWithOtherHeuristics;
     uint8_t m_cMainDiagonalBlackFigureField;
 
-    // Sea snake.
-    uint8_t m_cSeaSnakePendulumField2;
-    uint8_t m_cSeaSnakePendulumField1;
-    uint8_t m_cSeaSnakeApproachField;
-    uint8_t m_cSeaSnakeTurnBackField;
+    // Sea snake (the record is the base above).
+    TSmallFieldSet m_SeaSnakeMobileFigures; // the black figures the pattern leaves mobile
     uint8_t m_cSeaSnakePendulumFigure; // figure code
     int8_t m_cSeaSnakeProbeKind;       // the third number of the sea-snake parameter text
     uint8_t m_cSeaSnakeFieldTable[64];

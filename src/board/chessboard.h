@@ -5,7 +5,9 @@
 #include "board/field_sets.h"
 
 #include <atomic>
+#include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,13 @@ constexpr uint8_t SHORT_MATE_UNDECIDED = 254;
 // Answers of FindWhitePawnCapturerOfField besides a pawn's field.
 constexpr uint8_t BOTH_PAWN_CAPTURERS = 64;
 constexpr uint8_t NO_PAWN_CAPTURER = 255;
+class TKingStepMap;
+
+// The judgement of a black pawn's promotion move.
+struct TBlackPromotionJudgement {
+    bool m_bSafe;
+    uint8_t m_cGain; // a queen less the pawn when safe, else 0
+};
 
 // Bits of TChessboard::m_shNodeFlags. The heuristic selection writes the whole word on the root
 // of a pass and boards made from it inherit it; the make-move routines and the search keep the
@@ -1230,8 +1239,6 @@ public:
     // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
-    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
-                          const TKingStepMap* stepMap) const;
 
     // ---- Sea-snake king trap ----
     // Takes the sea-snake pendulum figure off its pendulum field (out: field and code; NO_FIELD
@@ -1288,6 +1295,171 @@ public:
     // A white queen or rook stands two files or two ranks from the black king with its line
     // toward the king's rank or file open.
     bool DoesWhiteHeavyFigureControlBlackKingLine() const;
+
+    // ---- King-step distances and path costs ----
+    // King steps from the field to the centre (c3-f6) over empty fields White does not attack;
+    // 64 unreachable. attack: 255 = not yet known, else the attack answer; memo: negative = not
+    // yet known (callers fill it with 0xFF). The black king is off the board while they run.
+    uint8_t CountKingStepsToCentre(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The same; a field of depth 1 may also be or step onto a White figure.
+    uint8_t CountKingStepsToCentreWithCapture(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The obstacles between the black king's surroundings and the field, 0 within two steps.
+    uint8_t GetLineCostFromBlackKing(int file, int rank) const;
+    // The obstacles on the fields strictly between: a protected black figure or a White pawn that
+    // can neither advance nor take 8, any other figure 1.
+    uint8_t GetPathObstacleCost(int fromFile, int fromRank, int toFile, int toRank) const;
+    // (end of king-step distances)
+
+    // ---- Lines through vacated and pinned fields, White interposers ----
+    // The slider of the last mover's colour that the last move unmasked toward the given field (on
+    // a line with the from-field, the fields between empty), when it is not pinned off the line
+    // and is protected (the given field emptied for that test) or next to its king with at most
+    // one attacker; NO_FIELD otherwise.
+    uint8_t TestLineFromLastMoveFromField(int file, int rank);
+    // The field is on an open line to the black king with a White slider of the line's kind
+    // behind it.
+    bool IsFieldOnPinLineToBlackKing(uint8_t field) const;
+    // A White figure other than the king that can step onto the (empty) field without a capture
+    // and without uncovering its king; out receives its file and rank.
+    bool FindWhiteFigureMovingToField(int file, int rank, int8_t* out) const;
+    // Fields a and b are a knight jump apart, or share a line whose fields between are empty with
+    // the given field emptied for the test.
+    bool AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRank, int fileA, int rankA, int fileB, int rankB);
+    // (end of line tests)
+
+    // ---- Mate probes of five and seven plies ----
+    // White to move: mate within 5 (7) plies against the replies the basic reply filter keeps,
+    // with the temporary register asked and fed under the plies key 5 (7); with fewer plies left
+    // they shrink to the shorter tests (1 ply: exactly HasWhiteMateInOne).
+    bool ProbeMateFrom5Plies();
+    bool ProbeMateFrom7Plies();
+    // Black to move: every reply allows a mate in one, in two, or within 5 plies.
+    bool DoAllBlackRepliesAllowShortMate();
+    // Black in check: only king moves answer it, and each toward the edge or mated within 7 plies.
+    bool AreBlackKingEscapesMated();
+    // (end of mate probes)
+
+    // ---- White king walk with a route cache ----
+    // The shortest king walk between the fields over the map (0 closed, -1 open unless a black
+    // pawn off the route guards the field), the route written from route[0] (64 bytes): its
+    // length in fields, 1 when start = target, 255 when there is none or the engine stops the
+    // walk (a pause holds it). stepMap: the step map of a king region (the route cache), or null.
+    // A route of three or more fields gets a second field after which Black cannot give check,
+    // when there is a choice.
+    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          const TKingStepMap* stepMap) const;
+    // (end of king walk)
+
+    // ---- Safe-mode decision ----
+    // At the start of a pass, with safe mode off and 13 or more plies left: switches the problem
+    // to safe mode where the special heuristics may cut the solution away; true when it did.
+    bool DecideSafeMode(bool bForce);
+    // White to move mates in two when a Black reply that checks the White king counts as answered.
+    bool HasWhiteMateInTwoIgnoringBlackChecks();
+    // (end of safe-mode decision)
+
+    // ---- Black figure room and release tests ----
+    // The black line figure on (file, rank) has a way out besides the step to the neighbour: a
+    // second pin-safe first step, or a step onward from the neighbour, onto a field without a
+    // black figure.
+    bool HasBlackRookFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackBishopFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackQueenFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    // A black reply going to the field lets a still hemmed-in blocked figure out (one whose given
+    // field is within two king steps); a blocked figure the last move moved is followed first.
+    bool MatchBlockedFiguresWithContextList(uint8_t field);
+    // (end of room and release tests)
+
+    // ---- Mobility of a black figure under pins ----
+    // The black figure on the field can move with the pins to its king respected; a line figure
+    // needs a way on after its first step. An empty field or a White figure: false.
+    bool IsBlackFigureOnFieldMobile(int file, int rank);
+    bool IsBlackRookOnFieldMobile(int file, int rank) const;
+    bool IsBlackBishopOnFieldMobile(int file, int rank) const;
+    bool IsBlackQueenOnFieldMobile(int file, int rank) const;
+    // (end of mobility under pins)
+
+    // ---- Reaching a target position ----
+    // A White pawn on (pawnFile, pawnRank) can come to attack the target field.
+    bool CanWhitePawnReachAttackOnField(int pawnFile, int pawnRank, uint8_t target) const;
+    // The White (Black) knights, bishops, rooks and queens the target has and this board lacks,
+    // or 0 with the figures standing off their target fields in out (tolerated pawns left out).
+    uint8_t ListWhiteFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    uint8_t ListBlackFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    // The fields equal the target's up to tolerated pawn differences: those on the pawn set's
+    // fields, or (empty set) three or more king steps from the black king.
+    bool MatchesTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns) const;
+    // Orders the moves: target reached, safe checks, safe moves, unsafe checks, unsafe moves,
+    // refused ones.
+    void OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const TChessboard& target, const TSmallFieldSet& pawns);
+    // White forces the target (or a mate) within the plies against every Black defence; plies odd
+    // for White to move.
+    bool CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
+                                       bool bAllWhiteMoves, bool bAllowQuickerMate);
+    // A White move toward the target (at once, or forced within 2, else 4 plies) joins the set.
+    bool FindWhiteMoveTowardTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                           std::set<TMove, MoveIdentityLess>& moves);
+    // (end of reaching a target position)
+
+    // ---- Promotion tests ----
+    // The promotions of the pawn onto the field whose new figure attacks the target at once (a
+    // knight, or queen then rook or bishop over an open line; the pawn's own field counts as
+    // empty); the count written to out (room for 2).
+    uint8_t ListPromotionsReachingField(int pawnFile, int pawnRank, int promotionFile, int promotionRank, int targetFile,
+                                        int targetRank, TMove* out);
+    // The White pawn on the field promotes before Black can stop it (an estimate from the
+    // unblocked black figures, king distances and the plies left).
+    bool CanWhitePawnPromoteInTime(uint8_t field);
+    // The black pawn's move to the first rank is legal as to check and pins and the new figure is
+    // not taken at once; the gain is 8 then.
+    TBlackPromotionJudgement EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank);
+    // (end of promotion tests)
+
+    // ---- Promotion answers to Black moves onto a field ----
+    // Black to move: every Black move onto the field is answered by a White pawn promotion Black
+    // cannot stop (true when there is no such move).
+    bool DoAllBlackMovesToFieldAllowPromotion(uint8_t field);
+    // (end of promotion answers)
+
+    // ---- Pawn lists and promotion tests ----
+    // The White pawn leading the race: the only one on the highest rank, else the one with the
+    // fewest obstacles ahead (ties to the higher file); NO_FIELD without pawns.
+    uint8_t FindLeadingWhitePawn() const;
+    // The black pawns that run (first) and those that do not because a figure blocks them (second);
+    // the flag array belongs to the twin that classifies with capture flags and is not touched.
+    void ClassifyBlackPawns(TSmallFieldSet& first, uint8_t* flags, TSmallFieldSet& second);
+    // A White runner promotes in time with the figure on the field taken off (put back after).
+    bool HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field);
+    // A 7th-rank pawn whose promotion field the black king cannot contest.
+    bool HasSeventhRankPawnPromoting() const;
+    // Black pawns no black pawn protects (those on the 7th rank always count), more than a king
+    // step from the black king; the smallest proximity code to the White king (127: none), the
+    // same pawn's code to the black king in blackKingCode.
+    uint8_t ListLooseBlackPawns(TFieldSet& out, uint8_t* blackKingCode) const;
+    // White pawns no White pawn can take onto; the largest proximity code to the White king (255:
+    // none).
+    uint8_t ListWhitePawnsWithoutPawnSupport(TFieldSet& out) const;
+    // Some White pawn promotes in time; the kept board is written back byte for byte.
+    bool HasWhitePawnPromotingInTime(TChessboard& kept);
+    // A 7th-rank pawn with an empty promotion field, neither field attacked and no black figure
+    // two moves from the promotion field.
+    bool HasUnstoppableSeventhRankPawn();
+    // (end of pawn lists)
+
+    // ---- Short look-ahead probes ----
+    // For every White move that exactly one made Black reply refutes (no mate in one, or with
+    // more plies no mate in two, follows), the 64 fields after that reply, when they describe the
+    // position fully.
+    void CollectSingleRefutationPositions(std::vector<std::array<uint8_t, 64>>& positions, bool bMateInOneOnly);
+    // (end of short look-ahead probes)
+
+    // ---- pending: h9-analysis4 ----
+    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
+    bool CanWhitePawnPromoteWithinPlies();
+    uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
+    // (end of pending: h9-analysis4)
 
     // ---- pending: h7-analysis2 ----
     // The solve result of this position to the program log: its placement, " #" and the moves
@@ -1356,6 +1528,24 @@ TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
 // advance on its file would shut it off from the sea-snake approach field. The board is the same
 // afterwards. Throws std::invalid_argument for any other field content.
 bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
+// The fields next to the route's first field, open in the map (above 0), one king step from its
+// third field.
+void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map);
+// The listed black pawns and the black pawns next to them, allowed by the map, whose file below
+// them runs past black pawns to an empty field or the White king; true when out is not empty.
+bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const int8_t* map,
+                                   TSmallFieldSet& out);
+
+// A short move list holds the move (from, to and promotion type; the list flags of the promotion
+// byte do not count).
+bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
+// The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
+uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
+
+// ---- pending: h9-analysis4 ----
+bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);
+// (end of pending: h9-analysis4)
+
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 
