@@ -1,20 +1,26 @@
 #!/usr/bin/env python3
 """Composes the regression corpus of direct mates and writes its table of expected answers.
 
-    data/regression/make_corpus.py [--solver PATH] [--jobs N] [--seed S]
+    data/regression/make_corpus.py [--solver PATH] [--jobs N] [--seed S] [--solve-seconds S]
+                                   [--minutes M] [--cache FILE] [--verify-seconds S]
 
 Random sparse positions (White to move, few men) are set up from a fixed seed. Stockfish screens
 them for a mate; our exhaustive single-threaded solve (solve_file --all, the real answer) then
 gives the keys of the mate in n and proves that no mate in n-1 exists, which makes two problems
 of one position: "#n" with its keys and "#n-1" without a solution. The problems are written to
 nN.cp (one file per number of moves); data/verify_problems.sh then has Stockfish confirm every
-claimed mate (and the absence of the unclaimed ones) problem by problem, and expected.tsv records
-keys, verdict, the single-thread node count and whether Stockfish confirmed the problem.
+claimed mate (and the absence of the unclaimed ones) problem by problem; a problem it cannot
+confirm in that quick pass is checked again alone with more time. expected.tsv records keys,
+verdict, the single-thread node count and whether Stockfish confirmed the problem; verify.log
+keeps Stockfish's answers.
 
 Positions where our solver and Stockfish disagree are never made problems; they are listed in
 disagreements.txt. Stockfish's searches are bounded by node counts (one thread), so the screening
 gives the same positions on every run; only a solve that takes longer than --solve-seconds is
-dropped by time.
+dropped by time, and --minutes ends the composing early, so a slower machine may choose a few
+problems differently. The corpus in this folder was made with
+    make_corpus.py --jobs 7 --solve-seconds 30 --minutes 14 --cache FILE
+(the cache of solves filled by earlier runs of the same seed).
 
 Needs Python 3 (standard library), Debian's stockfish (/usr/games/stockfish or $STOCKFISH) and a
 built solve_file (default: build/solve_file of the source tree).
