@@ -94,3 +94,21 @@ UTF-8
 	FEN: 8/8/8/8/8/6K1/4RP2/1k6
 }
 
+13 #6
+{
+	Description: Regression corpus, no mate in 6
+	FEN: 5R2/1p6/8/1K6/8/7B/8/1k6
+}
+
+14 #6
+{
+	Description: Regression corpus, no mate in 6
+	FEN: 8/8/3KR3/6N1/8/8/8/3k4
+}
+
+15 #6
+{
+	Description: Regression corpus, no mate in 6
+	FEN: 8/6B1/8/5K2/3R4/8/1k6/8
+}
+

@@ -42,3 +42,30 @@ UTF-8
 	Answer:  Ra2:d2
 }
 
+6 #7
+//#TAGS
+//#multi-key
+{
+	Description: Regression corpus, mate in 7
+	FEN: 5R2/1p6/8/1K6/8/7B/8/1k6
+	Answer:  Kb5-b4, Rf8-c8, Rf8-f2
+}
+
+7 #7
+//#TAGS
+//#multi-key
+{
+	Description: Regression corpus, mate in 7
+	FEN: 8/8/3KR3/6N1/8/8/8/3k4
+	Answer:  Kd6-c5, Kd6-d5, Ng5-f3
+}
+
+8 #7
+//#TAGS
+//#multi-key
+{
+	Description: Regression corpus, mate in 7
+	FEN: 8/6B1/8/5K2/3R4/8/1k6/8
+	Answer:  Kf5-e4, Kf5-f4, Rd4-b4, Rd4-d3
+}
+
