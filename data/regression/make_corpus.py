@@ -20,7 +20,10 @@ gives the same positions on every run; only a solve that takes longer than --sol
 dropped by time, and --minutes ends the composing early, so a slower machine may choose a few
 problems differently. The corpus in this folder was made with
     make_corpus.py --jobs 7 --solve-seconds 30 --minutes 14 --cache FILE
-(the cache of solves filled by earlier runs of the same seed).
+(the cache of solves filled by earlier runs of the same seed). Problems 6-8 of n7.cp and 13-15 of
+n6.cp came from a second step by hand: the positions this run rated mate in 8 but could not solve
+in time, solved again at #7 and #6 with 150 s each; the three exact mates in 7 among them were
+written and verified as above (verify.log).
 
 Needs Python 3 (standard library), Debian's stockfish (/usr/games/stockfish or $STOCKFISH) and a
 built solve_file (default: build/solve_file of the source tree).
