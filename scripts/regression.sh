@@ -54,6 +54,10 @@ for file in "${files[@]}"; do
         }
       }
       {
+        # Only the result lines count: the solve may print its progress ("...\r") and its own
+        # regression line on the same stream.
+        sub(/.*\r/, "")
+        if ($0 !~ /^[0-9]+\t/) next
         number = $1; got_keys = $4 == "" ? "-" : $4
         note = ""
         if (!(number in verdict)) { note = "not in the table"; bad = 1 }
