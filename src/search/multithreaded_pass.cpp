@@ -74,11 +74,13 @@ void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const T
     problem.m_pfnReportSolution(key, text, problem.m_nNumber, description);
 }
 
-void ReportProgress(TChessboard& board)
+// Reports the board; the time of the report goes to the reporting thread's own context (the
+// root board's context is shared by every worker).
+void ReportProgress(TChessboard& board, TAnalysisContext& reporter)
 {
     if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
         callback(&board, nullptr);
-        board.m_pAnalysisContext->m_nLastProgressTick = GetTickCount64();
+        reporter.m_nLastProgressTick = GetTickCount64();
     }
 }
 
@@ -345,10 +347,10 @@ bool TSolvingPassWorker::RunTasks()
                 RelaxedStore(P.m_bRelaxationStopped, uint8_t{1}); // read by the other workers
             ReportRootSolution(P, W, move, &P.m_sDescription);
             P.AddFoundSolution(move);
-            ReportProgress(*m_pRoot);
+            ReportProgress(*m_pRoot, *m_pBoard->m_pAnalysisContext);
         } else {
             SetTaskOutcome(T, k, r < 0 && W.m_cPass == 2 ? RESULT_NO_MATE : r);
-            ReportProgress(*m_pRoot);
+            ReportProgress(*m_pRoot, *m_pBoard->m_pAnalysisContext);
         }
         P.AdvanceProgress();
     }
@@ -520,7 +522,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         P.m_nProgressTotal = count;
         P.m_cProgressFactor = static_cast<uint8_t>(std::max<uint64_t>(P.m_nPassCount, 1));
     }
-    ReportProgress(B);
+    ReportProgress(B, *B.m_pAnalysisContext);
     if (count == 0 || TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP)
         return 0;
     int t = board.m_shThreadCount;
