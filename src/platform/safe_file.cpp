@@ -101,3 +101,35 @@ bool CReplacingFile::Commit()
     m_bCommitted = true;
     return true;
 }
+
+#include <fstream>
+#include <iterator>
+#include <mutex>
+
+namespace {
+
+bool GetFileAttributesForAppend(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0;
+}
+
+} // namespace
+
+bool AppendLineToFile(const std::string& path, const std::string& line)
+{
+    static std::mutex appendLock;
+    std::lock_guard<std::mutex> guard(appendLock);
+    std::string content;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in)
+            content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        else if (GetFileAttributesForAppend(path))
+            return false; // there but unreadable: never replace it by the line alone
+    }
+    content += line;
+    content += '\n';
+    CReplacingFile file(path);
+    return file.IsOpen() && file.Write(content.data(), content.size()) && file.Commit();
+}

@@ -1,0 +1,96 @@
+// The main window: a frame that draws the board, the palette, the moves panel and the
+// progress area itself, hit-tests every click, and dispatches the commands of its menus and
+// accelerators by id.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+class wxDC;
+class wxMenuBar;
+
+class TMainWindow : public wxFrame {
+public:
+    TMainWindow();
+    ~TMainWindow() override;
+
+    // Carries out a command of the menus, the accelerators or the popups.
+    void ExecuteCommand(int id);
+    // The per-problem one-second clock timers.
+    void SetClockTimer(uint32_t problemNumber, bool bOn);
+
+    // Draws the whole client area into dc (the paint handler and screenshots).
+    void DrawClientArea(wxDC& dc);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMiddleUp(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnFilePollTimer(wxTimerEvent& event);
+    void OnClockTimer(wxTimerEvent& event);
+
+    wxTimer m_FilePollTimer;
+    std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer
+};
+
+wxMenuBar* CreateMainMenuBar();
+std::wstring MenuLabelForToolkit(const std::wstring& text);
+int PriorityItemOfNiceness(int niceness);
+
+// ---- Shown problem (shown_problem.cpp) ----
+// Records the shown problem as saved, for IsCurrentProblemModified.
+void SnapshotCurrentProblem();
+bool IsCurrentProblemModified();
+// Reads a problem file into the collection (stopping and waiting for every solve first); an
+// empty or unreadable file leaves one problem 1 with the kings on e1 and e8, #2. With an empty
+// path the default file is read and created when missing. Returns false after a read error.
+bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing);
+// Reads the open file again after a change by another program.
+void ReloadProblemFile();
+// The main loop's poll of the open file (a no-op while anything is being solved).
+void CheckProblemFileChange();
+// Goes to another problem: by number, or by an offset from the shown one.
+void GoToProblem(int32_t value, bool bByNumber);
+void AppendUsageHint(std::wstring& text);
+
+// ---- Position editing (position_editing.cpp) ----
+bool TogglePositionSetupMode();
+void TakeBackMove(bool bClearStatus, bool bNoRepaint);
+void RedoMove(bool bNoRepaint);
+bool ChangeStipulation(int delta);
+// One record of the set-up undo stack and the set-up undo and redo commands.
+void PushSetupUndoRecord();
+bool UndoSetupChange();
+bool RedoSetupChange();
+extern uint64_t g_nSetupUndoCount;
+
+// ---- Solving commands (solving_commands.cpp) ----
+void StartSolving(bool bAllSolutions);
+void StopSolving();
+void PauseSolving(bool bOneThread);
+void ResumeSolving();
+void RequestSkipMove(uint16_t depth, int16_t thread, uint8_t action);
+bool ConfirmQuitWhileSolving();
+bool CanCloseProgram();
+void StopAllSolving();
+// Stops every solve and waits, keeping the window's events flowing, until their threads ended.
+void StopAllSolvingAndWait();
+// Solving threads that have not ended yet (for one problem, or all with -1).
+int CountRunningSolvingThreads(int64_t problemNumber);
+class TChessProblem;
+// The problem and the request of the main solve being started; its thread takes them over.
+extern std::atomic<TChessProblem*> g_pSolvedProblem;
+extern std::atomic<bool> g_bSolveAllRequested;
+constexpr uint16_t SKIP_DEPTH_ROOT = 599;

@@ -1,0 +1,76 @@
+// Painting of the board and the progress area, probed on a screenshot of the real window.
+#include "window_test_support.h"
+
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "solving/shown_board.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool IsColour(const wxImage& image, int x, int y, const unsigned char rgb[3])
+{
+    return std::abs(image.GetRed(x, y) - rgb[0]) <= 2 && std::abs(image.GetGreen(x, y) - rgb[1]) <= 2 &&
+           std::abs(image.GetBlue(x, y) - rgb[2]) <= 2;
+}
+
+// The field's own colour at its corner, and whether dark (figure) pixels stand inside it.
+struct TFieldProbe {
+    bool m_bLight;
+    bool m_bDark;
+    int m_nBlackPixels;
+};
+
+TFieldProbe ProbeField(const wxImage& image, int field)
+{
+    const wxPoint centre = FieldCentre(field);
+    TFieldProbe probe{IsColour(image, centre.x - 23, centre.y - 23, LIGHT_FIELD_RGB),
+                      IsColour(image, centre.x - 23, centre.y - 23, DARK_FIELD_RGB), 0};
+    for (int y = centre.y - 20; y <= centre.y + 20; ++y)
+        for (int x = centre.x - 20; x <= centre.x + 20; ++x)
+            if (image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60)
+                ++probe.m_nBlackPixels;
+    return probe;
+}
+
+void ExpectBoardAsShown(const wxImage& image)
+{
+    const TChessboard* board = g_pDisplayedChessboard;
+    ASSERT_NE(board, nullptr);
+    for (int field = 0; field < 64; ++field) {
+        const TFieldProbe probe = ProbeField(image, field);
+        const bool bLight = (field % 8 + field / 8) % 2 == 1;
+        EXPECT_EQ(probe.m_bLight, bLight) << "field " << field;
+        EXPECT_EQ(probe.m_bDark, !bLight) << "field " << field;
+        if (board->m_cFields[field])
+            EXPECT_GT(probe.m_nBlackPixels, 20) << "figure missing on field " << field;
+        else
+            EXPECT_EQ(probe.m_nBlackPixels, 0) << "figure drawn on empty field " << field;
+    }
+}
+
+} // namespace
+
+TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    wxImage image = TakeScreenshot();
+    image.SaveFile(wxString(TestDirectory() + "/main_window.png"), wxBITMAP_TYPE_PNG);
+    ExpectBoardAsShown(image);
+    // Problem 1 has the black king on e8 and the white king on c1.
+    EXPECT_GT(ProbeField(image, 60).m_nBlackPixels, 20);
+
+    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(190);
+    EXPECT_TRUE(g_bBoardRotated);
+    EXPECT_TRUE(IsMenuItemChecked(190));
+    image = TakeScreenshot();
+    image.SaveFile(wxString(TestDirectory() + "/rotated.png"), wxBITMAP_TYPE_PNG);
+    ExpectBoardAsShown(image);
+    // Seen from Black's side, e8 lies in the bottom row.
+    EXPECT_GT(FieldCentre(60).y, FieldCentre(4).y);
+    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(190);
+    CloseWindow();
+}
