@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/accel.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -89,7 +90,9 @@ TMainWindow* OpenWindow(const std::wstring& path)
     auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
     PumpUntil([window] { return window && window->IsShownOnScreen(); });
     window->Raise();
+    window->SetFocus();
     PumpFor(300);
+
     return window;
 }
 
@@ -117,6 +120,22 @@ wxImage TakeScreenshot()
         memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
     }
     return bitmap.ConvertToImage();
+}
+
+void PressKey(int keyCode, int modifiers)
+{
+    // The key as the window's key handling sees it, through the window's accelerator table.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = keyCode;
+    key.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    key.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    key.SetAltDown((modifiers & wxMOD_ALT) != 0);
+    const int command = g_pMainWindow->GetAcceleratorTable()->GetCommand(key);
+    if (command == -1)
+        return;
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(g_pMainWindow);
+    g_pMainWindow->GetEventHandler()->ProcessEvent(event);
 }
 
 wxPoint FieldCentre(int field)

@@ -44,6 +44,8 @@ TMainWindow* OpenWindow(const std::wstring& path);
 // Closes the window as the user would and ends the program's run.
 void CloseWindow();
 
+// A key press as the window's accelerators take it (wxMOD_ flags).
+void PressKey(int keyCode, int modifiers = 0);
 // What the screen shows of the window's client area.
 wxImage TakeScreenshot();
 // The client point of the middle of a field (a1 = 0) as the board is shown now.
