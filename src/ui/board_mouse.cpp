@@ -353,6 +353,18 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         ShowOptionsDialog();
         return;
     }
+    // Moves made so far: two cells of 80 pixels per row of 15 from (440, 130); a click goes back
+    // to the position after that move.
+    if (g_cDragSourceField < 0 && x >= 440 && x <= 600 && y >= 130 && y < 130 + 21 * 15) {
+        const int played = (y - 130) / 15 * 2 + (x - 440) / 80 + 1;
+        TChessboard* board = g_pDisplayedChessboard;
+        if (board && played <= board->m_shPliesAtRoot - board->m_shPliesLeft && !IsCurrentProblemBeingSolved()) {
+            while (g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft > played)
+                TakeBackMove(true, true);
+            InvalidateMainWindow();
+            return;
+        }
+    }
     if (g_cDragSourceField >= 0 && IsPlayMode()) {
         CompletePlayDrag(x, y);
         return;

@@ -20,6 +20,8 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr int TIMER_FILE_POLL = 20;
@@ -226,7 +228,16 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     dc.DrawText(title, 40, 8);
 
     // The board: what is shown, from White's or Black's side.
+    // While a move of the line under analysis is pointed at, the board shows the position after it.
+    uint8_t hoverFields[64];
     const uint8_t* fields = board->m_cFields;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        if (g_nHoverEntry >= 0) {
+            std::memcpy(hoverFields, g_cHoverFields, 64);
+            fields = hoverFields;
+        }
+    }
     for (int field = 0; field < 64; ++field) {
         const wxRect cell = FieldRect(field);
         const bool bLight = (field % 8 + field / 8) % 2 == 1;
@@ -353,11 +364,55 @@ void TMainWindow::OnMiddleUp(wxMouseEvent& event)
 
 void TMainWindow::OnRightUp(wxMouseEvent& event)
 {
+    if (HitTestProgressArea(event.GetX(), event.GetY())) {
+        ShowThreadPeekMenu(event.GetPosition());
+        return;
+    }
     HandleRightButtonUp(event.GetX(), event.GetY());
+}
+
+void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
+{
+    int16_t entry;
+    uint16_t pliesLeft, pliesPlayed;
+    int16_t thread;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        entry = g_nHoverEntry;
+        pliesLeft = g_nHoverPliesLeft;
+        pliesPlayed = g_nHoverPliesPlayed;
+        thread = g_nHoverThreadNumber;
+    }
+    TChessProblem* problem = GetCurrentProblem();
+    if (entry < 0 || !problem)
+        return;
+    wxMenu menu;
+    menu.Append(250, Tr(L"Kopiuj pozycję do schowka", L"Copy position to clipboard", L"Копіювати позицію в буфер"));
+    menu.Append(251, Tr(L"Kopiuj FEN pozycji do schowka", L"Copy FEN of the position to clipboard", L"Копіювати FEN позиції в буфер"));
+    menu.Append(252, Tr(L"Pokaż pozycję w nowej instancji programu", L"Display position in new instance of program", L"Показати позицію в новому екземплярі програми"));
+    menu.AppendSeparator();
+    menu.Append(257, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
+    menu.Append(256, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
+    menu.Append(255, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
+    // STAND-IN: copying and the new instance come with the clipboard and new-instance commands.
+    for (int id : {250, 251, 252})
+        menu.Enable(id, false);
+    const bool bManual = g_ProgramOptions.EnableManualEngineControl && IsCurrentProblemBeingSolved();
+    // The first move of the line and White's moves within the scheduler levels are not steered.
+    const bool bThreadCommands = bManual && pliesPlayed != 1 &&
+                                 !(pliesPlayed % 2 == 1 && pliesPlayed <= 2 * problem->m_cSchedulerLevels + 1);
+    menu.Enable(255, bManual);
+    menu.Enable(256, bThreadCommands);
+    menu.Enable(257, bThreadCommands);
+    const int command = GetPopupMenuSelectionFromUser(menu, point);
+    if (command >= 255 && command <= 257)
+        RequestSkipMove(pliesLeft, thread, static_cast<uint8_t>(command - 255));
 }
 
 void TMainWindow::OnMouseMove(wxMouseEvent& event)
 {
+    if (HitTestProgressArea(event.GetX(), event.GetY()))
+        return;
     HandleMouseMove(event.GetX(), event.GetY(), event.LeftIsDown());
 }
 

@@ -40,6 +40,8 @@ private:
     void OnClose(wxCloseEvent& event);
     void OnFilePollTimer(wxTimerEvent& event);
     void OnClockTimer(wxTimerEvent& event);
+    // The manual engine control popup of a move of the line under analysis.
+    void ShowThreadPeekMenu(const wxPoint& point);
 
     wxTimer m_FilePollTimer;
     std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer

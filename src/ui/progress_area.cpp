@@ -5,6 +5,7 @@
 
 #include "board/locks.h"
 #include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
@@ -14,13 +15,21 @@
 #include <wx/dc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 TRect g_rcProgressArea{55, 470, 610, 502};
 std::atomic<bool> g_bProblemClockRunning{false};
 
+int16_t g_nHoverEntry = -1;
+uint8_t g_cHoverFields[64] = {};
+uint16_t g_nHoverPliesLeft = 0;
+int16_t g_nHoverThreadNumber = 0;
+uint16_t g_nHoverPliesPlayed = 0;
+
 namespace {
 
+bool g_bHoverHeuristics = false; // under g_csDisplay
 CCriticalSection g_csClocks;
 std::map<uint32_t, int32_t> g_mapProblemSeconds; // under g_csClocks
 uint64_t g_nLastProgressRepaintTick = 0;         // under g_csDisplay
@@ -154,6 +163,13 @@ void ReportSolvingProgress(TChessboard* board, const char*)
         g_nDisplayedTempRegElements = problem.m_TemporaryRegister.GetElementsCount();
         g_fDisplayedProgress = problem.m_fProgressPercent.load(std::memory_order_relaxed);
         g_nDisplayedNodeCount = problem.m_nNodeCount.load(std::memory_order_relaxed);
+        // The hovered entry shows the position as it now stands in the new line.
+        if (g_nHoverEntry >= 0) {
+            if (static_cast<size_t>(g_nHoverEntry) >= g_vPeekLine.size())
+                g_nHoverEntry = -1;
+            else
+                std::memcpy(g_cHoverFields, g_vPeekLine[g_nHoverEntry].m_cFields, 64);
+        }
     }
     // Drawn by the GUI thread: GTK windows are never touched from a solving thread.
     InvalidateMainWindow();
@@ -210,7 +226,8 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
     int x = 0, y = 0;
     bool bFull = false;
     // The standard placement of an item; false when the area is full.
-    auto place = [&](const wxString& text, const wxColour& colour) {
+    TRect drawn;
+    auto place = [&](const wxString& text, const wxColour& colour, bool bHighlight = false) {
         if (bFull)
             return false;
         const wxSize size = dc.GetTextExtent(text);
@@ -221,6 +238,12 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
                 bFull = true;
                 return false;
             }
+        }
+        InitRectBySize(drawn, area.m_nLeft + x, area.m_nTop + y, size.GetWidth(), lh);
+        if (bHighlight) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(255, 255, 0)));
+            dc.DrawRectangle(drawn.m_nLeft, drawn.m_nTop, size.GetWidth(), lh);
         }
         dc.SetTextForeground(colour);
         dc.DrawText(text, area.m_nLeft + x, area.m_nTop + y);
@@ -237,29 +260,104 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
     TChessProblem* problem = GetCurrentProblem();
     const bool bSafeMode = problem && problem->m_bSafeMode;
     const std::string pass = FormatPassLine(g_cDisplayedPass, g_cDisplayedRelaxationStep, g_nDisplayedSpecialHeuristics, bSafeMode);
-    const int passX = x;
-    if (place(pass, *wxBLACK))
-        InitRectBySize(g_rcPassText, passX, y, dc.GetTextExtent(pass).GetWidth(), lh);
+    if (place(pass, *wxBLACK, g_bHoverHeuristics))
+        InitRectBySize(g_rcPassText, drawn.m_nLeft - area.m_nLeft, drawn.m_nTop - area.m_nTop, drawn.m_nRight - drawn.m_nLeft + 1, lh);
     std::string memory = "TR=" + FormatMemorySize(static_cast<uint64_t>(g_nDisplayedTempRegElements * 96.0 * 1.36986301369863));
     if (g_pGlobalRegisterContainer) {
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
             memory += " GR=" + FormatMemorySize(used);
     }
     place(memory, wxColour(128, 128, 128));
+    // The active special heuristics by name while the mouse is on the pass line.
+    if (g_bHoverHeuristics) {
+        x += 5;
+        for (uint32_t bit = 1; bit; bit <<= 1) {
+            if (!(g_nDisplayedSpecialHeuristics & bit))
+                continue;
+            // STAND-IN: the parameters of each heuristic (GetSpecialHeuristicParamsText) come
+            // with the heuristics selection; the names stand alone.
+            const char* name = GetSpecialHeuristicName(bit);
+            place(name ? name : "?", wxColour(0, 0, 255));
+            x += 5;
+        }
+    }
     // The line under analysis, move numbers before White's moves.
-    for (size_t i = 0; i < g_vPeekLine.size() && !bFull; ++i) {
-        const TPeekLineItem& item = g_vPeekLine[i];
+    for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
+        TPeekLineItem& item = g_vPeekLine[i];
+        item.m_rcItem[0] = item.m_rcItem[1] = 0;
+        item.m_rcItem[2] = item.m_rcItem[3] = -1;
+        if (bFull)
+            continue;
+        int left = -1;
         if (i % 2 == 0) {
             x += 5;
-            place(std::to_string((item.m_shPliesPlayed + 1) / 2) + ".", *wxBLACK);
+            if (place(std::to_string((item.m_shPliesPlayed + 1) / 2) + ".", *wxBLACK))
+                left = drawn.m_nLeft;
         }
         x += 5;
-        place(item.m_sText, *wxBLACK);
+        if (place(item.m_sText, *wxBLACK, static_cast<int>(i) == g_nHoverEntry)) {
+            // The label belongs to its move when both stand on one row.
+            item.m_rcItem[0] = left >= 0 && left < drawn.m_nLeft ? left : drawn.m_nLeft;
+            item.m_rcItem[1] = drawn.m_nTop;
+            item.m_rcItem[2] = drawn.m_nRight;
+            item.m_rcItem[3] = drawn.m_nBottom;
+        }
     }
     x += 5;
     place(Format("%0.1f%%", static_cast<double>(g_fDisplayedProgress)), wxColour(0, 128, 0));
     x += 5;
     place(FormatUnsigned("%llu", g_nDisplayedNodeCount), *wxBLACK);
+}
+
+bool HitTestProgressArea(int x, int y)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    const int16_t entryBefore = g_nHoverEntry;
+    const bool bHeuristicsBefore = g_bHoverHeuristics;
+    TRect area = g_rcProgressArea;
+    area.m_nBottom += g_bProgressAreaEnlarged ? 82 : 0;
+    if (!IsPointInRect(area, x, y)) {
+        g_bHoverHeuristics = false;
+        g_nHoverEntry = -1;
+        if (entryBefore != -1 || bHeuristicsBefore)
+            InvalidateMainWindow();
+        return false;
+    }
+    TRect pass = g_rcPassText;
+    pass.m_nLeft += area.m_nLeft;
+    pass.m_nRight += area.m_nLeft;
+    pass.m_nTop += area.m_nTop;
+    pass.m_nBottom += area.m_nTop;
+    if (!g_bStatusTextMode && IsPointInRect(pass, x, y)) {
+        g_nHoverEntry = -1;
+        if (g_nDisplayedSpecialHeuristics)
+            g_bHoverHeuristics = true;
+        if (entryBefore != -1 || bHeuristicsBefore != g_bHoverHeuristics)
+            InvalidateMainWindow();
+        return false;
+    }
+    g_bHoverHeuristics = false;
+    g_nHoverEntry = -1;
+    bool bFieldsChanged = false;
+    if (!g_bStatusTextMode)
+        for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
+            const TPeekLineItem& item = g_vPeekLine[i];
+            const TRect rect{item.m_rcItem[0], item.m_rcItem[1], item.m_rcItem[2], item.m_rcItem[3]};
+            if (!IsPointInRect(rect, x, y))
+                continue;
+            g_nHoverEntry = static_cast<int16_t>(i);
+            g_nHoverThreadNumber = item.m_shThreadNumber;
+            g_nHoverPliesLeft = item.m_shSkipPly;
+            g_nHoverPliesPlayed = item.m_shPliesPlayed;
+            if (std::memcmp(g_cHoverFields, item.m_cFields, 64) != 0) {
+                std::memcpy(g_cHoverFields, item.m_cFields, 64);
+                bFieldsChanged = true;
+            }
+            break;
+        }
+    if (entryBefore != g_nHoverEntry || bHeuristicsBefore || bFieldsChanged)
+        InvalidateMainWindow();
+    return true;
 }
 
 uint8_t ResetProblemClock(uint32_t problemNumber)

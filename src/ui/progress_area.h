@@ -35,6 +35,17 @@ void ReportSolvingProgress(TChessboard* board, const char* text);
 // Draws the area into dc within the rectangle.
 void DrawProgressArea(wxDC& dc, const TRect& area);
 
+// Hover over the progress area (under g_csDisplay): the entry of the current line under the
+// mouse (-1 none) and the position after its move, which the board shows meanwhile.
+extern int16_t g_nHoverEntry;
+extern uint8_t g_cHoverFields[64];
+extern uint16_t g_nHoverPliesLeft;
+extern int16_t g_nHoverThreadNumber;
+extern uint16_t g_nHoverPliesPlayed;
+// Updates the hover state for a client point; true when the point lies in the area but not on
+// the pass line. Invalidates the window when what is shown changes.
+bool HitTestProgressArea(int x, int y);
+
 // Clocks. The seconds of each problem survive its solve; the next solve starts from 0.
 uint8_t ResetProblemClock(uint32_t problemNumber);
 void SetProblemClockTimer(uint32_t problemNumber, bool bOn);

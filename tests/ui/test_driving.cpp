@@ -7,6 +7,7 @@
 
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "ui/progress_area.h"
 #include "solving/shown_board.h"
 
 #include <gtest/gtest.h>
@@ -173,5 +174,41 @@ TEST(WindowDriving, SetUpFigureFromThePaletteAndUndoIt)
     // A drag off the board removes the figure.
     Drag(sim, FieldCentre(D4), wxPoint(500, 300));
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[D4], 0);
+    CloseWindow();
+}
+
+TEST(WindowDriving, ClickInTheMovesPanelGoesBackToThatMove)
+{
+    const std::string path = TestDirectory() + "/panel.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(137);
+    wxUIActionSimulator sim;
+    Drag(sim, FieldCentre(E2), FieldCentre(E4));
+    Drag(sim, FieldCentre(E7), FieldCentre(E5));
+    ASSERT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 2);
+    Click(sim, wxPoint(460, 136)); // the first cell: 1. e2-e4
+    EXPECT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 1);
+    EXPECT_EQ(g_pDisplayedChessboard->m_cFields[E4], FIGURE_WHITE | FIGURE_PAWN);
+    EXPECT_EQ(g_pDisplayedChessboard->m_cFields[E7], FIGURE_BLACK | FIGURE_PAWN);
+    EXPECT_EQ(g_mapRedoLists[GetCurrentProblem()->m_nNumber].size(), 1u);
+    CloseWindow();
+}
+
+TEST(WindowDriving, OutsideChangeOfTheFileIsOfferedForReload)
+{
+    const std::string path = TestDirectory() + "/changing.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    g_vShownBoxes.clear();
+    g_nBoxAnswer = 6; // Yes: reload
+    PumpFor(1100);    // a later modification time than the one read
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n\n2 #3\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    EXPECT_TRUE(PumpUntil([] { return g_ProblemCollection.m_mapProblems.size() == 2; }, 5000));
+    ASSERT_FALSE(g_vShownBoxes.empty());
+    EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Question");
+    EXPECT_NE(g_vShownBoxes[0].m_sText.find(L"Do you want to reload the file?"), std::wstring::npos);
+    EXPECT_EQ(GetCurrentProblem()->m_pStartChessboard->m_cFields[3], FIGURE_WHITE | FIGURE_QUEEN);
+    g_nBoxAnswer = 1;
     CloseWindow();
 }
