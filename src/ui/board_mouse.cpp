@@ -348,6 +348,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
             StartButton(true);
         return;
     }
+    if (OpenDescriptionLinkAt(x, y))
+        return;
     // Tool buttons.
     if (x >= 532 && x < 532 + 26 && y >= 95 && y < 95 + 28) {
         ShowOptionsDialog();

@@ -24,6 +24,9 @@
 
 namespace {
 
+// The description links as drawn last: their rectangles and addresses.
+std::vector<std::pair<wxRect, std::string>> g_vDescriptionLinks;
+
 constexpr int TIMER_FILE_POLL = 20;
 constexpr int TIMER_CLOCK_FIRST = 10000; // + problem number; distinct from the other timers
 
@@ -131,7 +134,7 @@ TMainWindow::TMainWindow()
 {
     g_pMainWindow = this;
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetClientSize(MAIN_WINDOW_WIDTH, 520);
+    SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
     SetMenuBar(CreateMainMenuBar());
     std::vector<wxAcceleratorEntry> entries;
     for (const TAcceleratorCommand& accelerator : ACCELERATORS)
@@ -330,6 +333,33 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         }
     }
 
+    // The description and its links, below the moves.
+    g_vDescriptionLinks.clear();
+    if (!problem->m_sDescription.empty()) {
+        wxString description(problem->m_sDescription);
+        description.Replace("\n", " ");
+        while (description.length() > 1 && dc.GetTextExtent(description).GetWidth() > 190)
+            description.RemoveLast();
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(description, 440, 432);
+        int y = 446;
+        for (const std::string& address : FindDescriptionLinks(problem->m_sDescription)) {
+            if (y > 446 + 12)
+                break;
+            wxString text = wxString::FromUTF8(address);
+            while (text.length() > 1 && dc.GetTextExtent(text).GetWidth() > 190)
+                text.RemoveLast();
+            wxFont underlined = WindowFont();
+            underlined.SetUnderlined(true);
+            dc.SetFont(underlined);
+            dc.SetTextForeground(wxColour(0, 0, 255));
+            dc.DrawText(text, 440, y);
+            g_vDescriptionLinks.emplace_back(wxRect(wxPoint(440, y), dc.GetTextExtent(text)), address);
+            dc.SetFont(WindowFont());
+            y += 13;
+        }
+    }
+
     // The set-up tool and the start button.
     DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? "Set" : "OK", !bSolving);
     const TEngineStateView state = TEngineStateView::Read(*problem);
@@ -339,12 +369,41 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // Progress area.
     TRect area = g_rcProgressArea;
-    area.m_nBottom = std::min<int32_t>(area.m_nBottom + (g_bProgressAreaEnlarged ? 82 : 0), client.GetHeight() - 1);
+    area.m_nBottom = std::min<int32_t>(area.m_nBottom + ProgressAreaExtraHeight(), client.GetHeight() - 1);
     dc.SetPen(*wxWHITE_PEN);
     dc.SetBrush(*wxWHITE_BRUSH);
     dc.DrawRectangle(area.m_nLeft, area.m_nTop, area.m_nRight - area.m_nLeft + 1, area.m_nBottom - area.m_nTop + 1);
     dc.SetFont(WindowFont());
     DrawProgressArea(dc, area);
+}
+
+int ProgressAreaExtraHeight()
+{
+    if (!g_bProgressAreaEnlarged)
+        return 0;
+    const TChessboard* board = g_pDisplayedChessboard;
+    const int plies = board ? board->m_shPliesAtRoot : 0;
+    return plies <= 60 ? 82 : plies <= 128 ? 152 : 402;
+}
+
+void ToggleProgressAreaSize(bool bToggle)
+{
+    if (bToggle)
+        g_bProgressAreaEnlarged = !g_bProgressAreaEnlarged;
+    if (!g_pMainWindow)
+        return;
+    g_pMainWindow->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT + ProgressAreaExtraHeight());
+    g_pMainWindow->Refresh(false);
+}
+
+bool OpenDescriptionLinkAt(int x, int y)
+{
+    for (const auto& [rect, address] : g_vDescriptionLinks)
+        if (rect.Contains(x, y)) {
+            OpenLink(address); // a refused address opens nothing
+            return true;
+        }
+    return false;
 }
 
 void TMainWindow::OnLeftDown(wxMouseEvent& event)
@@ -535,9 +594,7 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case 192:
     case 639:
-        g_bProgressAreaEnlarged = !g_bProgressAreaEnlarged;
-        SetClientSize(MAIN_WINDOW_WIDTH, g_bProgressAreaEnlarged ? 520 + 82 : 520);
-        Refresh(false);
+        ToggleProgressAreaSize(true);
         break;
     case 200: case 201: case 202: case 203: case 204: {
         static const int NICENESS[5] = {-15, -5, 0, NICENESS_BELOW_NORMAL, 19};

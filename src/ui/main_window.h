@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class wxDC;
 class wxMenuBar;
@@ -48,6 +49,17 @@ private:
 };
 
 wxMenuBar* CreateMainMenuBar();
+// Links of a problem's description open only as http or https addresses without blanks or
+// control characters; anything else (file:, javascript:, a program path) is refused.
+bool IsOpenableLink(const std::string& address);
+// Opens the address in the default browser when it is openable; false otherwise.
+bool OpenLink(const std::string& address);
+// The http and https addresses of a description, at most five, in their order.
+std::vector<std::string> FindDescriptionLinks(const std::wstring& description);
+// Enlarges the progress area (bToggle) or brings the window to the size its area needs.
+void ToggleProgressAreaSize(bool bToggle);
+// Opens the description link drawn at the client point; false when there is none.
+bool OpenDescriptionLinkAt(int x, int y);
 std::wstring MenuLabelForToolkit(const std::wstring& text);
 int PriorityItemOfNiceness(int niceness);
 

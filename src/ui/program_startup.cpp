@@ -79,6 +79,8 @@ bool StartProgram(const std::wstring& commandLinePath)
     else
         OpenProblemFile(commandLinePath, false);
     g_bStartupDone = true;
+    if (!g_bProgressAreaEnlarged)
+        ToggleProgressAreaSize(true);
     UpdateMenusAndButtons();
     window->Refresh(false);
     return true;
@@ -86,6 +88,7 @@ bool StartProgram(const std::wstring& commandLinePath)
 
 void EndProgram()
 {
+    g_bProgressAreaEnlarged = false;
     RemoveWindowServices();
     WriteGUILog("Program close (%s)", WideToNarrow(g_sProgramPath).c_str());
     g_bStartupDone = false;

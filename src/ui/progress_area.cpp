@@ -315,7 +315,7 @@ bool HitTestProgressArea(int x, int y)
     const int16_t entryBefore = g_nHoverEntry;
     const bool bHeuristicsBefore = g_bHoverHeuristics;
     TRect area = g_rcProgressArea;
-    area.m_nBottom += g_bProgressAreaEnlarged ? 82 : 0;
+    area.m_nBottom += ProgressAreaExtraHeight();
     if (!IsPointInRect(area, x, y)) {
         g_bHoverHeuristics = false;
         g_nHoverEntry = -1;

@@ -67,7 +67,11 @@ std::wstring ErrorText(const std::function<void()>& action)
 
 void ShowFirstProblem()
 {
-    g_itCurrentProblem = g_ProblemCollection.m_mapProblems.begin();
+    {
+        // The progress callback reads the shown problem under the display lock.
+        CCriticalSectionGuard display(g_csDisplay);
+        g_itCurrentProblem = g_ProblemCollection.m_mapProblems.begin();
+    }
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
         return;
@@ -234,7 +238,10 @@ void GoToProblem(int32_t value, bool bByNumber)
         else if (answer != MESSAGE_BOX_ANSWER_NO)
             return;
     }
-    g_itCurrentProblem = target;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_itCurrentProblem = target;
+    }
     TChessProblem* problem = target->second;
     g_bPositionAccepted = true;
     g_cDragSourceField = -1;

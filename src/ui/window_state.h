@@ -42,6 +42,8 @@ extern bool g_bStartButtonCornerClick;
 extern bool g_bPromptHeuristicsOnce;
 extern int16_t g_nPeekedThread; // -1: all threads
 extern bool g_bProgressAreaEnlarged;
+// How much lower the bottom of the enlarged progress area lies (by the shown stipulation).
+int ProgressAreaExtraHeight();
 
 // ---- Status text and progress snapshot (under g_csDisplay) ----
 extern std::wstring g_sStatusText;
@@ -65,6 +67,8 @@ constexpr int PALETTE_RIGHT = 623;
 constexpr int PALETTE_BOTTOM = 95;
 constexpr int MAIN_WINDOW_WIDTH = 640;
 constexpr int MAIN_WINDOW_HEIGHT = 557;
+// The client area of the 640 x 557 window without the frame and the menu bar.
+constexpr int MAIN_CLIENT_HEIGHT = 520;
 
 // Field colours of the board.
 constexpr unsigned char LIGHT_FIELD_RGB[3] = {238, 220, 180};

@@ -190,3 +190,22 @@ TEST_F(OptionsDialog, CancelAfterARefusedOkChangesNothing)
     EXPECT_EQ(g_ProgramOptions.MultithreadingLevels, before.MultithreadingLevels);
     EXPECT_EQ(g_nThreadsPerLevel, threads);
 }
+
+TEST(DescriptionLinks, OnlyWebAddressesAreOpened)
+{
+    const struct {
+        const char* m_szAddress;
+        bool m_bOpenable;
+    } rows[] = {{"https://www.yacpdb.org/#123", true}, {"http://example.org/a?b=c", true}, {"HTTPS://Example.org", true},
+                {"file:///etc/passwd", false},        {"javascript:alert(1)", false},    {"/usr/bin/xterm", false},
+                {"https://", false},                  {"https://a b", false},           {"http://x\n--flag", false},
+                {"ftp://example.org", false},         {"https://a\"b", false}};
+    for (const auto& row : rows)
+        EXPECT_EQ(IsOpenableLink(row.m_szAddress), row.m_bOpenable) << row.m_szAddress;
+    EXPECT_FALSE(OpenLink("file:///etc/passwd"));
+    const std::vector<std::string> links =
+        FindDescriptionLinks(L"See https://www.yacpdb.org/#42, and (http://a.example/x). file:///tmp/y no; "
+                             L"https://1 https://2 https://3 https://4 https://5");
+    const std::vector<std::string> expected = {"https://www.yacpdb.org/#42", "http://a.example/x", "https://1", "https://2", "https://3"};
+    EXPECT_EQ(links, expected);
+}
