@@ -9,7 +9,14 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
+#include "board/startup_tables.h"
+#include "search/engine_control.h"
+#include "solving/program_options.h"
 #include "solving/shown_board.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
 
 #include <string>
 
@@ -315,19 +322,61 @@ void SetupEditing(int x, int y)
     }
 }
 
-// The start button: start, stop, resume.
-void StartButton(bool bMiddleButton)
+bool g_bStopFromStartButton = false;
+
+// The start button: start (Shift: all solutions, Ctrl: choose the heuristics first), stop, or
+// resume a paused solve (its left strip, x 0-17, stops it instead).
+void StartButton(int x)
 {
-    if (IsCurrentProblemBeingSolved()) {
-        TChessProblem* problem = GetCurrentProblem();
-        if (problem && problem->m_cSchedulerState.load() == 1 && problem->m_shSchedulerThread.load() == -1)
-            ResumeSolving();
-        else
-            StopSolving();
+    if (g_bStopFromStartButton)
+        return;
+    if (!IsCurrentProblemBeingSolved()) {
+        if (wxGetKeyState(WXK_CONTROL))
+            g_bPromptHeuristicsOnce = true;
+        StartSolving(wxGetKeyState(WXK_SHIFT));
         return;
     }
-    (void)bMiddleButton;
-    StartSolving(false);
+    TChessProblem* problem = GetCurrentProblem();
+    if (problem && problem->m_cSchedulerState.load() == SCHEDULER_WAIT && x > 17) {
+        ResumeSolving();
+        return;
+    }
+    g_bStopFromStartButton = true;
+    StopSolving();
+    g_bStopFromStartButton = false;
+}
+
+// The threads per level for the next solve: the upper half raises them while the threads of
+// all levels stay below 32767, the lower half lowers them; 1 to 32.
+void ThreadCountButton(int y)
+{
+    const unsigned n = g_nThreadsPerLevel;
+    unsigned next = n;
+    if (y <= THREAD_COUNT_TOP + (THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP) / 2) {
+        uint64_t sum = 0, term = 1;
+        bool bTooMany = false;
+        for (int level = 1; level <= std::max<int>(1, g_ProgramOptions.MultithreadingLevels) && !bTooMany; ++level) {
+            term *= n + 1;
+            sum += term;
+            bTooMany = term >= 32767 || sum >= 32767;
+        }
+        if (!bTooMany)
+            next = n + 1;
+    } else if (n > 1) {
+        next = n - 1;
+    }
+    g_nThreadsPerLevel = std::clamp(next, 1u, 32u);
+    InvalidateMainWindow();
+}
+
+bool SaveButton()
+{
+    if (!IsCurrentProblemModified())
+        return false;
+    if (!SaveChangesToFile())
+        ShowWindowMessageBox(Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл"), ErrorCaption(),
+                             MESSAGE_BOX_ICON_WARNING);
+    return true;
 }
 
 } // namespace
@@ -345,7 +394,12 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
     if (bMiddleButton) {
         if (bOnStartButton)
-            StartButton(true);
+            StartButton(x);
+        return;
+    }
+    const bool bSolving = IsCurrentProblemBeingSolved();
+    if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {
+        ThreadCountButton(y);
         return;
     }
     if (OpenDescriptionLinkAt(x, y))
@@ -375,17 +429,24 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         TogglePositionSetupMode();
         return;
     }
-    if (x >= 430 && x < 430 + 29 && y >= 95 && y < 95 + 29) {
-        TakeBackMove(true, false);
-        return;
-    }
     if (x >= 463 && x < 463 + 31 && y >= 95 && y < 95 + 30) {
-        RedoMove(false);
+        if (!bSolving)
+            RedoMove(false);
         return;
     }
+    if (x >= 430 && x < 430 + 29 && y >= 95 && y < 95 + 29) {
+        if (!bSolving)
+            TakeBackMove(true, false);
+        return;
+    }
+    if (x >= 590 && x <= 622 && y >= 90 && y <= 125 && SaveButton())
+        return;
+    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29 &&
+        ChangeStipulation(y >= 15 ? -1 : +1))
+        return;
     SetupEditing(x, y);
     if (bOnStartButton) {
-        StartButton(false);
+        StartButton(x);
         return;
     }
     if (y <= 30 && x <= 30) {

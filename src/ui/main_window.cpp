@@ -7,6 +7,7 @@
 
 #include "board/locks.h"
 #include "board/text_utils.h"
+#include "board/startup_tables.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
@@ -311,6 +312,13 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         DrawButton(dc, wxRect(463, 95, 31, 30), ">>", redo != g_mapRedoLists.end() && !redo->second.empty());
     }
     DrawButton(dc, wxRect(532, 95, 26, 28), "O");
+    DrawButton(dc, wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
+               wxString::Format("%u", g_nThreadsPerLevel), !bSolving);
+    DrawButton(dc, wxRect(590, 90, 33, 36), Tr(L"Zap.", L"Save", L"Збер."), IsCurrentProblemModified());
+    if (!IsPlayMode()) {
+        DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 15), "+");
+        DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 15, 22, 15), "-");
+    }
     dc.SetTextForeground(wxColour(34, 204, 34));
     dc.DrawText(FormatRegisterSize(), 498, 100);
 
@@ -509,6 +517,13 @@ void TMainWindow::ExecuteCommand(int id)
             OpenProblemFile(dialog.GetPath().ToStdWstring(), false);
         break;
     }
+    case 123:
+    case 148:
+    case 638:
+        if (IsCurrentProblemModified() && !SaveChangesToFile())
+            ShowWindowMessageBox(Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл"), ErrorCaption(),
+                                 MESSAGE_BOX_ICON_WARNING);
+        break;
     case 129:
         Close(false);
         break;

@@ -78,6 +78,9 @@ void CheckProblemFileChange();
 // Goes to another problem: by number, or by an offset from the shown one.
 void GoToProblem(int32_t value, bool bByNumber);
 void AppendUsageHint(std::wstring& text);
+// Writes the collection to its problem file (safely: the old file stays until the new one is
+// whole); false after an error, which has been shown.
+bool SaveChangesToFile();
 
 // ---- Position editing (position_editing.cpp) ----
 bool TogglePositionSetupMode();

@@ -114,6 +114,27 @@ bool IsCurrentProblemModified()
     return problem->m_nNumber != g_nSnapshotNumber || FormatOneProblem(problem) != g_sSnapshotText;
 }
 
+bool SaveChangesToFile()
+{
+    // STAND-IN: the real save asks first when the position exists in the file already and
+    // takes the save-as path for a collection without a file.
+    if (g_ProblemCollection.m_sFilePath.empty())
+        return false;
+    const std::wstring error = ErrorText([] {
+        g_ProblemCollection.StopWatchingFile();
+        WriteProblemFile(g_ProblemCollection.m_sFilePath);
+    });
+    g_ProblemCollection.StartWatchingFile();
+    if (!error.empty()) {
+        ShowWindowMessageBox(error, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
+        return false;
+    }
+    SnapshotCurrentProblem();
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+    return true;
+}
+
 void AppendUsageHint(std::wstring& text)
 {
     text += Tr(L"\nPrzeciągnij figurę myszą, aby wykonać ruch; F5 rozwiązuje problem.",

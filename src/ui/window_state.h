@@ -70,6 +70,10 @@ constexpr int MAIN_WINDOW_HEIGHT = 557;
 // The client area of the 640 x 557 window without the frame and the menu bar.
 constexpr int MAIN_CLIENT_HEIGHT = 520;
 
+// Laid-out buttons.
+constexpr int THREAD_COUNT_LEFT = 562, THREAD_COUNT_RIGHT = 589, THREAD_COUNT_TOP = 93, THREAD_COUNT_BOTTOM = 125;
+constexpr int STIPULATION_ARROWS_LEFT = 560;
+
 // Field colours of the board.
 constexpr unsigned char LIGHT_FIELD_RGB[3] = {238, 220, 180};
 constexpr unsigned char DARK_FIELD_RGB[3] = {181, 135, 99};

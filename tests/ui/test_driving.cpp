@@ -8,6 +8,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "ui/progress_area.h"
+#include "board/startup_tables.h"
 #include "solving/shown_board.h"
 
 #include <gtest/gtest.h>
@@ -210,5 +211,35 @@ TEST(WindowDriving, OutsideChangeOfTheFileIsOfferedForReload)
     EXPECT_NE(g_vShownBoxes[0].m_sText.find(L"Do you want to reload the file?"), std::wstring::npos);
     EXPECT_EQ(GetCurrentProblem()->m_pStartChessboard->m_cFields[3], FIGURE_WHITE | FIGURE_QUEEN);
     g_nBoxAnswer = 1;
+    CloseWindow();
+}
+
+TEST(WindowDriving, StipulationThreadCountAndSaveButtons)
+{
+    const std::string path = TestDirectory() + "/buttons.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    ASSERT_FALSE(IsPlayMode());
+    TChessProblem* problem = GetCurrentProblem();
+    wxUIActionSimulator sim;
+    Click(sim, wxPoint(STIPULATION_ARROWS_LEFT + 10, 5)); // up: mate in three
+    EXPECT_EQ(problem->m_shPlies, 5);
+    EXPECT_EQ(problem->GetStipulationText(), L"#3");
+    Click(sim, wxPoint(STIPULATION_ARROWS_LEFT + 10, 22)); // down again
+    Click(sim, wxPoint(STIPULATION_ARROWS_LEFT + 10, 5));
+    EXPECT_EQ(problem->m_shPlies, 5);
+
+    const unsigned threads = g_nThreadsPerLevel;
+    Click(sim, wxPoint(575, 100));
+    EXPECT_EQ(g_nThreadsPerLevel, std::min(threads + 1, 32u));
+    Click(sim, wxPoint(575, 120));
+    EXPECT_EQ(g_nThreadsPerLevel, threads);
+
+    ASSERT_TRUE(IsCurrentProblemModified());
+    Click(sim, wxPoint(600, 110)); // save
+    EXPECT_FALSE(IsCurrentProblemModified());
+    const std::string saved = ReadTextFile(path);
+    EXPECT_NE(saved.find("#3"), std::string::npos) << saved;
+    EXPECT_NE(ReadTextFile(path + ".BAK").find("#2"), std::string::npos);
     CloseWindow();
 }

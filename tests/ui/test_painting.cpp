@@ -65,7 +65,9 @@ TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
     wxImage image = TakeScreenshot();
-    image.SaveFile(wxString(TestDirectory() + "/main_window.png"), wxBITMAP_TYPE_PNG);
+    // VELMORA_SCREENSHOT=file.png keeps the picture for a look.
+    if (const char* keep = std::getenv("VELMORA_SCREENSHOT"))
+        image.SaveFile(wxString(keep), wxBITMAP_TYPE_PNG);
     ExpectBoardAsShown(image);
     // Problem 1 has the black king on e8 and the white king on c1.
     EXPECT_GT(ProbeField(image, 60).m_nBlackPixels, 20);
@@ -74,7 +76,6 @@ TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
     EXPECT_TRUE(g_bBoardRotated);
     EXPECT_TRUE(IsMenuItemChecked(190));
     image = TakeScreenshot();
-    image.SaveFile(wxString(TestDirectory() + "/rotated.png"), wxBITMAP_TYPE_PNG);
     ExpectBoardAsShown(image);
     // Seen from Black's side, e8 lies in the bottom row.
     EXPECT_GT(FieldCentre(60).y, FieldCentre(4).y);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -163,5 +164,8 @@ int main(int argc, char** argv)
         g_vShownBoxes.push_back({text, caption, buttons});
         return g_nBoxAnswer;
     });
-    return wxEntry(argc, argv);
+    const int result = wxEntry(argc, argv);
+    if (chdir("/") == 0)
+        std::filesystem::remove_all(g_sTestDirectory);
+    return result;
 }
