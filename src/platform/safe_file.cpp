@@ -103,15 +103,18 @@ bool CReplacingFile::Commit()
 }
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <mutex>
 
 namespace {
 
-bool GetFileAttributesForAppend(const std::string& path)
+// 1 a regular file, 0 nothing there, -1 something else (a folder, a device ...).
+int ProbeAppendTarget(const std::string& path)
 {
     struct stat status;
-    return ::stat(path.c_str(), &status) == 0;
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : -1;
+    return S_ISREG(status.st_mode) ? 1 : -1;
 }
 
 } // namespace
@@ -121,12 +124,18 @@ bool AppendLineToFile(const std::string& path, const std::string& line)
     static std::mutex appendLock;
     std::lock_guard<std::mutex> guard(appendLock);
     std::string content;
-    {
+    const int target = ProbeAppendTarget(path);
+    if (target < 0)
+        return false; // never replace what is not a plain file by the line alone
+    if (target > 0) {
         std::ifstream in(path, std::ios::binary);
-        if (in)
-            content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        else if (GetFileAttributesForAppend(path))
-            return false; // there but unreadable: never replace it by the line alone
+        if (!in)
+            return false;
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad())
+            return false;
+        content = text.str();
     }
     content += line;
     content += '\n';

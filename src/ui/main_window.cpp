@@ -385,6 +385,72 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     DrawProgressArea(dc, area);
 }
 
+namespace {
+
+struct TToolTipArea {
+    wxRect m_Rect;
+    const wchar_t* m_szBody; // Polish in every language
+    const wchar_t* m_szEnglishTitle;
+    const wchar_t* m_szUkrainianTitle;
+    char m_cCondition; // when the body shows: 'A' always, 'B' not while solving, 'M' moves played, 'R' moves to redo, 'C' changes
+};
+
+const TToolTipArea TOOL_TIPS[] = {
+    {wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 30), L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
+     L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
+     L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки", 'B'},
+    {wxRect(430, 95, 29, 29), L"Cofnij ostatni ruch (prawy klawisz: kilka ruchów)", L"Move back (right click: move back a few moves)",
+     L"Хід назад (правий клік: кілька ходів)", 'M'},
+    {wxRect(463, 95, 31, 30), L"Ponów wykonanie ruchu (prawy klawisz: kilka ruchów)", L"Redo move (right click: redo a few moves)",
+     L"Повторити хід (правий клік: кілька ходів)", 'R'},
+    {wxRect(590, 90, 33, 36), L"Zapisz zmiany do pliku", L"Save changes to file", L"Зберегти зміни у файл", 'C'},
+    {wxRect(400, 430, 34, 40), L"Zacznij/zakończ ustawianie pozycji", L"Start/stop position setting", L"Почати/закінчити розстановку позиції", 'B'},
+    {wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
+     L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość wątków (dotyczy tylko analizy pierwszego ruchu)",
+     L"Click at the bottom/top of icon to decrease/increase number of engine threads (applies to 1st move)",
+     L"Клацніть унизу/угорі значка, щоб зменшити/збільшити кількість потоків рушія (стосується 1-го ходу)", 'B'},
+    {wxRect(532, 95, 26, 28), L"Opcje programu", L"Program options", L"Параметри програми", 'A'},
+    {wxRect(0, 462, 52, 40), L"Start/stop (prawy klawisz: wszystkie rozwiązania/pauza; +Ctrl: okno wyboru heurystyk)",
+     L"Start/stop (right click: find all solutions/pause; +Ctrl: display heuristics selection dialog)",
+     L"Старт/стоп (правий клік: усі рішення/пауза; +Ctrl: вибір евристик)", 'A'},
+    {wxRect(0, 0, 31, 31), L"Poprzedni problem", L"Previous problem", L"Попередня проблема", 'A'},
+    {wxRect(598, 0, 26, 31), L"Następny problem", L"Next problem", L"Наступна проблема", 'A'},
+    {wxRect(55, 470, 556, 33), L"Kliknij, aby zmienić rozmiar panelu postępu", L"Click to change size of progress information area",
+     L"Клацніть, щоб змінити розмір панелі ходу пошуку", 'B'},
+};
+
+} // namespace
+
+std::wstring ToolTipTextAt(int x, int y)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = g_pDisplayedChessboard;
+    if (!problem || !board)
+        return std::wstring();
+    const bool B = IsCurrentProblemBeingSolved();
+    for (const TToolTipArea& tip : TOOL_TIPS) {
+        if (!tip.m_Rect.Contains(x, y))
+            continue;
+        bool bShown = true;
+        switch (tip.m_cCondition) {
+        case 'B': bShown = !B; break;
+        case 'M': bShown = !B && board != problem->m_pStartChessboard; break;
+        case 'R': {
+            const auto redo = g_mapRedoLists.find(problem->m_nNumber);
+            bShown = !B && redo != g_mapRedoLists.end() && !redo->second.empty();
+            break;
+        }
+        case 'C': bShown = IsCurrentProblemModified(); break;
+        default: break;
+        }
+        if (!bShown)
+            return std::wstring();
+        const std::wstring title = Tr(L"", tip.m_szEnglishTitle, tip.m_szUkrainianTitle);
+        return title.empty() ? std::wstring(tip.m_szBody) : title + L"\n" + tip.m_szBody;
+    }
+    return std::wstring();
+}
+
 int ProgressAreaExtraHeight()
 {
     if (!g_bProgressAreaEnlarged)
@@ -478,6 +544,14 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
 
 void TMainWindow::OnMouseMove(wxMouseEvent& event)
 {
+    const std::wstring tip = ToolTipTextAt(event.GetX(), event.GetY());
+    if (tip != m_sToolTip) {
+        m_sToolTip = tip;
+        if (tip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(tip);
+    }
     if (HitTestProgressArea(event.GetX(), event.GetY()))
         return;
     HandleMouseMove(event.GetX(), event.GetY(), event.LeftIsDown());

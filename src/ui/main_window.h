@@ -45,6 +45,7 @@ private:
     void ShowThreadPeekMenu(const wxPoint& point);
 
     wxTimer m_FilePollTimer;
+    std::wstring m_sToolTip; // the tip of the area under the mouse
     std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer
 };
 
@@ -58,6 +59,9 @@ bool OpenLink(const std::string& address);
 std::vector<std::string> FindDescriptionLinks(const std::wstring& description);
 // Enlarges the progress area (bToggle) or brings the window to the size its area needs.
 void ToggleProgressAreaSize(bool bToggle);
+// The tool tip of the drawn area at a client point: the title line in the interface language
+// (none in Polish) over the Polish body; empty where the area shows no tip now.
+std::wstring ToolTipTextAt(int x, int y);
 // Opens the description link drawn at the client point; false when there is none.
 bool OpenDescriptionLinkAt(int x, int y);
 std::wstring MenuLabelForToolkit(const std::wstring& text);

@@ -5,6 +5,7 @@
 #include "board/startup_tables.h"
 #include "solving/program_options.h"
 #include "ui/board_mouse.h"
+#include "ui/main_window.h"
 #include "ui/options_dialog.h"
 #include "ui/progress_area.h"
 
@@ -208,4 +209,20 @@ TEST(DescriptionLinks, OnlyWebAddressesAreOpened)
                              L"https://1 https://2 https://3 https://4 https://5");
     const std::vector<std::string> expected = {"https://www.yacpdb.org/#42", "http://a.example/x", "https://1", "https://2", "https://3"};
     EXPECT_EQ(links, expected);
+}
+
+TEST(WindowToolTips, TitleByLanguageOverThePolishBodyAndByState)
+{
+    const std::string path = TestDirectory() + "/tips.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    EXPECT_EQ(ToolTipTextAt(540, 100), L"Program options\nOpcje programu");
+    g_ProgramOptions.LanguageId = 0;
+    EXPECT_EQ(ToolTipTextAt(540, 100), L"Opcje programu");
+    g_ProgramOptions.LanguageId = 1;
+    // Take back shows its tip only when moves were played; save only with changes.
+    EXPECT_EQ(ToolTipTextAt(440, 100), L"");
+    EXPECT_EQ(ToolTipTextAt(600, 100), L"");
+    EXPECT_EQ(ToolTipTextAt(200, 200), L"");
+    CloseWindow();
 }
