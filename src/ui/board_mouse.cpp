@@ -461,23 +461,53 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
 
 void HandleRightButtonUp(int x, int y)
 {
-    // In set-up mode the right button takes a figure off the board.
-    const int field = FieldAtPoint(x, y);
     TChessProblem* problem = GetCurrentProblem();
-    if (field >= 0 && problem && !IsPlayMode() && !IsCurrentProblemBeingSolved() &&
-        problem->m_pStartChessboard->m_cFields[field]) {
-        PushSetupUndoRecord();
-        problem->m_pStartChessboard->m_cFields[field] = 0;
-        problem->m_pStartChessboard->TryRecountAndValidate(true);
-        InvalidateMainWindow();
-        UpdateMenusAndButtons();
+    if (!problem || !g_pDisplayedChessboard)
+        return;
+    const bool bSolving = IsCurrentProblemBeingSolved();
+    g_bStartButtonCornerClick = x >= 0 && x <= 14 && y >= 462 && y <= 476;
+    // Start button: a pause (with Ctrl of the peeked thread only) while solving, else all solutions.
+    if (x >= 0 && x <= 51 && y >= 462 && y <= 501) {
+        if (bSolving) {
+            PauseSolving(wxGetKeyState(WXK_CONTROL) && g_nPeekedThread != -1);
+        } else {
+            if (wxGetKeyState(WXK_CONTROL))
+                g_bPromptHeuristicsOnce = true;
+            StartSolving(true);
+        }
         return;
     }
-    // On the start button: all solutions, or a pause while solving.
-    if (x >= 0 && x <= 51 && y >= 462 && y <= 501) {
-        if (IsCurrentProblemBeingSolved())
-            PauseSolving(false);
-        else
-            StartSolving(true);
+    if (bSolving)
+        return; // nothing else may change the position or the moves meanwhile
+    // In set-up mode the right button takes a figure off the board.
+    const int field = FieldAtPoint(x, y);
+    if (field >= 0) {
+        if (!IsPlayMode() && problem->m_pStartChessboard->m_cFields[field]) {
+            PushSetupUndoRecord();
+            problem->m_pStartChessboard->m_cFields[field] = 0;
+            problem->m_pStartChessboard->TryRecountAndValidate(true);
+            InvalidateMainWindow();
+            UpdateMenusAndButtons();
+        }
+        return;
+    }
+    // Take back and redo: up to ten moves at once, one repaint at the end.
+    if (x >= 430 && x < 430 + 29 && y >= 95 && y < 95 + 29) {
+        const int played = g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft;
+        const int n = std::min(10, played);
+        for (int step = 1; step <= n; ++step)
+            TakeBackMove(true, step < n);
+        return;
+    }
+    if (x >= 463 && x < 463 + 31 && y >= 95 && y < 95 + 30) {
+        const int n = std::min<int>(10, static_cast<int>(g_mapRedoLists[problem->m_nNumber].size()));
+        for (int step = 1; step <= n; ++step)
+            RedoMove(step < n);
+        return;
+    }
+    // Stipulation arrows: ten moves more or less.
+    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29) {
+        ChangeStipulation(y <= 14 ? +10 : -10);
+        ToggleProgressAreaSize(false);
     }
 }

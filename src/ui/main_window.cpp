@@ -464,6 +464,8 @@ void ToggleProgressAreaSize(bool bToggle)
 {
     if (bToggle)
         g_bProgressAreaEnlarged = !g_bProgressAreaEnlarged;
+    else if (!g_bProgressAreaEnlarged)
+        return;
     if (!g_pMainWindow)
         return;
     g_pMainWindow->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT + ProgressAreaExtraHeight());
@@ -499,6 +501,21 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
 {
     if (HitTestProgressArea(event.GetX(), event.GetY())) {
         ShowThreadPeekMenu(event.GetPosition());
+        return;
+    }
+    for (const auto& [rect, address] : g_vDescriptionLinks) {
+        if (!rect.Contains(event.GetPosition()))
+            continue;
+        const std::string link = address; // the list is rebuilt by the next paint
+        wxMenu menu;
+        menu.Append(320, Tr(L"Otwórz stronę w domyślnej przeglądarce", L"Open page in default browser", L"Відкрити сторінку в типовому браузері"));
+        menu.Append(321, Tr(L"Kopiuj adres do schowka", L"Copy address to clipboard", L"Копіювати адресу в буфер"));
+        menu.Append(325, Tr(L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис проблеми..."));
+        // STAND-IN: copying and the description editor come with the clipboard and editor commands.
+        menu.Enable(321, false);
+        menu.Enable(325, false);
+        if (GetPopupMenuSelectionFromUser(menu, event.GetPosition()) == 320)
+            OpenLink(link);
         return;
     }
     HandleRightButtonUp(event.GetX(), event.GetY());
@@ -554,6 +571,10 @@ void TMainWindow::OnMouseMove(wxMouseEvent& event)
     }
     if (HitTestProgressArea(event.GetX(), event.GetY()))
         return;
+    bool bOnLink = false;
+    for (const auto& [rect, address] : g_vDescriptionLinks)
+        bOnLink |= rect.Contains(event.GetPosition());
+    SetCursor(wxCursor(g_cDragSourceField >= 0 ? wxCURSOR_SIZING : bOnLink ? wxCURSOR_HAND : wxCURSOR_ARROW));
     HandleMouseMove(event.GetX(), event.GetY(), event.LeftIsDown());
 }
 

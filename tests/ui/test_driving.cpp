@@ -243,3 +243,40 @@ TEST(WindowDriving, StipulationThreadCountAndSaveButtons)
     EXPECT_NE(ReadTextFile(path + ".BAK").find("#2"), std::string::npos);
     CloseWindow();
 }
+
+TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
+{
+    const std::string path = TestDirectory() + "/right.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* problem = GetCurrentProblem();
+    wxUIActionSimulator sim;
+    // Set-up mode: the right button takes the black pawn off.
+    sim.MouseMove(ScreenPoint(FieldCentre(E7)));
+    PumpFor(100);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    PumpFor(200);
+    EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], 0);
+    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(208);
+    EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], FIGURE_BLACK | FIGURE_PAWN);
+
+    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(137);
+    Drag(sim, FieldCentre(E2), FieldCentre(E4));
+    Drag(sim, FieldCentre(E7), FieldCentre(E5));
+    Drag(sim, FieldCentre(4), FieldCentre(12)); // Ke1-e2
+    ASSERT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 3);
+    sim.MouseMove(ScreenPoint(wxPoint(440, 105)));
+    PumpFor(100);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    PumpFor(200);
+    EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
+    EXPECT_EQ(g_mapRedoLists[problem->m_nNumber].size(), 3u);
+    sim.MouseMove(ScreenPoint(wxPoint(475, 105)));
+    PumpFor(100);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    PumpFor(200);
+    EXPECT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 3);
+    EXPECT_EQ(g_pDisplayedChessboard->m_cFields[12], FIGURE_WHITE | FIGURE_KING);
+    EXPECT_TRUE(g_mapRedoLists[problem->m_nNumber].empty());
+    CloseWindow();
+}
