@@ -5,6 +5,7 @@
 
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "problems/variant.h"
 #include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
@@ -276,6 +277,13 @@ void BuildLocalizedMenus()
     if (language != g_nAppliedLanguageId) {
         g_nAppliedLanguageId = language;
         SaveProgramOptions();
+        // The main variant goes by the name of the new language; a renaming alone is no change
+        // of the shown problem.
+        const bool bModified = IsCurrentProblemModified();
+        for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+            RenameMainVariantForLanguage(problem->m_mapVariants, language);
+        if (!bModified)
+            SnapshotCurrentProblem();
     }
     int submenuPosition = -1;
     wxMenu* menu = nullptr;

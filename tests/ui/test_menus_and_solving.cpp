@@ -90,6 +90,23 @@ TEST_F(WindowMenus, TextsFollowTheLanguage)
     EXPECT_FALSE(IsMenuItemChecked(202));
 }
 
+TEST_F(WindowMenus, MainVariantTakesTheNameOfTheNewLanguage)
+{
+    const std::string path = TestDirectory() + "/variants.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n//!VARIANTS\n//!{Main variant} Qd1-d5 Ke8-f8 Qd5-f7\n//!{Try} Qd1-h5\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_EQ(problem->m_mapVariants.count(L"Main variant"), 1u);
+    Window()->ExecuteCommand(285);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Wariant główny"), 1u);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Main variant"), 0u);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Try"), 1u);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    Window()->ExecuteCommand(287);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Основний варіант"), 1u);
+}
+
 TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
