@@ -41,6 +41,7 @@ bool g_bStartButtonCornerClick = false;
 bool g_bPromptHeuristicsOnce = false;
 int16_t g_nPeekedThread = -1;
 bool g_bProgressAreaEnlarged = false;
+std::atomic<bool> g_bShowPliesLeft{false};
 
 std::wstring g_sStatusText;
 bool g_bStatusTextMode = true;

@@ -16,6 +16,7 @@
 #include "solving/shown_board.h"
 
 #include <wx/accel.h>
+#include <wx/checkbox.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -153,6 +154,12 @@ TMainWindow::TMainWindow()
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
     Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
     m_FilePollTimer.Start(500);
+    m_pShowPliesLeft = new wxCheckBox(this, ID_SHOW_PLIES_LEFT, "", wxPoint(610, 494), wxDefaultSize);
+    m_pShowPliesLeft->Hide();
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        g_bShowPliesLeft = m_pShowPliesLeft->GetValue();
+        Refresh(false);
+    }, ID_SHOW_PLIES_LEFT);
 }
 
 TMainWindow::~TMainWindow()
@@ -324,7 +331,6 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // Moves made so far.
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(Tr(L"Wykonane ruchy", L"Moves made so far", L"Зроблені ходи"), 440, 130 - 18);
     std::vector<const TChessboard*> line;
     for (const TChessboard* b = board; b && b != problem->m_pStartChessboard && b->m_pPrevious; b = b->m_pPrevious)
         line.push_back(b);

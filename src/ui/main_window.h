@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class wxCheckBox;
 class wxDC;
 class wxMenuBar;
 
@@ -45,6 +46,7 @@ private:
     void ShowThreadPeekMenu(const wxPoint& point);
 
     wxTimer m_FilePollTimer;
+    wxCheckBox* m_pShowPliesLeft = nullptr;
     std::wstring m_sToolTip; // the tip of the area under the mouse
     std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer
 };

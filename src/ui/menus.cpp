@@ -438,6 +438,8 @@ void UpdateMenusAndButtons()
     set(278, false);
     for (int id : {276, 277, 280})
         set(id, !B && hasVariants);
+    if (wxWindow* box = g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT))
+        box->Show(B);
     set(196, false);
     set(197, false);
     g_pMainWindow->Refresh(false);

@@ -291,7 +291,8 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
         int left = -1;
         if (i % 2 == 0) {
             x += 5;
-            if (place(std::to_string((item.m_shPliesPlayed + 1) / 2) + ".", *wxBLACK))
+            const int label = g_bShowPliesLeft ? item.m_shSkipPly : (item.m_shPliesPlayed + 1) / 2;
+            if (place(std::to_string(label) + ".", *wxBLACK))
                 left = drawn.m_nLeft;
         }
         x += 5;

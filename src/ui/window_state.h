@@ -42,6 +42,10 @@ extern bool g_bStartButtonCornerClick;
 extern bool g_bPromptHeuristicsOnce;
 extern int16_t g_nPeekedThread; // -1: all threads
 extern bool g_bProgressAreaEnlarged;
+// The line under analysis is numbered by the plies left instead of the move numbers (the check
+// box beside the progress area, shown while solving).
+extern std::atomic<bool> g_bShowPliesLeft;
+constexpr int ID_SHOW_PLIES_LEFT = 502;
 // How much lower the bottom of the enlarged progress area lies (by the shown stipulation).
 int ProgressAreaExtraHeight();
 

@@ -118,9 +118,12 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     for (int id : idleDisabled)
         EXPECT_FALSE(IsMenuItemEnabled(id)) << id;
 
+    EXPECT_FALSE(g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     PumpFor(300);
+    // The check box of the plies-left numbering stands beside the progress area while solving.
+    EXPECT_TRUE(g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
     const int solvingEnabled[] = {142, 143};
     const int solvingDisabled[] = {140, 141, 144, 137, 210, 171, 177, 178, 184, 150};
     for (int id : solvingEnabled)
@@ -148,6 +151,8 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     PumpFor(1300);
     EXPECT_GE(GetProblemSeconds(problem->m_nNumber), 1);
 
+    if (const char* keep = std::getenv("VELMORA_SOLVING_SCREENSHOT"))
+        TakeScreenshot().SaveFile(wxString(keep), wxBITMAP_TYPE_PNG);
     // A second F5 on the problem being solved is refused with a note.
     g_vShownBoxes.clear();
     PressKey(WXK_F5);
