@@ -703,6 +703,12 @@ void TMainWindow::ExecuteCommand(int id)
     case 170:
         ShowOptionsDialog();
         break;
+    case 167:
+        GoBackInProblemHistory();
+        break;
+    case 168:
+        GoForwardInProblemHistory();
+        break;
     case 190:
         g_bBoardRotated = !g_bBoardRotated;
         UpdateMenusAndButtons();

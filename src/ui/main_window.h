@@ -82,7 +82,15 @@ void ReloadProblemFile();
 // The main loop's poll of the open file (a no-op while anything is being solved).
 void CheckProblemFileChange();
 // Goes to another problem: by number, or by an offset from the shown one.
-void GoToProblem(int32_t value, bool bByNumber);
+// bRecordHistory: the problem shown is added to the problem history.
+void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory = true);
+// The problems visited, in order, and the entry of the shown one (-1: empty).
+extern std::vector<int32_t> g_vProblemHistory;
+extern int32_t g_nProblemHistoryCursor;
+void AddToProblemHistory(int32_t number);
+// Back and forward in the problem history (commands 167 and 168).
+void GoBackInProblemHistory();
+void GoForwardInProblemHistory();
 void AppendUsageHint(std::wstring& text);
 // Writes the collection to its problem file (safely: the old file stays until the new one is
 // whole); false after an error, which has been shown.

@@ -429,8 +429,8 @@ void UpdateMenusAndButtons()
                  g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end());
     set(158, false);
     set(157, false);
-    set(167, false);
-    set(168, false);
+    set(167, g_nProblemHistoryCursor > 0);
+    set(168, g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()));
     set(270, !B && E);
     set(271, !B && E);
     set(274, !B && hasVariants);

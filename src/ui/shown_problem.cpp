@@ -137,9 +137,71 @@ bool SaveChangesToFile()
 
 void AppendUsageHint(std::wstring& text)
 {
-    text += Tr(L"\nPrzeciągnij figurę myszą, aby wykonać ruch; F5 rozwiązuje problem.",
-               L"\nDrag a figure with the mouse to make a move; F5 solves the problem.",
-               L"\nПеретягніть фігуру мишею, щоб зробити хід; F5 розв'язує проблему.");
+    if (g_ProblemCollection.m_mapProblems.size() < 10)
+        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (Ctrl+O lub z menu: Plik->Otwórz plik...)",
+                   L"\nYou can find sample compositions in file sample_problems.cp (Ctrl+O or from menu: File->Open file...)",
+                   L"\nПриклади композицій є у файлі sample_problems.cp (Ctrl+O або з меню: Файл->Відкрити файл...)");
+    else
+        text += Tr(L"\nZawartość pliku można przeszukać przez Ctrl+F lub z menu: Problem -> Znajdź problem",
+                   L"\nYou can search the contents of the file using Ctrl+F or from menu: Problem -> Find problem",
+                   L"\nВміст файлу можна шукати через Ctrl+F або з меню: Проблема -> Знайти проблему");
+}
+
+namespace {
+
+// Makes the collection the open one (the old problems are deleted) and shows its first problem.
+void InstallCollection(TChessProblemCollection&& collection, const std::wstring& path)
+{
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        CCriticalSectionGuard guard(g_csProblemCollection);
+        g_pDisplayedChessboard = nullptr;
+        g_ProblemCollection.StopWatchingFile();
+        g_ProblemCollection.Clear();
+        g_ProblemCollection = std::move(collection);
+        g_mapRedoLists.clear();
+        g_vProblemHistory.clear();
+        g_nProblemHistoryCursor = -1;
+        g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
+        if (!path.empty()) {
+            g_ProblemCollection.SetFilePath(path);
+            g_ProblemCollection.StartWatchingFile();
+        } else {
+            g_ProblemCollection.m_sFilePath.clear();
+        }
+        if (g_ProblemCollection.m_mapProblems.empty())
+            g_ProblemCollection.m_mapProblems[1] = CreateKingsOnlyProblem();
+    }
+    ShowFirstProblem();
+    if (TChessProblem* problem = GetCurrentProblem())
+        AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
+}
+
+} // namespace
+
+std::vector<int32_t> g_vProblemHistory;
+int32_t g_nProblemHistoryCursor = -1;
+
+void AddToProblemHistory(int32_t number)
+{
+    if (g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()))
+        g_vProblemHistory.resize(static_cast<size_t>(g_nProblemHistoryCursor + 1));
+    g_vProblemHistory.push_back(number);
+    g_nProblemHistoryCursor = static_cast<int32_t>(g_vProblemHistory.size()) - 1;
+}
+
+void GoBackInProblemHistory()
+{
+    if (g_nProblemHistoryCursor <= 0)
+        return;
+    GoToProblem(g_vProblemHistory[static_cast<size_t>(--g_nProblemHistoryCursor)], true, false);
+}
+
+void GoForwardInProblemHistory()
+{
+    if (g_nProblemHistoryCursor + 1 >= static_cast<int32_t>(g_vProblemHistory.size()))
+        return;
+    GoToProblem(g_vProblemHistory[static_cast<size_t>(++g_nProblemHistoryCursor)], true, false);
 }
 
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
@@ -150,29 +212,9 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
     const std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, bCreateIfMissing); });
     if (!error.empty())
         collection.Clear();
-    {
-        CCriticalSectionGuard display(g_csDisplay);
-        CCriticalSectionGuard guard(g_csProblemCollection);
-        g_pDisplayedChessboard = nullptr;
-        g_ProblemCollection.StopWatchingFile();
-        g_ProblemCollection.Clear();
-        g_ProblemCollection = std::move(collection);
-        g_mapRedoLists.clear();
-        g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
-        if (error.empty()) {
-            g_ProblemCollection.SetFilePath(path);
-            g_ProblemCollection.StartWatchingFile();
-        } else {
-            g_ProblemCollection.m_sFilePath.clear();
-        }
-        if (g_ProblemCollection.m_mapProblems.empty()) {
-            TChessProblem* problem = CreateKingsOnlyProblem();
-            g_ProblemCollection.m_mapProblems[1] = problem;
-        }
-    }
+    InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     if (!error.empty())
         ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
-    ShowFirstProblem();
     std::wstring status;
     if (g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance)
         status += L"WARNING: This is not the first instance of the program running.\n";
@@ -193,11 +235,31 @@ void ReloadProblemFile()
     const std::wstring path = g_ProblemCollection.m_sFilePath;
     if (path.empty())
         return;
-    const TChessProblem* shown = GetCurrentProblem();
-    const int32_t number = shown ? static_cast<int32_t>(shown->m_nNumber) : -1;
-    OpenProblemFile(path, false);
-    if (number >= 0 && g_ProblemCollection.m_mapProblems.count(number))
-        GoToProblem(number, true);
+    StopAllSolvingAndWait();
+    SetStatusText(Tr(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
+    InvalidateMainWindow();
+    TChessProblemCollection collection;
+    std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, false); });
+    if (error.empty() && collection.m_mapProblems.empty())
+        error = Tr(L"Plik nie może być pusty.", L"File cannot be empty.", L"Файл не може бути порожнім.");
+    if (!error.empty()) {
+        // The old problems stay; the shown one counts as changed, so that it can still be saved.
+        collection.Clear();
+        g_sSnapshotText += ' ';
+        SetStatusText(std::wstring());
+        UpdateMenusAndButtons();
+        ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+        return;
+    }
+    InstallCollection(std::move(collection), path);
+    g_bPositionAccepted = true;
+    std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
+                          std::to_wstring(g_ProblemCollection.m_mapProblems.size()) +
+                          Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
+    AppendUsageHint(status);
+    SetStatusText(status);
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
 }
 
 void CheckProblemFileChange()
@@ -224,7 +286,7 @@ void CheckProblemFileChange()
         ReloadProblemFile();
 }
 
-void GoToProblem(int32_t value, bool bByNumber)
+void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
 {
     TProblemMap& problems = g_ProblemCollection.m_mapProblems;
     if (problems.empty())
@@ -269,6 +331,8 @@ void GoToProblem(int32_t value, bool bByNumber)
     g_cHighlightedField = -1;
     ShowChessboard(problem->m_pCurrentChessboard ? problem->m_pCurrentChessboard : problem->m_pStartChessboard, true, true);
     SnapshotCurrentProblem();
+    if (bRecordHistory)
+        AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
     SetStatusText(std::wstring());
     UpdateMenusAndButtons();
     InvalidateMainWindow();

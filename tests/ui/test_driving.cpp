@@ -280,3 +280,43 @@ TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
     EXPECT_TRUE(g_mapRedoLists[problem->m_nNumber].empty());
     CloseWindow();
 }
+
+TEST(WindowDriving, ProblemHistoryBackAndForward)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    EXPECT_FALSE(IsMenuItemEnabled(167));
+    window->ExecuteCommand(145);
+    window->ExecuteCommand(160); // the last problem
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 12u);
+    EXPECT_TRUE(IsMenuItemEnabled(167));
+    EXPECT_FALSE(IsMenuItemEnabled(168));
+    window->ExecuteCommand(167);
+    EXPECT_EQ(GetCurrentProblem()->m_nNumber, 2u);
+    window->ExecuteCommand(167);
+    EXPECT_EQ(GetCurrentProblem()->m_nNumber, 1u);
+    EXPECT_FALSE(IsMenuItemEnabled(167));
+    window->ExecuteCommand(168);
+    EXPECT_EQ(GetCurrentProblem()->m_nNumber, 2u);
+    // A new visit cuts the entries after the shown one.
+    window->ExecuteCommand(145);
+    EXPECT_EQ(g_vProblemHistory, (std::vector<int32_t>{1, 2, 3}));
+    CloseWindow();
+}
+
+TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
+{
+    const std::string path = TestDirectory() + "/emptied.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    // A file without problems ("File cannot be empty.") or with none readable fails alike.
+    WriteTextFile(path, "UTF-8\n\n\n");
+    g_vShownBoxes.clear();
+    ReloadProblemFile();
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"An error occurred");
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 1u);
+    EXPECT_EQ(GetCurrentProblem()->m_pStartChessboard->m_cFields[3], FIGURE_WHITE | FIGURE_QUEEN);
+    EXPECT_TRUE(IsCurrentProblemModified()); // so that it can still be saved
+    CloseWindow();
+}
