@@ -496,15 +496,18 @@ void TMainWindow::OnLeftDown(wxMouseEvent& event)
 void TMainWindow::OnLeftUp(wxMouseEvent& event)
 {
     HandleMouseButtonUp(event.GetX(), event.GetY(), false);
+    ++m_nHandledReleases;
 }
 
 void TMainWindow::OnMiddleUp(wxMouseEvent& event)
 {
     HandleMouseButtonUp(event.GetX(), event.GetY(), true);
+    ++m_nHandledReleases;
 }
 
 void TMainWindow::OnRightUp(wxMouseEvent& event)
 {
+    ++m_nHandledReleases;
     if (HitTestProgressArea(event.GetX(), event.GetY())) {
         ShowThreadPeekMenu(event.GetPosition());
         return;

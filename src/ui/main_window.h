@@ -27,6 +27,9 @@ public:
     // The per-problem one-second clock timers.
     void SetClockTimer(uint32_t problemNumber, bool bOn);
 
+    // Mouse releases handled so far (left, middle and right button).
+    uint64_t GetHandledReleases() const { return m_nHandledReleases; }
+
     // Draws the whole client area into dc (the paint handler and screenshots).
     void DrawClientArea(wxDC& dc);
 
@@ -46,6 +49,7 @@ private:
     void ShowThreadPeekMenu(const wxPoint& point);
 
     wxTimer m_FilePollTimer;
+    uint64_t m_nHandledReleases = 0;
     wxCheckBox* m_pShowPliesLeft = nullptr;
     std::wstring m_sToolTip; // the tip of the area under the mouse
     std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer

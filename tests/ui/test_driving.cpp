@@ -22,12 +22,25 @@ wxPoint ScreenPoint(const wxPoint& client)
     return g_pMainWindow->ClientToScreen(client);
 }
 
-void Click(wxUIActionSimulator& sim, const wxPoint& client)
+uint64_t HandledReleases()
+{
+    return dynamic_cast<TMainWindow*>(g_pMainWindow)->GetHandledReleases();
+}
+
+// Waits until the window has handled the release (a busy machine may take its time).
+void WaitForRelease(uint64_t before)
+{
+    PumpUntil([before] { return HandledReleases() > before; }, 5000);
+    PumpFor(50);
+}
+
+void Click(wxUIActionSimulator& sim, const wxPoint& client, int button = wxMOUSE_BTN_LEFT)
 {
     sim.MouseMove(ScreenPoint(client));
     PumpFor(100);
-    sim.MouseClick();
-    PumpFor(200);
+    const uint64_t before = HandledReleases();
+    sim.MouseClick(button);
+    WaitForRelease(before);
 }
 
 void Drag(wxUIActionSimulator& sim, const wxPoint& from, const wxPoint& to)
@@ -40,8 +53,9 @@ void Drag(wxUIActionSimulator& sim, const wxPoint& from, const wxPoint& to)
     PumpFor(100);
     sim.MouseMove(ScreenPoint(to));
     PumpFor(100);
+    const uint64_t before = HandledReleases();
     sim.MouseUp();
-    PumpFor(300);
+    WaitForRelease(before);
 }
 
 std::wstring StatusText()
@@ -252,10 +266,7 @@ TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
     TChessProblem* problem = GetCurrentProblem();
     wxUIActionSimulator sim;
     // Set-up mode: the right button takes the black pawn off.
-    sim.MouseMove(ScreenPoint(FieldCentre(E7)));
-    PumpFor(100);
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    PumpFor(200);
+    Click(sim, FieldCentre(E7), wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], 0);
     dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(208);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], FIGURE_BLACK | FIGURE_PAWN);
@@ -265,16 +276,10 @@ TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
     Drag(sim, FieldCentre(4), FieldCentre(12)); // Ke1-e2
     ASSERT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 3);
-    sim.MouseMove(ScreenPoint(wxPoint(440, 105)));
-    PumpFor(100);
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    PumpFor(200);
+    Click(sim, wxPoint(440, 105), wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
     EXPECT_EQ(g_mapRedoLists[problem->m_nNumber].size(), 3u);
-    sim.MouseMove(ScreenPoint(wxPoint(475, 105)));
-    PumpFor(100);
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    PumpFor(200);
+    Click(sim, wxPoint(475, 105), wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 3);
     EXPECT_EQ(g_pDisplayedChessboard->m_cFields[12], FIGURE_WHITE | FIGURE_KING);
     EXPECT_TRUE(g_mapRedoLists[problem->m_nNumber].empty());
