@@ -40,6 +40,8 @@ std::wstring ExecutablePath()
 
 } // namespace
 
+std::string g_sSingleInstanceName = "Ostrevan";
+
 bool CheckSingleInstance(const std::string& name)
 {
     g_pInstanceChecker = std::make_unique<wxSingleInstanceChecker>();
@@ -53,7 +55,7 @@ bool StartProgram(const std::wstring& commandLinePath)
     g_pGlobalRegisterContainer = g_pRegisterContainer.get();
     g_sProgramDirectory = CurrentDirectory();
     if (!g_pInstanceChecker)
-        CheckSingleInstance("Ostrevan");
+        CheckSingleInstance(g_sSingleInstanceName);
     LoadProgramOptions();
     if (g_bSecondInstance && g_ProgramOptions.WarnAboutSecondInstanceOfProgram > 1)
         ShowWindowMessageBox(

@@ -158,6 +158,8 @@ int main(int argc, char** argv)
     if (!folder || chdir(folder) != 0)
         return 1;
     g_sTestDirectory = folder;
+    // Runs side by side never see each other as a second instance.
+    g_sSingleInstanceName = "VelmoraWindowTests" + std::to_string(getpid());
     WriteTextFile(g_sTestDirectory + "/sample_problems.cp",
                   ReadTextFile(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp"));
     SetMessageBoxHook([](const std::wstring& text, const std::wstring& caption, unsigned buttons) {
