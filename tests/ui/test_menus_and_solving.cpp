@@ -169,6 +169,27 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     EXPECT_NE(log.find("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR #9: Engine stopped: "), std::string::npos);
 }
 
+TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    g_ProgramOptions.EnableManualEngineControl = false;
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    PumpFor(200);
+    EXPECT_FALSE(IsMenuItemEnabled(149)); // manual engine control is off
+    g_ProgramOptions.EnableManualEngineControl = true;
+    UpdateMenusAndButtons();
+    ASSERT_TRUE(IsMenuItemEnabled(149));
+    TChessProblem* problem = GetCurrentProblem();
+    Window()->ExecuteCommand(149);
+    // The root of a mate in nine (17 plies): the switch is asked for at depth 9, then served.
+    EXPECT_EQ(problem->m_shSchedulerPly.load(), 9);
+    EXPECT_TRUE(PumpUntil([problem] { return problem->m_cSchedulerState.load() == SCHEDULER_RUN; }, 10000));
+    EXPECT_TRUE(IsCurrentProblemBeingSolved());
+    g_ProgramOptions.EnableManualEngineControl = false;
+}
+
 TEST_F(WindowMenus, ClosingWhileSolvingAsksAndStopsTheSolve)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
