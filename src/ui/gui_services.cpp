@@ -16,6 +16,7 @@
 #include <wx/thread.h>
 
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <mutex>
 #include <thread>

@@ -210,7 +210,7 @@ void SolveProblemThreadProc()
     case TSolveVerdict::Error:
         break;
     }
-    SetSearchProgressCallback(nullptr);
+    // The progress callback stays: other solves may still report through it.
     SetProblemSolving(number, false);
     UpdateActivityIcons(0);
     if (outcome.m_Verdict == TSolveVerdict::Error) {
