@@ -13,7 +13,12 @@
 
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/radiobut.h>
 #include <wx/textctrl.h>
+
+#include "platform/system_info.h"
+
+#include <cstdio>
 
 TEST(ProgressTexts, MemoryAndRegisterSizes)
 {
@@ -225,4 +230,50 @@ TEST(WindowToolTips, TitleByLanguageOverThePolishBodyAndByState)
     EXPECT_EQ(ToolTipTextAt(600, 100), L"");
     EXPECT_EQ(ToolTipTextAt(200, 200), L"");
     CloseWindow();
+}
+
+TEST_F(OptionsDialog, SaveSettingsNotesThreadsAndManualControlWarns)
+{
+    g_nThreadsPerLevel = 4;
+    g_ProgramOptions.MultithreadingLevels = 1;
+    g_ProgramOptions.EnableManualEngineControl = false;
+    EXPECT_EQ(RunDialog({{IDC_THREADS_PER_LEVEL, "5"}}, {IDC_SAVE_SETTINGS}), std::vector<bool>{false});
+    ASSERT_FALSE(g_vShownBoxes.empty());
+    EXPECT_EQ(g_vShownBoxes.back().m_sText, L"Note that thread settings will not be saved");
+    EXPECT_EQ(g_nThreadsPerLevel, 5u);
+
+    // Manual engine control switched on: the warning, and the skip command is offered while solving.
+    g_vShownBoxes.clear();
+    wxTheApp->CallAfter([] {
+        if (auto* yes = dynamic_cast<wxRadioButton*>(g_pOptionsDialog->FindWindow(IDC_MANUAL_CONTROL_YES)))
+            yes->SetValue(true);
+    });
+    EXPECT_EQ(RunDialog({}, {wxID_OK}), std::vector<bool>{false});
+    EXPECT_TRUE(g_ProgramOptions.EnableManualEngineControl);
+    ASSERT_FALSE(g_vShownBoxes.empty());
+    EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Warning");
+    EXPECT_NE(g_vShownBoxes[0].m_sText.find(L"manual engine control"), std::wstring::npos);
+}
+
+TEST(OptionsSizes, ShareOfThePhysicalMemory)
+{
+    const uint64_t memory = GetMemoryStatus().m_nTotalPhysical;
+    for (int32_t percent : {0, 1, 20, 100, 150}) {
+        const uint64_t megabytes = (static_cast<uint64_t>(percent) * memory / 100) >> 20;
+        char expected[32];
+        if (megabytes < 1000)
+            std::snprintf(expected, sizeof(expected), "%llu MB", static_cast<unsigned long long>(megabytes));
+        else
+            std::snprintf(expected, sizeof(expected), "%0.1f GB", static_cast<double>(static_cast<float>(megabytes) / 1024.0f));
+        EXPECT_EQ(FormatTemporaryDataSize(percent), expected) << percent;
+        EXPECT_EQ(FormatPrecalculatedDataSize(percent), expected) << percent;
+    }
+    const TProgramOptions saved = g_ProgramOptions;
+    g_ProgramOptions.TempRegisterLimitMB = 999;
+    EXPECT_EQ(FormatTemporaryDataSize(-1), "999 MB");
+    g_ProgramOptions.TempRegisterLimitMB = 1000;
+    EXPECT_EQ(FormatTemporaryDataSize(-1), "1.0 GB");
+    g_ProgramOptions.PrecalculatedDataQuota = 3276ull << 20;
+    EXPECT_EQ(FormatPrecalculatedDataSize(-1), "3.2 GB");
+    g_ProgramOptions = saved;
 }
