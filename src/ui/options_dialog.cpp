@@ -76,6 +76,10 @@ private:
     void OnOk(wxCommandEvent& event);
     void OnSaveSettings(wxCommandEvent& event);
     void OnRatioChanged(wxCommandEvent& event);
+
+    // A warning setting outside 0..2 checks none of its buttons; GTK always checks one of a
+    // group, so the dialog remembers that the user has not chosen yet.
+    bool m_bWarnNotChosen = false;
 };
 
 TOptionsDialog::TOptionsDialog(wxWindow* owner)
@@ -177,6 +181,9 @@ TOptionsDialog::TOptionsDialog(wxWindow* owner)
     Check(IDC_WARN_NO, o.WarnAboutSecondInstanceOfProgram == 0);
     Check(IDC_WARN_YES, o.WarnAboutSecondInstanceOfProgram == 2);
     Check(IDC_WARN_STATUS, o.WarnAboutSecondInstanceOfProgram == 1);
+    m_bWarnNotChosen = o.WarnAboutSecondInstanceOfProgram > 2;
+    for (int id : {IDC_WARN_NO, IDC_WARN_YES, IDC_WARN_STATUS})
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent&) { m_bWarnNotChosen = false; }, id);
     Check(IDC_MANUAL_CONTROL_NO, !o.EnableManualEngineControl);
     Check(IDC_MANUAL_CONTROL_YES, o.EnableManualEngineControl);
 
@@ -377,7 +384,7 @@ bool TOptionsDialog::ApplyOptionsDialog(bool& bThreadSettingsChanged)
     o.ShowMainVariant = IsChecked(IDC_SHOW_MAIN_VARIANT);
     o.LogMoves = IsChecked(IDC_LOG_MOVES);
     o.MinimizeToTray = IsChecked(IDC_MINIMIZE_NO) ? 0 : IsChecked(IDC_MINIMIZE_YES) ? 1 : 2;
-    o.WarnAboutSecondInstanceOfProgram = IsChecked(IDC_WARN_NO) ? 0 : IsChecked(IDC_WARN_YES) ? 2 : 1;
+    o.WarnAboutSecondInstanceOfProgram = m_bWarnNotChosen ? 1 : IsChecked(IDC_WARN_NO) ? 0 : IsChecked(IDC_WARN_YES) ? 2 : 1;
     o.ClearRegisterOnStartSolving = IsChecked(IDC_CLEAR_REGISTER);
     o.CustomScheduler = IsChecked(IDC_CUSTOM_SCHEDULER);
     o.UseMainVariantAsSortIndications = IsChecked(IDC_MAIN_VARIANT_SORT);

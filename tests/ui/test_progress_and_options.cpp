@@ -277,3 +277,12 @@ TEST(OptionsSizes, ShareOfThePhysicalMemory)
     EXPECT_EQ(FormatPrecalculatedDataSize(-1), "3.2 GB");
     g_ProgramOptions = saved;
 }
+
+TEST_F(OptionsDialog, OutOfRangeRadioSettingsAreStoredAsTheirDefaults)
+{
+    g_ProgramOptions.WarnAboutSecondInstanceOfProgram = 3;
+    g_ProgramOptions.MinimizeToTray = 7;
+    EXPECT_EQ(RunDialog({}, {wxID_OK}), std::vector<bool>{false});
+    EXPECT_EQ(g_ProgramOptions.WarnAboutSecondInstanceOfProgram, 1);
+    EXPECT_EQ(g_ProgramOptions.MinimizeToTray, 2);
+}
