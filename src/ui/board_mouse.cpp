@@ -398,6 +398,15 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         return;
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
+    if (bSolving && x >= THREAD_PEEK_LEFT && x <= THREAD_PEEK_RIGHT && y >= THREAD_PEEK_TOP && y <= THREAD_PEEK_BOTTOM) {
+        // The workers of all levels: threads per level to the power of the levels.
+        const TChessProblem* problem = GetCurrentProblem();
+        int32_t count = 1;
+        for (int level = 0; level < std::max<int>(1, problem->m_cMultithreadingLevels) && count < 32767; ++level)
+            count *= std::max<int>(1, problem->m_cThreads);
+        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, count);
+        return;
+    }
     if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {
         ThreadCountButton(y);
         return;

@@ -40,7 +40,8 @@ bool g_bPositionAccepted = true;
 bool g_bBoardRotated = false;
 bool g_bStartButtonCornerClick = false;
 bool g_bPromptHeuristicsOnce = false;
-int16_t g_nPeekedThread = -1;
+std::atomic<int16_t> g_nPeekedThread{-1};
+std::atomic<int16_t> g_nPeekedThreadNumber{-1};
 bool g_bProgressAreaEnlarged = false;
 std::atomic<bool> g_bShowPliesLeft{false};
 

@@ -304,6 +304,12 @@ void TMainWindow::DrawClientArea(wxDC& dc)
                     PALETTE_LEFT, 40);
     }
 
+    if (bSolving) {
+        const int16_t peeked = g_nPeekedThread;
+        DrawButton(dc, wxRect(THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT - THREAD_PEEK_LEFT + 1, THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP + 1),
+                   peeked == -1 ? wxString("A") : wxString::Format("%d", peeked));
+    }
+
     // Tool buttons; the clock covers the take-back and redo buttons while the problem is solved.
     if (bSolving) {
         dc.SetPen(*wxWHITE_PEN);

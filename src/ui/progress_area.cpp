@@ -16,6 +16,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <climits>
 #include <map>
 
 TRect g_rcProgressArea{55, 470, 610, 502};
@@ -30,6 +32,9 @@ uint16_t g_nHoverPliesPlayed = 0;
 namespace {
 
 bool g_bHoverHeuristics = false; // under g_csDisplay
+// Per problem number: the key of each reporting thread (the position stack of its context) and
+// its slot among the workers of the deepest multithreading level (0: none). Under g_csDisplay.
+std::map<uint32_t, std::map<uint64_t, int16_t>> g_mapThreadSlots;
 CCriticalSection g_csClocks;
 std::map<uint32_t, int32_t> g_mapProblemSeconds; // under g_csClocks
 uint64_t g_nLastProgressRepaintTick = 0;         // under g_csDisplay
@@ -151,10 +156,51 @@ void ReportSolvingProgress(TChessboard* board, const char*)
         if (!shown || shown->m_nNumber != board->m_pProblem->m_nNumber)
             return;
         const uint64_t now = GetTickCount64();
+        const int16_t peeked = g_nPeekedThread.load(std::memory_order_relaxed);
+        if (peeked == -1 && now < g_nLastProgressRepaintTick + 500)
+            return;
+        TChessProblem& problem = *board->m_pProblem;
+        if (const TAnalysisContext* context = board->m_pAnalysisContext) {
+            // Scheduler-level workers report under the thread that owns their levels.
+            uint64_t key = reinterpret_cast<uint64_t>(context->m_pBoards);
+            if (context->m_shSchedulerNodePlies != 0) {
+                const TAnalysisContext* worker = context;
+                while (worker->m_pParentSearchData && worker->m_pParentSearchData->m_shSchedulerNodePlies != 0)
+                    worker = worker->m_pParentSearchData;
+                key = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
+            }
+            // Slots number the workers of the deepest level, from its first thread D on.
+            const int levels = problem.m_cMultithreadingLevels;
+            const uint64_t threads = std::max<uint64_t>(1, context->m_cThreadsPerLevel);
+            uint64_t first = threads;
+            for (int level = 3; level <= levels; ++level)
+                first *= std::min<uint64_t>(threads, 64) + 1;
+            const int16_t number = context->m_shThreadNumber;
+            std::map<uint64_t, int16_t>& slots = g_mapThreadSlots[problem.m_nNumber];
+            if (board->m_shPliesAtRoot != board->m_shPliesLeft) {
+                int16_t& slot = slots[key];
+                const int16_t deepSlot = number >= 0 && static_cast<uint64_t>(number) >= first
+                                             ? static_cast<int16_t>(static_cast<uint64_t>(number) - first + 1)
+                                             : 0;
+                if (slot != 0 && levels >= 2 && slot != deepSlot) {
+                    slots.erase(key);
+                    if (deepSlot)
+                        slots[key] = deepSlot;
+                } else if (slot == 0) {
+                    slot = levels >= 2 ? deepSlot : static_cast<int16_t>(slots.size());
+                }
+            }
+            if (peeked != -1) {
+                const auto it = slots.find(key);
+                if (it == slots.end() || it->second != peeked)
+                    return;
+                g_nPeekedThreadNumber = number;
+            }
+        }
         if (now < g_nLastProgressRepaintTick + 500)
             return;
-        g_nLastProgressRepaintTick = now;
-        TChessProblem& problem = *board->m_pProblem;
+        if (board->m_shPliesAtRoot != board->m_shPliesLeft)
+            g_nLastProgressRepaintTick = GetTickCount64();
         g_sDisplayedSolutionsText = GetSolutionsFoundText(problem.m_nNumber);
         g_bStatusTextMode = false;
         g_nDisplayedSpecialHeuristics = board->BuildPeekLine();
@@ -308,6 +354,30 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
     place(Format("%0.1f%%", static_cast<double>(g_fDisplayedProgress)), wxColour(0, 128, 0));
     x += 5;
     place(FormatUnsigned("%llu", g_nDisplayedNodeCount), *wxBLACK);
+}
+
+void ForgetThreadSlot(const TChessboard* key)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    if (TChessProblem* shown = GetCurrentProblem())
+        g_mapThreadSlots[shown->m_nNumber].erase(reinterpret_cast<uint64_t>(key));
+}
+
+void SelectPeekedThread(bool bUp, int32_t threadCount)
+{
+    int16_t peeked = g_nPeekedThread;
+    const int16_t last = static_cast<int16_t>(std::max(1, std::min<int32_t>(threadCount, INT16_MAX)));
+    if (bUp)
+        peeked = peeked == -1 ? 1 : peeked >= last ? -1 : static_cast<int16_t>(peeked + 1);
+    else
+        peeked = peeked == -1 ? last : peeked <= 1 ? -1 : static_cast<int16_t>(peeked - 1);
+    g_nPeekedThread = peeked;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_nLastProgressRepaintTick = GetTickCount64() - 3600; // the next report repaints at once
+    }
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
 }
 
 bool HitTestProgressArea(int x, int y)

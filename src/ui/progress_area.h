@@ -32,6 +32,11 @@ std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specia
 // The engine's progress callback: takes a snapshot of the reporting node for the area at most
 // every 500 ms and asks the GUI thread to repaint.
 void ReportSolvingProgress(TChessboard* board, const char* text);
+// A fan-out launcher's workers ended: their keys (position stacks) leave the slot map.
+void ForgetThreadSlot(const TChessboard* key);
+// The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",
+// down the other way.
+void SelectPeekedThread(bool bUp, int32_t threadCount);
 // Draws the area into dc within the rectangle.
 void DrawProgressArea(wxDC& dc, const TRect& area);
 

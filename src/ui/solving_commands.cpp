@@ -160,7 +160,7 @@ void PauseSolving(bool bOneThread)
     const bool bWasPausedAll = before.m_cState == SCHEDULER_WAIT && before.m_shThread == -1;
     int16_t thread = -1;
     if (bOneThread && g_nPeekedThread != -1)
-        thread = g_nPeekedThread;
+        thread = g_nPeekedThreadNumber;
     WriteEngineState(*problem, SCHEDULER_WAIT, thread);
     if (thread == -1 && !bWasPausedAll) {
         SetProblemClockTimer(problem->m_nNumber, false);

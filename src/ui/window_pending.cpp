@@ -177,7 +177,7 @@ void SolveProblemThreadProc()
     if (!problem)
         return;
     const uint32_t number = problem->m_nNumber;
-    RunOnGuiThread([] { g_nPeekedThread = -1; });
+    g_nPeekedThread = -1;
     SetSearchProgressCallback(ReportSolvingProgress);
     ResetProblemClock(number);
     SetProblemClockTimer(number, true);

@@ -40,7 +40,10 @@ extern bool g_bPositionAccepted; // 0 while the start position is open for set-u
 extern bool g_bBoardRotated;
 extern bool g_bStartButtonCornerClick;
 extern bool g_bPromptHeuristicsOnce;
-extern int16_t g_nPeekedThread; // -1: all threads
+// The worker slot whose reports the progress area follows (-1: all threads) and the thread
+// number that last reported under it; the progress callback reads them on solving threads.
+extern std::atomic<int16_t> g_nPeekedThread;
+extern std::atomic<int16_t> g_nPeekedThreadNumber;
 extern bool g_bProgressAreaEnlarged;
 // The line under analysis is numbered by the plies left instead of the move numbers (the check
 // box beside the progress area, shown while solving).
@@ -77,6 +80,7 @@ constexpr int MAIN_CLIENT_HEIGHT = 520;
 // Laid-out buttons.
 constexpr int THREAD_COUNT_LEFT = 562, THREAD_COUNT_RIGHT = 589, THREAD_COUNT_TOP = 93, THREAD_COUNT_BOTTOM = 125;
 constexpr int STIPULATION_ARROWS_LEFT = 560;
+constexpr int THREAD_PEEK_LEFT = 612, THREAD_PEEK_TOP = 470, THREAD_PEEK_RIGHT = 635, THREAD_PEEK_BOTTOM = 492;
 
 // Field colours of the board.
 constexpr unsigned char LIGHT_FIELD_RGB[3] = {238, 220, 180};

@@ -264,3 +264,23 @@ TEST_F(WindowMenus, SolvingThreadReportsProgressAndAsksForABoxWhileTheWindowIsBu
     StopAllSolvingAndWait();
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
 }
+
+TEST_F(WindowMenus, ThreadPeekButtonCyclesThroughTheSlots)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    const int32_t count = 4; // the workers of all levels
+    EXPECT_EQ(g_nPeekedThread.load(), -1);
+    SelectPeekedThread(true, count);
+    EXPECT_EQ(g_nPeekedThread.load(), 1);
+    EXPECT_TRUE(IsMenuItemEnabled(169)); // pausing one thread needs a peeked one
+    SelectPeekedThread(false, count);
+    EXPECT_EQ(g_nPeekedThread.load(), -1);
+    SelectPeekedThread(false, count);
+    EXPECT_EQ(g_nPeekedThread.load(), count);
+    SelectPeekedThread(true, count);
+    EXPECT_EQ(g_nPeekedThread.load(), -1);
+    EXPECT_FALSE(IsMenuItemEnabled(169));
+}
