@@ -109,6 +109,9 @@ bool ChangeStipulation(int delta);
 void PushSetupUndoRecord();
 bool UndoSetupChange();
 bool RedoSetupChange();
+// A record of the shown problem waits on the set-up undo or redo stack.
+bool CanUndoSetupChange();
+bool CanRedoSetupChange();
 extern uint64_t g_nSetupUndoCount;
 
 // ---- Solving commands (solving_commands.cpp) ----

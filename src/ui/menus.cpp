@@ -402,8 +402,10 @@ void UpdateMenusAndButtons()
             bar->Enable(id, bEnabled);
     };
     set(123, C);
-    set(208, false); // the edit undo list comes with the undo commands
-    set(209, false);
+    // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
+    // set-up undo stack stands for it.
+    set(208, !B && CanUndoSetupChange());
+    set(209, !B && CanRedoSetupChange());
     for (int id : {137, 210, 211, 212, 213, 171, 177, 179, 194, 184, 215, 181, 182, 188, 206, 172, 189, 199, 173, 174, 205, 175})
         set(id, idle);
     for (int id : {135, 136, 150})

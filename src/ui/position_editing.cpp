@@ -78,6 +78,18 @@ void PushSetupUndoRecord()
     UpdateMenusAndButtons();
 }
 
+bool CanUndoSetupChange()
+{
+    const TChessProblem* problem = GetCurrentProblem();
+    return problem && !g_vSetupUndo.empty() && g_vSetupUndo.back().m_nProblemNumber == problem->m_nNumber;
+}
+
+bool CanRedoSetupChange()
+{
+    const TChessProblem* problem = GetCurrentProblem();
+    return problem && !g_vSetupRedo.empty() && g_vSetupRedo.back().m_nProblemNumber == problem->m_nNumber;
+}
+
 bool UndoSetupChange()
 {
     return MoveSetupRecord(g_vSetupUndo, g_vSetupRedo);

@@ -178,7 +178,10 @@ TEST(WindowDriving, SetUpFigureFromThePaletteAndUndoIt)
     Click(sim, FieldCentre(H5));
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[H5], FIGURE_BLACK | FIGURE_KNIGHT);
     EXPECT_EQ(g_nSetupUndoCount, undo + 1);
+    EXPECT_TRUE(IsMenuItemEnabled(208));
+    EXPECT_FALSE(IsMenuItemEnabled(209));
     window->ExecuteCommand(208);
+    EXPECT_TRUE(IsMenuItemEnabled(209));
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[H5], 0);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[D4], FIGURE_WHITE | FIGURE_QUEEN);
     window->ExecuteCommand(208);
