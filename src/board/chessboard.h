@@ -1030,6 +1030,11 @@ extern int16_t g_nPeekedThread;
 extern std::atomic<uint32_t> g_nConsoleProblemNumber;
 extern std::atomic<bool> g_bMirroredRun;
 extern std::atomic<int32_t> g_nConsoleSeconds;
+// The FindForcedMate mate search, one instance per parameter tuple, on a node with a budget of
+// White moves: RESULT_MATE or RESULT_NO_MATE.
+template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
+          bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
+int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // ---- end pending: h2-threads ----
 
 #include "board/analysis_context.h"

@@ -204,7 +204,7 @@ bool TSolvingPassWorker::RunTasks()
                 m_nResult.store(PASS_WORKER_SOLVED);
                 if (P.m_cSolutionMode & 2) {
                     if (P.m_bStopRelaxHeuristicsOnFirstSolution)
-                        P.m_bRelaxationStopped = 1;
+                        RelaxedStore(P.m_bRelaxationStopped, uint8_t{1}); // read by the other workers
                     for (const TMove& move : m_vSolutions)
                         ReportRootSolution(P, W, move, &P.m_sDescription);
                 }
@@ -265,7 +265,7 @@ bool TSolvingPassWorker::RunTasks()
                         Sleep(100);
                     }
                 }
-                if (P.m_bRelaxationStopped)
+                if (RelaxedLoad(P.m_bRelaxationStopped))
                     continue;
                 const uint8_t code = TryRelaxSpecialHeuristics(W);
                 if (code != 0) {
@@ -342,7 +342,7 @@ bool TSolvingPassWorker::RunTasks()
                 return true;
             }
             if (P.m_bStopRelaxHeuristicsOnFirstSolution)
-                P.m_bRelaxationStopped = 1;
+                RelaxedStore(P.m_bRelaxationStopped, uint8_t{1}); // read by the other workers
             ReportRootSolution(P, W, move, &P.m_sDescription);
             P.AddFoundSolution(move);
             ReportProgress(*m_pRoot);

@@ -197,6 +197,33 @@ TEST(MultithreadedPassThreads, TimeLimitEndsEveryWorker)
     EXPECT_TRUE(TEngineStateView::Read(*problem).IsStopOfAll());
 }
 
+TEST(MultithreadedPassThreads, PauseHoldsEveryWorkerAndStopEndsThem)
+{
+    auto problem = SampleProblem(10); // a mate in 5 that takes seconds
+    ASSERT_NE(problem, nullptr);
+    if (!HasThreadedBoard(*problem))
+        GTEST_SKIP();
+    TSolveOutcome outcome;
+    std::thread solve([&] { outcome = Solve(*problem, 4, 1, true); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WriteEngineState(problem.get(), SCHEDULER_WAIT, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every worker reaches a poll
+    const uint64_t paused = problem->m_nNodeCount.load();
+    const int64_t done = problem->m_nProgressDone.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(problem->m_nNodeCount.load(), paused);
+    EXPECT_EQ(problem->m_nProgressDone.load(), done);
+    WriteEngineState(problem.get(), SCHEDULER_RUN, -1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    WriteEngineState(problem.get(), SCHEDULER_STOP, -1);
+    solve.join();
+    EXPECT_NE(outcome.m_Verdict, TSolveVerdict::Error) << outcome.m_sError;
+    if (outcome.m_Verdict != TSolveVerdict::Mate) {
+        EXPECT_EQ(outcome.m_Verdict, TSolveVerdict::Stopped);
+    }
+    EXPECT_EQ(RelaxedLoad(problem->m_cFinishedPassWorkers), 4);
+}
+
 TEST(MultithreadedPassThreads, ThreadCreationFailureCancelsTheStartedWorkersAndIsAnError)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1);
