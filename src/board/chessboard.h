@@ -966,36 +966,8 @@ public:
     uint32_t PackFirstFieldsPassingTest();
     // ---- end pending: h2-threads ----
 
-    // ---- pending: h5-window ----
-    // The program log's line of a solve result for this board (stand-in in src/ui/).
-    void LogSolveResult(const char* format, const char* text, bool bAllSolutions);
-    // ---- end pending: h5-window ----
 };
 
-// ---- pending: h5-window ----
-// Settings, the program log, the set of problems being solved, the status text and the
-// problem solving thread: stand-ins in src/ui/window_pending.cpp until the solving front end
-// brings the real ones.
-void LoadProgramOptions();
-void SaveProgramOptions();
-// One line "YYYY-MM-DD HH:MM:SS, <pid>: " + the message (format filled with the argument).
-void WriteGUILog(const char* format, const char* argument = nullptr);
-bool IsProblemBeingSolved(uint32_t number, bool bRequestStop);
-bool IsCurrentProblemBeingSolved();
-bool IsAnyProblemBeingSolved();
-bool IsNoProblemBeingSolved();
-void SetCurrentProblemSolving(bool bSolving);
-void SetProblemSolving(uint32_t number, bool bSolving);
-// change: 1 started, 0 ended, -1 paused, 2 resumed.
-void UpdateActivityIcons(int change);
-// Under the display lock; never repaints.
-void SetStatusText(const std::wstring& text);
-void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring* description);
-// The problem's "Solutions found so far: " text (g_mapSolutionsFoundTexts).
-std::wstring GetSolutionsFoundText(uint32_t problemNumber);
-// The main solve of g_pSolvedProblem on its own thread.
-void SolveProblemThreadProc();
-// ---- end pending: h5-window ----
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
@@ -1007,21 +979,6 @@ uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 
-// ---- pending: h4-frontend ----
-// Services of the main window and the solve commands that the problem solving thread uses;
-// stand-ins in src/solving/solving_frontend_pending.cpp until the window's own land.
-class TChessProblem;
-void ShowChessboard(TChessboard* board, bool bClearSolveStarting, bool bNoRepaint);
-bool ResetProblemClock(uint32_t problemNumber);
-void SetProblemClockTimer(uint32_t problemNumber, bool bOn);
-void DrawProgressAreaNow();
-void ReportSolvingProgress(TChessboard* board, const char* text);
-extern TChessProblem* g_pSolvedProblem;
-extern bool g_bToolCornerHover;
-extern uint8_t g_cMainLineReplayState;
-extern bool g_bRegressionRequested;
-extern int16_t g_nPeekedThread;
-// ---- end pending: h4-frontend ----
 
 // ---- pending: h2-threads ----
 // Globals of the solving front end that the multithreaded pass reads (search/threads_pending.cpp).

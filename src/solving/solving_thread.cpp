@@ -14,6 +14,7 @@
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/time_limit_watchdog.h"
+#include "solving/solving_window.h"
 
 #include <chrono>
 #include <cstdio>

@@ -337,7 +337,7 @@ void StartButton(int x)
         return;
     }
     TChessProblem* problem = GetCurrentProblem();
-    if (problem && problem->m_cSchedulerState.load() == SCHEDULER_WAIT && x > 17) {
+    if (problem && TEngineStateView::Read(*problem).m_cState == SCHEDULER_WAIT && x > 17) {
         ResumeSolving();
         return;
     }

@@ -2,6 +2,7 @@
 // the GUI thread. GTK is single-threaded, so a solving thread never touches a window: it posts
 // the call and, for a message box, waits for the answer.
 #include "ui/main_window.h"
+#include "ui/progress_area.h"
 #include "ui/window_state.h"
 
 #include "board/text_utils.h"
@@ -24,11 +25,8 @@
 bool g_bSecondInstance = false;
 std::wstring g_sProgramDirectory;
 std::wstring g_sProgramPath;
-std::wstring g_sGuiLogPath;
 bool g_bStartupDone = false;
 wxFrame* g_pMainWindow = nullptr;
-CCriticalSection g_csDisplay;
-CCriticalSection g_csProgressTexts;
 
 int8_t g_cDragSourceField = -1;
 std::atomic<int8_t> g_cHighlightedField{-1};
@@ -40,13 +38,10 @@ bool g_bPositionAccepted = true;
 bool g_bBoardRotated = false;
 bool g_bStartButtonCornerClick = false;
 bool g_bPromptHeuristicsOnce = false;
-std::atomic<int16_t> g_nPeekedThread{-1};
 std::atomic<int16_t> g_nPeekedThreadNumber{-1};
 bool g_bProgressAreaEnlarged = false;
 std::atomic<bool> g_bShowPliesLeft{false};
 
-std::wstring g_sStatusText;
-bool g_bStatusTextMode = true;
 std::wstring g_sDisplayedSolutionsText;
 uint8_t g_cDisplayedPass = 0;
 uint8_t g_cDisplayedRelaxationStep = 0;
@@ -191,12 +186,22 @@ void InstallWindowServices()
 {
     SetMessageBoxHandler(EngineMessageBox);
     SetMainWindowRepaintHandler(EngineRepaint);
+    // The solving threads' refresh of menus and buttons runs on the window's thread.
+    SetMenuRefreshHandler([] { RunOnGuiThread([] { UpdateMenusAndButtons(); }); });
+    TSolvingWindowHandlers handlers;
+    handlers.m_pfnShowChessboard = ShowChessboardInWindow;
+    handlers.m_pfnResetProblemClock = ResetProblemClockInWindow;
+    handlers.m_pfnSetProblemClockTimer = SetProblemClockTimerInWindow;
+    handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
+    SetSolvingWindowHandlers(handlers);
 }
 
 void RemoveWindowServices()
 {
     SetMessageBoxHandler(nullptr);
     SetMainWindowRepaintHandler(nullptr);
+    SetMenuRefreshHandler(nullptr);
+    SetSolvingWindowHandlers(TSolvingWindowHandlers());
 }
 
 TChessProblem* GetCurrentProblem()

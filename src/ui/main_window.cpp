@@ -383,7 +383,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     // The set-up tool and the start button.
     DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? "Set" : "OK", !bSolving);
     const TEngineStateView state = TEngineStateView::Read(*problem);
-    const bool bPaused = bSolving && state.m_cState == SCHEDULER_WAIT && state.m_shThread == -1;
+    const bool bPaused = bSolving && state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
     DrawButton(dc, wxRect(0, 462, 52, 40),
                !bSolving ? Tr(L"Start", L"Start", L"Старт") : bPaused ? Tr(L"Dalej", L"Resume", L"Далі") : Tr(L"Stop", L"Stop", L"Стоп"));
 

@@ -391,7 +391,7 @@ void UpdateMenusAndButtons()
     const bool Z = board->m_shPliesLeft == 0;
     const bool E = board->m_shPliesLeft != board->m_shPliesAtRoot;
     const TEngineStateView state = TEngineStateView::Read(*problem);
-    const bool P = state.m_cState == SCHEDULER_WAIT && state.m_shThread == -1;
+    const bool P = state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
     const bool T = g_nPeekedThread != -1;
     const bool C = IsCurrentProblemModified();
     const bool idle = !B;

@@ -69,7 +69,7 @@ bool StartProgram(const std::wstring& commandLinePath)
         g_nThreadsPerLevel = std::max(4u, static_cast<unsigned>(std::floor(std::sqrt(static_cast<double>(g_nPhysicalCores)))));
         g_ProgramOptions.MultithreadingLevels = 2;
     }
-    g_sGuiLogPath = g_sProgramDirectory + L"/dorazEZU.log";
+    g_sGuiLogPath = WideToNarrow(g_sProgramDirectory) + "/dorazEZU.log";
     g_sProgramPath = ExecutablePath();
     WriteGUILog("Program opened (%s)", WideToNarrow(g_sProgramPath).c_str());
 

@@ -145,7 +145,7 @@ std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specia
     return line;
 }
 
-void ReportSolvingProgress(TChessboard* board, const char*)
+void ReportSolvingProgressInWindow(TChessboard* board, const char*)
 {
     if (!board || !board->m_pProblem)
         return;
@@ -175,7 +175,7 @@ void ReportSolvingProgress(TChessboard* board, const char*)
             uint64_t first = threads;
             for (int level = 3; level <= levels; ++level)
                 first *= std::min<uint64_t>(threads, 64) + 1;
-            const int16_t number = context->m_shThreadNumber;
+            const int16_t number = context->m_nThreadNumber;
             std::map<uint64_t, int16_t>& slots = g_mapThreadSlots[problem.m_nNumber];
             if (board->m_shPliesAtRoot != board->m_shPliesLeft) {
                 int16_t& slot = slots[key];
@@ -202,7 +202,7 @@ void ReportSolvingProgress(TChessboard* board, const char*)
         if (board->m_shPliesAtRoot != board->m_shPliesLeft)
             g_nLastProgressRepaintTick = GetTickCount64();
         g_sDisplayedSolutionsText = GetSolutionsFoundText(problem.m_nNumber);
-        g_bStatusTextMode = false;
+        g_bStatusTextShown = false;
         g_nDisplayedSpecialHeuristics = board->BuildPeekLine();
         g_cDisplayedPass = board->m_cPass;
         g_cDisplayedRelaxationStep = 0;
@@ -262,7 +262,7 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
 {
     CCriticalSectionGuard display(g_csDisplay);
     dc.SetTextForeground(*wxBLACK);
-    if (g_bStatusTextMode) {
+    if (g_bStatusTextShown) {
         DrawWrappedText(dc, wxString(g_sStatusText), area);
         return;
     }
@@ -399,7 +399,7 @@ bool HitTestProgressArea(int x, int y)
     pass.m_nRight += area.m_nLeft;
     pass.m_nTop += area.m_nTop;
     pass.m_nBottom += area.m_nTop;
-    if (!g_bStatusTextMode && IsPointInRect(pass, x, y)) {
+    if (!g_bStatusTextShown && IsPointInRect(pass, x, y)) {
         g_nHoverEntry = -1;
         if (g_nDisplayedSpecialHeuristics)
             g_bHoverHeuristics = true;
@@ -410,14 +410,14 @@ bool HitTestProgressArea(int x, int y)
     g_bHoverHeuristics = false;
     g_nHoverEntry = -1;
     bool bFieldsChanged = false;
-    if (!g_bStatusTextMode)
+    if (!g_bStatusTextShown)
         for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
             const TPeekLineItem& item = g_vPeekLine[i];
             const TRect rect{item.m_rcItem[0], item.m_rcItem[1], item.m_rcItem[2], item.m_rcItem[3]};
             if (!IsPointInRect(rect, x, y))
                 continue;
             g_nHoverEntry = static_cast<int16_t>(i);
-            g_nHoverThreadNumber = item.m_shThreadNumber;
+            g_nHoverThreadNumber = item.m_nThreadNumber;
             g_nHoverPliesLeft = item.m_shSkipPly;
             g_nHoverPliesPlayed = item.m_shPliesPlayed;
             if (std::memcmp(g_cHoverFields, item.m_cFields, 64) != 0) {
@@ -431,11 +431,11 @@ bool HitTestProgressArea(int x, int y)
     return true;
 }
 
-uint8_t ResetProblemClock(uint32_t problemNumber)
+bool ResetProblemClockInWindow(uint32_t problemNumber)
 {
     CCriticalSectionGuard clocks(g_csClocks);
     g_mapProblemSeconds[problemNumber] = 0;
-    return 0; // no regression test runs from the window yet
+    return g_bRegressionRequested.load();
 }
 
 int32_t GetProblemSeconds(uint32_t problemNumber)
@@ -455,7 +455,7 @@ void AdvanceProblemClock(uint32_t problemNumber)
         InvalidateMainWindow();
 }
 
-void SetProblemClockTimer(uint32_t problemNumber, bool bOn)
+void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn)
 {
     RunOnGuiThread([problemNumber, bOn] {
         if (auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow))

@@ -31,7 +31,7 @@ std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specia
 
 // The engine's progress callback: takes a snapshot of the reporting node for the area at most
 // every 500 ms and asks the GUI thread to repaint.
-void ReportSolvingProgress(TChessboard* board, const char* text);
+void ReportSolvingProgressInWindow(TChessboard* board, const char* text);
 // A fan-out launcher's workers ended: their keys (position stacks) leave the slot map.
 void ForgetThreadSlot(const TChessboard* key);
 // The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",
@@ -52,8 +52,8 @@ extern uint16_t g_nHoverPliesPlayed;
 bool HitTestProgressArea(int x, int y);
 
 // Clocks. The seconds of each problem survive its solve; the next solve starts from 0.
-uint8_t ResetProblemClock(uint32_t problemNumber);
-void SetProblemClockTimer(uint32_t problemNumber, bool bOn);
+bool ResetProblemClockInWindow(uint32_t problemNumber);
+void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn);
 int32_t GetProblemSeconds(uint32_t problemNumber);
 // One second more for the problem (its timer); repaints the clock when it is shown.
 void AdvanceProblemClock(uint32_t problemNumber);

@@ -86,7 +86,7 @@ void ShowFirstProblem()
 
 } // namespace
 
-void ShowChessboard(TChessboard* board, bool, bool bNoRepaint)
+void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
 {
     {
         CCriticalSectionGuard display(g_csDisplay);

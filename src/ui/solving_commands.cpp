@@ -21,7 +21,6 @@
 #include <mutex>
 #include <thread>
 
-std::atomic<TChessProblem*> g_pSolvedProblem{nullptr};
 std::atomic<bool> g_bSolveAllRequested{false};
 
 namespace {
@@ -38,15 +37,6 @@ void NoteSolvingThread(uint32_t number, int change)
         g_mapRunningSolvingThreads.erase(number);
 }
 
-void WriteEngineState(TChessProblem& problem, uint8_t state, int16_t thread)
-{
-    // The byte spin lock of the engine control fields.
-    while (problem.m_cSchedulerLock.exchange(1, std::memory_order_acquire))
-        YieldThread();
-    problem.m_shSchedulerThread.store(thread, std::memory_order_relaxed);
-    problem.m_cSchedulerState.store(state, std::memory_order_relaxed);
-    problem.m_cSchedulerLock.store(0, std::memory_order_release);
-}
 
 std::size_t StackSizeForPlies(uint32_t plies)
 {
@@ -136,16 +126,16 @@ void StopSolving()
     if (!problem)
         return;
     const uint32_t number = problem->m_nNumber;
-    if (IsProblemBeingSolved(number, true)) {
+    if (IsProblemBeingSolved(static_cast<int32_t>(number), true)) {
         const TEngineStateView state = TEngineStateView::Read(*problem);
-        if (state.m_cState == SCHEDULER_WAIT && state.m_shThread == -1)
+        if (state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1)
             UpdateActivityIcons(2);
-        WriteEngineState(*problem, SCHEDULER_STOP, -1);
+        WriteEngineState(problem, SCHEDULER_STOP, -1);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         InvalidateMainWindow();
         // The engine is idle when the problem's solving threads have ended.
         PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
-        SetProblemSolving(number, false);
+        SetProblemSolving(false, static_cast<int32_t>(number));
     }
     UpdateMenusAndButtons();
     InvalidateMainWindow();
@@ -157,11 +147,11 @@ void PauseSolving(bool bOneThread)
     if (!problem || !IsCurrentProblemBeingSolved())
         return;
     const TEngineStateView before = TEngineStateView::Read(*problem);
-    const bool bWasPausedAll = before.m_cState == SCHEDULER_WAIT && before.m_shThread == -1;
+    const bool bWasPausedAll = before.m_cState == SCHEDULER_WAIT && before.m_nThread == -1;
     int16_t thread = -1;
     if (bOneThread && g_nPeekedThread != -1)
         thread = g_nPeekedThreadNumber;
-    WriteEngineState(*problem, SCHEDULER_WAIT, thread);
+    WriteEngineState(problem, SCHEDULER_WAIT, thread);
     if (thread == -1 && !bWasPausedAll) {
         SetProblemClockTimer(problem->m_nNumber, false);
         UpdateActivityIcons(-1);
@@ -177,11 +167,12 @@ void ResumeSolving()
     if (!problem || !IsCurrentProblemBeingSolved())
         return;
     const TEngineStateView before = TEngineStateView::Read(*problem);
-    const bool bOnlyOneThread = before.m_cState == SCHEDULER_WAIT && before.m_shThread != -1;
-    while (problem->m_cSchedulerLock.exchange(1, std::memory_order_acquire))
-        YieldThread();
-    problem->m_cSchedulerState.store(SCHEDULER_RUN, std::memory_order_relaxed);
-    problem->m_cSchedulerLock.store(0, std::memory_order_release);
+    const bool bOnlyOneThread = before.m_cState == SCHEDULER_WAIT && before.m_nThread != -1;
+    {
+        // Only the state changes: a pause of one thread keeps its thread for the next request.
+        TSchedulerLockGuard guard(problem);
+        StoreEngineStateLocked(problem, SCHEDULER_RUN, TEngineStateView::Read(*problem).m_nThread);
+    }
     if (!bOnlyOneThread) {
         SetProblemClockTimer(problem->m_nNumber, true);
         UpdateActivityIcons(2);
@@ -193,18 +184,10 @@ void ResumeSolving()
 void RequestSkipMove(uint16_t depth, int16_t thread, uint8_t action)
 {
     TChessProblem* problem = GetCurrentProblem();
-    if (!problem || !IsProblemBeingSolved(problem->m_nNumber, false))
+    if (!problem || !IsProblemBeingSolved(static_cast<int32_t>(problem->m_nNumber), false))
         return;
-    while (problem->m_cSchedulerLock.exchange(1, std::memory_order_acquire))
-        YieldThread();
-    problem->m_shNextSchedulerThread.store(problem->m_shSchedulerThread.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    problem->m_cNextSchedulerState.store(problem->m_cSchedulerState.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    problem->m_shSchedulerThread.store(thread, std::memory_order_relaxed);
-    problem->m_shSchedulerPly.store(depth == SKIP_DEPTH_ROOT ? static_cast<uint16_t>((problem->m_shPlies + 1) / 2) : depth,
-                                    std::memory_order_relaxed);
-    problem->m_cSchedulerReorder.store(action, std::memory_order_relaxed);
-    problem->m_cSchedulerState.store(SCHEDULER_SWITCH, std::memory_order_relaxed);
-    problem->m_cSchedulerLock.store(0, std::memory_order_release);
+    WriteSkipRequest(problem, thread, depth == SKIP_DEPTH_ROOT ? static_cast<uint16_t>((problem->m_shPlies + 1) / 2) : depth,
+                     action);
     SetStatusText(std::wstring());
     InvalidateMainWindow();
 }
@@ -213,7 +196,7 @@ bool ConfirmQuitWhileSolving()
 {
     int count = 0;
     for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems)
-        if (IsProblemBeingSolved(number, false))
+        if (IsProblemBeingSolved(static_cast<int32_t>(number), false))
             ++count;
     if (count == 0)
         return true;
@@ -234,7 +217,7 @@ bool CanCloseProgram()
 void StopAllSolving()
 {
     for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
-        WriteEngineState(*problem, SCHEDULER_STOP, -1);
+        WriteEngineState(problem, SCHEDULER_STOP, -1);
 }
 
 void StopAllSolvingAndWait()
@@ -242,5 +225,5 @@ void StopAllSolvingAndWait()
     StopAllSolving();
     PumpMessagesUntil([] { return CountRunningSolvingThreads(-1) == 0; });
     for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
-        SetProblemSolving(number, false);
+        SetProblemSolving(false, static_cast<int32_t>(number));
 }

@@ -6,6 +6,12 @@
 #include "board/chessboard.h"
 #include "platform/critical_section.h"
 #include "platform/window_services.h"
+#include "solving/program_log.h"
+#include "solving/program_options.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/solving_thread.h"
+#include "solving/solving_window.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,14 +26,11 @@ class TChessProblem;
 extern bool g_bSecondInstance;
 extern std::wstring g_sProgramDirectory;  // the current directory at start-up
 extern std::wstring g_sProgramPath;       // the program's own file
-extern std::wstring g_sGuiLogPath;        // g_sProgramDirectory + "/dorazEZU.log"
 extern bool g_bStartupDone;               // menus installed; refreshes do something from now on
 extern wxFrame* g_pMainWindow;            // null while no window exists
 
 // The lock of what the window shows: the shown board, the status text, the current line.
 // Lock order: g_csDisplay, then g_csProgressTexts.
-extern CCriticalSection g_csDisplay;
-extern CCriticalSection g_csProgressTexts;
 
 // ---- Board interaction (GUI thread) ----
 extern int8_t g_cDragSourceField;
@@ -42,7 +45,6 @@ extern bool g_bStartButtonCornerClick;
 extern bool g_bPromptHeuristicsOnce;
 // The worker slot whose reports the progress area follows (-1: all threads) and the thread
 // number that last reported under it; the progress callback reads them on solving threads.
-extern std::atomic<int16_t> g_nPeekedThread;
 extern std::atomic<int16_t> g_nPeekedThreadNumber;
 extern bool g_bProgressAreaEnlarged;
 // The line under analysis is numbered by the plies left instead of the move numbers (the check
@@ -53,8 +55,6 @@ constexpr int ID_SHOW_PLIES_LEFT = 502;
 int ProgressAreaExtraHeight();
 
 // ---- Status text and progress snapshot (under g_csDisplay) ----
-extern std::wstring g_sStatusText;
-extern bool g_bStatusTextMode;
 extern std::wstring g_sDisplayedSolutionsText;
 extern uint8_t g_cDisplayedPass;
 extern uint8_t g_cDisplayedRelaxationStep;
@@ -91,7 +91,8 @@ constexpr unsigned char DARK_FIELD_RGB[3] = {181, 135, 99};
 TChessProblem* GetCurrentProblem();
 // Makes the board the shown one (g_pDisplayedChessboard and the problem's current board),
 // refreshes menus and buttons and repaints unless told not to.
-void ShowChessboard(TChessboard* board, bool bResetView, bool bNoRepaint);
+// The window's ShowChessboard (installed as the solving threads' handler).
+void ShowChessboardInWindow(TChessboard* board, bool bResetView, bool bNoRepaint);
 // Invalidates the whole main window; callable from any thread (posted from other threads).
 void InvalidateMainWindow();
 // Runs fn on the GUI thread: at once on it, else posted.

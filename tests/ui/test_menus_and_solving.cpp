@@ -134,7 +134,7 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     // Pause: the engine waits, the clock stops; Resume is offered, Pause is not.
     Window()->ExecuteCommand(143);
     TChessProblem* problem = GetCurrentProblem();
-    EXPECT_EQ(problem->m_cSchedulerState.load(), SCHEDULER_WAIT);
+    EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_WAIT);
     EXPECT_FALSE(g_bProblemClockRunning.load());
     EXPECT_TRUE(IsMenuItemEnabled(144));
     EXPECT_FALSE(IsMenuItemEnabled(143));
@@ -144,7 +144,7 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     EXPECT_LE(problem->m_nNodeCount.load(), nodes + 1000) << "the search goes on while paused";
 
     Window()->ExecuteCommand(144);
-    EXPECT_EQ(problem->m_cSchedulerState.load(), SCHEDULER_RUN);
+    EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_RUN);
     EXPECT_TRUE(g_bProblemClockRunning.load());
     EXPECT_TRUE(IsMenuItemEnabled(143));
     EXPECT_FALSE(IsMenuItemEnabled(144));
@@ -185,7 +185,7 @@ TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
     Window()->ExecuteCommand(149);
     // The root of a mate in nine (17 plies): the switch is asked for at depth 9, then served.
     EXPECT_EQ(problem->m_shSchedulerPly.load(), 9);
-    EXPECT_TRUE(PumpUntil([problem] { return problem->m_cSchedulerState.load() == SCHEDULER_RUN; }, 10000));
+    EXPECT_TRUE(PumpUntil([problem] { return TEngineStateView::Read(*problem).m_cState == SCHEDULER_RUN; }, 10000));
     EXPECT_TRUE(IsCurrentProblemBeingSolved());
     g_ProgramOptions.EnableManualEngineControl = false;
 }
@@ -233,7 +233,7 @@ TEST_F(WindowMenus, SolvingThreadReportsProgressAndAsksForABoxWhileTheWindowIsBu
     // Progress arrives on the GUI thread as repaints of the area.
     ASSERT_TRUE(PumpUntil([] {
         CCriticalSectionGuard display(g_csDisplay);
-        return !g_bStatusTextMode && g_nDisplayedNodeCount > 0;
+        return !g_bStatusTextShown && g_nDisplayedNodeCount > 0;
     }));
     // The GUI is busy: it holds the display lock for a while, as painting does, while another
     // thread asks for a box; then the second problem's thread fails and asks for one too.

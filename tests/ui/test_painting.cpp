@@ -101,7 +101,7 @@ TEST(WindowPainting, PointingAtAMoveOfTheLineShowsItsPosition)
         item.m_cFields[A1] = 0;
         item.m_cFields[A8] = FIGURE_WHITE | FIGURE_ROOK;
         g_vPeekLine.assign(1, item);
-        g_bStatusTextMode = false;
+        g_bStatusTextShown = false;
     }
     TakeScreenshot(); // lays the line out
     wxRect entry;
