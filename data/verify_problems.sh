@@ -6,20 +6,25 @@
 #
 # Without files it checks sample_problems.cp and myChessProblems.cp beside it. --all-keys also
 # tries every other legal first move and fails when one of them mates in time too (a key the
-# file does not record). STOCKFISH names the engine (default /usr/games/stockfish, Debian's
-# package "stockfish"); VERIFY_SECONDS (default 10) bounds the searches that cannot end by
-# themselves; the searches that end when they find the mate get a few times as long.
+# file does not record). A problem that records no answer states that there is no mate in its
+# number of moves: Stockfish must find none. STOCKFISH names the engine (default
+# /usr/games/stockfish, Debian's package "stockfish"); VERIFY_SECONDS (default 10, fractions
+# allowed) bounds the searches that cannot end by themselves; the searches that end when they
+# find the mate get a few times as long.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 stockfish=${STOCKFISH:-/usr/games/stockfish}
 limit=${VERIFY_SECONDS:-10}
+[[ $limit =~ ^[0-9]+(\.[0-9]+)?$ ]] || { echo "VERIFY_SECONDS must be a number of seconds" >&2; exit 2; }
+# The limit in milliseconds, the unit the searches count in.
+limit=$(awk -v s="$limit" 'BEGIN { printf "%d", s * 1000 }')
 all_keys=0
 files=()
 for arg in "$@"; do
   case $arg in
     --all-keys) all_keys=1 ;;
-    -h|--help) sed -n '2,11p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
     *) files+=("$arg") ;;
   esac
 done
@@ -89,6 +94,7 @@ to_uci() {
 
 coproc SF { "$stockfish"; }
 send() { printf '%s\n' "$*" >&"${SF[1]}"; }
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 receive() { # receive SECONDS: one line into $line; status 1 on a time-out, exit when the engine is gone
   local status
   IFS= read -r -t "$1" -u "${SF[0]}" line; status=$?
@@ -98,14 +104,15 @@ receive() { # receive SECONDS: one line into $line; status 1 on a time-out, exit
   return 0
 }
 sync_engine() { send isready; while receive 60 || { echo "Stockfish does not answer" >&2; exit 2; }; do [ "$line" = readyok ] && break; done; }
-# search POSITION GO-COMMAND: the score of the last full-width line ("mate 3", "cp 120" or
-# ""), the search stopped after $limit seconds (searches for a mate end by themselves).
+# search POSITION GO-COMMAND MILLISECONDS: the score of the last full-width line ("mate 3",
+# "cp 120" or ""), the search stopped after that time (searches for a mate end by themselves).
 search() {
-  local start=$SECONDS stopped=0
+  local start stopped=0
+  start=$(now_ms)
   score=""
   send ucinewgame; send "$1"; sync_engine; send "$2"
   while :; do
-    if receive 1; then
+    if receive 0.05; then
       case $line in
         bestmove*) break ;;
         info*" score "*)
@@ -114,7 +121,7 @@ search() {
           fi ;;
       esac
     fi
-    if [ $stopped -eq 0 ] && [ $((SECONDS - start)) -ge "$3" ]; then send stop; stopped=1; fi
+    if [ $stopped -eq 0 ] && [ $(($(now_ms) - start)) -ge "$3" ]; then send stop; stopped=1; fi
   done
 }
 legal_moves() {
@@ -150,6 +157,20 @@ for file in "${files[@]}"; do
     start="position fen $fen"
     problems=()
 
+    if [ -z "$keys" ]; then
+      # No answer recorded: the position has no mate in n.
+      search "$start" "go mate $n" $((limit * 6))
+      if [[ $score =~ ^mate\ ([0-9]+)$ ]] && [ "${BASH_REMATCH[1]}" -gt 0 ] && [ "${BASH_REMATCH[1]}" -le "$n" ]; then
+        echo "FAIL $name ($fen):"
+        echo "       no answer recorded, but Stockfish finds a mate in ${BASH_REMATCH[1]}"
+        failed=$((failed + 1))
+      else
+        echo "OK   $name: no mate in $n"
+        passed=$((passed + 1))
+      fi
+      continue
+    fi
+
     search "$start" "go mate $n" $((limit * 6))
     [ "$score" = "mate $n" ] || problems+=("go mate $n gives '$score', not 'mate $n'")
     if [ "$n" -gt 1 ]; then
@@ -162,7 +183,6 @@ for file in "${files[@]}"; do
 
     legal_moves "$start"
     uci_keys=()
-    [ -n "$keys" ] || problems+=("no key recorded")
     for key in $keys; do
       uci=$(to_uci "$key")
       uci_keys+=("$uci")

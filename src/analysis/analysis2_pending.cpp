@@ -3,3 +3,7 @@
 #include "board/chessboard.h"
 #include "board/pin_rule.h"
 
+
+
+
+

@@ -342,13 +342,15 @@ bool TChessboard::AreAllBlackFiguresImmobile(TSmallFieldSet& scratch)
             if (!AreNeighboursBlocking(*this, file, rank, ORTHOGONAL) || CanBlackNeighbourFreeFigure(static_cast<uint8_t>(field)))
                 return false;
             break;
-        case BLACK_QUEEN:
+        case BLACK_QUEEN: {
             // The shallow queen test: the king is no wall, and no deeper escape search.
-            scratch.Add(static_cast<uint8_t>(field));
-            if (!AreNeighboursBlocking(*this, file, rank, ORTHOGONAL) || !AreNeighboursBlocking(*this, file, rank, DIAGONAL) ||
+            TSmallFieldSet escape;
+            escape.Clear();
+            if (!IsBlackQueenImmobile(static_cast<int8_t>(file), static_cast<int8_t>(rank), scratch, escape, 0, 0) ||
                 CanBlackNeighbourFreeFigure(static_cast<uint8_t>(field)))
                 return false;
             break;
+        }
         case BLACK_KNIGHT: {
             const TKnightOffsets& jumps = KNIGHT_OFFSETS[field];
             for (int i = 0; i < jumps.m_cCount; ++i)

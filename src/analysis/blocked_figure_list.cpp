@@ -42,6 +42,8 @@ bool AreNeighboursClosed(const uint8_t* fields, int field, bool diagonal, bool s
 uint8_t TChessboard::AddBlockedFigure(uint8_t field)
 {
     TAnalysisContext& c = *m_pAnalysisContext;
+    if (field >= 64)
+        return NO_FIELD;
     if (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) {
         for (uint8_t slot : m_cBlockedFigures)
             if (slot == field)
@@ -128,7 +130,7 @@ void TChessboard::DropFarthestBlockedKnight(uint8_t* fields, uint8_t& count)
     const int king = BlackKingField();
     int chosen = -1, farthest = -1;
     for (int i = 0; i < count; ++i)
-        if (m_cFields[fields[i]] == BLACK_KNIGHT && Chebyshev(fields[i], king) > farthest) {
+        if (fields[i] < 64 && m_cFields[fields[i]] == BLACK_KNIGHT && Chebyshev(fields[i], king) > farthest) {
             farthest = Chebyshev(fields[i], king);
             chosen = i;
         }
@@ -151,7 +153,7 @@ bool TChessboard::IsFieldNextToBlockedFigure(uint8_t field) const
         return false;
     const int n = std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8);
     for (int i = 0; i < n; ++i)
-        if (m_cBlockedFigures[i] != NO_FIELD && Chebyshev(m_cBlockedFigures[i], field) <= 1)
+        if (m_cBlockedFigures[i] < 64 && Chebyshev(m_cBlockedFigures[i], field) <= 1)
             return true;
     return false;
 }
@@ -183,6 +185,9 @@ bool TChessboard::IsBlockadeIntactAfterLastMove()
     }
     for (int i = 0; i < n; ++i) {
         const int b = c.m_cBlockedFigureFields[i];
+        // A slot without a field names no figure to test.
+        if (b >= 64)
+            continue;
         switch (m_cFields[b]) {
         case BLACK_BISHOP:
             if (!AreNeighboursClosed(m_cFields, b, true, false))
@@ -213,6 +218,8 @@ bool TChessboard::IsBlockadeIntactAfterLastMove()
 bool TChessboard::TestBlackFigureTrap(uint16_t packedMove)
 {
     const int s = packedMove & 0xFF, t = packedMove >> 8;
+    if (s >= 64 || t >= 64)
+        return false;
     const uint8_t code = m_cFields[t];
     const int tf = FileOf(t), tr = RankOf(t);
 

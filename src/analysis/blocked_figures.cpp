@@ -132,15 +132,17 @@ uint8_t TChessboard::CountBlockedBlackFiguresOfKind()
         const uint8_t g = GetFieldOfRootFigureNow(f);
         if (g >= 64)
             continue;
-        // The mobility tests take two scratch lists, empty at each call.
+        // The mobility tests take scratch lists and a step counter, empty at each call.
         TSmallFieldSet first, second;
+        uint8_t counter = 0;
+        const int8_t file = static_cast<int8_t>(FileOf(g)), rank = static_cast<int8_t>(RankOf(g));
         bool bBlocked;
         if constexpr (nCode == BLACK_QUEEN)
-            bBlocked = TestBlackQueenMobility(FileOf(g), RankOf(g), first, second);
+            bBlocked = TestBlackQueenMobility(file, rank, first, second);
         else if constexpr (nCode == BLACK_ROOK)
-            bBlocked = TestBlackRookMobility(FileOf(g), RankOf(g), first, second);
+            bBlocked = TestBlackRookMobility(file, rank, counter, second);
         else if constexpr (nCode == BLACK_BISHOP)
-            bBlocked = TestBlackBishopMobility(FileOf(g), RankOf(g), first, second, 1);
+            bBlocked = TestBlackBishopMobility(file, rank, counter, second, 1);
         else
             bBlocked = AreKnightJumpFieldsHeldByBlack(FileOf(g), RankOf(g), true);
         n += bBlocked;

@@ -62,6 +62,15 @@ bool TChessboard::HasWhitePawnPromotionThreat()
 {
     if (!m_cFigureCounts[COUNT_WHITE_PAWNS])
         return false;
+    if (HasWhitePromotionChance())
+        return true;
+    return IsWhitePawnOutsideBlackKingSquare();
+}
+
+bool TChessboard::HasWhitePromotionChance()
+{
+    if (!m_cFigureCounts[COUNT_WHITE_PAWNS])
+        return false;
     if (IsWhiteToMove()) {
         for (int s = 48; s < 56; ++s)
             if (m_cFields[s] == WHITE_PAWN && CanSeventhRankPawnPromote(static_cast<uint8_t>(s)))
@@ -116,6 +125,11 @@ bool TChessboard::HasWhitePawnPromotionThreat()
         if (bMade && !bEnded)
             return true;
     }
+    return false;
+}
+
+bool TChessboard::IsWhitePawnOutsideBlackKingSquare() const
+{
     // The square rule against a bare king and pawns.
     const uint8_t* c = m_cFigureCounts;
     if (c[COUNT_BLACK_QUEENS] || c[COUNT_BLACK_ROOKS] || c[COUNT_BLACK_BISHOPS] || c[COUNT_BLACK_KNIGHTS])

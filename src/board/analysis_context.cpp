@@ -75,8 +75,7 @@ void TAnalysisContext::InitSearchData()
     m_vUniqueMoves.m_bUnique = false;
     m_mapThreadLevels.clear();
     m_vSearchRecords.clear();
-    m_cSeaSnakePendulumField2 = m_cSeaSnakePendulumField1 = 0xFF;
-    m_cSeaSnakeApproachField = m_cSeaSnakeTurnBackField = 0xFF;
+    SeaSnakeRecord().Clear();
     std::memset(m_cSeaSnakeFieldTable, 0xFE, sizeof(m_cSeaSnakeFieldTable));
     ResetAnalysisContextForPass(*this, false);
 }

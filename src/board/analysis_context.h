@@ -4,6 +4,7 @@
 
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/sea_snake_records.h"
 #include "platform/critical_section.h"
 
 #include <cstdint>
@@ -29,7 +30,12 @@ using TPassData = std::vector<TMove>;
 // The plain part of the search data: copied bytewise as a unit. The per-ply tables and the
 // thread number are read by the progress display while the search writes them: access them
 // across threads with RelaxedLoad / RelaxedStore.
-struct TAnalysisContextPlainData {
+// It starts with the sea-snake record of SH_SEASNAKE, so that the record's first four bytes are
+// the heuristic's parameter fields m_cSeaSnakePendulumField2 ... m_cSeaSnakeTurnBackField.
+struct TAnalysisContextPlainData : TSeaSnakeRecord {
+    TSeaSnakeRecord& SeaSnakeRecord() { return *this; }
+    const TSeaSnakeRecord& SeaSnakeRecord() const { return *this; }
+
     TChessboard* m_pOwnerBoard;
     TChessboard* m_pRootBoard;
     int32_t m_nThreadNumber; // 32 bits: no two live threads of a solve can share a number
@@ -51,11 +57,10 @@ struct TAnalysisContextPlainData {
     int8_t m_cFFMWithOtherHeuristics;
     uint8_t m_cMainDiagonalBlackFigureField;
 
-    // Sea snake.
-    uint8_t m_cSeaSnakePendulumField2;
-    uint8_t m_cSeaSnakePendulumField1;
-    uint8_t m_cSeaSnakeApproachField;
-    uint8_t m_cSeaSnakeTurnBackField;
+    // Sea snake (the record is the base above).
+    TSmallFieldSet m_SeaSnakeMobileFigures; // the black figures the pattern leaves mobile
+    uint8_t m_cSeaSnakePendulumFigure; // figure code
+    int8_t m_cSeaSnakeProbeKind;       // the third number of the sea-snake parameter text
     uint8_t m_cSeaSnakeFieldTable[64];
 
     // ---- Heuristic key and making White moves ----
@@ -66,6 +71,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_bBlockedFiguresIncludePawns;
     uint8_t m_bBlockedFiguresSetAtRoot;
     uint16_t m_shBlockedListPlies; // plies left where the list was switched on below the root
+    TMove m_FoundMove; // the White move a storing probe found; read right after the call
     uint8_t m_bApplyDLFUDynamically;
     uint8_t m_cKeyField;
     uint8_t m_cKeyWhiteFigureField; // 0xFF none
@@ -97,6 +103,7 @@ struct TAnalysisContextPlainData {
     uint8_t m_cCaptureFields[2][3];
     uint8_t m_cQuickerMateNesting;
     uint16_t m_shQuickerMateAdditionalMoves;
+    int16_t m_shQuickerMateMovesCut; // moves the running quicker-mate searches cut from the budget
 
     // ---- Black moves ----
     uint16_t m_shBlockBlackPawnsLevel;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left
@@ -239,6 +246,14 @@ struct TAnalysisContextPlainData {
     // Root fields of the white pawns the FindMate routines follow.
     uint8_t m_cTrackedPawnCount;
     uint8_t m_cTrackedPawnRootFields[8];
+    // The leaf test of White's material search, set around the call that needs it.
+    bool (*m_pMaterialLeafTest)(TChessboard* board);
+    uint8_t m_cFFMCustomRelaxations; // relaxations allowed while m_bFFMCustom is set
+    int16_t m_shBlackMaterialSum;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
+    // Fields the white king's march must not use, filled by the candidate evaluation.
+    uint8_t m_cKingRouteExcludedFields[64];
+    uint8_t m_cKingRouteExcludedFieldCount;
+    TQueenRookTriangle m_QueenRookTriangle;
 };
 
 // Rows of the captured-figure records: the losing side.

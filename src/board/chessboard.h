@@ -5,11 +5,14 @@
 #include "board/field_sets.h"
 
 #include <atomic>
+#include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 class TAnalysisContext;
+class TKingStepMap;
 class TChessProblem;
 struct TRegisterValue;
 
@@ -20,6 +23,13 @@ constexpr uint8_t SHORT_MATE_UNDECIDED = 254;
 // Answers of FindWhitePawnCapturerOfField besides a pawn's field.
 constexpr uint8_t BOTH_PAWN_CAPTURERS = 64;
 constexpr uint8_t NO_PAWN_CAPTURER = 255;
+class TKingStepMap;
+
+// The judgement of a black pawn's promotion move.
+struct TBlackPromotionJudgement {
+    bool m_bSafe;
+    uint8_t m_cGain; // a queen less the pawn when safe, else 0
+};
 
 // Bits of TChessboard::m_shNodeFlags. The heuristic selection writes the whole word on the root
 // of a pass and boards made from it inherit it; the make-move routines and the search keep the
@@ -641,6 +651,10 @@ public:
     // ---- White promotion threats ----
     bool CanSeventhRankPawnPromote(uint8_t pawn);
     bool HasWhitePawnPromotionThreat();
+    // The promotion chances of the threat test without its square rule.
+    bool HasWhitePromotionChance();
+    // A white pawn runs away from a bare black king (no black figures ahead beside it).
+    bool IsWhitePawnOutsideBlackKingSquare() const;
     // Black to move: after every legal move a 7th-rank pawn still promotes.
     bool CanWhitePromoteAfterEveryBlackMove();
     // (end of white promotion threats)
@@ -695,18 +709,179 @@ public:
     uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
     // (end of quick refutation probe)
 
+    // ---- Queen-check sub-search ----
+    // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
+    uint8_t IsQueenCheckTwiceHeuristicUseful();
+    // White mates within the plies left with the black king held and repeated black queen
+    // checks dismissed; results go to the problem's (exchanged) temporary register.
+    bool SearchMateDismissingQueenChecks();
+    // (end of queen-check sub-search)
+
+    // ---- Last-move tests and reach of the kings' surroundings ----
+    // Diagonal neighbours of the field on the board that hold no black figure.
+    uint8_t CountOpenDiagonalNeighbours(uint8_t field) const;
+    // A black bishop or knight has just left the rim for a protected inner field.
+    bool DidBlackMinorFigureLeaveEdge() const;
+    bool DoesLastMoveUndoOwnPreviousMove() const;
+    bool DoesLastMoveTouchRootBlackKingField() const;
+    bool CanWhiteQueenReachBlackKingZone(uint8_t queen);
+    bool CanWhiteQueenLandSupportedNextTo(int file, int rank) const;
+    bool HasWhiteHeavyFigureBehindField(int file, int rank) const;
+    bool CanBlackFigureReachWhiteKingZone(int file, int rank) const;
+    // A white figure can step off a white slider's line to the black king (a check in waiting).
+    bool HasWhiteLineBlockerToBlackKing() const;
+    // (end of last-move and reach tests)
+
+    // ---- One-colour play conditions ----
+    bool AreWhiteKnightsFitForOneColourPlay() const;
+    bool ArePawnsFitForOneColourPlay(uint8_t colour) const;
+    bool IsBlackBishopFitForOneColourPlay(uint8_t bishop) const;
+    bool HasBlackFigureMoreThanFourMoves(uint8_t field) const;
+    bool AreWhiteKnightsCloseToBlackKing() const;
+    // (end of one-colour play conditions)
+
+    // ---- Short mate and material searches ----
+    // The black figure on the field has a legal move.
+    bool CanBlackFigureMove(int file, int rank);
+    bool CanWhiteMateInTwoByMoveToField(uint8_t field);
+    // White keeps the black king on the edge (or wins it back by checks) for the moves given.
+    bool CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear);
+    bool CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNear);
+    // Black's moves that win at least threshold against every White reply (plies odd: Black's
+    // ply); with a list at the top call they are listed and counted.
+    uint8_t CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    bool CanWhiteWinMaterialKeepingGrip();
+    // The leaf test of that search: White bears on the king's box and Black's figures are stuck.
+    bool IsBlackKingGripHeld();
+    // (end of short mate and material searches)
+
+    // ---- Attack tests around single figures ----
+    // The black figure on the field attacks a white figure (not king or pawn; near the black
+    // king: any within two fields of it). White figures do not end a line.
+    bool DoesBlackFigureAttackWhiteFigure(uint8_t field) const;
+    bool DoesBlackFigureAttackWhiteFigureNearBlackKing(uint8_t field) const;
+    bool CanBlackCaptureOnFieldWithFigureLifted(int file, int rank, uint8_t field);
+    // White to move: a score of White's captures of the listed fields (positive: unprotected).
+    int8_t EvaluateListedCaptures(uint8_t count, const uint8_t* fields, const uint8_t* flags, uint8_t extra);
+    uint8_t CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* flags);
+    bool IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const;
+    uint8_t CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const;
+    bool DoesUnattackedBlackKnightCoverField(uint8_t field);
+    bool IsLastCaptureNearBlackKingSafe();
+    // (end of attack tests around single figures)
+
+    // ---- White figures near the black king ----
+    bool IsFindForcedMateKindAbove3() const;
+    bool DoesWhiteRookOrQueenBearOnField(int file, int rank) const;
+    uint8_t FindDiagonalNeighbourNextToBlackKing(uint8_t field) const;
+    bool HasBlackFiguresNotJustPromoted() const;
+    bool CanWhiteQueenMateWithBlackPassing();
+    // 0 no; else the number of white queens that approach the black king.
+    uint8_t IsWhiteQueenNearBlackKing() const;
+    bool CanWhiteFigureApproachBlackKing(uint8_t field) const;
+    uint8_t CountWhiteHeavyFiguresApproachingBlackKing() const;
+    uint8_t CountWhiteMinorFiguresApproachingBlackKing() const;
+    bool TestQueenEndingFlights();
+    // The fewest steps a white pawn needs to promote (a black pawn in front alone adds 2); 0xFFFF none.
+    uint16_t GetWhitePawnPromotionDistance() const;
+    // (end of white figures near the black king)
+
+    // ---- Safe-move test and the custom FindForcedMate choice ----
+    // The white figure on the field keeps a move that wins or holds it (the board is kept).
+    bool HasWhiteFigureSafeMove(uint8_t field);
+    void SelectFindForcedMateCustomMode();
+    // (end of safe-move test)
+
+    // ---- White king march and the forced-mate probe ----
+    // A black pawn of the 2nd rank can advance or capture to promote.
+    bool HasBlackPawnAboutToPromote() const;
+    // White to move: the white king can walk up to the black king while Black only waits.
+    bool IsWhiteKingMarchPossible(bool bRequireBlockedFigures);
+    // The march becomes possible along lines in which Black has a single reply.
+    bool CanReachWhiteKingMarchPosition(uint8_t depth);
+    // A depth-limited mate search over the candidate moves only (depth in White moves); the
+    // board is the same after the outer call.
+    bool ProbeForcedMateWithCandidates(uint16_t depth, bool bTop);
+    bool ProbeForcedMateStep(uint16_t depth);
+    // (end of king march and forced-mate probe)
+
+    // ---- Keep-the-king-on-the-edge test ----
+    // For the first-rank field of the file: 1 nothing to fear, 2, -1, or 0 (no common answer).
+    int8_t TestKeepKingOnTheEdgeAtFile(uint8_t file, uint8_t flag);
+    bool DoesPawnMoveUncoverBlackKing(const TMove& move);
+    // (end of keep-the-king-on-the-edge test)
+
+    // ---- Position tests of the special-heuristic selection ----
+    // The region a black bishop reaches over empty fields, closed by blocked black pawns; false
+    // when it is open. path holds one field per level (32 entries).
+    bool CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8_t* path, int8_t depth, TSmallFieldSet& pawns, TFieldSet& region);
+    bool IsOnlyMovableBlackFigureHeavyWithKingBoxed();
+    // (end of position tests of the selection)
+
+    // ---- Queen against interposed rook ----
+    // The white queen on the field for the test: a neighbour field of the black king stays free.
+    bool HasBlackKingFlightWithWhiteQueenOn(uint8_t field);
+    // The check fields across the queen's diagonal to the black king; the record is returned.
+    struct TQueenRookTriangle* GetCheckFieldsAcrossDiagonal(struct TQueenRookTriangle& rec, uint8_t queen);
+    // After the move, the first Black reply that leaves the pattern is mated within 13 plies.
+    bool DoesWhiteMoveMateFirstOpenReply(const TMove& move);
+    // (end of queen against interposed rook)
+
+    // ---- Steps of the edge probes ----
+    // Judged before the move is made: the White move checks the black king.
+    bool DoesWhiteMoveGiveCheck(const TMove& move);
+    // The white king's steps that uncover a white line figure behind it onto the field.
+    uint8_t ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out);
+    // After the move the black figure on a may not go to b because of a pin.
+    bool DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint8_t b);
+    // True when the White move fails: refused, a repetition, or the black king can support the
+    // pawn's move from a to b.
+    bool CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8_t a, uint8_t b);
+    // (end of steps of the edge probes)
+
+    // ---- Position tests and move scoring of the reply filters ----
+    // An ordering score of a field relative to the black king (255 its own field).
+    uint8_t GetBlackKingDistanceScore(int file, int rank) const;
+    bool DoAllMovesStartFromSameField(const TMove* list, uint8_t count) const;
+    // Lowers the scores of White king moves along the edge and sorts the list when it did.
+    void AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const;
+    bool CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank);
+    bool IsLowFileZoneObstructed(int file, int ranks) const;
+    uint8_t CountLowFieldsNearBlackKing(const TSmallFieldSet& set) const;
+    // A field next to the white king that no other white figure covers.
+    bool HasUncoveredFieldNextToWhiteKing();
+    // (end of reply filter tests)
+
     // ---- pending: h6-analysis1 ----
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
-    uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out) const;
     bool CanWhitePromoteSafely();
     bool CanBlackFigureMoveToField(int file, int rank);
-    bool CanBlackGiveCheck();
     uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
+    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
+    bool IsQueenAndPawnCornerMatePattern() const;
+    uint8_t ProbeQuickWhiteReply(uint8_t arg);
+    uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
+    uint8_t GetMaxValueWinnableByWhite();
+    bool CanWhiteWinMaterial(uint8_t plies, int16_t threshold, int16_t balance);
+    uint8_t CountWhiteFiguresAttackingBlackKingZone();
+    uint8_t CanBlackFigureMoveAfterWhitePass();
+    uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
+    uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
+    bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
+    bool TestWhitePromotionField(uint8_t field);
+    uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
+    uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
+    bool MatchesQueenVersusRookPattern() const;
+    bool DoesWhitePromotionGiveCheck(const TMove& move);
+    uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
+    // Board services not built yet (analysis1_standins.cpp).
+    bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
+    uint8_t CountBlackFiguresWithSafeMove();
+    uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
+    bool FindBlackSingleReply(TMove& out);
+    bool FindBlackSingleDefence(TMove& out);
     bool CanBlackFigureReachField(int file, int rank);
-    bool TestBlackQueenMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
-    bool TestBlackRookMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second);
-    bool TestBlackBishopMobility(int file, int rank, TSmallFieldSet& first, TSmallFieldSet& second, int mode);
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
@@ -864,6 +1039,100 @@ public:
     template <bool bFromLists>
     uint8_t CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t rank) const;
 
+    // ---- Special pawn and king generators ----
+    // The queen promotions of the White pawn on the field (7th rank): push, then the captures
+    // toward the a- and h-side; pins and check respected. Count 0..3.
+    uint8_t GenerateWhiteQueenPromotions(TMove* out, uint8_t field) const;
+    // The black king or pawn stands between the White king and a black line figure: its moves
+    // off that line (castling from e8 included for the king), legality not tested.
+    uint8_t GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+    uint8_t GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+
+    // ---- Black mobility counts ----
+    // Black figures with a legal move; with White to move answered after a White pass (the
+    // board is not changed). After a pass out of check the checking figure counts as movable.
+    // Pawn advances count only where the name says so; a list receives the fields (no twice).
+    uint8_t CountMovableBlackFigures(uint8_t bCountPawnAdvances);
+    uint8_t CountMovableBlackFiguresExceptAdvances();
+    uint8_t ListMovableBlackFigures(TSmallFieldSet* list);
+    // 1 when a black figure other than a pawn has a legal move, else 0.
+    uint8_t CanBlackNonPawnFigureMove();
+    uint8_t CountBlackKingFlightFieldsUpTo2() const;
+    // Black figures (pawns included) next to the black king.
+    uint8_t CountBlackFiguresNextToBlackKing() const;
+    enum : int { MOBILITY_WITH_ADVANCES, MOBILITY_WITHOUT_ADVANCES, MOBILITY_NON_PAWN };
+    template <int nKind>
+    uint8_t CountMovableBlackFiguresOf(TSmallFieldSet* list);
+
+    // ---- Black capturers by figure type ----
+    // A black knight, bishop, rook or queen (the first figure of its line) can move onto the
+    // field without exposing the black king; the field's contents are not looked at.
+    bool CanBlackKnightCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackBishopCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackRookCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackQueenCaptureOnField(int8_t file, int8_t rank) const;
+    // Every on-board knight jump field holds a black figure other than the king.
+    bool AreKnightJumpFieldsHeldByBlackFigures(int8_t file, int8_t rank) const;
+    // A black pawn can step to a field White does not attack (or Black defends), or take.
+    bool HasBlackPawnSafeMove();
+    bool HasWhitePawnReadyToPromoteNearBlackKing() const;
+
+    // ---- Controlled-field sets ----
+    // Appends the fields the figure on the field controls, pins toward its own king taken into
+    // account (a pinned knight controls nothing); a full set takes no more fields.
+    void AddFieldsControlledByFigure(uint8_t field, TSmallFieldSet& set) const;
+
+    // ---- Field and figure predicates of the position-feature tests ----
+    // The White figure's neighbours (jump fields) all hold White men other than the king (the
+    // InclKing form: any White figure); a bishop may also face an edge field next to the black
+    // king that White holds without it. Sliders are judged by their neighbours.
+    bool IsWhiteFigureHemmedIn(uint8_t field);
+    bool IsWhiteFigureHemmedInInclKing(uint8_t field);
+    bool CanWhiteKnightJumpToField(int8_t file, int8_t rank) const;
+    // An empty safe field far from the black king with two neighbouring safe fields, or 255.
+    uint8_t FindWhiteKingTriangleField() const;
+    // The cheapest usable entry of an attacker list (x-rays skipped, a pinned one only along its
+    // pin line), as written in the list; 0xFF when none.
+    uint8_t FindCheapestListedAttacker(uint8_t count, const uint8_t* list, uint8_t target) const;
+    // The black figure on the target could stand on the field without being won; a White pawn
+    // (or the cheapest capturer of an uncovered field) that wins it goes into the set;
+    // bSingle: exactly one White attacker.
+    bool TestWhitePawnCaptureBetween(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t& bSingle,
+                                     TSmallFieldSet& set) const;
+    // Along the rank and file through the field: an escape for the black figure on the target
+    // (a safe field, or a White capture target: rooks and queens, any piece with bAnyFigure).
+    bool CanWhiteFigureControlFieldLines(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t bAnyFigure,
+                                         TSmallFieldSet& set) const;
+
+    // ---- Shut-in black line figures ----
+    // True when the black figure on the field is shut in: it cannot get away without being won
+    // and cannot take a White figure of value. escape receives the White figures that keep it
+    // in, counter (rook, bishop) its safe fields plus one. bAllowKing: the black king is a wall
+    // too; bDeep: a neighbour that is no wall starts the full test instead of answering false.
+    bool TestBlackFigureMobility(uint8_t field, uint8_t bAllowKing, uint8_t bDeep);
+    bool IsBlackQueenImmobile(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape, uint8_t bAllowKing,
+                              uint8_t bDeep);
+    bool TestBlackQueenMobility(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape);
+    bool IsBlackRookImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                             uint8_t bDeep) const;
+    bool TestBlackRookMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape) const;
+    bool IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                               uint8_t bPawnsOpen, uint8_t bDeep, uint8_t bAnyTarget) const;
+    bool TestBlackBishopMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAnyTarget) const;
+    // No black figure but the king can move (loose form): pawns blocked in front by a figure
+    // other than the black king with nothing to take, pieces walled in by black figures other
+    // than the king, queens by the shallow queen test (their fields into the set).
+    bool AreBlackFiguresBlocked(TSmallFieldSet& queenFields);
+    // The figure on (figureFile, figureRank) gets out along a diagonal from (file, rank).
+    bool HasBlackFigureDiagonalEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, uint8_t bAnyTarget,
+                                      TSmallFieldSet& escape) const;
+
+    // ---- Gainful capture by one White figure ----
+    // The White figure on the field takes a black bishop, rook, queen or knight legally, being
+    // worth less than it or safe from a recapture (under SH_SWEEPINGWHITEROOK only the rook's,
+    // the king's and the pawns' captures count).
+    bool CanWhiteFigureCaptureWithGain(uint8_t field);
+
     // ---- Heuristic pre-checks of a White move ----
     // On the position after the move (its previous board is the position before): true
     // rejects the move under the active special heuristics.
@@ -931,6 +1200,267 @@ public:
     uint8_t CountDiagonalNeighboursWithoutOwnFigure(uint8_t field) const;
     uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
 
+    // ---- Pin rule, leaving a line, check-giving tests ----
+    // The figure on the field may move in the direction (fileStep, rankStep) as far as pins
+    // against its own king go.
+    bool IsBlackMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    // The figure has a legal move off the line of the given step (which uncovers a check).
+    bool CanBlackFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanWhiteFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanBlackKnightMove(int file, int rank) const;
+    bool CanWhiteKnightMove(int file, int rank) const;
+    // The pawn on the field taking the pawn that just made its double step en passant uncovers
+    // a check by a line figure of its side.
+    bool DoesBlackEnPassantUncoverCheck(int file, int rank);
+    bool DoesWhiteEnPassantUncoverCheck(int file, int rank);
+    // Figures (no king) that can legally step onto the empty field: (file, rank) pairs, room
+    // for 16.
+    uint8_t ListBlackFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    // The side to move has a legal move that gives check.
+    bool CanBlackGiveCheck();
+    bool CanWhiteGiveCheck();
+    bool CanBlackGiveCheckInCheck();
+    bool CanWhiteGiveCheckInCheck();
+    bool CanBlackQueenGiveCheck(uint8_t field) const;
+    bool CanWhiteQueenGiveCheck(uint8_t field) const;
+
+    // ---- Mate by checks ----
+    // White to move mates by a checking first move (a mate, or with more than one ply left a
+    // check Black cannot take after which every answer allows a mate in one). The Find form
+    // leaves the move in the context's m_FoundMove.
+    bool HasWhiteMateByChecks();
+    bool FindWhiteMateByChecks();
+
+    // ---- King routes ----
+    // The shortest king walk from one field to another over the map (0 closed, -1 only past the
+    // guarding black pawns, else open): its length in fields into route[0..], or `best` when no
+    // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
+    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
+
+    // ---- Sea-snake king trap ----
+    // Takes the sea-snake pendulum figure off its pendulum field (out: field and code; NO_FIELD
+    // and 0 when nothing was lifted).
+    void LiftSeaSnakePendulumFigure(uint8_t& field, uint8_t& code);
+
+    // ---- Known-mate replies ----
+    // Black to move: 1 every legal reply is a mate the registers know (checkmate too), 0 some
+    // reply is known not to be mated within the plies (or stalemate), -1 some stay unproven.
+    int8_t AreAllBlackRepliesKnownMates();
+
+    // ---- Quick-mate avoidance and only defence ----
+    // With White to move these answer for the position after a White pass. A figure counts when
+    // one of its legal moves leaves White without the quick mate (in one with one ply left, else
+    // in two) or without a mate in one.
+    uint8_t HasBlackFigureMoveAvoidingQuickMate();
+    uint8_t HasBlackFigureMoveAvoidingMateInOne();
+    uint8_t HasBlackNonKingFigureMoveAvoidingMateInOne();
+    uint8_t CountBlackFiguresWithMoveAvoidingMateInOne(); // 127 for more than 126
+    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
+    // 1 exactly one Black move escapes the short mate (out), 0 none or several (out: the second),
+    // 2 none while Black is in check.
+    uint8_t FindOnlyBlackDefence(TMove& out);
+
+    // ---- Black checking moves ----
+    // Black to move: the pseudo-legal black moves that check the white king (direct or
+    // uncovered, castling by its rook), as a set; the board is the same afterwards.
+    uint8_t GenerateBlackCheckingMoves(TMove* out);
+
+    // ---- White moves onto a field ----
+    // White's captures of the figure on the target (board scan, or the white figure lists), and
+    // White's moves onto the target under the check state. No pin test; room for 25 moves.
+    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t target) const;
+    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t target) const;
+    uint8_t GenerateLegalWhiteMovesToField(uint8_t target, TMove* out) const;
+
+    // ---- Small position predicates and counters ----
+    // A field of the file from rank 6 down to rank + 1 is attacked by Black.
+    bool IsWhitePawnPathAttackedByBlack(int file, int rank) const;
+    bool HasWhitePawnBelowOnFile(int file, int rank) const;
+    bool HasBlackPawnAboveOnFile(int file, int rank) const;
+    // The first white figure on a diagonal from the field (black figures are passed), or NO_FIELD.
+    uint8_t FindWhiteFigureOnDiagonals(uint8_t field) const;
+    uint8_t GetWhiteQueenOrRookField() const;
+    // Fields a bishop or rook on the field reaches (the first occupied one when it can be taken).
+    uint8_t CountWhiteBishopMobility(uint8_t field) const;
+    uint8_t CountBlackBishopMobility(uint8_t field) const;
+    uint8_t CountWhiteRookMobility(uint8_t field) const;
+    uint8_t CountBlackRookMobility(uint8_t field) const;
+    bool IsBlackPawnBackedBeforeWhiteMinor() const;
+    bool IsBlackKingUncrowded() const;
+    uint8_t GetWhiteMaterial() const; // 9 Q + 5 R + 3 B + 3 N
+    uint8_t GetBlackMaterial() const;
+    // A white queen or rook stands two files or two ranks from the black king with its line
+    // toward the king's rank or file open.
+    bool DoesWhiteHeavyFigureControlBlackKingLine() const;
+
+    // ---- King-step distances and path costs ----
+    // King steps from the field to the centre (c3-f6) over empty fields White does not attack;
+    // 64 unreachable. attack: 255 = not yet known, else the attack answer; memo: negative = not
+    // yet known (callers fill it with 0xFF). The black king is off the board while they run.
+    uint8_t CountKingStepsToCentre(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The same; a field of depth 1 may also be or step onto a White figure.
+    uint8_t CountKingStepsToCentreWithCapture(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The obstacles between the black king's surroundings and the field, 0 within two steps.
+    uint8_t GetLineCostFromBlackKing(int file, int rank) const;
+    // The obstacles on the fields strictly between: a protected black figure or a White pawn that
+    // can neither advance nor take 8, any other figure 1.
+    uint8_t GetPathObstacleCost(int fromFile, int fromRank, int toFile, int toRank) const;
+    // (end of king-step distances)
+
+    // ---- Lines through vacated and pinned fields, White interposers ----
+    // The slider of the last mover's colour that the last move unmasked toward the given field (on
+    // a line with the from-field, the fields between empty), when it is not pinned off the line
+    // and is protected (the given field emptied for that test) or next to its king with at most
+    // one attacker; NO_FIELD otherwise.
+    uint8_t TestLineFromLastMoveFromField(int file, int rank);
+    // The field is on an open line to the black king with a White slider of the line's kind
+    // behind it.
+    bool IsFieldOnPinLineToBlackKing(uint8_t field) const;
+    // A White figure other than the king that can step onto the (empty) field without a capture
+    // and without uncovering its king; out receives its file and rank.
+    bool FindWhiteFigureMovingToField(int file, int rank, int8_t* out) const;
+    // Fields a and b are a knight jump apart, or share a line whose fields between are empty with
+    // the given field emptied for the test.
+    bool AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRank, int fileA, int rankA, int fileB, int rankB);
+    // (end of line tests)
+
+    // ---- Mate probes of five and seven plies ----
+    // White to move: mate within 5 (7) plies against the replies the basic reply filter keeps,
+    // with the temporary register asked and fed under the plies key 5 (7); with fewer plies left
+    // they shrink to the shorter tests (1 ply: exactly HasWhiteMateInOne).
+    bool ProbeMateFrom5Plies();
+    bool ProbeMateFrom7Plies();
+    // Black to move: every reply allows a mate in one, in two, or within 5 plies.
+    bool DoAllBlackRepliesAllowShortMate();
+    // Black in check: only king moves answer it, and each toward the edge or mated within 7 plies.
+    bool AreBlackKingEscapesMated();
+    // (end of mate probes)
+
+    // ---- White king walk with a route cache ----
+    // The shortest king walk between the fields over the map (0 closed, -1 open unless a black
+    // pawn off the route guards the field), the route written from route[0] (64 bytes): its
+    // length in fields, 1 when start = target, 255 when there is none or the engine stops the
+    // walk (a pause holds it). stepMap: the step map of a king region (the route cache), or null.
+    // A route of three or more fields gets a second field after which Black cannot give check,
+    // when there is a choice.
+    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          const TKingStepMap* stepMap) const;
+    // (end of king walk)
+
+    // ---- Safe-mode decision ----
+    // At the start of a pass, with safe mode off and 13 or more plies left: switches the problem
+    // to safe mode where the special heuristics may cut the solution away; true when it did.
+    bool DecideSafeMode(bool bForce);
+    // White to move mates in two when a Black reply that checks the White king counts as answered.
+    bool HasWhiteMateInTwoIgnoringBlackChecks();
+    // (end of safe-mode decision)
+
+    // ---- Black figure room and release tests ----
+    // The black line figure on (file, rank) has a way out besides the step to the neighbour: a
+    // second pin-safe first step, or a step onward from the neighbour, onto a field without a
+    // black figure.
+    bool HasBlackRookFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackBishopFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackQueenFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    // A black reply going to the field lets a still hemmed-in blocked figure out (one whose given
+    // field is within two king steps); a blocked figure the last move moved is followed first.
+    bool MatchBlockedFiguresWithContextList(uint8_t field);
+    // (end of room and release tests)
+
+    // ---- Mobility of a black figure under pins ----
+    // The black figure on the field can move with the pins to its king respected; a line figure
+    // needs a way on after its first step. An empty field or a White figure: false.
+    bool IsBlackFigureOnFieldMobile(int file, int rank);
+    bool IsBlackRookOnFieldMobile(int file, int rank) const;
+    bool IsBlackBishopOnFieldMobile(int file, int rank) const;
+    bool IsBlackQueenOnFieldMobile(int file, int rank) const;
+    // (end of mobility under pins)
+
+    // ---- Reaching a target position ----
+    // A White pawn on (pawnFile, pawnRank) can come to attack the target field.
+    bool CanWhitePawnReachAttackOnField(int pawnFile, int pawnRank, uint8_t target) const;
+    // The White (Black) knights, bishops, rooks and queens the target has and this board lacks,
+    // or 0 with the figures standing off their target fields in out (tolerated pawns left out).
+    uint8_t ListWhiteFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    uint8_t ListBlackFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    // The fields equal the target's up to tolerated pawn differences: those on the pawn set's
+    // fields, or (empty set) three or more king steps from the black king.
+    bool MatchesTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns) const;
+    // Orders the moves: target reached, safe checks, safe moves, unsafe checks, unsafe moves,
+    // refused ones.
+    void OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const TChessboard& target, const TSmallFieldSet& pawns);
+    // White forces the target (or a mate) within the plies against every Black defence; plies odd
+    // for White to move.
+    bool CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
+                                       bool bAllWhiteMoves, bool bAllowQuickerMate);
+    // A White move toward the target (at once, or forced within 2, else 4 plies) joins the set.
+    bool FindWhiteMoveTowardTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                           std::set<TMove, MoveIdentityLess>& moves);
+    // (end of reaching a target position)
+
+    // ---- Promotion tests ----
+    // The promotions of the pawn onto the field whose new figure attacks the target at once (a
+    // knight, or queen then rook or bishop over an open line; the pawn's own field counts as
+    // empty); the count written to out (room for 2).
+    uint8_t ListPromotionsReachingField(int pawnFile, int pawnRank, int promotionFile, int promotionRank, int targetFile,
+                                        int targetRank, TMove* out);
+    // The White pawn on the field promotes before Black can stop it (an estimate from the
+    // unblocked black figures, king distances and the plies left).
+    bool CanWhitePawnPromoteInTime(uint8_t field);
+    // The black pawn's move to the first rank is legal as to check and pins and the new figure is
+    // not taken at once; the gain is 8 then.
+    TBlackPromotionJudgement EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank);
+    // (end of promotion tests)
+
+    // ---- Promotion answers to Black moves onto a field ----
+    // Black to move: every Black move onto the field is answered by a White pawn promotion Black
+    // cannot stop (true when there is no such move).
+    bool DoAllBlackMovesToFieldAllowPromotion(uint8_t field);
+    // (end of promotion answers)
+
+    // ---- Pawn lists and promotion tests ----
+    // The White pawn leading the race: the only one on the highest rank, else the one with the
+    // fewest obstacles ahead (ties to the higher file); NO_FIELD without pawns.
+    uint8_t FindLeadingWhitePawn() const;
+    // The black pawns that run (first) and those that do not because a figure blocks them (second);
+    // the flag array belongs to the twin that classifies with capture flags and is not touched.
+    void ClassifyBlackPawns(TSmallFieldSet& first, uint8_t* flags, TSmallFieldSet& second);
+    // A White runner promotes in time with the figure on the field taken off (put back after).
+    bool HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field);
+    // A 7th-rank pawn whose promotion field the black king cannot contest.
+    bool HasSeventhRankPawnPromoting() const;
+    // Black pawns no black pawn protects (those on the 7th rank always count), more than a king
+    // step from the black king; the smallest proximity code to the White king (127: none), the
+    // same pawn's code to the black king in blackKingCode.
+    uint8_t ListLooseBlackPawns(TFieldSet& out, uint8_t* blackKingCode) const;
+    // White pawns no White pawn can take onto; the largest proximity code to the White king (255:
+    // none).
+    uint8_t ListWhitePawnsWithoutPawnSupport(TFieldSet& out) const;
+    // Some White pawn promotes in time; the kept board is written back byte for byte.
+    bool HasWhitePawnPromotingInTime(TChessboard& kept);
+    // A 7th-rank pawn with an empty promotion field, neither field attacked and no black figure
+    // two moves from the promotion field.
+    bool HasUnstoppableSeventhRankPawn();
+    // (end of pawn lists)
+
+    // ---- Short look-ahead probes ----
+    // For every White move that exactly one made Black reply refutes (no mate in one, or with
+    // more plies no mate in two, follows), the 64 fields after that reply, when they describe the
+    // position fully.
+    void CollectSingleRefutationPositions(std::vector<std::array<uint8_t, 64>>& positions, bool bMateInOneOnly);
+    // (end of short look-ahead probes)
+
+    // ---- pending: h9-analysis4 ----
+    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
+    bool CanWhitePawnPromoteWithinPlies();
+    uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
+    // (end of pending: h9-analysis4)
+
     // ---- pending: h7-analysis2 ----
     // The solve result of this position to the program log: its placement, " #" and the moves
     // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
@@ -940,8 +1470,6 @@ public:
     // ---- pending: h8-analysis3 ----
     // Black to move: a black figure has a move after which White has no quick mate (no mate in
     // one); above 0 when there is one.
-    int8_t HasBlackFigureMoveAvoidingQuickMate();
-    int8_t HasBlackFigureMoveAvoidingMateInOne();
     // ---- (end of pending: h8-analysis3) ----
 
 
@@ -967,6 +1495,20 @@ public:
     // ---- end pending: h2-threads ----
 
 };
+// The queen-against-interposed-rook pattern (255 in a field entry: none).
+struct TQueenRookTriangle {
+    uint8_t m_cMirrorField;      // the king mirrored through the queen; 255 when the pattern does not hold
+    uint8_t m_cCheckFieldOnFile; // (king's file, mirror's rank)
+    uint8_t m_cCheckFieldOnRank; // (mirror's file, king's rank)
+    uint8_t m_cQueenField;
+    uint8_t m_cRookField;
+    uint8_t m_cCorner1; // (king's file, rook's rank)
+    uint8_t m_cCorner2; // (rook's file, king's rank)
+    uint8_t m_cSpare;
+    uint8_t m_cFields[64]; // the board's fields, copied by the callers
+    uint8_t m_cFlags[2];
+};
+
 
 
 // Board services that are not members.
@@ -975,6 +1517,36 @@ bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
 uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
+// x strictly between x1 and x2 and y strictly between y1 and y2, bounds in either order.
+bool IsStrictlyInsideRectangle(int8_t x, int8_t y, int8_t x1, int8_t y1, int8_t x2, int8_t y2);
+// The fields (file, rank) from which a white knight helps to cover the black king's neighbourhood.
+struct TKnightApproachFields {
+    uint8_t m_cFields[2][2];
+    uint8_t m_cCount;
+};
+TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
+
+// The white king on the field (empty or a plain black pawn) is attacked there, or one black pawn
+// advance on its file would shut it off from the sea-snake approach field. The board is the same
+// afterwards. Throws std::invalid_argument for any other field content.
+bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
+// The fields next to the route's first field, open in the map (above 0), one king step from its
+// third field.
+void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map);
+// The listed black pawns and the black pawns next to them, allowed by the map, whose file below
+// them runs past black pawns to an empty field or the White king; true when out is not empty.
+bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const int8_t* map,
+                                   TSmallFieldSet& out);
+
+// A short move list holds the move (from, to and promotion type; the list flags of the promotion
+// byte do not count).
+bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
+// The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
+uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
+
+// ---- pending: h9-analysis4 ----
+bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);
+// (end of pending: h9-analysis4)
 
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
@@ -993,5 +1565,9 @@ template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemp
           bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
 int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // ---- end pending: h2-threads ----
+// Reorders the set by king distance from the field, then by file plus rank distance; stable.
+void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
+// Appends the fields b2..g7 that hold the code.
+void CollectInnerFieldsOfFigure(const uint8_t fields[64], TFieldSet& set, uint8_t code);
 
 #include "board/analysis_context.h"

@@ -12,9 +12,8 @@ namespace {
 // probe to the cheap look-up of already loaded data, which never loads anything.
 bool IsSingleQueenMatePositionStandIn(const TChessboard&, bool) { return false; }
 
-// STAND-IN: the real tests tell whether every black figure is hemmed in by black figures and
-// every white figure but the queen is blocked by black pawns; false as above.
-bool AreBlackFiguresBlockedStandIn(const TChessboard&) { return false; }
+// STAND-IN: the real test tells whether every white figure but the queen is blocked by black
+// pawns; false as above.
 bool AreWhiteFiguresBlockedByBlackPawnsStandIn(const TChessboard&) { return false; }
 
 bool IsWhollyInMemory(const TGlobalRegister& reg)
@@ -81,7 +80,9 @@ void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
                     for (int f = 0; f < 64; ++f)
                         if (m_cFields[f] == WHITE_QUEEN) {
                             m_cFields[f] = 0;
-                            bPositionFits = AreBlackFiguresBlockedStandIn(*this) && AreWhiteFiguresBlockedByBlackPawnsStandIn(*this);
+                            TSmallFieldSet queenFields;
+                            queenFields.Clear();
+                            bPositionFits = AreBlackFiguresBlocked(queenFields) && AreWhiteFiguresBlockedByBlackPawnsStandIn(*this);
                             m_cFields[f] = WHITE_QUEEN;
                             break;
                         }

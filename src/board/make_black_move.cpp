@@ -3,6 +3,7 @@
 // no longer win (result -1).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/locks.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 
@@ -267,7 +268,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
         if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) {
-            context.m_bKeyWhiteFigureProbeActive = 1;
+            // Held while the probe makes Black moves itself, and cleared on every way out.
+            CRestoreOnExit<uint8_t> probeActive(context.m_bKeyWhiteFigureProbeActive, 1);
             const int key = context.m_cKeyWhiteFigureField;
             const int d = key < 64 ? DirectionBetween(to, key) : -1;
             const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
@@ -282,7 +284,6 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 }
                 ++m_shPliesLeft;
             }
-            context.m_bKeyWhiteFigureProbeActive = 0;
         }
 
         // 7c. A flagged king move under the edge heuristics.

@@ -58,10 +58,9 @@ int FigureWeight(uint8_t code, bool bMinorAsThree)
 
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
 
-// STAND-IN: the real tests judge White's figures two moves ahead and White's checking moves;
-// yes keeps a 3rd-rank pawn from becoming the promotion candidate, which only changes scores.
+// STAND-IN: the real test judges White's figures two moves ahead; yes keeps a 3rd-rank pawn from
+// becoming the promotion candidate, which only changes scores.
 bool CanWhiteFigureReachFieldInTwoMovesStandIn(const TChessboard&, int) { return true; }
-bool CanWhiteGiveCheckStandIn(const TChessboard&) { return true; }
 
 // STAND-IN: the real routines sort the black pawns into passing and blocked sets by the pawn
 // test; empty sets only leave the pawn scores at 0.
@@ -75,26 +74,12 @@ void ClassifyBlackPawnsStandIn(const TChessboard&, TSmallFieldSet& first, uint8_
 uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
 
-// STAND-IN: the real search lists the black first moves that win material within the plies;
-// none only leaves their score out.
-uint8_t CanBlackWinMaterialStandIn(const TChessboard&, int, int, int, TMove*) { return 0; }
-
 // STAND-IN: the real routine scores a field by its distance from the black king; 0 only affects
 // the king-reply scores.
 int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0; }
 
-// STAND-IN: the real test asks whether a white pawn may take on the field; no leaves the
-// promotion judged by Black's capture alone.
-bool CanWhitePawnCaptureOnFieldStandIn(const TChessboard&, int, int) { return false; }
-
-// STAND-IN: the real routine values the best black figure left en prise; 0 adds nothing.
-int EvaluateListedCapturesStandIn(const TChessboard&, uint8_t, const uint8_t*, const uint8_t*, bool) { return 0; }
-
-// STAND-IN: the real routine lists the white line figures the last move unmasked; none adds
-// nothing.
-uint8_t CollectSlidersUnmaskedByLastMoveStandIn(const TChessboard&, uint8_t*) { return 0; }
-
 // STAND-IN: the real test looks for a safe White move; yes adds no score.
+
 bool HasWhiteSafeMoveStandIn(const TChessboard&) { return true; }
 
 // STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
@@ -352,7 +337,7 @@ uint8_t FindPromotionCandidate(TChessboard& node)
                 continue;
             const int promotion = step - 8;
             if (!after->IsFieldAttackedByWhite(FileOf(promotion), RankOf(promotion)) &&
-                !CanWhiteFigureReachFieldInTwoMovesStandIn(*after, promotion) && !CanWhiteGiveCheckStandIn(*after))
+                !CanWhiteFigureReachFieldInTwoMovesStandIn(*after, promotion) && !after->CanWhiteGiveCheck())
                 return static_cast<uint8_t>(pawn);
         }
     }
@@ -417,7 +402,8 @@ bool HasWhitePromotionThreat(TChessboard& node)
             if (!bSafe && FileOf(target) != file) {
                 // Another white pawn covers the promotion field against a single attacker.
                 const int second = pawn + 2 * (FileOf(target) - file);
-                if (CanWhitePawnCaptureOnFieldStandIn(node, FileOf(target), RankOf(target)) && second >= 48 && second < 56) {
+                if (node.CanWhitePawnCaptureOnField(static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target))) && second >= 48 &&
+                    second < 56) {
                     const uint8_t secondCode = fields[second];
                     fields[second] = 0;
                     uint8_t list[32];
@@ -457,7 +443,7 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
     if (n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] != 0)
         return;
     frame.m_cLoneWhiteWinningMoveCount =
-        CanBlackWinMaterialStandIn(node, 3, FigureValue(node.m_cFields[piece]) - 1, 0, frame.m_LoneWhiteWinningMoves);
+        node.CanBlackWinMaterial(3, static_cast<int16_t>(FigureValue(node.m_cFields[piece]) - 1), 0, frame.m_LoneWhiteWinningMoves);
 }
 
 int8_t KingEdgeWeight(const TChessboard& node)
@@ -850,12 +836,12 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 }
             } else if (plies > 33 && !frame.m_bShallow) {
                 // Black figures left en prise, and White line figures the reply unmasked.
-                const int e = EvaluateListedCapturesStandIn(*after, frame.m_cEnPriseCount, frame.m_cEnPriseFields,
-                                                            frame.m_cEnPriseFlags, frame.m_bPromotionCandidate);
+                const int e = after->EvaluateListedCaptures(frame.m_cEnPriseCount, frame.m_cEnPriseFields, frame.m_cEnPriseFlags,
+                                                            frame.m_bPromotionCandidate ? 1 : 0);
                 mainScore += e;
                 if (e < 5) {
-                    uint8_t sliders[16];
-                    const uint8_t sliderCount = CollectSlidersUnmaskedByLastMoveStandIn(*after, sliders);
+                    uint8_t sliders[32], sliderFlags[32];
+                    const uint8_t sliderCount = after->CollectSlidersUnmaskedByLastMove(sliders, sliderFlags);
                     const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
                     int u = 0;
                     uint8_t protector;

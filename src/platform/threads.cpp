@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <pthread.h>
+#include <thread>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -219,4 +220,9 @@ int GetProcessNiceness()
 bool SetProcessNiceness(int niceness)
 {
     return ::setpriority(PRIO_PROCESS, 0, niceness) == 0;
+}
+
+void SleepMilliseconds(uint32_t milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }

@@ -56,3 +56,6 @@ int GetProcessNiceness();
 bool SetProcessNiceness(int niceness);
 // The niceness of "below normal".
 constexpr int NICENESS_BELOW_NORMAL = 10;
+
+// Suspends the calling thread for about that many milliseconds.
+void SleepMilliseconds(uint32_t milliseconds);

@@ -2,6 +2,7 @@
 // header options, annotations and the state the engine keeps per problem while solving it.
 #pragma once
 
+#include "analysis/king_region.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
 #include "board/locks.h"
@@ -155,6 +156,7 @@ public:
     int32_t m_nGlobRegMB = -1;
     uint8_t m_bStopRelaxHeuristicsOnFirstSolution = 0;
     uint8_t m_bDefenceSearchRunning = 0; // the best-defence search of a shown position runs
+    uint8_t m_bSolvingFromShownPosition = 0; // the solve started from the shown position
     std::wstring m_sDescription;
     std::vector<TMove> m_vDefenceMoves;
     std::vector<bool> m_vDefenceMoveMarks;
@@ -194,6 +196,7 @@ public:
     int16_t m_shKeyDiagonal = -1;
     TChessboardRegister<bool> m_SolvedProblemsRegister;
     TAggregatedTemporaryChessboardRegister m_TemporaryRegister;
+    TKingRegionCache m_KingRegionCache;
     int32_t m_nThreadPriority = THREAD_PRIORITY_BELOW_NORMAL_VALUE;
     uint8_t m_bSafeMode = 0;
     uint8_t m_cSchedulerLevels = 0;

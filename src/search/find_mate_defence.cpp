@@ -21,12 +21,10 @@ namespace {
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // STAND-IN: the real routines test whether the white queen alone mates while Black passes,
-// whether the blockade of the blocked figures still holds, whether the position still matches
-// the queen-versus-rook pattern, and the fitness tests of the one-colour reduction. These
-// answers record no pin, add no blockade search, drop the zugzwang-triangle bit and never
+// whether the position still matches the queen-versus-rook pattern, and the fitness tests of the
+// one-colour reduction. These answers record no pin, drop the zugzwang-triangle bit and never
 // reduce to one-colour play.
 bool CanWhiteFigureMateWithBlackPassingStandIn(const TChessboard&, uint8_t) { return false; }
-bool IsBlockadeIntactAfterLastMoveStandIn(const TChessboard&) { return false; }
 bool MatchesQueenVersusRookPatternStandIn(const TChessboard&) { return false; }
 bool IsBlackBishopFitForOneColourPlayStandIn(const TChessboard&, uint8_t) { return false; }
 bool AreWhiteKnightsFitForOneColourPlayStandIn(const TChessboard&) { return false; }
@@ -289,7 +287,7 @@ int8_t FindMateDefence(TChessboard* board)
             if (!bMated) {
                 // 8.6 The search, first keeping the blockade when the fallback asks for it.
                 int8_t r;
-                if (p >= 17 && R - p < 7 && c.m_bDLFUFallback && IsBlockadeIntactAfterLastMoveStandIn(*copy)) {
+                if (p >= 17 && R - p < 7 && c.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
                     const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
                     copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
                     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();

@@ -36,10 +36,6 @@ int CollectWhiteFiguresAttackingBlackKingZone(const TChessboard& board)
     return count;
 }
 
-// STAND-IN: the real tests tell whether Black has a figure move that avoids a quick mate (or
-// a mate in one); true keeps the waiting move out of the key-figure list.
-bool HasBlackFigureMoveAvoidingQuickMateStandIn(const TChessboard&) { return true; }
-
 } // namespace
 
 uint8_t TChessboard::GenerateAllWhiteMoves(TMove* out) const
@@ -262,7 +258,7 @@ uint8_t TChessboard::CollectKeyFigureWaitingMoves(TMove* out) const
                 continue;
             }
             bDropped = !(reply.m_cTo == m_LastMove.m_cFrom && after->m_shPliesLeft > 1 &&
-                         !HasBlackFigureMoveAvoidingQuickMateStandIn(*after));
+                         !after->HasBlackFigureMoveAvoidingQuickMate());
         }
         if (!bDropped)
             out[kept++] = whiteMoves[w];

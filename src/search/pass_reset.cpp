@@ -83,8 +83,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cDontLoseAnyFiguresSlack = 0;
     c.m_bEvaluationKeyMark = 0;
     c.m_bCaptureKnightMark = 0;
-    c.m_cSeaSnakePendulumField2 = c.m_cSeaSnakePendulumField1 = 0xFF;
-    c.m_cSeaSnakeApproachField = c.m_cSeaSnakeTurnBackField = 0xFF;
+    c.SeaSnakeRecord().Clear();
+    c.m_SeaSnakeMobileFigures.Clear();
     c.m_bDetectSeaSnake = 1;
     c.m_bSeaSnakeFieldsGiven = 0;
     // The repetition table starts at plies left 0: there is no entry below it to clear.

@@ -26,6 +26,14 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board);
 
 extern template bool LookForQuickerMateAdaptive<1>(TChessboard*);
 extern template bool LookForQuickerMateAdaptive<2>(TChessboard*);
+
+// The bounded probe before a White-to-move node is searched in full: LookForQuickerMate up to a
+// bound below the node's plies that the material and the special heuristics set; false at once
+// inside a deepening search. True when it finds a mate.
+bool LookForQuickerMateBounded(TChessboard* board);
+// That bound, in plies.
+uint16_t QuickerMateBound(const TChessboard& board);
+
 extern template bool LookForQuickerMate<1>(TChessboard*);
 extern template bool LookForQuickerMate<3>(TChessboard*);
 extern template bool LookForQuickerMate<5>(TChessboard*);

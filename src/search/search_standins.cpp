@@ -14,9 +14,3 @@ int EvaluateCandidateMoves(TChessboard*, int count, TMove*, int* settled, uint8_
     return count;
 }
 
-bool LookForQuickerMateBounded(TChessboard*)
-{
-    // STAND-IN: the real probe deepens to a bounded depth and reports a mate it finds; this
-    // finds none, so the callers search the position in full.
-    return false;
-}

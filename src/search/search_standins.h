@@ -10,5 +10,5 @@
 // decides the node as mated. Returns the new count.
 int EvaluateCandidateMoves(TChessboard* node, int count, TMove* list, int* settled, uint8_t* marked, uint8_t flag,
                            bool* rerun);
-// A bounded quicker-mate deepening: true when it finds a mate.
-bool LookForQuickerMateBounded(TChessboard* board);
+
+

@@ -129,5 +129,4 @@ void StopAllSolvingAndWait();
 int CountRunningSolvingThreads(int64_t problemNumber);
 class TChessProblem;
 // The problem and the request of the main solve being started; its thread takes them over.
-extern std::atomic<bool> g_bSolveAllRequested;
 constexpr uint16_t SKIP_DEPTH_ROOT = 599;

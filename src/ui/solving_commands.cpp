@@ -21,7 +21,6 @@
 #include <mutex>
 #include <thread>
 
-std::atomic<bool> g_bSolveAllRequested{false};
 
 namespace {
 
@@ -98,8 +97,9 @@ void StartSolving(bool bAllSolutions)
         problem->m_TemporaryRegister.Clear(0, false);
     }
     SetStatusText(std::wstring());
+    problem->m_cSolutionsRequested = static_cast<uint8_t>(bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION);
+    problem->m_cThreadsPerLevel = static_cast<uint8_t>(std::min(g_nThreadsPerLevel, 255u));
     g_pSolvedProblem = problem;
-    g_bSolveAllRequested = bAllSolutions;
     NoteSolvingThread(number, +1);
     const uint32_t oddPlies = 2u * ((problem->m_shPlies + 1u) / 2u) - 1u;
     const bool bStarted = StartDetachedThread(StackSizeForPlies(oddPlies), [number] {

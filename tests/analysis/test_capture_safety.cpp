@@ -140,3 +140,41 @@ TEST(CaptureSafety, QueenLinesVacatedFieldsAndChecks)
     EXPECT_EQ(counts->CountDiagonalNeighboursWithoutOwnFigure(Field("d4")), 4);
     EXPECT_EQ(counts->CountDiagonalNeighboursWithoutOwnFigure(Field("c6")), 3);
 }
+
+TEST(PositionPredicates, PawnPathsMobilityAndMaterial)
+{
+    auto board = MakeBoard("Kc1 Qa4 Rg5 Bb2 Pe2 ke8 pe7 rh8 bc8 pd6");
+    // A pawn on rank 6 or 7 has no path to test.
+    EXPECT_FALSE(board->IsWhitePawnPathAttackedByBlack(0, 6));
+    EXPECT_TRUE(board->IsWhitePawnPathAttackedByBlack(4, 1)); // the king covers e7
+    EXPECT_TRUE(board->HasWhitePawnBelowOnFile(4, 3));
+    EXPECT_FALSE(board->HasWhitePawnBelowOnFile(4, 1));
+    EXPECT_TRUE(board->HasBlackPawnAboveOnFile(4, 1));
+    EXPECT_FALSE(board->HasBlackPawnAboveOnFile(4, 6));
+    // Diagonals from d4: b2 is the first white figure (black figures are passed over).
+    EXPECT_EQ(board->FindWhiteFigureOnDiagonals(Field("d4")), Field("b2"));
+    EXPECT_EQ(board->GetWhiteQueenOrRookField(), Field("a4"));
+    // The bishop on c8: b7 a6 and d7 e6 f5 g4 h3. The rook on g5: h5, f5..a5, g6..g8, g4..g1.
+    EXPECT_EQ(board->CountBlackBishopMobility(Field("c8")), 7);
+    EXPECT_EQ(board->CountWhiteRookMobility(Field("g5")), 14);
+    // The first occupied field counts when it can be taken: the rook on h8 stops before its own
+    // king (g8, f8) and runs down the h-file.
+    EXPECT_EQ(board->CountBlackRookMobility(Field("h8")), 7 + 2);
+    EXPECT_EQ(board->CountWhiteBishopMobility(Field("b2")), 8); // c3..h8 (the rook), a3, a1
+    EXPECT_EQ(board->GetWhiteMaterial(), 9 + 5 + 3);
+    EXPECT_EQ(board->GetBlackMaterial(), 5 + 3);
+    // The rook on g5 stands two files from the king with g6 empty up to the king's rank.
+    EXPECT_TRUE(board->DoesWhiteHeavyFigureControlBlackKingLine());
+    auto far = MakeBoard("Kc1 Rh5 ke8");
+    EXPECT_FALSE(far->DoesWhiteHeavyFigureControlBlackKingLine());
+    auto two = MakeBoard("Kc1 Rg1 ke8");
+    EXPECT_TRUE(two->DoesWhiteHeavyFigureControlBlackKingLine());
+    two->m_cFields[Field("g4")] = BLACK_PAWN;
+    EXPECT_FALSE(two->DoesWhiteHeavyFigureControlBlackKingLine());
+
+    // Uncrowded: a lone minor and pawns against a king with at most one black neighbour.
+    EXPECT_TRUE(MakeBoard("Kc1 Bb2 Pa2 ke5 pe6")->IsBlackKingUncrowded());
+    EXPECT_FALSE(MakeBoard("Kc1 Bb2 Pa2 ke5 pe6 pd6")->IsBlackKingUncrowded());
+    EXPECT_FALSE(MakeBoard("Kc1 Bb2 Pa2 ka8 pa7")->IsBlackKingUncrowded());
+    EXPECT_TRUE(MakeBoard("Kc1 Nb1 kh8 pc2 rc6")->IsBlackPawnBackedBeforeWhiteMinor() == false);
+}

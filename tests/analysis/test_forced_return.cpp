@@ -1,5 +1,6 @@
 // The forced-return test: a White move after which Black can only go back to the field its last
 // move left; the two stack slots it uses come back unchanged.
+#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -56,4 +57,22 @@ TEST_F(ForcedReturnTest, AnotherFigureMovingElsewhereRejects)
     TMove found{};
     EXPECT_EQ(Test(*board, found), 0);
     EXPECT_FALSE(board->HasWhiteMoveAgainstPreviousPly());
+}
+
+TEST_F(ForcedReturnTest, KeyFigureHeuristicKeptOnlyWithAForcedReturn)
+{
+    // Kh7-h8 leaves the lines of the key rook g1: the heuristic stays while a White move forces
+    // the king back, and goes when none does.
+    for (const bool bFreePawn : {false, true}) {
+        SetUpFen(bFreePawn ? "8/p6k/5K2/8/8/8/8/6R1 b - - 0 1" : "8/7k/5K2/8/8/8/8/6R1 b - - 0 1", 6);
+        root.m_nSpecialHeuristics = SH_KEYWHITEFIGURE;
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
+        context.m_cKeyWhiteFigureField = Field("g1");
+        context.m_bKeyWhiteFigureIsRook = 1;
+        TChessboard* board = Black(root, "h7h8");
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ((board->m_nSpecialHeuristics & SH_KEYWHITEFIGURE) != 0, !bFreePawn);
+        EXPECT_EQ(board->m_shPliesLeft, 5);
+        EXPECT_EQ(context.m_bKeyWhiteFigureProbeActive, 0);
+    }
 }

@@ -149,6 +149,15 @@ TEST(BlockedFigureList, AddRemoveKeep)
     }
     b.KeepOnlyBlockedFigure(Field("a1"));
     EXPECT_EQ(c.m_cBlockedFigureCount, 0);
+
+    // No field, no entry; a blockade test over an entry without a field reads nothing beyond the
+    // board.
+    EXPECT_EQ(b.AddBlockedFigure(NO_FIELD), NO_FIELD);
+    c.m_cBlockedFigureCount = 1;
+    c.m_cBlockedFigureFields[0] = NO_FIELD;
+    EXPECT_FALSE(b.IsBlockadeIntactAfterLastMove());
+    EXPECT_FALSE(b.TestBlackFigureTrap(0xFFFF));
+    c.m_cBlockedFigureCount = 0;
 }
 
 TEST(BlockedFigureList, BelowTheRootAndKnights)

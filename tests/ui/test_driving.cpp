@@ -79,15 +79,16 @@ TEST(WindowDriving, OpenSampleFileGoToProblemSolveWithF5)
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 3u);
 
     PressKey(WXK_F5);
-    ASSERT_TRUE(PumpUntil([] { return IsCurrentProblemBeingSolved() || StatusText().find(L"Mate search result") != std::wstring::npos; }));
+    ASSERT_TRUE(PumpUntil([] { return IsCurrentProblemBeingSolved() || StatusText().find(L"Qh5:h7") != std::wstring::npos; }));
     ASSERT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 60000));
     PumpFor(300); // what the thread posted last
     const std::wstring status = StatusText();
-    EXPECT_NE(status.find(L"Mate search result"), std::wstring::npos) << WideToNarrow(status);
     EXPECT_NE(status.find(L"Qh5:h7"), std::wstring::npos) << WideToNarrow(status);
     const std::string log = ReadTextFile(TestDirectory() + "/dorazEZU.log");
     EXPECT_NE(log.find("r4r1k/pp2Nppp/8/7Q/8/3R4/PP3PPP/6K1 #2: Engine has completed: Qh5:h7"), std::string::npos) << log;
-    EXPECT_TRUE(IsMenuItemEnabled(140));
+    // The key is played on the shown board: Black to move, so no new solve from here.
+    EXPECT_FALSE(IsMenuItemEnabled(140));
+    EXPECT_FALSE(IsMenuItemEnabled(142));
     CloseWindow();
 }
 

@@ -1,0 +1,101 @@
+// Per-call cost of the black king's flight count, the capture tests and the quick refutation
+// probe on a fixed set of positions (White to move, 13 plies left of 21).
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint8_t CodeOfLetter(char letter)
+{
+    const std::string letters = "KQRBNPkqrbnp";
+    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
+                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    return codes[letters.find(letter)];
+}
+
+// Problem-like positions, White to move, Black not in check.
+const char* const POSITIONS[] = {
+    "Kg1 Rf1 Qd3 Bc2 Nf3 Pf2 Pg2 Ph2 Pd4 Pe5 kg8 rf8 qd8 bc8 nc6 pf7 pg7 ph7 pd5 pe6",
+    "Kh1 Qb3 Rd1 Re1 Bb2 Nc3 Pa2 Pg2 Ph2 kb8 qe7 rd8 rh8 bd6 nf6 pa7 pb7 pc6 pg6",
+    "Kc1 Qh5 Rd1 Bd3 Ne4 kg8 qe7 rf8 bb7 nd7 pf7 pg7 ph7",
+    "Ke1 Ra4 Bb5 Nd5 kh8 qd7 re8 be6 pg7 ph6",
+    "Kb2 Qg6 Rf1 Bc4 kh8 rg8 bf8 ne7 pg7 ph7",
+    "Kh2 Rc7 Ra8 Bf5 Ng5 Pg3 kf8 re5 bg6 nd4 pf6 ph6",
+    "Kf6 Rb2 Pg5 kh8 ph7",
+    "Kb6 Qc5 Nd4 ka8 pa7 pb7",
+};
+
+struct TBenchBoards {
+    std::vector<std::unique_ptr<TChessboard>> m_vBoards;
+    TBenchBoards()
+    {
+        for (const char* text : POSITIONS) {
+            auto board = std::make_unique<TChessboard>(true);
+            const std::string s = text;
+            for (size_t i = 0; i + 2 < s.size() + 1; i += 4)
+                board->m_cFields[FieldOf(s[i + 1] - 'a', s[i + 2] - '1')] = CodeOfLetter(s[i]);
+            if (!board->TryRecountAndValidate(false))
+                std::abort();
+            board->m_shPliesLeft = 13;
+            board->m_shPliesAtRoot = 21;
+            m_vBoards.push_back(std::move(board));
+        }
+    }
+};
+
+std::vector<std::unique_ptr<TChessboard>>& Boards()
+{
+    static TBenchBoards boards;
+    return boards.m_vBoards;
+}
+
+void BM_CountBlackKingFlightFields(benchmark::State& state)
+{
+    auto& boards = Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(board->CountBlackKingFlightFields());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_CountBlackKingFlightFields);
+
+// One capture test per figure: Black's capture of each white figure, White's safe capture of
+// each black figure.
+void BM_CaptureTests(benchmark::State& state)
+{
+    auto& boards = Boards();
+    int64_t calls = 0;
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (int s = 0; s < 64; ++s) {
+                const uint8_t code = board->m_cFields[s];
+                if (!code || (code & FIGURE_TYPE_MASK) == FIGURE_KING)
+                    continue;
+                ++calls;
+                if (code & FIGURE_WHITE)
+                    benchmark::DoNotOptimize(board->CanBlackCaptureOnField(FileOf(s), RankOf(s)));
+                else
+                    benchmark::DoNotOptimize(board->CanWhiteCaptureOnFieldSafely(FileOf(s), RankOf(s)));
+            }
+    state.SetItemsProcessed(calls);
+}
+BENCHMARK(BM_CaptureTests);
+
+void BM_QuickRefutationProbe(benchmark::State& state)
+{
+    auto& boards = Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            benchmark::DoNotOptimize(board->ProbeQuickMateAtNode());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_QuickRefutationProbe);
+
+} // namespace

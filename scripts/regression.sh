@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Solves the regression corpus (data/regression/) and compares every answer with its table
+# expected.tsv: the verdict and the keys must agree; a changed node count is shown as
+# information only (a heuristic may lower it, it must never change an answer).
+#
+#   scripts/regression.sh [--threads N] [--all-problems|--short]
+#
+# --short solves only the problems of the short set (those the tests solve on every run);
+# --all-problems (the default) solves all of them. --threads N is passed to solve_file.
+# Builds solve_file (Release, in build/) when needed; SOLVE_FILE names another binary.
+# Prints one line per problem with its time, then the totals; the exit code is 1 when any
+# answer disagrees.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus="$root/data/regression"
+threads=()
+set_wanted=all
+while [ $# -gt 0 ]; do
+  case $1 in
+    --threads)
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--all-problems|--short]" >&2; exit 2; }
+      threads=(--threads "$2"); shift 2 ;;
+    --all-problems) set_wanted=all; shift ;;
+    --short) set_wanted=short; shift ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    *) echo "usage: $0 [--threads N] [--all-problems|--short]" >&2; exit 2 ;;
+  esac
+done
+
+solver=${SOLVE_FILE:-}
+if [ -z "$solver" ]; then
+  "$root/scripts/build.sh" "$root/build" --target solve_file -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=OFF >/dev/null
+  solver="$root/build/solve_file"
+fi
+[ -x "$solver" ] || { echo "no solve_file at $solver" >&2; exit 2; }
+
+# expected.tsv: file number stipulation verdict keys nodes ms set features stockfish
+table="$corpus/expected.tsv"
+mapfile -t files < <(awk -F'\t' -v want="$set_wanted" '!/^#/ && $1 != "file" && (want == "all" || $8 == want) { print $1 }' "$table" | sort -u)
+
+status=0
+tally=$(mktemp)
+trap 'rm -f "$tally"' EXIT
+printf '%-10s %-4s %-8s %10s %9s  %s\n' problem stip result ms nodes note
+for file in "${files[@]}"; do
+  numbers=$(awk -F'\t' -v f="$file" -v want="$set_wanted" '$1 == f && (want == "all" || $8 == want) { printf "%s%s", sep, $2; sep = "," }' "$table")
+  # Each result line is judged as it comes, against its row of the table.
+  "$solver" "$corpus/$file" --all "${threads[@]}" --numbers "$numbers" |
+    awk -F'\t' -v f="$file" -v table="$table" -v tally="$tally" -v want="$set_wanted" '
+      BEGIN {
+        while ((getline row < table) > 0) {
+          split(row, c, "\t")
+          if (c[1] == f && (want == "all" || c[8] == want)) { verdict[c[2]] = c[4]; keys[c[2]] = c[5]; nodes[c[2]] = c[6] }
+        }
+      }
+      {
+        number = $1; got_keys = $4 == "" ? "-" : $4
+        note = ""
+        if (!(number in verdict)) { note = "not in the table"; bad = 1 }
+        else if ($3 != verdict[number]) { note = "DISAGREES: " $3 " (" got_keys "), expected " verdict[number] " (" keys[number] ")"; bad = 1 }
+        else if (got_keys != keys[number]) { note = "DISAGREES: keys " got_keys ", expected " keys[number]; bad = 1 }
+        else { note = "agrees"; if ($6 != nodes[number]) note = note ", nodes " nodes[number] " -> " $6 }
+        printf "%-10s %-4s %-8s %10s %9s  %s\n", f ":" number, $2, ($3 ~ /^error/ ? "error" : $3), $5, $6, note
+        printf "%s\t%s\t%s\n", (note ~ /^agrees/ ? "ok" : "bad"), $5, (note ~ /nodes/ ? "changed" : "same") >> tally
+        seen[number] = 1
+      }
+      END {
+        for (number in verdict)
+          if (!(number in seen)) {
+            printf "%-10s %-4s %-8s %10s %9s  %s\n", f ":" number, "", "none", "", "", "DISAGREES: no answer"
+            printf "bad\t0\n" >> tally
+          }
+      }' || status=1
+done
+# The tally: one "ok|bad TAB ms" line per problem.
+agreed=$(grep -c '^ok' "$tally" || true)
+disagreed=$(grep -c '^bad' "$tally" || true)
+total_ms=$(awk -F'\t' '{ s += $2 } END { print s + 0 }' "$tally")
+changed=$(grep -c 'changed$' "$tally" || true)
+echo "total: $((agreed + disagreed)) problems, $agreed agree, $disagreed disagree, ${total_ms} ms; node count changed in $changed"
+[ "$disagreed" -eq 0 ] && [ $status -eq 0 ]

@@ -1,0 +1,90 @@
+// Whether a black figure can really move, pins to its king respected; a line figure must also be
+// able to go on after its first step.
+#include "board/chessboard.h"
+#include "board/pin_rule.h"
+
+namespace {
+
+bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+using TFurtherStep = bool (TChessboard::*)(int, int, int, int) const;
+
+// The first-step directions of the figure in their order; the onward test of the first counting
+// neighbour already covers every other step, so any counting neighbour gives the answer.
+template <bool bDiagonal, bool bStraight>
+bool IsLineFigureMobile(const TChessboard& board, int file, int rank, TFurtherStep further)
+{
+    const int from = FieldOf(file, rank);
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j) {
+            const bool bDiagonalStep = i != 0 && j != 0;
+            if ((i == 0 && j == 0) || (bDiagonalStep ? !bDiagonal : !bStraight))
+                continue;
+            const int f = file + i, r = rank + j;
+            if (!OnBoard(f, r) || (board.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) ||
+                IsBlackFigureHeldByPin(board, from, FieldOf(f, r)))
+                continue;
+            return (board.*further)(file, rank, f, r);
+        }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::IsBlackRookOnFieldMobile(int file, int rank) const
+{
+    return IsLineFigureMobile<false, true>(*this, file, rank, &TChessboard::HasBlackRookFurtherStep);
+}
+
+bool TChessboard::IsBlackBishopOnFieldMobile(int file, int rank) const
+{
+    return IsLineFigureMobile<true, false>(*this, file, rank, &TChessboard::HasBlackBishopFurtherStep);
+}
+
+bool TChessboard::IsBlackQueenOnFieldMobile(int file, int rank) const
+{
+    return IsLineFigureMobile<true, true>(*this, file, rank, &TChessboard::HasBlackQueenFurtherStep);
+}
+
+bool TChessboard::IsBlackFigureOnFieldMobile(int file, int rank)
+{
+    const int field = FieldOf(file, rank);
+    switch (m_cFields[field]) {
+    case BLACK_KING: return HasBlackKingFlightFieldFrom(file, rank);
+    case BLACK_BISHOP: return IsBlackBishopOnFieldMobile(file, rank);
+    case BLACK_ROOK: return IsBlackRookOnFieldMobile(file, rank);
+    case BLACK_QUEEN: return IsBlackQueenOnFieldMobile(file, rank);
+    case BLACK_KNIGHT: return CanBlackKnightMove(file, rank);
+    case BLACK_PAWN: break;
+    default: return false;
+    }
+    if (rank == 0)
+        return false;
+    const int below = field - 8;
+    if (m_cFields[below] == 0 && !IsBlackFigureHeldByPin(*this, field, below))
+        return true;
+    for (int df : {-1, 1}) {
+        const int f = file + df;
+        if (f < 0 || f > 7)
+            continue;
+        const int target = FieldOf(f, rank - 1);
+        if ((m_cFields[target] & FIGURE_WHITE) && !IsBlackFigureHeldByPin(*this, field, target))
+            return true;
+    }
+    // En passant after White's double step beside the pawn.
+    if (rank == 3) {
+        for (int df : {-1, 1}) {
+            const int f = file + df;
+            if (f < 0 || f > 7)
+                continue;
+            const uint8_t beside = FieldOf(f, 3);
+            if (m_cFields[beside] != WHITE_PAWN || m_LastMove.m_cTo != beside || m_LastMove.m_cFrom != beside - 16)
+                continue;
+            const uint8_t target = static_cast<uint8_t>(beside - 8);
+            TMove capture{static_cast<uint8_t>(field), target, 0, 0};
+            if (!IsBlackFigureHeldByPin(*this, field, target) && !DoesBlackEnPassantExposeKing(capture))
+                return true;
+        }
+    }
+    return false;
+}

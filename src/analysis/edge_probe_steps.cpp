@@ -1,0 +1,224 @@
+// Steps of the keep-the-king-on-the-edge probes: a White move's check, the white king's
+// unmasking steps, a pinning move, and whether the black king can support its pawn.
+#include "analysis/analysis_guards.h"
+#include "board/board_guards.h"
+#include "board/chessboard.h"
+#include "board/move_direction.h"
+#include "board/tables.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Sign(int x) { return (x > 0) - (x < 0); }
+
+bool IsLineEmpty(const uint8_t* fields, int from, int to)
+{
+    const int d = DirectionBetween(from, to);
+    if (d < 0)
+        return false;
+    for (int s = from + DIRECTION_OFFSET[d]; s != to; s += DIRECTION_OFFSET[d])
+        if (fields[s])
+            return false;
+    return true;
+}
+
+// The first figure beyond `field` on the line from `origin` through it is a white line figure of
+// the line's kind.
+bool IsWhiteSliderBehind(const uint8_t* fields, int origin, int field)
+{
+    const int d = DirectionBetween(origin, field);
+    if (d < 0)
+        return false;
+    int s = field;
+    for (int i = 0; i < RAY_LENGTH[field][d]; ++i) {
+        s += DIRECTION_OFFSET[d];
+        const uint8_t code = fields[s];
+        if (!code)
+            continue;
+        return (code & FIGURE_WHITE) && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK));
+    }
+    return false;
+}
+
+// The move from `from` opens a line from the king through the from field to a white slider.
+bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king)
+{
+    const int from = move.m_cFrom;
+    if (!IsLineEmpty(board.m_cFields, king, from))
+        return false;
+    const int8_t sf = static_cast<int8_t>(Sign(FileOf(from) - FileOf(king))), sr = static_cast<int8_t>(Sign(RankOf(from) - RankOf(king)));
+    if (IsMoveAlongDirection(move, sf, sr))
+        return false;
+    return IsWhiteSliderBehind(board.m_cFields, king, from);
+}
+
+// The same repetition rule as the forced-mate probe, with the parity of the plies left.
+bool RepeatsEarlierPositionSameParity(const TChessboard& board)
+{
+    const uint16_t bound = board.m_pProblem ? board.m_pProblem->m_shPlies : 0xFFFF;
+    const TChessboard* b = &board;
+    for (int back = 1; b->m_pPrevious; ++back) {
+        const TMove& move = b->m_LastMove;
+        const uint8_t mover = b->m_pPrevious->m_cFields[move.m_cFrom & 63];
+        if ((mover & FIGURE_TYPE_MASK) == FIGURE_PAWN || b->m_pPrevious->m_cFields[move.m_cTo & 63])
+            return false;
+        b = b->m_pPrevious;
+        if (back >= 4 && back % 2 == 0 && b->m_shPliesLeft != 0 && ((b->m_shPliesLeft ^ board.m_shPliesLeft) & 1) == 0 &&
+            b->m_shPliesLeft <= bound && std::memcmp(b->m_cFields, board.m_cFields, 64) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::DoesWhiteMoveGiveCheck(const TMove& move)
+{
+    const int from = move.m_cFrom, to = move.m_cTo, king = BlackKingField();
+    const uint8_t code = m_cFields[from];
+    switch (code) {
+    case WHITE_KING:
+        if (std::abs(FileOf(to) - FileOf(from)) >= 2) {
+            const int rook = (from + to) / 2;
+            if (m_cBlackKingRank != 0)
+                return FileOf(king) == FileOf(rook) && IsLineEmpty(m_cFields, rook, king);
+            return IsLineEmpty(m_cFields, from, king);
+        }
+        break;
+    case WHITE_PAWN:
+        if (to >= 56)
+            return DoesWhitePromotionGiveCheck(move);
+        if (RankOf(to) == RankOf(king) - 1 && std::abs(FileOf(to) - FileOf(king)) == 1)
+            return true;
+        if (FileOf(to) != FileOf(from) && !m_cFields[to])
+            return DoesPawnMoveUncoverBlackKing(move);
+        break;
+    case WHITE_BISHOP:
+    case WHITE_ROOK:
+    case WHITE_QUEEN: {
+        const int d = DirectionBetween(to, king);
+        const bool bFits = d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK));
+        if (bFits && IsLineEmpty(m_cFields, to, king))
+            return true;
+        if (code == WHITE_QUEEN)
+            return false;
+        break;
+    }
+    case WHITE_KNIGHT:
+        if (std::abs(FileOf(to) - FileOf(king)) * std::abs(RankOf(to) - RankOf(king)) == 2)
+            return true;
+        break;
+    default: return false;
+    }
+    return IsDiscoveredCheck(*this, move, king);
+}
+
+uint8_t TChessboard::ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out)
+{
+    const int x = FieldOf(file, rank), w = WhiteKingField();
+    if (x == w || !IsLineEmpty(m_cFields, x, w) || !IsWhiteSliderBehind(m_cFields, x, w))
+        return 0;
+    const int lineFile = Sign(FileOf(w) - file), lineRank = Sign(RankOf(w) - rank);
+    uint8_t count = 0;
+    TFieldRestore emptied(*this, static_cast<uint8_t>(w), 0);
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if ((!df && !dr) || (df == lineFile && dr == lineRank) || (df == -lineFile && dr == -lineRank))
+                continue;
+            const int f = FileOf(w) + df, r = RankOf(w) + dr;
+            if (f < 0 || f > 7 || r < 0 || r > 7 || IsFieldAttackedByBlack(f, r))
+                continue;
+            out[count].m_cFrom = static_cast<uint8_t>(w);
+            out[count].m_cTo = FieldOf(f, r);
+            out[count].m_cPromotion = 0;
+            ++count;
+        }
+    return count;
+}
+
+bool TChessboard::DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint8_t b)
+{
+    const int king = BlackKingField();
+    auto onOneLine = [&](int f) {
+        const int d1 = DirectionBetween(king, f), d2 = DirectionBetween(king, a);
+        return d1 >= 0 && d1 == d2;
+    };
+    const bool bByMover = onOneLine(move.m_cTo) && (m_cFields[move.m_cFrom] & 0x0C) && IsLineEmpty(m_cFields, move.m_cTo, a);
+    const bool bByUncovering = onOneLine(move.m_cFrom) && IsLineEmpty(m_cFields, move.m_cFrom, a);
+    if (!bByMover && !bByUncovering)
+        return false;
+    TPositionRestore restore(*this);
+    const uint8_t type = move.m_cPromotion & FIGURE_TYPE_MASK;
+    TTemporaryMove trial(*this, move.m_cFrom, move.m_cTo, type);
+    return !IsBlackMoveAllowedByPin(a, b);
+}
+
+bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8_t a, uint8_t b)
+{
+    if (m_shPliesLeft <= 13 || !HasTrialSlot(*this))
+        return false;
+    const int king = BlackKingField();
+    if (KingDistance(a, king) != 1 || KingDistance(b, king) > 1)
+        return false;
+    const uint8_t* n = m_cFigureCounts;
+    const int figures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    const bool bFew = figures == 1 || (!n[COUNT_WHITE_QUEENS] && !n[COUNT_WHITE_ROOKS] && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 2);
+    if (!bFew) {
+        int low = 0;
+        for (int s = 0; s < 24; ++s)
+            low += m_cFields[s] == BLACK_PAWN;
+        if (!(m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) ||
+            n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 0 || low < 3)
+            return false;
+    }
+    if (IsDiscoveredCheck(*this, move, king))
+        return false;
+    TChessboard* afterWhite = CopyToNextSlot();
+    TMove made = move;
+    if (!afterWhite->MakeWhiteMove(made))
+        return true;
+    if (RepeatsEarlierPositionSameParity(*afterWhite))
+        return true;
+    if (afterWhite->m_cBlackKingCheck >= 0)
+        return false;
+    uint8_t flights;
+    {
+        TFieldRestore lifted(*afterWhite, static_cast<uint8_t>(afterWhite->BlackKingField()), 0);
+        flights = afterWhite->CountBlackKingFlightFields();
+    }
+    if (flights <= 1)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = FileOf(king) + df, r = RankOf(king) + dr;
+            if ((!df && !dr) || f < 0 || f > 7 || r < 0 || r > 7)
+                continue;
+            const int nf = FieldOf(f, r);
+            if ((m_cFields[nf] & FIGURE_BLACK) || KingDistance(nf, b) != 1)
+                continue;
+            bool bAttacked;
+            {
+                TFieldRestore lifted(*afterWhite, a, 0);
+                bAttacked = afterWhite->IsFieldAttackedByWhiteByScan(f, r);
+            }
+            if (bAttacked)
+                continue;
+            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
+            TMove step{static_cast<uint8_t>(afterWhite->BlackKingField()), static_cast<uint8_t>(nf), 0, 0};
+            const int8_t result = afterBlack->MakeBlackMove<false>(step);
+            if (result == 0)
+                continue;
+            if (result < 0)
+                return true;
+            TMove answers[64];
+            const uint8_t count = afterBlack->ProbeKeepKingOnTheEdge(static_cast<uint8_t>(FileOf(a)), static_cast<uint8_t>(RankOf(a)),
+                                                                     static_cast<uint8_t>(FileOf(b)), static_cast<uint8_t>(RankOf(b)), answers);
+            if (!count || (answers[0].m_cValue == 1 && answers[count - 1].m_cValue == 1))
+                return true;
+        }
+    return false;
+}

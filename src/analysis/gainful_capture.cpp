@@ -1,0 +1,91 @@
+// A gainful capture by one White figure: it takes a black bishop, rook, queen or knight legally,
+// and either is worth less than its victim or Black cannot take back.
+#include "board/chessboard.h"
+#include "board/pin_rule.h"
+#include "board/tables.h"
+#include "heuristics/special_heuristics.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
+int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
+
+// Black bishops, rooks, queens and knights; never the king or a pawn.
+bool IsVictim(uint8_t code) { return (code & FIGURE_BLACK) && code > (FIGURE_BLACK | 3); }
+
+bool Gains(const TChessboard& board, int from, int to)
+{
+    if (ValueOf(board.m_cFields[from]) < ValueOf(board.m_cFields[to]))
+        return true;
+    uint8_t attacker;
+    return !board.FindBlackAttackerOfField(FileOf(to), RankOf(to), &attacker) && KingDistance(to, board.BlackKingField()) > 1;
+}
+
+} // namespace
+
+bool TChessboard::CanWhiteFigureCaptureWithGain(uint8_t field)
+{
+    const uint8_t code = m_cFields[field];
+    const int file = FileOf(field), rank = RankOf(field);
+    const bool bSweeping = (m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0;
+    if (code == WHITE_KING) {
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                const int f = file + df, r = rank + dr;
+                if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || !IsVictim(m_cFields[FieldOf(f, r)]))
+                    continue;
+                m_cFields[field] = 0;
+                const bool bAttacked = IsFieldAttackedByBlack(f, r);
+                m_cFields[field] = code;
+                if (!bAttacked)
+                    return true;
+            }
+        return false;
+    }
+    if (code == WHITE_PAWN) {
+        for (const int df : {-1, 1}) {
+            const int f = file + df;
+            if (IsOnBoard(f, rank + 1) && IsVictim(m_cFields[FieldOf(f, rank + 1)]) &&
+                !IsWhiteFigureHeldByPin(*this, field, FieldOf(f, rank + 1)))
+                return true;
+        }
+        return false;
+    }
+    if (code == WHITE_KNIGHT) {
+        if (bSweeping)
+            return false;
+        const TKnightOffsets& jumps = KNIGHT_OFFSETS[field];
+        // A jump never keeps the knight on a king line: a pinned knight takes nothing.
+        if (IsWhiteFigureHeldByPin(*this, field, field + jumps.m_cOffsets[0]))
+            return false;
+        for (int i = 0; i < jumps.m_cCount; ++i) {
+            const int to = field + jumps.m_cOffsets[i];
+            if (IsVictim(m_cFields[to]) && Gains(*this, field, to))
+                return true;
+        }
+        return false;
+    }
+    if (!(code & FIGURE_WHITE) || !(code & (FIGURE_ROOK | FIGURE_BISHOP)) || (bSweeping && code != WHITE_ROOK))
+        return false;
+    auto walk = [&](int fileStep, int rankStep) {
+        for (int f = file + fileStep, r = rank + rankStep; IsOnBoard(f, r); f += fileStep, r += rankStep) {
+            const int to = FieldOf(f, r);
+            if (!m_cFields[to])
+                continue;
+            return IsVictim(m_cFields[to]) && !IsWhiteFigureHeldByPin(*this, field, to) && Gains(*this, field, to);
+        }
+        return false;
+    };
+    if (code & FIGURE_ROOK)
+        for (const auto& step : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}})
+            if (walk(step.first, step.second))
+                return true;
+    if (code & FIGURE_BISHOP)
+        for (const auto& step : {std::pair{-1, -1}, {-1, 1}, {1, -1}, {1, 1}})
+            if (walk(step.first, step.second))
+                return true;
+    return false;
+}

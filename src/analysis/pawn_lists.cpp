@@ -1,0 +1,181 @@
+// Static pawn questions of the candidate evaluation and the reply filters: the leading White
+// pawn, loose black pawns, White pawns without pawn support and 7th-rank promotions.
+#include "board/chessboard.h"
+#include "board/pin_rule.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
+
+// Smaller is closer: the king distance first, then the file and rank differences.
+int ProximityCode(int a, int b)
+{
+    return 16 * KingDistance(a, b) + std::abs(FileOf(a) - FileOf(b)) + std::abs(RankOf(a) - RankOf(b));
+}
+
+bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
+
+} // namespace
+
+uint8_t TChessboard::FindLeadingWhitePawn() const
+{
+    uint8_t pawns[64];
+    int count = 0, topRank = -1;
+    for (int s = 0; s < 64; ++s)
+        if (IsWhitePawnCode(m_cFields[s])) {
+            pawns[count++] = static_cast<uint8_t>(s);
+            topRank = std::max(topRank, RankOf(s));
+        }
+    if (count == 0)
+        return NO_FIELD;
+    uint8_t best = NO_FIELD;
+    int bestCost = 0, onTop = 0;
+    for (int i = 0; i < count; ++i)
+        onTop += RankOf(pawns[i]) == topRank;
+    // From the highest file down; a later pawn needs a strictly lower cost.
+    for (int i = count - 1; i >= 0; --i) {
+        const int pawn = pawns[i];
+        if (RankOf(pawn) != topRank)
+            continue;
+        if (onTop == 1)
+            return static_cast<uint8_t>(pawn);
+        int cost = 0;
+        for (int s = pawn + 8; s < 64; s += 8) {
+            const int f = FileOf(s), r = RankOf(s);
+            const bool bNextToKing = KingDistance(s, BlackKingField()) <= 1;
+            if (IsFieldAttackedByBlackExceptKing(f, r) || (bNextToKing && !IsFieldAttackedByWhite(f, r)))
+                cost += 4;
+            if (m_cFields[s] & FIGURE_BLACK)
+                cost += 2;
+            else if (m_cFields[s] & FIGURE_WHITE)
+                cost += 1;
+        }
+        if (best == NO_FIELD || cost < bestCost) {
+            best = static_cast<uint8_t>(pawn);
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+void TChessboard::ClassifyBlackPawns(TSmallFieldSet& first, uint8_t*, TSmallFieldSet& second)
+{
+    for (int s = 0; s < 64; ++s) {
+        if (m_cFields[s] != BLACK_PAWN)
+            continue;
+        uint8_t blocked = 0;
+        if (TestFieldRecursively(FileOf(s), RankOf(s), &blocked) != 0)
+            first.Add(static_cast<uint8_t>(s));
+        else if (blocked)
+            second.Add(static_cast<uint8_t>(s));
+    }
+}
+
+bool TChessboard::HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field)
+{
+    const uint8_t code = m_cFields[field];
+    uint8_t lists[7];
+    std::memcpy(lists, m_cWhiteRooks, sizeof(lists));
+    LiftFigure(field);
+    const bool bPromotes = CanWhitePawnPromoteWithinPlies();
+    PlaceFigure(field, code);
+    std::memcpy(m_cWhiteRooks, lists, sizeof(lists));
+    return bPromotes;
+}
+
+bool TChessboard::HasSeventhRankPawnPromoting() const
+{
+    for (int pawn = 48; pawn < 56; ++pawn) {
+        if (m_cFields[pawn] != WHITE_PAWN || m_cFields[pawn + 8] != 0)
+            continue;
+        const int promotion = pawn + 8;
+        const int d = KingDistance(BlackKingField(), promotion);
+        const bool bPawnProtected = IsFieldAttackedByWhite(FileOf(pawn), RankOf(pawn));
+        if (d > 2)
+            return true;
+        if (d == 2 && (KingDistance(BlackKingField(), pawn) > 1 || bPawnProtected))
+            return true;
+        if (d == 1 && bPawnProtected) {
+            uint8_t attackers[64];
+            const uint8_t count = ListWhiteAttackersOfFieldDirect(FileOf(promotion), RankOf(promotion), attackers);
+            if (count >= 2 ||
+                (count == 1 && IsFieldAttackedByWhite(FileOf(attackers[0] & 63), RankOf(attackers[0] & 63))))
+                return true;
+        }
+    }
+    return false;
+}
+
+uint8_t TChessboard::ListLooseBlackPawns(TFieldSet& out, uint8_t* blackKingCode) const
+{
+    const int king = BlackKingField(), whiteKing = WhiteKingField();
+    int best = 127;
+    for (int s = 0; s < 64; ++s) {
+        if ((m_cFields[s] & ~FIGURE_BLOCKED) != BLACK_PAWN)
+            continue;
+        if (RankOf(s) <= 5) {
+            bool bProtected = false;
+            for (int df : {-1, 1}) {
+                const int f = FileOf(s) + df;
+                if (f < 0 || f > 7)
+                    continue;
+                const int protector = FieldOf(f, RankOf(s) + 1);
+                if ((m_cFields[protector] & ~FIGURE_BLOCKED) == BLACK_PAWN && !IsBlackFigureHeldByPin(*this, protector, s)) {
+                    bProtected = true;
+                    break;
+                }
+            }
+            if (bProtected)
+                continue;
+        }
+        if (KingDistance(s, king) <= 1)
+            continue;
+        out.Add(static_cast<uint8_t>(s));
+        const int code = ProximityCode(s, whiteKing);
+        if (code < best) {
+            best = code;
+            if (blackKingCode)
+                *blackKingCode = static_cast<uint8_t>(ProximityCode(s, king));
+        }
+    }
+    return static_cast<uint8_t>(best);
+}
+
+uint8_t TChessboard::ListWhitePawnsWithoutPawnSupport(TFieldSet& out) const
+{
+    int worst = -1;
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhitePawnCode(m_cFields[s]) || CanWhitePawnCaptureOnField(FileOf(s), RankOf(s)))
+            continue;
+        out.Add(static_cast<uint8_t>(s));
+        worst = std::max(worst, ProximityCode(s, WhiteKingField()));
+    }
+    return static_cast<uint8_t>(worst);
+}
+
+bool TChessboard::HasWhitePawnPromotingInTime(TChessboard& kept)
+{
+    uint8_t saved[sizeof(TChessboard)];
+    std::memcpy(saved, static_cast<const void*>(&kept), sizeof(saved));
+    bool bInTime = false;
+    for (uint8_t s = 0; s < 64 && !bInTime; ++s)
+        bInTime = IsWhitePawnCode(m_cFields[s]) && CanWhitePawnPromoteInTime(s);
+    std::memcpy(static_cast<void*>(&kept), saved, sizeof(saved));
+    return bInTime;
+}
+
+bool TChessboard::HasUnstoppableSeventhRankPawn()
+{
+    for (int pawn = 48; pawn < 56; ++pawn) {
+        if (m_cFields[pawn] != WHITE_PAWN || m_cFields[pawn + 8] != 0)
+            continue;
+        const int f = FileOf(pawn);
+        if (!IsFieldAttackedByBlack(f, 6) && !IsFieldAttackedByBlack(f, 7) && !CanAnyBlackFigureReachFieldInTwoMoves(f, 7))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,185 @@
+// Small read-only questions about one position: pawn paths, mobility of line figures, material
+// and a few patterns.
+#include "board/chessboard.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+// Fields reached along the steps: the empty ones and the first occupied one when it holds no
+// figure of the side.
+uint8_t CountMobility(const uint8_t* fields, int field, const int (*steps)[2], uint8_t ownColour)
+{
+    uint8_t n = 0;
+    for (int i = 0; i < 4; ++i)
+        for (int f = FileOf(field) + steps[i][0], r = RankOf(field) + steps[i][1]; OnBoard(f, r);
+             f += steps[i][0], r += steps[i][1]) {
+            const uint8_t code = fields[f + 8 * r];
+            if (!code) {
+                ++n;
+                continue;
+            }
+            if (!(code & ownColour))
+                ++n;
+            break;
+        }
+    return n;
+}
+
+constexpr int DIAGONALS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+constexpr int LINES[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+
+} // namespace
+
+bool TChessboard::IsWhitePawnPathAttackedByBlack(int file, int rank) const
+{
+    for (int r = 6; r > rank; --r)
+        if (IsFieldAttackedByBlack(file, r))
+            return true;
+    return false;
+}
+
+bool TChessboard::HasWhitePawnBelowOnFile(int file, int rank) const
+{
+    for (int r = 0; r < rank && r < 8; ++r)
+        if (m_cFields[file + 8 * r] == WHITE_PAWN)
+            return true;
+    return false;
+}
+
+bool TChessboard::HasBlackPawnAboveOnFile(int file, int rank) const
+{
+    for (int r = rank + 1; r <= 6; ++r)
+        if (m_cFields[file + 8 * r] == BLACK_PAWN)
+            return true;
+    return false;
+}
+
+uint8_t TChessboard::FindWhiteFigureOnDiagonals(uint8_t field) const
+{
+    for (auto [df, dr] : {std::pair{-1, -1}, {-1, 1}, {1, -1}, {1, 1}})
+        for (int f = FileOf(field) + df, r = RankOf(field) + dr; OnBoard(f, r); f += df, r += dr)
+            if (m_cFields[f + 8 * r] & FIGURE_WHITE)
+                return static_cast<uint8_t>(f + 8 * r);
+    return NO_FIELD;
+}
+
+uint8_t TChessboard::GetWhiteQueenOrRookField() const
+{
+    const uint8_t* counts = m_cFigureCounts;
+    if (m_bWhiteFigureListsValid) {
+        if (counts[COUNT_WHITE_QUEENS])
+            return m_cWhiteQueen;
+        return counts[COUNT_WHITE_ROOKS] ? m_cWhiteRooks[0] : NO_FIELD;
+    }
+    for (uint8_t code : {WHITE_QUEEN, WHITE_ROOK}) {
+        if (!counts[code == WHITE_QUEEN ? COUNT_WHITE_QUEENS : COUNT_WHITE_ROOKS])
+            continue;
+        for (int field = 0; field < 64; ++field)
+            if (m_cFields[field] == code)
+                return static_cast<uint8_t>(field);
+    }
+    return NO_FIELD;
+}
+
+uint8_t TChessboard::CountWhiteBishopMobility(uint8_t field) const
+{
+    return CountMobility(m_cFields, field, DIAGONALS, FIGURE_WHITE);
+}
+
+uint8_t TChessboard::CountBlackBishopMobility(uint8_t field) const
+{
+    return CountMobility(m_cFields, field, DIAGONALS, FIGURE_BLACK);
+}
+
+uint8_t TChessboard::CountWhiteRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, LINES, FIGURE_WHITE); }
+
+uint8_t TChessboard::CountBlackRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, LINES, FIGURE_BLACK); }
+
+bool TChessboard::IsBlackPawnBackedBeforeWhiteMinor() const
+{
+    for (int f = 0; f < 8; ++f) {
+        if (m_cFields[f + 8] != BLACK_PAWN || (m_cFields[f] != WHITE_KNIGHT && m_cFields[f] != WHITE_BISHOP))
+            continue;
+        if ((f > 0 && m_cFields[f + 7] == BLACK_PAWN) || (f < 7 && m_cFields[f + 9] == BLACK_PAWN))
+            continue;
+        for (int r = 2; r < 8; ++r)
+            if (const uint8_t code = m_cFields[f + 8 * r]) {
+                if ((code & BLACK_ROOK) == BLACK_ROOK)
+                    return true;
+                break;
+            }
+    }
+    return false;
+}
+
+bool TChessboard::IsBlackKingUncrowded() const
+{
+    const uint8_t* counts = m_cFigureCounts;
+    if (counts[COUNT_WHITE_QUEENS] || counts[COUNT_WHITE_ROOKS] ||
+        counts[COUNT_WHITE_BISHOPS] + counts[COUNT_WHITE_KNIGHTS] > 1 || !counts[COUNT_WHITE_PAWNS])
+        return false;
+    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
+    int near = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr)
+            if ((df || dr) && OnBoard(kf + df, kr + dr) && (m_cFields[kf + df + 8 * (kr + dr)] & FIGURE_BLACK))
+                ++near;
+    const bool bCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
+    if (bCorner && near > 0)
+        return false;
+    return near <= 1;
+}
+
+uint8_t TChessboard::GetWhiteMaterial() const
+{
+    const uint8_t* n = m_cFigureCounts;
+    return static_cast<uint8_t>(9 * n[COUNT_WHITE_QUEENS] + 5 * n[COUNT_WHITE_ROOKS] + 3 * n[COUNT_WHITE_BISHOPS] +
+                                3 * n[COUNT_WHITE_KNIGHTS]);
+}
+
+uint8_t TChessboard::GetBlackMaterial() const
+{
+    const uint8_t* n = m_cFigureCounts;
+    return static_cast<uint8_t>(9 * n[COUNT_BLACK_QUEENS] + 5 * n[COUNT_BLACK_ROOKS] + 3 * n[COUNT_BLACK_BISHOPS] +
+                                3 * n[COUNT_BLACK_KNIGHTS]);
+}
+
+bool TChessboard::DoesWhiteHeavyFigureControlBlackKingLine() const
+{
+    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
+    auto qualifies = [&](int q) {
+        const int qf = FileOf(q), qr = RankOf(q);
+        auto fileClear = [&]() {
+            const int step = kr > qr ? 1 : -1;
+            for (int r = qr + step; r != kr; r += step)
+                if (m_cFields[qf + 8 * r])
+                    return false;
+            return true;
+        };
+        auto rankClear = [&]() {
+            const int step = kf > qf ? 1 : -1;
+            for (int f = qf + step; f != kf; f += step)
+                if (m_cFields[f + 8 * qr])
+                    return false;
+            return true;
+        };
+        return (std::abs(qf - kf) == 2 && (qr == kr || fileClear())) || (std::abs(qr - kr) == 2 && (qf == kf || rankClear()));
+    };
+    const uint8_t* counts = m_cFigureCounts;
+    if (m_bWhiteFigureListsValid) {
+        if (counts[COUNT_WHITE_QUEENS] && qualifies(m_cWhiteQueen))
+            return true;
+        for (int i = 0; i < counts[COUNT_WHITE_ROOKS] && i < 2; ++i)
+            if (qualifies(m_cWhiteRooks[i]))
+                return true;
+        return false;
+    }
+    for (uint8_t code : {WHITE_QUEEN, WHITE_ROOK})
+        for (int field = 0; field < 64; ++field)
+            if (m_cFields[field] == code && qualifies(field))
+                return true;
+    return false;
+}

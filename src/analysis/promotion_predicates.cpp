@@ -1,0 +1,127 @@
+// Promotion predicates: promotions that attack a target at once, whether a White pawn promotes
+// before Black can stop it, and whether a black pawn's move to the first rank survives.
+#include "board/chessboard.h"
+#include "board/pin_rule.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int Sign(int n) { return (n > 0) - (n < 0); }
+
+// The value byte of the entry is the caller's.
+void WriteMove(TMove& move, uint8_t from, uint8_t to, uint8_t promotion)
+{
+    move.m_cFrom = from;
+    move.m_cTo = to;
+    move.m_cPromotion = promotion;
+}
+
+} // namespace
+
+uint8_t TChessboard::ListPromotionsReachingField(int pawnFile, int pawnRank, int promotionFile, int promotionRank,
+                                                 int targetFile, int targetRank, TMove* out)
+{
+    const uint8_t pawn = FieldOf(pawnFile, pawnRank), promotion = FieldOf(promotionFile, promotionRank);
+    const int df = targetFile - promotionFile, dr = targetRank - promotionRank;
+    if (std::abs(df) * std::abs(dr) == 2) {
+        WriteMove(out[0], pawn, promotion, FIGURE_KNIGHT);
+        return 1;
+    }
+    const bool bStraight = (df == 0) != (dr == 0);
+    const bool bDiagonal = df != 0 && std::abs(df) == std::abs(dr);
+    if (!bStraight && !bDiagonal)
+        return 0;
+    // The pawn itself leaves its field.
+    const uint8_t code = m_cFields[pawn];
+    m_cFields[pawn] = 0;
+    bool bOpen = true;
+    for (int f = promotionFile + Sign(df), r = promotionRank + Sign(dr); f != targetFile || r != targetRank;
+         f += Sign(df), r += Sign(dr))
+        if (m_cFields[FieldOf(f, r)]) {
+            bOpen = false;
+            break;
+        }
+    m_cFields[pawn] = code;
+    if (!bOpen)
+        return 0;
+    WriteMove(out[0], pawn, promotion, FIGURE_QUEEN);
+    WriteMove(out[1], pawn, promotion, bStraight ? FIGURE_ROOK : FIGURE_BISHOP);
+    return 2;
+}
+
+bool TChessboard::CanWhitePawnPromoteInTime(uint8_t field)
+{
+    const int f = FileOf(field), r = RankOf(field);
+    const int p = m_shPliesLeft;
+    if (r == 6) {
+        if (m_cFields[field + 8] == 0 && !IsFieldAttackedByBlack(f, 7))
+            return true;
+        if (f > 0 && (m_cFields[field + 7] & FIGURE_BLACK) && !IsFieldAttackedByBlack(f - 1, 7))
+            return true;
+        if (f < 7 && (m_cFields[field + 9] & FIGURE_BLACK) && !IsFieldAttackedByBlack(f + 1, 7))
+            return true;
+    }
+    const uint8_t* n = m_cFigureCounts;
+    const int blackPieces = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    const int whitePieces = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    const int unblocked = blackPieces - CountBlockedBlackQueens() - CountBlockedBlackRooks() - CountBlockedBlackBishops() -
+                          CountBlockedBlackKnights();
+    const bool bKingAheadNearFile = m_cBlackKingRank > r && std::abs(m_cBlackKingFile - f) <= 1;
+    if (unblocked <= 0 && !IsWhitePawnPathObstructed(f, r)) {
+        int moves = -1;
+        if (m_cBlackKingRank < r) {
+            moves = (p + 1) / 2;
+        } else {
+            const int distance = std::max(std::abs(m_cWhiteKingFile - f), std::abs(m_cWhiteKingRank - r));
+            if (whitePieces > 0 && distance < ((p + 1) & ~1) / 3)
+                moves = bKingAheadNearFile ? (p + 1) / 4 : (p + 1) / 2;
+        }
+        if (moves >= 0)
+            return 7 - r <= moves;
+    }
+    if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] != 0 || n[COUNT_BLACK_KNIGHTS] > 1)
+        return false;
+    const int h = std::min((p + 1) / 2, 127);
+    const int t = std::max(0, 7 - h / 2);
+    if (r < t + (bKingAheadNearFile ? 1 : 0))
+        return false;
+    if (!IsWhitePawnPathObstructed(f, r))
+        return true;
+    if (whitePieces <= 1 || blackPieces != 0 || r < t + 2)
+        return false;
+    if (f >= 2 && f <= 5 && CountBlackPawnsAheadOfField(f, r) <= 1)
+        return true;
+    const int v = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_KNIGHTS];
+    if (v >= 2)
+        return true;
+    if (v == 0)
+        return false;
+    const int bishopColour = FieldColour(m_cWhiteBishops[0]);
+    for (int s = r * 8; s < 64; ++s)
+        if ((m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN && std::abs(FileOf(s) - f) <= 1)
+            return FieldColour(s) == bishopColour;
+    return true;
+}
+
+TBlackPromotionJudgement TChessboard::EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank)
+{
+    const uint8_t pawn = FieldOf(pawnFile, pawnRank), to = FieldOf(toFile, toRank);
+    if (m_cBlackKingCheck != -1 && m_cBlackKingCheck != to)
+        return {false, 0};
+    if (IsBlackFigureHeldByPin(*this, pawn, to))
+        return {false, 0};
+    const uint8_t code = m_cFields[pawn];
+    m_cFields[pawn] = 0;
+    TBlackPromotionJudgement result{true, 8};
+    uint8_t taker = 0;
+    if (FindWhiteAttackerOfField(toFile, toRank, &taker)) {
+        result = {false, 0};
+    } else if (std::abs(m_cWhiteKingFile - toFile) <= 1 && std::abs(m_cWhiteKingRank - toRank) <= 1 &&
+               !IsFieldAttackedByBlack(toFile, toRank)) {
+        result = {false, 0};
+    }
+    m_cFields[pawn] = code;
+    return result;
+}

@@ -1,0 +1,305 @@
+// Whether SH_DONTLETBLACKQUEENCHECKTWICE is worth keeping: a small mate search with the black
+// king held and repeated black queen checks dismissed, in a temporary register of its own.
+#include "analysis/analysis_guards.h"
+#include "board/chessboard.h"
+#include "board/tables.h"
+#include "filters/filter_defences.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+#include "search/find_mate.h"
+#include "temporary_register/temporary_register.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t SUBSEARCH_KEY_BIT = 0x20000000; // only sets the sub-search's register key apart
+
+bool IsRegisterConsistent(const TChessboard& board)
+{
+    return !board.m_pPrevious || PassesRegisterGuard(board);
+}
+
+bool IsOneColourModeStorable(const TChessboard& board)
+{
+    const uint8_t mode = board.m_cCaptures & 3;
+    return mode == 0 || mode == 3;
+}
+
+// The queen on the field sees the white king along an open line.
+bool DoesQueenSeeWhiteKing(const TChessboard& board, int field)
+{
+    const int king = board.WhiteKingField();
+    const int d = DirectionBetween(field, king);
+    if (d < 0)
+        return false;
+    for (int s = field + DIRECTION_OFFSET[d]; s != king; s += DIRECTION_OFFSET[d])
+        if (board.m_cFields[s])
+            return false;
+    return true;
+}
+
+// White was in check on the board, by the figure on `from` or doubly.
+bool WasWhiteCheckedFrom(const TChessboard& board, int from)
+{
+    return board.m_cWhiteKingCheck == 64 || (board.m_cWhiteKingCheck >= 0 && board.m_cWhiteKingCheck == from);
+}
+
+// The same black queen checked on each of the last four Black moves, ending with this board:
+// each move ended on the queen, and two plies before it White stood in check from the field the
+// queen came from.
+bool HasQueenCheckedFourTimes(const TChessboard& board)
+{
+    const TChessboard* b = &board;
+    for (int i = 0; i < 4; ++i) {
+        if (b->m_cFields[b->m_LastMove.m_cTo & 63] != BLACK_QUEEN)
+            return false;
+        const TChessboard* before = b->m_pPrevious ? b->m_pPrevious->m_pPrevious : nullptr;
+        if (!before || !before->m_pPrevious || !WasWhiteCheckedFrom(*before, b->m_LastMove.m_cFrom))
+            return false;
+        b = before;
+    }
+    return true;
+}
+
+// The reply puts the black queen on a field from which it sees the white king.
+bool DoesQueenSeeWhiteKingAfter(TChessboard& board, const TMove& reply)
+{
+    TFieldRestore from(board, reply.m_cFrom, 0);
+    TFieldRestore to(board, reply.m_cTo, BLACK_QUEEN);
+    return DoesQueenSeeWhiteKing(board, reply.m_cTo);
+}
+
+// A second queen check in a row, made on the copy, that the sub-search leaves out.
+bool IsRepeatedQueenCheckDismissed(TChessboard& copy, const TMove& reply)
+{
+    const TChessboard* four = &copy;
+    for (int i = 0; i < 4 && four; ++i)
+        four = four->m_pPrevious;
+    const bool bFar = copy.m_cFigureCounts[COUNT_WHITE_QUEENS] <= 1 && KingDistance(copy.WhiteKingField(), copy.BlackKingField()) > 2;
+    const bool bEarlierCheck = four && four->m_pPrevious && four->m_cWhiteKingCheck >= 0;
+    if (!bFar && !bEarlierCheck)
+        return false;
+    const int t = reply.m_cTo;
+    const bool bInner = FileOf(t) >= 1 && FileOf(t) <= 6 && RankOf(t) >= 1 && RankOf(t) <= 6;
+    if (!bInner && KingDistance(reply.m_cFrom, t) <= 1)
+        return false;
+    if (copy.IsQueenAndPawnCornerMatePattern() && !(copy.m_cWhiteKingCheck >= 0 && HasQueenCheckedFourTimes(copy)))
+        return false;
+    if (copy.CanWhiteRecaptureOnLastMoveField())
+        return false;
+    uint8_t attacker;
+    return copy.m_cFigureCounts[COUNT_WHITE_QUEENS] <= 1 || !copy.FindWhiteAttackerOfField(FileOf(t), RankOf(t), &attacker);
+}
+
+// Swaps the problem's register with a local one for its life; everything stored meanwhile leaves
+// with the local register.
+class TRegisterExchange {
+public:
+    explicit TRegisterExchange(TChessProblem& problem) : m_Problem(problem)
+    {
+        m_Local.m_pProblem = &problem;
+        m_Local.SetBucketCount(0x4000);
+        const bool bShort = !problem.m_pStartChessboard || problem.m_pStartChessboard->m_shPliesAtRoot < 15;
+        problem.m_TemporaryRegister.SetBucketCount(bShort ? 0x4000 : 0x80000);
+        problem.m_TemporaryRegister.Swap(m_Local);
+    }
+    ~TRegisterExchange()
+    {
+        m_Problem.m_TemporaryRegister.Swap(m_Local);
+        m_Local.Clear(0, true);
+    }
+    TRegisterExchange(const TRegisterExchange&) = delete;
+    TRegisterExchange& operator=(const TRegisterExchange&) = delete;
+
+private:
+    TChessProblem& m_Problem;
+    TAggregatedTemporaryChessboardRegister m_Local;
+};
+
+// Restores the context's root board and king-hold flag.
+class TSubsearchContext {
+public:
+    explicit TSubsearchContext(TAnalysisContext& context)
+        : m_Context(context), m_pRoot(context.m_pRootBoard), m_bHold(context.m_bDontLetBlackKingMove)
+    {
+    }
+    ~TSubsearchContext()
+    {
+        m_Context.m_pRootBoard = m_pRoot;
+        m_Context.m_bDontLetBlackKingMove = m_bHold;
+    }
+    TSubsearchContext(const TSubsearchContext&) = delete;
+    TSubsearchContext& operator=(const TSubsearchContext&) = delete;
+
+private:
+    TAnalysisContext& m_Context;
+    TChessboard* m_pRoot;
+    uint8_t m_bHold;
+};
+
+} // namespace
+
+uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful()
+{
+    const uint8_t* n = m_cFigureCounts;
+    if (!n[COUNT_BLACK_QUEENS])
+        return 0;
+    const int w = 3 * (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS]) + 5 * n[COUNT_WHITE_ROOKS] + 9 * n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_PAWNS];
+    const int b = 3 * (n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS]) + 5 * n[COUNT_BLACK_ROOKS] + 9 * n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_PAWNS];
+    if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] >= 2 && w > 2 * (b - 9))
+        return 0;
+    if (m_shPliesLeft <= 16)
+        return 1;
+    int queen = -1;
+    for (int s = 0; s < 64 && queen < 0; ++s)
+        if (m_cFields[s] == BLACK_QUEEN)
+            queen = s;
+    const int bk = BlackKingField(), wk = WhiteKingField();
+    uint8_t flights;
+    {
+        TFieldRestore lifted(*this, static_cast<uint8_t>(bk), 0);
+        flights = CountBlackKingFlightFields();
+    }
+    if (flights >= 2)
+        return 1;
+    if (flights == 1 && DirectionBetween(queen, wk) < 0)
+        return 1;
+    if (CountWhiteFiguresNearBlackKing(2) == 0)
+        return 1;
+    int nq = 0, nf = 0;
+    for (int r = std::max(RankOf(bk) - 2, 0); r <= std::min(RankOf(bk) + 2, 7); ++r)
+        for (int f = std::max(FileOf(bk) - 2, 0); f <= std::min(FileOf(bk) + 2, 7); ++f) {
+            const uint8_t code = m_cFields[FieldOf(f, r)];
+            nq += code == BLACK_QUEEN;
+            nf += code > BLACK_PAWN;
+        }
+    if (nq > 0 ? nf > 1 : nf > 0) {
+        if (!m_bWhiteFigureListsValid) {
+            bool bQueenNext = false;
+            for (int df = -1; df <= 1; ++df)
+                for (int dr = -1; dr <= 1; ++dr) {
+                    const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
+                    bQueenNext |= (df || dr) && f >= 0 && f <= 7 && r >= 0 && r <= 7 && m_cFields[FieldOf(f, r)] == WHITE_QUEEN;
+                }
+            if (!bQueenNext)
+                return 1;
+        } else if (!n[COUNT_WHITE_QUEENS] || KingDistance(m_cWhiteQueen, bk) > 2) {
+            return 1;
+        }
+    }
+    if (!m_pProblem || !m_pAnalysisContext || m_pProblem->m_bSolvingFromShownPosition)
+        return 1;
+
+    TAnalysisContext& context = *m_pAnalysisContext;
+    int men = 2;
+    for (int i = 0; i < 10; ++i)
+        men += n[i];
+    const uint16_t g = men <= 6 ? 15 : 13;
+    const uint16_t slotIndex = static_cast<uint16_t>(g + 1);
+    if (!context.m_pBoards || slotIndex >= POSITION_STACK_SLOTS)
+        return 1;
+    bool bMate;
+    {
+        TRegisterExchange exchange(*m_pProblem);
+        TSubsearchContext saved(context);
+        const uint16_t spare = context.m_shSpareSlot;
+        TChessboard* copy = (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare] : &context.m_pBoards[slotIndex];
+        *copy = *this;
+        copy->m_pPrevious = this;
+        copy->m_shPliesLeft = copy->m_shPliesAtRoot = g;
+        copy->m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE | SUBSEARCH_KEY_BIT;
+        context.m_pRootBoard = copy;
+        context.m_bDontLetBlackKingMove = 1;
+        copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
+        copy->m_pPrevious = nullptr;
+        bMate = copy->SearchMateDismissingQueenChecks();
+    }
+    return bMate ? 0 : 1;
+}
+
+bool TChessboard::SearchMateDismissingQueenChecks()
+{
+    if (!m_pAnalysisContext || !m_pProblem || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    TAnalysisContext& context = *m_pAnalysisContext;
+    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
+    const uint16_t plies = m_shPliesLeft;
+    if (IsWhiteToMove()) {
+        if (plies == 1)
+            return HasWhiteMateInOne();
+        if (m_shPliesAtRoot > 9 && (plies >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
+            IsRegisterConsistent(*this) && IsOneColourModeStorable(*this)) {
+            const uint8_t r = reg.IsMate(plies, *this, m_nSpecialHeuristics, m_nHeuristicParams);
+            if (r != 0xFE && !(r == 0xFF && m_cPass >= 2))
+                return r == 1;
+        }
+        TMove moves[MAX_MOVES];
+        const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
+        for (uint8_t i = 0; i < count; ++i) {
+            TChessboard* next = CopyToNextSlot();
+            TMove move = moves[i];
+            if (!next->MakeWhiteMove(move))
+                continue;
+            if (next->SearchMateDismissingQueenChecks()) {
+                StoreProbeResultInRegister(plies, 1);
+                return true;
+            }
+        }
+        StoreProbeResultInRegister(plies, -1);
+        return false;
+    }
+
+    TMove moves[MAX_MOVES];
+    int count = GenerateBlackTrialMoves(*this, moves);
+    bool bFiltered = false;
+    if (count > 2 && plies >= 4) {
+        count = FilterDefences<false, false, false>(this, count, moves);
+        if (count < 0)
+            return false;
+        bFiltered = true;
+    }
+    if (count == 0)
+        return true;
+    const TChessboard* p = m_pPrevious;
+    const bool bQ2 = p && p->m_pPrevious && p->m_cWhiteKingCheck >= 0 && p->m_cFields[p->m_LastMove.m_cTo & 63] == BLACK_QUEEN;
+    for (int i = 0; i < count; ++i) {
+        const TMove& reply = moves[i];
+        if (bQ2 && m_cFields[reply.m_cFrom] == BLACK_QUEEN && DoesQueenSeeWhiteKingAfter(*this, reply)) {
+            TChessboard* copy = CopyToNextSlot();
+            TMove made = reply;
+            const int8_t result = copy->MakeBlackMove<false>(made);
+            if (result < 0)
+                continue; // dismissed
+            if (result == 1 && IsRepeatedQueenCheckDismissed(*copy, reply))
+                continue;
+        }
+        TChessboard* copy = CopyToNextSlot();
+        TMove made = reply;
+        const int8_t result = bFiltered ? copy->MakeBlackMove<true>(made) : copy->MakeBlackMove<false>(made);
+        if (result < 0)
+            return false;
+        if (result == 0)
+            continue;
+        if (plies > 2 && copy->m_shPliesAtRoot > 9 && IsRegisterConsistent(*copy) && IsOneColourModeStorable(*copy)) {
+            const uint8_t r = reg.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
+            if (r == 1)
+                continue;
+            if (r != 0xFE && !(r == 0xFF && m_cPass >= 2))
+                return false;
+        }
+        bool bRefuted = false;
+        for (uint16_t j = 1; j < plies && !bRefuted; j = static_cast<uint16_t>(j + 2)) {
+            const uint16_t own = copy->m_shPliesLeft;
+            if (j >= own)
+                break;
+            copy->m_shPliesLeft = j;
+            bRefuted = copy->SearchMateDismissingQueenChecks();
+            copy->m_shPliesLeft = own;
+        }
+        if (!bRefuted && !copy->SearchMateDismissingQueenChecks())
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,115 @@
+// Small board tests and scoring steps of the reply filters.
+#include "analysis/analysis_guards.h"
+#include "board/chessboard.h"
+#include "board/field_sets.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+uint8_t TChessboard::GetBlackKingDistanceScore(int file, int rank) const
+{
+    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
+    if (rank > kr)
+        return static_cast<uint8_t>((rank - kr) * 12);
+    if (file == kf)
+        return rank == kr ? 255 : 0;
+    const int df = std::abs(kf - file);
+    if (kr >= 6 && df == 1)
+        return 0;
+    return static_cast<uint8_t>(df + std::max(df, std::abs(kr - 7)));
+}
+
+bool TChessboard::DoAllMovesStartFromSameField(const TMove* list, uint8_t count) const
+{
+    if (!count || list[0].m_cValue == MOVE_DROPPED || m_cFields[list[0].m_cFrom & 63] == BLACK_PAWN)
+        return false;
+    for (uint8_t i = 1; i < count && list[i].m_cValue != MOVE_DROPPED; ++i)
+        if (list[i].m_cFrom != list[0].m_cFrom)
+            return false;
+    return true;
+}
+
+void TChessboard::AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const
+{
+    static constexpr uint8_t PENALTY[3] = {18, 9, 5};
+    if (count <= 0 || count > MAX_MOVES)
+        return;
+    const uint8_t from = list[0].m_cFrom;
+    const int kf = m_cWhiteKingFile, kr = m_cWhiteKingRank;
+    bool bLowered = false;
+    auto lower = [&](bool (*concerns)(int, int, int, int), uint8_t penalty) {
+        for (int i = 0; i < count; ++i) {
+            TMove& m = list[i];
+            if (m.m_cValue == MOVE_DROPPED || m.m_cFrom != from || !concerns(FileOf(m.m_cTo), RankOf(m.m_cTo), kf, kr))
+                continue;
+            m.m_cValue = static_cast<uint8_t>(m.m_cValue - penalty);
+            bLowered = true;
+        }
+    };
+    for (int i = 0; i < 3; ++i) {
+        if (kf == i || kf == 7 - i)
+            lower([](int f, int r, int kfile, int krank) { return r == krank && std::abs(f - kfile) == 1; }, PENALTY[i]);
+        if (kr == i || kr == 7 - i)
+            lower([](int f, int r, int kfile, int krank) { return f == kfile && std::abs(r - krank) == 1; }, PENALTY[i]);
+    }
+    if (!bLowered)
+        lower([](int f, int r, int kfile, int krank) { return (f == kfile || r == krank) && std::max(std::abs(f - kfile), std::abs(r - krank)) == 1; }, 4);
+    if (bLowered)
+        std::stable_sort(list, list + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+}
+
+bool TChessboard::CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank)
+{
+    if (steps == 0)
+        return false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df, r = rank + dr;
+            if ((!df && !dr) || f < 0 || f > 7 || r < 0 || r > 7 || IsFieldAttackedByWhite(f, r))
+                continue;
+            if (steps == 1 ? CountBlackKingFlightFieldsFrom(f, r) > 3 : CanBlackKingWalkToOpenField(static_cast<uint8_t>(steps - 1), f, r))
+                return true;
+        }
+    return false;
+}
+
+bool TChessboard::IsLowFileZoneObstructed(int file, int ranks) const
+{
+    for (int f = std::max(file - 1, 0); f <= std::min(file + 1, 7); ++f)
+        for (int r = 0; r < ranks && r < 8; ++r) {
+            const uint8_t code = m_cFields[FieldOf(f, r)];
+            if (code == WHITE_KING || code == WHITE_PAWN || code == BLACK_PAWN)
+                return true;
+        }
+    return false;
+}
+
+uint8_t TChessboard::CountLowFieldsNearBlackKing(const TSmallFieldSet& set) const
+{
+    uint8_t n = 0;
+    for (int i = 0; i < set.m_cCount && i < 23; ++i) {
+        const int f = set.m_cFields[i];
+        n += f >= 8 && f <= 16 && KingDistance(f - 8, BlackKingField()) <= 2;
+    }
+    return n;
+}
+
+bool TChessboard::HasUncoveredFieldNextToWhiteKing()
+{
+    // White's own attack test counts the king's adjacency; the cover asked for is that of the
+    // other white figures, so the king is lifted and each figure's geometry is asked.
+    const uint8_t king = static_cast<uint8_t>(WhiteKingField());
+    TFieldRestore lifted(*this, king, 0);
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = FileOf(king) + df, r = RankOf(king) + dr;
+            if ((!df && !dr) || f < 0 || f > 7 || r < 0 || r > 7)
+                continue;
+            bool bCovered = false;
+            for (int s = 0; s < 64 && !bCovered; ++s)
+                bCovered = s != FieldOf(f, r) && (m_cFields[s] & FIGURE_WHITE) && DoesFigureAttackField(FieldOf(f, r), static_cast<uint8_t>(s));
+            if (!bCovered)
+                return true;
+        }
+    return false;
+}

@@ -1,0 +1,113 @@
+// Special generators: the queen promotions of a White pawn on the 7th rank, and the moves of a
+// black king or pawn that stand between the White king and a black line figure and step off the
+// line (discovered checks; legality is not tested).
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "board/move_list_writer.h"
+#include "board/pin_rule.h"
+
+#include <cstdlib>
+
+namespace {
+
+
+bool WasFieldMovedToInLine(const TChessboard& board, uint8_t field)
+{
+    for (const TChessboard* b = &board; b->m_pPrevious; b = b->m_pPrevious)
+        if (b->m_LastMove.m_cTo == field)
+            return true;
+    return false;
+}
+
+} // namespace
+
+uint8_t TChessboard::GenerateWhiteQueenPromotions(TMove* out, uint8_t field) const
+{
+    uint8_t count = 0;
+    const int file = FileOf(field);
+    const int check = m_cWhiteKingCheck;
+    const int front = field + 8;
+    if (front < 64 && m_cFields[front] == 0 &&
+        (check == -1 || (check != 64 && IsFieldBetween(static_cast<uint8_t>(front), static_cast<uint8_t>(WhiteKingField()),
+                                                        static_cast<uint8_t>(check)))) &&
+        !IsWhiteFigureHeldByPin(*this, field, front))
+        PutMove(out, count, field, front, FIGURE_QUEEN);
+    for (const int to : {field + 7, field + 9}) {
+        if (to >= 64 || std::abs(FileOf(to) - file) != 1 || !(m_cFields[to] & FIGURE_BLACK))
+            continue;
+        if ((check == -1 || check == to) && !IsWhiteFigureHeldByPin(*this, field, to))
+            PutMove(out, count, field, to, FIGURE_QUEEN);
+    }
+    return count;
+}
+
+uint8_t TChessboard::GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const
+{
+    uint8_t count = 0;
+    const int from = FieldOf(file, rank);
+    const int wkFile = m_cWhiteKingFile, wkRank = m_cWhiteKingRank;
+    const bool bStraight = file == wkFile || rank == wkRank;
+    constexpr int steps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
+    for (const auto& step : steps) {
+        const int f = file + step[0], r = rank + step[1];
+        if (!IsOnBoard(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
+            continue;
+        const bool bOnLine = bStraight ? (f == wkFile || r == wkRank) : std::abs(f - wkFile) == std::abs(r - wkRank);
+        if (!bOnLine)
+            PutMove(out, count, from, FieldOf(f, r));
+    }
+    // Castling from e8 toward a White king on the 8th rank with nothing between.
+    constexpr uint8_t A8 = 56, E8 = 60, H8 = 63;
+    if (from != E8 || m_cFields[E8] != BLACK_KING || wkRank != 7 || m_cBlackKingCheck != -1)
+        return count;
+    const int wk = WhiteKingField();
+    for (int s = std::min(wk, static_cast<int>(E8)) + 1; s < std::max(wk, static_cast<int>(E8)); ++s)
+        if (m_cFields[s])
+            return count;
+    const TChessboard* owner = m_pAnalysisContext ? m_pAnalysisContext->m_pOwnerBoard : nullptr;
+    if (!owner || owner->m_cFields[E8] != BLACK_KING || WasFieldMovedToInLine(*this, E8))
+        return count;
+    if (m_cFields[H8] == BLACK_ROOK && m_cFields[61] == 0 && m_cFields[62] == 0 && owner->m_cFields[H8] == BLACK_ROOK &&
+        !WasFieldMovedToInLine(*this, H8) && !IsFieldAttackedByWhite(5, 7) && !IsFieldAttackedByWhite(6, 7))
+        PutMove(out, count, E8, 62);
+    if (m_cFields[A8] == BLACK_ROOK && m_cFields[57] == 0 && m_cFields[58] == 0 && m_cFields[59] == 0 &&
+        owner->m_cFields[A8] == BLACK_ROOK && !WasFieldMovedToInLine(*this, A8) && !IsFieldAttackedByWhite(3, 7) &&
+        !IsFieldAttackedByWhite(2, 7))
+        PutMove(out, count, E8, 58);
+    return count;
+}
+
+uint8_t TChessboard::GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const
+{
+    uint8_t count = 0;
+    if (rank == 0)
+        return 0;
+    const int from = FieldOf(file, rank);
+    const int wkFile = m_cWhiteKingFile, wkRank = m_cWhiteKingRank;
+    auto write = [&](int to) {
+        if (rank == 1)
+            PutPromotions(out, count, from, to);
+        else
+            PutMove(out, count, from, to);
+    };
+    if (file != wkFile && m_cFields[from - 8] == 0) {
+        write(from - 8);
+        if (rank == 6 && m_cFields[from - 16] == 0)
+            PutMove(out, count, from, from - 16);
+    }
+    const bool bDiagonal = file != wkFile && rank != wkRank;
+    for (const int side : {file - 1, file + 1}) {
+        if (side < 0 || side > 7)
+            continue;
+        const int to = FieldOf(side, rank - 1);
+        if (bDiagonal && std::abs(side - wkFile) == std::abs(rank - 1 - wkRank))
+            continue;
+        if (m_cFields[to] & FIGURE_WHITE) {
+            write(to);
+        } else if (rank == 3 && m_cFields[FieldOf(side, 3)] == WHITE_PAWN && m_pPrevious &&
+                   m_LastMove.m_cFrom == FieldOf(side, 1) && m_LastMove.m_cTo == FieldOf(side, 3)) {
+            PutMove(out, count, from, to);
+        }
+    }
+    return count;
+}

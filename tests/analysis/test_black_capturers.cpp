@@ -1,0 +1,36 @@
+// Black capturers of a field by figure type, and the small predicates around a field.
+#include "common/board_setup.h"
+
+#include <gtest/gtest.h>
+
+TEST(BlackCapturers, ByFigureType)
+{
+    // Only the first figure of a line counts.
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 ra4")->CanBlackRookCaptureOnField(4, 3));
+    EXPECT_FALSE(MakeBoard("Ka1 kh8 ra4 nb4")->CanBlackRookCaptureOnField(4, 3));
+    // A knight on the a-file beside its king's diagonal is free (no pin across the edge).
+    EXPECT_TRUE(MakeBoard("Kh1 kb8 na7 Bh7")->CanBlackKnightCaptureOnField(2, 5));
+    // A bishop pinned on the king's diagonal may take along it ...
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 be5 Bb2")->CanBlackBishopCaptureOnField(1, 1));
+    // ... but not off it.
+    EXPECT_FALSE(MakeBoard("Ka1 kh8 be5 Bb2")->CanBlackBishopCaptureOnField(6, 2));
+    // A queen pinned on the diagonal takes along it only.
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 qe5 Bb2")->CanBlackQueenCaptureOnField(3, 3));  // d4, on the pin line
+    EXPECT_FALSE(MakeBoard("Ka1 kh8 qe5 Bb2")->CanBlackQueenCaptureOnField(4, 1)); // e2, off it
+    // The pinned queen closes only its own direction: a free queen on another line takes.
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 qe5 Bb2 qh2")->CanBlackQueenCaptureOnField(4, 1));
+    EXPECT_FALSE(MakeBoard("Ka1 kh8")->CanBlackQueenCaptureOnField(4, 1));
+}
+
+TEST(BlackCapturers, SmallPredicates)
+{
+    EXPECT_FALSE(MakeBoard("Ka1 kb6 pb7")->AreKnightJumpFieldsHeldByBlackFigures(0, 7)); // the king on b6
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 pb6 pc7")->AreKnightJumpFieldsHeldByBlackFigures(0, 7));
+    // Every pawn blocked with nothing to take: no safe move.
+    EXPECT_FALSE(MakeBoard("Ka1 kh8 pd5 Pd4")->HasBlackPawnSafeMove());
+    // The advance field attacked by White is safe only when Black defends it.
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 pd5 Nc2 ne6")->HasBlackPawnSafeMove());
+    EXPECT_FALSE(MakeBoard("Ka1 kh8 pd5 Nc2")->HasBlackPawnSafeMove());
+    EXPECT_TRUE(MakeBoard("Kh1 ka1 Pb7")->HasWhitePawnReadyToPromoteNearBlackKing());
+    EXPECT_FALSE(MakeBoard("Kh1 ka1 Pc7")->HasWhitePawnReadyToPromoteNearBlackKing());
+}

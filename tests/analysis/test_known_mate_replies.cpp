@@ -1,0 +1,76 @@
+// Known-mate replies from the temporary register, and the answers without any reply.
+#include "common/move_text_setup.h"
+#include "problems/chess_problem.h"
+#include "temporary_register/temporary_register.h"
+
+#include <gtest/gtest.h>
+
+TEST(KnownMateReplies, TemporaryRegisterAndNoReplies)
+{
+    TChessProblem problem;
+    problem.m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    auto board = MakeRootBoard("Kf6 Rg1 kh8 pa7", 12);
+    ASSERT_NE(board, nullptr);
+    board->m_pProblem = &problem;
+    // Nothing known yet and no global register: unproven.
+    EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), -1);
+    for (const char* reply : {"a7-a6", "a7-a5"}) {
+        TChessboard* after = Play(*board, reply);
+        ASSERT_NE(after, nullptr);
+        problem.m_TemporaryRegister.Insert(after->m_shPliesLeft, *after, true);
+    }
+    EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), -1); // Kh7 still open
+    TChessboard* king = Play(*board, "Kh8-h7");
+    ASSERT_NE(king, nullptr);
+    problem.m_TemporaryRegister.Insert(king->m_shPliesLeft, *king, true);
+    EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), 1);
+    // With 9 plies at the root or fewer the register is not asked.
+    board->m_shPliesAtRoot = 9;
+    EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), -1);
+    board->m_shPliesAtRoot = 12;
+    board->m_pProblem = nullptr;
+
+    // A reply known not to be mated decides at once.
+    TChessProblem other;
+    other.m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    board->m_pProblem = &other;
+    TChessboard* a6 = Play(*board, "a7-a6");
+    ASSERT_NE(a6, nullptr);
+    other.m_TemporaryRegister.Insert(a6->m_shPliesLeft, *a6, false);
+    EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), 0);
+    board->m_pProblem = nullptr;
+
+    // No legal reply: checkmate 1, stalemate 0.
+    auto mate = MakeRootBoard("Kf6 Qg7 kh8", 12);
+    EXPECT_EQ(mate->AreAllBlackRepliesKnownMates(), 1);
+    auto stalemate = MakeRootBoard("Kf7 Qg6 kh8", 12);
+    EXPECT_EQ(stalemate->AreAllBlackRepliesKnownMates(), 0);
+}
+
+TEST(QuickMateAvoidance, FiguresAndOnlyDefence)
+{
+    // Only the king moves (pawns are not looked at), and Kg8 runs into Ra8 mate.
+    auto lone = MakeRootBoard("Kg6 Ra1 kh8 pc7", 10);
+    ASSERT_NE(lone, nullptr);
+    EXPECT_EQ(lone->HasBlackFigureMoveAvoidingMateInOne(), 0);
+    EXPECT_EQ(lone->HasBlackNonKingFigureMoveAvoidingMateInOne(), 0);
+    EXPECT_FALSE(lone->CanBlackPieceMoveAvoidingMateInOne(Field("h8")));
+    TMove out{};
+    EXPECT_EQ(lone->FindOnlyBlackDefence(out), 0);
+    // A knight that covers a8 escapes; it counts once, however many of its moves escape.
+    auto knight = MakeRootBoard("Kg6 Ra1 kh8 pc7 nb5", 10);
+    ASSERT_NE(knight, nullptr);
+    EXPECT_EQ(knight->HasBlackFigureMoveAvoidingMateInOne(), 1);
+    EXPECT_EQ(knight->CountBlackFiguresWithMoveAvoidingMateInOne(), 1);
+    EXPECT_TRUE(knight->CanBlackPieceMoveAvoidingMateInOne(Field("b5")));
+    EXPECT_EQ(knight->FindOnlyBlackDefence(out), 0); // several knight moves defend
+    // In check with every reply mated: 2.
+    auto check = MakeRootBoard("Kg6 Rh1 Ra2 kh8", 4);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->FindOnlyBlackDefence(out), 2);
+    // After a White pass the same questions are asked of Black.
+    auto white = MakeRootBoard("Kg6 Ra1 kh8 pc7 nb5", 11);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(white->HasBlackFigureMoveAvoidingMateInOne(), 1);
+    EXPECT_EQ(lone->HasBlackFigureMoveAvoidingQuickMate(), 0);
+}

@@ -1,0 +1,68 @@
+#include "common/board_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(PawnLists, LeadingWhitePawn)
+{
+    EXPECT_EQ(MakeBoard("Ka1 kh1")->FindLeadingWhitePawn(), NO_FIELD);
+    EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf6 Pg5 kh1")->FindLeadingWhitePawn(), Field("f6")) << "a tie goes to the higher file";
+    EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf6 kh1 nf8")->FindLeadingWhitePawn(), Field("c6")) << "a black figure ahead";
+    EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf5 kh1 nc8")->FindLeadingWhitePawn(), Field("c6")) << "alone on the highest rank";
+}
+
+TEST(PawnLists, SeventhRankPawnPromoting)
+{
+    EXPECT_TRUE(MakeBoard("Kh1 Pa7 kc6")->HasSeventhRankPawnPromoting());
+    EXPECT_FALSE(MakeBoard("Kh1 Pa7 kb8")->HasSeventhRankPawnPromoting());
+    // Next to the promotion field: the pawn must be protected and a8 held twice (or once by a
+    // protected figure).
+    EXPECT_FALSE(MakeBoard("Kh1 Pa7 Nb5 kb8")->HasSeventhRankPawnPromoting());
+    EXPECT_TRUE(MakeBoard("Kg7 Pa7 Nb5 Rh8 kb7")->HasSeventhRankPawnPromoting()) << "the rook h8 is protected";
+    EXPECT_FALSE(MakeBoard("Kg1 Pa7 Nb5 Rh8 kb7")->HasSeventhRankPawnPromoting());
+}
+
+TEST(PawnLists, LooseBlackPawns)
+{
+    TFieldSet out;
+    uint8_t byte = 77;
+    EXPECT_EQ(MakeBoard("Ka1 kh8")->ListLooseBlackPawns(out, &byte), 127);
+    EXPECT_EQ(byte, 77) << "untouched without pawns";
+    EXPECT_EQ(out.m_cCount, 0);
+
+    // d5 is protected by e6; e6 is loose; g7 stands next to the black king.
+    auto board = MakeBoard("Ka1 kh8 pd5 pe6 pg7");
+    EXPECT_EQ(board->ListLooseBlackPawns(out, &byte), 16 * 5 + 4 + 5);
+    EXPECT_EQ(out.m_cCount, 1);
+    EXPECT_TRUE(out.Contains(Field("e6")));
+    EXPECT_EQ(byte, 16 * 3 + 3 + 2);
+    // A protector pinned against its king does not protect.
+    TFieldSet pinned;
+    auto pin = MakeBoard("Ka1 Re1 ke8 pd5 pe6");
+    pin->ListLooseBlackPawns(pinned, nullptr);
+    EXPECT_TRUE(pinned.Contains(Field("d5")));
+}
+
+TEST(PawnLists, WhitePawnsWithoutSupport)
+{
+    TFieldSet out;
+    EXPECT_EQ(MakeBoard("Ka1 kh8")->ListWhitePawnsWithoutPawnSupport(out), 255);
+    auto board = MakeBoard("Ka1 kh8 Pd4 Pe3");
+    EXPECT_EQ(board->ListWhitePawnsWithoutPawnSupport(out), 16 * 4 + 4 + 2);
+    EXPECT_EQ(out.m_cCount, 1);
+    EXPECT_TRUE(out.Contains(Field("e3")));
+}
+
+TEST(PawnLists, PromotingInTimeKeepsTheOtherBoard)
+{
+    auto board = MakeBoard("Ka1 Pb5 kh3");
+    board->m_shPliesLeft = 5;
+    auto kept = MakeBoard("Ka8 kh1 qd4");
+    uint8_t before[sizeof(TChessboard)];
+    std::memcpy(before, kept.get(), sizeof(before));
+    EXPECT_TRUE(board->HasWhitePawnPromotingInTime(*kept));
+    EXPECT_EQ(std::memcmp(before, kept.get(), sizeof(before)), 0);
+    board->m_shPliesLeft = 3;
+    EXPECT_FALSE(board->HasWhitePawnPromotingInTime(*kept));
+}

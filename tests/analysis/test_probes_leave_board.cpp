@@ -1,0 +1,275 @@
+// Every probe of the analysis leaves its board byte for byte as it found it, on random positions
+// of both sides to move; and the tests refuse instead of reading beyond the board, a list or the
+// position stack.
+#include "analysis/analysis_guards.h"
+#include "analysis/capture_exchange.h"
+#include "common/search_boards.h"
+#include "heuristics/special_heuristics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TProbe {
+    const char* m_pName;
+    std::function<void(TChessboard&)> m_Run;
+};
+
+// Calls fn for every field holding a figure of the colour.
+template <typename TFn>
+void ForEachFigure(const TChessboard& board, uint8_t colour, TFn fn)
+{
+    for (int s = 0; s < 64; ++s)
+        if ((board.m_cFields[s] & colour) && (board.m_cFields[s] & FIGURE_TYPE_MASK) != FIGURE_KING)
+            fn(static_cast<uint8_t>(s));
+}
+
+std::vector<TProbe> AllProbes()
+{
+    return {
+        {"CanBlackCaptureOnField", [](TChessboard& b) { ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.CanBlackCaptureOnField(FileOf(s), RankOf(s)); }); }},
+        {"WinningCaptures", [](TChessboard& b) { ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.FindMostValuableWinningCapture(s); }); }},
+        {"CanWhiteWinFigureAfterTrialMove",
+         [](TChessboard& b) {
+             TMove moves[MAX_MOVES];
+             const uint8_t n = GenerateWhiteTrialMoves(b, moves);
+             for (uint8_t i = 0; i < n; i += 3)
+                 b.CanWhiteWinFigureAfterTrialMove(FileOf(b.BlackKingField()), RankOf(b.BlackKingField()), moves[i].m_cFrom, moves[i].m_cTo);
+         }},
+        {"CanBlackCaptureAfterWhiteMove",
+         [](TChessboard& b) {
+             TMove moves[MAX_MOVES];
+             const uint8_t n = GenerateWhiteTrialMoves(b, moves);
+             for (uint8_t i = 0; i < n; i += 3)
+                 b.CanBlackCaptureAfterWhiteMove(moves[i].m_cFrom, moves[i].m_cTo);
+         }},
+        {"CanWhiteCaptureOnFieldSafely", [](TChessboard& b) { ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanWhiteCaptureOnFieldSafely(FileOf(s), RankOf(s)); }); }},
+        {"CanBlackSaveFigureOnField", [](TChessboard& b) { ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanBlackSaveFigureOnField(FileOf(s), RankOf(s)); }); }},
+        {"BlackCapturesWhiteFigure", [](TChessboard& b) { b.CanBlackCaptureWhiteFigure(); b.IsWhiteHeavyFigureEnPrise(0xFF); }},
+        {"DoesExchangeOnFieldFailToMate",
+         [](TChessboard& b) {
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 uint8_t a, c;
+                 if (b.FindWhiteAttackerOfField(FileOf(s), RankOf(s), &a) && b.FindBlackAttackerOfField(FileOf(s), RankOf(s), &c))
+                     b.DoesExchangeOnFieldFailToMate(a & 63, s, c & 63);
+             });
+         }},
+        {"CanWhiteReplaceCapturedAttacker", [](TChessboard& b) { b.CanWhiteReplaceCapturedAttacker(); }},
+        {"Flights",
+         [](TChessboard& b) {
+             b.ListBlackKingFlightFields();
+             b.HasBlackKingTwoStepEscape();
+             TMove moves[MAX_MOVES];
+             const uint8_t n = b.IsWhiteToMove() ? GenerateWhiteTrialMoves(b, moves) : GenerateBlackTrialMoves(b, moves);
+             for (uint8_t i = 0; i < n; i += 2)
+                 b.CountBlackKingFlightsAfterMove(moves[i]);
+             if (b.IsWhiteToMove())
+                 b.CanWhiteConfineBlackKingToEdge();
+             else
+                 b.GetMaxBlackKingFlightsAfterBlackMove();
+         }},
+        {"BlackPawns",
+         [](TChessboard& b) {
+             b.IsBlackKingNearOwnLowPawn();
+             b.CanBlackPawnCaptureWhiteFigure();
+             for (int s = 8; s < 64; ++s)
+                 b.CanBlackPawnOnFieldMove(static_cast<uint8_t>(s));
+         }},
+        {"Promotions",
+         [](TChessboard& b) {
+             b.CanWhitePawnPromoteSafely();
+             b.CanWhitePawnPromoteSafelyAfterPromotion();
+             b.HasPromotableWhitePawn();
+             b.FindPromotableBlackPawn();
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanWhitePromoteSafelyWithoutFigure(s); });
+         }},
+        {"UnstoppablePawns",
+         [](TChessboard& b) {
+             b.GetUnstoppableWhitePawnDistance(true);
+             for (int s = 0; s < 64; ++s)
+                 if (IsNextTo(s, b.WhiteKingField()) && (b.m_cFields[s] & FIGURE_BLACK))
+                     b.GetPawnDistanceAfterWhiteKingCapture(static_cast<uint8_t>(s));
+             for (int s = 32; s < 56; ++s)
+                 if (b.m_cFields[s] == WHITE_PAWN)
+                     b.IsWhiteToMove() ? b.CanBlackStopEveryWhitePawnMove(static_cast<uint8_t>(s)) : b.CanBlackStopWhitePawn(static_cast<uint8_t>(s));
+         }},
+        {"PromotionThreats",
+         [](TChessboard& b) {
+             b.HasWhitePawnPromotionThreat();
+             if (!b.IsWhiteToMove())
+                 b.CanWhitePromoteAfterEveryBlackMove();
+             for (int s = 48; s < 56; ++s)
+                 if (b.m_cFields[s] == WHITE_PAWN)
+                     b.CanSeventhRankPawnPromote(static_cast<uint8_t>(s));
+         }},
+        {"BlackMobility",
+         [](TChessboard& b) {
+             if (!b.IsWhiteToMove() && b.m_cBlackKingCheck < 0)
+                 b.HasBlackExactlyOneLegalMove();
+             b.CountBlackPawnMoves();
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.IsFigureSoleGuardAgainstBlackPromotion(s); });
+         }},
+        {"Appenders",
+         [](TChessboard& b) {
+             if (!b.IsWhiteToMove())
+                 return;
+             TMove list[MAX_MOVES];
+             uint8_t n = b.AppendWhitePawnPromotions(0, list);
+             n = b.AppendWhiteBatteryMoves(n, list);
+             n = b.AppendWhitePawnAdvancesFromSixthRank(n, list);
+             if (b.m_cWhiteKingCheck >= 0)
+                 b.AppendWhiteCheckReplies(n, list);
+         }},
+        {"HeuristicTests",
+         [](TChessboard& b) {
+             b.ShouldKeepKingWithinExtEdgeStrictly();
+             b.PrefersSweepingWhiteRookToKeyRook();
+             b.TestBlackHeavyFiguresForForcedMate();
+             b.PrefersFFMWithOtherHeuristics(10, 20, 1);
+             b.HasUnstoppableWhitePawnAfterSafeCapture(b.m_LastMove.m_cTo & 63);
+             b.CanBlackCaptureLastMovedWhiteFigure();
+             b.CanBlackPawnMoveUnblockFigure();
+         }},
+        {"QuickRefutationProbe",
+         [](TChessboard& b) {
+             if (!b.IsWhiteToMove())
+                 return;
+             b.ProbeQuickMateAtNode();
+             b.SearchMateByDeepening(2, 6, true);
+             TMove moves[MAX_MOVES];
+             b.OrderProbeWhiteMoves(GenerateWhiteTrialMoves(b, moves), moves);
+         }},
+        {"QueenCheckTest", [](TChessboard& b) { b.IsQueenCheckTwiceHeuristicUseful(); }},
+        {"SafeMoves", [](TChessboard& b) { ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.HasWhiteFigureSafeMove(s); }); }},
+        {"SingleFigures",
+         [](TChessboard& b) {
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 b.DoesBlackFigureAttackWhiteFigure(s);
+                 b.CanBlackCaptureOnFieldWithFigureLifted(FileOf(s), RankOf(s), s);
+             });
+             b.IsLastCaptureNearBlackKingSafe();
+             b.TestQueenEndingFlights();
+             b.CountWhiteHeavyFiguresApproachingBlackKing();
+         }},
+        {"ShortSearches",
+         [](TChessboard& b) {
+             b.CanKeepBlackKingOnEdge(1, false);
+             if (!b.IsWhiteToMove())
+                 b.CanBlackWinMaterial(1, 3, 0, nullptr);
+         }},
+        {"EveryBlackMoveAllowsMate",
+         [](TChessboard& b) {
+             if (!b.IsWhiteToMove())
+                 b.DoesEveryBlackMoveAllowMateInOne();
+         }},
+    };
+}
+
+TEST(ProbesLeaveBoard, ByteForByteOnRandomPositions)
+{
+    const auto probes = AllProbes();
+    int checked = 0;
+    for (uint16_t plies : {uint16_t(5), uint16_t(6), uint16_t(13), uint16_t(14)}) {
+        for (auto& board : MakeRandomRootBoards(60, 1234u + plies, plies)) {
+            // Only positions that can occur: the side not to move is not in check.
+            if ((board->IsWhiteToMove() ? board->m_cBlackKingCheck : board->m_cWhiteKingCheck) != -1)
+                continue;
+            board->m_shPliesAtRoot = 21;
+            for (const TProbe& probe : probes) {
+                uint8_t before[sizeof(TChessboard)];
+                std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
+                probe.m_Run(*board);
+                ASSERT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0)
+                    << probe.m_pName << " changed " << BoardText(*board) << " plies " << plies;
+                EXPECT_EQ(board->m_pAnalysisContext->m_cDeepeningNesting, 0) << probe.m_pName;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 2000);
+}
+
+TEST(ProbesLeaveBoard, EveryBlackMoveAllowsMate)
+{
+    EXPECT_FALSE(MakeRootBoard("Kc3 Qb3 ka1", 2)->DoesEveryBlackMoveAllowMateInOne()); // stalemate
+    EXPECT_TRUE(MakeRootBoard("Kc3 Qb2 ka1", 2)->DoesEveryBlackMoveAllowMateInOne());  // mate
+}
+
+// A guard puts the board back when the test inside it throws.
+TEST(ProbesLeaveBoard, GuardsRestoreOnException)
+{
+    auto board = MakeRootBoard("Kh1 Ra1 Rb1 Nc3 ka8 pb7", 3);
+    uint8_t before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
+    EXPECT_THROW(
+        {
+            TPositionRestore restore(*board);
+            board->LiftFigure(Field("a1"));
+            board->LiftFigure(Field("c3"));
+            board->PlaceFigure(Field("a1"), WHITE_ROOK);
+            TFieldRestore lifted(*board, Field("h1"), 0);
+            throw std::runtime_error("test");
+        },
+        std::runtime_error);
+    EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0);
+}
+
+// Trial moves need a context and a slot below the top of the stack: without them the tests
+// answer their safe value and write nothing.
+TEST(ProbesLeaveBoard, NoStackNoTrial)
+{
+    auto bare = MakeBoard("Kh1 Rd1 nd5 ka8");
+    bare->m_shPliesLeft = 4;
+    EXPECT_TRUE(bare->CanBlackSaveFigureOnField(3, 4));
+    EXPECT_EQ(bare->GetMaxBlackKingFlightsAfterBlackMove(), 9);
+    EXPECT_EQ(bare->CountBlackKingFlightsAfterMove(TMove{Field("a8"), Field("b8"), 0, 0}), 8);
+    EXPECT_EQ(bare->ProbeQuickMateAtNode(), 0);
+    EXPECT_EQ(bare->ListBlackKingFlightFields(), bare->CountBlackKingFlightFields());
+
+    for (uint16_t plies : {uint16_t(0), uint16_t(POSITION_STACK_SLOTS), uint16_t(0xFFFF)}) {
+        auto board = MakeRootBoard("Kh1 Rd1 nd5 ka8", 4);
+        board->m_shPliesLeft = plies;
+        uint8_t before[sizeof(TChessboard)];
+        std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
+        EXPECT_FALSE(board->CanWhiteConfineBlackKingToEdge());
+        EXPECT_EQ(board->GetUnstoppableWhitePawnDistance(true), 0xFF);
+        EXPECT_TRUE(board->DoesExchangeOnFieldFailToMate(Field("d1"), Field("d5"), Field("a8")));
+        EXPECT_FALSE(board->CanWhitePromoteAfterEveryBlackMove());
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0) << plies;
+    }
+}
+
+// Counts and fields from outside (a file, a dialog, a caller) stay within their lists.
+TEST(ProbesLeaveBoard, CountsBeyondTheirLists)
+{
+    auto board = MakeRootBoard("Kh1 ka8 ra7 pb7", 5);
+    board->m_pAnalysisContext->m_cBlockedFigureCount = 200;
+    board->m_pAnalysisContext->m_cBlockableFigureCount = 200;
+    EXPECT_LE(board->CountBlockedBlackHeavyFigures(), 8);
+    board->CanBlackPawnMoveUnblockFigure();
+    board->ApplyBlockedFigures();
+    EXPECT_LE(board->m_pAnalysisContext->m_cBlockedFigureCount, 8);
+    EXPECT_EQ(board->FindBlockedFigureIndex(200), 0xFF);
+    board->m_pAnalysisContext->m_cTrackedPawnCount = 200;
+    EXPECT_FALSE(board->HasTrackedPawnFreePathNearFile(3));
+
+    TCaptureExchange exchange{};
+    exchange.m_pFields = board->m_cFields;
+    exchange.m_cCapturerCount = 200;
+    exchange.m_cRecapturerCount = 200;
+    exchange.TakeCheapestRecapturer();
+    exchange.EvaluateCapture(5);
+    EXPECT_LE(exchange.m_cRecapturerCount, 35);
+
+    // A pawn test for a field on the last rank does not read past h8.
+    EXPECT_FALSE(board->IsWhitePawnPromotable(Field("b8")));
+    EXPECT_TRUE(board->CanBlackStopWhitePawn(Field("c8")));
+}
+
+} // namespace

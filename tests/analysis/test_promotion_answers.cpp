@@ -1,0 +1,26 @@
+#include "common/search_boards.h"
+
+#include <gtest/gtest.h>
+
+TEST(PromotionAnswers, Cases)
+{
+    struct TCase {
+        const char* m_sBoard; // Black to move
+        const char* m_sField;
+        bool m_bAnswered;
+    };
+    const TCase cases[] = {
+        {"Ka1 Pc7 kh3", "e5", true},          // no Black move onto e5
+        {"Ka1 Pc7 kh3 be5", "g3", true},      // Kg3, c8=Q
+        {"Kb8 Pc7 kh3 be5", "g3", false},     // the pawn is pinned on the diagonal
+        {"Ka5 Pc7 kh3 bd8", "g3", true},      // pinned, but it takes the pinner
+        {"Kc1 Pc7 kh3 be5", "g3", true},      // on the king's file the push keeps the line
+        {"Kh1 Pc7 kh3 ra8", "c8", false},     // the rook steps in front of the pawn
+        {"Kh1 Pc7 Pd7 kh3 ra8", "c8", true},  // d7xc8 promotes
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_sBoard, 4);
+        ASSERT_TRUE(board) << c.m_sBoard;
+        EXPECT_EQ(board->DoAllBlackMovesToFieldAllowPromotion(Field(c.m_sField)), c.m_bAnswered) << c.m_sBoard;
+    }
+}

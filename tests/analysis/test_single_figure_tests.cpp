@@ -1,0 +1,83 @@
+// Attack tests around single figures and the approach tests of the cut-off heuristics.
+#include "common/search_boards.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SingleFigureTests, BlackAttacks)
+{
+    EXPECT_FALSE(MakeRootBoard("Kh1 ka8 pe5 nd4", 4)->DoesBlackFigureAttackWhiteFigure(Field("e5")));
+    EXPECT_TRUE(MakeRootBoard("Kh1 ka8 pe5 Nd4", 4)->DoesBlackFigureAttackWhiteFigure(Field("e5")));
+    EXPECT_FALSE(MakeRootBoard("Kh1 ka8 pe5 Pd4", 4)->DoesBlackFigureAttackWhiteFigure(Field("e5")));
+    // White figures do not end the rook's line: the bishop behind the pawn counts.
+    EXPECT_TRUE(MakeRootBoard("Kh1 ka8 re8 Pe5 Be2", 4)->DoesBlackFigureAttackWhiteFigure(Field("e8")));
+    EXPECT_FALSE(MakeRootBoard("Kh1 ke8 rb1 Pe7", 4)->DoesBlackFigureAttackWhiteFigureNearBlackKing(Field("b1")));
+    EXPECT_TRUE(MakeRootBoard("Kh1 ke8 rb7 Pe7", 4)->DoesBlackFigureAttackWhiteFigureNearBlackKing(Field("b7")));
+
+    // Lifting the defender lets the king take.
+    auto board = MakeRootBoard("Kh1 Bb5 Nd7 ke8", 4);
+    EXPECT_FALSE(board->CanBlackCaptureOnField(3, 6));
+    EXPECT_TRUE(board->CanBlackCaptureOnFieldWithFigureLifted(3, 6, Field("b5")));
+    EXPECT_EQ(board->m_cFields[Field("b5")], WHITE_BISHOP);
+}
+
+TEST(SingleFigureTests, ListedCapturesAndLines)
+{
+    // One unprotected knight (class 2) and one protected queen (class 4): -2; the queen alone: -4.
+    auto board = MakeRootBoard("Kh1 Rd1 Rg1 ka8 nd5 qg6 ph7", 3);
+    const uint8_t both[2] = {Field("d5"), Field("g6")};
+    const uint8_t flags[2] = {0, 0};
+    EXPECT_EQ(board->EvaluateListedCaptures(2, both, flags, 1), -2);
+    EXPECT_EQ(board->EvaluateListedCaptures(1, both + 1, flags + 1, 1), -4);
+    EXPECT_EQ(board->EvaluateListedCaptures(1, both, flags, 1), 2);
+
+    EXPECT_TRUE(MakeRootBoard("Kh1 Nf4 ka8", 4)->IsUnprotectedWhiteMinorFigureInLine(Field("c4")));
+    EXPECT_FALSE(MakeRootBoard("Kh1 Nf4 Rf1 ka8", 4)->IsUnprotectedWhiteMinorFigureInLine(Field("c4")));
+    EXPECT_FALSE(MakeRootBoard("Kh1 Nf4 pe4 ka8", 4)->IsUnprotectedWhiteMinorFigureInLine(Field("c4")));
+
+    // A rook on d1 reaches d3, d4 and d5 next to d4 (with d4 itself); a queen also the diagonals.
+    EXPECT_EQ(MakeRootBoard("Kh1 Rd1 ka8", 4)->CountSliderFieldsNextToField(Field("d4"), Field("d1")), 3);
+
+    EXPECT_FALSE(MakeRootBoard("Ke1 ka8 nb6", 4)->DoesUnattackedBlackKnightCoverField(Field("h3"))); // distance 5
+
+    auto quiet = MakeRootBoard("Kh1 Rd4 ka8", 3);
+    TChessboard previous(false);
+    quiet->m_pPrevious = &previous;
+    quiet->m_LastMove = TMove{Field("d1"), Field("d4"), 0, 0};
+    EXPECT_FALSE(quiet->IsLastCaptureNearBlackKingSafe()); // no capture
+}
+
+TEST(ApproachTests, WhiteFiguresNearTheBlackKing)
+{
+    EXPECT_TRUE(MakeRootBoard("Kh1 Re1 Ne3 ke8", 4)->DoesWhiteRookOrQueenBearOnField(4, 5));  // one between
+    EXPECT_FALSE(MakeRootBoard("Kh1 Re1 Ne3 Be4 ke8", 4)->DoesWhiteRookOrQueenBearOnField(4, 5)); // two between
+
+    EXPECT_EQ(MakeRootBoard("Kh1 kc3", 4)->FindDiagonalNeighbourNextToBlackKing(Field("a1")), Field("b2"));
+    EXPECT_EQ(MakeRootBoard("Kh1 kh8", 4)->FindDiagonalNeighbourNextToBlackKing(Field("a1")), 0xFF);
+
+    // A queen three fields away on an empty diagonal approaches; with a figure in the way not.
+    EXPECT_TRUE(MakeRootBoard("Kh1 Qb2 ke5", 4)->CanWhiteFigureApproachBlackKing(Field("b2")));
+    EXPECT_FALSE(MakeRootBoard("Kh1 Qb2 Pc3 ke5", 3)->CanWhiteFigureApproachBlackKing(Field("b2")));
+    // A rook two files away does not approach on an empty board.
+    EXPECT_FALSE(MakeRootBoard("Kh1 Rc2 ke5", 3)->CanWhiteFigureApproachBlackKing(Field("c2")));
+    EXPECT_TRUE(MakeRootBoard("Kh1 Rd1 ke5", 3)->CanWhiteFigureApproachBlackKing(Field("d1")));
+
+    // Queen endings: Q + R against q + r + pawns looks at the flights; two white rooks do not.
+    EXPECT_FALSE(MakeRootBoard("Kf1 Qa1 Rb1 ke5 qh8 rg8 pa7", 4)->TestQueenEndingFlights());
+    EXPECT_TRUE(MakeRootBoard("Kf1 Qa1 Rb1 Rc2 ke5 qh8 rg8 pa7", 4)->TestQueenEndingFlights());
+
+    EXPECT_EQ(MakeRootBoard("Kh1 Pd5 pd6 ka8", 3)->GetWhitePawnPromotionDistance(), 5);
+    EXPECT_EQ(MakeRootBoard("Kh1 Pd5 pd6 pe7 ka8", 3)->GetWhitePawnPromotionDistance(), 3);
+    EXPECT_EQ(MakeRootBoard("Kh1 ka8", 3)->GetWhitePawnPromotionDistance(), 0xFFFF);
+
+    // A black knight from a promotion on Black's last move.
+    auto promoted = MakeRootBoard("Kh1 ka8 nc1", 3);
+    promoted->m_LastMove = TMove{Field("c2"), Field("c1"), FIGURE_KNIGHT, 0};
+    promoted->m_shPliesAtRoot = 7;
+    EXPECT_FALSE(promoted->HasBlackFiguresNotJustPromoted());
+    promoted->m_shPliesAtRoot = 3;
+    EXPECT_TRUE(promoted->HasBlackFiguresNotJustPromoted());
+}
+
+} // namespace
