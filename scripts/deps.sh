@@ -3,7 +3,8 @@
 # Installing needs root; without it the missing names are printed and the script fails.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libtbb-dev liblz4-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libtbb-dev liblz4-dev
+          libwxgtk3.2-dev xvfb xauth fonts-liberation2 fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do

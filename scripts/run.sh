@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds the program and solves the sample problems with solve_file (the program window does not
-# exist yet); further arguments go to solve_file, e.g. --all or --numbers 1,2.
+# Builds the program and starts its window on the sample problems (further arguments go to the
+# program: another problem file). Without a display the program says that its window needs one
+# and solves the problem file in the terminal instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=Release -DVELMORA_BENCH=OFF
-exec "$root/build/solve_file" "$root/data/sample_problems.cp" "$@"
+if [ $# -eq 0 ]; then
+  set -- "$root/data/sample_problems.cp"
+fi
+exec "$root/build/velmora" "$@"

@@ -1493,6 +1493,7 @@ public:
     // Up to four mating fields packed lowest byte first, 0xFF ending the list.
     uint32_t PackFirstFieldsPassingTest();
     // ---- end pending: h2-threads ----
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -1507,6 +1508,7 @@ struct TQueenRookTriangle {
     uint8_t m_cFields[64]; // the board's fields, copied by the callers
     uint8_t m_cFlags[2];
 };
+
 
 
 // Board services that are not members.
@@ -1549,21 +1551,6 @@ bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, u
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 
-// ---- pending: h4-frontend ----
-// Services of the main window and the solve commands that the problem solving thread uses;
-// stand-ins in src/solving/solving_frontend_pending.cpp until the window's own land.
-class TChessProblem;
-void ShowChessboard(TChessboard* board, bool bClearSolveStarting, bool bNoRepaint);
-bool ResetProblemClock(uint32_t problemNumber);
-void SetProblemClockTimer(uint32_t problemNumber, bool bOn);
-void DrawProgressAreaNow();
-void ReportSolvingProgress(TChessboard* board, const char* text);
-extern TChessProblem* g_pSolvedProblem;
-extern bool g_bToolCornerHover;
-extern uint8_t g_cMainLineReplayState;
-extern bool g_bRegressionRequested;
-extern int16_t g_nPeekedThread;
-// ---- end pending: h4-frontend ----
 
 // ---- pending: h2-threads ----
 // Globals of the solving front end that the multithreaded pass reads (search/threads_pending.cpp).

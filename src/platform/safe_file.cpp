@@ -101,3 +101,44 @@ bool CReplacingFile::Commit()
     m_bCommitted = true;
     return true;
 }
+
+#include <fstream>
+#include <sstream>
+#include <mutex>
+
+namespace {
+
+// 1 a regular file, 0 nothing there, -1 something else (a folder, a device ...).
+int ProbeAppendTarget(const std::string& path)
+{
+    struct stat status;
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : -1;
+    return S_ISREG(status.st_mode) ? 1 : -1;
+}
+
+} // namespace
+
+bool AppendLineToFile(const std::string& path, const std::string& line)
+{
+    static std::mutex appendLock;
+    std::lock_guard<std::mutex> guard(appendLock);
+    std::string content;
+    const int target = ProbeAppendTarget(path);
+    if (target < 0)
+        return false; // never replace what is not a plain file by the line alone
+    if (target > 0) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return false;
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad())
+            return false;
+        content = text.str();
+    }
+    content += line;
+    content += '\n';
+    CReplacingFile file(path);
+    return file.IsOpen() && file.Write(content.data(), content.size()) && file.Commit();
+}

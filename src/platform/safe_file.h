@@ -41,3 +41,8 @@ private:
     std::FILE* m_pFile = nullptr;
     bool m_bCommitted = false;
 };
+
+// Appends one line to a text file so that the file is never left half-written: the old content
+// and the line go to a new file beside it, which then takes its name. Appends of the whole
+// process are serialised. False when the file could not be written; the old file then stays.
+bool AppendLineToFile(const std::string& path, const std::string& line);

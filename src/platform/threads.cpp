@@ -1,9 +1,11 @@
 #include "platform/threads.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <pthread.h>
@@ -173,6 +175,51 @@ void CloseSearchThread(CSearchThread* thread)
 void SetSearchThreadCreationLimit(int64_t creations)
 {
     g_nCreationLimit.store(creations < 0 ? -1 : creations);
+}
+
+
+namespace {
+
+void* RunThreadBody(void* parameter)
+{
+    std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(parameter));
+    (*body)();
+    return nullptr;
+}
+
+} // namespace
+
+bool StartDetachedThread(std::size_t stackBytes, std::function<void()> body)
+{
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0)
+        return false;
+    const std::size_t minimum = static_cast<std::size_t>(PTHREAD_STACK_MIN);
+    if (stackBytes < minimum)
+        stackBytes = minimum;
+    ::pthread_attr_setstacksize(&attributes, stackBytes);
+    ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    auto* parameter = new std::function<void()>(std::move(body));
+    pthread_t thread;
+    const int error = ::pthread_create(&thread, &attributes, RunThreadBody, parameter);
+    ::pthread_attr_destroy(&attributes);
+    if (error != 0) {
+        delete parameter;
+        return false;
+    }
+    return true;
+}
+
+int GetProcessNiceness()
+{
+    errno = 0;
+    const int value = ::getpriority(PRIO_PROCESS, 0);
+    return errno != 0 ? 0 : value;
+}
+
+bool SetProcessNiceness(int niceness)
+{
+    return ::setpriority(PRIO_PROCESS, 0, niceness) == 0;
 }
 
 void SleepMilliseconds(uint32_t milliseconds)

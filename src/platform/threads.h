@@ -43,5 +43,19 @@ void CloseSearchThread(CSearchThread* thread);
 // Test hook: after this many further successful creations every creation fails (-1: never).
 void SetSearchThreadCreationLimit(int64_t creations);
 
+#include <cstddef>
+#include <functional>
+
+// Starts body on a detached thread with the given stack size (at least the system's minimum);
+// false when the thread could not be created.
+bool StartDetachedThread(std::size_t stackBytes, std::function<void()> body);
+
+// The process's scheduling niceness (-20 highest .. 19 lowest); SetProcessNiceness answers
+// false when the system refuses (raising the priority needs privileges).
+int GetProcessNiceness();
+bool SetProcessNiceness(int niceness);
+// The niceness of "below normal".
+constexpr int NICENESS_BELOW_NORMAL = 10;
+
 // Suspends the calling thread for about that many milliseconds.
 void SleepMilliseconds(uint32_t milliseconds);

@@ -7,6 +7,7 @@
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
 #include "solving/solving_bookkeeping.h"
+#include "solving/solving_window.h"
 
 #include <chrono>
 #include <cstring>
@@ -78,6 +79,13 @@ void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber
     else
         line = ByLanguage(L"Znalezione dotychczas rozwiązania: ", L"Solutions found so far: ", L"Наразі знайдені рішення: ");
     line += NarrowToWide(text);
+}
+
+std::wstring GetSolutionsFoundText(uint32_t problemNumber)
+{
+    TSectionGuard guard(g_csProgressTexts);
+    const auto it = g_mapSolutionsSoFarText.find(problemNumber);
+    return it == g_mapSolutionsSoFarText.end() ? std::wstring() : it->second;
 }
 
 void SetStatusText(const std::wstring& text)

@@ -22,6 +22,8 @@ extern CCriticalSection g_csProgressTexts;
 // The solution callback of the solving threads: adds the key move's text to the problem's line
 // once; a null text empties the problem's line (the solving threads do so at their start).
 void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring* ignored);
+// The problem's line of key moves found so far ("" when none).
+std::wstring GetSolutionsFoundText(uint32_t problemNumber);
 
 // One entry of the status line's list of moves under analysis.
 struct TStatusEntry {

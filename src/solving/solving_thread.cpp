@@ -14,6 +14,7 @@
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/time_limit_watchdog.h"
+#include "solving/solving_window.h"
 
 #include <chrono>
 #include <cstdio>
@@ -214,7 +215,8 @@ void SolveProblemThreadProc()
 {
     const bool bWasRunning = g_bMainSolveRunning.exchange(true);
     const uint8_t mainLineState = g_cMainLineReplayState;
-    TChessProblem* problem = g_pSolvedProblem;
+    // Taking the problem over tells the solve command that it may start the next one.
+    TChessProblem* problem = g_pSolvedProblem.exchange(nullptr);
     if (!problem) {
         g_bMainSolveRunning.store(bWasRunning);
         return;
@@ -224,6 +226,9 @@ void SolveProblemThreadProc()
     g_nDialogMilliseconds = 0;
     g_nPeekedThread = -1;
     try {
+        // Only direct mates are solved: a selfmate searched as a direct mate would give wrong keys.
+        if (p.GetProblemType() != PROBLEM_MATE)
+            throw std::string("Only mate problems (type=1) supported currently.");
         // Settings into the problem.
         p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
         const int16_t allowed = p.m_pStartChessboard->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels);

@@ -1,9 +1,11 @@
 #include "platform/files.h"
+#include "platform/safe_file.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -128,4 +130,38 @@ TEST(Files, AttributesDeleteAndRename)
     EXPECT_TRUE(DeleteFile(dir / "b"));
     EXPECT_FALSE(GetFileAttributes(dir / "b").m_bExists);
     EXPECT_FALSE(DeleteFile(dir / "b"));
+}
+
+TEST(SafeFile, AppendedLinesKeepTheOldContentAndLeaveNoTemporaryFile)
+{
+    TempDir root;
+    ASSERT_TRUE(root.Valid());
+    const std::string log = root / "program.log";
+    EXPECT_TRUE(AppendLineToFile(log, "first"));
+    EXPECT_TRUE(AppendLineToFile(log, "second"));
+    EXPECT_EQ(Read(log), "first\nsecond\n");
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(log).parent_path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+    // A folder where the file should be is never replaced.
+    fs::create_directories(root / "folder.log");
+    EXPECT_FALSE(AppendLineToFile(root / "folder.log", "line"));
+    EXPECT_TRUE(fs::is_directory(root / "folder.log"));
+}
+
+TEST(Threads, DetachedThreadWithItsOwnStack)
+{
+    std::atomic<bool> bRan{false};
+    ASSERT_TRUE(StartDetachedThread(4u << 20, [&bRan] {
+        volatile char big[2u << 20]; // more than the smallest stack would hold
+        big[0] = 1;
+        big[sizeof(big) - 1] = big[0];
+        bRan = true;
+    }));
+    for (int i = 0; i < 500 && !bRan; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(bRan);
 }

@@ -12,6 +12,7 @@
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_setup.h"
 #include "solving/solving_thread.h"
+#include "solving/solving_window.h"
 #include "solving/temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,522 @@
+#include "ui/board_mouse.h"
+
+#include "ui/main_window.h"
+#include "ui/options_dialog.h"
+#include "ui/progress_area.h"
+#include "ui/window_state.h"
+
+#include "board/chess_exception.h"
+#include "board/text.h"
+#include "board/text_utils.h"
+#include "problems/chess_problem.h"
+#include "board/startup_tables.h"
+#include "search/engine_control.h"
+#include "solving/program_options.h"
+#include "solving/shown_board.h"
+
+#include <wx/utils.h>
+
+#include <algorithm>
+
+#include <string>
+
+namespace {
+
+bool g_bInButtonUp = false;
+
+bool IsPointOnBoard(int x, int y)
+{
+    return x >= BOARD_LEFT && x <= 400 && y >= BOARD_TOP && y <= BOARD_BOTTOM;
+}
+
+bool IsPointOnPalette(int x, int y)
+{
+    return x >= PALETTE_LEFT && x <= PALETTE_RIGHT && y >= PALETTE_TOP && y <= PALETTE_BOTTOM;
+}
+
+void EndDrag()
+{
+    g_cDragSourceField = -1;
+    g_cHighlightedField = -1;
+    g_cDragTargetField = -1;
+    InvalidateMainWindow();
+}
+
+std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
+{
+    std::wstring text;
+    if (problem.m_cProblemType == PROBLEM_MATE && next.IsBlackStalemated())
+        text = Tr(L"Pat", L"Stalemate", L"Пат");
+    // STAND-IN: the real note names White's mating threats (FindWhiteThreats) and Black's
+    // defences known from the temporary register (DescribeDefences); this one names mates.
+    if (text.empty()) {
+        const uint8_t kind = next.IsCheckmate(true);
+        if (kind)
+            text = Tr(L"Mat", L"Mate", L"Мат") + GetModelMateSuffix(kind);
+    }
+    return text;
+}
+
+std::wstring NoteAfterBlackMove(TChessboard& next)
+{
+    // STAND-IN: the real note asks the global register and the temporary register first.
+    if (next.HasWhiteMateInOne())
+        return Tr(L"#1 w bieżącej pozycji", L"#1 in current position", L"#1 у поточній позиції");
+    return std::wstring();
+}
+
+} // namespace
+
+// The move on a copy of the shown board in the next slot of its position stack; null when the
+// move is refused, with the reason's box already shown for a refusal of the engine.
+TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
+{
+    TChessboard* board = g_pDisplayedChessboard;
+    TChessProblem* problem = GetCurrentProblem();
+    if (!board || !problem || !board->m_pAnalysisContext)
+        return nullptr;
+    TChessboard* next = board->CopyToNextSlot();
+    bool bMade;
+    if (board->IsWhiteToMove()) {
+        bMade = next->MakeWhiteMove<true>(move);
+        if (bMade)
+            note = NoteAfterWhiteMove(*next, *problem);
+    } else {
+        const int8_t result = next->MakeBlackMove<false, true>(move);
+        bMade = result == 1;
+        if (result == 0)
+            return nullptr;
+        if (bMade)
+            note = NoteAfterBlackMove(*next);
+    }
+    next->m_shState &= static_cast<uint16_t>(~4u);
+    if (!bMade) {
+        ShowWindowMessageBox(Tr(L"Silnik odmawia wykonania tego ruchu.\nUniemożliwia on zamatowanie czarnego króla...",
+                                L"Engine refuses to make this move.\nIt makes mating black king impossible...",
+                                L"Рушій відмовляється зробити цей хід.\nВін унеможливлює мат чорному королю..."),
+                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+        return nullptr;
+    }
+    return next;
+}
+
+uint8_t ColumnToPiece(uint8_t column)
+{
+    static const uint8_t PIECES[7] = {FIGURE_KING, FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT, FIGURE_PAWN, FIGURE_PAWN};
+    if (column > 6)
+        throw "Cannot convert column to piece.";
+    return PIECES[column];
+}
+
+uint8_t PieceToColumn()
+{
+    switch (g_cFigureInHand & FIGURE_TYPE_MASK) {
+    case 0: return 255;
+    case FIGURE_KING: return 0;
+    case FIGURE_QUEEN: return 1;
+    case FIGURE_ROOK: return 2;
+    case FIGURE_BISHOP: return 3;
+    case FIGURE_KNIGHT: return 4;
+    case FIGURE_PAWN: return 5;
+    default: throw "Unknown figure code passed to PieceToColumn.";
+    }
+}
+
+bool IsPlayMode()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    return g_bPositionAccepted || !problem || g_pDisplayedChessboard != problem->m_pStartChessboard;
+}
+
+int FieldAtPoint(int x, int y)
+{
+    if (!IsPointOnBoard(x, y))
+        return -1;
+    const int column = std::min(x / FIELD_SIZE, 7);
+    const int row = std::min((BOARD_BOTTOM - y) / FIELD_SIZE, 7);
+    return g_bBoardRotated ? (7 - column) + 8 * (7 - row) : column + 8 * row;
+}
+
+uint8_t PromotionOfQuarter(int x, int y)
+{
+    const bool bRight = (x / 25) % 2 == 1;
+    const bool bUpper = ((BOARD_BOTTOM - y) / 25) % 2 == 1;
+    if (bUpper)
+        return bRight ? FIGURE_ROOK : FIGURE_QUEEN;
+    return bRight ? FIGURE_KNIGHT : FIGURE_BISHOP;
+}
+
+void HandleLeftButtonDown(int x, int y)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = g_pDisplayedChessboard;
+    if (!problem || !board || IsCurrentProblemBeingSolved())
+        return;
+    if (!IsPlayMode() && IsPointOnPalette(x, y)) {
+        const uint8_t colour = y < 58 ? FIGURE_WHITE : FIGURE_BLACK;
+        g_cFigureInHand = static_cast<uint8_t>(ColumnToPiece(static_cast<uint8_t>((x - PALETTE_LEFT) / 32)) | colour);
+        InvalidateMainWindow();
+        return;
+    }
+    const int field = FieldAtPoint(x, y);
+    if (field < 0)
+        return;
+    const uint8_t figure = board->m_cFields[field];
+    if (!figure)
+        return;
+    if (IsPlayMode()) {
+        if (board->m_shPliesLeft == 0)
+            return;
+        const uint8_t side = board->IsWhiteToMove() ? FIGURE_WHITE : FIGURE_BLACK;
+        if (!(figure & side))
+            return;
+    }
+    g_cDragSourceField = static_cast<int8_t>(field);
+    g_cHighlightedField = static_cast<int8_t>(field);
+    InvalidateMainWindow();
+}
+
+void HandleMouseMove(int x, int y, bool)
+{
+    if (g_cDragSourceField < 0)
+        return;
+    if (g_cHighlightedField.load() < 0) {
+        // A solving thread or an animation changed the board meanwhile: the drag is over.
+        g_cDragSourceField = -1;
+        g_cDragTargetField = -1;
+        InvalidateMainWindow();
+        return;
+    }
+    const int field = FieldAtPoint(x, y);
+    if (field == g_cDragTargetField)
+        return;
+    g_cDragTargetField = static_cast<int8_t>(field);
+    g_bDragTargetIllegal = false;
+    g_bDragShowsPromotion = false;
+    TChessboard* board = g_pDisplayedChessboard;
+    if (field >= 0 && field != g_cDragSourceField && IsPlayMode() && board) {
+        TMove move{static_cast<uint8_t>(g_cDragSourceField), static_cast<uint8_t>(field), 0, 0};
+        const bool bPromotion = (board->m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN &&
+                                (field / 8 == 7 || field / 8 == 0);
+        if (bPromotion)
+            move.m_cPromotion = FIGURE_QUEEN;
+        const bool bLegal = board->IsMoveLegal(move);
+        g_bDragTargetIllegal = !bLegal;
+        g_bDragShowsPromotion = bLegal && bPromotion;
+    }
+    InvalidateMainWindow();
+}
+
+namespace {
+
+void CompletePlayDrag(int x, int y)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = g_pDisplayedChessboard;
+    const int target = FieldAtPoint(x, y);
+    if (target < 0 || target == g_cDragSourceField || !problem || !board) {
+        EndDrag();
+        return;
+    }
+    TMove move{static_cast<uint8_t>(g_cDragSourceField), static_cast<uint8_t>(target), 0, 0};
+    if ((board->m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN && (target / 8 == 7 || target / 8 == 0))
+        move.m_cPromotion = PromotionOfQuarter(x, y);
+    if (board->m_shPliesAtRoot == board->m_shPliesLeft) {
+        bool bValid = true;
+        try {
+            board->RecountAndValidate(true);
+        } catch (const ChessException& e) {
+            SetStatusText(Tr(L"Nieprawidłowa pozycja: ", L"Invalid position: ", L"Неправильна позиція: ") + NarrowToWide(e.what()));
+            bValid = false;
+        } catch (...) {
+            SetStatusText(Tr(L"Nieprawidłowa pozycja", L"Invalid position", L"Неправильна позиція"));
+            bValid = false;
+        }
+        if (board->m_cBlackKingFile >= 0 && board->IsFieldAttackedByWhite(board->m_cBlackKingFile, board->m_cBlackKingRank)) {
+            SetStatusText(Tr(L"Nieprawidłowa pozycja: Czarny król nie może być szachowany w pozycji wyjściowej.",
+                             L"Invalid position: Black king cannot be checked in starting position.",
+                             L"Неправильна позиція: Чорному королю не можна давати шах у початковій позиції."));
+            EndDrag();
+            return;
+        }
+        if (!bValid) {
+            EndDrag();
+            return;
+        }
+    }
+    if (!board->IsMoveLegal(move)) {
+        EndDrag();
+        return;
+    }
+    std::wstring note;
+    TChessboard* next = MakeMoveOnShownBoard(move, note);
+    if (!next) {
+        if (board->IsWhiteToMove() || board->IsMoveLegal(move))
+            return; // refused by the engine: the figure stays picked up
+        EndDrag();
+        return;
+    }
+    SetStatusText(note);
+    UpdateRedoListAfterMove(move, -1);
+    ShowChessboard(next, false, false);
+    EndDrag();
+}
+
+void SetupEditing(int x, int y)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* start = problem ? problem->m_pStartChessboard : nullptr;
+    const int field = FieldAtPoint(x, y);
+    bool bPushed = false;
+    if (field >= 0 && start && !IsCurrentProblemBeingSolved() && !IsPlayMode()) {
+        if (g_cDragSourceField >= 0) {
+            const int source = g_cDragSourceField;
+            const bool bMoved = source != field;
+            if (bMoved) {
+                PushSetupUndoRecord();
+                start->m_cFields[field] = start->m_cFields[source];
+                start->m_cFields[source] = 0;
+                start->TryRecountAndValidate(true);
+            }
+            g_cDragSourceField = -1;
+            g_cHighlightedField = -1;
+            g_cDragTargetField = -1;
+            if (bMoved) {
+                InvalidateMainWindow();
+                UpdateMenusAndButtons();
+                return;
+            }
+        }
+        if (start->m_cFields[field]) {
+            if (!g_cFigureInHand) {
+                PushSetupUndoRecord();
+                g_cFigureInHand = start->m_cFields[field];
+            }
+        } else if (g_cFigureInHand) {
+            PushSetupUndoRecord();
+            start->m_cFields[field] = g_cFigureInHand;
+            start->TryRecountAndValidate(true);
+        }
+        InvalidateMainWindow();
+        UpdateMenusAndButtons();
+        return;
+    }
+    if (g_cDragSourceField >= 0) {
+        g_cHighlightedField = -1;
+        if (start && !IsCurrentProblemBeingSolved() && !IsPlayMode()) {
+            if (!bPushed)
+                PushSetupUndoRecord();
+            start->m_cFields[g_cDragSourceField] = 0;
+            start->TryRecountAndValidate(true);
+            g_cDragSourceField = -1;
+            InvalidateMainWindow();
+            UpdateMenusAndButtons();
+            return;
+        }
+        g_cDragSourceField = -1;
+    }
+    if (IsPointOnPalette(x, y) && !IsPlayMode()) {
+        const uint8_t colour = y < 58 ? FIGURE_WHITE : FIGURE_BLACK;
+        g_cFigureInHand = static_cast<uint8_t>(ColumnToPiece(static_cast<uint8_t>((x - PALETTE_LEFT) / 32)) | colour);
+        InvalidateMainWindow();
+    }
+}
+
+bool g_bStopFromStartButton = false;
+
+// The start button: start (Shift: all solutions, Ctrl: choose the heuristics first), stop, or
+// resume a paused solve (its left strip, x 0-17, stops it instead).
+void StartButton(int x)
+{
+    if (g_bStopFromStartButton)
+        return;
+    if (!IsCurrentProblemBeingSolved()) {
+        if (wxGetKeyState(WXK_CONTROL))
+            g_bPromptHeuristicsOnce = true;
+        StartSolving(wxGetKeyState(WXK_SHIFT));
+        return;
+    }
+    TChessProblem* problem = GetCurrentProblem();
+    if (problem && TEngineStateView::Read(*problem).m_cState == SCHEDULER_WAIT && x > 17) {
+        ResumeSolving();
+        return;
+    }
+    g_bStopFromStartButton = true;
+    StopSolving();
+    g_bStopFromStartButton = false;
+}
+
+// The threads per level for the next solve: the upper half raises them while the threads of
+// all levels stay below 32767, the lower half lowers them; 1 to 32.
+void ThreadCountButton(int y)
+{
+    const unsigned n = g_nThreadsPerLevel;
+    unsigned next = n;
+    if (y <= THREAD_COUNT_TOP + (THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP) / 2) {
+        uint64_t sum = 0, term = 1;
+        bool bTooMany = false;
+        for (int level = 1; level <= std::max<int>(1, g_ProgramOptions.MultithreadingLevels) && !bTooMany; ++level) {
+            term *= n + 1;
+            sum += term;
+            bTooMany = term >= 32767 || sum >= 32767;
+        }
+        if (!bTooMany)
+            next = n + 1;
+    } else if (n > 1) {
+        next = n - 1;
+    }
+    g_nThreadsPerLevel = std::clamp(next, 1u, 32u);
+    InvalidateMainWindow();
+}
+
+bool SaveButton()
+{
+    if (!IsCurrentProblemModified())
+        return false;
+    if (!SaveChangesToFile())
+        ShowWindowMessageBox(Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл"), ErrorCaption(),
+                             MESSAGE_BOX_ICON_WARNING);
+    return true;
+}
+
+} // namespace
+
+void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
+{
+    if (g_bInButtonUp)
+        return;
+    g_bInButtonUp = true;
+    struct TGuard {
+        ~TGuard() { g_bInButtonUp = false; }
+    } guard;
+    g_bDragTargetIllegal = false;
+    g_bStartButtonCornerClick = x >= 0 && x <= 14 && y >= 462 && y <= 476;
+    const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
+    if (bMiddleButton) {
+        if (bOnStartButton)
+            StartButton(x);
+        return;
+    }
+    const bool bSolving = IsCurrentProblemBeingSolved();
+    if (bSolving && x >= THREAD_PEEK_LEFT && x <= THREAD_PEEK_RIGHT && y >= THREAD_PEEK_TOP && y <= THREAD_PEEK_BOTTOM) {
+        // The workers of all levels: threads per level to the power of the levels.
+        const TChessProblem* problem = GetCurrentProblem();
+        int32_t count = 1;
+        for (int level = 0; level < std::max<int>(1, problem->m_cMultithreadingLevels) && count < 32767; ++level)
+            count *= std::max<int>(1, problem->m_cThreads);
+        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, count);
+        return;
+    }
+    if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {
+        ThreadCountButton(y);
+        return;
+    }
+    if (OpenDescriptionLinkAt(x, y))
+        return;
+    // Tool buttons.
+    if (x >= 532 && x < 532 + 26 && y >= 95 && y < 95 + 28) {
+        ShowOptionsDialog();
+        return;
+    }
+    // Moves made so far: two cells of 80 pixels per row of 15 from (440, 130); a click goes back
+    // to the position after that move.
+    if (g_cDragSourceField < 0 && x >= 440 && x <= 600 && y >= 130 && y < 130 + 21 * 15) {
+        const int played = (y - 130) / 15 * 2 + (x - 440) / 80 + 1;
+        TChessboard* board = g_pDisplayedChessboard;
+        if (board && played <= board->m_shPliesAtRoot - board->m_shPliesLeft && !IsCurrentProblemBeingSolved()) {
+            while (g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft > played)
+                TakeBackMove(true, true);
+            InvalidateMainWindow();
+            return;
+        }
+    }
+    if (g_cDragSourceField >= 0 && IsPlayMode()) {
+        CompletePlayDrag(x, y);
+        return;
+    }
+    if (x >= 400 && x <= 433 && y >= 430 && y <= 469) {
+        TogglePositionSetupMode();
+        return;
+    }
+    if (x >= 463 && x < 463 + 31 && y >= 95 && y < 95 + 30) {
+        if (!bSolving)
+            RedoMove(false);
+        return;
+    }
+    if (x >= 430 && x < 430 + 29 && y >= 95 && y < 95 + 29) {
+        if (!bSolving)
+            TakeBackMove(true, false);
+        return;
+    }
+    if (x >= 590 && x <= 622 && y >= 90 && y <= 125 && SaveButton())
+        return;
+    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29 &&
+        ChangeStipulation(y >= 15 ? -1 : +1))
+        return;
+    SetupEditing(x, y);
+    if (bOnStartButton) {
+        StartButton(x);
+        return;
+    }
+    if (y <= 30 && x <= 30) {
+        GoToProblem(-1, false);
+        return;
+    }
+    if (y <= 30 && x >= 598) {
+        GoToProblem(+1, false);
+        return;
+    }
+}
+
+void HandleRightButtonUp(int x, int y)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem || !g_pDisplayedChessboard)
+        return;
+    const bool bSolving = IsCurrentProblemBeingSolved();
+    g_bStartButtonCornerClick = x >= 0 && x <= 14 && y >= 462 && y <= 476;
+    // Start button: a pause (with Ctrl of the peeked thread only) while solving, else all solutions.
+    if (x >= 0 && x <= 51 && y >= 462 && y <= 501) {
+        if (bSolving) {
+            PauseSolving(wxGetKeyState(WXK_CONTROL) && g_nPeekedThread != -1);
+        } else {
+            if (wxGetKeyState(WXK_CONTROL))
+                g_bPromptHeuristicsOnce = true;
+            StartSolving(true);
+        }
+        return;
+    }
+    if (bSolving)
+        return; // nothing else may change the position or the moves meanwhile
+    // In set-up mode the right button takes a figure off the board.
+    const int field = FieldAtPoint(x, y);
+    if (field >= 0) {
+        if (!IsPlayMode() && problem->m_pStartChessboard->m_cFields[field]) {
+            PushSetupUndoRecord();
+            problem->m_pStartChessboard->m_cFields[field] = 0;
+            problem->m_pStartChessboard->TryRecountAndValidate(true);
+            InvalidateMainWindow();
+            UpdateMenusAndButtons();
+        }
+        return;
+    }
+    // Take back and redo: up to ten moves at once, one repaint at the end.
+    if (x >= 430 && x < 430 + 29 && y >= 95 && y < 95 + 29) {
+        const int played = g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft;
+        const int n = std::min(10, played);
+        for (int step = 1; step <= n; ++step)
+            TakeBackMove(true, step < n);
+        return;
+    }
+    if (x >= 463 && x < 463 + 31 && y >= 95 && y < 95 + 30) {
+        const int n = std::min<int>(10, static_cast<int>(g_mapRedoLists[problem->m_nNumber].size()));
+        for (int step = 1; step <= n; ++step)
+            RedoMove(step < n);
+        return;
+    }
+    // Stipulation arrows: ten moves more or less.
+    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29) {
+        ChangeStipulation(y <= 14 ? +10 : -10);
+        ToggleProgressAreaSize(false);
+    }
+}

@@ -1,0 +1,22 @@
+// The mouse on the board and the figure palette: drag-and-drop moves with promotion by the
+// quarter of the target field, and the set-up of the start position.
+#pragma once
+
+#include <cstdint>
+
+// Column of the set-up palette -> figure type (no colour); throws the text
+// "Cannot convert column to piece." above column 6.
+uint8_t ColumnToPiece(uint8_t column);
+// The column of g_cFigureInHand; 255 for none; throws "Unknown figure code passed to PieceToColumn.".
+uint8_t PieceToColumn();
+// True unless the start position is open for set-up.
+bool IsPlayMode();
+// The field under a client point of the board, or -1 off the board.
+int FieldAtPoint(int x, int y);
+// The promotion figure of the quarter of the target field the point lies in.
+uint8_t PromotionOfQuarter(int x, int y);
+
+void HandleLeftButtonDown(int x, int y);
+void HandleMouseButtonUp(int x, int y, bool bMiddleButton);
+void HandleMouseMove(int x, int y, bool bLeftDown);
+void HandleRightButtonUp(int x, int y);

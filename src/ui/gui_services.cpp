@@ -1,0 +1,212 @@
+// The window's services for every thread: message boxes, repaints and the posting of work to
+// the GUI thread. GTK is single-threaded, so a solving thread never touches a window: it posts
+// the call and, for a message box, waits for the answer.
+#include "ui/main_window.h"
+#include "ui/progress_area.h"
+#include "ui/window_state.h"
+
+#include "board/text_utils.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "solving/program_options.h"
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+#include <chrono>
+#include <cstdio>
+#include <future>
+#include <mutex>
+#include <thread>
+
+bool g_bSecondInstance = false;
+std::wstring g_sProgramDirectory;
+std::wstring g_sProgramPath;
+bool g_bStartupDone = false;
+wxFrame* g_pMainWindow = nullptr;
+
+int8_t g_cDragSourceField = -1;
+std::atomic<int8_t> g_cHighlightedField{-1};
+int8_t g_cDragTargetField = -1;
+bool g_bDragTargetIllegal = false;
+bool g_bDragShowsPromotion = false;
+uint8_t g_cFigureInHand = 0;
+bool g_bPositionAccepted = true;
+bool g_bBoardRotated = false;
+bool g_bStartButtonCornerClick = false;
+bool g_bPromptHeuristicsOnce = false;
+std::atomic<int16_t> g_nPeekedThreadNumber{-1};
+bool g_bProgressAreaEnlarged = false;
+std::atomic<bool> g_bShowPliesLeft{false};
+
+std::wstring g_sDisplayedSolutionsText;
+uint8_t g_cDisplayedPass = 0;
+uint8_t g_cDisplayedRelaxationStep = 0;
+uint32_t g_nDisplayedSpecialHeuristics = 0;
+uint32_t g_nDisplayedTempRegElements = 0;
+float g_fDisplayedProgress = 0.0f;
+uint64_t g_nDisplayedNodeCount = 0;
+
+namespace {
+
+std::mutex g_MessageBoxHookLock;
+TMessageBoxHook g_MessageBoxHook;
+
+// Windows' button and answer codes, as the engine's callers use them.
+constexpr unsigned MB_OKCANCEL = 0x1;
+constexpr unsigned MB_YESNOCANCEL = 0x3;
+constexpr unsigned MB_BUTTONS = 0xF;
+constexpr unsigned MB_ICONS = 0xF0;
+constexpr int ANSWER_CANCEL = 2;
+
+int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& caption, unsigned buttons)
+{
+    TMessageBoxHook hook;
+    {
+        std::lock_guard<std::mutex> guard(g_MessageBoxHookLock);
+        hook = g_MessageBoxHook;
+    }
+    if (hook)
+        return hook(text, caption, buttons);
+    long style = 0;
+    switch (buttons & MB_BUTTONS) {
+    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
+    case MESSAGE_BOX_YES_NO: style = wxYES_NO; break;
+    default: style = wxOK; break;
+    }
+    switch (buttons & MB_ICONS) {
+    case MESSAGE_BOX_ICON_QUESTION: style |= wxICON_QUESTION; break;
+    case MESSAGE_BOX_ICON_WARNING: style |= wxICON_WARNING; break;
+    case MESSAGE_BOX_ICON_INFORMATION: style |= wxICON_INFORMATION; break;
+    default: break;
+    }
+    wxMessageDialog dialog(g_pMainWindow, text, caption, style);
+    switch (dialog.ShowModal()) {
+    case wxID_YES: return MESSAGE_BOX_ANSWER_YES;
+    case wxID_NO: return MESSAGE_BOX_ANSWER_NO;
+    case wxID_CANCEL: return ANSWER_CANCEL;
+    default: return MESSAGE_BOX_ANSWER_OK;
+    }
+}
+
+int EngineMessageBox(const std::string& text, const std::string& caption, unsigned buttons)
+{
+    return ShowWindowMessageBox(NarrowToWide(text), NarrowToWide(caption), buttons);
+}
+
+void EngineRepaint()
+{
+    InvalidateMainWindow();
+}
+
+} // namespace
+
+std::wstring Tr(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    switch (g_ProgramOptions.LanguageId) {
+    case 0: return polish;
+    case 2: return ukrainian;
+    default: return english;
+    }
+}
+
+std::wstring InformationCaption() { return Tr(L"Informacja", L"Information", L"Інформація"); }
+std::wstring QuestionCaption() { return Tr(L"Pytanie", L"Question", L"Питання"); }
+std::wstring WarningCaption() { return Tr(L"Ostrzeżenie", L"Warning", L"Попередження"); }
+std::wstring ErrorCaption() { return Tr(L"Błąd", L"Error", L"Помилка"); }
+
+bool IsGuiThread()
+{
+    return wxIsMainThread();
+}
+
+void RunOnGuiThread(std::function<void()> fn)
+{
+    if (IsGuiThread()) {
+        fn();
+        return;
+    }
+    if (wxTheApp)
+        wxTheApp->CallAfter(std::move(fn));
+}
+
+void InvalidateMainWindow()
+{
+    RunOnGuiThread([] {
+        if (g_pMainWindow)
+            g_pMainWindow->Refresh(false);
+    });
+}
+
+void PumpMessagesUntil(const std::function<bool()>& pred)
+{
+    while (!pred()) {
+        if (IsGuiThread() && wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+            if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+                loop->YieldFor(wxEVT_CATEGORY_ALL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons)
+{
+    if (IsGuiThread())
+        return ShowMessageBoxOnGuiThread(text, caption, buttons);
+    // From a solving thread: the box is shown by the GUI thread, this thread waits for the
+    // answer. It holds no lock the GUI thread takes while it waits.
+    if (!wxTheApp || !g_pMainWindow) {
+        std::fprintf(stderr, "%s: %s\n", WideToNarrow(caption).c_str(), WideToNarrow(text).c_str());
+        return MESSAGE_BOX_ANSWER_OK;
+    }
+    auto answer = std::make_shared<std::promise<int>>();
+    std::future<int> result = answer->get_future();
+    wxTheApp->CallAfter([answer, text, caption, buttons] {
+        answer->set_value(ShowMessageBoxOnGuiThread(text, caption, buttons));
+    });
+    while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (!g_pMainWindow)
+            return MESSAGE_BOX_ANSWER_OK; // the window went away: nobody will answer
+    }
+    return result.get();
+}
+
+void SetMessageBoxHook(TMessageBoxHook hook)
+{
+    std::lock_guard<std::mutex> guard(g_MessageBoxHookLock);
+    g_MessageBoxHook = std::move(hook);
+}
+
+void InstallWindowServices()
+{
+    SetMessageBoxHandler(EngineMessageBox);
+    SetMainWindowRepaintHandler(EngineRepaint);
+    // The solving threads' refresh of menus and buttons runs on the window's thread.
+    SetMenuRefreshHandler([] { RunOnGuiThread([] { UpdateMenusAndButtons(); }); });
+    TSolvingWindowHandlers handlers;
+    handlers.m_pfnShowChessboard = ShowChessboardInWindow;
+    handlers.m_pfnResetProblemClock = ResetProblemClockInWindow;
+    handlers.m_pfnSetProblemClockTimer = SetProblemClockTimerInWindow;
+    handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
+    SetSolvingWindowHandlers(handlers);
+}
+
+void RemoveWindowServices()
+{
+    SetMessageBoxHandler(nullptr);
+    SetMainWindowRepaintHandler(nullptr);
+    SetMenuRefreshHandler(nullptr);
+    SetSolvingWindowHandlers(TSolvingWindowHandlers());
+}
+
+TChessProblem* GetCurrentProblem()
+{
+    if (g_ProblemCollection.m_mapProblems.empty() || g_itCurrentProblem == g_ProblemCollection.m_mapProblems.end())
+        return nullptr;
+    return g_itCurrentProblem->second;
+}

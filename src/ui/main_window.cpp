@@ -1,0 +1,748 @@
+#include "ui/main_window.h"
+
+#include "ui/board_mouse.h"
+#include "ui/options_dialog.h"
+#include "ui/progress_area.h"
+#include "ui/window_state.h"
+
+#include "board/locks.h"
+#include "board/text_utils.h"
+#include "board/startup_tables.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "search/engine_control.h"
+#include "solving/program_options.h"
+#include "solving/shown_board.h"
+
+#include <wx/accel.h>
+#include <wx/checkbox.h>
+#include <wx/dcbuffer.h>
+#include <wx/filedlg.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+
+#include <cstring>
+
+namespace {
+
+// The description links as drawn last: their rectangles and addresses.
+std::vector<std::pair<wxRect, std::string>> g_vDescriptionLinks;
+
+constexpr int TIMER_FILE_POLL = 20;
+constexpr int TIMER_CLOCK_FIRST = 10000; // + problem number; distinct from the other timers
+
+// The font of every text of the window ("Arial" of the original layout).
+wxFont WindowFont()
+{
+    return wxFont(wxFontInfo(wxSize(0, 12)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS));
+}
+
+wxFont FigureFont()
+{
+    return wxFont(wxFontInfo(wxSize(0, 40)).FaceName("DejaVu Sans"));
+}
+
+// The chess glyphs of the figure types: outline (white) and solid (black) forms.
+wchar_t OutlineGlyph(uint8_t type)
+{
+    switch (type) {
+    case FIGURE_KING: return L'\u2654';
+    case FIGURE_QUEEN: return L'\u2655';
+    case FIGURE_ROOK: return L'\u2656';
+    case FIGURE_BISHOP: return L'\u2657';
+    case FIGURE_KNIGHT: return L'\u2658';
+    default: return L'\u2659';
+    }
+}
+
+wchar_t SolidGlyph(uint8_t type)
+{
+    return static_cast<wchar_t>(OutlineGlyph(type) + 6);
+}
+
+void DrawFigure(wxDC& dc, uint8_t figure, const wxRect& cell)
+{
+    if (!figure)
+        return;
+    const uint8_t type = figure & FIGURE_TYPE_MASK;
+    dc.SetFont(FigureFont());
+    const wxString solid(SolidGlyph(type));
+    const wxSize size = dc.GetTextExtent(solid);
+    const int x = cell.x + (cell.width - size.GetWidth()) / 2;
+    const int y = cell.y + (cell.height - size.GetHeight()) / 2;
+    if (figure & FIGURE_WHITE) {
+        // A white body inside the black outline.
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawText(solid, x, y);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(wxString(OutlineGlyph(type)), x, y);
+    } else {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(solid, x, y);
+    }
+}
+
+wxRect FieldRect(int field)
+{
+    int column = field % 8, row = field / 8;
+    if (g_bBoardRotated) {
+        column = 7 - column;
+        row = 7 - row;
+    }
+    return wxRect(BOARD_LEFT + FIELD_SIZE * column, BOARD_BOTTOM + 1 - FIELD_SIZE * (row + 1), FIELD_SIZE, FIELD_SIZE);
+}
+
+void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnabled = true)
+{
+    dc.SetPen(wxPen(wxColour(128, 128, 128)));
+    dc.SetBrush(wxBrush(wxColour(195, 227, 235)));
+    dc.DrawRectangle(rect);
+    dc.SetFont(WindowFont());
+    dc.SetTextForeground(bEnabled ? *wxBLACK : wxColour(160, 160, 160));
+    const wxSize size = dc.GetTextExtent(text);
+    dc.DrawText(text, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2);
+}
+
+struct TAcceleratorCommand {
+    int m_nFlags;
+    int m_nKey;
+    int m_nCommand;
+};
+
+const TAcceleratorCommand ACCELERATORS[] = {
+    {wxACCEL_NORMAL, WXK_F5, 655},
+    {wxACCEL_SHIFT, WXK_F5, 675},
+    {wxACCEL_CTRL, WXK_F5, 677},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5, 679},
+    {wxACCEL_ALT, WXK_F5, 680},
+    {wxACCEL_CTRL, 'O', 637},
+    {wxACCEL_CTRL, 'S', 638},
+    {wxACCEL_CTRL, 'N', 636},
+    {wxACCEL_CTRL, 'Z', 208},
+    {wxACCEL_CTRL, 'Y', 209},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_RIGHT, 688},
+    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_LEFT, 689},
+    {wxACCEL_CTRL, WXK_HOME, 685},
+    {wxACCEL_CTRL, WXK_END, 686},
+};
+
+} // namespace
+
+TMainWindow::TMainWindow()
+    : wxFrame(nullptr, wxID_ANY, "Velmora - Zerur Areduzidud", wxDefaultPosition, wxDefaultSize,
+              wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxCLOSE_BOX),
+      m_FilePollTimer(this, TIMER_FILE_POLL)
+{
+    g_pMainWindow = this;
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
+    SetMenuBar(CreateMainMenuBar());
+    std::vector<wxAcceleratorEntry> entries;
+    for (const TAcceleratorCommand& accelerator : ACCELERATORS)
+        entries.emplace_back(accelerator.m_nFlags, accelerator.m_nKey, accelerator.m_nCommand);
+    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+
+    Bind(wxEVT_PAINT, &TMainWindow::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, &TMainWindow::OnEraseBackground, this);
+    Bind(wxEVT_LEFT_DOWN, &TMainWindow::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &TMainWindow::OnLeftUp, this);
+    Bind(wxEVT_MIDDLE_UP, &TMainWindow::OnMiddleUp, this);
+    Bind(wxEVT_RIGHT_UP, &TMainWindow::OnRightUp, this);
+    Bind(wxEVT_MOTION, &TMainWindow::OnMouseMove, this);
+    Bind(wxEVT_MENU, &TMainWindow::OnMenuCommand, this);
+    Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
+    Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
+    m_FilePollTimer.Start(500);
+    m_pShowPliesLeft = new wxCheckBox(this, ID_SHOW_PLIES_LEFT, "", wxPoint(610, 494), wxDefaultSize);
+    m_pShowPliesLeft->Hide();
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        g_bShowPliesLeft = m_pShowPliesLeft->GetValue();
+        Refresh(false);
+    }, ID_SHOW_PLIES_LEFT);
+}
+
+TMainWindow::~TMainWindow()
+{
+    m_FilePollTimer.Stop();
+    for (auto& [id, timer] : m_mapClockTimers)
+        timer->Stop();
+    g_pMainWindow = nullptr;
+}
+
+void TMainWindow::SetClockTimer(uint32_t problemNumber, bool bOn)
+{
+    const int id = TIMER_CLOCK_FIRST + static_cast<int>(problemNumber % 50000);
+    auto& timer = m_mapClockTimers[id];
+    if (!timer) {
+        timer = std::make_unique<wxTimer>(this, id);
+        Bind(wxEVT_TIMER, &TMainWindow::OnClockTimer, this, id);
+    }
+    if (bOn)
+        timer->Start(1000);
+    else
+        timer->Stop();
+}
+
+void TMainWindow::OnClockTimer(wxTimerEvent& event)
+{
+    const int32_t offset = event.GetId() - TIMER_CLOCK_FIRST;
+    // The timer id stands for the problem number (below 50000 as every real number).
+    for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+        if (number % 50000 == offset) {
+            AdvanceProblemClock(static_cast<uint32_t>(number));
+            return;
+        }
+}
+
+void TMainWindow::OnFilePollTimer(wxTimerEvent&)
+{
+    CheckProblemFileChange();
+}
+
+void TMainWindow::OnEraseBackground(wxEraseEvent&)
+{
+}
+
+void TMainWindow::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    DrawClientArea(dc);
+}
+
+void TMainWindow::DrawClientArea(wxDC& dc)
+{
+    const wxSize client = GetClientSize();
+    dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+    dc.Clear();
+    dc.SetFont(WindowFont());
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = g_pDisplayedChessboard;
+    if (!g_bStartupDone || !problem || !board) {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(Tr(L"Inicjalizacja...", L"Initialization...", L"Ініціалізація..."), 10, 10);
+        return;
+    }
+    const bool bSolving = IsCurrentProblemBeingSolved();
+
+    // Top strip: previous problem, number and stipulation, next problem.
+    DrawButton(dc, wxRect(0, 0, 31, 31), "<");
+    DrawButton(dc, wxRect(598, 0, 26, 31), ">");
+    dc.SetTextForeground(*wxBLACK);
+    std::wstring title = Tr(L"Problem ", L"Problem ", L"Проблема ") + std::to_wstring(problem->m_nNumber);
+    try {
+        title += L"   " + problem->GetStipulationText();
+    } catch (...) {
+    }
+    if (!IsPlayMode())
+        title += Tr(L"   [ustawianie pozycji]", L"   [position setting]", L"   [розстановка позиції]");
+    dc.DrawText(title, 40, 8);
+
+    // The board: what is shown, from White's or Black's side.
+    // While a move of the line under analysis is pointed at, the board shows the position after it.
+    uint8_t hoverFields[64];
+    const uint8_t* fields = board->m_cFields;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        if (g_nHoverEntry >= 0) {
+            std::memcpy(hoverFields, g_cHoverFields, 64);
+            fields = hoverFields;
+        }
+    }
+    for (int field = 0; field < 64; ++field) {
+        const wxRect cell = FieldRect(field);
+        const bool bLight = (field % 8 + field / 8) % 2 == 1;
+        const unsigned char* rgb = bLight ? LIGHT_FIELD_RGB : DARK_FIELD_RGB;
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxColour(rgb[0], rgb[1], rgb[2])));
+        dc.DrawRectangle(cell);
+        if (field == g_cHighlightedField.load() || field == g_cDragTargetField) {
+            dc.SetPen(wxPen(field == g_cDragTargetField && g_bDragTargetIllegal ? wxColour(255, 0, 0) : wxColour(0, 0, 242), 2));
+            dc.SetBrush(*wxTRANSPARENT_BRUSH);
+            dc.DrawRectangle(wxRect(cell).Deflate(1));
+        }
+        DrawFigure(dc, fields[field], cell);
+        if (field == g_cDragTargetField && g_bDragShowsPromotion) {
+            dc.SetPen(wxPen(wxColour(0, 0, 242)));
+            dc.DrawLine(cell.x + 25, cell.y, cell.x + 25, cell.y + 50);
+            dc.DrawLine(cell.x, cell.y + 25, cell.x + 50, cell.y + 25);
+        }
+    }
+    dc.SetFont(WindowFont());
+    dc.SetTextForeground(*wxBLACK);
+    for (int i = 0; i < 8; ++i) {
+        const int file = g_bBoardRotated ? 7 - i : i;
+        dc.DrawText(wxString(static_cast<char>('a' + file)), BOARD_LEFT + FIELD_SIZE * i + 21, BOARD_BOTTOM + 2);
+        dc.DrawText(wxString(static_cast<char>('1' + file)), 404, BOARD_BOTTOM - FIELD_SIZE * i - 30);
+    }
+
+    // Figure palette (set-up mode) and side to move.
+    if (!IsPlayMode()) {
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 6; ++column) {
+                const wxRect cell(PALETTE_LEFT + 32 * column, row == 0 ? PALETTE_TOP : 58, 32, row == 0 ? 28 : 30);
+                dc.SetPen(wxPen(wxColour(128, 128, 128)));
+                dc.SetBrush(*wxWHITE_BRUSH);
+                dc.DrawRectangle(cell);
+                const uint8_t figure = static_cast<uint8_t>(ColumnToPiece(static_cast<uint8_t>(column)) | (row == 0 ? FIGURE_WHITE : FIGURE_BLACK));
+                dc.SetFont(wxFont(wxFontInfo(wxSize(0, 24)).FaceName("DejaVu Sans")));
+                const uint8_t type = figure & FIGURE_TYPE_MASK;
+                dc.SetTextForeground(*wxBLACK);
+                dc.DrawText(wxString(row == 0 ? OutlineGlyph(type) : SolidGlyph(type)), cell.x + 4, cell.y + 1);
+                if (g_cFigureInHand == figure) {
+                    dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
+                    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+                    dc.DrawRectangle(wxRect(cell).Deflate(1));
+                }
+            }
+        dc.SetFont(WindowFont());
+    } else {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(board->m_shPliesLeft == 0 ? Tr(L"Koniec linii", L"End of line", L"Кінець лінії")
+                    : board->IsWhiteToMove()  ? Tr(L"Ruch białych", L"White to move", L"Хід білих")
+                                              : Tr(L"Ruch czarnych", L"Black to move", L"Хід чорних"),
+                    PALETTE_LEFT, 40);
+    }
+
+    if (bSolving) {
+        const int16_t peeked = g_nPeekedThread;
+        DrawButton(dc, wxRect(THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT - THREAD_PEEK_LEFT + 1, THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP + 1),
+                   peeked == -1 ? wxString("A") : wxString::Format("%d", peeked));
+    }
+
+    // Tool buttons; the clock covers the take-back and redo buttons while the problem is solved.
+    if (bSolving) {
+        dc.SetPen(*wxWHITE_PEN);
+        dc.SetBrush(*wxWHITE_BRUSH);
+        dc.DrawRectangle(wxRect(430, 95, 64, 29));
+        const wxString clock = FormatClockText(GetProblemSeconds(problem->m_nNumber));
+        const wxSize size = dc.GetTextExtent(clock);
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(clock, 430 + (64 - size.GetWidth()) / 2, 95 + (29 - size.GetHeight()) / 2);
+    } else {
+        DrawButton(dc, wxRect(430, 95, 29, 29), "<<", board != problem->m_pStartChessboard);
+        const auto redo = g_mapRedoLists.find(problem->m_nNumber);
+        DrawButton(dc, wxRect(463, 95, 31, 30), ">>", redo != g_mapRedoLists.end() && !redo->second.empty());
+    }
+    DrawButton(dc, wxRect(532, 95, 26, 28), "O");
+    DrawButton(dc, wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
+               wxString::Format("%u", g_nThreadsPerLevel), !bSolving);
+    DrawButton(dc, wxRect(590, 90, 33, 36), Tr(L"Zap.", L"Save", L"Збер."), IsCurrentProblemModified());
+    if (!IsPlayMode()) {
+        DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 15), "+");
+        DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 15, 22, 15), "-");
+    }
+    dc.SetTextForeground(wxColour(34, 204, 34));
+    dc.DrawText(FormatRegisterSize(), 498, 100);
+
+    // Moves made so far.
+    dc.SetTextForeground(*wxBLACK);
+    std::vector<const TChessboard*> line;
+    for (const TChessboard* b = board; b && b != problem->m_pStartChessboard && b->m_pPrevious; b = b->m_pPrevious)
+        line.push_back(b);
+    int row = 0, column = 0;
+    for (auto it = line.rbegin(); it != line.rend() && row < 21; ++it) {
+        char text[16] = {};
+        (*it)->FormatLastMoveShort(text);
+        const int played = (*it)->m_shPliesAtRoot - (*it)->m_shPliesLeft;
+        wxString cell = (played % 2 == 1 ? wxString::Format("%d. ", (played + 1) / 2) : wxString()) + text;
+        dc.DrawText(cell, 440 + 80 * column, 130 + 15 * row);
+        if (++column == 2) {
+            column = 0;
+            ++row;
+        }
+    }
+
+    // The description and its links, below the moves.
+    g_vDescriptionLinks.clear();
+    if (!problem->m_sDescription.empty()) {
+        wxString description(problem->m_sDescription);
+        description.Replace("\n", " ");
+        while (description.length() > 1 && dc.GetTextExtent(description).GetWidth() > 190)
+            description.RemoveLast();
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(description, 440, 432);
+        int y = 446;
+        for (const std::string& address : FindDescriptionLinks(problem->m_sDescription)) {
+            if (y > 446 + 12)
+                break;
+            wxString text = wxString::FromUTF8(address);
+            while (text.length() > 1 && dc.GetTextExtent(text).GetWidth() > 190)
+                text.RemoveLast();
+            wxFont underlined = WindowFont();
+            underlined.SetUnderlined(true);
+            dc.SetFont(underlined);
+            dc.SetTextForeground(wxColour(0, 0, 255));
+            dc.DrawText(text, 440, y);
+            g_vDescriptionLinks.emplace_back(wxRect(wxPoint(440, y), dc.GetTextExtent(text)), address);
+            dc.SetFont(WindowFont());
+            y += 13;
+        }
+    }
+
+    // The set-up tool and the start button.
+    DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? "Set" : "OK", !bSolving);
+    const TEngineStateView state = TEngineStateView::Read(*problem);
+    const bool bPaused = bSolving && state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
+    DrawButton(dc, wxRect(0, 462, 52, 40),
+               !bSolving ? Tr(L"Start", L"Start", L"Старт") : bPaused ? Tr(L"Dalej", L"Resume", L"Далі") : Tr(L"Stop", L"Stop", L"Стоп"));
+
+    // Progress area.
+    TRect area = g_rcProgressArea;
+    area.m_nBottom = std::min<int32_t>(area.m_nBottom + ProgressAreaExtraHeight(), client.GetHeight() - 1);
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(area.m_nLeft, area.m_nTop, area.m_nRight - area.m_nLeft + 1, area.m_nBottom - area.m_nTop + 1);
+    dc.SetFont(WindowFont());
+    DrawProgressArea(dc, area);
+}
+
+namespace {
+
+struct TToolTipArea {
+    wxRect m_Rect;
+    const wchar_t* m_szBody; // Polish in every language
+    const wchar_t* m_szEnglishTitle;
+    const wchar_t* m_szUkrainianTitle;
+    char m_cCondition; // when the body shows: 'A' always, 'B' not while solving, 'M' moves played, 'R' moves to redo, 'C' changes
+};
+
+const TToolTipArea TOOL_TIPS[] = {
+    {wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 30), L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
+     L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
+     L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки", 'B'},
+    {wxRect(430, 95, 29, 29), L"Cofnij ostatni ruch (prawy klawisz: kilka ruchów)", L"Move back (right click: move back a few moves)",
+     L"Хід назад (правий клік: кілька ходів)", 'M'},
+    {wxRect(463, 95, 31, 30), L"Ponów wykonanie ruchu (prawy klawisz: kilka ruchów)", L"Redo move (right click: redo a few moves)",
+     L"Повторити хід (правий клік: кілька ходів)", 'R'},
+    {wxRect(590, 90, 33, 36), L"Zapisz zmiany do pliku", L"Save changes to file", L"Зберегти зміни у файл", 'C'},
+    {wxRect(400, 430, 34, 40), L"Zacznij/zakończ ustawianie pozycji", L"Start/stop position setting", L"Почати/закінчити розстановку позиції", 'B'},
+    {wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
+     L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość wątków (dotyczy tylko analizy pierwszego ruchu)",
+     L"Click at the bottom/top of icon to decrease/increase number of engine threads (applies to 1st move)",
+     L"Клацніть унизу/угорі значка, щоб зменшити/збільшити кількість потоків рушія (стосується 1-го ходу)", 'B'},
+    {wxRect(532, 95, 26, 28), L"Opcje programu", L"Program options", L"Параметри програми", 'A'},
+    {wxRect(0, 462, 52, 40), L"Start/stop (prawy klawisz: wszystkie rozwiązania/pauza; +Ctrl: okno wyboru heurystyk)",
+     L"Start/stop (right click: find all solutions/pause; +Ctrl: display heuristics selection dialog)",
+     L"Старт/стоп (правий клік: усі рішення/пауза; +Ctrl: вибір евристик)", 'A'},
+    {wxRect(0, 0, 31, 31), L"Poprzedni problem", L"Previous problem", L"Попередня проблема", 'A'},
+    {wxRect(598, 0, 26, 31), L"Następny problem", L"Next problem", L"Наступна проблема", 'A'},
+    {wxRect(55, 470, 556, 33), L"Kliknij, aby zmienić rozmiar panelu postępu", L"Click to change size of progress information area",
+     L"Клацніть, щоб змінити розмір панелі ходу пошуку", 'B'},
+};
+
+} // namespace
+
+std::wstring ToolTipTextAt(int x, int y)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = g_pDisplayedChessboard;
+    if (!problem || !board)
+        return std::wstring();
+    const bool B = IsCurrentProblemBeingSolved();
+    for (const TToolTipArea& tip : TOOL_TIPS) {
+        if (!tip.m_Rect.Contains(x, y))
+            continue;
+        bool bShown = true;
+        switch (tip.m_cCondition) {
+        case 'B': bShown = !B; break;
+        case 'M': bShown = !B && board != problem->m_pStartChessboard; break;
+        case 'R': {
+            const auto redo = g_mapRedoLists.find(problem->m_nNumber);
+            bShown = !B && redo != g_mapRedoLists.end() && !redo->second.empty();
+            break;
+        }
+        case 'C': bShown = IsCurrentProblemModified(); break;
+        default: break;
+        }
+        if (!bShown)
+            return std::wstring();
+        const std::wstring title = Tr(L"", tip.m_szEnglishTitle, tip.m_szUkrainianTitle);
+        return title.empty() ? std::wstring(tip.m_szBody) : title + L"\n" + tip.m_szBody;
+    }
+    return std::wstring();
+}
+
+int ProgressAreaExtraHeight()
+{
+    if (!g_bProgressAreaEnlarged)
+        return 0;
+    const TChessboard* board = g_pDisplayedChessboard;
+    const int plies = board ? board->m_shPliesAtRoot : 0;
+    return plies <= 60 ? 82 : plies <= 128 ? 152 : 402;
+}
+
+void ToggleProgressAreaSize(bool bToggle)
+{
+    if (bToggle)
+        g_bProgressAreaEnlarged = !g_bProgressAreaEnlarged;
+    else if (!g_bProgressAreaEnlarged)
+        return;
+    if (!g_pMainWindow)
+        return;
+    g_pMainWindow->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT + ProgressAreaExtraHeight());
+    g_pMainWindow->Refresh(false);
+}
+
+bool OpenDescriptionLinkAt(int x, int y)
+{
+    for (const auto& [rect, address] : g_vDescriptionLinks)
+        if (rect.Contains(x, y)) {
+            OpenLink(address); // a refused address opens nothing
+            return true;
+        }
+    return false;
+}
+
+void TMainWindow::OnLeftDown(wxMouseEvent& event)
+{
+    HandleLeftButtonDown(event.GetX(), event.GetY());
+}
+
+void TMainWindow::OnLeftUp(wxMouseEvent& event)
+{
+    HandleMouseButtonUp(event.GetX(), event.GetY(), false);
+    ++m_nHandledReleases;
+}
+
+void TMainWindow::OnMiddleUp(wxMouseEvent& event)
+{
+    HandleMouseButtonUp(event.GetX(), event.GetY(), true);
+    ++m_nHandledReleases;
+}
+
+void TMainWindow::OnRightUp(wxMouseEvent& event)
+{
+    ++m_nHandledReleases;
+    if (HitTestProgressArea(event.GetX(), event.GetY())) {
+        ShowThreadPeekMenu(event.GetPosition());
+        return;
+    }
+    for (const auto& [rect, address] : g_vDescriptionLinks) {
+        if (!rect.Contains(event.GetPosition()))
+            continue;
+        const std::string link = address; // the list is rebuilt by the next paint
+        wxMenu menu;
+        menu.Append(320, Tr(L"Otwórz stronę w domyślnej przeglądarce", L"Open page in default browser", L"Відкрити сторінку в типовому браузері"));
+        menu.Append(321, Tr(L"Kopiuj adres do schowka", L"Copy address to clipboard", L"Копіювати адресу в буфер"));
+        menu.Append(325, Tr(L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис проблеми..."));
+        // STAND-IN: copying and the description editor come with the clipboard and editor commands.
+        menu.Enable(321, false);
+        menu.Enable(325, false);
+        if (GetPopupMenuSelectionFromUser(menu, event.GetPosition()) == 320)
+            OpenLink(link);
+        return;
+    }
+    HandleRightButtonUp(event.GetX(), event.GetY());
+}
+
+void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
+{
+    int16_t entry;
+    uint16_t pliesLeft, pliesPlayed;
+    int16_t thread;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        entry = g_nHoverEntry;
+        pliesLeft = g_nHoverPliesLeft;
+        pliesPlayed = g_nHoverPliesPlayed;
+        thread = g_nHoverThreadNumber;
+    }
+    TChessProblem* problem = GetCurrentProblem();
+    if (entry < 0 || !problem)
+        return;
+    wxMenu menu;
+    menu.Append(250, Tr(L"Kopiuj pozycję do schowka", L"Copy position to clipboard", L"Копіювати позицію в буфер"));
+    menu.Append(251, Tr(L"Kopiuj FEN pozycji do schowka", L"Copy FEN of the position to clipboard", L"Копіювати FEN позиції в буфер"));
+    menu.Append(252, Tr(L"Pokaż pozycję w nowej instancji programu", L"Display position in new instance of program", L"Показати позицію в новому екземплярі програми"));
+    menu.AppendSeparator();
+    menu.Append(257, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
+    menu.Append(256, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
+    menu.Append(255, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
+    // STAND-IN: copying and the new instance come with the clipboard and new-instance commands.
+    for (int id : {250, 251, 252})
+        menu.Enable(id, false);
+    const bool bManual = g_ProgramOptions.EnableManualEngineControl && IsCurrentProblemBeingSolved();
+    // The first move of the line and White's moves within the scheduler levels are not steered.
+    const bool bThreadCommands = bManual && pliesPlayed != 1 &&
+                                 !(pliesPlayed % 2 == 1 && pliesPlayed <= 2 * problem->m_cSchedulerLevels + 1);
+    menu.Enable(255, bManual);
+    menu.Enable(256, bThreadCommands);
+    menu.Enable(257, bThreadCommands);
+    const int command = GetPopupMenuSelectionFromUser(menu, point);
+    if (command >= 255 && command <= 257)
+        RequestSkipMove(pliesLeft, thread, static_cast<uint8_t>(command - 255));
+}
+
+void TMainWindow::OnMouseMove(wxMouseEvent& event)
+{
+    const std::wstring tip = ToolTipTextAt(event.GetX(), event.GetY());
+    if (tip != m_sToolTip) {
+        m_sToolTip = tip;
+        if (tip.empty())
+            UnsetToolTip();
+        else
+            SetToolTip(tip);
+    }
+    if (HitTestProgressArea(event.GetX(), event.GetY()))
+        return;
+    bool bOnLink = false;
+    for (const auto& [rect, address] : g_vDescriptionLinks)
+        bOnLink |= rect.Contains(event.GetPosition());
+    SetCursor(wxCursor(g_cDragSourceField >= 0 ? wxCURSOR_SIZING : bOnLink ? wxCURSOR_HAND : wxCURSOR_ARROW));
+    HandleMouseMove(event.GetX(), event.GetY(), event.LeftIsDown());
+}
+
+void TMainWindow::OnMenuCommand(wxCommandEvent& event)
+{
+    ExecuteCommand(event.GetId());
+}
+
+void TMainWindow::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !CanCloseProgram()) {
+        event.Veto();
+        return;
+    }
+    // No solving thread may outlive the problems and the window it reports to.
+    StopAllSolvingAndWait();
+    Destroy();
+}
+
+void TMainWindow::ExecuteCommand(int id)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    switch (id) {
+    case 120:
+        OpenProblemFile(g_sProgramDirectory + L"/myChessProblems.cp", true);
+        break;
+    case 121:
+        OpenProblemFile(g_sProgramDirectory + L"/sample_problems.cp", false);
+        break;
+    case 122:
+    case 637: {
+        wxFileDialog dialog(this, Tr(L"Otwórz plik z problemami", L"Open file with chess problems", L"Відкрити файл з проблемами"),
+                            wxString(g_sProgramDirectory), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() == wxID_OK)
+            OpenProblemFile(dialog.GetPath().ToStdWstring(), false);
+        break;
+    }
+    case 123:
+    case 148:
+    case 638:
+        if (IsCurrentProblemModified() && !SaveChangesToFile())
+            ShowWindowMessageBox(Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл"), ErrorCaption(),
+                                 MESSAGE_BOX_ICON_WARNING);
+        break;
+    case 129:
+        Close(false);
+        break;
+    case 137:
+        TogglePositionSetupMode();
+        break;
+    case 210: ChangeStipulation(+1); break;
+    case 211: ChangeStipulation(-1); break;
+    case 212: ChangeStipulation(+10); break;
+    case 213: ChangeStipulation(-10); break;
+    case 208:
+        UndoSetupChange();
+        break;
+    case 209:
+        RedoSetupChange();
+        break;
+    case 140:
+    case 152:
+    case 655:
+        StartSolving(false);
+        break;
+    case 141:
+    case 153:
+    case 675:
+        StartSolving(true);
+        break;
+    case 677:
+    case 679:
+        g_bPromptHeuristicsOnce = true;
+        StartSolving(id == 679);
+        break;
+    case 164:
+    case 680:
+        if (!IsCurrentProblemBeingSolved())
+            StartSolving(wxGetKeyState(WXK_SHIFT));
+        break;
+    case 142:
+        StopSolving();
+        break;
+    case 143:
+        PauseSolving(false);
+        break;
+    case 169:
+        PauseSolving(true);
+        break;
+    case 144:
+        ResumeSolving();
+        break;
+    case 149:
+        RequestSkipMove(SKIP_DEPTH_ROOT, -1, 0);
+        break;
+    case 150:
+        TakeBackMove(true, false);
+        break;
+    case 151:
+        RedoMove(false);
+        break;
+    case 145:
+    case 688:
+        GoToProblem(+1, false);
+        break;
+    case 146:
+    case 689:
+        GoToProblem(-1, false);
+        break;
+    case 159:
+    case 685:
+        if (!g_ProblemCollection.m_mapProblems.empty())
+            GoToProblem(g_ProblemCollection.m_mapProblems.begin()->first, true);
+        break;
+    case 160:
+    case 686:
+        if (!g_ProblemCollection.m_mapProblems.empty())
+            GoToProblem(g_ProblemCollection.m_mapProblems.rbegin()->first, true);
+        break;
+    case 170:
+        ShowOptionsDialog();
+        break;
+    case 167:
+        GoBackInProblemHistory();
+        break;
+    case 168:
+        GoForwardInProblemHistory();
+        break;
+    case 190:
+        g_bBoardRotated = !g_bBoardRotated;
+        UpdateMenusAndButtons();
+        Refresh(false);
+        break;
+    case 192:
+    case 639:
+        ToggleProgressAreaSize(true);
+        break;
+    case 200: case 201: case 202: case 203: case 204: {
+        static const int NICENESS[5] = {-15, -5, 0, NICENESS_BELOW_NORMAL, 19};
+        if (!SetProcessNiceness(NICENESS[id - 200]))
+            ShowWindowMessageBox(Tr(L"System nie pozwala podnieść priorytetu programu.", L"The system does not allow raising the program's priority.",
+                                    L"Система не дозволяє підвищити пріоритет програми."),
+                                 InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+        UpdateMenusAndButtons();
+        break;
+    }
+    case 285: case 286: case 287:
+        g_ProgramOptions.LanguageId = id - 285;
+        UpdateMenusAndButtons();
+        Refresh(false);
+        break;
+    default:
+        (void)problem;
+        break;
+    }
+}

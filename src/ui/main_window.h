@@ -1,0 +1,132 @@
+// The main window: a frame that draws the board, the palette, the moves panel and the
+// progress area itself, hit-tests every click, and dispatches the commands of its menus and
+// accelerators by id.
+#pragma once
+
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxCheckBox;
+class wxDC;
+class wxMenuBar;
+
+class TMainWindow : public wxFrame {
+public:
+    TMainWindow();
+    ~TMainWindow() override;
+
+    // Carries out a command of the menus, the accelerators or the popups.
+    void ExecuteCommand(int id);
+    // The per-problem one-second clock timers.
+    void SetClockTimer(uint32_t problemNumber, bool bOn);
+
+    // Mouse releases handled so far (left, middle and right button).
+    uint64_t GetHandledReleases() const { return m_nHandledReleases; }
+
+    // Draws the whole client area into dc (the paint handler and screenshots).
+    void DrawClientArea(wxDC& dc);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnEraseBackground(wxEraseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnMiddleUp(wxMouseEvent& event);
+    void OnRightUp(wxMouseEvent& event);
+    void OnMouseMove(wxMouseEvent& event);
+    void OnMenuCommand(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnFilePollTimer(wxTimerEvent& event);
+    void OnClockTimer(wxTimerEvent& event);
+    // The manual engine control popup of a move of the line under analysis.
+    void ShowThreadPeekMenu(const wxPoint& point);
+
+    wxTimer m_FilePollTimer;
+    uint64_t m_nHandledReleases = 0;
+    wxCheckBox* m_pShowPliesLeft = nullptr;
+    std::wstring m_sToolTip; // the tip of the area under the mouse
+    std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer
+};
+
+wxMenuBar* CreateMainMenuBar();
+// Links of a problem's description open only as http or https addresses without blanks or
+// control characters; anything else (file:, javascript:, a program path) is refused.
+bool IsOpenableLink(const std::string& address);
+// Opens the address in the default browser when it is openable; false otherwise.
+bool OpenLink(const std::string& address);
+// The http and https addresses of a description, at most five, in their order.
+std::vector<std::string> FindDescriptionLinks(const std::wstring& description);
+// Enlarges the progress area (bToggle) or brings the window to the size its area needs.
+void ToggleProgressAreaSize(bool bToggle);
+// The tool tip of the drawn area at a client point: the title line in the interface language
+// (none in Polish) over the Polish body; empty where the area shows no tip now.
+std::wstring ToolTipTextAt(int x, int y);
+// Opens the description link drawn at the client point; false when there is none.
+bool OpenDescriptionLinkAt(int x, int y);
+std::wstring MenuLabelForToolkit(const std::wstring& text);
+int PriorityItemOfNiceness(int niceness);
+
+// ---- Shown problem (shown_problem.cpp) ----
+// Records the shown problem as saved, for IsCurrentProblemModified.
+void SnapshotCurrentProblem();
+bool IsCurrentProblemModified();
+// Reads a problem file into the collection (stopping and waiting for every solve first); an
+// empty or unreadable file leaves one problem 1 with the kings on e1 and e8, #2. With an empty
+// path the default file is read and created when missing. Returns false after a read error.
+bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing);
+// Reads the open file again after a change by another program.
+void ReloadProblemFile();
+// The main loop's poll of the open file (a no-op while anything is being solved).
+void CheckProblemFileChange();
+// Goes to another problem: by number, or by an offset from the shown one.
+// bRecordHistory: the problem shown is added to the problem history.
+void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory = true);
+// The problems visited, in order, and the entry of the shown one (-1: empty).
+extern std::vector<int32_t> g_vProblemHistory;
+extern int32_t g_nProblemHistoryCursor;
+void AddToProblemHistory(int32_t number);
+// Back and forward in the problem history (commands 167 and 168).
+void GoBackInProblemHistory();
+void GoForwardInProblemHistory();
+void AppendUsageHint(std::wstring& text);
+// Writes the collection to its problem file (safely: the old file stays until the new one is
+// whole); false after an error, which has been shown.
+bool SaveChangesToFile();
+
+// ---- Position editing (position_editing.cpp) ----
+bool TogglePositionSetupMode();
+void TakeBackMove(bool bClearStatus, bool bNoRepaint);
+void RedoMove(bool bNoRepaint);
+bool ChangeStipulation(int delta);
+// One record of the set-up undo stack and the set-up undo and redo commands.
+void PushSetupUndoRecord();
+bool UndoSetupChange();
+bool RedoSetupChange();
+// A record of the shown problem waits on the set-up undo or redo stack.
+bool CanUndoSetupChange();
+bool CanRedoSetupChange();
+extern uint64_t g_nSetupUndoCount;
+
+// ---- Solving commands (solving_commands.cpp) ----
+void StartSolving(bool bAllSolutions);
+void StopSolving();
+void PauseSolving(bool bOneThread);
+void ResumeSolving();
+void RequestSkipMove(uint16_t depth, int16_t thread, uint8_t action);
+bool ConfirmQuitWhileSolving();
+bool CanCloseProgram();
+void StopAllSolving();
+// Stops every solve and waits, keeping the window's events flowing, until their threads ended.
+void StopAllSolvingAndWait();
+// Solving threads that have not ended yet (for one problem, or all with -1).
+int CountRunningSolvingThreads(int64_t problemNumber);
+class TChessProblem;
+// The problem and the request of the main solve being started; its thread takes them over.
+constexpr uint16_t SKIP_DEPTH_ROOT = 599;

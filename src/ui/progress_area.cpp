@@ -1,0 +1,465 @@
+#include "ui/progress_area.h"
+
+#include "ui/main_window.h"
+#include "ui/window_state.h"
+
+#include "board/locks.h"
+#include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "search/task_preparation.h"
+#include "solving/program_options.h"
+
+#include <wx/dc.h>
+
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <climits>
+#include <map>
+
+TRect g_rcProgressArea{55, 470, 610, 502};
+std::atomic<bool> g_bProblemClockRunning{false};
+
+int16_t g_nHoverEntry = -1;
+uint8_t g_cHoverFields[64] = {};
+uint16_t g_nHoverPliesLeft = 0;
+int16_t g_nHoverThreadNumber = 0;
+uint16_t g_nHoverPliesPlayed = 0;
+
+namespace {
+
+bool g_bHoverHeuristics = false; // under g_csDisplay
+// Per problem number: the key of each reporting thread (the position stack of its context) and
+// its slot among the workers of the deepest multithreading level (0: none). Under g_csDisplay.
+std::map<uint32_t, std::map<uint64_t, int16_t>> g_mapThreadSlots;
+CCriticalSection g_csClocks;
+std::map<uint32_t, int32_t> g_mapProblemSeconds; // under g_csClocks
+uint64_t g_nLastProgressRepaintTick = 0;         // under g_csDisplay
+TRect g_rcPassText;                              // relative to the area
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+std::string FormatUnsigned(const char* format, unsigned long long value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), format, value);
+    return text;
+}
+
+} // namespace
+
+TRect& InitRect(TRect& rect, int32_t left, int32_t top, int32_t right, int32_t bottom)
+{
+    rect = TRect{left, top, right, bottom};
+    return rect;
+}
+
+TRect& InitRectBySize(TRect& rect, int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    return InitRect(rect, left, top, std::max(left, left + width - 1), std::max(top, top + height - 1));
+}
+
+bool IsPointInRect(const TRect& rect, int32_t x, int32_t y)
+{
+    return rect.m_nLeft <= x && x <= rect.m_nRight && rect.m_nTop <= y && y <= rect.m_nBottom;
+}
+
+void ShrinkRect(TRect& rect)
+{
+    if (rect.m_nRight - rect.m_nLeft > 1) {
+        ++rect.m_nLeft;
+        --rect.m_nRight;
+    }
+    if (rect.m_nBottom - rect.m_nTop > 1) {
+        ++rect.m_nTop;
+        --rect.m_nBottom;
+    }
+}
+
+std::string FormatMemorySize(uint64_t bytes)
+{
+    const uint64_t megabytes = bytes >> 20;
+    if (megabytes < 1000)
+        return FormatUnsigned("%lluMB", megabytes);
+    return Format("%0.1fGB", static_cast<double>(static_cast<float>(megabytes) / 1024.0f));
+}
+
+std::string FormatRegisterSize(int64_t elements)
+{
+    uint64_t n;
+    if (elements >= 0) {
+        n = static_cast<uint64_t>(elements);
+    } else {
+        TChessProblem* problem = GetCurrentProblem();
+        n = problem ? problem->m_TemporaryRegister.GetElementsCount() : 0;
+    }
+    if (n == 0)
+        return std::string();
+    if (n < 950)
+        return FormatUnsigned("%llu", n);
+    // 974 to 1023 are no whole thousand yet: they keep the fraction of the range below.
+    if (n < 1024)
+        return Format("%0.1fk", static_cast<double>(static_cast<float>(n + 50) / 1024.0f));
+    if (n <= 972799)
+        return FormatUnsigned("%lluk", n / 1024);
+    if (n <= 0x9FFFFF)
+        return Format("%0.1fM", static_cast<double>(static_cast<float>(n + 50000) / 1048576.0f));
+    if (n <= 996147199)
+        return FormatUnsigned("%lluM", n >> 20);
+    return Format("%0.1fG", static_cast<double>(static_cast<float>(n) / 1073741824.0f));
+}
+
+std::string FormatClockText(int32_t seconds)
+{
+    char text[32];
+    if (seconds < 0)
+        return std::string();
+    if (seconds >= 3600)
+        std::snprintf(text, sizeof(text), "%d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
+    else
+        std::snprintf(text, sizeof(text), "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
+
+std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specialHeuristics, bool bSafeMode)
+{
+    std::string line = "Pass " + std::to_string(pass);
+    if (pass <= 1 && relaxationStep)
+        line += static_cast<char>('a' + relaxationStep);
+    if (specialHeuristics) {
+        char bits[24];
+        std::snprintf(bits, sizeof(bits), " SH(%xh)", specialHeuristics);
+        line += bits;
+    }
+    line += ' ';
+    if (bSafeMode && g_ProgramOptions.QuickMode)
+        line += "Safe mode ON ";
+    return line;
+}
+
+void ReportSolvingProgressInWindow(TChessboard* board, const char*)
+{
+    if (!board || !board->m_pProblem)
+        return;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        CCriticalSectionGuard texts(g_csProgressTexts);
+        TChessProblem* shown = GetCurrentProblem();
+        if (!shown || shown->m_nNumber != board->m_pProblem->m_nNumber)
+            return;
+        const uint64_t now = GetTickCount64();
+        const int16_t peeked = g_nPeekedThread.load(std::memory_order_relaxed);
+        if (peeked == -1 && now < g_nLastProgressRepaintTick + 500)
+            return;
+        TChessProblem& problem = *board->m_pProblem;
+        if (const TAnalysisContext* context = board->m_pAnalysisContext) {
+            // Scheduler-level workers report under the thread that owns their levels.
+            uint64_t key = reinterpret_cast<uint64_t>(context->m_pBoards);
+            if (context->m_shSchedulerNodePlies != 0) {
+                const TAnalysisContext* worker = context;
+                while (worker->m_pParentSearchData && worker->m_pParentSearchData->m_shSchedulerNodePlies != 0)
+                    worker = worker->m_pParentSearchData;
+                key = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
+            }
+            // Slots number the workers of the deepest level, from its first thread D on.
+            const int levels = problem.m_cMultithreadingLevels;
+            const uint64_t threads = std::max<uint64_t>(1, context->m_cThreadsPerLevel);
+            uint64_t first = threads;
+            for (int level = 3; level <= levels; ++level)
+                first *= std::min<uint64_t>(threads, 64) + 1;
+            const int16_t number = context->m_nThreadNumber;
+            std::map<uint64_t, int16_t>& slots = g_mapThreadSlots[problem.m_nNumber];
+            if (board->m_shPliesAtRoot != board->m_shPliesLeft) {
+                int16_t& slot = slots[key];
+                const int16_t deepSlot = number >= 0 && static_cast<uint64_t>(number) >= first
+                                             ? static_cast<int16_t>(static_cast<uint64_t>(number) - first + 1)
+                                             : 0;
+                if (slot != 0 && levels >= 2 && slot != deepSlot) {
+                    slots.erase(key);
+                    if (deepSlot)
+                        slots[key] = deepSlot;
+                } else if (slot == 0) {
+                    slot = levels >= 2 ? deepSlot : static_cast<int16_t>(slots.size());
+                }
+            }
+            if (peeked != -1) {
+                const auto it = slots.find(key);
+                if (it == slots.end() || it->second != peeked)
+                    return;
+                g_nPeekedThreadNumber = number;
+            }
+        }
+        if (now < g_nLastProgressRepaintTick + 500)
+            return;
+        if (board->m_shPliesAtRoot != board->m_shPliesLeft)
+            g_nLastProgressRepaintTick = GetTickCount64();
+        g_sDisplayedSolutionsText = GetSolutionsFoundText(problem.m_nNumber);
+        g_bStatusTextShown = false;
+        g_nDisplayedSpecialHeuristics = board->BuildPeekLine();
+        g_cDisplayedPass = board->m_cPass;
+        g_cDisplayedRelaxationStep = 0;
+        g_nDisplayedTempRegElements = problem.m_TemporaryRegister.GetElementsCount();
+        g_fDisplayedProgress = problem.m_fProgressPercent.load(std::memory_order_relaxed);
+        g_nDisplayedNodeCount = problem.m_nNodeCount.load(std::memory_order_relaxed);
+        // The hovered entry shows the position as it now stands in the new line.
+        if (g_nHoverEntry >= 0) {
+            if (static_cast<size_t>(g_nHoverEntry) >= g_vPeekLine.size())
+                g_nHoverEntry = -1;
+            else
+                std::memcpy(g_cHoverFields, g_vPeekLine[g_nHoverEntry].m_cFields, 64);
+        }
+    }
+    // Drawn by the GUI thread: GTK windows are never touched from a solving thread.
+    InvalidateMainWindow();
+}
+
+namespace {
+
+// Draws text with word wrapping from (x, y) within the area; returns the bottom reached.
+int DrawWrappedText(wxDC& dc, const wxString& text, const TRect& area)
+{
+    const int width = area.m_nRight - area.m_nLeft + 1;
+    int y = area.m_nTop;
+    const int lineHeight = dc.GetCharHeight();
+    wxString line;
+    auto flush = [&] {
+        if (y + lineHeight <= area.m_nBottom + 1)
+            dc.DrawText(line, area.m_nLeft, y);
+        y += lineHeight;
+        line.clear();
+    };
+    wxString word;
+    for (size_t i = 0; i <= text.length(); ++i) {
+        const wxUniChar ch = i < text.length() ? text[i] : wxUniChar('\n');
+        if (ch == ' ' || ch == '\n') {
+            wxString candidate = line.empty() ? word : line + " " + word;
+            if (!line.empty() && dc.GetTextExtent(candidate).GetWidth() > width) {
+                flush();
+                candidate = word;
+            }
+            line = candidate;
+            word.clear();
+            if (ch == '\n')
+                flush();
+        } else {
+            word += ch;
+        }
+    }
+    return y;
+}
+
+} // namespace
+
+void DrawProgressArea(wxDC& dc, const TRect& area)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    dc.SetTextForeground(*wxBLACK);
+    if (g_bStatusTextShown) {
+        DrawWrappedText(dc, wxString(g_sStatusText), area);
+        return;
+    }
+    const int w = area.m_nRight - area.m_nLeft + 1;
+    const int h = area.m_nBottom - area.m_nTop + 1;
+    const int lh = dc.GetTextExtent("|ILE|").GetHeight() + 1;
+    int x = 0, y = 0;
+    bool bFull = false;
+    // The standard placement of an item; false when the area is full.
+    TRect drawn;
+    auto place = [&](const wxString& text, const wxColour& colour, bool bHighlight = false) {
+        if (bFull)
+            return false;
+        const wxSize size = dc.GetTextExtent(text);
+        if (x + size.GetWidth() > w) {
+            x = 0;
+            y += lh + 1;
+            if (y + lh > h) {
+                bFull = true;
+                return false;
+            }
+        }
+        InitRectBySize(drawn, area.m_nLeft + x, area.m_nTop + y, size.GetWidth(), lh);
+        if (bHighlight) {
+            dc.SetPen(*wxTRANSPARENT_PEN);
+            dc.SetBrush(wxBrush(wxColour(255, 255, 0)));
+            dc.DrawRectangle(drawn.m_nLeft, drawn.m_nTop, size.GetWidth(), lh);
+        }
+        dc.SetTextForeground(colour);
+        dc.DrawText(text, area.m_nLeft + x, area.m_nTop + y);
+        x += size.GetWidth();
+        return true;
+    };
+    if (!g_sDisplayedSolutionsText.empty()) {
+        const int bottom = DrawWrappedText(dc, wxString(g_sDisplayedSolutionsText + L"... "), area);
+        y = bottom - area.m_nTop - lh;
+        x = dc.GetTextExtent(wxString(g_sDisplayedSolutionsText + L"... ")).GetWidth() % std::max(w, 1);
+        if (y + lh > h)
+            return;
+    }
+    TChessProblem* problem = GetCurrentProblem();
+    const bool bSafeMode = problem && problem->m_bSafeMode;
+    const std::string pass = FormatPassLine(g_cDisplayedPass, g_cDisplayedRelaxationStep, g_nDisplayedSpecialHeuristics, bSafeMode);
+    if (place(pass, *wxBLACK, g_bHoverHeuristics))
+        InitRectBySize(g_rcPassText, drawn.m_nLeft - area.m_nLeft, drawn.m_nTop - area.m_nTop, drawn.m_nRight - drawn.m_nLeft + 1, lh);
+    std::string memory = "TR=" + FormatMemorySize(static_cast<uint64_t>(g_nDisplayedTempRegElements * 96.0 * 1.36986301369863));
+    if (g_pGlobalRegisterContainer) {
+        if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
+            memory += " GR=" + FormatMemorySize(used);
+    }
+    place(memory, wxColour(128, 128, 128));
+    // The active special heuristics by name while the mouse is on the pass line.
+    if (g_bHoverHeuristics) {
+        x += 5;
+        for (uint32_t bit = 1; bit; bit <<= 1) {
+            if (!(g_nDisplayedSpecialHeuristics & bit))
+                continue;
+            // STAND-IN: the parameters of each heuristic (GetSpecialHeuristicParamsText) come
+            // with the heuristics selection; the names stand alone.
+            const char* name = GetSpecialHeuristicName(bit);
+            place(name ? name : "?", wxColour(0, 0, 255));
+            x += 5;
+        }
+    }
+    // The line under analysis, move numbers before White's moves.
+    for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
+        TPeekLineItem& item = g_vPeekLine[i];
+        item.m_rcItem[0] = item.m_rcItem[1] = 0;
+        item.m_rcItem[2] = item.m_rcItem[3] = -1;
+        if (bFull)
+            continue;
+        int left = -1;
+        if (i % 2 == 0) {
+            x += 5;
+            const int label = g_bShowPliesLeft ? item.m_shSkipPly : (item.m_shPliesPlayed + 1) / 2;
+            if (place(std::to_string(label) + ".", *wxBLACK))
+                left = drawn.m_nLeft;
+        }
+        x += 5;
+        if (place(item.m_sText, *wxBLACK, static_cast<int>(i) == g_nHoverEntry)) {
+            // The label belongs to its move when both stand on one row.
+            item.m_rcItem[0] = left >= 0 && left < drawn.m_nLeft ? left : drawn.m_nLeft;
+            item.m_rcItem[1] = drawn.m_nTop;
+            item.m_rcItem[2] = drawn.m_nRight;
+            item.m_rcItem[3] = drawn.m_nBottom;
+        }
+    }
+    x += 5;
+    place(Format("%0.1f%%", static_cast<double>(g_fDisplayedProgress)), wxColour(0, 128, 0));
+    x += 5;
+    place(FormatUnsigned("%llu", g_nDisplayedNodeCount), *wxBLACK);
+}
+
+void ForgetThreadSlot(const TChessboard* key)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    if (TChessProblem* shown = GetCurrentProblem())
+        g_mapThreadSlots[shown->m_nNumber].erase(reinterpret_cast<uint64_t>(key));
+}
+
+void SelectPeekedThread(bool bUp, int32_t threadCount)
+{
+    int16_t peeked = g_nPeekedThread;
+    const int16_t last = static_cast<int16_t>(std::max(1, std::min<int32_t>(threadCount, INT16_MAX)));
+    if (bUp)
+        peeked = peeked == -1 ? 1 : peeked >= last ? -1 : static_cast<int16_t>(peeked + 1);
+    else
+        peeked = peeked == -1 ? last : peeked <= 1 ? -1 : static_cast<int16_t>(peeked - 1);
+    g_nPeekedThread = peeked;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_nLastProgressRepaintTick = GetTickCount64() - 3600; // the next report repaints at once
+    }
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+}
+
+bool HitTestProgressArea(int x, int y)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    const int16_t entryBefore = g_nHoverEntry;
+    const bool bHeuristicsBefore = g_bHoverHeuristics;
+    TRect area = g_rcProgressArea;
+    area.m_nBottom += ProgressAreaExtraHeight();
+    if (!IsPointInRect(area, x, y)) {
+        g_bHoverHeuristics = false;
+        g_nHoverEntry = -1;
+        if (entryBefore != -1 || bHeuristicsBefore)
+            InvalidateMainWindow();
+        return false;
+    }
+    TRect pass = g_rcPassText;
+    pass.m_nLeft += area.m_nLeft;
+    pass.m_nRight += area.m_nLeft;
+    pass.m_nTop += area.m_nTop;
+    pass.m_nBottom += area.m_nTop;
+    if (!g_bStatusTextShown && IsPointInRect(pass, x, y)) {
+        g_nHoverEntry = -1;
+        if (g_nDisplayedSpecialHeuristics)
+            g_bHoverHeuristics = true;
+        if (entryBefore != -1 || bHeuristicsBefore != g_bHoverHeuristics)
+            InvalidateMainWindow();
+        return false;
+    }
+    g_bHoverHeuristics = false;
+    g_nHoverEntry = -1;
+    bool bFieldsChanged = false;
+    if (!g_bStatusTextShown)
+        for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
+            const TPeekLineItem& item = g_vPeekLine[i];
+            const TRect rect{item.m_rcItem[0], item.m_rcItem[1], item.m_rcItem[2], item.m_rcItem[3]};
+            if (!IsPointInRect(rect, x, y))
+                continue;
+            g_nHoverEntry = static_cast<int16_t>(i);
+            g_nHoverThreadNumber = item.m_nThreadNumber;
+            g_nHoverPliesLeft = item.m_shSkipPly;
+            g_nHoverPliesPlayed = item.m_shPliesPlayed;
+            if (std::memcmp(g_cHoverFields, item.m_cFields, 64) != 0) {
+                std::memcpy(g_cHoverFields, item.m_cFields, 64);
+                bFieldsChanged = true;
+            }
+            break;
+        }
+    if (entryBefore != g_nHoverEntry || bHeuristicsBefore || bFieldsChanged)
+        InvalidateMainWindow();
+    return true;
+}
+
+bool ResetProblemClockInWindow(uint32_t problemNumber)
+{
+    CCriticalSectionGuard clocks(g_csClocks);
+    g_mapProblemSeconds[problemNumber] = 0;
+    return g_bRegressionRequested.load();
+}
+
+int32_t GetProblemSeconds(uint32_t problemNumber)
+{
+    CCriticalSectionGuard clocks(g_csClocks);
+    return g_mapProblemSeconds[problemNumber];
+}
+
+void AdvanceProblemClock(uint32_t problemNumber)
+{
+    {
+        CCriticalSectionGuard clocks(g_csClocks);
+        ++g_mapProblemSeconds[problemNumber];
+    }
+    TChessProblem* shown = GetCurrentProblem();
+    if (shown && shown->m_nNumber == problemNumber)
+        InvalidateMainWindow();
+}
+
+void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn)
+{
+    RunOnGuiThread([problemNumber, bOn] {
+        if (auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow))
+            window->SetClockTimer(problemNumber, bOn);
+    });
+    g_bProblemClockRunning = bOn;
+}

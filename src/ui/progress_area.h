@@ -1,0 +1,60 @@
+// The progress area under the board, the progress callback that feeds it and the solving
+// clocks of the problems.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class TChessboard;
+class wxDC;
+
+// Rectangles of the window layout; right and bottom lie inside.
+struct TRect {
+    int32_t m_nLeft = 0, m_nTop = 0, m_nRight = -1, m_nBottom = -1;
+};
+TRect& InitRect(TRect& rect, int32_t left, int32_t top, int32_t right, int32_t bottom);
+TRect& InitRectBySize(TRect& rect, int32_t left, int32_t top, int32_t width, int32_t height);
+bool IsPointInRect(const TRect& rect, int32_t x, int32_t y);
+void ShrinkRect(TRect& rect);
+
+extern TRect g_rcProgressArea;
+
+// "%dMB" below 1000 whole MiB, else "%0.1fGB".
+std::string FormatMemorySize(uint64_t bytes);
+// The size label of the temporary register beside its icon; elements -1: the shown problem's.
+std::string FormatRegisterSize(int64_t elements = -1);
+// "m:ss" below an hour, "h:mm:ss" from an hour on, empty for a negative value.
+std::string FormatClockText(int32_t seconds);
+// "Pass 1", "Pass 1b", "Pass 2 SH(204h)", with one blank after and "Safe mode ON " at the end.
+std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specialHeuristics, bool bSafeMode);
+
+// The engine's progress callback: takes a snapshot of the reporting node for the area at most
+// every 500 ms and asks the GUI thread to repaint.
+void ReportSolvingProgressInWindow(TChessboard* board, const char* text);
+// A fan-out launcher's workers ended: their keys (position stacks) leave the slot map.
+void ForgetThreadSlot(const TChessboard* key);
+// The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",
+// down the other way.
+void SelectPeekedThread(bool bUp, int32_t threadCount);
+// Draws the area into dc within the rectangle.
+void DrawProgressArea(wxDC& dc, const TRect& area);
+
+// Hover over the progress area (under g_csDisplay): the entry of the current line under the
+// mouse (-1 none) and the position after its move, which the board shows meanwhile.
+extern int16_t g_nHoverEntry;
+extern uint8_t g_cHoverFields[64];
+extern uint16_t g_nHoverPliesLeft;
+extern int16_t g_nHoverThreadNumber;
+extern uint16_t g_nHoverPliesPlayed;
+// Updates the hover state for a client point; true when the point lies in the area but not on
+// the pass line. Invalidates the window when what is shown changes.
+bool HitTestProgressArea(int x, int y);
+
+// Clocks. The seconds of each problem survive its solve; the next solve starts from 0.
+bool ResetProblemClockInWindow(uint32_t problemNumber);
+void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn);
+int32_t GetProblemSeconds(uint32_t problemNumber);
+// One second more for the problem (its timer); repaints the clock when it is shown.
+void AdvanceProblemClock(uint32_t problemNumber);
+extern std::atomic<bool> g_bProblemClockRunning;

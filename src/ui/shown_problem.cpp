@@ -1,0 +1,339 @@
+// The shown problem: which board the window shows, whether the problem differs from the file,
+// reading and re-reading the problem file, and going to another problem.
+#include "ui/main_window.h"
+#include "ui/progress_area.h"
+#include "ui/window_state.h"
+
+#include "board/chess_exception.h"
+#include "board/locks.h"
+#include "board/text_utils.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
+#include "solving/program_options.h"
+#include "solving/shown_board.h"
+
+namespace {
+
+uint32_t g_nSnapshotNumber = 0;
+std::string g_sSnapshotText; // the shown problem as it was saved
+
+std::string FormatOneProblem(TChessProblem* problem)
+{
+    std::map<int32_t, TChessProblem*> one{{static_cast<int32_t>(problem->m_nNumber), problem}};
+    try {
+        return FormatProblemFileText(one, true);
+    } catch (...) {
+        return std::string();
+    }
+}
+
+// Problem 1: the two kings on e1 and e8, mate in two.
+TChessProblem* CreateKingsOnlyProblem()
+{
+    auto* problem = new TChessProblem();
+    problem->m_nNumber = 1;
+    problem->SetMateMoves(2);
+    TChessboard& board = *problem->m_pStartChessboard;
+    std::fill(std::begin(board.m_cFields), std::end(board.m_cFields), 0);
+    board.m_cFields[4] = FIGURE_WHITE | FIGURE_KING;
+    board.m_cFields[60] = FIGURE_BLACK | FIGURE_KING;
+    board.m_pProblem = problem;
+    board.m_pPrevious = nullptr;
+    board.m_shPliesLeft = board.m_shPliesAtRoot = problem->m_shPlies;
+    board.TryRecountAndValidate(true);
+    return problem;
+}
+
+std::wstring ErrorText(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const ChessException& e) {
+        return NarrowToWide(e.what());
+    } catch (const std::string& text) {
+        return NarrowToWide(text);
+    } catch (const std::wstring& text) {
+        return text;
+    } catch (const char* text) {
+        return NarrowToWide(text);
+    } catch (const wchar_t* text) {
+        return text ? std::wstring(text) : std::wstring();
+    } catch (const std::exception& e) {
+        return NarrowToWide(e.what());
+    }
+    return std::wstring();
+}
+
+void ShowFirstProblem()
+{
+    {
+        // The progress callback reads the shown problem under the display lock.
+        CCriticalSectionGuard display(g_csDisplay);
+        g_itCurrentProblem = g_ProblemCollection.m_mapProblems.begin();
+    }
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem)
+        return;
+    ShowChessboard(problem->m_pStartChessboard, true, true);
+    SnapshotCurrentProblem();
+    ErrorText([problem] {
+        TChessboard& board = *problem->m_pStartChessboard;
+        board.m_pProblem = problem;
+        board.PrepareTask(board.m_shPliesAtRoot, true, nullptr);
+    });
+}
+
+} // namespace
+
+void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
+{
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_pDisplayedChessboard = board;
+        if (TChessProblem* problem = GetCurrentProblem())
+            problem->m_pCurrentChessboard = board;
+    }
+    UpdateMenusAndButtons();
+    if (!bNoRepaint)
+        InvalidateMainWindow();
+}
+
+void SnapshotCurrentProblem()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    g_nSnapshotNumber = problem ? problem->m_nNumber : 0;
+    g_sSnapshotText = problem ? FormatOneProblem(problem) : std::string();
+}
+
+bool IsCurrentProblemModified()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem)
+        return false;
+    return problem->m_nNumber != g_nSnapshotNumber || FormatOneProblem(problem) != g_sSnapshotText;
+}
+
+bool SaveChangesToFile()
+{
+    // STAND-IN: the real save asks first when the position exists in the file already and
+    // takes the save-as path for a collection without a file.
+    if (g_ProblemCollection.m_sFilePath.empty())
+        return false;
+    const std::wstring error = ErrorText([] {
+        g_ProblemCollection.StopWatchingFile();
+        WriteProblemFile(g_ProblemCollection.m_sFilePath);
+    });
+    g_ProblemCollection.StartWatchingFile();
+    if (!error.empty()) {
+        ShowWindowMessageBox(error, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
+        return false;
+    }
+    SnapshotCurrentProblem();
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+    return true;
+}
+
+void AppendUsageHint(std::wstring& text)
+{
+    if (g_ProblemCollection.m_mapProblems.size() < 10)
+        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (Ctrl+O lub z menu: Plik->Otwórz plik...)",
+                   L"\nYou can find sample compositions in file sample_problems.cp (Ctrl+O or from menu: File->Open file...)",
+                   L"\nПриклади композицій є у файлі sample_problems.cp (Ctrl+O або з меню: Файл->Відкрити файл...)");
+    else
+        text += Tr(L"\nZawartość pliku można przeszukać przez Ctrl+F lub z menu: Problem -> Znajdź problem",
+                   L"\nYou can search the contents of the file using Ctrl+F or from menu: Problem -> Find problem",
+                   L"\nВміст файлу можна шукати через Ctrl+F або з меню: Проблема -> Знайти проблему");
+}
+
+namespace {
+
+// Makes the collection the open one (the old problems are deleted) and shows its first problem.
+void InstallCollection(TChessProblemCollection&& collection, const std::wstring& path)
+{
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        CCriticalSectionGuard guard(g_csProblemCollection);
+        g_pDisplayedChessboard = nullptr;
+        g_ProblemCollection.StopWatchingFile();
+        g_ProblemCollection.Clear();
+        g_ProblemCollection = std::move(collection);
+        g_mapRedoLists.clear();
+        g_vProblemHistory.clear();
+        g_nProblemHistoryCursor = -1;
+        g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
+        if (!path.empty()) {
+            g_ProblemCollection.SetFilePath(path);
+            g_ProblemCollection.StartWatchingFile();
+        } else {
+            g_ProblemCollection.m_sFilePath.clear();
+        }
+        if (g_ProblemCollection.m_mapProblems.empty())
+            g_ProblemCollection.m_mapProblems[1] = CreateKingsOnlyProblem();
+    }
+    ShowFirstProblem();
+    if (TChessProblem* problem = GetCurrentProblem())
+        AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
+}
+
+} // namespace
+
+std::vector<int32_t> g_vProblemHistory;
+int32_t g_nProblemHistoryCursor = -1;
+
+void AddToProblemHistory(int32_t number)
+{
+    if (g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()))
+        g_vProblemHistory.resize(static_cast<size_t>(g_nProblemHistoryCursor + 1));
+    g_vProblemHistory.push_back(number);
+    g_nProblemHistoryCursor = static_cast<int32_t>(g_vProblemHistory.size()) - 1;
+}
+
+void GoBackInProblemHistory()
+{
+    if (g_nProblemHistoryCursor <= 0)
+        return;
+    GoToProblem(g_vProblemHistory[static_cast<size_t>(--g_nProblemHistoryCursor)], true, false);
+}
+
+void GoForwardInProblemHistory()
+{
+    if (g_nProblemHistoryCursor + 1 >= static_cast<int32_t>(g_vProblemHistory.size()))
+        return;
+    GoToProblem(g_vProblemHistory[static_cast<size_t>(++g_nProblemHistoryCursor)], true, false);
+}
+
+bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
+{
+    // No solve may go on with a problem that the new file frees.
+    StopAllSolvingAndWait();
+    TChessProblemCollection collection;
+    const std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, bCreateIfMissing); });
+    if (!error.empty())
+        collection.Clear();
+    InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
+    if (!error.empty())
+        ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+    std::wstring status;
+    if (g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance)
+        status += L"WARNING: This is not the first instance of the program running.\n";
+    status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
+                 L"Кількість проблем у цьому файлі: ") +
+              std::to_wstring(g_ProblemCollection.m_mapProblems.size());
+    AppendUsageHint(status);
+    SetStatusText(status);
+    // The first solve validates the shown start position.
+    g_bPositionAccepted = false;
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+    return error.empty();
+}
+
+void ReloadProblemFile()
+{
+    const std::wstring path = g_ProblemCollection.m_sFilePath;
+    if (path.empty())
+        return;
+    StopAllSolvingAndWait();
+    SetStatusText(Tr(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
+    InvalidateMainWindow();
+    TChessProblemCollection collection;
+    std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, false); });
+    if (error.empty() && collection.m_mapProblems.empty())
+        error = Tr(L"Plik nie może być pusty.", L"File cannot be empty.", L"Файл не може бути порожнім.");
+    if (!error.empty()) {
+        // The old problems stay; the shown one counts as changed, so that it can still be saved.
+        collection.Clear();
+        g_sSnapshotText += ' ';
+        SetStatusText(std::wstring());
+        UpdateMenusAndButtons();
+        ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+        return;
+    }
+    InstallCollection(std::move(collection), path);
+    g_bPositionAccepted = true;
+    std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
+                          std::to_wstring(g_ProblemCollection.m_mapProblems.size()) +
+                          Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
+    AppendUsageHint(status);
+    SetStatusText(status);
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+}
+
+void CheckProblemFileChange()
+{
+    if (IsAnyProblemBeingSolved() || CountRunningSolvingThreads(-1) > 0)
+        return;
+    if (g_ProblemCollection.m_hChangeNotification == INVALID_CHANGE_NOTIFICATION)
+        return;
+    if (!g_ProblemCollection.PollFileChange())
+        return;
+    const std::wstring head = Tr(L"Otwarty plik został zmieniony przez inną aplikację.\n\nZaleca się ponowne otwarcie pliku (zamknięcie i otwarcie go ponownie)\n\n",
+                                 L"The opened file has been changed by an external application.\n\nIt is strongly recommended to reopen it (close and open it again)\n\n",
+                                 L"Відкритий файл було змінено іншою програмою.\n\nНаполегливо рекомендується відкрити його знову (закрити й відкрити)\n\n");
+    if (IsCurrentProblemModified()) {
+        ShowWindowMessageBox(head + Tr(L"Wszystkie niezapisane zmiany zostaną utracone.\nJeśli chcesz je zachować, zapisz je do innego pliku (Plik... Zapisz jako).",
+                                       L"Any unsaved changes will be lost.\nIf you want to save them, it is recommended to save to another file (File... Save As).",
+                                       L"Усі незбережені зміни буде втрачено.\nЯкщо хочете їх зберегти, збережіть в інший файл (Файл... Зберегти як)."),
+                             InformationCaption(), MESSAGE_BOX_ICON_WARNING);
+        return;
+    }
+    if (ShowWindowMessageBox(head + Tr(L"Czy chcesz ponownie wczytać plik?", L"Do you want to reload the file?",
+                                       L"Бажаєте перечитати файл?"),
+                             QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES)
+        ReloadProblemFile();
+}
+
+void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
+{
+    TProblemMap& problems = g_ProblemCollection.m_mapProblems;
+    if (problems.empty())
+        return;
+    TProblemMap::iterator target;
+    if (bByNumber) {
+        target = problems.find(value);
+        if (target == problems.end() || target == g_itCurrentProblem)
+            return;
+    } else {
+        target = g_itCurrentProblem;
+        if (value > 0) {
+            for (int32_t i = 0; i < value && target != problems.end(); ++i)
+                ++target;
+            if (target == problems.end())
+                return;
+        } else {
+            for (int32_t i = 0; i > value; --i) {
+                if (target == problems.begin())
+                    return;
+                --target;
+            }
+        }
+    }
+    if (IsCurrentProblemBeingSolved()) {
+        const int answer = ShowWindowMessageBox(
+            Tr(L"Trwa szukanie mata. Czy chcesz zatrzymać to zadanie?", L"Search for mate pending. Do you want to stop this task?",
+               L"Триває пошук мату. Бажаєте зупинити це завдання?"),
+            QuestionCaption(), 0x3 | MESSAGE_BOX_ICON_QUESTION);
+        if (answer == MESSAGE_BOX_ANSWER_YES)
+            StopSolving();
+        else if (answer != MESSAGE_BOX_ANSWER_NO)
+            return;
+    }
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_itCurrentProblem = target;
+    }
+    TChessProblem* problem = target->second;
+    g_bPositionAccepted = true;
+    g_cDragSourceField = -1;
+    g_cHighlightedField = -1;
+    ShowChessboard(problem->m_pCurrentChessboard ? problem->m_pCurrentChessboard : problem->m_pStartChessboard, true, true);
+    SnapshotCurrentProblem();
+    if (bRecordHistory)
+        AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
+    SetStatusText(std::wstring());
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+}

@@ -1,0 +1,229 @@
+// The commands that start, stop, pause, resume and steer a solve, and the checks before the
+// program closes. They run on the GUI thread and talk to the engine only through the engine
+// control fields of the problem.
+#include "ui/main_window.h"
+#include "ui/progress_area.h"
+#include "ui/window_state.h"
+
+#include "board/chess_exception.h"
+#include "board/startup_tables.h"
+#include "board/text_utils.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "search/engine_control.h"
+#include "solving/program_options.h"
+#include "solving/shown_board.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+
+namespace {
+
+std::mutex g_RunningThreadsLock;
+std::map<uint32_t, int> g_mapRunningSolvingThreads; // problem number -> threads not ended
+
+void NoteSolvingThread(uint32_t number, int change)
+{
+    std::lock_guard<std::mutex> guard(g_RunningThreadsLock);
+    int& count = g_mapRunningSolvingThreads[number];
+    count += change;
+    if (count <= 0)
+        g_mapRunningSolvingThreads.erase(number);
+}
+
+
+std::size_t StackSizeForPlies(uint32_t plies)
+{
+    return std::max<std::size_t>(1u << 20, static_cast<std::size_t>(plies) * 2048);
+}
+
+} // namespace
+
+int CountRunningSolvingThreads(int64_t problemNumber)
+{
+    std::lock_guard<std::mutex> guard(g_RunningThreadsLock);
+    if (problemNumber < 0) {
+        int total = 0;
+        for (const auto& [number, count] : g_mapRunningSolvingThreads)
+            total += count;
+        return total;
+    }
+    const auto it = g_mapRunningSolvingThreads.find(static_cast<uint32_t>(problemNumber));
+    return it == g_mapRunningSolvingThreads.end() ? 0 : it->second;
+}
+
+void StartSolving(bool bAllSolutions)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = g_pDisplayedChessboard;
+    if (!problem || !board)
+        return;
+    if (IsCurrentProblemBeingSolved() || CountRunningSolvingThreads(problem->m_nNumber) > 0) {
+        ShowWindowMessageBox(Tr(L"Trwa szukanie rozwiązania bieżącego problemu", L"Search for solution of the current problem is pending",
+                                L"Триває пошук рішення поточної проблеми"),
+                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+        return;
+    }
+    if (!g_bPositionAccepted && board == problem->m_pStartChessboard) {
+        if (!TogglePositionSetupMode())
+            return;
+        board = g_pDisplayedChessboard;
+    }
+    if (board != problem->m_pStartChessboard) {
+        // STAND-IN: the solve from the shown position, Black's best defence and the play-a-move
+        // thread come with the solving front end; only the main solve starts here.
+        ShowWindowMessageBox(Tr(L"Rozwiązywanie z pokazanej pozycji nie jest jeszcze dostępne; wróć do pozycji wyjściowej.",
+                                L"Solving from the shown position is not available yet; go back to the start position.",
+                                L"Розв'язування з показаної позиції ще недоступне; поверніться до початкової позиції."),
+                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+        return;
+    }
+    if (problem->m_cProblemType == PROBLEM_NO_STIPULATION || board->m_shPliesLeft == 0)
+        return;
+    const uint32_t number = problem->m_nNumber;
+    SetCurrentProblemSolving(true);
+    problem->m_cThreads = static_cast<uint8_t>(std::min(g_nThreadsPerLevel, 255u));
+    if (g_ProgramOptions.ClearRegisterOnStartSolving && !g_bStartButtonCornerClick) {
+        SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy starcie jest włączona)",
+                         L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
+                         L"Видалення тимчасових даних з пам'яті...\n(увімкнено очищення цих даних на початку розв'язування)"));
+        if (g_pMainWindow)
+            g_pMainWindow->Update();
+        problem->m_TemporaryRegister.Clear(0, false);
+    }
+    SetStatusText(std::wstring());
+    problem->m_cSolutionsRequested = static_cast<uint8_t>(bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION);
+    problem->m_cThreadsPerLevel = static_cast<uint8_t>(std::min(g_nThreadsPerLevel, 255u));
+    g_pSolvedProblem = problem;
+    NoteSolvingThread(number, +1);
+    const uint32_t oddPlies = 2u * ((problem->m_shPlies + 1u) / 2u) - 1u;
+    const bool bStarted = StartDetachedThread(StackSizeForPlies(oddPlies), [number] {
+        SolveProblemThreadProc();
+        NoteSolvingThread(number, -1);
+        InvalidateMainWindow();
+    });
+    if (!bStarted) {
+        g_pSolvedProblem = nullptr;
+        NoteSolvingThread(number, -1);
+        SetCurrentProblemSolving(false);
+        ShowWindowMessageBox(L"Cannot create the solving thread.", L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+        return;
+    }
+    // The thread takes the problem over before another start may set it.
+    PumpMessagesUntil([] { return g_pSolvedProblem.load() == nullptr; });
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+}
+
+void StopSolving()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem)
+        return;
+    const uint32_t number = problem->m_nNumber;
+    if (IsProblemBeingSolved(static_cast<int32_t>(number), true)) {
+        const TEngineStateView state = TEngineStateView::Read(*problem);
+        if (state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1)
+            UpdateActivityIcons(2);
+        WriteEngineState(problem, SCHEDULER_STOP, -1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        InvalidateMainWindow();
+        // The engine is idle when the problem's solving threads have ended.
+        PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
+        SetProblemSolving(false, static_cast<int32_t>(number));
+    }
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
+}
+
+void PauseSolving(bool bOneThread)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem || !IsCurrentProblemBeingSolved())
+        return;
+    const TEngineStateView before = TEngineStateView::Read(*problem);
+    const bool bWasPausedAll = before.m_cState == SCHEDULER_WAIT && before.m_nThread == -1;
+    int16_t thread = -1;
+    if (bOneThread && g_nPeekedThread != -1)
+        thread = g_nPeekedThreadNumber;
+    WriteEngineState(problem, SCHEDULER_WAIT, thread);
+    if (thread == -1 && !bWasPausedAll) {
+        SetProblemClockTimer(problem->m_nNumber, false);
+        UpdateActivityIcons(-1);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    InvalidateMainWindow();
+    UpdateMenusAndButtons();
+}
+
+void ResumeSolving()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem || !IsCurrentProblemBeingSolved())
+        return;
+    const TEngineStateView before = TEngineStateView::Read(*problem);
+    const bool bOnlyOneThread = before.m_cState == SCHEDULER_WAIT && before.m_nThread != -1;
+    {
+        // Only the state changes: a pause of one thread keeps its thread for the next request.
+        TSchedulerLockGuard guard(problem);
+        StoreEngineStateLocked(problem, SCHEDULER_RUN, TEngineStateView::Read(*problem).m_nThread);
+    }
+    if (!bOnlyOneThread) {
+        SetProblemClockTimer(problem->m_nNumber, true);
+        UpdateActivityIcons(2);
+    }
+    InvalidateMainWindow();
+    UpdateMenusAndButtons();
+}
+
+void RequestSkipMove(uint16_t depth, int16_t thread, uint8_t action)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem || !IsProblemBeingSolved(static_cast<int32_t>(problem->m_nNumber), false))
+        return;
+    WriteSkipRequest(problem, thread, depth == SKIP_DEPTH_ROOT ? static_cast<uint16_t>((problem->m_shPlies + 1) / 2) : depth,
+                     action);
+    SetStatusText(std::wstring());
+    InvalidateMainWindow();
+}
+
+bool ConfirmQuitWhileSolving()
+{
+    int count = 0;
+    for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+        if (IsProblemBeingSolved(static_cast<int32_t>(number), false))
+            ++count;
+    if (count == 0)
+        return true;
+    const std::wstring n = std::to_wstring(count);
+    const std::wstring question = Tr((L"Rozwiązywanie problemów w toku (" + n + L").\nCzy na pewno chcesz opuścić program?").c_str(),
+                                     (L"Search for solution is pending for " + n + L" problem(s).\nAre you sure you want to quit?").c_str(),
+                                     (L"Очікується пошук рішення для " + n + L" проблем.\nВи впевнені, що хочете вийти?").c_str());
+    return ShowWindowMessageBox(question, QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES;
+}
+
+bool CanCloseProgram()
+{
+    // STAND-IN: the real check first asks to save the shown problem's changes
+    // (AskToSaveProblemChanges, with the problem-file commands).
+    return ConfirmQuitWhileSolving();
+}
+
+void StopAllSolving()
+{
+    for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+        WriteEngineState(problem, SCHEDULER_STOP, -1);
+}
+
+void StopAllSolvingAndWait()
+{
+    StopAllSolving();
+    PumpMessagesUntil([] { return CountRunningSolvingThreads(-1) == 0; });
+    for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+        SetProblemSolving(false, static_cast<int32_t>(number));
+}

@@ -1,0 +1,131 @@
+// State and services of the program window shared by its parts (start-up, menus, painting,
+// mouse, solving commands, dialogs). Everything here lives on the GUI thread unless a comment
+// says otherwise.
+#pragma once
+
+#include "board/chessboard.h"
+#include "platform/critical_section.h"
+#include "platform/window_services.h"
+#include "solving/program_log.h"
+#include "solving/program_options.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/solving_thread.h"
+#include "solving/solving_window.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class wxFrame;
+class wxWindow;
+class TChessProblem;
+
+// ---- Process and start-up ----
+extern bool g_bSecondInstance;
+extern std::wstring g_sProgramDirectory;  // the current directory at start-up
+extern std::wstring g_sProgramPath;       // the program's own file
+extern bool g_bStartupDone;               // menus installed; refreshes do something from now on
+extern wxFrame* g_pMainWindow;            // null while no window exists
+
+// The lock of what the window shows: the shown board, the status text, the current line.
+// Lock order: g_csDisplay, then g_csProgressTexts.
+
+// ---- Board interaction (GUI thread) ----
+extern int8_t g_cDragSourceField;
+extern std::atomic<int8_t> g_cHighlightedField; // solving threads clear it when they change the board
+extern int8_t g_cDragTargetField;
+extern bool g_bDragTargetIllegal;
+extern bool g_bDragShowsPromotion;
+extern uint8_t g_cFigureInHand;
+extern bool g_bPositionAccepted; // 0 while the start position is open for set-up
+extern bool g_bBoardRotated;
+extern bool g_bStartButtonCornerClick;
+extern bool g_bPromptHeuristicsOnce;
+// The worker slot whose reports the progress area follows (-1: all threads) and the thread
+// number that last reported under it; the progress callback reads them on solving threads.
+extern std::atomic<int16_t> g_nPeekedThreadNumber;
+extern bool g_bProgressAreaEnlarged;
+// The line under analysis is numbered by the plies left instead of the move numbers (the check
+// box beside the progress area, shown while solving).
+extern std::atomic<bool> g_bShowPliesLeft;
+constexpr int ID_SHOW_PLIES_LEFT = 502;
+// How much lower the bottom of the enlarged progress area lies (by the shown stipulation).
+int ProgressAreaExtraHeight();
+
+// ---- Status text and progress snapshot (under g_csDisplay) ----
+extern std::wstring g_sDisplayedSolutionsText;
+extern uint8_t g_cDisplayedPass;
+extern uint8_t g_cDisplayedRelaxationStep;
+extern uint32_t g_nDisplayedSpecialHeuristics;
+extern uint32_t g_nDisplayedTempRegElements;
+extern float g_fDisplayedProgress;
+extern uint64_t g_nDisplayedNodeCount;
+
+// ---- Window geometry (client coordinates) ----
+constexpr int BOARD_LEFT = 0;
+constexpr int BOARD_TOP = 31;
+constexpr int BOARD_BOTTOM = 430; // inclusive
+constexpr int FIELD_SIZE = 50;
+constexpr int PALETTE_LEFT = 430;
+constexpr int PALETTE_TOP = 30;
+constexpr int PALETTE_RIGHT = 623;
+constexpr int PALETTE_BOTTOM = 95;
+constexpr int MAIN_WINDOW_WIDTH = 640;
+constexpr int MAIN_WINDOW_HEIGHT = 557;
+// The client area of the 640 x 557 window without the frame and the menu bar.
+constexpr int MAIN_CLIENT_HEIGHT = 520;
+
+// Laid-out buttons.
+constexpr int THREAD_COUNT_LEFT = 562, THREAD_COUNT_RIGHT = 589, THREAD_COUNT_TOP = 93, THREAD_COUNT_BOTTOM = 125;
+constexpr int STIPULATION_ARROWS_LEFT = 560;
+constexpr int THREAD_PEEK_LEFT = 612, THREAD_PEEK_TOP = 470, THREAD_PEEK_RIGHT = 635, THREAD_PEEK_BOTTOM = 492;
+
+// Field colours of the board.
+constexpr unsigned char LIGHT_FIELD_RGB[3] = {238, 220, 180};
+constexpr unsigned char DARK_FIELD_RGB[3] = {181, 135, 99};
+
+// ---- Window services ----
+// The shown problem (the collection entry g_itCurrentProblem) or null.
+TChessProblem* GetCurrentProblem();
+// Makes the board the shown one (g_pDisplayedChessboard and the problem's current board),
+// refreshes menus and buttons and repaints unless told not to.
+// The window's ShowChessboard (installed as the solving threads' handler).
+void ShowChessboardInWindow(TChessboard* board, bool bResetView, bool bNoRepaint);
+// Invalidates the whole main window; callable from any thread (posted from other threads).
+void InvalidateMainWindow();
+// Runs fn on the GUI thread: at once on it, else posted.
+void RunOnGuiThread(std::function<void()> fn);
+bool IsGuiThread();
+// Handles the window's pending events until pred holds (the GUI-side wait that keeps the
+// event loop running); on another thread it only sleeps between the tests.
+void PumpMessagesUntil(const std::function<bool()>& pred);
+// A box over the main window in the user-interface language's caption; any thread.
+int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, unsigned buttons);
+// The captions by language.
+std::wstring InformationCaption();
+std::wstring QuestionCaption();
+std::wstring WarningCaption();
+std::wstring ErrorCaption();
+// Picks one of three literal texts by LanguageId (0 Polish, 2 Ukrainian, else English).
+std::wstring Tr(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian);
+
+// Tests answer the window's message boxes through this hook instead of a modal dialog; it
+// gets the text, the caption and the buttons and returns the button pressed.
+using TMessageBoxHook = std::function<int(const std::wstring&, const std::wstring&, unsigned)>;
+void SetMessageBoxHook(TMessageBoxHook hook);
+
+// Connects the engine's message-box and repaint hooks of the platform layer to the window.
+void InstallWindowServices();
+void RemoveWindowServices();
+
+// ---- Menus (menus.cpp) ----
+void BuildLocalizedMenus();
+void UpdateMenusAndButtons();
+// The text the main menu shows for a command id, without the accelerator part; empty when the
+// id is no item of the menus.
+std::wstring GetMenuItemText(int id);
+bool IsMenuItemEnabled(int id);
+bool IsMenuItemChecked(int id);
+std::wstring GetMenuBarTitle(int position);

@@ -1,0 +1,288 @@
+// The menus in the three languages and their states while idle, solving and paused; the
+// solving commands on a long solve; a solve whose thread reports progress and asks for a
+// message box while the window is busy.
+#include "window_test_support.h"
+
+#include "board/locks.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "search/engine_control.h"
+#include "solving/program_options.h"
+#include "ui/progress_area.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+
+#include <thread>
+
+namespace {
+
+// Problem 1 runs long (the initial position, mate in nine), problem 2 is a selfmate that
+// today's solver refuses with an error from its thread.
+std::string LongSolveFile()
+{
+    const std::string path = TestDirectory() + "/long.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n\n"
+                        "2 s#2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    return path;
+}
+
+std::wstring Label(int id)
+{
+    return g_pMainWindow->GetMenuBar()->GetLabel(id).ToStdWstring();
+}
+
+std::wstring BarTitle(int position)
+{
+    return g_pMainWindow->GetMenuBar()->GetMenuLabel(position).ToStdWstring();
+}
+
+class WindowMenus : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        g_ProgramOptions.LanguageId = 1;
+        g_nBoxAnswer = 1;
+        StopAllSolvingAndWait();
+        CloseWindow();
+    }
+};
+
+TMainWindow* Window()
+{
+    return dynamic_cast<TMainWindow*>(g_pMainWindow);
+}
+
+} // namespace
+
+TEST_F(WindowMenus, TextsFollowTheLanguage)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    struct TRow {
+        int m_nLanguage;
+        std::wstring m_sFile, m_sHelp, m_sSolve, m_sAll;
+    };
+    const TRow rows[] = {
+        {0, L"&Plik", L"&Pomoc", L"&Rozwiąż problem    F5", L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)    Shift+F5"},
+        {1, L"&File", L"&Help", L"&Solve problem    F5", L"Find &all solutions(right click on Start button)    Shift+F5"},
+        {2, L"Ф&айл", L"Поміч", L"&Розв'язати проблему    F5", L"Знайти &всі рішення(правий клік на кнопці Старт)    Shift+F5"},
+        {7, L"&File", L"&Help", L"&Solve problem    F5", L"Find &all solutions(right click on Start button)    Shift+F5"},
+    };
+    for (const TRow& row : rows) {
+        Window()->ExecuteCommand(row.m_nLanguage <= 2 ? 285 + row.m_nLanguage : 286);
+        if (row.m_nLanguage > 2) {
+            g_ProgramOptions.LanguageId = row.m_nLanguage; // any other value reads as English
+            UpdateMenusAndButtons();
+        }
+        EXPECT_EQ(BarTitle(0), row.m_sFile) << row.m_nLanguage;
+        EXPECT_EQ(BarTitle(7), row.m_sHelp) << row.m_nLanguage;
+        EXPECT_EQ(BarTitle(8), L"&Language/Język/Mова");
+        EXPECT_EQ(Label(140), row.m_sSolve) << row.m_nLanguage;
+        EXPECT_EQ(Label(141), row.m_sAll) << row.m_nLanguage;
+        EXPECT_EQ(Label(285), L"&Polski");
+        EXPECT_EQ(IsMenuItemChecked(285), row.m_nLanguage == 0);
+        EXPECT_EQ(IsMenuItemChecked(286), row.m_nLanguage != 0 && row.m_nLanguage != 2);
+        EXPECT_EQ(IsMenuItemChecked(287), row.m_nLanguage == 2);
+    }
+    // The priority of the process is below normal, and its item says so.
+    EXPECT_TRUE(IsMenuItemChecked(203));
+    EXPECT_FALSE(IsMenuItemChecked(202));
+}
+
+TEST_F(WindowMenus, MainVariantTakesTheNameOfTheNewLanguage)
+{
+    const std::string path = TestDirectory() + "/variants.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n//!VARIANTS\n//!{Main variant} Qd1-d5 Ke8-f8 Qd5-f7\n//!{Try} Qd1-h5\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_EQ(problem->m_mapVariants.count(L"Main variant"), 1u);
+    Window()->ExecuteCommand(285);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Wariant główny"), 1u);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Main variant"), 0u);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Try"), 1u);
+    EXPECT_FALSE(IsCurrentProblemModified());
+    Window()->ExecuteCommand(287);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Основний варіант"), 1u);
+}
+
+TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137); // accept the start position
+    const int idleEnabled[] = {140, 141, 137, 210, 171, 184};
+    const int idleDisabled[] = {142, 143, 144, 149, 150, 151, 152, 153, 169};
+    for (int id : idleEnabled)
+        EXPECT_TRUE(IsMenuItemEnabled(id)) << id;
+    for (int id : idleDisabled)
+        EXPECT_FALSE(IsMenuItemEnabled(id)) << id;
+
+    EXPECT_FALSE(g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    PumpFor(300);
+    // The check box of the plies-left numbering stands beside the progress area while solving.
+    EXPECT_TRUE(g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
+    const int solvingEnabled[] = {142, 143};
+    const int solvingDisabled[] = {140, 141, 144, 137, 210, 171, 177, 178, 184, 150};
+    for (int id : solvingEnabled)
+        EXPECT_TRUE(IsMenuItemEnabled(id)) << id;
+    for (int id : solvingDisabled)
+        EXPECT_FALSE(IsMenuItemEnabled(id)) << id;
+
+    // Pause: the engine waits, the clock stops; Resume is offered, Pause is not.
+    Window()->ExecuteCommand(143);
+    TChessProblem* problem = GetCurrentProblem();
+    EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_WAIT);
+    EXPECT_FALSE(g_bProblemClockRunning.load());
+    EXPECT_TRUE(IsMenuItemEnabled(144));
+    EXPECT_FALSE(IsMenuItemEnabled(143));
+    EXPECT_TRUE(IsMenuItemEnabled(178));
+    const uint64_t nodes = problem->m_nNodeCount.load();
+    PumpFor(300);
+    EXPECT_LE(problem->m_nNodeCount.load(), nodes + 1000) << "the search goes on while paused";
+
+    Window()->ExecuteCommand(144);
+    EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_RUN);
+    EXPECT_TRUE(g_bProblemClockRunning.load());
+    EXPECT_TRUE(IsMenuItemEnabled(143));
+    EXPECT_FALSE(IsMenuItemEnabled(144));
+    PumpFor(1300);
+    EXPECT_GE(GetProblemSeconds(problem->m_nNumber), 1);
+
+    if (const char* keep = std::getenv("VELMORA_SOLVING_SCREENSHOT"))
+        TakeScreenshot().SaveFile(wxString(keep), wxBITMAP_TYPE_PNG);
+    // A second F5 on the problem being solved is refused with a note.
+    g_vShownBoxes.clear();
+    PressKey(WXK_F5);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Search for solution of the current problem is pending");
+
+    Window()->ExecuteCommand(142);
+    EXPECT_FALSE(IsCurrentProblemBeingSolved());
+    EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
+    PumpFor(300);
+    EXPECT_TRUE(IsMenuItemEnabled(140));
+    EXPECT_FALSE(IsMenuItemEnabled(142));
+    const std::string log = ReadTextFile(TestDirectory() + "/dorazEZU.log");
+    // A solve stopped before it found a key writes no result line.
+    EXPECT_EQ(log.find("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR #9: Engine stopped"), std::string::npos) << log;
+}
+
+TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    g_ProgramOptions.EnableManualEngineControl = false;
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    PumpFor(200);
+    EXPECT_FALSE(IsMenuItemEnabled(149)); // manual engine control is off
+    g_ProgramOptions.EnableManualEngineControl = true;
+    UpdateMenusAndButtons();
+    ASSERT_TRUE(IsMenuItemEnabled(149));
+    TChessProblem* problem = GetCurrentProblem();
+    Window()->ExecuteCommand(149);
+    // The root of a mate in nine (17 plies): the switch is asked for at depth 9, then served.
+    EXPECT_EQ(problem->m_shSchedulerPly.load(), 9);
+    EXPECT_TRUE(PumpUntil([problem] { return TEngineStateView::Read(*problem).m_cState == SCHEDULER_RUN; }, 10000));
+    EXPECT_TRUE(IsCurrentProblemBeingSolved());
+    g_ProgramOptions.EnableManualEngineControl = false;
+}
+
+TEST_F(WindowMenus, ClosingWhileSolvingAsksAndStopsTheSolve)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    g_vShownBoxes.clear();
+    g_nBoxAnswer = 7; // No: stay
+    Window()->ExecuteCommand(129);
+    PumpFor(200);
+    ASSERT_NE(g_pMainWindow, nullptr);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?");
+    EXPECT_TRUE(IsCurrentProblemBeingSolved());
+    g_nBoxAnswer = 6; // Yes: quit; the solve is stopped and its thread has ended
+    Window()->ExecuteCommand(129);
+    EXPECT_TRUE(PumpUntil([] { return g_pMainWindow == nullptr; }));
+    EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
+}
+
+TEST_F(WindowMenus, OpeningAnotherFileStopsTheSolvesFirst)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    PumpFor(200);
+    // The solving thread works on a problem that the new file frees: it must have ended.
+    Window()->ExecuteCommand(121);
+    EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
+    EXPECT_FALSE(IsAnyProblemBeingSolved());
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 12u);
+}
+
+TEST_F(WindowMenus, SolvingThreadReportsProgressAndAsksForABoxWhileTheWindowIsBusy)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    // Progress arrives on the GUI thread as repaints of the area.
+    // (The node count shown follows the threads' own counters, which they hand on in batches.)
+    ASSERT_TRUE(PumpUntil([] {
+        CCriticalSectionGuard display(g_csDisplay);
+        return !g_bStatusTextShown;
+    }));
+    // The GUI is busy: it holds the display lock for a while, as painting does, while another
+    // thread asks for a box; then the second problem's thread fails and asks for one too.
+    g_vShownBoxes.clear();
+    std::thread asker([] { ShowMessageBox("Note from a worker", "Information", MESSAGE_BOX_ICON_INFORMATION); });
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    g_nBoxAnswer = 7; // No: keep problem 1 running while going to problem 2
+    Window()->ExecuteCommand(145);
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 2u);
+    EXPECT_TRUE(IsProblemBeingSolved(1, false));
+    g_nBoxAnswer = 1;
+    Window()->ExecuteCommand(137);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(PumpUntil([] { return CountRunningSolvingThreads(2) == 0; }));
+    asker.join();
+    PumpFor(200);
+    bool bWorkerBox = false, bErrorBox = false;
+    for (const TShownBox& box : g_vShownBoxes) {
+        bWorkerBox |= box.m_sText == L"Note from a worker";
+        bErrorBox |= box.m_sCaption == L"An error occurred" && box.m_sText.find(L"Only mate problems") != std::wstring::npos;
+    }
+    EXPECT_TRUE(bWorkerBox);
+    EXPECT_TRUE(bErrorBox);
+    EXPECT_EQ(CountRunningSolvingThreads(1), 1);
+    StopAllSolvingAndWait();
+    EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
+}
+
+TEST_F(WindowMenus, ThreadPeekButtonCyclesThroughTheSlots)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    const int32_t count = 4; // the workers of all levels
+    EXPECT_EQ(g_nPeekedThread.load(), -1);
+    SelectPeekedThread(true, count);
+    EXPECT_EQ(g_nPeekedThread.load(), 1);
+    EXPECT_TRUE(IsMenuItemEnabled(169)); // pausing one thread needs a peeked one
+    SelectPeekedThread(false, count);
+    EXPECT_EQ(g_nPeekedThread.load(), -1);
+    SelectPeekedThread(false, count);
+    EXPECT_EQ(g_nPeekedThread.load(), count);
+    SelectPeekedThread(true, count);
+    EXPECT_EQ(g_nPeekedThread.load(), -1);
+    EXPECT_FALSE(IsMenuItemEnabled(169));
+}

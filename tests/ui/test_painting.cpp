@@ -1,0 +1,127 @@
+// Painting of the board and the progress area, probed on a screenshot of the real window.
+#include "window_test_support.h"
+
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "solving/shown_board.h"
+#include "board/locks.h"
+#include "search/task_preparation.h"
+#include "ui/progress_area.h"
+
+#include <wx/uiaction.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+bool IsColour(const wxImage& image, int x, int y, const unsigned char rgb[3])
+{
+    return std::abs(image.GetRed(x, y) - rgb[0]) <= 2 && std::abs(image.GetGreen(x, y) - rgb[1]) <= 2 &&
+           std::abs(image.GetBlue(x, y) - rgb[2]) <= 2;
+}
+
+// The field's own colour at its corner, and whether dark (figure) pixels stand inside it.
+struct TFieldProbe {
+    bool m_bLight;
+    bool m_bDark;
+    int m_nBlackPixels;
+};
+
+TFieldProbe ProbeField(const wxImage& image, int field)
+{
+    const wxPoint centre = FieldCentre(field);
+    TFieldProbe probe{IsColour(image, centre.x - 23, centre.y - 23, LIGHT_FIELD_RGB),
+                      IsColour(image, centre.x - 23, centre.y - 23, DARK_FIELD_RGB), 0};
+    for (int y = centre.y - 20; y <= centre.y + 20; ++y)
+        for (int x = centre.x - 20; x <= centre.x + 20; ++x)
+            if (image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60)
+                ++probe.m_nBlackPixels;
+    return probe;
+}
+
+void ExpectBoardAsShown(const wxImage& image)
+{
+    const TChessboard* board = g_pDisplayedChessboard;
+    ASSERT_NE(board, nullptr);
+    for (int field = 0; field < 64; ++field) {
+        const TFieldProbe probe = ProbeField(image, field);
+        const bool bLight = (field % 8 + field / 8) % 2 == 1;
+        EXPECT_EQ(probe.m_bLight, bLight) << "field " << field;
+        EXPECT_EQ(probe.m_bDark, !bLight) << "field " << field;
+        if (board->m_cFields[field])
+            EXPECT_GT(probe.m_nBlackPixels, 20) << "figure missing on field " << field;
+        else
+            EXPECT_EQ(probe.m_nBlackPixels, 0) << "figure drawn on empty field " << field;
+    }
+}
+
+} // namespace
+
+TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    wxImage image = TakeScreenshot();
+    // VELMORA_SCREENSHOT=file.png keeps the picture for a look.
+    if (const char* keep = std::getenv("VELMORA_SCREENSHOT"))
+        image.SaveFile(wxString(keep), wxBITMAP_TYPE_PNG);
+    ExpectBoardAsShown(image);
+    // Problem 1 has the black king on e8 and the white king on c1.
+    EXPECT_GT(ProbeField(image, 60).m_nBlackPixels, 20);
+
+    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(190);
+    EXPECT_TRUE(g_bBoardRotated);
+    EXPECT_TRUE(IsMenuItemChecked(190));
+    image = TakeScreenshot();
+    ExpectBoardAsShown(image);
+    // Seen from Black's side, e8 lies in the bottom row.
+    EXPECT_GT(FieldCentre(60).y, FieldCentre(4).y);
+    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(190);
+    CloseWindow();
+}
+
+TEST(WindowPainting, PointingAtAMoveOfTheLineShowsItsPosition)
+{
+    const std::string path = TestDirectory() + "/hover.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    constexpr int A1 = 0, A8 = 56;
+    {
+        // A line under analysis as a solving thread leaves it: Ra1-a8+ and its position.
+        CCriticalSectionGuard display(g_csDisplay);
+        TPeekLineItem item{};
+        item.m_Move = TMove{A1, A8, 0, 0};
+        item.m_sText = "Ra1-a8";
+        item.m_shSkipPly = 5;
+        item.m_shPliesPlayed = 1;
+        std::memcpy(item.m_cFields, g_pDisplayedChessboard->m_cFields, 64);
+        item.m_cFields[A1] = 0;
+        item.m_cFields[A8] = FIGURE_WHITE | FIGURE_ROOK;
+        g_vPeekLine.assign(1, item);
+        g_bStatusTextShown = false;
+    }
+    TakeScreenshot(); // lays the line out
+    wxRect entry;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const int32_t* r = g_vPeekLine[0].m_rcItem;
+        entry = wxRect(wxPoint(r[0], r[1]), wxPoint(r[2], r[3]));
+    }
+    ASSERT_GT(entry.GetWidth(), 10);
+    wxUIActionSimulator sim;
+    sim.MouseMove(g_pMainWindow->ClientToScreen(wxPoint(entry.GetRight() - 5, entry.GetTop() + entry.GetHeight() / 2)));
+    ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == 0; }, 3000));
+    wxImage image = TakeScreenshot();
+    EXPECT_EQ(ProbeField(image, A1).m_nBlackPixels, 0);
+    EXPECT_GT(ProbeField(image, A8).m_nBlackPixels, 20);
+    sim.MouseMove(g_pMainWindow->ClientToScreen(wxPoint(200, 200)));
+    ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == -1; }, 3000));
+    image = TakeScreenshot();
+    EXPECT_GT(ProbeField(image, A1).m_nBlackPixels, 20);
+    EXPECT_EQ(ProbeField(image, A8).m_nBlackPixels, 0);
+    SetStatusText(std::wstring());
+    CloseWindow();
+}

@@ -1,0 +1,173 @@
+#include "window_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/accel.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+
+std::vector<TShownBox> g_vShownBoxes;
+int g_nBoxAnswer = 1;
+
+namespace {
+
+std::string g_sTestDirectory;
+int g_nTestResult = 1;
+
+class TTestApp : public wxApp {
+public:
+    bool OnInit() override
+    {
+        wxInitAllImageHandlers();
+        CallAfter([this] {
+            g_nTestResult = RUN_ALL_TESTS();
+            ExitMainLoop();
+        });
+        return true;
+    }
+    int OnRun() override
+    {
+        wxApp::OnRun();
+        return g_nTestResult;
+    }
+};
+
+} // namespace
+
+wxIMPLEMENT_APP_NO_MAIN(TTestApp);
+
+void PumpFor(int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    PumpUntil([end] { return std::chrono::steady_clock::now() >= end; }, milliseconds + 1000);
+}
+
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMilliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        wxTheApp->ProcessPendingEvents();
+        if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
+            loop->YieldFor(wxEVT_CATEGORY_ALL);
+        wxTheApp->ProcessIdle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::string TestDirectory()
+{
+    return g_sTestDirectory;
+}
+
+std::string ReadTextFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+TMainWindow* OpenWindow(const std::wstring& path)
+{
+    StartProgram(path);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    PumpUntil([window] { return window && window->IsShownOnScreen(); });
+    window->Raise();
+    window->SetFocus();
+    PumpFor(300);
+
+    return window;
+}
+
+void CloseWindow()
+{
+    if (g_pMainWindow) {
+        g_pMainWindow->Close(false);
+        PumpUntil([] { return g_pMainWindow == nullptr; });
+    }
+    EndProgram();
+}
+
+wxImage TakeScreenshot()
+{
+    g_pMainWindow->Refresh(false);
+    g_pMainWindow->Update();
+    PumpFor(600);
+    const wxSize size = g_pMainWindow->GetClientSize();
+    const wxPoint origin = g_pMainWindow->ClientToScreen(wxPoint(0, 0));
+    (void)origin;
+    wxBitmap bitmap(size);
+    {
+        wxClientDC client(g_pMainWindow);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
+    }
+    return bitmap.ConvertToImage();
+}
+
+void PressKey(int keyCode, int modifiers)
+{
+    // The key as the window's key handling sees it, through the window's accelerator table.
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = keyCode;
+    key.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
+    key.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
+    key.SetAltDown((modifiers & wxMOD_ALT) != 0);
+    const int command = g_pMainWindow->GetAcceleratorTable()->GetCommand(key);
+    if (command == -1)
+        return;
+    wxCommandEvent event(wxEVT_MENU, command);
+    event.SetEventObject(g_pMainWindow);
+    g_pMainWindow->GetEventHandler()->ProcessEvent(event);
+}
+
+wxPoint FieldCentre(int field)
+{
+    int column = field % 8, row = field / 8;
+    if (g_bBoardRotated) {
+        column = 7 - column;
+        row = 7 - row;
+    }
+    return wxPoint(FIELD_SIZE * column + 25, BOARD_BOTTOM - FIELD_SIZE * row - 25);
+}
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // A folder of its own: the program writes its log and default file to the current folder.
+    char pattern[] = "/tmp/velmora-window-tests-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (!folder || chdir(folder) != 0)
+        return 1;
+    g_sTestDirectory = folder;
+    // Runs side by side never see each other as a second instance.
+    g_sSingleInstanceName = "VelmoraWindowTests" + std::to_string(getpid());
+    WriteTextFile(g_sTestDirectory + "/sample_problems.cp",
+                  ReadTextFile(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp"));
+    SetMessageBoxHook([](const std::wstring& text, const std::wstring& caption, unsigned buttons) {
+        g_vShownBoxes.push_back({text, caption, buttons});
+        return g_nBoxAnswer;
+    });
+    const int result = wxEntry(argc, argv);
+    if (chdir("/") == 0)
+        std::filesystem::remove_all(g_sTestDirectory);
+    return result;
+}

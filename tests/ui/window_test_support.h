@@ -1,0 +1,52 @@
+// The window tests run inside the program's event loop in a real X server (xvfb-run): the test
+// program's wxApp starts the tests from its first event, and the helpers here let the event
+// loop run while a test waits.
+#pragma once
+
+#include "ui/main_window.h"
+#include "ui/program_startup.h"
+#include "ui/window_state.h"
+
+#include <wx/app.h>
+#include "board/text_utils.h"
+
+#include <wx/bitmap.h>
+#include <wx/snglinst.h>
+#include <wx/utils.h>
+#include <wx/image.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Lets the event loop run for the given time.
+void PumpFor(int milliseconds);
+// Lets the event loop run until pred holds; false after the timeout.
+bool PumpUntil(const std::function<bool()>& pred, int timeoutMilliseconds = 10000);
+
+// Message boxes that the window asked for, answered by the test's hook.
+struct TShownBox {
+    std::wstring m_sText;
+    std::wstring m_sCaption;
+    unsigned m_nButtons;
+};
+extern std::vector<TShownBox> g_vShownBoxes;
+// The answer the hook gives to the next boxes (OK = 1, Yes = 6, No = 7).
+extern int g_nBoxAnswer;
+
+// The working directory of the run (a fresh temporary folder) and files in it.
+std::string TestDirectory();
+std::string ReadTextFile(const std::string& path);
+void WriteTextFile(const std::string& path, const std::string& text);
+
+// Starts the program window on the file (empty: the default file) and waits until it is shown.
+TMainWindow* OpenWindow(const std::wstring& path);
+// Closes the window as the user would and ends the program's run.
+void CloseWindow();
+
+// A key press as the window's accelerators take it (wxMOD_ flags).
+void PressKey(int keyCode, int modifiers = 0);
+// What the screen shows of the window's client area.
+wxImage TakeScreenshot();
+// The client point of the middle of a field (a1 = 0) as the board is shown now.
+wxPoint FieldCentre(int field);
