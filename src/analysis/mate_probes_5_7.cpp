@@ -22,29 +22,6 @@ constexpr uint8_t REGISTER_MATE = 1;
 constexpr uint8_t REGISTER_NO_MATE = 0;
 constexpr uint8_t REGISTER_NO_MATE_UNDER_HEURISTICS = 0xFF;
 
-// The side to move's moves: the check replies in check, else every figure's moves in field order.
-uint8_t GenerateBlackMoves(const TChessboard& board, TMove* list)
-{
-    if (board.m_cBlackKingCheck != -1)
-        return board.GenerateBlackCheckReplies(list);
-    uint8_t count = 0;
-    for (uint8_t s = 0; s < 64 && count < MAX_MOVES; ++s)
-        if (board.m_cFields[s] & FIGURE_BLACK)
-            count = static_cast<uint8_t>(count + board.GenerateBlackFigureMoves(s, list + count));
-    return count;
-}
-
-uint8_t GenerateWhiteMoves(const TChessboard& board, TMove* list)
-{
-    if (board.m_cWhiteKingCheck != -1)
-        return board.GenerateWhiteCheckReplies(list);
-    uint8_t count = 0;
-    for (uint8_t s = 0; s < 64 && count < MAX_MOVES; ++s)
-        if (board.m_cFields[s] & FIGURE_WHITE)
-            count = static_cast<uint8_t>(count + board.GenerateWhiteFigureMoves(s, list + count));
-    return count;
-}
-
 // Mate within three plies asked on a copy in the board's own slot, capped at 3 plies left.
 bool HasMateInTwoCapped(TChessboard& board)
 {
@@ -98,7 +75,7 @@ bool ProbeMateWithin(TChessboard& board)
         return known == 1;
 
     TMove whiteMoves[PROBE_LIST_SIZE];
-    const uint8_t whiteCount = GenerateWhiteMoves(board, whiteMoves);
+    const uint8_t whiteCount = board.GenerateAllWhiteMoves(whiteMoves);
     bool bUnfiltered = false; // a reply list the filter could not judge: the answer is not stored
     bool bMate = false;
     for (int i = 0; i < whiteCount && !bMate; ++i) {
@@ -108,7 +85,7 @@ bool ProbeMateWithin(TChessboard& board)
             continue;
         const bool bCheck = afterWhite->m_cBlackKingCheck != -1;
         TMove replies[PROBE_LIST_SIZE];
-        const uint8_t replyCount = GenerateBlackMoves(*afterWhite, replies);
+        const uint8_t replyCount = afterWhite->GenerateAllBlackMoves(replies);
         const int kept = FilterDefencesBasic<false, false>(afterWhite, replyCount, replies);
         if (kept < 0) {
             bUnfiltered = true;
@@ -163,7 +140,7 @@ bool TChessboard::ProbeMateFrom7Plies()
 bool TChessboard::DoAllBlackRepliesAllowShortMate()
 {
     TMove replies[PROBE_LIST_SIZE];
-    const uint8_t count = GenerateBlackMoves(*this, replies);
+    const uint8_t count = GenerateAllBlackMoves(replies);
     for (int i = 0; i < count; ++i) {
         TChessboard* next = CopyToNextSlot();
         TMove reply = replies[i];

@@ -35,17 +35,6 @@ bool IsSafeTarget(TChessboard& board, int pawn, int target)
     return bSafe;
 }
 
-uint8_t GenerateBlackMoves(const TChessboard& board, TMove* list)
-{
-    if (board.m_cBlackKingCheck != -1)
-        return board.GenerateBlackCheckReplies(list);
-    uint8_t count = 0;
-    for (uint8_t s = 0; s < 64 && count < MAX_MOVES; ++s)
-        if (board.m_cFields[s] & FIGURE_BLACK)
-            count = static_cast<uint8_t>(count + board.GenerateBlackFigureMoves(s, list + count));
-    return count;
-}
-
 // A capture by the 7th-rank pawn onto the promotion rank answers when the field is safe, or when a
 // second pawn retakes and Black has fewer than two attackers of it.
 bool CaptureAnswers(TChessboard& board, int pawn, int target)
@@ -138,7 +127,7 @@ bool DoAllBlackMovesLeaveSafePromotion(TChessboard& board)
     if (board.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
         return false;
     TMove moves[PROBE_LIST_SIZE];
-    const uint8_t count = GenerateBlackMoves(board, moves);
+    const uint8_t count = board.GenerateAllBlackMoves(moves);
     bool bMade = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* next = board.CopyToNextSlot();
@@ -167,7 +156,7 @@ bool TChessboard::DoAllBlackMovesToFieldAllowPromotion(uint8_t field)
     if (!m_pAnalysisContext)
         return false;
     TMove moves[PROBE_LIST_SIZE];
-    const uint8_t count = GenerateBlackMoves(*this, moves);
+    const uint8_t count = GenerateAllBlackMoves(moves);
     for (int i = 0; i < count; ++i) {
         if (moves[i].m_cTo != field)
             continue;

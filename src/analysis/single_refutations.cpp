@@ -8,17 +8,6 @@ namespace {
 
 constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
 
-uint8_t GenerateBlackMoves(const TChessboard& board, TMove* list)
-{
-    if (board.m_cBlackKingCheck != -1)
-        return board.GenerateBlackCheckReplies(list);
-    uint8_t count = 0;
-    for (uint8_t s = 0; s < 64 && count < MAX_MOVES; ++s)
-        if (board.m_cFields[s] & FIGURE_BLACK)
-            count = static_cast<uint8_t>(count + board.GenerateBlackFigureMoves(s, list + count));
-    return count;
-}
-
 // White has a follow-up: a mate in one, or with more plies a mate in two (asked capped at 3).
 bool HasFollowUp(TChessboard& board, bool bMateInOneOnly)
 {
@@ -45,7 +34,7 @@ void TChessboard::CollectSingleRefutationPositions(std::vector<std::array<uint8_
         if (!afterWhite->MakeWhiteMove(move))
             continue;
         TMove replies[PROBE_LIST_SIZE];
-        const uint8_t replyCount = GenerateBlackMoves(*afterWhite, replies);
+        const uint8_t replyCount = afterWhite->GenerateAllBlackMoves(replies);
         int refutations = 0, refutation = -1;
         bool bRefutedByVerdict = false;
         for (int j = 0; j < replyCount && refutations < 2; ++j) {

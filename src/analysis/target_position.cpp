@@ -30,17 +30,6 @@ uint8_t PieceDeficit(const TChessboard& board, const TChessboard& target, int co
     return static_cast<uint8_t>(deficit);
 }
 
-uint8_t GenerateBlackMoves(const TChessboard& board, TMove* list)
-{
-    if (board.m_cBlackKingCheck != -1)
-        return board.GenerateBlackCheckReplies(list);
-    uint8_t count = 0;
-    for (uint8_t s = 0; s < 64 && count < MAX_MOVES; ++s)
-        if (board.m_cFields[s] & FIGURE_BLACK)
-            count = static_cast<uint8_t>(count + board.GenerateBlackFigureMoves(s, list + count));
-    return count;
-}
-
 } // namespace
 
 bool TChessboard::CanWhitePawnReachAttackOnField(int pawnFile, int pawnRank, uint8_t target) const
@@ -177,7 +166,7 @@ bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboar
         return false;
     if ((plies & 1) == 0) {
         TMove replies[PROBE_LIST_SIZE];
-        const uint8_t count = GenerateBlackMoves(*this, replies);
+        const uint8_t count = GenerateAllBlackMoves(replies);
         for (int i = 0; i < count; ++i) {
             TChessboard* next = CopyToNextSlot();
             TMove reply = replies[i];

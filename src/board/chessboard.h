@@ -309,6 +309,7 @@ public:
     // ---- Mate search node tests ----
     // White's moves: check replies in check, else every white figure's moves a1..h8.
     uint8_t GenerateAllWhiteMoves(TMove* out) const;
+    uint8_t GenerateAllBlackMoves(TMove* out) const;
     // Staged generation: the moves of the next white figure from the field cursor on (all check
     // replies at once in check, then false); false when no figure with moves is left.
     bool GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const;

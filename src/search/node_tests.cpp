@@ -49,6 +49,17 @@ uint8_t TChessboard::GenerateAllWhiteMoves(TMove* out) const
     return static_cast<uint8_t>(count);
 }
 
+uint8_t TChessboard::GenerateAllBlackMoves(TMove* out) const
+{
+    if (m_cBlackKingCheck != -1)
+        return GenerateBlackCheckReplies(out);
+    int count = 0;
+    for (uint8_t field = 0; field < 64; ++field)
+        if (m_cFields[field] & FIGURE_BLACK)
+            count += GenerateBlackFigureMoves(field, out + count);
+    return static_cast<uint8_t>(count);
+}
+
 bool TChessboard::GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const
 {
     if (m_cWhiteKingCheck != -1) {

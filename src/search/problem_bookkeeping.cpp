@@ -3,6 +3,7 @@
 // map and the matching of lines against the sort indications.
 #include "search/problem_bookkeeping.h"
 
+#include "board/locks.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/search_standins.h"
@@ -15,17 +16,6 @@ CCriticalSection g_csFoundSolutions{2000};
 CCriticalSection g_csSolutionHeuristics{2000};
 
 namespace {
-
-class TSectionGuard {
-public:
-    explicit TSectionGuard(CCriticalSection& section) : m_Section(section) { m_Section.Enter(); }
-    ~TSectionGuard() { m_Section.Leave(); }
-    TSectionGuard(const TSectionGuard&) = delete;
-    TSectionGuard& operator=(const TSectionGuard&) = delete;
-
-private:
-    CCriticalSection& m_Section;
-};
 
 TFields64 FieldsOf(const uint8_t fields[64])
 {
@@ -57,7 +47,7 @@ bool operator<(const TKnownMate& a, const TKnownMate& b)
 
 void TChessProblem::AddFoundSolution(TMove move)
 {
-    TSectionGuard guard(g_csFoundSolutions);
+    CCriticalSectionGuard guard(g_csFoundSolutions);
     for (const TMove& held : m_vPassMoves)
         if (AreMovesEqual(held, move))
             return;
@@ -123,7 +113,7 @@ void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessb
 
 void TChessProblem::RecordSolutionHeuristics(const TChessboard& root)
 {
-    TSectionGuard guard(g_csSolutionHeuristics);
+    CCriticalSectionGuard guard(g_csSolutionHeuristics);
     const int8_t kind = m_bSolvingFromPosition ? -1 : 1;
     const THeuristicsSnapshot& held = m_SolutionHeuristics;
     if (held.m_cKind != 0 &&
@@ -219,7 +209,7 @@ void TChessProblem::RecordAnalysedPosition(const uint8_t fields[64], uint32_t he
     const uint64_t nodes = m_nNodeCount2.load(std::memory_order_relaxed) - startCount;
     if (nodes == 0)
         return;
-    TSectionGuard guard(m_csAnalysedPositions);
+    CCriticalSectionGuard guard(m_csAnalysedPositions);
     m_mapAnalysedPositions[HeuristicsKey(heuristics, params)][FieldsOf(fields)] = nodes;
 }
 
@@ -227,7 +217,7 @@ bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uin
 {
     uint64_t nodes;
     {
-        TSectionGuard guard(m_csAnalysedPositions);
+        CCriticalSectionGuard guard(m_csAnalysedPositions);
         auto& positions = m_mapAnalysedPositions[HeuristicsKey(heuristics, params)];
         const auto found = positions.find(FieldsOf(fields));
         if (found == positions.end())
@@ -259,7 +249,7 @@ bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heur
 {
     uint64_t nodes;
     {
-        TSectionGuard guard(m_csAnalysedPositions);
+        CCriticalSectionGuard guard(m_csAnalysedPositions);
         const auto byKey = m_mapAnalysedPositions.find(HeuristicsKey(heuristics, params));
         if (byKey == m_mapAnalysedPositions.end())
             return false;

@@ -1,5 +1,6 @@
 #include "solving/solution_texts.h"
 
+#include "board/locks.h"
 #include "board/interface_moves.h"
 #include "board/text_utils.h"
 #include "platform/window_services.h"
@@ -28,17 +29,6 @@ std::atomic<uint64_t> g_nMoveAnimations{0};
 
 namespace {
 
-class TSectionGuard {
-public:
-    explicit TSectionGuard(CCriticalSection& section) : m_Section(section) { m_Section.Enter(); }
-    ~TSectionGuard() { m_Section.Leave(); }
-    TSectionGuard(const TSectionGuard&) = delete;
-    TSectionGuard& operator=(const TSectionGuard&) = delete;
-
-private:
-    CCriticalSection& m_Section;
-};
-
 const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
 {
     switch (g_ProgramOptions.LanguageId) {
@@ -60,7 +50,7 @@ bool IsProgressFrozen(uint32_t number)
 
 void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring*)
 {
-    TSectionGuard guard(g_csProgressTexts);
+    CCriticalSectionGuard guard(g_csProgressTexts);
     if (!text) {
         g_mapSolutionsSoFarText[problemNumber].clear();
         g_mapSolutionsSoFarMoves[problemNumber].clear();
@@ -83,14 +73,14 @@ void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber
 
 std::wstring GetSolutionsFoundText(uint32_t problemNumber)
 {
-    TSectionGuard guard(g_csProgressTexts);
+    CCriticalSectionGuard guard(g_csProgressTexts);
     const auto it = g_mapSolutionsSoFarText.find(problemNumber);
     return it == g_mapSolutionsSoFarText.end() ? std::wstring() : it->second;
 }
 
 void SetStatusText(const std::wstring& text)
 {
-    TSectionGuard guard(g_csDisplay);
+    CCriticalSectionGuard guard(g_csDisplay);
     g_bStatusTextShown.store(true);
     g_bStatusEntryHover.store(false);
     g_sStatusText = text;
@@ -99,7 +89,7 @@ void SetStatusText(const std::wstring& text)
 
 std::wstring GetStatusText()
 {
-    TSectionGuard guard(g_csDisplay);
+    CCriticalSectionGuard guard(g_csDisplay);
     return g_sStatusText;
 }
 

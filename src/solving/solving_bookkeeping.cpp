@@ -1,5 +1,6 @@
 #include "solving/solving_bookkeeping.h"
 
+#include "board/locks.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
@@ -19,17 +20,6 @@ namespace {
 
 std::atomic<uint32_t> g_nActivityFrame{0};
 
-class TSectionGuard {
-public:
-    explicit TSectionGuard(CCriticalSection& section) : m_Section(section) { m_Section.Enter(); }
-    ~TSectionGuard() { m_Section.Leave(); }
-    TSectionGuard(const TSectionGuard&) = delete;
-    TSectionGuard& operator=(const TSectionGuard&) = delete;
-
-private:
-    CCriticalSection& m_Section;
-};
-
 // The number of the shown problem; false when none is shown.
 bool ShownProblemNumber(int32_t& number)
 {
@@ -43,7 +33,7 @@ bool ShownProblemNumber(int32_t& number)
 void MarkProblem(bool bSolving, int32_t number)
 {
     {
-        TSectionGuard guard(g_csSolvingState);
+        CCriticalSectionGuard guard(g_csSolvingState);
         g_bSolveInProgress.store(bSolving);
         if (bSolving) {
             g_setProblemsBeingSolved.Insert(number);
@@ -101,7 +91,7 @@ void SetProblemSolving(bool bSolving, int32_t number)
 
 bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
 {
-    TSectionGuard guard(g_csSolvingState);
+    CCriticalSectionGuard guard(g_csSolvingState);
     const bool bFound = g_setProblemsBeingSolved.Contains(number);
     if (bFound && bRequestStop)
         g_setStopRequests.Insert(number);
@@ -110,14 +100,14 @@ bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
 
 bool IsCurrentProblemBeingSolved()
 {
-    TSectionGuard guard(g_csSolvingState);
+    CCriticalSectionGuard guard(g_csSolvingState);
     int32_t number = 0;
     return ShownProblemNumber(number) && g_setProblemsBeingSolved.Contains(number);
 }
 
 bool IsAnyProblemBeingSolved()
 {
-    TSectionGuard guard(g_csSolvingState);
+    CCriticalSectionGuard guard(g_csSolvingState);
     return !g_setProblemsBeingSolved.IsEmpty();
 }
 
