@@ -209,7 +209,8 @@ TEST_F(MultithreadingLevelThreads, AStopForThePoolsOwnThreadEndsItWhileItStopsWo
     // that is not ours holds the stop slot, so the pool that found the mate cannot stop its
     // workers; then a stop arrives for the pool's own thread: the pool passes it down and ends
     // instead of waiting for a slot that only its own end would free.
-    SetUpNode("3r3k/8/8/8/8/8/6Q1/K5R1 w - - 0 1", 8, 4);
+    // Ten plies keep the other workers busy well beyond the wait below, also in a fast build.
+    SetUpNode("3r3k/8/8/8/8/8/6Q1/K5R1 w - - 0 1", 10, 4);
     WriteEngineState(&problem, SCHEDULER_STOP, 99);
     std::atomic<int> result{99};
     std::atomic<bool> bReturned{false};
