@@ -33,6 +33,7 @@ if [ -z "$solver" ]; then
   solver="$root/build/solve_file"
 fi
 [ -x "$solver" ] || { echo "no solve_file at $solver" >&2; exit 2; }
+solver=$(realpath "$solver")
 
 # expected.tsv: file number stipulation verdict keys nodes ms set features stockfish
 table="$corpus/expected.tsv"
@@ -40,12 +41,14 @@ mapfile -t files < <(awk -F'\t' -v want="$set_wanted" '!/^#/ && $1 != "file" && 
 
 status=0
 tally=$(mktemp)
-trap 'rm -f "$tally"' EXIT
+# The solves run in a scratch folder: they write their solved-result files and logs there.
+scratch=$(mktemp -d)
+trap 'rm -f "$tally"; rm -rf "$scratch"' EXIT
 printf '%-10s %-4s %-8s %10s %9s  %s\n' problem stip result ms nodes note
 for file in "${files[@]}"; do
   numbers=$(awk -F'\t' -v f="$file" -v want="$set_wanted" '$1 == f && (want == "all" || $8 == want) { printf "%s%s", sep, $2; sep = "," }' "$table")
   # Each result line is judged as it comes, against its row of the table.
-  "$solver" "$corpus/$file" --all "${threads[@]}" --numbers "$numbers" |
+  (cd "$scratch" && "$solver" "$corpus/$file" --all "${threads[@]}" --numbers "$numbers") |
     awk -F'\t' -v f="$file" -v table="$table" -v tally="$tally" -v want="$set_wanted" '
       BEGIN {
         while ((getline row < table) > 0) {
