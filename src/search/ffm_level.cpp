@@ -4,6 +4,7 @@
 #include "search/engine_control.h"
 #include "search/results.h"
 #include "search/search_internal.h"
+#include "search/split_worker.h"
 
 #include <exception>
 #include <stdexcept>
@@ -84,46 +85,5 @@ int8_t DispatchMultithreadingLevelFFM(TMultithreadingLevelParams* block)
 uint32_t FindMateMultithreadingLevelThreadProcFFM(void* parameter)
 {
     TMultithreadingLevelParams& block = *static_cast<TMultithreadingLevelParams*>(parameter);
-    int8_t status;
-    while ((status = block.m_cStatus.load(std::memory_order_acquire)) == THREAD_STATUS_WAIT)
-        YieldThread();
-    if (status == THREAD_STATUS_CANCEL)
-        return 1;
-    block.m_cStatus.exchange(THREAD_STATUS_RUN);
-
-    TChessboard* start = block.m_pStartBoard;
-    TAnalysisContext& c = *start->m_pAnalysisContext;
-    TChessProblem& P = *start->m_pProblem;
-    c.m_cPresetMovesFlag = 2;
-    c.m_cPresetMoveCount = block.m_cMoveCount;
-    c.m_pPresetMoves = block.m_pMoves;
-    const TChessboard* root = start;
-    while (root->m_pPrevious)
-        root = root->m_pPrevious;
-    c.m_pRootBoard = const_cast<TChessboard*>(root);
-
-    int8_t result = RESULT_NO_MATE;
-    try {
-        result = DispatchByKind(&block);
-    } catch (const std::exception& e) {
-        // Not "no mate": the launcher must not take the dealt moves for searched.
-        block.m_sError = e.what();
-        result = WORKER_RESULT_FAILED;
-    } catch (...) {
-        block.m_sError = "unknown error";
-        result = WORKER_RESULT_FAILED;
-    }
-    FlushNodeCount(c, P);
-
-    if (c.m_bStoppedForFinishedRootMove) {
-        TSchedulerLockGuard lock(&P);
-        const TEngineStateView v = TEngineStateView::Read(P);
-        if (!v.IsStopOfAll())
-            StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
-        c.m_bStoppedForFinishedRootMove = 0;
-    }
-    block.m_shRepetitionPly = c.m_shRepetitionPlies[start->m_shPliesLeft];
-    block.m_cResult = result;
-    block.m_cStatus.exchange(THREAD_STATUS_DONE);
-    return 1;
+    return RunSplitWorker(block, [&block](TChessboard*) { return DispatchByKind(&block); });
 }

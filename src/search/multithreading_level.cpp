@@ -7,6 +7,7 @@
 #include "search/find_mate.h"
 #include "search/results.h"
 #include "search/search_internal.h"
+#include "search/split_worker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -193,49 +194,10 @@ void DealMoves(const TMove* moves, int n, int w, TMove* dealt, uint8_t* sizes)
 uint32_t FindMateMultithreadingLevelThreadProc(void* parameter)
 {
     TFindMateMultithreadingLevelParams& slot = *static_cast<TFindMateMultithreadingLevelParams*>(parameter);
-    int8_t status;
-    while ((status = slot.m_cStatus.load(std::memory_order_acquire)) == THREAD_STATUS_WAIT)
-        YieldThread();
-    if (status == THREAD_STATUS_CANCEL)
-        return 1;
-    slot.m_cStatus.exchange(THREAD_STATUS_RUN);
-
-    TChessboard* start = slot.m_pStartBoard;
-    TAnalysisContext& c = *start->m_pAnalysisContext;
-    TChessProblem& P = *start->m_pProblem;
-    // The node takes exactly the dealt moves, does not split again and stores no verdict.
-    c.m_cPresetMovesFlag = 2;
-    c.m_cPresetMoveCount = slot.m_cMoveCount;
-    c.m_pPresetMoves = slot.m_pMoves;
-    const TChessboard* root = start;
-    while (root->m_pPrevious)
-        root = root->m_pPrevious;
-    c.m_pRootBoard = const_cast<TChessboard*>(root);
-
-    int8_t result = RESULT_NO_MATE;
-    try {
-        result = slot.m_bLogMoves ? RunWorkerSearch<true>(start, slot.m_nFindMateVariant)
-                                  : RunWorkerSearch<false>(start, slot.m_nFindMateVariant);
-    } catch (const std::exception& e) {
-        slot.m_sError = e.what();
-        result = WORKER_RESULT_FAILED;
-    } catch (...) {
-        slot.m_sError = "unknown error";
-        result = WORKER_RESULT_FAILED;
-    }
-    FlushNodeCount(c, P);
-
-    if (c.m_bStoppedForFinishedRootMove) {
-        TSchedulerLockGuard lock(&P);
-        const TEngineStateView v = TEngineStateView::Read(P);
-        if (!v.IsStopOfAll())
-            StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
-        c.m_bStoppedForFinishedRootMove = 0;
-    }
-    slot.m_shRepetitionPly.exchange(c.m_shRepetitionPlies[start->m_shPliesLeft]);
-    slot.m_cResult = result;
-    slot.m_cStatus.exchange(THREAD_STATUS_DONE);
-    return 1;
+    return RunSplitWorker(slot, [&slot](TChessboard* start) {
+        return slot.m_bLogMoves ? RunWorkerSearch<true>(start, slot.m_nFindMateVariant)
+                                : RunWorkerSearch<false>(start, slot.m_nFindMateVariant);
+    });
 }
 
 template <int nVariant, bool bLogMoves>

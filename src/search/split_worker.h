@@ -1,0 +1,63 @@
+// The body every worker of a split node runs, whichever level started it: it waits for the
+// start signal, searches exactly the moves dealt to it on its own position stack, and hands the
+// result, the repetition ply and any error back to the launcher.
+#pragma once
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/multithreaded_pass.h"
+#include "search/multithreading_level.h"
+#include "search/search_internal.h"
+
+#include <exception>
+
+template <class TBlock, class TSearch>
+uint32_t RunSplitWorker(TBlock& block, TSearch search)
+{
+    int8_t status;
+    while ((status = block.m_cStatus.load(std::memory_order_acquire)) == THREAD_STATUS_WAIT)
+        YieldThread();
+    if (status == THREAD_STATUS_CANCEL)
+        return 1;
+    block.m_cStatus.exchange(THREAD_STATUS_RUN);
+
+    TChessboard* start = block.m_pStartBoard;
+    TAnalysisContext& c = *start->m_pAnalysisContext;
+    TChessProblem& P = *start->m_pProblem;
+    // The node takes exactly the dealt moves, does not split again and stores no verdict.
+    c.m_cPresetMovesFlag = 2;
+    c.m_cPresetMoveCount = block.m_cMoveCount;
+    c.m_pPresetMoves = block.m_pMoves;
+    const TChessboard* root = start;
+    while (root->m_pPrevious)
+        root = root->m_pPrevious;
+    c.m_pRootBoard = const_cast<TChessboard*>(root);
+
+    int8_t result = RESULT_NO_MATE;
+    try {
+        result = search(start);
+    } catch (const std::exception& e) {
+        // Not "no mate": the launcher must not take the dealt moves for searched.
+        block.m_sError = e.what();
+        result = WORKER_RESULT_FAILED;
+    } catch (...) {
+        block.m_sError = "unknown error";
+        result = WORKER_RESULT_FAILED;
+    }
+    FlushNodeCount(c, P);
+
+    if (c.m_bStoppedForFinishedRootMove) {
+        TSchedulerLockGuard lock(&P);
+        const TEngineStateView v = TEngineStateView::Read(P);
+        if (!v.IsStopOfAll())
+            StoreEngineStateLocked(&P, SCHEDULER_RUN, v.m_nThread);
+        c.m_bStoppedForFinishedRootMove = 0;
+    }
+    block.m_shRepetitionPly = c.m_shRepetitionPlies[start->m_shPliesLeft];
+    block.m_cResult = result;
+    block.m_cStatus.exchange(THREAD_STATUS_DONE);
+    return 1;
+}
