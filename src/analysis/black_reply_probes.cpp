@@ -146,3 +146,9 @@ int8_t TChessboard::ProbeNearLeavesAfterBlackPass()
         return 0;
     return FindMateNearLeavesDefence(copy);
 }
+
+bool TChessboard::FindBlackSingleReply(TMove& out)
+{
+    // The reply test without a field: at most one flight, exactly one saving reply.
+    return TestBlackRepliesExceptToField(&out, -1) == 1;
+}

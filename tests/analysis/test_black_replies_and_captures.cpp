@@ -161,3 +161,36 @@ TEST(MoveItems, UnpackLeavesTheItem)
     EXPECT_EQ(pair.m_cScore, 42);
     EXPECT_EQ(item.m_Move.m_cTo, 28);
 }
+
+TEST(BlackReplies, SingleReply)
+{
+    TMove reply{};
+    auto single = MakeRootBoard("Kf6 kh8 Qe8", 6);
+    ASSERT_TRUE(single->FindBlackSingleReply(reply));
+    EXPECT_EQ(reply.m_cTo, Field("h7"));
+    EXPECT_FALSE(MakeRootBoard("Kf6 kh8 Qg7", 6)->FindBlackSingleReply(reply)); // mated
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 pa7 pb7", 6)->FindBlackSingleReply(reply));
+}
+
+TEST(BlockedFigures, UnblockingMove)
+{
+    // A bishop on c8 shut in by pawns on b7 and d7.
+    auto board = MakeRootBoard("Ka1 kh8 bc8 pb7 pd7 pe6", 6);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    c.m_cBlockedFigureCount = 1;
+    c.m_cBlockedFigureFields[0] = Field("c8");
+    c.m_bUseBoardBlockedFigures = 0;
+    // d7 steps off: the diagonal on through e6 holds a black pawn (1); b7 steps off onto an open
+    // diagonal (2).
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("d7"), Field("d6")), 1);
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("b7"), Field("b6")), 2);
+    // The blocked figure's own move never counts; a move far away does not unblock.
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("c8"), Field("b7")), 0);
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("h8"), Field("g8")), 0);
+    // A bishop with two open diagonals is not shut in any more.
+    auto open = MakeRootBoard("Ka1 kh8 bd4", 6);
+    TAnalysisContext& o = *open->m_pAnalysisContext;
+    o.m_cBlockedFigureCount = 1;
+    o.m_cBlockedFigureFields[0] = Field("d4");
+    EXPECT_EQ(open->CheckBlockedFiguresAfterMove(Field("e5"), Field("e4")), 0);
+}
