@@ -48,16 +48,6 @@ bool TChessboard::IsWhitePawnUnstoppable(uint8_t) { return false; }
 // STAND-IN: the real routine values Black's best promotion next move; 0 scores none.
 uint8_t TChessboard::GetBestBlackPawnPromotionValue() const { return 0; }
 
-// STAND-IN: the real count belongs to the attacker family; this one counts the white figures
-// other than pawns (the king included) within the radius of the black king.
-uint8_t TChessboard::CountWhiteFiguresNearBlackKing(uint8_t radius) const
-{
-    uint8_t n = 0;
-    const int king = BlackKingField();
-    for (int s = 0; s < 64; ++s)
-        n += (m_cFields[s] & FIGURE_WHITE) && (m_cFields[s] & FIGURE_TYPE_MASK) != FIGURE_PAWN && KingDistance(s, king) <= radius;
-    return n;
-}
 
 // STAND-IN: the real test recognises the queen-and-pawn corner mate; no never holds a queen
 // check back.

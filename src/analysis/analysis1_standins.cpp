@@ -15,6 +15,6 @@ uint8_t TChessboard::CountBlackFiguresWithSafeMove() { return 2; }
 // STAND-IN: the real generator gives White's forcing moves; none looks no further.
 uint8_t TChessboard::GenerateForcingWhiteMoves(uint8_t, TMove*) { return 0; }
 
-// STAND-IN: the real tests find Black's single sensible reply; none follows no line.
-bool TChessboard::FindBlackSingleReply(TMove&) { return false; }
+// STAND-IN: the real test finds Black's single defence against the short mates; none follows
+// no line.
 bool TChessboard::FindBlackSingleDefence(TMove&) { return false; }

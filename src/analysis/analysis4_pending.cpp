@@ -9,9 +9,6 @@
 bool CanWhitePawnReachField(const uint8_t*, int, int, uint8_t) { return false; }
 
 
-// STAND-IN: the real test (Black two-move reach) tells whether a black figure reaches the field
-// within two moves; yes lets Black stop every pawn.
-bool TChessboard::CanAnyBlackFigureReachFieldInTwoMoves(int, int) { return true; }
 
 // STAND-IN: the real test (Position analysis II) tells whether a White runner promotes within the
 // White moves left; no claims no promotion.

@@ -186,3 +186,39 @@ bool TChessboard::CanWhiteFigureControlFieldLines(int8_t file, int8_t rank, int8
     }
     return false;
 }
+
+bool TChessboard::CollectSharedControlFields(uint8_t field, const TSmallFieldSet& others, std::map<uint8_t, TSmallFieldSet>& shared)
+{
+    if (others.m_cCount == 0 || field >= 64)
+        return false;
+    TSmallFieldSet own;
+    AddFieldsControlledByFigure(field, own);
+    const bool bWhite = (m_cFields[field] & FIGURE_WHITE) != 0;
+    bool bAnswer = false;
+    uint8_t attackers[40];
+    for (int i = 0; i < others.m_cCount; ++i) {
+        const uint8_t other = others.m_cFields[i];
+        if (other >= 64)
+            continue;
+        TSmallFieldSet controlled;
+        AddFieldsControlledByFigure(other, controlled);
+        if (controlled.Contains(field)) {
+            shared.clear();
+            return true;
+        }
+        for (int j = 0; j < controlled.m_cCount; ++j) {
+            const uint8_t s = controlled.m_cFields[j];
+            if (!own.Contains(s))
+                continue;
+            const uint8_t n = bWhite ? ListWhiteAttackersWithPinFlags(FileOf(s), RankOf(s), attackers)
+                                     : ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(FileOf(s), RankOf(s), attackers);
+            if (n == 1) {
+                TSmallFieldSet& set = shared[other];
+                if (set.m_cCount < 23)
+                    set.Add(s);
+                bAnswer = true;
+            }
+        }
+    }
+    return bAnswer;
+}

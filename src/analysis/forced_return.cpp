@@ -92,3 +92,10 @@ bool TChessboard::HasWhiteMoveAgainstPreviousPly()
     TMove moves[250];
     return TestMovesAgainstPreviousPly(moves) != 0;
 }
+
+TFieldScorePair& UnpackMoveScoreItem(TFieldScorePair& out, const TMoveScoreItem& item)
+{
+    out.m_cField = item.m_Move.m_cFrom;
+    out.m_cScore = item.m_cScore;
+    return out;
+}

@@ -1,6 +1,6 @@
 // A gainful capture by one White figure: it takes a black bishop, rook, queen or knight legally,
 // and either is worth less than its victim or Black cannot take back.
-#include "board/chessboard.h"
+#include "analysis/analysis_guards.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
@@ -10,7 +10,6 @@
 namespace {
 
 bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
 
 // Black bishops, rooks, queens and knights; never the king or a pawn.
@@ -88,4 +87,40 @@ bool TChessboard::CanWhiteFigureCaptureWithGain(uint8_t field)
             if (walk(step.first, step.second))
                 return true;
     return false;
+}
+
+bool TChessboard::TestWhiteMoveAgainstField(uint8_t field, const TMove& move)
+{
+    if (field >= 64 || !HasTrialSlot(*this))
+        return false;
+    TChessboard* after = CopyToNextSlot();
+    TMove made = move;
+    if (!after->MakeWhiteMove(made))
+        return false;
+    const int to = move.m_cTo;
+    if (!after->IsFieldAttackedByWhite(FileOf(field), RankOf(field)) || after->IsFieldAttackedByBlackExceptKing(FileOf(to), RankOf(to)))
+        return false;
+    if (KingDistance(to, after->BlackKingField()) == 1 && !after->IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
+        return false;
+    if (after->m_cBlackKingCheck < 0 || !HasTrialSlot(*after))
+        return true;
+    // Black's answers to a check: each must leave the moved figure in place and the field held.
+    TMove replies[MAX_MOVES];
+    const uint8_t n = after->GenerateBlackCheckReplies(replies);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* answered = after->CopyToNextSlot();
+        TMove reply = replies[i];
+        const int8_t result = answered->MakeBlackMove<false>(reply);
+        if (result == 0)
+            continue;
+        if (result < 0 || !(answered->m_cFields[to] & FIGURE_WHITE))
+            return false;
+        if (move.m_cFrom == field && answered->IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
+            return false;
+        if (answered->IsFieldAttackedByBlackExceptKing(FileOf(field), RankOf(field)))
+            return false;
+        if (KingDistance(field, answered->BlackKingField()) == 1 && !answered->IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+            return false;
+    }
+    return true;
 }

@@ -254,6 +254,12 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cKingRouteExcludedFields[64];
     uint8_t m_cKingRouteExcludedFieldCount;
     TQueenRookTriangle m_QueenRookTriangle;
+
+    // ---- s-17a ----
+    uint8_t m_bSingleQueenMatePawnMode;     // SH_SINGLEQUEENMATE: black pawn moves count as king moves
+    uint8_t m_cThreatenedWhiteFigureField;  // the single White queen or rook a threat rating found exposed; 255 none
+    TMove m_MatingMove;                     // the last mating move FindMatingMove found
+    // (end of s-17a)
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -859,7 +860,6 @@ public:
     bool CanBlackFigureMoveToField(int file, int rank);
     uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
-    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     bool IsQueenAndPawnCornerMatePattern() const;
     uint8_t ProbeQuickWhiteReply(uint8_t arg);
     uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
@@ -1457,7 +1457,6 @@ public:
     // (end of short look-ahead probes)
 
     // ---- pending: h9-analysis4 ----
-    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
     bool CanWhitePawnPromoteWithinPlies();
     uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
     // (end of pending: h9-analysis4)
@@ -1484,17 +1483,129 @@ public:
 
     // ---- pending: h2-threads ----
     // Position analysis of the single-queen mate (search/threads_pending.cpp).
-    // Black to move after White's move: 1 every reply is mated on the field, 0 a refutation,
-    // -1 the king cannot reach the field in time or a reply is doubtful.
-    int8_t TestSingleQueenMateFields(uint8_t fieldIndex);
-    // Scores and orders White's moves towards the field; true when the black king stands on it
-    // and White mates in one.
-    bool ScoreMovesByPawnStructure(uint8_t count, TMove* list, uint8_t field);
-    bool AreAllBlackPawnsBlocked() const;
-    // Up to four mating fields packed lowest byte first, 0xFF ending the list.
-    uint32_t PackFirstFieldsPassingTest();
     // ---- end pending: h2-threads ----
 
+    // ---- s-17a ----
+    // Black's two-move reach of a field (the king, exempt pawns and unpinned figures asked); the
+    // list variant appends each figure's first moves, leaving out the figure on `excluded`.
+    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
+    uint8_t GenerateAllBlackMovesTowardField(int file, int rank, TMove* out, uint8_t excluded);
+    // The black figure stands pinned on a free line to its king and cannot move along it.
+    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
+
+    // Single-queen mate fields. Packed lists: up to four fields, the first in the highest byte
+    // used, 255 above it when fewer than four; 255 alone means none.
+    bool IsSingleQueenMateField(int file, int rank) const;
+    uint32_t PackFirstFieldsPassingTest();
+    bool IsAnyPackedFieldFarFromWhiteKing(uint32_t packed) const;
+    // The Black node of the field search: 1 every reply is mated, 0 a refutation (or stalemate),
+    // -1 the king cannot reach the field in time, or the White node's result below 1.
+    int8_t TestSingleQueenMateFields(uint8_t fieldIndex);
+    // The replies farthest from the mate field first; the number of legal ones, -1 to give up.
+    int32_t OrderBlackRepliesForSingleQueenMate(uint8_t count, TMove* replies, uint8_t mateField);
+    // White's moves ordered toward the mate field; true when the black king stands on it and
+    // White mates in one.
+    bool OrderWhiteMovesForSingleQueenMate(uint8_t count, TMove* moves, uint8_t mateField);
+    bool AreAllBlackPawnsBlocked() const;
+    bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
+    bool HasBlackPawnInRangeUpTo7thRank(int firstFile, int firstRank, int lastFile) const;
+
+    // SH_DONTLETFIGUREUNBLOCK: 0 the Black move frees no blocked figure, 1 it frees one whose way
+    // beyond the vacated field is shut, 2 one with a way on.
+    uint8_t CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to);
+
+    // Threat rating of the last White move, 0..9; records White's exposed single queen or rook in
+    // the context (255 none).
+    uint8_t RateLastWhiteMoveThreat(bool bTieBreak);
+    uint8_t TestSingleWhiteQueenConstellation();
+    uint8_t TestBlackKingEdgeNeighbourField(int file, int rank);
+    uint8_t GetValueLeftUnguardedByBlackKingStep();
+
+    // Pawn moves rated by the exchange on the destination: out = {acceptable, gain} (8: not taken
+    // back without loss). The pawn stands on the from-field.
+    void EvaluateWhitePawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
+    void EvaluateBlackPawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
+    bool IsBlackPawnStuck(int8_t file, int8_t rank) const;
+    // The black move (not made) removes the only black guard of the promotion field of the White
+    // pawn on the 7th rank.
+    bool DoesBlackMoveGiveUpPromotionGuard(const TMove* move, uint8_t pawn);
+
+    // The White figure has a legal check onto a field Black does not attack (Black to move: after
+    // a Black pass; in check: false).
+    bool CanWhiteFigureGiveSafeCheck(uint8_t field);
+
+    // Counts around the black king.
+    uint8_t CollectWhiteFiguresAttackingBlackKingZone(TSmallFieldSet& out);
+    uint8_t CollectWhiteFiguresGivingSafeCheck(TSmallFieldSet& set);
+    uint8_t CountWhiteAttacksAroundBlackKing();
+    uint8_t CountFreeFieldsTwoFromBlackKing();
+    // White figures other than pawns (the king included) in the box of the radius around the
+    // black king.
+    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
+    bool DoesWhiteLineFigureCutOffBlackKing();
+
+    // Small heuristic predicates and board utilities.
+    bool IsFieldCoveredFromSpecialList(int8_t field) const;
+    bool CanAssertBlackKingSurrounded();
+    bool IsLoneBlackQueenExposedByLastMove();
+    TChessboard* FindRootBoard();
+    // The colours swapped and the ranks mirrored; nothing but the 64 fields is changed.
+    void SwapColoursAndMirrorRanks();
+
+    // Black mobility and material.
+    bool CanBlackMove(bool bCountPawnAdvances);
+    bool IsLastMovedFigureHanging();
+    uint8_t GetCheapestWhiteAttackerOfField(int8_t file, int8_t rank) const; // figure code, 0 none
+    uint8_t GetMaxValueWinnableByBlack();
+    uint8_t GetMaxBlackPromotionGain();
+    bool CanBlackFigureMoveAvoidMateInOne(uint8_t field, bool bCapturesOnly);
+    // direction: file step in the low byte, rank step in the high byte; that neighbour is left out.
+    uint8_t CountRookLineNeighbours(uint8_t field, uint16_t direction);
+    uint8_t CountQueenLineNeighbours(uint8_t field, uint16_t direction);
+
+    // Black reply and safe-move probes.
+    // Black to move: 0 not forcing, 1 one saving reply (in *out), 2 none while in check; replies
+    // onto field (-1 none) do not count.
+    uint8_t TestBlackRepliesExceptToField(TMove* out, int8_t field);
+    bool HasSafeBlackFigureMove(uint8_t field, bool bCapturesOnly);
+    bool HasSafeBlackFigureMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
+    bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
+    bool DoesBlackKingKeepEscapeAfterEveryWhiteMove();
+    int8_t ProbeNearLeavesAfterBlackPass();
+
+    // Forcing White moves and the rook-takes-pawn probe.
+    uint8_t CollectForcingWhiteMoves(TMove* out);
+    uint8_t TestBlackPawnOnFileAbove(uint8_t field);
+    bool HasWhiteMatingMoveAfterBlackPass();
+    bool CanBlackBringFigureToField(uint8_t target, uint8_t stop);
+
+    // White to move: after the move White still holds the field and keeps the moved figure.
+    bool TestWhiteMoveAgainstField(uint8_t field, const TMove& move);
+
+    // The black figure (not a pawn) the White slider on the field pins to the black king, or 0.
+    uint8_t FindBlackFigurePinnedBySlider(uint8_t field) const;
+    bool DoesWhiteSliderPinBlackNonPawn(uint8_t field) const;
+
+    // Winning and safe White captures (255: any field).
+    bool HasWhiteWinningCapture();
+    uint8_t ClassifySafeWhiteCapturesInSet(const TSmallFieldSet& set);
+    bool HasWhiteSafeCapture(uint8_t field);
+    bool HasWhiteSafeCaptureWithThreat();
+
+    // Fields the figure on the field and one of the others control together, held by exactly one
+    // figure of its colour, by the other figure's field; true when any (or when another figure
+    // controls the field itself: the map is cleared).
+    bool CollectSharedControlFields(uint8_t field, const TSmallFieldSet& others, std::map<uint8_t, TSmallFieldSet>& shared);
+    // (end of s-17a)
+
+    // ---- pending: s-17a ----
+    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
+    uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t to, TMove* out);
+    bool HasBlackPromotionThreat(uint8_t file);
+    bool CanBlackHeadForFieldSafely(uint8_t field);
+    bool HasWhiteMateThreat();
+    bool DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to);
+    // (end of pending: s-17a)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -1566,6 +1677,24 @@ template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemp
           bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
 int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // ---- end pending: h2-threads ----
+// ---- s-17a ----
+// qsort order of fields for the single-queen mate: farther from the edges first, corners last.
+int CompareFieldsByEdgeDistance(const void* a, const void* b);
+// A scored move of the reply filters and the (from field, score) pair made of it.
+struct TMoveScoreItem {
+    TMove m_Move;
+    uint8_t m_cScore;
+};
+struct TFieldScorePair {
+    uint8_t m_cField;
+    uint8_t m_cScore;
+};
+TFieldScorePair& UnpackMoveScoreItem(TFieldScorePair& out, const TMoveScoreItem& item);
+// (end of s-17a)
+// ---- pending: s-17a ----
+bool FindMatingMove(TChessboard* board);
+int8_t FindMateNearLeavesDefence(TChessboard* board);
+// (end of pending: s-17a)
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

@@ -18,23 +18,6 @@ namespace {
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 bool IsEdgeField(int f) { return FileOf(f) == 0 || FileOf(f) == 7 || RankOf(f) == 0 || RankOf(f) == 7; }
 
-// White figures other than pawns and the king that attack a field next to the black king.
-int CollectWhiteFiguresAttackingBlackKingZone(const TChessboard& board)
-{
-    const int king = board.BlackKingField();
-    int count = 0;
-    for (int s = 0; s < 64; ++s) {
-        const uint8_t code = board.m_cFields[s];
-        if (!(code & FIGURE_WHITE) || (code & FIGURE_TYPE_MASK) == FIGURE_KING || (code & FIGURE_TYPE_MASK) == FIGURE_PAWN)
-            continue;
-        for (int t = 0; t < 64; ++t)
-            if (t != s && Chebyshev(t, king) == 1 && board.DoesFigureAttackField(static_cast<uint8_t>(t), static_cast<uint8_t>(s))) {
-                ++count;
-                break;
-            }
-    }
-    return count;
-}
 
 } // namespace
 
@@ -145,8 +128,9 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node)
     ++c.m_cEdgeHeuristicFirstNesting;
     node->m_nSpecialHeuristics |= SH_KEEPKINGONTHEEDGE;
     const uint8_t* n = node->m_cFigureCounts;
+    TSmallFieldSet zone;
     if (n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 2 &&
-        CollectWhiteFiguresAttackingBlackKingZone(*node) >= 1)
+        node->CollectWhiteFiguresAttackingBlackKingZone(zone) >= 1)
         node->m_nSpecialHeuristics |= SH_AREKINGSNEAR;
     c.m_bDontLetBlackKingMove = 1;
     node->m_nHeuristicParams = node->ComputeHeuristicParams();

@@ -126,7 +126,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
     else
         count = b.GenerateWhiteCheckReplies(list);
     const uint8_t field = c.m_cSingleQueenMateFields[c.m_cSingleQueenMateFieldIndex & 3];
-    if (b.ScoreMovesByPawnStructure(static_cast<uint8_t>(count), list, field))
+    if (b.OrderWhiteMovesForSingleQueenMate(static_cast<uint8_t>(count), list, field))
         return RESULT_MATE;
     RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
     RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));

@@ -8,31 +8,6 @@ std::atomic<uint32_t> g_nConsoleProblemNumber{0};
 std::atomic<bool> g_bMirroredRun{false};
 std::atomic<int32_t> g_nConsoleSeconds{0};
 
-// STAND-IN: the real test makes every Black reply and searches White's mate on the field;
-// "doubtful" claims no mate and lets the searches go on without this heuristic.
-int8_t TChessboard::TestSingleQueenMateFields(uint8_t)
-{
-    return -1;
-}
-
-// STAND-IN: the real routine orders the moves towards the mating field; the order stays.
-bool TChessboard::ScoreMovesByPawnStructure(uint8_t, TMove*, uint8_t)
-{
-    return false;
-}
-
-// STAND-IN: the real test looks at every black pawn; "not all blocked" keeps the fields open.
-bool TChessboard::AreAllBlackPawnsBlocked() const
-{
-    return false;
-}
-
-// STAND-IN: the real routine finds the mating fields; none is found.
-uint32_t TChessboard::PackFirstFieldsPassingTest()
-{
-    return 0xFFFFFFFF;
-}
-
 // STAND-IN: the FindForcedMate search restricts White to the forcing moves of its kind within
 // the budget; until it is built each instance runs the plain mate search on the node, whose
 // mates are real and whose "no mate" is no weaker than a forced-mate search's.

@@ -168,6 +168,79 @@ std::vector<TProbe> AllProbes()
              if (!b.IsWhiteToMove())
                  b.DoesEveryBlackMoveAllowMateInOne();
          }},
+        {"SafeChecksAndKingCounts",
+         [](TChessboard& b) {
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.CanWhiteFigureGiveSafeCheck(s); });
+             TSmallFieldSet set;
+             b.CollectWhiteFiguresAttackingBlackKingZone(set);
+             b.CollectWhiteFiguresGivingSafeCheck(set);
+             b.CountWhiteAttacksAroundBlackKing();
+             b.CountFreeFieldsTwoFromBlackKing();
+             b.DoesWhiteLineFigureCutOffBlackKing();
+             b.CanAssertBlackKingSurrounded();
+             b.IsLoneBlackQueenExposedByLastMove();
+         }},
+        {"PawnMoveTests",
+         [](TChessboard& b) {
+             uint8_t out[2];
+             for (int s = 8; s < 56; ++s) {
+                 const auto f = static_cast<int8_t>(FileOf(s)), r = static_cast<int8_t>(RankOf(s));
+                 if (b.m_cFields[s] == WHITE_PAWN && !b.m_cFields[s + 8])
+                     b.EvaluateWhitePawnMove(out, f, r, f, static_cast<int8_t>(r + 1));
+                 if (b.m_cFields[s] == BLACK_PAWN && !b.m_cFields[s - 8])
+                     b.EvaluateBlackPawnMove(out, f, r, f, static_cast<int8_t>(r - 1));
+                 if (b.m_cFields[s] == BLACK_PAWN)
+                     b.IsBlackPawnStuck(f, r);
+                 if (s >= 48 && b.m_cFields[s] == WHITE_PAWN) {
+                     TMove moves[MAX_MOVES];
+                     const uint8_t n = GenerateBlackTrialMoves(b, moves);
+                     for (uint8_t i = 0; i < n; ++i)
+                         b.DoesBlackMoveGiveUpPromotionGuard(&moves[i], static_cast<uint8_t>(s));
+                 }
+             }
+             b.GetMaxBlackPromotionGain();
+         }},
+        {"BlackMobilityAndReplies",
+         [](TChessboard& b) {
+             b.CanBlackMove(true);
+             b.CanBlackMove(false);
+             b.GetMaxValueWinnableByBlack();
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 b.HasSafeMoveOfBlackFigureOnField(s);
+                 b.CountRookLineNeighbours(s, 0x0001);
+                 b.CountQueenLineNeighbours(s, 0x0100);
+                 if (!b.IsWhiteToMove())
+                     b.CanBlackFigureMoveAvoidMateInOne(s, false);
+             });
+             if (!b.IsWhiteToMove()) {
+                 TMove reply;
+                 b.TestBlackRepliesExceptToField(&reply, -1);
+                 b.ProbeNearLeavesAfterBlackPass();
+             } else {
+                 b.DoesBlackKingKeepEscapeAfterEveryWhiteMove();
+             }
+         }},
+        {"ThreatRatingAndForcingMoves",
+         [](TChessboard& b) {
+             if (b.IsWhiteToMove()) {
+                 TMove moves[MAX_MOVES];
+                 b.CollectForcingWhiteMoves(moves);
+                 b.HasWhiteSafeCapture(255);
+                 b.HasWhiteSafeCaptureWithThreat();
+                 b.HasWhiteWinningCapture();
+                 for (int s = 8; s < 24; ++s)
+                     b.TestBlackPawnOnFileAbove(static_cast<uint8_t>(s));
+             } else {
+                 // The rating reads the last move: every White figure in turn as the one just moved.
+                 const TMove saved = b.m_LastMove;
+                 ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
+                     b.m_LastMove = TMove{static_cast<uint8_t>(s ^ 8), s, 0, 0};
+                     b.RateLastWhiteMoveThreat(true);
+                 });
+                 b.m_LastMove = saved;
+                 b.HasWhiteMatingMoveAfterBlackPass();
+             }
+         }},
     };
 }
 

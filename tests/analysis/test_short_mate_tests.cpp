@@ -2,6 +2,7 @@
 // (fixtures/make_mate_in_two_table.py) and the tests' own brute-force search as oracles, the
 // board unchanged and nothing allocated, the stalemate and check rules, the threat tests, and
 // the temporary-register rules.
+#include "common/search_boards.h"
 #include "search/search_setup.h"
 #include "temporary_register/register_item.h"
 
@@ -288,4 +289,46 @@ TEST_F(ShortMateTest, AmbiguousPositionsStayOutOfTheRegister)
     reg.Insert(3, *b2, true);
     EXPECT_FALSE(b2->HasWhiteMateInTwo());
     EXPECT_EQ(Item(*b2).MovesNoMate, 0);
+}
+
+// The per-node probes of Black's replies, safe moves, forcing moves, safe checks and threat
+// ratings allocate nothing either (random positions of both sides to move).
+TEST(PerNodeProbes, NothingAllocated)
+{
+    int probed = 0;
+    for (uint16_t plies : {uint16_t(5), uint16_t(6)}) {
+        for (auto& board : MakeRandomRootBoards(40, 77u + plies, plies)) {
+            if ((board->IsWhiteToMove() ? board->m_cBlackKingCheck : board->m_cWhiteKingCheck) != -1)
+                continue;
+            long allocations = 0;
+            bool bUnchanged = false;
+            TChessboard& b = *board;
+            RunUntouched(
+                b,
+                [&] {
+                    TMove moves[MAX_MOVES];
+                    b.CanBlackMove(true);
+                    b.GetMaxValueWinnableByBlack();
+                    for (int s = 0; s < 64; ++s) {
+                        if (b.m_cFields[s] & FIGURE_WHITE)
+                            b.CanWhiteFigureGiveSafeCheck(static_cast<uint8_t>(s));
+                        else if (b.m_cFields[s] & FIGURE_BLACK)
+                            b.HasSafeMoveOfBlackFigureOnField(static_cast<uint8_t>(s));
+                    }
+                    if (b.IsWhiteToMove()) {
+                        b.CollectForcingWhiteMoves(moves);
+                        b.HasWhiteSafeCaptureWithThreat();
+                    } else {
+                        b.TestBlackRepliesExceptToField(moves, -1);
+                        b.RateLastWhiteMoveThreat(true);
+                    }
+                    return true;
+                },
+                allocations, bUnchanged);
+            EXPECT_EQ(allocations, 0);
+            EXPECT_TRUE(bUnchanged);
+            ++probed;
+        }
+    }
+    EXPECT_GT(probed, 20);
 }

@@ -1,0 +1,154 @@
+// Small questions about Black's answers, asked by playing moves on the position stack: how many
+// replies save Black after a White move, whether one black figure can move safely, whether every
+// White move leaves the black king an escape, and the near-leaf search after a Black pass.
+#include "analysis/analysis_guards.h"
+#include "search/find_mate.h"
+
+namespace {
+
+// A White pass on a copy in the stack.
+TChessboard* MakeWhitePass(const TChessboard& board)
+{
+    TChessboard* passed = board.CopyToNextSlot();
+    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
+    passed->m_LastMove = TMove{king, king, 0, 0};
+    --passed->m_shPliesLeft;
+    passed->m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+    passed->m_cBlackKingCheck = -1;
+    return passed;
+}
+
+enum class ELossTests { Full, NoHanging };
+
+template <ELossTests eTests>
+bool HasSafeMove(TChessboard& board, uint8_t field, bool bCapturesOnly)
+{
+    if (field >= 64 || !(board.m_cFields[field] & FIGURE_BLACK) || !HasTrialSlot(board))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = board.GenerateBlackFigureMoves(field, moves);
+    const bool bPawn = (board.m_cFields[field] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
+    for (int i = 0; i < n; ++i) {
+        // Captures only: a move to an empty field counts just as a pawn's en-passant capture.
+        if (bCapturesOnly && board.m_cFields[moves[i].m_cTo] == 0 && !(bPawn && FileOf(moves[i].m_cTo) != FileOf(field)))
+            continue;
+        TChessboard* after = board.CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t result = after->MakeBlackMove<false>(move);
+        if (result < 0)
+            return true;
+        if (result == 0)
+            continue;
+        bool bLost;
+        if constexpr (eTests == ELossTests::Full)
+            bLost = (!bPawn && after->IsLastMovedFigureEnPrise()) || after->IsLoneBlackQueenExposedByLastMove() ||
+                    (!bPawn && after->IsLastMovedFigureHanging()) || after->HasWhiteMateInOne();
+        else
+            bLost = after->IsLastMovedFigureEnPrise() || after->IsLoneBlackQueenExposedByLastMove() || after->HasWhiteMateInOne();
+        if (!bLost)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+uint8_t TChessboard::TestBlackRepliesExceptToField(TMove* out, int8_t field)
+{
+    if (!HasTrialSlot(*this))
+        return 0;
+    const uint8_t flights = CountBlackKingFlightFieldsFrom(m_cBlackKingFile, m_cBlackKingRank);
+    if (flights > (field >= 0 ? 2 : 1))
+        return 0;
+    TMove replies[MAX_MOVES];
+    const uint8_t n = GenerateBlackTrialMoves(*this, replies);
+    const bool bInCheck = m_cBlackKingCheck >= 0;
+    int saving = 0;
+    for (int i = 0; i < n; ++i) {
+        if (replies[i].m_cTo == field)
+            continue;
+        TChessboard* after = CopyToNextSlot();
+        TMove reply = replies[i];
+        const int8_t result = after->MakeBlackMove<false>(reply);
+        if (result < 0)
+            return 0;
+        if (result == 0)
+            continue;
+        const bool bSaves = !bInCheck || replies[i].m_cTo == m_cBlackKingCheck || after->BlackKingField() == replies[i].m_cTo ||
+                            !after->HasWhiteMateInOne();
+        if (!bSaves)
+            continue;
+        *out = replies[i];
+        if (++saving == 2)
+            return 0;
+    }
+    if (saving == 1)
+        return 1;
+    return bInCheck ? 2 : 0;
+}
+
+bool TChessboard::HasSafeBlackFigureMove(uint8_t field, bool bCapturesOnly)
+{
+    return HasSafeMove<ELossTests::Full>(*this, field, bCapturesOnly);
+}
+
+bool TChessboard::HasSafeBlackFigureMoveNoHangingTest(uint8_t field, bool bCapturesOnly)
+{
+    return HasSafeMove<ELossTests::NoHanging>(*this, field, bCapturesOnly);
+}
+
+bool TChessboard::HasSafeMoveOfBlackFigureOnField(uint8_t field)
+{
+    if (!HasTrialSlot(*this))
+        return false;
+    if (!IsWhiteToMove())
+        return HasSafeBlackFigureMove(field, false);
+    if (m_cWhiteKingCheck < 0)
+        return MakeWhitePass(*this)->HasSafeBlackFigureMove(field, false);
+    TMove replies[MAX_MOVES];
+    const uint8_t n = GenerateWhiteCheckReplies(replies);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove reply = replies[i];
+        if (!after->MakeWhiteMove(reply))
+            continue;
+        if (replies[i].m_cTo == field || !after->HasSafeBlackFigureMove(field, false))
+            return false;
+    }
+    return true;
+}
+
+bool TChessboard::DoesBlackKingKeepEscapeAfterEveryWhiteMove()
+{
+    if (!HasTrialSlot(*this))
+        return true;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const bool bBoxed = after->CountBlackKingFlightFieldsFrom(after->m_cBlackKingFile, after->m_cBlackKingRank) == 0 ||
+                            !after->CanBlackPieceMoveAvoidingMateInOne(static_cast<uint8_t>(after->BlackKingField()));
+        if (bBoxed && after->RateLastWhiteMoveThreat(true) == 0)
+            return false;
+    }
+    return true;
+}
+
+int8_t TChessboard::ProbeNearLeavesAfterBlackPass()
+{
+    if (!HasTrialSlot(*this))
+        return 0;
+    TChessboard* copy = CopyToNextSlot();
+    if (m_cBlackKingCheck < 0 && !copy->MakeBlackPass())
+        return 0;
+    return FindMateNearLeavesDefence(copy);
+}
+
+bool TChessboard::FindBlackSingleReply(TMove& out)
+{
+    // The reply test without a field: at most one flight, exactly one saving reply.
+    return TestBlackRepliesExceptToField(&out, -1) == 1;
+}

@@ -1,0 +1,83 @@
+// Routines of other work of this session that the probes here call; each answer keeps every
+// result sound until the real routine lands.
+#include "analysis/analysis_guards.h"
+
+// STAND-IN: the real test follows the black figure's two-move routes to the field (through a free
+// field, by a capture, by unmasking a line, pawn steps, castling); yes lets Black reach every field.
+bool TChessboard::CanBlackFigureReachFieldInTwoMoves(uint8_t, uint8_t) { return true; }
+
+// STAND-IN: the real generator lists the figure's first moves toward an attack on the field; none
+// are listed.
+uint8_t TChessboard::GenerateBlackMovesTowardField(uint8_t, uint8_t, TMove*) { return 0; }
+
+// STAND-IN: the real test (candidate evaluation) looks for a black promotion threat beside the
+// file; yes sends the rook probe the careful way.
+bool TChessboard::HasBlackPromotionThreat(uint8_t) { return true; }
+
+// STAND-IN: the real test follows Black's two-move routes to the field; yes makes the forcing
+// line count as refuted.
+bool TChessboard::CanBlackHeadForFieldSafely(uint8_t) { return true; }
+
+// STAND-IN: the real last-ply search visits only the checking moves of each White figure; this
+// one tries every White move and keeps the first that mates.
+bool FindMatingMove(TChessboard* board)
+{
+    if (!HasTrialSlot(*board))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateWhiteTrialMoves(*board, moves);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = board->CopyToNextSlot();
+        TMove move = moves[i];
+        if (after->TryMakeWhiteMove(move) && after->m_cBlackKingCheck >= 0 && !after->CanBlackAnswerCheck()) {
+            board->m_pAnalysisContext->m_MatingMove = moves[i];
+            return true;
+        }
+    }
+    return false;
+}
+
+// STAND-IN: the real near-leaf search step searches the position fully; this one answers from the
+// short mate tests, whose mates are real.
+int8_t FindMateNearLeavesDefence(TChessboard* board)
+{
+    if (!HasTrialSlot(*board))
+        return 0;
+    if (!board->IsWhiteToMove())
+        return board->DoesEveryBlackMoveAllowMateInOne() ? 1 : 0;
+    return (board->m_shPliesLeft >= 3 ? board->HasWhiteMateInTwo() : board->HasWhiteMateInOne()) ? 1 : 0;
+}
+
+// STAND-IN: the real probe of the passing-side family; after a Black pass (none in check) White
+// mates in one.
+bool TChessboard::HasWhiteMateThreat()
+{
+    if (!HasTrialSlot(*this))
+        return false;
+    TChessboard* copy = CopyToNextSlot();
+    if (m_cBlackKingCheck < 0 && !copy->MakeBlackPass())
+        return false;
+    return copy->HasWhiteMateInOne();
+}
+
+// STAND-IN: the real test of the position-analysis services; here the move is played in place (a
+// promotion as a queen, which is then left out) and the en-prise scan is asked.
+bool TChessboard::DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to)
+{
+    if (from >= 64 || to >= 64)
+        return false;
+    TPositionRestore restore(*this);
+    const uint8_t code = m_cFields[from];
+    const bool bPromotion = code == WHITE_PAWN && RankOf(to) == 7;
+    if (m_cFields[to])
+        LiftFigure(to);
+    LiftFigure(from);
+    PlaceFigure(to, bPromotion ? WHITE_QUEEN : code);
+    m_bWhiteFigureListsValid = 0;
+    uint8_t found = FindWhiteFigureEnPrise();
+    if (found == to && bPromotion) {
+        m_cFields[to] = WHITE_PAWN;
+        found = FindWhiteFigureEnPrise();
+    }
+    return found != 255;
+}

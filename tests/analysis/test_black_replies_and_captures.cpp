@@ -1,0 +1,196 @@
+// Black mobility and material, Black's reply probes, forcing White moves with the rook probe,
+// winning White captures and the slider pin test.
+#include "analysis/analysis_guards.h"
+#include "common/search_boards.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(BlackMobility, SensibleMoves)
+{
+    // The king is boxed in; only the a-pawn's advance is left.
+    auto black = MakeRootBoard("Ka1 kh8 Qf7 pa6", 6);
+    EXPECT_TRUE(black->CanBlackMove(true));
+    EXPECT_FALSE(black->CanBlackMove(false));
+    // With White to move the question is asked after a White pass.
+    auto white = MakeRootBoard("Ka1 kh8 Qf7 pa6", 7);
+    EXPECT_TRUE(white->CanBlackMove(true));
+    EXPECT_FALSE(white->CanBlackMove(false));
+}
+
+TEST(BlackMobility, HangingLastMovedFigure)
+{
+    struct TCase {
+        const char* position;
+        bool expected;
+    };
+    const TCase cases[] = {
+        {"Ka1 kh8 bd5 Nf4 pe6", false}, // attacked by a knight, defended by a pawn
+        {"Ka1 kh8 bd5 Pe4 pe6", true},  // attacked by a pawn
+        {"Ka1 kh8 bd5 Nf4", true},      // attacked and undefended
+        {"Ka1 kh8 bd5", false},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.position);
+        board->m_LastMove = TMove{Field("a8"), Field("d5"), 0, 0};
+        EXPECT_EQ(board->IsLastMovedFigureHanging(), c.expected) << c.position;
+    }
+    // A knight that took a rook never hangs.
+    auto before = MakeBoard("Ka1 kh8 nc3 Rd5 Pe4");
+    auto after = MakeBoard("Ka1 kh8 nd5 Pe4");
+    after->m_pPrevious = before.get();
+    after->m_LastMove = TMove{Field("c3"), Field("d5"), 0, 0};
+    EXPECT_FALSE(after->IsLastMovedFigureHanging());
+}
+
+TEST(BlackMobility, CheapestAttackerAndMaterial)
+{
+    // The knight is pinned to its king: the rook is the cheapest legal attacker.
+    EXPECT_EQ(MakeBoard("Ke1 kh8 re8 Ne2 Rh4")->GetCheapestWhiteAttackerOfField(3, 3), WHITE_ROOK);
+    EXPECT_EQ(MakeBoard("Ke1 kh8 re8 Ne2")->GetCheapestWhiteAttackerOfField(3, 3), 0);
+    EXPECT_EQ(MakeBoard("Ke1 kh8 Ne2 Rh4")->GetCheapestWhiteAttackerOfField(3, 3), WHITE_KNIGHT);
+    // In check from an undefended queen next to the king: the queen.
+    EXPECT_EQ(MakeRootBoard("Ka1 kh8 Qg7", 6)->GetMaxValueWinnableByBlack(), 9);
+    EXPECT_EQ(MakeRootBoard("Ka1 kh8 Qg7 Rg1", 6)->GetMaxValueWinnableByBlack(), 0);
+    // Not in check: the best White figure Black takes.
+    EXPECT_EQ(MakeRootBoard("Ka1 kh8 Nd4 Rd5 pe5 pe6", 6)->GetMaxValueWinnableByBlack(), 5);
+    // A promotion onto a rook: the rook and the new figure.
+    EXPECT_EQ(MakeRootBoard("Ka8 kh8 pb2 Rc1", 6)->GetMaxBlackPromotionGain(), 8 + 5);
+}
+
+TEST(BlackReplies, SavingReplies)
+{
+    TMove reply{};
+    // Mate: no saving reply while in check.
+    EXPECT_EQ(MakeRootBoard("Kf6 kh8 Qg7", 6)->TestBlackRepliesExceptToField(&reply, -1), 2);
+    // Stalemate: none without check.
+    EXPECT_EQ(MakeRootBoard("Kf7 kh8 Qg6", 6)->TestBlackRepliesExceptToField(&reply, -1), 0);
+    // One flight: the only reply.
+    auto single = MakeRootBoard("Kf6 kh8 Qe8", 6);
+    ASSERT_EQ(single->TestBlackRepliesExceptToField(&reply, -1), 1);
+    EXPECT_EQ(reply.m_cTo, Field("h7"));
+    // Two flights without a field: not forcing.
+    EXPECT_EQ(MakeRootBoard("Ka1 kh8 Rd8", 6)->TestBlackRepliesExceptToField(&reply, -1), 0);
+}
+
+TEST(BlackReplies, SafeFigureMoves)
+{
+    // White in check: a reply taking the figure leaves it without a safe move.
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 nb3 Pc2", 7)->HasSafeMoveOfBlackFigureOnField(Field("b3")));
+    // A free knight far from everything has a safe move.
+    EXPECT_TRUE(MakeRootBoard("Ka1 kh8 ne5", 6)->HasSafeBlackFigureMove(Field("e5"), false));
+    // Captures only: the knight has nothing to take.
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 ne5", 6)->HasSafeBlackFigureMove(Field("e5"), true));
+    EXPECT_TRUE(MakeRootBoard("Ka1 kh8 ne5 Pd3", 6)->HasSafeBlackFigureMove(Field("e5"), true));
+}
+
+TEST(ForcingMoves, MateThreatsAndRookProbe)
+{
+    auto board = MakeRootBoard("Kf6 kh8 Qa1", 7);
+    TMove moves[MAX_MOVES];
+    const uint8_t n = board->CollectForcingWhiteMoves(moves);
+    bool bFound = false;
+    for (int i = 0; i < n; ++i)
+        bFound |= moves[i].m_cFrom == Field("a1") && moves[i].m_cTo == Field("a7");
+    EXPECT_TRUE(bFound);
+    // In check only the check replies are candidates.
+    auto inCheck = MakeRootBoard("Ka1 kh8 Qd3 ra8 pb5", 7);
+    TMove replies[MAX_MOVES];
+    const uint8_t nr = inCheck->GenerateWhiteCheckReplies(replies);
+    const uint8_t nf = inCheck->CollectForcingWhiteMoves(moves);
+    for (int i = 0; i < nf; ++i)
+        EXPECT_TRUE(ContainsMove(nr, replies, moves[i]));
+
+    // The rook takes the pawn above h2 with check and mate (a 2nd-rank black pawn makes it look).
+    auto probe = MakeRootBoard("Kf7 kh8 Ra1 ph5 pb2", 7);
+    uint8_t before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(probe.get()), sizeof before);
+    EXPECT_EQ(probe->TestBlackPawnOnFileAbove(Field("h2")), Field("h5"));
+    EXPECT_EQ(std::memcmp(before, static_cast<const void*>(probe.get()), sizeof before), 0);
+    // Defended pawn, no rook, or no black pawn first above: 0.
+    EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ra1 ph5 pg6", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
+    EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ba1 ph5", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
+    EXPECT_EQ(MakeRootBoard("Kf7 kh8 Ra1 Ph4 ph5", 7)->TestBlackPawnOnFileAbove(Field("h2")), 0);
+}
+
+TEST(WinningCaptures, GainAndSafety)
+{
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 Qd1 rd5")->HasWhiteWinningCapture());
+    EXPECT_FALSE(MakeBoard("Ka1 kh8 Qd1 rd5 pe6")->HasWhiteWinningCapture());
+    EXPECT_TRUE(MakeBoard("Ka1 kh8 Pe4 rd5 pe6")->HasWhiteWinningCapture());
+    EXPECT_TRUE(MakeRootBoard("Ka1 kh8 Rd1 nd5", 5)->HasWhiteSafeCapture(255));
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 Rd1 nd5 pe6", 5)->HasWhiteSafeCapture(255));
+    TSmallFieldSet set;
+    set.Add(Field("d5"));
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Rd1 nd5")->ClassifySafeWhiteCapturesInSet(set), 1);
+    set.Add(Field("a5"));
+    EXPECT_EQ(MakeBoard("Kb1 kh8 Rd1 nd5 na5 Ra2")->ClassifySafeWhiteCapturesInSet(set), 2);
+}
+
+TEST(SliderPins, BlackNonPawnFigures)
+{
+    struct TCase {
+        const char* position;
+        const char* slider;
+        const char* expected; // "" for none
+    };
+    const TCase cases[] = {
+        {"Ka1 ke8 Bb5 nd7", "b5", "d7"},
+        {"Ka1 ke8 Rb5 nd7", "b5", ""}, // a rook on the diagonal
+        {"Ka1 ke8 Be1 ne5", "e1", ""}, // a bishop on the file
+        {"Ka1 ke8 Bb5 pd7", "b5", ""}, // a pawn is not reported
+        {"Ka1 ke8 Bb5 nc6 nd7", "b5", ""},
+        {"Ka1 ke8 Re1 re5", "e1", ""},
+        {"Ka1 ke8 Re1 ne5", "e1", "e5"},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeBoard(c.position);
+        const uint8_t expected = *c.expected ? Field(c.expected) : 0;
+        EXPECT_EQ(board->FindBlackFigurePinnedBySlider(Field(c.slider)), expected) << c.position;
+        EXPECT_EQ(board->DoesWhiteSliderPinBlackNonPawn(Field(c.slider)), expected != 0) << c.position;
+    }
+}
+
+TEST(MoveItems, UnpackLeavesTheItem)
+{
+    const TMoveScoreItem item{TMove{12, 28, 0, 7}, 42};
+    TFieldScorePair pair{};
+    EXPECT_EQ(&UnpackMoveScoreItem(pair, item), &pair);
+    EXPECT_EQ(pair.m_cField, 12);
+    EXPECT_EQ(pair.m_cScore, 42);
+    EXPECT_EQ(item.m_Move.m_cTo, 28);
+}
+
+TEST(BlackReplies, SingleReply)
+{
+    TMove reply{};
+    auto single = MakeRootBoard("Kf6 kh8 Qe8", 6);
+    ASSERT_TRUE(single->FindBlackSingleReply(reply));
+    EXPECT_EQ(reply.m_cTo, Field("h7"));
+    EXPECT_FALSE(MakeRootBoard("Kf6 kh8 Qg7", 6)->FindBlackSingleReply(reply)); // mated
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 pa7 pb7", 6)->FindBlackSingleReply(reply));
+}
+
+TEST(BlockedFigures, UnblockingMove)
+{
+    // A bishop on c8 shut in by pawns on b7 and d7.
+    auto board = MakeRootBoard("Ka1 kh8 bc8 pb7 pd7 pe6", 6);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    c.m_cBlockedFigureCount = 1;
+    c.m_cBlockedFigureFields[0] = Field("c8");
+    c.m_bUseBoardBlockedFigures = 0;
+    // d7 steps off: the diagonal on through e6 holds a black pawn (1); b7 steps off onto an open
+    // diagonal (2).
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("d7"), Field("d6")), 1);
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("b7"), Field("b6")), 2);
+    // The blocked figure's own move never counts; a move far away does not unblock.
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("c8"), Field("b7")), 0);
+    EXPECT_EQ(board->CheckBlockedFiguresAfterMove(Field("h8"), Field("g8")), 0);
+    // A bishop with two open diagonals is not shut in any more.
+    auto open = MakeRootBoard("Ka1 kh8 bd4", 6);
+    TAnalysisContext& o = *open->m_pAnalysisContext;
+    o.m_cBlockedFigureCount = 1;
+    o.m_cBlockedFigureFields[0] = Field("d4");
+    EXPECT_EQ(open->CheckBlockedFiguresAfterMove(Field("e5"), Field("e4")), 0);
+}

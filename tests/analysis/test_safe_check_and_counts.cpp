@@ -1,0 +1,128 @@
+// Safe checks by one White figure, the counts around the black king and the small heuristic
+// predicates and board utilities.
+#include "common/search_boards.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+TEST(SafeCheck, ByFigure)
+{
+    struct TCase {
+        const char* position;
+        const char* field;
+        bool expected;
+    };
+    const TCase cases[] = {
+        {"Ka1 ke8 Nh5", "h5", true},          // f6 and g7 check
+        {"Ka1 ke8 Nh5 pe7 bh8", "h5", false}, // both checking fields are covered
+        {"Ka1 ke8 Nf3", "f3", false},         // no checking field in reach
+        {"Ka1 ke8 Nh5", "a2", false},         // an empty field
+        {"Ka1 ke8 Nh5 pa7", "a7", false},     // a black figure
+        {"Ka1 ke3 Pe7", "e7", true},          // the straight promotion sees down its own file
+        {"Ka1 ke8 Re1 Ne2", "e2", true},      // a discovered check
+        {"Ka1 ke8 Qd1", "d1", true},          // Qd1-a4 (or h5)
+        {"Ka1 ke8 Qd1 pb5 pg6", "d1", true},  // the d-file check Qd7 is covered, Qe2 is not
+        {"Ka1 ke8 Bd1", "d1", true},          // the diagonals meet on a4 and h5
+        {"Ka1 ke8 Bc1", "c1", false},         // a bishop of the other colour
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.position, 5);
+        EXPECT_EQ(board->CanWhiteFigureGiveSafeCheck(Field(c.field)), c.expected) << c.position << " " << c.field;
+    }
+}
+
+TEST(SafeCheck, AfterABlackPassAndCastling)
+{
+    // Black to move and not in check: the answer after a Black pass.
+    auto black = MakeRootBoard("Ka1 ke8 Nh5", 6);
+    EXPECT_TRUE(black->CanWhiteFigureGiveSafeCheck(Field("h5")));
+    // Castling gives check through the rook on f1.
+    auto castle = MakeRootBoard("Ke1 Rh1 kf8 pg7 ph7", 5);
+    EXPECT_TRUE(castle->CanWhiteFigureGiveSafeCheck(Field("e1")));
+    // Not after the rook has moved in the line and come back.
+    TChessboard* child = castle->CopyToNextSlot();
+    child->m_LastMove = TMove{Field("h2"), Field("h1"), 0, 0};
+    child->m_shPliesLeft = 3;
+    EXPECT_FALSE(child->CanWhiteFigureGiveSafeCheck(Field("e1")));
+}
+
+TEST(BlackKingCounts, ZoneAttackersAndBox)
+{
+    TSmallFieldSet set;
+    // A pawn attacking a neighbour field of the king is never added.
+    EXPECT_EQ(MakeBoard("Ka1 ke8 Pc6")->CollectWhiteFiguresAttackingBlackKingZone(set), 0);
+    set.Clear();
+    EXPECT_EQ(MakeBoard("Ka1 ke8 Pc6 Rd1")->CollectWhiteFiguresAttackingBlackKingZone(set), 1);
+    EXPECT_TRUE(set.Contains(Field("d1")));
+    // The king on a8: the box holds only the eight fields of files a-c and ranks 6-8.
+    auto corner = MakeBoard("Ka1 ka8 Rh6");
+    EXPECT_EQ(corner->CountWhiteAttacksAroundBlackKing(), 3);
+    EXPECT_EQ(corner->CountFreeFieldsTwoFromBlackKing(), 2);
+    EXPECT_EQ(MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1")->CountWhiteFiguresNearBlackKing(4), 1);
+    EXPECT_EQ(MakeBoard("Ka1 ke8 Qe4 Pe5 Nh1")->CountWhiteFiguresNearBlackKing(1), 0);
+}
+
+TEST(BlackKingCounts, LineFigureCutOff)
+{
+    EXPECT_TRUE(MakeBoard("Ka1 ke5 Rd1")->DoesWhiteLineFigureCutOffBlackKing());
+    EXPECT_FALSE(MakeBoard("Ka1 ke5 Rd1 Pd3")->DoesWhiteLineFigureCutOffBlackKing());
+    EXPECT_TRUE(MakeBoard("Ka1 ke5 Qh4")->DoesWhiteLineFigureCutOffBlackKing());
+    // A rook the black king can take cuts nothing off.
+    EXPECT_FALSE(MakeBoard("Ka1 ke5 Rd6")->DoesWhiteLineFigureCutOffBlackKing());
+    // A rook Black can take cuts nothing off either.
+    EXPECT_FALSE(MakeBoard("Ka1 ke5 Rd1 nc3")->DoesWhiteLineFigureCutOffBlackKing());
+}
+
+TEST(SmallPredicates, FieldCoveredFromSpecialList)
+{
+    auto board = MakeRootBoard("Ka1 kh8 qd4 rb2 ng6", 5);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    EXPECT_FALSE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("e5"))));
+    c.m_cBlockedFigureCount = 3;
+    c.m_cBlockedFigureFields[0] = Field("d4");
+    c.m_cBlockedFigureFields[1] = Field("b2");
+    c.m_cBlockedFigureFields[2] = Field("g6");
+    EXPECT_TRUE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("e5")))); // queen, diagonally
+    EXPECT_TRUE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("d5")))); // queen, straight
+    EXPECT_TRUE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("b3")))); // rook, straight
+    EXPECT_FALSE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("a3")))); // rook, diagonally
+    EXPECT_TRUE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("e5")))); // knight g6 too
+    EXPECT_FALSE(board->IsFieldCoveredFromSpecialList(static_cast<int8_t>(Field("d4")))); // never itself
+}
+
+TEST(SmallPredicates, SwapColoursAndRootBoard)
+{
+    auto board = MakeBoard("Ke1 ke8 Qd1 pa7 Xc3");
+    uint8_t before[64];
+    std::memcpy(before, board->m_cFields, 64);
+    board->SwapColoursAndMirrorRanks();
+    EXPECT_EQ(board->m_cFields[Field("e8")], BLACK_KING);
+    EXPECT_EQ(board->m_cFields[Field("e1")], WHITE_KING);
+    EXPECT_EQ(board->m_cFields[Field("d8")], BLACK_QUEEN);
+    EXPECT_EQ(board->m_cFields[Field("a2")], WHITE_PAWN);
+    EXPECT_EQ(board->m_cFields[Field("c6")], BLACK_BLOCKED_PAWN);
+    board->SwapColoursAndMirrorRanks();
+    EXPECT_EQ(std::memcmp(before, board->m_cFields, 64), 0);
+
+    auto root = MakeRootBoard("Ka1 kh8", 5);
+    EXPECT_EQ(root->FindRootBoard(), root.get());
+    TChessboard* child = root->CopyToNextSlot();
+    --child->m_shPliesLeft;
+    TChessboard* grandChild = child->CopyToNextSlot();
+    EXPECT_EQ(grandChild->FindRootBoard(), root.get());
+}
+
+TEST(SmallPredicates, LoneBlackQueenAndSurroundedKing)
+{
+    // Two black queens: never.
+    auto two = MakeBoard("Ka1 kh8 qd4 qe4 Rd1");
+    two->m_LastMove = TMove{Field("b2"), Field("c3"), 0, 0};
+    EXPECT_FALSE(two->IsLoneBlackQueenExposedByLastMove());
+    // The last move left a diagonal of the queen and a rook takes it safely.
+    auto one = MakeBoard("Ka1 kh8 qd4 Rd1");
+    one->m_LastMove = TMove{Field("b2"), Field("c3"), 0, 0};
+    EXPECT_TRUE(one->IsLoneBlackQueenExposedByLastMove());
+    // White with at most two pieces and no queen with a minor figure: no surrounding.
+    EXPECT_FALSE(MakeBoard("Ka1 kh8 Rb7")->CanAssertBlackKingSurrounded());
+}
