@@ -13,17 +13,6 @@ namespace {
 constexpr uint32_t SH_EDGE_OR_BLOCK =
     SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_DONTLETFIGUREUNBLOCK | SH_ASSERTBLACKKINGSURROUNDED;
 
-bool IsWhitePawnNextToBlackKing(const TChessboard& board)
-{
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = board.m_cBlackKingFile + df, r = board.m_cBlackKingRank + dr;
-            if (static_cast<unsigned>(f) < 8 && static_cast<unsigned>(r) < 8 && board.m_cFields[FieldOf(f, r)] == WHITE_PAWN)
-                return true;
-        }
-    return false;
-}
-
 } // namespace
 
 uint16_t QuickerMateBound(const TChessboard& board)
@@ -46,7 +35,7 @@ uint16_t QuickerMateBound(const TChessboard& board)
     const int kingDistance = std::max(std::abs(board.m_cWhiteKingFile - board.m_cBlackKingFile),
                                       std::abs(board.m_cWhiteKingRank - board.m_cBlackKingRank));
     const bool bPromising = (sh & SH_EDGE_OR_BLOCK) || p >= board.m_shPliesAtRoot - 4 || (whiteQueens > 0 && whiteFigures > 1) ||
-                            (whiteQueens == 1 && whiteFigures == 1 && (kingDistance <= 3 || IsWhitePawnNextToBlackKing(board)));
+                            (whiteQueens == 1 && whiteFigures == 1 && (kingDistance <= 3 || board.IsWhitePawnNextToBlackKing()));
     const bool bWide = !(board.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && sh != 0 && (whiteQueens <= 1 || whiteFigures < 3) &&
                        bPromising;
     if (!bWide)
