@@ -68,13 +68,6 @@ bool DoesKingStepUncoverSlider(const TChessboard& board, const TMove& move)
 
 bool IsKingStep(const TMove& move) { return KingDistance(move.m_cFrom, move.m_cTo) == 1; }
 
-bool HasLegalBlackMove(TChessboard& board)
-{
-    TMove moves[MAX_MOVES];
-    const uint8_t n = board.GenerateAllBlackMoves(moves);
-    return n > 0 && board.RemoveIllegalBlackMoves(moves, n) > 0;
-}
-
 } // namespace
 
 bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board) { return HasUnattackedNeighbour<false>(board); }
@@ -475,49 +468,8 @@ uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* lis
         const bool bPawnMover = (board.m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
         bool bForcing = next->m_cBlackKingCheck != -1 || next->HasBlackExactlyOneLegalMove() ||
                         (captured && !bPawnMover && next->IsFieldBetweenBlackKingAndWhiteSlider(m.m_cTo));
-        if (!bForcing) {
-            // The threat test of the quicker-mate candidates.
-            const uint8_t* c = next->m_cFigureCounts;
-            const int blackPieces = c[COUNT_BLACK_QUEENS] + c[COUNT_BLACK_ROOKS] + c[COUNT_BLACK_BISHOPS] + c[COUNT_BLACK_KNIGHTS];
-            bool bQueenTest = false;
-            if (captured && FigureValue(captured) <= 3 && c[COUNT_WHITE_ROOKS] + c[COUNT_WHITE_QUEENS] > 0 && blackPieces <= 4 &&
-                board.m_cFigureCounts[COUNT_BLACK_QUEENS] > 0) {
-                for (int s = 0; s < 64 && !bQueenTest; ++s) {
-                    if (board.m_cFields[s] != BLACK_QUEEN)
-                        continue;
-                    uint8_t attacker;
-                    const bool bKingTakes = KingDistance(s, board.WhiteKingField()) == 1 && [&] {
-                        TFieldRestore lifted(board, static_cast<uint8_t>(board.WhiteKingField()), 0);
-                        return !board.IsFieldAttackedByBlack(FileOf(s), RankOf(s));
-                    }();
-                    const bool bOtherCheck = board.m_cWhiteKingCheck >= 0 && board.m_cWhiteKingCheck != s;
-                    bQueenTest = bKingTakes || (!bOtherCheck && board.FindWhiteAttackerOfField(FileOf(s), RankOf(s), &attacker));
-                }
-            }
-            if (bQueenTest) {
-                bForcing = next->ThreatensMateInOne();
-            } else {
-                const int t = m.m_cTo, king = next->BlackKingField();
-                uint8_t capturer;
-                const bool bSafe = (KingDistance(t, king) > 1 || next->IsFieldAttackedByWhite(FileOf(t), RankOf(t))) &&
-                                   !next->FindBlackAttackerOfField(FileOf(t), RankOf(t), &capturer);
-                bForcing = bSafe ? next->ThreatensMateInTwo() : next->ThreatensMateInOne();
-            }
-        }
-        if (!bForcing && next->m_shPliesLeft > 2 && next->GetWhiteMaterial() + next->m_cFigureCounts[COUNT_WHITE_PAWNS] >
-                                                         next->GetBlackMaterial() + next->m_cFigureCounts[COUNT_BLACK_PAWNS]) {
-            uint8_t flights;
-            {
-                TFieldRestore lifted(*next, static_cast<uint8_t>(next->BlackKingField()), 0);
-                flights = next->CountBlackKingFlightFieldsFrom(next->m_cBlackKingFile, next->m_cBlackKingRank);
-            }
-            const bool bFlightsOk =
-                flights == 0 ||
-                (flights == 1 && captured &&
-                 (FigureValue(captured) >= 3 ||
-                  ((captured & FIGURE_TYPE_MASK) == FIGURE_PAWN && next->IsFigureSoleGuardAgainstBlackPromotion(m.m_cTo))));
-            bForcing = bFlightsOk && next->FindWhiteFigureEnPrise() == NO_FIELD && HasLegalBlackMove(*next) == (flights != 0);
-        }
+        if (!bForcing)
+            bForcing = PassesQuickerMateThreatTest(board, *next, m) || PassesMaterialGripTest(board, *next, m);
         if (bForcing)
             list[total++] = m;
     }

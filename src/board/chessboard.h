@@ -1572,6 +1572,15 @@ public:
     // Forcing White moves and threat counts.
     uint8_t CountSafeWhiteMoves(uint8_t unused);
     uint8_t CountSafeThreatMoves(uint8_t count, TMove* list);
+
+    // The quicker-mate probe's helpers. The field between two kings in opposition, else 0.
+    uint8_t GetFieldBetweenKingsInOpposition() const;
+    // The White move, then every legal Black reply answered by a mate within 13 plies.
+    bool DoesWhiteMoveForceQuickerMate(TMove move);
+    bool CanWhiteKingTakeOppositionWithQuickerMate();
+    uint8_t CollectWhiteQuickerMateCandidates(int unused, TMove* out);
+    // Safe White captures on the field that threaten mate in two, appended when not listed.
+    uint8_t AppendWhiteCapturesThreateningMate(uint8_t field, uint8_t count, TMove* list);
     // (end of s-17b)
 
     // ---- pending: s-17b ----
@@ -1584,6 +1593,10 @@ public:
     bool HasWhiteSafeMove(uint8_t field, uint8_t flag);
     bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
     bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
+    uint8_t FindRunningBlackPawn();
+    uint8_t MeasureBlackKingRegion();
+    uint8_t MeasureBlackKingRegionAfterMove(const TMove& move);
+    bool IsReplyListedForPreviousMove() const;
     // (end of pending: s-17b)
 
     // ---- pending: h2-threads ----
@@ -1665,6 +1678,11 @@ bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board);
 bool HasBlackKingUnattackedCentralNeighbour(const TChessboard& board);
 // The kind-3 forcing White moves (VerifyHeuristics 1) not yet in the list appended; new count.
 uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* list);
+// The tests a White move (made: before -> after) passes to be a forcing candidate: it threatens
+// mate (in one where White could have taken a black queen instead), or it keeps Black's king
+// boxed while White is ahead in material.
+bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, const TMove& move);
+bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const TMove& move);
 uint8_t FindRunawayBlackPawn(const TChessboard& board);
 bool IsFileBelowFieldFreeOfWhiteControl(const TChessboard& board, uint8_t field);
 bool DoesMoveKeepBlackPromotionFieldsGuarded(TChessboard& board, uint8_t from, uint8_t to);

@@ -28,9 +28,6 @@ constexpr uint32_t EDGE_FOUR_BITS = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGO
 // forcing line; it finds none, so the deepening searches on.
 template <int nVariant>
 bool SelectFindMateForLongLineStandIn(TChessboard*, int) { return false; }
-// STAND-IN: the real test looks the reply up in the list kept for the previous White move; no
-// lets the deepening run.
-bool IsReplyListedForPreviousMoveStandIn(const TChessboard&) { return false; }
 // A White bishop, rook, queen or knight shut in behind pawns.
 bool IsWhiteFigureTrapped(TChessboard& board, uint8_t field)
 {
@@ -227,7 +224,7 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
     if (board.m_shState & STATE_NO_WHITE_MOVE_YET) {
         if (!(sh & SH_ZUGZWANG))
             d = std::min<int>(d, c.m_shReplyAnalysisDepthBound);
-        else if (p == board.m_shPliesAtRoot - 2 && IsReplyListedForPreviousMoveStandIn(board))
+        else if (p == board.m_shPliesAtRoot - 2 && board.IsReplyListedForPreviousMove())
             return -1;
     }
 
