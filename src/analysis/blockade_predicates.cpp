@@ -4,6 +4,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
+#include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 
 #include <cstdlib>
@@ -404,4 +405,107 @@ bool TChessboard::IsWhitePawnBelowFieldUnflanked(int file, int rank) const
             return false;
     }
     return true;
+}
+
+bool TChessboard::TestBlackPawnWithoutWhitePawns()
+{
+    const uint8_t* n = m_cFigureCounts;
+    if (n[COUNT_WHITE_PAWNS] || !n[COUNT_BLACK_PAWNS] || n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0)
+        return false;
+    const int king = BlackKingField(), whiteKing = WhiteKingField();
+    // The first figure beyond the pawn on the line from the king through it.
+    auto behind = [&](int from, int pawn) -> uint8_t {
+        const int df = FileOf(pawn) - FileOf(from), dr = RankOf(pawn) - RankOf(from);
+        if ((df != 0 && dr != 0 && std::abs(df) != std::abs(dr)) || (df == 0 && dr == 0))
+            return 0;
+        const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+        for (int f = FileOf(from) + sf, r = RankOf(from) + sr; FieldOf(f, r) != pawn; f += sf, r += sr)
+            if (m_cFields[FieldOf(f, r)])
+                return 0;
+        for (int f = FileOf(pawn) + sf, r = RankOf(pawn) + sr; IsOnBoard(f, r); f += sf, r += sr)
+            if (const uint8_t code = m_cFields[FieldOf(f, r)])
+                return code;
+        return 0;
+    };
+    auto isSlider = [](uint8_t code, uint8_t colour, bool bDiagonal) {
+        const uint8_t mask = colour | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK);
+        return (code & mask) == mask && (code & (FIGURE_WHITE | FIGURE_BLACK)) == colour;
+    };
+    uint8_t removed[16];
+    int removedCount = 0;
+    bool bCouldHaveMoved = false;
+    for (int s = 8; s < 64; ++s) {
+        if (!IsBlackPawnCode(m_cFields[s]) || KingDistance(s, king) <= 2)
+            continue;
+        if (FileOf(s) == FileOf(king) || (RankOf(s) == RankOf(king) && FileOf(s) != 0 && FileOf(s) != 7))
+            continue;
+        const bool bDiagonalToKing = FileOf(s) != FileOf(king) && RankOf(s) != RankOf(king);
+        if (isSlider(behind(king, s), FIGURE_WHITE, bDiagonalToKing))
+            continue;
+        const bool bDiagonalToWhite = FileOf(s) != FileOf(whiteKing) && RankOf(s) != RankOf(whiteKing);
+        if (isSlider(behind(whiteKing, s), FIGURE_BLACK, bDiagonalToWhite))
+            continue;
+        if (removedCount >= 16)
+            break;
+        removed[removedCount++] = static_cast<uint8_t>(s);
+    }
+    // Take them off; a pawn whose field below is free (and was no other removed pawn's) could move.
+    for (int i = 0; i < removedCount; ++i) {
+        const int s = removed[i];
+        m_cFields[s] = 0;
+        --m_cFigureCounts[COUNT_BLACK_PAWNS];
+    }
+    for (int i = 0; i < removedCount; ++i) {
+        const int below = removed[i] - 8;
+        bool bOther = false;
+        for (int j = 0; j < removedCount; ++j)
+            bOther |= removed[j] == below;
+        if (m_cFields[below] == 0 && !bOther)
+            bCouldHaveMoved = true;
+    }
+    if (removedCount == 0)
+        return false;
+    int men = 0;
+    for (const uint8_t code : m_cFields)
+        men += code != 0;
+    if (men <= 2) {
+        m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+        return false;
+    }
+    if (men > 5 && !(m_nSpecialHeuristics & SH_SINGLEQUEENMATE)) {
+        const TChessboard* before = m_pPrevious;
+        const bool bCapture = before && m_LastMove.m_cTo < 64 && before->m_cFields[m_LastMove.m_cTo] != 0;
+        const bool bPromotion = (m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+        if ((!bCapture && !bPromotion) || !(IsSingleQueenMatePosition(true) || IsSingleQueenMatePosition(false))) {
+            m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+            return false;
+        }
+        if (m_shPliesLeft != m_shPliesAtRoot) {
+            const TAnalysisContext& c = *m_pAnalysisContext;
+            const bool bTiedCapture = bCapture && c.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
+                                      !c.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo);
+            if (n[COUNT_WHITE_QUEENS] == 0 || bTiedCapture) {
+                m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+                return false;
+            }
+        }
+    }
+    if (!g_pGlobalRegisterContainer) {
+        m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+        return false;
+    }
+    TGlobalRegister* reg = g_pGlobalRegisterContainer->GetRegister(*this);
+    if (!reg) {
+        m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+        return false;
+    }
+    m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+    bool bResult = false;
+    if (HasNoCastlingOrEnPassantRights()) {
+        const uint16_t value = reg->IsMateByIndex(*this);
+        if (value == 0 || (value != 0xFFFF && value > m_shPliesLeft + 2))
+            bResult = !(bCouldHaveMoved && CanWhiteStalemateBlack());
+    }
+    g_pGlobalRegisterContainer->ReleaseRegister(reg);
+    return bResult;
 }

@@ -1516,6 +1516,9 @@ public:
 
     // Blockade, stalemate and pawn-support predicates.
     bool CanWhiteStalemateBlack();
+    // On a scratch copy: the black pawns far from the black king taken off, the reduced position
+    // is no mate in time by the precalculated data (node flag 0x800 kept in step).
+    bool TestBlackPawnWithoutWhitePawns();
     bool TestBlackRookNearBlackKing() const;
     bool AreWhiteFiguresBlockedByBlackPawns() const;
     bool AddMatingMoveFields(TSmallFieldSet& guards, const TMove& move);

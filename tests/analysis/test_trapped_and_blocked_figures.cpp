@@ -173,3 +173,36 @@ TEST(SingleQueenMate, NeedsOneQueenAndEightPlies)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BlockadePredicates, ReducedPositionWithoutFarPawns)
+{
+    // The pawn a3 is far from the black king and goes; g7 stays. Without precalculated data for
+    // the reduced material the answer is false and the node flag is cleared.
+    auto board = MakeRootBoard("Qd1 Kc1 kh8 pg7 pa3", 9);
+    board->m_shNodeFlags = NODE_FLAG_GLOBAL_REGISTER;
+    EXPECT_FALSE(board->TestBlackPawnWithoutWhitePawns());
+    EXPECT_EQ(board->m_cFields[Field("a3")], 0);
+    EXPECT_EQ(board->m_cFields[Field("g7")], BLACK_PAWN);
+    EXPECT_EQ(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER, 0);
+    // White pawns on the board: nothing is touched.
+    auto pawns = MakeRootBoard("Qd1 Kc1 Pb2 kh8 pa3", 9);
+    EXPECT_FALSE(pawns->TestBlackPawnWithoutWhitePawns());
+    EXPECT_EQ(pawns->m_cFields[Field("a3")], BLACK_PAWN);
+}
+
+TEST(BlockadePredicates, StalemateAndPawnSupport)
+{
+    // A lone black king: every White move is tried; Qb6 stalemates the king a8.
+    EXPECT_TRUE(MakeRootBoard("ka8 Qc6 Kh1", 7)->CanWhiteStalemateBlack());
+    EXPECT_FALSE(MakeRootBoard("ke5 Qa1 Kh1", 7)->CanWhiteStalemateBlack());
+    // The White king without a black pawn above it keeps the White figures unblocked.
+    EXPECT_FALSE(MakeRootBoard("Kd4 Bc3 pc4 pb5 kh8", 7)->AreWhiteFiguresBlockedByBlackPawns());
+    EXPECT_TRUE(MakeRootBoard("Kd4 pd5 Bc3 pc4 nb6 kh8", 7)->AreWhiteFiguresBlockedByBlackPawns());
+    EXPECT_TRUE(MakeRootBoard("Pe4 ke8 Kh1", 7)->IsWhitePawnBelowFieldUnflanked(4, 4));
+    EXPECT_FALSE(MakeRootBoard("Pe4 Pd4 ke8 Kh1", 7)->IsWhitePawnBelowFieldUnflanked(4, 4));
+    EXPECT_EQ(MakeRootBoard("Pd3 Pf3 ke8 Kh1", 7)->GetPawnGuardField(4, 3, TSmallFieldSet{}), Field("d3"));
+}
+
+} // namespace
