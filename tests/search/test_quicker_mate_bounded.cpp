@@ -108,3 +108,51 @@ TEST_F(QuickerMateBoundedTest, CapturesThreateningMate)
     const uint8_t again = root.AppendWhiteCapturesThreateningMate(Field("d8"), n, list);
     EXPECT_EQ(again, n);
 }
+
+TEST_F(QuickerMateBoundedTest, PostProbesLeaveTheWordsAsTheyWere)
+{
+    // A bound of 13 under an edge heuristic runs the deepening and then the post-probes; no mate
+    // is there (a bishop alone cannot mate), and every word and the node come back unchanged.
+    for (uint8_t nesting : {uint8_t(0), uint8_t(2)}) {
+        SetUpFen("7k/8/8/8/3B4/8/8/K7 w - - 0 1", 19);
+        root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
+        EXPECT_EQ(QuickerMateBound(root), 13);
+        context.m_cQuickerMateNesting = nesting;
+        context.m_shQuickerMateSavedMoves = 4;
+        context.m_shQuickerMateAdditionalMoves = 2;
+        alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+        std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
+        const uint64_t nodes = problem.m_nNodeCount;
+        EXPECT_FALSE(LookForQuickerMateBounded(&root));
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
+        EXPECT_EQ(context.m_cQuickerMateNesting, nesting);
+        EXPECT_EQ(context.m_cUncountedNesting, 0);
+        EXPECT_EQ(problem.m_nNodeCount, nodes);
+        if (nesting != 0) {
+            EXPECT_EQ(context.m_shQuickerMateSavedMoves, 4);
+            EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 2);
+        }
+    }
+}
+
+TEST_F(QuickerMateBoundedTest, QueenCaptureRaisesTheBound)
+{
+    // One-colour play halves 13 to 7; right after White took the black queen (not a promoted
+    // pawn) with queen and rook left, the bound grows by 6.
+    SetUpFen("q6k/8/8/8/8/8/8/QR4K1 w - - 0 1", 23);
+    root.m_nSpecialHeuristics = SH_ONECOLORPLAYPOSSIBLE | SH_KEEPKINGONTHEEDGE;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    TChessboard* taken = White(root, "a1a8");
+    ASSERT_NE(taken, nullptr);
+    TChessboard* reply = Black(*taken, "h8g7");
+    ASSERT_NE(reply, nullptr);
+    reply->m_shState &= static_cast<uint16_t>(~(STATE_CAPPED_QUICKER_MATE_DEPTH | STATE_NO_WHITE_MOVE_YET));
+    EXPECT_EQ(QuickerMateBound(*reply), 13);
+    TChessboard* quiet = White(root, "b1b2");
+    ASSERT_NE(quiet, nullptr);
+    TChessboard* other = Black(*quiet, "h8g8");
+    ASSERT_NE(other, nullptr);
+    other->m_shState &= static_cast<uint16_t>(~(STATE_CAPPED_QUICKER_MATE_DEPTH | STATE_NO_WHITE_MOVE_YET));
+    EXPECT_EQ(QuickerMateBound(*other), 7);
+}
