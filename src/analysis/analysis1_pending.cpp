@@ -36,11 +36,6 @@ bool TChessboard::CanWhitePawnPromoteWithSafeCheck(int, int, int, int) { return 
 uint8_t TChessboard::CountWhiteControlledBlackKingNeighbourFields(uint8_t) { return 0; }
 uint8_t TChessboard::CountWhiteControlledOrthogonalNeighbourFields(uint8_t) { return 0; }
 
-// STAND-IN: the real tests find a white figure without a safe way out; no counts every figure
-// as free.
-bool TChessboard::IsWhiteBishopTrapped(uint8_t) { return false; }
-bool TChessboard::IsWhiteRookTrapped(uint8_t) { return false; }
-bool TChessboard::IsWhiteKnightTrapped(uint8_t) { return false; }
 
 // STAND-IN: the real test runs the pawn race; no claims no unstoppable pawn.
 bool TChessboard::IsWhitePawnUnstoppable(uint8_t) { return false; }
@@ -49,9 +44,6 @@ bool TChessboard::IsWhitePawnUnstoppable(uint8_t) { return false; }
 uint8_t TChessboard::GetBestBlackPawnPromotionValue() const { return 0; }
 
 
-// STAND-IN: the real test recognises the queen-and-pawn corner mate; no never holds a queen
-// check back.
-bool TChessboard::IsQueenAndPawnCornerMatePattern() const { return false; }
 
 
 

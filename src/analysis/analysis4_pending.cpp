@@ -4,9 +4,6 @@
 
 
 
-// STAND-IN: the real test (pawn fields and pawn paths) tells whether the White pawn can walk and
-// take its way to the field; no keeps every pawn difference from a target position recorded.
-bool CanWhitePawnReachField(const uint8_t*, int, int, uint8_t) { return false; }
 
 
 
@@ -14,6 +11,3 @@ bool CanWhitePawnReachField(const uint8_t*, int, int, uint8_t) { return false; }
 // White moves left; no claims no promotion.
 bool TChessboard::CanWhitePawnPromoteWithinPlies() { return false; }
 
-// STAND-IN: the real pawn test (pawn fields and pawn paths) tells whether the black pawn on the
-// field runs through; 0 (it does not) sorts no pawn as a runner.
-uint8_t TChessboard::TestFieldRecursively(int, int, uint8_t*) { return 0; }

@@ -861,6 +861,7 @@ public:
     uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
     bool IsQueenAndPawnCornerMatePattern() const;
+    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     uint8_t ProbeQuickWhiteReply(uint8_t arg);
     uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
     uint8_t GetMaxValueWinnableByWhite();
@@ -886,9 +887,6 @@ public:
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
-    bool IsWhiteBishopTrapped(uint8_t field);
-    bool IsWhiteRookTrapped(uint8_t field);
-    bool IsWhiteKnightTrapped(uint8_t field);
     bool IsWhitePawnUnstoppable(uint8_t field);
     // (end of pending: h6-analysis1)
 
@@ -1458,7 +1456,6 @@ public:
 
     // ---- pending: h9-analysis4 ----
     bool CanWhitePawnPromoteWithinPlies();
-    uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
     // (end of pending: h9-analysis4)
 
     // ---- pending: h7-analysis2 ----
@@ -1480,6 +1477,131 @@ public:
     // whose index modulo the threads per level is the thread's number.
     int8_t SearchSingleQueenMateField(uint8_t fieldIndex);
     int8_t SearchSingleQueenMateFieldInner(uint8_t fieldIndex);
+
+    // ---- s-17b ----
+    // Blocked-figure tests (SH_DONTLETFIGUREUNBLOCK).
+    bool IsLastMoveToBlockedFigureField() const;
+    // Blocked figure i freed through the last move's from-field or blocked figure j's initial field.
+    bool IsBlockedFigureReleasedByLastMove(uint8_t i, uint8_t j) const;
+    // From B, next to the initial field W, the figure gets on farther (arrived by the steps).
+    bool CanBlockedFigureLeaveZoneFromField(uint8_t initialField, uint8_t field, uint8_t code, int fileStep, int rankStep) const;
+    bool CanBlockedFigureGuardField(uint8_t field) const;
+    // A black pawn on the field cannot reach the first rank.
+    bool IsBlackPawnPathBlocked(uint8_t field, bool bRequirePawn) const;
+    bool TestDontLetFigureUnblockOnPawnMove();
+    bool HasForcingWhiteMoveWithSafeFigure();
+    bool HasMobileDefendedBlackPawn() const;
+    // The black figure stands on a free line to its king with a White slider of the line's kind
+    // behind it and cannot move along that line.
+    bool IsBlackFigurePinnedOnLine(int8_t file, int8_t rank) const;
+
+    // Bishop reach and knight pursuit. The map (0xFF unreached, 0 on the start field put into
+    // the frontier by the caller) gets the distance in safe bishop moves; returns 0.
+    uint8_t SpreadBlackBishopReach(uint8_t map[64], TFieldSet& frontier, uint8_t bishop);
+    bool CanBlackKnightHoldPawnPathFrom(uint8_t knight, uint8_t pawnFile, uint8_t pawnRank, uint8_t previous);
+
+    // Pawn runners and promotion guards.
+    void CollectBlackPawnsBlockingFreeWhitePawn(TSmallFieldSet& out);
+    uint8_t FindSingleGuardOfWhitePromotionField();
+    bool CanBlackFigureCaptureSeventhRankPawn(uint8_t field);
+    bool CanBlackFigureReachFreePromotionField(uint8_t field);
+    bool CanBlackBishopStopWhitePawn(uint8_t bishop, int file, int rank);
+    // With the figure on the field lifted, nothing stands ahead of the White pawn up to rank
+    // index 6 and no black pawn beside that path.
+    bool IsWhitePawnFreeWithoutFigure(uint8_t pawn, uint8_t field);
+
+    // Pawn fields and the black pawn run (0 does not run; 1, 254, 255 runs).
+    bool TestWhitePawnBlockField(int file, int rank) const;
+    bool IsFieldAttackedByWhiteExceptKing(int file, int rank) const;
+    uint8_t TestFieldRecursively(int file, int rank, uint8_t* pBlockedByOfficer);
+
+    // Blockade, stalemate and pawn-support predicates.
+    bool CanWhiteStalemateBlack();
+    // On a scratch copy: the black pawns far from the black king taken off, the reduced position
+    // is no mate in time by the precalculated data (node flag 0x800 kept in step).
+    bool TestBlackPawnWithoutWhitePawns();
+    bool TestBlackRookNearBlackKing() const;
+    bool AreWhiteFiguresBlockedByBlackPawns() const;
+    bool AddMatingMoveFields(TSmallFieldSet& guards, const TMove& move);
+    bool TestWhitePawnField(int file, int rank);
+    uint8_t GetPawnGuardField(int file, int rank, const TSmallFieldSet& listed) const;
+    bool TestBlackPawnInFrontOfField(int file, int rank);
+    bool TestWhiteKnightField(uint8_t field);
+    uint8_t CountWhiteFiguresPassingKnightTest();
+    bool TestBlackPawnsAroundField(int file, int rank) const;
+    bool IsWhitePawnBelowFieldUnflanked(int file, int rank) const;
+    // The White figure has a one-field move that keeps its pins (king: a flight field).
+    bool CanWhiteFigureStep(uint8_t field);
+    bool HasWhiteKingUnattackedNeighbourField() const;
+
+    // Trapped White figures, immovable black figures, the single-queen mate position.
+    bool IsWhiteKnightTrapped(uint8_t field);
+    bool IsWhiteRookTrapped(uint8_t field);
+    bool IsWhiteBishopTrapped(uint8_t field);
+    bool AreAllLinesFromFieldClosed(uint8_t field);
+    bool CanWhiteBishopApproachBlackKing(uint8_t field) const;
+    bool DoesWhiteSliderAimThroughOneFigure(uint8_t field) const;
+    bool AreBlackFiguresImmovable();
+    bool IsSingleQueenMatePosition(bool bStrict);
+
+    // Useful Black moves and harmless White moves (moves made on the position stack).
+    bool HasBlackFigureUsefulMove(uint8_t field, bool bCapturesOnly);
+    bool HasBlackFigureUsefulMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
+    bool HasBlackFigureUsefulMoveWithEscapeTest(uint8_t field, bool bCapturesOnly);
+    bool HasBlackFigureUsefulMoveSimple(uint8_t field, bool bCapturesOnly);
+    uint8_t CountBlackFiguresWithUsefulMove();
+    uint8_t CountWhiteFiguresWithHarmlessMove(TFieldSet* list);
+    uint8_t ListBlackFiguresWithUsefulMove(TSmallFieldSet* list);
+    uint8_t ListBlackFiguresWithUsefulMoveInclAdvances(TSmallFieldSet* list);
+    uint8_t GetFewestMovableBlackFiguresAfterWhiteMove();
+
+    // Black king surroundings.
+    uint16_t GetBlackKingZonePressure();
+    bool IsBlackKingWalledIn() const;
+    bool HasFewBlackFiguresAroundBlackKing() const;
+    // 0 rank 1, 1 file a, 2 rank 8, 3 file h (on the edge or the line next to it); 255 none.
+    uint8_t GetBlackKingEdgeSide() const;
+    bool IsEdgeFieldGuardedOnlyByBlackKnight(uint8_t field) const;
+    uint8_t CountWhiteKingMovesToOpposition();
+    void SpreadWhiteKingApproachMap(int8_t map[64], TFieldSet& frontier);
+    bool CanWhiteFigureReachSupportedFieldNextToBlackKing(uint8_t field);
+    bool IsQueenAndPawnCornerMatePattern() const;
+
+    // Heavy-figure approaches, safe White moves and held fields.
+    uint8_t CountWhiteHeavyFigureApproaches() const;
+    uint8_t CollectWhiteMovesWithSafeFigure(TMove* out);
+    bool IsFieldHeldAgainstWhite(int file, int rank, int otherFile, int otherRank, uint8_t& bSingleAttacker,
+                                 TSmallFieldSet& capturers);
+
+    // Forcing White moves and threat counts.
+    uint8_t CountSafeWhiteMoves(uint8_t unused);
+    uint8_t CountSafeThreatMoves(uint8_t count, TMove* list);
+
+    // The quicker-mate probe's helpers. The field between two kings in opposition, else 0.
+    uint8_t GetFieldBetweenKingsInOpposition() const;
+    // The White move, then every legal Black reply answered by a mate within 13 plies.
+    bool DoesWhiteMoveForceQuickerMate(TMove move);
+    bool CanWhiteKingTakeOppositionWithQuickerMate();
+    uint8_t CollectWhiteQuickerMateCandidates(int unused, TMove* out);
+    // Safe White captures on the field that threaten mate in two, appended when not listed.
+    uint8_t AppendWhiteCapturesThreateningMate(uint8_t field, uint8_t count, TMove* list);
+    // (end of s-17b)
+
+    // ---- pending: s-17b ----
+    bool IsLoneBlackQueenExposedByLastMove() const;
+    bool IsLastMovedFigureHanging() const;
+    bool DoesBlackKingKeepEscapeAfterEveryWhiteMove();
+    bool IsBlackPawnStuck(int8_t file, int8_t rank) const;
+    uint8_t CollectForcingWhiteMoves(TMove* out);
+    uint8_t CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to);
+    bool HasWhiteSafeMove(uint8_t field, uint8_t flag);
+    bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
+    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
+    uint8_t FindRunningBlackPawn();
+    uint8_t MeasureBlackKingRegion();
+    uint8_t MeasureBlackKingRegionAfterMove(const TMove& move);
+    bool IsReplyListedForPreviousMove() const;
+    // (end of pending: s-17b)
 
     // ---- pending: h2-threads ----
     // Position analysis of the single-queen mate (search/threads_pending.cpp).
@@ -1656,9 +1778,34 @@ bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
 // The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
 uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
 
-// ---- pending: h9-analysis4 ----
+
+// ---- s-17b ----
+bool AreDiagonalFieldsEmptyTowardH8(const uint8_t* fields, int file, int rank, uint8_t count);
+bool AreDiagonalFieldsEmptyTowardH1(const uint8_t* fields, int file, int rank, uint8_t count);
+bool AreDiagonalFieldsEmptyTowardA8(const uint8_t* fields, int file, int rank, uint8_t count);
+bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, uint8_t count);
+// A White pawn on (pawnFile, pawnRank) can get to the target by pushes and captures of the given fields.
 bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);
-// (end of pending: h9-analysis4)
+// The figure on the field stands in the box of files and ranks within 3 of the centre, next to
+// it, or can slide along an empty diagonal toward it.
+bool IsFieldWithinBox3OrNext(const uint8_t fields[64], uint8_t field, uint8_t centre);
+bool IsWhitePawnRunner(TChessboard& board, int file, int rank);
+bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board);
+bool HasBlackKingUnattackedCentralNeighbour(const TChessboard& board);
+// The kind-3 forcing White moves (VerifyHeuristics 1) not yet in the list appended; new count.
+uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* list);
+// The tests a White move (made: before -> after) passes to be a forcing candidate: it threatens
+// mate (in one where White could have taken a black queen instead), or it keeps Black's king
+// boxed while White is ahead in material.
+bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, const TMove& move);
+bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const TMove& move);
+uint8_t FindRunawayBlackPawn(const TChessboard& board);
+bool IsFileBelowFieldFreeOfWhiteControl(const TChessboard& board, uint8_t field);
+bool DoesMoveKeepBlackPromotionFieldsGuarded(TChessboard& board, uint8_t from, uint8_t to);
+// The White king's walk over safe fields to next to the target; path[0] the start.
+bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
+                                  uint8_t attack[64], uint8_t memo[64]);
+// (end of s-17b)
 
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);

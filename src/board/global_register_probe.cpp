@@ -8,14 +8,6 @@
 namespace {
 
 
-// STAND-IN: the real test recognises the single-queen mate position type; false sends the
-// probe to the cheap look-up of already loaded data, which never loads anything.
-bool IsSingleQueenMatePositionStandIn(const TChessboard&, bool) { return false; }
-
-// STAND-IN: the real test tells whether every white figure but the queen is blocked by black
-// pawns; false as above.
-bool AreWhiteFiguresBlockedByBlackPawnsStandIn(const TChessboard&) { return false; }
-
 bool IsWhollyInMemory(const TGlobalRegister& reg)
 {
     const CRandomAccessPackedBufferBase* buffer = reg.GetPackedBuffer();
@@ -82,14 +74,14 @@ void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
                             m_cFields[f] = 0;
                             TSmallFieldSet queenFields;
                             queenFields.Clear();
-                            bPositionFits = AreBlackFiguresBlocked(queenFields) && AreWhiteFiguresBlockedByBlackPawnsStandIn(*this);
+                            bPositionFits = AreBlackFiguresBlocked(queenFields) && AreWhiteFiguresBlockedByBlackPawns();
                             m_cFields[f] = WHITE_QUEEN;
                             break;
                         }
                 }
-                bPositionFits = bPositionFits || IsSingleQueenMatePositionStandIn(*this, true);
+                bPositionFits = bPositionFits || IsSingleQueenMatePosition(true);
             } else {
-                bPositionFits = IsSingleQueenMatePositionStandIn(*this, false) || IsSingleQueenMatePositionStandIn(*this, true);
+                bPositionFits = IsSingleQueenMatePosition(false) || IsSingleQueenMatePosition(true);
             }
         }
         if (!(m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !bPositionFits) {

@@ -28,15 +28,17 @@ constexpr uint32_t EDGE_FOUR_BITS = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGO
 // forcing line; it finds none, so the deepening searches on.
 template <int nVariant>
 bool SelectFindMateForLongLineStandIn(TChessboard*, int) { return false; }
-// STAND-IN: the real test finds a white pawn next to the black king; no keeps the single-queen
-// node from being exempt from the cap, which only lowers the depth bound.
-bool IsWhitePawnNextToBlackKingStandIn(const TChessboard&) { return false; }
-// STAND-IN: the real test looks the reply up in the list kept for the previous White move; no
-// lets the deepening run.
-bool IsReplyListedForPreviousMoveStandIn(const TChessboard&) { return false; }
-// STAND-IN: the real tests tell whether a white figure is trapped behind pawns; none counts as
-// trapped, which only keeps the depth bound where it is.
-bool IsWhiteFigureTrappedStandIn(const TChessboard&, uint8_t) { return false; }
+// A White bishop, rook, queen or knight shut in behind pawns.
+bool IsWhiteFigureTrapped(TChessboard& board, uint8_t field)
+{
+    switch (board.m_cFields[field]) {
+    case WHITE_BISHOP: return board.IsWhiteBishopTrapped(field);
+    case WHITE_ROOK: return board.IsWhiteRookTrapped(field);
+    case WHITE_QUEEN: return board.AreAllLinesFromFieldClosed(field);
+    case WHITE_KNIGHT: return board.IsWhiteKnightTrapped(field);
+    default: return false;
+    }
+}
 
 int WhiteFigureCount(const TChessboard& b)
 {
@@ -198,7 +200,7 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
         const bool bExempt = (sh & EDGE_FOUR_BITS) || p >= board.m_shPliesAtRoot - 4 || (queens >= 1 && figures >= 2) ||
                              (queens == 1 && figures == 1 &&
                               (Chebyshev(board.WhiteKingField(), board.BlackKingField()) <= 3 ||
-                               IsWhitePawnNextToBlackKingStandIn(board)));
+                               board.IsWhitePawnNextToBlackKing()));
         bCap = !bExempt;
     }
     if (bCap)
@@ -222,7 +224,7 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
     if (board.m_shState & STATE_NO_WHITE_MOVE_YET) {
         if (!(sh & SH_ZUGZWANG))
             d = std::min<int>(d, c.m_shReplyAnalysisDepthBound);
-        else if (p == board.m_shPliesAtRoot - 2 && IsReplyListedForPreviousMoveStandIn(board))
+        else if (p == board.m_shPliesAtRoot - 2 && board.IsReplyListedForPreviousMove())
             return -1;
     }
 
@@ -255,7 +257,7 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
             int mobile = 0;
             for (uint8_t f = 0; f < 64; ++f) {
                 const uint8_t code = board.m_cFields[f];
-                if ((code & FIGURE_WHITE) && code != WHITE_KING && code != WHITE_PAWN && !IsWhiteFigureTrappedStandIn(board, f))
+                if ((code & FIGURE_WHITE) && code != WHITE_KING && code != WHITE_PAWN && !IsWhiteFigureTrapped(const_cast<TChessboard&>(board), f))
                     ++mobile;
             }
             if (mobile <= 1)

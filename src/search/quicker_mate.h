@@ -31,8 +31,9 @@ extern template bool LookForQuickerMateAdaptive<2>(TChessboard*);
 // bound below the node's plies that the material and the special heuristics set; false at once
 // inside a deepening search. True when it finds a mate.
 bool LookForQuickerMateBounded(TChessboard* board);
-// That bound, in plies.
+// That bound, in plies; the OrEnd form answers -1 where the probe ends without a search.
 uint16_t QuickerMateBound(const TChessboard& board);
+int QuickerMateBoundOrEnd(const TChessboard& board);
 
 extern template bool LookForQuickerMate<1>(TChessboard*);
 extern template bool LookForQuickerMate<3>(TChessboard*);

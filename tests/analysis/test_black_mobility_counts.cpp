@@ -79,3 +79,70 @@ TEST_F(MobilityCountTest, KingSurroundings)
     SetUpFen("kn6/pp6/8/8/8/8/8/K6R b - - 0 1", 6);
     EXPECT_EQ(root.CountBlackFiguresNextToBlackKing(), 3);
 }
+
+TEST_F(MobilityCountTest, UsefulMoveCountsAfterAWhitePass)
+{
+    // Counted and listed with White to move: exactly as with Black to move in the same position;
+    // the board asked is not changed.
+    const char* positions[] = {
+        "4k3/p2n4/1p6/8/3r4/8/8/R3K3 w - - 0 1",
+        "7k/5ppp/8/8/8/8/8/R5K1 w - - 0 1",
+        "8/8/8/3b4/2n1k3/8/8/4K2R w - - 0 1",
+        "r3k3/8/8/8/8/8/3Q4/4K3 w - - 0 1",
+    };
+    for (const char* fen : positions) {
+        SetUpFen(fen, 7);
+        alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+        std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
+        TSmallFieldSet white, whiteIncl;
+        white.Clear();
+        whiteIncl.Clear();
+        const uint8_t count = root.CountBlackFiguresWithUsefulMove();
+        const uint8_t listed = root.ListBlackFiguresWithUsefulMove(&white);
+        const uint8_t listedIncl = root.ListBlackFiguresWithUsefulMoveInclAdvances(&whiteIncl);
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0) << fen;
+        std::string black(fen);
+        black.replace(black.find(" w "), 3, " b ");
+        SetUpFen(black, 6);
+        TSmallFieldSet list, listIncl;
+        list.Clear();
+        listIncl.Clear();
+        EXPECT_EQ(root.CountBlackFiguresWithUsefulMove(), count) << fen;
+        EXPECT_EQ(root.ListBlackFiguresWithUsefulMove(&list), listed) << fen;
+        EXPECT_EQ(root.ListBlackFiguresWithUsefulMoveInclAdvances(&listIncl), listedIncl) << fen;
+        EXPECT_TRUE(list == white) << fen;
+        EXPECT_TRUE(listIncl == whiteIncl) << fen;
+        EXPECT_EQ(list.m_cCount, listed) << fen;
+    }
+}
+
+TEST_F(MobilityCountTest, UsefulMovesOfOneFigure)
+{
+    // The knight h1 has only quiet moves: none with captures only.
+    SetUpFen("k7/8/2K5/8/8/8/8/7n b - - 0 1", 6);
+    EXPECT_TRUE(root.HasBlackFigureUsefulMove(Field("h1"), false));
+    EXPECT_FALSE(root.HasBlackFigureUsefulMove(Field("h1"), true));
+    EXPECT_TRUE(root.HasBlackFigureUsefulMoveSimple(Field("h1"), false));
+    // Every move of the rook b8 loses it or lets the queen mate on a7: no useful move.
+    SetUpFen("kr6/3Q4/1K6/8/8/8/8/8 b - - 0 1", 6);
+    EXPECT_FALSE(root.HasBlackFigureUsefulMove(Field("b8"), false));
+    // A figure count never exceeds the black figures; a stalemate after the move does not count.
+    SetUpFen("k7/p7/8/1K6/8/8/8/7R w - - 0 1", 7);
+    EXPECT_LE(root.GetFewestMovableBlackFiguresAfterWhiteMove(), 1);
+}
+
+TEST_F(MobilityCountTest, HarmlessWhiteMoves)
+{
+    // The rook has safe moves; the king in the corner too. With Black to move Black passes first.
+    SetUpFen("7k/8/8/8/8/8/8/K5R1 w - - 0 1", 7);
+    TFieldSet list;
+    list.Clear();
+    const uint8_t white = root.CountWhiteFiguresWithHarmlessMove(&list);
+    EXPECT_EQ(white, 2);
+    EXPECT_TRUE(list.Contains(Field("g1")));
+    SetUpFen("7k/8/8/8/8/8/8/K5R1 b - - 0 1", 6);
+    EXPECT_EQ(root.CountWhiteFiguresWithHarmlessMove(nullptr), white);
+    // Black in check cannot pass: no count instead of asking the same position again.
+    SetUpFen("R6k/8/8/8/8/8/8/K7 b - - 0 1", 6);
+    EXPECT_EQ(root.CountWhiteFiguresWithHarmlessMove(nullptr), 0);
+}

@@ -240,6 +240,84 @@ std::vector<TProbe> AllProbes()
                  b.m_LastMove = saved;
                  b.HasWhiteMatingMoveAfterBlackPass();
              }
+        {"TrappedWhiteFigures",
+         [](TChessboard& b) {
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
+                 b.IsWhiteBishopTrapped(s);
+                 b.IsWhiteRookTrapped(s);
+                 b.IsWhiteKnightTrapped(s);
+                 b.AreAllLinesFromFieldClosed(s);
+                 b.DoesWhiteSliderAimThroughOneFigure(s);
+                 b.TestWhiteKnightField(s);
+                 b.CanWhiteFigureReachSupportedFieldNextToBlackKing(s);
+             });
+             b.IsSingleQueenMatePosition(true);
+             b.IsSingleQueenMatePosition(false);
+             b.AreBlackFiguresImmovable();
+             b.CountWhiteFiguresPassingKnightTest();
+         }},
+        {"UsefulMoves",
+         [](TChessboard& b) {
+             b.CountBlackFiguresWithUsefulMove();
+             TSmallFieldSet list;
+             list.Clear();
+             b.ListBlackFiguresWithUsefulMove(&list);
+             b.ListBlackFiguresWithUsefulMoveInclAdvances(&list);
+             TFieldSet white;
+             white.Clear();
+             if (b.IsWhiteToMove() || b.m_cBlackKingCheck < 0)
+                 b.CountWhiteFiguresWithHarmlessMove(&white);
+             if (b.IsWhiteToMove())
+                 b.GetFewestMovableBlackFiguresAfterWhiteMove();
+             else
+                 ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.HasBlackFigureUsefulMoveSimple(s, false); });
+         }},
+        {"PawnRacesAndBlockades",
+         [](TChessboard& b) {
+             for (int s = 8; s < 56; ++s) {
+                 if (b.m_cFields[s] == BLACK_PAWN) {
+                     uint8_t flag = 0;
+                     b.TestFieldRecursively(FileOf(s), RankOf(s), &flag);
+                     b.IsBlackPawnPathBlocked(static_cast<uint8_t>(s), true);
+                 }
+                 if (b.m_cFields[s] == WHITE_PAWN)
+                     IsWhitePawnRunner(b, FileOf(s), RankOf(s));
+             }
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 b.CanBlackFigureCaptureSeventhRankPawn(s);
+                 b.CanBlackFigureReachFreePromotionField(s);
+             });
+             TSmallFieldSet set;
+             b.CollectBlackPawnsBlockingFreeWhitePawn(set);
+             b.FindSingleGuardOfWhitePromotionField();
+             FindRunawayBlackPawn(b);
+             b.CanWhiteStalemateBlack();
+             b.TestBlackRookNearBlackKing();
+             b.HasMobileDefendedBlackPawn();
+         }},
+        {"KingZone",
+         [](TChessboard& b) {
+             b.GetBlackKingZonePressure();
+             b.CountWhiteKingMovesToOpposition();
+             b.CountWhiteHeavyFigureApproaches();
+             TMove moves[MAX_MOVES];
+             b.CollectWhiteMovesWithSafeFigure(moves);
+             if (b.IsWhiteToMove()) {
+                 const uint8_t n = b.GenerateAllWhiteMoves(moves);
+                 b.CountSafeThreatMoves(n < 12 ? n : 12, moves);
+                 TMove list[MAX_MOVES];
+                 AppendForcingWhiteMovesFFM(b, 0, list);
+                 TSmallFieldSet guards;
+                 guards.Clear();
+                 if (n > 0)
+                     b.AddMatingMoveFields(guards, moves[0]);
+             }
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 uint8_t single = 0;
+                 TSmallFieldSet capturers;
+                 capturers.Clear();
+                 b.IsFieldHeldAgainstWhite(FileOf(s), RankOf(s), 0, 0, single, capturers);
+             });
          }},
     };
 }

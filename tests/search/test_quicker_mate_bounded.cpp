@@ -65,3 +65,94 @@ TEST_F(QuickerMateBoundedTest, NothingInsideADeepeningSearch)
     EXPECT_EQ(context.m_cQuickerMateNesting, nesting);
     context.m_cDeepeningNesting = 0;
 }
+
+TEST_F(QuickerMateBoundedTest, OppositionFieldAndForcingMoves)
+{
+    SetUpFen("4k3/8/4K3/8/8/8/8/8 w - - 0 1", 5);
+    EXPECT_EQ(root.GetFieldBetweenKingsInOpposition(), Field("e7"));
+    SetUpFen("8/8/8/3k1K2/8/8/8/8 w - - 0 1", 5);
+    EXPECT_EQ(root.GetFieldBetweenKingsInOpposition(), Field("e5"));
+    SetUpFen("8/8/8/3k4/5K2/8/8/8 w - - 0 1", 5);
+    EXPECT_EQ(root.GetFieldBetweenKingsInOpposition(), 0);
+
+    // The back-rank mate: Ra8 mates at once, a king move lets Black make luft.
+    SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 5);
+    alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
+    EXPECT_TRUE(root.DoesWhiteMoveForceQuickerMate(ParseMove("a1a8")));
+    EXPECT_FALSE(root.DoesWhiteMoveForceQuickerMate(ParseMove("g1f1")));
+    EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
+    // The check is a candidate, and so is a quiet king move: the back-rank mate still threatens.
+    TMove list[MAX_MOVES];
+    const uint8_t n = root.CollectWhiteQuickerMateCandidates(0, list);
+    EXPECT_TRUE(ContainsMove(n, list, ParseMove("a1a8")));
+    EXPECT_TRUE(ContainsMove(n, list, ParseMove("g1h1")));
+    // Without the pawns' wall nothing threatens a mate in one or two.
+    SetUpFen("6k1/8/8/8/8/8/8/R5K1 w - - 0 1", 5);
+    const uint8_t quiet = root.CollectWhiteQuickerMateCandidates(0, list);
+    EXPECT_FALSE(ContainsMove(quiet, list, ParseMove("g1h1")));
+    EXPECT_EQ(context.m_cQuickerMateNesting, 0);
+}
+
+TEST_F(QuickerMateBoundedTest, CapturesThreateningMate)
+{
+    // Rxd8 takes the rook and threatens Rd8 mate ... it gives mate itself; Qxe5 is no threat.
+    SetUpFen("3r2k1/5ppp/8/4n3/8/8/3Q4/3R2K1 w - - 0 1", 7);
+    TMove list[MAX_MOVES];
+    uint8_t n = root.AppendWhiteCapturesThreateningMate(Field("e5"), 0, list);
+    for (uint8_t i = 0; i < n; ++i)
+        EXPECT_EQ(list[i].m_cTo, Field("e5"));
+    // A listed move is not appended twice.
+    list[0] = ParseMove("d2e3");
+    n = root.AppendWhiteCapturesThreateningMate(Field("d8"), 1, list);
+    const uint8_t again = root.AppendWhiteCapturesThreateningMate(Field("d8"), n, list);
+    EXPECT_EQ(again, n);
+}
+
+TEST_F(QuickerMateBoundedTest, PostProbesLeaveTheWordsAsTheyWere)
+{
+    // A bound of 13 under an edge heuristic runs the deepening and then the post-probes; no mate
+    // is there (a bishop alone cannot mate), and every word and the node come back unchanged.
+    for (uint8_t nesting : {uint8_t(0), uint8_t(2)}) {
+        SetUpFen("7k/8/8/8/3B4/8/8/K7 w - - 0 1", 19);
+        root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
+        EXPECT_EQ(QuickerMateBound(root), 13);
+        context.m_cQuickerMateNesting = nesting;
+        context.m_shQuickerMateSavedMoves = 4;
+        context.m_shQuickerMateAdditionalMoves = 2;
+        alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
+        std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
+        const uint64_t nodes = problem.m_nNodeCount;
+        EXPECT_FALSE(LookForQuickerMateBounded(&root));
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
+        EXPECT_EQ(context.m_cQuickerMateNesting, nesting);
+        EXPECT_EQ(context.m_cUncountedNesting, 0);
+        EXPECT_EQ(problem.m_nNodeCount, nodes);
+        if (nesting != 0) {
+            EXPECT_EQ(context.m_shQuickerMateSavedMoves, 4);
+            EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 2);
+        }
+    }
+}
+
+TEST_F(QuickerMateBoundedTest, QueenCaptureRaisesTheBound)
+{
+    // One-colour play halves 13 to 7; right after White took the black queen (not a promoted
+    // pawn) with queen and rook left, the bound grows by 6.
+    SetUpFen("q6k/8/8/8/8/8/8/QR4K1 w - - 0 1", 23);
+    root.m_nSpecialHeuristics = SH_ONECOLORPLAYPOSSIBLE | SH_KEEPKINGONTHEEDGE;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    TChessboard* taken = White(root, "a1a8");
+    ASSERT_NE(taken, nullptr);
+    TChessboard* reply = Black(*taken, "h8g7");
+    ASSERT_NE(reply, nullptr);
+    reply->m_shState &= static_cast<uint16_t>(~(STATE_CAPPED_QUICKER_MATE_DEPTH | STATE_NO_WHITE_MOVE_YET));
+    EXPECT_EQ(QuickerMateBound(*reply), 13);
+    TChessboard* quiet = White(root, "b1b2");
+    ASSERT_NE(quiet, nullptr);
+    TChessboard* other = Black(*quiet, "h8g8");
+    ASSERT_NE(other, nullptr);
+    other->m_shState &= static_cast<uint16_t>(~(STATE_CAPPED_QUICKER_MATE_DEPTH | STATE_NO_WHITE_MOVE_YET));
+    EXPECT_EQ(QuickerMateBound(*other), 7);
+}

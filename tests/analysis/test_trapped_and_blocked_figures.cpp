@@ -1,0 +1,208 @@
+// Figures shut in by pawns, slider lines through one figure, pawn geometry, the black king's
+// surroundings, blocked black pawns and the pawn-race predicates, on small hand-made positions.
+#include "common/board_setup.h"
+#include "common/search_boards.h"
+#include "heuristics/special_heuristics.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct TFieldCase {
+    const char* m_pBoard;
+    const char* m_pField;
+    bool m_bExpected;
+};
+
+TEST(TrappedWhiteFigures, KnightBishopAndQueen)
+{
+    // Knight a1: both jump fields hold White pawns stuck behind black pawns.
+    EXPECT_TRUE(MakeRootBoard("Na1 Pb3 pb4 Pc2 pc3 Kh1 kh8", 7)->IsWhiteKnightTrapped(Field("a1")));
+    EXPECT_FALSE(MakeRootBoard("Na1 Pb3 pb4 Pc2 Kh1 kh8", 7)->IsWhiteKnightTrapped(Field("a1")));
+    // Bishop c1 behind its blocked pawns b2 and d2.
+    EXPECT_TRUE(MakeRootBoard("Bc1 Pb2 pb3 Pd2 pd3 Kh1 kh8", 7)->IsWhiteBishopTrapped(Field("c1")));
+    EXPECT_FALSE(MakeRootBoard("Bc1 Pb2 pb3 Pd2 Kh1 kh8", 7)->IsWhiteBishopTrapped(Field("c1")));
+    EXPECT_FALSE(MakeRootBoard("Bd4 Kh1 kh8", 7)->IsWhiteBishopTrapped(Field("d4")));
+    // Queen a1: a2 and b2 are taken by pawns, b1 by the pawn c2 with the knight standing there.
+    EXPECT_TRUE(MakeRootBoard("Qa1 Nb1 Pa2 pa3 Pb2 pb3 pc2 Kh1 kh8", 7)->AreAllLinesFromFieldClosed(Field("a1")));
+    EXPECT_FALSE(MakeRootBoard("Qa1 Pa2 pa3 Pb2 pb3 pc2 Kh1 kh8", 7)->AreAllLinesFromFieldClosed(Field("a1")));
+    EXPECT_FALSE(MakeRootBoard("Qd4 Kh1 kh8", 7)->AreAllLinesFromFieldClosed(Field("d4")));
+}
+
+TEST(TrappedWhiteFigures, SliderAimsThroughOneFigure)
+{
+    const TFieldCase cases[] = {
+        {"Ra1 na4 ka8 Kh1", "a1", true},   // a knight cannot leave along the file
+        {"Ra1 ra4 ka8 Kh1", "a1", false},  // a rook can
+        {"Bb2 kh8 Kh1", "b2", false},      // a direct check has no figure between
+        {"Ba1 Nb2 kh8 Kg1", "a1", true},   // a battery behind its own knight
+        {"Ba1 Nb2 pd4 kh8 Kg1", "a1", false}, // two figures between
+        {"Na1 nb2 kh8 Kg1", "a1", false},  // no slider
+    };
+    for (const TFieldCase& c : cases)
+        EXPECT_EQ(MakeRootBoard(c.m_pBoard, 7)->DoesWhiteSliderAimThroughOneFigure(Field(c.m_pField)), c.m_bExpected) << c.m_pBoard;
+}
+
+TEST(PawnFields, WhitePawnReachAndBlockFields)
+{
+    // The fields of a target position: the pawn of e2 has left its field there.
+    const auto board = MakeRootBoard("nd5 ne4 Kh1 kh8", 7);
+    const uint8_t* f = board->m_cFields;
+    EXPECT_TRUE(CanWhitePawnReachField(f, 4, 1, Field("e2")));
+    EXPECT_TRUE(CanWhitePawnReachField(f, 4, 1, Field("e3")));
+    EXPECT_TRUE(CanWhitePawnReachField(f, 4, 1, Field("d3"))); // attacked, though never entered
+    EXPECT_FALSE(CanWhitePawnReachField(f, 4, 1, Field("e1")));
+    EXPECT_FALSE(CanWhitePawnReachField(f, 4, 1, Field("e5"))); // the knight e4 is in the way
+    EXPECT_TRUE(CanWhitePawnReachField(f, 3, 1, Field("d4")));
+    // A White pawn with a black figure in front and one diagonally in front can still take.
+    EXPECT_FALSE(MakeRootBoard("Pe4 pe5 nd5 Kh1 kh8", 7)->TestWhitePawnBlockField(4, 3));
+    EXPECT_TRUE(MakeRootBoard("Pe4 pe5 Kh1 kh8", 7)->TestWhitePawnBlockField(4, 3));
+    // A field a black pawn may take on; never on the 7th and 8th ranks.
+    EXPECT_TRUE(MakeRootBoard("pd5 Kh1 kh8", 7)->TestWhitePawnBlockField(4, 3));
+    EXPECT_FALSE(MakeRootBoard("pd5 Kh1 kh8", 7)->TestWhitePawnBlockField(5, 3));
+    EXPECT_TRUE(MakeRootBoard("Nc4 Kh1 kh8", 7)->IsFieldAttackedByWhiteExceptKing(3, 5));
+    EXPECT_FALSE(MakeRootBoard("Kh1 kh8", 7)->IsFieldAttackedByWhiteExceptKing(6, 1)); // the king does not count
+}
+
+TEST(BlackKingSurroundings, EdgeSideWallsAndOpposition)
+{
+    const struct {
+        const char* m_pBoard;
+        uint8_t m_cSide;
+    } sides[] = {{"ka1 Kh8", 255}, {"kb2 Kh8", 255}, {"ka4 Kh8", 1}, {"kg5 Ka1", 3}, {"kd1 Ka8", 0}, {"kd7 Ka1", 2}, {"kd5 Ka1", 255}};
+    for (const auto& c : sides)
+        EXPECT_EQ(MakeRootBoard(c.m_pBoard, 7)->GetBlackKingEdgeSide(), c.m_cSide) << c.m_pBoard;
+    EXPECT_TRUE(MakeRootBoard("ka8 pa7 pb7 nb8 Kh1", 7)->IsBlackKingWalledIn());
+    EXPECT_FALSE(MakeRootBoard("ka8 pa7 pb7 Kh1", 7)->IsBlackKingWalledIn());
+    EXPECT_TRUE(MakeRootBoard("ka8 Kh1", 7)->HasFewBlackFiguresAroundBlackKing());
+    EXPECT_EQ(MakeRootBoard("ke8 Ke6", 7)->CountWhiteKingMovesToOpposition(), 0);
+    EXPECT_EQ(MakeRootBoard("ke8 Ke4", 7)->CountWhiteKingMovesToOpposition(), 2);
+    EXPECT_EQ(MakeRootBoard("kh8 rg1 ra7 Kf6", 7)->CountWhiteKingMovesToOpposition(), 255);
+    // An edge field covered by a knight and a rook is not the knight's alone.
+    EXPECT_TRUE(MakeRootBoard("ka8 nc3 Kh1", 7)->IsEdgeFieldGuardedOnlyByBlackKnight(Field("b1")));
+    EXPECT_FALSE(MakeRootBoard("ka8 nc3 rh1 Kh3", 7)->IsEdgeFieldGuardedOnlyByBlackKnight(Field("b1")));
+    EXPECT_TRUE(MakeRootBoard("kh7 Qf7 Pg7 Kg5", 7)->IsQueenAndPawnCornerMatePattern());
+    EXPECT_TRUE(MakeRootBoard("ka7 Qc7 Pb7 Kb5", 7)->IsQueenAndPawnCornerMatePattern());
+    EXPECT_FALSE(MakeRootBoard("kh7 Qf7 Pg7 Kc2", 7)->IsQueenAndPawnCornerMatePattern());
+}
+
+TEST(BlockedFigureTests, BlackPawnPathAndHeuristicOff)
+{
+    EXPECT_FALSE(MakeRootBoard("pa3 Kh1 kh8", 7)->IsBlackPawnPathBlocked(Field("a3"), true));
+    EXPECT_TRUE(MakeRootBoard("pa3 Pa2 Kh1 kh8", 7)->IsBlackPawnPathBlocked(Field("a3"), true));
+    // A capture target on b2 opens the way again.
+    EXPECT_FALSE(MakeRootBoard("pa3 Pa2 Nb2 Kh1 kh8", 7)->IsBlackPawnPathBlocked(Field("a3"), true));
+    EXPECT_FALSE(MakeRootBoard("Na3 Kh1 kh8", 7)->IsBlackPawnPathBlocked(Field("a3"), true));
+    const auto board = MakeRootBoard("ka8 bc8 Kh1", 7);
+    board->m_cBlockedFigures[0] = Field("c8");
+    board->m_pAnalysisContext->m_cBlockedFigureCount = 1;
+    board->m_LastMove = TMove{Field("d7"), Field("c8"), 0, 0};
+    board->m_nSpecialHeuristics = 0;
+    EXPECT_FALSE(board->IsLastMoveToBlockedFigureField());
+    board->m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
+    EXPECT_TRUE(board->IsLastMoveToBlockedFigureField());
+}
+
+TEST(BlockedFigureTests, BishopReleasedThroughVacatedField)
+{
+    // White's figure has left b7: the blocked bishop c8 may go b7 (one field from home), a6 beyond.
+    const auto board = MakeRootBoard("ka8 bc8 pd7 Kh1", 6);
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    board->m_cBlockedFigures[0] = Field("c8");
+    c.m_cBlockedFigureCount = 1;
+    c.m_cBlockedFigureFields[0] = Field("c8");
+    board->m_LastMove = TMove{Field("b7"), Field("b1"), 0, 0};
+    c.m_bUseBoardBlockedFigures = 1;
+    EXPECT_TRUE(board->IsBlockedFigureReleasedByLastMove(0, 0xFF));
+    c.m_bUseBoardBlockedFigures = 0;
+    EXPECT_TRUE(board->IsBlockedFigureReleasedByLastMove(0, 0xFF));
+    // With a6 held by Black only b7 is free; from b7 the bishop's cross fields decide (a8 holds
+    // the king, c6 is free).
+    const auto held = MakeRootBoard("ka8 bc8 pa6 pd7 Kh1", 6);
+    TAnalysisContext& h = *held->m_pAnalysisContext;
+    held->m_cBlockedFigures[0] = Field("c8");
+    h.m_cBlockedFigureCount = 1;
+    h.m_cBlockedFigureFields[0] = Field("c8");
+    h.m_bUseBoardBlockedFigures = 1;
+    held->m_LastMove = TMove{Field("b7"), Field("b1"), 0, 0};
+    EXPECT_EQ(held->IsBlockedFigureReleasedByLastMove(0, 0xFF),
+              held->CanBlockedFigureLeaveZoneFromField(Field("c8"), Field("b7"), BLACK_BISHOP, -1, -1));
+}
+
+TEST(PawnRaces, GuardsRunnersAndRunaways)
+{
+    EXPECT_EQ(MakeRootBoard("Pb7 kd8 Kh1", 7)->FindSingleGuardOfWhitePromotionField(), 0);
+    EXPECT_EQ(MakeRootBoard("Pb7 rh8 ka1 Kh3", 7)->FindSingleGuardOfWhitePromotionField(), Field("h8"));
+    EXPECT_EQ(MakeRootBoard("Pb7 rh8 rg8 ka1 Kh3", 7)->FindSingleGuardOfWhitePromotionField(), NO_FIELD);
+    {
+        auto board = MakeRootBoard("Pa5 nh8 kh1 Kc3", 7);
+        EXPECT_FALSE(IsWhitePawnRunner(*board, 0, 4)); // any black piece but a lone bishop
+        auto alone = MakeRootBoard("Pa5 kh1 Kc3", 7);
+        EXPECT_TRUE(IsWhitePawnRunner(*alone, 0, 4)); // the black king is out of the square
+        auto near = MakeRootBoard("Pa5 kc6 Kh1", 7);
+        EXPECT_FALSE(IsWhitePawnRunner(*near, 0, 4));
+    }
+    EXPECT_EQ(FindRunawayBlackPawn(*MakeRootBoard("pd3 Qd2 Kh8 ka8", 7)), NO_FIELD);
+    EXPECT_TRUE(MakeRootBoard("qa8 pb2 ka1 Kh8", 7)->CanBlackFigureCaptureSeventhRankPawn(Field("a8")) == false);
+    EXPECT_TRUE(MakeRootBoard("qa8 Pc7 kh2 Kh6", 7)->CanBlackFigureCaptureSeventhRankPawn(Field("a8")) == false);
+    EXPECT_TRUE(MakeRootBoard("qa7 Pc7 kh2 Kh5", 7)->CanBlackFigureCaptureSeventhRankPawn(Field("a7")));
+    EXPECT_TRUE(MakeRootBoard("nb5 Pc7 kh2 Kh5", 7)->CanBlackFigureCaptureSeventhRankPawn(Field("b5")));
+    EXPECT_TRUE(IsFileBelowFieldFreeOfWhiteControl(*MakeRootBoard("pa4 ka8 Kh8", 7), Field("a4")));
+    EXPECT_FALSE(IsFileBelowFieldFreeOfWhiteControl(*MakeRootBoard("pa4 Rh2 ka8 Kh8", 7), Field("a4")));
+    // The rook is the only guard of a1: leaving the first rank gives the pawn a2 away.
+    auto board = MakeRootBoard("pa2 Rh1 ke8 Kc3", 7);
+    EXPECT_FALSE(DoesMoveKeepBlackPromotionFieldsGuarded(*board, Field("h1"), Field("h7")));
+    EXPECT_TRUE(DoesMoveKeepBlackPromotionFieldsGuarded(*board, Field("h1"), Field("b1")));
+    EXPECT_TRUE(DoesMoveKeepBlackPromotionFieldsGuarded(*board, Field("h1"), Field("h8"))); // a check instead
+}
+
+TEST(SingleQueenMate, NeedsOneQueenAndEightPlies)
+{
+    // Black's pieces all walled in behind pawns and the White pawns blocked: the position type.
+    const char* text = "ka8 rb8 na7 pa6 pb7 Pa5 Qh1 Kh3";
+    EXPECT_FALSE(MakeRootBoard(text, 7)->IsSingleQueenMatePosition(false));
+    EXPECT_FALSE(MakeRootBoard("ka8 rb8 na7 pa6 pb7 Pa5 Qh1 Qh2 Kh3", 9)->IsSingleQueenMatePosition(false));
+    auto board = MakeRootBoard(text, 9);
+    uint8_t before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
+    board->IsSingleQueenMatePosition(true);
+    board->IsSingleQueenMatePosition(false);
+    EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(BlockadePredicates, ReducedPositionWithoutFarPawns)
+{
+    // The pawn a3 is far from the black king and goes; g7 stays. Without precalculated data for
+    // the reduced material the answer is false and the node flag is cleared.
+    auto board = MakeRootBoard("Qd1 Kc1 kh8 pg7 pa3", 9);
+    board->m_shNodeFlags = NODE_FLAG_GLOBAL_REGISTER;
+    EXPECT_FALSE(board->TestBlackPawnWithoutWhitePawns());
+    EXPECT_EQ(board->m_cFields[Field("a3")], 0);
+    EXPECT_EQ(board->m_cFields[Field("g7")], BLACK_PAWN);
+    EXPECT_EQ(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER, 0);
+    // White pawns on the board: nothing is touched.
+    auto pawns = MakeRootBoard("Qd1 Kc1 Pb2 kh8 pa3", 9);
+    EXPECT_FALSE(pawns->TestBlackPawnWithoutWhitePawns());
+    EXPECT_EQ(pawns->m_cFields[Field("a3")], BLACK_PAWN);
+}
+
+TEST(BlockadePredicates, StalemateAndPawnSupport)
+{
+    // A lone black king: every White move is tried; Qb6 stalemates the king a8.
+    EXPECT_TRUE(MakeRootBoard("ka8 Qc6 Kh1", 7)->CanWhiteStalemateBlack());
+    EXPECT_FALSE(MakeRootBoard("ke5 Qa1 Kh1", 7)->CanWhiteStalemateBlack());
+    // The White king without a black pawn above it keeps the White figures unblocked.
+    EXPECT_FALSE(MakeRootBoard("Kd4 Bc3 pc4 pb5 kh8", 7)->AreWhiteFiguresBlockedByBlackPawns());
+    EXPECT_TRUE(MakeRootBoard("Kd4 pd5 Bc3 pc4 nb6 kh8", 7)->AreWhiteFiguresBlockedByBlackPawns());
+    EXPECT_TRUE(MakeRootBoard("Pe4 ke8 Kh1", 7)->IsWhitePawnBelowFieldUnflanked(4, 4));
+    EXPECT_FALSE(MakeRootBoard("Pe4 Pd4 ke8 Kh1", 7)->IsWhitePawnBelowFieldUnflanked(4, 4));
+    EXPECT_EQ(MakeRootBoard("Pd3 Pf3 ke8 Kh1", 7)->GetPawnGuardField(4, 3, TSmallFieldSet{}), Field("d3"));
+}
+
+} // namespace
