@@ -85,9 +85,6 @@ uint8_t TChessboard::GenerateWhiteMovesTowardField(uint8_t, TMove*) { return 0; 
 uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t, uint8_t, uint8_t, uint8_t, TMove*) { return 0; }
 
 
-// STAND-IN: the real test compares the board with the context's queen-and-rook record; no makes
-// every reply count as leaving the pattern.
-bool TChessboard::MatchesQueenVersusRookPattern() const { return false; }
 
 // STAND-IN: the real test judges whether the promotion checks the black king; no marks none.
 bool TChessboard::DoesWhitePromotionGiveCheck(const TMove&) { return false; }

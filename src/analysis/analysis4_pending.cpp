@@ -13,9 +13,6 @@ bool CanWhitePawnReachField(const uint8_t*, int, int, uint8_t) { return false; }
 // within two moves; yes lets Black stop every pawn.
 bool TChessboard::CanAnyBlackFigureReachFieldInTwoMoves(int, int) { return true; }
 
-// STAND-IN: the real test (Position analysis II) tells whether a White runner promotes within the
-// White moves left; no claims no promotion.
-bool TChessboard::CanWhitePawnPromoteWithinPlies() { return false; }
 
 // STAND-IN: the real pawn test (pawn fields and pawn paths) tells whether the black pawn on the
 // field runs through; 0 (it does not) sorts no pawn as a runner.

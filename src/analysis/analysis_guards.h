@@ -95,3 +95,6 @@ int GetPassCheckerField(const TChessboard& board);
 // A White pass on a copy in the next stack slot, made without a check test; the caller has
 // made sure a trial slot exists.
 TChessboard* MakeWhitePassCopy(const TChessboard& board);
+// The position after the last move equals one 4, 6, 8 ... plies earlier, no pawn move or capture
+// between and Black's castling standing the same, and that board lies within the stipulation.
+bool DoesBoardRepeatEarlierPosition(const TChessboard& board);

@@ -46,9 +46,9 @@ bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now
     return BlackCastlingStanding(earlier) == BlackCastlingStanding(now);
 }
 
-// The White move that led to the board returns to a position of the line: walking back over
-// moves that were neither pawn moves nor captures, 4, 6, 8 ... plies back.
-bool DoesMoveRepeatPosition(const TChessboard& board)
+} // namespace
+
+bool DoesBoardRepeatEarlierPosition(const TChessboard& board)
 {
     const TChessboard* b = &board;
     for (int back = 1; b->m_pPrevious; ++back) {
@@ -69,6 +69,8 @@ bool DoesMoveRepeatPosition(const TChessboard& board)
     return false;
 }
 
+namespace {
+
 // White to move: a legal move that leaves the moved figure safe (and, with bRepetition, repeats
 // no position of the line); a king step only when it uncovers a check.
 template <bool bRepetition>
@@ -87,7 +89,7 @@ bool HasSafeWhiteMove(TChessboard& board)
         TMove move = moves[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        if (bRepetition && DoesMoveRepeatPosition(*after))
+        if (bRepetition && DoesBoardRepeatEarlierPosition(*after))
             continue;
         if (IsArrivalFieldSafeForWhite(*after, moves[i].m_cTo))
             return true;

@@ -60,3 +60,29 @@ uint8_t TChessboard::GetMaxValueWinnableByBlack()
 // STAND-IN: the real test tells whether every line from the field is shut; no counts the
 // figure as mobile.
 bool TChessboard::AreAllLinesFromFieldClosed(uint8_t) { return false; }
+
+// STAND-IN: the real test tells whether White's capture on the field leaves the promotion field
+// guarded; no keeps the pawn's run doubtful instead of stopped.
+bool TChessboard::IsCaptureClearOfPromotionGuard(uint8_t, uint8_t) { return false; }
+
+// STAND-IN: the real test judges whether the black figures can stop the white pawn; no claims no
+// unhindered run.
+bool TChessboard::TestBlackFigureConstellation(int, int) { return false; }
+
+// STAND-IN: the real test looks for a flight, capture or interposition; yes scores no check as
+// unanswerable, which only changes the order of the replies.
+bool TChessboard::CanWhiteParryCheck() { return true; }
+
+// STAND-IN: the real test tells whether a white pawn can legally take on the field now; no adds
+// no score.
+bool TChessboard::CanWhitePawnCaptureOnFieldNow(uint8_t) { return false; }
+
+// STAND-IN: the Black step of the quick-win probe; no proves no win beyond the direct ones.
+bool TChessboard::DoAllBlackMovesLoseWithin(uint16_t) { return false; }
+
+// STAND-IN: the real routine scores and sorts the moves for the probe; the list stays as it is.
+uint8_t TChessboard::ScoreWhiteMovesForMateProbe(TMove*, uint8_t count) { return count; }
+
+// STAND-IN: the real count of the black men round the black king; the most there can be keeps
+// White's material from being called small on that ground.
+uint8_t TChessboard::CountBlackMenAroundBlackKing() const { return 255; }

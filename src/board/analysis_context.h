@@ -254,6 +254,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cKingRouteExcludedFields[64];
     uint8_t m_cKingRouteExcludedFieldCount;
     TQueenRookTriangle m_QueenRookTriangle;
+    TMove m_QuickWinMove; // the first White move of the quick win the queen-ending probe found
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -863,7 +863,6 @@ public:
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     bool TestWhitePromotionField(uint8_t field);
     uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
-    bool MatchesQueenVersusRookPattern() const;
     bool DoesWhitePromotionGiveCheck(const TMove& move);
     uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
@@ -1448,7 +1447,6 @@ public:
 
     // ---- pending: h9-analysis4 ----
     bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
-    bool CanWhitePawnPromoteWithinPlies();
     uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
     // (end of pending: h9-analysis4)
 
@@ -1567,6 +1565,50 @@ public:
     uint8_t ListBlackKnightCheckingMoves(int file, int rank, TMove* out) const;
     // The first figure in the direction when a white bishop or queen, else 255.
     uint8_t FindWhiteDiagonalMoverInDirection(int file, int rank, int fileStep, int rankStep) const;
+
+    // Pawn races. The black pawn on the field: 1 it runs through, -1 only because a defender
+    // holds (doubtful), 0 White stops it.
+    int8_t TestPawnPathToPromotion(int file, int rank);
+    // No lasting White guard stands on or controls the path below the field the pawn reaches.
+    bool IsBlackPawnPathFree(int file, int rank);
+    bool IsPawnOrWhiteKingAheadOnAdjacentFiles(int file, int rank) const;
+    // The white pawn would be passed up to the 7th rank without the figure on the field.
+    bool IsWhitePawnPassedWithFieldEmptied(uint8_t pawn, uint8_t field);
+    bool CanWhitePawnPromoteWithinPlies();
+    // Some white pawn promotes in time; bBlackKingNear (may be null): the black king is near
+    // every such pawn.
+    bool HasWhitePassedPawn(bool* bBlackKingNear);
+    uint8_t GetMostAdvancedWhitePawnField() const;
+
+    // Black reply scoring and White's quick win with the queen. ScoreBlackReplies: Black to
+    // move; the values written and the list sorted, the legal replies counted; 255 (unsorted)
+    // when a reply defeats the probe.
+    uint8_t ScoreBlackReplies(uint8_t count, TMove* list);
+    // After a Black move: the reply defeats the quick-win probe at once.
+    bool IsStrongBlackReply();
+    // White to move wins within n moves (mate, or Black's last heavy figure with the queen
+    // safe); Find keeps the first move in the context's m_QuickWinMove.
+    bool HasWhiteWinningMoveWithin(uint16_t n);
+    bool FindWhiteWinningMoveWithin(uint16_t n);
+    // Black to move: every legal reply loses at once (king moves mated, heavy figures taken).
+    bool DoAllBlackRepliesLoseAtOnce();
+
+    // Small position predicates. The first field (file by file, ranks upward) of the box spanned
+    // by a and b, widened by one line where they share one, that Black does not attack; 0xFF.
+    uint8_t FindFieldNotAttackedByBlackBetween(uint8_t a, uint8_t b) const;
+    uint16_t RateWhiteRookLines(int file, int rank) const;
+    uint16_t RateBlackRookLines(int file, int rank) const;
+    bool IsBlackFigureEnPrise(bool bCountDefenders) const;
+    // Sets STATE_WRONG_BISHOP when White's one figure is a bishop not matching the promotion
+    // field of its rook-file pawns; clears it otherwise.
+    void UpdateWrongBishopFlag(uint8_t whiteFigures);
+    // The black figure is held: listed blockable, the king, or a pawn blocked by black figures.
+    bool IsStuckBlackFigure(uint8_t field) const;
+    bool TestBlackKingStuckNeighbours() const;
+    bool IsWhiteMaterialSmall() const;
+    // The position equals the queen-versus-rook record of the context up to the queen's triangle,
+    // the rook's fields and moved black pawns.
+    bool MatchesQueenVersusRookPattern() const;
     // (end of s-16a)
 
     // ---- pending: s-16a ----
@@ -1580,6 +1622,13 @@ public:
     uint8_t GetMaxBlackPromotionGain();
     uint8_t GetMaxValueWinnableByBlack();
     bool AreAllLinesFromFieldClosed(uint8_t field);
+    bool IsCaptureClearOfPromotionGuard(uint8_t capturer, uint8_t field);
+    bool TestBlackFigureConstellation(int file, int rank);
+    bool CanWhiteParryCheck();
+    bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
+    bool DoAllBlackMovesLoseWithin(uint16_t n);
+    uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
+    uint8_t CountBlackMenAroundBlackKing() const;
     // (end of pending: s-16a)
 
 };
@@ -1631,6 +1680,9 @@ bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, cons
 bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
 // The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
 uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
+
+// A move with its score byte as the five-byte item of the candidate evaluation; returns item.
+uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
 
 // ---- pending: h9-analysis4 ----
 bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);

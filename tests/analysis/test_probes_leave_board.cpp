@@ -196,6 +196,33 @@ std::vector<TProbe> AllProbes()
                  }
              });
          }},
+        {"PawnRacesAndQuickWin",
+         [](TChessboard& b) {
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 if (b.m_cFields[s] == BLACK_PAWN) {
+                     b.TestPawnPathToPromotion(FileOf(s), RankOf(s));
+                     b.IsBlackPawnPathFree(FileOf(s), RankOf(s));
+                 }
+             });
+             bool bNear = false;
+             b.HasWhitePassedPawn(&bNear);
+             if (b.IsWhiteToMove())
+                 b.HasWhiteWinningMoveWithin(2);
+             else {
+                 b.DoAllBlackRepliesLoseAtOnce();
+                 TMove list[MAX_MOVES];
+                 b.ScoreBlackReplies(b.GenerateAllBlackMoves(list), list);
+             }
+         }},
+        {"PositionCounters",
+         [](TChessboard& b) {
+             b.FindFieldNotAttackedByBlackBetween(static_cast<uint8_t>(b.WhiteKingField()), static_cast<uint8_t>(b.BlackKingField()));
+             b.IsBlackFigureEnPrise(true);
+             b.IsBlackFigureEnPrise(false);
+             b.TestBlackKingStuckNeighbours();
+             b.IsWhiteMaterialSmall();
+             b.MatchesQueenVersusRookPattern();
+         }},
         {"PassingSide",
          [](TChessboard& b) {
              TSmallFieldSet set;
