@@ -3,14 +3,8 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 
-// STAND-IN: the real test tells whether the white figure is close enough to act on the black
-// king; no keeps a captured attacker from counting as replaceable.
-bool TChessboard::IsWhiteFigureNearBlackKing(int, int) const { return false; }
 
 
-// STAND-IN: the real test tells whether White promotes without losing the new figure; no claims
-// no promotion.
-bool TChessboard::CanWhitePromoteSafely() { return false; }
 
 
 // STAND-IN: the real test asks whether a black figure can move to the field; yes claims no
@@ -40,8 +34,6 @@ uint8_t TChessboard::CountWhiteControlledOrthogonalNeighbourFields(uint8_t) { re
 // STAND-IN: the real test runs the pawn race; no claims no unstoppable pawn.
 bool TChessboard::IsWhitePawnUnstoppable(uint8_t) { return false; }
 
-// STAND-IN: the real routine values Black's best promotion next move; 0 scores none.
-uint8_t TChessboard::GetBestBlackPawnPromotionValue() const { return 0; }
 
 
 
@@ -60,24 +52,14 @@ uint8_t* TChessboard::EvaluateWhitePromotionMove(uint8_t out[2], int, int, int, 
     return out;
 }
 
-// STAND-IN: the real test values the best black figure White takes at once; 0 counts none.
-uint8_t TChessboard::GetMaxValueWinnableByWhite() { return 0; }
 
 
-// STAND-IN: the real search finds White's material win; none claims nothing.
-bool TChessboard::CanWhiteWinMaterial(uint8_t, int16_t, int16_t) { return false; }
 
-// STAND-IN: the real counts of the black king's box; 0 and "a figure moves" hold no grip.
-uint8_t TChessboard::CountWhiteFiguresAttackingBlackKingZone() { return 0; }
-uint8_t TChessboard::CanBlackFigureMoveAfterWhitePass() { return 1; }
 
 // STAND-IN: the real routine lists the white sliders whose lines run through the field; none
 // scores no unmasked line.
 uint8_t TChessboard::CollectWhiteSlidersThroughField(uint8_t, uint8_t*, uint8_t*) { return 0; }
 
-// STAND-IN: the real routine lists a black knight's moves to checking fields; none lets no
-// knight count as covering.
-uint8_t TChessboard::ListBlackKnightChecksFrom(int, int, TMove*) const { return 0; }
 
 
 // STAND-IN: the real test tells whether White may use a field Black attacks on the king's route
@@ -94,13 +76,7 @@ uint8_t TChessboard::GenerateWhiteMovesTowardField(uint8_t, TMove*) { return 0; 
 // empty list establishes nothing.
 uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t, uint8_t, uint8_t, uint8_t, TMove*) { return 0; }
 
-// STAND-IN: the real routine lists the black figures that can move after a White pass; 2 with
-// nothing listed counts Black as free.
-uint8_t TChessboard::ListMovableBlackPiecesAfterWhitePass(uint8_t*) { return 2; }
 
-// STAND-IN: the real test compares the board with the context's queen-and-rook record; no makes
-// every reply count as leaving the pattern.
-bool TChessboard::MatchesQueenVersusRookPattern() const { return false; }
 
 // STAND-IN: the real test judges whether the promotion checks the black king; no marks none.
 bool TChessboard::DoesWhitePromotionGiveCheck(const TMove&) { return false; }

@@ -7,7 +7,4 @@
 
 
 
-// STAND-IN: the real test (Position analysis II) tells whether a White runner promotes within the
-// White moves left; no claims no promotion.
-bool TChessboard::CanWhitePawnPromoteWithinPlies() { return false; }
 

@@ -81,3 +81,20 @@ inline int KingDistance(int a, int b)
 uint8_t GenerateBlackTrialMoves(const TChessboard& board, TMove* out);
 // White's moves likewise.
 uint8_t GenerateWhiteTrialMoves(const TChessboard& board, TMove* out);
+
+// A white figure arriving on the field (already lifted from its own field) stays there: with
+// the black king not in check, or in check from that field, neither the king (where White does
+// not cover the field) nor another black figure takes it; in check from elsewhere only the king
+// may take, judged with its own field emptied.
+bool IsArrivalFieldSafeForWhite(TChessboard& board, uint8_t field);
+// The white king's step uncovers a white line figure onto the black king: the kings share a
+// clear line, the step leaves it, and the first figure behind the white king moves along it.
+bool DoesWhiteKingStepUncoverLine(const TChessboard& board, const TMove& move);
+// The board is a White pass made while White was in check: the checker's field, else -1.
+int GetPassCheckerField(const TChessboard& board);
+// A White pass on a copy in the next stack slot, made without a check test; the caller has
+// made sure a trial slot exists.
+TChessboard* MakeWhitePassCopy(const TChessboard& board);
+// The position after the last move equals one 4, 6, 8 ... plies earlier, no pawn move or capture
+// between and Black's castling standing the same, and that board lies within the stipulation.
+bool DoesBoardRepeatEarlierPosition(const TChessboard& board);

@@ -1,5 +1,6 @@
 // Has Black a figure move that does not lose at once, and has Black exactly one defence against
 // a short mate? Trial moves go on the position stack; the probed board is not changed.
+#include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 
@@ -7,29 +8,6 @@ namespace {
 
 enum class EFigures { AllButPlainPawns, PiecesOnly };
 enum class EMateTest { Quick, InOne };
-
-// The pass-in-check allowance: the board is a White pass made while White was in check, and the
-// checker could take the king: the field of that checker, else -1.
-int PassCheckerField(const TChessboard& board)
-{
-    if (board.m_LastMove.m_cFrom != board.m_LastMove.m_cTo || !board.m_pPrevious)
-        return -1;
-    const int check = board.m_pPrevious->m_cWhiteKingCheck;
-    return check >= 0 && check < 64 ? check : -1;
-}
-
-// A White pass on a copy in the stack, without a check test.
-TChessboard* MakeWhitePassCopy(const TChessboard& board)
-{
-    TChessboard* copy = board.CopyToNextSlot();
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    copy->m_LastMove.m_cFrom = copy->m_LastMove.m_cTo = king;
-    copy->m_LastMove.m_cPromotion = 0;
-    --copy->m_shPliesLeft;
-    copy->m_cBlackKingCheck = -1;
-    copy->m_pAnalysisContext->m_shRepetitionPlies[copy->m_shPliesLeft] = 0;
-    return copy;
-}
 
 // White's quick mate after the reply: mate in one with one ply left, else mate in two on a copy
 // capped at three plies.
@@ -52,7 +30,7 @@ uint8_t ScanFigures(TChessboard& board)
         return 0;
     if (board.IsWhiteToMove())
         return ScanFigures<eFigures, eTest, bCount>(*MakeWhitePassCopy(board));
-    const int checker = PassCheckerField(board);
+    const int checker = GetPassCheckerField(board);
     uint8_t count = 0;
     for (int field = 0; field < 64; ++field) {
         const uint8_t code = board.m_cFields[field];
@@ -145,21 +123,24 @@ bool TChessboard::CanBlackPieceMoveAvoidingMateInOne(uint8_t field)
     return true;
 }
 
-uint8_t TChessboard::FindOnlyBlackDefence(TMove& out)
+namespace {
+
+template <bool bStrict>
+uint8_t FindOnlyDefence(TChessboard& board, TMove& out)
 {
-    if (m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || !m_pAnalysisContext)
+    if (board.m_shPliesLeft == 0 || board.m_shPliesLeft >= POSITION_STACK_SLOTS || !board.m_pAnalysisContext)
         return 0;
     TMove moves[MAX_MOVES];
     int count = 0;
-    if (m_cBlackKingCheck != -1)
-        count = GenerateBlackCheckReplies(moves);
+    if (board.m_cBlackKingCheck != -1)
+        count = board.GenerateBlackCheckReplies(moves);
     else
         for (int field = 0; field < 64 && count < MAX_MOVES - 32; ++field)
-            if (m_cFields[field] & FIGURE_BLACK)
-                count += GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves + count);
+            if (board.m_cFields[field] & FIGURE_BLACK)
+                count += board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves + count);
     int defences = 0;
     for (int i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
+        TChessboard* after = board.CopyToNextSlot();
         TMove move = moves[i];
         const int8_t made = after->MakeBlackMove(move, false);
         if (made == 0)
@@ -178,6 +159,9 @@ uint8_t TChessboard::FindOnlyBlackDefence(TMove& out)
             } else
                 bDefence = !after->HasWhiteMateInThree();
         }
+        // The strict form also asks the seven-ply probe on the reply's own position.
+        if constexpr (bStrict)
+            bDefence = bDefence && !after->ProbeForcedMateUpTo7Plies(7);
         if (!bDefence)
             continue;
         out = moves[i];
@@ -186,5 +170,17 @@ uint8_t TChessboard::FindOnlyBlackDefence(TMove& out)
     }
     if (defences == 1)
         return 1;
-    return m_cBlackKingCheck != -1 ? 2 : 0;
+    return board.m_cBlackKingCheck != -1 ? 2 : 0;
+}
+
+} // namespace
+
+uint8_t TChessboard::FindOnlyBlackDefence(TMove& out)
+{
+    return FindOnlyDefence<false>(*this, out);
+}
+
+uint8_t TChessboard::FindOnlyBlackDefenceStrict(TMove& out)
+{
+    return FindOnlyDefence<true>(*this, out);
 }

@@ -60,8 +60,8 @@ bool TChessboard::CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8
 
 bool TChessboard::IsOnlyMovableBlackFigureHeavyWithKingBoxed()
 {
-    uint8_t movable[16];
-    const uint8_t n = ListMovableBlackPiecesAfterWhitePass(movable);
-    return n == 1 && movable[0] < 64 && (m_cFields[movable[0]] & 0x88) == 0x88 &&
+    TSmallFieldSet movable;
+    const uint8_t n = ListMovableBlackPiecesAfterWhitePass(&movable);
+    return n == 1 && movable.m_cCount == 1 && (m_cFields[movable.m_cFields[0]] & 0x88) == 0x88 &&
            !HasBlackKingFlightFieldFrom(m_cBlackKingFile, m_cBlackKingRank);
 }

@@ -249,7 +249,7 @@ bool TChessboard::CanWhiteWinMaterialKeepingGrip()
     if (m_shPliesLeft < 5 || !m_pAnalysisContext)
         return false;
     TLeafTestScope scope(*m_pAnalysisContext, GripLeafTest);
-    return CanWhiteWinMaterial(3, 2, 0);
+    return SearchWhiteMaterialGain(3, 2, 0);
 }
 
 bool TChessboard::IsBlackKingGripHeld()

@@ -266,7 +266,7 @@ bool TChessboard::DoesUnattackedBlackKnightCoverField(uint8_t field)
         if (m_cFields[s] != BLACK_KNIGHT)
             continue;
         TMove checks[8];
-        if (ListBlackKnightChecksFrom(FileOf(s), RankOf(s), checks) == 0)
+        if (ListBlackKnightCheckingMoves(FileOf(s), RankOf(s), checks) == 0)
             continue;
         if (std::abs(FileOf(s) - FileOf(field)) * std::abs(RankOf(s) - RankOf(field)) == 2 && !IsFieldAttackedByWhite(FileOf(s), RankOf(s)))
             return true;

@@ -260,6 +260,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cThreatenedWhiteFigureField;  // the single White queen or rook a threat rating found exposed; 255 none
     TMove m_MatingMove;                     // the last mating move FindMatingMove found
     // (end of s-17a)
+    TMove m_QuickWinMove; // the first White move of the quick win the queen-ending probe found
 };
 
 // Rows of the captured-figure records: the losing side.

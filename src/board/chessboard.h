@@ -855,8 +855,6 @@ public:
     // (end of reply filter tests)
 
     // ---- pending: h6-analysis1 ----
-    bool IsWhiteFigureNearBlackKing(int file, int rank) const;
-    bool CanWhitePromoteSafely();
     bool CanBlackFigureMoveToField(int file, int rank);
     uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
@@ -864,17 +862,10 @@ public:
     uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     uint8_t ProbeQuickWhiteReply(uint8_t arg);
     uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
-    uint8_t GetMaxValueWinnableByWhite();
-    bool CanWhiteWinMaterial(uint8_t plies, int16_t threshold, int16_t balance);
-    uint8_t CountWhiteFiguresAttackingBlackKingZone();
-    uint8_t CanBlackFigureMoveAfterWhitePass();
     uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
-    uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     bool TestWhitePromotionField(uint8_t field);
     uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
-    uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
-    bool MatchesQueenVersusRookPattern() const;
     bool DoesWhitePromotionGiveCheck(const TMove& move);
     uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
@@ -1456,6 +1447,8 @@ public:
 
     // ---- pending: h9-analysis4 ----
     bool CanWhitePawnPromoteWithinPlies();
+    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
+    uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
     // (end of pending: h9-analysis4)
 
     // ---- pending: h7-analysis2 ----
@@ -1728,6 +1721,154 @@ public:
     bool HasWhiteMateThreat();
     bool DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to);
     // (end of pending: s-17a)
+    // ---- s-16a ----
+    // King zones (the king's field and its neighbours) and flight fields. Read only: a field
+    // emptied for a test is put back. Box counts: radius 1..3 round the black king.
+    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
+    uint8_t CountBlackFiguresNearBlackKing() const;
+    // Plain white pawns two ranks below to one above the black king (never ranks 1 and 8).
+    uint8_t CountWhitePawnsInBlackKingBox() const;
+    // Distinct white figures that legally take on a neighbour field of the black king; the
+    // white king counts within two fields ("Controlling"), pawns only with "Pieces".
+    uint8_t CountWhiteFiguresControllingBlackKingZone() const;
+    uint8_t CountWhitePiecesControllingBlackKingZone() const;
+    uint8_t CountWhiteFiguresAttackingBlackKingZone() const;
+    // Adds the black defenders of the zone to the set (not cleared first); its count returned.
+    uint8_t ListBlackPiecesDefendingBlackKingZone(TSmallFieldSet& set) const;
+    uint8_t ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& set) const;
+    uint8_t CountWhiteKingUnattackedNeighbourFields() const;
+    bool HasWhiteKingUnattackedNeighbourField() const;
+    // The same with the white king lifted off its field.
+    bool HasWhiteKingFlightFieldByDirections();
+    // The figure on the field acts on the black king's zone.
+    bool IsWhiteFigureNearBlackKing(int file, int rank) const;
+    bool IsBlackFigureNearBlackKing(int file, int rank) const;
+    // 2: on the king's rank within a file of it; 1: a rook move from the field reaches the zone
+    // over empty fields; 0 otherwise.
+    uint8_t GetRookLineReachOfBlackKingZone(uint8_t field) const;
+    bool DoesWhiteRookCoverLineNextToBlackKing() const;
+    uint8_t CountBlackPawnsOnSecondRank() const;
+    uint8_t CountUnblockableBlackFigures() const;
+    bool DoBlackPawnsGuardCentre() const;
+    // White (after a Black pass when Black is to move and not in check) has a move onto a field
+    // Black does not attack; a king step only when it uncovers a line onto the black king.
+    bool HasWhiteMoveToFieldNotAttackedByBlack();
+    // Neighbour fields of the centre that stay open against White's control.
+    uint8_t CountOpenNeighbourFieldsQueenRule(uint8_t centre);
+    uint8_t CountOpenNeighbourFieldsRookRule(uint8_t centre);
+
+    // Promotion tests. White to move: a safe promotion now or a 6th-rank pawn that runs through;
+    // Black to move: after every legal reply (and at least one). The twin leaves out the refusal
+    // of a run that lets Black give check.
+    bool CanWhitePromoteSafely();
+    bool CanWhitePromoteSafelyIgnoringBlackChecks();
+    bool IsSingleQueenMatePositionWithPromotion(bool bStrict);
+    // The pawn's promotion onto the target is legal as far as check and pin go and the new queen
+    // cannot be taken (WithCheck: and it checks along an open line).
+    bool IsWhitePromotionSafe(int pawnFile, int pawnRank, int targetFile, int targetRank);
+    bool IsWhitePromotionSafeWithCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
+    // Black's best safe promotion now: 8 plus a captured figure's value; 0 none.
+    uint8_t GetBestBlackPawnPromotionValue();
+
+    // Probes with a passing side. MakeWhitePassInPlace turns this fresh copy into a White pass
+    // (false, unchanged, when White was in check on the previous board). The probes after a
+    // White pass answer, with White to move, for the position after a pass made on a copy.
+    bool MakeWhitePassInPlace();
+    // Black to move: after a Black pass (none in check) White mates in one.
+    bool HasWhiteMateThreat();
+    uint8_t CanBlackFigureMoveAfterWhitePass();
+    // The black figures with a legal move, their fields added to out (not cleared, no twice).
+    uint8_t ListMovableBlackPiecesAfterWhitePass(TSmallFieldSet* out);
+    bool CanBlackFigureMoveSafelyAfterWhitePass();
+    // A legal White move that repeats no position and leaves the moved figure safe (Black to
+    // move: after a Black pass).
+    bool HasWhiteSafeMove();
+
+    // As FindOnlyBlackDefence; a defence must also escape the seven-ply forced-mate probe.
+    uint8_t FindOnlyBlackDefenceStrict(TMove& out);
+
+    // Capture lists on the field (room for one entry per capturer; a promoting pawn's entry
+    // carries the knight as promotion), pins and check respected.
+    uint8_t ListWhiteCapturesOnFieldInclKing(uint8_t field, TMove* out);
+    uint8_t ListWhiteCapturesOnField(uint8_t field, TMove* out) const;
+    uint8_t ListBlackCapturesOnField(uint8_t field, TMove* out) const;
+    // Within the plies (odd: White to move) White wins at least threshold, Black's best counter
+    // gain taken off, at a node the context's material leaf test accepts; or mates.
+    bool SearchWhiteMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
+    // The value of the most valuable black figure White can take at once.
+    uint8_t GetMaxValueWinnableByWhite();
+    void ListMobileBlackFiguresOfTopKind(TFieldSet* out);
+    void ListMobileWhiteFiguresOfTopKind(TFieldSet* out);
+    // Knight jumps from the field onto fields that check the white king.
+    uint8_t ListBlackKnightCheckingMoves(int file, int rank, TMove* out) const;
+    // The first figure in the direction when a white bishop or queen, else 255.
+    uint8_t FindWhiteDiagonalMoverInDirection(int file, int rank, int fileStep, int rankStep) const;
+
+    // Pawn races. The black pawn on the field: 1 it runs through, -1 only because a defender
+    // holds (doubtful), 0 White stops it.
+    int8_t TestPawnPathToPromotion(int file, int rank);
+    // No lasting White guard stands on or controls the path below the field the pawn reaches.
+    bool IsBlackPawnPathFree(int file, int rank);
+    bool IsPawnOrWhiteKingAheadOnAdjacentFiles(int file, int rank) const;
+    // The white pawn would be passed up to the 7th rank without the figure on the field.
+    bool IsWhitePawnPassedWithFieldEmptied(uint8_t pawn, uint8_t field);
+    bool CanWhitePawnPromoteWithinPlies();
+    // Some white pawn promotes in time; bBlackKingNear (may be null): the black king is near
+    // every such pawn.
+    bool HasWhitePassedPawn(bool* bBlackKingNear);
+    uint8_t GetMostAdvancedWhitePawnField() const;
+
+    // Black reply scoring and White's quick win with the queen. ScoreBlackReplies: Black to
+    // move; the values written and the list sorted, the legal replies counted; 255 (unsorted)
+    // when a reply defeats the probe.
+    uint8_t ScoreBlackReplies(uint8_t count, TMove* list);
+    // After a Black move: the reply defeats the quick-win probe at once.
+    bool IsStrongBlackReply();
+    // White to move wins within n moves (mate, or Black's last heavy figure with the queen
+    // safe); Find keeps the first move in the context's m_QuickWinMove.
+    bool HasWhiteWinningMoveWithin(uint16_t n);
+    bool FindWhiteWinningMoveWithin(uint16_t n);
+    // Black to move: every legal reply loses at once (king moves mated, heavy figures taken).
+    bool DoAllBlackRepliesLoseAtOnce();
+
+    // Small position predicates. The first field (file by file, ranks upward) of the box spanned
+    // by a and b, widened by one line where they share one, that Black does not attack; 0xFF.
+    uint8_t FindFieldNotAttackedByBlackBetween(uint8_t a, uint8_t b) const;
+    uint16_t RateWhiteRookLines(int file, int rank) const;
+    uint16_t RateBlackRookLines(int file, int rank) const;
+    bool IsBlackFigureEnPrise(bool bCountDefenders) const;
+    // Sets STATE_WRONG_BISHOP when White's one figure is a bishop not matching the promotion
+    // field of its rook-file pawns; clears it otherwise.
+    void UpdateWrongBishopFlag(uint8_t whiteFigures);
+    // The black figure is held: listed blockable, the king, or a pawn blocked by black figures.
+    bool IsStuckBlackFigure(uint8_t field) const;
+    bool TestBlackKingStuckNeighbours() const;
+    bool IsWhiteMaterialSmall() const;
+    // The position equals the queen-versus-rook record of the context up to the queen's triangle,
+    // the rook's fields and moved black pawns.
+    bool MatchesQueenVersusRookPattern() const;
+    // (end of s-16a)
+
+    // ---- pending: s-16a ----
+    uint8_t GetCheapestWhiteAttackerOfField(int file, int rank) const;
+    uint8_t CountOpenNextRingFieldsQueenRule(uint8_t field, int fileStep, int rankStep);
+    uint8_t CountOpenNextRingFieldsRookRule(uint8_t field, int fileStep, int rankStep);
+    bool AreWhiteFiguresBlockedByBlackPawns();
+    bool AreBlackFiguresImmovable();
+    bool HasBlackFigureSafeMove(uint8_t field, bool bCapturesOnly);
+    bool ProbeForcedMateUpTo7Plies(uint8_t horizon);
+    uint8_t GetMaxBlackPromotionGain();
+    uint8_t GetMaxValueWinnableByBlack();
+    bool AreAllLinesFromFieldClosed(uint8_t field);
+    bool IsCaptureClearOfPromotionGuard(uint8_t capturer, uint8_t field);
+    bool TestBlackFigureConstellation(int file, int rank);
+    bool CanWhiteParryCheck();
+    bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
+    bool DoAllBlackMovesLoseWithin(uint16_t n);
+    uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
+    uint8_t CountBlackMenAroundBlackKing() const;
+    // (end of pending: s-16a)
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -1785,6 +1926,10 @@ bool AreDiagonalFieldsEmptyTowardH1(const uint8_t* fields, int file, int rank, u
 bool AreDiagonalFieldsEmptyTowardA8(const uint8_t* fields, int file, int rank, uint8_t count);
 bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, uint8_t count);
 // A White pawn on (pawnFile, pawnRank) can get to the target by pushes and captures of the given fields.
+// A move with its score byte as the five-byte item of the candidate evaluation; returns item.
+uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
+
+// ---- pending: h9-analysis4 ----
 bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);
 // The figure on the field stands in the box of files and ranks within 3 of the centre, next to
 // it, or can slide along an empty diagonal toward it.

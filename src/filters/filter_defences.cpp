@@ -78,9 +78,6 @@ uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 // the king-reply scores.
 int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0; }
 
-// STAND-IN: the real test looks for a safe White move; yes adds no score.
-
-bool HasWhiteSafeMoveStandIn(const TChessboard&) { return true; }
 
 // STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
 // no bonus.
@@ -101,9 +98,7 @@ bool HasLoadedGlobalRegisterStandIn(const TChessboard&) { return false; }
 // STAND-IN: the real tests decide which replies the deepening pass probes; no leaves a reply
 // unprobed unless every reply is probed.
 bool IsLastMoveToBlockedFigureFieldStandIn(const TChessboard&) { return false; }
-bool TestPawnPathToPromotionStandIn(const TChessboard&, int, int) { return false; }
 bool CanBlackKingWalkToOpenFieldStandIn(const TChessboard&, int, int) { return false; }
-bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int) { return false; }
 
 // STAND-IN: the moves logger writes the reply that settled the node; nothing is written yet.
 void LogMoveStandIn(const TChessboard&) {}
@@ -574,7 +569,7 @@ bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase)
     const int king = after.BlackKingField();
     const int rankAbove = RankOf(king) - RankOf(to);
     return std::abs(FileOf(king) - FileOf(to)) <= 2 && rankAbove >= 0 && rankAbove <= 2 &&
-           HasBlackKingFlightFieldFromStandIn(after, king);
+           const_cast<TChessboard&>(after).HasBlackKingFlightFieldFrom(FileOf(king), RankOf(king));
 }
 
 // Every reply is probed by the deepening pass, not only the promising ones.
@@ -874,7 +869,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 // add nothing yet.
                 const uint8_t mover = node.m_cFields[from];
                 if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_cFindForcedMateKind < 3 &&
-                    (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !HasWhiteSafeMoveStandIn(*after) &&
+                    (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !after->HasWhiteSafeMove() &&
                     !after->CanWhiteCaptureOnFieldSafely(FileOf(to), RankOf(to)))
                     fineScore -= 14;
                 for (int m = 0; m < frame.m_cLoneWhiteWinningMoveCount; ++m)
@@ -979,7 +974,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                         const uint8_t type = node.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
                         const bool bPromising =
                             IsPieceType(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsLastMoveToBlockedFigureFieldStandIn(*after) ||
-                            (type == FIGURE_PAWN && TestPawnPathToPromotionStandIn(*after, FileOf(move.m_cTo), RankOf(move.m_cTo))) ||
+                            (type == FIGURE_PAWN && after->TestPawnPathToPromotion(FileOf(move.m_cTo), RankOf(move.m_cTo)) != 0) ||
                             ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && type == FIGURE_KING &&
                              CanBlackKingWalkToOpenFieldStandIn(*after, 2, after->BlackKingField()));
                         if (!bPromising)

@@ -20,12 +20,10 @@ namespace {
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-// STAND-IN: the real routines test whether the white queen alone mates while Black passes,
-// whether the position still matches the queen-versus-rook pattern, and the fitness tests of the
-// one-colour reduction. These answers record no pin, drop the zugzwang-triangle bit and never
-// reduce to one-colour play.
+// STAND-IN: the real routines test whether the white queen alone mates while Black passes and
+// the fitness tests of the one-colour reduction. These answers record no pin and never reduce
+// to one-colour play.
 bool CanWhiteFigureMateWithBlackPassingStandIn(const TChessboard&, uint8_t) { return false; }
-bool MatchesQueenVersusRookPatternStandIn(const TChessboard&) { return false; }
 bool IsBlackBishopFitForOneColourPlayStandIn(const TChessboard&, uint8_t) { return false; }
 bool AreWhiteKnightsFitForOneColourPlayStandIn(const TChessboard&) { return false; }
 bool ArePawnsFitForOneColourPlayStandIn(const TChessboard&, int) { return false; }
@@ -224,7 +222,7 @@ int8_t FindMateDefence(TChessboard* board)
             if (made < 0)
                 return RESULT_NO_MATE;
 
-            if ((board->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !MatchesQueenVersusRookPatternStandIn(*copy)) {
+            if ((board->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !copy->MatchesQueenVersusRookPattern()) {
                 copy->m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
                 copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
             }

@@ -429,11 +429,6 @@ uint8_t TChessboard::CountBlackKingFlightFieldsFromEdgeWeighted(int file, int ra
     return CountOpenNeighbours<true>(board, file, rank);
 }
 
-bool TChessboard::HasBlackKingFlightFieldFrom(int file, int rank)
-{
-    return CountBlackKingFlightFieldsFrom(file, rank) > 0;
-}
-
 bool TChessboard::HasBlackKingMoreFlightFieldsThan(uint8_t n)
 {
     return CountBlackKingFlightFieldsFrom(m_cBlackKingFile, m_cBlackKingRank) > n;

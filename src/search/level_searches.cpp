@@ -20,9 +20,6 @@
 
 namespace {
 
-// STAND-IN: the real test tells whether the position still matches the queen-versus-rook
-// pattern of SH_ZUGZWANGTRIANGLES; no drops the bit, so the line is searched without it.
-bool MatchesQueenVersusRookPatternStandIn(const TChessboard&) { return false; }
 // STAND-IN: the real test tells whether the blockade of the blocked figures still holds after
 // the last move; no skips the search that keeps it.
 bool IsBlockadeIntactAfterLastMoveStandIn(const TChessboard&) { return false; }
@@ -235,7 +232,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                 }
             }
             // 6.6
-            if ((board->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !MatchesQueenVersusRookPatternStandIn(*copy)) {
+            if ((board->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !copy->MatchesQueenVersusRookPattern()) {
                 copy->m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
                 copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
             }

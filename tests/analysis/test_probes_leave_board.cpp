@@ -318,6 +318,85 @@ std::vector<TProbe> AllProbes()
                  capturers.Clear();
                  b.IsFieldHeldAgainstWhite(FileOf(s), RankOf(s), 0, 0, single, capturers);
              });
+        {"KingZones",
+         [](TChessboard& b) {
+             TSmallFieldSet set;
+             b.CountWhiteFiguresNearBlackKing(2);
+             b.CountBlackFiguresNearBlackKing();
+             b.CountWhiteFiguresControllingBlackKingZone();
+             b.ListBlackPiecesDefendingBlackKingZone(set);
+             b.HasWhiteKingFlightFieldByDirections();
+             b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
+             b.CountOpenNeighbourFieldsQueenRule(static_cast<uint8_t>(b.BlackKingField()));
+             b.CountOpenNeighbourFieldsRookRule(static_cast<uint8_t>(b.BlackKingField()));
+             b.DoBlackPawnsGuardCentre();
+             if (b.IsWhiteToMove() || b.m_cBlackKingCheck == -1)
+                 b.HasWhiteMoveToFieldNotAttackedByBlack();
+         }},
+        {"PromotionSafety",
+         [](TChessboard& b) {
+             b.CanWhitePromoteSafely();
+             b.CanWhitePromoteSafelyIgnoringBlackChecks();
+             b.IsSingleQueenMatePositionWithPromotion(false);
+             b.GetBestBlackPawnPromotionValue();
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
+                 if (b.m_cFields[s] == WHITE_PAWN && RankOf(s) == 6) {
+                     b.IsWhitePromotionSafe(FileOf(s), 6, FileOf(s), 7);
+                     b.IsWhitePromotionSafeWithCheck(FileOf(s), 6, FileOf(s), 7);
+                 }
+             });
+         }},
+        {"PawnRacesAndQuickWin",
+         [](TChessboard& b) {
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 if (b.m_cFields[s] == BLACK_PAWN) {
+                     b.TestPawnPathToPromotion(FileOf(s), RankOf(s));
+                     b.IsBlackPawnPathFree(FileOf(s), RankOf(s));
+                 }
+             });
+             bool bNear = false;
+             b.HasWhitePassedPawn(&bNear);
+             if (b.IsWhiteToMove())
+                 b.HasWhiteWinningMoveWithin(2);
+             else {
+                 b.DoAllBlackRepliesLoseAtOnce();
+                 TMove list[MAX_MOVES];
+                 b.ScoreBlackReplies(b.GenerateAllBlackMoves(list), list);
+             }
+         }},
+        {"PositionCounters",
+         [](TChessboard& b) {
+             b.FindFieldNotAttackedByBlackBetween(static_cast<uint8_t>(b.WhiteKingField()), static_cast<uint8_t>(b.BlackKingField()));
+             b.IsBlackFigureEnPrise(true);
+             b.IsBlackFigureEnPrise(false);
+             b.TestBlackKingStuckNeighbours();
+             b.IsWhiteMaterialSmall();
+             b.MatchesQueenVersusRookPattern();
+         }},
+        {"PassingSide",
+         [](TChessboard& b) {
+             TSmallFieldSet set;
+             b.CanBlackFigureMoveAfterWhitePass();
+             b.ListMovableBlackPiecesAfterWhitePass(&set);
+             b.CanBlackFigureMoveSafelyAfterWhitePass();
+             b.HasWhiteSafeMove();
+             if (!b.IsWhiteToMove()) {
+                 b.HasWhiteMateThreat();
+                 TMove out{};
+                 b.FindOnlyBlackDefenceStrict(out);
+             }
+         }},
+        {"CaptureLists",
+         [](TChessboard& b) {
+             TMove out[16];
+             TFieldSet set;
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ListWhiteCapturesOnFieldInclKing(s, out); b.ListWhiteCapturesOnField(s, out); });
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.ListBlackCapturesOnField(s, out); });
+             b.GetMaxValueWinnableByWhite();
+             b.ListMobileBlackFiguresOfTopKind(&set);
+             b.ListMobileWhiteFiguresOfTopKind(&set);
+             if (b.m_shPliesLeft >= 3)
+                 b.SearchWhiteMaterialGain(b.IsWhiteToMove() ? 3 : 2, 2, 0);
          }},
     };
 }

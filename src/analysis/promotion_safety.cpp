@@ -1,0 +1,288 @@
+// Can White make a queen that Black cannot take at once, now or after any Black reply, and how
+// much would Black gain by promoting itself? Lifted pawns are put back before every answer;
+// trial moves go to the position stack.
+#include "analysis/analysis_guards.h"
+#include "board/chessboard.h"
+#include "board/tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int Sign(int x) { return (x > 0) - (x < 0); }
+
+// The pin rule for a white pawn moving from the field toward the target.
+bool DoesPinAllowPawnMove(const TChessboard& board, uint8_t pawn, uint8_t target)
+{
+    return board.IsWhiteMoveAllowedByPins(FileOf(pawn), RankOf(pawn), Sign(FileOf(target) - FileOf(pawn)),
+                                          Sign(RankOf(target) - RankOf(pawn)));
+}
+
+// The capture onto the field that Black could take once: the other white pawn of the pair takes
+// back, and Black has fewer than two capturers there (king and x-rays counted).
+bool DoesOtherPawnCoverCapture(TChessboard& board, uint8_t target, uint8_t otherPawn)
+{
+    if (!board.CanWhitePawnCaptureOnField(static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target))))
+        return false;
+    TFieldRestore other(board, otherPawn, 0);
+    uint8_t capturers[32];
+    return board.ListBlackAttackersOfFieldInclKingWithXRay(FileOf(target), RankOf(target), capturers) < 2;
+}
+
+// Step 1 for one pawn of the 7th rank with White not in check.
+bool CanSeventhRankPawnPromoteNow(TChessboard& board, uint8_t pawn)
+{
+    const int file = FileOf(pawn);
+    {
+        TFieldRestore lifted(board, pawn, 0);
+        const uint8_t push = static_cast<uint8_t>(pawn + 8);
+        if (board.m_cFields[push] == 0 && IsArrivalFieldSafeForWhite(board, push)) {
+            board.m_cFields[pawn] = WHITE_PAWN;
+            const bool bAllowed = DoesPinAllowPawnMove(board, pawn, push);
+            board.m_cFields[pawn] = 0;
+            if (bAllowed)
+                return true;
+        }
+    }
+    for (int side : {-1, 1}) {
+        if (file + side < 0 || file + side > 7)
+            continue;
+        const uint8_t target = static_cast<uint8_t>(pawn + 8 + side);
+        if (!(board.m_cFields[target] & FIGURE_BLACK))
+            continue;
+        bool bSafe;
+        {
+            TFieldRestore lifted(board, pawn, 0);
+            bSafe = IsArrivalFieldSafeForWhite(board, target);
+            if (!bSafe) {
+                const int otherFile = file + 2 * side;
+                if (otherFile >= 0 && otherFile <= 7 && DoesOtherPawnCoverCapture(board, target, static_cast<uint8_t>(pawn + 2 * side)))
+                    return true;
+            }
+        }
+        if (bSafe && DoesPinAllowPawnMove(board, pawn, target))
+            return true;
+    }
+    return false;
+}
+
+// The run of a 6th-rank pawn: a step to the 7th rank after which Black cannot stop the promotion.
+template <bool bIgnoreBlackChecks>
+bool DoesSixthRankPawnRunThrough(TChessboard& board, uint8_t pawn)
+{
+    const int file = FileOf(pawn);
+    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
+    if (kr == 7 && std::abs(kf - file) == 1) {
+        TFieldRestore lifted(board, pawn, 0);
+        const uint8_t front = static_cast<uint8_t>(pawn + 8), last = static_cast<uint8_t>(pawn + 16);
+        uint8_t black;
+        if (board.IsFieldAttackedByWhite(FileOf(front), RankOf(front)) && board.IsFieldAttackedByWhite(FileOf(last), RankOf(last))) {
+            board.m_cFields[pawn] = WHITE_PAWN;
+            const bool bAllowed = DoesPinAllowPawnMove(board, pawn, front);
+            board.m_cFields[pawn] = 0;
+            if (bAllowed && !board.FindBlackAttackerOfFieldWithPinFlag(FileOf(front), RankOf(front), &black) &&
+                !board.FindBlackAttackerOfFieldWithPinFlag(FileOf(last), RankOf(last), &black))
+                return true;
+        }
+    }
+    // Candidate steps by their promotion field: capture up-left, capture up-right, push.
+    uint8_t promotionFields[3];
+    int n = 0;
+    if (file > 0 && (board.m_cFields[pawn + 7] & FIGURE_BLACK) && board.m_cFields[pawn + 15] == 0)
+        promotionFields[n++] = static_cast<uint8_t>(pawn + 15);
+    if (file < 7 && (board.m_cFields[pawn + 9] & FIGURE_BLACK) && board.m_cFields[pawn + 17] == 0)
+        promotionFields[n++] = static_cast<uint8_t>(pawn + 17);
+    if (board.m_cFields[pawn + 8] == 0 && board.m_cFields[pawn + 16] == 0)
+        promotionFields[n++] = static_cast<uint8_t>(pawn + 16);
+    for (int i = 0; i < n; ++i) {
+        const uint8_t f = promotionFields[i], step = static_cast<uint8_t>(f - 8);
+        if (board.IsFieldAttackedByBlack(FileOf(step), RankOf(step)))
+            continue;
+        TChessboard* after = board.CopyToNextSlot();
+        TMove move{pawn, step, 0, 0};
+        if (!after->MakeWhiteMove(move))
+            continue;
+        if (after->IsFieldAttackedByBlack(FileOf(f), RankOf(f)) || after->CanBlackFigureMoveToField(FileOf(f), RankOf(f)))
+            continue;
+        if (bIgnoreBlackChecks || !after->CanBlackGiveCheck())
+            return true;
+    }
+    return false;
+}
+
+template <bool bIgnoreBlackChecks>
+bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
+{
+    const int check = board.m_cWhiteKingCheck;
+    for (uint8_t pawn = 48; pawn < 56; ++pawn) {
+        if (board.m_cFields[pawn] != WHITE_PAWN)
+            continue;
+        if (check == -1) {
+            if (CanSeventhRankPawnPromoteNow(board, pawn))
+                return true;
+            continue;
+        }
+        // In check only the capture of a single checker on the last rank helps.
+        if (check < 56 || check == 64)
+            continue;
+        const int file = FileOf(pawn);
+        if (!((file > 0 && check == pawn + 7) || (file < 7 && check == pawn + 9)))
+            continue;
+        bool bSafe;
+        {
+            TFieldRestore lifted(board, pawn, 0);
+            bSafe = IsArrivalFieldSafeForWhite(board, static_cast<uint8_t>(check));
+        }
+        if (bSafe && DoesPinAllowPawnMove(board, pawn, static_cast<uint8_t>(check)))
+            return true;
+    }
+    if (check != -1)
+        return board.HasPromotableWhitePawn();
+    if (board.m_shPliesLeft == 1 || !HasTrialSlot(board))
+        return false;
+    for (uint8_t pawn = 40; pawn < 48; ++pawn)
+        if (board.m_cFields[pawn] == WHITE_PAWN && DoesSixthRankPawnRunThrough<bIgnoreBlackChecks>(board, pawn))
+            return true;
+    return false;
+}
+
+template <bool bIgnoreBlackChecks>
+bool CanWhitePromoteSafelyOf(TChessboard& board)
+{
+    if (board.IsWhiteToMove())
+        return CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks>(board);
+    if (board.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || !HasTrialSlot(board))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateBlackTrialMoves(board, moves);
+    bool bAnyMade = false;
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = board.CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t made = after->MakeBlackMove(move, false);
+        if (made == 0)
+            continue;
+        if (made < 0 || !CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks>(*after))
+            return false;
+        bAnyMade = true;
+    }
+    return bAnyMade;
+}
+
+// The promotion move's refusals by check and pin.
+bool IsPromotionMoveAllowed(const TChessboard& board, uint8_t pawn, uint8_t target)
+{
+    if (board.m_cWhiteKingCheck != -1 && board.m_cWhiteKingCheck != target)
+        return false;
+    return DoesPinAllowPawnMove(board, pawn, target);
+}
+
+bool IsPromotionTargetSafe(TChessboard& board, uint8_t pawn, uint8_t target)
+{
+    TFieldRestore lifted(board, pawn, 0);
+    uint8_t black;
+    if (board.FindBlackAttackerOfField(FileOf(target), RankOf(target), &black))
+        return false;
+    return KingDistance(board.BlackKingField(), target) >= 2 || board.IsFieldAttackedByWhite(FileOf(target), RankOf(target));
+}
+
+} // namespace
+
+bool IsArrivalFieldSafeForWhite(TChessboard& board, uint8_t field)
+{
+    const int f = FileOf(field), r = RankOf(field);
+    const int distance = KingDistance(board.BlackKingField(), field);
+    if (board.m_cBlackKingCheck == -1 || board.m_cBlackKingCheck == field) {
+        if (distance <= 1 && !board.IsFieldAttackedByWhite(f, r))
+            return false;
+        uint8_t black;
+        return !board.FindBlackAttackerOfField(f, r, &black);
+    }
+    return distance != 1 || board.IsFieldAttackedByWhiteWithFieldEmptied(f, r, static_cast<uint8_t>(board.BlackKingField()));
+}
+
+bool TChessboard::CanWhitePromoteSafely()
+{
+    return CanWhitePromoteSafelyOf<false>(*this);
+}
+
+bool TChessboard::CanWhitePromoteSafelyIgnoringBlackChecks()
+{
+    return CanWhitePromoteSafelyOf<true>(*this);
+}
+
+bool TChessboard::IsSingleQueenMatePositionWithPromotion(bool bStrict)
+{
+    const uint8_t* n = m_cFigureCounts;
+    if (m_shPliesLeft < 8 || n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] < 2)
+        return false;
+    bool bPattern = n[COUNT_WHITE_QUEENS] == 1;
+    if (!bPattern && n[COUNT_WHITE_QUEENS] == 0 && IsWhiteToMove())
+        bPattern = CanWhitePromoteSafelyWhiteToMove<false>(*this);
+    if (!bPattern) {
+        // A lone pawn stands in for the queen.
+        if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 ||
+            n[COUNT_WHITE_PAWNS] != 1)
+            return false;
+    }
+    TPositionRestore restore(*this);
+    for (int s = 0; s < 64; ++s)
+        if (m_cFields[s] == WHITE_QUEEN) {
+            m_cFields[s] = 0;
+            --m_cFigureCounts[COUNT_WHITE_QUEENS];
+            break;
+        }
+    TSmallFieldSet queens;
+    const bool bBlocked = bStrict ? AreBlackFiguresImmovable() : AreBlackFiguresBlocked(queens);
+    return bBlocked && AreWhiteFiguresBlockedByBlackPawns();
+}
+
+bool TChessboard::IsWhitePromotionSafe(int pawnFile, int pawnRank, int targetFile, int targetRank)
+{
+    const uint8_t pawn = FieldOf(pawnFile, pawnRank), target = FieldOf(targetFile, targetRank);
+    return IsPromotionMoveAllowed(*this, pawn, target) && IsPromotionTargetSafe(*this, pawn, target);
+}
+
+bool TChessboard::IsWhitePromotionSafeWithCheck(int pawnFile, int pawnRank, int targetFile, int targetRank)
+{
+    const uint8_t pawn = FieldOf(pawnFile, pawnRank), target = FieldOf(targetFile, targetRank);
+    if (!IsPromotionMoveAllowed(*this, pawn, target))
+        return false;
+    const int df = m_cBlackKingFile - targetFile, dr = m_cBlackKingRank - targetRank;
+    if (!(df == 0 || dr == 0 || std::abs(df) == std::abs(dr)) || (df == 0 && dr == 0))
+        return false;
+    {
+        TFieldRestore lifted(*this, pawn, 0);
+        const int sf = Sign(df), sr = Sign(dr);
+        for (int f = targetFile + sf, r = targetRank + sr; f != m_cBlackKingFile || r != m_cBlackKingRank; f += sf, r += sr)
+            if (m_cFields[FieldOf(f, r)])
+                return false;
+    }
+    return IsPromotionTargetSafe(*this, pawn, target);
+}
+
+uint8_t TChessboard::GetBestBlackPawnPromotionValue()
+{
+    int best = 0;
+    for (uint8_t pawn = 8; pawn < 16; ++pawn) {
+        if (m_cFields[pawn] != BLACK_PAWN)
+            continue;
+        const int file = FileOf(pawn);
+        int value = 0;
+        for (int side : {-1, 1}) {
+            if (file + side < 0 || file + side > 7)
+                continue;
+            const uint8_t target = static_cast<uint8_t>(pawn - 8 + side);
+            const uint8_t code = m_cFields[target];
+            if (!(code & FIGURE_WHITE) || code == WHITE_KING)
+                continue;
+            if (EvaluateBlackPawnPromotion(file, 1, file + side, 0).m_bSafe)
+                value = std::max(value, 8 + FigureValue(code));
+        }
+        if (value < 8 && m_cFields[pawn - 8] == 0 && EvaluateBlackPawnPromotion(file, 1, file, 0).m_bSafe)
+            value = 8;
+        best = std::max(best, value);
+    }
+    return static_cast<uint8_t>(best);
+}

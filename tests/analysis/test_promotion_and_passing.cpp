@@ -1,0 +1,177 @@
+// Safe promotions, probes with a passing side, the strict only defence and the capture lists.
+#include "common/move_text_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+std::unique_ptr<TChessboard> Board(const char* text, uint16_t plies)
+{
+    auto board = MakeRootBoard(text, plies);
+    EXPECT_NE(board, nullptr) << text;
+    return board;
+}
+
+} // namespace
+
+TEST(PromotionSafety, WhiteToMoveAndBlackToMove)
+{
+    struct TCase {
+        const char* m_pText;
+        uint16_t m_shPlies;
+        bool m_bSafe;
+    };
+    const TCase cases[] = {
+        {"Ka1 Pg7 rh8 kc8", 5, true},       // g7xh8, the push to g8 is covered by the rook
+        {"Ka1 Pg7 rh8 kg8", 5, false},      // the king takes back on h8
+        {"Ka1 Pg7 rh8 kg8 Rh1", 5, true},   // ... unless White covers h8
+        {"Kc1 rc8 Pb7 kh5", 5, true},       // in check: b7xc8 takes the checker
+        {"Kf7 Qg6 Pb7 kh8", 6, false},      // Black stalemated: no reply at all
+        {"Kf7 Qg6 Pb7 kh8", 5, true},
+        {"Ka1 Pb7 kh8", 6, true},           // after every king move b8 is safe
+        {"Ka1 Pb7 kc7", 6, false},          // Kxb7
+        {"Ka1 Pa6 kh8", 1, false},          // a 6th-rank pawn with one ply left
+    };
+    for (const TCase& c : cases) {
+        auto board = Board(c.m_pText, c.m_shPlies);
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->CanWhitePromoteSafely(), c.m_bSafe) << c.m_pText << " plies " << c.m_shPlies;
+        EXPECT_EQ(board->CanWhitePromoteSafelyIgnoringBlackChecks(), c.m_bSafe) << c.m_pText;
+    }
+}
+
+TEST(PromotionSafety, SinglePromotionsAndBlackGain)
+{
+    auto far = Board("Ka1 Pd7 kh8", 5);
+    EXPECT_TRUE(far->IsWhitePromotionSafe(3, 6, 3, 7));
+    EXPECT_TRUE(far->IsWhitePromotionSafeWithCheck(3, 6, 3, 7));
+    auto offLine = Board("Ka1 Pd7 ke5", 5);
+    EXPECT_TRUE(offLine->IsWhitePromotionSafe(3, 6, 3, 7));
+    EXPECT_FALSE(offLine->IsWhitePromotionSafeWithCheck(3, 6, 3, 7));
+    EXPECT_FALSE(Board("Ka1 Pd7 kh8 nf7", 5)->IsWhitePromotionSafe(3, 6, 3, 7));
+    EXPECT_FALSE(Board("Ka1 Pd7 kh8 Rf8", 5)->IsWhitePromotionSafeWithCheck(3, 6, 3, 7)); // f8 shuts the line
+
+    // b2xa1 wins the rook as well: 8 + 5; the push alone is 8.
+    EXPECT_EQ(Board("Kh5 Ra1 pb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 13);
+    EXPECT_EQ(Board("Kh5 pb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 8);
+    EXPECT_EQ(Board("Kc2 pb2 kh8", 6)->GetBestBlackPawnPromotionValue(), 0);
+}
+
+TEST(PassingSide, MateThreatAndMovableFigures)
+{
+    EXPECT_TRUE(Board("Kg6 Rb1 kh8", 6)->HasWhiteMateThreat());
+    EXPECT_FALSE(Board("Kg6 Rb1 kh8 nd7", 6)->HasWhiteMateThreat());
+
+    // Only the king and a plain pawn could move: 0; a knight changes it.
+    EXPECT_EQ(Board("Kg6 Rb1 kh8 pa7", 5)->CanBlackFigureMoveAfterWhitePass(), 0);
+    EXPECT_EQ(Board("Kg6 Rb1 kh8 pa7 nb5", 5)->CanBlackFigureMoveAfterWhitePass(), 1);
+
+    // A pass made in check: the pinned knight that gives the check counts as movable.
+    auto check = Board("Kf3 Re1 ne5 ke8", 5);
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->CanBlackFigureMoveAfterWhitePass(), 1);
+    EXPECT_TRUE(check->CanBlackFigureMoveSafelyAfterWhitePass());
+    TSmallFieldSet set;
+    set.Add(Field("a1"));
+    EXPECT_EQ(check->ListMovableBlackPiecesAfterWhitePass(&set), 2);
+    EXPECT_EQ(set.m_cCount, 3); // the field already held stays, two are appended
+    EXPECT_TRUE(set.Contains(Field("e5")) && set.Contains(Field("e8")));
+    EXPECT_EQ(check->ListMovableBlackPiecesAfterWhitePass(&set), 2);
+    EXPECT_EQ(set.m_cCount, 3); // no field twice
+    // Without the check the pinned knight is stuck.
+    EXPECT_EQ(Board("Kf2 Re1 ne5 ke8", 5)->CanBlackFigureMoveAfterWhitePass(), 0);
+}
+
+TEST(PassingSide, WhitePassInPlace)
+{
+    auto check = Board("Kf3 Re1 ne5 ke8", 5);
+    ASSERT_NE(check, nullptr);
+    TChessboard* copy = check->CopyToNextSlot();
+    uint8_t before[sizeof(TChessboard)];
+    std::memcpy(before, static_cast<const void*>(copy), sizeof before);
+    EXPECT_FALSE(copy->MakeWhitePassInPlace());
+    EXPECT_EQ(std::memcmp(before, static_cast<const void*>(copy), sizeof before), 0);
+
+    auto quiet = Board("Kf2 Re1 ne5 ke8", 5);
+    ASSERT_NE(quiet, nullptr);
+    TChessboard* pass = quiet->CopyToNextSlot();
+    ASSERT_TRUE(pass->MakeWhitePassInPlace());
+    EXPECT_EQ(pass->m_shPliesLeft, 4);
+    EXPECT_EQ(pass->m_LastMove.m_cFrom, Field("f2"));
+    EXPECT_EQ(pass->m_LastMove.m_cTo, Field("f2"));
+    EXPECT_EQ(pass->m_cBlackKingCheck, -1);
+}
+
+TEST(PassingSide, WhiteSafeMove)
+{
+    // A king step that uncovers nothing is never an answer, even as the only legal move.
+    EXPECT_FALSE(Board("Ka1 kh8", 5)->HasWhiteSafeMove());
+    EXPECT_TRUE(Board("Ka1 Rd4 kh8", 5)->HasWhiteSafeMove());
+    EXPECT_TRUE(Board("Ba1 Kb2 kh8", 5)->HasWhiteSafeMove());
+    // Black to move: asked after a Black pass.
+    EXPECT_TRUE(Board("Ka1 Rd4 kh8", 6)->HasWhiteSafeMove());
+}
+
+TEST(QuickMateAvoidance, StrictOnlyDefence)
+{
+    TMove out{};
+    EXPECT_EQ(Board("Kg6 Rh1 Ra2 kh8", 4)->FindOnlyBlackDefenceStrict(out), 2);
+    EXPECT_EQ(Board("Kg6 Ra1 kh8 pc7", 10)->FindOnlyBlackDefenceStrict(out), 0);
+    // Several escapes: 0, and out holds what the plain search leaves there.
+    auto knight = Board("Kg6 Ra1 kh8 pc7 nb5", 10);
+    ASSERT_NE(knight, nullptr);
+    TMove plain{};
+    EXPECT_EQ(knight->FindOnlyBlackDefence(plain), 0);
+    EXPECT_EQ(knight->FindOnlyBlackDefenceStrict(out), 0);
+    EXPECT_TRUE(AreMovesEqual(out, plain));
+}
+
+TEST(CaptureLists, CapturesOnAField)
+{
+    TMove out[16];
+    auto promotion = Board("Ka1 Pg7 rh8 kc6", 5);
+    ASSERT_NE(promotion, nullptr);
+    ASSERT_EQ(promotion->ListWhiteCapturesOnField(Field("h8"), out), 1);
+    EXPECT_EQ(out[0].m_cFrom, Field("g7"));
+    EXPECT_EQ(out[0].m_cPromotion, FIGURE_KNIGHT);
+
+    EXPECT_EQ(Board("ke8 Re1 Ka1 nc6 Bd4", 6)->ListBlackCapturesOnField(Field("d4"), out), 0);
+    ASSERT_EQ(Board("ke8 Ka1 nc6 Bd4", 6)->ListBlackCapturesOnField(Field("d4"), out), 1);
+    EXPECT_EQ(out[0].m_cFrom, Field("c6"));
+
+    // In check from a1, only the king may take on e2.
+    auto check = Board("Kd1 ra1 ne2 kh8 Bb5", 5);
+    ASSERT_NE(check, nullptr);
+    ASSERT_EQ(check->ListWhiteCapturesOnFieldInclKing(Field("e2"), out), 1);
+    EXPECT_EQ(out[0].m_cFrom, Field("d1"));
+    EXPECT_EQ(check->ListWhiteCapturesOnField(Field("e2"), out), 0);
+}
+
+TEST(CaptureLists, ScansAndMaterial)
+{
+    TMove out[8];
+    auto board = Board("Ke1 kh8", 5);
+    EXPECT_EQ(board->ListBlackKnightCheckingMoves(2, 3, out), 0); // c4: odd distance
+    ASSERT_EQ(board->ListBlackKnightCheckingMoves(4, 4, out), 2); // e5
+    EXPECT_EQ(out[0].m_cTo, Field("d3"));
+    EXPECT_EQ(out[1].m_cTo, Field("f3"));
+
+    auto lines = Board("Ka1 Qf6 Rc6 kh8", 6);
+    EXPECT_EQ(lines->FindWhiteDiagonalMoverInDirection(2, 2, 1, 1), Field("f6"));
+    EXPECT_EQ(lines->FindWhiteDiagonalMoverInDirection(2, 2, 0, 1), NO_FIELD);
+    EXPECT_EQ(lines->FindWhiteDiagonalMoverInDirection(2, 2, -1, -1), NO_FIELD);
+
+    EXPECT_EQ(Board("Ka1 Rd1 qd8 rb5 kh8", 6)->GetMaxValueWinnableByWhite(), 9);
+    EXPECT_EQ(Board("Ke1 re8 nd3 Ra3 kh8", 5)->GetMaxValueWinnableByWhite(), 0); // double check
+    EXPECT_EQ(Board("Ke1 nd3 Ra3 kh8", 5)->GetMaxValueWinnableByWhite(), 3);
+
+    EXPECT_TRUE(Board("Ka1 Rd1 rd8 kh8", 5)->SearchWhiteMaterialGain(3, 2, 0));
+    EXPECT_FALSE(Board("Ka1 Rd1 kh8 pa7", 5)->SearchWhiteMaterialGain(3, 2, 0));
+
+    TFieldSet mobile;
+    Board("Ka1 kh8 qd4 rb5", 6)->ListMobileBlackFiguresOfTopKind(&mobile);
+    ASSERT_EQ(mobile.m_cCount, 1);
+    EXPECT_EQ(mobile.m_cFields[0], Field("d4"));
+}
