@@ -871,7 +871,6 @@ public:
     uint8_t ListBlackKnightChecksFrom(int file, int rank, TMove* out) const;
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     bool TestWhitePromotionField(uint8_t field);
-    uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
     uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
     bool MatchesQueenVersusRookPattern() const;
     bool DoesWhitePromotionGiveCheck(const TMove& move);
@@ -882,7 +881,6 @@ public:
     uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
     bool FindBlackSingleReply(TMove& out);
     bool FindBlackSingleDefence(TMove& out);
-    bool CanBlackFigureReachField(int file, int rank);
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
@@ -1495,6 +1493,21 @@ public:
     uint32_t PackFirstFieldsPassingTest();
     // ---- end pending: h2-threads ----
 
+    // ---- s-16b ----
+    // The black figure on the field stands on an open line to its king with a white line figure
+    // behind it and cannot move along that line by its kind.
+    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
+    // Two-move reach: some white figure (not one on the target) / the black figure on `from` /
+    // some black figure (or the one on the target by any legal move) gets onto the target
+    // within two of its own moves. The board is the same afterwards.
+    bool CanWhiteFigureReachFieldInTwoMoves(int file, int rank);
+    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t target);
+    bool CanBlackFigureReachField(int file, int rank);
+    // The first moves of those routes, every route written (duplicates kept); no capacity test.
+    uint8_t GenerateWhiteMovesTowardField(int file, int rank, TMove* out);
+    uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t target, TMove* out);
+    // (end of s-16b)
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -1514,6 +1527,9 @@ struct TQueenRookTriangle {
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+// The fields next to both a and b when they are two king steps apart (the middle fields of a
+// two-step king walk), in a fixed order; the set is cleared first.
+void GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // The field lies on a1-h8 or h1-a8.
 bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
