@@ -14,6 +14,9 @@
 class TAnalysisContext;
 class TKingStepMap;
 class TChessProblem;
+struct TKingRegion;
+struct TKingRegionProbe;
+struct TSeaSnakeRecord;
 struct TRegisterValue;
 
 // Answers of ProbeShortMateOrRegister.
@@ -1506,7 +1509,26 @@ public:
     // The first moves of those routes, every route written (duplicates kept); no capacity test.
     uint8_t GenerateWhiteMovesTowardField(int file, int rank, TMove* out);
     uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t target, TMove* out);
+    // King-region probe (variant 1, 2, 3): the white king's region for the sea-snake record,
+    // stored in the problem's cache, and the record's turn-back field (255 none). The ByKind
+    // form picks the variant from the context's probe kind.
+    template <int nVariant>
+    TKingRegionProbe& GetKingRegionProbe(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    TKingRegionProbe& GetKingRegionProbeByKind(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    // The turn-back field within the region, deepening one king step at a time (time-bounded).
+    uint8_t SearchSeaSnakeTurnBackField(const TKingRegion& region, uint8_t approachField);
     // (end of s-16b)
+
+    // ---- pending: s-16b ----
+    template <int nVariant>
+    uint8_t TestFieldWithWhiteKingLifted(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& next,
+                                         uint8_t& flag);
+    template <int nVariant>
+    TKingRegionProbe& GetKingRegionProbeWithListedFields(TKingRegionProbe& out, TSeaSnakeRecord& record,
+                                                         TKingStepMap& stepMap);
+    uint8_t LookUpFieldInSharedMap(uint8_t depth, uint8_t start, const TKingRegion& region, TSmallFieldSet& visited,
+                                   uint8_t target, uint8_t* firstField);
+    // (end of pending: s-16b)
 
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
@@ -1547,6 +1569,10 @@ TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
 // advance on its file would shut it off from the sea-snake approach field. The board is the same
 // afterwards. Throws std::invalid_argument for any other field content.
 bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
+// ---- pending: s-16b ----
+// The field of the sea-snake pendulum figure found off its pendulum fields, NO_FIELD none.
+uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
+// (end of pending: s-16b)
 // The fields next to the route's first field, open in the map (above 0), one king step from its
 // third field.
 void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map);
