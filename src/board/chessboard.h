@@ -1517,9 +1517,18 @@ public:
     TKingRegionProbe& GetKingRegionProbeByKind(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
     // The turn-back field within the region, deepening one king step at a time (time-bounded).
     uint8_t SearchSeaSnakeTurnBackField(const TKingRegion& region, uint8_t approachField);
+    // Black to move: every black move but those of one figure (the sea-snake pendulum figure, or
+    // the first of the pair holding a black figure, else the second) runs into a quick mate.
+    bool AreOtherBlackMovesMetByQuickMate(const uint8_t* pair = nullptr);
+    // After the black move B (White to move): White mates quickly, or has a move after which
+    // Black has no holding reply; with `kingFields` every such white king move's field is added.
+    bool ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSmallFieldSet* kingFields = nullptr,
+                                           const uint8_t* pair = nullptr);
     // (end of s-16b)
 
     // ---- pending: s-16b ----
+    bool IsBlackPawnMoveThreat() const;
+    bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
     template <int nVariant>
     uint8_t TestFieldWithWhiteKingLifted(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& next,
                                          uint8_t& flag);
@@ -1569,6 +1578,9 @@ TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
 // advance on its file would shut it off from the sea-snake approach field. The board is the same
 // afterwards. Throws std::invalid_argument for any other field content.
 bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
+// White to move: White's quick mate, in one with one ply left, else in two on a copy whose plies
+// left are capped at three.
+bool HasWhiteQuickMate(TChessboard& board);
 // ---- pending: s-16b ----
 // The field of the sea-snake pendulum figure found off its pendulum fields, NO_FIELD none.
 uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
