@@ -16,9 +16,6 @@ bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
 // White move is refuted by it.
 uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
 
-// STAND-IN: the real test asks whether a black figure can be brought to the field; yes lets
-// Black stop a pawn.
-bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
 
 
 // STAND-IN: the real test tells whether the pawn's promotion gives a check Black cannot meet by
@@ -68,9 +65,6 @@ bool TChessboard::TestWhitePromotionField(uint8_t) { return false; }
 
 
 
-// STAND-IN: the real generator lists White's moves toward the field; none leaves the figure
-// without help.
-uint8_t TChessboard::GenerateWhiteMovesTowardField(uint8_t, TMove*) { return 0; }
 
 // STAND-IN: the real probe lists White's answers to the pawn's move with a verdict each; an
 // empty list establishes nothing.

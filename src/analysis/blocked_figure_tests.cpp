@@ -51,23 +51,6 @@ bool IsReleasedThrough(const TChessboard& board, uint8_t index, int s, int d)
 
 } // namespace
 
-bool TChessboard::IsBlackFigurePinnedOnLine(int8_t file, int8_t rank) const
-{
-    const int field = FieldOf(file, rank);
-    const uint8_t code = m_cFields[field];
-    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
-    const int df = file - kf, dr = rank - kr;
-    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
-        return false;
-    const bool bStraight = df == 0 || dr == 0;
-    // A figure that moves along the line keeps its king covered.
-    if (code & (bStraight ? FIGURE_ROOK : FIGURE_BISHOP))
-        return false;
-    if (IsBlackPawnCode(code) && df == 0 && rank > 0 && m_cFields[field - 8] == 0)
-        return false;
-    return IsFieldPinnedToBlackKing(file, rank);
-}
-
 bool TChessboard::IsLastMoveToBlockedFigureField() const
 {
     if (!(m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))

@@ -164,3 +164,34 @@ bool IsBlackRookOrQueenOnListedField(const uint8_t* fields, uint8_t count, const
             return true;
     return false;
 }
+
+void GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
+{
+    out.Clear();
+    const int af = FileOf(a), ar = RankOf(a), bf = FileOf(b), br = RankOf(b);
+    const int df = std::abs(af - bf), dr = std::abs(ar - br);
+    if (std::max(df, dr) != 2)
+        return;
+    auto put = [&](int f, int r) {
+        if (f >= 0 && f < 8 && r >= 0 && r < 8)
+            out.Add(FieldOf(f, r));
+    };
+    const int mf = (af + bf) / 2, mr = (ar + br) / 2;
+    if (df == 2 && dr == 2) {
+        put(mf, mr);
+    } else if (df == 2 && dr == 1) {
+        put(mf, ar);
+        put(mf, br);
+    } else if (df == 2) {
+        put(mf, ar + 1);
+        put(mf, ar);
+        put(mf, ar - 1);
+    } else if (df == 1) {
+        put(af, mr);
+        put(bf, mr);
+    } else {
+        put(af - 1, mr);
+        put(af, mr);
+        put(af + 1, mr);
+    }
+}

@@ -48,7 +48,7 @@ int8_t TChessboard::TestKeepKingOnTheEdgeAtFile(uint8_t x, uint8_t flag)
             const bool bAboveWeak = KingDistance(bk, above) == 1 || IsFieldAttackedByBlackExceptKing(x, 1) || !IsFieldAttackedByWhite(x, 1);
             if (bTaken && bAboveWeak) {
                 TMove moves[MAX_MOVES];
-                const uint8_t count = GenerateWhiteMovesTowardField(base, moves);
+                const uint8_t count = GenerateWhiteMovesTowardField(FileOf(base), RankOf(base), moves);
                 bool bElsewhere = false;
                 for (uint8_t i = 0; i < count && !bElsewhere; ++i)
                     bElsewhere = moves[i].m_cFrom != base;

@@ -18,15 +18,6 @@ public:
     ~TCacheSection() { g_csKingRegionCache.Leave(); }
 };
 
-// STAND-IN: the real search finds the pendulum figure anywhere on the board by the sea-snake
-// record; not finding it keeps the figure in the key, so fewer positions share a record.
-uint8_t FindSeaSnakePendulumFigureStandIn(const TChessboard&) { return NO_FIELD; }
-
-// STAND-IN: the real king-region probes search every field of the region for the turn-back field
-// and fill the field map; finding none leaves FindOrBuild without a record, which its callers
-// treat as no known region.
-bool RunKingRegionProbeStandIn(TChessboard&, int8_t*, TKingStepMap&) { return false; }
-
 bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 } // namespace
@@ -216,7 +207,7 @@ TKingRegionCache::TKey TKingRegionCache::MakeKey(const TChessboard& board, uint8
         else if (f1 < 64 && board.m_cFields[f1] == figure)
             at = f1;
         else
-            at = FindSeaSnakePendulumFigureStandIn(board);
+            at = FindSeaSnakePendulumFigure(board, context->SeaSnakeRecord());
         if (at < 64)
             key[at] = 0;
         return key;
@@ -316,10 +307,11 @@ const TKingRegion* TKingRegionCache::FindOrBuild(TChessboard& board, uint8_t pen
     if (!context)
         return nullptr;
     TKingStepMap stepMap;
-    int8_t fieldMap[64] = {};
-    if (!RunKingRegionProbeStandIn(board, fieldMap, stepMap) || context->m_cSeaSnakeTurnBackField == NO_FIELD)
+    TKingRegionProbe probe;
+    board.GetKingRegionProbeByKind(probe, context->SeaSnakeRecord(), stepMap);
+    if (context->m_cSeaSnakeTurnBackField == NO_FIELD)
         return nullptr;
-    Add(board, fieldMap, pendulumField2, pendulumField1, context->m_cSeaSnakeApproachField, stepMap);
+    Add(board, probe.m_cFieldMap, pendulumField2, pendulumField1, context->m_cSeaSnakeApproachField, stepMap);
     return Find(board, pendulumField2, pendulumField1);
 }
 

@@ -91,5 +91,14 @@ private:
     std::vector<std::unique_ptr<TKingRegion>> m_Owned; // every record ever published
 };
 
+// The result of a king-region probe: the field map of the white king's region (values as in
+// TKingRegion) and a route that callers may fill.
+struct TKingRegionProbe {
+    int8_t m_cFieldMap[64];
+    uint8_t m_cRoute[64];
+    uint8_t m_cRouteLength;
+    uint16_t m_shWord;
+};
+
 // One lock for the caches of all problems; re-entrant.
 extern CCriticalSection g_csKingRegionCache;

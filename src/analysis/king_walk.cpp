@@ -42,7 +42,8 @@ bool WaitForEngine(const TChessboard& board)
     }
 }
 
-// A black pawn on the rank above that attacks the field, unless it stands on the route.
+// A plain black pawn on the rank above that attacks the field, unless it stands on the route
+// (the same reading as the deeper levels of the route search).
 bool IsGuardedByBlackPawnOffRoute(const TChessboard& board, int field, const uint8_t* route, int routeLength)
 {
     if (RankOf(field) == 7)
@@ -52,7 +53,7 @@ bool IsGuardedByBlackPawnOffRoute(const TChessboard& board, int field, const uin
         if (f < 0 || f > 7)
             continue;
         const int pawn = FieldOf(f, RankOf(field) + 1);
-        if ((board.m_cFields[pawn] & ~FIGURE_BLOCKED) == BLACK_PAWN &&
+        if (board.m_cFields[pawn] == BLACK_PAWN &&
             std::find(route, route + routeLength, pawn) == route + routeLength)
             return true;
     }
@@ -135,7 +136,7 @@ uint8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int t
             continue;
         if (bRestricted && !allowed.Contains(next))
             continue;
-        if (map[next] == 0 || (map[next] < 0 && IsGuardedByBlackPawnOffRoute(*this, next, route, 1)))
+        if (map[next] == 0 || (map[next] == KING_MAP_BEHIND_PAWNS && IsGuardedByBlackPawnOffRoute(*this, next, route, 1)))
             continue;
         if (next == start)
             continue;
@@ -167,6 +168,9 @@ uint8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int t
         board.PlaceFigure(start, WHITE_KING);
     }
     for (int i = 0; i < detours.m_cCount; ++i) {
+        // The step map binds the replacement too.
+        if (bRestricted && !allowed.Contains(detours.m_cFields[i]))
+            continue;
         TChessboard* next = CopyToNextSlot();
         if (!IsWhiteToMove()) {
             if (m_cBlackKingCheck != -1 || !next->MakeBlackPass())

@@ -9,9 +9,11 @@ namespace {
 enum class EFigures { AllButPlainPawns, PiecesOnly };
 enum class EMateTest { Quick, InOne };
 
+} // namespace
+
 // White's quick mate after the reply: mate in one with one ply left, else mate in two on a copy
 // capped at three plies.
-bool HasQuickMate(TChessboard& after)
+bool HasWhiteQuickMate(TChessboard& after)
 {
     if (after.m_shPliesLeft <= 1)
         return after.HasWhiteMateInOne();
@@ -22,6 +24,8 @@ bool HasQuickMate(TChessboard& after)
     capped->m_pPrevious = after.m_pPrevious;
     return capped->HasWhiteMateInTwo();
 }
+
+namespace {
 
 template <EFigures eFigures, EMateTest eTest, bool bCount>
 uint8_t ScanFigures(TChessboard& board)
@@ -50,7 +54,7 @@ uint8_t ScanFigures(TChessboard& board)
                 if (made == 0)
                     continue;
                 bCounts = made < 0 || !(eTest == EMateTest::InOne || after->m_shPliesLeft <= 1 ? after->HasWhiteMateInOne()
-                                                                                               : HasQuickMate(*after));
+                                                                                               : HasWhiteQuickMate(*after));
             }
         }
         if (!bCounts)

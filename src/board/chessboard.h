@@ -15,6 +15,9 @@
 class TAnalysisContext;
 class TKingStepMap;
 class TChessProblem;
+struct TKingRegion;
+struct TKingRegionProbe;
+struct TSeaSnakeRecord;
 struct TRegisterValue;
 
 // Answers of ProbeShortMateOrRegister.
@@ -866,6 +869,8 @@ public:
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     bool TestWhitePromotionField(uint8_t field);
     uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
+    uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
+    bool MatchesQueenVersusRookPattern() const;
     bool DoesWhitePromotionGiveCheck(const TMove& move);
     uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
@@ -874,7 +879,6 @@ public:
     uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
     bool FindBlackSingleReply(TMove& out);
     bool FindBlackSingleDefence(TMove& out);
-    bool CanBlackFigureReachField(int file, int rank);
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
@@ -1484,9 +1488,6 @@ public:
     bool TestDontLetFigureUnblockOnPawnMove();
     bool HasForcingWhiteMoveWithSafeFigure();
     bool HasMobileDefendedBlackPawn() const;
-    // The black figure stands on a free line to its king with a White slider of the line's kind
-    // behind it and cannot move along that line.
-    bool IsBlackFigurePinnedOnLine(int8_t file, int8_t rank) const;
 
     // Bishop reach and knight pursuit. The map (0xFF unreached, 0 on the start field put into
     // the frontier by the caller) gets the distance in safe bishop moves; returns 0.
@@ -1869,6 +1870,46 @@ public:
     uint8_t CountBlackMenAroundBlackKing() const;
     // (end of pending: s-16a)
 
+    // ---- s-16b ----
+    // Two-move reach: some white figure (not one on the target) / the black figure on `from` /
+    // some black figure (or the one on the target by any legal move) gets onto the target
+    // within two of its own moves. The board is the same afterwards.
+    bool CanWhiteFigureReachFieldInTwoMoves(int file, int rank);
+    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t target);
+    bool CanBlackFigureReachField(int file, int rank);
+    // The first moves of those routes, every route written (duplicates kept); no capacity test.
+    uint8_t GenerateWhiteMovesTowardField(int file, int rank, TMove* out);
+    uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t target, TMove* out);
+    // King-region probe (variant 1, 2, 3): the white king's region for the sea-snake record,
+    // stored in the problem's cache, and the record's turn-back field (255 none). The ByKind
+    // form picks the variant from the context's probe kind.
+    template <int nVariant>
+    TKingRegionProbe& GetKingRegionProbe(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    TKingRegionProbe& GetKingRegionProbeByKind(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    // The turn-back field within the region, deepening one king step at a time (time-bounded).
+    uint8_t SearchSeaSnakeTurnBackField(const TKingRegion& region, uint8_t approachField);
+    // Black to move: every black move but those of one figure (the sea-snake pendulum figure, or
+    // the first of the pair holding a black figure, else the second) runs into a quick mate.
+    bool AreOtherBlackMovesMetByQuickMate(const uint8_t* pair = nullptr);
+    // After the black move B (White to move): White mates quickly, or has a move after which
+    // Black has no holding reply; with `kingFields` every such white king move's field is added.
+    bool ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSmallFieldSet* kingFields = nullptr,
+                                           const uint8_t* pair = nullptr);
+    // (end of s-16b)
+
+    // ---- pending: s-16b ----
+    bool IsBlackPawnMoveThreat() const;
+    bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
+    template <int nVariant>
+    uint8_t TestFieldWithWhiteKingLifted(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& next,
+                                         uint8_t& flag);
+    template <int nVariant>
+    TKingRegionProbe& GetKingRegionProbeWithListedFields(TKingRegionProbe& out, TSeaSnakeRecord& record,
+                                                         TKingStepMap& stepMap);
+    uint8_t LookUpFieldInSharedMap(uint8_t depth, uint8_t start, const TKingRegion& region, TSmallFieldSet& visited,
+                                   uint8_t target, uint8_t* firstField);
+    // (end of pending: s-16b)
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -1888,6 +1929,9 @@ struct TQueenRookTriangle {
 
 // Board services that are not members.
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+// The fields next to both a and b when they are two king steps apart (the middle fields of a
+// two-step king walk), in a fixed order; the set is cleared first.
+void GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // The field lies on a1-h8 or h1-a8.
 bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
@@ -1905,6 +1949,13 @@ TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
 // advance on its file would shut it off from the sea-snake approach field. The board is the same
 // afterwards. Throws std::invalid_argument for any other field content.
 bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
+// White to move: White's quick mate, in one with one ply left, else in two on a copy whose plies
+// left are capped at three.
+bool HasWhiteQuickMate(TChessboard& board);
+// ---- pending: s-16b ----
+// The field of the sea-snake pendulum figure found off its pendulum fields, NO_FIELD none.
+uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
+// (end of pending: s-16b)
 // The fields next to the route's first field, open in the map (above 0), one king step from its
 // third field.
 void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map);

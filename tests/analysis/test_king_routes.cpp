@@ -148,6 +148,44 @@ TEST(KingRegionCache, SharedRecordsAndTriangles)
     moved->m_pProblem = nullptr;
 }
 
+TEST(KingRegionProbe, FieldMapCacheAndTurnBackField)
+{
+    TChessProblem problem;
+    auto board = MakeRootBoard("Kc2 kh8 rf5", 21);
+    board->m_pProblem = &problem;
+    TAnalysisContext& c = *board->m_pAnalysisContext;
+    c.m_cSeaSnakePendulumField2 = Field("f5");
+    c.m_cSeaSnakePendulumField1 = Field("f6");
+    c.m_cSeaSnakeApproachField = Field("a1");
+    c.m_cSeaSnakeTurnBackField = Field("b2");
+    c.m_cSeaSnakePendulumFigure = BLACK_ROOK;
+    c.m_cSeaSnakeProbeKind = 0;
+    TKingRegionProbe probe;
+    probe.m_cRouteLength = 9;
+    TKingStepMap steps;
+    board->GetKingRegionProbe<3>(probe, c.SeaSnakeRecord(), steps);
+    EXPECT_EQ(probe.m_cFieldMap[Field("a1")], KING_MAP_OPEN) << "the approach field";
+    EXPECT_EQ(probe.m_cFieldMap[Field("f5")], KING_MAP_CLOSED);
+    EXPECT_EQ(probe.m_cFieldMap[Field("f6")], KING_MAP_CLOSED);
+    EXPECT_EQ(probe.m_cRouteLength, 0);
+    EXPECT_EQ(c.m_cSeaSnakeTurnBackField, NO_FIELD) << "no turn-back field found";
+    EXPECT_EQ(problem.m_KingRegionCache.Size(), 1u) << "the region is stored all the same";
+    EXPECT_EQ(problem.m_KingRegionCache.FindOrBuild(*board, Field("f5"), Field("f6")), problem.m_KingRegionCache.Find(*board, Field("f5"), Field("f6")));
+
+    // A pendulum field that is also the approach field ends closed.
+    c.m_cSeaSnakeApproachField = Field("f6");
+    board->GetKingRegionProbeByKind(probe, c.SeaSnakeRecord(), steps);
+    EXPECT_EQ(probe.m_cFieldMap[Field("f6")], KING_MAP_CLOSED);
+
+    // Without a record in the cache FindOrBuild runs the probe and, with no turn-back field,
+    // answers none.
+    TChessProblem fresh;
+    board->m_pProblem = &fresh;
+    c.m_cSeaSnakeApproachField = Field("a1");
+    EXPECT_EQ(fresh.m_KingRegionCache.FindOrBuild(*board, Field("f5"), Field("f6")), nullptr);
+    board->m_pProblem = nullptr;
+}
+
 TEST(KingRegionCacheThreads, ConcurrentFindAddAndFindOrBuild)
 {
     TChessProblem problem;

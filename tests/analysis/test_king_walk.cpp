@@ -50,26 +50,42 @@ TEST_F(KingWalk, OneStepOverTheMap)
     EXPECT_EQ(Walk("e1", "e2"), 255) << "a closed field";
 }
 
-// Disabled until the two readings of a pawn-guarded field (-1) in the route map agree: the route
-// search lets the walk reach the target past the pawn, the walk test expects no route.
-TEST_F(KingWalk, DISABLED_PawnGuardedFieldsOpenOnlyWithoutThePawn)
+// A pawn-guarded field (-1) is closed while its guarding black pawn stands off the route; a
+// walk that has taken the pawn on the way may enter it.
+TEST_F(KingWalk, PawnGuardedFieldsOpenOnlyPastThePawn)
 {
     map[Field("e2")] = -1;
     EXPECT_EQ(Walk("e1", "e2"), 2);
     root.PlaceFigure(Field("d3"), BLACK_PAWN); // takes on e2
-    EXPECT_EQ(Walk("e1", "e2"), 255);
+    EXPECT_EQ(Walk("e1", "e2"), 4) << "only by taking the pawn first";
+    EXPECT_EQ(route[1], Field("d2"));
+    EXPECT_EQ(route[2], Field("d3"));
+    EXPECT_EQ(route[3], Field("e2"));
+    map[Field("d3")] = 0;
+    EXPECT_EQ(Walk("e1", "e2"), 255) << "the pawn cannot be reached";
+    map[Field("d3")] = 1;
+    root.m_cFields[Field("d3")] = BLACK_PAWN | FIGURE_BLOCKED;
+    EXPECT_EQ(Walk("e1", "e2"), 2) << "only a plain black pawn guards";
+    root.m_cFields[Field("d3")] = BLACK_PAWN;
+    map[Field("e2")] = -2;
+    EXPECT_EQ(Walk("e1", "e2"), 2) << "other negative values are open";
     map[Field("e2")] = 1;
     EXPECT_EQ(Walk("e1", "e2"), 2) << "an ordinary open field ignores the pawn";
 }
 
-// Disabled with the test above: the route search now finds the detour the cache leaves open.
-TEST_F(KingWalk, DISABLED_RouteCacheRestrictsTheFirstStep)
+// The step map restricts the steps from its key fields only; the fields after them are free.
+TEST_F(KingWalk, RouteCacheRestrictsTheFirstStep)
 {
     TKingStepMap cache;
     TSmallFieldSet steps;
     steps.Add(Field("d2"));
     cache.Set(Field("e1"), steps);
-    EXPECT_EQ(Walk("e1", "e2", &cache), 255);
+    EXPECT_EQ(Walk("e1", "e2", &cache), 3) << "round by d2";
+    EXPECT_EQ(route[1], Field("d2")) << "no check-free replacement outside the step map";
+    TSmallFieldSet fromD2;
+    fromD2.Add(Field("d3"));
+    cache.Set(Field("d2"), fromD2);
+    EXPECT_EQ(Walk("e1", "e2", &cache), 4) << "d2 only to d3, then to e2";
     steps.Add(Field("e2"));
     cache.Set(Field("e1"), steps);
     EXPECT_EQ(Walk("e1", "e2", &cache), 2);

@@ -1,0 +1,56 @@
+// Routines of other analysis work that the sea-snake machinery calls before they exist.
+#include "analysis/king_region.h"
+#include "board/chessboard.h"
+#include "board/sea_snake_records.h"
+
+#include <cstring>
+
+// STAND-IN: the real search finds the pendulum figure off its two fields (the record's field
+// list, else the neighbours of the pendulum fields); not found keeps the figure where the callers
+// looked and treats the pattern as broken.
+uint8_t FindSeaSnakePendulumFigure(const TChessboard&, const TSeaSnakeRecord&) { return NO_FIELD; }
+
+// STAND-IN: the real per-field test lifts the white king and runs the variant's mini search on
+// whether the king may stand on the field; "may not" (0) keeps the region small, so the pattern
+// is found less often and no line is cut by it.
+template <int nVariant>
+uint8_t TChessboard::TestFieldWithWhiteKingLifted(int, int, const TSeaSnakeRecord&, TSmallFieldSet& next, uint8_t& flag)
+{
+    next.Clear();
+    flag = 0;
+    return 0;
+}
+template uint8_t TChessboard::TestFieldWithWhiteKingLifted<1>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
+template uint8_t TChessboard::TestFieldWithWhiteKingLifted<2>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
+template uint8_t TChessboard::TestFieldWithWhiteKingLifted<3>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
+
+// STAND-IN: the real fallback repeats the probe with the guard map's fields admitted from the
+// start and stores its region with Replace; here the turn-back field stays unknown (255), which
+// the callers treat as no pattern.
+template <int nVariant>
+TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields(TKingRegionProbe& out, TSeaSnakeRecord& record,
+                                                                  TKingStepMap&)
+{
+    std::memset(out.m_cFieldMap, KING_MAP_CLOSED, sizeof out.m_cFieldMap);
+    out.m_cRouteLength = 0;
+    record.m_cSeaSnakeTurnBackField = NO_FIELD;
+    return out;
+}
+template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<1>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
+template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<2>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
+template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<3>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
+
+// STAND-IN: the real search walks the region's field map (with its step map) for the turn-back
+// field within the given king steps; none (255) means the pattern is not followed.
+uint8_t TChessboard::LookUpFieldInSharedMap(uint8_t, uint8_t, const TKingRegion&, TSmallFieldSet&, uint8_t, uint8_t*)
+{
+    return NO_FIELD;
+}
+
+// STAND-IN: the real test tells whether the black pawn that just moved attacks or threatens a
+// white piece; "threat" makes every such pawn move need White's quick answer.
+bool TChessboard::IsBlackPawnMoveThreat() const { return true; }
+
+// STAND-IN: the real test looks for a black reply (other than taking the move back) that escapes
+// White's short mates; "Black holds" claims no win for White.
+bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove&) { return true; }
