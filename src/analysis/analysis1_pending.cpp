@@ -18,9 +18,6 @@ bool TChessboard::CanWhitePromoteSafely() { return false; }
 bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
 
 
-// STAND-IN: the probe search proves Black's escape within a few plies; 0 proves nothing, so no
-// White move is refuted by it.
-uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
 
 // STAND-IN: the real test asks whether a black figure can be brought to the field; yes lets
 // Black stop a pawn.

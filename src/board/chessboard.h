@@ -857,7 +857,6 @@ public:
     bool IsWhiteFigureNearBlackKing(int file, int rank) const;
     bool CanWhitePromoteSafely();
     bool CanBlackFigureMoveToField(int file, int rank);
-    uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
     uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     bool IsQueenAndPawnCornerMatePattern() const;

@@ -5,6 +5,7 @@
 #include "analysis/capture_exchange.h"
 #include "common/search_boards.h"
 #include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
 
@@ -140,8 +141,12 @@ std::vector<TProbe> AllProbes()
          [](TChessboard& b) {
              if (!b.IsWhiteToMove())
                  return;
+             // With a problem the probe search runs; the link is taken off again.
+             TChessProblem problem;
+             b.m_pProblem = &problem;
              b.ProbeQuickMateAtNode();
              b.SearchMateByDeepening(2, 6, true);
+             b.m_pProblem = nullptr;
              TMove moves[MAX_MOVES];
              b.OrderProbeWhiteMoves(GenerateWhiteTrialMoves(b, moves), moves);
          }},
