@@ -851,6 +851,17 @@ public:
     uint8_t CountLowFieldsNearBlackKing(const TSmallFieldSet& set) const;
     // A field next to the white king that no other white figure covers.
     bool HasUncoveredFieldNextToWhiteKing();
+    // Black to move: with the colours swapped and the ranks mirrored, the former Black side mates
+    // in two (asked after a White move; false with fewer than 4 plies left).
+    bool CanBlackMateInTwo();
+    // White to move: a legal move after which Black has no mate in two.
+    bool HasWhiteMoveWithoutMateThreat();
+    // White to move: a legal move after which every Black check can be parried and no Black move
+    // refutes the mate.
+    bool HasWhiteMoveSafeFromBlackChecks();
+    // White in check: the black pawn on the 1st or 2nd rank promotes on a field the white king
+    // cannot cover in time.
+    bool IsBlackPromotionFieldBeyondWhiteKing(uint8_t pawnField);
     // (end of reply filter tests)
 
     // ---- pending: h6-analysis1 ----
@@ -1455,6 +1466,11 @@ public:
     void CollectSingleRefutationPositions(std::vector<std::array<uint8_t, 64>>& positions, bool bMateInOneOnly);
     // (end of short look-ahead probes)
 
+    // ---- pending: s-15 ----
+    void SwapColoursAndMirrorRanks();
+    bool CanWhiteParryCheck();
+    // (end of pending: s-15)
+
     // ---- pending: h9-analysis4 ----
     bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
     bool CanWhitePawnPromoteWithinPlies();
@@ -1543,6 +1559,11 @@ bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, cons
 bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
 // The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
 uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
+
+// ---- pending: s-15 ----
+// The fields next to both fields when they are two king steps apart; the count returned.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+// (end of pending: s-15)
 
 // ---- pending: h9-analysis4 ----
 bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);
