@@ -254,6 +254,12 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cKingRouteExcludedFields[64];
     uint8_t m_cKingRouteExcludedFieldCount;
     TQueenRookTriangle m_QueenRookTriangle;
+    // ---- s-15 ----
+    // The White figure (normally the queen) the small queen-against-rook searches follow; -1 none.
+    int8_t m_cTrackedWhiteFigureField;
+    // The first White move of the last successful small queen-against-rook search.
+    TMove m_FoundSmallSearchMove;
+    // (end of s-15)
 };
 
 // Rows of the captured-figure records: the losing side.
