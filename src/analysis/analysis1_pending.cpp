@@ -12,9 +12,6 @@
 bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
 
 
-// STAND-IN: the probe search proves Black's escape within a few plies; 0 proves nothing, so no
-// White move is refuted by it.
-uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
 
 
 

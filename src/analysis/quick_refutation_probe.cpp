@@ -6,6 +6,7 @@
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
+#include "search/probe_mate.h"
 
 #include <algorithm>
 
@@ -102,7 +103,8 @@ uint8_t TChessboard::ProbeQuickMateAtNode()
 
 uint8_t TChessboard::SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPlies, bool bSkipIfMateInOne)
 {
-    if (!m_pAnalysisContext)
+    // The probe search stores into the problem's registers and polls its engine state.
+    if (!HasTrialSlot(*this) || !m_pProblem)
         return 0;
     TAnalysisContext& context = *m_pAnalysisContext;
     if (context.m_cQuickerMateNesting || (bSkipIfMateInOne && HasWhiteMateInOne()))
@@ -127,7 +129,7 @@ uint8_t TChessboard::SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPli
             if (bMate)
                 return 0;
         }
-        const uint8_t answer = ProbeMateWhiteStep(d);
+        const uint8_t answer = ProbeMate(this, d);
         if (answer)
             return answer;
     }

@@ -2,6 +2,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,4 +113,97 @@ bool TChessboard::HasUncoveredFieldNextToWhiteKing()
                 return true;
         }
     return false;
+}
+
+bool TChessboard::CanBlackMateInTwo()
+{
+    // The mirrored copy searches with plies 3 below its slot; with fewer plies left here its
+    // boards would overwrite this one, so nothing is claimed.
+    if (!HasTrialSlot(*this) || m_shPliesLeft < 4)
+        return false;
+    TChessboard* mirrored = CopyToNextSlot();
+    mirrored->SwapColoursAndMirrorRanks();
+    mirrored->m_shPliesLeft = 3;
+    mirrored->TryRecountAndValidate(true);
+    mirrored->m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
+    mirrored->m_shState &= static_cast<uint16_t>(~STATE_WRONG_BISHOP);
+    mirrored->m_nHeuristicParams = mirrored->ComputeHeuristicParams();
+    return mirrored->HasWhiteMateInTwo();
+}
+
+bool TChessboard::HasWhiteMoveWithoutMateThreat()
+{
+    if (!HasTrialSlot(*this))
+        return true;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* next = CopyToNextSlot();
+        if (next->MakeWhiteMove(moves[i]) && !next->CanBlackMateInTwo())
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::HasWhiteMoveSafeFromBlackChecks()
+{
+    if (!HasTrialSlot(*this) || m_shPliesLeft < 2)
+        return true;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* next = CopyToNextSlot();
+        if (!next->MakeWhiteMove(moves[i]))
+            continue;
+        TMove replies[MAX_MOVES];
+        const uint8_t replyCount = next->GenerateAllBlackMoves(replies);
+        bool bSafe = true;
+        for (uint8_t j = 0; j < replyCount && bSafe; ++j) {
+            TChessboard* after = next->CopyToNextSlot();
+            const int8_t made = after->MakeBlackMove(replies[j], false);
+            bSafe = made > 0 ? after->m_cWhiteKingCheck == -1 || after->CanWhiteParryCheck() : made == 0;
+        }
+        if (bSafe)
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::IsBlackPromotionFieldBeyondWhiteKing(uint8_t pawnField)
+{
+    if (pawnField >= 16 || m_cWhiteKingCheck == -1)
+        return false;
+    const int file = FileOf(pawnField);
+    int t = file;
+    if (m_cFields[t] & FIGURE_WHITE) {
+        if (file > 0 && (m_cFields[t - 1] & FIGURE_WHITE))
+            t = t - 1;
+        else if (file < 7 && (m_cFields[t + 1] & FIGURE_WHITE))
+            t = t + 1;
+        else
+            return false;
+    }
+    const int king = WhiteKingField();
+    const int dkf = std::abs(FileOf(t) - FileOf(king)), dkr = std::abs(RankOf(t) - RankOf(king));
+    if (dkf == 0 || dkr == 0 || dkf == dkr)
+        return false;
+    if (KingDistance(pawnField, king) == 1 && !IsFieldAttackedByBlack(file, RankOf(pawnField)))
+        return false;
+    const int last = m_LastMove.m_cTo & 63;
+    const int dlf = std::abs(FileOf(last) - FileOf(t)), dlr = std::abs(RankOf(last) - RankOf(t));
+    if (dlf != 0 && dlr != 0 && dlf != dlr)
+        return false;
+    if (KingDistance(last, t) <= 1) {
+        TFieldRestore lifted(*this, pawnField, 0);
+        if (!IsFieldAttackedByBlack(FileOf(t), RankOf(t)))
+            return false;
+    }
+    if (KingDistance(t, king) > 2)
+        return true;
+    TSmallFieldSet between;
+    GetKingStepFieldsBetween(static_cast<uint8_t>(king), static_cast<uint8_t>(t), between);
+    for (int i = 0; i < between.m_cCount; ++i)
+        if (!IsFieldAttackedByBlack(FileOf(between.m_cFields[i]), RankOf(between.m_cFields[i])))
+            return false;
+    return true;
 }

@@ -261,6 +261,12 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TMove m_MatingMove;                     // the last mating move FindMatingMove found
     // (end of s-17a)
     TMove m_QuickWinMove; // the first White move of the quick win the queen-ending probe found
+    // ---- s-15 ----
+    // The White figure (normally the queen) the small queen-against-rook searches follow; -1 none.
+    int8_t m_cTrackedWhiteFigureField;
+    // The first White move of the last successful small queen-against-rook search.
+    TMove m_FoundSmallSearchMove;
+    // (end of s-15)
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -859,7 +859,6 @@ public:
 
     // ---- pending: h6-analysis1 ----
     bool CanBlackFigureMoveToField(int file, int rank);
-    uint8_t ProbeMateWhiteStep(uint16_t depth);
     uint8_t GetBestBlackPawnPromotionValue() const;
     bool IsQueenAndPawnCornerMatePattern() const;
     uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
@@ -1449,6 +1448,31 @@ public:
     void CollectSingleRefutationPositions(std::vector<std::array<uint8_t, 64>>& positions, bool bMateInOneOnly);
     // (end of short look-ahead probes)
 
+    // ---- pending: s-15 ----
+    void SwapColoursAndMirrorRanks();
+    bool CanWhiteParryCheck();
+    bool CanWhiteWinBlackRookWithin(uint16_t plies);
+    bool CanWhiteWinBlackRookWithinRecording(uint16_t plies);
+    bool IsStrongBlackReply();
+    bool DoAllBlackAnswersLoseToMateOrCapture();
+    uint8_t ScoreBlackReplies(uint8_t count, TMove* list);
+    uint8_t GetRookBearingOnBlackKingZone(uint8_t field) const;
+    bool TestBlackPawnCentre();
+    uint8_t CountWhitePiecesControllingBlackKingZone();
+    uint8_t CountBlackFiguresNearBlackKing() const;
+    uint8_t CountWhiteKingUnattackedNeighbourFields() const;
+    bool IsWhiteQueenEndangered(uint8_t* out);
+    bool AreAllLinesFromFieldClosed(uint8_t field);
+    uint8_t CountFiguresOnCheckLine(uint8_t field);
+    int16_t GetBlackKingZonePressure();
+    uint8_t CountWhiteFiguresControllingBlackKingZone();
+    uint8_t ListBlackPiecesDefendingBlackKingZone(TSmallFieldSet& out);
+    bool HasWhiteMoveToFieldNotAttackedByBlack(uint8_t a, uint8_t b);
+    uint8_t CountBlackPawnsOnSecondRank() const;
+    bool TestWhiteRooksNearBlackKing();
+    uint8_t ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& out) const;
+    // (end of pending: s-15)
+
     // ---- pending: h9-analysis4 ----
     bool CanWhitePawnPromoteWithinPlies();
     bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
@@ -1910,6 +1934,66 @@ public:
                                    uint8_t target, uint8_t* firstField);
     // (end of pending: s-16b)
 
+    // ---- s-15 ----
+    // Reply-filter look-aheads. Black to move: with the colours swapped and the ranks mirrored,
+    // the former Black side mates in two (asked after a White move; false with fewer than 4
+    // plies left).
+    bool CanBlackMateInTwo();
+    // White to move: a legal move after which Black has no mate in two.
+    bool HasWhiteMoveWithoutMateThreat();
+    // White to move: a legal move after which every Black check can be parried and no Black move
+    // refutes the mate.
+    bool HasWhiteMoveSafeFromBlackChecks();
+    // White in check: the black pawn on the 1st or 2nd rank promotes on a field the white king
+    // cannot cover in time.
+    bool IsBlackPromotionFieldBeyondWhiteKing(uint8_t pawnField);
+
+    // Small queen-against-rook searches. After a White move: the position is won already.
+    bool IsWhiteMoveDecisive();
+    // Black to move: after every legal Black move White takes the figure (where it went) safely.
+    bool CanWhiteTakeFigureAfterEveryBlackMove(uint8_t field);
+    // After a White move onto the tracked field: every Black move allows a mate in one or two or
+    // a safe capture of the lone black rook (a stalemate does not).
+    bool DoAllBlackAnswersAllowQuickMate();
+    bool CanBlackPawnAdvanceToAttackField(uint8_t field) const;
+    bool CanBlackPawnThreatenTrackedField();
+    // White to move: mates, safe rook captures, safe queen checks first; refused moves last. The
+    // number of legal moves.
+    uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
+    // The Black node: every Black move loses the rook or is mated within the plies.
+    bool DoAllBlackMovesLoseWithin(uint16_t plies);
+    // The first depth up to maxPlies at which White wins the rook, its first move in move; 0 none.
+    uint16_t FindRookWinByDeepening(TMove& move, uint16_t maxPlies);
+
+    // Measures of the FindForcedMate estimate.
+    uint8_t CountWhiteAttackUnits() const;
+    // Occupied fields within the radius of the black king, the king left out.
+    uint8_t CountFiguresNearBlackKing(uint8_t radius) const;
+    // The white rook on the field cannot be brought to bear on the black king's zone safely.
+    bool IsWhiteRookFarFromBlackKingZone(uint8_t field);
+    bool IsRookMateUnlikely(uint8_t field);
+    bool IsBlackKingIsolated();
+    // The black rook on the field can cut the black king off from its file or rank.
+    bool CanFigureCutBlackKing(uint8_t field) const;
+    bool IsBlackKingOnBackRankWithRookDefence();
+    // The field the figure on p steps to on its way to a; 255 none.
+    uint8_t GetApproachFieldTowards(uint8_t p, uint8_t a) const;
+    bool CanWhiteStopFigureOnWay(uint8_t p, uint8_t a);
+    // 0..4: the class of a position decided by White's minor figures and pawns.
+    uint8_t ClassifyMinorFigureAttack(uint16_t whiteSum, uint16_t blackSum, bool bRookMateUnlikely);
+
+    // Material and promotion estimates of the FindForcedMate selection.
+    uint16_t AddBlackPromotingPawnsBonus(uint16_t v) const;
+    uint16_t AdjustWhiteMaterialForPromotion(uint16_t v);
+    // White can promote soon without losing the new figure (both sides to move).
+    bool HasWhitePromotionProspect();
+    // Adds the fields the black king reaches from the field over fields without a black figure
+    // that White does not attack (the king lifted); region: 64 fields, then the count.
+    void CollectBlackKingRegion(uint8_t field, uint8_t* region);
+    // 0 (no early answer), 1, 2, 3 or 770.
+    uint16_t EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t blackSum, uint8_t flights);
+    // (end of s-15)
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -1979,6 +2063,10 @@ bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, u
 // A White pawn on (pawnFile, pawnRank) can get to the target by pushes and captures of the given fields.
 // A move with its score byte as the five-byte item of the candidate evaluation; returns item.
 uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
+// ---- pending: s-15 ----
+// The fields next to both fields when they are two king steps apart; the count returned.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+// (end of pending: s-15)
 
 // ---- pending: h9-analysis4 ----
 bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);

@@ -7,6 +7,7 @@
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "board/text.h"
+#include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
@@ -74,31 +75,18 @@ void ClassifyBlackPawnsStandIn(const TChessboard&, TSmallFieldSet& first, uint8_
 uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
 
-// STAND-IN: the real routine scores a field by its distance from the black king; 0 only affects
-// the king-reply scores.
-int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0; }
 
 
 // STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
 // no bonus.
 bool DoAllWhiteMovesAllowReplyStandIn(const TChessboard&, int) { return false; }
 
-// STAND-IN: the real test tells whether every legal reply moves one and the same black figure;
-// no means the list is scored once.
-bool DoAllMovesStartFromSameFieldStandIn(const TChessboard&, const TMove*, int) { return false; }
 
-// STAND-IN: the real routine lowers the scores of rook replies along the White king's edge and
-// sorts again; the order stays.
-void AdjustWhiteKingMoveScoresAtEdgeStandIn(const TChessboard&, TMove*, int) {}
 
-// STAND-IN: the real look-up finds a loaded global register for the board's material; none lets
-// the probe run.
-bool HasLoadedGlobalRegisterStandIn(const TChessboard&) { return false; }
 
 // STAND-IN: the real tests decide which replies the deepening pass probes; no leaves a reply
 // unprobed unless every reply is probed.
 bool IsLastMoveToBlockedFigureFieldStandIn(const TChessboard&) { return false; }
-bool CanBlackKingWalkToOpenFieldStandIn(const TChessboard&, int, int) { return false; }
 
 // STAND-IN: the moves logger writes the reply that settled the node; nothing is written yet.
 void LogMoveStandIn(const TChessboard&) {}
@@ -719,7 +707,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
                 break;
             }
         frame.m_cLastWhitePawnScore =
-            GetBlackKingDistanceScoreStandIn(node, frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank);
+            static_cast<int8_t>(node.GetBlackKingDistanceScore(frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank));
     }
 }
 
@@ -905,7 +893,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         // A list of one figure's moves away from its king is scored once more.
         bool bRookReplies = frame.m_bRetry;
         if (!frame.m_bRetry && frame.m_cBlackKingMoves == 0 && node.m_cBlackKingCheck == -1 && count > 0 &&
-            DoAllMovesStartFromSameFieldStandIn(node, replies, count)) {
+            node.DoAllMovesStartFromSameField(replies, static_cast<uint8_t>(count))) {
             const uint8_t first = replies[0].m_cFrom;
             if (Chebyshev(first, node.BlackKingField()) != 1 || node.IsFieldAttackedByWhite(FileOf(first), RankOf(first))) {
                 frame.m_bRetry = true;
@@ -914,7 +902,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             bRookReplies = true;
         }
         if (bRookReplies && plies >= 12 && count > 0 && node.m_cFields[replies[0].m_cFrom] == BLACK_ROOK)
-            AdjustWhiteKingMoveScoresAtEdgeStandIn(node, replies, count);
+            node.AdjustWhiteKingMoveScoresAtEdge(replies, count);
         break;
     }
 
@@ -976,11 +964,11 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                             IsPieceType(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsLastMoveToBlockedFigureFieldStandIn(*after) ||
                             (type == FIGURE_PAWN && after->TestPawnPathToPromotion(FileOf(move.m_cTo), RankOf(move.m_cTo)) != 0) ||
                             ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && type == FIGURE_KING &&
-                             CanBlackKingWalkToOpenFieldStandIn(*after, 2, after->BlackKingField()));
+                             after->CanBlackKingWalkToOpenField(2, after->m_cBlackKingFile, after->m_cBlackKingRank));
                         if (!bPromising)
                             continue;
                     }
-                    if (HasLoadedGlobalRegisterStandIn(*after))
+                    if (g_pGlobalRegisterContainer && g_pGlobalRegisterContainer->FindLoadedRegister(*after))
                         continue;
                     const int code = after->SearchMateByDeepening(static_cast<uint16_t>(first), static_cast<uint16_t>(last), true);
                     if (code == 0)

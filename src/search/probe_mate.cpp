@@ -23,10 +23,6 @@ bool DispatchCandidateMoveListByContextStandIn(TChessboard&, TMove*, int&, bool)
 // STAND-IN: the real test finds a line of White knight checks that repeats an earlier position
 // with fewer black figures; only the candidate dispatcher reads it.
 bool IsRepetitionAfterWhiteKnightChecksStandIn(const TChessboard&, int) { return false; }
-// STAND-IN: the real routine scores the moves (checks and mate threats first, figures en prise
-// later) and puts the refused ones behind the count; the list stays in generation order, and
-// the move loop skips the refused moves itself.
-int ScoreWhiteMovesForDeepeningProbeStandIn(TChessboard&, int count, TMove*) { return count; }
 // STAND-IN: the real routine finds the SH_KEYWHITEFIGURE key figure's pin field; none keeps the
 // key-figure cut from running.
 uint8_t FindKeyWhiteFigurePinStandIn(const TChessboard&) { return NO_FIELD; }
@@ -175,7 +171,7 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
 
     // 4. Promising moves first on the deeper probes.
     if (d >= 4)
-        count = ScoreWhiteMovesForDeepeningProbeStandIn(*node, count, list);
+        count = node->OrderProbeWhiteMoves(static_cast<uint8_t>(count), list);
 
     // 5. The key figure's pin.
     const bool bKeyFigure = (bits & SH_KEYWHITEFIGURE) != 0;

@@ -5,6 +5,7 @@
 #include "analysis/capture_exchange.h"
 #include "common/search_boards.h"
 #include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
 
@@ -140,12 +141,62 @@ std::vector<TProbe> AllProbes()
          [](TChessboard& b) {
              if (!b.IsWhiteToMove())
                  return;
+             // With a problem the probe search runs; the link is taken off again.
+             TChessProblem problem;
+             b.m_pProblem = &problem;
              b.ProbeQuickMateAtNode();
              b.SearchMateByDeepening(2, 6, true);
+             b.m_pProblem = nullptr;
              TMove moves[MAX_MOVES];
              b.OrderProbeWhiteMoves(GenerateWhiteTrialMoves(b, moves), moves);
          }},
         {"QueenCheckTest", [](TChessboard& b) { b.IsQueenCheckTwiceHeuristicUseful(); }},
+        {"ReplyFilterLookAheads",
+         [](TChessboard& b) {
+             if (b.IsWhiteToMove()) {
+                 b.HasWhiteMoveWithoutMateThreat();
+                 b.HasWhiteMoveSafeFromBlackChecks();
+                 b.CanWhiteParryCheck();
+             } else {
+                 b.CanBlackMateInTwo();
+             }
+             for (uint8_t s = 0; s < 16; ++s)
+                 b.IsBlackPromotionFieldBeyondWhiteKing(s);
+         }},
+        {"QueenRookSearches",
+         [](TChessboard& b) {
+             if (b.IsWhiteToMove()) {
+                 TMove moves[MAX_MOVES];
+                 b.ScoreWhiteMovesForMateProbe(moves, GenerateWhiteTrialMoves(b, moves));
+                 return;
+             }
+             b.IsWhiteMoveDecisive();
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanWhiteTakeFigureAfterEveryBlackMove(s); });
+             b.DoAllBlackMovesLoseWithin(3);
+             b.CanBlackPawnThreatenTrackedField();
+             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = static_cast<int8_t>(b.m_LastMove.m_cTo & 63);
+             b.DoAllBlackAnswersAllowQuickMate();
+             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = -1;
+         }},
+        {"ForcedMateEstimate",
+         [](TChessboard& b) {
+             b.CountWhiteAttackUnits();
+             b.IsBlackKingIsolated();
+             b.IsBlackKingOnBackRankWithRookDefence();
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
+                 if ((b.m_cFields[s] & FIGURE_TYPE_MASK) == FIGURE_ROOK)
+                     b.IsRookMateUnlikely(s);
+             });
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 b.CanWhiteStopFigureOnWay(s, b.GetApproachFieldTowards(s, static_cast<uint8_t>(b.WhiteKingField())));
+             });
+             b.ClassifyMinorFigureAttack(12, 20, false);
+             b.AdjustWhiteMaterialForPromotion(10);
+             uint8_t region[65] = {};
+             b.CollectBlackKingRegion(static_cast<uint8_t>(b.BlackKingField()), region);
+             b.EstimateFindForcedMateKindEarly(10, 20, 1);
+             b.EstimateFindForcedMateKindEarly(20, 25, 0);
+         }},
         {"SafeMoves", [](TChessboard& b) { ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.HasWhiteFigureSafeMove(s); }); }},
         {"SingleFigures",
          [](TChessboard& b) {

@@ -15,7 +15,7 @@ uint16_t ProbeDepth(const char* pieces, uint16_t pliesAtRoot, uint16_t pliesLeft
     auto board = MakeRootBoard(pieces, pliesLeft);
     board->m_shPliesAtRoot = pliesAtRoot;
     board->m_pAnalysisContext->m_shQuickMateProbeDepth = UNTOUCHED;
-    EXPECT_EQ(board->ProbeQuickMateAtNode(), 0); // the probe search proves nothing yet
+    EXPECT_EQ(board->ProbeQuickMateAtNode(), 0); // without a problem the probe search does not run
     EXPECT_EQ(board->m_pAnalysisContext->m_cDeepeningNesting, 0);
     return board->m_pAnalysisContext->m_shQuickMateProbeDepth;
 }
@@ -85,6 +85,42 @@ TEST(QuickRefutationProbe, OrderProbeWhiteMoves)
     EXPECT_EQ(list[0].m_cTo, Field("b8"));
     EXPECT_EQ(static_cast<int8_t>(list[0].m_cValue), -8);
     EXPECT_EQ(list[2].m_cValue, MOVE_DROPPED);
+}
+
+// The probe search behind the deepening: it answers only what it proves.
+TEST(QuickRefutationProbe, ProbeSearchAnswers)
+{
+    TChessProblem problem;
+    struct TCase {
+        const char* m_pPieces;
+        uint16_t m_shFirst;
+        uint16_t m_shLast;
+        bool m_bSkipIfMateInOne;
+        uint8_t m_cAnswer;
+    };
+    const TCase cases[] = {
+        {"Ka1 Pa2 pa3 kc2", 2, 6, false, 2},  // White has no move: no mate
+        {"Kb6 Rh1 ka8", 2, 6, false, 0},      // Rh8 mates at once
+        {"Kb6 Rh1 ka8", 2, 6, true, 0},       // the mate in one answers before any search
+        {"Kf6 Rh1 kf8 pf7", 6, 6, false, 0},  // the short mate test of the 6-ply step stops there
+        {"Ka1 Rb2 kh8", 2, 4, false, 0},      // nothing proven within four plies
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pPieces, 19);
+        board->m_shPliesAtRoot = 21;
+        board->m_pProblem = &problem;
+        EXPECT_EQ(board->SearchMateByDeepening(c.m_shFirst, c.m_shLast, c.m_bSkipIfMateInOne), c.m_cAnswer) << c.m_pPieces;
+        EXPECT_EQ(board->m_pAnalysisContext->m_cDeepeningNesting, 0) << c.m_pPieces;
+        board->m_pProblem = nullptr;
+    }
+
+    // The quick probe passes the search's answer on.
+    auto stalemated = MakeRootBoard("Ka1 Pa2 pa3 kc2", 19);
+    stalemated->m_shPliesAtRoot = 21;
+    stalemated->m_pProblem = &problem;
+    EXPECT_EQ(stalemated->ProbeQuickMateAtNode(), 2);
+    EXPECT_EQ(stalemated->m_pAnalysisContext->m_shQuickMateProbeDepth, 4);
+    stalemated->m_pProblem = nullptr;
 }
 
 } // namespace

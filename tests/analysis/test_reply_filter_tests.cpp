@@ -57,4 +57,69 @@ TEST(ReplyFilterTests, WalksAndZones)
     EXPECT_FALSE(MakeRootBoard("Ka1 Qc1 Rh2 kh8", 3)->HasUncoveredFieldNextToWhiteKing()); // a2, b2 and b1 covered
 }
 
+TEST(ReplyFilterTests, BlackMatesAndChecks)
+{
+    // Black to move: Ra1 mates on the back rank; without the h-pawn the king has h2.
+    EXPECT_TRUE(MakeRootBoard("Kh1 Pg2 Ph2 ka8 ra7", 6)->CanBlackMateInTwo());
+    EXPECT_FALSE(MakeRootBoard("Kh1 Pg2 Ph3 ka8 ra7", 6)->CanBlackMateInTwo());
+    EXPECT_FALSE(MakeRootBoard("Kh1 Pg2 Ph2 ka8 ra7", 2)->CanBlackMateInTwo()); // too close to the leaves
+
+    // White to move: h3 gives the king air; a White side without a legal move has neither.
+    EXPECT_TRUE(MakeRootBoard("Kh1 Pg2 Ph2 ka8 ra7", 7)->HasWhiteMoveWithoutMateThreat());
+    EXPECT_FALSE(MakeRootBoard("Ka1 Pa2 pa3 kc2", 7)->HasWhiteMoveWithoutMateThreat());
+    EXPECT_TRUE(MakeRootBoard("Kh1 Rb2 ka8", 7)->HasWhiteMoveSafeFromBlackChecks());
+    EXPECT_FALSE(MakeRootBoard("Ka1 Pa2 pa3 kc2", 7)->HasWhiteMoveSafeFromBlackChecks());
+    // Every White move lets the rook mate on the first rank: the king is boxed in by its pawns
+    // and the bishop cannot cover the rank in time.
+    EXPECT_FALSE(MakeRootBoard("Kh1 Pg2 Ph2 pg3 ph3 ka8 ra7", 7)->HasWhiteMoveSafeFromBlackChecks());
+
+    // Black's queen checks the White king: taken by the king unless Black's king protects her.
+    EXPECT_TRUE(MakeRootBoard("Ka1 qb2 kh8", 5)->CanWhiteParryCheck());
+    EXPECT_FALSE(MakeRootBoard("Ka1 qb2 kc3", 5)->CanWhiteParryCheck());
+}
+
+TEST(ReplyFilterTests, PromotionBeyondTheWhiteKing)
+{
+    struct TCase {
+        const char* m_pPieces;
+        const char* m_pLastTo;
+        const char* m_pPawn;
+        bool m_bExpected;
+    };
+    const TCase cases[] = {
+        {"Kd4 kh8 pb2 rb5 rd8", "b5", "b2", true},   // b1 three steps from the king
+        {"Kd4 kh8 pb2 rb5", "b5", "b2", false},      // White not in check
+        {"Kc3 kh8 pb2 rb5 rc8", "b5", "b2", false},  // the pawn next to the king, unprotected
+        {"Kd4 kh8 pb2 rh5 rd8", "h5", "b2", false},  // the last move off every line with b1
+        {"Kd4 kh8 pb2 rb5 rd8", "b5", "b3", false},  // not a pawn of the first two ranks
+        {"Kd3 kh8 pb2 rb5 rd8", "b5", "b2", false},  // b1 on a diagonal with the king
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pPieces, 6);
+        board->m_LastMove = TMove{Field("a6"), Field(c.m_pLastTo), 0, 0};
+        EXPECT_EQ(board->IsBlackPromotionFieldBeyondWhiteKing(Field(c.m_pPawn)), c.m_bExpected) << c.m_pPieces;
+    }
+}
+
+TEST(ReplyFilterTests, KingStepFieldsAndMirroring)
+{
+    TSmallFieldSet set;
+    EXPECT_EQ(GetKingStepFieldsBetween(Field("c3"), Field("b1"), set), 2);
+    EXPECT_EQ(set.m_cFields[0], Field("c2"));
+    EXPECT_EQ(set.m_cFields[1], Field("b2"));
+    EXPECT_EQ(GetKingStepFieldsBetween(Field("a1"), Field("a3"), set), 2); // b2 and a2 on the board
+    EXPECT_EQ(GetKingStepFieldsBetween(Field("a1"), Field("c3"), set), 1);
+    EXPECT_EQ(GetKingStepFieldsBetween(Field("a1"), Field("d4"), set), 0);
+
+    auto board = MakeRootBoard("Kh1 Pg2 ka8 ra7", 6);
+    uint8_t before[64];
+    std::copy(board->m_cFields, board->m_cFields + 64, before);
+    board->SwapColoursAndMirrorRanks();
+    EXPECT_EQ(board->m_cFields[Field("h8")], BLACK_KING);
+    EXPECT_EQ(board->m_cFields[Field("g7")], BLACK_PAWN);
+    EXPECT_EQ(board->m_cFields[Field("a2")], WHITE_ROOK);
+    board->SwapColoursAndMirrorRanks();
+    EXPECT_TRUE(std::equal(before, before + 64, board->m_cFields));
+}
+
 } // namespace

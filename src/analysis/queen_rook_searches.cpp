@@ -1,0 +1,292 @@
+// What the small searches for winning Black's rook with the queen share: the decisive-move
+// test, the tests around the tracked White figure, White's move order, the Black node and the
+// deepening driver.
+#include "analysis/analysis_guards.h"
+#include "board/chessboard.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool IsCornerField(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
+
+uint8_t WhiteQueenField(const TChessboard& board)
+{
+    if (board.m_bWhiteFigureListsValid)
+        return board.m_cWhiteQueen;
+    for (int s = 0; s < 64; ++s)
+        if (board.m_cFields[s] == WHITE_QUEEN)
+            return static_cast<uint8_t>(s);
+    return NO_FIELD;
+}
+
+// The white queen on q cannot be taken after White's move (board: Black to move).
+bool IsQueenSafe(TChessboard& board, uint8_t q)
+{
+    if (q >= 64)
+        return false;
+    const int king = board.BlackKingField();
+    const int check = board.m_cBlackKingCheck;
+    if (check == -1 || check == q) {
+        uint8_t capturer;
+        return !((KingDistance(king, q) <= 1 && !board.IsFieldAttackedByWhite(FileOf(q), RankOf(q))) ||
+                 board.FindBlackAttackerOfField(FileOf(q), RankOf(q), &capturer));
+    }
+    if (KingDistance(king, q) != 1)
+        return true;
+    TFieldRestore lifted(board, static_cast<uint8_t>(king), 0);
+    return board.IsFieldAttackedByWhiteByScan(FileOf(q), RankOf(q));
+}
+
+// The single checking figure on the field can be taken by Black.
+bool CanBlackTakeChecker(TChessboard& board, int checker)
+{
+    uint8_t capturer;
+    return (KingDistance(board.BlackKingField(), checker) <= 1 && !board.IsFieldAttackedByWhite(FileOf(checker), RankOf(checker))) ||
+           board.FindBlackAttackerOfField(FileOf(checker), RankOf(checker), &capturer);
+}
+
+// Black's moves: the check replies in check, else every black figure's moves in field order.
+uint8_t GenerateBlackMoves(const TChessboard& board, TMove* out) { return GenerateBlackTrialMoves(board, out); }
+
+} // namespace
+
+bool TChessboard::IsWhiteMoveDecisive()
+{
+    const uint8_t* n = m_cFigureCounts;
+    if (n[COUNT_BLACK_ROOKS] == 0) {
+        // Without a queen there is none to keep: not decisive.
+        if (n[COUNT_WHITE_QUEENS] >= 2)
+            return GetBestBlackPawnPromotionValue() == 0;
+        if (n[COUNT_WHITE_QUEENS] == 1)
+            return IsQueenSafe(*this, WhiteQueenField(*this)) && GetBestBlackPawnPromotionValue() == 0;
+        return false;
+    }
+    if (m_cBlackKingCheck == -1)
+        return false;
+    if (!CanBlackAnswerCheck())
+        return true;
+    const int king = BlackKingField();
+    uint8_t flights;
+    {
+        TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
+        flights = CountBlackKingFlightFields();
+    }
+    const int checker = m_cBlackKingCheck;
+    if (flights > 0) {
+        if (IsCornerField(king) && KingDistance(WhiteKingField(), king) == 2 && DoAllBlackAnswersLoseToMateOrCapture())
+            return true;
+    } else if (checker < 64 && !CanBlackTakeChecker(*this, checker)) {
+        if (!HasTrialSlot(*this))
+            return false;
+        TMove replies[MAX_MOVES];
+        uint8_t count = GenerateBlackCheckReplies(replies);
+        count = RemoveIllegalBlackMoves(replies, count);
+        for (uint8_t i = 0; i < count; ++i) {
+            const uint8_t from = replies[i].m_cFrom, to = replies[i].m_cTo;
+            if ((m_cFields[from] & 0x88) != 0x88)
+                return false;
+            {
+                TFieldRestore lifted(*this, from, 0);
+                if (IsFieldAttackedByBlackExceptKing(FileOf(to), RankOf(to)))
+                    return false;
+            }
+            uint8_t attackers[32];
+            if (KingDistance(to, king) == 1 && ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers) < 2)
+                return false;
+        }
+        return true;
+    }
+    if (checker < 64 && CanBlackTakeChecker(*this, checker))
+        return false;
+    for (int s = 0; s < 64; ++s)
+        if (m_cFields[s] == BLACK_ROOK)
+            return IsFieldAttackedByWhite(FileOf(s), RankOf(s)) && CanWhiteTakeFigureAfterEveryBlackMove(static_cast<uint8_t>(s));
+    return false;
+}
+
+bool TChessboard::CanWhiteTakeFigureAfterEveryBlackMove(uint8_t field)
+{
+    const bool bInCheck = m_cBlackKingCheck != -1;
+    if (!HasTrialSlot(*this))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateBlackMoves(*this, moves);
+    bool bMade = false;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t made = after->MakeBlackMove(move, false);
+        if (made == 0)
+            continue;
+        if (made < 0)
+            return false;
+        bMade = true;
+        const uint8_t target = moves[i].m_cFrom == field ? moves[i].m_cTo : field;
+        if (!after->CanWhiteCaptureOnFieldSafely(FileOf(target), RankOf(target)))
+            return false;
+    }
+    return bMade || bInCheck;
+}
+
+bool TChessboard::DoAllBlackAnswersAllowQuickMate()
+{
+    const int tracked = m_pAnalysisContext ? m_pAnalysisContext->m_cTrackedWhiteFigureField : -1;
+    if (tracked < 0 || tracked >= 64 || m_LastMove.m_cTo != tracked || m_cBlackKingCheck != -1 || !HasTrialSlot(*this))
+        return false;
+    TMove moves[MAX_MOVES];
+    uint8_t count = 0;
+    for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s)
+        if (m_cFields[s] & FIGURE_BLACK)
+            count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count));
+    bool bMade = false;
+    for (uint8_t i = 0; i < count; ++i) {
+        const TMove move = moves[i];
+        TChessboard* after = CopyToNextSlot();
+        TMove made = move;
+        const int8_t result = after->MakeBlackMove(made, false);
+        if (result == 0)
+            continue;
+        if (result < 0)
+            return false;
+        bMade = true;
+        uint8_t capturers[32];
+        if ((m_cFields[move.m_cFrom] & ~FIGURE_BLOCKED) == BLACK_PAWN) {
+            if (move.m_cTo == tracked)
+                return false;
+            if (RankOf(move.m_cTo) >= 1)
+                continue;
+            if (!after->FindWhiteSafeCapturerOfField(FileOf(move.m_cTo), RankOf(move.m_cTo), capturers))
+                return false;
+            continue;
+        }
+        if (after->HasWhiteMateInOne())
+            continue;
+        bool bMateInTwo;
+        if (after->m_shPliesLeft <= 1) {
+            bMateInTwo = false; // the mate in one failed already
+        } else if (after->m_shPliesLeft <= 3) {
+            bMateInTwo = after->HasWhiteMateInTwoAllMoves();
+        } else {
+            TChessboard* copy = after->CopyToNextSlot();
+            copy->m_pPrevious = after->m_pPrevious;
+            copy->m_shPliesLeft = 3;
+            bMateInTwo = copy->HasWhiteMateInTwoAllMoves();
+        }
+        if (bMateInTwo)
+            continue;
+        if (after->m_cFigureCounts[COUNT_BLACK_ROOKS] == 1 && after->m_cFigureCounts[COUNT_BLACK_QUEENS] == 0) {
+            int rook = -1;
+            for (int s = 0; s < 64 && rook < 0; ++s)
+                if (after->m_cFields[s] == BLACK_ROOK)
+                    rook = s;
+            if (rook >= 0 && after->FindWhiteSafeCapturerOfField(FileOf(rook), RankOf(rook), capturers))
+                continue;
+        }
+        return false;
+    }
+    // A Black side without a legal move is stalemated, not lost.
+    return bMade;
+}
+
+bool TChessboard::CanBlackPawnAdvanceToAttackField(uint8_t field) const
+{
+    if (field >= 40)
+        return false;
+    const int f = FileOf(field), r = RankOf(field);
+    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
+    auto qualifies = [&](int pf, int pr, bool bLeft) {
+        const int df = std::abs(pf - kf), dr = std::abs(pr - kr);
+        const bool bOnLine = df == 0 || dr == 0 || df == dr;
+        return !bOnLine || pf == (bLeft ? 0 : 7) || pf == kf || !IsFieldPinnedToBlackKing(pf, pr);
+    };
+    auto pawnAt = [&](int pf, int pr) { return (m_cFields[FieldOf(pf, pr)] & ~FIGURE_BLOCKED) == BLACK_PAWN; };
+    if (f > 0 && pawnAt(f - 1, r + 2) && !m_cFields[FieldOf(f - 1, r + 1)] && qualifies(f - 1, r + 2, true))
+        return true;
+    if (f < 7 && pawnAt(f + 1, r + 2) && !m_cFields[FieldOf(f + 1, r + 1)] && qualifies(f + 1, r + 2, false))
+        return true;
+    if (r == 3) {
+        if (f > 0 && pawnAt(f - 1, 6) && !m_cFields[FieldOf(f - 1, 5)] && !m_cFields[FieldOf(f - 1, 4)] && qualifies(f - 1, 6, true))
+            return true;
+        if (f < 7 && pawnAt(f + 1, 6) && !m_cFields[FieldOf(f + 1, 5)] && !m_cFields[FieldOf(f + 1, 4)] && qualifies(f + 1, 6, false))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::CanBlackPawnThreatenTrackedField()
+{
+    const uint8_t* n = m_cFigureCounts;
+    const int tracked = m_pAnalysisContext ? m_pAnalysisContext->m_cTrackedWhiteFigureField : -1;
+    return m_cBlackKingCheck == -1 && n[COUNT_WHITE_QUEENS] == 1 && n[COUNT_BLACK_ROOKS] == 1 &&
+           KingDistance(WhiteKingField(), BlackKingField()) == 2 && m_bWhiteFigureListsValid && tracked >= 0 && tracked < 64 &&
+           !ProbeQuickWhiteReply(0) && IsQueenSafe(*this, WhiteQueenField(*this)) &&
+           CanBlackPawnAdvanceToAttackField(static_cast<uint8_t>(tracked)) && !ThreatensMateInOne();
+}
+
+uint8_t TChessboard::ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count)
+{
+    if (!HasTrialSlot(*this))
+        return 0;
+    const bool bHadQueen = m_cFigureCounts[COUNT_WHITE_QUEENS] > 0;
+    uint8_t legal = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* next = CopyToNextSlot();
+        TMove move = list[i];
+        if (!next->MakeWhiteMove(move)) {
+            list[i].m_cValue = MOVE_DROPPED;
+            continue;
+        }
+        ++legal;
+        const int check = next->m_cBlackKingCheck;
+        if (check != -1 && !next->CanBlackAnswerCheck()) {
+            list[i].m_cValue = static_cast<uint8_t>(-128);
+            continue;
+        }
+        const bool bQueenSafe = IsQueenSafe(*next, WhiteQueenField(*next));
+        if (m_cFields[list[i].m_cTo] == BLACK_ROOK && (!bHadQueen || bQueenSafe)) {
+            list[i].m_cValue = static_cast<uint8_t>(-64);
+            continue;
+        }
+        if (check == 64 || (check >= 0 && next->m_cFields[check] == WHITE_QUEEN && bQueenSafe))
+            list[i].m_cValue = static_cast<uint8_t>(-32);
+    }
+    std::stable_sort(list, list + count, [](const TMove& x, const TMove& y) { return MoveValueLess(x, y) < 0; });
+    return legal;
+}
+
+bool TChessboard::DoAllBlackMovesLoseWithin(uint16_t plies)
+{
+    const bool bInCheck = m_cBlackKingCheck != -1;
+    if (!HasTrialSlot(*this) || plies == 0)
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateBlackMoves(*this, moves);
+    if (plies > 2 && ScoreBlackReplies(count, moves) == 255)
+        return false;
+    bool bMade = false;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t made = after->MakeBlackMove(move, false);
+        if (made == 0)
+            continue;
+        if (made < 0)
+            return false;
+        bMade = true;
+        if ((plies <= 2 && after->IsStrongBlackReply()) || !after->CanWhiteWinBlackRookWithin(static_cast<uint16_t>(plies - 1)))
+            return false;
+    }
+    return bMade || bInCheck;
+}
+
+uint16_t TChessboard::FindRookWinByDeepening(TMove& move, uint16_t maxPlies)
+{
+    for (uint16_t i = 1; i <= maxPlies && i != 0; ++i)
+        if (CanWhiteWinBlackRookWithinRecording(i)) {
+            move = m_pAnalysisContext->m_FoundSmallSearchMove;
+            return i;
+        }
+    return 0;
+}
