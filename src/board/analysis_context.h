@@ -254,6 +254,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cKingRouteExcludedFields[64];
     uint8_t m_cKingRouteExcludedFieldCount;
     TQueenRookTriangle m_QueenRookTriangle;
+    // ---- s-18a ----
+    TMove m_MatingMove; // the White move of the last mating-capture or mate-in-one find
+    // (end of s-18a)
 };
 
 // Rows of the captured-figure records: the losing side.

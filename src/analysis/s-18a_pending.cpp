@@ -1,0 +1,69 @@
+// Routines of other subsystems the sea-snake tests ask, not built yet: the least that keeps the
+// answers sound (a mate is claimed only when one is proven, nothing is cut).
+#include "analysis/sea_snake_internal.h"
+
+namespace {
+
+constexpr int LIST_SIZE = MAX_MOVES + 32;
+
+// Mate within three moves on a copy capped at five plies: a real mate, found by a shallower test.
+bool ShallowMate(TChessboard& board)
+{
+    return sea_snake::MateInThreeCapped(board);
+}
+
+} // namespace
+
+// STAND-IN: the real test searches mate within the plies left (up to nine); the mate in three
+// it asks instead misses the longer mates but never claims a false one.
+bool TChessboard::HasWhiteMateInFive() { return ShallowMate(*this); }
+
+// STAND-IN: the real mini search finds mate within the plies left (up to nine); the shallower
+// mate in three never claims a false mate.
+bool FindMateMiniSearch(TChessboard* board) { return ShallowMate(*board); }
+
+// STAND-IN: the real near-leaf step searches White's mate for either side to move; here White
+// to move asks the mate in three, Black to move whether every reply allows a mate in one or two.
+int8_t FindMateNearLeavesDefence(TChessboard* board)
+{
+    if (board->IsWhiteToMove())
+        return ShallowMate(*board) ? 1 : 0;
+    return board->CanWhiteMateAfterEveryBlackReply() ? 1 : 0;
+}
+
+// STAND-IN: the real last-ply search computes the checking destinations of each White figure;
+// this one tries every White move for a mate in one and stores the first in m_MatingMove.
+bool FindMatingMove(TChessboard* board)
+{
+    TMove moves[LIST_SIZE];
+    const uint8_t count = board->GenerateAllWhiteMoves(moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        TMove move = moves[i];
+        TChessboard* after = board->CopyToNextSlot();
+        if (!after->MakeWhiteMove(move) || after->m_cBlackKingCheck == -1 || after->CanBlackAnswerCheck())
+            continue;
+        board->m_pAnalysisContext->m_MatingMove = moves[i];
+        return true;
+    }
+    return false;
+}
+
+// STAND-IN: the real short search (mate in at most three moves, single-legal-reply checks)
+// belongs to the mate searches; the mate-in-three test answers the same question.
+bool FindMateShort(TChessboard* board) { return ShallowMate(*board); }
+
+// STAND-IN: the real probe plays every black move but the pendulum figure's and asks for a
+// quick mate; no claims nothing.
+bool TChessboard::AreOtherBlackMovesMetByQuickMate(const TSeaSnakeRecord&) { return false; }
+
+// STAND-IN: the real continuation plays the screened forcing moves again with the budget; the
+// mate in one it keeps is a real mate.
+bool TChessboard::ContinueForcedMateProbe(uint16_t) { return HasWhiteMateInOne(); }
+
+// STAND-IN: the real test finds Black's single saving reply to a check; 0 (no single one) ends
+// those lines, and 2 is given only for a real mate.
+uint8_t TChessboard::TestBlackRepliesExceptToField(uint8_t, TMove&) { return CanBlackAnswerCheck() ? 0 : 2; }
+
+// STAND-IN: the real test tells whether White wins the figure Black just moved; no counts every
+// reply as keeping its figure.
+bool TChessboard::IsLastMovedFigureHanging() { return false; }
