@@ -67,3 +67,19 @@ uint8_t TChessboard::TestBlackRepliesExceptToField(uint8_t, TMove&) { return Can
 // STAND-IN: the real test tells whether White wins the figure Black just moved; no counts every
 // reply as keeping its figure.
 bool TChessboard::IsLastMovedFigureHanging() { return false; }
+
+// STAND-IN: the candidate evaluation's helper lists the middle fields of a two-step king walk;
+// this is the plain geometry, in file-then-rank order.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
+{
+    out.Clear();
+    if (KingDistance(a, b) != 2)
+        return 0;
+    for (int f = 0; f < 8; ++f)
+        for (int r = 0; r < 8; ++r) {
+            const uint8_t m = FieldOf(f, r);
+            if (m != a && m != b && KingDistance(m, a) == 1 && KingDistance(m, b) == 1)
+                out.Add(m);
+        }
+    return out.m_cCount;
+}

@@ -256,6 +256,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TQueenRookTriangle m_QueenRookTriangle;
     // ---- s-18a ----
     TMove m_MatingMove; // the White move of the last mating-capture or mate-in-one find
+    TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished
     // (end of s-18a)
 };
 

@@ -1667,6 +1667,8 @@ bool FindMateMiniSearch(TChessboard* board);
 int8_t FindMateNearLeavesDefence(TChessboard* board);
 bool FindMatingMove(TChessboard* board);
 bool FindMateShort(TChessboard* board);
+// The middle fields of a two-step king walk between the fields (none otherwise); the count.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // (end of pending: s-18a)
 
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
