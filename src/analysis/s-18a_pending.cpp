@@ -2,6 +2,8 @@
 // answers sound (a mate is claimed only when one is proven, nothing is cut).
 #include "analysis/sea_snake_internal.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
@@ -82,4 +84,14 @@ uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
                 out.Add(m);
         }
     return out.m_cCount;
+}
+
+// STAND-IN: the real first pass of the king-region builder tests every field with the field test
+// of its level, stores the region in the problem's cache and searches the turn-back field; an
+// empty region without a turn-back field lets no sea-snake walk start.
+void BuildSeaSnakeKingRegionProbe(TChessboard&, TSeaSnakeRegion& out, TSeaSnakeRecord& record)
+{
+    std::memset(out.m_cFieldMap, 0, sizeof out.m_cFieldMap);
+    out.m_cRouteLength = 0;
+    record.m_cSeaSnakeTurnBackField = NO_FIELD;
 }

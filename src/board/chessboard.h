@@ -14,6 +14,7 @@
 
 class TAnalysisContext;
 class TKingStepMap;
+struct TKingRegion;
 class TChessProblem;
 struct TRegisterValue;
 
@@ -1547,6 +1548,30 @@ public:
     // (levels 1 .. 4).
     template <int nLevel>
     bool CanWhiteForceMateOrSafeQueen();
+
+    // Black reply probes. The first two: Black to move, the single reply that avoids White's
+    // quick mate (and does not hang; or survives the deeper probes: 1 one, 0 several or a
+    // lost line, 2 none while in check). The counts stop at 2.
+    bool FindOnlySafeBlackReply(TMove& out);
+    uint8_t FindOnlyBlackReplyAvoidingMate(TMove& out);
+    uint8_t CountFreeBlackFigures();
+    uint8_t CountMovableBlackPiecesUpTo2();
+    // With the figure on the field taken off: 1 White mates quickly, 0 not (or the figure
+    // shields the White king), 255 Black is in check or the figure shields its own king.
+    uint8_t HasWhiteShortMateWithoutFigure(uint8_t field);
+    // Completes the pattern fields (pendulum field 1, approach field) and builds the region with
+    // the route from the turn-back field; pendulum field 2 becomes 255 when the pattern fails.
+    TSeaSnakeRegion& PrepareSnakeRouteRecord(TSeaSnakeRegion& out, TSeaSnakeRecord& record, const TSmallFieldSet* ignored,
+                                             const TSmallFieldSet& skipped, const TSmallFieldSet& source,
+                                             const TKingStepMap* cache);
+
+    // Sea-snake king walks over a king-region record and the pattern field choices.
+    uint8_t LookUpFieldInSharedMap(int16_t steps, uint8_t field, const TKingRegion* record, const TFieldSet& visited,
+                                   uint8_t excluded, uint8_t* firstStep);
+    bool TestSeaSnakeKingTempo(const TKingRegion* record, int8_t field, bool* outFlag, uint8_t* outField);
+    uint8_t ChooseSnakeFieldB(uint8_t field, const TSmallFieldSet* ignored, const TSmallFieldSet& skipped) const;
+    uint8_t ChooseSnakeFieldCFallback();
+    void ListPresentFieldsOfTiedFigures(TSmallFieldSet& out) const;
     // (end of s-18a)
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
@@ -1669,6 +1694,8 @@ bool FindMatingMove(TChessboard* board);
 bool FindMateShort(TChessboard* board);
 // The middle fields of a two-step king walk between the fields (none otherwise); the count.
 uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+// The first pass of the king-region builder: the region's field map and the turn-back field.
+void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSeaSnakeRecord& record);
 // (end of pending: s-18a)
 
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
