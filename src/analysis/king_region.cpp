@@ -18,10 +18,6 @@ public:
     ~TCacheSection() { g_csKingRegionCache.Leave(); }
 };
 
-// STAND-IN: the real search finds the pendulum figure anywhere on the board by the sea-snake
-// record; not finding it keeps the figure in the key, so fewer positions share a record.
-uint8_t FindSeaSnakePendulumFigureStandIn(const TChessboard&) { return NO_FIELD; }
-
 // STAND-IN: the real king-region probes search every field of the region for the turn-back field
 // and fill the field map; finding none leaves FindOrBuild without a record, which its callers
 // treat as no known region.
@@ -215,8 +211,11 @@ TKingRegionCache::TKey TKingRegionCache::MakeKey(const TChessboard& board, uint8
             at = f2;
         else if (f1 < 64 && board.m_cFields[f1] == figure)
             at = f1;
-        else
-            at = FindSeaSnakePendulumFigureStandIn(board);
+        else {
+            TSeaSnakeRecord record = context->SeaSnakeRecord();
+            record.m_cFigure = figure;
+            at = FindSeaSnakePendulumFigure(board, record);
+        }
         if (at < 64)
             key[at] = 0;
         return key;
