@@ -3,6 +3,7 @@
 #include "analysis/sea_snake_internal.h"
 
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -94,4 +95,51 @@ void BuildSeaSnakeKingRegionProbe(TChessboard&, TSeaSnakeRegion& out, TSeaSnakeR
     std::memset(out.m_cFieldMap, 0, sizeof out.m_cFieldMap);
     out.m_cRouteLength = 0;
     record.m_cSeaSnakeTurnBackField = NO_FIELD;
+}
+
+// STAND-IN: the real routine adds the White figures that take part in the mating move; none
+// added leaves the answer set to the other findings.
+bool TChessboard::AddMatingMoveFields(TSmallFieldSet&, const TMove&) { return false; }
+
+// STAND-IN: the real test judges the White pawn's field in a blockade; no keeps it out.
+bool TChessboard::TestWhitePawnField(int8_t, int8_t) { return false; }
+
+// STAND-IN: the real routine finds the field the White pawn guards against a pawn walk; none.
+uint8_t TChessboard::GetPawnGuardField(int8_t, int8_t, const TSmallFieldSet&) { return NO_FIELD; }
+
+// STAND-IN: the real routine collects the fields the figure controls together with each listed
+// figure; none found counts the figure as not tied, so no sea-snake pattern is claimed.
+bool TChessboard::CollectSharedControlFields(uint8_t, const TSmallFieldSet&, std::map<uint8_t, TSmallFieldSet>& out)
+{
+    out.clear();
+    return false;
+}
+
+// STAND-IN: the real test of the attack family; this one finds the White line figure behind the
+// black figure on its free line to the king and lets rooks, queens and bishops move along it.
+bool TChessboard::IsBlackFigurePinnedOnLine(int file, int rank) const
+{
+    const int king = BlackKingField();
+    const int df = file - FileOf(king), dr = rank - RankOf(king);
+    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && df != dr && df != -dr))
+        return false;
+    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+    for (int f = FileOf(king) + sf, r = RankOf(king) + sr; f != file || r != rank; f += sf, r += sr)
+        if (m_cFields[FieldOf(f, r)] != 0)
+            return false;
+    const bool diagonal = sf != 0 && sr != 0;
+    const uint8_t lineBit = diagonal ? FIGURE_BISHOP : FIGURE_ROOK;
+    const uint8_t figure = m_cFields[FieldOf(file, rank)];
+    if ((figure & FIGURE_TYPE_MASK) != FIGURE_PAWN && (figure & lineBit))
+        return false;
+    if ((figure & FIGURE_TYPE_MASK) == FIGURE_PAWN && sf == 0 && rank > 0 && m_cFields[FieldOf(file, rank - 1)] == 0 &&
+        !(figure & FIGURE_BLOCKED))
+        return false;
+    for (int f = file + sf, r = rank + sr; f >= 0 && f < 8 && r >= 0 && r < 8; f += sf, r += sr) {
+        const uint8_t code = m_cFields[FieldOf(f, r)];
+        if (code == 0)
+            continue;
+        return (code & FIGURE_WHITE) && (code & lineBit) && code != WHITE_KING;
+    }
+    return false;
 }

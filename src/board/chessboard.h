@@ -8,6 +8,7 @@
 #include <atomic>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -1572,6 +1573,16 @@ public:
     uint8_t ChooseSnakeFieldB(uint8_t field, const TSmallFieldSet* ignored, const TSmallFieldSet& skipped) const;
     uint8_t ChooseSnakeFieldCFallback();
     void ListPresentFieldsOfTiedFigures(TSmallFieldSet& out) const;
+
+    // Black figure ratings of the pendulum search. RateBlackFigureMoves: every move of the figure
+    // is punished (mate in one 0, short mate 1, winning capture line 2; the largest into
+    // rating), the punishing White figures into answers.
+    bool RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, TSmallFieldSet& targets, TSmallFieldSet& pushes,
+                              uint8_t& rating);
+    // 0 the rook gets free, 1 it is shut in, 2 it is confined to a line.
+    uint8_t RateBlackRookMobility(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& tied,
+                                  TSmallFieldSet& escapes, TSmallFieldSet& figures);
+    bool CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
     // (end of s-18a)
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
@@ -1584,6 +1595,14 @@ public:
     uint8_t TestBlackRepliesExceptToField(uint8_t excludedField, TMove& out);
     // After a Black move: the figure that moved can be won.
     bool IsLastMovedFigureHanging();
+    // Pawn-support tests of the blockade predicates.
+    bool AddMatingMoveFields(TSmallFieldSet& guards, const TMove& move);
+    bool TestWhitePawnField(int8_t file, int8_t rank);
+    uint8_t GetPawnGuardField(int8_t file, int8_t rank, const TSmallFieldSet& listed);
+    // The shared-control fields of the figure with the listed figures; false when none.
+    bool CollectSharedControlFields(uint8_t field, const TSmallFieldSet& figures, std::map<uint8_t, TSmallFieldSet>& out);
+    // The black figure is pinned on a free line to its king (not when it can move along it).
+    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
     // (end of pending: s-18a)
 
     // ---- pending: h2-threads ----
