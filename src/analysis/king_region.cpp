@@ -206,8 +206,11 @@ TKingRegionCache::TKey TKingRegionCache::MakeKey(const TChessboard& board, uint8
             at = f2;
         else if (f1 < 64 && board.m_cFields[f1] == figure)
             at = f1;
-        else
-            at = FindSeaSnakePendulumFigure(board, context->SeaSnakeRecord());
+        else {
+            TSeaSnakeRecord record = context->SeaSnakeRecord();
+            record.m_cFigure = figure;
+            at = FindSeaSnakePendulumFigure(board, record);
+        }
         if (at < 64)
             key[at] = 0;
         return key;

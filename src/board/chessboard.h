@@ -3,6 +3,7 @@
 
 #include "board/figures.h"
 #include "board/field_sets.h"
+#include "board/sea_snake_records.h"
 
 #include <atomic>
 #include <array>
@@ -14,6 +15,7 @@
 
 class TAnalysisContext;
 class TKingStepMap;
+struct TKingRegion;
 class TChessProblem;
 struct TKingRegion;
 struct TKingRegionProbe;
@@ -1620,6 +1622,125 @@ public:
     uint8_t MeasureBlackKingRegionAfterMove(const TMove& move);
     bool IsReplyListedForPreviousMove() const;
     // (end of pending: s-17b)
+    // ---- s-18a ----
+    // King-placement field tests of the sea-snake region, one instance per level
+    // (SEA_SNAKE_LEVEL_TOP, 0 .. 3); both start with Black to move (a White pass first) and
+    // leave the board as they found it. The field test screens the field (its content, black
+    // attacks, attacking black pawns the king could take: *pawnResult 1) and calls the
+    // placement test, which puts the White king there and needs every black move other than
+    // the pendulum figure's and the pawns' to be refuted at once.
+    template <int nLevel>
+    bool TestFieldWithWhiteKingLifted(int8_t file, int8_t rank, TSeaSnakeRecord* record, TSmallFieldSet* kingMoves,
+                                      uint8_t* pawnResult);
+    template <int nLevel>
+    bool TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank, TSeaSnakeRecord* record,
+                                               TSmallFieldSet* kingMoves);
+    // White has only king and pawns and two White pawns on the 6th rank shut the black king in
+    // on the 8th rank.
+    bool IsBlackKingHemmedByWhitePawns() const;
+    // White to move after the black move: White refutes it at once (a short mate, a capture
+    // that wins, a quiet move after which Black has no escape). nKind: SEA_SNAKE_REFUTE_R0 .. R4.
+    // With kingMoves, the destinations of every quietly refuting White king move are collected.
+    template <int nKind>
+    bool DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves, TSeaSnakeRecord* record);
+    // Black to move after White's quiet move: some reply escapes White's short mate. nKind:
+    // SEA_SNAKE_ESCAPE_E5, E3 or E3C.
+    template <int nKind>
+    bool HasBlackEscapeAfterWhiteMove(TMove move);
+
+    // White to move: a screened forcing line of up to seven plies, Black keeping a single
+    // saving reply, ends in mate.
+    bool ProbeForcedMateUpTo7Plies();
+
+    // The White king steps off (or away from) the field onto a safe empty neighbour; changes
+    // the board in place. False when no neighbour qualifies (board unchanged).
+    bool StepWhiteKingAwayFromField(int8_t file, int8_t rank);
+    bool StepWhiteKingOffField(int8_t file, int8_t rank);
+    // White to move: a capture Black cannot win back after which every reply is mated; left in
+    // the context's m_MatingMove.
+    bool FindMatingWhiteCapture();
+
+    // Black rook confinement. S collects the fields the rook may use, T the tied White
+    // figures (left out as attackers), E the White figures that win a figure, U the figures
+    // the field-holding test treats as punishers.
+    bool IsBlackRookShutIn(int8_t file, int8_t rank, TSmallFieldSet& S, TSmallFieldSet& T, TSmallFieldSet& E,
+                           TSmallFieldSet& U);
+    bool IsBlackRookConfined(int8_t file, int8_t rank, TSmallFieldSet& S, const TSmallFieldSet& T);
+    bool HasBlackRookLineEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, TSmallFieldSet& E);
+    bool CanBlackFigureStandOnField(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank,
+                                    const TSmallFieldSet& T) const;
+    bool DoesWhiteFigurePinBlackFigure(int8_t blackFile, int8_t blackRank, int8_t whiteFile, int8_t whiteRank) const;
+    bool IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank) const;
+    bool DoesBlackHoldField(int8_t file, int8_t rank, const TSmallFieldSet& punishers, TSmallFieldSet& freeAttackers,
+                            const TSmallFieldSet& fixedFigures) const;
+
+    // The approach field of the White king next to one of the pendulum fields a and b, nearest
+    // to the White king; 255 none.
+    uint8_t FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSeaSnakeRecord& record);
+
+    // Side tests of the sea-snake move generator.
+    bool IsFileAboveHeldByBlack(int8_t file, int8_t rank, uint8_t acceptedField) const;
+    bool DoesMovedBlackPawnThreatenWhitePiece() const;
+    uint8_t CountOtherMobileBlackPawns(uint8_t skippedField) const;
+    // White to move: mate, or a queen promotion Black cannot win back, within nLevel moves
+    // (levels 1 .. 4).
+    template <int nLevel>
+    bool CanWhiteForceMateOrSafeQueen();
+
+    // Black reply probes. The first two: Black to move, the single reply that avoids White's
+    // quick mate (and does not hang; or survives the deeper probes: 1 one, 0 several or a
+    // lost line, 2 none while in check). The counts stop at 2.
+    bool FindOnlySafeBlackReply(TMove& out);
+    uint8_t FindOnlyBlackReplyAvoidingMate(TMove& out);
+    uint8_t CountFreeBlackFigures();
+    uint8_t CountMovableBlackPiecesUpTo2();
+    // With the figure on the field taken off: 1 White mates quickly, 0 not (or the figure
+    // shields the White king), 255 Black is in check or the figure shields its own king.
+    uint8_t HasWhiteShortMateWithoutFigure(uint8_t field);
+    // Completes the pattern fields (pendulum field 1, approach field) and builds the region with
+    // the route from the turn-back field; pendulum field 2 becomes 255 when the pattern fails.
+    TSeaSnakeRegion& PrepareSnakeRouteRecord(TSeaSnakeRegion& out, TSeaSnakeRecord& record, const TSmallFieldSet* ignored,
+                                             const TSmallFieldSet& skipped, const TSmallFieldSet& source,
+                                             const TKingStepMap* cache);
+
+    // Sea-snake king walks over a king-region record and the pattern field choices.
+    uint8_t LookUpFieldInSharedMap(int16_t steps, uint8_t field, const TKingRegion* record, const TFieldSet& visited,
+                                   uint8_t excluded, uint8_t* firstStep);
+    bool TestSeaSnakeKingTempo(const TKingRegion* record, int8_t field, bool* outFlag, uint8_t* outField);
+    uint8_t ChooseSnakeFieldB(uint8_t field, const TSmallFieldSet* ignored, const TSmallFieldSet& skipped) const;
+    uint8_t ChooseSnakeFieldCFallback();
+    void ListPresentFieldsOfTiedFigures(TSmallFieldSet& out) const;
+
+    // Black figure ratings of the pendulum search. RateBlackFigureMoves: every move of the figure
+    // is punished (mate in one 0, short mate 1, winning capture line 2; the largest into
+    // rating), the punishing White figures into answers.
+    bool RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, TSmallFieldSet& targets, TSmallFieldSet& pushes,
+                              uint8_t& rating);
+    // 0 the rook gets free, 1 it is shut in, 2 it is confined to a line.
+    uint8_t RateBlackRookMobility(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& tied,
+                                  TSmallFieldSet& escapes, TSmallFieldSet& figures);
+    bool CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
+    // (end of s-18a)
+    // ---- pending: s-18a ----
+    // White to move: mate within the plies left (callers cap a copy at 9).
+    bool HasWhiteMateInFive();
+    // Every black move other than by the record's pendulum figure allows a quick mate.
+    bool AreOtherBlackMovesMetByQuickMate(const TSeaSnakeRecord& record);
+    // After Black's single reply: the screened forcing line goes on within the budget.
+    bool ContinueForcedMateProbe(uint16_t budget);
+    // Black in check: 0 no or several saving replies, 1 one (out), 2 no legal reply.
+    uint8_t TestBlackRepliesExceptToField(uint8_t excludedField, TMove& out);
+    // After a Black move: the figure that moved can be won.
+    bool IsLastMovedFigureHanging();
+    // Pawn-support tests of the blockade predicates.
+    bool AddMatingMoveFields(TSmallFieldSet& guards, const TMove& move);
+    bool TestWhitePawnField(int8_t file, int8_t rank);
+    uint8_t GetPawnGuardField(int8_t file, int8_t rank, const TSmallFieldSet& listed);
+    // The shared-control fields of the figure with the listed figures; false when none.
+    bool CollectSharedControlFields(uint8_t field, const TSmallFieldSet& figures, std::map<uint8_t, TSmallFieldSet>& out);
+    // The black figure is pinned on a free line to its king (not when it can move along it).
+    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
+    // (end of pending: s-18a)
 
     // ---- pending: h2-threads ----
     // Position analysis of the single-queen mate (search/threads_pending.cpp).
@@ -2126,6 +2247,34 @@ TFieldScorePair& UnpackMoveScoreItem(TFieldScorePair& out, const TMoveScoreItem&
 bool FindMatingMove(TChessboard* board);
 int8_t FindMateNearLeavesDefence(TChessboard* board);
 // (end of pending: s-17a)
+// ---- s-18a ----
+// Levels of the sea-snake field tests and instances of their refutation and escape tests.
+constexpr int SEA_SNAKE_LEVEL_TOP = -1;
+constexpr int SEA_SNAKE_REFUTE_R0 = 0;
+constexpr int SEA_SNAKE_REFUTE_R1 = 1;
+constexpr int SEA_SNAKE_REFUTE_R2 = 2;
+constexpr int SEA_SNAKE_REFUTE_R3 = 3;
+constexpr int SEA_SNAKE_REFUTE_R4 = 4;
+constexpr int SEA_SNAKE_ESCAPE_E5 = 5;
+constexpr int SEA_SNAKE_ESCAPE_E3 = 3;
+constexpr int SEA_SNAKE_ESCAPE_E3C = 4;
+// The field of the record's pendulum figure next to its pendulum fields (or from its field
+// list); 255 none.
+uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
+// (end of s-18a)
+
+// ---- pending: s-18a ----
+// Mate searches of other subsystems the sea-snake tests ask (analysis/s-18a_pending.cpp).
+bool FindMateMiniSearch(TChessboard* board);
+int8_t FindMateNearLeavesDefence(TChessboard* board);
+bool FindMatingMove(TChessboard* board);
+bool FindMateShort(TChessboard* board);
+// The middle fields of a two-step king walk between the fields (none otherwise); the count.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+// The first pass of the king-region builder: the region's field map and the turn-back field.
+void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSeaSnakeRecord& record);
+// (end of pending: s-18a)
+
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

@@ -227,6 +227,11 @@ public:
     uint8_t m_bSchedulingDisabled = 0;  // set by the candidate evaluation: no scheduler levels
     uint8_t m_cStartBlackQueens = 0;    // black queens when the task started
     std::vector<TMove> m_PreferredSecondMoves; // tried first at the second White move under SH_SEASNAKE
+    // ---- s-18a ----
+    // The White figures the sea-snake pattern ties to guard duties: the figure's field at the
+    // start of the line, and the fields it controls together with a mobile black figure.
+    std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> m_mapSeaSnakeTiedFigures;
+    // (end of s-18a)
 
     // ---- Solving passes and their bookkeeping ----
     uint8_t m_cSolutionMode = 0; // bit 0: stop at the first solution; bit 1: all solutions

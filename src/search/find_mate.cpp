@@ -29,10 +29,8 @@ constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE 
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-// STAND-IN: the real routines give the sea-snake moves (possibly deciding the node), the
-// move-map moves and the key-figure pin; these give no special list, so the node takes all its
-// moves.
-bool HasTrackedPawnFreePathNearFileStandIn(const TChessboard&, uint8_t) { return false; }
+// STAND-IN: the real routines give the move-map moves and the key-figure pin; these give no
+// special list, so the node takes all its moves.
 uint8_t CollectMoveMapMovesStandIn(const TChessboard&, TMove*) { return 0; }
 bool IsKeyFigureRookWaitingCaseStandIn(const TChessboard&) { return false; }
 
@@ -368,7 +366,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 bool bPawnAbove = false;
                 for (int f = white.m_cTo; f < 64; f += 8)
                     bPawnAbove |= node->m_cFields[f] == BLACK_PAWN;
-                if (!bPawnAbove && HasTrackedPawnFreePathNearFileStandIn(*node, white.m_cTo)) {
+                if (!bPawnAbove && node->HasTrackedPawnFreePathNearFile(white.m_cTo)) {
                     node->m_nSpecialHeuristics &= ~SH_SEASNAKE;
                     node->m_nHeuristicParams = node->ComputeHeuristicParams();
                     bCleared = true;

@@ -1,0 +1,82 @@
+// Small helpers shared by the sea-snake tests: passes and capped mate tests on the position
+// stack, the engine's stop poll and the levels of the king-placement field tests.
+#pragma once
+
+#include "analysis/analysis_guards.h"
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+
+#include <cstdint>
+
+namespace sea_snake {
+
+// A White pass on a copy in the stack: the copy has Black to move and neither side in check.
+inline TChessboard* MakeWhitePass(const TChessboard& board)
+{
+    TChessboard* copy = board.CopyToNextSlot();
+    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
+    copy->m_LastMove = TMove{king, king, 0, 0};
+    --copy->m_shPliesLeft;
+    copy->m_pAnalysisContext->m_shRepetitionPlies[copy->m_shPliesLeft] = 0;
+    copy->m_cWhiteKingCheck = -1;
+    copy->m_cBlackKingCheck = -1;
+    return copy;
+}
+
+
+// The engine asks this thread to stop (for all threads or for this one).
+inline bool IsStopRequested(const TChessboard& board)
+{
+    if (!board.m_pProblem || !board.m_pAnalysisContext)
+        return false;
+    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_nThreadNumber);
+}
+
+// The mate test run on a copy in the next slot whose plies left are lowered to the limit; the
+// board itself when it has no more than that.
+template <typename TTest>
+bool MateCapped(TChessboard& board, uint16_t limit, TTest test)
+{
+    if (board.m_shPliesLeft <= 1)
+        return board.HasWhiteMateInOne();
+    if (board.m_shPliesLeft <= limit)
+        return test(board);
+    TChessboard* copy = board.CopyToNextSlot();
+    copy->m_pPrevious = board.m_pPrevious;
+    copy->m_shPliesLeft = limit;
+    return test(*copy);
+}
+
+inline bool MateInTwoCapped(TChessboard& board)
+{
+    return MateCapped(board, 3, [](TChessboard& b) { return b.HasWhiteMateInTwo(); });
+}
+inline bool MateInThreeCapped(TChessboard& board)
+{
+    return MateCapped(board, 5, [](TChessboard& b) { return b.HasWhiteMateInThree(); });
+}
+inline bool MateInFiveCapped(TChessboard& board)
+{
+    return MateCapped(board, 9, [](TChessboard& b) { return b.HasWhiteMateInFive(); });
+}
+inline bool MiniSearchCapped(TChessboard& board)
+{
+    return MateCapped(board, 9, [](TChessboard& b) { return FindMateMiniSearch(&b); });
+}
+
+// A White capture that wins a piece (not a pawn).
+inline bool IsPieceCode(uint8_t code) { return (code & 0x1F) > 3; }
+
+// The black king cannot take back on the field and no other black figure can.
+inline bool CannotBlackRetake(const TChessboard& board, uint8_t field)
+{
+    if (KingDistance(field, board.BlackKingField()) <= 1 && !board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+        return false;
+    uint8_t attacker;
+    return !board.FindBlackAttackerOfField(FileOf(field), RankOf(field), &attacker);
+}
+
+} // namespace sea_snake

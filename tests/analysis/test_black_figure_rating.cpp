@@ -1,0 +1,45 @@
+#include "analysis/analysis_guards.h"
+#include "board/analysis_context.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+struct BlackFigureRating : ::testing::Test, TSearchSetup {
+    TSmallFieldSet answers, targets, pushes;
+    uint8_t rating = 0;
+};
+
+} // namespace
+
+TEST_F(BlackFigureRating, EveryKnightMoveAllowsTheRookMate)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/1n5R w - - 0 1", 11);
+    uint8_t fields[64];
+    std::memcpy(fields, root.m_cFields, 64);
+    EXPECT_TRUE(root.RateBlackFigureMoves(Field("b1"), answers, targets, pushes, rating));
+    EXPECT_TRUE(answers.Contains(Field("h1"))) << "the rook that mates";
+    EXPECT_EQ(rating, 0);
+    EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0);
+}
+
+TEST_F(BlackFigureRating, FreeMoveAndPinnedFigure)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/1r5R w - - 0 1", 11);
+    EXPECT_FALSE(root.RateBlackFigureMoves(Field("b1"), answers, targets, pushes, rating)) << "Rxh1 is free";
+    // A knight pinned by the rook has no move: the pinner is the answer.
+    SetUpFen("k7/n7/8/8/8/8/8/R3K3 w - - 0 1", 11);
+    EXPECT_TRUE(root.RateBlackFigureMoves(Field("a7"), answers, targets, pushes, rating));
+    EXPECT_TRUE(answers.Contains(Field("a1")));
+}
+
+TEST_F(BlackFigureRating, RookMobility)
+{
+    TSmallFieldSet set, tied, escapes, figures;
+    SetUpFen("k7/8/8/8/8/8/8/K6r w - - 0 1", 11);
+    EXPECT_EQ(root.RateBlackRookMobility(7, 0, set, tied, escapes, figures), 0) << "the rook roams";
+    EXPECT_TRUE(set.Contains(Field("h1")));
+}
