@@ -1495,6 +1495,11 @@ public:
     uint32_t PackFirstFieldsPassingTest();
     // ---- end pending: h2-threads ----
 
+    // ---- pending: s-12 ----
+    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
+    // searches mate, the key move in *key when given.
+    bool ProbeQueenTriangleZugzwang(TMove* key);
+    // (end of pending: s-12)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
