@@ -82,9 +82,6 @@ int8_t GetBlackKingDistanceScoreStandIn(const TChessboard&, int, int) { return 0
 
 bool HasWhiteSafeMoveStandIn(const TChessboard&) { return true; }
 
-// STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
-// no bonus.
-bool DoAllWhiteMovesAllowReplyStandIn(const TChessboard&, int) { return false; }
 
 // STAND-IN: the real test tells whether every legal reply moves one and the same black figure;
 // no means the list is scored once.
@@ -899,7 +896,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             for (int i = 0; i < count; ++i) {
                 TChessboard* after = node.CopyToNextSlot();
                 TMove move = replies[i];
-                if (after->MakeBlackMove<false>(move) > 0 && DoAllWhiteMovesAllowReplyStandIn(*after, 3))
+                if (after->MakeBlackMove<false>(move) > 0 && after->DoAllWhiteMovesAllowReply(3))
                     replies[i].m_cValue = static_cast<uint8_t>(
                         static_cast<int8_t>(std::max(static_cast<int8_t>(replies[i].m_cValue) - 5, static_cast<int>(VALUE_FIRST))));
             }

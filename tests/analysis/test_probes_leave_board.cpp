@@ -168,6 +168,20 @@ std::vector<TProbe> AllProbes()
              if (!b.IsWhiteToMove())
                  b.DoesEveryBlackMoveAllowMateInOne();
          }},
+        {"LookAheadProbes",
+         [](TChessboard& b) {
+             b.HasBlackDisruptingReply(true);
+             b.DoAllWhiteMovesAllowReply(3);
+             TSmallFieldSet passing, other;
+             uint8_t flags[23];
+             b.ClassifyBlackPawnsWithCaptureFlags(passing, flags, other);
+             if (!b.IsWhiteToMove())
+                 ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.TestBlackRepliesOfFigureOnField(s); });
+             if (b.IsWhiteToMove()) {
+                 b.HasPromotingWhitePawnMove();
+                 ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ProbeWhitePawnPromotion(s); });
+             }
+         }},
     };
 }
 
