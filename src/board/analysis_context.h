@@ -209,6 +209,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cSingleQueenMateMark;
     uint8_t m_cFindForcedMateRelaxations;
     uint32_t m_nPassSpecialHeuristics;
+    // The set before the preliminary edge pass switched the edge heuristics; its relaxation
+    // puts it back.
+    uint32_t m_nSavedSpecialHeuristics;
     uint8_t m_bSelectionMark;
     uint8_t m_bKeyWhiteFigureChecked;
     bool (*m_pfnSimpleSearchTest)(TChessboard* board);

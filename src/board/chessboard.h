@@ -2115,6 +2115,41 @@ public:
     uint16_t EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t blackSum, uint8_t flights);
     // (end of s-15)
 
+    // ---- pending: s-12 ----
+    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
+    // searches mate, the key move in *key when given.
+    bool ProbeQueenTriangleZugzwang(TMove* key);
+    // The pawn move from, to is safe for White (the new figure cannot be won back).
+    bool IsWhitePawnMoveSafe(uint8_t from, uint8_t to);
+    // The legal captures onto the field of the side to move.
+    uint8_t GenerateLegalWhiteCapturesOntoField(uint8_t field, TMove* out);
+    uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
+    // White has a legal move that repeats nothing and leaves the moved figure safe.
+    bool HasWhiteSafeMove();
+    // (end of pending: s-12)
+
+    // ---- s-12 ----
+    // Short look-ahead probes on the position stack (the board is left as it was).
+    // A White pawn on the 7th rank can push or take and promote safely.
+    bool HasPromotingWhitePawnMove();
+    // White takes on the field and keeps a safe promotion against every recapture; false with at
+    // most 2 plies left or no White pawn on the 7th rank.
+    bool ProbeWhitePawnPromotion(uint8_t field);
+    // White to move: 1 in check, else asked for Black after a White pass. Black to move: a
+    // checking move that ends White's mate or gives a check White cannot meet by taking the
+    // checker; 1 for the first, or with bCount the number of such findings.
+    uint8_t HasBlackDisruptingReply(bool bCount);
+    // Black holds out for depth more plies against every White move (checks Black can take
+    // need no answer); White to move with depth 1: White has no safe move.
+    bool DoAllWhiteMovesAllowReply(uint8_t depth);
+
+    // Black pawns passing the pawn test (with a flag each: 0 White cannot take it, 1 can, 2 can
+    // safely) and those it stops with a blocked figure.
+    void ClassifyBlackPawnsWithCaptureFlags(TSmallFieldSet& passing, uint8_t* flags, TSmallFieldSet& other);
+    // Black to move: some reply keeps the black figure on the field out of danger (or White's
+    // mate ends).
+    bool TestBlackRepliesOfFigureOnField(uint8_t field);
+    // (end of s-12)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -2275,6 +2310,18 @@ uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSeaSnakeRecord& record);
 // (end of pending: s-18a)
 
+// ---- pending: s-12 ----
+// The White king's walk from one field to another over fields Black does not attack (the attack
+// cache, 255 = not yet known, non-zero = closed); path[0] holds the start.
+bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
+                                  uint8_t* attackCache, uint8_t* memo);
+// (end of pending: s-12)
+// ---- s-12 ----
+// The White king's path from start to target that never steps on an avoided field; the path
+// record (64 fields from the start on) goes to path when given.
+bool FindWhiteKingPathAvoidingFields(const TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
+                                     const TFieldSet* avoided);
+// (end of s-12)
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

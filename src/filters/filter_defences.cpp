@@ -77,9 +77,6 @@ uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
 
 
-// STAND-IN: the real and-or look-ahead asks whether every White move allows the reply; no gives
-// no bonus.
-bool DoAllWhiteMovesAllowReplyStandIn(const TChessboard&, int) { return false; }
 
 
 
@@ -882,7 +879,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             for (int i = 0; i < count; ++i) {
                 TChessboard* after = node.CopyToNextSlot();
                 TMove move = replies[i];
-                if (after->MakeBlackMove<false>(move) > 0 && DoAllWhiteMovesAllowReplyStandIn(*after, 3))
+                if (after->MakeBlackMove<false>(move) > 0 && after->DoAllWhiteMovesAllowReply(3))
                     replies[i].m_cValue = static_cast<uint8_t>(
                         static_cast<int8_t>(std::max(static_cast<int8_t>(replies[i].m_cValue) - 5, static_cast<int>(VALUE_FIRST))));
             }

@@ -299,7 +299,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 6. One-colour play: mated whatever square a black bishop is added on?
     if ((oneColourMode == 1 || oneColourMode == 2) && node->m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 0 &&
-        !AreWhiteKnightsCloseToBlackKingStandIn(*node) && FindMateAgainstAddedBlackBishop<bLogMoves, nVariant>(node))
+        !node->AreWhiteKnightsCloseToBlackKing() && FindMateAgainstAddedBlackBishop<bLogMoves, nVariant>(node))
         return RESULT_MATE;
 
     // 7. The candidate list.

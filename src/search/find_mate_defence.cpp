@@ -20,15 +20,24 @@ namespace {
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-// STAND-IN: the real routines test whether the white queen alone mates while Black passes and
-// the fitness tests of the one-colour reduction. These answers record no pin and never reduce
-// to one-colour play.
-bool CanWhiteFigureMateWithBlackPassingStandIn(const TChessboard&, uint8_t) { return false; }
-bool IsBlackBishopFitForOneColourPlayStandIn(const TChessboard&, uint8_t) { return false; }
-bool AreWhiteKnightsFitForOneColourPlayStandIn(const TChessboard&) { return false; }
-bool ArePawnsFitForOneColourPlayStandIn(const TChessboard&, int) { return false; }
-
 bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
+
+// One black figure's moves at a time, from the field cursor on; false when none is left.
+bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
+{
+    count = 0;
+    while (cursor < 64) {
+        const uint8_t field = cursor++;
+        if (!(board.m_cFields[field] & FIGURE_BLACK))
+            continue;
+        count = board.GenerateBlackFigureMoves(field, out);
+        if (count)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 // The queen-versus-rook pin at the first Black reply: the white queen alone pins the black
 // rook next to the black king on a diagonal.
@@ -61,7 +70,7 @@ void RecordQueenVersusRookPin(TChessboard* board)
     --passed->m_shPliesLeft;
     c.m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
     passed->m_cWhiteKingCheck = -1;
-    if (CanWhiteFigureMateWithBlackPassingStandIn(*passed, queen))
+    if (passed->CanWhiteFigureMateWithBlackPassing(queen))
         c.m_cQueenVersusRookQueenField = static_cast<int8_t>(queen);
 }
 
@@ -86,20 +95,17 @@ void ReduceToOneColourPlay(TChessboard* copy)
         for (int i = 0; i < c.m_cBlockedFigureCount && i < 8; ++i)
             if (copy->m_cBlockedFigures[i] == blackBishop)
                 return;
-    if (n[COUNT_BLACK_PAWNS] != 0) {
-        TMove moves[MAX_MOVES];
-        if (copy->GenerateBlackFigureMoves(blackBishop, moves) < 5)
-            return;
-    }
+    if (!copy->HasBlackFigureMoreThanFourMoves(blackBishop))
+        return;
     const int colour = FieldColour(whiteBishop);
-    if (!IsBlackBishopFitForOneColourPlayStandIn(*copy, blackBishop) || FieldColour(copy->WhiteKingField()) != colour ||
-        !AreWhiteKnightsFitForOneColourPlayStandIn(*copy) || !ArePawnsFitForOneColourPlayStandIn(*copy, colour))
+    if (!copy->IsBlackBishopFitForOneColourPlay(blackBishop) || FieldColour(copy->WhiteKingField()) != colour ||
+        !copy->AreWhiteKnightsFitForOneColourPlay() || !copy->ArePawnsFitForOneColourPlay(static_cast<uint8_t>(colour)))
         return;
     if (n[COUNT_WHITE_KNIGHTS] != 0) {
         for (int f = 0; f < 64; ++f)
             if (copy->m_cFields[f] == WHITE_KNIGHT && FieldColour(f) != colour)
                 return;
-        if (!AreWhiteKnightsCloseToBlackKingStandIn(*copy))
+        if (!copy->AreWhiteKnightsCloseToBlackKing())
             return;
     }
     copy->m_cCaptures = static_cast<uint8_t>((copy->m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | (colour == 1 ? 1 : 2));
@@ -107,23 +113,6 @@ void ReduceToOneColourPlay(TChessboard* copy)
     copy->m_cFields[blackBishop] = 0;
     --copy->m_cFigureCounts[COUNT_BLACK_BISHOPS];
 }
-
-// One black figure's moves at a time, from the field cursor on; false when none is left.
-bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
-{
-    count = 0;
-    while (cursor < 64) {
-        const uint8_t field = cursor++;
-        if (!(board.m_cFields[field] & FIGURE_BLACK))
-            continue;
-        count = board.GenerateBlackFigureMoves(field, out);
-        if (count)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 template <bool bLogMoves, int nVariant>
 int8_t FindMateDefence(TChessboard* board)

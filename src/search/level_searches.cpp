@@ -20,10 +20,6 @@
 
 namespace {
 
-// STAND-IN: the real test tells whether the blockade of the blocked figures still holds after
-// the last move; no skips the search that keeps it.
-bool IsBlockadeIntactAfterLastMoveStandIn(const TChessboard&) { return false; }
-
 bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
 
 bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
@@ -174,8 +170,9 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             return result;
         }
         count = filtered;
-        // STAND-IN: step 5's zugzwang-queen pattern needs the test whether the white queen alone
-        // mates while Black passes, which is not built; no pattern is recorded.
+        // 5. A queen-versus-rook pin at the first Black move of the line.
+        if (p + 1 == board->m_shPliesAtRoot)
+            RecordQueenVersusRookPin(board);
     }
     auto appendPass = [&] {
         if ((board->m_cCaptures & 3) != 0 && !bInCheck && count < MAX_MOVES) {
@@ -236,8 +233,9 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                 copy->m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
                 copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
             }
-            // STAND-IN: 6.7's one-colour-play reduction needs the fitness tests of the bishops,
-            // knights and pawns, which are not built; the copy keeps the black bishop.
+            // 7. One-colour play.
+            if (board->m_cPass == 1)
+                ReduceToOneColourPlay(copy);
 
             bool bMated = false;
             bool bSearch = true;
@@ -311,7 +309,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             if (bSearch) {
                 // 11. The search, first keeping the blockade when the fallback asks for it.
                 int8_t r;
-                if (p >= 17 && board->m_shPliesAtRoot - p < 7 && c.m_bDLFUFallback && IsBlockadeIntactAfterLastMoveStandIn(*copy)) {
+                if (p >= 17 && board->m_shPliesAtRoot - p < 7 && c.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
                     const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
                     copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
                     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();

@@ -132,6 +132,28 @@ void AddPassHeuristicsKey(TChessProblem& problem, uint32_t specialHeuristics, ui
         ++problem.m_nPassCount;
 }
 
+namespace {
+
+// White has its queen alone, and of Black's figures only one rook is not among those White
+// cannot shut in (the root analysis counts those per kind).
+bool IsLoneBlockableBlackRook(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    const uint8_t* unblockable = board.m_pAnalysisContext->m_cUnblockedBlackFigureCounts; // Q, R, B, N
+    if (n[COUNT_WHITE_QUEENS] != 1 || n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0)
+        return false;
+    // 0xFF: the root analysis has not counted them.
+    for (int i = 0; i < 4; ++i)
+        if (unblockable[i] == 0xFF)
+            return false;
+    const int rooks = n[COUNT_BLACK_ROOKS] - unblockable[1];
+    const int figures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] -
+                        (unblockable[0] + unblockable[1] + unblockable[2] + unblockable[3]);
+    return rooks == 1 && figures == 1;
+}
+
+} // namespace
+
 TSolvingPassWorker& CopyBoardForPass(TSolvingPassWorker& worker, const TChessboard& board)
 {
     worker.m_vSolutions.clear();
@@ -149,9 +171,7 @@ uint8_t CountForcingRootMoves(TChessboard& board, uint8_t count, const TMove* mo
         TMove made = moves[i];
         if (!child->MakeWhiteMove(made))
             continue;
-        // STAND-IN: the real count also takes moves that threaten mate in two; without that
-        // test the estimate is lower, which only makes a thread-count proposal less likely.
-        if (child->m_cBlackKingCheck != -1 || child->ThreatensMateInOne())
+        if (child->m_cBlackKingCheck != -1 || child->ThreatensMateInOne() || child->ThreatensMateInTwo())
             ++forcing;
     }
     return forcing;
@@ -496,9 +516,8 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
             }
             if (marked > t) {
                 P.m_bThreadCountProposed = 1;
-                // STAND-IN: the real estimate adds a third per thread against a lone movable
-                // black rook or queen with the king held; without that test the factor is 2.
-                const int e = 0;
+                // Against a lone movable black rook or queen with the king held, more threads.
+                const int e = B.IsOnlyMovableBlackFigureHeavyWithKingBoxed() ? 1 : 0;
                 return static_cast<int8_t>(-std::min({marked, std::min(255, (2 + e) * t), 127}));
             }
             if (marked == 0 && c > 8 * t) {
@@ -507,13 +526,37 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
             }
         }
         P.m_nPassStartTick = GetTickCount64();
-        // STAND-IN: the single level against a lone blockable rook, the preliminary edge pass and
-        // the queen-triangle zugzwang probe work with special heuristics and root analyses that
-        // are not built; without them every remaining move becomes a task.
+        // 8.7 One level only against a lone blockable rook: the splits below the root gain
+        // nothing there.
+        if (P.m_cMultithreadingLevels > 1 && !P.m_bSafeMode && IsLoneBlockableBlackRook(B))
+            P.m_cMultithreadingLevels = 1;
+        // 8.8 The preliminary edge pass of the forced-mate search keeps the king within the
+        // extended edge instead of on it.
+        if (context.m_bFFMPreliminaryEdgePass && (B.m_nSpecialHeuristics & SH_FINDFORCEDMATE)) {
+            context.m_nSavedSpecialHeuristics = B.m_nSpecialHeuristics;
+            B.m_nSpecialHeuristics &= ~(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED);
+            B.m_nSpecialHeuristics |= SH_KEEPKINGWITHINEXTEDGE;
+            B.m_nHeuristicParams = B.ComputeHeuristicParams();
+        }
     }
     if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
         RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
         RelaxedStore(context.m_pPlyMoveList[B.m_shPliesLeft], static_cast<TMove*>(list));
+    }
+    // 8.10 A queen-triangle zugzwang proves its key before any task runs; afterwards the root
+    // context leaves the thread-peek display.
+    if (plies > 3 && B.m_shPliesLeft > 20) {
+        TMove key{};
+        if (B.ProbeQueenTriangleZugzwang(&key)) {
+            solutions.PushUnique(key);
+            if (P.m_cSolutionMode & 1)
+                return 1;
+            count = removeListed(count);
+            if (B.m_shPliesLeft < POSITION_STACK_SLOTS)
+                RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
+        }
+        if (TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed))
+            callback(nullptr, reinterpret_cast<const char*>(context.m_pBoards));
     }
 
     // 9-11.

@@ -9,11 +9,6 @@
 
 namespace {
 
-
-// STAND-IN: the queen-triangle zugzwang probe proves a mate by a zugzwang over a triangle of
-// queen fields; until it is built it finds none.
-bool ProbeQueenTriangleZugzwangStandIn(TChessboard*) { return false; }
-
 bool HasOneWhitePieceAndNoBlackPiece(const TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
@@ -163,7 +158,7 @@ template <int N>
 bool LookForQuickerMate(TChessboard* board)
 {
     static_assert(N >= 1 && N <= 19 && N % 2 == 1);
-    return DeepenForQuickerMate(board, N, ProbeQueenTriangleZugzwangStandIn,
+    return DeepenForQuickerMate(board, N, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
                                 [](TChessboard* b) { return FindMate(b, true); });
 }
 

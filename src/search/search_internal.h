@@ -64,6 +64,11 @@ bool MayStoreSearchResult(const TChessboard& node);
 // Stores the node's result for the given plies, freeing room first when the register is full.
 void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind);
 
-// STAND-IN: the real test tells whether every white knight is close enough to the black
-// king's surroundings for one-colour play; true keeps the added-bishop probe from running.
-inline bool AreWhiteKnightsCloseToBlackKingStandIn(const TChessboard&) { return true; }
+// The first Black reply of the line (Black to move on the board): when the white queen alone
+// pins the lone black rook beside the black king on a diagonal and mates while Black passes,
+// its field goes into the context (once per pass).
+void RecordQueenVersusRookPin(TChessboard* board);
+// Pass 1, after a Black reply: with one bishop each on fields of different colours and every
+// figure fit for it, the copy goes to one-colour play on the white bishop's colour and the
+// black bishop is taken off.
+void ReduceToOneColourPlay(TChessboard* copy);

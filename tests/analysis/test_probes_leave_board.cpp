@@ -449,6 +449,20 @@ std::vector<TProbe> AllProbes()
              if (b.m_shPliesLeft >= 3)
                  b.SearchWhiteMaterialGain(b.IsWhiteToMove() ? 3 : 2, 2, 0);
          }},
+        {"LookAheadProbes",
+         [](TChessboard& b) {
+             b.HasBlackDisruptingReply(true);
+             b.DoAllWhiteMovesAllowReply(3);
+             TSmallFieldSet passing, other;
+             uint8_t flags[23];
+             b.ClassifyBlackPawnsWithCaptureFlags(passing, flags, other);
+             if (!b.IsWhiteToMove())
+                 ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.TestBlackRepliesOfFigureOnField(s); });
+             if (b.IsWhiteToMove()) {
+                 b.HasPromotingWhitePawnMove();
+                 ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ProbeWhitePawnPromotion(s); });
+             }
+         }},
     };
 }
 

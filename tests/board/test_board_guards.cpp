@@ -160,6 +160,7 @@ TEST(TemporaryMove, MovesComeBackAsTheyWere)
         {"g7", "g8", FIGURE_ROOK | 0x80, WHITE_ROOK}, // flag bits of the promotion byte are ignored
         {"c3", "e4", 0, WHITE_BISHOP},
         {"f6", "f2", 0, BLACK_QUEEN},        // queen takes a pawn
+        {"b2", "a1", FIGURE_QUEEN, BLACK_QUEEN}, // takes the first listed rook
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + "-" + c.to);
@@ -175,5 +176,7 @@ TEST(TemporaryMove, MovesComeBackAsTheyWere)
         }
         EXPECT_TRUE(SameFieldsAndCounts(board, before));
         ExpectDerivedDataMatchesFields(board);
+        // The white figure lists keep their order: the board is byte for byte as before.
+        EXPECT_EQ(std::memcmp(board.m_cWhiteRooks, before.m_cWhiteRooks, 8), 0);
     }
 }

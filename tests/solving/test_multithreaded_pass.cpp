@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <thread>
@@ -178,6 +179,27 @@ TEST(MultithreadedPassThreads, ProposesMoreThreadsWhenNothingIsForcedAndTasksAbo
     EXPECT_EQ(pass.Run(2, true), -3);
     EXPECT_TRUE(pass.m_pProblem->m_bThreadCountProposed);
     EXPECT_EQ(pass.m_pProblem->m_nNodeCount.load(), 0u);
+}
+
+TEST(MultithreadedPassThreads, OneLevelAgainstALoneBlockableRook)
+{
+    // Queen against rook and bishop. A pass from a shown position keeps the root analysis of
+    // the context: with the bishop counted as unblockable the rook is Black's only blockable
+    // figure and the pass splits at the root only; otherwise the levels stay.
+    const struct {
+        uint8_t unblockable[4]; // queens, rooks, bishops, knights
+        uint8_t levels;
+    } cases[] = {{{0, 0, 1, 0}, 1}, {{0, 0, 0, 0}, 2}, {{0, 1, 0, 0}, 2}, {{0xFF, 0xFF, 0xFF, 0xFF}, 2}};
+    for (const auto& c : cases) {
+        TPreparedPass pass("1b2k2r/8/8/8/8/8/8/2KQ4 w - - 0 1", 3, 2);
+        if (!pass.m_pBoard)
+            GTEST_SKIP();
+        pass.m_pProblem->m_bSolvingFromPosition = 1;
+        pass.m_pProblem->m_cMultithreadingLevels = 2;
+        std::memcpy(pass.m_pBoard->m_pAnalysisContext->m_cUnblockedBlackFigureCounts, c.unblockable, 4);
+        pass.Run(2, false);
+        EXPECT_EQ(pass.m_pProblem->m_cMultithreadingLevels, c.levels) << int(c.unblockable[1]) << int(c.unblockable[2]);
+    }
 }
 
 TEST(MultithreadedPassThreads, TimeLimitEndsEveryWorker)

@@ -1,0 +1,109 @@
+// Black pawns sorted by the pawn test with how White can take them, the replies that keep one
+// black figure out of danger, and a White king path around given fields.
+#include "analysis/analysis_guards.h"
+#include "board/chessboard.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
+
+// The White king next to the field takes it when Black, with the king lifted, does not defend it.
+bool CanWhiteKingTakeOn(TChessboard& board, uint8_t field)
+{
+    const int king = board.WhiteKingField();
+    if (KingDistance(king, field) > 1)
+        return false;
+    TFieldRestore lifted(board, static_cast<uint8_t>(king), 0);
+    return !board.IsFieldAttackedByBlack(FileOf(field), RankOf(field));
+}
+
+} // namespace
+
+void TChessboard::ClassifyBlackPawnsWithCaptureFlags(TSmallFieldSet& passing, uint8_t* flags, TSmallFieldSet& other)
+{
+    for (uint8_t pawn = 0; pawn < 64; ++pawn) {
+        if (m_cFields[pawn] != BLACK_PAWN)
+            continue;
+        uint8_t blocked = 0;
+        if (TestFieldRecursively(FileOf(pawn), RankOf(pawn), &blocked) == 0) {
+            if (blocked)
+                other.Add(pawn);
+            continue;
+        }
+        bool bCanTake;
+        if (m_cWhiteKingCheck == -1 || m_cWhiteKingCheck == pawn) {
+            uint8_t attacker;
+            bCanTake = CanWhiteKingTakeOn(*this, pawn) || FindWhiteAttackerOfField(FileOf(pawn), RankOf(pawn), &attacker);
+        } else {
+            // Another figure checks: only the king itself may take.
+            bCanTake = CanWhiteKingTakeOn(*this, pawn);
+        }
+        if (!passing.Contains(pawn)) {
+            flags[passing.m_cCount] = !bCanTake ? 0 : CanWhiteCaptureOnFieldSafely(FileOf(pawn), RankOf(pawn)) ? 2 : 1;
+            passing.Add(pawn);
+        }
+    }
+}
+
+bool TChessboard::TestBlackRepliesOfFigureOnField(uint8_t field)
+{
+    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    TMove replies[PROBE_LIST_SIZE];
+    const uint8_t count = GenerateAllBlackMoves(replies);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove reply = replies[i];
+        const int8_t made = after->MakeBlackMove<false>(reply);
+        if (made == 0)
+            continue;
+        if (made < 0)
+            return true;
+        const uint8_t to = replies[i].m_cTo;
+        const int8_t check = after->m_cWhiteKingCheck;
+        if (replies[i].m_cFrom == field) {
+            uint8_t list[64];
+            if (check == -1 || check == to) {
+                const int takers = after->ListWhiteAttackersOfFieldLegal(FileOf(to), RankOf(to), list);
+                const bool bKingNext = KingDistance(after->WhiteKingField(), to) <= 1;
+                if (takers == 0 && !bKingNext)
+                    continue;
+                if (after->ListBlackAttackersOfFieldLegal(FileOf(to), RankOf(to), list) != 0)
+                    return true;
+                if (KingDistance(to, after->BlackKingField()) <= 1 && takers + (bKingNext ? 1 : 0) < 2)
+                    return true;
+            } else if (KingDistance(after->WhiteKingField(), to) <= 1) {
+                // An uncovered check: the moved figure next to the White king, Black not covering it.
+                TFieldRestore lifted(*after, static_cast<uint8_t>(after->WhiteKingField()), 0);
+                if (!after->IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
+                    return true;
+            }
+            continue;
+        }
+        uint8_t attacker;
+        if (after->FindBlackAttackerOfFieldInclKing(FileOf(field), RankOf(field), &attacker))
+            return true;
+    }
+    return false;
+}
+
+bool FindWhiteKingPathAvoidingFields(const TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
+                                     const TFieldSet* avoided)
+{
+    uint8_t closed[64], memo[64], record[64];
+    std::memset(closed, 255, sizeof closed);
+    std::memset(memo, 255, sizeof memo);
+    std::memset(record, 0, sizeof record);
+    if (avoided)
+        for (int i = 0; i < avoided->m_cCount; ++i)
+            if (avoided->m_cFields[i] < 64)
+                closed[avoided->m_cFields[i]] = 1;
+    record[0] = start;
+    if (!FindWhiteKingPathRecursively(board, 1, record, start, target, closed, memo))
+        return false;
+    if (path)
+        std::memcpy(path, record, sizeof record);
+    return true;
+}
