@@ -3,6 +3,7 @@
 
 #include "board/figures.h"
 #include "board/field_sets.h"
+#include "board/threat_map.h"
 
 #include <atomic>
 #include <array>
@@ -1495,6 +1496,17 @@ public:
     uint32_t PackFirstFieldsPassingTest();
     // ---- end pending: h2-threads ----
 
+    // ---- s-ui ----
+    // Threat probes for the result texts and the board notes; they work on position-stack
+    // copies and leave the board as it is. White to move: the moves that mate in the fewest
+    // plies up to min(maxPlies, plies left), under that length; how many were found.
+    uint8_t FindWhiteMatingMoves(uint16_t maxPlies, TThreatMap& out);
+    // Black to move, not in check: White's mating moves after a Black pass.
+    uint8_t FindWhiteThreats(uint16_t plies, TThreatMap& out);
+    // White to move: the threats after the White move (none when it is refused or mates).
+    uint8_t FindThreatsAfterMove(const TMove& move, TThreatMap& out);
+    // (end of s-ui)
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -1566,6 +1578,10 @@ template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemp
           bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
 int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // ---- end pending: h2-threads ----
+// ---- pending: s-ui ----
+// White to move: White forces mate within the board's plies left (board/s-ui_pending.cpp).
+bool FindMateNearLeaves(TChessboard* board);
+// (end of pending: s-ui)
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

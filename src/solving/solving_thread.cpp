@@ -48,13 +48,6 @@ void SleepIfWindow(unsigned milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// STAND-IN: White's threats after the key come from TChessboard::FindThreatsAfterMove of the
-// position analysis; until it exists no threat is named.
-bool FindThreatGroupsAfterMove(TChessboard&, const TMove&, TThreatMap&)
-{
-    return false;
-}
-
 std::string MoveTextOnBoard(const TChessboard& board, const TMove& move)
 {
     if (move.m_cFrom >= 64 || move.m_cTo >= 64)
@@ -288,7 +281,7 @@ void SolveProblemThreadProc()
         std::wstring threatText;
         if (!keyList.empty() && p.GetProblemType() == PROBLEM_MATE && !g_bRegressionRequested) {
             TThreatMap threats;
-            if (FindThreatGroupsAfterMove(*p.m_pStartChessboard, keyList[0], threats))
+            if (p.m_pStartChessboard->FindThreatsAfterMove(keyList[0], threats))
                 FormatThreatText(threatText, threats, true);
         }
         // Result text and log line.

@@ -131,6 +131,18 @@ TEST_F(ProblemSolvingThreads, AProblemIsSolvedLoggedAndStored)
     EXPECT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, key));
 }
 
+TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
+{
+    // Mate in two with the quiet key Nh2-f3, threatening Rg4-g1 mate.
+    auto problem = MakeMateProblem("8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, 3);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+    const std::string status = WideToNarrow(GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ sec\\.\\); threat: Rg4-g1 \\(#1\\)"))) << status;
+    EXPECT_NE(Log().find("Engine has completed: Nh2-f3 ("), std::string::npos);
+    EXPECT_NE(Log().find("; threat: Rg4-g1 (#1)\n"), std::string::npos) << Log();
+}
+
 TEST_F(ProblemSolvingThreads, TwoKeysAndNoKeyAreReportedInBoxes)
 {
     auto two = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 3);
