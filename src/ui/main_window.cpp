@@ -667,8 +667,10 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case 164:
     case 680:
-        if (!IsCurrentProblemBeingSolved())
+        if (!IsCurrentProblemBeingSolved()) {
+            g_cMainLineReplayState = 1;
             StartSolving(wxGetKeyState(WXK_SHIFT));
+        }
         break;
     case 142:
         StopSolving();

@@ -116,6 +116,9 @@ extern uint64_t g_nSetupUndoCount;
 
 // ---- Solving commands (solving_commands.cpp) ----
 void StartSolving(bool bAllSolutions);
+// The solving threads' request for the next solve of the main-line replay: run on the window's
+// thread once the requesting thread has ended, unless the replay was stopped meanwhile.
+void RequestStartSolvingInWindow(bool bAllSolutions);
 void StopSolving();
 void PauseSolving(bool bOneThread);
 void ResumeSolving();
