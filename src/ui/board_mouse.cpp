@@ -422,8 +422,16 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         ThreadCountButton(y);
         return;
     }
+    if (IsPointOnProblemNumber(x, y)) {
+        OpenProblemNumberEditor(false);
+        return;
+    }
     if (OpenDescriptionLinkAt(x, y))
         return;
+    if (IsPointOnDescription(x, y)) {
+        OpenDescriptionEditor();
+        return;
+    }
     // Tool buttons.
     if (x >= 532 && x < 532 + 26 && y >= 95 && y < 95 + 28) {
         ShowOptionsDialog();

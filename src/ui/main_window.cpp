@@ -151,6 +151,7 @@ TMainWindow::TMainWindow()
     Bind(wxEVT_RIGHT_UP, &TMainWindow::OnRightUp, this);
     Bind(wxEVT_MOTION, &TMainWindow::OnMouseMove, this);
     Bind(wxEVT_MENU, &TMainWindow::OnMenuCommand, this);
+    Bind(wxEVT_CHAR_HOOK, &TMainWindow::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
     Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
     m_FilePollTimer.Start(500);
@@ -167,6 +168,7 @@ TMainWindow::~TMainWindow()
     m_FilePollTimer.Stop();
     for (auto& [id, timer] : m_mapClockTimers)
         timer->Stop();
+    ForgetInlineEditors();
     g_pMainWindow = nullptr;
 }
 
@@ -237,6 +239,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     if (!IsPlayMode())
         title += Tr(L"   [ustawianie pozycji]", L"   [position setting]", L"   [розстановка позиції]");
     dc.DrawText(title, 40, 8);
+    {
+        const std::wstring numberText = Tr(L"Problem ", L"Problem ", L"Проблема ") + std::to_wstring(problem->m_nNumber);
+        const wxSize extent = dc.GetTextExtent(numberText);
+        SetProblemNumberRect(31, 0, 40 + extent.GetWidth(), 30);
+    }
 
     // The board: what is shown, from White's or Black's side.
     // While a move of the line under analysis is pointed at, the board shows the position after it.
@@ -355,6 +362,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // The description and its links, below the moves.
     g_vDescriptionLinks.clear();
+    SetDescriptionRect(440, 432, 630, 445);
     if (!problem->m_sDescription.empty()) {
         wxString description(problem->m_sDescription);
         description.Replace("\n", " ");
@@ -526,11 +534,13 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
         menu.Append(320, Tr(L"Otwórz stronę w domyślnej przeglądarce", L"Open page in default browser", L"Відкрити сторінку в типовому браузері"));
         menu.Append(321, Tr(L"Kopiuj adres do schowka", L"Copy address to clipboard", L"Копіювати адресу в буфер"));
         menu.Append(325, Tr(L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис проблеми..."));
-        // STAND-IN: copying and the description editor come with the clipboard and editor commands.
+        // STAND-IN: copying comes with the clipboard commands.
         menu.Enable(321, false);
-        menu.Enable(325, false);
-        if (GetPopupMenuSelectionFromUser(menu, event.GetPosition()) == 320)
+        const int command = GetPopupMenuSelectionFromUser(menu, event.GetPosition());
+        if (command == 320)
             OpenLink(link);
+        else if (command == 325)
+            OpenDescriptionEditor();
         return;
     }
     HandleRightButtonUp(event.GetX(), event.GetY());
@@ -596,6 +606,22 @@ void TMainWindow::OnMouseMove(wxMouseEvent& event)
 void TMainWindow::OnMenuCommand(wxCommandEvent& event)
 {
     ExecuteCommand(event.GetId());
+}
+
+void TMainWindow::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    // An editor that takes Enter or Escape is gone afterwards: the key goes nowhere else.
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && HandleEditorEnter())
+        return;
+    if (key == WXK_ESCAPE && HandleEditorEscape())
+        return;
+    // The accelerators stay away from the text typed into the description.
+    if (IsDescriptionEditorOpen() && (key == WXK_F5 || event.ControlDown() || event.AltDown())) {
+        event.DoAllowNextEvent();
+        return;
+    }
+    event.Skip();
 }
 
 void TMainWindow::OnClose(wxCloseEvent& event)
@@ -713,6 +739,19 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case 170:
         ShowOptionsDialog();
+        break;
+    case 154:
+    case 634:
+        CloseProblemNumberEditor();
+        OpenProblemNumberEditor(false);
+        break;
+    case 155:
+    case 640:
+        CloseProblemNumberEditor();
+        OpenProblemNumberEditor(true);
+        break;
+    case 325:
+        OpenDescriptionEditor();
         break;
     case 167:
         GoBackInProblemHistory();

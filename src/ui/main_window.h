@@ -42,6 +42,7 @@ private:
     void OnRightUp(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnFilePollTimer(wxTimerEvent& event);
     void OnClockTimer(wxTimerEvent& event);
@@ -105,14 +106,39 @@ bool TogglePositionSetupMode();
 void TakeBackMove(bool bClearStatus, bool bNoRepaint);
 void RedoMove(bool bNoRepaint);
 bool ChangeStipulation(int delta);
-// One record of the set-up undo stack and the set-up undo and redo commands.
-void PushSetupUndoRecord();
+// One record of the set-up undo stack and the set-up undo and redo commands; with a description,
+// the record keeps that one instead of the problem's (the state before a description edit).
+void PushSetupUndoRecord(const std::wstring* description = nullptr);
 bool UndoSetupChange();
 bool RedoSetupChange();
 // A record of the shown problem waits on the set-up undo or redo stack.
 bool CanUndoSetupChange();
 bool CanRedoSetupChange();
 extern uint64_t g_nSetupUndoCount;
+
+// ---- Inline editors (inline_editors.cpp) ----
+// The problem-number editor: a combo box of the numbers (bList: with stipulation and
+// description) over the problem number; Enter goes to the typed number.
+void OpenProblemNumberEditor(bool bList);
+void CommitProblemNumberEditor();
+void CloseProblemNumberEditor();
+bool IsProblemNumberEditorOpen();
+// The description editor: every change is the problem's description at once; Enter keeps it
+// (one undo step when it differs from before), Escape gives the old one back.
+void OpenDescriptionEditor();
+void UpdateDescriptionFromEditor();
+void CloseDescriptionEditor(bool bCancel);
+bool IsDescriptionEditorOpen();
+// The window is going: its child editors go with it.
+void ForgetInlineEditors();
+// Enter and Escape of the window's key handling; true when an editor took the key.
+bool HandleEditorEnter();
+bool HandleEditorEscape();
+// The rectangles of the problem number and the description as last painted.
+bool IsPointOnProblemNumber(int x, int y);
+bool IsPointOnDescription(int x, int y);
+void SetProblemNumberRect(int left, int top, int right, int bottom);
+void SetDescriptionRect(int left, int top, int right, int bottom);
 
 // ---- Solving commands (solving_commands.cpp) ----
 void StartSolving(bool bAllSolutions);
