@@ -15,6 +15,7 @@
 
 class wxCheckBox;
 class wxDC;
+class TChessProblem;
 class wxMenuBar;
 
 class TMainWindow : public wxFrame {
@@ -100,6 +101,10 @@ void AppendUsageHint(std::wstring& text);
 // Writes the collection to its problem file (safely: the old file stays until the new one is
 // whole); false after an error, which has been shown.
 bool SaveChangesToFile();
+
+// The shown problem's start board was replaced by its solve (a forced thread count): the window
+// shows the new one. Installed on the shown problem by ShowChessboardInWindow.
+void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t forcedThreads);
 
 // ---- Position editing (position_editing.cpp) ----
 bool TogglePositionSetupMode();

@@ -332,3 +332,16 @@ TEST_F(WindowMenus, PausedReplayResumesItsSolveAndStopEndsIt)
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
     EXPECT_TRUE(IsMenuItemEnabled(164));
 }
+
+TEST_F(WindowMenus, ANewStartBoardOfTheShownProblemIsShownInPlaceOfTheFreedOne)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_NE(problem->m_pfnShowBoardChange, nullptr);
+    // A solve that accepts another thread count rebuilds the start board, then tells the window.
+    const uint8_t other = problem->m_cThreads > 1 ? 1 : 2;
+    problem->SetThreadCount(other);
+    problem->m_pfnShowBoardChange(problem, other);
+    EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
+    PumpFor(100); // the repaint draws the new board
+}
