@@ -17,6 +17,7 @@
 
 #include <wx/accel.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -85,12 +86,7 @@ void DrawFigure(wxDC& dc, uint8_t figure, const wxRect& cell)
 
 wxRect FieldRect(int field)
 {
-    int column = field % 8, row = field / 8;
-    if (g_bBoardRotated) {
-        column = 7 - column;
-        row = 7 - row;
-    }
-    return wxRect(BOARD_LEFT + FIELD_SIZE * column, BOARD_BOTTOM + 1 - FIELD_SIZE * (row + 1), FIELD_SIZE, FIELD_SIZE);
+    return BoardFieldScreenRect(field % 8, field / 8);
 }
 
 void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnabled = true)
@@ -469,6 +465,45 @@ std::wstring ToolTipTextAt(int x, int y)
         return title.empty() ? std::wstring(tip.m_szBody) : title + L"\n" + tip.m_szBody;
     }
     return std::wstring();
+}
+
+int ToScreenLine(int line)
+{
+    return g_bBoardRotated ? 7 - line : line;
+}
+
+wxRect BoardFieldScreenRect(int file, int rank)
+{
+    // The squares as the painting draws them (the board's top row starts at y 31).
+    return wxRect(BOARD_LEFT + FIELD_SIZE * ToScreenLine(file), BOARD_BOTTOM + 1 - FIELD_SIZE * (ToScreenLine(rank) + 1),
+                  FIELD_SIZE, FIELD_SIZE);
+}
+
+void InvalidateBoardField(int file, int rank)
+{
+    if (g_pMainWindow && file >= 0 && file < 8 && rank >= 0 && rank < 8) {
+        const wxRect rect = BoardFieldScreenRect(file, rank);
+        g_pMainWindow->RefreshRect(rect, false);
+    }
+}
+
+std::string GetClipboardText()
+{
+    wxClipboardLocker locker;
+    if (!locker) {
+        ShowWindowMessageBox(Tr(L"Operacja nie powiodła się", L"Operation failed", L"Операція не вдалася"), InformationCaption(),
+                             MESSAGE_BOX_ICON_INFORMATION);
+        return std::string();
+    }
+    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        ShowWindowMessageBox(Tr(L"Brak tekstu w schowku", L"No text data in clipboard", L"У буфері немає тексту"),
+                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+        return std::string();
+    }
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data))
+        return std::string();
+    return std::string(data.GetText().utf8_str());
 }
 
 int ProgressAreaExtraHeight()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -65,6 +66,14 @@ bool IsOpenableLink(const std::string& address);
 bool OpenLink(const std::string& address);
 // The http and https addresses of a description, at most five, in their order.
 std::vector<std::string> FindDescriptionLinks(const std::wstring& description);
+// A board line (file or rank 0-7) as the screen shows it: mirrored while the board is turned.
+int ToScreenLine(int line);
+// The painted square of a field (file, rank 0-7) and its repaint without erasing.
+wxRect BoardFieldScreenRect(int file, int rank);
+void InvalidateBoardField(int file, int rank);
+// The clipboard's text (UTF-8); empty, after a note to the user, when the clipboard cannot be
+// opened or holds no text.
+std::string GetClipboardText();
 // Enlarges the progress area (bToggle) or brings the window to the size its area needs.
 void ToggleProgressAreaSize(bool bToggle);
 // The tool tip of the drawn area at a client point: the title line in the interface language

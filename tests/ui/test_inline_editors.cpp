@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
@@ -147,4 +148,40 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
     ASSERT_TRUE(CanUndoSetupChange());
     Window()->ExecuteCommand(208);
     EXPECT_EQ(problem->m_sDescription, original);
+}
+
+TEST_F(InlineEditors, FieldSquaresFollowTheTurnedBoard)
+{
+    // a1 at the bottom left, or at the top right of the turned board.
+    g_bBoardRotated = false;
+    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(0, 381, 50, 50));
+    EXPECT_EQ(BoardFieldScreenRect(7, 7), wxRect(350, 31, 50, 50));
+    g_bBoardRotated = true;
+    EXPECT_EQ(ToScreenLine(0), 7);
+    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(350, 31, 50, 50));
+    InvalidateBoardField(0, 0);
+    InvalidateBoardField(8, 0); // off the board: nothing
+    g_bBoardRotated = false;
+}
+
+TEST_F(InlineEditors, ClipboardTextOrTheNoteThatThereIsNone)
+{
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTheClipboard->SetData(new wxTextDataObject("Kc1 Qd8 ka8"));
+    }
+    EXPECT_EQ(GetClipboardText(), "Kc1 Qd8 ka8");
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(8, 8)));
+    }
+    g_vShownBoxes.clear();
+    EXPECT_EQ(GetClipboardText(), "");
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"No text data in clipboard");
+    // The clipboard was closed again: it opens for the next reader.
+    wxClipboardLocker again;
+    EXPECT_TRUE(!!again);
 }
