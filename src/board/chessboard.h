@@ -4,6 +4,7 @@
 #include "board/figures.h"
 #include "board/field_sets.h"
 #include "board/sea_snake_records.h"
+#include "board/threat_map.h"
 
 #include <atomic>
 #include <array>
@@ -2150,6 +2151,17 @@ public:
     // mate ends).
     bool TestBlackRepliesOfFigureOnField(uint8_t field);
     // (end of s-12)
+    // ---- s-ui ----
+    // Threat probes for the result texts and the board notes; they work on position-stack
+    // copies and leave the board as it is. White to move: the moves that mate in the fewest
+    // plies up to min(maxPlies, plies left), under that length; how many were found.
+    uint8_t FindWhiteMatingMoves(uint16_t maxPlies, TThreatMap& out);
+    // Black to move, not in check: White's mating moves after a Black pass.
+    uint8_t FindWhiteThreats(uint16_t plies, TThreatMap& out);
+    // White to move: the threats after the White move (none when it is refused or mates).
+    uint8_t FindThreatsAfterMove(const TMove& move, TThreatMap& out);
+    // (end of s-ui)
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -2322,6 +2334,10 @@ bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8
 bool FindWhiteKingPathAvoidingFields(const TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
                                      const TFieldSet* avoided);
 // (end of s-12)
+// ---- pending: s-ui ----
+// White to move: White forces mate within the board's plies left (board/s-ui_pending.cpp).
+bool FindMateNearLeaves(TChessboard* board);
+// (end of pending: s-ui)
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

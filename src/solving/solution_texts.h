@@ -4,6 +4,7 @@
 
 #include "board/figures.h"
 #include "board/field_sets.h"
+#include "board/threat_map.h"
 #include "platform/critical_section.h"
 
 #include <atomic>
@@ -44,13 +45,6 @@ extern std::atomic<bool> g_bStatusEntryHover;
 void SetStatusText(const std::wstring& text);
 std::wstring GetStatusText();
 
-// A threat of White: the move and its narrow text.
-struct TThreatEntry {
-    TMove m_Move{};
-    std::string m_sMoveText;
-};
-// Threat moves grouped by their depth in plies, ascending.
-using TThreatMap = std::map<uint16_t, std::vector<TThreatEntry>>;
 
 // Appends "threat: " (after "; " with bSeparator, when out is empty at that moment), then per
 // depth group its moves joined by ", " and " (#n)".

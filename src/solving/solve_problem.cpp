@@ -384,6 +384,10 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
                 bPrepareAgain = true; // prepared again for the forced count; the start tick stays
                 break;
             }
+            // Declined: the start board's context no longer lets the engine ask for another
+            // thread count, and the pass runs again from a clean register with the clock anew.
+            if (root->m_pAnalysisContext)
+                root->m_pAnalysisContext->m_bNoThreadProposal = 1;
             start = GetTickCount64();
             if (pDialogMs)
                 *pDialogMs = 0;

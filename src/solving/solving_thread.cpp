@@ -48,13 +48,6 @@ void SleepIfWindow(unsigned milliseconds)
         std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// STAND-IN: White's threats after the key come from TChessboard::FindThreatsAfterMove of the
-// position analysis; until it exists no threat is named.
-bool FindThreatGroupsAfterMove(TChessboard&, const TMove&, TThreatMap&)
-{
-    return false;
-}
-
 std::string MoveTextOnBoard(const TChessboard& board, const TMove& move)
 {
     if (move.m_cFrom >= 64 || move.m_cTo >= 64)
@@ -288,7 +281,7 @@ void SolveProblemThreadProc()
         std::wstring threatText;
         if (!keyList.empty() && p.GetProblemType() == PROBLEM_MATE && !g_bRegressionRequested) {
             TThreatMap threats;
-            if (FindThreatGroupsAfterMove(*p.m_pStartChessboard, keyList[0], threats))
+            if (p.m_pStartChessboard->FindThreatsAfterMove(keyList[0], threats))
                 FormatThreatText(threatText, threats, true);
         }
         // Result text and log line.
@@ -340,20 +333,26 @@ void SolveProblemThreadProc()
             const unsigned pause = g_bRegressionRequested ? 100 : 800;
             RepaintMainWindow();
             SleepIfWindow(pause);
-            if (TChessboard* current = p.m_pCurrentChessboard) {
-                if (TChessboard* after = MakeMoveOnNextSlot(*current, keyList[0])) {
+            TChessboard* shown = p.m_pCurrentChessboard;
+            if (shown) {
+                if (TChessboard* after = MakeMoveOnNextSlot(*shown, keyList[0])) {
                     ShowChessboard(after, false, false);
                     UpdateRedoListAfterMove(keyList[0], -1);
+                    shown = after;
                 }
             }
             RepaintMainWindow();
             RefreshMenusAndButtons();
             SleepIfWindow(pause);
-            // STAND-IN: the main-line replay goes on through StartSolving of the solve commands;
-            // until it exists the replay ends after this move.
-            if (mainLineState == 1 && g_cMainLineReplayState == 1) {
-                g_cMainLineReplayState = 0;
-                RepaintMainWindow();
+            // The main line goes on from the position after the key with the next solve.
+            if (mainLineState == 1 && g_cMainLineReplayState == 1 && IsShownProblem(number)) {
+                if (shown && shown->m_shPliesLeft > 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    RequestStartSolving(false);
+                } else {
+                    g_cMainLineReplayState = 0;
+                    RepaintMainWindow();
+                }
             }
         }
     } catch (const std::exception& e) { // ChessException among them

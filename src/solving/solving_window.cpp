@@ -53,3 +53,11 @@ void ReportSolvingProgress(TChessboard* board, const char* text)
     if (g_Handlers.m_pfnReportSolvingProgress)
         g_Handlers.m_pfnReportSolvingProgress(board, text);
 }
+
+void RequestStartSolving(bool bAllSolutions)
+{
+    if (g_Handlers.m_pfnRequestStartSolving)
+        g_Handlers.m_pfnRequestStartSolving(bAllSolutions);
+    else
+        g_cMainLineReplayState = 0;
+}

@@ -31,12 +31,16 @@ void SetProblemClockTimer(uint32_t problemNumber, bool bOn);
 void DrawProgressAreaNow();
 // The progress callback of the searches while the window shows them.
 void ReportSolvingProgress(TChessboard* board, const char* text);
+// Asks the window to start the next solve of the shown problem (the main-line replay goes on);
+// without a window the replay has nobody to show it to and ends.
+void RequestStartSolving(bool bAllSolutions);
 
 struct TSolvingWindowHandlers {
     void (*m_pfnShowChessboard)(TChessboard* board, bool bResetView, bool bNoRepaint) = nullptr;
     bool (*m_pfnResetProblemClock)(uint32_t problemNumber) = nullptr;
     void (*m_pfnSetProblemClockTimer)(uint32_t problemNumber, bool bOn) = nullptr;
     void (*m_pfnReportSolvingProgress)(TChessboard* board, const char* text) = nullptr;
+    void (*m_pfnRequestStartSolving)(bool bAllSolutions) = nullptr;
 };
 // Installs the window's handlers (null members keep the headless behaviour).
 void SetSolvingWindowHandlers(const TSolvingWindowHandlers& handlers);

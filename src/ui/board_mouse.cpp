@@ -13,6 +13,7 @@
 #include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 
 #include <wx/utils.h>
 
@@ -45,10 +46,20 @@ void EndDrag()
 std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
 {
     std::wstring text;
-    if (problem.m_cProblemType == PROBLEM_MATE && next.IsBlackStalemated())
-        text = Tr(L"Pat", L"Stalemate", L"Пат");
-    // STAND-IN: the real note names White's mating threats (FindWhiteThreats) and Black's
-    // defences known from the temporary register (DescribeDefences); this one names mates.
+    if (problem.m_cProblemType == PROBLEM_MATE) {
+        if (next.IsBlackStalemated()) {
+            text = Tr(L"Pat", L"Stalemate", L"Пат");
+        } else {
+            // The threats of the bare position, not of the heuristics the solve left behind.
+            next.m_nSpecialHeuristics = 0;
+            next.m_nHeuristicParams = next.ComputeHeuristicParams();
+            TThreatMap threats;
+            if (next.FindWhiteThreats(7, threats))
+                FormatThreatText(text, threats, false);
+        }
+    }
+    // STAND-IN: the real note names Black's defences known from the temporary register
+    // (DescribeDefences) when the move does not mate; this one names mates only.
     if (text.empty()) {
         const uint8_t kind = next.IsCheckmate(true);
         if (kind)
@@ -411,8 +422,16 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         ThreadCountButton(y);
         return;
     }
+    if (IsPointOnProblemNumber(x, y)) {
+        OpenProblemNumberEditor(false);
+        return;
+    }
     if (OpenDescriptionLinkAt(x, y))
         return;
+    if (IsPointOnDescription(x, y)) {
+        OpenDescriptionEditor();
+        return;
+    }
     // Tool buttons.
     if (x >= 532 && x < 532 + 26 && y >= 95 && y < 95 + 28) {
         ShowOptionsDialog();

@@ -193,6 +193,7 @@ void InstallWindowServices()
     handlers.m_pfnResetProblemClock = ResetProblemClockInWindow;
     handlers.m_pfnSetProblemClockTimer = SetProblemClockTimerInWindow;
     handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
+    handlers.m_pfnRequestStartSolving = RequestStartSolvingInWindow;
     SetSolvingWindowHandlers(handlers);
 }
 

@@ -17,6 +17,7 @@
 
 #include <wx/accel.h>
 #include <wx/checkbox.h>
+#include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
 #include <wx/menu.h>
@@ -85,12 +86,7 @@ void DrawFigure(wxDC& dc, uint8_t figure, const wxRect& cell)
 
 wxRect FieldRect(int field)
 {
-    int column = field % 8, row = field / 8;
-    if (g_bBoardRotated) {
-        column = 7 - column;
-        row = 7 - row;
-    }
-    return wxRect(BOARD_LEFT + FIELD_SIZE * column, BOARD_BOTTOM + 1 - FIELD_SIZE * (row + 1), FIELD_SIZE, FIELD_SIZE);
+    return BoardFieldScreenRect(field % 8, field / 8);
 }
 
 void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnabled = true)
@@ -151,6 +147,7 @@ TMainWindow::TMainWindow()
     Bind(wxEVT_RIGHT_UP, &TMainWindow::OnRightUp, this);
     Bind(wxEVT_MOTION, &TMainWindow::OnMouseMove, this);
     Bind(wxEVT_MENU, &TMainWindow::OnMenuCommand, this);
+    Bind(wxEVT_CHAR_HOOK, &TMainWindow::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
     Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
     m_FilePollTimer.Start(500);
@@ -167,6 +164,7 @@ TMainWindow::~TMainWindow()
     m_FilePollTimer.Stop();
     for (auto& [id, timer] : m_mapClockTimers)
         timer->Stop();
+    ForgetInlineEditors();
     g_pMainWindow = nullptr;
 }
 
@@ -237,6 +235,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     if (!IsPlayMode())
         title += Tr(L"   [ustawianie pozycji]", L"   [position setting]", L"   [розстановка позиції]");
     dc.DrawText(title, 40, 8);
+    {
+        const std::wstring numberText = Tr(L"Problem ", L"Problem ", L"Проблема ") + std::to_wstring(problem->m_nNumber);
+        const wxSize extent = dc.GetTextExtent(numberText);
+        SetProblemNumberRect(31, 0, 40 + extent.GetWidth(), 30);
+    }
 
     // The board: what is shown, from White's or Black's side.
     // While a move of the line under analysis is pointed at, the board shows the position after it.
@@ -355,6 +358,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // The description and its links, below the moves.
     g_vDescriptionLinks.clear();
+    SetDescriptionRect(440, 432, 630, 445);
     if (!problem->m_sDescription.empty()) {
         wxString description(problem->m_sDescription);
         description.Replace("\n", " ");
@@ -463,6 +467,45 @@ std::wstring ToolTipTextAt(int x, int y)
     return std::wstring();
 }
 
+int ToScreenLine(int line)
+{
+    return g_bBoardRotated ? 7 - line : line;
+}
+
+wxRect BoardFieldScreenRect(int file, int rank)
+{
+    // The squares as the painting draws them (the board's top row starts at y 31).
+    return wxRect(BOARD_LEFT + FIELD_SIZE * ToScreenLine(file), BOARD_BOTTOM + 1 - FIELD_SIZE * (ToScreenLine(rank) + 1),
+                  FIELD_SIZE, FIELD_SIZE);
+}
+
+void InvalidateBoardField(int file, int rank)
+{
+    if (g_pMainWindow && file >= 0 && file < 8 && rank >= 0 && rank < 8) {
+        const wxRect rect = BoardFieldScreenRect(file, rank);
+        g_pMainWindow->RefreshRect(rect, false);
+    }
+}
+
+std::string GetClipboardText()
+{
+    wxClipboardLocker locker;
+    if (!locker) {
+        ShowWindowMessageBox(Tr(L"Operacja nie powiodła się", L"Operation failed", L"Операція не вдалася"), InformationCaption(),
+                             MESSAGE_BOX_ICON_INFORMATION);
+        return std::string();
+    }
+    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT)) {
+        ShowWindowMessageBox(Tr(L"Brak tekstu w schowku", L"No text data in clipboard", L"У буфері немає тексту"),
+                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+        return std::string();
+    }
+    wxTextDataObject data;
+    if (!wxTheClipboard->GetData(data))
+        return std::string();
+    return std::string(data.GetText().utf8_str());
+}
+
 int ProgressAreaExtraHeight()
 {
     if (!g_bProgressAreaEnlarged)
@@ -526,11 +569,13 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
         menu.Append(320, Tr(L"Otwórz stronę w domyślnej przeglądarce", L"Open page in default browser", L"Відкрити сторінку в типовому браузері"));
         menu.Append(321, Tr(L"Kopiuj adres do schowka", L"Copy address to clipboard", L"Копіювати адресу в буфер"));
         menu.Append(325, Tr(L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис проблеми..."));
-        // STAND-IN: copying and the description editor come with the clipboard and editor commands.
+        // STAND-IN: copying comes with the clipboard commands.
         menu.Enable(321, false);
-        menu.Enable(325, false);
-        if (GetPopupMenuSelectionFromUser(menu, event.GetPosition()) == 320)
+        const int command = GetPopupMenuSelectionFromUser(menu, event.GetPosition());
+        if (command == 320)
             OpenLink(link);
+        else if (command == 325)
+            OpenDescriptionEditor();
         return;
     }
     HandleRightButtonUp(event.GetX(), event.GetY());
@@ -596,6 +641,22 @@ void TMainWindow::OnMouseMove(wxMouseEvent& event)
 void TMainWindow::OnMenuCommand(wxCommandEvent& event)
 {
     ExecuteCommand(event.GetId());
+}
+
+void TMainWindow::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    // An editor that takes Enter or Escape is gone afterwards: the key goes nowhere else.
+    if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && HandleEditorEnter())
+        return;
+    if (key == WXK_ESCAPE && HandleEditorEscape())
+        return;
+    // The accelerators stay away from the text typed into the description.
+    if (IsDescriptionEditorOpen() && (key == WXK_F5 || event.ControlDown() || event.AltDown())) {
+        event.DoAllowNextEvent();
+        return;
+    }
+    event.Skip();
 }
 
 void TMainWindow::OnClose(wxCloseEvent& event)
@@ -667,8 +728,10 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case 164:
     case 680:
-        if (!IsCurrentProblemBeingSolved())
+        if (!IsCurrentProblemBeingSolved()) {
+            g_cMainLineReplayState = 1;
             StartSolving(wxGetKeyState(WXK_SHIFT));
+        }
         break;
     case 142:
         StopSolving();
@@ -711,6 +774,19 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case 170:
         ShowOptionsDialog();
+        break;
+    case 154:
+    case 634:
+        CloseProblemNumberEditor();
+        OpenProblemNumberEditor(false);
+        break;
+    case 155:
+    case 640:
+        CloseProblemNumberEditor();
+        OpenProblemNumberEditor(true);
+        break;
+    case 325:
+        OpenDescriptionEditor();
         break;
     case 167:
         GoBackInProblemHistory();

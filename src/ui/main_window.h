@@ -4,6 +4,7 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 #include <wx/timer.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 class wxCheckBox;
 class wxDC;
+class TChessProblem;
 class wxMenuBar;
 
 class TMainWindow : public wxFrame {
@@ -42,6 +44,7 @@ private:
     void OnRightUp(wxMouseEvent& event);
     void OnMouseMove(wxMouseEvent& event);
     void OnMenuCommand(wxCommandEvent& event);
+    void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
     void OnFilePollTimer(wxTimerEvent& event);
     void OnClockTimer(wxTimerEvent& event);
@@ -63,6 +66,14 @@ bool IsOpenableLink(const std::string& address);
 bool OpenLink(const std::string& address);
 // The http and https addresses of a description, at most five, in their order.
 std::vector<std::string> FindDescriptionLinks(const std::wstring& description);
+// A board line (file or rank 0-7) as the screen shows it: mirrored while the board is turned.
+int ToScreenLine(int line);
+// The painted square of a field (file, rank 0-7) and its repaint without erasing.
+wxRect BoardFieldScreenRect(int file, int rank);
+void InvalidateBoardField(int file, int rank);
+// The clipboard's text (UTF-8); empty, after a note to the user, when the clipboard cannot be
+// opened or holds no text.
+std::string GetClipboardText();
 // Enlarges the progress area (bToggle) or brings the window to the size its area needs.
 void ToggleProgressAreaSize(bool bToggle);
 // The tool tip of the drawn area at a client point: the title line in the interface language
@@ -100,13 +111,18 @@ void AppendUsageHint(std::wstring& text);
 // whole); false after an error, which has been shown.
 bool SaveChangesToFile();
 
+// The shown problem's start board was replaced by its solve (a forced thread count): the window
+// shows the new one. Installed on the shown problem by ShowChessboardInWindow.
+void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t forcedThreads);
+
 // ---- Position editing (position_editing.cpp) ----
 bool TogglePositionSetupMode();
 void TakeBackMove(bool bClearStatus, bool bNoRepaint);
 void RedoMove(bool bNoRepaint);
 bool ChangeStipulation(int delta);
-// One record of the set-up undo stack and the set-up undo and redo commands.
-void PushSetupUndoRecord();
+// One record of the set-up undo stack and the set-up undo and redo commands; with a description,
+// the record keeps that one instead of the problem's (the state before a description edit).
+void PushSetupUndoRecord(const std::wstring* description = nullptr);
 bool UndoSetupChange();
 bool RedoSetupChange();
 // A record of the shown problem waits on the set-up undo or redo stack.
@@ -114,8 +130,35 @@ bool CanUndoSetupChange();
 bool CanRedoSetupChange();
 extern uint64_t g_nSetupUndoCount;
 
+// ---- Inline editors (inline_editors.cpp) ----
+// The problem-number editor: a combo box of the numbers (bList: with stipulation and
+// description) over the problem number; Enter goes to the typed number.
+void OpenProblemNumberEditor(bool bList);
+void CommitProblemNumberEditor();
+void CloseProblemNumberEditor();
+bool IsProblemNumberEditorOpen();
+// The description editor: every change is the problem's description at once; Enter keeps it
+// (one undo step when it differs from before), Escape gives the old one back.
+void OpenDescriptionEditor();
+void UpdateDescriptionFromEditor();
+void CloseDescriptionEditor(bool bCancel);
+bool IsDescriptionEditorOpen();
+// The window is going: its child editors go with it.
+void ForgetInlineEditors();
+// Enter and Escape of the window's key handling; true when an editor took the key.
+bool HandleEditorEnter();
+bool HandleEditorEscape();
+// The rectangles of the problem number and the description as last painted.
+bool IsPointOnProblemNumber(int x, int y);
+bool IsPointOnDescription(int x, int y);
+void SetProblemNumberRect(int left, int top, int right, int bottom);
+void SetDescriptionRect(int left, int top, int right, int bottom);
+
 // ---- Solving commands (solving_commands.cpp) ----
 void StartSolving(bool bAllSolutions);
+// The solving threads' request for the next solve of the main-line replay: run on the window's
+// thread once the requesting thread has ended, unless the replay was stopped meanwhile.
+void RequestStartSolvingInWindow(bool bAllSolutions);
 void StopSolving();
 void PauseSolving(bool bOneThread);
 void ResumeSolving();

@@ -394,7 +394,9 @@ void UpdateMenusAndButtons()
     const bool P = state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
     const bool T = g_nPeekedThread != -1;
     const bool C = IsCurrentProblemModified();
-    const bool idle = !B;
+    // The main-line replay: 0 off, 1 running, 2 paused.
+    const uint8_t L = g_cMainLineReplayState;
+    const bool idle = !B && L == 0;
     const bool hasVariants = !problem->m_mapVariants.empty();
 
     auto set = [bar](int id, bool bEnabled) {
@@ -404,29 +406,29 @@ void UpdateMenusAndButtons()
     set(123, C);
     // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
     // set-up undo stack stands for it.
-    set(208, !B && CanUndoSetupChange());
-    set(209, !B && CanRedoSetupChange());
+    set(208, idle && CanUndoSetupChange());
+    set(209, idle && CanRedoSetupChange());
     for (int id : {137, 210, 211, 212, 213, 171, 177, 179, 194, 184, 215, 181, 182, 188, 206, 172, 189, 199, 173, 174, 205, 175})
         set(id, idle);
     for (int id : {135, 136, 150})
         set(id, idle && M);
-    set(151, !B && R);
+    set(151, idle && R);
     set(214, hasVariants);
     set(216, hasVariants);
     for (int id : {140, 677, 679})
-        set(id, !B && W);
-    set(141, !B && W && !M);
-    set(152, !B && !W && !Z);
-    set(153, !B && !W && !Z);
-    set(164, !B && !Z);
-    set(142, B);
-    set(143, B && !P);
-    set(144, P && B);
-    set(169, B && !P && T);
+        set(id, idle && W);
+    set(141, idle && W && !M);
+    set(152, idle && !W && !Z);
+    set(153, idle && !W && !Z);
+    set(164, idle && !Z);
+    set(142, B || L != 0);
+    set(143, (B || L != 0) && !(P || L == 2));
+    set(144, (P || L == 2) && (B || L != 0));
+    set(169, B && !P && T && L != 2);
     set(149, B && g_ProgramOptions.EnableManualEngineControl);
-    set(178, !B || P);
-    set(193, !B || P);
-    set(176, !B && E);
+    set(178, L == 0 && (!B || P));
+    set(193, L == 0 && (!B || P));
+    set(176, idle && E);
     set(146, g_itCurrentProblem != g_ProblemCollection.m_mapProblems.begin() &&
                  g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end());
     set(158, false);

@@ -67,12 +67,14 @@ void ShowErrorBox(const std::wstring& text)
 
 } // namespace
 
-void PushSetupUndoRecord()
+void PushSetupUndoRecord(const std::wstring* description)
 {
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
         return;
     g_vSetupUndo.push_back(RecordOf(*problem));
+    if (description)
+        g_vSetupUndo.back().m_sDescription = *description;
     g_vSetupRedo.clear();
     ++g_nSetupUndoCount;
     UpdateMenusAndButtons();

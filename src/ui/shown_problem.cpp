@@ -10,6 +10,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
 
@@ -86,13 +87,29 @@ void ShowFirstProblem()
 
 } // namespace
 
+void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t)
+{
+    // Called on the solving thread when the solve built a new start board for a forced thread
+    // count: the window must not go on showing the freed one.
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        if (!problem || problem != GetCurrentProblem())
+            return;
+        g_pDisplayedChessboard = problem->m_pStartChessboard;
+    }
+    SetSearchProgressCallback(ReportSolvingProgress);
+    InvalidateMainWindow();
+}
+
 void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
 {
     {
         CCriticalSectionGuard display(g_csDisplay);
         g_pDisplayedChessboard = board;
-        if (TChessProblem* problem = GetCurrentProblem())
+        if (TChessProblem* problem = GetCurrentProblem()) {
             problem->m_pCurrentChessboard = board;
+            problem->m_pfnShowBoardChange = OnCurrentProblemBoardReplaced;
+        }
     }
     UpdateMenusAndButtons();
     if (!bNoRepaint)

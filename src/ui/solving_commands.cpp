@@ -57,12 +57,36 @@ int CountRunningSolvingThreads(int64_t problemNumber)
     return it == g_mapRunningSolvingThreads.end() ? 0 : it->second;
 }
 
+void RequestStartSolvingInWindow(bool bAllSolutions)
+{
+    RunOnGuiThread([bAllSolutions] {
+        TChessProblem* problem = GetCurrentProblem();
+        if (!problem)
+            return;
+        const uint32_t number = problem->m_nNumber;
+        PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
+        if (g_cMainLineReplayState == 1 && GetCurrentProblem() == problem)
+            StartSolving(bAllSolutions);
+    });
+}
+
 void StartSolving(bool bAllSolutions)
 {
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* board = g_pDisplayedChessboard;
     if (!problem || !board)
         return;
+    // A paused main-line replay goes on with a new solve while plies are left.
+    if (g_cMainLineReplayState == 2) {
+        g_cMainLineReplayState = 1;
+        if (board->m_shPliesLeft == 0) {
+            g_cMainLineReplayState = 0;
+            UpdateMenusAndButtons();
+            InvalidateMainWindow();
+            return;
+        }
+        InvalidateMainWindow();
+    }
     if (IsCurrentProblemBeingSolved() || CountRunningSolvingThreads(problem->m_nNumber) > 0) {
         ShowWindowMessageBox(Tr(L"Trwa szukanie rozwiązania bieżącego problemu", L"Search for solution of the current problem is pending",
                                 L"Триває пошук рішення поточної проблеми"),
@@ -76,7 +100,14 @@ void StartSolving(bool bAllSolutions)
     }
     if (board != problem->m_pStartChessboard) {
         // STAND-IN: the solve from the shown position, Black's best defence and the play-a-move
-        // thread come with the solving front end; only the main solve starts here.
+        // thread come with the solving front end; only the main solve starts here, and a
+        // main-line replay ends after the key.
+        if (g_cMainLineReplayState != 0) {
+            g_cMainLineReplayState = 0;
+            UpdateMenusAndButtons();
+            InvalidateMainWindow();
+            return;
+        }
         ShowWindowMessageBox(Tr(L"Rozwiązywanie z pokazanej pozycji nie jest jeszcze dostępne; wróć do pozycji wyjściowej.",
                                 L"Solving from the shown position is not available yet; go back to the start position.",
                                 L"Розв'язування з показаної позиції ще недоступне; поверніться до початкової позиції."),
@@ -122,6 +153,12 @@ void StartSolving(bool bAllSolutions)
 
 void StopSolving()
 {
+    if (g_cMainLineReplayState != 0) {
+        g_cMainLineReplayState = 0;
+        SetStatusText(std::wstring());
+        UpdateMenusAndButtons();
+        InvalidateMainWindow();
+    }
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
         return;
@@ -137,12 +174,19 @@ void StopSolving()
         PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
         SetProblemSolving(false, static_cast<int32_t>(number));
     }
+    g_cMainLineReplayState = 0;
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }
 
 void PauseSolving(bool bOneThread)
 {
+    // A running replay pauses as a whole: its solve waits with all threads.
+    if (g_cMainLineReplayState != 0) {
+        g_cMainLineReplayState = 2;
+        UpdateMenusAndButtons();
+        bOneThread = false;
+    }
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !IsCurrentProblemBeingSolved())
         return;
@@ -163,6 +207,25 @@ void PauseSolving(bool bOneThread)
 
 void ResumeSolving()
 {
+    // A paused replay goes on: its paused solve runs again, or, paused between two solves, the
+    // next solve starts.
+    if (g_cMainLineReplayState != 0 && !IsCurrentProblemBeingSolved()) {
+        if (g_cMainLineReplayState == 2) {
+            g_cMainLineReplayState = 1;
+            const TChessboard* board = g_pDisplayedChessboard;
+            if (board && board->m_shPliesLeft > 0) {
+                InvalidateMainWindow();
+                StartSolving(false);
+                return;
+            }
+            g_cMainLineReplayState = 0;
+        }
+        UpdateMenusAndButtons();
+        InvalidateMainWindow();
+        return;
+    }
+    if (g_cMainLineReplayState == 2)
+        g_cMainLineReplayState = 1;
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !IsCurrentProblemBeingSolved())
         return;

@@ -10,6 +10,7 @@
 #include "solving/solving_setup.h"
 #include "solving/solving_slot_guard.h"
 #include "solving/temp_dir.h"
+#include "solving/time_limit_watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -314,4 +315,35 @@ TEST_F(SolvingDriverThreads, TablebaseAnswersReleaseTheWaitingProblem)
     EXPECT_EQ(first->m_shPendingLiChessQueries.load(), 0);
     EXPECT_TRUE(g_PendingLiChessProblems.empty());
     OnLiChessQueryDone("8/8/8/8/8/8/8/8_w"); // nobody waits for it
+}
+
+namespace {
+
+int AnswerNo(const std::string& text, const std::string&, unsigned)
+{
+    g_vBoxes.push_back(text);
+    return MESSAGE_BOX_ANSWER_NO;
+}
+
+} // namespace
+
+TEST_F(SolvingDriverThreads, ADeclinedThreadCountIsNotProposedAgain)
+{
+    // 17 quiet root moves and 2 threads: the pass asks for 3 threads at once.
+    auto problem = MakeMateProblem("7k/8/8/8/8/8/PPPPPPPP/K7 w - - 0 1", 8);
+    problem->m_cThreadsPerLevel = 2;
+    problem->PrepareForSolving(0);
+    if (problem->m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        GTEST_SKIP() << "a single-processor machine builds no multithreaded start board";
+    SetMessageBoxHandler(AnswerNo);
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1); // the searches end after a second
+    for (int run = 0; run < 2; ++run) {
+        ::testing::internal::CaptureStdout();
+        SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        ::testing::internal::GetCapturedStdout();
+    }
+    g_nSolvingTimeLimit.store(savedLimit);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0], "Engine wants to force a different number of threads (3). Do you accept it?");
+    EXPECT_EQ(problem->m_cThreads, 2);
 }

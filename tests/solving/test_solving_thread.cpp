@@ -131,6 +131,47 @@ TEST_F(ProblemSolvingThreads, AProblemIsSolvedLoggedAndStored)
     EXPECT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, key));
 }
 
+TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
+{
+    // Mate in two with the quiet key Nh2-f3, threatening Rg4-g1 mate.
+    auto problem = MakeMateProblem("8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, 3);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+    const std::string status = WideToNarrow(GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ sec\\.\\); threat: Rg4-g1 \\(#1\\)"))) << status;
+    EXPECT_NE(Log().find("Engine has completed: Nh2-f3 ("), std::string::npos);
+    EXPECT_NE(Log().find("; threat: Rg4-g1 (#1)\n"), std::string::npos) << Log();
+}
+
+std::vector<bool> g_vStartRequests;
+
+TEST_F(ProblemSolvingThreads, TheMainLineGoesOnAfterTheKeyWhilePliesAreLeft)
+{
+    TSolvingWindowHandlers handlers;
+    handlers.m_pfnRequestStartSolving = [](bool bAllSolutions) { g_vStartRequests.push_back(bAllSolutions); };
+    SetSolvingWindowHandlers(handlers);
+    g_vStartRequests.clear();
+    // A mate in two: after the key Black has a move to make, the next solve is asked for.
+    auto two = MakeMateProblem("8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, 3);
+    two->m_cThreadsPerLevel = 1;
+    g_cMainLineReplayState = 1;
+    RunSolve(*two);
+    EXPECT_EQ(g_vStartRequests, std::vector<bool>{false});
+    EXPECT_EQ(g_cMainLineReplayState.load(), 1);
+    // A mate in one: nothing is left after the key, the replay ends.
+    auto one = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 4);
+    one->m_cThreadsPerLevel = 1;
+    RunSolve(*one);
+    EXPECT_EQ(g_vStartRequests.size(), 1u);
+    EXPECT_EQ(g_cMainLineReplayState.load(), 0);
+    // Without a window nobody shows the next step: the replay ends at once.
+    SetSolvingWindowHandlers(TSolvingWindowHandlers());
+    g_cMainLineReplayState = 1;
+    RunSolve(*two);
+    EXPECT_EQ(g_vStartRequests.size(), 1u);
+    EXPECT_EQ(g_cMainLineReplayState.load(), 0);
+}
+
 TEST_F(ProblemSolvingThreads, TwoKeysAndNoKeyAreReportedInBoxes)
 {
     auto two = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 1, 3);

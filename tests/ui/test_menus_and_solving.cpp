@@ -8,6 +8,7 @@
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
 #include "solving/program_options.h"
+#include "solving/shown_board.h"
 #include "ui/progress_area.h"
 
 #include <gtest/gtest.h>
@@ -285,4 +286,62 @@ TEST_F(WindowMenus, ThreadPeekButtonCyclesThroughTheSlots)
     SelectPeekedThread(true, count);
     EXPECT_EQ(g_nPeekedThread.load(), -1);
     EXPECT_FALSE(IsMenuItemEnabled(169));
+}
+
+TEST_F(WindowMenus, MainLineReplayPlaysTheKeyAndEndsWhereNoSolveCanFollow)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    Window()->ExecuteCommand(137);
+    g_vShownBoxes.clear();
+    Window()->ExecuteCommand(680); // Alt+F5: solve and show the main line
+    EXPECT_EQ(g_cMainLineReplayState.load(), 1);
+    EXPECT_FALSE(IsMenuItemEnabled(164));
+    EXPECT_TRUE(IsMenuItemEnabled(142));
+    // The key is played, the replay asks for the next solve (Black to move), which today's
+    // commands do not offer: the replay ends quietly.
+    ASSERT_TRUE(PumpUntil([] { return g_cMainLineReplayState.load() == 0 && CountRunningSolvingThreads(-1) == 0; }, 60000));
+    PumpFor(300);
+    ASSERT_NE(g_pDisplayedChessboard, nullptr);
+    EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cFrom, 17); // Qb3-b8
+    EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cTo, 57);
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    EXPECT_FALSE(IsMenuItemEnabled(142));
+}
+
+TEST_F(WindowMenus, PausedReplayResumesItsSolveAndStopEndsIt)
+{
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    Window()->ExecuteCommand(137);
+    TChessProblem* problem = GetCurrentProblem();
+    Window()->ExecuteCommand(680);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    Window()->ExecuteCommand(169); // pausing one thread pauses the whole replay
+    EXPECT_EQ(g_cMainLineReplayState.load(), 2);
+    EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_WAIT);
+    EXPECT_EQ(TEngineStateView::Read(*problem).m_nThread, -1);
+    EXPECT_TRUE(IsMenuItemEnabled(144));
+    EXPECT_FALSE(IsMenuItemEnabled(143));
+    g_vShownBoxes.clear();
+    Window()->ExecuteCommand(144); // resume: the same solve runs on, no second one is asked for
+    EXPECT_EQ(g_cMainLineReplayState.load(), 1);
+    EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_RUN);
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    EXPECT_EQ(CountRunningSolvingThreads(-1), 1);
+    Window()->ExecuteCommand(142);
+    EXPECT_EQ(g_cMainLineReplayState.load(), 0);
+    EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
+    EXPECT_TRUE(IsMenuItemEnabled(164));
+}
+
+TEST_F(WindowMenus, ANewStartBoardOfTheShownProblemIsShownInPlaceOfTheFreedOne)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_NE(problem->m_pfnShowBoardChange, nullptr);
+    // A solve that accepts another thread count rebuilds the start board, then tells the window.
+    const uint8_t other = problem->m_cThreads > 1 ? 1 : 2;
+    problem->SetThreadCount(other);
+    problem->m_pfnShowBoardChange(problem, other);
+    EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
+    PumpFor(100); // the repaint draws the new board
 }

@@ -1,0 +1,263 @@
+// The small editors the main window opens in place: the problem-number combo box and the
+// description edit box, with their commit on Enter and cancel on Escape.
+#include "ui/main_window.h"
+#include "ui/progress_area.h"
+#include "ui/window_state.h"
+
+#include "board/text_utils.h"
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "solving/shown_board.h"
+
+#include <wx/app.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+constexpr int ID_DESCRIPTION_EDITOR = 500;
+constexpr int ID_PROBLEM_NUMBER_EDITOR = 501;
+
+wxComboBox* g_pProblemNumberEditor = nullptr;
+bool g_bProblemNumberEditorOpen = false;
+wxTextCtrl* g_pDescriptionEditor = nullptr;
+bool g_bDescriptionEditorOpen = false;
+std::wstring g_sDescriptionBeforeEdit;
+
+TRect g_rcProblemNumber;
+TRect g_rcDescription;
+
+// A control is taken off at once and freed once its own events are over.
+void DiscardControl(wxWindow* control)
+{
+    if (!control)
+        return;
+    control->Hide();
+    if (wxTheApp)
+        wxTheApp->CallAfter([control] { control->Destroy(); });
+    else
+        control->Destroy();
+    if (g_pMainWindow)
+        g_pMainWindow->SetFocus();
+}
+
+// Leading blanks, an optional sign, then the digits up to the first other character; no
+// digits give 0.
+int32_t ParseLeadingNumber(const std::wstring& text)
+{
+    size_t i = 0;
+    while (i < text.size() && std::iswspace(text[i]))
+        ++i;
+    bool bNegative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
+        bNegative = text[i++] == L'-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - L'0'), INT32_MAX);
+    return static_cast<int32_t>(bNegative ? -value : value);
+}
+
+void FillProblemNumberEditor(bool bList)
+{
+    int selected = -1;
+    const TChessProblem* shown = GetCurrentProblem();
+    for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems) {
+        std::wstring item = std::to_wstring(number);
+        if (bList) {
+            item += L". #" + std::to_wstring((problem->m_shPlies + 1) / 2) + L" " + problem->m_sDescription.substr(0, 1000);
+            std::replace(item.begin(), item.end(), L'\n', L' ');
+        }
+        const int index = g_pProblemNumberEditor->Append(wxString(item));
+        if (problem == shown)
+            selected = index;
+    }
+    if (selected >= 0)
+        g_pProblemNumberEditor->SetSelection(selected);
+    g_pProblemNumberEditor->SetFocus();
+}
+
+// A number picked from the list: that problem is shown at once, and the editor closes.
+void OnProblemNumberSelected()
+{
+    if (!g_pProblemNumberEditor)
+        return;
+    const int32_t number = ParseLeadingNumber(g_pProblemNumberEditor->GetStringSelection().ToStdWstring());
+    if (g_ProblemCollection.m_mapProblems.count(number) && GetCurrentProblem() &&
+        GetCurrentProblem()->m_nNumber != static_cast<uint32_t>(number)) {
+        SetStatusText(std::wstring());
+        GoToProblem(number, true);
+    }
+    CloseProblemNumberEditor();
+}
+
+} // namespace
+
+void SetProblemNumberRect(int left, int top, int right, int bottom)
+{
+    InitRect(g_rcProblemNumber, left, top, right, bottom);
+}
+
+void SetDescriptionRect(int left, int top, int right, int bottom)
+{
+    InitRect(g_rcDescription, left, top, right, bottom);
+}
+
+bool IsPointOnProblemNumber(int x, int y)
+{
+    return IsPointInRect(g_rcProblemNumber, x, y);
+}
+
+bool IsPointOnDescription(int x, int y)
+{
+    return IsPointInRect(g_rcDescription, x, y);
+}
+
+bool IsProblemNumberEditorOpen()
+{
+    return g_bProblemNumberEditorOpen;
+}
+
+bool IsDescriptionEditorOpen()
+{
+    return g_bDescriptionEditorOpen;
+}
+
+void OpenProblemNumberEditor(bool bList)
+{
+    // STAND-IN: the real opening first asks to save the shown problem's changes
+    // (AskToSaveProblemChanges, with the problem-file commands); here they stay as they are.
+    if (g_bProblemNumberEditorOpen || !g_pMainWindow || g_ProblemCollection.m_mapProblems.empty())
+        return;
+    const int digits = static_cast<int>(std::to_string(g_ProblemCollection.m_mapProblems.rbegin()->first).size());
+    const int unit = (digits + 2) * 10;
+    const TRect& r = g_rcProblemNumber;
+    wxPoint position;
+    wxSize size;
+    if (bList) {
+        position = wxPoint(400, r.m_nTop + 27);
+        size = wxSize(634 - 400, -1);
+    } else {
+        position = wxPoint(r.m_nLeft, r.m_nTop + 2);
+        size = wxSize(std::max(r.m_nRight, r.m_nLeft + unit) - r.m_nLeft, -1);
+    }
+    g_pProblemNumberEditor = new wxComboBox(g_pMainWindow, ID_PROBLEM_NUMBER_EDITOR, wxEmptyString, position, size, 0, nullptr,
+                                            wxCB_DROPDOWN);
+    g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { OnProblemNumberSelected(); });
+    FillProblemNumberEditor(bList);
+    g_pProblemNumberEditor->Show();
+    g_bProblemNumberEditorOpen = true;
+}
+
+void CommitProblemNumberEditor()
+{
+    if (!g_pProblemNumberEditor)
+        return;
+    const std::wstring text = g_pProblemNumberEditor->GetValue().ToStdWstring().substr(0, 31);
+    const int32_t number = ParseLeadingNumber(text);
+    // No problem of that number: the editor stays open for another try.
+    if (!g_ProblemCollection.m_mapProblems.count(number))
+        return;
+    SetStatusText(std::wstring());
+    GoToProblem(number, true);
+    CloseProblemNumberEditor();
+}
+
+void CloseProblemNumberEditor()
+{
+    if (!g_bProblemNumberEditorOpen)
+        return;
+    wxComboBox* editor = g_pProblemNumberEditor;
+    g_pProblemNumberEditor = nullptr;
+    g_bProblemNumberEditorOpen = false;
+    DiscardControl(editor);
+    if (g_pDisplayedChessboard)
+        ShowChessboardInWindow(g_pDisplayedChessboard, false, false);
+}
+
+void OpenDescriptionEditor()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (g_bDescriptionEditorOpen || !g_pMainWindow || !problem)
+        return;
+    TRect r = g_rcDescription;
+    while (r.m_nRight - r.m_nLeft > 490) {
+        r.m_nLeft += 10;
+        r.m_nRight -= 10;
+    }
+    while (r.m_nBottom - r.m_nTop < 20) {
+        --r.m_nTop;
+        ++r.m_nBottom;
+    }
+    g_sDescriptionBeforeEdit = problem->m_sDescription;
+    g_pDescriptionEditor = new wxTextCtrl(g_pMainWindow, ID_DESCRIPTION_EDITOR, wxString(problem->m_sDescription),
+                                          wxPoint(r.m_nLeft, r.m_nTop), wxSize(r.m_nRight - r.m_nLeft, r.m_nBottom - r.m_nTop),
+                                          wxBORDER_SIMPLE);
+    g_pDescriptionEditor->Bind(wxEVT_TEXT, [](wxCommandEvent&) { UpdateDescriptionFromEditor(); });
+    g_pDescriptionEditor->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
+        event.Skip();
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { CloseDescriptionEditor(false); });
+    });
+    g_bDescriptionEditorOpen = true;
+    g_pDescriptionEditor->SetFocus();
+}
+
+void UpdateDescriptionFromEditor()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!g_pDescriptionEditor || !problem)
+        return;
+    // Every change is live: the save button shows it at once.
+    problem->m_sDescription = g_pDescriptionEditor->GetValue().ToStdWstring();
+    InvalidateMainWindow();
+}
+
+void CloseDescriptionEditor(bool bCancel)
+{
+    if (!g_bDescriptionEditorOpen)
+        return;
+    wxTextCtrl* editor = g_pDescriptionEditor;
+    g_pDescriptionEditor = nullptr;
+    g_bDescriptionEditorOpen = false;
+    DiscardControl(editor);
+    if (TChessProblem* problem = GetCurrentProblem()) {
+        if (bCancel) {
+            problem->m_sDescription = g_sDescriptionBeforeEdit;
+        } else if (problem->m_sDescription != g_sDescriptionBeforeEdit) {
+            // STAND-IN: the edit undo list of the problem comes with the undo commands; the
+            // set-up undo stack keeps the description before the edit until then.
+            PushSetupUndoRecord(&g_sDescriptionBeforeEdit);
+            UpdateMenusAndButtons();
+        }
+    }
+    InvalidateMainWindow();
+}
+
+void ForgetInlineEditors()
+{
+    g_pProblemNumberEditor = nullptr;
+    g_bProblemNumberEditorOpen = false;
+    g_pDescriptionEditor = nullptr;
+    g_bDescriptionEditorOpen = false;
+}
+
+bool HandleEditorEnter()
+{
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen;
+    if (g_bProblemNumberEditorOpen)
+        CommitProblemNumberEditor();
+    CloseDescriptionEditor(false);
+    return bAny;
+}
+
+bool HandleEditorEscape()
+{
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen;
+    CloseDescriptionEditor(true);
+    CloseProblemNumberEditor();
+    return bAny;
+}

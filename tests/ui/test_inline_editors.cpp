@@ -1,0 +1,187 @@
+// The inline editors of the main window: the problem-number combo box and the description edit
+// box, opened by a click, committed by Enter and cancelled by Escape.
+#include "window_test_support.h"
+
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+TMainWindow* Window()
+{
+    return dynamic_cast<TMainWindow*>(g_pMainWindow);
+}
+
+void ClickAt(const wxPoint& client)
+{
+    wxUIActionSimulator sim;
+    sim.MouseMove(g_pMainWindow->ClientToScreen(client));
+    PumpFor(100);
+    const uint64_t before = Window()->GetHandledReleases();
+    sim.MouseClick();
+    PumpUntil([before] { return Window()->GetHandledReleases() > before; }, 5000);
+    PumpFor(50);
+}
+
+// A key as it reaches the window from the focused editor (the hook travels up to the frame).
+void KeyInto(wxWindow* control, int keyCode)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = keyCode;
+    key.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(key);
+    PumpFor(50);
+}
+
+wxComboBox* NumberEditor()
+{
+    return dynamic_cast<wxComboBox*>(g_pMainWindow->FindWindow(501));
+}
+
+wxTextCtrl* DescriptionEditor()
+{
+    return dynamic_cast<wxTextCtrl*>(g_pMainWindow->FindWindow(500));
+}
+
+uint32_t ShownNumber()
+{
+    return GetCurrentProblem()->m_nNumber;
+}
+
+class InlineEditors : public testing::Test {
+protected:
+    void SetUp() override { OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp")); }
+    void TearDown() override { CloseWindow(); }
+};
+
+} // namespace
+
+TEST_F(InlineEditors, ProblemNumberEditorGoesToTheTypedNumber)
+{
+    ClickAt(wxPoint(60, 15)); // the problem number in the top strip
+    ASSERT_TRUE(IsProblemNumberEditorOpen());
+    wxComboBox* editor = NumberEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetCount(), 12u);
+    EXPECT_EQ(editor->GetStringSelection(), "1");
+    EXPECT_GE(editor->GetSize().GetWidth(), 40); // two digits: (2 + 2) x 10 pixels
+    // No problem 99: the editor stays open and nothing changes.
+    editor->SetValue("99");
+    KeyInto(editor, WXK_RETURN);
+    EXPECT_TRUE(IsProblemNumberEditorOpen());
+    EXPECT_EQ(ShownNumber(), 1u);
+    // Blanks, then digits up to the first other character.
+    editor->SetValue("  7abc");
+    KeyInto(editor, WXK_RETURN);
+    EXPECT_FALSE(IsProblemNumberEditorOpen());
+    EXPECT_EQ(ShownNumber(), 7u);
+    PumpFor(100);
+    EXPECT_EQ(NumberEditor(), nullptr);
+    // Ctrl+G opens it again; Escape closes it and stays.
+    Window()->ExecuteCommand(154);
+    ASSERT_TRUE(IsProblemNumberEditorOpen());
+    KeyInto(NumberEditor(), WXK_ESCAPE);
+    EXPECT_FALSE(IsProblemNumberEditorOpen());
+    EXPECT_EQ(ShownNumber(), 7u);
+}
+
+TEST_F(InlineEditors, TheListShowsStipulationAndDescriptionAndAPickGoesThere)
+{
+    Window()->ExecuteCommand(155); // Ctrl+Shift+G
+    ASSERT_TRUE(IsProblemNumberEditorOpen());
+    wxComboBox* editor = NumberEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetString(2), "3. #2 Anastasia's mate");
+    editor->SetSelection(2);
+    wxCommandEvent pick(wxEVT_COMBOBOX, 501);
+    pick.SetEventObject(editor);
+    editor->GetEventHandler()->ProcessEvent(pick);
+    PumpFor(50);
+    EXPECT_EQ(ShownNumber(), 3u);
+    EXPECT_FALSE(IsProblemNumberEditorOpen());
+}
+
+TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    const std::wstring original = problem->m_sDescription;
+    ASSERT_FALSE(original.empty());
+    ClickAt(wxPoint(500, 437)); // the description below the moves
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    wxTextCtrl* editor = DescriptionEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetValue().ToStdWstring(), original);
+    EXPECT_GE(editor->GetSize().GetHeight(), 20);
+    // Every change reaches the problem at once...
+    editor->SetValue("Typed text");
+    EXPECT_EQ(problem->m_sDescription, L"Typed text");
+    EXPECT_TRUE(IsCurrentProblemModified());
+    // ...and Escape gives the old one back.
+    KeyInto(editor, WXK_ESCAPE);
+    EXPECT_FALSE(IsDescriptionEditorOpen());
+    EXPECT_EQ(problem->m_sDescription, original);
+    EXPECT_FALSE(IsCurrentProblemModified());
+
+    // Changed and changed back: Enter leaves no undo step.
+    const uint64_t undoSteps = g_nSetupUndoCount;
+    Window()->ExecuteCommand(325);
+    ASSERT_TRUE(IsDescriptionEditorOpen());
+    DescriptionEditor()->SetValue("Other");
+    DescriptionEditor()->SetValue(wxString(original));
+    KeyInto(DescriptionEditor(), WXK_RETURN);
+    EXPECT_FALSE(IsDescriptionEditorOpen());
+    EXPECT_EQ(g_nSetupUndoCount, undoSteps);
+
+    // A real change: kept, and one undo brings the old text back.
+    Window()->ExecuteCommand(325);
+    DescriptionEditor()->SetValue("A new description");
+    KeyInto(DescriptionEditor(), WXK_NUMPAD_ENTER);
+    EXPECT_EQ(problem->m_sDescription, L"A new description");
+    EXPECT_EQ(g_nSetupUndoCount, undoSteps + 1);
+    ASSERT_TRUE(CanUndoSetupChange());
+    Window()->ExecuteCommand(208);
+    EXPECT_EQ(problem->m_sDescription, original);
+}
+
+TEST_F(InlineEditors, FieldSquaresFollowTheTurnedBoard)
+{
+    // a1 at the bottom left, or at the top right of the turned board.
+    g_bBoardRotated = false;
+    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(0, 381, 50, 50));
+    EXPECT_EQ(BoardFieldScreenRect(7, 7), wxRect(350, 31, 50, 50));
+    g_bBoardRotated = true;
+    EXPECT_EQ(ToScreenLine(0), 7);
+    EXPECT_EQ(BoardFieldScreenRect(0, 0), wxRect(350, 31, 50, 50));
+    InvalidateBoardField(0, 0);
+    InvalidateBoardField(8, 0); // off the board: nothing
+    g_bBoardRotated = false;
+}
+
+TEST_F(InlineEditors, ClipboardTextOrTheNoteThatThereIsNone)
+{
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTheClipboard->SetData(new wxTextDataObject("Kc1 Qd8 ka8"));
+    }
+    EXPECT_EQ(GetClipboardText(), "Kc1 Qd8 ka8");
+    {
+        wxClipboardLocker locker;
+        ASSERT_TRUE(!!locker);
+        wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(8, 8)));
+    }
+    g_vShownBoxes.clear();
+    EXPECT_EQ(GetClipboardText(), "");
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"No text data in clipboard");
+    // The clipboard was closed again: it opens for the next reader.
+    wxClipboardLocker again;
+    EXPECT_TRUE(!!again);
+}
