@@ -108,18 +108,6 @@ uint8_t TChessboard::CountFreeFieldsTwoFromBlackKing()
     return count;
 }
 
-uint8_t TChessboard::CountWhiteFiguresNearBlackKing(uint8_t radius) const
-{
-    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
-    uint8_t count = 0;
-    for (int r = std::min(7, kr + radius); r >= std::max(0, kr - radius); --r)
-        for (int f = std::max(0, kf - radius); f <= std::min(7, kf + radius); ++f) {
-            const uint8_t code = m_cFields[FieldOf(f, r)];
-            count += (code & FIGURE_WHITE) && code != WHITE_PAWN;
-        }
-    return count;
-}
-
 bool TChessboard::DoesWhiteLineFigureCutOffBlackKing()
 {
     uint8_t figures[64];

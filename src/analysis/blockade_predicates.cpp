@@ -45,17 +45,6 @@ bool DoesAnyMoveStalemate(const TChessboard& board, const TMove* moves, uint8_t 
 
 } // namespace
 
-bool TChessboard::HasWhiteKingUnattackedNeighbourField() const
-{
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cWhiteKingFile + df, r = m_cWhiteKingRank + dr;
-            if ((df || dr) && IsOnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_WHITE) && !IsFieldAttackedByBlack(f, r))
-                return true;
-        }
-    return false;
-}
-
 bool TChessboard::CanWhiteFigureStep(uint8_t field)
 {
     const int file = FileOf(field), rank = RankOf(field);

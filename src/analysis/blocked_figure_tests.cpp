@@ -153,7 +153,7 @@ bool TChessboard::TestDontLetFigureUnblockOnPawnMove()
     const TMove& m = previous->m_LastMove;
     if (m.m_cTo >= 64 || m.m_cFrom >= 64 || twoBack->m_cFields[m.m_cTo] != 0 || m.m_cTo == m_LastMove.m_cTo)
         return false;
-    if (HasWhiteSafeMove(NO_FIELD, 0) || HasForcingWhiteMoveWithSafeFigure())
+    if (HasWhiteSafeMove() || HasForcingWhiteMoveWithSafeFigure())
         return false;
     uint8_t key = NO_FIELD;
     if (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) {

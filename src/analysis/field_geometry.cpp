@@ -165,13 +165,13 @@ bool IsBlackRookOrQueenOnListedField(const uint8_t* fields, uint8_t count, const
     return false;
 }
 
-void GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
 {
     out.Clear();
     const int af = FileOf(a), ar = RankOf(a), bf = FileOf(b), br = RankOf(b);
     const int df = std::abs(af - bf), dr = std::abs(ar - br);
     if (std::max(df, dr) != 2)
-        return;
+        return 0;
     auto put = [&](int f, int r) {
         if (f >= 0 && f < 8 && r >= 0 && r < 8)
             out.Add(FieldOf(f, r));
@@ -194,4 +194,5 @@ void GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
         put(af, mr);
         put(af + 1, mr);
     }
+    return out.m_cCount;
 }

@@ -594,7 +594,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
                 CountInBox(king, -2, 2, -2, 2, blackPawn) >= 2 && BlackFigures(*this) + A >= 9 &&
                 n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] >= 5 &&
                 CountWhiteFiguresControllingBlackKingZone() >= 3 && ListBlackPiecesDefendingBlackKingZone(defenders) >= 3 &&
-                !HasWhiteMoveToFieldNotAttackedByBlack(255, 0))
+                !HasWhiteMoveToFieldNotAttackedByBlack())
                 return 3;
         }
         // g. Queens on both sides and a White pawn about to promote.
@@ -604,7 +604,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
         for (int s = 48; s < 64; ++s)
             bAdvancedPawn = bAdvancedPawn || m_cFields[s] == WHITE_PAWN;
         if (n[COUNT_BLACK_QUEENS] && BlackFigures(*this) >= 5 && A <= 3 && CountBlackPawnsOnSecondRank() >= 2 && bAdvancedPawn &&
-            ProbeQuickWhiteReply(0) != 0 && !HasWhiteMoveToFieldNotAttackedByBlack(255, 0))
+            ProbeQuickWhiteReply(0) != 0 && !HasWhiteMoveToFieldNotAttackedByBlack())
             return 770;
         return 0;
     }

@@ -85,7 +85,7 @@ bool TChessboard::ProbeForcedMateUpTo7Plies()
             if (!after->FindBlackSingleReply(reply))
                 continue;
         } else {
-            const uint8_t replies = after->TestBlackRepliesExceptToField(NO_FIELD, reply);
+            const uint8_t replies = after->TestBlackRepliesExceptToField(&reply, -1);
             if (replies == 0)
                 continue;
             if (replies == 2)

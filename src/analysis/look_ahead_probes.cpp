@@ -8,18 +8,6 @@ namespace {
 
 constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
 
-// White passes on a copy in the position stack (White not in check): Black is to move.
-TChessboard* MakeWhitePassCopy(const TChessboard& board)
-{
-    TChessboard* passed = board.CopyToNextSlot();
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    --passed->m_shPliesLeft;
-    passed->m_LastMove = TMove{king, king, 0, 0};
-    passed->m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
-    passed->m_cBlackKingCheck = -1;
-    return passed;
-}
-
 // Black's figure on the field: can White take it (a figure other than the king, on the board
 // before Black's move), or does nothing of Black defend it while it stands next to the White king?
 bool CanWhiteAnswerCheckByTaking(const TChessboard& before, const TChessboard& after, uint8_t checker)

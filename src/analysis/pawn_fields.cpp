@@ -216,7 +216,7 @@ uint8_t TChessboard::TestFieldRecursively(int file, int rank, uint8_t* pBlockedB
                     bOk = IsFieldAttackedByBlackExceptKing(file, rank) || !IsFieldAttackedByWhite(file, rank);
                 if (bOk && !IsFieldAttackedByWhite(file, r)) {
                     TMove moves[MAX_MOVES];
-                    const uint8_t n = GenerateWhiteMovesTowardField(static_cast<uint8_t>(p), moves);
+                    const uint8_t n = GenerateWhiteMovesTowardField(FileOf(p), RankOf(p), moves);
                     bool bOnlyFromP = true;
                     for (uint8_t i = 0; i < n; ++i)
                         bOnlyFromP &= moves[i].m_cFrom == p;

@@ -51,7 +51,7 @@ int8_t TestBlockerOnPromotionField(TChessboard& board, uint8_t pawn, uint8_t blo
     if (!bTaken || !bPawnHolds || board.IsFieldAttackedByWhite(qf, qr))
         return 0;
     TMove moves[MAX_MOVES];
-    const uint8_t n = board.GenerateWhiteMovesTowardField(blocker, moves);
+    const uint8_t n = board.GenerateWhiteMovesTowardField(FileOf(blocker), RankOf(blocker), moves);
     for (int i = 0; i < n; ++i)
         if (moves[i].m_cFrom != blocker)
             return 0;

@@ -165,7 +165,7 @@ uint8_t FindOnlyDefence(TChessboard& board, TMove& out)
         }
         // The strict form also asks the seven-ply probe on the reply's own position.
         if constexpr (bStrict)
-            bDefence = bDefence && !after->ProbeForcedMateUpTo7Plies(7);
+            bDefence = bDefence && !after->ProbeForcedMateUpTo7Plies();
         if (!bDefence)
             continue;
         out = moves[i];

@@ -43,9 +43,6 @@ uint8_t TChessboard::GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* o
     return kept;
 }
 
-// STAND-IN: the real test looks for a legal White move that repeats nothing and keeps the moved
-// figure safe; yes keeps Black's holding out unproved.
-bool TChessboard::HasWhiteSafeMove() { return true; }
 
 // STAND-IN: the real search walks the White king field by field toward the target around the
 // closed fields; no path found keeps every plan that needs one unproved.

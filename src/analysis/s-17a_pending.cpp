@@ -2,13 +2,7 @@
 // result sound until the real routine lands.
 #include "analysis/analysis_guards.h"
 
-// STAND-IN: the real test follows the black figure's two-move routes to the field (through a free
-// field, by a capture, by unmasking a line, pawn steps, castling); yes lets Black reach every field.
-bool TChessboard::CanBlackFigureReachFieldInTwoMoves(uint8_t, uint8_t) { return true; }
 
-// STAND-IN: the real generator lists the figure's first moves toward an attack on the field; none
-// are listed.
-uint8_t TChessboard::GenerateBlackMovesTowardField(uint8_t, uint8_t, TMove*) { return 0; }
 
 // STAND-IN: the real test (candidate evaluation) looks for a black promotion threat beside the
 // file; yes sends the rook probe the careful way.
@@ -48,17 +42,6 @@ int8_t FindMateNearLeavesDefence(TChessboard* board)
     return (board->m_shPliesLeft >= 3 ? board->HasWhiteMateInTwo() : board->HasWhiteMateInOne()) ? 1 : 0;
 }
 
-// STAND-IN: the real probe of the passing-side family; after a Black pass (none in check) White
-// mates in one.
-bool TChessboard::HasWhiteMateThreat()
-{
-    if (!HasTrialSlot(*this))
-        return false;
-    TChessboard* copy = CopyToNextSlot();
-    if (m_cBlackKingCheck < 0 && !copy->MakeBlackPass())
-        return false;
-    return copy->HasWhiteMateInOne();
-}
 
 // STAND-IN: the real test of the position-analysis services; here the move is played in place (a
 // promotion as a queen, which is then left out) and the en-prise scan is asked.

@@ -311,7 +311,7 @@ bool TChessboard::DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves
                     if constexpr (nKind == SEA_SNAKE_REFUTE_R0)
                         bMet = afterReply->ProbeMateFrom7Plies();
                     if (!bMet && record)
-                        bMet = afterCapture->AreOtherBlackMovesMetByQuickMate(*record);
+                        bMet = afterCapture->AreOtherBlackMovesMetByQuickMate(&record->m_cSeaSnakePendulumField2);
                 }
                 if (!bMet)
                     bFails = true;
@@ -337,7 +337,7 @@ bool TChessboard::DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves
         TChessboard* after = CopyToNextSlot();
         if (!after->MakeWhiteMove(white))
             continue;
-        if (bPieceWin && record && after->AreOtherBlackMovesMetByQuickMate(*record))
+        if (bPieceWin && record && after->AreOtherBlackMovesMetByQuickMate(&record->m_cSeaSnakePendulumField2))
             return true;
         if (after->HasBlackEscapeAfterWhiteMove<EscapeOf(nKind)>(move))
             continue;

@@ -271,7 +271,6 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TMove m_FoundSmallSearchMove;
     // (end of s-15)
     // ---- s-18a ----
-    TMove m_MatingMove; // the White move of the last mating-capture or mate-in-one find
     TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished
     TSeaSnakeRegion m_SeaSnakeRegion;   // the region of the pattern found, with its route
     uint8_t m_bSeaSnakePawnRouteAccepted; // listed black pawns do not force the tempo path

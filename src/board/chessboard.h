@@ -862,7 +862,6 @@ public:
 
     // ---- pending: h6-analysis1 ----
     bool CanBlackFigureMoveToField(int file, int rank);
-    uint8_t GetBestBlackPawnPromotionValue() const;
     bool IsQueenAndPawnCornerMatePattern() const;
     uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     uint8_t ProbeQuickWhiteReply(uint8_t arg);
@@ -870,8 +869,6 @@ public:
     uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     bool TestWhitePromotionField(uint8_t field);
-    uint8_t GenerateWhiteMovesTowardField(uint8_t field, TMove* out);
-    uint8_t ListMovableBlackPiecesAfterWhitePass(uint8_t* out);
     bool MatchesQueenVersusRookPattern() const;
     bool DoesWhitePromotionGiveCheck(const TMove& move);
     uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
@@ -1461,16 +1458,12 @@ public:
     uint8_t ScoreBlackReplies(uint8_t count, TMove* list);
     uint8_t GetRookBearingOnBlackKingZone(uint8_t field) const;
     bool TestBlackPawnCentre();
-    uint8_t CountWhitePiecesControllingBlackKingZone();
     uint8_t CountBlackFiguresNearBlackKing() const;
     uint8_t CountWhiteKingUnattackedNeighbourFields() const;
     bool IsWhiteQueenEndangered(uint8_t* out);
     bool AreAllLinesFromFieldClosed(uint8_t field);
     uint8_t CountFiguresOnCheckLine(uint8_t field);
-    int16_t GetBlackKingZonePressure();
-    uint8_t CountWhiteFiguresControllingBlackKingZone();
-    uint8_t ListBlackPiecesDefendingBlackKingZone(TSmallFieldSet& out);
-    bool HasWhiteMoveToFieldNotAttackedByBlack(uint8_t a, uint8_t b);
+    uint16_t GetBlackKingZonePressure();
     uint8_t CountBlackPawnsOnSecondRank() const;
     bool TestWhiteRooksNearBlackKing();
     uint8_t ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& out) const;
@@ -1534,7 +1527,6 @@ public:
     // Pawn fields and the black pawn run (0 does not run; 1, 254, 255 runs).
     bool TestWhitePawnBlockField(int file, int rank) const;
     bool IsFieldAttackedByWhiteExceptKing(int file, int rank) const;
-    uint8_t TestFieldRecursively(int file, int rank, uint8_t* pBlockedByOfficer);
 
     // Blockade, stalemate and pawn-support predicates.
     bool CanWhiteStalemateBlack();
@@ -1559,7 +1551,6 @@ public:
     bool IsWhiteKnightTrapped(uint8_t field);
     bool IsWhiteRookTrapped(uint8_t field);
     bool IsWhiteBishopTrapped(uint8_t field);
-    bool AreAllLinesFromFieldClosed(uint8_t field);
     bool CanWhiteBishopApproachBlackKing(uint8_t field) const;
     bool DoesWhiteSliderAimThroughOneFigure(uint8_t field) const;
     bool AreBlackFiguresImmovable();
@@ -1577,7 +1568,6 @@ public:
     uint8_t GetFewestMovableBlackFiguresAfterWhiteMove();
 
     // Black king surroundings.
-    uint16_t GetBlackKingZonePressure();
     bool IsBlackKingWalledIn() const;
     bool HasFewBlackFiguresAroundBlackKing() const;
     // 0 rank 1, 1 file a, 2 rank 8, 3 file h (on the edge or the line next to it); 255 none.
@@ -1586,7 +1576,6 @@ public:
     uint8_t CountWhiteKingMovesToOpposition();
     void SpreadWhiteKingApproachMap(int8_t map[64], TFieldSet& frontier);
     bool CanWhiteFigureReachSupportedFieldNextToBlackKing(uint8_t field);
-    bool IsQueenAndPawnCornerMatePattern() const;
 
     // Heavy-figure approaches, safe White moves and held fields.
     uint8_t CountWhiteHeavyFigureApproaches() const;
@@ -1609,13 +1598,10 @@ public:
     // (end of s-17b)
 
     // ---- pending: s-17b ----
-    bool IsLoneBlackQueenExposedByLastMove() const;
-    bool IsLastMovedFigureHanging() const;
     bool DoesBlackKingKeepEscapeAfterEveryWhiteMove();
     bool IsBlackPawnStuck(int8_t file, int8_t rank) const;
     uint8_t CollectForcingWhiteMoves(TMove* out);
     uint8_t CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to);
-    bool HasWhiteSafeMove(uint8_t field, uint8_t flag);
     bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
     bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
     uint8_t FindRunningBlackPawn();
@@ -1725,18 +1711,11 @@ public:
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
     bool HasWhiteMateInFive();
-    // Every black move other than by the record's pendulum figure allows a quick mate.
-    bool AreOtherBlackMovesMetByQuickMate(const TSeaSnakeRecord& record);
     // After Black's single reply: the screened forcing line goes on within the budget.
     bool ContinueForcedMateProbe(uint16_t budget);
-    // Black in check: 0 no or several saving replies, 1 one (out), 2 no legal reply.
-    uint8_t TestBlackRepliesExceptToField(uint8_t excludedField, TMove& out);
     // After a Black move: the figure that moved can be won.
     bool IsLastMovedFigureHanging();
     // Pawn-support tests of the blockade predicates.
-    bool AddMatingMoveFields(TSmallFieldSet& guards, const TMove& move);
-    bool TestWhitePawnField(int8_t file, int8_t rank);
-    uint8_t GetPawnGuardField(int8_t file, int8_t rank, const TSmallFieldSet& listed);
     // The shared-control fields of the figure with the listed figures; false when none.
     bool CollectSharedControlFields(uint8_t field, const TSmallFieldSet& figures, std::map<uint8_t, TSmallFieldSet>& out);
     // The black figure is pinned on a free line to its king (not when it can move along it).
@@ -1750,10 +1729,7 @@ public:
     // ---- s-17a ----
     // Black's two-move reach of a field (the king, exempt pawns and unpinned figures asked); the
     // list variant appends each figure's first moves, leaving out the figure on `excluded`.
-    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
     uint8_t GenerateAllBlackMovesTowardField(int file, int rank, TMove* out, uint8_t excluded);
-    // The black figure stands pinned on a free line to its king and cannot move along it.
-    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
 
     // Single-queen mate fields. Packed lists: up to four fields, the first in the highest byte
     // used, 255 above it when fewer than four; 255 alone means none.
@@ -1769,12 +1745,8 @@ public:
     // White mates in one.
     bool OrderWhiteMovesForSingleQueenMate(uint8_t count, TMove* moves, uint8_t mateField);
     bool AreAllBlackPawnsBlocked() const;
-    bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
     bool HasBlackPawnInRangeUpTo7thRank(int firstFile, int firstRank, int lastFile) const;
 
-    // SH_DONTLETFIGUREUNBLOCK: 0 the Black move frees no blocked figure, 1 it frees one whose way
-    // beyond the vacated field is shut, 2 one with a way on.
-    uint8_t CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to);
 
     // Threat rating of the last White move, 0..9; records White's exposed single queen or rook in
     // the context (255 none).
@@ -1787,7 +1759,6 @@ public:
     // back without loss). The pawn stands on the from-field.
     void EvaluateWhitePawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
     void EvaluateBlackPawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
-    bool IsBlackPawnStuck(int8_t file, int8_t rank) const;
     // The black move (not made) removes the only black guard of the promotion field of the White
     // pawn on the 7th rank.
     bool DoesBlackMoveGiveUpPromotionGuard(const TMove* move, uint8_t pawn);
@@ -1803,7 +1774,6 @@ public:
     uint8_t CountFreeFieldsTwoFromBlackKing();
     // White figures other than pawns (the king included) in the box of the radius around the
     // black king.
-    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
     bool DoesWhiteLineFigureCutOffBlackKing();
 
     // Small heuristic predicates and board utilities.
@@ -1811,12 +1781,9 @@ public:
     bool CanAssertBlackKingSurrounded();
     bool IsLoneBlackQueenExposedByLastMove();
     TChessboard* FindRootBoard();
-    // The colours swapped and the ranks mirrored; nothing but the 64 fields is changed.
-    void SwapColoursAndMirrorRanks();
 
     // Black mobility and material.
     bool CanBlackMove(bool bCountPawnAdvances);
-    bool IsLastMovedFigureHanging();
     uint8_t GetCheapestWhiteAttackerOfField(int8_t file, int8_t rank) const; // figure code, 0 none
     uint8_t GetMaxValueWinnableByBlack();
     uint8_t GetMaxBlackPromotionGain();
@@ -1832,11 +1799,9 @@ public:
     bool HasSafeBlackFigureMove(uint8_t field, bool bCapturesOnly);
     bool HasSafeBlackFigureMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
     bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
-    bool DoesBlackKingKeepEscapeAfterEveryWhiteMove();
     int8_t ProbeNearLeavesAfterBlackPass();
 
     // Forcing White moves and the rook-takes-pawn probe.
-    uint8_t CollectForcingWhiteMoves(TMove* out);
     uint8_t TestBlackPawnOnFileAbove(uint8_t field);
     bool HasWhiteMatingMoveAfterBlackPass();
     bool CanBlackBringFigureToField(uint8_t target, uint8_t stop);
@@ -1854,14 +1819,9 @@ public:
     bool HasWhiteSafeCapture(uint8_t field);
     bool HasWhiteSafeCaptureWithThreat();
 
-    // Fields the figure on the field and one of the others control together, held by exactly one
-    // figure of its colour, by the other figure's field; true when any (or when another figure
-    // controls the field itself: the map is cleared).
-    bool CollectSharedControlFields(uint8_t field, const TSmallFieldSet& others, std::map<uint8_t, TSmallFieldSet>& shared);
     // (end of s-17a)
 
     // ---- pending: s-17a ----
-    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
     uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t to, TMove* out);
     bool HasBlackPromotionThreat(uint8_t file);
     bool CanBlackHeadForFieldSafely(uint8_t field);
@@ -1869,10 +1829,6 @@ public:
     bool DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to);
     // (end of pending: s-17a)
     // ---- s-16a ----
-    // King zones (the king's field and its neighbours) and flight fields. Read only: a field
-    // emptied for a test is put back. Box counts: radius 1..3 round the black king.
-    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
-    uint8_t CountBlackFiguresNearBlackKing() const;
     // Plain white pawns two ranks below to one above the black king (never ranks 1 and 8).
     uint8_t CountWhitePawnsInBlackKingBox() const;
     // Distinct white figures that legally take on a neighbour field of the black king; the
@@ -1882,9 +1838,6 @@ public:
     uint8_t CountWhiteFiguresAttackingBlackKingZone() const;
     // Adds the black defenders of the zone to the set (not cleared first); its count returned.
     uint8_t ListBlackPiecesDefendingBlackKingZone(TSmallFieldSet& set) const;
-    uint8_t ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& set) const;
-    uint8_t CountWhiteKingUnattackedNeighbourFields() const;
-    bool HasWhiteKingUnattackedNeighbourField() const;
     // The same with the white king lifted off its field.
     bool HasWhiteKingFlightFieldByDirections();
     // The figure on the field acts on the black king's zone.
@@ -1894,7 +1847,6 @@ public:
     // over empty fields; 0 otherwise.
     uint8_t GetRookLineReachOfBlackKingZone(uint8_t field) const;
     bool DoesWhiteRookCoverLineNextToBlackKing() const;
-    uint8_t CountBlackPawnsOnSecondRank() const;
     uint8_t CountUnblockableBlackFigures() const;
     bool DoBlackPawnsGuardCentre() const;
     // White (after a Black pass when Black is to move and not in check) has a move onto a field
@@ -1922,7 +1874,6 @@ public:
     // White pass answer, with White to move, for the position after a pass made on a copy.
     bool MakeWhitePassInPlace();
     // Black to move: after a Black pass (none in check) White mates in one.
-    bool HasWhiteMateThreat();
     uint8_t CanBlackFigureMoveAfterWhitePass();
     // The black figures with a legal move, their fields added to out (not cleared, no twice).
     uint8_t ListMovableBlackPiecesAfterWhitePass(TSmallFieldSet* out);
@@ -1959,18 +1910,11 @@ public:
     bool IsPawnOrWhiteKingAheadOnAdjacentFiles(int file, int rank) const;
     // The white pawn would be passed up to the 7th rank without the figure on the field.
     bool IsWhitePawnPassedWithFieldEmptied(uint8_t pawn, uint8_t field);
-    bool CanWhitePawnPromoteWithinPlies();
     // Some white pawn promotes in time; bBlackKingNear (may be null): the black king is near
     // every such pawn.
     bool HasWhitePassedPawn(bool* bBlackKingNear);
     uint8_t GetMostAdvancedWhitePawnField() const;
 
-    // Black reply scoring and White's quick win with the queen. ScoreBlackReplies: Black to
-    // move; the values written and the list sorted, the legal replies counted; 255 (unsorted)
-    // when a reply defeats the probe.
-    uint8_t ScoreBlackReplies(uint8_t count, TMove* list);
-    // After a Black move: the reply defeats the quick-win probe at once.
-    bool IsStrongBlackReply();
     // White to move wins within n moves (mate, or Black's last heavy figure with the queen
     // safe); Find keeps the first move in the context's m_QuickWinMove.
     bool HasWhiteWinningMoveWithin(uint16_t n);
@@ -1991,25 +1935,14 @@ public:
     bool IsStuckBlackFigure(uint8_t field) const;
     bool TestBlackKingStuckNeighbours() const;
     bool IsWhiteMaterialSmall() const;
-    // The position equals the queen-versus-rook record of the context up to the queen's triangle,
-    // the rook's fields and moved black pawns.
-    bool MatchesQueenVersusRookPattern() const;
     // (end of s-16a)
 
     // ---- pending: s-16a ----
-    uint8_t GetCheapestWhiteAttackerOfField(int file, int rank) const;
     uint8_t CountOpenNextRingFieldsQueenRule(uint8_t field, int fileStep, int rankStep);
     uint8_t CountOpenNextRingFieldsRookRule(uint8_t field, int fileStep, int rankStep);
-    bool AreWhiteFiguresBlockedByBlackPawns();
-    bool AreBlackFiguresImmovable();
     bool HasBlackFigureSafeMove(uint8_t field, bool bCapturesOnly);
-    bool ProbeForcedMateUpTo7Plies(uint8_t horizon);
-    uint8_t GetMaxBlackPromotionGain();
-    uint8_t GetMaxValueWinnableByBlack();
-    bool AreAllLinesFromFieldClosed(uint8_t field);
     bool IsCaptureClearOfPromotionGuard(uint8_t capturer, uint8_t field);
     bool TestBlackFigureConstellation(int file, int rank);
-    bool CanWhiteParryCheck();
     bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
@@ -2021,11 +1954,9 @@ public:
     // some black figure (or the one on the target by any legal move) gets onto the target
     // within two of its own moves. The board is the same afterwards.
     bool CanWhiteFigureReachFieldInTwoMoves(int file, int rank);
-    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t target);
     bool CanBlackFigureReachField(int file, int rank);
     // The first moves of those routes, every route written (duplicates kept); no capacity test.
     uint8_t GenerateWhiteMovesTowardField(int file, int rank, TMove* out);
-    uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t target, TMove* out);
     // King-region probe (variant 1, 2, 3): the white king's region for the sea-snake record,
     // stored in the problem's cache, and the record's turn-back field (255 none). The ByKind
     // form picks the variant from the context's probe kind.
@@ -2079,11 +2010,6 @@ public:
     bool DoAllBlackAnswersAllowQuickMate();
     bool CanBlackPawnAdvanceToAttackField(uint8_t field) const;
     bool CanBlackPawnThreatenTrackedField();
-    // White to move: mates, safe rook captures, safe queen checks first; refused moves last. The
-    // number of legal moves.
-    uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
-    // The Black node: every Black move loses the rook or is mated within the plies.
-    bool DoAllBlackMovesLoseWithin(uint16_t plies);
     // The first depth up to maxPlies at which White wins the rook, its first move in move; 0 none.
     uint16_t FindRookWinByDeepening(TMove& move, uint16_t maxPlies);
 
@@ -2125,8 +2051,6 @@ public:
     // The legal captures onto the field of the side to move.
     uint8_t GenerateLegalWhiteCapturesOntoField(uint8_t field, TMove* out);
     uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
-    // White has a legal move that repeats nothing and leaves the moved figure safe.
-    bool HasWhiteSafeMove();
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -2183,7 +2107,7 @@ struct TQueenRookTriangle {
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 // The fields next to both a and b when they are two king steps apart (the middle fields of a
 // two-step king walk), in a fixed order; the set is cleared first.
-void GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // The field lies on a1-h8 or h1-a8.
 bool IsFieldOnLongDiagonal(uint8_t field);
 // A file or rank moved off the edge into 1..6.
@@ -2233,7 +2157,6 @@ bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, u
 uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
 // ---- pending: s-15 ----
 // The fields next to both fields when they are two king steps apart; the count returned.
-uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // (end of pending: s-15)
 
 // ---- pending: h9-analysis4 ----
@@ -2313,11 +2236,8 @@ uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeReco
 // ---- pending: s-18a ----
 // Mate searches of other subsystems the sea-snake tests ask (analysis/s-18a_pending.cpp).
 bool FindMateMiniSearch(TChessboard* board);
-int8_t FindMateNearLeavesDefence(TChessboard* board);
-bool FindMatingMove(TChessboard* board);
 bool FindMateShort(TChessboard* board);
 // The middle fields of a two-step king walk between the fields (none otherwise); the count.
-uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // The first pass of the king-region builder: the region's field map and the turn-back field.
 void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSeaSnakeRecord& record);
 // (end of pending: s-18a)
