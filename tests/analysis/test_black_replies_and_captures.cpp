@@ -252,3 +252,15 @@ TEST(SharedControl, FieldsHeldByOneFigureOnly)
     EXPECT_TRUE(guarded->CollectSharedControlFields(Field("a8"), other, shared));
     EXPECT_TRUE(shared.empty());
 }
+
+TEST(BlackMobility, RookLineNeighbours)
+{
+    // From e4, the step to the right left out: e5 holds a White rook (counted), d4 and e3 are
+    // empty with an empty field behind (counted); a black figure behind d4 takes it away.
+    const uint16_t right = 0x0001;
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Re5")->CountRookLineNeighbours(Field("e4"), right), 3);
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Re5 pc4")->CountRookLineNeighbours(Field("e4"), right), 2);
+    // A black figure on the neighbour itself never counts; the edge behind a neighbour neither.
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Re5 pd4")->CountRookLineNeighbours(Field("e4"), right), 2);
+    EXPECT_EQ(MakeBoard("Ka1 kh8")->CountRookLineNeighbours(Field("b1"), right), 1);
+}
