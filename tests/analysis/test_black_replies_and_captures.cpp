@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 TEST(BlackMobility, SensibleMoves)
 {
@@ -193,4 +194,73 @@ TEST(BlockedFigures, UnblockingMove)
     o.m_cBlockedFigureCount = 1;
     o.m_cBlockedFigureFields[0] = Field("d4");
     EXPECT_EQ(open->CheckBlockedFiguresAfterMove(Field("e5"), Field("e4")), 0);
+}
+
+TEST(BlackReplies, PawnLossTestsDiffer)
+{
+    // e6-e5 leaves the pawn en prise to d4: a safe move for the full test (pawns are not judged
+    // by loss there), not for the reduced test.
+    auto board = MakeRootBoard("Ka1 kh8 pe6 Pd4", 6);
+    EXPECT_TRUE(board->HasSafeBlackFigureMove(Field("e6"), false));
+    EXPECT_FALSE(board->HasSafeBlackFigureMoveNoHangingTest(Field("e6"), false));
+}
+
+TEST(ForcingMoves, MatingMoveAfterABlackPass)
+{
+    auto board = MakeRootBoard("Kf6 kh8 Qa7", 6);
+    ASSERT_TRUE(board->HasWhiteMatingMoveAfterBlackPass());
+    const TMove mate = board->m_pAnalysisContext->m_MatingMove;
+    EXPECT_EQ(mate.m_cFrom, Field("a7"));
+    EXPECT_TRUE(mate.m_cTo == Field("g7") || mate.m_cTo == Field("a8") || mate.m_cTo == Field("h7"));
+    EXPECT_FALSE(MakeRootBoard("Ka1 kh8 Qa7", 6)->HasWhiteMatingMoveAfterBlackPass());
+}
+
+TEST(WinningCaptures, MoveAgainstField)
+{
+    auto board = MakeRootBoard("Ka1 kh8 Rd1 nd5", 5);
+    const TMove capture{Field("d1"), Field("d5"), 0, 0};
+    EXPECT_TRUE(board->TestWhiteMoveAgainstField(Field("h5"), capture));
+    EXPECT_FALSE(board->TestWhiteMoveAgainstField(Field("a3"), capture));
+    // The capturer is taken back: the field is not held.
+    auto defended = MakeRootBoard("Ka1 kh8 Rd1 nd5 pe6", 5);
+    EXPECT_FALSE(defended->TestWhiteMoveAgainstField(Field("h5"), capture));
+}
+
+TEST(SharedControl, FieldsHeldByOneFigureOnly)
+{
+    // The black rook on a8 and the White rook on h1 both control a1 and h8; the black rook is
+    // Black's only guard of each.
+    auto board = MakeBoard("Kc3 ke5 ra8 Rh1");
+    TSmallFieldSet others;
+    std::map<uint8_t, TSmallFieldSet> shared;
+    EXPECT_FALSE(board->CollectSharedControlFields(Field("a8"), others, shared));
+    others.Add(Field("h1"));
+    ASSERT_TRUE(board->CollectSharedControlFields(Field("a8"), others, shared));
+    ASSERT_EQ(shared.count(Field("h1")), 1u);
+    EXPECT_TRUE(shared[Field("h1")].Contains(Field("a1")));
+    EXPECT_TRUE(shared[Field("h1")].Contains(Field("h8")));
+    // Two White rooks on a1 and h2 share a2 and h1, but both attack them: nothing is kept.
+    auto white = MakeBoard("Kd4 kh8 Ra1 Rh2");
+    TSmallFieldSet rook;
+    rook.Add(Field("h2"));
+    std::map<uint8_t, TSmallFieldSet> none;
+    EXPECT_FALSE(white->CollectSharedControlFields(Field("a1"), rook, none));
+    // A figure that controls the first figure's field clears the map.
+    auto guarded = MakeBoard("Kc3 ke5 ra8 Rh8");
+    TSmallFieldSet other;
+    other.Add(Field("h8"));
+    EXPECT_TRUE(guarded->CollectSharedControlFields(Field("a8"), other, shared));
+    EXPECT_TRUE(shared.empty());
+}
+
+TEST(BlackMobility, RookLineNeighbours)
+{
+    // From e4, the step to the right left out: e5 holds a White rook (counted), d4 and e3 are
+    // empty with an empty field behind (counted); a black figure behind d4 takes it away.
+    const uint16_t right = 0x0001;
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Re5")->CountRookLineNeighbours(Field("e4"), right), 3);
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Re5 pc4")->CountRookLineNeighbours(Field("e4"), right), 2);
+    // A black figure on the neighbour itself never counts; the edge behind a neighbour neither.
+    EXPECT_EQ(MakeBoard("Ka1 kh8 Re5 pd4")->CountRookLineNeighbours(Field("e4"), right), 2);
+    EXPECT_EQ(MakeBoard("Ka1 kh8")->CountRookLineNeighbours(Field("b1"), right), 1);
 }

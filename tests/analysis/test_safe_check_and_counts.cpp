@@ -1,5 +1,6 @@
 // Safe checks by one White figure, the counts around the black king and the small heuristic
 // predicates and board utilities.
+#include "analysis/analysis_guards.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
@@ -125,4 +126,47 @@ TEST(SmallPredicates, LoneBlackQueenAndSurroundedKing)
     EXPECT_TRUE(one->IsLoneBlackQueenExposedByLastMove());
     // White with at most two pieces and no queen with a minor figure: no surrounding.
     EXPECT_FALSE(MakeBoard("Ka1 kh8 Rb7")->CanAssertBlackKingSurrounded());
+}
+
+// Cross-check against plain move making: a figure has a safe check exactly when one of its legal
+// moves checks the black king and lands on a field Black does not attack with the figure lifted
+// (a queen's checks counted only when the queen itself gives them).
+TEST(SafeCheck, AgreesWithMoveMaking)
+{
+    int compared = 0, checks = 0;
+    for (auto& board : MakeRandomRootBoards(300, 4242u, 5)) {
+        TChessboard& b = *board;
+        if (b.m_cBlackKingCheck != -1)
+            continue;
+        for (int s = 0; s < 64; ++s) {
+            const uint8_t code = b.m_cFields[s];
+            if (!(code & FIGURE_WHITE))
+                continue;
+            TMove moves[MAX_MOVES];
+            uint8_t n = b.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves);
+            n = b.RemoveIllegalWhiteMoves(moves, n);
+            bool bExpected = false;
+            for (int i = 0; i < n && !bExpected; ++i) {
+                TChessboard* after = b.CopyToNextSlot();
+                TMove m = moves[i];
+                if (!after->TryMakeWhiteMove(m) || after->m_cBlackKingCheck < 0)
+                    continue;
+                if (code == WHITE_QUEEN && !after->DoesFigureAttackField(static_cast<uint8_t>(after->BlackKingField()), m.m_cTo))
+                    continue;
+                // En passant and castling are left to the fixed cases.
+                if ((code == WHITE_PAWN && FileOf(m.m_cFrom) != FileOf(m.m_cTo) && !b.m_cFields[m.m_cTo]) ||
+                    (code == WHITE_KING && KingDistance(m.m_cFrom, m.m_cTo) == 2))
+                    continue;
+                const uint8_t saved = b.m_cFields[s];
+                b.m_cFields[s] = 0;
+                bExpected = !b.IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo));
+                b.m_cFields[s] = saved;
+            }
+            EXPECT_EQ(b.CanWhiteFigureGiveSafeCheck(static_cast<uint8_t>(s)), bExpected) << BoardText(b) << " figure " << s;
+            ++compared;
+            checks += bExpected;
+        }
+    }
+    EXPECT_GT(compared, 500);
+    EXPECT_GT(checks, 50);
 }

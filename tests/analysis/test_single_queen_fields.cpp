@@ -1,6 +1,9 @@
 // Single-queen mate fields, their packing and the move orderings of the field search; the black
 // two-move reach filter and the pin-on-line test it uses.
 #include "common/search_boards.h"
+#include "search/search_setup.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -141,4 +144,44 @@ TEST(SingleQueenMate, WhiteMovesOrderedTowardTheField)
     EXPECT_FALSE(board->OrderWhiteMovesForSingleQueenMate(n, moves, Field("f6")));
     for (int i = 1; i < n; ++i)
         EXPECT_LE(static_cast<int8_t>(moves[i - 1].m_cValue), static_cast<int8_t>(moves[i].m_cValue));
+}
+
+namespace {
+
+// Makes the move on a copy of the board in the next stack slot; the copy, or null when refused.
+TChessboard* Play(TChessboard& board, const char* from, const char* to)
+{
+    TChessboard* next = board.CopyToNextSlot();
+    TMove move{Field(from), Field(to), 0, 0};
+    const bool bMade = board.IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove<false>(move) > 0;
+    return bMade ? next : nullptr;
+}
+
+} // namespace
+
+TEST(SingleQueenMate, RepeatingReplyGivesUp)
+{
+    TSearchSetup setup;
+    setup.problem.m_shPlies = 15;
+    auto source = MakeBoard("Ka1 Qd1 kh8");
+    std::copy(source->m_cFields, source->m_cFields + 64, setup.root.m_cFields);
+    ASSERT_TRUE(setup.root.TryRecountAndValidate(false));
+    setup.root.m_shPliesLeft = setup.root.m_shPliesAtRoot = 10;
+    TChessboard* p1 = Play(setup.root, "h8", "g8");
+    ASSERT_NE(p1, nullptr);
+    TChessboard* p2 = Play(*p1, "d1", "d2");
+    ASSERT_NE(p2, nullptr);
+    TChessboard* p3 = Play(*p2, "g8", "h8");
+    ASSERT_NE(p3, nullptr);
+    TChessboard* b = Play(*p3, "d2", "d1");
+    ASSERT_NE(b, nullptr);
+    // Kh8-g8 would bring back the position after the first Black move.
+    TMove replies[MAX_MOVES];
+    uint8_t n = b->GenerateAllBlackMoves(replies);
+    EXPECT_LT(b->OrderBlackRepliesForSingleQueenMate(n, replies, Field("f6")), 0);
+    // With the queen elsewhere nothing repeats.
+    TChessboard* other = Play(*p3, "d2", "d3");
+    ASSERT_NE(other, nullptr);
+    n = other->GenerateAllBlackMoves(replies);
+    EXPECT_GT(other->OrderBlackRepliesForSingleQueenMate(n, replies, Field("f6")), 0);
 }
