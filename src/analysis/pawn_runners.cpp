@@ -411,7 +411,7 @@ bool TChessboard::CanBlackKnightHoldPawnPathFrom(uint8_t knight, uint8_t pawnFil
 
 namespace {
 
-// No earlier path field is next to the field, or two safe king steps away from it.
+// No earlier path field is next to the field, or (but the last one) two safe king steps away.
 bool IsFieldClearOfEarlierPath(TChessboard& board, const uint8_t* path, int count, int field, uint8_t attack[64])
 {
     for (int i = 0; i < count; ++i) {
@@ -419,8 +419,8 @@ bool IsFieldClearOfEarlierPath(TChessboard& board, const uint8_t* path, int coun
         const int d = KingDistance(p, field);
         if (d <= 1)
             return false;
-        if (d != 2)
-            continue;
+        if (d != 2 || i == count - 1)
+            continue; // the last listed field is only tested for a single step
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
                 const int f = FileOf(field) + df, r = RankOf(field) + dr;

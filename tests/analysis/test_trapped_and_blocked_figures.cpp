@@ -206,3 +206,49 @@ TEST(BlockadePredicates, StalemateAndPawnSupport)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeavyFigureApproaches, LinesAndDiagonals)
+{
+    EXPECT_EQ(MakeRootBoard("ke8 Qb5 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 1);
+    EXPECT_EQ(MakeRootBoard("ke8 Ra7 nb7 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 1); // b7 is not looked at
+    EXPECT_EQ(MakeRootBoard("ke8 Ra7 nc7 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 0);
+    EXPECT_EQ(MakeRootBoard("ke8 Bb5 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 0);
+    // The only White capturer is a pawn: not held, the flag 0, the pawn listed.
+    auto board = MakeRootBoard("ne5 ka8 Pd4 Kh1", 7);
+    uint8_t single = 7;
+    TSmallFieldSet capturers;
+    capturers.Clear();
+    EXPECT_FALSE(board->IsFieldHeldAgainstWhite(4, 4, 0, 0, single, capturers));
+    EXPECT_EQ(single, 0);
+    EXPECT_TRUE(capturers.Contains(Field("d4")));
+}
+
+TEST(BishopReach, UnreachableFieldStaysOpen)
+{
+    // The bishop a1 is walled in by its own pawn b2: no chain of bishop moves reaches it.
+    auto board = MakeRootBoard("ba1 pb2 ka8 Kh8", 7);
+    uint8_t map[64];
+    std::memset(map, 0xFF, sizeof map);
+    map[Field("e5")] = 0;
+    TFieldSet frontier;
+    frontier.Clear();
+    frontier.Add(Field("e5"));
+    EXPECT_EQ(board->SpreadBlackBishopReach(map, frontier, Field("a1")), 0);
+    EXPECT_EQ(frontier.m_cCount, 0);
+    EXPECT_EQ(map[Field("a1")], 0xFF);
+    EXPECT_EQ(map[Field("c3")], 1);
+    // Free: a1 lies on a diagonal of e5 (one move), a3 is two moves away.
+    auto free = MakeRootBoard("ba1 ka8 Kh8", 7);
+    std::memset(map, 0xFF, sizeof map);
+    map[Field("e5")] = 0;
+    frontier.Clear();
+    frontier.Add(Field("e5"));
+    free->SpreadBlackBishopReach(map, frontier, Field("a1"));
+    EXPECT_EQ(map[Field("a1")], 1);
+    EXPECT_EQ(map[Field("h2")], 1);
+    EXPECT_EQ(map[Field("a3")], 2);
+}
+
+} // namespace
