@@ -412,7 +412,7 @@ bool TChessboard::CanBlackKnightHoldPawnPathFrom(uint8_t knight, uint8_t pawnFil
 namespace {
 
 // No earlier path field is next to the field, or (but the last one) two safe king steps away.
-bool IsFieldClearOfEarlierPath(TChessboard& board, const uint8_t* path, int count, int field, uint8_t attack[64])
+bool IsFieldClearOfEarlierPath(const TChessboard& board, const uint8_t* path, int count, int field)
 {
     for (int i = 0; i < count; ++i) {
         const int p = path[i];
@@ -426,10 +426,7 @@ bool IsFieldClearOfEarlierPath(TChessboard& board, const uint8_t* path, int coun
                 const int f = FileOf(field) + df, r = RankOf(field) + dr;
                 if (!IsOnBoard(f, r) || KingDistance(FieldOf(f, r), p) != 1 || (board.m_cFields[FieldOf(f, r)] & FIGURE_WHITE))
                     continue;
-                uint8_t& cached = attack[FieldOf(f, r)];
-                if (cached == 0xFF)
-                    cached = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
-                if (cached == 0)
+                if (!board.IsFieldAttackedByBlack(f, r))
                     return false;
             }
     }
@@ -457,7 +454,7 @@ bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* pa
                 attack[n] = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
             if (attack[n] != 0 || std::find(path, path + depth, static_cast<uint8_t>(n)) != path + depth)
                 continue;
-            if (!IsFieldClearOfEarlierPath(board, path, depth - 1, n, attack))
+            if (!IsFieldClearOfEarlierPath(board, path, depth - 1, n))
                 continue;
             candidates.Add(static_cast<uint8_t>(n));
         }
