@@ -252,3 +252,24 @@ TEST(BishopReach, UnreachableFieldStaysOpen)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ApproachingBishops, StepsAndBox)
+{
+    // d5 is next to the black king e6, whatever stands there.
+    EXPECT_TRUE(MakeRootBoard("Bc4 Pd5 ke6 Kh1", 7)->CanWhiteBishopApproachBlackKing(Field("c4")));
+    // A central step: b1 to c2 is no central field, a2 to b3 neither; c2 to d3 is.
+    EXPECT_FALSE(MakeRootBoard("Ba1 kh8 Kh1", 7)->CanWhiteBishopApproachBlackKing(Field("a1")));
+    EXPECT_TRUE(MakeRootBoard("Bc2 kh8 Kh1", 7)->CanWhiteBishopApproachBlackKing(Field("c2")));
+    // The box of d4 spans a1-g7; inside and one step outside need no board.
+    uint8_t full[64];
+    std::memset(full, WHITE_PAWN, sizeof full);
+    EXPECT_TRUE(IsFieldWithinBox3OrNext(full, Field("g7"), Field("d4")));
+    EXPECT_TRUE(IsFieldWithinBox3OrNext(full, Field("h8"), Field("d4")));
+    uint8_t empty[64] = {};
+    EXPECT_FALSE(IsFieldWithinBox3OrNext(full, Field("h8"), Field("b2")));
+    EXPECT_TRUE(IsFieldWithinBox3OrNext(empty, Field("h8"), Field("b2")));
+}
+
+} // namespace
