@@ -52,8 +52,7 @@ bool TChessboard::CanWhiteFigureStep(uint8_t field)
     if (!(code & FIGURE_WHITE))
         return false;
     auto open = [&](int f, int r) {
-        return IsOnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_WHITE) && m_cFields[FieldOf(f, r)] != BLACK_KING &&
-               !IsWhiteFigureHeldByPin(*this, field, FieldOf(f, r));
+        return IsOnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_WHITE) && !IsWhiteFigureHeldByPin(*this, field, FieldOf(f, r));
     };
     switch (code & FIGURE_TYPE_MASK) {
     case FIGURE_KING:

@@ -411,25 +411,22 @@ bool TChessboard::CanBlackKnightHoldPawnPathFrom(uint8_t knight, uint8_t pawnFil
 
 namespace {
 
-// No earlier path field is next to the field, or two safe king steps away from it.
-bool IsFieldClearOfEarlierPath(TChessboard& board, const uint8_t* path, int count, int field, uint8_t attack[64])
+// No earlier path field is next to the field, or (but the last one) two safe king steps away.
+bool IsFieldClearOfEarlierPath(const TChessboard& board, const uint8_t* path, int count, int field)
 {
     for (int i = 0; i < count; ++i) {
         const int p = path[i];
         const int d = KingDistance(p, field);
         if (d <= 1)
             return false;
-        if (d != 2)
-            continue;
+        if (d != 2 || i == count - 1)
+            continue; // the last listed field is only tested for a single step
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
                 const int f = FileOf(field) + df, r = RankOf(field) + dr;
                 if (!IsOnBoard(f, r) || KingDistance(FieldOf(f, r), p) != 1 || (board.m_cFields[FieldOf(f, r)] & FIGURE_WHITE))
                     continue;
-                uint8_t& cached = attack[FieldOf(f, r)];
-                if (cached == 0xFF)
-                    cached = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
-                if (cached == 0)
+                if (!board.IsFieldAttackedByBlack(f, r))
                     return false;
             }
     }
@@ -457,7 +454,7 @@ bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* pa
                 attack[n] = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
             if (attack[n] != 0 || std::find(path, path + depth, static_cast<uint8_t>(n)) != path + depth)
                 continue;
-            if (!IsFieldClearOfEarlierPath(board, path, depth - 1, n, attack))
+            if (!IsFieldClearOfEarlierPath(board, path, depth - 1, n))
                 continue;
             candidates.Add(static_cast<uint8_t>(n));
         }

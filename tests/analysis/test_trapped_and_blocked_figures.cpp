@@ -206,3 +206,70 @@ TEST(BlockadePredicates, StalemateAndPawnSupport)
 }
 
 } // namespace
+
+namespace {
+
+TEST(HeavyFigureApproaches, LinesAndDiagonals)
+{
+    EXPECT_EQ(MakeRootBoard("ke8 Qb5 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 1);
+    EXPECT_EQ(MakeRootBoard("ke8 Ra7 nb7 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 1); // b7 is not looked at
+    EXPECT_EQ(MakeRootBoard("ke8 Ra7 nc7 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 0);
+    EXPECT_EQ(MakeRootBoard("ke8 Bb5 Kh1", 7)->CountWhiteHeavyFigureApproaches(), 0);
+    // The only White capturer is a pawn: not held, the flag 0, the pawn listed.
+    auto board = MakeRootBoard("ne5 ka8 Pd4 Kh1", 7);
+    uint8_t single = 7;
+    TSmallFieldSet capturers;
+    capturers.Clear();
+    EXPECT_FALSE(board->IsFieldHeldAgainstWhite(4, 4, 0, 0, single, capturers));
+    EXPECT_EQ(single, 0);
+    EXPECT_TRUE(capturers.Contains(Field("d4")));
+}
+
+TEST(BishopReach, UnreachableFieldStaysOpen)
+{
+    // The bishop a1 is walled in by its own pawn b2: no chain of bishop moves reaches it.
+    auto board = MakeRootBoard("ba1 pb2 ka8 Kh8", 7);
+    uint8_t map[64];
+    std::memset(map, 0xFF, sizeof map);
+    map[Field("e5")] = 0;
+    TFieldSet frontier;
+    frontier.Clear();
+    frontier.Add(Field("e5"));
+    EXPECT_EQ(board->SpreadBlackBishopReach(map, frontier, Field("a1")), 0);
+    EXPECT_EQ(frontier.m_cCount, 0);
+    EXPECT_EQ(map[Field("a1")], 0xFF);
+    EXPECT_EQ(map[Field("c3")], 1);
+    // Free: a1 lies on a diagonal of e5 (one move), a3 is two moves away.
+    auto free = MakeRootBoard("ba1 ka8 Kh8", 7);
+    std::memset(map, 0xFF, sizeof map);
+    map[Field("e5")] = 0;
+    frontier.Clear();
+    frontier.Add(Field("e5"));
+    free->SpreadBlackBishopReach(map, frontier, Field("a1"));
+    EXPECT_EQ(map[Field("a1")], 1);
+    EXPECT_EQ(map[Field("h2")], 1);
+    EXPECT_EQ(map[Field("a3")], 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ApproachingBishops, StepsAndBox)
+{
+    // d5 is next to the black king e6, whatever stands there.
+    EXPECT_TRUE(MakeRootBoard("Bc4 Pd5 ke6 Kh1", 7)->CanWhiteBishopApproachBlackKing(Field("c4")));
+    // A central step: b1 to c2 is no central field, a2 to b3 neither; c2 to d3 is.
+    EXPECT_FALSE(MakeRootBoard("Ba1 kh8 Kh1", 7)->CanWhiteBishopApproachBlackKing(Field("a1")));
+    EXPECT_TRUE(MakeRootBoard("Bc2 kh8 Kh1", 7)->CanWhiteBishopApproachBlackKing(Field("c2")));
+    // The box of d4 spans a1-g7; inside and one step outside need no board.
+    uint8_t full[64];
+    std::memset(full, WHITE_PAWN, sizeof full);
+    EXPECT_TRUE(IsFieldWithinBox3OrNext(full, Field("g7"), Field("d4")));
+    EXPECT_TRUE(IsFieldWithinBox3OrNext(full, Field("h8"), Field("d4")));
+    uint8_t empty[64] = {};
+    EXPECT_FALSE(IsFieldWithinBox3OrNext(full, Field("h8"), Field("b2")));
+    EXPECT_TRUE(IsFieldWithinBox3OrNext(empty, Field("h8"), Field("b2")));
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 // The bounded quicker-mate probe: its depth bound, its answers, and the context words and the
 // node it leaves as it found them.
+#include "analysis/analysis_guards.h"
 #include "heuristics/special_heuristics.h"
+#include "search/engine_control.h"
 #include "search/quicker_mate.h"
 #include "search_setup.h"
 
@@ -155,4 +157,30 @@ TEST_F(QuickerMateBoundedTest, QueenCaptureRaisesTheBound)
     ASSERT_NE(other, nullptr);
     other->m_shState &= static_cast<uint16_t>(~(STATE_CAPPED_QUICKER_MATE_DEPTH | STATE_NO_WHITE_MOVE_YET));
     EXPECT_EQ(QuickerMateBound(*other), 7);
+}
+
+TEST_F(QuickerMateBoundedTest, WhiteKingPathStopsOnRequest)
+{
+    SetUpFen("7k/8/8/8/8/8/8/K7 w - - 0 1", 7);
+    uint8_t path[64], attack[64], memo[64];
+    std::memset(attack, 0xFF, sizeof attack);
+    std::memset(memo, 0xFF, sizeof memo);
+    path[0] = Field("a1");
+    ASSERT_TRUE(FindWhiteKingPathRecursively(root, 1, path, Field("a1"), Field("f6"), attack, memo));
+    int last = 1;
+    while (path[last] != Field("f6"))
+        ++last;
+    for (int i = 1; i <= last; ++i)
+        EXPECT_LE(KingDistance(path[i - 1], path[i]), 1) << i;
+    // A field marked as attacked is never used.
+    std::memset(attack, 0xFF, sizeof attack);
+    std::memset(memo, 0xFF, sizeof memo);
+    attack[Field("b2")] = attack[Field("a2")] = attack[Field("b1")] = 1;
+    EXPECT_FALSE(FindWhiteKingPathRecursively(root, 1, path, Field("a1"), Field("f6"), attack, memo));
+    // A stop addressed to all threads ends the walk.
+    std::memset(attack, 0xFF, sizeof attack);
+    std::memset(memo, 0xFF, sizeof memo);
+    problem.m_nSchedulerStateAndThread.store(SCHEDULER_STOP | (uint64_t(0xFFFFFFFFu) << 32));
+    EXPECT_FALSE(FindWhiteKingPathRecursively(root, 1, path, Field("a1"), Field("f6"), attack, memo));
+    problem.m_nSchedulerStateAndThread.store(0);
 }
