@@ -21,9 +21,6 @@ uint8_t TChessboard::ProbeMateWhiteStep(uint16_t) { return 0; }
 bool TChessboard::CanBlackFigureReachField(int, int) { return true; }
 
 
-// STAND-IN: the real test tells whether the pawn's promotion gives a check Black cannot meet by
-// taking; no appends nothing.
-bool TChessboard::CanWhitePawnPromoteWithSafeCheck(int, int, int, int) { return false; }
 
 // STAND-IN: the real counts tell how many neighbour fields White controls; 0 lets no black
 // figure look tied down.

@@ -872,7 +872,6 @@ public:
     bool FindBlackSingleReply(TMove& out);
     bool FindBlackSingleDefence(TMove& out);
     bool CanBlackFigureReachField(int file, int rank);
-    bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
     bool IsWhiteBishopTrapped(uint8_t field);
@@ -1609,6 +1608,25 @@ public:
     // The position equals the queen-versus-rook record of the context up to the queen's triangle,
     // the rook's fields and moved black pawns.
     bool MatchesQueenVersusRookPattern() const;
+
+    // Tests of the blocked-figure finder. Destinations: the fields the black figure's accepted
+    // moves reach (with White to move after a White pass, or after White's first accepted check
+    // reply). The forcing line: a White move after which Black has only a king move, or is
+    // mated, or (in check) has a single defence after which the line goes on; out: its move.
+    void ListBlackFigureDestinations(TFieldSet& out, uint8_t field);
+    bool FindWhiteForcingLine(TMove& out);
+    // marked: 64 bytes, non-zero for a marked field.
+    bool IsFieldReachableFromMarkedFigure(int file, int rank, const uint8_t* marked) const;
+    bool IsBlackFigureFrozenByKeyWhiteFigure(int file, int rank) const;
+    bool HasMarkedNeighbourOfEqualValue(uint8_t field, const uint8_t* marked) const;
+    bool IsBlackKnightShutIn(int file, int rank, bool bAllowKing) const;
+    bool IsRookFieldWalledIn(int file, int rank) const;
+    // A pawn of either colour stands strictly between the two fields of one line.
+    bool IsPawnBetween(int file1, int rank1, int file2, int rank2) const;
+    // The black figure has a move onto a field Black covers (and no white pawn takes).
+    bool HasBlackFigureCoveredMove(uint8_t field);
+    // At the root: the further black figures to block, into the context's candidate set.
+    void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
     // (end of s-16a)
 
     // ---- pending: s-16a ----

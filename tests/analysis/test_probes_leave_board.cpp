@@ -223,6 +223,14 @@ std::vector<TProbe> AllProbes()
              b.IsWhiteMaterialSmall();
              b.MatchesQueenVersusRookPattern();
          }},
+        {"BlockedFigureFinder",
+         [](TChessboard& b) {
+             TFieldSet out;
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ListBlackFigureDestinations(out, s); b.HasBlackFigureCoveredMove(s); });
+             TMove move{};
+             if (b.IsWhiteToMove() && b.m_shPliesLeft <= 5)
+                 b.FindWhiteForcingLine(move);
+         }},
         {"PassingSide",
          [](TChessboard& b) {
              TSmallFieldSet set;
