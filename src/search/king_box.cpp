@@ -123,26 +123,6 @@ bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int ra
     return false;
 }
 
-// Black figures other than pawns that defend fields next to the black king.
-uint8_t ListBlackFiguresDefendingBlackKingZone(const TChessboard& board, TSmallFieldSet& out)
-{
-    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            uint8_t defenders[16];
-            const uint8_t n = board.ListBlackAttackersOfFieldWithPinFlags(f, r, defenders);
-            for (int i = 0; i < n; ++i) {
-                const uint8_t field = defenders[i] & 63;
-                if (!IsBlackPawnCode(board.m_cFields[field]) && out.m_cCount < 23)
-                    out.Add(field);
-            }
-        }
-    return out.m_cCount;
-}
-
 // A free field next to the black king can be reached legally by a black figure that is not a pawn.
 bool CanFigureEnterBlackKingZone(const TChessboard& board)
 {
@@ -298,7 +278,7 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
             if (bLightMaterial)
                 return r;
             TSmallFieldSet defenders;
-            if (ListBlackFiguresDefendingBlackKingZone(board, defenders) > 0)
+            if (board.ListBlackFiguresDefendingBlackKingZone(defenders) > 0)
                 return r;
             bool bQueenNear = false;
             auto tryQueen = [&](int q) {
