@@ -1627,6 +1627,21 @@ public:
     bool HasBlackFigureCoveredMove(uint8_t field);
     // At the root: the further black figures to block, into the context's candidate set.
     void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
+
+    // Material probes within the plies (odd: White to move) against every Black defence: White
+    // reaches the threshold, Black's best counter-gain taken off. The Race form values a
+    // promotion at its figure less 3 and a pawn Black takes on the 7th rank at 3; the Gain form
+    // needs Black stripped of its pieces, the pawn-weight form a gaining move of more than a pawn.
+    bool ProbeMaterialRace(uint8_t plies, int16_t threshold, int16_t balance);
+    // With out (the top level) every successful White first move is listed and counted.
+    uint8_t CollectMaterialRaceMoves(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    bool ProbeMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
+    bool ProbeMaterialGainWithPawnWeights(uint8_t plies, int16_t threshold, int16_t balance);
+    // Black to move: White wins back every reply's gain and two more within the depth.
+    bool DoAllBlackRepliesLoseMaterialRace(uint8_t depth);
+    // White queen and rook moves onto a file strictly between the file and the black king's,
+    // where Black cannot take the figure.
+    uint8_t ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove* out);
     // (end of s-16a)
 
     // ---- pending: s-16a ----
@@ -1647,6 +1662,7 @@ public:
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
     uint8_t CountBlackMenAroundBlackKing() const;
+    bool IsLastMovedFigureHanging();
     // (end of pending: s-16a)
 
 };

@@ -231,6 +231,18 @@ std::vector<TProbe> AllProbes()
              if (b.IsWhiteToMove() && b.m_shPliesLeft <= 5)
                  b.FindWhiteForcingLine(move);
          }},
+        {"MaterialProbes",
+         [](TChessboard& b) {
+             TMove list[MAX_MOVES];
+             if (b.IsWhiteToMove()) {
+                 b.ProbeMaterialRace(3, 2, 0);
+                 b.CollectMaterialRaceMoves(3, 1, 0, list);
+                 b.ProbeMaterialGain(3, 2, 0);
+                 b.ProbeMaterialGainWithPawnWeights(3, 2, 0);
+             } else
+                 b.DoAllBlackRepliesLoseMaterialRace(1);
+             b.ListSafeWhiteMajorMovesTowardBlackKing(0, list);
+         }},
         {"PassingSide",
          [](TChessboard& b) {
              TSmallFieldSet set;
