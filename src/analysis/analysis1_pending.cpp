@@ -15,9 +15,6 @@ bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
 
 
 
-// STAND-IN: the real test tells whether the pawn's promotion gives a check Black cannot meet by
-// taking; no appends nothing.
-bool TChessboard::CanWhitePawnPromoteWithSafeCheck(int, int, int, int) { return false; }
 
 // STAND-IN: the real counts tell how many neighbour fields White controls; 0 lets no black
 // figure look tied down.

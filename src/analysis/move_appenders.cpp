@@ -172,9 +172,9 @@ uint8_t TChessboard::AppendWhiteCheckReplies(uint8_t count, TMove* list)
             if (passed->m_cFields[p] != WHITE_PAWN)
                 continue;
             const int f = FileOf(p);
-            bSafeCheck = (!passed->m_cFields[p + 8] && passed->CanWhitePawnPromoteWithSafeCheck(f, 6, f, 7)) ||
-                         (f > 0 && (passed->m_cFields[p + 7] & FIGURE_BLACK) && passed->CanWhitePawnPromoteWithSafeCheck(f, 6, f - 1, 7)) ||
-                         (f < 7 && (passed->m_cFields[p + 9] & FIGURE_BLACK) && passed->CanWhitePawnPromoteWithSafeCheck(f, 6, f + 1, 7));
+            bSafeCheck = (!passed->m_cFields[p + 8] && passed->IsWhitePromotionSafeWithCheck(f, 6, f, 7)) ||
+                         (f > 0 && (passed->m_cFields[p + 7] & FIGURE_BLACK) && passed->IsWhitePromotionSafeWithCheck(f, 6, f - 1, 7)) ||
+                         (f < 7 && (passed->m_cFields[p + 9] & FIGURE_BLACK) && passed->IsWhitePromotionSafeWithCheck(f, 6, f + 1, 7));
         }
         if (bSafeCheck)
             list[count++] = replies[i];

@@ -170,7 +170,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bBlockableFiguresFound;
     uint8_t m_bRelaxAllowed[3];
     uint8_t m_cBlockedMinorFigureCount;
-    uint8_t m_cUnblockedBlackFigureCounts[5];
+    uint8_t m_cUnblockedBlackFigureCounts[5]; // black queens, rooks, bishops, knights the finder did not find blockable
     uint8_t m_cStartWhiteHeavyFigures;
     uint8_t m_cStartWhiteMinorFigures;
     uint8_t m_cBlockableFieldCount;
@@ -239,6 +239,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bBlockedPawnAtRoot;
     uint16_t m_shBlockedFiguresPliesLeft;
     TSmallFieldSet m_BlockedFigureCandidates;
+    uint8_t m_bFurtherBlockedPawnMove; // further figures were chosen while a black pawn can move
     uint8_t m_cRootBlockedQueens;
     uint8_t m_cRootBlockedRooks;
     uint8_t m_cRootBlockedBishops;

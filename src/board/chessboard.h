@@ -879,6 +879,7 @@ public:
     bool FindBlackSingleReply(TMove& out);
     bool FindBlackSingleDefence(TMove& out);
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
+    bool CanBlackFigureReachField(int file, int rank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
     bool IsWhitePawnUnstoppable(uint8_t field);
@@ -1935,6 +1936,43 @@ public:
     bool IsStuckBlackFigure(uint8_t field) const;
     bool TestBlackKingStuckNeighbours() const;
     bool IsWhiteMaterialSmall() const;
+    // The position equals the queen-versus-rook record of the context up to the queen's triangle,
+    // the rook's fields and moved black pawns.
+    bool MatchesQueenVersusRookPattern() const;
+
+    // Tests of the blocked-figure finder. Destinations: the fields the black figure's accepted
+    // moves reach (with White to move after a White pass, or after White's first accepted check
+    // reply). The forcing line: a White move after which Black has only a king move, or is
+    // mated, or (in check) has a single defence after which the line goes on; out: its move.
+    void ListBlackFigureDestinations(TFieldSet& out, uint8_t field);
+    bool FindWhiteForcingLine(TMove& out);
+    // marked: 64 bytes, non-zero for a marked field.
+    bool IsFieldReachableFromMarkedFigure(int file, int rank, const uint8_t* marked) const;
+    bool IsBlackFigureFrozenByKeyWhiteFigure(int file, int rank) const;
+    bool HasMarkedNeighbourOfEqualValue(uint8_t field, const uint8_t* marked) const;
+    bool IsBlackKnightShutIn(int file, int rank, bool bAllowKing) const;
+    bool IsRookFieldWalledIn(int file, int rank) const;
+    // A pawn of either colour stands strictly between the two fields of one line.
+    bool IsPawnBetween(int file1, int rank1, int file2, int rank2) const;
+    // The black figure has a move onto a field Black covers (and no white pawn takes).
+    bool HasBlackFigureCoveredMove(uint8_t field);
+    // At the root: the further black figures to block, into the context's candidate set.
+    void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
+
+    // Material probes within the plies (odd: White to move) against every Black defence: White
+    // reaches the threshold, Black's best counter-gain taken off. The Race form values a
+    // promotion at its figure less 3 and a pawn Black takes on the 7th rank at 3; the Gain form
+    // needs Black stripped of its pieces, the pawn-weight form a gaining move of more than a pawn.
+    bool ProbeMaterialRace(uint8_t plies, int16_t threshold, int16_t balance);
+    // With out (the top level) every successful White first move is listed and counted.
+    uint8_t CollectMaterialRaceMoves(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    bool ProbeMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
+    bool ProbeMaterialGainWithPawnWeights(uint8_t plies, int16_t threshold, int16_t balance);
+    // Black to move: White wins back every reply's gain and two more within the depth.
+    bool DoAllBlackRepliesLoseMaterialRace(uint8_t depth);
+    // White queen and rook moves onto a file strictly between the file and the black king's,
+    // where Black cannot take the figure.
+    uint8_t ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove* out);
     // (end of s-16a)
 
     // ---- pending: s-16a ----
@@ -1947,6 +1985,7 @@ public:
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
     uint8_t CountBlackMenAroundBlackKing() const;
+    bool IsLastMovedFigureHanging();
     // (end of pending: s-16a)
 
     // ---- s-16b ----

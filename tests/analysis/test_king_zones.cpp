@@ -149,3 +149,23 @@ TEST(KingZones, OpenNeighbourFields)
     EXPECT_EQ(edge->CountOpenNeighbourFieldsQueenRule(Field("e8")), 5);
     EXPECT_EQ(edge->CountOpenNeighbourFieldsRookRule(Field("e8")), 3);
 }
+
+TEST(KingZones, BlackZoneDefenders)
+{
+    // The rook on a6 and the pawn on g5 hold fields next to the king on e5; pawns only count
+    // among the pieces. The set is extended, never cleared.
+    auto board = Board("ke5 ra6 pg5 Ka1", 6);
+    ASSERT_NE(board, nullptr);
+    TSmallFieldSet pieces;
+    pieces.Add(Field("h1"));
+    EXPECT_EQ(board->ListBlackPiecesDefendingBlackKingZone(pieces), 3);
+    EXPECT_TRUE(pieces.Contains(Field("a6")) && pieces.Contains(Field("g5")) && pieces.Contains(Field("h1")));
+    TSmallFieldSet figures;
+    EXPECT_EQ(board->ListBlackFiguresDefendingBlackKingZone(figures), 1);
+    EXPECT_TRUE(figures.Contains(Field("a6")));
+    // A figure pinned to its king does not defend.
+    auto pinned = Board("ke8 rd7 Ka1 Bb5", 6);
+    ASSERT_NE(pinned, nullptr);
+    TSmallFieldSet none;
+    EXPECT_EQ(pinned->ListBlackFiguresDefendingBlackKingZone(none), 0);
+}

@@ -424,6 +424,26 @@ std::vector<TProbe> AllProbes()
              b.IsWhiteMaterialSmall();
              b.MatchesQueenVersusRookPattern();
          }},
+        {"BlockedFigureFinder",
+         [](TChessboard& b) {
+             TFieldSet out;
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ListBlackFigureDestinations(out, s); b.HasBlackFigureCoveredMove(s); });
+             TMove move{};
+             if (b.IsWhiteToMove() && b.m_shPliesLeft <= 5)
+                 b.FindWhiteForcingLine(move);
+         }},
+        {"MaterialProbes",
+         [](TChessboard& b) {
+             TMove list[MAX_MOVES];
+             if (b.IsWhiteToMove()) {
+                 b.ProbeMaterialRace(3, 2, 0);
+                 b.CollectMaterialRaceMoves(3, 1, 0, list);
+                 b.ProbeMaterialGain(3, 2, 0);
+                 b.ProbeMaterialGainWithPawnWeights(3, 2, 0);
+             } else
+                 b.DoAllBlackRepliesLoseMaterialRace(1);
+             b.ListSafeWhiteMajorMovesTowardBlackKing(0, list);
+         }},
         {"PassingSide",
          [](TChessboard& b) {
              TSmallFieldSet set;

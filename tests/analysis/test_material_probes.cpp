@@ -1,0 +1,63 @@
+// Material probes: White's gain within a few plies against every Black defence, and White's
+// safe heavy-figure moves toward the black king.
+#include "common/move_text_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TChessboard> Board(const char* text, uint16_t plies)
+{
+    auto board = MakeRootBoard(text, plies);
+    EXPECT_NE(board, nullptr) << text;
+    return board;
+}
+
+} // namespace
+
+TEST(MaterialProbes, RaceAndGain)
+{
+    // The undefended queen falls at once.
+    EXPECT_TRUE(Board("Ka1 Rd1 qd8 kh8", 3)->ProbeMaterialRace(3, 2, 0));
+    EXPECT_FALSE(Board("Ka1 Rd1 kh8 pa7", 3)->ProbeMaterialRace(3, 2, 0));
+    // A Black node: stalemate fails, mate succeeds.
+    EXPECT_FALSE(Board("Kf7 Qg6 kh8", 2)->ProbeMaterialRace(2, 2, 0));
+    EXPECT_TRUE(Board("Kf6 Qg7 kh8", 2)->ProbeMaterialRace(2, 2, 0));
+    EXPECT_FALSE(Board("Kf7 Qg6 kh8", 2)->ProbeMaterialGain(2, 2, 0));
+
+    // The gain counts only once Black has no piece left.
+    EXPECT_FALSE(Board("Ka1 Rd1 qd8 nb8 kh8", 1)->ProbeMaterialGain(1, 2, 0));
+    EXPECT_TRUE(Board("Ka1 Rd1 qd8 kh8", 1)->ProbeMaterialGain(1, 2, 0));
+    // Pawn weights: a pawn capture alone never succeeds.
+    EXPECT_FALSE(Board("Ka1 Rd1 pd7 kh8", 1)->ProbeMaterialGainWithPawnWeights(1, 1, 0));
+    EXPECT_TRUE(Board("Ka1 Rd1 qd7 kh8", 1)->ProbeMaterialGainWithPawnWeights(1, 1, 0));
+
+    TMove list[MAX_MOVES];
+    auto race = Board("Ka1 Rd1 qd8 kh8", 1);
+    ASSERT_EQ(race->CollectMaterialRaceMoves(1, 1, 0, list), 1);
+    EXPECT_EQ(list[0].m_cFrom, Field("d1"));
+    EXPECT_EQ(list[0].m_cTo, Field("d8"));
+    EXPECT_EQ(race->CollectMaterialRaceMoves(1, 1, 0, nullptr), 1);
+
+    // Every Black reply gives back what it took and two more.
+    EXPECT_TRUE(Board("Kf6 Qg7 kh8", 2)->DoAllBlackRepliesLoseMaterialRace(3)); // mated: no reply
+    EXPECT_FALSE(Board("Kf7 Qg6 kh8", 2)->DoAllBlackRepliesLoseMaterialRace(3));
+}
+
+TEST(MaterialProbes, HeavyMovesTowardTheKing)
+{
+    TMove list[MAX_MOVES];
+    auto board = Board("Ka1 Rd1 kh8", 5);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->ListSafeWhiteMajorMovesTowardBlackKing(7, list), 0);
+    EXPECT_EQ(board->ListSafeWhiteMajorMovesTowardBlackKing(6, list), 0);
+    // Files d to g: the rook's own file and e1, f1, g1; never h1 on the king's file.
+    const uint8_t n = board->ListSafeWhiteMajorMovesTowardBlackKing(2, list);
+    EXPECT_EQ(n, 10);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_GT(FileOf(list[i].m_cTo), 2);
+        EXPECT_LT(FileOf(list[i].m_cTo), 7);
+    }
+    // A field the black king covers is left out.
+    EXPECT_EQ(Board("Ka1 Rd1 kh2", 5)->ListSafeWhiteMajorMovesTowardBlackKing(2, list), 9); // g1 is covered
+}
