@@ -54,3 +54,7 @@ bool TChessboard::IsBlackPawnMoveThreat() const { return true; }
 // STAND-IN: the real test looks for a black reply (other than taking the move back) that escapes
 // White's short mates; "Black holds" claims no win for White.
 bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove&) { return true; }
+
+// STAND-IN: the real search finds a king path over unattacked fields from one field to another;
+// no path makes the step count unknown (255), which the scoring treats as no estimate.
+bool TChessboard::FindUnattackedKingPath(uint8_t, uint8_t*, uint8_t, uint8_t, uint8_t*, const uint8_t*) { return false; }

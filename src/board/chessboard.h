@@ -1524,9 +1524,20 @@ public:
     // Black has no holding reply; with `kingFields` every such white king move's field is added.
     bool ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSmallFieldSet* kingFields = nullptr,
                                            const uint8_t* pair = nullptr);
+    // Sea-snake king-walk estimates inside the king region of the position (255: none).
+    // A white king step onto the field is not lost to the pendulum figure's swing.
+    bool IsKingStepSafeFromPendulumFigure(int file, int rank);
+    uint8_t CountKingStepsWithinRegion(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map);
+    uint8_t EstimateKingMovesWithTempoDetour(uint8_t from, uint8_t pawn, uint8_t target);
+    // 254: one pawn advance leaves no route to its turn-back field.
+    uint8_t EstimateKingStepsToTurnBackField(uint8_t from);
+    // out = {pawn field, king steps}, {255, 127} when none.
+    uint8_t* FindNearestCapturableBlackPawnInRegion(uint8_t out[2], int kingFile, int kingRank);
     // (end of s-16b)
 
     // ---- pending: s-16b ----
+    bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
+                                const uint8_t* allowed);
     bool IsBlackPawnMoveThreat() const;
     bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
     template <int nVariant>
