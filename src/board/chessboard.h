@@ -1533,6 +1533,13 @@ public:
     uint8_t EstimateKingStepsToTurnBackField(uint8_t from);
     // out = {pawn field, king steps}, {255, 127} when none.
     uint8_t* FindNearestCapturableBlackPawnInRegion(uint8_t out[2], int kingFile, int kingRank);
+    // Scores the White moves of a sea-snake node (value byte, signed, lower first) toward the
+    // target and the approach field, with C a field next to the target or 255 and the region's
+    // field map (none: no field may be entered), and sorts them; the count is returned.
+    uint8_t ScoreSeaSnakeWhiteMoves(uint8_t count, TMove* list, uint8_t target, uint8_t approach, uint8_t nearTarget,
+                                    const int8_t* map);
+    uint8_t ScoreSeaSnakeWhiteMovesExtended(uint8_t count, TMove* list, uint8_t target, uint8_t approach,
+                                            uint8_t nearTarget, const int8_t* map);
     // (end of s-16b)
 
     // ---- pending: s-16b ----
