@@ -58,3 +58,12 @@ bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove&) { return true; }
 // STAND-IN: the real search finds a king path over unattacked fields from one field to another;
 // no path makes the step count unknown (255), which the scoring treats as no estimate.
 bool TChessboard::FindUnattackedKingPath(uint8_t, uint8_t*, uint8_t, uint8_t, uint8_t*, const uint8_t*) { return false; }
+
+// STAND-IN: the real per-field probe runs the mini search whether the white king may use the
+// field; "may not" keeps the king off it and lists no move.
+bool TChessboard::ProbeFieldForWhiteKing(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t, bool* out)
+{
+    if (out)
+        *out = false;
+    return false;
+}

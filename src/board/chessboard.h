@@ -1540,6 +1540,14 @@ public:
                                     const int8_t* map);
     uint8_t ScoreSeaSnakeWhiteMovesExtended(uint8_t count, TMove* list, uint8_t target, uint8_t approach,
                                             uint8_t nearTarget, const int8_t* map);
+    // White's (legal) moves after which every black reply allows a quick mate (the quicker-mate
+    // form: LookForQuickerMateBounded), except the pendulum swinging back without a repetition
+    // within the stipulation and a return to the last from-field that leaves Black no escape.
+    uint8_t ListWhiteMovesMetByQuickMate(TMove* out);
+    uint8_t ListWhiteMovesMetByQuickerMate(TMove* out);
+    // The white king may step onto the field; false while black pawns attack it, with `out`
+    // telling whether taking those pawns away would make it safe.
+    bool IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& scratch, bool* out);
     // (end of s-16b)
 
     // ---- pending: s-16b ----
@@ -1547,6 +1555,8 @@ public:
                                 const uint8_t* allowed);
     bool IsBlackPawnMoveThreat() const;
     bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
+    bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
+                                bool* out);
     template <int nVariant>
     uint8_t TestFieldWithWhiteKingLifted(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& next,
                                          uint8_t& flag);
