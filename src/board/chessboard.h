@@ -2011,11 +2011,39 @@ public:
     // Black has no holding reply; with `kingFields` every such white king move's field is added.
     bool ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSmallFieldSet* kingFields = nullptr,
                                            const uint8_t* pair = nullptr);
+    // Sea-snake king-walk estimates inside the king region of the position (255: none).
+    // A white king step onto the field is not lost to the pendulum figure's swing.
+    bool IsKingStepSafeFromPendulumFigure(int file, int rank);
+    uint8_t CountKingStepsWithinRegion(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map);
+    uint8_t EstimateKingMovesWithTempoDetour(uint8_t from, uint8_t pawn, uint8_t target);
+    // 254: one pawn advance leaves no route to its turn-back field.
+    uint8_t EstimateKingStepsToTurnBackField(uint8_t from);
+    // out = {pawn field, king steps}, {255, 127} when none.
+    uint8_t* FindNearestCapturableBlackPawnInRegion(uint8_t out[2], int kingFile, int kingRank);
+    // Scores the White moves of a sea-snake node (value byte, signed, lower first) toward the
+    // target and the approach field, with C a field next to the target or 255 and the region's
+    // field map (none: no field may be entered), and sorts them; the count is returned.
+    uint8_t ScoreSeaSnakeWhiteMoves(uint8_t count, TMove* list, uint8_t target, uint8_t approach, uint8_t nearTarget,
+                                    const int8_t* map);
+    uint8_t ScoreSeaSnakeWhiteMovesExtended(uint8_t count, TMove* list, uint8_t target, uint8_t approach,
+                                            uint8_t nearTarget, const int8_t* map);
+    // White's (legal) moves after which every black reply allows a quick mate (the quicker-mate
+    // form: LookForQuickerMateBounded), except the pendulum swinging back without a repetition
+    // within the stipulation and a return to the last from-field that leaves Black no escape.
+    uint8_t ListWhiteMovesMetByQuickMate(TMove* out);
+    uint8_t ListWhiteMovesMetByQuickerMate(TMove* out);
+    // The white king may step onto the field; false while black pawns attack it, with `out`
+    // telling whether taking those pawns away would make it safe.
+    bool IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& scratch, bool* out);
     // (end of s-16b)
 
     // ---- pending: s-16b ----
+    bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
+                                const uint8_t* allowed);
     bool IsBlackPawnMoveThreat() const;
     bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
+    bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
+                                bool* out);
     template <int nVariant>
     uint8_t TestFieldWithWhiteKingLifted(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& next,
                                          uint8_t& flag);

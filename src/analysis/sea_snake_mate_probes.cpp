@@ -1,0 +1,191 @@
+// Small mate searches of the sea-snake pattern: White moves that Black can meet only by allowing
+// a quick (or quicker) mate or by swinging the pendulum figure back, and whether the white king
+// may step onto a field that black pawns attack.
+#include "analysis/analysis_guards.h"
+#include "board/analysis_context.h"
+#include "board/castling_rule.h"
+#include "board/chessboard.h"
+#include "board/sea_snake_records.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+#include "search/quicker_mate.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int LIST_SIZE = MAX_MOVES + 32;
+
+uint8_t GenerateAllWhite(const TChessboard& board, TMove* moves)
+{
+    if (board.m_cWhiteKingCheck >= 0)
+        return board.GenerateWhiteCheckReplies(moves);
+    uint8_t count = 0;
+    for (int field = 0; field < 64; ++field)
+        if ((board.m_cFields[field] & FIGURE_WHITE) && count < MAX_MOVES)
+            count = static_cast<uint8_t>(count + board.GenerateWhiteFigureMoves(static_cast<uint8_t>(field), moves + count));
+    return count;
+}
+
+uint8_t GenerateAllBlack(const TChessboard& board, TMove* moves)
+{
+    if (board.m_cBlackKingCheck >= 0)
+        return board.GenerateBlackCheckReplies(moves);
+    uint8_t count = 0;
+    for (int field = 0; field < 64; ++field)
+        if ((board.m_cFields[field] & FIGURE_BLACK) && count < MAX_MOVES)
+            count = static_cast<uint8_t>(count + board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves + count));
+    return count;
+}
+
+bool IsPawnMoveOrCapture(const TChessboard& board)
+{
+    const TMove& move = board.m_LastMove;
+    if (move.m_cTo >= 64 || !board.m_pPrevious)
+        return true;
+    return (board.m_cFields[move.m_cTo] & FIGURE_TYPE_MASK) == FIGURE_PAWN || board.m_pPrevious->m_cFields[move.m_cTo] != 0;
+}
+
+// The board repeats an earlier one four plies back or further (in steps of two) with no pawn
+// move or capture in between; the earlier board's plies left, 0 when none.
+uint16_t FindRepetitionPlies(const TChessboard& after)
+{
+    const bool bShort = AreCastlingFiguresAtHome(after, 60, 63, BLACK_ROOK);
+    const bool bLong = AreCastlingFiguresAtHome(after, 60, 56, BLACK_ROOK);
+    const TChessboard* board = &after;
+    int plies = 0;
+    while (board->m_pPrevious) {
+        if (IsPawnMoveOrCapture(*board))
+            return 0;
+        board = board->m_pPrevious;
+        ++plies;
+        if (plies >= 4 && plies % 2 == 0 && std::memcmp(board->m_cFields, after.m_cFields, 64) == 0 &&
+            AreCastlingFiguresAtHome(*board, 60, 63, BLACK_ROOK) == bShort &&
+            AreCastlingFiguresAtHome(*board, 60, 56, BLACK_ROOK) == bLong)
+            return board->m_shPliesLeft;
+    }
+    return 0;
+}
+
+template <bool bQuicker>
+uint8_t ListWhiteMovesMetByMate(TChessboard& board, TMove* out)
+{
+    if (!board.m_pAnalysisContext || board.m_shPliesLeft < 2 || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return 0;
+    const uint16_t stipulation = board.m_pProblem ? board.m_pProblem->m_shPlies : 0;
+    const TMove last = board.m_LastMove;
+    TMove moves[LIST_SIZE];
+    const uint8_t count = GenerateAllWhite(board, moves);
+    uint8_t written = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* afterWhite = board.CopyToNextSlot();
+        TMove move = moves[i];
+        if (!afterWhite->MakeWhiteMove(move))
+            continue;
+        TMove replies[LIST_SIZE];
+        const uint8_t replyCount = GenerateAllBlack(*afterWhite, replies);
+        bool bRejected = false;
+        for (int j = 0; j < replyCount && !bRejected; ++j) {
+            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
+            TMove reply = replies[j];
+            const int8_t made = afterBlack->MakeBlackMove(reply, false);
+            if (made == 0)
+                continue;
+            if (made < 0) {
+                bRejected = true;
+                break;
+            }
+            if (reply.m_cFrom == last.m_cTo && reply.m_cTo == last.m_cFrom) {
+                // The pendulum swings back: only a repetition within the stipulation rejects.
+                const uint16_t g = FindRepetitionPlies(*afterBlack);
+                bRejected = g > 0 && g <= stipulation;
+                continue;
+            }
+            if (reply.m_cTo == last.m_cFrom && afterBlack->m_shPliesLeft > 1) {
+                const uint8_t escapes = (afterBlack->m_nSpecialHeuristics & SH_SEASNAKE)
+                                            ? afterBlack->HasBlackFigureMoveAvoidingQuickMate()
+                                            : afterBlack->HasBlackFigureMoveAvoidingMateInOne();
+                if (escapes == 0)
+                    continue;
+            }
+            if constexpr (bQuicker)
+                bRejected = !LookForQuickerMateBounded(afterBlack);
+            else
+                bRejected = !HasWhiteQuickMate(*afterBlack);
+        }
+        if (!bRejected)
+            out[written++] = moves[i];
+    }
+    return written;
+}
+
+} // namespace
+
+uint8_t TChessboard::ListWhiteMovesMetByQuickMate(TMove* out) { return ListWhiteMovesMetByMate<false>(*this, out); }
+
+uint8_t TChessboard::ListWhiteMovesMetByQuickerMate(TMove* out) { return ListWhiteMovesMetByMate<true>(*this, out); }
+
+bool TChessboard::IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& scratch,
+                                          bool* out)
+{
+    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    if (IsWhiteToMove()) {
+        TChessboard* passed = CopyToNextSlot();
+        const uint8_t king = static_cast<uint8_t>(WhiteKingField());
+        passed->m_LastMove = TMove{king, king, 0, 0};
+        --passed->m_shPliesLeft;
+        m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
+        passed->m_cBlackKingCheck = passed->m_cWhiteKingCheck = -1;
+        return passed->IsFieldSafeForWhiteKing(file, rank, record, scratch, out);
+    }
+    if (out)
+        *out = false;
+    const int field = FieldOf(file, rank);
+    const uint8_t code = m_cFields[field];
+    if (code != 0 && code != WHITE_KING && code != BLACK_PAWN &&
+        !(code == record.m_cFigure && field == record.m_cSeaSnakePendulumField1))
+        return false;
+    const uint8_t king = static_cast<uint8_t>(WhiteKingField());
+    auto attacked = [&](int f, int r) {
+        TFieldRestore lifted(*this, king, 0);
+        return IsFieldAttackedByBlack(f, r);
+    };
+    if (!attacked(file, rank)) {
+        bool bFlag = false;
+        return ProbeFieldForWhiteKing(file, rank, record, scratch, 0, &bFlag);
+    }
+    if (!out || rank >= 6 || m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
+        return false;
+    int pawns[2], pawnCount = 0;
+    bool bCanCapture = false;
+    for (int side : {-1, 1}) {
+        const int f = file + side;
+        if (f < 0 || f > 7 || m_cFields[FieldOf(f, rank + 1)] != BLACK_PAWN)
+            continue;
+        pawns[pawnCount++] = FieldOf(f, rank + 1);
+        if (!bCanCapture)
+            bCanCapture = IsBlackMoveAllowedByPins(f, rank + 1, -side, -1);
+    }
+    if (!bCanCapture)
+        return false;
+    {
+        TFieldRestore first(*this, static_cast<uint8_t>(pawns[0]), 0);
+        TFieldRestore second(*this, static_cast<uint8_t>(pawns[pawnCount - 1]), 0);
+        if (attacked(file, rank))
+            return false;
+    }
+    for (int i = 0; i < pawnCount; ++i) {
+        const int p = pawns[i];
+        TSmallFieldSet nested;
+        bool bNested = false;
+        if (attacked(FileOf(p), RankOf(p)) || !IsFieldSafeForWhiteKing(FileOf(p), RankOf(p), record, nested, &bNested))
+            return false;
+    }
+    TFieldRestore first(*this, static_cast<uint8_t>(pawns[0]), 0);
+    TFieldRestore second(*this, static_cast<uint8_t>(pawns[pawnCount - 1]), 0);
+    TSmallFieldSet nested;
+    bool bNested = false;
+    *out = IsFieldSafeForWhiteKing(file, rank, record, nested, &bNested);
+    return false;
+}
