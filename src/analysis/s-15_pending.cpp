@@ -200,3 +200,12 @@ uint8_t TChessboard::ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& out)
         }
     return out.m_cCount;
 }
+
+// STAND-IN: the real recursive step follows the knight over further jumps; none holds the pawn.
+bool TChessboard::CanBlackKnightHoldPawnPathFrom(uint8_t, uint8_t, uint8_t, uint8_t) { return false; }
+
+// STAND-IN: the real routine names the edge the black king runs along; 255 names none.
+uint8_t TChessboard::GetBlackKingEdgeSide() const { return 255; }
+
+// STAND-IN: the real probe tries the black figure's moves; yes counts the figure as free.
+bool TChessboard::HasSafeMoveOfBlackFigureOnField(uint8_t) { return true; }

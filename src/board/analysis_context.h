@@ -259,6 +259,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     int8_t m_cTrackedWhiteFigureField;
     // The first White move of the last successful small queen-against-rook search.
     TMove m_FoundSmallSearchMove;
+    // Initial fields of blocked figures marked by the root analysis.
+    TSmallFieldSet m_MarkedFieldSet;
     // (end of s-15)
 };
 
