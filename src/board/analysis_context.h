@@ -270,6 +270,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     int8_t m_cTrackedWhiteFigureField;
     // The first White move of the last successful small queen-against-rook search.
     TMove m_FoundSmallSearchMove;
+    // Initial fields of blocked figures marked by the root analysis.
+    TSmallFieldSet m_MarkedFieldSet;
     // (end of s-15)
     // ---- s-18a ----
     TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished

@@ -1468,6 +1468,9 @@ public:
     uint8_t CountBlackPawnsOnSecondRank() const;
     bool TestWhiteRooksNearBlackKing();
     uint8_t ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& out) const;
+    bool CanBlackKnightHoldPawnPathFrom(uint8_t field, uint8_t pawnFile, uint8_t pawnRank, uint8_t excluded);
+    uint8_t GetBlackKingEdgeSide() const;
+    bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
     // (end of pending: s-15)
 
     // ---- pending: h9-analysis4 ----
@@ -2107,6 +2110,30 @@ public:
     void CollectBlackKingRegion(uint8_t field, uint8_t* region);
     // 0 (no early answer), 1, 2, 3 or 770.
     uint16_t EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t blackSum, uint8_t flights);
+
+    // Blocked and promoted black figures. The blocked figure on the field was marked at the root
+    // / stands on its initial field (SH_DONTLETFIGUREUNBLOCK) / a marked one next to the field
+    // is undefended; the black figure on the field came from a promotion within six Black moves.
+    bool IsBlockedFigureInFieldSet(uint8_t field) const;
+    bool IsBlockedFigureOnInitialField(uint8_t field) const;
+    bool IsUndefendedMarkedBlockedFigureNear(uint8_t field) const;
+    bool IsRecentlyPromotedBlackFigure(uint8_t field) const;
+
+    // Pawn races: the black knight on the field gets in front of the White pawn in time.
+    bool CanBlackKnightHoldPawnPath(uint8_t knightField, uint8_t pawnFile, uint8_t pawnRank);
+
+    // The black king's edge line and its pawns: 0, 1, or 255 (no edge line).
+    uint8_t IsFieldAwayFromBlackKingEdgeLine(uint8_t field);
+    uint8_t IsFieldFarFromBlackKingEdgeLine(uint8_t field);
+    bool HasBlackPawnNextToBlackKingWithSafeMove();
+
+    // Figure lookups of the candidate evaluation. out (may be null) receives the trapped fields.
+    uint8_t CountTrappedWhiteFigures(uint8_t* out);
+    uint8_t GetWhiteBishopField() const;
+
+    // Some White move protects the field (a White figure): by the figure moved or by a White line
+    // figure it unmasks; judged on the board with lines, jumps and pins.
+    bool CanWhiteMoveProtectField(int8_t file, int8_t rank);
     // (end of s-15)
 
     // ---- pending: s-12 ----
@@ -2225,6 +2252,13 @@ uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
 // ---- pending: s-15 ----
 // The fields next to both fields when they are two king steps apart; the count returned.
 // (end of pending: s-15)
+
+// ---- s-15 ----
+// How a field stands to a black pawn in a race judged by ranks and files alone.
+bool TestFieldAgainstBlackPawn(uint8_t field, uint8_t pawnField);
+// The field of Black's first bishop, else knight, else rook, else queen; 255 none.
+uint8_t FindFirstBlackPieceField(const TChessboard& board);
+// (end of s-15)
 
 // ---- pending: h9-analysis4 ----
 bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);

@@ -52,7 +52,7 @@ TEST(QueenRookSearches, BlackPawnAdvances)
 {
     EXPECT_TRUE(MakeRootBoard("Kh1 kf8 pd6", 6)->CanBlackPawnAdvanceToAttackField(Field("e4")));
     EXPECT_FALSE(MakeRootBoard("Kh1 Bb4 kf8 pd6", 6)->CanBlackPawnAdvanceToAttackField(Field("e4"))); // pinned on the diagonal
-    EXPECT_FALSE(MakeRootBoard("Kh1 kf8 pd8", 6)->CanBlackPawnAdvanceToAttackField(Field("e6")));     // rank 6 never
+    EXPECT_FALSE(MakeRootBoard("Kh1 kf8 pd7", 6)->CanBlackPawnAdvanceToAttackField(Field("e6")));     // rank 6 never
     EXPECT_TRUE(MakeRootBoard("Kh1 kf8 pd7", 6)->CanBlackPawnAdvanceToAttackField(Field("e4")));      // by the double step
     EXPECT_FALSE(MakeRootBoard("Kh1 kf8 pd7 Nd6", 6)->CanBlackPawnAdvanceToAttackField(Field("e4")));
 }
