@@ -272,6 +272,9 @@ public:
     TChessboard* m_pSpareBoards = nullptr; // SPARE_BOARD_SLOTS slots
 
     TUniqueMoveVector<TMove> m_vUniqueMoves;
+    // ---- s-18a ----
+    std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute; // the king route of a walking White bishop
+    // (end of s-18a)
     std::map<uint16_t, TMultithreadingLevel*> m_mapThreadLevels;
     CCriticalSection m_csThreadLevels;
     std::vector<TSearchRecord> m_vSearchRecords;

@@ -1583,6 +1583,20 @@ public:
     uint8_t RateBlackRookMobility(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& tied,
                                   TSmallFieldSet& escapes, TSmallFieldSet& figures);
     bool CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
+
+    // Guard duties of the White figures under the sea-snake pattern: every free White figure is
+    // tied, hemmed in or an idle pawn, or it is the one bishop that walks while a black rook is
+    // pinned on a diagonal (record bytes 31 and 32, the king's route into route).
+    bool AreWhiteFiguresTiedForSeaSnake(TSeaSnakeRecord& record, const TSmallFieldSet& punishers,
+                                        const TSmallFieldSet& freeAttackers, TSmallFieldSet& idlePawns,
+                                        const TSmallFieldSet& mobile,
+                                        std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>>& tied,
+                                        std::vector<TSeaSnakeRouteRecord>& route);
+    uint8_t FindDiagonallyPinnedBlackRook(const TSeaSnakeRecord& record);
+    bool DoesBlackRookAloneBarWhiteKing(uint8_t rook, uint8_t figureField, uint8_t otherField);
+    bool BuildWhiteBishopWalkRoute(uint8_t bishop, uint8_t rook, const TSeaSnakeRecord& record,
+                                   std::vector<TSeaSnakeRouteRecord>& route);
+    bool IsWhitePawnActive(uint8_t field, uint8_t& outFlag) const;
     // (end of s-18a)
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
