@@ -259,6 +259,11 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished
     TSeaSnakeRegion m_SeaSnakeRegion;   // the region of the pattern found, with its route
     uint8_t m_bSeaSnakePawnRouteAccepted; // listed black pawns do not force the tempo path
+    uint8_t m_bSeaSnakeNotFound;    // a pattern candidate failed late
+    uint8_t m_bSeaSnakeUserPattern; // the record was given by the user: only complete it
+    uint8_t m_cSeaSnakeLevel;       // the rating of the pattern's fixed figures
+    TSmallFieldSet m_cBishopWallPawns;  // black pawns that wall in a black bishop
+    TSmallFieldSet m_SeaSnakeIdlePawns; // White pawns the pattern leaves idle
     // (end of s-18a)
 };
 

@@ -1597,6 +1597,19 @@ public:
     bool BuildWhiteBishopWalkRoute(uint8_t bishop, uint8_t rook, const TSeaSnakeRecord& record,
                                    std::vector<TSeaSnakeRouteRecord>& route);
     bool IsWhitePawnActive(uint8_t field, uint8_t& outFlag) const;
+
+    // The sea-snake pattern finder: with a pattern the record, the context's figure sets, the
+    // problem's tied figures and king-region cache are filled; the board is left unchanged.
+    TSeaSnakeRecord& FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnakeRegion& region,
+                                         std::vector<TSeaSnakeRouteRecord>& route);
+    TSeaSnakeRecord& FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out, TSmallFieldSet& punishers, TFieldSet& fixed,
+                                                   TSmallFieldSet& freeAttackers, TSmallFieldSet& targets,
+                                                   TSmallFieldSet& mobile, TSmallFieldSet& pawns, TSmallFieldSet& pushes,
+                                                   uint8_t& rating);
+    bool IsBlackBishopPendulum(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& punishers,
+                               TSmallFieldSet& freeAttackers, const TSmallFieldSet& targets, const TFieldSet& fixed);
+    bool IsBlackStalematedWithoutFigure(uint8_t field);
+    void ListPawnsWallingBlackBishops();
     // (end of s-18a)
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
