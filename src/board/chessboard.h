@@ -1610,6 +1610,20 @@ public:
                                TSmallFieldSet& freeAttackers, const TSmallFieldSet& targets, const TFieldSet& fixed);
     bool IsBlackStalematedWithoutFigure(uint8_t field);
     void ListPawnsWallingBlackBishops();
+
+    // Second pass of the sea-snake king region (levels 1 .. 3): the fields where the tied White
+    // figures stand count as allowed; the region replaces the cache entry and the turn-back field
+    // is searched again.
+    template <int nLevel>
+    TSeaSnakeRegion& RebuildSeaSnakeKingRegion(TSeaSnakeRegion& out, TSeaSnakeRecord* record, TKingStepMap& accepted);
+    // At the pass start under SH_SEASNAKE: the problem's king-region cache gets the region of the
+    // recorded pendulum fields (with a user pattern also the tied figures and idle pawns).
+    void PrepareSeaSnakeKingRegion();
+    // Key-move probes at the root: the pattern one White move ahead (over the list), or after a
+    // White move, Black's only safe reply and one more White move.
+    bool FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves);
+    bool FindSeaSnakeAfterForcedReply();
+    uint8_t ListWhiteMovesLeavingOneFreeBlackFigure(TMove* out);
     // (end of s-18a)
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
@@ -1730,6 +1744,8 @@ constexpr int SEA_SNAKE_ESCAPE_E3C = 4;
 // The field of the record's pendulum figure next to its pendulum fields (or from its field
 // list); 255 none.
 uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
+// The problem's start-move set is empty or holds the move (from, to and promotion type).
+bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move);
 // (end of s-18a)
 
 // ---- pending: s-18a ----
