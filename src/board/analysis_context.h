@@ -277,6 +277,11 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished
     TSeaSnakeRegion m_SeaSnakeRegion;   // the region of the pattern found, with its route
     uint8_t m_bSeaSnakePawnRouteAccepted; // listed black pawns do not force the tempo path
+    uint8_t m_bSeaSnakeNotFound;    // a pattern candidate failed late
+    uint8_t m_bSeaSnakeUserPattern; // the record was given by the user: only complete it
+    uint8_t m_cSeaSnakeLevel;       // the rating of the pattern's fixed figures
+    TSmallFieldSet m_cBishopWallPawns;  // black pawns that wall in a black bishop
+    TSmallFieldSet m_SeaSnakeIdlePawns; // White pawns the pattern leaves idle
     // (end of s-18a)
 };
 
@@ -290,6 +295,9 @@ public:
     TChessboard* m_pSpareBoards = nullptr; // SPARE_BOARD_SLOTS slots
 
     TUniqueMoveVector<TMove> m_vUniqueMoves;
+    // ---- s-18a ----
+    std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute; // the king route of a walking White bishop
+    // (end of s-18a)
     std::map<uint16_t, TMultithreadingLevel*> m_mapThreadLevels;
     CCriticalSection m_csThreadLevels;
     std::vector<TSearchRecord> m_vSearchRecords;

@@ -1711,6 +1711,47 @@ public:
     uint8_t RateBlackRookMobility(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& tied,
                                   TSmallFieldSet& escapes, TSmallFieldSet& figures);
     bool CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
+
+    // Guard duties of the White figures under the sea-snake pattern: every free White figure is
+    // tied, hemmed in or an idle pawn, or it is the one bishop that walks while a black rook is
+    // pinned on a diagonal (record bytes 31 and 32, the king's route into route).
+    bool AreWhiteFiguresTiedForSeaSnake(TSeaSnakeRecord& record, const TSmallFieldSet& punishers,
+                                        const TSmallFieldSet& freeAttackers, TSmallFieldSet& idlePawns,
+                                        const TSmallFieldSet& mobile,
+                                        std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>>& tied,
+                                        std::vector<TSeaSnakeRouteRecord>& route);
+    uint8_t FindDiagonallyPinnedBlackRook(const TSeaSnakeRecord& record);
+    bool DoesBlackRookAloneBarWhiteKing(uint8_t rook, uint8_t figureField, uint8_t otherField);
+    bool BuildWhiteBishopWalkRoute(uint8_t bishop, uint8_t rook, const TSeaSnakeRecord& record,
+                                   std::vector<TSeaSnakeRouteRecord>& route);
+    bool IsWhitePawnActive(uint8_t field, uint8_t& outFlag) const;
+
+    // The sea-snake pattern finder: with a pattern the record, the context's figure sets, the
+    // problem's tied figures and king-region cache are filled; the board is left unchanged.
+    TSeaSnakeRecord& FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnakeRegion& region,
+                                         std::vector<TSeaSnakeRouteRecord>& route);
+    TSeaSnakeRecord& FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out, TSmallFieldSet& punishers, TFieldSet& fixed,
+                                                   TSmallFieldSet& freeAttackers, TSmallFieldSet& targets,
+                                                   TSmallFieldSet& mobile, TSmallFieldSet& pawns, TSmallFieldSet& pushes,
+                                                   uint8_t& rating);
+    bool IsBlackBishopPendulum(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& punishers,
+                               TSmallFieldSet& freeAttackers, const TSmallFieldSet& targets, const TFieldSet& fixed);
+    bool IsBlackStalematedWithoutFigure(uint8_t field);
+    void ListPawnsWallingBlackBishops();
+
+    // Second pass of the sea-snake king region (levels 1 .. 3): the fields where the tied White
+    // figures stand count as allowed; the region replaces the cache entry and the turn-back field
+    // is searched again.
+    template <int nLevel>
+    TSeaSnakeRegion& RebuildSeaSnakeKingRegion(TSeaSnakeRegion& out, TSeaSnakeRecord* record, TKingStepMap& accepted);
+    // At the pass start under SH_SEASNAKE: the problem's king-region cache gets the region of the
+    // recorded pendulum fields (with a user pattern also the tied figures and idle pawns).
+    void PrepareSeaSnakeKingRegion();
+    // Key-move probes at the root: the pattern one White move ahead (over the list), or after a
+    // White move, Black's only safe reply and one more White move.
+    bool FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves);
+    bool FindSeaSnakeAfterForcedReply();
+    uint8_t ListWhiteMovesLeavingOneFreeBlackFigure(TMove* out);
     // (end of s-18a)
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
@@ -2332,6 +2373,8 @@ constexpr int SEA_SNAKE_ESCAPE_E3C = 4;
 // The field of the record's pendulum figure next to its pendulum fields (or from its field
 // list); 255 none.
 uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
+// The problem's start-move set is empty or holds the move (from, to and promotion type).
+bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move);
 // (end of s-18a)
 
 // ---- pending: s-18a ----

@@ -56,3 +56,10 @@ struct TSeaSnakeRegion {
     void Clear() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
 };
 static_assert(std::is_trivially_copyable_v<TSeaSnakeRegion>);
+
+// One record of the White king's route while a White bishop walks: the route field and the
+// bishop destinations that keep the pattern with the king there (count 0: any destination).
+struct TSeaSnakeRouteRecord {
+    uint8_t m_cField;
+    TSmallFieldSet m_Destinations;
+};

@@ -1,0 +1,327 @@
+// The sea-snake work at the root of a pass: the king region's second pass and its preparation,
+// and the probes that look for the pattern one or two White moves ahead.
+#include "analysis/king_region.h"
+#include "analysis/sea_snake_internal.h"
+
+#include <chrono>
+#include <cstring>
+#include <map>
+
+using namespace sea_snake;
+
+namespace {
+
+constexpr int LIST_SIZE = MAX_MOVES + 32;
+
+uint64_t TickCount()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// The turn-back field within growing walks from the approach field; a depth of 16 or more that
+// took half a second ends the search.
+uint8_t SearchTurnBackField(TChessboard& board, const TKingRegion* region, uint8_t approach)
+{
+    const int limit = std::min(board.m_shPliesLeft / 2 + 1, 32);
+    uint8_t found = NO_FIELD;
+    for (int depth = 1; depth < limit; ++depth) {
+        const TFieldSet empty{};
+        const uint64_t start = TickCount();
+        found = board.LookUpFieldInSharedMap(static_cast<int16_t>(depth), approach, region, empty, approach, nullptr);
+        if (found != NO_FIELD || (depth >= 16 && TickCount() - start >= 500))
+            break;
+    }
+    return found;
+}
+
+} // namespace
+
+bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move)
+{
+    if (problem.m_setMoves.empty())
+        return true;
+    const TMove key{move.m_cFrom, move.m_cTo, static_cast<uint8_t>(move.m_cPromotion & FIGURE_TYPE_MASK), 0};
+    for (const TMove& m : problem.m_setMoves)
+        if (AreMovesEqual(m, key))
+            return true;
+    return false;
+}
+
+template <int nLevel>
+TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion(TSeaSnakeRegion& out, TSeaSnakeRecord* record,
+                                                        TKingStepMap& accepted)
+{
+    std::memset(out.m_cFieldMap, 0xFF, sizeof out.m_cFieldMap);
+    out.m_cRouteLength = 0;
+    out.m_cFieldCount = 0;
+    const uint8_t approach = record->m_cSeaSnakeApproachField;
+    const uint8_t a = record->m_cSeaSnakePendulumField2, b = record->m_cSeaSnakePendulumField1;
+    if (approach < 64)
+        out.m_cFieldMap[approach] = 1;
+    if (a < 64)
+        out.m_cFieldMap[a] = 0;
+    if (b < 64)
+        out.m_cFieldMap[b] = 0;
+    TSmallFieldSet tied;
+    if (m_pProblem && !m_pProblem->m_mapSeaSnakeTiedFigures.empty())
+        ListPresentFieldsOfTiedFigures(tied);
+
+    std::map<uint8_t, TSmallFieldSet> pending;
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank) {
+            const uint8_t f = FieldOf(file, rank);
+            if (tied.Contains(f)) {
+                out.m_cFieldMap[f] = 1;
+                continue;
+            }
+            if (f == approach || f == a || f == b)
+                continue;
+            TSmallFieldSet kingMoves;
+            uint8_t pawn = 0;
+            const bool bResult = TestFieldWithWhiteKingLifted<nLevel>(static_cast<int8_t>(file), static_cast<int8_t>(rank),
+                                                                     record, &kingMoves, &pawn);
+            out.m_cFieldMap[f] = bResult ? 1 : 0;
+            if (bResult && kingMoves.m_cCount != 0) {
+                pending[f] = kingMoves;
+                out.m_cFieldMap[f] = 0;
+            } else if (!bResult && pawn == 1) {
+                out.m_cFieldMap[f] = 0xFF;
+            }
+        }
+
+    // Fields accepted only through king moves: an accepted field may open routes for others.
+    for (bool bChanged = true; bChanged;) {
+        bChanged = false;
+        for (auto it = pending.begin(); it != pending.end() && !bChanged; ++it) {
+            for (int i = 0; i < it->second.m_cCount; ++i) {
+                const uint8_t g = it->second.m_cFields[i];
+                uint8_t route[64];
+                if (approach == NO_FIELD ||
+                    FindKingRoute(FileOf(g), RankOf(g), FileOf(approach), RankOf(approach),
+                                  reinterpret_cast<const int8_t*>(out.m_cFieldMap), route, 0, nullptr, 255) != 255) {
+                    out.m_cFieldMap[it->first] = 1;
+                    accepted.Set(it->first, it->second);
+                    pending.erase(it);
+                    bChanged = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (m_pProblem) {
+        TKingRegionCache& cache = m_pProblem->m_KingRegionCache;
+        cache.Replace(*this, reinterpret_cast<const int8_t*>(out.m_cFieldMap), a, b, approach, accepted);
+        const TKingRegion* region = cache.Find(*this, a, b);
+        if (!region)
+            record->m_cSeaSnakeTurnBackField = NO_FIELD;
+        else if (std::min(m_shPliesLeft / 2 + 1, 32) > 1)
+            record->m_cSeaSnakeTurnBackField = SearchTurnBackField(*this, region, approach);
+    }
+    return out;
+}
+
+template TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion<1>(TSeaSnakeRegion&, TSeaSnakeRecord*, TKingStepMap&);
+template TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion<2>(TSeaSnakeRegion&, TSeaSnakeRecord*, TKingStepMap&);
+template TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion<3>(TSeaSnakeRegion&, TSeaSnakeRecord*, TKingStepMap&);
+
+void TChessboard::PrepareSeaSnakeKingRegion()
+{
+    if (!m_pAnalysisContext || !m_pProblem)
+        return;
+    TAnalysisContext& context = *m_pAnalysisContext;
+    TSeaSnakeRecord& record = context.SeaSnakeRecord();
+    const uint8_t a = record.m_cSeaSnakePendulumField2, b = record.m_cSeaSnakePendulumField1;
+    if (a >= 64 || b >= 64 || m_pProblem->m_KingRegionCache.Find(*this, a, b))
+        return;
+    std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
+    if (context.m_bSeaSnakeUserPattern) {
+        TSeaSnakeRecord local;
+        local.Clear();
+        TSmallFieldSet punishers, freeAttackers, targets, mobile, pawns, pushes, idle;
+        TFieldSet fixed;
+        uint8_t rating = 9;
+        uint8_t triangle = NO_FIELD;
+        const uint8_t king = static_cast<uint8_t>(WhiteKingField());
+        if (IsWhiteToMove() && KingDistance(king, BlackKingField()) <= 2)
+            triangle = FindWhiteKingTriangleField();
+        if (triangle != NO_FIELD) {
+            TPositionRestore restore(*this);
+            m_cFields[king] = 0;
+            PlaceFigure(triangle, WHITE_KING);
+            if (!IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank))
+                FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
+        } else {
+            FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
+        }
+        if (local.HasPattern()) {
+            local.m_cFigure = m_cFields[local.m_cSeaSnakePendulumField2];
+            const uint8_t one = local.m_cSeaSnakePendulumField1;
+            if ((one < 64 && (m_cFields[one] & FIGURE_WHITE)) || IsBlackStalematedWithoutFigure(local.m_cSeaSnakePendulumField2))
+                local.m_cSeaSnakePendulumField2 = local.m_cSeaSnakePendulumField1 = NO_FIELD;
+        }
+        std::vector<TSeaSnakeRouteRecord> route;
+        AreWhiteFiguresTiedForSeaSnake(local, punishers, freeAttackers, idle, mobile, tied, route);
+        context.m_SeaSnakeIdlePawns = idle;
+    }
+    int8_t map[64];
+    for (int file = 0; file < 8; ++file)
+        for (int rank = 0; rank < 8; ++rank) {
+            TSmallFieldSet kingMoves;
+            map[FieldOf(file, rank)] =
+                !IsFieldAttackedByBlack(file, rank) &&
+                TestFieldWithWhiteKingLifted<SEA_SNAKE_LEVEL_TOP>(static_cast<int8_t>(file), static_cast<int8_t>(rank),
+                                                                  &record, &kingMoves, nullptr);
+        }
+    m_pProblem->m_KingRegionCache.Add(*this, map, a, b, record.m_cSeaSnakeApproachField, TKingStepMap{});
+    m_pProblem->m_mapSeaSnakeTiedFigures = tied;
+}
+
+uint8_t TChessboard::ListWhiteMovesLeavingOneFreeBlackFigure(TMove* out)
+{
+    TMove moves[LIST_SIZE];
+    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
+    uint8_t kept = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        TMove move = moves[i];
+        TChessboard* after = CopyToNextSlot();
+        if (!after->MakeWhiteMove(move))
+            continue;
+        TMove reply{};
+        if (!after->FindOnlySafeBlackReply(reply))
+            continue;
+        TChessboard* afterReply = after->CopyToNextSlot();
+        if (afterReply->MakeBlackMove<false>(reply) == 0)
+            continue;
+        if (afterReply->CountFreeBlackFigures() == 1)
+            out[kept++] = moves[i];
+    }
+    return kept;
+}
+
+bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
+{
+    if (!m_pAnalysisContext || !m_pProblem)
+        return false;
+    TAnalysisContext& context = *m_pAnalysisContext;
+    TChessProblem& problem = *m_pProblem;
+    bool bStored = false;
+    TSeaSnakeRecord storedRecord;
+    std::vector<TSeaSnakeRouteRecord> storedRoute;
+    TFieldSet storedFixed;
+    TSmallFieldSet storedMobile, storedIdle;
+    uint8_t storedLevel = 0;
+    std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> storedTied;
+    size_t storedRouteCount = 0;
+    const int whiteKing = WhiteKingField();
+
+    for (uint8_t i = 0; i < count; ++i) {
+        if (IsStopRequested(*this))
+            break;
+        TMove move = moves[i];
+        TChessboard* after = CopyToNextSlot();
+        if (!after->MakeWhiteMove(move) || after->m_cBlackKingCheck != -1)
+            continue;
+        TSeaSnakeRecord record;
+        TSeaSnakeRegion region;
+        std::vector<TSeaSnakeRouteRecord> route;
+        after->FindSeaSnakePattern(record, region, route);
+        TChessboard* patternBoard = after;
+        if (!record.HasPattern()) {
+            TChessboard* passed = after->CopyToNextSlot();
+            if (!passed->MakeBlackPass() || !passed->HasWhiteMateInOne())
+                continue;
+            TMove defence{};
+            if (after->FindOnlyBlackDefence(defence) != 1)
+                continue;
+            TChessboard* defended = after->CopyToNextSlot();
+            if (defended->MakeBlackMove<false>(defence) != 1)
+                continue;
+            defended->FindSeaSnakePattern(record, region, route);
+            if (!record.HasPattern())
+                continue;
+            patternBoard = defended;
+        }
+        (void)patternBoard;
+        bool bStore = !bStored;
+        if (bStored) {
+            if (record.m_cPinnedRookField < 0) {
+                if (record.m_FigureFields == storedRecord.m_FigureFields && problem.m_mapSeaSnakeTiedFigures.size() == storedTied.size()) {
+                    bStore = true; // the same pattern: the move joins the set
+                } else {
+                    const TMove& first = *problem.m_setMoves.begin();
+                    if (KingDistance(move.m_cTo, whiteKing) >= KingDistance(first.m_cTo, whiteKing)) {
+                        problem.m_setMoves.clear();
+                        bStore = true;
+                    }
+                }
+            } else {
+                const uint8_t walker = static_cast<uint8_t>(record.m_cWalkingBishopField);
+                size_t leading = 0;
+                while (leading < route.size() && route[leading].m_Destinations.Contains(walker))
+                    ++leading;
+                if (leading > storedRouteCount) {
+                    problem.m_setMoves.clear();
+                    bStore = true;
+                }
+            }
+        }
+        if (!bStore)
+            continue;
+        TMove key = moves[i];
+        key.m_cValue = 0;
+        problem.m_setMoves.insert(key);
+        storedRecord = record;
+        storedRoute = route;
+        storedFixed = context.m_SeaSnakeFixedFigures;
+        storedMobile = context.m_SeaSnakeMobileFigures;
+        storedIdle = context.m_SeaSnakeIdlePawns;
+        storedLevel = context.m_cSeaSnakeLevel;
+        storedTied = problem.m_mapSeaSnakeTiedFigures;
+        storedRouteCount = route.size();
+        context.SeaSnakeRecord() = record;
+        bStored = true;
+    }
+    if (bStored) {
+        context.SeaSnakeRecord() = storedRecord;
+        context.m_vSeaSnakeRoute = storedRoute;
+        context.m_SeaSnakeFixedFigures = storedFixed;
+        context.m_SeaSnakeMobileFigures = storedMobile;
+        context.m_SeaSnakeIdlePawns = storedIdle;
+        context.m_cSeaSnakeLevel = storedLevel;
+        problem.m_mapSeaSnakeTiedFigures = storedTied;
+        ListPawnsWallingBlackBishops();
+    }
+    return bStored;
+}
+
+bool TChessboard::FindSeaSnakeAfterForcedReply()
+{
+    if (!m_pProblem)
+        return false;
+    TMove firsts[LIST_SIZE];
+    const uint8_t count = ListWhiteMovesLeavingOneFreeBlackFigure(firsts);
+    for (uint8_t i = 0; i < count; ++i) {
+        TMove move = firsts[i];
+        TChessboard* after = CopyToNextSlot();
+        if (!after->MakeWhiteMove(move))
+            continue;
+        TMove reply{};
+        if (!after->FindOnlySafeBlackReply(reply))
+            continue;
+        TChessboard* afterReply = after->CopyToNextSlot();
+        if (afterReply->MakeBlackMove<false>(reply) != 1)
+            continue;
+        TMove seconds[LIST_SIZE];
+        const uint8_t secondCount = GenerateWhiteTrialMoves(*afterReply, seconds);
+        if (afterReply->FindSeaSnakeAfterWhiteMove(secondCount, seconds)) {
+            m_pProblem->m_setMoves.clear();
+            TMove key = firsts[i];
+            key.m_cValue = 0;
+            m_pProblem->m_setMoves.insert(key);
+            return true;
+        }
+    }
+    return false;
+}
