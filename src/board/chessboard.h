@@ -76,6 +76,13 @@ constexpr uint8_t CAPTURES_BY_WHITE = 0x30;                 // black figures tak
 constexpr uint8_t CAPTURES_BY_WHITE_ONE = 0x10;
 constexpr int CAPTURES_BY_WHITE_SHIFT = 4;
 
+// ---- s-12 ----
+// The members of the recursive win probes of family A.
+constexpr int PROBE_A_PLAIN = 0;
+constexpr int PROBE_A_TRACKED = 1;
+constexpr int PROBE_A_EXTENSION = 2;
+// (end of s-12)
+
 class TChessboard {
 public:
     // Field order is the record's layout; boards are copied as a whole.
@@ -1506,6 +1513,23 @@ public:
     uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
     // White has a legal move that repeats nothing and leaves the moved figure safe.
     bool HasWhiteSafeMove();
+    // Scores and sorts White's moves for the win probes; the number to try.
+    uint8_t ScoreWhiteMovesForMateProbe(uint8_t count, TMove* moves);
+    // After a White move of a win probe: the move decides the game.
+    bool IsWhiteCheckDecisive();
+    // After a White move to the probe's target field: every Black answer allows a quick mate.
+    bool DoAllBlackAnswersAllowQuickMate();
+    // Black to move after the reply: scores and sorts them; 255 when one is strong.
+    uint8_t ScoreBlackReplies(uint8_t count, TMove* replies);
+    bool IsStrongBlackReply();
+    // White in check: a king flight, or a capture or interposition against a single checker.
+    bool CanWhiteParryCheck();
+    // After a White move: the queen-against-rook case the probe deepens.
+    bool IsQueenVersusRookDeepeningCase();
+    // White keeps making safe moves for the given number of moves against every reply.
+    bool ProbeMovesRecursivelyB2(int16_t moves);
+    // The White figure on the field can give a check Black cannot take off.
+    bool CanWhiteFigureGiveSafeCheck(uint8_t field);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -1529,6 +1553,36 @@ public:
     // Black to move: some reply keeps the black figure on the field out of danger (or White's
     // mate ends).
     bool TestBlackRepliesOfFigureOnField(uint8_t field);
+
+    // Recursive win probes (White to move; off while m_cProbeTargetField is negative, false
+    // while the engine holds this thread). The step: a White move that wins at once, or after
+    // which every Black reply is met within depth - 1 further White moves; bTracked uses the
+    // tracked scorer and strong-reply test.
+    template <bool bTracked>
+    bool ProbeMovesRecursivelyStep(uint16_t depth);
+    // Black to move after Black's reply: scores and sorts the replies (an unparried check
+    // first, refused ones last); 255 when a reply is strong or ends White's mate, else the
+    // number of replies made.
+    uint8_t ScoreBlackRepliesTracked(uint8_t count, TMove* replies);
+    // After a Black reply: the reply keeps Black clearly alive (the tracked figure's move
+    // among the rules).
+    bool IsStrongBlackReplyTracked();
+    // The root probes of family A; the winning move goes to m_ProbeFoundMove.
+    template <int nMember>
+    bool ProbeMovesRecursivelyAMember(uint16_t n);
+    bool ProbeMovesRecursivelyA(uint16_t n) { return ProbeMovesRecursivelyAMember<PROBE_A_PLAIN>(n); }
+    bool ProbeMovesRecursivelyATracked(uint16_t n) { return ProbeMovesRecursivelyAMember<PROBE_A_TRACKED>(n); }
+    bool ProbeMovesRecursivelyAWithExtension(uint16_t n) { return ProbeMovesRecursivelyAMember<PROBE_A_EXTENSION>(n); }
+    // Iterative deepening over them: the depth of the first success (its move in out), or 0.
+    uint8_t DeepenProbeMovesA(TMove& out);
+    uint8_t DeepenProbeMovesA2(TMove& out);
+    uint8_t DeepenProbeMovesA3(TMove& out);
+    // The Black move made (without legality tests), then: can the White figure on the field give
+    // a safe check / the probe B2 with depth 3.
+    bool CanWhiteGiveSafeCheckAfterBlackMove(uint8_t field, const TMove& blackMove);
+    bool ProbeMovesAfterBlackMove(const TMove& blackMove);
+    // One of the context's preset White moves gives a check Black cannot take off.
+    bool HasSafeCheckInPresetMoves();
     // (end of s-12)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
@@ -1612,6 +1666,13 @@ bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8
 // record (64 fields from the start on) goes to path when given.
 bool FindWhiteKingPathAvoidingFields(const TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
                                      const TFieldSet* avoided);
+// Exchanges two moves.
+inline void SwapMoves(TMove& a, TMove& b)
+{
+    const TMove t = a;
+    a = b;
+    b = t;
+}
 // (end of s-12)
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);

@@ -15,6 +15,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_RootMove.m_cFrom = c.m_RootMove.m_cTo = c.m_RootMove.m_cPromotion = 0;
     c.m_bPromotionShortcut = 0;
     c.m_shQueenTriangleProbePlies = 0xFFFF;
+    c.m_cProbeTargetField = -1;
+    c.m_cProbeTrackedField = -1;
 
     // Heuristic selection and relaxation.
     c.m_bUseBoardBlockedFigures = 1;
