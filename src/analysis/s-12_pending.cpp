@@ -91,3 +91,11 @@ bool TChessboard::ProbeMovesRecursivelyB2(int16_t) { return false; }
 
 // STAND-IN: the real test finds a check of the figure Black cannot take off; none claims nothing.
 bool TChessboard::CanWhiteFigureGiveSafeCheck(uint8_t) { return false; }
+
+// STAND-IN: the real tests plan the figure's way over safe fields; no keeps the figure from
+// counting as in time.
+bool TChessboard::CanWhiteBishopReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
+bool TChessboard::CanWhiteRookReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
+
+// STAND-IN: the real test scans White's figures except the king; no claims no control.
+bool TChessboard::IsFieldAttackedByWhiteExceptKing(int, int) { return false; }

@@ -1530,6 +1530,11 @@ public:
     bool ProbeMovesRecursivelyB2(int16_t moves);
     // The White figure on the field can give a check Black cannot take off.
     bool CanWhiteFigureGiveSafeCheck(uint8_t field);
+    // The White bishop / rook on from reaches the field within the given moves.
+    bool CanWhiteBishopReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
+    bool CanWhiteRookReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
+    // A White figure other than the king attacks the field.
+    bool IsFieldAttackedByWhiteExceptKing(int file, int rank);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -1583,6 +1588,21 @@ public:
     bool ProbeMovesAfterBlackMove(const TMove& blackMove);
     // One of the context's preset White moves gives a check Black cannot take off.
     bool HasSafeCheckInPresetMoves();
+
+    // Line paths and figure reach (pure queries).
+    // A White line figure on the first field can use the straight line to the second: at most
+    // one figure stands between, and it can be removed in one move.
+    bool IsLinePathUsable(int fromFile, int fromRank, int toFile, int toRank);
+    // A White knight or line figure gets onto the field's file, at or below the field, in time.
+    bool CanWhiteFigureReachFileInTime(uint8_t field);
+    // The White knight, rook, bishop or queen on the field is near enough to the black king.
+    bool IsWhiteKnightOrLineFigureNearBlackKing(int file, int rank);
+    // The White rooks that cut the black king off, safely (asked with two rooks and one minor
+    // figure against one black minor figure).
+    uint8_t CountWhiteRooksCuttingOffBlackKing();
+    // Some field of files firstFile..lastFile, rank indices 0..lastRank, that no black figure but
+    // the king attacks is held by White.
+    bool IsFieldInRectangleControlledByWhite(int firstFile, int lastFile, int lastRank);
     // (end of s-12)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
