@@ -1,4 +1,5 @@
 // Board services the pass drivers and the quicker-mate probes call that are not built yet.
+#include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 
 // STAND-IN: the real probe proves by searches with White passing that Black is in zugzwang
@@ -99,3 +100,40 @@ bool TChessboard::CanWhiteRookReachFieldInMoves(uint8_t, uint8_t, uint8_t) { ret
 
 // STAND-IN: the real test scans White's figures except the king; no claims no control.
 bool TChessboard::IsFieldAttackedByWhiteExceptKing(int, int) { return false; }
+
+// STAND-IN: the move-ordering services own this helper; the same geometry: the fields next to
+// both when the two are two king steps apart.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
+{
+    out.Clear();
+    if (a >= 64 || b >= 64 || KingDistance(a, b) != 2)
+        return 0;
+    for (int f = 0; f < 64; ++f)
+        if (KingDistance(f, a) == 1 && KingDistance(f, b) == 1)
+            out.Add(static_cast<uint8_t>(f));
+    return out.m_cCount;
+}
+
+// STAND-IN: the real test of the king-route services; the rule it states, read literally.
+bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field)
+{
+    for (int i = 0; i < count; ++i) {
+        const int d = KingDistance(fields[i], field);
+        if (d < 2)
+            return true;
+        if (d == 2 && i != count - 1) {
+            TSmallFieldSet middle;
+            GetKingStepFieldsBetween(fields[i], field, middle);
+            for (int k = 0; k < middle.m_cCount; ++k) {
+                const uint8_t m = middle.m_cFields[k];
+                if (!(m_cFields[m] & FIGURE_WHITE) && !IsFieldAttackedByBlack(FileOf(m), RankOf(m)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// STAND-IN: the real test finds White's cheapest unpinned attacker of the moved figure; no lets
+// the figure walk on everywhere.
+bool TChessboard::CanWhiteWinFigureMovedTo(int, int, uint8_t, uint8_t) { return false; }

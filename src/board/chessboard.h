@@ -1535,6 +1535,11 @@ public:
     bool CanWhiteRookReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
     // A White figure other than the king attacks the field.
     bool IsFieldAttackedByWhiteExceptKing(int file, int rank);
+    // The field is next to one of the listed fields, or two king steps from one (not the last)
+    // with a middle field that holds no White figure and Black does not attack.
+    bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
+    // With the figure of from moved to to, White wins the figure on (file, rank).
+    bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -1603,6 +1608,18 @@ public:
     // Some field of files firstFile..lastFile, rank indices 0..lastRank, that no black figure but
     // the king attacks is held by White.
     bool IsFieldInRectangleControlledByWhite(int firstFile, int lastFile, int lastRank);
+
+    // King path and bishop distance searches.
+    // The black king's walk from one field to a field next to the other over fields no black
+    // figure holds and White does not attack: its number of steps (the walk into path when given,
+    // start first), 255 when there is none or the engine stops the thread.
+    uint8_t FindKingPathBetweenFields(uint8_t from, uint8_t to, uint8_t* path);
+    // The White king's counterpart (path[0] the start, asked with depth 1; attack cache 0xFF =
+    // not yet known; memo non-zero for fields not yet known to be dead ends).
+    bool HasWhiteKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attackCache, uint8_t* memo);
+    // Breadth first: bishop moves of a black line figure (standing on target) from the frontier
+    // over fields White cannot win it on; distances negative = unreached.
+    void ComputeBishopMoveDistances(int8_t* distances, TFieldSet& frontier, uint8_t target);
     // (end of s-12)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
@@ -1680,6 +1697,8 @@ int8_t FindMateFFM(TChessboard* node, uint16_t budget);
 // cache, 255 = not yet known, non-zero = closed); path[0] holds the start.
 bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
                                   uint8_t* attackCache, uint8_t* memo);
+// The fields next to both when the two fields are two king steps apart; their count.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // (end of pending: s-12)
 // ---- s-12 ----
 // The White king's path from start to target that never steps on an avoided field; the path
