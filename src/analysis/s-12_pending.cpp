@@ -1,4 +1,5 @@
 // Board services the pass drivers and the quicker-mate probes call that are not built yet.
+#include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 
 // STAND-IN: the real probe proves by searches with White passing that Black is in zugzwang
@@ -50,3 +51,86 @@ bool FindWhiteKingPathRecursively(const TChessboard&, uint8_t, uint8_t*, uint8_t
 {
     return false;
 }
+
+// STAND-IN: the real routine scores checks, moves that leave the black king no escape and
+// captures first; the list keeps its order and every move is tried.
+uint8_t TChessboard::ScoreWhiteMovesForMateProbe(uint8_t count, TMove*) { return count; }
+
+// STAND-IN: the real tests judge queen moves and checks as decisive; none is, so a probe wins
+// only by a mate it finds itself.
+bool TChessboard::IsWhiteCheckDecisive() { return false; }
+bool TChessboard::DoAllBlackAnswersAllowQuickMate() { return false; }
+
+// STAND-IN: the real scorer orders Black's replies and finds strong ones; the order stays and
+// no reply is strong, so a probe's success still rests on every reply being met.
+uint8_t TChessboard::ScoreBlackReplies(uint8_t count, TMove*) { return count; }
+bool TChessboard::IsStrongBlackReply() { return false; }
+
+// STAND-IN: the real test looks for a flight, a capture or an interposition; any legal White
+// answer to the check does as well.
+bool TChessboard::CanWhiteParryCheck()
+{
+    TMove answers[MAX_MOVES + 32];
+    const uint8_t count = GenerateWhiteCheckReplies(answers);
+    for (int i = 0; i < count; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove answer = answers[i];
+        if (after->MakeWhiteMove(answer))
+            return true;
+    }
+    return false;
+}
+
+// STAND-IN: the real test recognises the queen-against-rook case; no deepens nothing.
+bool TChessboard::IsQueenVersusRookDeepeningCase() { return false; }
+
+// STAND-IN: the real probe keeps White making safe moves against every reply; no proves nothing.
+bool TChessboard::ProbeMovesRecursivelyB2(int16_t) { return false; }
+
+// STAND-IN: the real test finds a check of the figure Black cannot take off; none claims nothing.
+bool TChessboard::CanWhiteFigureGiveSafeCheck(uint8_t) { return false; }
+
+// STAND-IN: the real tests plan the figure's way over safe fields; no keeps the figure from
+// counting as in time.
+bool TChessboard::CanWhiteBishopReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
+bool TChessboard::CanWhiteRookReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
+
+// STAND-IN: the real test scans White's figures except the king; no claims no control.
+bool TChessboard::IsFieldAttackedByWhiteExceptKing(int, int) { return false; }
+
+// STAND-IN: the move-ordering services own this helper; the same geometry: the fields next to
+// both when the two are two king steps apart.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
+{
+    out.Clear();
+    if (a >= 64 || b >= 64 || KingDistance(a, b) != 2)
+        return 0;
+    for (int f = 0; f < 64; ++f)
+        if (KingDistance(f, a) == 1 && KingDistance(f, b) == 1)
+            out.Add(static_cast<uint8_t>(f));
+    return out.m_cCount;
+}
+
+// STAND-IN: the real test of the king-route services; the rule it states, read literally.
+bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field)
+{
+    for (int i = 0; i < count; ++i) {
+        const int d = KingDistance(fields[i], field);
+        if (d < 2)
+            return true;
+        if (d == 2 && i != count - 1) {
+            TSmallFieldSet middle;
+            GetKingStepFieldsBetween(fields[i], field, middle);
+            for (int k = 0; k < middle.m_cCount; ++k) {
+                const uint8_t m = middle.m_cFields[k];
+                if (!(m_cFields[m] & FIGURE_WHITE) && !IsFieldAttackedByBlack(FileOf(m), RankOf(m)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// STAND-IN: the real test finds White's cheapest unpinned attacker of the moved figure; no lets
+// the figure walk on everywhere.
+bool TChessboard::CanWhiteWinFigureMovedTo(int, int, uint8_t, uint8_t) { return false; }

@@ -212,6 +212,12 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // The set before the preliminary edge pass switched the edge heuristics; its relaxation
     // puts it back.
     uint32_t m_nSavedSpecialHeuristics;
+    // The recursive win probes of the candidate evaluation: the field their decisive tests watch
+    // (negative: the probes are off), the field whose figure's moves count as strong replies,
+    // and the White move of the last success.
+    int8_t m_cProbeTargetField;
+    int8_t m_cProbeTrackedField;
+    TMove m_ProbeFoundMove;
     uint8_t m_bSelectionMark;
     uint8_t m_bKeyWhiteFigureChecked;
     bool (*m_pfnSimpleSearchTest)(TChessboard* board);

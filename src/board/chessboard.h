@@ -83,6 +83,13 @@ constexpr uint8_t CAPTURES_BY_WHITE = 0x30;                 // black figures tak
 constexpr uint8_t CAPTURES_BY_WHITE_ONE = 0x10;
 constexpr int CAPTURES_BY_WHITE_SHIFT = 4;
 
+// ---- s-12 ----
+// The members of the recursive win probes of family A.
+constexpr int PROBE_A_PLAIN = 0;
+constexpr int PROBE_A_TRACKED = 1;
+constexpr int PROBE_A_EXTENSION = 2;
+// (end of s-12)
+
 class TChessboard {
 public:
     // Field order is the record's layout; boards are copied as a whole.
@@ -2186,6 +2193,35 @@ public:
     // The legal captures onto the field of the side to move.
     uint8_t GenerateLegalWhiteCapturesOntoField(uint8_t field, TMove* out);
     uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
+    // White has a legal move that repeats nothing and leaves the moved figure safe.
+    bool HasWhiteSafeMove();
+    // Scores and sorts White's moves for the win probes; the number to try.
+    uint8_t ScoreWhiteMovesForMateProbe(uint8_t count, TMove* moves);
+    // After a White move of a win probe: the move decides the game.
+    bool IsWhiteCheckDecisive();
+    // After a White move to the probe's target field: every Black answer allows a quick mate.
+    bool DoAllBlackAnswersAllowQuickMate();
+    // Black to move after the reply: scores and sorts them; 255 when one is strong.
+    uint8_t ScoreBlackReplies(uint8_t count, TMove* replies);
+    bool IsStrongBlackReply();
+    // White in check: a king flight, or a capture or interposition against a single checker.
+    bool CanWhiteParryCheck();
+    // After a White move: the queen-against-rook case the probe deepens.
+    bool IsQueenVersusRookDeepeningCase();
+    // White keeps making safe moves for the given number of moves against every reply.
+    bool ProbeMovesRecursivelyB2(int16_t moves);
+    // The White figure on the field can give a check Black cannot take off.
+    bool CanWhiteFigureGiveSafeCheck(uint8_t field);
+    // The White bishop / rook on from reaches the field within the given moves.
+    bool CanWhiteBishopReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
+    bool CanWhiteRookReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
+    // A White figure other than the king attacks the field.
+    bool IsFieldAttackedByWhiteExceptKing(int file, int rank);
+    // The field is next to one of the listed fields, or two king steps from one (not the last)
+    // with a middle field that holds no White figure and Black does not attack.
+    bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
+    // With the figure of from moved to to, White wins the figure on (file, rank).
+    bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -2209,6 +2245,63 @@ public:
     // Black to move: some reply keeps the black figure on the field out of danger (or White's
     // mate ends).
     bool TestBlackRepliesOfFigureOnField(uint8_t field);
+
+    // Recursive win probes (White to move; off while m_cProbeTargetField is negative, false
+    // while the engine holds this thread). The step: a White move that wins at once, or after
+    // which every Black reply is met within depth - 1 further White moves; bTracked uses the
+    // tracked scorer and strong-reply test.
+    template <bool bTracked>
+    bool ProbeMovesRecursivelyStep(uint16_t depth);
+    // Black to move after Black's reply: scores and sorts the replies (an unparried check
+    // first, refused ones last); 255 when a reply is strong or ends White's mate, else the
+    // number of replies made.
+    uint8_t ScoreBlackRepliesTracked(uint8_t count, TMove* replies);
+    // After a Black reply: the reply keeps Black clearly alive (the tracked figure's move
+    // among the rules).
+    bool IsStrongBlackReplyTracked();
+    // The root probes of family A; the winning move goes to m_ProbeFoundMove.
+    template <int nMember>
+    bool ProbeMovesRecursivelyAMember(uint16_t n);
+    bool ProbeMovesRecursivelyA(uint16_t n) { return ProbeMovesRecursivelyAMember<PROBE_A_PLAIN>(n); }
+    bool ProbeMovesRecursivelyATracked(uint16_t n) { return ProbeMovesRecursivelyAMember<PROBE_A_TRACKED>(n); }
+    bool ProbeMovesRecursivelyAWithExtension(uint16_t n) { return ProbeMovesRecursivelyAMember<PROBE_A_EXTENSION>(n); }
+    // Iterative deepening over them: the depth of the first success (its move in out), or 0.
+    uint8_t DeepenProbeMovesA(TMove& out);
+    uint8_t DeepenProbeMovesA2(TMove& out);
+    uint8_t DeepenProbeMovesA3(TMove& out);
+    // The Black move made (without legality tests), then: can the White figure on the field give
+    // a safe check / the probe B2 with depth 3.
+    bool CanWhiteGiveSafeCheckAfterBlackMove(uint8_t field, const TMove& blackMove);
+    bool ProbeMovesAfterBlackMove(const TMove& blackMove);
+    // One of the context's preset White moves gives a check Black cannot take off.
+    bool HasSafeCheckInPresetMoves();
+
+    // Line paths and figure reach (pure queries).
+    // A White line figure on the first field can use the straight line to the second: at most
+    // one figure stands between, and it can be removed in one move.
+    bool IsLinePathUsable(int fromFile, int fromRank, int toFile, int toRank);
+    // A White knight or line figure gets onto the field's file, at or below the field, in time.
+    bool CanWhiteFigureReachFileInTime(uint8_t field);
+    // The White knight, rook, bishop or queen on the field is near enough to the black king.
+    bool IsWhiteKnightOrLineFigureNearBlackKing(int file, int rank);
+    // The White rooks that cut the black king off, safely (asked with two rooks and one minor
+    // figure against one black minor figure).
+    uint8_t CountWhiteRooksCuttingOffBlackKing();
+    // Some field of files firstFile..lastFile, rank indices 0..lastRank, that no black figure but
+    // the king attacks is held by White.
+    bool IsFieldInRectangleControlledByWhite(int firstFile, int lastFile, int lastRank);
+
+    // King path and bishop distance searches.
+    // The black king's walk from one field to a field next to the other over fields no black
+    // figure holds and White does not attack: its number of steps (the walk into path when given,
+    // start first), 255 when there is none or the engine stops the thread.
+    uint8_t FindKingPathBetweenFields(uint8_t from, uint8_t to, uint8_t* path);
+    // The White king's counterpart (path[0] the start, asked with depth 1; attack cache 0xFF =
+    // not yet known; memo non-zero for fields not yet known to be dead ends).
+    bool HasWhiteKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attackCache, uint8_t* memo);
+    // Breadth first: bishop moves of a black line figure (standing on target) from the frontier
+    // over fields White cannot win it on; distances negative = unreached.
+    void ComputeBishopMoveDistances(int8_t* distances, TFieldSet& frontier, uint8_t target);
     // (end of s-12)
     // ---- s-ui ----
     // Threat probes for the result texts and the board notes; they work on position-stack
@@ -2391,12 +2484,21 @@ void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSea
 // cache, 255 = not yet known, non-zero = closed); path[0] holds the start.
 bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
                                   uint8_t* attackCache, uint8_t* memo);
+// The fields next to both when the two fields are two king steps apart; their count.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // (end of pending: s-12)
 // ---- s-12 ----
 // The White king's path from start to target that never steps on an avoided field; the path
 // record (64 fields from the start on) goes to path when given.
 bool FindWhiteKingPathAvoidingFields(const TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
                                      const TFieldSet* avoided);
+// Exchanges two moves.
+inline void SwapMoves(TMove& a, TMove& b)
+{
+    const TMove t = a;
+    a = b;
+    b = t;
+}
 // (end of s-12)
 // ---- pending: s-ui ----
 // White to move: White forces mate within the board's plies left (board/s-ui_pending.cpp).

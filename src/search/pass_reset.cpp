@@ -16,6 +16,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bPromotionShortcut = 0;
     c.m_shQueenTriangleProbePlies = 0xFFFF;
     c.m_cTrackedWhiteFigureField = -1;
+    c.m_cProbeTargetField = -1;
+    c.m_cProbeTrackedField = -1;
 
     // Heuristic selection and relaxation.
     c.m_bUseBoardBlockedFigures = 1;

@@ -478,6 +478,18 @@ std::vector<TProbe> AllProbes()
              b.ClassifyBlackPawnsWithCaptureFlags(passing, flags, other);
              if (!b.IsWhiteToMove())
                  ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.TestBlackRepliesOfFigureOnField(s); });
+             TAnalysisContext& c = *b.m_pAnalysisContext;
+             const int8_t target = c.m_cProbeTargetField;
+             c.m_cProbeTargetField = static_cast<int8_t>(b.BlackKingField());
+             if (b.IsWhiteToMove()) {
+                 b.ProbeMovesRecursivelyA(2);
+                 b.ProbeMovesRecursivelyATracked(2);
+                 b.HasSafeCheckInPresetMoves();
+             } else {
+                 TMove replies[MAX_MOVES + 32];
+                 b.ScoreBlackRepliesTracked(b.GenerateAllBlackMoves(replies), replies);
+             }
+             c.m_cProbeTargetField = target;
              if (b.IsWhiteToMove()) {
                  b.HasPromotingWhitePawnMove();
                  ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ProbeWhitePawnPromotion(s); });
