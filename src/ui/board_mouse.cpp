@@ -410,12 +410,16 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
     if (bSolving && x >= THREAD_PEEK_LEFT && x <= THREAD_PEEK_RIGHT && y >= THREAD_PEEK_TOP && y <= THREAD_PEEK_BOTTOM) {
-        // The workers of all levels: threads per level to the power of the levels.
+        // The workers of all levels: threads per level to the power of the levels, one factor
+        // being the start board's override when the engine forced another count.
         const TChessProblem* problem = GetCurrentProblem();
-        int32_t count = 1;
+        const int threads = std::max<int>(1, problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads);
+        const uint32_t override = problem->GetThreadCountOverride();
+        int64_t count = 1;
         for (int level = 0; level < std::max<int>(1, problem->m_cMultithreadingLevels) && count < 32767; ++level)
-            count *= std::max<int>(1, problem->m_cThreads);
-        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, count);
+            count *= level == 0 && threads > 1 && override != 0 ? static_cast<int64_t>(override) : threads;
+        count = std::min<int64_t>(count, 32767);
+        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, static_cast<int32_t>(count));
         return;
     }
     if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {

@@ -3,7 +3,9 @@
 #include "window_test_support.h"
 
 #include "board/startup_tables.h"
+#include "problems/chess_problem.h"
 #include "solving/program_options.h"
+#include "solving/solving_root_board.h"
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
@@ -54,6 +56,25 @@ TEST(ProgressTexts, ClockAndPassLine)
     g_ProgramOptions.QuickMode = false;
     EXPECT_EQ(FormatPassLine(3, 0, 0, true), "Pass 3 ");
     g_ProgramOptions.QuickMode = true;
+}
+
+TEST(ProgressTexts, ThreadsOfTheMemoryLine)
+{
+    TChessProblem problem;
+    problem.m_cThreadsPerLevel = 4;
+    problem.SetThreadCount(4);
+    ASSERT_EQ(problem.m_cBoardFlags, BOARD_FLAGS_SOLVING_ROOT);
+    problem.m_cMultithreadingLevels = 1;
+    EXPECT_EQ(FormatThreadsText(problem), "4");
+    problem.m_cFinishedPassWorkers = 1;
+    EXPECT_EQ(FormatThreadsText(problem), "3");
+    problem.m_cFinishedPassWorkers = 0;
+    problem.m_cMultithreadingLevels = 3;
+    EXPECT_EQ(FormatThreadsText(problem), "4*4*4");
+    // After the engine forced another count, the deeper levels keep the count chosen before.
+    static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = 2;
+    EXPECT_EQ(problem.GetThreadCountOverride(), 2u);
+    EXPECT_EQ(FormatThreadsText(problem), "4*2*2");
 }
 
 TEST(BoardGeometry, PaletteColumnsAndPromotionQuarters)
