@@ -21,6 +21,7 @@
 #include "platform/system_info.h"
 
 #include <cstdio>
+#include <cstring>
 
 TEST(ProgressTexts, MemoryAndRegisterSizes)
 {
@@ -75,6 +76,40 @@ TEST(ProgressTexts, ThreadsOfTheMemoryLine)
     static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = 2;
     EXPECT_EQ(problem.GetThreadCountOverride(), 2u);
     EXPECT_EQ(FormatThreadsText(problem), "4*2*2");
+}
+
+TEST(BoardNotes, AfterABlackMoveTheMateInOneOrTheStoredMateIsNamed)
+{
+    g_ProgramOptions.LanguageId = 1;
+    TChessProblem problem;
+    problem.SetThreadCount(1);
+    problem.m_TemporaryRegister.m_nCapacity = 1u << 16;
+    TChessboard& board = *problem.m_pStartChessboard;
+    // Eight men: no precalculated data is asked. Qg1-g8 mates.
+    std::memset(board.m_cFields, 0, 64);
+    board.m_cFields[56] = BLACK_KING;     // a8
+    board.m_cFields[48] = BLACK_PAWN;     // a7
+    board.m_cFields[49] = BLACK_PAWN;     // b7
+    board.m_cFields[50] = BLACK_PAWN;     // c7
+    board.m_cFields[42] = BLACK_PAWN;     // c6
+    board.m_cFields[7] = WHITE_KING;      // h1
+    board.m_cFields[6] = WHITE_QUEEN;     // g1
+    board.m_cFields[15] = WHITE_PAWN;     // h2
+    ASSERT_TRUE(board.TryRecountAndValidate(false));
+    board.m_shPliesLeft = board.m_shPliesAtRoot = 5;
+    board.m_pProblem = &problem;
+    EXPECT_EQ(NoteAfterBlackMove(board), L"#1 in current position");
+    // No mate in one, but the register knows a mate in three.
+    board.m_cFields[6] = 0;
+    board.m_cFields[3] = WHITE_QUEEN;     // d1
+    board.m_cFields[42] = 0;
+    board.m_cFields[51] = BLACK_PAWN;     // d7 blocks the d-file
+    ASSERT_TRUE(board.TryRecountAndValidate(false));
+    board.m_shPliesLeft = board.m_shPliesAtRoot = 5;
+    ASSERT_FALSE(board.HasWhiteMateInOne());
+    EXPECT_EQ(NoteAfterBlackMove(board), L"");
+    problem.m_TemporaryRegister.Insert(5, board, true);
+    EXPECT_EQ(NoteAfterBlackMove(board), L"Temp.reg.: #3 (or less) in current position");
 }
 
 TEST(BoardGeometry, PaletteColumnsAndPromotionQuarters)
