@@ -89,6 +89,21 @@ constexpr int PROBE_A_PLAIN = 0;
 constexpr int PROBE_A_TRACKED = 1;
 constexpr int PROBE_A_EXTENSION = 2;
 // (end of s-12)
+// ---- pending: s-ui ----
+// A tree of moves (the strategy found by a manoeuvre search): each entry a move and the
+// entries that follow it (analysis/s-ui_pending.cpp).
+struct TMoveEntry {
+    TMove m_Move{};
+    std::vector<TMoveEntry> m_vChildren;
+};
+// Appends an entry for the move (a null move: a pass, from = to = 0) and gives its children.
+std::vector<TMoveEntry>& AddMoveEntry(std::vector<TMoveEntry>& entries, const TMove* move);
+// Erases the entries whose move has the same from and to fields.
+void EraseMoveEntry(std::vector<TMoveEntry>& entries, const TMove& move);
+// The active special heuristics reject the line that led to the board (0: they allow it).
+class TChessboard;
+int8_t IsMateDoubtfulByHeuristics(TChessboard* board, const TMove* move);
+// (end of pending: s-ui)
 
 class TChessboard {
 public:
@@ -2312,6 +2327,15 @@ public:
     uint8_t FindWhiteThreats(uint16_t plies, TThreatMap& out);
     // White to move: the threats after the White move (none when it is refused or mates).
     uint8_t FindThreatsAfterMove(const TMove& move, TThreatMap& out);
+    // Queen manoeuvres: can White, moving only its queen, force this board's 64 fields into the
+    // target's within the budget of plies (odd: White to move), or win the black queen safely,
+    // or leave Black without a move? The strategy goes into the tree; failed branches are
+    // erased. With the pass allowed White may also lose a tempo (a pass entry, from = to = 0).
+    // The first lets Black answer with king moves only, the second with every move.
+    bool CanReachTargetPosition(uint8_t budget, std::vector<TMoveEntry>& tree, const TChessboard& target,
+                                uint8_t bAllowPass);
+    bool CanReachTargetPositionWithQueen(uint8_t plies, std::vector<TMoveEntry>& tree, const TChessboard& target,
+                                         bool bTryPass);
     // (end of s-ui)
 
 };

@@ -321,6 +321,9 @@ public:
     ~TChessProblem();
 
     uint32_t GetNumber() const { return m_nNumber; }
+    // The thread count the start board ran with before the engine forced another one (the
+    // deeper levels keep it); 0 without such an override or without threads.
+    uint32_t GetThreadCountOverride() const;
     uint8_t GetProblemType() const { return m_cProblemType; }
     uint16_t GetOptions() const { return m_shOptions; }
     TChessboard* GetStartChessboard() const { return m_pStartChessboard; }

@@ -19,14 +19,6 @@ int FullMovesFromRoot(const TChessboard& board)
     return (static_cast<int>(board.m_shPliesAtRoot) - static_cast<int>(board.m_shPliesLeft)) / 2;
 }
 
-// The previous thread count of a multithreaded start board, when the problem runs threaded.
-uint32_t PreviousThreadCount(const TChessProblem* problem)
-{
-    if (!problem || problem->m_cThreads <= 1 || !problem->m_pStartChessboard ||
-        problem->m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
-        return 0;
-    return static_cast<const TSolvingRootBoard*>(problem->m_pStartChessboard)->m_nPreviousThreadCount;
-}
 
 } // namespace
 
@@ -35,7 +27,7 @@ uint32_t TChessboard::GetFanOutWidth() const
     const uint32_t t = m_pAnalysisContext->m_cThreadsPerLevel;
     // After the engine forced more root threads than were chosen, the deeper levels keep the
     // width that was chosen.
-    const uint32_t previous = PreviousThreadCount(m_pProblem);
+    const uint32_t previous = m_pProblem ? m_pProblem->GetThreadCountOverride() : 0;
     return previous > 1 && previous < t ? previous : t;
 }
 
@@ -62,5 +54,5 @@ bool TChessboard::IsThreadOfNextLevel(int32_t thread) const
     const int64_t first = GetFirstThreadOfNextLevel();
     // Only the first worker answers while the thread count was never forced; after that the
     // range reaches as far as the previous count (its upper end included).
-    return first <= thread && thread <= first + PreviousThreadCount(m_pProblem);
+    return first <= thread && thread <= first + (m_pProblem ? m_pProblem->GetThreadCountOverride() : 0);
 }

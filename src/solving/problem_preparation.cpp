@@ -88,6 +88,13 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
     m_cThreads = m_cBoardThreadCount = static_cast<uint8_t>(wanted);
 }
 
+uint32_t TChessProblem::GetThreadCountOverride() const
+{
+    if (m_cThreads <= 1 || !m_pStartChessboard || m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        return 0;
+    return static_cast<const TSolvingRootBoard*>(m_pStartChessboard)->m_nPreviousThreadCount;
+}
+
 void TChessProblem::ClearAnalysedPositions()
 {
     m_csAnalysedPositions.Enter();

@@ -330,20 +330,29 @@ void SolveProblemThreadProc()
                 ShowMessageBox(text, "Mate search result", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
             }
             // The key played on the shown board.
+            // The key's from field is marked first, then its to field on the board after it.
             const unsigned pause = g_bRegressionRequested ? 100 : 800;
+            const TMove& key = keyList[0];
+            g_bBoardMoveInProgress.store(true);
+            g_cMarkedField.store(key.m_cFrom);
             RepaintMainWindow();
             SleepIfWindow(pause);
+            g_cMarkedField.store(key.m_cTo);
             TChessboard* shown = p.m_pCurrentChessboard;
             if (shown) {
-                if (TChessboard* after = MakeMoveOnNextSlot(*shown, keyList[0])) {
+                if (TChessboard* after = MakeMoveOnNextSlot(*shown, key)) {
                     ShowChessboard(after, false, false);
-                    UpdateRedoListAfterMove(keyList[0], -1);
+                    UpdateRedoListAfterMove(key, -1);
                     shown = after;
                 }
             }
+            g_bBoardMoveInProgress.store(false);
             RepaintMainWindow();
             RefreshMenusAndButtons();
             SleepIfWindow(pause);
+            uint8_t marked = key.m_cTo;
+            g_cMarkedField.compare_exchange_strong(marked, 255);
+            RepaintMainWindow();
             // The main line goes on from the position after the key with the next solve.
             if (mainLineState == 1 && g_cMainLineReplayState == 1 && IsShownProblem(number)) {
                 if (shown && shown->m_shPliesLeft > 0) {

@@ -10,6 +10,8 @@
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "board/startup_tables.h"
+#include "global_register/global_register.h"
+#include "temporary_register/temporary_register.h"
 #include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
@@ -68,15 +70,50 @@ std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
     return text;
 }
 
+} // namespace
+
 std::wstring NoteAfterBlackMove(TChessboard& next)
 {
-    // STAND-IN: the real note asks the global register and the temporary register first.
+    auto mateIn = [](int moves) {
+        const std::wstring n = std::to_wstring(moves);
+        return Tr((L"#" + n + L" w bieżącej pozycji").c_str(), (L"#" + n + L" in current position").c_str(),
+                  (L"#" + n + L" у поточній позиції").c_str());
+    };
+    // Precalculated data answer for few men when the fields say all there is to know of the
+    // position. (The single-queen pattern's record is not kept per context yet.)
+    int men = 2;
+    for (uint8_t count : next.m_cFigureCounts)
+        men += count;
+    if (men <= 7 && next.HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer) {
+        if (TGlobalRegister* reg = g_pGlobalRegisterContainer->GetRegister(next)) {
+            const uint16_t plies = reg->IsMateByIndex(next);
+            g_pGlobalRegisterContainer->ReleaseGlobalRegister(&reg);
+            if (plies == GLOBREG_NO_MATE)
+                return Tr(L"Brak mata w tej pozycji", L"No mate in this position", L"Немає мату в цій позиції");
+            if (plies != GLOBREG_UNKNOWN)
+                return mateIn(plies / 2 + 1);
+            return std::wstring();
+        }
+    }
     if (next.HasWhiteMateInOne())
-        return Tr(L"#1 w bieżącej pozycji", L"#1 in current position", L"#1 у поточній позиції");
+        return mateIn(1);
+    // What the solves of this problem have stored.
+    if (TChessProblem* problem = next.m_pProblem) {
+        TAggregatedTemporaryChessboardRegister& reg = problem->m_TemporaryRegister;
+        const TChessboard* start = problem->m_pStartChessboard;
+        reg.SetBucketCount(start && start->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
+        if (reg.IsMate(601, next, 0, 0) == 1) {
+            int16_t plies = reg.GetShortestMate(599, next, 0, 0);
+            if (plies <= 0)
+                plies = 601;
+            const std::wstring n = std::to_wstring(plies / 2 + 1);
+            return Tr((L"Rej.tymcz.: #" + n + L" (lub mniej) w bieżącej pozycji").c_str(),
+                      (L"Temp.reg.: #" + n + L" (or less) in current position").c_str(),
+                      (L"Тимч.реєстр: #" + n + L" (або менше) у поточній позиції").c_str());
+        }
+    }
     return std::wstring();
 }
-
-} // namespace
 
 // The move on a copy of the shown board in the next slot of its position stack; null when the
 // move is refused, with the reason's box already shown for a refusal of the engine.
@@ -410,12 +447,16 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
     if (bSolving && x >= THREAD_PEEK_LEFT && x <= THREAD_PEEK_RIGHT && y >= THREAD_PEEK_TOP && y <= THREAD_PEEK_BOTTOM) {
-        // The workers of all levels: threads per level to the power of the levels.
+        // The workers of all levels: threads per level to the power of the levels, one factor
+        // being the start board's override when the engine forced another count.
         const TChessProblem* problem = GetCurrentProblem();
-        int32_t count = 1;
+        const int threads = std::max<int>(1, problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads);
+        const uint32_t override = problem->GetThreadCountOverride();
+        int64_t count = 1;
         for (int level = 0; level < std::max<int>(1, problem->m_cMultithreadingLevels) && count < 32767; ++level)
-            count *= std::max<int>(1, problem->m_cThreads);
-        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, count);
+            count *= level == 0 && threads > 1 && override != 0 ? static_cast<int64_t>(override) : threads;
+        count = std::min<int64_t>(count, 32767);
+        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, static_cast<int32_t>(count));
         return;
     }
     if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {

@@ -16,6 +16,12 @@ int FieldAtPoint(int x, int y);
 // The promotion figure of the quarter of the target field the point lies in.
 uint8_t PromotionOfQuarter(int x, int y);
 
+class TChessboard;
+#include <string>
+// The status note after a hand-made Black move (White to move on the board): what the
+// precalculated data, a mate in one or the problem's temporary register know of the position.
+std::wstring NoteAfterBlackMove(TChessboard& next);
+
 void HandleLeftButtonDown(int x, int y);
 void HandleMouseButtonUp(int x, int y, bool bMiddleButton);
 void HandleMouseMove(int x, int y, bool bLeftDown);

@@ -259,7 +259,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(wxColour(rgb[0], rgb[1], rgb[2])));
         dc.DrawRectangle(cell);
-        if (field == g_cHighlightedField.load() || field == g_cDragTargetField) {
+        if (field == g_cHighlightedField.load() || field == g_cDragTargetField || field == g_cMarkedField.load()) {
             dc.SetPen(wxPen(field == g_cDragTargetField && g_bDragTargetIllegal ? wxColour(255, 0, 0) : wxColour(0, 0, 242), 2));
             dc.SetBrush(*wxTRANSPARENT_BRUSH);
             dc.DrawRectangle(wxRect(cell).Deflate(1));

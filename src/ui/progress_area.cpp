@@ -1,4 +1,5 @@
 #include "ui/progress_area.h"
+#include "platform/relaxed.h"
 
 #include "ui/main_window.h"
 #include "ui/window_state.h"
@@ -82,6 +83,21 @@ void ShrinkRect(TRect& rect)
         ++rect.m_nTop;
         --rect.m_nBottom;
     }
+}
+
+std::string FormatThreadsText(const TChessProblem& problem)
+{
+    // The pass workers still running, then the width of each further level.
+    const uint32_t threads = problem.m_cThreadsPerLevel ? problem.m_cThreadsPerLevel : problem.m_cThreads;
+    const int running = static_cast<int>(threads) - static_cast<int>(RelaxedLoad(problem.m_cFinishedPassWorkers));
+    std::string text = std::to_string(running);
+    const uint32_t override = problem.GetThreadCountOverride();
+    const uint32_t width = override != 0 && override < threads ? override : threads;
+    for (int level = 1; level < problem.m_cMultithreadingLevels; ++level)
+        text += "*" + std::to_string(width);
+    // STAND-IN: the running scheduler-level workers ("+n") are counted with the scheduler's
+    // worker limit; until then none are shown.
+    return text;
 }
 
 std::string FormatMemorySize(uint64_t bytes)
@@ -313,6 +329,8 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
             memory += " GR=" + FormatMemorySize(used);
     }
+    if (problem && problem->m_cSchedulerLevels > 0)
+        memory += " Thrds=" + FormatThreadsText(*problem);
     place(memory, wxColour(128, 128, 128));
     // The active special heuristics by name while the mouse is on the pass line.
     if (g_bHoverHeuristics) {

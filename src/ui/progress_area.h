@@ -20,6 +20,10 @@ void ShrinkRect(TRect& rect);
 
 extern TRect g_rcProgressArea;
 
+class TChessProblem;
+// The thread text of the memory line: the pass workers running and, with more levels, the width
+// of each further level ("4*4").
+std::string FormatThreadsText(const TChessProblem& problem);
 // "%dMB" below 1000 whole MiB, else "%0.1fGB".
 std::string FormatMemorySize(uint64_t bytes);
 // The size label of the temporary register beside its icon; elements -1: the shown problem's.

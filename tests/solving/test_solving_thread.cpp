@@ -141,6 +141,9 @@ TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
     EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ sec\\.\\); threat: Rg4-g1 \\(#1\\)"))) << status;
     EXPECT_NE(Log().find("Engine has completed: Nh2-f3 ("), std::string::npos);
     EXPECT_NE(Log().find("; threat: Rg4-g1 (#1)\n"), std::string::npos) << Log();
+    // The key was shown and its marks are gone again.
+    EXPECT_FALSE(g_bBoardMoveInProgress.load());
+    EXPECT_EQ(g_cMarkedField.load(), 255);
 }
 
 std::vector<bool> g_vStartRequests;

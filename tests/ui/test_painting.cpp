@@ -125,3 +125,20 @@ TEST(WindowPainting, PointingAtAMoveOfTheLineShowsItsPosition)
     SetStatusText(std::wstring());
     CloseWindow();
 }
+
+TEST(WindowPainting, TheMarkedFieldOfAShownMoveIsFramed)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    const unsigned char blue[3] = {0, 0, 242};
+    const int e2 = 12;
+    const wxRect cell(FieldCentre(e2).x - 25, FieldCentre(e2).y - 24, 50, 50);
+    wxImage image = TakeScreenshot();
+    EXPECT_FALSE(IsColour(image, cell.x + 1, cell.y + 25, blue));
+    g_cMarkedField = e2;
+    InvalidateMainWindow();
+    PumpFor(100);
+    image = TakeScreenshot();
+    EXPECT_TRUE(IsColour(image, cell.x + 1, cell.y + 25, blue));
+    g_cMarkedField = 255;
+    CloseWindow();
+}

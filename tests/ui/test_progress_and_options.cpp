@@ -3,7 +3,9 @@
 #include "window_test_support.h"
 
 #include "board/startup_tables.h"
+#include "problems/chess_problem.h"
 #include "solving/program_options.h"
+#include "solving/solving_root_board.h"
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
@@ -19,6 +21,7 @@
 #include "platform/system_info.h"
 
 #include <cstdio>
+#include <cstring>
 
 TEST(ProgressTexts, MemoryAndRegisterSizes)
 {
@@ -54,6 +57,59 @@ TEST(ProgressTexts, ClockAndPassLine)
     g_ProgramOptions.QuickMode = false;
     EXPECT_EQ(FormatPassLine(3, 0, 0, true), "Pass 3 ");
     g_ProgramOptions.QuickMode = true;
+}
+
+TEST(ProgressTexts, ThreadsOfTheMemoryLine)
+{
+    TChessProblem problem;
+    problem.m_cThreadsPerLevel = 4;
+    problem.SetThreadCount(4);
+    ASSERT_EQ(problem.m_cBoardFlags, BOARD_FLAGS_SOLVING_ROOT);
+    problem.m_cMultithreadingLevels = 1;
+    EXPECT_EQ(FormatThreadsText(problem), "4");
+    problem.m_cFinishedPassWorkers = 1;
+    EXPECT_EQ(FormatThreadsText(problem), "3");
+    problem.m_cFinishedPassWorkers = 0;
+    problem.m_cMultithreadingLevels = 3;
+    EXPECT_EQ(FormatThreadsText(problem), "4*4*4");
+    // After the engine forced another count, the deeper levels keep the count chosen before.
+    static_cast<TSolvingRootBoard*>(problem.m_pStartChessboard)->m_nPreviousThreadCount = 2;
+    EXPECT_EQ(problem.GetThreadCountOverride(), 2u);
+    EXPECT_EQ(FormatThreadsText(problem), "4*2*2");
+}
+
+TEST(BoardNotes, AfterABlackMoveTheMateInOneOrTheStoredMateIsNamed)
+{
+    g_ProgramOptions.LanguageId = 1;
+    TChessProblem problem;
+    problem.SetThreadCount(1);
+    problem.m_TemporaryRegister.m_nCapacity = 1u << 16;
+    TChessboard& board = *problem.m_pStartChessboard;
+    // Eight men: no precalculated data is asked. Qg1-g8 mates.
+    std::memset(board.m_cFields, 0, 64);
+    board.m_cFields[56] = BLACK_KING;     // a8
+    board.m_cFields[48] = BLACK_PAWN;     // a7
+    board.m_cFields[49] = BLACK_PAWN;     // b7
+    board.m_cFields[50] = BLACK_PAWN;     // c7
+    board.m_cFields[42] = BLACK_PAWN;     // c6
+    board.m_cFields[7] = WHITE_KING;      // h1
+    board.m_cFields[6] = WHITE_QUEEN;     // g1
+    board.m_cFields[15] = WHITE_PAWN;     // h2
+    ASSERT_TRUE(board.TryRecountAndValidate(false));
+    board.m_shPliesLeft = board.m_shPliesAtRoot = 5;
+    board.m_pProblem = &problem;
+    EXPECT_EQ(NoteAfterBlackMove(board), L"#1 in current position");
+    // No mate in one, but the register knows a mate in three.
+    board.m_cFields[6] = 0;
+    board.m_cFields[3] = WHITE_QUEEN;     // d1
+    board.m_cFields[42] = 0;
+    board.m_cFields[51] = BLACK_PAWN;     // d7 blocks the d-file
+    ASSERT_TRUE(board.TryRecountAndValidate(false));
+    board.m_shPliesLeft = board.m_shPliesAtRoot = 5;
+    ASSERT_FALSE(board.HasWhiteMateInOne());
+    EXPECT_EQ(NoteAfterBlackMove(board), L"");
+    problem.m_TemporaryRegister.Insert(5, board, true);
+    EXPECT_EQ(NoteAfterBlackMove(board), L"Temp.reg.: #3 (or less) in current position");
 }
 
 TEST(BoardGeometry, PaletteColumnsAndPromotionQuarters)
