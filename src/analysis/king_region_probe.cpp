@@ -28,8 +28,8 @@ uint8_t TChessboard::SearchSeaSnakeTurnBackField(const TKingRegion& region, uint
     uint8_t field = NO_FIELD;
     for (int e = 1; e < limit; ++e) {
         const uint64_t start = GetTickCount64();
-        TSmallFieldSet visited;
-        field = LookUpFieldInSharedMap(static_cast<uint8_t>(e), approachField, region, visited, approachField, nullptr);
+        const TFieldSet visited{};
+        field = LookUpFieldInSharedMap(static_cast<int16_t>(e), approachField, &region, visited, approachField, nullptr);
         const uint64_t spent = GetTickCount64() - start;
         if (field != NO_FIELD || (e >= SLOW_DEPTH_FROM && spent >= SLOW_DEPTH_MS))
             break;
@@ -61,7 +61,8 @@ TKingRegionProbe& TChessboard::GetKingRegionProbe(TKingRegionProbe& out, TSeaSna
                 continue;
             TSmallFieldSet next;
             uint8_t flag = 0;
-            const uint8_t result = TestFieldWithWhiteKingLifted<nVariant>(file, rank, record, next, flag);
+            const uint8_t result =
+                TestFieldWithWhiteKingLifted<nVariant>(static_cast<int8_t>(file), static_cast<int8_t>(rank), &record, &next, &flag) ? 1 : 0;
             if (result != 1)
                 map[field] = flag ? KING_MAP_BEHIND_PAWNS : static_cast<int8_t>(result);
             else if (next.m_cCount == 0)

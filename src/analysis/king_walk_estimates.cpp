@@ -169,8 +169,8 @@ uint8_t TChessboard::EstimateKingMovesWithTempoDetour(uint8_t from, uint8_t pawn
     int best = NONE;
     for (int i = 1; i <= n - 2; ++i)
         for (int e = 1; e < limit; ++e) {
-            TSmallFieldSet visited;
-            if (LookUpFieldInSharedMap(static_cast<uint8_t>(e), firstRoute[i], *first, visited, target, nullptr) == NONE)
+            const TFieldSet visited{};
+            if (LookUpFieldInSharedMap(static_cast<int16_t>(e), firstRoute[i], first, visited, target, nullptr) == NONE)
                 continue;
             const int candidate = static_cast<int8_t>(static_cast<uint8_t>(2 * e + n + m - 4));
             if (best == NONE || candidate < best)
@@ -198,8 +198,8 @@ uint8_t TChessboard::EstimateKingStepsToTurnBackField(uint8_t from)
         if (!region)
             continue;
         for (int e = 1; e < limit; ++e) {
-            TSmallFieldSet visited;
-            const uint8_t t = LookUpFieldInSharedMap(static_cast<uint8_t>(e), approach, *region, visited, approach, nullptr);
+            const TFieldSet visited{};
+            const uint8_t t = LookUpFieldInSharedMap(static_cast<int16_t>(e), approach, region, visited, approach, nullptr);
             if (t == NONE)
                 continue;
             uint8_t route[64];

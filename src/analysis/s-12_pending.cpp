@@ -52,34 +52,12 @@ bool FindWhiteKingPathRecursively(const TChessboard&, uint8_t, uint8_t*, uint8_t
     return false;
 }
 
-// STAND-IN: the real routine scores checks, moves that leave the black king no escape and
-// captures first; the list keeps its order and every move is tried.
-uint8_t TChessboard::ScoreWhiteMovesForMateProbe(uint8_t count, TMove*) { return count; }
 
 // STAND-IN: the real tests judge queen moves and checks as decisive; none is, so a probe wins
 // only by a mate it finds itself.
 bool TChessboard::IsWhiteCheckDecisive() { return false; }
-bool TChessboard::DoAllBlackAnswersAllowQuickMate() { return false; }
 
-// STAND-IN: the real scorer orders Black's replies and finds strong ones; the order stays and
-// no reply is strong, so a probe's success still rests on every reply being met.
-uint8_t TChessboard::ScoreBlackReplies(uint8_t count, TMove*) { return count; }
-bool TChessboard::IsStrongBlackReply() { return false; }
 
-// STAND-IN: the real test looks for a flight, a capture or an interposition; any legal White
-// answer to the check does as well.
-bool TChessboard::CanWhiteParryCheck()
-{
-    TMove answers[MAX_MOVES + 32];
-    const uint8_t count = GenerateWhiteCheckReplies(answers);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove answer = answers[i];
-        if (after->MakeWhiteMove(answer))
-            return true;
-    }
-    return false;
-}
 
 // STAND-IN: the real test recognises the queen-against-rook case; no deepens nothing.
 bool TChessboard::IsQueenVersusRookDeepeningCase() { return false; }
@@ -87,16 +65,12 @@ bool TChessboard::IsQueenVersusRookDeepeningCase() { return false; }
 // STAND-IN: the real probe keeps White making safe moves against every reply; no proves nothing.
 bool TChessboard::ProbeMovesRecursivelyB2(int16_t) { return false; }
 
-// STAND-IN: the real test finds a check of the figure Black cannot take off; none claims nothing.
-bool TChessboard::CanWhiteFigureGiveSafeCheck(uint8_t) { return false; }
 
 // STAND-IN: the real tests plan the figure's way over safe fields; no keeps the figure from
 // counting as in time.
 bool TChessboard::CanWhiteBishopReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
 bool TChessboard::CanWhiteRookReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
 
-// STAND-IN: the real test scans White's figures except the king; no claims no control.
-bool TChessboard::IsFieldAttackedByWhiteExceptKing(int, int) { return false; }
 
 // STAND-IN: the move-ordering services own this helper; the same geometry: the fields next to
 // both when the two are two king steps apart.

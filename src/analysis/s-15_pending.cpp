@@ -79,32 +79,5 @@ uint8_t TChessboard::CountFiguresOnCheckLine(uint8_t) { return 0; }
 // STAND-IN: the real test finds a white rook bearing on the black king's line; none.
 bool TChessboard::TestWhiteRooksNearBlackKing() { return false; }
 
-// STAND-IN: the real list belongs to the king-zone tests; this one lists the black figures other
-// than pawns that attack a field next to the black king.
-uint8_t TChessboard::ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& out) const
-{
-    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            uint8_t defenders[16];
-            const uint8_t n = ListBlackAttackersOfFieldWithPinFlags(f, r, defenders);
-            for (int i = 0; i < n; ++i) {
-                const uint8_t field = defenders[i] & 63;
-                if ((m_cFields[field] & ~FIGURE_BLOCKED) != BLACK_PAWN && out.m_cCount < 23)
-                    out.Add(field);
-            }
-        }
-    return out.m_cCount;
-}
 
-// STAND-IN: the real recursive step follows the knight over further jumps; none holds the pawn.
-bool TChessboard::CanBlackKnightHoldPawnPathFrom(uint8_t, uint8_t, uint8_t, uint8_t) { return false; }
 
-// STAND-IN: the real routine names the edge the black king runs along; 255 names none.
-uint8_t TChessboard::GetBlackKingEdgeSide() const { return 255; }
-
-// STAND-IN: the real probe tries the black figure's moves; yes counts the figure as free.
-bool TChessboard::HasSafeMoveOfBlackFigureOnField(uint8_t) { return true; }

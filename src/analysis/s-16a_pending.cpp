@@ -38,6 +38,3 @@ bool TChessboard::CanWhitePawnCaptureOnFieldNow(uint8_t) { return false; }
 // White's material from being called small on that ground.
 uint8_t TChessboard::CountBlackMenAroundBlackKing() const { return 255; }
 
-// STAND-IN: the real test tells whether Black's last-moved figure can be won; no leaves the
-// deeper recovery of the material race untried.
-bool TChessboard::IsLastMovedFigureHanging() { return false; }

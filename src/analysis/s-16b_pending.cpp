@@ -14,12 +14,6 @@ uint8_t FindSeaSnakePendulumFigure(const TChessboard&, const TSeaSnakeRecord&) {
 // whether the king may stand on the field; "may not" (0) keeps the region small, so the pattern
 // is found less often and no line is cut by it.
 template <int nVariant>
-uint8_t TChessboard::TestFieldWithWhiteKingLifted(int, int, const TSeaSnakeRecord&, TSmallFieldSet& next, uint8_t& flag)
-{
-    next.Clear();
-    flag = 0;
-    return 0;
-}
 template uint8_t TChessboard::TestFieldWithWhiteKingLifted<1>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
 template uint8_t TChessboard::TestFieldWithWhiteKingLifted<2>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
 template uint8_t TChessboard::TestFieldWithWhiteKingLifted<3>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
@@ -39,13 +33,6 @@ TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields(TKingRegionPro
 template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<1>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
 template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<2>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
 template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<3>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
-
-// STAND-IN: the real search walks the region's field map (with its step map) for the turn-back
-// field within the given king steps; none (255) means the pattern is not followed.
-uint8_t TChessboard::LookUpFieldInSharedMap(uint8_t, uint8_t, const TKingRegion&, TSmallFieldSet&, uint8_t, uint8_t*)
-{
-    return NO_FIELD;
-}
 
 // STAND-IN: the real test tells whether the black pawn that just moved attacks or threatens a
 // white piece; "threat" makes every such pawn move need White's quick answer.

@@ -1538,7 +1538,6 @@ public:
     // Bishop reach and knight pursuit. The map (0xFF unreached, 0 on the start field put into
     // the frontier by the caller) gets the distance in safe bishop moves; returns 0.
     uint8_t SpreadBlackBishopReach(uint8_t map[64], TFieldSet& frontier, uint8_t bishop);
-    bool CanBlackKnightHoldPawnPathFrom(uint8_t knight, uint8_t pawnFile, uint8_t pawnRank, uint8_t previous);
 
     // Pawn runners and promotion guards.
     void CollectBlackPawnsBlockingFreeWhitePawn(TSmallFieldSet& out);
@@ -1597,7 +1596,6 @@ public:
     bool IsBlackKingWalledIn() const;
     bool HasFewBlackFiguresAroundBlackKing() const;
     // 0 rank 1, 1 file a, 2 rank 8, 3 file h (on the edge or the line next to it); 255 none.
-    uint8_t GetBlackKingEdgeSide() const;
     bool IsEdgeFieldGuardedOnlyByBlackKnight(uint8_t field) const;
     uint8_t CountWhiteKingMovesToOpposition();
     void SpreadWhiteKingApproachMap(int8_t map[64], TFieldSet& frontier);
@@ -1865,7 +1863,6 @@ public:
     uint8_t TestBlackRepliesExceptToField(TMove* out, int8_t field);
     bool HasSafeBlackFigureMove(uint8_t field, bool bCapturesOnly);
     bool HasSafeBlackFigureMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
-    bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
     int8_t ProbeNearLeavesAfterBlackPass();
 
     // Forcing White moves and the rook-takes-pawn probe.
@@ -2002,9 +1999,6 @@ public:
     bool IsStuckBlackFigure(uint8_t field) const;
     bool TestBlackKingStuckNeighbours() const;
     bool IsWhiteMaterialSmall() const;
-    // The position equals the queen-versus-rook record of the context up to the queen's triangle,
-    // the rook's fields and moved black pawns.
-    bool MatchesQueenVersusRookPattern() const;
 
     // Tests of the blocked-figure finder. Destinations: the fields the black figure's accepted
     // moves reach (with White to move after a White pass, or after White's first accepted check
@@ -2051,7 +2045,6 @@ public:
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
     uint8_t CountBlackMenAroundBlackKing() const;
-    bool IsLastMovedFigureHanging();
     // (end of pending: s-16a)
 
     // ---- s-16b ----
@@ -2059,7 +2052,6 @@ public:
     // some black figure (or the one on the target by any legal move) gets onto the target
     // within two of its own moves. The board is the same afterwards.
     bool CanWhiteFigureReachFieldInTwoMoves(int file, int rank);
-    bool CanBlackFigureReachField(int file, int rank);
     // The first moves of those routes, every route written (duplicates kept); no capacity test.
     uint8_t GenerateWhiteMovesTowardField(int file, int rank, TMove* out);
     // King-region probe (variant 1, 2, 3): the white king's region for the sea-snake record,
@@ -2111,13 +2103,8 @@ public:
     bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
                                 bool* out);
     template <int nVariant>
-    uint8_t TestFieldWithWhiteKingLifted(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& next,
-                                         uint8_t& flag);
-    template <int nVariant>
     TKingRegionProbe& GetKingRegionProbeWithListedFields(TKingRegionProbe& out, TSeaSnakeRecord& record,
                                                          TKingStepMap& stepMap);
-    uint8_t LookUpFieldInSharedMap(uint8_t depth, uint8_t start, const TKingRegion& region, TSmallFieldSet& visited,
-                                   uint8_t target, uint8_t* firstField);
     // (end of pending: s-16b)
 
     // ---- s-15 ----
@@ -2208,30 +2195,16 @@ public:
     // The legal captures onto the field of the side to move.
     uint8_t GenerateLegalWhiteCapturesOntoField(uint8_t field, TMove* out);
     uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
-    // White has a legal move that repeats nothing and leaves the moved figure safe.
-    bool HasWhiteSafeMove();
-    // Scores and sorts White's moves for the win probes; the number to try.
-    uint8_t ScoreWhiteMovesForMateProbe(uint8_t count, TMove* moves);
     // After a White move of a win probe: the move decides the game.
     bool IsWhiteCheckDecisive();
-    // After a White move to the probe's target field: every Black answer allows a quick mate.
-    bool DoAllBlackAnswersAllowQuickMate();
     // Black to move after the reply: scores and sorts them; 255 when one is strong.
-    uint8_t ScoreBlackReplies(uint8_t count, TMove* replies);
-    bool IsStrongBlackReply();
-    // White in check: a king flight, or a capture or interposition against a single checker.
-    bool CanWhiteParryCheck();
     // After a White move: the queen-against-rook case the probe deepens.
     bool IsQueenVersusRookDeepeningCase();
     // White keeps making safe moves for the given number of moves against every reply.
     bool ProbeMovesRecursivelyB2(int16_t moves);
-    // The White figure on the field can give a check Black cannot take off.
-    bool CanWhiteFigureGiveSafeCheck(uint8_t field);
     // The White bishop / rook on from reaches the field within the given moves.
     bool CanWhiteBishopReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
     bool CanWhiteRookReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
-    // A White figure other than the king attacks the field.
-    bool IsFieldAttackedByWhiteExceptKing(int file, int rank);
     // The field is next to one of the listed fields, or two king steps from one (not the last)
     // with a middle field that holds no White figure and Black does not attack.
     bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);

@@ -151,52 +151,6 @@ std::vector<TProbe> AllProbes()
              b.OrderProbeWhiteMoves(GenerateWhiteTrialMoves(b, moves), moves);
          }},
         {"QueenCheckTest", [](TChessboard& b) { b.IsQueenCheckTwiceHeuristicUseful(); }},
-        {"ReplyFilterLookAheads",
-         [](TChessboard& b) {
-             if (b.IsWhiteToMove()) {
-                 b.HasWhiteMoveWithoutMateThreat();
-                 b.HasWhiteMoveSafeFromBlackChecks();
-                 b.CanWhiteParryCheck();
-             } else {
-                 b.CanBlackMateInTwo();
-             }
-             for (uint8_t s = 0; s < 16; ++s)
-                 b.IsBlackPromotionFieldBeyondWhiteKing(s);
-         }},
-        {"QueenRookSearches",
-         [](TChessboard& b) {
-             if (b.IsWhiteToMove()) {
-                 TMove moves[MAX_MOVES];
-                 b.ScoreWhiteMovesForMateProbe(moves, GenerateWhiteTrialMoves(b, moves));
-                 return;
-             }
-             b.IsWhiteMoveDecisive();
-             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanWhiteTakeFigureAfterEveryBlackMove(s); });
-             b.DoAllBlackMovesLoseWithin(3);
-             b.CanBlackPawnThreatenTrackedField();
-             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = static_cast<int8_t>(b.m_LastMove.m_cTo & 63);
-             b.DoAllBlackAnswersAllowQuickMate();
-             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = -1;
-         }},
-        {"ForcedMateEstimate",
-         [](TChessboard& b) {
-             b.CountWhiteAttackUnits();
-             b.IsBlackKingIsolated();
-             b.IsBlackKingOnBackRankWithRookDefence();
-             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
-                 if ((b.m_cFields[s] & FIGURE_TYPE_MASK) == FIGURE_ROOK)
-                     b.IsRookMateUnlikely(s);
-             });
-             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
-                 b.CanWhiteStopFigureOnWay(s, b.GetApproachFieldTowards(s, static_cast<uint8_t>(b.WhiteKingField())));
-             });
-             b.ClassifyMinorFigureAttack(12, 20, false);
-             b.AdjustWhiteMaterialForPromotion(10);
-             uint8_t region[65] = {};
-             b.CollectBlackKingRegion(static_cast<uint8_t>(b.BlackKingField()), region);
-             b.EstimateFindForcedMateKindEarly(10, 20, 1);
-             b.EstimateFindForcedMateKindEarly(20, 25, 0);
-         }},
         {"SafeMoves", [](TChessboard& b) { ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) { b.HasWhiteFigureSafeMove(s); }); }},
         {"SingleFigures",
          [](TChessboard& b) {
@@ -291,6 +245,7 @@ std::vector<TProbe> AllProbes()
                  b.m_LastMove = saved;
                  b.HasWhiteMatingMoveAfterBlackPass();
              }
+         }},
         {"TrappedWhiteFigures",
          [](TChessboard& b) {
              ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
@@ -369,6 +324,7 @@ std::vector<TProbe> AllProbes()
                  capturers.Clear();
                  b.IsFieldHeldAgainstWhite(FileOf(s), RankOf(s), 0, 0, single, capturers);
              });
+         }},
         {"KingZones",
          [](TChessboard& b) {
              TSmallFieldSet set;
@@ -468,6 +424,52 @@ std::vector<TProbe> AllProbes()
              b.ListMobileWhiteFiguresOfTopKind(&set);
              if (b.m_shPliesLeft >= 3)
                  b.SearchWhiteMaterialGain(b.IsWhiteToMove() ? 3 : 2, 2, 0);
+         }},
+        {"ReplyFilterLookAheads",
+         [](TChessboard& b) {
+             if (b.IsWhiteToMove()) {
+                 b.HasWhiteMoveWithoutMateThreat();
+                 b.HasWhiteMoveSafeFromBlackChecks();
+                 b.CanWhiteParryCheck();
+             } else {
+                 b.CanBlackMateInTwo();
+             }
+             for (uint8_t s = 0; s < 16; ++s)
+                 b.IsBlackPromotionFieldBeyondWhiteKing(s);
+         }},
+        {"QueenRookSearches",
+         [](TChessboard& b) {
+             if (b.IsWhiteToMove()) {
+                 TMove moves[MAX_MOVES];
+                 b.ScoreWhiteMovesForMateProbe(moves, GenerateWhiteTrialMoves(b, moves));
+                 return;
+             }
+             b.IsWhiteMoveDecisive();
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanWhiteTakeFigureAfterEveryBlackMove(s); });
+             b.DoAllBlackMovesLoseWithin(3);
+             b.CanBlackPawnThreatenTrackedField();
+             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = static_cast<int8_t>(b.m_LastMove.m_cTo & 63);
+             b.DoAllBlackAnswersAllowQuickMate();
+             b.m_pAnalysisContext->m_cTrackedWhiteFigureField = -1;
+         }},
+        {"ForcedMateEstimate",
+         [](TChessboard& b) {
+             b.CountWhiteAttackUnits();
+             b.IsBlackKingIsolated();
+             b.IsBlackKingOnBackRankWithRookDefence();
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
+                 if ((b.m_cFields[s] & FIGURE_TYPE_MASK) == FIGURE_ROOK)
+                     b.IsRookMateUnlikely(s);
+             });
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 b.CanWhiteStopFigureOnWay(s, b.GetApproachFieldTowards(s, static_cast<uint8_t>(b.WhiteKingField())));
+             });
+             b.ClassifyMinorFigureAttack(12, 20, false);
+             b.AdjustWhiteMaterialForPromotion(10);
+             uint8_t region[65] = {};
+             b.CollectBlackKingRegion(static_cast<uint8_t>(b.BlackKingField()), region);
+             b.EstimateFindForcedMateKindEarly(10, 20, 1);
+             b.EstimateFindForcedMateKindEarly(20, 25, 0);
          }},
         {"LookAheadProbes",
          [](TChessboard& b) {
@@ -600,3 +602,4 @@ TEST(ProbesLeaveBoard, CountsBeyondTheirLists)
 }
 
 } // namespace
+
