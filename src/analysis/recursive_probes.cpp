@@ -242,7 +242,7 @@ bool TChessboard::ProbeMovesRecursivelyStep(uint16_t depth)
     TMove moves[PROBE_LIST_SIZE];
     uint8_t count = GenerateAllWhiteMoves(moves);
     if (depth > 3)
-        count = ScoreWhiteMovesForMateProbe(count, moves);
+        count = ScoreWhiteMovesForMateProbe(moves, count);
     for (int i = 0; i < count; ++i) {
         TChessboard* afterWhite = CopyToNextSlot();
         TMove move = moves[i];
@@ -299,7 +299,7 @@ bool TChessboard::ProbeMovesRecursivelyAMember(uint16_t n)
     TMove moves[PROBE_LIST_SIZE];
     uint8_t count = GenerateAllWhiteMoves(moves);
     if (n >= 4)
-        count = ScoreWhiteMovesForMateProbe(count, moves);
+        count = ScoreWhiteMovesForMateProbe(moves, count);
     bool bFoundInCase = false;
     for (int i = 0; i < count; ++i) {
         TChessboard* afterWhite = CopyToNextSlot();

@@ -5,19 +5,6 @@
 
 #include <cstring>
 
-// STAND-IN: the real search finds the pendulum figure off its two fields (the record's field
-// list, else the neighbours of the pendulum fields); not found keeps the figure where the callers
-// looked and treats the pattern as broken.
-uint8_t FindSeaSnakePendulumFigure(const TChessboard&, const TSeaSnakeRecord&) { return NO_FIELD; }
-
-// STAND-IN: the real per-field test lifts the white king and runs the variant's mini search on
-// whether the king may stand on the field; "may not" (0) keeps the region small, so the pattern
-// is found less often and no line is cut by it.
-template <int nVariant>
-template uint8_t TChessboard::TestFieldWithWhiteKingLifted<1>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
-template uint8_t TChessboard::TestFieldWithWhiteKingLifted<2>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
-template uint8_t TChessboard::TestFieldWithWhiteKingLifted<3>(int, int, const TSeaSnakeRecord&, TSmallFieldSet&, uint8_t&);
-
 // STAND-IN: the real fallback repeats the probe with the guard map's fields admitted from the
 // start and stores its region with Replace; here the turn-back field stays unknown (255), which
 // the callers treat as no pattern.
