@@ -29,9 +29,6 @@ uint8_t FindKeyWhiteFigurePinStandIn(const TChessboard&) { return NO_FIELD; }
 // STAND-IN: the real test looks for two white line figures on the ray from the black king;
 // true lets the key figure leave its line (no cut).
 bool IsWhiteBatteryOnRayFromBlackKingStandIn(const TChessboard&, int, int) { return true; }
-// STAND-IN: the real test asks the special heuristics whether the line is doubtful; 0 allows
-// every line.
-int IsMateDoubtfulByHeuristicsStandIn(TChessboard&) { return 0; }
 // STAND-IN: the real probe answers from the registers and the short mate tests (1 mate, 0 no
 // mate); 254 asks the probe to search the position.
 uint8_t ProbeRegisterOrShortMateStandIn(TChessboard&, uint16_t) { return 254; }
@@ -320,7 +317,7 @@ uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
                 repetition[L] = earlier->m_shPliesLeft;
                 return PROBE_INTERRUPTED;
             }
-            const int code = IsMateDoubtfulByHeuristicsStandIn(*after);
+            const int code = IsMateDoubtfulByHeuristics(after, nullptr);
             if (code > 0)
                 return static_cast<uint8_t>(code);
             continue;
