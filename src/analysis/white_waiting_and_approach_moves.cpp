@@ -337,7 +337,14 @@ uint8_t TChessboard::CollectWhiteCheckRepliesTowardFields(int fileA, int rankA, 
     for (uint8_t i = 0; i < unmasking; ++i)
         out[count + i].m_cValue = 0;
     count = static_cast<uint8_t>(count + unmasking);
-    std::stable_sort(out, out + count, [](const TMove& x, const TMove& y) { return MoveValueLessUnsigned(x, y) < 0; });
+    // Ascending by the unsigned value, in place.
+    for (int i = 1; i < count; ++i) {
+        const TMove move = out[i];
+        int j = i;
+        for (; j > 0 && MoveValueLessUnsigned(move, out[j - 1]) < 0; --j)
+            out[j] = out[j - 1];
+        out[j] = move;
+    }
     return count;
 }
 
