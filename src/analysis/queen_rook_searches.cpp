@@ -252,7 +252,7 @@ uint8_t TChessboard::ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count)
         if (check == 64 || (check >= 0 && next->m_cFields[check] == WHITE_QUEEN && bQueenSafe))
             list[i].m_cValue = static_cast<uint8_t>(-32);
     }
-    std::stable_sort(list, list + count, [](const TMove& x, const TMove& y) { return MoveValueLess(x, y) < 0; });
+    SortMovesByValue(list, count);
     return legal;
 }
 

@@ -107,7 +107,9 @@ uint8_t TChessboard::SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPli
     if (!HasTrialSlot(*this) || !m_pProblem)
         return 0;
     TAnalysisContext& context = *m_pAnalysisContext;
-    if (context.m_cQuickerMateNesting || (bSkipIfMateInOne && HasWhiteMateInOne()))
+    // Inside a running deepening the reply filters of the probe search would start deepenings
+    // of their own at every Black node, a recursion without bound in practice: proven nothing.
+    if (context.m_cQuickerMateNesting || context.m_cDeepeningNesting || (bSkipIfMateInOne && HasWhiteMateInOne()))
         return 0;
     TDeepeningScope scope(context, this);
     for (uint16_t d = firstPlies; d <= lastPlies; d = static_cast<uint16_t>(d + 2)) {
@@ -171,6 +173,6 @@ uint8_t TChessboard::OrderProbeWhiteMoves(uint8_t count, TMove* list)
             score += 4;
         list[i].m_cValue = static_cast<uint8_t>(static_cast<int8_t>(score));
     }
-    std::stable_sort(list, list + count, [](const TMove& x, const TMove& y) { return MoveValueLess(x, y) < 0; });
+    SortMovesByValue(list, count);
     return legal;
 }

@@ -1493,6 +1493,10 @@ public:
     bool CanBlackKnightHoldPawnPathFrom(uint8_t field, uint8_t pawnFile, uint8_t pawnRank, uint8_t excluded);
     uint8_t GetBlackKingEdgeSide() const;
     bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
+    uint8_t CountWhiteFiguresWithHarmlessMove();
+    uint8_t CountMobileWhiteFigures();
+    bool IsFieldCoveredFromSpecialList(uint8_t field);
+    uint8_t HasBlackDisruptingReply(bool bCount);
     // (end of pending: s-15)
 
     // ---- pending: h9-analysis4 ----
@@ -2184,6 +2188,30 @@ public:
     // Some White move protects the field (a White figure): by the figure moved or by a White line
     // figure it unmasks; judged on the board with lines, jumps and pins.
     bool CanWhiteMoveProtectField(int8_t file, int8_t rank);
+
+    // White's waiting moves (answered for White to move; with Black to move after a Black pass).
+    // Figures with a move that spoils nothing (pawns by the blockade rule) / other than pawns,
+    // listed in list when given; figures with a legal move.
+    uint8_t ListWhiteFiguresWithTempoMove(TFieldSet* list);
+    uint8_t ListWhiteFiguresWithHarmlessMove(TFieldSet* list);
+    uint8_t CountWhiteFiguresWithLegalMove();
+
+    // White moves toward the black king. Safety class: 0 held by a pin, 1 free (a king step onto
+    // an attacked field), 255 not a move of this kind.
+    uint8_t ClassifyWhiteMoveSafety(const TMove& move) const;
+    bool TestWhiteMoveSafetyNearBlackKing(const TMove& move);
+    // After the move the field is covered by the mover or by a line it opens.
+    bool DoesWhiteMoveCoverField(const TMove& move, uint8_t field);
+    // White in check: king steps toward a and b, captures of the checker bearing on b, king steps
+    // unmasking a line onto b; sorted, the count returned.
+    uint8_t CollectWhiteCheckRepliesTowardFields(int fileA, int rankA, int fileB, int rankB, TMove* out);
+
+    // Threat tests of a candidate: the black move from -> to against White's mate in one: 2 no use
+    // (refused or mated), 1 a check White answers only by leaving a black line open, 0 otherwise.
+    uint8_t TestBlackCaptureAgainstMateInOne(uint8_t to, uint8_t from);
+    // Nothing below the black pawn on (file, rank) stops it: no White king or pawn in the band,
+    // no trapped White officer guarding the file, no pinned black figure on it.
+    bool TestBandBelowBlackPawn(int file, int rank);
     // (end of s-15)
 
     // ---- pending: s-12 ----

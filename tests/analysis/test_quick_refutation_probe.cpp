@@ -120,6 +120,12 @@ TEST(QuickRefutationProbe, ProbeSearchAnswers)
     stalemated->m_pProblem = &problem;
     EXPECT_EQ(stalemated->ProbeQuickMateAtNode(), 2);
     EXPECT_EQ(stalemated->m_pAnalysisContext->m_shQuickMateProbeDepth, 4);
+    // Inside a running deepening nothing is probed, so the reply filters of the probe search do
+    // not start deepenings of their own.
+    stalemated->m_pAnalysisContext->m_cDeepeningNesting = 1;
+    EXPECT_EQ(stalemated->SearchMateByDeepening(2, 6, false), 0);
+    EXPECT_EQ(stalemated->m_pAnalysisContext->m_cDeepeningNesting, 1);
+    stalemated->m_pAnalysisContext->m_cDeepeningNesting = 0;
     stalemated->m_pProblem = nullptr;
 }
 

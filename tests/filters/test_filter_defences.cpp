@@ -157,7 +157,7 @@ TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
     };
     const TCase cases[] = {
         {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 20, -8},
-        {"Ke1 Ba2 Ph2 Pg6 kh8 nd5", 20, -12},
+        {"Ke1 Ba2 Ph2 Pg6 kh8 nd5", 20, 1},   // the deepening probe proves an escape: settled doubtful
         {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 12, 0},
     };
     for (const TCase& c : cases) {
@@ -165,6 +165,10 @@ TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
         std::vector<TMove> list = MovesOf("h8h7 h8g8 d5b4 d5b6 d5c3 d5c7 d5e3 d5e7 d5f4 d5f6 h8g7");
         const int result = Filter(line.m_pRoot.get(), static_cast<int>(list.size()), list.data());
         SCOPED_TRACE(std::string(c.m_sPieces) + " " + std::to_string(c.m_shPlies));
+        if (c.m_nSavingValue > 0) {
+            EXPECT_EQ(result, -c.m_nSavingValue);
+            continue;
+        }
         ASSERT_EQ(result, 10);
         // The saving knight moves first, the king's moves (which leave it hanging) behind them.
         std::map<uint8_t, int> values;
@@ -194,6 +198,9 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
     context.m_bFFMPreliminaryEdgePass = 1;
     context.m_cFFMWithOtherHeuristics = -1;
     const std::vector<TMove> replies = BlackPseudoReplies(node);
+    // Below 10 plies at the root the probes of the filter neither ask nor feed the temporary
+    // register, whose inserts allocate.
+    node.m_shPliesAtRoot = 9;
 
     TChessboard before;
     std::memcpy(static_cast<void*>(&before), static_cast<const void*>(&node), sizeof(TChessboard));
