@@ -1642,6 +1642,11 @@ public:
     // White queen and rook moves onto a file strictly between the file and the black king's,
     // where Black cannot take the figure.
     uint8_t ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove* out);
+    // White first moves that win material within the plies (candidates: the fight for a
+    // promotion field and safe captures of pieces); counted with out, else 0/1.
+    uint8_t CollectMaterialWinMoves(uint8_t plies, TMove* out, int16_t balance);
+    // Black to move: every reply that keeps its figure loses a pawn race after White's capture.
+    bool DoAllBlackRepliesLoseToPawnRace();
     // (end of s-16a)
 
     // ---- pending: s-16a ----
@@ -1663,6 +1668,10 @@ public:
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
     uint8_t CountBlackMenAroundBlackKing() const;
     bool IsLastMovedFigureHanging();
+    bool HasPromotingWhitePawnMove();
+    uint8_t CountWhiteKingFlightFields();
+    bool CanBlackFigureCaptureSeventhRankPawn(uint8_t field);
+    bool CanBlackFigureReachFreePromotionField(uint8_t field);
     // (end of pending: s-16a)
 
 };
@@ -1715,6 +1724,9 @@ bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
 // The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
 uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
 
+// ---- pending: s-16a ----
+bool IsWhitePawnRunner(TChessboard& board, int file, int rank);
+// (end of pending: s-16a)
 // A move with its score byte as the five-byte item of the candidate evaluation; returns item.
 uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
 
