@@ -104,6 +104,152 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
     return bMade || board.m_cBlackKingCheck != -1 ? 1 : 0;
 }
 
+// The material condition under which the three-ply gain probe may settle a deficit: the
+// threshold is what White still needs (4 less the balance).
+bool MayProbeSettleBalance(const TChessboard& board, int balance)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    const int officers = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    if (balance >= 4)
+        return true;
+    if (balance == 3)
+        return officers == 1 || (officers == 0 && n[COUNT_BLACK_PAWNS] > 0);
+    if (officers != 1)
+        return false;
+    if (balance >= 1)
+        return true;
+    if (balance >= -1)
+        return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] == 1;
+    return balance >= -5 && n[COUNT_BLACK_QUEENS] == 1;
+}
+
+// Appends the moves onto the field: the legal ones, or the moves toward it when there are none.
+uint8_t AppendMovesOntoField(TChessboard& board, uint8_t field, TMove* list, uint8_t count)
+{
+    uint8_t n = board.ListLegalWhiteMovesOntoField(field, list + count);
+    if (n == 0)
+        n = board.GenerateWhiteMovesTowardField(field, list + count);
+    return static_cast<uint8_t>(count + n);
+}
+
+// The candidates of the material-win probe: the fight for the promotion fields of 7th-rank
+// pawns and the safe captures of black pieces.
+uint8_t CollectMaterialWinCandidates(TChessboard& board, TMove* list)
+{
+    uint8_t count = 0;
+    for (uint8_t pawn = 48; pawn < 56 && count < MAX_MOVES - 64; ++pawn) {
+        if (board.m_cFields[pawn] != WHITE_PAWN)
+            continue;
+        const uint8_t field = static_cast<uint8_t>(pawn + 8);
+        uint8_t attackers[32];
+        const uint8_t n = board.ListBlackAttackersOfFieldWithXRay(FileOf(field), RankOf(field), attackers);
+        if (n > 1)
+            continue;
+        if (n == 1)
+            count = AppendMovesOntoField(board, attackers[0] & 63, list, count);
+        const uint8_t code = board.m_cFields[field];
+        if (code & FIGURE_WHITE)
+            count = static_cast<uint8_t>(count + board.GenerateWhiteFigureMoves(field, list + count));
+        else if (code & FIGURE_BLACK)
+            count = AppendMovesOntoField(board, field, list, count);
+    }
+    for (int s = 0; s < 64 && count < MAX_MOVES - 40; ++s) {
+        const uint8_t code = board.m_cFields[s];
+        if (!(code & FIGURE_BLACK) || code <= BLACK_PAWN)
+            continue;
+        uint8_t capturers[32];
+        const uint8_t n = board.ListWhiteSafeCapturersOfField(FileOf(s), RankOf(s), capturers);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t from = capturers[i] & 63;
+            if (board.m_cFields[from] == WHITE_PAWN && RankOf(from) == 6) {
+                for (uint8_t promotion : {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT})
+                    list[count++] = TMove{from, static_cast<uint8_t>(s), promotion, 0};
+            } else {
+                list[count++] = TMove{from, static_cast<uint8_t>(s), 0, 0};
+            }
+        }
+    }
+    return count;
+}
+
+uint8_t ProbeMaterialWin(TChessboard& board, uint8_t plies, TMove* out, int16_t balance)
+{
+    if (plies == 0 || !HasTrialSlot(board))
+        return 0;
+    TMove moves[MAX_MOVES];
+    if (!(plies & 1)) {
+        const uint8_t n = GenerateBlackTrialMoves(board, moves);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t taken = board.m_cFields[moves[i].m_cTo];
+            TChessboard* after = board.CopyToNextSlot();
+            TMove move = moves[i];
+            const int8_t made = after->MakeBlackMove(move, false);
+            if (made == 0)
+                continue;
+            if (made < 0)
+                return 0;
+            const auto next = static_cast<int16_t>(balance - BlackMoveLoss<PROBE_GAIN>(taken, moves[i]));
+            const uint8_t takenType = taken & FIGURE_TYPE_MASK;
+            if ((taken & FIGURE_WHITE) && takenType != FIGURE_PAWN && takenType != FIGURE_KING &&
+                (next < 4 || HasBlackOfficers(*after))) {
+                // White must win the figure back, or mate at once.
+                const bool bSettled = plies > 2 && next > -6 && MayProbeSettleBalance(*after, next) &&
+                                      after->ProbeMaterialGain(3, static_cast<int16_t>(4 - next), 0);
+                if (!bSettled && !after->HasWhiteMateInOne())
+                    return 0;
+            }
+            const uint8_t* c = after->m_cFigureCounts;
+            const uint8_t to = moves[i].m_cTo;
+            const bool bHarmless = !taken && after->m_cWhiteKingCheck != -1 && !c[COUNT_BLACK_QUEENS] && !c[COUNT_BLACK_ROOKS] &&
+                                   after->CountWhiteKingFlightFields() >= 4 && !after->CanBlackFigureCaptureSeventhRankPawn(to) &&
+                                   !after->CanBlackFigureReachFreePromotionField(to);
+            if (!bHarmless && !ProbeMaterialWin(*after, static_cast<uint8_t>(plies - 1), nullptr, next))
+                return 0;
+        }
+        return 1;
+    }
+    const bool bTop = out != nullptr;
+    if (!bTop && board.m_shPliesLeft > 1) {
+        if (balance > 3 && !HasBlackOfficers(board))
+            return 1;
+        if (balance > -6 && MayProbeSettleBalance(board, balance) && board.ProbeMaterialGain(3, static_cast<int16_t>(4 - balance), 0))
+            return 1;
+    }
+    uint8_t count = 0;
+    if (board.m_cWhiteKingCheck == -1) {
+        if (board.HasPromotingWhitePawnMove())
+            return bTop ? 0 : 1;
+        if (!bTop && balance >= 4 && !HasBlackOfficers(board))
+            return 1;
+        if (plies == 1)
+            return 0;
+        count = CollectMaterialWinCandidates(board, moves);
+    } else {
+        bool bSeventhRankPawn = false;
+        for (int s = 48; s < 56; ++s)
+            bSeventhRankPawn |= board.m_cFields[s] == WHITE_PAWN;
+        if (plies == 1 || !bSeventhRankPawn)
+            return 0;
+        count = board.GenerateWhiteCheckReplies(moves);
+    }
+    uint8_t found = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t taken = board.m_cFields[moves[i].m_cTo];
+        TChessboard* after = board.CopyToNextSlot();
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
+        const int gain = ((taken & FIGURE_BLACK) ? FigureValue(taken) : 0) + (promotion ? FigureValue(promotion) - 1 : 0);
+        if (!ProbeMaterialWin(*after, static_cast<uint8_t>(plies - 1), nullptr, static_cast<int16_t>(balance + gain)))
+            continue;
+        if (!bTop)
+            return 1;
+        out[found++] = moves[i];
+    }
+    return found;
+}
+
 } // namespace
 
 bool TChessboard::ProbeMaterialRace(uint8_t plies, int16_t threshold, int16_t balance)
@@ -195,4 +341,66 @@ uint8_t TChessboard::ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove*
         }
     }
     return written;
+}
+
+uint8_t TChessboard::CollectMaterialWinMoves(uint8_t plies, TMove* out, int16_t balance)
+{
+    return ProbeMaterialWin(*this, plies, out, balance);
+}
+
+bool TChessboard::DoAllBlackRepliesLoseToPawnRace()
+{
+    if (!HasTrialSlot(*this))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateBlackTrialMoves(*this, moves);
+    bool bMade = false;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t mover = m_cFields[moves[i].m_cFrom];
+        const uint8_t taken = m_cFields[moves[i].m_cTo];
+        TChessboard* after = CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t made = after->MakeBlackMove(move, false);
+        if (made == 0)
+            continue;
+        if (made < 0)
+            return false;
+        bMade = true;
+        const uint8_t takenType = taken & FIGURE_TYPE_MASK;
+        if ((taken & FIGURE_WHITE) && takenType != FIGURE_PAWN && takenType != FIGURE_KING)
+            return false;
+        const uint8_t type = mover & FIGURE_TYPE_MASK;
+        if (!((type == FIGURE_KING || type == FIGURE_PAWN || !after->IsLastMovedFigureHanging()) && !after->CanWhitePawnPromoteWithinPlies()))
+            continue;
+        // The reply must lose a pawn race: White's last move took a black pawn on a file away
+        // from the black king, and a heavy figure cutting the king off lets a white pawn run.
+        const uint8_t lastTo = m_LastMove.m_cTo;
+        if (after->m_shPliesLeft < 3 || !m_pPrevious || lastTo >= 64 || (m_pPrevious->m_cFields[lastTo] & ~FIGURE_BLOCKED) != BLACK_PAWN)
+            return false;
+        const uint8_t to = moves[i].m_cTo;
+        int pawnRank = -1;
+        for (int r = RankOf(to) - 1; r >= 1; --r)
+            if (after->m_cFields[FieldOf(FileOf(to), r)]) {
+                pawnRank = after->m_cFields[FieldOf(FileOf(to), r)] == WHITE_PAWN ? r : -1;
+                break;
+            }
+        if (pawnRank < 0 || std::abs(FileOf(lastTo) - after->m_cBlackKingFile) < 2)
+            return false;
+        TMove cuts[MAX_MOVES];
+        const uint8_t cutCount = after->ListSafeWhiteMajorMovesTowardBlackKing(static_cast<uint8_t>(FileOf(lastTo)), cuts);
+        bool bRefuted = false;
+        for (int c = 0; c < cutCount && !bRefuted; ++c) {
+            TPositionRestore restore(*after);
+            const uint8_t code = after->m_cFields[cuts[c].m_cFrom];
+            after->LiftFigure(cuts[c].m_cFrom);
+            if (after->m_cFields[cuts[c].m_cTo])
+                after->LiftFigure(cuts[c].m_cTo);
+            after->PlaceFigure(cuts[c].m_cTo, code);
+            after->RebuildWhiteFigureLists();
+            bRefuted = IsWhitePawnRunner(*after, FileOf(to), pawnRank);
+        }
+        if (!bRefuted)
+            return false;
+    }
+    return bMade || m_cBlackKingCheck != -1;
 }

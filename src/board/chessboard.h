@@ -2037,6 +2037,11 @@ public:
     // White queen and rook moves onto a file strictly between the file and the black king's,
     // where Black cannot take the figure.
     uint8_t ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove* out);
+    // White first moves that win material within the plies (candidates: the fight for a
+    // promotion field and safe captures of pieces); counted with out, else 0/1.
+    uint8_t CollectMaterialWinMoves(uint8_t plies, TMove* out, int16_t balance);
+    // Black to move: every reply that keeps its figure loses a pawn race after White's capture.
+    bool DoAllBlackRepliesLoseToPawnRace();
     // (end of s-16a)
 
     // ---- pending: s-16a ----
@@ -2049,6 +2054,11 @@ public:
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
     uint8_t CountBlackMenAroundBlackKing() const;
+    bool IsLastMovedFigureHanging();
+    bool HasPromotingWhitePawnMove();
+    uint8_t CountWhiteKingFlightFields();
+    bool CanBlackFigureCaptureSeventhRankPawn(uint8_t field);
+    bool CanBlackFigureReachFreePromotionField(uint8_t field);
     // (end of pending: s-16a)
 
     // ---- s-16b ----
@@ -2406,6 +2416,9 @@ bool AreDiagonalFieldsEmptyTowardH1(const uint8_t* fields, int file, int rank, u
 bool AreDiagonalFieldsEmptyTowardA8(const uint8_t* fields, int file, int rank, uint8_t count);
 bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, uint8_t count);
 // A White pawn on (pawnFile, pawnRank) can get to the target by pushes and captures of the given fields.
+// ---- pending: s-16a ----
+bool IsWhitePawnRunner(TChessboard& board, int file, int rank);
+// (end of pending: s-16a)
 // A move with its score byte as the five-byte item of the candidate evaluation; returns item.
 uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
 // ---- pending: s-15 ----

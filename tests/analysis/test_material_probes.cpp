@@ -61,3 +61,20 @@ TEST(MaterialProbes, HeavyMovesTowardTheKing)
     // A field the black king covers is left out.
     EXPECT_EQ(Board("Ka1 Rd1 kh2", 5)->ListSafeWhiteMajorMovesTowardBlackKing(2, list), 9); // g1 is covered
 }
+
+TEST(MaterialProbes, MaterialWinMoves)
+{
+    TMove list[MAX_MOVES];
+    // The safe capture of the queen is the one White first move that wins.
+    auto board = Board("Ka1 Rd1 qd8 kh8", 3);
+    ASSERT_NE(board, nullptr);
+    ASSERT_EQ(board->CollectMaterialWinMoves(3, list, 0), 1);
+    EXPECT_EQ(list[0].m_cFrom, Field("d1"));
+    EXPECT_EQ(list[0].m_cTo, Field("d8"));
+    // Nothing to take: no move.
+    EXPECT_EQ(Board("Ka1 Rd1 kh8 pa7", 3)->CollectMaterialWinMoves(3, list, 0), 0);
+    // A Black node without a legal move counts as won, stalemate included.
+    EXPECT_EQ(Board("Kf7 Qg6 kh8", 2)->CollectMaterialWinMoves(2, nullptr, 0), 1);
+    // A reply that takes a white piece loses the race at once.
+    EXPECT_FALSE(Board("Ka1 Rd5 ke5 pa7", 4)->DoAllBlackRepliesLoseToPawnRace());
+}

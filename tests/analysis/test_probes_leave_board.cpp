@@ -396,8 +396,11 @@ std::vector<TProbe> AllProbes()
                  b.CollectMaterialRaceMoves(3, 1, 0, list);
                  b.ProbeMaterialGain(3, 2, 0);
                  b.ProbeMaterialGainWithPawnWeights(3, 2, 0);
-             } else
+                 b.CollectMaterialWinMoves(3, list, 0);
+             } else {
                  b.DoAllBlackRepliesLoseMaterialRace(1);
+                 b.DoAllBlackRepliesLoseToPawnRace();
+             }
              b.ListSafeWhiteMajorMovesTowardBlackKing(0, list);
          }},
         {"PassingSide",
