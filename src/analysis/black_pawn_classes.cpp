@@ -89,7 +89,7 @@ bool TChessboard::TestBlackRepliesOfFigureOnField(uint8_t field)
     return false;
 }
 
-bool FindWhiteKingPathAvoidingFields(const TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
+bool FindWhiteKingPathAvoidingFields(TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
                                      const TFieldSet* avoided)
 {
     uint8_t closed[64], memo[64], record[64];

@@ -45,13 +45,6 @@ uint8_t TChessboard::GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* o
 }
 
 
-// STAND-IN: the real search walks the White king field by field toward the target around the
-// closed fields; no path found keeps every plan that needs one unproved.
-bool FindWhiteKingPathRecursively(const TChessboard&, uint8_t, uint8_t*, uint8_t, uint8_t, uint8_t*, uint8_t*)
-{
-    return false;
-}
-
 
 // STAND-IN: the real tests judge queen moves and checks as decisive; none is, so a probe wins
 // only by a mate it finds itself.
@@ -71,19 +64,6 @@ bool TChessboard::ProbeMovesRecursivelyB2(int16_t) { return false; }
 bool TChessboard::CanWhiteBishopReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
 bool TChessboard::CanWhiteRookReachFieldInMoves(uint8_t, uint8_t, uint8_t) { return false; }
 
-
-// STAND-IN: the move-ordering services own this helper; the same geometry: the fields next to
-// both when the two are two king steps apart.
-uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out)
-{
-    out.Clear();
-    if (a >= 64 || b >= 64 || KingDistance(a, b) != 2)
-        return 0;
-    for (int f = 0; f < 64; ++f)
-        if (KingDistance(f, a) == 1 && KingDistance(f, b) == 1)
-            out.Add(static_cast<uint8_t>(f));
-    return out.m_cCount;
-}
 
 // STAND-IN: the real test of the king-route services; the rule it states, read literally.
 bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field)

@@ -81,16 +81,6 @@ bool TChessboard::TestWhiteRooksNearBlackKing() { return false; }
 
 
 
-// STAND-IN: the real probe tries the black figure's moves; yes counts the figure as free.
-bool TChessboard::HasSafeMoveOfBlackFigureOnField(uint8_t) { return true; }
-
-// STAND-IN: the real twin counts after a forced White king move; 2 counts White as free to wait.
-uint8_t TChessboard::CountWhiteFiguresWithHarmlessMove() { return 2; }
 uint8_t TChessboard::CountMobileWhiteFigures() { return 2; }
 
-// STAND-IN: the real test asks the special field list of the blocked figures; no drops nothing.
-bool TChessboard::IsFieldCoveredFromSpecialList(uint8_t) { return false; }
 
-// STAND-IN: the real probe makes Black's checking moves; none disrupts, so no White move is left
-// out for it.
-uint8_t TChessboard::HasBlackDisruptingReply(bool) { return 0; }

@@ -38,21 +38,8 @@ bool TChessboard::CanWhitePawnCaptureOnFieldNow(uint8_t) { return false; }
 // White's material from being called small on that ground.
 uint8_t TChessboard::CountBlackMenAroundBlackKing() const { return 255; }
 
-// STAND-IN: the real test tells whether Black's last-moved figure can be won; no leaves the
-// deeper recovery of the material race untried.
-bool TChessboard::IsLastMovedFigureHanging() { return false; }
 
-// STAND-IN: the real test finds a White pawn move that promotes safely; no leaves the material
-// probe to its candidates.
-bool TChessboard::HasPromotingWhitePawnMove() { return false; }
 
 // STAND-IN: the real count of the white king's flight fields; none makes no Black reply harmless.
 uint8_t TChessboard::CountWhiteKingFlightFields() { return 0; }
 
-// STAND-IN: the real tests of the black figure's reach toward White's 7th-rank pawns and a free
-// promotion field; yes keeps every such reply to be answered.
-bool TChessboard::CanBlackFigureCaptureSeventhRankPawn(uint8_t) { return true; }
-bool TChessboard::CanBlackFigureReachFreePromotionField(uint8_t) { return true; }
-
-// STAND-IN: the real pawn-race test; no refutes no reply by a race.
-bool IsWhitePawnRunner(TChessboard&, int, int) { return false; }

@@ -1493,9 +1493,7 @@ public:
     bool CanBlackKnightHoldPawnPathFrom(uint8_t field, uint8_t pawnFile, uint8_t pawnRank, uint8_t excluded);
     uint8_t GetBlackKingEdgeSide() const;
     bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
-    uint8_t CountWhiteFiguresWithHarmlessMove();
     uint8_t CountMobileWhiteFigures();
-    bool IsFieldCoveredFromSpecialList(uint8_t field);
     uint8_t HasBlackDisruptingReply(bool bCount);
     // (end of pending: s-15)
 
@@ -2054,11 +2052,8 @@ public:
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
     uint8_t CountBlackMenAroundBlackKing() const;
-    bool IsLastMovedFigureHanging();
     bool HasPromotingWhitePawnMove();
     uint8_t CountWhiteKingFlightFields();
-    bool CanBlackFigureCaptureSeventhRankPawn(uint8_t field);
-    bool CanBlackFigureReachFreePromotionField(uint8_t field);
     // (end of pending: s-16a)
 
     // ---- s-16b ----
@@ -2251,16 +2246,9 @@ public:
     // (end of pending: s-12)
 
     // ---- s-12 ----
-    // Short look-ahead probes on the position stack (the board is left as it was).
-    // A White pawn on the 7th rank can push or take and promote safely.
-    bool HasPromotingWhitePawnMove();
     // White takes on the field and keeps a safe promotion against every recapture; false with at
     // most 2 plies left or no White pawn on the 7th rank.
     bool ProbeWhitePawnPromotion(uint8_t field);
-    // White to move: 1 in check, else asked for Black after a White pass. Black to move: a
-    // checking move that ends White's mate or gives a check White cannot meet by taking the
-    // checker; 1 for the first, or with bCount the number of such findings.
-    uint8_t HasBlackDisruptingReply(bool bCount);
     // Black holds out for depth more plies against every White move (checks Black can take
     // need no answer); White to move with depth 1: White has no safe move.
     bool DoAllWhiteMovesAllowReply(uint8_t depth);
@@ -2417,7 +2405,6 @@ bool AreDiagonalFieldsEmptyTowardA8(const uint8_t* fields, int file, int rank, u
 bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, uint8_t count);
 // A White pawn on (pawnFile, pawnRank) can get to the target by pushes and captures of the given fields.
 // ---- pending: s-16a ----
-bool IsWhitePawnRunner(TChessboard& board, int file, int rank);
 // (end of pending: s-16a)
 // A move with its score byte as the five-byte item of the candidate evaluation; returns item.
 uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
@@ -2518,17 +2505,11 @@ void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSea
 // (end of pending: s-18a)
 
 // ---- pending: s-12 ----
-// The White king's walk from one field to another over fields Black does not attack (the attack
-// cache, 255 = not yet known, non-zero = closed); path[0] holds the start.
-bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
-                                  uint8_t* attackCache, uint8_t* memo);
-// The fields next to both when the two fields are two king steps apart; their count.
-uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 // (end of pending: s-12)
 // ---- s-12 ----
 // The White king's path from start to target that never steps on an avoided field; the path
 // record (64 fields from the start on) goes to path when given.
-bool FindWhiteKingPathAvoidingFields(const TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
+bool FindWhiteKingPathAvoidingFields(TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
                                      const TFieldSet* avoided);
 // Exchanges two moves.
 inline void SwapMoves(TMove& a, TMove& b)
