@@ -128,7 +128,7 @@ uint8_t AppendMovesOntoField(TChessboard& board, uint8_t field, TMove* list, uin
 {
     uint8_t n = board.ListLegalWhiteMovesOntoField(field, list + count);
     if (n == 0)
-        n = board.GenerateWhiteMovesTowardField(field, list + count);
+        n = board.GenerateWhiteMovesTowardField(FileOf(field), RankOf(field), list + count);
     return static_cast<uint8_t>(count + n);
 }
 

@@ -115,7 +115,7 @@ uint8_t CountWaitingFigures(TChessboard& board, TFieldSet* list, TWaitKind kind)
                 continue;
             if (kind == TWaitKind::LEGAL)
                 return after->CountMobileWhiteFigures();
-            const uint8_t n = after->CountWhiteFiguresWithHarmlessMove();
+            const uint8_t n = after->CountWhiteFiguresWithHarmlessMove(nullptr);
             if (list && list->Contains(moves[i].m_cTo)) {
                 TFieldSet corrected;
                 for (int j = 0; j < list->m_cCount; ++j)
