@@ -1540,6 +1540,10 @@ public:
     bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
     // With the figure of from moved to to, White wins the figure on (file, rank).
     bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
+    // The black figure on the field is pinned to its king on a line.
+    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
+    // The moves of the black figure on the field after which it attacks the target.
+    uint8_t GenerateBlackMovesTowardField(uint8_t figure, uint8_t target, TMove* out);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -1620,6 +1624,20 @@ public:
     // Breadth first: bishop moves of a black line figure (standing on target) from the frontier
     // over fields White cannot win it on; distances negative = unreached.
     void ComputeBishopMoveDistances(int8_t* distances, TFieldSet& frontier, uint8_t target);
+
+    // Black moves onto a field and Black figure steps.
+    // The Black moves that end on the field (pseudo-legal; in check only the king's step or an
+    // interposition or capture of the checker); a pawn move onto the first rank four times.
+    uint8_t GenerateBlackMovesOntoField(uint8_t target, TMove* out) const;
+    // The black figure on the field can step to an orthogonal / diagonal neighbour without
+    // breaking a pin.
+    bool TestFieldsBesideField(int file, int rank) const;
+    bool TestFieldsDiagonalToField(int file, int rank) const;
+    // The Black moves that bring a figure not attacking the field yet into an attack on it.
+    uint8_t ListBlackMovesToAttackField(int file, int rank, TMove* out);
+    // The first step of a White king route to the black king over fields Black cannot contest,
+    // or 255.
+    uint8_t FindWhiteKingRouteToBlackKing();
     // (end of s-12)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
@@ -1699,6 +1717,8 @@ bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8
                                   uint8_t* attackCache, uint8_t* memo);
 // The fields next to both when the two fields are two king steps apart; their count.
 uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+// Drops the black king's moves to fields next to the field; the count left.
+uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove* moves, uint8_t field);
 // (end of pending: s-12)
 // ---- s-12 ----
 // The White king's path from start to target that never steps on an avoided field; the path

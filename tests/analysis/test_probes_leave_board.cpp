@@ -189,6 +189,9 @@ std::vector<TProbe> AllProbes()
                  b.ScoreBlackRepliesTracked(b.GenerateAllBlackMoves(replies), replies);
              }
              c.m_cProbeTargetField = target;
+             b.FindWhiteKingRouteToBlackKing();
+             b.CountWhiteRooksCuttingOffBlackKing();
+             b.FindKingPathBetweenFields(static_cast<uint8_t>(b.BlackKingField()), 0, nullptr);
              if (b.IsWhiteToMove()) {
                  b.HasPromotingWhitePawnMove();
                  ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ProbeWhitePawnPromotion(s); });
