@@ -172,3 +172,7 @@ uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove
             moves[kept++] = moves[i];
     return kept;
 }
+
+// STAND-IN: the real test asks whether the move leaves the pawn's promotion field unguarded; no
+// keeps the fields it attacks closed to the White king.
+bool TChessboard::DoesBlackMoveGiveUpPromotionGuard(const TMove&, uint8_t) { return false; }

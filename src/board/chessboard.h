@@ -1544,6 +1544,8 @@ public:
     bool IsBlackFigurePinnedOnLine(int file, int rank) const;
     // The moves of the black figure on the field after which it attacks the target.
     uint8_t GenerateBlackMovesTowardField(uint8_t figure, uint8_t target, TMove* out);
+    // The Black move gives up the guard of the White pawn's promotion field.
+    bool DoesBlackMoveGiveUpPromotionGuard(const TMove& move, uint8_t pawn);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -1638,6 +1640,27 @@ public:
     // The first step of a White king route to the black king over fields Black cannot contest,
     // or 255.
     uint8_t FindWhiteKingRouteToBlackKing();
+
+    // White king routes and king walks (the board is left as it was).
+    // The first step of a safe White king route to the black king (the strict route first, then
+    // one that may cross fields whose attackers give up a promotion guard), or 255.
+    uint8_t GetWhiteKingRouteStep();
+    // With the figure on the field lifted, the route's first step is that field.
+    bool IsWhiteKingRouteStepWithoutFigure(uint8_t field);
+    // A move of the White figure on the field after which a route step exists (into out).
+    bool FindWhiteFigureMoveOpeningKingRoute(uint8_t field, TMove& out);
+    // The black king's distance to the black pawns of the set: 0 near (or the material does not
+    // fit), 255 far, 1 a pawn without a path or no pawn at all.
+    uint8_t RateBlackKingDistanceToPawns(const TSmallFieldSet& pawns);
+    uint8_t RateBlackKingDistanceToPawnsWithCache(const TSmallFieldSet& pawns, uint8_t* path);
+    // The White king two steps from the black king's new field: from a middle field Black does
+    // not attack, with the black king back on its old field, its pawns are not near.
+    bool TestWhiteKingApproachAfterBlackKingMove(const TSmallFieldSet& pawns, const TMove& move);
+    // Bishop moves from the black king's neighbours of the target's colour to the target, or 255.
+    uint8_t GetBishopDistanceFromBlackKingNeighbours(uint8_t target, uint8_t fieldToEmpty);
+    bool IsFieldInRectangleControlledByWhiteWithoutFigure(int firstFile, int lastFile, int lastRank, uint8_t field);
+    // Every middle field of two fields two king steps apart has a White attacker.
+    bool AreKingStepFieldsBetweenCovered(int fileA, int rankA, int fileB, int rankB);
     // (end of s-12)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
