@@ -2243,6 +2243,12 @@ public:
     bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
     // With the figure of from moved to to, White wins the figure on (file, rank).
     bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
+    // The black figure on the field is pinned to its king on a line.
+    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
+    // The moves of the black figure on the field after which it attacks the target.
+    uint8_t GenerateBlackMovesTowardField(uint8_t figure, uint8_t target, TMove* out);
+    // The Black move gives up the guard of the White pawn's promotion field.
+    bool DoesBlackMoveGiveUpPromotionGuard(const TMove& move, uint8_t pawn);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -2316,6 +2322,41 @@ public:
     // Breadth first: bishop moves of a black line figure (standing on target) from the frontier
     // over fields White cannot win it on; distances negative = unreached.
     void ComputeBishopMoveDistances(int8_t* distances, TFieldSet& frontier, uint8_t target);
+
+    // Black moves onto a field and Black figure steps.
+    // The Black moves that end on the field (pseudo-legal; in check only the king's step or an
+    // interposition or capture of the checker); a pawn move onto the first rank four times.
+    uint8_t GenerateBlackMovesOntoField(uint8_t target, TMove* out) const;
+    // The black figure on the field can step to an orthogonal / diagonal neighbour without
+    // breaking a pin.
+    bool TestFieldsBesideField(int file, int rank) const;
+    bool TestFieldsDiagonalToField(int file, int rank) const;
+    // The Black moves that bring a figure not attacking the field yet into an attack on it.
+    uint8_t ListBlackMovesToAttackField(int file, int rank, TMove* out);
+    // The first step of a White king route to the black king over fields Black cannot contest,
+    // or 255.
+    uint8_t FindWhiteKingRouteToBlackKing();
+
+    // White king routes and king walks (the board is left as it was).
+    // The first step of a safe White king route to the black king (the strict route first, then
+    // one that may cross fields whose attackers give up a promotion guard), or 255.
+    uint8_t GetWhiteKingRouteStep();
+    // With the figure on the field lifted, the route's first step is that field.
+    bool IsWhiteKingRouteStepWithoutFigure(uint8_t field);
+    // A move of the White figure on the field after which a route step exists (into out).
+    bool FindWhiteFigureMoveOpeningKingRoute(uint8_t field, TMove& out);
+    // The black king's distance to the black pawns of the set: 0 near (or the material does not
+    // fit), 255 far, 1 a pawn without a path or no pawn at all.
+    uint8_t RateBlackKingDistanceToPawns(const TSmallFieldSet& pawns);
+    uint8_t RateBlackKingDistanceToPawnsWithCache(const TSmallFieldSet& pawns, uint8_t* path);
+    // The White king two steps from the black king's new field: from a middle field Black does
+    // not attack, with the black king back on its old field, its pawns are not near.
+    bool TestWhiteKingApproachAfterBlackKingMove(const TSmallFieldSet& pawns, const TMove& move);
+    // Bishop moves from the black king's neighbours of the target's colour to the target, or 255.
+    uint8_t GetBishopDistanceFromBlackKingNeighbours(uint8_t target, uint8_t fieldToEmpty);
+    bool IsFieldInRectangleControlledByWhiteWithoutFigure(int firstFile, int lastFile, int lastRank, uint8_t field);
+    // Every middle field of two fields two king steps apart has a White attacker.
+    bool AreKingStepFieldsBetweenCovered(int fileA, int rankA, int fileB, int rankB);
     // (end of s-12)
     // ---- s-ui ----
     // Threat probes for the result texts and the board notes; they work on position-stack
@@ -2505,6 +2546,14 @@ void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSea
 // (end of pending: s-18a)
 
 // ---- pending: s-12 ----
+// The White king's walk from one field to another over fields Black does not attack (the attack
+// cache, 255 = not yet known, non-zero = closed); path[0] holds the start.
+bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
+                                  uint8_t* attackCache, uint8_t* memo);
+// The fields next to both when the two fields are two king steps apart; their count.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+// Drops the black king's moves to fields next to the field; the count left.
+uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove* moves, uint8_t field);
 // (end of pending: s-12)
 // ---- s-12 ----
 // The White king's path from start to target that never steps on an avoided field; the path
