@@ -2102,6 +2102,11 @@ public:
     // The white king may step onto the field; false while black pawns attack it, with `out`
     // telling whether taking those pawns away would make it safe.
     bool IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& scratch, bool* out);
+    // The black line figure on q (negative: none) can check the white king with its next move.
+    bool CanBlackLineFigureCheckWhiteKing(int8_t q) const;
+    // Pendulum field 1 is not attacked by Black, the pendulum figure off the board unless it
+    // stands there.
+    bool IsPendulumField1Unattacked();
     // (end of s-16b)
 
     // ---- pending: s-16b ----
