@@ -89,29 +89,7 @@ bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t co
 // the figure walk on everywhere.
 bool TChessboard::CanWhiteWinFigureMovedTo(int, int, uint8_t, uint8_t) { return false; }
 
-// STAND-IN: the real test finds a pin of the figure on a line through its king; none keeps every
-// figure's moves in the lists.
-bool TChessboard::IsBlackFigurePinnedOnLine(int, int) const { return false; }
 
-// STAND-IN: the real generator plans the figure's moves toward the field; these are its
-// pseudo-legal moves after which it attacks the field.
-uint8_t TChessboard::GenerateBlackMovesTowardField(uint8_t figure, uint8_t target, TMove* out)
-{
-    TMove moves[64];
-    const uint8_t n = GenerateBlackFigureMoves(figure, moves);
-    uint8_t kept = 0;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t to = moves[i].m_cTo;
-        if (to == target)
-            continue;
-        const uint8_t code = m_cFields[figure];
-        TFieldRestore taken(*this, to, code);
-        TFieldRestore left(*this, figure, 0);
-        if (DoesFigureAttackField(target, to))
-            out[kept++] = moves[i];
-    }
-    return kept;
-}
 
 // STAND-IN: the move-ordering helper; the same rule: the black king's moves to fields next to
 // the field are dropped.
@@ -124,6 +102,3 @@ uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove
     return kept;
 }
 
-// STAND-IN: the real test asks whether the move leaves the pawn's promotion field unguarded; no
-// keeps the fields it attacks closed to the White king.
-bool TChessboard::DoesBlackMoveGiveUpPromotionGuard(const TMove&, uint8_t) { return false; }

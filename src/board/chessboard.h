@@ -2248,12 +2248,6 @@ public:
     bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
     // With the figure of from moved to to, White wins the figure on (file, rank).
     bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
-    // The black figure on the field is pinned to its king on a line.
-    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
-    // The moves of the black figure on the field after which it attacks the target.
-    uint8_t GenerateBlackMovesTowardField(uint8_t figure, uint8_t target, TMove* out);
-    // The Black move gives up the guard of the White pawn's promotion field.
-    bool DoesBlackMoveGiveUpPromotionGuard(const TMove& move, uint8_t pawn);
     // (end of pending: s-12)
 
     // ---- s-12 ----
