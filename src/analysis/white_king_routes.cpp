@@ -57,7 +57,7 @@ uint8_t TChessboard::GetWhiteKingRouteStep()
                     for (int i = 0; i < n && bAll; ++i) {
                         bool bGivesUp = false;
                         for (int p = 48; p < 56 && !bGivesUp; ++p)
-                            bGivesUp = m_cFields[p] == WHITE_PAWN && DoesBlackMoveGiveUpPromotionGuard(moves[i], static_cast<uint8_t>(p));
+                            bGivesUp = m_cFields[p] == WHITE_PAWN && DoesBlackMoveGiveUpPromotionGuard(&moves[i], static_cast<uint8_t>(p));
                         bAll = bGivesUp;
                     }
                     bOpen = bAll;

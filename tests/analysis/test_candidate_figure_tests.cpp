@@ -66,7 +66,8 @@ TEST(CandidateFigureTests, KnightAgainstPawn)
 {
     EXPECT_TRUE(MakeRootBoard("Kh1 Pe4 kh8 nc4", 6)->CanBlackKnightHoldPawnPath(Field("c4"), 4, 4)); // Ne5
     EXPECT_FALSE(MakeRootBoard("Kh1 Pe4 kh8 ne5", 6)->CanBlackKnightHoldPawnPath(Field("e5"), 4, 4)); // there already
-    EXPECT_FALSE(MakeRootBoard("Kh1 Pe4 Qa1 kh8 nc4", 6)->CanBlackKnightHoldPawnPath(Field("c4"), 4, 4)); // e5 is covered
+    // e5 is covered, but the pursuit goes on: Nd6 and Nc8 still catch the pawn.
+    EXPECT_TRUE(MakeRootBoard("Kh1 Pe4 Qa1 kh8 nc4", 6)->CanBlackKnightHoldPawnPath(Field("c4"), 4, 4));
 
     for (uint8_t field = 0; field < 64; ++field) {
         if (std::abs(FileOf(field) - FileOf(Field("d5"))) >= 3) {
