@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 template <int nSteps>
 bool IsFirstFigureFreeToTake(const TChessboard& board, int file, int rank, const int (&steps)[nSteps][2], uint8_t code)
 {

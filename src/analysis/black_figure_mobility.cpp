@@ -5,8 +5,6 @@
 
 namespace {
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 using TFurtherStep = bool (TChessboard::*)(int, int, int, int) const;
 
 // The first-step directions of the figure in their order; the onward test of the first counting
@@ -21,7 +19,7 @@ bool IsLineFigureMobile(const TChessboard& board, int file, int rank, TFurtherSt
             if ((i == 0 && j == 0) || (bDiagonalStep ? !bDiagonal : !bStraight))
                 continue;
             const int f = file + i, r = rank + j;
-            if (!OnBoard(f, r) || (board.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) ||
+            if (!IsOnBoard(f, r) || (board.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) ||
                 IsBlackFigureHeldByPin(board, from, FieldOf(f, r)))
                 continue;
             return (board.*further)(file, rank, f, r);

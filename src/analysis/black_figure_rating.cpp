@@ -12,8 +12,6 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 bool IsWhitePawn(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 
 // A White capture after which every Black reply is mated (or Black, in check, has none); the
@@ -112,7 +110,7 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
                 bClear = m_cFields[FieldOf(f, r)] == 0;
             if (bClear) {
                 const bool diagonal = sf != 0 && sr != 0;
-                for (int f = FileOf(field) + sf, r = RankOf(field) + sr; OnBoard(f, r); f += sf, r += sr) {
+                for (int f = FileOf(field) + sf, r = RankOf(field) + sr; IsOnBoard(f, r); f += sf, r += sr) {
                     const uint8_t code = m_cFields[FieldOf(f, r)];
                     if (code == 0)
                         continue;
@@ -135,7 +133,7 @@ uint8_t TChessboard::RateBlackRookMobility(int8_t file, int8_t rank, TSmallField
     constexpr int NEIGHBOURS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (const auto& n : NEIGHBOURS) {
         const int f = file + n[0], r = rank + n[1];
-        if (!OnBoard(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
+        if (!IsOnBoard(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
             continue;
         if (!IsBlackRookShutIn(file, rank, set, tied, escapes, figures)) {
             if (!IsBlackRookConfined(file, rank, set, tied))
@@ -188,7 +186,7 @@ bool TChessboard::CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmal
                 // A second White pawn next to this one, which Black does not attack, holds the file.
                 for (int r : {b - 1, b + 1}) {
                     const int pf = file - side;
-                    if (OnBoard(pf, r) && IsWhitePawn(m_cFields[FieldOf(pf, r)]) && !IsFieldAttackedByBlack(pf, r))
+                    if (IsOnBoard(pf, r) && IsWhitePawn(m_cFields[FieldOf(pf, r)]) && !IsFieldAttackedByBlack(pf, r))
                         return true;
                 }
                 return false;

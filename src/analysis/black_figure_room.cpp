@@ -12,8 +12,6 @@ namespace {
 
 int Sign(int n) { return (n > 0) - (n < 0); }
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 bool IsStepOf(uint8_t type, int i, int j)
 {
     if (i == 0 && j == 0)
@@ -33,11 +31,11 @@ bool HasFurtherStep(const TChessboard& board, int file, int rank, int nFile, int
     };
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
-            if (IsStepOf(nType, i, j) && !(i == a && j == b) && OnBoard(file + i, rank + j) && isOpen(file + i, rank + j))
+            if (IsStepOf(nType, i, j) && !(i == a && j == b) && IsOnBoard(file + i, rank + j) && isOpen(file + i, rank + j))
                 return true;
     for (int j = -1; j <= 1; ++j)
         for (int k = -1; k <= 1; ++k)
-            if (IsStepOf(nType, j, k) && !(j == -a && k == -b) && OnBoard(nFile + j, nRank + k) &&
+            if (IsStepOf(nType, j, k) && !(j == -a && k == -b) && IsOnBoard(nFile + j, nRank + k) &&
                 isOpen(nFile + j, nRank + k))
                 return true;
     return false;
@@ -63,7 +61,7 @@ bool HasRoom(const TChessboard& board, int field)
             if (!IsStepOf(type, i, j))
                 continue;
             const int f1 = FileOf(field) + i, r1 = RankOf(field) + j;
-            if (OnBoard(f1, r1) && OnBoard(f1 + i, r1 + j) && !board.m_cFields[FieldOf(f1, r1)] &&
+            if (IsOnBoard(f1, r1) && IsOnBoard(f1 + i, r1 + j) && !board.m_cFields[FieldOf(f1, r1)] &&
                 !board.m_cFields[FieldOf(f1 + i, r1 + j)])
                 ++open;
         }
@@ -89,14 +87,14 @@ bool IsReleasedBy(const TChessboard& board, int e, int a)
         if (board.m_cFields[FieldOf(f, r)])
             return false;
     const int bf = FileOf(a) + sf, br = RankOf(a) + sr;
-    if (OnBoard(bf, br) && !(board.m_cFields[FieldOf(bf, br)] & FIGURE_BLACK))
+    if (IsOnBoard(bf, br) && !(board.m_cFields[FieldOf(bf, br)] & FIGURE_BLACK))
         return true;
     // Blocked beyond: a way out around the arrival.
     const int cf = sr == 0 ? FileOf(a) : FileOf(a) - sr, cr = RankOf(a) + sr;
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j) {
             const int f = cf + i, r = cr + j;
-            if ((i == 0 && j == 0) || !OnBoard(f, r))
+            if ((i == 0 && j == 0) || !IsOnBoard(f, r))
                 continue;
             const int s = FieldOf(f, r);
             if (s != e && !(board.m_cFields[s] & FIGURE_BLACK))

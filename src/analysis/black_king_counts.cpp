@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 // A rook or queen next to the king cuts nothing off when the king can take it.
 bool IsSafeFromBlack(TChessboard& board, int field)
 {

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 // A pawn move onto an empty field of its own file: advances, double steps, advancing promotions.
 bool IsPawnAdvance(const TChessboard& board, const TMove& move)
 {

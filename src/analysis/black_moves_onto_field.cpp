@@ -11,8 +11,6 @@ namespace {
 constexpr int KNIGHT_JUMPS[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
 constexpr uint8_t PROMOTIONS[4] = {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT};
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 } // namespace
 
 uint8_t TChessboard::GenerateBlackMovesOntoField(uint8_t target, TMove* out) const
@@ -39,11 +37,11 @@ uint8_t TChessboard::GenerateBlackMovesOntoField(uint8_t target, TMove* out) con
     // 2. Knights.
     if (n[COUNT_BLACK_KNIGHTS])
         for (const auto& j : KNIGHT_JUMPS)
-            if (OnBoard(tf + j[0], tr + j[1]) && m_cFields[FieldOf(tf + j[0], tr + j[1])] == BLACK_KNIGHT)
+            if (IsOnBoard(tf + j[0], tr + j[1]) && m_cFields[FieldOf(tf + j[0], tr + j[1])] == BLACK_KNIGHT)
                 add(FieldOf(tf + j[0], tr + j[1]));
     // 3-4. Line figures: the first figure met on each line.
     auto line = [&](int fs, int rs, uint8_t kind) {
-        for (int f = tf + fs, r = tr + rs; OnBoard(f, r); f += fs, r += rs) {
+        for (int f = tf + fs, r = tr + rs; IsOnBoard(f, r); f += fs, r += rs) {
             const uint8_t code = m_cFields[FieldOf(f, r)];
             if (code == 0)
                 continue;
@@ -102,7 +100,7 @@ bool TChessboard::TestFieldsBesideField(int file, int rank) const
     const uint8_t from = FieldOf(file, rank);
     for (const auto& s : steps) {
         const int f = file + s[0], r = rank + s[1];
-        if (OnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && IsBlackMoveAllowedByPin(from, FieldOf(f, r)))
+        if (IsOnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && IsBlackMoveAllowedByPin(from, FieldOf(f, r)))
             return true;
     }
     return false;
@@ -114,7 +112,7 @@ bool TChessboard::TestFieldsDiagonalToField(int file, int rank) const
     for (int df = -1; df <= 1; df += 2)
         for (int dr = -1; dr <= 1; dr += 2) {
             const int f = file + df, r = rank + dr;
-            if (OnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && IsBlackMoveAllowedByPin(from, FieldOf(f, r)))
+            if (IsOnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && IsBlackMoveAllowedByPin(from, FieldOf(f, r)))
                 return true;
         }
     return false;
@@ -136,7 +134,7 @@ uint8_t TChessboard::ListBlackMovesToAttackField(int file, int rank, TMove* out)
                 bKept = FileOf(s) == FileOf(king) && s >= 8 && m_cFields[s - 8] == 0;
                 for (int dx = -1; dx <= 1 && !bKept; dx += 2) {
                     const int behind = s + 8 - dx, front = s - 8 + dx;
-                    bKept = OnBoard(FileOf(s) - dx, RankOf(s) + 1) && OnBoard(FileOf(s) + dx, RankOf(s) - 1) && behind == king &&
+                    bKept = IsOnBoard(FileOf(s) - dx, RankOf(s) + 1) && IsOnBoard(FileOf(s) + dx, RankOf(s) - 1) && behind == king &&
                             (m_cFields[front] & FIGURE_WHITE);
                 }
             }

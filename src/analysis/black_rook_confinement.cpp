@@ -8,8 +8,6 @@
 
 namespace {
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 constexpr int LINE_STEPS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}; // left, right, down, up
 
 } // namespace
@@ -48,7 +46,7 @@ bool TChessboard::HasBlackRookLineEscape(int8_t file, int8_t rank, int8_t figure
 {
     const int figure = FieldOf(figureFile, figureRank);
     for (const auto& step : LINE_STEPS) {
-        for (int f = file + step[0], r = rank + step[1]; OnBoard(f, r); f += step[0], r += step[1]) {
+        for (int f = file + step[0], r = rank + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
             const int field = FieldOf(f, r);
             const uint8_t code = m_cFields[field];
             if (code & FIGURE_BLACK)
@@ -77,7 +75,7 @@ bool TChessboard::IsBlackRookShutIn(int8_t file, int8_t rank, TSmallFieldSet& S,
     constexpr int NEIGHBOURS[4][2] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}};
     for (const auto& step : NEIGHBOURS) {
         const int f = file + step[0], r = rank + step[1];
-        if (!OnBoard(f, r))
+        if (!IsOnBoard(f, r))
             continue;
         const uint8_t n = FieldOf(f, r);
         const uint8_t code = m_cFields[n];
@@ -114,7 +112,7 @@ bool TChessboard::IsBlackRookConfined(int8_t file, int8_t rank, TSmallFieldSet& 
             int safeCount = 0;
             for (int sense : {-1, 1}) {
                 const int sf = bFile ? 0 : sense, sr = bFile ? sense : 0;
-                for (int f = FileOf(x) + sf, r = RankOf(x) + sr; OnBoard(f, r); f += sf, r += sr) {
+                for (int f = FileOf(x) + sf, r = RankOf(x) + sr; IsOnBoard(f, r); f += sf, r += sr) {
                     const uint8_t y = FieldOf(f, r);
                     const uint8_t code = m_cFields[y];
                     if (code & FIGURE_BLACK)
@@ -151,11 +149,11 @@ bool TChessboard::DoesWhiteFigurePinBlackFigure(int8_t blackFile, int8_t blackRa
         if (m_cFields[FieldOf(f, r)] != 0)
             return false;
     int f = blackFile + sf, r = blackRank + sr;
-    while (OnBoard(f, r) && m_cFields[FieldOf(f, r)] == 0) {
+    while (IsOnBoard(f, r) && m_cFields[FieldOf(f, r)] == 0) {
         f += sf;
         r += sr;
     }
-    if (!OnBoard(f, r) || m_cFields[FieldOf(f, r)] != BLACK_KING)
+    if (!IsOnBoard(f, r) || m_cFields[FieldOf(f, r)] != BLACK_KING)
         return false;
     const uint8_t black = m_cFields[FieldOf(blackFile, blackRank)];
     if ((black & FIGURE_TYPE_MASK) != FIGURE_PAWN)
@@ -165,7 +163,7 @@ bool TChessboard::DoesWhiteFigurePinBlackFigure(int8_t blackFile, int8_t blackRa
         return false;
     auto canTake = [&](int tf) {
         const int tr = blackRank - 1;
-        return OnBoard(tf, tr) && (m_cFields[FieldOf(tf, tr)] & FIGURE_WHITE);
+        return IsOnBoard(tf, tr) && (m_cFields[FieldOf(tf, tr)] & FIGURE_WHITE);
     };
     const bool bCanTake = canTake(blackFile - 1) || canTake(blackFile + 1);
     if (df == 0)
@@ -190,14 +188,14 @@ bool TChessboard::IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t ta
             const bool bRank = rank == targetRank;
             const int uf = bRank ? file : file + 1, ur = bRank ? rank + 1 : rank;
             const int lf = bRank ? file : file - 1, lr = bRank ? rank - 1 : rank;
-            if (OnBoard(uf, ur)) {
+            if (IsOnBoard(uf, ur)) {
                 const uint8_t upper = m_cFields[FieldOf(uf, ur)];
                 if (upper & FIGURE_WHITE)
                     return true;
                 if (upper == 0 || !held(uf, ur))
                     return false;
             }
-            return !OnBoard(lf, lr) || held(lf, lr);
+            return !IsOnBoard(lf, lr) || held(lf, lr);
         }
         return false;
     }
@@ -206,7 +204,7 @@ bool TChessboard::IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t ta
         const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
         const int a[2][2] = {{file - sr, rank + sf}, {file + sr, rank - sf}};
         for (const auto& n : a)
-            if (OnBoard(n[0], n[1]) && !held(n[0], n[1]))
+            if (IsOnBoard(n[0], n[1]) && !held(n[0], n[1]))
                 return false;
         return true;
     }

@@ -6,8 +6,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 // Ways out that are open two fields deep (a knight: jump fields without a black figure).
 int CountOpenWays(const TChessboard& board, int field, uint8_t code)
 {

@@ -10,8 +10,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 bool IsKingStep(int a, int b) { return a != b && std::abs(FileOf(a) - FileOf(b)) <= 1 && std::abs(RankOf(a) - RankOf(b)) <= 1; }
 
 int Sign(int value) { return (value > 0) - (value < 0); }

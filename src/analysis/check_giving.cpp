@@ -11,8 +11,6 @@ namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 bool SharesLine(int a, int b)
 {
     const int df = FileOf(b) - FileOf(a), dr = RankOf(b) - RankOf(a);
@@ -121,7 +119,7 @@ struct TSide {
         const int f = FileOf(field), r = RankOf(field);
         auto offLine = [&](int dx, int dy) { return !(dx == c && dy == e) && !(dx == -c && dy == -e); };
         auto stepCounts = [&](int dx, int dy) {
-            if (!offLine(dx, dy) || !OnBoard(f + dx, r + dy))
+            if (!offLine(dx, dy) || !IsOnBoard(f + dx, r + dy))
                 return false;
             const int to = field + dx + 8 * dy;
             return !(b.m_cFields[to] & OWN) && PinAllows(b, field, dx, dy);
@@ -130,7 +128,7 @@ struct TSide {
         case KING:
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy) {
-                    if ((!dx && !dy) || !offLine(dx, dy) || !OnBoard(f + dx, r + dy))
+                    if ((!dx && !dy) || !offLine(dx, dy) || !IsOnBoard(f + dx, r + dy))
                         continue;
                     const int to = field + dx + 8 * dy;
                     if (b.m_cFields[to] & OWN)
@@ -145,7 +143,7 @@ struct TSide {
             if (c != 0 && !b.m_cFields[ahead] && PinAllows(b, field, 0, FORWARD))
                 return true;
             for (int dx : {-1, 1}) {
-                if (!OnBoard(f + dx, r) || !offLine(dx, FORWARD))
+                if (!IsOnBoard(f + dx, r) || !offLine(dx, FORWARD))
                     continue;
                 if ((b.m_cFields[ahead + dx] & ENEMY) && PinAllows(b, field, dx, FORWARD))
                     return true;
@@ -180,7 +178,7 @@ struct TSide {
     {
         const int dx = Sign(FileOf(field) - FileOf(awayFrom)), dy = Sign(RankOf(field) - RankOf(awayFrom));
         const uint8_t mask = (dx && dy) ? BISHOP : ROOK;
-        for (int f = FileOf(field) + dx, r = RankOf(field) + dy; OnBoard(f, r); f += dx, r += dy)
+        for (int f = FileOf(field) + dx, r = RankOf(field) + dy; IsOnBoard(f, r); f += dx, r += dy)
             if (const uint8_t code = b.m_cFields[f + 8 * r])
                 return (code & mask) == mask;
         return false;
@@ -387,7 +385,7 @@ struct TSide {
             for (int dy = -1; dy <= 1; ++dy) {
                 if (!dx && !dy)
                     continue;
-                for (int f = FileOf(q) + dx, r = RankOf(q) + dy; OnBoard(f, r); f += dx, r += dy) {
+                for (int f = FileOf(q) + dx, r = RankOf(q) + dy; IsOnBoard(f, r); f += dx, r += dy) {
                     const int x = f + 8 * r;
                     const uint8_t code = b.m_cFields[x];
                     if (code & OWN)
@@ -516,7 +514,7 @@ struct TSide {
                         const int s = (df + dr) / 2, d = (df - dr) / 2;
                         for (auto [xf, xr] : {std::pair{f + s, r + s}, {f + d, r - d}}) {
                             const int x = xf + 8 * xr;
-                            if (!OnBoard(xf, xr) || x == field || x == w || (fields[x] & OWN))
+                            if (!IsOnBoard(xf, xr) || x == field || x == w || (fields[x] & OWN))
                                 continue;
                             if (IsClear(fields, field, x) && IsClear(fields, x, w) && PinAllowsMove(b, field, x))
                                 return true;

@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 // A full set takes no more: a queen in the open controls up to 27 fields, the set holds 23.
 void AddIfRoom(TSmallFieldSet& set, int field)
 {

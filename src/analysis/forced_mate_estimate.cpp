@@ -10,7 +10,6 @@
 namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
-bool IsOnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 bool IsCornerField(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 
 int WhiteFigures(const TChessboard& b)

@@ -18,8 +18,6 @@ public:
     ~TCacheSection() { g_csKingRegionCache.Leave(); }
 };
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 } // namespace
 
 void TKingStepMap::Set(uint8_t field, const TSmallFieldSet& steps)
@@ -97,7 +95,7 @@ void TKingRegion::FloodFill(const TChessboard& board, TFieldSet& set, uint8_t fi
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int f = FileOf(field) + df, r = RankOf(field) + dr;
-            if ((!df && !dr) || !OnBoard(f, r))
+            if ((!df && !dr) || !IsOnBoard(f, r))
                 continue;
             const uint8_t next = static_cast<uint8_t>(f + 8 * r);
             if (set.Contains(next))
@@ -105,7 +103,7 @@ void TKingRegion::FloodFill(const TChessboard& board, TFieldSet& set, uint8_t fi
             if (map[next] == KING_MAP_BEHIND_PAWNS) {
                 bool bGuarded = false;
                 for (int side : {-1, 1})
-                    if (OnBoard(f + side, r + 1) && board.m_cFields[next + 8 + side] == BLACK_PAWN && !onPath(next + 8 + side))
+                    if (IsOnBoard(f + side, r + 1) && board.m_cFields[next + 8 + side] == BLACK_PAWN && !onPath(next + 8 + side))
                         bGuarded = true;
                 if (bGuarded)
                     continue;
@@ -143,7 +141,7 @@ void TKingRegion::Compute(TChessboard& board, uint8_t approachField)
         const int ff = FileOf(field), fr = RankOf(field);
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
-                if ((!df && !dr) || !OnBoard(ff + df, fr + dr))
+                if ((!df && !dr) || !IsOnBoard(ff + df, fr + dr))
                     continue;
                 const int neighbour = field + df + 8 * dr;
                 if (m_cFieldMap[neighbour] != KING_MAP_OPEN)
@@ -227,7 +225,7 @@ TKingRegionCache::TKey TKingRegionCache::MakeKey(const TChessboard& board, uint8
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
                 const int f = FileOf(field) + df, r = RankOf(field) + dr;
-                if ((!df && !dr) || !OnBoard(f, r))
+                if ((!df && !dr) || !IsOnBoard(f, r))
                     continue;
                 const int z = f + 8 * r;
                 const uint8_t code = board.m_cFields[z];

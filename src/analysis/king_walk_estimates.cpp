@@ -16,9 +16,6 @@ namespace {
 
 constexpr uint8_t NONE = 255;
 
-
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 // The bound of the turn-back searches: depths 1 .. limit - 1.
 int TurnBackDepthLimit(const TChessboard& board) { return std::min(board.m_shPliesLeft / 2 + 1, 32); }
 
@@ -225,7 +222,7 @@ uint8_t* TChessboard::FindNearestCapturableBlackPawnInRegion(uint8_t out[2], int
     out[0] = NONE;
     out[1] = 127;
     const TKingRegion* region = FindRegion(*this);
-    if (!region || !OnBoard(kingFile, kingRank))
+    if (!region || !IsOnBoard(kingFile, kingRank))
         return out;
     const int k = FieldOf(kingFile, kingRank);
     for (int d = 1; d <= 5; ++d)

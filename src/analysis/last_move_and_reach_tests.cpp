@@ -12,8 +12,6 @@ int Sign(int x) { return (x > 0) - (x < 0); }
 
 bool IsInnerField(int field) { return FileOf(field) >= 1 && FileOf(field) <= 6 && RankOf(field) >= 1 && RankOf(field) <= 6; }
 
-bool IsOnBoard(int file, int rank) { return file >= 0 && file <= 7 && rank >= 0 && rank <= 7; }
-
 // A white rook or queen on the line from the field, walking away from the king.
 bool HasWhiteRookOrQueenBeyond(const uint8_t* fields, int file, int rank, int fileStep, int rankStep)
 {

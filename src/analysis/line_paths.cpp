@@ -9,7 +9,6 @@
 namespace {
 
 int Sign(int x) { return (x > 0) - (x < 0); }
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 // A White pawn pinned to its king is still free when it stands on the king's file with the
 // field in front empty, or diagonally in front of a b- or g-file king (or with a black figure on
@@ -58,7 +57,7 @@ bool TChessboard::IsLinePathUsable(int fromFile, int fromRank, int toFile, int t
     if (fs == 0 && rs == 0)
         return true;
     bool bBlocker = false;
-    for (int f = fromFile + fs, r = fromRank + rs; OnBoard(f, r); f += fs, r += rs) {
+    for (int f = fromFile + fs, r = fromRank + rs; IsOnBoard(f, r); f += fs, r += rs) {
         if (f == toFile && r == toRank)
             return true;
         const int field = FieldOf(f, r);
@@ -150,7 +149,7 @@ bool TChessboard::CanWhiteFigureReachFileInTime(uint8_t field)
 
 bool TChessboard::IsWhiteKnightOrLineFigureNearBlackKing(int file, int rank)
 {
-    if (!OnBoard(file, rank))
+    if (!IsOnBoard(file, rank))
         return false;
     const uint8_t code = m_cFields[FieldOf(file, rank)];
     if (!(code & FIGURE_WHITE))
@@ -164,14 +163,14 @@ bool TChessboard::IsWhiteKnightOrLineFigureNearBlackKing(int file, int rank)
         bool bNear = false;
         if (df <= 1) {
             bNear = dr <= 1;
-            for (int r = rank + Sign(kr - rank); !bNear && r != kr + Sign(kr - rank) && OnBoard(file, r); r += Sign(kr - rank)) {
+            for (int r = rank + Sign(kr - rank); !bNear && r != kr + Sign(kr - rank) && IsOnBoard(file, r); r += Sign(kr - rank)) {
                 if (std::abs(r - kr) <= 1)
                     bNear = true;
                 else if (m_cFields[FieldOf(file, r)] != 0)
                     break;
             }
         } else if (dr <= 1) {
-            for (int f = file + Sign(kf - file); !bNear && OnBoard(f, rank); f += Sign(kf - file)) {
+            for (int f = file + Sign(kf - file); !bNear && IsOnBoard(f, rank); f += Sign(kf - file)) {
                 if (std::abs(f - kf) <= 1)
                     bNear = true;
                 else if (m_cFields[FieldOf(f, rank)] != 0)
@@ -192,7 +191,7 @@ bool TChessboard::IsWhiteKnightOrLineFigureNearBlackKing(int file, int rank)
     if (std::max(df, dr) < 3)
         return true;
     const int sf = Sign(kf - file), sr = Sign(kr - rank);
-    for (int f = file + sf, r = rank + sr; OnBoard(f, r); f += sf, r += sr) {
+    for (int f = file + sf, r = rank + sr; IsOnBoard(f, r); f += sf, r += sr) {
         if (std::max(std::abs(f - kf), std::abs(r - kr)) <= 1)
             return true;
         if (m_cFields[FieldOf(f, r)] != 0 || f == 0 || f == 7 || r == 0 || r == 7)

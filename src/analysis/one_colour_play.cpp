@@ -8,7 +8,6 @@
 namespace {
 
 int Sign(int x) { return (x > 0) - (x < 0); }
-bool IsOnBoard(int file, int rank) { return file >= 0 && file <= 7 && rank >= 0 && rank <= 7; }
 int ColourOf(int field) { return (FileOf(field) + RankOf(field)) & 1; }
 
 // The white knight on the field is the only white figure covering (file, rank).

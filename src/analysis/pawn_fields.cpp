@@ -8,8 +8,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
 bool IsWhitePawnCode(uint8_t code) { return (code & (FIGURE_WHITE | FIGURE_TYPE_MASK)) == WHITE_PAWN; }
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 // The cheapest value among the direct entries of a list; 0 when none.
 int CheapestValue(const TChessboard& board, const uint8_t* list, uint8_t count)
 {

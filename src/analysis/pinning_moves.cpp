@@ -10,7 +10,6 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 bool AreOnOneDiagonal(int a, int b)

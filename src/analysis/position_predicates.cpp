@@ -6,15 +6,13 @@
 
 namespace {
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 // Fields reached along the steps: the empty ones and the first occupied one when it holds no
 // figure of the side.
 uint8_t CountMobility(const uint8_t* fields, int field, const int (*steps)[2], uint8_t ownColour)
 {
     uint8_t n = 0;
     for (int i = 0; i < 4; ++i)
-        for (int f = FileOf(field) + steps[i][0], r = RankOf(field) + steps[i][1]; OnBoard(f, r);
+        for (int f = FileOf(field) + steps[i][0], r = RankOf(field) + steps[i][1]; IsOnBoard(f, r);
              f += steps[i][0], r += steps[i][1]) {
             const uint8_t code = fields[f + 8 * r];
             if (!code) {
@@ -60,7 +58,7 @@ bool TChessboard::HasBlackPawnAboveOnFile(int file, int rank) const
 uint8_t TChessboard::FindWhiteFigureOnDiagonals(uint8_t field) const
 {
     for (auto [df, dr] : {std::pair{-1, -1}, {-1, 1}, {1, -1}, {1, 1}})
-        for (int f = FileOf(field) + df, r = RankOf(field) + dr; OnBoard(f, r); f += df, r += dr)
+        for (int f = FileOf(field) + df, r = RankOf(field) + dr; IsOnBoard(f, r); f += df, r += dr)
             if (m_cFields[f + 8 * r] & FIGURE_WHITE)
                 return static_cast<uint8_t>(f + 8 * r);
     return NO_FIELD;
@@ -125,7 +123,7 @@ bool TChessboard::IsBlackKingUncrowded() const
     int near = 0;
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr)
-            if ((df || dr) && OnBoard(kf + df, kr + dr) && (m_cFields[kf + df + 8 * (kr + dr)] & FIGURE_BLACK))
+            if ((df || dr) && IsOnBoard(kf + df, kr + dr) && (m_cFields[kf + df + 8 * (kr + dr)] & FIGURE_BLACK))
                 ++near;
     const bool bCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
     if (bCorner && near > 0)

@@ -13,8 +13,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return file >= 0 && file <= 7 && rank >= 0 && rank <= 7; }
-
 // Every field strictly between two fields of one line is empty (fields off a common line: false).
 bool IsLineEmpty(const uint8_t* fields, int from, int to)
 {

@@ -11,7 +11,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The fields strictly between a and b (on one line) are empty; `empty` counts as empty too.

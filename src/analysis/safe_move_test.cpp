@@ -9,8 +9,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return file >= 0 && file <= 7 && rank >= 0 && rank <= 7; }
-
 // The value of the cheapest entry below 64 of an attacker list; the side's king stands in for
 // an empty choice.
 int CheapestValue(const TChessboard& board, const uint8_t* list, uint8_t count)

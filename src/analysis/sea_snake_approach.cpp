@@ -12,8 +12,6 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 bool IsWhitePiece(uint8_t code) { return (code & FIGURE_WHITE) && code > 0x43; }
 
 // Moves the pendulum figure from one pendulum field to the other for a test, the blocked-figure
@@ -95,7 +93,7 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
                 const int xf = FileOf(s) + df, xr = RankOf(s) + dr;
-                if ((df == 0 && dr == 0) || !OnBoard(xf, xr))
+                if ((df == 0 && dr == 0) || !IsOnBoard(xf, xr))
                     continue;
                 const uint8_t x = FieldOf(xf, xr);
                 const uint8_t code = m_cFields[x];
@@ -120,7 +118,7 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
                 for (int ef = -1; ef <= 1 && !bNeighbour; ++ef)
                     for (int er = -1; er <= 1 && !bNeighbour; ++er) {
                         const int yf = xf + ef, yr = xr + er;
-                        bNeighbour = !(ef == 0 && er == 0) && OnBoard(yf, yr) && map[FieldOf(yf, yr)] != 0;
+                        bNeighbour = !(ef == 0 && er == 0) && IsOnBoard(yf, yr) && map[FieldOf(yf, yr)] != 0;
                     }
                 if (!bNeighbour || !reachable(x))
                     continue;
@@ -154,7 +152,7 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
                 const int xf = FileOf(s) + df, xr = RankOf(s) + dr;
-                if ((df == 0 && dr == 0) || !OnBoard(xf, xr))
+                if ((df == 0 && dr == 0) || !IsOnBoard(xf, xr))
                     continue;
                 const uint8_t x = FieldOf(xf, xr);
                 if (!(m_cFields[x] & FIGURE_BLACK) || x == blackKing || KingDistance(x, blackKing) > 1 ||
@@ -163,7 +161,7 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
                 for (int ef = -1; ef <= 1; ++ef)
                     for (int er = -1; er <= 1; ++er) {
                         const int zf = xf + ef, zr = xr + er;
-                        if ((ef == 0 && er == 0) || !OnBoard(zf, zr))
+                        if ((ef == 0 && er == 0) || !IsOnBoard(zf, zr))
                             continue;
                         const uint8_t z = FieldOf(zf, zr);
                         if ((m_cFields[z] != 0 && m_cFields[z] != WHITE_KING) || IsFieldAttackedByBlack(zf, zr))

@@ -11,8 +11,6 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 // Where the record's pendulum figure stands; 255 none.
 uint8_t PendulumFigureField(const TChessboard& board, const TSeaSnakeRecord& record)
 {
@@ -66,7 +64,7 @@ uint8_t TChessboard::FindDiagonallyPinnedBlackRook(const TSeaSnakeRecord& record
             continue;
         const int sf = df > 0 ? 1 : -1, sr = dr > 0 ? 1 : -1;
         int pinner = -1;
-        for (int f = FileOf(s) + sf, r = RankOf(s) + sr; OnBoard(f, r); f += sf, r += sr)
+        for (int f = FileOf(s) + sf, r = RankOf(s) + sr; IsOnBoard(f, r); f += sf, r += sr)
             if (m_cFields[FieldOf(f, r)] != 0) {
                 const uint8_t code = m_cFields[FieldOf(f, r)];
                 if ((code & FIGURE_WHITE) && (code & FIGURE_BISHOP))

@@ -10,8 +10,6 @@ using namespace sea_snake;
 
 namespace {
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 int Colour(int field) { return (FileOf(field) + RankOf(field)) & 1; }
 
 // The engine asks this thread to skip or stop.
@@ -27,7 +25,7 @@ bool IsSkipOrStopRequested(const TChessboard& board)
 int FindSteppingField(const int8_t* map, int field, int neighbour)
 {
     const int cf = FileOf(field), cr = RankOf(field), nf = FileOf(neighbour), nr = RankOf(neighbour);
-    auto open = [&](int f, int r) { return OnBoard(f, r) && map[FieldOf(f, r)] > 0; };
+    auto open = [&](int f, int r) { return IsOnBoard(f, r) && map[FieldOf(f, r)] > 0; };
     if (cf != nf && cr != nr) {
         if (open(cf, nr))
             return FieldOf(cf, nr);
@@ -76,7 +74,7 @@ uint8_t TChessboard::LookUpFieldInSharedMap(int16_t steps, uint8_t field, const 
         for (int df = -1; df <= 1; ++df)
             for (int dr = -1; dr <= 1; ++dr) {
                 const int nf = cf + df, nr = cr + dr;
-                if ((df == 0 && dr == 0) || !OnBoard(nf, nr))
+                if ((df == 0 && dr == 0) || !IsOnBoard(nf, nr))
                     continue;
                 const uint8_t n = FieldOf(nf, nr);
                 if (bRestricted && !allowed.Contains(n))
@@ -98,7 +96,7 @@ uint8_t TChessboard::LookUpFieldInSharedMap(int16_t steps, uint8_t field, const 
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int nf = cf + df, nr = cr + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(nf, nr))
+            if ((df == 0 && dr == 0) || !IsOnBoard(nf, nr))
                 continue;
             const int n = FieldOf(nf, nr);
             if (map[n] <= 0 || n == excluded)
@@ -241,7 +239,7 @@ uint8_t TChessboard::ChooseSnakeFieldB(uint8_t field, const TSmallFieldSet* igno
             continue;
         if (d >= 4 && !(code & FIGURE_BISHOP))
             continue;
-        for (int f = FileOf(field) + directions[d][0], r = RankOf(field) + directions[d][1]; OnBoard(f, r);
+        for (int f = FileOf(field) + directions[d][0], r = RankOf(field) + directions[d][1]; IsOnBoard(f, r);
              f += directions[d][0], r += directions[d][1]) {
             const uint8_t y = FieldOf(f, r);
             const uint8_t here = m_cFields[y];
@@ -286,7 +284,7 @@ uint8_t TChessboard::ChooseSnakeFieldCFallback()
     for (int df = -1; df <= 1; ++df)
         for (int dr = -1; dr <= 1; ++dr) {
             const int xf = FileOf(blackKing) + df, xr = RankOf(blackKing) + dr;
-            if ((df == 0 && dr == 0) || !OnBoard(xf, xr))
+            if ((df == 0 && dr == 0) || !IsOnBoard(xf, xr))
                 continue;
             const uint8_t x = FieldOf(xf, xr);
             if (!(m_cFields[x] & FIGURE_BLACK))
@@ -315,7 +313,7 @@ uint8_t TChessboard::ChooseSnakeFieldCFallback()
             for (int ef = -1; ef <= 1; ++ef)
                 for (int er = -1; er <= 1; ++er) {
                     const int zf = xf + ef, zr = xr + er;
-                    if ((ef == 0 && er == 0) || !OnBoard(zf, zr))
+                    if ((ef == 0 && er == 0) || !IsOnBoard(zf, zr))
                         continue;
                     const uint8_t z = FieldOf(zf, zr);
                     if (!(m_cFields[z] & FIGURE_WHITE) && !IsFieldAttackedByBlack(zf, zr))

@@ -12,8 +12,6 @@ using namespace sea_snake;
 
 namespace {
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 bool IsPlainBlackPawn(uint8_t code) { return code == BLACK_PAWN; }
 
 // White mates now: in one with one ply left, else in two on a capped copy.
@@ -70,13 +68,13 @@ void TChessboard::ListPawnsWallingBlackBishops()
         for (int df : {-1, 1})
             for (int dr : {-1, 1}) {
                 const int bf = FileOf(s) + df, br = RankOf(s) + dr;
-                if (bWalls || !OnBoard(bf, br) || m_cFields[FieldOf(bf, br)] != BLACK_BISHOP)
+                if (bWalls || !IsOnBoard(bf, br) || m_cFields[FieldOf(bf, br)] != BLACK_BISHOP)
                     continue;
                 bool bAll = true;
                 for (int ef : {-1, 1})
                     for (int er : {-1, 1}) {
                         const int nf = bf + ef, nr = br + er;
-                        if (OnBoard(nf, nr) && !(m_cFields[FieldOf(nf, nr)] & FIGURE_BLACK))
+                        if (IsOnBoard(nf, nr) && !(m_cFields[FieldOf(nf, nr)] & FIGURE_BLACK))
                             bAll = false;
                     }
                 bWalls = bAll;
@@ -96,7 +94,7 @@ bool TChessboard::IsBlackBishopPendulum(int8_t file, int8_t rank, TSmallFieldSet
     set.Add(own);
     for (int df : {-1, 1})
         for (int dr : {-1, 1})
-            for (int f = file + df, r = rank + dr; OnBoard(f, r); f += df, r += dr) {
+            for (int f = file + df, r = rank + dr; IsOnBoard(f, r); f += df, r += dr) {
                 const uint8_t y = FieldOf(f, r);
                 const uint8_t code = m_cFields[y];
                 if (code & FIGURE_BLACK)
@@ -271,7 +269,7 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out
                         if (std::abs(df) == std::abs(dr))
                             continue;
                         const int jf = file + df, jr = rank + dr;
-                        if (!OnBoard(jf, jr) || (m_cFields[FieldOf(jf, jr)] & FIGURE_BLACK) ||
+                        if (!IsOnBoard(jf, jr) || (m_cFields[FieldOf(jf, jr)] & FIGURE_BLACK) ||
                             CanWhitePawnCaptureOnField(static_cast<int8_t>(jf), static_cast<int8_t>(jr)))
                             continue;
                         if (!rateHolds(f)) {
@@ -309,7 +307,7 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out
                 constexpr int NEIGHBOURS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
                 for (const auto& n : NEIGHBOURS) {
                     const int nf = file + n[0], nr = rank + n[1];
-                    if (!OnBoard(nf, nr) || (m_cFields[FieldOf(nf, nr)] & FIGURE_BLACK))
+                    if (!IsOnBoard(nf, nr) || (m_cFields[FieldOf(nf, nr)] & FIGURE_BLACK))
                         continue;
                     if (IsBlackRookShutIn(file, rank, set, tied, escapes, figures))
                         continue;
@@ -447,7 +445,7 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnak
             for (int df : {-1, 1})
                 for (int dr : {-1, 1}) {
                     const int f = FileOf(from) + df, r = RankOf(from) + dr;
-                    if (!OnBoard(f, r) || list.m_cCount >= 23)
+                    if (!IsOnBoard(f, r) || list.m_cCount >= 23)
                         continue;
                     const uint8_t y = FieldOf(f, r);
                     if ((m_cFields[y] & FIGURE_BLACK) || CanWhitePawnCaptureOnField(static_cast<int8_t>(f), static_cast<int8_t>(r)))

@@ -11,8 +11,6 @@ namespace {
 
 int Sign(int n) { return (n > 0) - (n < 0); }
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 // Two fields on one file, rank or diagonal: the fields strictly between them, counted.
 int CountBetween(const uint8_t* fields, int a, int b, int* last = nullptr)
 {
@@ -46,7 +44,7 @@ bool TChessboard::CanBlackLineFigureCheckWhiteKing(int8_t q) const
     auto mayGo = [&](int g) { return !bPinned || AreCollinear(q, bk, g); };
     // A corner or meeting field g from which the figure would check along an open line.
     auto viaField = [&](int f, int r) {
-        if (!OnBoard(f, r))
+        if (!IsOnBoard(f, r))
             return false;
         const int g = FieldOf(f, r);
         return CountBetween(m_cFields, q, g) == 0 && CountBetween(m_cFields, g, k) == 0 && !(m_cFields[g] & FIGURE_BLACK) &&

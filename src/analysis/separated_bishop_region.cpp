@@ -4,8 +4,6 @@
 
 namespace {
 
-bool IsOnBoard(int file, int rank) { return file >= 0 && file <= 7 && rank >= 0 && rank <= 7; }
-
 } // namespace
 
 bool TChessboard::CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8_t* path, int8_t depth, TSmallFieldSet& pawns,

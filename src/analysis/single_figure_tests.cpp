@@ -11,7 +11,6 @@
 namespace {
 
 int Sign(int x) { return (x > 0) - (x < 0); }
-bool IsOnBoard(int file, int rank) { return file >= 0 && file <= 7 && rank >= 0 && rank <= 7; }
 
 // Calls hit(target) for every field the black figure on the field attacks; white figures do not
 // end a line, black ones do. Stops as soon as hit answers true.

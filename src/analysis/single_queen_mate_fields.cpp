@@ -13,7 +13,6 @@ namespace {
 // The Black node's cut: the black king cannot reach the mate field in time.
 constexpr int8_t SINGLE_QUEEN_CUT = -1;
 
-bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
 int Sign(int v) { return (v > 0) - (v < 0); }
 bool IsCornerField(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 int EdgeDistanceOf(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]); }

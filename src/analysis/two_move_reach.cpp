@@ -11,8 +11,6 @@ namespace {
 
 int Sign(int n) { return (n > 0) - (n < 0); }
 
-bool OnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 bool IsKnightJump(int a, int b)
 {
     const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
@@ -86,14 +84,14 @@ public:
         const int kf = bBlack ? m_Board.m_cBlackKingFile : m_Board.m_cWhiteKingFile;
         const int kr = bBlack ? m_Board.m_cBlackKingRank : m_Board.m_cWhiteKingRank;
         const uint8_t* fields = m_Board.m_cFields;
-        if (f == kf && OnBoard(f, r + FORWARD) && fields[FieldOf(f, r + FORWARD)] == 0)
+        if (f == kf && IsOnBoard(f, r + FORWARD) && fields[FieldOf(f, r + FORWARD)] == 0)
             return true;
         if (r != kr + FORWARD)
             return false;
         for (int side : {-1, 1}) {
-            if (f != kf + side || !OnBoard(kf + side, kr))
+            if (f != kf + side || !IsOnBoard(kf + side, kr))
                 continue;
-            if (!OnBoard(f + side, r) || !OnBoard(f + side, r + FORWARD))
+            if (!IsOnBoard(f + side, r) || !IsOnBoard(f + side, r + FORWARD))
                 return true; // the pawn on the edge file
             if (fields[FieldOf(f + side, r + FORWARD)] & ENEMY)
                 return true;
@@ -228,7 +226,7 @@ private:
                     return true;
             } else {
                 for (int side : {-1, 1}) {
-                    if (!OnBoard(pf + side, pr + FORWARD))
+                    if (!IsOnBoard(pf + side, pr + FORWARD))
                         continue;
                     const int x = FieldOf(pf + side, pr + FORWARD);
                     if (IsEnemy(x) && PinSafe(s, side, FORWARD) && Route(s, x))
@@ -243,7 +241,7 @@ private:
         }
         if (pr == PROMOTING_RANK) {
             for (int side : {0, -1, 1}) {
-                if (!OnBoard(pf + side, LAST_RANK))
+                if (!IsOnBoard(pf + side, LAST_RANK))
                     continue;
                 const int x = FieldOf(pf + side, LAST_RANK);
                 if (x == m_nTarget || (side == 0 ? fields[x] != 0 || bBlocked : !IsEnemy(x)) || !PinSafe(s, side, FORWARD))
@@ -273,9 +271,9 @@ private:
             if (!bQueen && !bDiagonal)
                 continue;
             const int f0 = FileOf(s) + dir[0], r0 = RankOf(s) + dir[1];
-            if (!OnBoard(f0, r0) || !PinSafe(s, dir[0], dir[1]))
+            if (!IsOnBoard(f0, r0) || !PinSafe(s, dir[0], dir[1]))
                 continue;
-            for (int f = f0, r = r0; OnBoard(f, r); f += dir[0], r += dir[1]) {
+            for (int f = f0, r = r0; IsOnBoard(f, r); f += dir[0], r += dir[1]) {
                 const int x = FieldOf(f, r);
                 if (IsOwn(x))
                     break;
@@ -318,7 +316,7 @@ private:
         static constexpr int JUMPS[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
         for (const auto& jump : JUMPS) {
             const int f = FileOf(s) + jump[0], r = RankOf(s) + jump[1];
-            if (!OnBoard(f, r))
+            if (!IsOnBoard(f, r))
                 continue;
             const int x = FieldOf(f, r);
             if (!IsOwn(x) && IsKnightJump(x, m_nTarget) && KnightPinSafe(s) && Route(s, x))
@@ -394,12 +392,12 @@ private:
             static constexpr int ORTHOGONAL[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
             for (const auto& dir : type == FIGURE_BISHOP ? DIAGONAL : ORTHOGONAL) {
                 const int f0 = FileOf(s) + dir[0], r0 = RankOf(s) + dir[1];
-                if (!OnBoard(f0, r0) || IsOwn(FieldOf(f0, r0)) || !PinSafe(s, dir[0], dir[1]))
+                if (!IsOnBoard(f0, r0) || IsOwn(FieldOf(f0, r0)) || !PinSafe(s, dir[0], dir[1]))
                     continue;
                 if constexpr (!bCollect) {
                     return true;
                 } else {
-                    for (int f = f0, r = r0; OnBoard(f, r); f += dir[0], r += dir[1]) {
+                    for (int f = f0, r = r0; IsOnBoard(f, r); f += dir[0], r += dir[1]) {
                         const int x = FieldOf(f, r);
                         if (IsOwn(x))
                             break;

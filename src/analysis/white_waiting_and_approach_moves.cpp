@@ -12,7 +12,6 @@
 namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
-bool IsOnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 bool SharesLine(int a, int b)
 {
     const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));

@@ -60,6 +60,7 @@ constexpr int FigureCountIndex(uint8_t code)
 }
 
 // Fields: file + 8 * rank, a1 = 0, h8 = 63.
+constexpr bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
 constexpr uint8_t FieldOf(int file, int rank) { return static_cast<uint8_t>(file + 8 * rank); }
 constexpr int FileOf(int field) { return field & 7; }
 constexpr int RankOf(int field) { return field >> 3; }

@@ -40,8 +40,6 @@ inline void WalkLine(const uint8_t* fields, int from, int steps, TMove* out, uin
     }
 }
 
-inline bool IsOnBoard(int file, int rank) { return static_cast<unsigned>(file) < 8 && static_cast<unsigned>(rank) < 8; }
-
 // The king's steps in their fixed order: down, down-left, down-right, up, up-left, up-right,
 // left, right; fields held by the king's own side are left out.
 template <uint8_t OWN_COLOUR>

@@ -21,8 +21,6 @@ bool IsEdgeField(int field)
     return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7;
 }
 
-bool IsOnBoard(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
-
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 
 bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
