@@ -16,14 +16,16 @@ struct QueenManoeuvre : ::testing::Test, TSearchSetup {
                 return true;
         return false;
     }
-    // A board of the given placement to compare fields with.
-    TChessboard Target(const std::string& fen)
+    // A board of the given placement to compare fields with; set up apart, so the root and its
+    // analysis context stay untouched (a board assignment shares the context pointer).
+    static TChessboard Target(const std::string& fen)
     {
+        TSearchSetup other;
+        other.SetUpFen(fen, 9);
         TChessboard target;
-        const TChessboard saved = root;
-        SetUpFen(fen, 9);
-        target = root;
-        root = saved;
+        target = other.root;
+        target.m_pAnalysisContext = nullptr;
+        target.m_pProblem = nullptr;
         return target;
     }
 };
