@@ -2397,6 +2397,7 @@ public:
     bool DoesWhiteMoveControlField(const TMove& move, uint8_t field);
     // (end of s-16c)
     // ---- pending: s-16c ----
+    // The probe's form with White in check: its answers, marks and MAX_EDGE_PROBE_ANSWERS bound.
     uint8_t ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // (end of pending: s-16c)
 
