@@ -157,7 +157,8 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t 
                 if (!next->MakeWhiteMove(made))
                     continue;
                 TChessboard& board = *next;
-                // The pawn about to promote does not count as its own promotion field's guard.
+                // The pawn leaves its field as it promotes: White's lines through the field count,
+                // and the pawn's own cover of a capture field does not.
                 TFieldRestore pawnLifted(board, pawn, 0);
                 if (IsCoveredByWhiteScan(board, target)) {
                     uint8_t mark = MARK_STOPS;
