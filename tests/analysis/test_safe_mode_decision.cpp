@@ -12,7 +12,7 @@ struct SafeMode : ::testing::Test, TSearchSetup {
     {
         SetUpFen(fen, plies);
         root.m_nSpecialHeuristics = heuristics;
-        return root.DecideSafeMode(bForce);
+        return root.DecideSafeMode(bForce, nullptr);
     }
 };
 
@@ -28,7 +28,7 @@ TEST_F(SafeMode, TooFewPliesOrAlreadyOnChangesNothing)
         root.m_nSpecialHeuristics = SH_SEASNAKE;
         uint8_t before[sizeof(TChessboard)];
         std::memcpy(before, &root, sizeof(before));
-        EXPECT_FALSE(root.DecideSafeMode(true));
+        EXPECT_FALSE(root.DecideSafeMode(true, nullptr));
         EXPECT_EQ(problem.m_bSafeMode, 0);
         EXPECT_EQ(std::memcmp(before, &root, sizeof(before)), 0);
     }
@@ -59,7 +59,7 @@ TEST_F(SafeMode, SeaSnakeCase)
     SetUpFen(QUIET, 13);
     root.m_nSpecialHeuristics = SH_SEASNAKE;
     context.m_SeaSnakeMobileFigures.Add(Field("e7"));
-    EXPECT_FALSE(root.DecideSafeMode(false));
+    EXPECT_FALSE(root.DecideSafeMode(false, nullptr));
     EXPECT_EQ(problem.m_bSafeMode, 0);
 }
 
