@@ -1,13 +1,13 @@
 // The safe-mode decision at the start of a pass: positions in which the special heuristics may cut
 // the solution away switch the problem to safe mode.
 #include "analysis/analysis_guards.h"
+#include "analysis/sea_snake_internal.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <map>
-#include <vector>
 
 namespace {
 
@@ -123,34 +123,9 @@ uint8_t CountFlightsWithKingLifted(TChessboard& board)
 // sea-snake pattern the heuristics would have to find exactly.
 bool AreWhiteFiguresTiedToPendulum(TChessboard& board)
 {
-    TSeaSnakeRecord record;
-    record.Clear();
-    TSmallFieldSet punishers, freeAttackers, targets, mobile, pawns, pushes, idle;
-    TFieldSet fixed;
-    uint8_t rating = 9;
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    uint8_t triangle = NO_FIELD;
-    if (board.IsWhiteToMove() && KingDistance(king, board.BlackKingField()) <= 2)
-        triangle = board.FindWhiteKingTriangleField();
-    if (triangle != NO_FIELD) {
-        TPositionRestore restore(board);
-        board.m_cFields[king] = 0;
-        board.PlaceFigure(triangle, WHITE_KING);
-        if (!board.IsFieldAttackedByWhite(board.m_cBlackKingFile, board.m_cBlackKingRank))
-            board.FindSeaSnakePendulumCandidate(record, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
-    } else {
-        board.FindSeaSnakePendulumCandidate(record, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
-    }
-    if (record.m_cSeaSnakePendulumField2 < 64) {
-        record.m_cFigure = board.m_cFields[record.m_cSeaSnakePendulumField2];
-        const uint8_t one = record.m_cSeaSnakePendulumField1;
-        if ((one < 64 && (board.m_cFields[one] & FIGURE_WHITE)) ||
-            board.IsBlackStalematedWithoutFigure(record.m_cSeaSnakePendulumField2))
-            record.m_cSeaSnakePendulumField2 = record.m_cSeaSnakePendulumField1 = NO_FIELD;
-    }
+    TSmallFieldSet idle;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
-    std::vector<TSeaSnakeRouteRecord> route;
-    return board.AreWhiteFiguresTiedForSeaSnake(record, punishers, freeAttackers, idle, mobile, tied, route);
+    return sea_snake::TestPendulumTies(board, idle, tied);
 }
 
 // White not in check: the tests of Black's useful moves against White's tempo moves. May add
@@ -289,9 +264,10 @@ bool TChessboard::DecideSafeMode(bool bForce, THeuristicTrialCache* cache)
         return false;
     const uint8_t key = context.m_cKeyWhiteFigureField;
     TFieldSet harmless;
-    ListWhiteFiguresWithHarmlessMove(&harmless);
-    RemoveField(harmless, key);
-    if (harmless.m_cCount <= 1)
+    int w = ListWhiteFiguresWithHarmlessMove(&harmless);
+    if (RemoveField(harmless, key))
+        --w;
+    if (w <= 1)
         return SwitchOn(*this);
     const uint8_t pinned = context.m_cKeyPinnedFigureField;
     if (!(m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !bBlackKingOnEdge || key >= 64 || pinned >= 64 ||
