@@ -117,3 +117,24 @@ TEST(CandidateThreatFlags, BlackMovesOntoAField)
     rich->CanWhiteAnswerEveryBlackMoveOntoField(Field("h6"));
     EXPECT_EQ(std::memcmp(before.data(), rich.get(), sizeof(TChessboard)), 0);
 }
+
+// Ne5 can be taken by the pawn d6, but dxe5 opens the d-file for the rook d1 to the empty 7th
+// rank in front of the king on g8: a sacrifice. Without the rook the knight is simply exposed.
+TEST(CandidateThreatFlags, PawnTakerOpensTheFileToTheSeventhRank)
+{
+    TCandidate sacrifice = MakeCandidate("Ka1 Bb2 Rd1 Nc4 kg8 pd6", "c4", "e5");
+    ASSERT_TRUE(sacrifice.after);
+    ASSERT_GT(sacrifice.after->RateLastWhiteMoveThreat(false), 1);
+    sacrifice.before->SetCandidateThreatFlags(sacrifice.record, sacrifice.record, sacrifice.after);
+    EXPECT_FALSE(sacrifice.record.m_bLosesMaterial);
+    EXPECT_TRUE(sacrifice.record.m_bSacrifice);
+
+    for (const char* position : {"Ka1 Bb2 Bd1 Nc4 kg8 pd6", "Ka1 Bb2 Rd1 Nc4 kg8 pd6 pe7"}) {
+        TCandidate exposed = MakeCandidate(position, "c4", "e5");
+        ASSERT_TRUE(exposed.after) << position;
+        ASSERT_GT(exposed.after->RateLastWhiteMoveThreat(false), 1) << position;
+        exposed.before->SetCandidateThreatFlags(exposed.record, exposed.record, exposed.after);
+        EXPECT_TRUE(exposed.record.m_bLosesMaterial) << position;
+        EXPECT_FALSE(exposed.record.m_bSacrifice) << position;
+    }
+}
