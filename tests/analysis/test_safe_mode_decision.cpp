@@ -131,3 +131,12 @@ TEST_F(SafeMode, MobilityAndKeyFigureCases)
         EXPECT_EQ(root.m_nSpecialHeuristics, c.heuristics) << "no heuristic changed";
     }
 }
+
+// Found by a random search and frozen: every black reply that does not check the White king
+// allows a mate in one, so the test counts a mate in two that the checks refute.
+TEST_F(SafeMode, BlackChecksCountAsAnswered)
+{
+    SetUpFen("8/7r/8/q6n/8/8/r7/k1K3Q1 w - - 0 1", 3);
+    EXPECT_TRUE(root.HasWhiteMateInTwoIgnoringBlackChecks());
+    EXPECT_FALSE(root.HasWhiteMateInTwoExhaustive());
+}
