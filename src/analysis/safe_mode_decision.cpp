@@ -125,7 +125,11 @@ bool AreWhiteFiguresTiedToPendulum(TChessboard& board)
 {
     TSmallFieldSet idle;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
-    return sea_snake::TestPendulumTies(board, idle, tied);
+    // The probe is a question only: the pattern's mobile figures stay as the pass set them.
+    const TSmallFieldSet mobile = board.m_pAnalysisContext->m_SeaSnakeMobileFigures;
+    const bool bTied = sea_snake::TestPendulumTies(board, idle, tied);
+    board.m_pAnalysisContext->m_SeaSnakeMobileFigures = mobile;
+    return bTied;
 }
 
 // White not in check: the tests of Black's useful moves against White's tempo moves. May add
