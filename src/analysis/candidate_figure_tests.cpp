@@ -3,11 +3,13 @@
 // White moves that protect a field.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "candidates/reply_analysis.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -265,6 +267,20 @@ uint8_t FindFirstBlackPieceField(const TChessboard& board)
         if (board.m_cFields[s] == code)
             return static_cast<uint8_t>(s);
     return NO_FIELD;
+}
+
+TReplyAnalysis& InitCandidateReplyRecord(TReplyAnalysis& record, const TMove* move, uint8_t passedFlag,
+                                         uint8_t promotionPawnField, uint16_t kingZonePressure)
+{
+    std::memset(static_cast<void*>(&record), 0, sizeof(record));
+    if (move)
+        record.m_Move = *move;
+    record.m_cPassedFlag = passedFlag;
+    record.m_cPromotionPawnField = promotionPawnField;
+    record.m_shKingZonePressure = static_cast<int16_t>(kingZonePressure);
+    record.m_shMinZonePressure = 0x7FFF;
+    record.m_shMinZonePressureRecapture = 0x7FFF;
+    return record;
 }
 
 // ---- White moves that protect a field ----

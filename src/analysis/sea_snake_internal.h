@@ -10,8 +10,14 @@
 #include "search/engine_control.h"
 
 #include <cstdint>
+#include <map>
 
 namespace sea_snake {
+
+// The pendulum probe of a position with one useful black figure: a candidate pattern is looked
+// for (with the White king on its triangle field when the kings stand close), then whether the
+// White figures are tied to their guard duties; the idle pawns and tied figures are filled.
+bool TestPendulumTies(TChessboard& board, TSmallFieldSet& idle, std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>>& tied);
 
 // A White pass on a copy in the stack: the copy has Black to move and neither side in check.
 inline TChessboard* MakeWhitePass(const TChessboard& board)

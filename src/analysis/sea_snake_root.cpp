@@ -126,6 +126,37 @@ template TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion<1>(TSeaSnakeReg
 template TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion<2>(TSeaSnakeRegion&, TSeaSnakeRecord*, TKingStepMap&);
 template TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion<3>(TSeaSnakeRegion&, TSeaSnakeRecord*, TKingStepMap&);
 
+bool sea_snake::TestPendulumTies(TChessboard& board, TSmallFieldSet& idle,
+                                 std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>>& tied)
+{
+    TSeaSnakeRecord local;
+    local.Clear();
+    TSmallFieldSet punishers, freeAttackers, targets, mobile, pawns, pushes;
+    TFieldSet fixed;
+    uint8_t rating = 9;
+    uint8_t triangle = NO_FIELD;
+    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
+    if (board.IsWhiteToMove() && KingDistance(king, board.BlackKingField()) <= 2)
+        triangle = board.FindWhiteKingTriangleField();
+    if (triangle != NO_FIELD) {
+        TPositionRestore restore(board);
+        board.m_cFields[king] = 0;
+        board.PlaceFigure(triangle, WHITE_KING);
+        if (!board.IsFieldAttackedByWhite(board.m_cBlackKingFile, board.m_cBlackKingRank))
+            board.FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
+    } else {
+        board.FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
+    }
+    if (local.HasPattern()) {
+        local.m_cFigure = board.m_cFields[local.m_cSeaSnakePendulumField2];
+        const uint8_t one = local.m_cSeaSnakePendulumField1;
+        if ((one < 64 && (board.m_cFields[one] & FIGURE_WHITE)) || board.IsBlackStalematedWithoutFigure(local.m_cSeaSnakePendulumField2))
+            local.m_cSeaSnakePendulumField2 = local.m_cSeaSnakePendulumField1 = NO_FIELD;
+    }
+    std::vector<TSeaSnakeRouteRecord> route;
+    return board.AreWhiteFiguresTiedForSeaSnake(local, punishers, freeAttackers, idle, mobile, tied, route);
+}
+
 void TChessboard::PrepareSeaSnakeKingRegion()
 {
     if (!m_pAnalysisContext || !m_pProblem)
@@ -137,32 +168,8 @@ void TChessboard::PrepareSeaSnakeKingRegion()
         return;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
     if (context.m_bSeaSnakeUserPattern) {
-        TSeaSnakeRecord local;
-        local.Clear();
-        TSmallFieldSet punishers, freeAttackers, targets, mobile, pawns, pushes, idle;
-        TFieldSet fixed;
-        uint8_t rating = 9;
-        uint8_t triangle = NO_FIELD;
-        const uint8_t king = static_cast<uint8_t>(WhiteKingField());
-        if (IsWhiteToMove() && KingDistance(king, BlackKingField()) <= 2)
-            triangle = FindWhiteKingTriangleField();
-        if (triangle != NO_FIELD) {
-            TPositionRestore restore(*this);
-            m_cFields[king] = 0;
-            PlaceFigure(triangle, WHITE_KING);
-            if (!IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank))
-                FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
-        } else {
-            FindSeaSnakePendulumCandidate(local, punishers, fixed, freeAttackers, targets, mobile, pawns, pushes, rating);
-        }
-        if (local.HasPattern()) {
-            local.m_cFigure = m_cFields[local.m_cSeaSnakePendulumField2];
-            const uint8_t one = local.m_cSeaSnakePendulumField1;
-            if ((one < 64 && (m_cFields[one] & FIGURE_WHITE)) || IsBlackStalematedWithoutFigure(local.m_cSeaSnakePendulumField2))
-                local.m_cSeaSnakePendulumField2 = local.m_cSeaSnakePendulumField1 = NO_FIELD;
-        }
-        std::vector<TSeaSnakeRouteRecord> route;
-        AreWhiteFiguresTiedForSeaSnake(local, punishers, freeAttackers, idle, mobile, tied, route);
+        TSmallFieldSet idle;
+        sea_snake::TestPendulumTies(*this, idle, tied);
         context.m_SeaSnakeIdlePawns = idle;
     }
     int8_t map[64];

@@ -104,6 +104,14 @@ void EraseMoveEntry(std::vector<TMoveEntry>& entries, const TMove& move);
 class TChessboard;
 int8_t IsMateDoubtfulByHeuristics(TChessboard* board, const TMove* move);
 // (end of pending: s-ui)
+// ---- s-18c ----
+// The candidate evaluation's per-reply analysis record (candidates/reply_analysis.h).
+struct TReplyAnalysis;
+// (end of s-18c)
+// ---- pending: s-18c ----
+// The heuristic selection's cache of trial searches, kept for one pass.
+struct THeuristicTrialCache;
+// (end of pending: s-18c)
 
 class TChessboard {
 public:
@@ -1368,7 +1376,7 @@ public:
     // ---- Safe-mode decision ----
     // At the start of a pass, with safe mode off and 13 or more plies left: switches the problem
     // to safe mode where the special heuristics may cut the solution away; true when it did.
-    bool DecideSafeMode(bool bForce);
+    bool DecideSafeMode(bool bForce, THeuristicTrialCache* cache);
     // White to move mates in two when a Black reply that checks the White king counts as answered.
     bool HasWhiteMateInTwoIgnoringBlackChecks();
     // (end of safe-mode decision)
@@ -2400,6 +2408,34 @@ public:
     // The probe's form with White in check: its answers, marks and MAX_EDGE_PROBE_ANSWERS bound.
     uint8_t ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // (end of pending: s-16c)
+    // ---- s-18c ----
+    // Does the White move mate? A mate is kept in the context's m_MatingMove (promotion 0). The
+    // rook, bishop and knight members try a quiet move that checks on the board itself and put
+    // it back; captures and the general member go through the next stack slot.
+    bool DoesWhiteMoveMate(int fromFile, int fromRank, int toFile, int toRank);
+    bool DoesWhiteRookMoveMate(int fromFile, int fromRank, int toFile, int toRank);
+    bool DoesWhiteBishopMoveMate(int fromFile, int fromRank, int toFile, int toRank);
+    bool DoesWhiteKnightMoveMate(int fromFile, int fromRank, int toFile, int toRank);
+    // The check of the mate-by-checks search: the move (promotion 0) checks, and mates, or with
+    // two plies or more leaves an undefended single checker (or a double check) after which every
+    // black answer allows a mate in one; the move is kept in m_MatingMove.
+    bool TryWhiteCheckForMateByChecks(int fromFile, int fromRank, int toFile, int toRank);
+    // Sets the candidate's threat flag (m_bLosesMaterial) and special-figure flag (m_bSacrifice)
+    // in out from the threat rating of the board after the move and tests around the black king;
+    // this is the board before the move.
+    void SetCandidateThreatFlags(TReplyAnalysis& out, const TReplyAnalysis& candidate, TChessboard* after);
+    // Black to move: White has a good recapture after every black move onto the field.
+    bool CanWhiteAnswerEveryBlackMoveOntoField(uint8_t field);
+    // Black to move: after every black move onto the field White mates with Black passing.
+    bool DoAllBlackMovesOntoFieldAllowMate(uint8_t field);
+    // (end of s-18c)
+    // ---- pending: s-18c ----
+    // The selection's review of a blocked figure by trial searches (analysis/s-18c_pending.cpp):
+    // the number of figures dropped from the blocked list.
+    uint8_t TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCache* cache);
+    // The single-queen mate pattern test of the heuristics (analysis/s-18c_pending.cpp).
+    bool UpdateSingleQueenMate();
+    // (end of pending: s-18c)
 
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).

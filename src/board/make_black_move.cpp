@@ -24,10 +24,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// STAND-IN: the real test recognises the single-queen mate pattern and switches its heuristic
-// on; no leaves the heuristics as they are.
-bool UpdateSingleQueenMateStandIn(TChessboard&) { return false; }
-
 // Black men (king aside) on the fields next to the black king.
 int CountBlackMenNextToKing(const TChessboard& board)
 {
@@ -500,7 +496,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             uint8_t liftedField = 0xFF;
             const uint8_t lifted = bMinor ? RemoveLoneWhiteMinorFigure(liftedField) : 0;
             if (!bMinor || lifted) {
-                if (!UpdateSingleQueenMateStandIn(*this)) {
+                if (!UpdateSingleQueenMate()) {
                     if (lifted)
                         PlaceFigure(liftedField, lifted);
                 } else if (!lifted) {

@@ -175,6 +175,9 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settl
 {
     root.m_nSpecialHeuristics = 0;
     root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    // The selection ends with the safe-mode decision.
+    if (root.m_pProblem && !root.m_pProblem->m_bSafeMode)
+        root.DecideSafeMode(false, nullptr);
     settled = 0;
     return count;
 }

@@ -12,7 +12,7 @@ struct SafeMode : ::testing::Test, TSearchSetup {
     {
         SetUpFen(fen, plies);
         root.m_nSpecialHeuristics = heuristics;
-        return root.DecideSafeMode(bForce);
+        return root.DecideSafeMode(bForce, nullptr);
     }
 };
 
@@ -28,7 +28,7 @@ TEST_F(SafeMode, TooFewPliesOrAlreadyOnChangesNothing)
         root.m_nSpecialHeuristics = SH_SEASNAKE;
         uint8_t before[sizeof(TChessboard)];
         std::memcpy(before, &root, sizeof(before));
-        EXPECT_FALSE(root.DecideSafeMode(true));
+        EXPECT_FALSE(root.DecideSafeMode(true, nullptr));
         EXPECT_EQ(problem.m_bSafeMode, 0);
         EXPECT_EQ(std::memcmp(before, &root, sizeof(before)), 0);
     }
@@ -59,7 +59,7 @@ TEST_F(SafeMode, SeaSnakeCase)
     SetUpFen(QUIET, 13);
     root.m_nSpecialHeuristics = SH_SEASNAKE;
     context.m_SeaSnakeMobileFigures.Add(Field("e7"));
-    EXPECT_FALSE(root.DecideSafeMode(false));
+    EXPECT_FALSE(root.DecideSafeMode(false, nullptr));
     EXPECT_EQ(problem.m_bSafeMode, 0);
 }
 
@@ -102,4 +102,41 @@ TEST_F(SafeMode, MateInTwoIgnoringChecksContainsEveryMateInTwo)
         }
     }
     EXPECT_GT(mates, 5);
+}
+
+// Black's useful moves against White's tempo moves, and the key White figure's idle partners.
+TEST_F(SafeMode, MobilityAndKeyFigureCases)
+{
+    struct TCase {
+        const char* fen;
+        uint32_t heuristics;
+        uint8_t keyField;
+        bool bSwitchOn;
+        const char* note;
+    } cases[] = {
+        {"7k/8/8/8/8/7p/7P/6NK w - - 0 1", 0, NO_FIELD, true, "one useful black move, the boxed White king has no tempo move"},
+        {"4k3/8/8/8/8/8/PP6/KR6 w - - 0 1", 0, NO_FIELD, false, "three White figures with tempo moves"},
+        {"4k3/8/8/8/8/8/PP6/KR6 w - - 0 1", SH_KEYWHITEFIGURE, 1, true, "besides the key rook nothing can wait"},
+        {"4k3/8/8/8/8/8/PP6/KR5N w - - 0 1", SH_KEYWHITEFIGURE, 1, true, "one partner that can wait"},
+        {"4k3/8/8/8/8/8/PP6/KR4NN w - - 0 1", SH_KEYWHITEFIGURE, 1, false, "two partners that can wait"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.fen) + ": " + c.note);
+        problem.m_bSafeMode = 0;
+        SetUpFen(c.fen, 13);
+        root.m_nSpecialHeuristics = c.heuristics;
+        context.m_cKeyWhiteFigureField = c.keyField;
+        EXPECT_EQ(root.DecideSafeMode(false, nullptr), c.bSwitchOn);
+        EXPECT_EQ(problem.m_bSafeMode, c.bSwitchOn ? 1 : 0);
+        EXPECT_EQ(root.m_nSpecialHeuristics, c.heuristics) << "no heuristic changed";
+    }
+}
+
+// Found by a random search and frozen: every black reply that does not check the White king
+// allows a mate in one, so the test counts a mate in two that the checks refute.
+TEST_F(SafeMode, BlackChecksCountAsAnswered)
+{
+    SetUpFen("8/7r/8/q6n/8/8/r7/k1K3Q1 w - - 0 1", 3);
+    EXPECT_TRUE(root.HasWhiteMateInTwoIgnoringBlackChecks());
+    EXPECT_FALSE(root.HasWhiteMateInTwoExhaustive());
 }

@@ -102,3 +102,19 @@ TEST_F(SolvingPassTest, MateInTwoAndNoMate)
     EXPECT_EQ(Solve("8/2P5/8/k3K3/8/2P5/8/3Q4 w - - 0 1", 3, 2, none), 0);
     EXPECT_TRUE(none.empty());
 }
+
+// The preparation of a long pass ends with the safe-mode decision: a lone black bishop without
+// pawns switches the problem to safe mode; a short task is left as it was.
+TEST_F(SolvingPassTest, PreparationDecidesSafeMode)
+{
+    const char* lone = "4k3/8/8/3b4/8/8/4P3/1N2K1N1 w - - 0 1";
+    for (uint16_t plies : {13, 11}) {
+        SetUpFen(lone, plies);
+        problem.m_bSafeMode = 0;
+        TMove list[MAX_MOVES];
+        int settled = 0;
+        PrepareRootMoveList(root, 0, list, settled);
+        EXPECT_EQ(problem.m_bSafeMode, plies >= 13 ? 1 : 0) << plies;
+        EXPECT_EQ(settled, 0);
+    }
+}
