@@ -182,7 +182,8 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     // 3. The pendulum figure and its deviation.
     const uint8_t f2 = c.m_cSeaSnakePendulumField2, f1 = c.m_cSeaSnakePendulumField1, A = c.m_cSeaSnakeApproachField;
     const uint8_t P = PendulumFieldNow(*this);
-    if (P == NO_FIELD && bLastValid && movedCode == c.m_cSeaSnakePendulumFigure && f1 < 64) {
+    const bool bLastMoveMade = LF < 64 && LT < 64 && LF != LT;
+    if (P == NO_FIELD && bLastMoveMade && m_cFields[LT] == c.m_cSeaSnakePendulumFigure && f1 < 64) {
         const bool bDeviated = LF == f2 || LF == f1 ||
                                (KingDistance(LF, f1) == 1 && KingDistance(LT, f1) == 1 && ((LF + LT) / 2 == f2 || (LF + LT) / 2 == f1));
         if (bDeviated && HasBlackFigureMoveAvoidingQuickMate() > 0) {

@@ -305,3 +305,105 @@ TEST(SeaSnakeMoveGeneration, BlackPromotionNextToTheKing)
         }
     }
 }
+
+namespace {
+
+// The board after Black's move from-to on a Black-to-move board, both under SH_SEASNAKE.
+TChessboard* AfterBlackMove(TChessboard& previous, TChessProblem& problem, const char* from, const char* to)
+{
+    previous.m_pProblem = &problem;
+    previous.m_nSpecialHeuristics = SH_SEASNAKE;
+    TChessboard* board = previous.CopyToNextSlot();
+    TMove move{Field(from), Field(to), 0, 0};
+    if (board->MakeBlackMove<false>(move) == 0)
+        return nullptr;
+    board->m_nSpecialHeuristics = SH_SEASNAKE;
+    return board;
+}
+
+} // namespace
+
+TEST(SeaSnakeMoveGeneration, ForcedCaptureByTheKingLeavesTheRunnersAlone)
+{
+    TChessProblem problem;
+    auto previous = MakeRootBoard("Kd3 kh8 re5 Pa2", 12);
+    ASSERT_TRUE(previous);
+    TAnalysisContext& c = *previous->m_pAnalysisContext;
+    c.m_SeaSnakeForcedCaptureFields.Add(Field("e5"));
+    c.m_SeaSnakeRunnerFields.Clear();
+    TChessboard* board = AfterBlackMove(*previous, problem, "e5", "e4");
+    ASSERT_TRUE(board);
+    TMove list[MAX_MOVES];
+    TSeaSnakeResult result{};
+    board->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_FALSE(result.m_bSettled);
+    ASSERT_EQ(result.m_cMoveCount, 1);
+    EXPECT_TRUE(HasMove(list, 1, "d3", "e4"));
+    EXPECT_EQ(c.m_SeaSnakeRunnerFields.m_cCount, 0);
+    EXPECT_FALSE(board->m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS);
+    // Taken by a rook instead: the capture makes the rook's field a runner field.
+    auto rook = MakeRootBoard("Ka1 Rb4 kh8 re5 Pa2", 12);
+    ASSERT_TRUE(rook);
+    rook->m_pAnalysisContext->m_SeaSnakeForcedCaptureFields.Add(Field("e5"));
+    TChessboard* after = AfterBlackMove(*rook, problem, "e5", "e4");
+    ASSERT_TRUE(after);
+    after->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_TRUE(HasMove(list, result.m_cMoveCount, "b4", "e4"));
+    EXPECT_TRUE(after->m_shNodeFlags & NODE_FLAG_SEASNAKE_RUNNERS);
+    EXPECT_TRUE(rook->m_pAnalysisContext->m_SeaSnakeRunnerFields.Contains(Field("e4")));
+}
+
+TEST(SeaSnakeMoveGeneration, BlackPawnCaptureFreesTheBlockedPawn)
+{
+    TChessProblem problem;
+    auto previous = MakeRootBoard("Ka1 Pd4 Nc4 kh8 pd5 ph7", 12);
+    ASSERT_TRUE(previous);
+    previous->m_shNodeFlags |= NODE_FLAG_SEASNAKE_RUNNERS;
+    previous->m_pAnalysisContext->m_SeaSnakeRunnerFields.Clear();
+    TChessboard* board = AfterBlackMove(*previous, problem, "d5", "c4");
+    ASSERT_TRUE(board);
+    TMove list[MAX_MOVES];
+    TSeaSnakeResult result{};
+    board->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_TRUE(board->m_pAnalysisContext->m_SeaSnakeRunnerFields.Contains(Field("d4")));
+    EXPECT_FALSE(board->m_shNodeFlags & NODE_FLAG_SEASNAKE_TEMPO);
+}
+
+TEST(SeaSnakePawnTests, PawnPathBarredByBlack)
+{
+    struct {
+        const char* board;
+        bool bBarred;
+    } cases[] = {
+        {"Ka1 kh8 Pd4 pd5", false},      // the first field's black pawn is excepted
+        {"Ka1 kh8 Pd4 pd5 nd7", true},   // a black figure further up
+        {"Ka1 kh8 Pd4 pd5 rg6", true},   // d6 attacked by a free rook
+        {"Ka1 kd8 Pd4 pd5", true},       // the king covers d7
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.board, 11);
+        ASSERT_TRUE(board) << c.board;
+        EXPECT_EQ(board->IsPawnPathBarredByBlack(3, 3, NO_FIELD), c.bBarred) << c.board;
+    }
+    auto tied = MakeRootBoard("Ka1 kh8 Pd4 pd5 rg6", 11);
+    ASSERT_TRUE(tied);
+    tied->m_pAnalysisContext->m_SeaSnakeTiedFigures.Add(Field("g6"));
+    EXPECT_FALSE(tied->IsPawnPathBarredByBlack(3, 3, NO_FIELD)) << "a tied rook does not count";
+}
+
+TEST(SeaSnakeTempoMoves, GuardKeepingMoves)
+{
+    // The bishop (root field c1) must keep f4 covered while the black knight (root field g6)
+    // could reach it.
+    TChessProblem problem;
+    problem.m_SeaSnakeGuardMap[Field("c1")][Field("g6")].Add(Field("f4"));
+    auto board = MakeRootBoard("Ka1 Bc1 kh8 ng6", 11);
+    ASSERT_TRUE(board);
+    board->m_pProblem = &problem;
+    TMove list[MAX_MOVES];
+    const uint8_t n = board->AppendGuardKeepingFigureMoves(0, list);
+    EXPECT_TRUE(HasMove(list, n, "c1", "d2")) << "d2 still covers f4";
+    EXPECT_TRUE(HasMove(list, n, "c1", "e3"));
+    EXPECT_FALSE(HasMove(list, n, "c1", "b2")) << "leaves f4 to the knight";
+    EXPECT_FALSE(HasMove(list, n, "a1", "a2")) << "only the guard's moves";
+}
