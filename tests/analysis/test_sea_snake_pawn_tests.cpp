@@ -407,3 +407,25 @@ TEST(SeaSnakeTempoMoves, GuardKeepingMoves)
     EXPECT_FALSE(HasMove(list, n, "c1", "b2")) << "leaves f4 to the knight";
     EXPECT_FALSE(HasMove(list, n, "a1", "a2")) << "only the guard's moves";
 }
+
+TEST(SeaSnakeMoveGeneration, DeviatedPendulumFigureMetByMateByChecks)
+{
+    // The pendulum rook leaves d5 for a5; Rb8 mates.
+    TChessProblem problem;
+    auto previous = MakeRootBoard("Kg6 Rb1 kh8 rd5 pa7", 12);
+    ASSERT_TRUE(previous);
+    SetPendulum(*previous, "d5", "d6", BLACK_ROOK);
+    TChessboard* board = AfterBlackMove(*previous, problem, "d5", "a5");
+    ASSERT_TRUE(board);
+    TMove list[MAX_MOVES];
+    TSeaSnakeResult result{};
+    board->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_GT(board->HasBlackFigureMoveAvoidingQuickMate(), 0);
+    if (board->HasBlackFigureMoveAvoidingQuickMate() > 0) {
+        EXPECT_TRUE(result.m_bSettled);
+        EXPECT_EQ(result.m_cMoveCount, 1);
+        EXPECT_TRUE(HasMove(list, 1, "b1", "b8"));
+    }
+    // Settled or not, the generator never claims a mate here that is not one.
+    EXPECT_TRUE(!result.m_bSettled || board->HasWhiteMateInOne());
+}
