@@ -429,3 +429,26 @@ TEST(SeaSnakeMoveGeneration, DeviatedPendulumFigureMetByMateByChecks)
     // Settled or not, the generator never claims a mate here that is not one.
     EXPECT_TRUE(!result.m_bSettled || board->HasWhiteMateInOne());
 }
+
+TEST(SeaSnakeMoveGeneration, TempoRetreatAfterACheckingCapture)
+{
+    // Rd1xd5+ Kd8-e8: the rook goes back to d1 as the only move, White in the tempo manoeuvre.
+    TChessProblem problem;
+    auto two = MakeRootBoard("Ka1 Rd1 kd8 pd5 ph7", 13);
+    ASSERT_TRUE(two);
+    two->m_pProblem = &problem;
+    two->m_nSpecialHeuristics = SH_SEASNAKE;
+    TChessboard* afterWhite = two->CopyToNextSlot();
+    TMove capture{Field("d1"), Field("d5"), 0, 0};
+    ASSERT_TRUE(afterWhite->MakeWhiteMove(capture));
+    ASSERT_GE(afterWhite->m_cBlackKingCheck, 0);
+    TChessboard* board = AfterBlackMove(*afterWhite, problem, "d8", "e8");
+    ASSERT_TRUE(board);
+    TMove list[MAX_MOVES];
+    TSeaSnakeResult result{};
+    board->GenerateSeaSnakeWhiteMoves(&result, list);
+    EXPECT_FALSE(result.m_bSettled);
+    ASSERT_EQ(result.m_cMoveCount, 1);
+    EXPECT_TRUE(HasMove(list, 1, "d5", "d1"));
+    EXPECT_TRUE(board->m_shNodeFlags & NODE_FLAG_SEASNAKE_TEMPO);
+}
