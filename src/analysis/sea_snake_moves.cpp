@@ -100,7 +100,7 @@ bool DoesPawnCaptureMakeRunner(TChessboard& board, uint8_t LT)
             break;
         }
         ForEachBlackAttacker(board, t, rr, true, [&](uint8_t a) {
-            bOpen = c.m_SeaSnakeTiedFigures.Contains(a) || a == LT;
+            bOpen = c.m_SeaSnakeFixedFigures.Contains(a) || a == LT;
             return bOpen;
         });
     }
@@ -124,7 +124,7 @@ bool DoesPawnCaptureMakeRunner(TChessboard& board, uint8_t LT)
     }
     bool bHeld = true;
     ForEachBlackAttacker(board, t, r, false, [&](uint8_t d) {
-        if (c.m_SeaSnakeTiedFigures.Contains(d))
+        if (c.m_SeaSnakeFixedFigures.Contains(d))
             return true;
         int testRank = -1;
         if (IsBlackPawnCode(board.m_cFields[d]) && d >= 8) {

@@ -80,7 +80,7 @@ uint8_t PendulumFieldNow(const TChessboard& board)
 
 bool TChessboard::IsPawnPathBarredByBlack(int file, int rank, uint8_t excepted)
 {
-    const TFieldSet* tied = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnakeTiedFigures : nullptr;
+    const TFieldSet* tied = m_pAnalysisContext ? &m_pAnalysisContext->m_SeaSnakeFixedFigures : nullptr;
     for (int r = rank + 1; r < 8; ++r) {
         const uint8_t g = FieldOf(file, r);
         if ((m_cFields[g] & FIGURE_BLACK) && r != rank + 1)
@@ -230,7 +230,7 @@ uint8_t TChessboard::AppendSeaSnakePawnAdvances(const TSmallFieldSet& pawns, uin
                                                 const TKingRegion* region, uint8_t pendulumField1)
 {
     const TAnalysisContext* c = m_pAnalysisContext;
-    const TFieldSet* tied = c ? &c->m_SeaSnakeTiedFigures : nullptr;
+    const TFieldSet* tied = c ? &c->m_SeaSnakeFixedFigures : nullptr;
     auto isTied = [&](uint8_t f) { return tied && tied->Contains(f); };
     const int blackKing = BlackKingField();
     int n = 0;

@@ -15,7 +15,7 @@ int CountOpenBlackMobility(TChessboard& board)
     TMove moves[LIST_SIZE];
     uint8_t count = GenerateBlackTrialMoves(board, moves);
     count = board.RemoveIllegalBlackMoves(moves, count);
-    const TFieldSet* tied = board.m_pAnalysisContext ? &board.m_pAnalysisContext->m_SeaSnakeTiedFigures : nullptr;
+    const TFieldSet* tied = board.m_pAnalysisContext ? &board.m_pAnalysisContext->m_SeaSnakeFixedFigures : nullptr;
     int open = 0;
     for (uint8_t i = 0; i < count; ++i)
         if (!tied || !tied->Contains(moves[i].m_cFrom))

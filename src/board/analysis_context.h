@@ -291,8 +291,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // (end of s-18a)
     // ---- s-16d ----
     // Sea-snake data read by the move generator and its pawn, tempo and pendulum tests; filled
-    // by the pattern finder and the root's preliminary analysis (empty: no restriction).
-    TFieldSet m_SeaSnakeTiedFigures;            // black figures left out when attackers and mobility are counted
+    // by the pattern finder and the root's preliminary analysis (empty: no restriction). The
+    // black figures those tests leave out when they count attackers and mobility are the
+    // pattern's fixed figures (m_SeaSnakeFixedFigures).
     TSmallFieldSet m_SeaSnakeFixedWhiteFields;  // white figures that keep their posts (no captures)
     TSmallFieldSet m_SeaSnakePawnRootFields;    // root fields of the pattern's white pawns
     TSmallFieldSet m_SeaSnakeNoAdvanceFields;   // fields a white pawn must not advance to

@@ -387,7 +387,7 @@ TEST(SeaSnakePawnTests, PawnPathBarredByBlack)
     }
     auto tied = MakeRootBoard("Ka1 kh8 Pd4 pd5 rg6", 11);
     ASSERT_TRUE(tied);
-    tied->m_pAnalysisContext->m_SeaSnakeTiedFigures.Add(Field("g6"));
+    tied->m_pAnalysisContext->m_SeaSnakeFixedFigures.Add(Field("g6"));
     EXPECT_FALSE(tied->IsPawnPathBarredByBlack(3, 3, NO_FIELD)) << "a tied rook does not count";
 }
 
