@@ -3,7 +3,6 @@
 #include "analysis/king_region.h"
 #include "analysis/sea_snake_internal.h"
 
-#include <chrono>
 #include <cstring>
 #include <map>
 
@@ -12,28 +11,6 @@ using namespace sea_snake;
 namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
-
-uint64_t TickCount()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// The turn-back field within growing walks from the approach field; a depth of 16 or more that
-// took half a second ends the search.
-uint8_t SearchTurnBackField(TChessboard& board, const TKingRegion* region, uint8_t approach)
-{
-    const int limit = std::min(board.m_shPliesLeft / 2 + 1, 32);
-    uint8_t found = NO_FIELD;
-    for (int depth = 1; depth < limit; ++depth) {
-        const TFieldSet empty{};
-        const uint64_t start = TickCount();
-        found = board.LookUpFieldInSharedMap(static_cast<int16_t>(depth), approach, region, empty, approach, nullptr);
-        if (found != NO_FIELD || (depth >= 16 && TickCount() - start >= 500))
-            break;
-    }
-    return found;
-}
 
 } // namespace
 
@@ -117,7 +94,7 @@ TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion(TSeaSnakeRegion& out, TS
         if (!region)
             record->m_cSeaSnakeTurnBackField = NO_FIELD;
         else if (std::min(m_shPliesLeft / 2 + 1, 32) > 1)
-            record->m_cSeaSnakeTurnBackField = SearchTurnBackField(*this, region, approach);
+            record->m_cSeaSnakeTurnBackField = SearchSeaSnakeTurnBackField(*region, approach);
     }
     return out;
 }

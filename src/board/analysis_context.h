@@ -289,6 +289,24 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSmallFieldSet m_cBishopWallPawns;  // black pawns that wall in a black bishop
     TSmallFieldSet m_SeaSnakeIdlePawns; // White pawns the pattern leaves idle
     // (end of s-18a)
+    // ---- s-16d ----
+    // Sea-snake data read by the move generator and its pawn, tempo and pendulum tests; filled
+    // by the pattern finder and the root's preliminary analysis (empty: no restriction). The
+    // black figures those tests leave out when they count attackers and mobility are the
+    // pattern's fixed figures (m_SeaSnakeFixedFigures).
+    TSmallFieldSet m_SeaSnakeFixedWhiteFields;  // white figures that keep their posts (no captures)
+    TSmallFieldSet m_SeaSnakePawnRootFields;    // root fields of the pattern's white pawns
+    TSmallFieldSet m_SeaSnakeNoAdvanceFields;   // fields a white pawn must not advance to
+    TSmallFieldSet m_SeaSnakeKeyBlackPawnFields; // black pawns a white pawn capture must not draw away
+    TSmallFieldSet m_SeaSnakeForcedCaptureFields; // a black figure leaving one of these is taken
+    int8_t m_cSeaSnakeTempoPawnCount;
+    uint8_t m_cSeaSnakeTempoPawnFields[8];
+    // Per line (dynamic): white pawns that became runners, a pendulum check seen by the pawn
+    // tests, and the king target chosen at each White node (index plies left / 2).
+    TSmallFieldSet m_SeaSnakeRunnerFields;
+    uint8_t m_bSeaSnakePendulumCheckSeen;
+    uint8_t m_cSeaSnakeKingTargets[POSITION_STACK_SLOTS / 2 + 2];
+    // (end of s-16d)
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -15,6 +15,11 @@
 #include <vector>
 
 class TAnalysisContext;
+// The sea-snake generator's answer: the count of moves written and whether White mates here.
+struct TSeaSnakeResult {
+    uint8_t m_cMoveCount;
+    uint8_t m_bSettled;
+};
 class TKingStepMap;
 struct TKingRegion;
 class TChessProblem;
@@ -2436,6 +2441,38 @@ public:
     // The single-queen mate pattern test of the heuristics (analysis/s-18c_pending.cpp).
     bool UpdateSingleQueenMate();
     // (end of pending: s-18c)
+    // ---- s-16d ----
+    // The sea-snake move generator: White's short list of the pattern (out->m_cMoveCount moves
+    // in `out`), or the node settled as mate (out->m_bSettled), or the heuristic switched off on
+    // this board and the ordinary list returned.
+    TSeaSnakeResult* GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result, TMove* out);
+    // Sea-snake pawn tests: the pawn joins the list unless a black pawn stops it; a capture is
+    // rated 1 clean, 0 refused, -1 allowed but weakening; the move lets the pendulum figure (on
+    // P) check the white king next to the pawn's start (out flag: it can check somewhere).
+    void AddWhitePawnUnlessStopped(TSmallFieldSet& list, int file, int rank);
+    int8_t RateWhitePawnCapture(int file, int rank, int targetFile, int targetRank);
+    bool CanPendulumFigureCheckAfterWhitePawnMove(int fromFile, int fromRank, int toFile, int toRank, uint8_t P, bool& bOut,
+                                                  const TKingRegion* region, uint8_t pendulumField1);
+    uint8_t AppendSeaSnakePawnAdvances(const TSmallFieldSet& pawns, uint8_t P, TMove* out, const TKingRegion* region,
+                                       uint8_t pendulumField1);
+    // Values the pawn captures of the list (-15 .. 0 best first, 127 refused) and sorts it.
+    void SortSeaSnakePawnCaptures(TMove* list, uint8_t count);
+    bool MayWhiteFigureTakePendulumFigure(uint8_t P, uint8_t attacker);
+    uint8_t GeneratePendulumFigureCaptures(TMove* out);
+    // Above (file, rank) a black figure stands (the first field above aside) or a field is
+    // attacked by a black figure that is neither tied nor on `excepted`.
+    bool IsPawnPathBarredByBlack(int file, int rank, uint8_t excepted);
+    // Sea-snake tempo moves: runner moves that give Black no new move, checking captures of
+    // black pawns Black can only shuttle against, moves keeping the guard map's fields covered.
+    uint8_t GenerateSeaSnakeRunnerMoves(TMove* out);
+    uint8_t AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* list);
+    uint8_t AppendGuardKeepingFigureMoves(uint8_t count, TMove* list);
+    // (end of s-16d)
+    // ---- pending: s-16d ----
+    bool HasWhiteShortWin();
+    bool ChooseSeaSnakeKingTarget(const TKingRegion* region, uint8_t P, bool& bAdvancesFirst, uint8_t& field);
+    bool FindWhiteQuickMateRegistered();
+    // (end of pending: s-16d)
 
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).

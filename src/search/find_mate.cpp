@@ -376,9 +376,11 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             }
         }
         if (!bCleared) {
-            // STAND-IN: the sea-snake generator gives the snake's moves and may decide the node;
-            // until it is built the node takes all its moves.
-            takeAllMoves();
+            TSeaSnakeResult snake{};
+            node->GenerateSeaSnakeWhiteMoves(&snake, list);
+            if (snake.m_bSettled)
+                return RESULT_MATE;
+            count = snake.m_cMoveCount;
             if (p + 2 == R && !pr.m_setMoves.empty() && !pr.m_PreferredSecondMoves.empty())
                 count = node->PrependPreferredSecondMoves(list, static_cast<uint8_t>(count), pr.m_PreferredSecondMoves);
             doubt = 1;
