@@ -16,6 +16,8 @@ constexpr int POSITION_STACK_SLOTS = 600;
 constexpr int SPARE_BOARD_SLOTS = 13;
 constexpr uint16_t NO_SPARE_SLOT = 0xFFFF;
 constexpr uint8_t NO_MOVE_UNDER_ANALYSIS = 0xFF;
+// m_shBlockBlackPawnsLevel when no ply has Black's pawn moves refused.
+constexpr uint16_t BLACK_PAWN_BLOCK_OFF = 0xFFFF;
 
 struct TMultithreadingLevel;
 
@@ -289,6 +291,11 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSmallFieldSet m_cBishopWallPawns;  // black pawns that wall in a black bishop
     TSmallFieldSet m_SeaSnakeIdlePawns; // White pawns the pattern leaves idle
     // (end of s-18a)
+    // ---- s-16e ----
+    // Plies left at the node where the queen-triangle probe recorded the queen's field (in
+    // m_cProbeTargetField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
+    uint16_t m_shZugzwangQueenPlies;
+    // (end of s-16e)
 };
 
 // Rows of the captured-figure records: the losing side.
