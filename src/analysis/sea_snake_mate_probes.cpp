@@ -129,6 +129,7 @@ bool HasMateWithinFivePlies(TChessboard& board)
         return FindMateNearLeaves(&board);
     TChessboard* capped = board.CopyToNextSlot();
     capped->m_shPliesLeft = 5;
+    capped->m_pPrevious = board.m_pPrevious;
     return FindMateNearLeaves(capped);
 }
 
