@@ -140,12 +140,12 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
         c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
         direct->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
         direct->m_nHeuristicParams = direct->ComputeHeuristicParams();
-        const int8_t direct_result = FindMate(direct, true);
+        const int8_t directResult = FindMate(direct, true);
         if (IsSwitchOrStopRequested(*this))
             return false;
         c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
         direct->m_nSpecialHeuristics &= ~SH_USEBLOCKBLACKPAWNSLEVEL;
-        if (direct_result == RESULT_MATE)
+        if (directResult == RESULT_MATE)
             return false;
 
         TQueenRookTriangle& triangle = c.m_QueenRookTriangle;

@@ -266,6 +266,18 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             return -1;
         // STAND-IN: the single-queen mate field search runs only under its special heuristic,
         // which the stand-in selection never sets.
+        if (solutions && solutions->size() > 1 && plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal &&
+            !problem.m_bThreadCountProposed) {
+            int marked = 0;
+            for (int i = 0; i < count; ++i)
+                marked += (list[i].m_cPromotion & 0x80) && list[i].m_cValue != 0;
+            if (marked > 1) {
+                problem.m_bThreadCountProposed = 1;
+                return static_cast<int8_t>(-std::min(marked, 127));
+            }
+        }
+        problem.m_nPassStartTick = NowTick();
+        context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
         // A queen-triangle zugzwang proves its key before the passes.
         context.m_ZugzwangTriangleMateMove = TMove{0, 0, 0, 0};
         TMove key{0, 0, 0, 0};
@@ -285,18 +297,6 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                     list[kept++] = list[i];
             count = kept;
         }
-        if (solutions && solutions->size() > 1 && plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal &&
-            !problem.m_bThreadCountProposed) {
-            int marked = 0;
-            for (int i = 0; i < count; ++i)
-                marked += (list[i].m_cPromotion & 0x80) && list[i].m_cValue != 0;
-            if (marked > 1) {
-                problem.m_bThreadCountProposed = 1;
-                return static_cast<int8_t>(-std::min(marked, 127));
-            }
-        }
-        problem.m_nPassStartTick = NowTick();
-        context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
     }
 
     // Before the passes.

@@ -1,5 +1,6 @@
 // The queen-triangle zugzwang probe and the White move into a registered mate.
 #include "heuristics/special_heuristics.h"
+#include "search/engine_control.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -80,12 +81,21 @@ TEST_F(QueenTriangleProbe, DirectMateIsLeftToTheSearch)
     root.m_nSpecialHeuristics = SH_REDUCTIONTOGLOBREGPOS;
     root.m_nHeuristicParams = root.ComputeHeuristicParams();
     const TSnapshot before = Snap();
-    const uint32_t items = problem.m_TemporaryRegister.GetElementsCount();
     EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(nullptr));
     ExpectRestored(before, "direct mate");
     EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
     EXPECT_EQ(context.m_cProbeTargetField, -1);
-    (void)items;
+}
+
+TEST_F(QueenTriangleProbe, StopRequestEndsTheProbe)
+{
+    SetUpFen("7k/6r1/7K/4Q3/8/8/8/8 w - - 0 1", 21);
+    const TSnapshot before = Snap();
+    SetEngineState(&problem, SCHEDULER_STOP, -1);
+    EXPECT_FALSE(root.ProbeQueenTriangleZugzwang(nullptr));
+    ExpectRestored(before, "stopped");
+    EXPECT_EQ(root.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0);
+    SetEngineState(&problem, SCHEDULER_RUN, -1);
 }
 
 TEST_F(QueenTriangleProbe, NoSecondProbeWhileOneRuns)
