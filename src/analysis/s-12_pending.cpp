@@ -2,10 +2,6 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 
-// STAND-IN: the real probe proves by searches with White passing that Black is in zugzwang
-// against a lone queen pinning a rook, then mates with the queen's triangle moves; it finds none.
-bool TChessboard::ProbeQueenTriangleZugzwang(TMove*) { return false; }
-
 // STAND-IN: the real test judges whether the new figure of the pawn move can be won back; no
 // claims no safe promotion.
 bool TChessboard::IsWhitePawnMoveSafe(uint8_t, uint8_t) { return false; }

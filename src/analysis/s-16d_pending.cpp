@@ -21,6 +21,3 @@ bool TChessboard::ChooseSeaSnakeKingTarget(const TKingRegion*, uint8_t, bool& bA
     return false;
 }
 
-// STAND-IN: the real probe searches a quick mate with the registers' help and leaves its move in
-// m_FoundMove; "no mate found" claims nothing.
-bool TChessboard::FindWhiteQuickMateRegistered() { return false; }

@@ -6,9 +6,11 @@
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
 #include "board/sea_snake_records.h"
+#include "filters/filter_defences.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/quicker_mate.h"
+#include "search/search_internal.h"
 
 #include <cstring>
 
@@ -119,7 +121,70 @@ uint8_t ListWhiteMovesMetByMate(TChessboard& board, TMove* out)
     return written;
 }
 
+// The near-leaf search on the board, held to the five plies that remain of a seven-ply mate
+// (a longer mate found there would be stored as one within seven plies).
+bool HasMateWithinFivePlies(TChessboard& board)
+{
+    if (board.m_shPliesLeft <= 5)
+        return FindMateNearLeaves(&board);
+    TChessboard* capped = board.CopyToNextSlot();
+    capped->m_shPliesLeft = 5;
+    capped->m_pPrevious = board.m_pPrevious;
+    return FindMateNearLeaves(capped);
+}
+
+// The quick mate search's outcome goes into the register under seven plies, when the guards
+// of a search store allow it.
+void StoreQuickMateOutcome(TChessboard& board, bool bMate)
+{
+    if (board.m_pProblem && MayStoreSearchResult(board))
+        StoreSearchResult(board, 7, bMate ? TStoreKind::Mate : TStoreKind::NoMate);
+}
+
 } // namespace
+
+bool TChessboard::FindWhiteQuickMateRegistered()
+{
+    if (!HasTrialSlot(*this) || !IsWhiteToMove())
+        return false;
+    if (m_shPliesLeft < 7)
+        return FindMateNearLeaves(this);
+    TMove moves[LIST_SIZE];
+    const uint8_t count = GenerateAllWhite(*this, moves);
+    bool bCut = false; // a reply list the filter could not judge: "no mate" is not proven
+    for (int i = 0; i < count; ++i) {
+        TChessboard* afterWhite = CopyToNextSlot();
+        TMove move = moves[i];
+        if (!afterWhite->MakeWhiteMove(move))
+            continue;
+        const bool bCheck = afterWhite->m_cBlackKingCheck != -1;
+        TMove replies[LIST_SIZE];
+        const uint8_t replyCount = GenerateAllBlack(*afterWhite, replies);
+        const int kept = FilterDefencesBasic<false, false>(afterWhite, replyCount, replies);
+        if (kept < 0) {
+            bCut = true;
+            continue;
+        }
+        bool bMade = false, bFailed = false;
+        for (int j = 0; j < kept && !bFailed; ++j) {
+            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
+            TMove reply = replies[j];
+            const int8_t made = afterBlack->MakeBlackMove(reply, false);
+            if (made == 0)
+                continue;
+            bMade = true;
+            bFailed = made != 1 || !HasMateWithinFivePlies(*afterBlack);
+        }
+        if (!bFailed && (bMade || bCheck)) {
+            StoreQuickMateOutcome(*this, true);
+            m_pAnalysisContext->m_FoundMove = moves[i];
+            return true;
+        }
+    }
+    if (!bCut && IsNearLeavesNoMateProven())
+        StoreQuickMateOutcome(*this, false);
+    return false;
+}
 
 uint8_t TChessboard::ListWhiteMovesMetByQuickMate(TMove* out) { return ListWhiteMovesMetByMate<false>(*this, out); }
 

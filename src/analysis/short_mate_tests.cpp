@@ -121,8 +121,6 @@ void TChessboard::StoreInTemporaryRegister(uint16_t plies, bool bThereIsMate)
     reg.Insert(plies, *this, bThereIsMate);
 }
 
-namespace {
-
 // The register is asked only deep in long problems and where the 64 fields tell the position.
 bool MayLookUpShortMate(const TChessboard& b)
 {
@@ -134,6 +132,8 @@ bool MayLookUpShortMate(const TChessboard& b)
     const uint8_t oneColourMode = b.m_cCaptures & 3;
     return (oneColourMode == 0 || oneColourMode == 3) && b.IsRegisterKeyUnambiguous();
 }
+
+namespace {
 
 bool MayStoreShortMate(const TChessboard& b)
 {

@@ -16,6 +16,8 @@ constexpr int POSITION_STACK_SLOTS = 600;
 constexpr int SPARE_BOARD_SLOTS = 13;
 constexpr uint16_t NO_SPARE_SLOT = 0xFFFF;
 constexpr uint8_t NO_MOVE_UNDER_ANALYSIS = 0xFF;
+// m_shBlockBlackPawnsLevel when no ply has Black's pawn moves refused.
+constexpr uint16_t BLACK_PAWN_BLOCK_OFF = 0xFFFF;
 
 struct TMultithreadingLevel;
 
@@ -307,6 +309,11 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bSeaSnakePendulumCheckSeen;
     uint8_t m_cSeaSnakeKingTargets[POSITION_STACK_SLOTS / 2 + 2];
     // (end of s-16d)
+    // ---- s-16e ----
+    // Plies left at the node where the queen-triangle probe recorded the queen's field (in
+    // m_cProbeTargetField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
+    uint16_t m_shZugzwangQueenPlies;
+    // (end of s-16e)
 };
 
 // Rows of the captured-figure records: the losing side.

@@ -2111,6 +2111,9 @@ public:
     // within the stipulation and a return to the last from-field that leaves Black no escape.
     uint8_t ListWhiteMovesMetByQuickMate(TMove* out);
     uint8_t ListWhiteMovesMetByQuickerMate(TMove* out);
+    // White mates within seven plies (fewer plies left: the near-leaf search); the mating move
+    // goes to the context's m_FoundMove, and the answer into the temporary register.
+    bool FindWhiteQuickMateRegistered();
     // The white king may step onto the field; false while black pawns attack it, with `out`
     // telling whether taking those pawns away would make it safe.
     bool IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& scratch, bool* out);
@@ -2237,9 +2240,6 @@ public:
     // (end of s-15)
 
     // ---- pending: s-12 ----
-    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
-    // searches mate, the key move in *key when given.
-    bool ProbeQueenTriangleZugzwang(TMove* key);
     // The pawn move from, to is safe for White (the new figure cannot be won back).
     bool IsWhitePawnMoveSafe(uint8_t from, uint8_t to);
     // The legal captures onto the field of the side to move.
@@ -2471,9 +2471,23 @@ public:
     // ---- pending: s-16d ----
     bool HasWhiteShortWin();
     bool ChooseSeaSnakeKingTarget(const TKingRegion* region, uint8_t P, bool& bAdvancesFirst, uint8_t& field);
-    bool FindWhiteQuickMateRegistered();
     // (end of pending: s-16d)
 
+    // ---- s-16e ----
+    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
+    // searches mate, the key move in *key when given. It leaves the queen's field recorded
+    // (node flag, m_cProbeTargetField) for the search that follows.
+    bool ProbeQueenTriangleZugzwang(TMove* key);
+    // White to move: the first White move after which the global-register defence step proves
+    // mate within the plies left (the register conditions of the short mate tests must hold);
+    // the zero move when there is none. Also written to out.
+    TMove FindWhiteMoveToRegisteredMate(TMove& out);
+    // (end of s-16e)
+    // ---- pending: s-16e ----
+    // Black to move: White mates within the budget (0: plies left - 1) against every reply,
+    // with the global register asked (search/s-16e_pending.cpp).
+    int8_t SearchDefenceWithGlobalRegister(uint16_t budget);
+    // (end of pending: s-16e)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -2665,6 +2679,19 @@ inline void SwapMoves(TMove& a, TMove& b)
 // White to move: White forces mate within the board's plies left (board/s-ui_pending.cpp).
 bool FindMateNearLeaves(TChessboard* board);
 // (end of pending: s-ui)
+// ---- s-16e ----
+// The temporary register may be asked for a short mate at the board (a long task, enough
+// plies, no partial one-colour mode, the 64 fields fix castling and en passant).
+bool MayLookUpShortMate(const TChessboard& b);
+// (end of s-16e)
+// ---- pending: s-16e ----
+// White to move: the sequential mate search with node counters; 1 when it mates, the mating
+// move then in the context's m_MatingMove (search/s-16e_pending.cpp).
+int8_t FindMateSequentialWithCounters(TChessboard* board, bool bFlag);
+// The near-leaf search's "no mate" is proven (false while that search is a stand-in: a failed
+// search built on it then stores nothing; analysis/s-16e_pending.cpp).
+bool IsNearLeavesNoMateProven();
+// (end of pending: s-16e)
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

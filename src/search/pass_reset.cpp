@@ -77,6 +77,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cSchedulerStopCount = 0;
     c.m_cQueenVersusRookQueenField = -1;
     c.m_shQueenVersusRookPlies = 0;
+    c.m_shZugzwangQueenPlies = 0;
+    c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
     c.m_shSaveQueenRookPlies = 0;
     c.m_bSaveQueenRookIsRook = 0;
     c.m_shRelaxEdgeDeferCheck = 0;

@@ -60,8 +60,13 @@ int8_t QuickTest(TChessboard& child)
                              p >= 3 && PassesRegisterGuard(*after);
         if (bMayAsk)
             bRefuted = problem.m_TemporaryRegister.IsMate(p, *after, 0, 0) == 1;
-        // STAND-IN: the real quick test also asks for a White move into registered mates and
-        // runs the near-leaves mate search; without them fewer moves are settled here.
+        if (bMayAsk && !bRefuted) {
+            TMove into{0, 0, 0, 0};
+            after->FindWhiteMoveToRegisteredMate(into);
+            bRefuted = into.m_cFrom != into.m_cTo;
+        }
+        // STAND-IN: the real quick test also runs the near-leaves mate search; without it
+        // fewer moves are settled here.
         if (!bRefuted)
             bRefuted = after->HasWhiteMateInOne();
         if (!bRefuted && p >= 3)
@@ -262,8 +267,8 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         problem.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (root.m_nSpecialHeuristics ? 1u : 0u);
         if (bPrepareOnly)
             return -1;
-        // STAND-IN: the single-queen mate field search and the queen-triangle zugzwang probe
-        // run only under their special heuristics, which the stand-in selection never sets.
+        // STAND-IN: the single-queen mate field search runs only under its special heuristic,
+        // which the stand-in selection never sets.
         if (solutions && solutions->size() > 1 && plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal &&
             !problem.m_bThreadCountProposed) {
             int marked = 0;
@@ -276,6 +281,25 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         }
         problem.m_nPassStartTick = NowTick();
         context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
+        // A queen-triangle zugzwang proves its key before the passes.
+        context.m_ZugzwangTriangleMateMove = TMove{0, 0, 0, 0};
+        TMove key{0, 0, 0, 0};
+        if (solutions && root.m_shPliesLeft > 20 && root.ProbeQueenTriangleZugzwang(&key)) {
+            const TMove found = context.m_ZugzwangTriangleMateMove.m_cFrom != 0 ? context.m_ZugzwangTriangleMateMove : key;
+            solutions->PushUnique(found);
+            if (problem.m_cSolutionMode & 1)
+                return 1;
+            if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
+                problem.m_bRelaxationStopped = 1;
+            ReportSolution(problem, root, found, true);
+            if (IsStopDueToSolutionCount(problem, solutions->size()))
+                return 1;
+            int kept = 0;
+            for (int i = 0; i < count; ++i)
+                if (std::none_of(solutions->begin(), solutions->end(), [&](const TMove& s) { return AreMovesEqual(s, list[i]); }))
+                    list[kept++] = list[i];
+            count = kept;
+        }
     }
 
     // Before the passes.
