@@ -130,3 +130,28 @@ TEST(ImprisonedWhiteFigures, Counts)
         EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0) << c.m_pBoard;
     }
 }
+
+TEST(WhitePawnAttack, ReachesAttackOnField)
+{
+    struct TAttackCase {
+        const char* m_pBoard;
+        const char* m_pPawn;
+        const char* m_pTarget;
+        bool m_bExpected;
+    };
+    const TAttackCase cases[] = {
+        {"Kh1 Pe2 ke8", "e2", "d3", true},      // attacks it now
+        {"Kh1 Pe2 ke8", "e2", "f3", true},
+        {"Kh1 Pe2 ke8", "e2", "e3", false},     // a pawn never attacks the field in front of it
+        {"Kh1 Pe2 ke8", "e2", "e1", false},     // nor a field behind it
+        {"Kh1 Pe2 Ne4 ke8", "e2", "f5", true},  // from e4, once the knight has gone
+        {"Kh1 Pa2 ke8", "a2", "h5", false},
+    };
+    for (const TAttackCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, 3);
+        ASSERT_NE(board, nullptr) << c.m_pBoard;
+        const uint8_t p = Field(c.m_pPawn);
+        EXPECT_EQ(board->CanWhitePawnReachAttackOnField(FileOf(p), RankOf(p), Field(c.m_pTarget)), c.m_bExpected)
+            << c.m_pBoard << " " << c.m_pTarget;
+    }
+}
