@@ -2564,9 +2564,6 @@ bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move);
 // Mate searches of other subsystems the sea-snake tests ask (analysis/s-18a_pending.cpp).
 bool FindMateMiniSearch(TChessboard* board);
 bool FindMateShort(TChessboard* board);
-// The middle fields of a two-step king walk between the fields (none otherwise); the count.
-// The first pass of the king-region builder: the region's field map and the turn-back field.
-void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSeaSnakeRecord& record);
 // (end of pending: s-18a)
 
 // ---- pending: s-12 ----
