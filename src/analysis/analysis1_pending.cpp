@@ -22,8 +22,6 @@ uint8_t TChessboard::CountWhiteControlledBlackKingNeighbourFields(uint8_t) { ret
 uint8_t TChessboard::CountWhiteControlledOrthogonalNeighbourFields(uint8_t) { return 0; }
 
 
-// STAND-IN: the real test runs the pawn race; no claims no unstoppable pawn.
-bool TChessboard::IsWhitePawnUnstoppable(uint8_t) { return false; }
 
 
 

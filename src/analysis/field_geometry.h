@@ -18,3 +18,6 @@ bool IsFieldOnTwoBlackSliderLines(const TChessboard& board, const TMove& move);
 // diagonally.
 bool CanReachFieldViaDiagonalCheckField(const TChessboard& board, uint8_t start, uint8_t target);
 bool IsBlackRookOrQueenOnListedField(const uint8_t* fields, uint8_t count, const uint8_t* list);
+// A White pawn (the plain code) stuck for good: a black figure in front of it and none
+// diagonally in front to take.
+bool IsStuckWhitePawn(const uint8_t* fields, int file, int rank);

@@ -1,5 +1,6 @@
 // Board tests behind the choice of the special heuristics and two verdicts on a White move.
 #include "analysis/analysis_guards.h"
+#include "analysis/field_geometry.h"
 #include "board/chessboard.h"
 #include "board/tables.h"
 
@@ -250,27 +251,26 @@ uint8_t TChessboard::CountMobileWhitePawns() const
     return n;
 }
 
-uint8_t TChessboard::CountImprisonedWhiteFigures() const
+uint8_t TChessboard::CountImprisonedWhiteFigures()
 {
     uint8_t n = 0;
     for (int s = 0; s < 64; ++s) {
-        const uint8_t code = m_cFields[s];
-        if (code != WHITE_BISHOP && code != WHITE_ROOK && code != WHITE_KNIGHT)
-            continue;
-        bool bFree = false;
-        if (code == WHITE_KNIGHT) {
-            for (int df : {-2, -1, 1, 2})
-                for (int dr : {-2, -1, 1, 2}) {
-                    const int f = FileOf(s) + df, r = RankOf(s) + dr;
-                    if (std::abs(df) != std::abs(dr) && f >= 0 && f <= 7 && r >= 0 && r <= 7)
-                        bFree |= m_cFields[FieldOf(f, r)] != WHITE_BLOCKED_PAWN;
-                }
-        } else {
-            for (int d = 0; d < 8; ++d)
-                if ((code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && RAY_LENGTH[s][d] > 0)
-                    bFree |= m_cFields[s + DIRECTION_OFFSET[d]] != WHITE_BLOCKED_PAWN;
+        const uint8_t field = static_cast<uint8_t>(s);
+        switch (m_cFields[s]) {
+        case WHITE_BISHOP: n += IsWhiteBishopImprisoned(field); break;
+        case WHITE_ROOK: n += IsWhiteRookImprisoned(field); break;
+        case WHITE_KNIGHT: {
+            bool bFree = false;
+            const TKnightOffsets& jumps = KNIGHT_OFFSETS[s];
+            for (int i = 0; i < jumps.m_cCount && !bFree; ++i) {
+                const int t = s + jumps.m_cOffsets[i];
+                bFree = !IsStuckWhitePawn(m_cFields, FileOf(t), RankOf(t));
+            }
+            n += !bFree;
+            break;
         }
-        n += !bFree;
+        default: break;
+        }
     }
     return n;
 }

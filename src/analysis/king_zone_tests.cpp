@@ -1,10 +1,11 @@
 // The black king's surroundings (pressure score, walls, edge side, opposition distance), White's
-// heavy-figure approaches, White moves whose figure stays safe, held fields, and the counts of
-// safe White moves and safe mate threats.
+// heavy-figure approaches, White moves whose figure stays safe (also without repeating the line),
+// held fields, and the counts of safe White moves and safe mate threats.
 #include "analysis/analysis_guards.h"
 #include "board/move_direction.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
+#include "search/find_mate.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -326,6 +327,47 @@ uint8_t TChessboard::CountWhiteHeavyFigureApproaches() const
     return static_cast<uint8_t>(total);
 }
 
+namespace {
+
+// White to move: the moves whose moved figure stays safe (king steps only when they uncover a
+// line figure); with bNoRepetition also none that takes the line back to an earlier position.
+template <bool bNoRepetition>
+uint8_t CollectWhiteMovesKeepingFigure(const TChessboard& board, TMove* out)
+{
+    TMove moves[MAX_MOVES];
+    const uint8_t count = board.GenerateAllWhiteMoves(moves);
+    int kept = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        const TMove m = moves[i];
+        if (board.m_cFields[m.m_cFrom] == WHITE_KING && IsKingStep(m) && !DoesKingStepUncoverSlider(board, m))
+            continue;
+        TChessboard* next = board.CopyToNextSlot();
+        TMove move = m;
+        if (!next->MakeWhiteMove(move))
+            continue;
+        if constexpr (bNoRepetition) {
+            if (FindRepeatedPosition(*next))
+                continue;
+        }
+        const int d = m.m_cTo, king = next->BlackKingField();
+        const int check = next->m_cBlackKingCheck;
+        bool bSafe;
+        if (check < 0 || check == d) {
+            uint8_t capturer;
+            bSafe = (KingDistance(d, king) > 1 || next->IsFieldAttackedByWhite(FileOf(d), RankOf(d))) &&
+                    !next->FindBlackAttackerOfField(FileOf(d), RankOf(d), &capturer);
+        } else {
+            TFieldRestore lifted(*next, static_cast<uint8_t>(king), 0);
+            bSafe = KingDistance(d, king) > 1 || next->IsFieldAttackedByWhiteByScan(FileOf(d), RankOf(d));
+        }
+        if (bSafe)
+            out[kept++] = m;
+    }
+    return static_cast<uint8_t>(kept);
+}
+
+} // namespace
+
 uint8_t TChessboard::CollectWhiteMovesWithSafeFigure(TMove* out)
 {
     if (!HasTrialSlot(*this))
@@ -342,32 +384,23 @@ uint8_t TChessboard::CollectWhiteMovesWithSafeFigure(TMove* out)
         passed->m_cWhiteKingCheck = -1;
         return passed->CollectWhiteMovesWithSafeFigure(out);
     }
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateAllWhiteMoves(moves);
-    int kept = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        const TMove m = moves[i];
-        if (m_cFields[m.m_cFrom] == WHITE_KING && IsKingStep(m) && !DoesKingStepUncoverSlider(*this, m))
-            continue;
-        TChessboard* next = CopyToNextSlot();
-        TMove move = m;
-        if (!next->MakeWhiteMove(move))
-            continue;
-        const int d = m.m_cTo, king = next->BlackKingField();
-        const int check = next->m_cBlackKingCheck;
-        bool bSafe;
-        if (check < 0 || check == d) {
-            uint8_t capturer;
-            bSafe = (KingDistance(d, king) > 1 || next->IsFieldAttackedByWhite(FileOf(d), RankOf(d))) &&
-                    !next->FindBlackAttackerOfField(FileOf(d), RankOf(d), &capturer);
-        } else {
-            TFieldRestore lifted(*next, static_cast<uint8_t>(king), 0);
-            bSafe = KingDistance(d, king) > 1 || next->IsFieldAttackedByWhiteByScan(FileOf(d), RankOf(d));
-        }
-        if (bSafe)
-            out[kept++] = m;
+    return CollectWhiteMovesKeepingFigure<false>(*this, out);
+}
+
+uint8_t TChessboard::CollectSafeWhiteMoves(TMove* out)
+{
+    if (!HasTrialSlot(*this))
+        return 0;
+    if (!IsWhiteToMove()) {
+        // Black in check cannot pass: nothing to collect.
+        if (m_cBlackKingCheck != -1)
+            return 0;
+        TChessboard* passed = CopyToNextSlot();
+        if (!passed->MakeBlackPass())
+            return 0;
+        return passed->CollectWhiteMovesWithSafeFigure(out);
     }
-    return static_cast<uint8_t>(kept);
+    return CollectWhiteMovesKeepingFigure<true>(*this, out);
 }
 
 bool TChessboard::IsFieldHeldAgainstWhite(int file, int rank, int otherFile, int otherRank, uint8_t& bSingleAttacker,

@@ -12,7 +12,7 @@ bool IsNextTo(int a, int b) { return KingDistance(a, b) == 1; }
 
 // The walk of the rook lines: each field reached (the empty ones and the first occupied one)
 // adds one when it holds no figure of the own colour and one when it is next to the black king.
-uint16_t RateRookLines(const TChessboard& board, int file, int rank, uint8_t ownColour)
+uint16_t ScoreRookRays(const TChessboard& board, int file, int rank, uint8_t ownColour)
 {
     static constexpr int8_t STEPS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const int bk = board.BlackKingField();
@@ -57,12 +57,12 @@ uint8_t TChessboard::FindFieldNotAttackedByBlackBetween(uint8_t a, uint8_t b) co
 
 uint16_t TChessboard::RateWhiteRookLines(int file, int rank) const
 {
-    return RateRookLines(*this, file, rank, FIGURE_WHITE);
+    return ScoreRookRays(*this, file, rank, FIGURE_WHITE);
 }
 
 uint16_t TChessboard::RateBlackRookLines(int file, int rank) const
 {
-    return RateRookLines(*this, file, rank, FIGURE_BLACK);
+    return ScoreRookRays(*this, file, rank, FIGURE_BLACK);
 }
 
 bool TChessboard::IsBlackFigureEnPrise(bool bCountDefenders) const

@@ -1,5 +1,6 @@
 // Promotion predicates: promotions that attack a target at once, whether a White pawn promotes
-// before Black can stop it, and whether a black pawn's move to the first rank survives.
+// before Black can stop it (the unstoppable pawn asks the same race), and whether a black pawn's
+// move to the first rank survives.
 #include "board/chessboard.h"
 #include "board/pin_rule.h"
 
@@ -51,33 +52,39 @@ uint8_t TChessboard::ListPromotionsReachingField(int pawnFile, int pawnRank, int
     return 2;
 }
 
-bool TChessboard::CanWhitePawnPromoteInTime(uint8_t field)
+namespace {
+
+// The pawn race of both promotion tests. Counting moves alone decides only while no black figure
+// is free to move: a single free knight or rook can still stop the pawn.
+bool WinsPawnRace(TChessboard& board, uint8_t field)
 {
+    const uint8_t* fields = board.m_cFields;
     const int f = FileOf(field), r = RankOf(field);
-    const int p = m_shPliesLeft;
+    const int p = board.m_shPliesLeft;
     if (r == 6) {
-        if (m_cFields[field + 8] == 0 && !IsFieldAttackedByBlack(f, 7))
+        if (fields[field + 8] == 0 && !board.IsFieldAttackedByBlack(f, 7))
             return true;
-        if (f > 0 && (m_cFields[field + 7] & FIGURE_BLACK) && !IsFieldAttackedByBlack(f - 1, 7))
+        if (f > 0 && (fields[field + 7] & FIGURE_BLACK) && !board.IsFieldAttackedByBlack(f - 1, 7))
             return true;
-        if (f < 7 && (m_cFields[field + 9] & FIGURE_BLACK) && !IsFieldAttackedByBlack(f + 1, 7))
+        if (f < 7 && (fields[field + 9] & FIGURE_BLACK) && !board.IsFieldAttackedByBlack(f + 1, 7))
             return true;
     }
-    const uint8_t* n = m_cFigureCounts;
+    const uint8_t* n = board.m_cFigureCounts;
     const int blackPieces = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
     const int whitePieces = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    const int unblocked = blackPieces - CountBlockedBlackQueens() - CountBlockedBlackRooks() - CountBlockedBlackBishops() -
-                          CountBlockedBlackKnights();
-    const bool bKingAheadNearFile = m_cBlackKingRank > r && std::abs(m_cBlackKingFile - f) <= 1;
-    if (unblocked <= 0 && !IsWhitePawnPathObstructed(f, r)) {
+    const int unblocked = blackPieces - board.CountBlockedBlackQueens() - board.CountBlockedBlackRooks() -
+                          board.CountBlockedBlackBishops() - board.CountBlockedBlackKnights();
+    const bool bKingAheadNearFile = board.m_cBlackKingRank > r && std::abs(board.m_cBlackKingFile - f) <= 1;
+    if (unblocked <= 0 && !board.IsWhitePawnPathObstructed(f, r)) {
         int moves = -1;
-        if (m_cBlackKingRank < r) {
+        if (board.m_cBlackKingRank < r) {
             moves = (p + 1) / 2;
         } else {
-            const int distance = std::max(std::abs(m_cWhiteKingFile - f), std::abs(m_cWhiteKingRank - r));
+            const int distance = std::max(std::abs(board.m_cWhiteKingFile - f), std::abs(board.m_cWhiteKingRank - r));
             if (whitePieces > 0 && distance < ((p + 1) & ~1) / 3)
                 moves = bKingAheadNearFile ? (p + 1) / 4 : (p + 1) / 2;
         }
+        // A race lost here is lost below too: the rank needed there is never lower.
         if (moves >= 0)
             return 7 - r <= moves;
     }
@@ -87,22 +94,42 @@ bool TChessboard::CanWhitePawnPromoteInTime(uint8_t field)
     const int t = std::max(0, 7 - h / 2);
     if (r < t + (bKingAheadNearFile ? 1 : 0))
         return false;
-    if (!IsWhitePawnPathObstructed(f, r))
+    if (!board.IsWhitePawnPathObstructed(f, r))
         return true;
     if (whitePieces <= 1 || blackPieces != 0 || r < t + 2)
         return false;
-    if (f >= 2 && f <= 5 && CountBlackPawnsAheadOfField(f, r) <= 1)
+    if (f >= 2 && f <= 5 && board.CountBlackPawnsAheadOfField(f, r) <= 1)
         return true;
     const int v = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_KNIGHTS];
     if (v >= 2)
         return true;
     if (v == 0)
         return false;
-    const int bishopColour = FieldColour(m_cWhiteBishops[0]);
+    // One heavy figure or knight and the bishop: no black pawn near the pawn's file may stand
+    // on the other colour than the bishop's.
+    int bishop = board.m_bWhiteFigureListsValid ? board.m_cWhiteBishops[0] : -1;
+    for (int s = 0; s < 64 && bishop < 0; ++s)
+        if (fields[s] == WHITE_BISHOP)
+            bishop = s;
+    if (bishop < 0 || bishop >= 64)
+        return false;
     for (int s = r * 8; s < 64; ++s)
-        if ((m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN && std::abs(FileOf(s) - f) <= 1)
-            return FieldColour(s) == bishopColour;
+        if ((fields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN && std::abs(FileOf(s) - f) <= 1 &&
+            FieldColour(s) != FieldColour(bishop))
+            return false;
     return true;
+}
+
+} // namespace
+
+bool TChessboard::CanWhitePawnPromoteInTime(uint8_t field)
+{
+    return WinsPawnRace(*this, field);
+}
+
+bool TChessboard::IsWhitePawnUnstoppable(uint8_t field)
+{
+    return WinsPawnRace(*this, field);
 }
 
 TBlackPromotionJudgement TChessboard::EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank)

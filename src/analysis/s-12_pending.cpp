@@ -51,8 +51,6 @@ bool TChessboard::IsWhiteCheckDecisive() { return false; }
 // STAND-IN: the real test recognises the queen-against-rook case; no deepens nothing.
 bool TChessboard::IsQueenVersusRookDeepeningCase() { return false; }
 
-// STAND-IN: the real probe keeps White making safe moves against every reply; no proves nothing.
-bool TChessboard::ProbeMovesRecursivelyB2(int16_t) { return false; }
 
 
 // STAND-IN: the real tests plan the figure's way over safe fields; no keeps the figure from

@@ -81,6 +81,5 @@ bool TChessboard::TestWhiteRooksNearBlackKing() { return false; }
 
 
 
-uint8_t TChessboard::CountMobileWhiteFigures() { return 2; }
 
 

@@ -1,6 +1,8 @@
-// White figures shut in by pawns (knight, rook, bishop, queen), bishops that reach the black king,
-// the loose and strict tests that no black figure can move, and the single-queen mate position.
+// White figures shut in by pawns (knight, rook, bishop, queen) or by their own stuck pawns (rook,
+// bishop), bishops that reach the black king, the loose and strict tests that no black figure
+// can move, and the single-queen mate position.
 #include "analysis/analysis_guards.h"
+#include "analysis/field_geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -47,17 +49,78 @@ bool TChessboard::IsWhiteKnightTrapped(uint8_t field)
     return true;
 }
 
+namespace {
+
+enum class TRookWay { ESCAPE, END, ON };
+
+// A usable field on the rook's line: Black figures that may be taken, pawn guards under pins,
+// the walk on past guarded fields and the White-king exception.
+TRookWay JudgeUsableRookField(TChessboard& board, int x, int y)
+{
+    const int n = FieldOf(x, y);
+    const uint8_t code = board.m_cFields[n];
+    bool bGuardTest = code == 0 || (code & FIGURE_WHITE);
+    if (IsBlackPawnCode(code)) {
+        if (IsGuardedByBlackPawn(board, x, y))
+            return TRookWay::END;
+        uint8_t other;
+        uint8_t capturers[32];
+        bool bTakeable;
+        if (board.m_cBlackKingCheck < 0 || board.m_cBlackKingCheck == n)
+            bTakeable = (KingDistance(board.BlackKingField(), n) > 1 || board.IsFieldAttackedByWhite(x, y)) &&
+                        !board.FindBlackAttackerOfField(x, y, &other);
+        else
+            bTakeable = KingDistance(board.BlackKingField(), n) > 1 || [&] {
+                TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
+                return board.IsFieldAttackedByWhiteByScan(x, y);
+            }();
+        bTakeable = bTakeable || board.ListWhiteAttackersOfFieldLegal(x, y, capturers) > 1;
+        if (!bTakeable)
+            return TRookWay::END;
+        bGuardTest = true;
+    } else if (code == BLACK_BISHOP || code == BLACK_KNIGHT) {
+        if (IsGuardedByBlackPawn(board, x, y))
+            return TRookWay::END;
+        bGuardTest = true;
+    } else if (code & FIGURE_BLACK) {
+        bGuardTest = true;
+    }
+    if (!bGuardTest)
+        return TRookWay::END;
+    // The guard test of a usable field.
+    auto unguarded = [&]() {
+        // The White king on the 1st rank behind a defended, unattacked black pawn holds.
+        uint8_t attacker;
+        if (code == WHITE_KING && y == 0 && IsBlackPawnCode(board.m_cFields[FieldOf(x, 1)]) &&
+            board.IsFieldAttackedByBlackExceptKing(x, 1) && !board.FindWhiteAttackerOfField(x, 1, &attacker))
+            return TRookWay::END;
+        return TRookWay::ESCAPE;
+    };
+    if (!IsGuardedByBlackPawn(board, x, y))
+        return unguarded();
+    const uint8_t* f = board.m_cFields;
+    const bool bBothPawns = x > 0 && x < 7 && y < 7 && IsBlackPawnCode(f[FieldOf(x - 1, y + 1)]) &&
+                            IsBlackPawnCode(f[FieldOf(x + 1, y + 1)]);
+    const bool bLeftHeld = x > 0 && y < 7 && IsBlackPawnCode(f[FieldOf(x - 1, y + 1)]) && board.TestBlackPawnsAroundField(x - 1, y + 1);
+    const bool bRightHeld = x < 7 && y < 7 && IsBlackPawnCode(f[FieldOf(x + 1, y + 1)]) && board.TestBlackPawnsAroundField(x + 1, y + 1);
+    if (bBothPawns || bLeftHeld || bRightHeld)
+        return TRookWay::ON;
+    return unguarded();
+}
+
+constexpr int ROOK_STEPS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+
+} // namespace
+
 bool TChessboard::IsWhiteRookTrapped(uint8_t field)
 {
-    static constexpr int STEPS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     const int file = FileOf(field), rank = RankOf(field);
-    for (const auto& step : STEPS) {
+    for (const auto& step : ROOK_STEPS) {
         int x = file + step[0], y = rank + step[1];
         while (IsOnBoard(x, y)) {
-            const int n = FieldOf(x, y);
-            const uint8_t code = m_cFields[n];
+            const uint8_t code = m_cFields[FieldOf(x, y)];
             if (TestWhitePawnBlockField(x, y)) {
-                // 1. An unusable field: only a walk over empty fields beyond it can get out.
+                // An unusable field: only a walk over empty fields beyond it can get out.
                 if (code != 0)
                     break;
                 bool bEnds = false;
@@ -82,65 +145,42 @@ bool TChessboard::IsWhiteRookTrapped(uint8_t field)
                     break;
                 continue;
             }
-            bool bGuardTest = code == 0 || (code & FIGURE_WHITE);
-            if (IsBlackPawnCode(code)) {
-                if (IsGuardedByBlackPawn(*this, x, y))
-                    break;
-                uint8_t other;
-                uint8_t capturers[32];
-                bool bTakeable;
-                if (m_cBlackKingCheck < 0 || m_cBlackKingCheck == n)
-                    bTakeable = (KingDistance(BlackKingField(), n) > 1 || IsFieldAttackedByWhite(x, y)) &&
-                                !FindBlackAttackerOfField(x, y, &other);
-                else
-                    bTakeable = KingDistance(BlackKingField(), n) > 1 || [&] {
-                        TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
-                        return IsFieldAttackedByWhiteByScan(x, y);
-                    }();
-                bTakeable = bTakeable || ListWhiteAttackersOfFieldLegal(x, y, capturers) > 1;
-                if (!bTakeable)
-                    break;
-                bGuardTest = true;
-            } else if (code == BLACK_BISHOP || code == BLACK_KNIGHT) {
-                if (IsGuardedByBlackPawn(*this, x, y))
-                    break;
-                bGuardTest = true;
-            } else if (code & FIGURE_BLACK) {
-                bGuardTest = true;
-            }
-            if (!bGuardTest)
-                break;
-            // 4. The guard test of a usable field.
-            auto unguarded = [&]() {
-                // The White king on the 1st rank behind a defended, unattacked black pawn holds.
-                uint8_t attacker;
-                if (code == WHITE_KING && y == 0 && IsBlackPawnCode(m_cFields[FieldOf(x, 1)]) &&
-                    IsFieldAttackedByBlackExceptKing(x, 1) && !FindWhiteAttackerOfField(x, 1, &attacker))
-                    return 0; // the direction ends
-                return 1;     // the rook gets out
-            };
-            if (!IsGuardedByBlackPawn(*this, x, y)) {
-                if (unguarded())
-                    return false;
-                break;
-            }
-            const bool bBothPawns = x > 0 && x < 7 && y < 7 && IsBlackPawnCode(m_cFields[FieldOf(x - 1, y + 1)]) &&
-                                    IsBlackPawnCode(m_cFields[FieldOf(x + 1, y + 1)]);
-            const bool bLeftHeld = x > 0 && y < 7 && IsBlackPawnCode(m_cFields[FieldOf(x - 1, y + 1)]) &&
-                                   TestBlackPawnsAroundField(x - 1, y + 1);
-            const bool bRightHeld = x < 7 && y < 7 && IsBlackPawnCode(m_cFields[FieldOf(x + 1, y + 1)]) &&
-                                    TestBlackPawnsAroundField(x + 1, y + 1);
-            if (bBothPawns || bLeftHeld || bRightHeld) {
-                x += step[0];
-                y += step[1];
-                continue;
-            }
-            if (unguarded())
+            const TRookWay way = JudgeUsableRookField(*this, x, y);
+            if (way == TRookWay::ESCAPE)
                 return false;
-            break;
+            if (way == TRookWay::END)
+                break;
+            x += step[0];
+            y += step[1];
         }
     }
     return true;
+}
+
+bool TChessboard::IsWhiteRookImprisoned(uint8_t field)
+{
+    const int file = FileOf(field), rank = RankOf(field);
+    for (const auto& step : ROOK_STEPS) {
+        int x = file + step[0], y = rank + step[1];
+        while (IsOnBoard(x, y) && !IsStuckWhitePawn(m_cFields, x, y)) {
+            const TRookWay way = JudgeUsableRookField(*this, x, y);
+            if (way == TRookWay::ESCAPE)
+                return false;
+            if (way == TRookWay::END)
+                break;
+            x += step[0];
+            y += step[1];
+        }
+    }
+    return true;
+}
+
+bool IsStuckWhitePawn(const uint8_t* fields, int file, int rank)
+{
+    if (fields[FieldOf(file, rank)] != WHITE_PAWN || rank >= 7 || !(fields[FieldOf(file, rank + 1)] & FIGURE_BLACK))
+        return false;
+    return !(file > 0 && (fields[FieldOf(file - 1, rank + 1)] & FIGURE_BLACK)) &&
+           !(file < 7 && (fields[FieldOf(file + 1, rank + 1)] & FIGURE_BLACK));
 }
 
 namespace {
@@ -207,6 +247,54 @@ bool IsWhiteBishopTrappedAt(TChessboard& board, uint8_t field, int depth)
 bool TChessboard::IsWhiteBishopTrapped(uint8_t field)
 {
     return IsWhiteBishopTrappedAt(*this, field, 0);
+}
+
+namespace {
+
+// Like the trapped test, with the bishop's own stuck pawns as the only walls; a bishop that
+// reaches an edge field with its bounce field on an edge is followed there.
+bool IsWhiteBishopImprisonedAt(TChessboard& board, uint8_t field, int depth)
+{
+    const int file = FileOf(field), rank = RankOf(field);
+    for (int sf = -1; sf <= 1; sf += 2)
+        for (int sr = -1; sr <= 1; sr += 2) {
+            const int nf = file + sf, nr = rank + sr;
+            if (!IsOnBoard(nf, nr) || IsStuckWhitePawn(board.m_cFields, nf, nr))
+                continue;
+            const bool bEdgeFile = IsEdge(nf), bEdgeRank = IsEdge(nr);
+            if (!bEdgeFile && !bEdgeRank)
+                return false;
+            if (bEdgeFile && bEdgeRank)
+                continue; // from a corner the only way leads back
+            const int ef = bEdgeRank ? nf + sf : file;
+            const int er = bEdgeRank ? rank : nr + sr;
+            if (IsStuckWhitePawn(board.m_cFields, ef, er))
+                continue;
+            if (!IsEdge(ef) && !IsEdge(er))
+                return false;
+            if (depth >= TRAPPED_DEPTH_LIMIT)
+                return false; // too deep to judge: not imprisoned
+            const uint8_t n = static_cast<uint8_t>(FieldOf(nf, nr));
+            bool bImprisonedThere;
+            {
+                TPositionRestore restore(board);
+                board.LiftFigure(field);
+                if (board.m_cFields[n])
+                    board.LiftFigure(n);
+                board.PlaceFigure(n, WHITE_BISHOP);
+                bImprisonedThere = IsWhiteBishopImprisonedAt(board, n, depth + 1);
+            }
+            if (!bImprisonedThere)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+bool TChessboard::IsWhiteBishopImprisoned(uint8_t field)
+{
+    return IsWhiteBishopImprisonedAt(*this, field, 0);
 }
 
 bool TChessboard::CanWhiteBishopApproachBlackKing(uint8_t field) const

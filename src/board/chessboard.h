@@ -737,7 +737,7 @@ public:
     bool PrefersFFMWithOtherHeuristics(int16_t whiteMaterial, int16_t blackMaterial, uint8_t flights);
     uint8_t CountMobileWhitePawns() const;
     // White bishops, rooks and knights whose every step is onto a white blocked pawn.
-    uint8_t CountImprisonedWhiteFigures() const;
+    uint8_t CountImprisonedWhiteFigures();
     bool HasUnstoppableWhitePawnAfterSafeCapture(uint8_t field);
     bool CanBlackCaptureLastMovedWhiteFigure();
     // (end of position tests of the special heuristics)
@@ -916,7 +916,6 @@ public:
     bool CanBlackFigureReachField(int file, int rank);
     uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
     uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
-    bool IsWhitePawnUnstoppable(uint8_t field);
     // (end of pending: h6-analysis1)
 
     // ---- Short mate and threat tests ----
@@ -1505,7 +1504,6 @@ public:
     bool CanBlackKnightHoldPawnPathFrom(uint8_t field, uint8_t pawnFile, uint8_t pawnRank, uint8_t excluded);
     uint8_t GetBlackKingEdgeSide() const;
     bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
-    uint8_t CountMobileWhiteFigures();
     uint8_t HasBlackDisruptingReply(bool bCount);
     // (end of pending: s-15)
 
@@ -2250,8 +2248,6 @@ public:
     // Black to move after the reply: scores and sorts them; 255 when one is strong.
     // After a White move: the queen-against-rook case the probe deepens.
     bool IsQueenVersusRookDeepeningCase();
-    // White keeps making safe moves for the given number of moves against every reply.
-    bool ProbeMovesRecursivelyB2(int16_t moves);
     // The White bishop / rook on from reaches the field within the given moves.
     bool CanWhiteBishopReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
     bool CanWhiteRookReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
@@ -2488,6 +2484,36 @@ public:
     // with the global register asked (search/s-16e_pending.cpp).
     int8_t SearchDefenceWithGlobalRegister(uint16_t budget);
     // (end of pending: s-16e)
+    // ---- s-18b ----
+    // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn with a
+    // black figure in front and none diagonally in front). The bishop test moves the bishop for
+    // its recursive step and puts everything back.
+    bool IsWhitePawnUnstoppable(uint8_t field);
+    bool IsWhiteBishopImprisoned(uint8_t field);
+    bool IsWhiteRookImprisoned(uint8_t field);
+    // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner
+    // on it), 16 (the partner attacked), 64 (the partner reaches the king); 2, 8, 32, 128 the same
+    // for the file.
+    bool CanBlackFigureGetNextToBlackKing(int file, int rank);
+    bool CanLineFigureHitPieceNextToBlackKing(uint8_t field);
+    uint8_t RateRookLines(int file, int rank);
+    bool DoesWhiteKingEscortPawnToPromotion();
+    // White's moves that keep the moved figure and repeat no position of the line (king steps
+    // only when they uncover a line figure); with Black to move after a Black pass.
+    uint8_t CollectSafeWhiteMoves(TMove* out);
+    // The White figures with at least one legal move.
+    uint8_t CountMobileWhiteFigures();
+    // White to move: checks that leave Black one acceptable reply each (replies onto the field do
+    // not count), until Black has none.
+    bool ProbeMovesRecursivelyB(int8_t field);
+    // White to move: White keeps making safe moves for the given number of moves against every
+    // reply, or mates in one on the way.
+    bool ProbeMovesRecursivelyB2(int16_t moves);
+    // (end of s-18b)
+    // ---- pending: s-18b ----
+    bool IsRookLineBetweenSound(int fileA, int rankA, int fileB, int rankB);
+    // (end of pending: s-18b)
+
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {

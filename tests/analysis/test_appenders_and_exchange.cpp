@@ -210,7 +210,7 @@ TEST(HeuristicPositionTests, Selection)
     EXPECT_EQ(MakeRootBoard("Kh1 Qd5 ke8", 4)->CountWhiteAttackedNeighbourFields(4, 7), 3); // d8 d7 e7... f7
     EXPECT_TRUE(MakeRootBoard("Kh1 Bb5 ke8", 3)->IsWhiteDiagonalFigureOnBlackKingDiagonal());
     EXPECT_FALSE(MakeRootBoard("Kh1 Bb4 ke8", 3)->IsWhiteDiagonalFigureOnBlackKingDiagonal());
-    EXPECT_EQ(MakeRootBoard("Kh1 Ba1 Xb2 ke8", 3)->CountImprisonedWhiteFigures(), 1);
+    EXPECT_EQ(MakeRootBoard("Kh1 Ba1 Pb2 pb3 ke8", 3)->CountImprisonedWhiteFigures(), 1);
 }
 
 TEST(HeuristicPositionTests, LastMovedFigure)

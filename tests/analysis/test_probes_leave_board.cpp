@@ -519,6 +519,34 @@ std::vector<TProbe> AllProbes()
                  ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.ProbeWhitePawnPromotion(s); });
              }
          }},
+        {"PawnRunsAndImprisonedFigures",
+         [](TChessboard& b) {
+             for (int s = 0; s < 64; ++s) {
+                 const uint8_t field = static_cast<uint8_t>(s);
+                 if (b.m_cFields[s] == WHITE_PAWN)
+                     b.IsWhitePawnUnstoppable(field);
+                 if (b.m_cFields[s] == WHITE_BISHOP)
+                     b.IsWhiteBishopImprisoned(field);
+                 if (b.m_cFields[s] == WHITE_ROOK) {
+                     b.IsWhiteRookImprisoned(field);
+                     b.RateRookLines(FileOf(s), RankOf(s));
+                     b.CanLineFigureHitPieceNextToBlackKing(field);
+                 }
+             }
+             b.CountImprisonedWhiteFigures();
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanBlackFigureGetNextToBlackKing(FileOf(s), RankOf(s)); });
+             b.DoesWhiteKingEscortPawnToPromotion();
+         }},
+        {"SafeWhiteMovesAndHoldingProbes",
+         [](TChessboard& b) {
+             TMove moves[MAX_MOVES + 32];
+             b.CollectSafeWhiteMoves(moves);
+             b.CountMobileWhiteFigures();
+             if (b.IsWhiteToMove()) {
+                 b.ProbeMovesRecursivelyB(-1);
+                 b.ProbeMovesRecursivelyB2(2);
+             }
+         }},
     };
 }
 

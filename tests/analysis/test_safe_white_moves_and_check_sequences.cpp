@@ -1,0 +1,177 @@
+// White's safe move list, the count of mobile White figures, the chain of forcing checks and the
+// holding probe.
+#include "common/search_boards.h"
+#include "heuristics/special_heuristics.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> MoveTexts(const TMove* moves, int count)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) {
+        std::string t;
+        for (uint8_t s : {moves[i].m_cFrom, moves[i].m_cTo}) {
+            t += static_cast<char>('a' + FileOf(s));
+            t += static_cast<char>('1' + RankOf(s));
+        }
+        texts.push_back(t);
+    }
+    return texts;
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& move)
+{
+    for (const std::string& t : texts)
+        if (t == move)
+            return true;
+    return false;
+}
+
+std::vector<std::string> SafeMoves(TChessboard& board)
+{
+    TMove moves[MAX_MOVES + 32];
+    return MoveTexts(moves, board.CollectSafeWhiteMoves(moves));
+}
+
+struct SafeWhiteMovesTest : ::testing::Test, TSearchSetup {};
+
+} // namespace
+
+TEST_F(SafeWhiteMovesTest, KingStepsOnlyWhenTheyUncoverALineFigure)
+{
+    SetUpFen("4k3/8/8/8/8/8/8/4K2R w K - 0 1", 5);
+    std::vector<std::string> moves = SafeMoves(root);
+    EXPECT_TRUE(Contains(moves, "e1g1"));   // castling goes on
+    EXPECT_TRUE(Contains(moves, "h1h7"));
+    for (const char* step : {"e1d1", "e1d2", "e1e2", "e1f2", "e1f1"})
+        EXPECT_FALSE(Contains(moves, step)) << step;
+
+    SetUpFen("4k3/8/8/8/8/8/4K3/4R3 w - - 0 1", 5);
+    moves = SafeMoves(root);
+    EXPECT_TRUE(Contains(moves, "e2d3"));   // uncovers the rook e1
+    EXPECT_TRUE(Contains(moves, "e2f2"));
+    EXPECT_FALSE(Contains(moves, "e2e3"));  // along the file it uncovers nothing
+}
+
+TEST_F(SafeWhiteMovesTest, NoMoveBackToAPositionOfTheLine)
+{
+    SetUpFen("7k/8/8/8/8/8/8/R6K w - - 0 1", 9);
+    TChessboard* b = White(root, "a1a2");
+    ASSERT_NE(b, nullptr);
+    b = Black(*b, "h8g8");
+    ASSERT_NE(b, nullptr);
+    b = White(*b, "a2a1");
+    ASSERT_NE(b, nullptr);
+    b = Black(*b, "g8h8");
+    ASSERT_NE(b, nullptr);
+    // a1-a2 again repeats the position after the first move, four plies back.
+    EXPECT_FALSE(Contains(SafeMoves(*b), "a1a2"));
+    EXPECT_TRUE(Contains(SafeMoves(*b), "a1a3"));
+    TMove moves[MAX_MOVES + 32];
+    EXPECT_TRUE(Contains(MoveTexts(moves, b->CollectWhiteMovesWithSafeFigure(moves)), "a1a2"));
+}
+
+TEST(SafeWhiteMoves, MovedFigureMustStaySafe)
+{
+    struct TCase {
+        const char* m_pBoard;
+        const char* m_pMove;
+        bool m_bKept;
+    };
+    const TCase cases[] = {
+        {"Kh1 Bb4 Nb5 ke7", "b5d6", true},       // only the king could take, and d6 is covered
+        {"Kh1 Bb4 Nb5 ke7 pc7", "b5d6", false},  // the pawn c7 takes
+        {"Kh1 Nb5 ke7", "b5d6", false},          // the king takes the loose knight
+        {"Kh1 Re1 Ne4 ke6", "e4d6", false},      // a discovered check, the knight loose beside the king
+        {"Kh1 Re1 Ne4 ke6", "e4c5", true},       // the same check away from the king
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, 3);
+        ASSERT_NE(board, nullptr) << c.m_pBoard;
+        EXPECT_EQ(Contains(SafeMoves(*board), c.m_pMove), c.m_bKept) << c.m_pBoard << " " << c.m_pMove;
+    }
+}
+
+TEST(SafeWhiteMoves, BlackToMovePassesFirst)
+{
+    auto board = MakeRootBoard("Kh1 Ra1 Bc1 ke8", 4);
+    TMove moves[MAX_MOVES + 32], twin[MAX_MOVES + 32];
+    const uint8_t n = board->CollectSafeWhiteMoves(moves);
+    EXPECT_GT(n, 10);
+    EXPECT_EQ(MoveTexts(moves, n), MoveTexts(twin, board->CollectWhiteMovesWithSafeFigure(twin)));
+    // Black in check cannot pass.
+    EXPECT_EQ(MakeRootBoard("Kh1 Re1 ke8", 4)->CollectSafeWhiteMoves(moves), 0);
+}
+
+TEST(MobileWhiteFigures, Counts)
+{
+    struct TCase {
+        const char* m_pBoard;
+        uint16_t m_shPlies;
+        int m_nExpected;
+    };
+    const TCase cases[] = {
+        {"Kh1 Ra1 Bc1 Pe2 ke8", 3, 4},
+        {"Kh1 Ra1 Bc1 Pe2 ke8", 4, 4},     // Black to move: counted after a Black pass
+        {"Ke1 Ne2 Ra1 re8 kh8", 3, 2},     // the pinned knight has no legal move
+        {"Kh1 Pa2 pa3 ke8", 3, 1},         // the pawn is blocked
+        {"Kh1 Re1 ke8", 4, 0},             // Black in check cannot pass
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pBoard, c.m_shPlies);
+        ASSERT_NE(board, nullptr) << c.m_pBoard;
+        EXPECT_EQ(board->CountMobileWhiteFigures(), c.m_nExpected) << c.m_pBoard << " " << c.m_shPlies;
+    }
+}
+
+TEST(MobileWhiteFigures, OnlyMoveOntoAKeptBlockedFigure)
+{
+    // The rook's only move takes the knight b1, which cannot move and which the pawn c2 covers.
+    auto board = MakeRootBoard("Kh1 Ra1 Pa2 pa3 nb1 pc3 pd2 pc2 kh8", 3);
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->CountMobileWhiteFigures(), 2);
+    board->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+    std::memset(board->m_cBlockedFigures, 0xFF, sizeof board->m_cBlockedFigures);
+    board->m_cBlockedFigures[0] = Field("b1");
+    EXPECT_EQ(board->CountMobileWhiteFigures(), 1);
+}
+
+TEST(CheckSequences, ChainOfSafeChecks)
+{
+    // Ra8 mates on the back rank.
+    EXPECT_TRUE(MakeRootBoard("Kg1 Ra1 kg8 pf7 pg7 ph7", 3)->ProbeMovesRecursivelyB(-1));
+    // The knight b6 takes the checking rook: the check is not followed.
+    EXPECT_FALSE(MakeRootBoard("Kg1 Ra1 kg8 pf7 pg7 ph7 nb6", 3)->ProbeMovesRecursivelyB(-1));
+    // One ply left: no room for a check and a reply.
+    EXPECT_FALSE(MakeRootBoard("Kg1 Ra1 kg8 pf7 pg7 ph7", 1)->ProbeMovesRecursivelyB(-1));
+    // No check at all.
+    EXPECT_FALSE(MakeRootBoard("Kg1 Pa2 kg8 pf7 pg7 ph7", 3)->ProbeMovesRecursivelyB(-1));
+}
+
+TEST(CheckSequences, HoldingProbe)
+{
+    auto mate = MakeRootBoard("Kg6 Qa1 kg8", 5);
+    EXPECT_FALSE(mate->ProbeMovesRecursivelyB2(0));
+    EXPECT_TRUE(mate->ProbeMovesRecursivelyB2(1));  // Qa8 mates
+    EXPECT_TRUE(mate->ProbeMovesRecursivelyB2(2));
+
+    auto quiet = MakeRootBoard("Kh1 Ra1 ke8", 5);
+    EXPECT_EQ(quiet->ProbeMovesRecursivelyB2(1), quiet->HasWhiteSafeMove());
+    EXPECT_TRUE(quiet->ProbeMovesRecursivelyB2(2));
+
+    // Every safe White move (the knight's) stalemates Black: none holds.
+    auto stalemate = MakeRootBoard("Kf7 Na1 Ph6 kh8 ph7", 5);
+    TMove moves[MAX_MOVES + 32];
+    std::vector<std::string> safe = MoveTexts(moves, stalemate->CollectSafeWhiteMoves(moves));
+    std::sort(safe.begin(), safe.end());
+    EXPECT_EQ(safe, (std::vector<std::string>{"a1b3", "a1c2"}));
+    EXPECT_FALSE(stalemate->ProbeMovesRecursivelyB2(2));
+}
