@@ -43,24 +43,3 @@ int8_t FindMateNearLeavesDefence(TChessboard* board)
 }
 
 
-// STAND-IN: the real test of the position-analysis services; here the move is played in place (a
-// promotion as a queen, which is then left out) and the en-prise scan is asked.
-bool TChessboard::DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to)
-{
-    if (from >= 64 || to >= 64)
-        return false;
-    TPositionRestore restore(*this);
-    const uint8_t code = m_cFields[from];
-    const bool bPromotion = code == WHITE_PAWN && RankOf(to) == 7;
-    if (m_cFields[to])
-        LiftFigure(to);
-    LiftFigure(from);
-    PlaceFigure(to, bPromotion ? WHITE_QUEEN : code);
-    m_bWhiteFigureListsValid = 0;
-    uint8_t found = FindWhiteFigureEnPrise();
-    if (found == to && bPromotion) {
-        m_cFields[to] = WHITE_PAWN;
-        found = FindWhiteFigureEnPrise();
-    }
-    return found != 255;
-}
