@@ -8,9 +8,6 @@
 // file; yes sends the rook probe the careful way.
 bool TChessboard::HasBlackPromotionThreat(uint8_t) { return true; }
 
-// STAND-IN: the real test follows Black's two-move routes to the field; yes makes the forcing
-// line count as refuted.
-bool TChessboard::CanBlackHeadForFieldSafely(uint8_t) { return true; }
 
 // STAND-IN: the real last-ply search visits only the checking moves of each White figure; this
 // one tries every White move and keeps the first that mates.

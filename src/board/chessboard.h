@@ -1885,7 +1885,6 @@ public:
     // ---- pending: s-17a ----
     uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t to, TMove* out);
     bool HasBlackPromotionThreat(uint8_t file);
-    bool CanBlackHeadForFieldSafely(uint8_t field);
     bool HasWhiteMateThreat();
     // (end of pending: s-17a)
     // ---- s-16a ----
@@ -2388,6 +2387,9 @@ public:
     // With the figure of from moved to to, White's cheapest unpinned attacker (rooks only under
     // SH_SWEEPINGWHITEROOK) wins the black figure on (file, rank).
     bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
+    // Black (after a White pass when White is to move) starts a two-move route to the field
+    // that the make-move probes call a refutation or after which White has no mate in one.
+    bool CanBlackHeadForFieldSafely(uint8_t field);
     // (end of s-18d)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).

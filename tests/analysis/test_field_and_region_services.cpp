@@ -300,3 +300,27 @@ TEST_F(FieldAndRegionServices, ForcedMateContinuation)
     SetUpFen("k7/8/1K6/8/8/8/8/7R b - - 0 1", 2);
     EXPECT_FALSE(root.ContinueForcedMateProbe(5)) << "Black to move";
 }
+
+TEST_F(FieldAndRegionServices, BlackHeadingForField)
+{
+    struct Case {
+        const char* fen;
+        uint16_t plies;
+        const char* field;
+        bool bSafe;
+    };
+    const Case cases[] = {
+        {"k7/8/8/8/8/8/8/K7 b - - 0 1", 4, "c6", true},   // Kb7 and on
+        {"k7/8/8/8/8/8/8/K7 b - - 0 1", 4, "h1", false},  // no two-move route
+        {"k7/8/1K6/8/8/8/8/7R b - - 0 1", 4, "c8", false}, // Kb8 runs into Rh8 mate
+        {"k7/8/1K6/8/8/8/8/8 b - - 0 1", 4, "c8", true},
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, "c8", false}, // the same after a White pass
+        {"k7/8/1K6/8/8/8/8/8 w - - 0 1", 5, "c8", true},
+    };
+    for (const Case& c : cases) {
+        SetUpFen(c.fen, c.plies);
+        Remember();
+        EXPECT_EQ(root.CanBlackHeadForFieldSafely(static_cast<uint8_t>(Field(c.field))), c.bSafe) << c.fen << " " << c.field;
+        EXPECT_TRUE(Unchanged());
+    }
+}
