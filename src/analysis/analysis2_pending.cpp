@@ -3,7 +3,3 @@
 #include "board/chessboard.h"
 #include "board/pin_rule.h"
 
-
-
-
-

@@ -2,5 +2,3 @@
 // real ones arrive.
 #include "board/chessboard.h"
 
-
-

@@ -2,9 +2,3 @@
 // they land.
 #include "board/chessboard.h"
 
-
-
-
-
-
-

@@ -1,5 +1,6 @@
 // Figures en prise: the White figure Black can take without loss, the black figures White can
 // win, and whether the last move hits the black queen. Static: the board is only read.
+#include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/tables.h"
 
@@ -48,15 +49,16 @@ bool CanBlackTakeWithoutLoss(const TChessboard& board, uint8_t field, uint8_t at
     return n == 0 || (n == 1 && board.m_cFields[defenders[0] & 63] == WHITE_KING && blackAttackers >= 2);
 }
 
+// `skipped`: a field whose figure is not asked about (255: none).
 template <bool bExceptQueenHit>
-uint8_t FindWhiteFigureEnPriseOf(const TChessboard& board)
+uint8_t FindWhiteFigureEnPriseOf(const TChessboard& board, uint8_t skipped = 255)
 {
     const uint8_t* n = board.m_cFigureCounts;
     const bool bQueenHit = bExceptQueenHit && n[COUNT_BLACK_QUEENS] == 1 && !board.IsWhiteToMove() &&
                            board.IsBlackQueenHitByLastMove();
     auto scan = [&](uint8_t kind) -> uint8_t {
         for (int field = 0; field < 64; ++field) {
-            if (board.m_cFields[field] != kind)
+            if (board.m_cFields[field] != kind || field == skipped)
                 continue;
             uint8_t attackers[32];
             const uint8_t count = board.ListBlackAttackersOfFieldInclKing(FileOf(field), RankOf(field), attackers);
@@ -96,6 +98,22 @@ uint8_t TChessboard::FindWhiteFigureEnPrise() const
 uint8_t TChessboard::FindWhiteFigureEnPriseExceptQueenHit() const
 {
     return FindWhiteFigureEnPriseOf<true>(*this);
+}
+
+bool TChessboard::DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to)
+{
+    if (from >= 64 || to >= 64 || from == to || !(m_cFields[from] & FIGURE_WHITE))
+        return false;
+    TPositionRestore restore(*this);
+    const uint8_t code = m_cFields[from];
+    const bool bPromotion = (code & ~FIGURE_BLOCKED) == WHITE_PAWN && RankOf(to) == 7;
+    if (m_cFields[to])
+        LiftFigure(to);
+    LiftFigure(from);
+    PlaceFigure(to, bPromotion ? WHITE_QUEEN : code);
+    m_bWhiteFigureListsValid = 0;
+    // The new queen is the promotion's own risk, not a figure left hanging.
+    return FindWhiteFigureEnPriseOf<false>(*this, bPromotion ? to : 255) != 255;
 }
 
 uint8_t TChessboard::ListBlackFiguresEnPrise(uint8_t* fields, uint8_t* flags) const

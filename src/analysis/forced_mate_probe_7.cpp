@@ -61,23 +61,20 @@ bool IsTargetSafe(TChessboard& board, const TMove& move)
     return bGuarded;
 }
 
-} // namespace
-
-bool TChessboard::ProbeForcedMateUpTo7Plies()
+// The screened White moves within the budget: a line goes on while Black has a single reply
+// that avoids a quick mate (other than taking the moved figure).
+bool SearchScreenedForcingLine(TChessboard& board, uint16_t budget)
 {
-    if (m_shPliesLeft <= 1)
-        return false;
-    const uint16_t budget = std::min<uint16_t>(m_shPliesLeft, 7);
     TMove moves[LIST_SIZE];
-    const uint8_t count = GenerateAllWhiteMoves(moves);
+    const uint8_t count = board.GenerateAllWhiteMoves(moves);
     for (uint8_t i = 0; i < count; ++i) {
         TMove move = moves[i];
-        const int discovered = TestDiscoveredCheck(*this, move);
+        const int discovered = TestDiscoveredCheck(board, move);
         if (discovered == 0)
             continue;
-        if (discovered < 0 && !IsTargetSafe(*this, move))
+        if (discovered < 0 && !IsTargetSafe(board, move))
             continue;
-        TChessboard* after = CopyToNextSlot();
+        TChessboard* after = board.CopyToNextSlot();
         if (!after->MakeWhiteMove(move))
             continue;
         TMove reply{};
@@ -100,6 +97,27 @@ bool TChessboard::ProbeForcedMateUpTo7Plies()
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool TChessboard::ProbeForcedMateUpTo7Plies()
+{
+    if (m_shPliesLeft <= 1)
+        return false;
+    return SearchScreenedForcingLine(*this, std::min<uint16_t>(m_shPliesLeft, 7));
+}
+
+bool TChessboard::ContinueForcedMateProbe(uint16_t budget)
+{
+    if (m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || !IsWhiteToMove())
+        return false;
+    if (HasWhiteMateInOne())
+        return true;
+    budget = std::min(m_shPliesLeft, budget);
+    if (budget <= 1)
+        return false;
+    return SearchScreenedForcingLine(*this, budget);
 }
 
 bool TChessboard::StepWhiteKingAwayFromField(int8_t file, int8_t rank)

@@ -44,11 +44,12 @@ bool TChessboard::HasPromotingWhitePawnMove()
         if (m_cFields[f] != WHITE_PAWN)
             continue;
         const uint8_t ahead = static_cast<uint8_t>(f + 8);
-        if (m_cFields[ahead] == 0 && IsWhitePawnMoveSafe(f, ahead))
+        const int8_t file = static_cast<int8_t>(FileOf(f));
+        if (m_cFields[ahead] == 0 && IsWhitePawnMoveSafe(file, 6, file, 7))
             return true;
-        if (FileOf(f) > 0 && (m_cFields[ahead - 1] & FIGURE_BLACK) && IsWhitePawnMoveSafe(f, static_cast<uint8_t>(ahead - 1)))
+        if (file > 0 && (m_cFields[ahead - 1] & FIGURE_BLACK) && IsWhitePawnMoveSafe(file, 6, static_cast<int8_t>(file - 1), 7))
             return true;
-        if (FileOf(f) < 7 && (m_cFields[ahead + 1] & FIGURE_BLACK) && IsWhitePawnMoveSafe(f, static_cast<uint8_t>(ahead + 1)))
+        if (file < 7 && (m_cFields[ahead + 1] & FIGURE_BLACK) && IsWhitePawnMoveSafe(file, 6, static_cast<int8_t>(file + 1), 7))
             return true;
     }
     return false;

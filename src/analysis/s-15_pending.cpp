@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-
 // STAND-IN: the real test answers from the geometry of the check (flights, captures,
 // interpositions, en passant); this one tries White's check replies, so it never calls a check
 // unanswerable that White can meet.
@@ -29,10 +28,8 @@ bool TChessboard::CanWhiteParryCheck()
 bool TChessboard::CanWhiteWinBlackRookWithin(uint16_t) { return false; }
 bool TChessboard::CanWhiteWinBlackRookWithinRecording(uint16_t) { return false; }
 
-
 // STAND-IN: the real test makes every answer to the check; no claims no loss.
 bool TChessboard::DoAllBlackAnswersLoseToMateOrCapture() { return false; }
-
 
 // STAND-IN: the real test belongs to the attacker family; this one follows its description:
 // 2 on the black king's rank or file, 1 when a rook there reaches a field within one of the
@@ -61,25 +58,12 @@ uint8_t TChessboard::GetRookBearingOnBlackKingZone(uint8_t field) const
 // keeps the back-rank defence from counting.
 bool TChessboard::TestBlackPawnCentre() { return false; }
 
-
-
-
 // STAND-IN: the real test finds a white queen in danger; no keeps her material.
 bool TChessboard::IsWhiteQueenEndangered(uint8_t*) { return false; }
-
 
 // STAND-IN: the real count of the check lines of a queen's field; none.
 uint8_t TChessboard::CountFiguresOnCheckLine(uint8_t) { return 0; }
 
-
-
-
-
-
 // STAND-IN: the real test finds a white rook bearing on the black king's line; none.
 bool TChessboard::TestWhiteRooksNearBlackKing() { return false; }
-
-
-
-
 

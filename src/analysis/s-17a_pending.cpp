@@ -2,15 +2,9 @@
 // result sound until the real routine lands.
 #include "analysis/analysis_guards.h"
 
-
-
 // STAND-IN: the real test (candidate evaluation) looks for a black promotion threat beside the
 // file; yes sends the rook probe the careful way.
 bool TChessboard::HasBlackPromotionThreat(uint8_t) { return true; }
-
-// STAND-IN: the real test follows Black's two-move routes to the field; yes makes the forcing
-// line count as refuted.
-bool TChessboard::CanBlackHeadForFieldSafely(uint8_t) { return true; }
 
 // STAND-IN: the real last-ply search visits only the checking moves of each White figure; this
 // one tries every White move and keeps the first that mates.
@@ -42,25 +36,3 @@ int8_t FindMateNearLeavesDefence(TChessboard* board)
     return (board->m_shPliesLeft >= 3 ? board->HasWhiteMateInTwo() : board->HasWhiteMateInOne()) ? 1 : 0;
 }
 
-
-// STAND-IN: the real test of the position-analysis services; here the move is played in place (a
-// promotion as a queen, which is then left out) and the en-prise scan is asked.
-bool TChessboard::DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to)
-{
-    if (from >= 64 || to >= 64)
-        return false;
-    TPositionRestore restore(*this);
-    const uint8_t code = m_cFields[from];
-    const bool bPromotion = code == WHITE_PAWN && RankOf(to) == 7;
-    if (m_cFields[to])
-        LiftFigure(to);
-    LiftFigure(from);
-    PlaceFigure(to, bPromotion ? WHITE_QUEEN : code);
-    m_bWhiteFigureListsValid = 0;
-    uint8_t found = FindWhiteFigureEnPrise();
-    if (found == to && bPromotion) {
-        m_cFields[to] = WHITE_PAWN;
-        found = FindWhiteFigureEnPrise();
-    }
-    return found != 255;
-}

@@ -22,19 +22,3 @@ bool TChessboard::HasWhiteMateInFive() { return ShallowMate(*this); }
 // mate in three never claims a false mate.
 bool FindMateMiniSearch(TChessboard* board) { return ShallowMate(*board); }
 
-// STAND-IN: the real short search (mate in at most three moves, single-legal-reply checks)
-// belongs to the mate searches; the mate-in-three test answers the same question.
-bool FindMateShort(TChessboard* board) { return ShallowMate(*board); }
-
-
-// STAND-IN: the real continuation plays the screened forcing moves again with the budget; the
-// mate in one it keeps is a real mate.
-bool TChessboard::ContinueForcedMateProbe(uint16_t) { return HasWhiteMateInOne(); }
-
-
-
-
-
-
-
-

@@ -1640,9 +1640,6 @@ public:
     uint8_t CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to);
     bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
     bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
-    uint8_t FindRunningBlackPawn();
-    uint8_t MeasureBlackKingRegion();
-    uint8_t MeasureBlackKingRegionAfterMove(const TMove& move);
     bool IsReplyListedForPreviousMove() const;
     // (end of pending: s-17b)
     // ---- s-18a ----
@@ -1788,8 +1785,6 @@ public:
     // ---- pending: s-18a ----
     // White to move: mate within the plies left (callers cap a copy at 9).
     bool HasWhiteMateInFive();
-    // After Black's single reply: the screened forcing line goes on within the budget.
-    bool ContinueForcedMateProbe(uint16_t budget);
     // After a Black move: the figure that moved can be won.
     bool IsLastMovedFigureHanging();
     // Pawn-support tests of the blockade predicates.
@@ -1900,9 +1895,7 @@ public:
     // ---- pending: s-17a ----
     uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t to, TMove* out);
     bool HasBlackPromotionThreat(uint8_t file);
-    bool CanBlackHeadForFieldSafely(uint8_t field);
     bool HasWhiteMateThreat();
-    bool DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to);
     // (end of pending: s-17a)
     // ---- s-16a ----
     // Plain white pawns two ranks below to one above the black king (never ranks 1 and 8).
@@ -2238,24 +2231,23 @@ public:
     // (end of s-15)
 
     // ---- pending: s-12 ----
-    // The pawn move from, to is safe for White (the new figure cannot be won back).
-    bool IsWhitePawnMoveSafe(uint8_t from, uint8_t to);
     // The legal captures onto the field of the side to move.
     uint8_t GenerateLegalWhiteCapturesOntoField(uint8_t field, TMove* out);
     uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
+    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
+    // searches mate, the key move in *key when given.
+    bool ProbeQueenTriangleZugzwang(TMove* key);
     // After a White move of a win probe: the move decides the game.
     bool IsWhiteCheckDecisive();
     // Black to move after the reply: scores and sorts them; 255 when one is strong.
     // After a White move: the queen-against-rook case the probe deepens.
     bool IsQueenVersusRookDeepeningCase();
     // The White bishop / rook on from reaches the field within the given moves.
-    bool CanWhiteBishopReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
-    bool CanWhiteRookReachFieldInMoves(uint8_t from, uint8_t to, uint8_t moves);
+    // White keeps making safe moves for the given number of moves against every reply.
+    bool ProbeMovesRecursivelyB2(int16_t moves);
     // The field is next to one of the listed fields, or two king steps from one (not the last)
     // with a middle field that holds no White figure and Black does not attack.
     bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
-    // With the figure of from moved to to, White wins the figure on (file, rank).
-    bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
     // (end of pending: s-12)
 
     // ---- s-12 ----
@@ -2470,10 +2462,6 @@ public:
     // (end of pending: s-16d)
 
     // ---- s-16e ----
-    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
-    // searches mate, the key move in *key when given. It leaves the queen's field recorded
-    // (node flag, m_cProbeTargetField) for the search that follows.
-    bool ProbeQueenTriangleZugzwang(TMove* key);
     // White to move: the first White move after which the global-register defence step proves
     // mate within the plies left (the register conditions of the short mate tests must hold);
     // the zero move when there is none. Also written to out.
@@ -2506,14 +2494,41 @@ public:
     // White to move: checks that leave Black one acceptable reply each (replies onto the field do
     // not count), until Black has none.
     bool ProbeMovesRecursivelyB(int8_t field);
-    // White to move: White keeps making safe moves for the given number of moves against every
-    // reply, or mates in one on the way.
-    bool ProbeMovesRecursivelyB2(int16_t moves);
     // (end of s-18b)
     // ---- pending: s-18b ----
     bool IsRookLineBetweenSound(int fileA, int rankA, int fileB, int rankB);
     // (end of pending: s-18b)
 
+    // ---- s-18d ----
+    // The first black pawn on ranks 1-4, not pinned, that can run to promotion (straight on or
+    // by taking a White pawn on an unguarded field); 255 when none.
+    uint8_t FindRunningBlackPawn();
+    // min(files, ranks) of the fields the black king can walk to over fields free of black
+    // figures that White does not attack; AfterMove with the figure of from on to.
+    uint8_t MeasureBlackKingRegion();
+    uint8_t MeasureBlackKingRegionAfterMove(uint8_t from, uint8_t to);
+    // After Black's single reply: White mates in one, or the screened forcing line goes on
+    // within min(plies left, budget).
+    bool ContinueForcedMateProbe(uint16_t budget);
+    // The move played in place (a pawn on the last rank becomes a queen) leaves a White queen,
+    // rook, bishop or knight other than the new queen that Black takes without loss.
+    bool DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to);
+    // The White pawn move is legal and its figure on the target can be taken neither by a black
+    // figure nor (next to it, the target unguarded) by the black king.
+    bool IsWhitePawnMoveSafe(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
+    // The legal captures of White / Black onto the field (none under a single check from
+    // another field); a promoting pawn capture is listed once, with promotion byte 16.
+    // The White rook / bishop on from reaches (file, rank) in one move over a usable line, or
+    // (moves 2) in two over an empty corner field with clear lines, the target unattacked.
+    bool CanWhiteRookReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
+    bool CanWhiteBishopReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
+    // With the figure of from moved to to, White's cheapest unpinned attacker (rooks only under
+    // SH_SWEEPINGWHITEROOK) wins the black figure on (file, rank).
+    bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
+    // Black (after a White pass when White is to move) starts a two-move route to the field
+    // that the make-move probes call a refutation or after which White has no mate in one.
+    bool CanBlackHeadForFieldSafely(uint8_t field);
+    // (end of s-18d)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
@@ -2675,7 +2690,6 @@ bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move);
 // ---- pending: s-18a ----
 // Mate searches of other subsystems the sea-snake tests ask (analysis/s-18a_pending.cpp).
 bool FindMateMiniSearch(TChessboard* board);
-bool FindMateShort(TChessboard* board);
 // (end of pending: s-18a)
 
 // ---- pending: s-12 ----
@@ -2718,6 +2732,11 @@ int8_t FindMateSequentialWithCounters(TChessboard* board, bool bFlag);
 // search built on it then stores nothing; analysis/s-16e_pending.cpp).
 bool IsNearLeavesNoMateProven();
 // (end of pending: s-16e)
+
+// ---- s-18d ----
+// White to move: mate in at most three moves (every White move against every legal reply).
+bool FindMateShort(TChessboard* board);
+// (end of s-18d)
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

@@ -59,16 +59,6 @@ int FigureWeight(uint8_t code, bool bMinorAsThree)
 
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
 
-// STAND-IN: the real routines sort the black pawns into passing and blocked sets by the pawn
-// test; empty sets only leave the pawn scores at 0.
-void ClassifyBlackPawnsStandIn(const TChessboard&, TSmallFieldSet& first, uint8_t*, TSmallFieldSet& second)
-{
-    first.Clear();
-    second.Clear();
-}
-
-// STAND-IN: the real routine finds the most advanced white pawn; none only affects scores.
-uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
 
 
@@ -77,9 +67,6 @@ uint8_t FindLeadingWhitePawnStandIn(const TChessboard&) { return NO_FIELD; }
 
 
 
-// STAND-IN: the real tests decide which replies the deepening pass probes; no leaves a reply
-// unprobed unless every reply is probed.
-bool IsLastMoveToBlockedFigureFieldStandIn(const TChessboard&) { return false; }
 
 // STAND-IN: the moves logger writes the reply that settled the node; nothing is written yet.
 void LogMoveStandIn(const TChessboard&) {}
@@ -620,8 +607,14 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
 
     frame.m_BlackPawns.Clear();
     frame.m_BlackPawnsSecond.Clear();
-    if (!frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE))
-        ClassifyBlackPawnsStandIn(node, frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
+    std::memset(frame.m_cBlackPawnFlags, 0, sizeof frame.m_cBlackPawnFlags);
+    if (!frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE)) {
+        // Against at most two white pieces the scores also need how well White takes each pawn.
+        if (!frame.m_bReduced && frame.m_cWhitePieces <= 2)
+            node.ClassifyBlackPawnsWithCaptureFlags(frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
+        else
+            node.ClassifyBlackPawns(frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
+    }
 
     const uint8_t* n = node.m_cFigureCounts;
     frame.m_bWeakWhite = frame.m_cWhitePieces == 1 ||
@@ -651,7 +644,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cLeadingWhitePawnFile = frame.m_cLeadingWhitePawnRank = -1;
     frame.m_bLeadingWhitePawnAttacked = frame.m_bLeadingWhitePawnStopped = false;
     if ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) || frame.m_cWhitePieces == 0) {
-        const uint8_t pawn = FindLeadingWhitePawnStandIn(node);
+        const uint8_t pawn = node.FindLeadingWhitePawn();
         if (pawn < 64) {
             frame.m_cLeadingWhitePawn = pawn;
             frame.m_cLeadingWhitePawnFile = static_cast<int8_t>(FileOf(pawn));
@@ -954,7 +947,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     if (!bEveryReply) {
                         const uint8_t type = node.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
                         const bool bPromising =
-                            IsPieceType(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || IsLastMoveToBlockedFigureFieldStandIn(*after) ||
+                            IsPieceType(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || after->IsLastMoveToBlockedFigureField() ||
                             (type == FIGURE_PAWN && after->TestPawnPathToPromotion(FileOf(move.m_cTo), RankOf(move.m_cTo)) != 0) ||
                             ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && type == FIGURE_KING &&
                              after->CanBlackKingWalkToOpenField(2, after->m_cBlackKingFile, after->m_cBlackKingRank));

@@ -29,10 +29,9 @@ constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE 
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-// STAND-IN: the real routines give the move-map moves and the key-figure pin; these give no
-// special list, so the node takes all its moves.
+// STAND-IN: the real routine gives the move-map moves; no special list, so the node takes all
+// its moves.
 uint8_t CollectMoveMapMovesStandIn(const TChessboard&, TMove*) { return 0; }
-bool IsKeyFigureRookWaitingCaseStandIn(const TChessboard&) { return false; }
 
 uint64_t TickCount64()
 {
@@ -396,7 +395,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         }
     } else if (bits & SH_KEYWHITEFIGURE) {
         doubt = 1;
-        if (p >= 8 && IsKeyFigureRookWaitingCaseStandIn(*node)) {
+        uint8_t pin[2];
+        if (p >= 8 && node->FindKeyWhiteFigurePin(pin)[1] == 1) {
             count = node->CollectKeyFigureWaitingMoves(list);
         } else if (takeNormalList()) {
             return RESULT_MATE;

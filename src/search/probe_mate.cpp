@@ -20,9 +20,6 @@ constexpr uint16_t NO_REPETITION = 599;
 // STAND-IN: the real dispatcher builds the FindForcedMate candidate list of the context's kind;
 // false sends the probe to all White moves.
 bool DispatchCandidateMoveListByContextStandIn(TChessboard&, TMove*, int&, bool) { return false; }
-// STAND-IN: the real routine finds the SH_KEYWHITEFIGURE key figure's pin field; none keeps the
-// key-figure cut from running.
-uint8_t FindKeyWhiteFigurePinStandIn(const TChessboard&) { return NO_FIELD; }
 // STAND-IN: the real test looks for two white line figures on the ray from the black king;
 // true lets the key figure leave its line (no cut).
 bool IsWhiteBatteryOnRayFromBlackKingStandIn(const TChessboard&, int, int) { return true; }
@@ -169,7 +166,8 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
 
     // 5. The key figure's pin.
     const bool bKeyFigure = (bits & SH_KEYWHITEFIGURE) != 0;
-    const uint8_t pin = bKeyFigure ? FindKeyWhiteFigurePinStandIn(*node) : NO_FIELD;
+    uint8_t pinRecord[2];
+    const uint8_t pin = bKeyFigure ? node->FindKeyWhiteFigurePin(pinRecord)[0] : NO_FIELD;
     if (bKeyFigure && static_cast<int8_t>(c.m_cKeyWhiteFigureField) >= 0)
         c.m_cKeyWhiteFigurePinField = pin;
 

@@ -438,7 +438,7 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
                         }
                         const int t = replies[j].m_cTo;
                         bNearerEdge &= std::min(EDGE_DISTANCE[FileOf(t)], EDGE_DISTANCE[RankOf(t)]) < edge;
-                        bSmaller &= next->MeasureBlackKingRegionAfterMove(replies[j]) <= region;
+                        bSmaller &= next->MeasureBlackKingRegionAfterMove(replies[j].m_cFrom, replies[j].m_cTo) <= region;
                     }
                     if (!bKingOnly || !(bNearerEdge || bSmaller))
                         continue;

@@ -1,0 +1,73 @@
+// Whether a White rook or bishop reaches a field in one move, or in two over a corner field.
+#include "board/chessboard.h"
+
+#include <cstdlib>
+
+namespace {
+
+int Sign(int n) { return (n > 0) - (n < 0); }
+
+// The fields strictly between two fields of one line are empty.
+bool IsLineClear(const uint8_t* fields, int from, int to)
+{
+    const int sf = Sign(FileOf(to) - FileOf(from)), sr = Sign(RankOf(to) - RankOf(from));
+    for (int f = FileOf(from) + sf, r = RankOf(from) + sr; FieldOf(f, r) != to; f += sf, r += sr)
+        if (fields[FieldOf(f, r)] != 0)
+            return false;
+    return true;
+}
+
+// Two moves over the corner: an empty corner field with clear lines on both legs, and a target
+// Black does not attack.
+bool ReachesOverCorner(TChessboard& board, int from, int corner, int target)
+{
+    if (corner == from || corner == target || board.m_cFields[corner] != 0)
+        return false;
+    return IsLineClear(board.m_cFields, from, corner) && IsLineClear(board.m_cFields, corner, target) &&
+           !board.IsFieldAttackedByBlack(FileOf(target), RankOf(target));
+}
+
+} // namespace
+
+bool TChessboard::CanWhiteRookReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves)
+{
+    if (from >= 64 || !IsOnBoard(file, rank))
+        return false;
+    const int target = FieldOf(file, rank);
+    if (from == target)
+        return true;
+    const int ff = FileOf(from), fr = RankOf(from);
+    if ((ff == file || fr == rank) && IsLinePathUsable(ff, fr, file, rank))
+        return true;
+    if (moves < 2)
+        return false;
+    return ReachesOverCorner(*this, from, FieldOf(ff, rank), target) ||
+           ReachesOverCorner(*this, from, FieldOf(file, fr), target);
+}
+
+bool TChessboard::CanWhiteBishopReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves)
+{
+    if (from >= 64 || !IsOnBoard(file, rank))
+        return false;
+    const int target = FieldOf(file, rank);
+    if (from == target)
+        return true;
+    const int ff = FileOf(from), fr = RankOf(from);
+    if (std::abs(ff - file) == std::abs(fr - rank) && IsLinePathUsable(ff, fr, file, rank))
+        return true;
+    // The corners are where a diagonal of the bishop crosses one of the target: only on fields
+    // of the bishop's colour.
+    if (moves < 2 || ((ff + fr + file + rank) & 1))
+        return false;
+    for (const int sign : {1, -1}) {
+        // The bishop's diagonal f - r = const (sign 1) or f + r = const (sign -1) against the
+        // target's other diagonal.
+        const int a = sign > 0 ? ff - fr : ff + fr;
+        const int b = sign > 0 ? file + rank : file - rank;
+        const int cf = (a + b) / 2;
+        const int cr = sign > 0 ? (b - a) / 2 : (a - b) / 2;
+        if (IsOnBoard(cf, cr) && ReachesOverCorner(*this, from, FieldOf(cf, cr), target))
+            return true;
+    }
+    return false;
+}
