@@ -198,10 +198,17 @@ TEST_F(SolvingDriverThreads, AWindowStopGivenBeforeTheRunStartsEndsTheRun)
     SetProblemSolving(true, number);
     ASSERT_TRUE(IsProblemBeingSolved(number, true));
     WriteEngineState(problem.get(), SCHEDULER_STOP, -1);
-    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(60); // only a safety net
-    const TUniqueMoveVector<TMove> keys = Solve(*problem, true);
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(60); // a lost stop ends here
+    std::atomic<bool> bTimeLimitHit{false};
+    problem->PrepareForSolving(0);
+    ::testing::internal::CaptureStdout();
+    const TUniqueMoveVector<TMove> keys =
+        SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, &bTimeLimitHit);
+    ::testing::internal::GetCapturedStdout();
     g_nSolvingTimeLimit.store(savedLimit);
     SetProblemSolving(false, number);
+    EXPECT_FALSE(bTimeLimitHit.load());
+    EXPECT_EQ(problem->m_nNodeCount.load(), 0u);
     EXPECT_TRUE(keys.empty());
     EXPECT_EQ(problem->m_bStoppedByUser.load(), 1);
     EXPECT_TRUE(TEngineStateView::Read(*problem).IsStopOfAll());
