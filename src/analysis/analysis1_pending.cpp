@@ -60,9 +60,6 @@ bool TChessboard::TestWhitePromotionField(uint8_t) { return false; }
 
 
 
-// STAND-IN: the real probe lists White's answers to the pawn's move with a verdict each; an
-// empty list establishes nothing.
-uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t, uint8_t, uint8_t, uint8_t, TMove*) { return 0; }
 
 
 

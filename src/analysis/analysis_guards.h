@@ -124,6 +124,9 @@ bool IsArrivalFieldSafeForWhite(TChessboard& board, uint8_t field);
 // The white king's step uncovers a white line figure onto the black king: the kings share a
 // clear line, the step leaves it, and the first figure behind the white king moves along it.
 bool DoesWhiteKingStepUncoverLine(const TChessboard& board, const TMove& move);
+// The White move opens a line from the king's field over its from-field to a white line figure
+// of the line's kind (a discovered check); a move along that line opens nothing.
+bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king);
 // The board is a White pass made while White was in check: the checker's field, else -1.
 int GetPassCheckerField(const TChessboard& board);
 // A White pass on a copy in the next stack slot, made without a check test; the caller has

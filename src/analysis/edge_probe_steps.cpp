@@ -44,18 +44,6 @@ bool IsWhiteSliderBehind(const uint8_t* fields, int origin, int field)
     return false;
 }
 
-// The move from `from` opens a line from the king through the from field to a white slider.
-bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king)
-{
-    const int from = move.m_cFrom;
-    if (!IsLineEmpty(board.m_cFields, king, from))
-        return false;
-    const int8_t sf = static_cast<int8_t>(Sign(FileOf(from) - FileOf(king))), sr = static_cast<int8_t>(Sign(RankOf(from) - RankOf(king)));
-    if (IsMoveAlongDirection(move, sf, sr))
-        return false;
-    return IsWhiteSliderBehind(board.m_cFields, king, from);
-}
-
 // The same repetition rule as the forced-mate probe, with the parity of the plies left.
 bool RepeatsEarlierPositionSameParity(const TChessboard& board)
 {
@@ -75,6 +63,17 @@ bool RepeatsEarlierPositionSameParity(const TChessboard& board)
 }
 
 } // namespace
+
+bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king)
+{
+    const int from = move.m_cFrom;
+    if (!IsLineEmpty(board.m_cFields, king, from))
+        return false;
+    const int8_t sf = static_cast<int8_t>(Sign(FileOf(from) - FileOf(king))), sr = static_cast<int8_t>(Sign(RankOf(from) - RankOf(king)));
+    if (IsMoveAlongDirection(move, sf, sr))
+        return false;
+    return IsWhiteSliderBehind(board.m_cFields, king, from);
+}
 
 bool TChessboard::DoesWhiteMoveGiveCheck(const TMove& move)
 {
@@ -214,7 +213,7 @@ bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8
                 continue;
             if (result < 0)
                 return true;
-            TMove answers[64];
+            TMove answers[MAX_EDGE_PROBE_ANSWERS];
             const uint8_t count = afterBlack->ProbeKeepKingOnTheEdge(static_cast<uint8_t>(FileOf(a)), static_cast<uint8_t>(RankOf(a)),
                                                                      static_cast<uint8_t>(FileOf(b)), static_cast<uint8_t>(RankOf(b)), answers);
             if (!count || (answers[0].m_cValue == 1 && answers[count - 1].m_cValue == 1))

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int KEEP_LIST_SIZE = 64;
+constexpr int KEEP_LIST_SIZE = TChessboard::MAX_EDGE_PROBE_ANSWERS;
 
 int Sign(int x) { return (x > 0) - (x < 0); }
 

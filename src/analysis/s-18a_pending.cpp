@@ -2,9 +2,6 @@
 // answers sound (a mate is claimed only when one is proven, nothing is cut).
 #include "analysis/sea_snake_internal.h"
 
-#include <cstring>
-#include <map>
-
 namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
@@ -36,15 +33,6 @@ bool TChessboard::ContinueForcedMateProbe(uint16_t) { return HasWhiteMateInOne()
 
 
 
-// STAND-IN: the real first pass of the king-region builder tests every field with the field test
-// of its level, stores the region in the problem's cache and searches the turn-back field; an
-// empty region without a turn-back field lets no sea-snake walk start.
-void BuildSeaSnakeKingRegionProbe(TChessboard&, TSeaSnakeRegion& out, TSeaSnakeRecord& record)
-{
-    std::memset(out.m_cFieldMap, 0, sizeof out.m_cFieldMap);
-    out.m_cRouteLength = 0;
-    record.m_cSeaSnakeTurnBackField = NO_FIELD;
-}
 
 
 

@@ -221,7 +221,15 @@ TSeaSnakeRegion& TChessboard::PrepareSnakeRouteRecord(TSeaSnakeRegion& out, TSea
             return out;
         }
     }
-    BuildSeaSnakeKingRegionProbe(*this, out, record);
+    {
+        // The probe of the kind in force builds the region, caches it and finds the turn-back field.
+        TKingRegionProbe probe{};
+        TKingStepMap stepMap;
+        GetKingRegionProbeByKind(probe, record, stepMap);
+        std::memcpy(out.m_cFieldMap, probe.m_cFieldMap, sizeof out.m_cFieldMap);
+        std::memcpy(out.m_cRoute, probe.m_cRoute, sizeof out.m_cRoute);
+        out.m_cRouteLength = probe.m_cRouteLength;
+    }
     copySource();
     if (c < 64 && record.m_cSeaSnakeTurnBackField < 64) {
         const uint8_t from = record.m_cSeaSnakeTurnBackField;

@@ -893,7 +893,6 @@ public:
     bool TestWhitePromotionField(uint8_t field);
     bool MatchesQueenVersusRookPattern() const;
     bool DoesWhitePromotionGiveCheck(const TMove& move);
-    uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
     // Board services not built yet (analysis1_standins.cpp).
     bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
     uint8_t CountBlackFiguresWithSafeMove();
@@ -2376,6 +2375,31 @@ public:
     bool CanReachTargetPositionWithQueen(uint8_t plies, std::vector<TMoveEntry>& tree, const TChessboard& target,
                                          bool bTryPass);
     // (end of s-ui)
+    // ---- s-16c ----
+    // White's moves that stop the black pawn on (file, rank) from going to (targetFile,
+    // targetRank), marked in the value byte: 0 it stops the pawn, 1 its figure or the promotion
+    // field stays exposed, 2 it was taken for its check. Sorted by mark, so the best kind comes
+    // first and the last entry carries the highest mark; at most MAX_EDGE_PROBE_ANSWERS are
+    // written (a longer list keeps its head and its last entry). The count; 0 when White cannot
+    // stop the pawn. Throws std::invalid_argument for coordinates off the board.
+    static constexpr int MAX_EDGE_PROBE_ANSWERS = 64;
+    uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
+    // White not in check: 1 an ordinary legal move (a king step to a field Black does not attack,
+    // another figure not leaving a pin line), 0 an illegal one, -1 one that only a trial on a
+    // board can judge (castling, en passant).
+    int8_t ClassifyWhiteMoveLegality(const TMove& move);
+    // With the from-field emptied a black figure other than the king covers the target, or the
+    // target lies next to the black king and White does not cover it; never for a king move or
+    // a move that uncovers a check.
+    bool IsWhiteMoveHanging(const TMove& move);
+    // After the move (an ordinary one: no castling, no en passant) White covers the field with
+    // the moved figure or with a line figure the move uncovers. The board is the same afterwards.
+    bool DoesWhiteMoveControlField(const TMove& move, uint8_t field);
+    // (end of s-16c)
+    // ---- pending: s-16c ----
+    // The probe's form with White in check: its answers, marks and MAX_EDGE_PROBE_ANSWERS bound.
+    uint8_t ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
+    // (end of pending: s-16c)
 
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
@@ -2539,9 +2563,6 @@ bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move);
 // Mate searches of other subsystems the sea-snake tests ask (analysis/s-18a_pending.cpp).
 bool FindMateMiniSearch(TChessboard* board);
 bool FindMateShort(TChessboard* board);
-// The middle fields of a two-step king walk between the fields (none otherwise); the count.
-// The first pass of the king-region builder: the region's field map and the turn-back field.
-void BuildSeaSnakeKingRegionProbe(TChessboard& board, TSeaSnakeRegion& out, TSeaSnakeRecord& record);
 // (end of pending: s-18a)
 
 // ---- pending: s-12 ----

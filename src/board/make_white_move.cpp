@@ -19,10 +19,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// STAND-IN: the real test looks for a flight field of the black king with the king lifted;
-// false makes the hopeless-material rule refuse fewer moves, never more.
-bool HasBlackKingFlightFieldFromStandIn(const TChessboard&, int, int) { return false; }
-
 // STAND-IN: the real test asks whether Black can take a white queen (or rook); true keeps the
 // edge heuristics as they are instead of relaxing them on the fly.
 bool IsWhiteHeavyFigureEnPriseStandIn(const TChessboard&, uint8_t) { return true; }
@@ -418,7 +414,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
             if (blackFigures == 0) {
                 if (n[COUNT_WHITE_KNIGHTS] != 2 || (m_shState & STATE_EDGE_DISTANCE) != 0 || m_cBlackKingCheck == -1 ||
-                    HasBlackKingFlightFieldFromStandIn(*this, bkFile, bkRank))
+                    HasBlackKingFlightFieldFrom(bkFile, bkRank))
                     return false;
             } else if (blackFigures == blackHeavy) {
                 const bool bCorner = IsCorner(bkFile, bkRank);
@@ -426,9 +422,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
                 if (n[COUNT_BLACK_ROOKS] == 0)
                     bAllowed = bCorner && m_cBlackKingCheck != -1;
                 else
-                    bAllowed = bCorner && !HasBlackKingFlightFieldFromStandIn(*this, bkFile, bkRank);
+                    bAllowed = bCorner && !HasBlackKingFlightFieldFrom(bkFile, bkRank);
                 if (!bAllowed) {
-                    if (m_cBlackKingCheck == -1 || HasBlackKingFlightFieldFromStandIn(*this, bkFile, bkRank))
+                    if (m_cBlackKingCheck == -1 || HasBlackKingFlightFieldFrom(bkFile, bkRank))
                         return false;
                     const int checker = m_cBlackKingCheck;
                     if (checker < 64) {

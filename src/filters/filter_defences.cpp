@@ -59,10 +59,6 @@ int FigureWeight(uint8_t code, bool bMinorAsThree)
 
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
 
-// STAND-IN: the real test judges White's figures two moves ahead; yes keeps a 3rd-rank pawn from
-// becoming the promotion candidate, which only changes scores.
-bool CanWhiteFigureReachFieldInTwoMovesStandIn(const TChessboard&, int) { return true; }
-
 // STAND-IN: the real routines sort the black pawns into passing and blocked sets by the pawn
 // test; empty sets only leave the pawn scores at 0.
 void ClassifyBlackPawnsStandIn(const TChessboard&, TSmallFieldSet& first, uint8_t*, TSmallFieldSet& second)
@@ -317,7 +313,7 @@ uint8_t FindPromotionCandidate(TChessboard& node)
                 continue;
             const int promotion = step - 8;
             if (!after->IsFieldAttackedByWhite(FileOf(promotion), RankOf(promotion)) &&
-                !CanWhiteFigureReachFieldInTwoMovesStandIn(*after, promotion) && !after->CanWhiteGiveCheck())
+                !after->CanWhiteFigureReachFieldInTwoMoves(FileOf(promotion), RankOf(promotion)) && !after->CanWhiteGiveCheck())
                 return static_cast<uint8_t>(pawn);
         }
     }

@@ -20,9 +20,6 @@ constexpr uint16_t NO_REPETITION = 599;
 // STAND-IN: the real dispatcher builds the FindForcedMate candidate list of the context's kind;
 // false sends the probe to all White moves.
 bool DispatchCandidateMoveListByContextStandIn(TChessboard&, TMove*, int&, bool) { return false; }
-// STAND-IN: the real test finds a line of White knight checks that repeats an earlier position
-// with fewer black figures; only the candidate dispatcher reads it.
-bool IsRepetitionAfterWhiteKnightChecksStandIn(const TChessboard&, int) { return false; }
 // STAND-IN: the real routine finds the SH_KEYWHITEFIGURE key figure's pin field; none keeps the
 // key-figure cut from running.
 uint8_t FindKeyWhiteFigurePinStandIn(const TChessboard&) { return NO_FIELD; }
@@ -155,7 +152,7 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
     int count = 0;
     const uint32_t bits = node->m_nSpecialHeuristics;
     if (!((bits & SH_FINDFORCEDMATE) && d + 2 >= c.m_cFindForcedMateKind && !c.m_bFFMPreliminaryEdgePass &&
-          DispatchCandidateMoveListByContextStandIn(*node, list, count, IsRepetitionAfterWhiteKnightChecksStandIn(*node, 8)))) {
+          DispatchCandidateMoveListByContextStandIn(*node, list, count, node->IsRepetitionAfterWhiteKnightChecks(8)))) {
         if (node->m_cWhiteKingCheck != -1) {
             count = node->GenerateWhiteCheckReplies(list);
         } else {

@@ -11,7 +11,7 @@ TEST(KeepKingOnEdge, FirstRankField)
 {
     EXPECT_EQ(MakeRootBoard("Kh1 ka8", 4)->TestKeepKingOnTheEdgeAtFile(3, 1), 1); // nothing there
     EXPECT_EQ(MakeRootBoard("Kh1 ka8 pd2 nd1", 4)->TestKeepKingOnTheEdgeAtFile(3, 1), 1); // no promotion option
-    // A promotion option: the answer lists are not built yet, so nothing common is found.
+    // A promotion option White's king cannot stop: no answer at all.
     EXPECT_EQ(MakeRootBoard("Kh1 ka8 pd2", 4)->TestKeepKingOnTheEdgeAtFile(3, 1), 0);
     EXPECT_EQ(MakeRootBoard("Kh1 ka8 pd2", 4)->TestKeepKingOnTheEdgeAtFile(3, 0), 1);
 }

@@ -474,6 +474,22 @@ std::vector<TProbe> AllProbes()
              b.EstimateFindForcedMateKindEarly(10, 20, 1);
              b.EstimateFindForcedMateKindEarly(20, 25, 0);
          }},
+        {"PawnStoppingMoves",
+         [](TChessboard& b) {
+             TMove answers[TChessboard::MAX_EDGE_PROBE_ANSWERS];
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                 if (b.m_cFields[s] == BLACK_PAWN && RankOf(s) > 0)
+                     b.ProbeKeepKingOnTheEdge(static_cast<uint8_t>(FileOf(s)), static_cast<uint8_t>(RankOf(s)),
+                                              static_cast<uint8_t>(FileOf(s)), static_cast<uint8_t>(RankOf(s) - 1), answers);
+             });
+             TMove moves[MAX_MOVES];
+             const uint8_t n = GenerateWhiteTrialMoves(b, moves);
+             for (uint8_t i = 0; i < n; ++i) {
+                 b.ClassifyWhiteMoveLegality(moves[i]);
+                 b.IsWhiteMoveHanging(moves[i]);
+                 b.DoesWhiteMoveControlField(moves[i], static_cast<uint8_t>(b.BlackKingField()));
+             }
+         }},
         {"LookAheadProbes",
          [](TChessboard& b) {
              b.HasBlackDisruptingReply(true);

@@ -123,3 +123,45 @@ TEST_F(SeaSnakeReplies, TempoOnTheApproachField)
     EXPECT_FALSE(root.TestSeaSnakeKingTempo(nullptr, -1, &flag, &out));
     EXPECT_EQ(out, Field("c3"));
 }
+
+// The route record takes the king region of the pendulum pattern: the fields the White king may
+// stand on, cached for the problem, and the route from the turn-back field to the approach field.
+TEST_F(SeaSnakeReplies, RouteRecordTakesTheKingRegion)
+{
+    SetUpFen("7k/6pp/8/8/3n4/8/B7/K7 w - - 0 1", 21);
+    context.m_cSeaSnakePendulumFigure = BLACK_KNIGHT;
+    context.m_cSeaSnakeProbeKind = 0;
+    TSeaSnakeRecord record;
+    record.Clear();
+    record.m_cSeaSnakePendulumField2 = Field("d4");
+    record.m_cSeaSnakePendulumField1 = Field("e6");
+    record.m_cFigure = BLACK_KNIGHT;
+    TSeaSnakeRegion out;
+    const TSmallFieldSet none{};
+    root.PrepareSnakeRouteRecord(out, record, nullptr, none, none, nullptr);
+    ASSERT_EQ(record.m_cSeaSnakeApproachField, Field("c3"));
+    EXPECT_EQ(record.m_cSeaSnakePendulumField2, Field("e6")) << "the field beside the approach field comes second";
+    EXPECT_EQ(record.m_cSeaSnakePendulumField1, Field("d4"));
+    EXPECT_EQ(problem.m_KingRegionCache.Size(), 1u);
+    EXPECT_EQ(out.m_cFieldMap[Field("c3")], SEA_SNAKE_FIELD_OPEN);
+    EXPECT_EQ(out.m_cFieldMap[Field("a8")], SEA_SNAKE_FIELD_OPEN);
+    for (const char* closed : {"d4", "e6", "b3", "f3", "c2", "e2", "b5", "f5", "c6", "f6", "g6", "h6", "g8"})
+        EXPECT_EQ(out.m_cFieldMap[Field(closed)], SEA_SNAKE_FIELD_CLOSED) << closed;
+    ASSERT_EQ(record.m_cSeaSnakeTurnBackField, Field("d3"));
+    ASSERT_EQ(out.m_cRouteLength, 2);
+    EXPECT_EQ(out.m_cRoute[0], Field("d3"));
+    EXPECT_EQ(out.m_cRoute[1], Field("c3"));
+
+    // No approach field for the White king: no pattern, nothing cached.
+    SetUpFen("7k/8/8/8/8/2r5/1K6/8 w - - 0 1", 21);
+    TChessProblem fresh;
+    root.m_pProblem = &fresh;
+    record.Clear();
+    record.m_cSeaSnakePendulumField2 = Field("c3");
+    record.m_cSeaSnakePendulumField1 = Field("c4");
+    record.m_cFigure = BLACK_ROOK;
+    root.PrepareSnakeRouteRecord(out, record, nullptr, none, none, nullptr);
+    EXPECT_EQ(record.m_cSeaSnakePendulumField2, NO_FIELD);
+    EXPECT_EQ(fresh.m_KingRegionCache.Size(), 0u);
+    root.m_pProblem = &problem;
+}

@@ -246,9 +246,18 @@ TEST_F(MakeWhiteMoveTest, HeuristicRefusals)
     ASSERT_NE(after, nullptr);
     EXPECT_TRUE(after->m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING);
 
-    // Two knights: the last black figure may be taken only with check on the edge.
+    // Two knights: the last black figure may be taken only with check on the edge and no flight
+    // left to the king (g8 and h7 are free after Nxf7+, none after Nxg6 mate).
     SetUpRoot("Kf6 Nd6 Nb1 kh8 bf7", 5);
-    EXPECT_NE(White(root, "d6", "f7"), nullptr);
+    EXPECT_EQ(White(root, "d6", "f7"), nullptr);
+    SetUpRoot("Kf7 Nf6 Ne5 kh8 ng6", 5);
+    EXPECT_NE(White(root, "e5", "g6"), nullptr);
+    // A black rook left: in the corner without a flight the capture is kept; with the flights
+    // g8 and h7 it is no mate on the spot and is refused.
+    SetUpRoot("Kf7 Nf6 Ne5 kh8 ng6 ra1", 5);
+    EXPECT_NE(White(root, "e5", "g6"), nullptr);
+    SetUpRoot("Kf6 Ne5 Nb1 kh8 bg6 ra1", 5);
+    EXPECT_EQ(White(root, "e5", "g6"), nullptr);
     SetUpRoot("Kf6 Nd6 Nb1 kh8 bc3", 5);
     EXPECT_EQ(White(root, "b1", "c3"), nullptr);
     SetUpRoot("Kf6 Nd6 Nb1 kh8 bc3", 1); // the last ply: nothing left to refuse

@@ -293,6 +293,10 @@ TEST(FilterDefencesSetUp, PromotionCandidate)
         // A 3rd-rank pawn beside a first-rank White king, both fields ahead covered by Black.
         {"Kc1 Rh4 ka3 bd3 pb3", 10, "b3"},
         {"Kc1 Rh4 Nd2 ka3 bd3 pb3", 10, ""},
+        // A 3rd-rank pawn running straight: a candidate unless a White figure gets to the
+        // promotion field within two moves (Ne3-c2xa1).
+        {"Kh5 Nh1 kh8 pa3", 10, "a3"},
+        {"Kh5 Ne3 kh8 pa3", 10, ""},
     };
     for (const TCase& c : cases) {
         TFilterLine line(c.m_sPieces, c.m_shPlies);
