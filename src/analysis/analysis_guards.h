@@ -89,6 +89,27 @@ inline int KingDistance(int a, int b)
     return af > ar ? af : ar;
 }
 
+// Makes each Black move of the list on a copy of the board in the next stack slot and asks
+// test(after, move) about every one made (the move as listed); refused moves are skipped. -1 at
+// the first one made with a negative answer (White can no longer force mate) or that the test
+// answers false, else the number of moves made. The caller has made sure a trial slot exists.
+template <class TReplyTest>
+int TestBlackReplies(TChessboard& board, const TMove* moves, uint8_t count, TReplyTest&& test)
+{
+    int made = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* after = board.CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t result = after->MakeBlackMove<false>(move);
+        if (result == 0)
+            continue;
+        if (result < 0 || !test(*after, moves[i]))
+            return -1;
+        ++made;
+    }
+    return made;
+}
+
 // Black's moves for a trial: the check replies in check, else every black figure's moves in
 // field order. The list holds MAX_MOVES.
 uint8_t GenerateBlackTrialMoves(const TChessboard& board, TMove* out);

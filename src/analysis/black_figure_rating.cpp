@@ -34,19 +34,10 @@ bool FindPunishingCapture(TChessboard& board, TMove& found)
             continue;
         TMove replies[LIST_SIZE];
         const uint8_t replyCount = GenerateBlackTrialMoves(*after, replies);
-        int made = 0;
-        bool bRejected = false;
-        for (uint8_t r = 0; r < replyCount && !bRejected; ++r) {
-            TMove reply = replies[r];
-            TChessboard* afterReply = after->CopyToNextSlot();
-            const int8_t result = afterReply->MakeBlackMove<false>(reply);
-            if (result == 0)
-                continue;
-            ++made;
-            bRejected = result < 0 || !(afterReply->m_shPliesLeft <= 1 ? afterReply->HasWhiteMateInOne()
-                                                                        : MiniSearchCapped(*afterReply));
-        }
-        if (bRejected || (made == 0 && !bCheck))
+        const int made = TestBlackReplies(*after, replies, replyCount, [](TChessboard& afterReply, const TMove&) {
+            return afterReply.m_shPliesLeft <= 1 ? afterReply.HasWhiteMateInOne() : MiniSearchCapped(afterReply);
+        });
+        if (made < 0 || (made == 0 && !bCheck))
             continue;
         found = captures[c];
         return true;

@@ -189,18 +189,9 @@ bool TChessboard::FindMatingWhiteCapture()
         }
         TMove replies[LIST_SIZE];
         const uint8_t replyCount = GenerateBlackTrialMoves(*after, replies);
-        int made = 0;
-        bool bRejected = false;
-        for (uint8_t r = 0; r < replyCount && !bRejected; ++r) {
-            TMove reply = replies[r];
-            TChessboard* afterReply = after->CopyToNextSlot();
-            const int8_t result = afterReply->MakeBlackMove<false>(reply);
-            if (result == 0)
-                continue;
-            ++made;
-            bRejected = result < 0 || FindMateNearLeavesDefence(afterReply) <= 0;
-        }
-        if (bRejected || (made == 0 && check == -1))
+        const int made = TestBlackReplies(*after, replies, replyCount,
+                                          [](TChessboard& afterReply, const TMove&) { return FindMateNearLeavesDefence(&afterReply) > 0; });
+        if (made < 0 || (made == 0 && check == -1))
             continue;
         m_pAnalysisContext->m_MatingMove = captures[c];
         return true;

@@ -373,15 +373,9 @@ uint8_t TChessboard::CollectWhiteMovesWithSafeFigure(TMove* out)
     if (!HasTrialSlot(*this))
         return 0;
     if (!IsWhiteToMove()) {
-        if (m_cBlackKingCheck != -1)
-            return 0; // no pass out of check
         TChessboard* passed = CopyToNextSlot();
-        --passed->m_shPliesLeft;
-        const uint8_t king = static_cast<uint8_t>(WhiteKingField());
-        passed->m_LastMove = TMove{king, king, 0, 0};
-        m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
-        passed->m_cBlackKingCheck = -1;
-        passed->m_cWhiteKingCheck = -1;
+        if (!passed->MakeBlackPass())
+            return 0; // no pass out of check
         return passed->CollectWhiteMovesWithSafeFigure(out);
     }
     return CollectWhiteMovesKeepingFigure<false>(*this, out);
@@ -439,14 +433,9 @@ uint8_t TChessboard::CountSafeWhiteMoves(uint8_t unused)
     if (!HasTrialSlot(*this))
         return 0;
     if (!IsWhiteToMove()) {
-        if (m_cBlackKingCheck != -1)
-            return 0; // no pass out of check
         TChessboard* passed = CopyToNextSlot();
-        --passed->m_shPliesLeft;
-        const uint8_t king = static_cast<uint8_t>(BlackKingField());
-        passed->m_LastMove = TMove{king, king, 0, 0};
-        m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
-        passed->m_cWhiteKingCheck = -1;
+        if (!passed->MakeBlackPass())
+            return 0; // no pass out of check
         return passed->CountSafeWhiteMoves(unused);
     }
     TMove moves[MAX_MOVES];

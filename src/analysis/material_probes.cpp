@@ -86,22 +86,11 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
         return found;
     }
     const uint8_t n = GenerateBlackTrialMoves(board, moves);
-    bool bMade = false;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t taken = board.m_cFields[moves[i].m_cTo];
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return 0;
-        bMade = true;
-        const auto next = static_cast<int16_t>(balance - BlackMoveLoss<nKind>(taken, moves[i]));
-        if (!ProbeMaterial<nKind>(*after, static_cast<uint8_t>(plies - 1), threshold, next, nullptr))
-            return 0;
-    }
-    return bMade || board.m_cBlackKingCheck != -1 ? 1 : 0;
+    const int made = TestBlackReplies(board, moves, n, [&](TChessboard& after, const TMove& move) {
+        const auto next = static_cast<int16_t>(balance - BlackMoveLoss<nKind>(board.m_cFields[move.m_cTo], move));
+        return ProbeMaterial<nKind>(after, static_cast<uint8_t>(plies - 1), threshold, next, nullptr) != 0;
+    });
+    return made > 0 || (made == 0 && board.m_cBlackKingCheck != -1) ? 1 : 0;
 }
 
 // The material condition under which the three-ply gain probe may settle a deficit: the
@@ -179,34 +168,26 @@ uint8_t ProbeMaterialWin(TChessboard& board, uint8_t plies, TMove* out, int16_t 
     TMove moves[MAX_MOVES];
     if (!(plies & 1)) {
         const uint8_t n = GenerateBlackTrialMoves(board, moves);
-        for (int i = 0; i < n; ++i) {
-            const uint8_t taken = board.m_cFields[moves[i].m_cTo];
-            TChessboard* after = board.CopyToNextSlot();
-            TMove move = moves[i];
-            const int8_t made = after->MakeBlackMove(move, false);
-            if (made == 0)
-                continue;
-            if (made < 0)
-                return 0;
-            const auto next = static_cast<int16_t>(balance - BlackMoveLoss<PROBE_GAIN>(taken, moves[i]));
+        const int made = TestBlackReplies(board, moves, n, [&](TChessboard& after, const TMove& move) {
+            const uint8_t taken = board.m_cFields[move.m_cTo];
+            const auto next = static_cast<int16_t>(balance - BlackMoveLoss<PROBE_GAIN>(taken, move));
             const uint8_t takenType = taken & FIGURE_TYPE_MASK;
             if ((taken & FIGURE_WHITE) && takenType != FIGURE_PAWN && takenType != FIGURE_KING &&
-                (next < 4 || HasBlackOfficers(*after))) {
+                (next < 4 || HasBlackOfficers(after))) {
                 // White must win the figure back, or mate at once.
-                const bool bSettled = plies > 2 && next > -6 && MayProbeSettleBalance(*after, next) &&
-                                      after->ProbeMaterialGain(3, static_cast<int16_t>(4 - next), 0);
-                if (!bSettled && !after->HasWhiteMateInOne())
-                    return 0;
+                const bool bSettled = plies > 2 && next > -6 && MayProbeSettleBalance(after, next) &&
+                                      after.ProbeMaterialGain(3, static_cast<int16_t>(4 - next), 0);
+                if (!bSettled && !after.HasWhiteMateInOne())
+                    return false;
             }
-            const uint8_t* c = after->m_cFigureCounts;
-            const uint8_t to = moves[i].m_cTo;
-            const bool bHarmless = !taken && after->m_cWhiteKingCheck != -1 && !c[COUNT_BLACK_QUEENS] && !c[COUNT_BLACK_ROOKS] &&
-                                   after->CountWhiteKingFlightFields() >= 4 && !after->CanBlackFigureCaptureSeventhRankPawn(to) &&
-                                   !after->CanBlackFigureReachFreePromotionField(to);
-            if (!bHarmless && !ProbeMaterialWin(*after, static_cast<uint8_t>(plies - 1), nullptr, next))
-                return 0;
-        }
-        return 1;
+            const uint8_t* c = after.m_cFigureCounts;
+            const uint8_t to = move.m_cTo;
+            const bool bHarmless = !taken && after.m_cWhiteKingCheck != -1 && !c[COUNT_BLACK_QUEENS] && !c[COUNT_BLACK_ROOKS] &&
+                                   after.CountWhiteKingFlightFields() >= 4 && !after.CanBlackFigureCaptureSeventhRankPawn(to) &&
+                                   !after.CanBlackFigureReachFreePromotionField(to);
+            return bHarmless || ProbeMaterialWin(after, static_cast<uint8_t>(plies - 1), nullptr, next) != 0;
+        });
+        return made < 0 ? 0 : 1;
     }
     const bool bTop = out != nullptr;
     if (!bTop && board.m_shPliesLeft > 1) {
@@ -278,28 +259,16 @@ bool TChessboard::DoAllBlackRepliesLoseMaterialRace(uint8_t depth)
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t n = GenerateBlackTrialMoves(*this, moves);
-    bool bMade = false;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t taken = m_cFields[moves[i].m_cTo];
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bMade = true;
-        const auto needed = static_cast<int16_t>(BlackMoveLoss<PROBE_RACE>(taken, moves[i]) + 2);
-        if (after->ProbeMaterialGainWithPawnWeights(depth, needed, 0))
-            continue;
+    const int made = TestBlackReplies(*this, moves, n, [&](TChessboard& after, const TMove& move) {
+        const auto needed = static_cast<int16_t>(BlackMoveLoss<PROBE_RACE>(m_cFields[move.m_cTo], move) + 2);
+        if (after.ProbeMaterialGainWithPawnWeights(depth, needed, 0))
+            return true;
         // A reply that leaves its figure hanging while it checks or attacks may be won back deeper.
-        const bool bDeeper = depth + 4 < after->m_shPliesLeft && after->IsLastMovedFigureHanging() &&
-                             (after->m_cWhiteKingCheck != -1 || after->DoesBlackFigureAttackWhiteFigure(moves[i].m_cTo)) &&
-                             after->ProbeMaterialGainWithPawnWeights(static_cast<uint8_t>(depth + 2), needed, 0);
-        if (!bDeeper)
-            return false;
-    }
-    return bMade || m_cBlackKingCheck != -1;
+        return depth + 4 < after.m_shPliesLeft && after.IsLastMovedFigureHanging() &&
+               (after.m_cWhiteKingCheck != -1 || after.DoesBlackFigureAttackWhiteFigure(move.m_cTo)) &&
+               after.ProbeMaterialGainWithPawnWeights(static_cast<uint8_t>(depth + 2), needed, 0);
+    });
+    return made > 0 || (made == 0 && m_cBlackKingCheck != -1);
 }
 
 uint8_t TChessboard::ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove* out)

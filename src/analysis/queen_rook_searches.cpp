@@ -113,21 +113,11 @@ bool TChessboard::CanWhiteTakeFigureAfterEveryBlackMove(uint8_t field)
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackMoves(*this, moves);
-    bool bMade = false;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bMade = true;
-        const uint8_t target = moves[i].m_cFrom == field ? moves[i].m_cTo : field;
-        if (!after->CanWhiteCaptureOnFieldSafely(FileOf(target), RankOf(target)))
-            return false;
-    }
-    return bMade || bInCheck;
+    const int made = TestBlackReplies(*this, moves, count, [field](TChessboard& after, const TMove& move) {
+        const uint8_t target = move.m_cFrom == field ? move.m_cTo : field;
+        return after.CanWhiteCaptureOnFieldSafely(FileOf(target), RankOf(target));
+    });
+    return made > 0 || (made == 0 && bInCheck);
 }
 
 bool TChessboard::DoAllBlackAnswersAllowQuickMate()
@@ -140,54 +130,40 @@ bool TChessboard::DoAllBlackAnswersAllowQuickMate()
     for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s)
         if (m_cFields[s] & FIGURE_BLACK)
             count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count));
-    bool bMade = false;
-    for (uint8_t i = 0; i < count; ++i) {
-        const TMove move = moves[i];
-        TChessboard* after = CopyToNextSlot();
-        TMove made = move;
-        const int8_t result = after->MakeBlackMove(made, false);
-        if (result == 0)
-            continue;
-        if (result < 0)
-            return false;
-        bMade = true;
+    const int made = TestBlackReplies(*this, moves, count, [this, tracked](TChessboard& after, const TMove& move) {
         uint8_t capturers[32];
         if ((m_cFields[move.m_cFrom] & ~FIGURE_BLOCKED) == BLACK_PAWN) {
             if (move.m_cTo == tracked)
                 return false;
-            if (RankOf(move.m_cTo) >= 1)
-                continue;
-            if (!after->FindWhiteSafeCapturerOfField(FileOf(move.m_cTo), RankOf(move.m_cTo), capturers))
-                return false;
-            continue;
+            return RankOf(move.m_cTo) >= 1 || after.FindWhiteSafeCapturerOfField(FileOf(move.m_cTo), RankOf(move.m_cTo), capturers);
         }
-        if (after->HasWhiteMateInOne())
-            continue;
+        if (after.HasWhiteMateInOne())
+            return true;
         bool bMateInTwo;
-        if (after->m_shPliesLeft <= 1) {
+        if (after.m_shPliesLeft <= 1) {
             bMateInTwo = false; // the mate in one failed already
-        } else if (after->m_shPliesLeft <= 3) {
-            bMateInTwo = after->HasWhiteMateInTwoAllMoves();
+        } else if (after.m_shPliesLeft <= 3) {
+            bMateInTwo = after.HasWhiteMateInTwoAllMoves();
         } else {
-            TChessboard* copy = after->CopyToNextSlot();
-            copy->m_pPrevious = after->m_pPrevious;
+            TChessboard* copy = after.CopyToNextSlot();
+            copy->m_pPrevious = after.m_pPrevious;
             copy->m_shPliesLeft = 3;
             bMateInTwo = copy->HasWhiteMateInTwoAllMoves();
         }
         if (bMateInTwo)
-            continue;
-        if (after->m_cFigureCounts[COUNT_BLACK_ROOKS] == 1 && after->m_cFigureCounts[COUNT_BLACK_QUEENS] == 0) {
+            return true;
+        if (after.m_cFigureCounts[COUNT_BLACK_ROOKS] == 1 && after.m_cFigureCounts[COUNT_BLACK_QUEENS] == 0) {
             int rook = -1;
             for (int s = 0; s < 64 && rook < 0; ++s)
-                if (after->m_cFields[s] == BLACK_ROOK)
+                if (after.m_cFields[s] == BLACK_ROOK)
                     rook = s;
-            if (rook >= 0 && after->FindWhiteSafeCapturerOfField(FileOf(rook), RankOf(rook), capturers))
-                continue;
+            if (rook >= 0 && after.FindWhiteSafeCapturerOfField(FileOf(rook), RankOf(rook), capturers))
+                return true;
         }
         return false;
-    }
+    });
     // A Black side without a legal move is stalemated, not lost.
-    return bMade;
+    return made > 0;
 }
 
 bool TChessboard::CanBlackPawnAdvanceToAttackField(uint8_t field) const
@@ -265,20 +241,10 @@ bool TChessboard::DoAllBlackMovesLoseWithin(uint16_t plies)
     const uint8_t count = GenerateBlackMoves(*this, moves);
     if (plies > 2 && ScoreBlackReplies(count, moves) == 255)
         return false;
-    bool bMade = false;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bMade = true;
-        if ((plies <= 2 && after->IsStrongBlackReply()) || !after->CanWhiteWinBlackRookWithin(static_cast<uint16_t>(plies - 1)))
-            return false;
-    }
-    return bMade || bInCheck;
+    const int made = TestBlackReplies(*this, moves, count, [plies](TChessboard& after, const TMove&) {
+        return !(plies <= 2 && after.IsStrongBlackReply()) && after.CanWhiteWinBlackRookWithin(static_cast<uint16_t>(plies - 1));
+    });
+    return made > 0 || (made == 0 && bInCheck);
 }
 
 uint16_t TChessboard::FindRookWinByDeepening(TMove& move, uint16_t maxPlies)

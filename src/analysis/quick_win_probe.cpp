@@ -213,24 +213,12 @@ bool TChessboard::DoAllBlackRepliesLoseAtOnce()
     TMove moves[MAX_MOVES];
     uint8_t n = GenerateBlackTrialMoves(*this, moves);
     n = RemoveIllegalBlackMoves(moves, n);
-    for (int i = 0; i < n; ++i) {
-        const uint8_t mover = m_cFields[moves[i].m_cFrom];
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        if (mover == BLACK_KING) {
-            if (!after->HasWhiteMateInOne())
-                return false;
-        } else if (mover == BLACK_ROOK || mover == BLACK_QUEEN) {
-            if (!after->CanWhiteCaptureOnFieldSafely(FileOf(moves[i].m_cTo), RankOf(moves[i].m_cTo)))
-                return false;
-        } else {
-            return false;
-        }
-    }
-    return true;
+    return TestBlackReplies(*this, moves, n, [this](TChessboard& after, const TMove& move) {
+        const uint8_t mover = m_cFields[move.m_cFrom];
+        if (mover == BLACK_KING)
+            return after.HasWhiteMateInOne();
+        if (mover == BLACK_ROOK || mover == BLACK_QUEEN)
+            return after.CanWhiteCaptureOnFieldSafely(FileOf(move.m_cTo), RankOf(move.m_cTo));
+        return false;
+    }) >= 0;
 }

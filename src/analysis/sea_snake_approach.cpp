@@ -285,18 +285,10 @@ bool TChessboard::CanWhiteForceMateOrSafeQueen()
                 continue;
             TMove replies[LIST_SIZE];
             const uint8_t replyCount = GenerateBlackTrialMoves(*after, replies);
-            int made = 0;
-            bool bFails = false;
-            for (uint8_t r = 0; r < replyCount && !bFails; ++r) {
-                TMove reply = replies[r];
-                TChessboard* afterReply = after->CopyToNextSlot();
-                const int8_t result = afterReply->MakeBlackMove<false>(reply);
-                if (result == 0)
-                    continue;
-                ++made;
-                bFails = result < 0 || !afterReply->CanWhiteForceMateOrSafeQueen<nLevel - 1>();
-            }
-            if (bFails)
+            const int made = TestBlackReplies(*after, replies, replyCount, [](TChessboard& afterReply, const TMove&) {
+                return afterReply.CanWhiteForceMateOrSafeQueen<nLevel - 1>();
+            });
+            if (made < 0)
                 continue;
             if (made > 0 || after->m_cBlackKingCheck != -1)
                 return true;

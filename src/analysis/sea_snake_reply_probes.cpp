@@ -78,21 +78,13 @@ bool TChessboard::FindOnlySafeBlackReply(TMove& out)
     TMove moves[LIST_SIZE];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
     int safe = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        TMove move = moves[i];
-        TChessboard* after = CopyToNextSlot();
-        const int8_t made = after->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        if (HasQuickMate(*after) || after->IsLastMovedFigureHanging())
-            continue;
-        out = moves[i];
-        if (++safe > 1)
-            return false;
-    }
-    return safe == 1;
+    const int made = TestBlackReplies(*this, moves, count, [&](TChessboard& after, const TMove& move) {
+        if (HasQuickMate(after) || after.IsLastMovedFigureHanging())
+            return true;
+        out = move;
+        return ++safe <= 1;
+    });
+    return made >= 0 && safe == 1;
 }
 
 uint8_t TChessboard::FindOnlyBlackReplyAvoidingMate(TMove& out)
@@ -100,20 +92,14 @@ uint8_t TChessboard::FindOnlyBlackReplyAvoidingMate(TMove& out)
     TMove moves[LIST_SIZE];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
     int safe = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        TMove move = moves[i];
-        TChessboard* after = CopyToNextSlot();
-        const int8_t made = after->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return 0;
-        if (HasQuickMate(*after) || FindMateNearLeavesDefence(after) > 0 || after->ProbeForcedMateUpTo7Plies())
-            continue;
-        out = moves[i];
-        if (++safe > 1)
-            return 0;
-    }
+    const int made = TestBlackReplies(*this, moves, count, [&](TChessboard& after, const TMove& move) {
+        if (HasQuickMate(after) || FindMateNearLeavesDefence(&after) > 0 || after.ProbeForcedMateUpTo7Plies())
+            return true;
+        out = move;
+        return ++safe <= 1;
+    });
+    if (made < 0)
+        return 0;
     if (safe == 1)
         return 1;
     return m_cBlackKingCheck != -1 ? 2 : 0;

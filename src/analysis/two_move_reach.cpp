@@ -31,6 +31,32 @@ bool SharesFileOrRank(int a, int b) { return FileOf(a) == FileOf(b) || RankOf(a)
 
 bool SharesDiagonal(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)); }
 
+// A pawn of the side next to its king that is asked without the pin test: one on the king's
+// file with the field ahead free, and one diagonally in front of the king that stands on the
+// edge file or has an enemy figure to take on the next field of that diagonal.
+template <bool bBlack>
+bool IsPawnExemptFromPinTest(const TChessboard& board, int field)
+{
+    constexpr uint8_t ENEMY = bBlack ? FIGURE_WHITE : FIGURE_BLACK;
+    constexpr int FORWARD = bBlack ? -1 : 1;
+    const int kf = bBlack ? board.m_cBlackKingFile : board.m_cWhiteKingFile;
+    const int kr = bBlack ? board.m_cBlackKingRank : board.m_cWhiteKingRank;
+    const uint8_t* fields = board.m_cFields;
+    const int f = FileOf(field), r = RankOf(field);
+    if (f == kf)
+        return IsOnBoard(f, r + FORWARD) && fields[FieldOf(f, r + FORWARD)] == 0;
+    if (r != kr + FORWARD)
+        return false;
+    for (int side : {-1, 1}) {
+        if (f != kf + side || !IsOnBoard(kf + side, kr))
+            continue;
+        if (!IsOnBoard(f + side, r) || !IsOnBoard(f + side, r + FORWARD))
+            return true; // the pawn on the edge file
+        return (fields[FieldOf(f + side, r + FORWARD)] & ENEMY) != 0;
+    }
+    return false;
+}
+
 // The route rules for one side. bCollect: write the first move of every route instead of
 // stopping at the first one.
 template <bool bBlack, bool bCollect>
@@ -79,24 +105,7 @@ public:
         const bool bPinned = bBlack ? m_Board.IsBlackFigurePinnedOnLine(f, r) : m_Board.IsWhiteFigurePinnedOnLine(f, r);
         if (!bPinned)
             return true;
-        if ((code & ~FIGURE_BLOCKED) != (OWN | FIGURE_PAWN))
-            return false;
-        const int kf = bBlack ? m_Board.m_cBlackKingFile : m_Board.m_cWhiteKingFile;
-        const int kr = bBlack ? m_Board.m_cBlackKingRank : m_Board.m_cWhiteKingRank;
-        const uint8_t* fields = m_Board.m_cFields;
-        if (f == kf && IsOnBoard(f, r + FORWARD) && fields[FieldOf(f, r + FORWARD)] == 0)
-            return true;
-        if (r != kr + FORWARD)
-            return false;
-        for (int side : {-1, 1}) {
-            if (f != kf + side || !IsOnBoard(kf + side, kr))
-                continue;
-            if (!IsOnBoard(f + side, r) || !IsOnBoard(f + side, r + FORWARD))
-                return true; // the pawn on the edge file
-            if (fields[FieldOf(f + side, r + FORWARD)] & ENEMY)
-                return true;
-        }
-        return false;
+        return (code & ~FIGURE_BLOCKED) == (OWN | FIGURE_PAWN) && IsPawnExemptFromPinTest<bBlack>(m_Board, s);
     }
 
 private:
@@ -493,22 +502,6 @@ bool TChessboard::CanBlackFigureReachField(int file, int rank)
 // whole-board questions.
 namespace {
 
-// Pawns next to their king that are asked without the pin test: one on the king's file with a
-// free field ahead, and one diagonally below the king that stands on the edge or has a White
-// figure to take on the diagonal it would open.
-bool IsPawnExemptFromPinTest(const TChessboard& board, int field)
-{
-    const int king = board.BlackKingField();
-    const int kingFile = board.m_cBlackKingFile;
-    if (FileOf(field) == kingFile)
-        return field >= 8 && board.m_cFields[field - 8] == 0;
-    if (kingFile > 0 && field == king - 9)
-        return kingFile == 1 || (field >= 9 && (board.m_cFields[field - 9] & FIGURE_WHITE));
-    if (kingFile < 7 && field == king - 7)
-        return kingFile == 6 || (field >= 7 && (board.m_cFields[field - 7] & FIGURE_WHITE));
-    return false;
-}
-
 // The black figure on the field may be asked: the king and the exempt pawns always, the others
 // when no pin holds them on their line.
 bool MayFigureSetOut(const TChessboard& board, int field)
@@ -516,7 +509,7 @@ bool MayFigureSetOut(const TChessboard& board, int field)
     const uint8_t code = board.m_cFields[field];
     if (code == BLACK_KING)
         return true;
-    if (code == BLACK_PAWN && IsPawnExemptFromPinTest(board, field))
+    if (code == BLACK_PAWN && IsPawnExemptFromPinTest<true>(board, field))
         return true;
     return !board.IsBlackFigurePinnedOnLine(FileOf(field), RankOf(field));
 }

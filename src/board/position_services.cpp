@@ -3,9 +3,11 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/interface_moves.h"
+#include "board/locks.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 
 #include <algorithm>
 #include <utility>
@@ -131,6 +133,8 @@ int16_t TChessboard::LimitSchedulerLevels(int16_t levels) const
 
 uint16_t CountDisplayedPositions()
 {
+    // A solving thread may free the shown board: the chain is walked under the display lock.
+    CCriticalSectionGuard display(g_csDisplay);
     uint16_t count = 0;
     for (const TChessboard* board = g_pDisplayedChessboard; board; board = board->m_pPrevious) {
         ++count;

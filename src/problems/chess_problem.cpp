@@ -67,13 +67,18 @@ TChessProblem::~TChessProblem()
         std::fclose(m_pLogFile);
 }
 
-void TChessProblem::DeleteStartChessboard()
+void TChessProblem::DeleteChessboard(TChessboard* board, uint8_t boardFlags)
 {
     // The board kind is recorded in the flags; a solving root board must be deleted as such.
-    if (m_cBoardFlags == BOARD_FLAGS_SOLVING_ROOT)
-        delete static_cast<TSolvingRootBoard*>(m_pStartChessboard);
+    if (boardFlags == BOARD_FLAGS_SOLVING_ROOT)
+        delete static_cast<TSolvingRootBoard*>(board);
     else
-        delete m_pStartChessboard;
+        delete board;
+}
+
+void TChessProblem::DeleteStartChessboard()
+{
+    DeleteChessboard(m_pStartChessboard, m_cBoardFlags);
     m_pStartChessboard = m_pCurrentChessboard = nullptr;
 }
 

@@ -295,6 +295,9 @@ public:
     // Online tablebase queries started for the problem and not answered yet.
     std::atomic<int16_t> m_shPendingLiChessQueries{0};
     // The window's follower of the shown board, called after the problem is prepared again.
+    // SetThreadCount calls it too, under g_csDisplay, when it has replaced the start board and
+    // before it frees the old one (the thread count the new board was built for); it must not
+    // wait for the window's thread.
     void (*m_pfnShowBoardChange)(TChessProblem* problem, uint8_t forcedThreads) = nullptr;
 
     // Prepares the problem for a solve (solve-mode bits, scheduler levels, thread count) and
@@ -348,6 +351,7 @@ public:
 private:
     void CopyFrom(const TChessProblem& source);
     void DeleteStartChessboard();
+    static void DeleteChessboard(TChessboard* board, uint8_t boardFlags);
 };
 
 // Statistics of one defence step: per Black move the nodes and time spent on it.

@@ -1,6 +1,7 @@
 #include "problems/problem_file.h"
 
 #include "board/chess_exception.h"
+#include "board/locks.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "heuristics/special_heuristics.h"
@@ -11,6 +12,7 @@
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "solving/program_options.h"
+#include "solving/solution_texts.h"
 
 #include <cstdio>
 
@@ -323,14 +325,19 @@ void WriteProblemFile(const std::wstring& path)
         // The comment twin, written first, keeps the variant comments; the plain file does not.
         const bool bComments = pass == 0;
         std::string content;
-        g_csProblemCollection.Enter();
-        try {
-            content = FormatProblemFileText(g_ProblemCollection.m_mapProblems, bComments);
-        } catch (...) {
+        {
+            // A solve may replace and free a start board that the text is read from; the display
+            // lock comes before the collection's.
+            CCriticalSectionGuard display(g_csDisplay);
+            g_csProblemCollection.Enter();
+            try {
+                content = FormatProblemFileText(g_ProblemCollection.m_mapProblems, bComments);
+            } catch (...) {
+                g_csProblemCollection.Leave();
+                throw;
+            }
             g_csProblemCollection.Leave();
-            throw;
         }
-        g_csProblemCollection.Leave();
         WriteFileSafely(WideToNarrow(names[pass]), content);
     }
     g_ProblemCollection.StartWatchingFile();

@@ -434,8 +434,12 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     TAnalysisContext& context = *B.m_pAnalysisContext;
     TAggregatedTemporaryChessboardRegister& reg = P.m_TemporaryRegister;
 
-    // 1-5. Set-up.
-    WriteEngineState(&P, SCHEDULER_RUN, -1);
+    // 1-5. Set-up. A stop of all threads given before the pass began stays: it ends the run.
+    {
+        TSchedulerLockGuard guard(&P);
+        if (!TEngineStateView::Read(P).IsStopOfAll())
+            StoreEngineStateLocked(&P, SCHEDULER_RUN, -1);
+    }
     if (B.m_shPliesLeft == B.m_shPliesAtRoot) {
         if (!P.m_bSolvingFromPosition)
             ResetAnalysisContextForPass(context, true);

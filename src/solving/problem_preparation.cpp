@@ -3,8 +3,10 @@
 #include "problems/chess_problem.h"
 
 #include "board/analysis_context.h"
+#include "board/locks.h"
 #include "search/processor_count.h"
 #include "solving/program_options.h"
+#include "solving/solution_texts.h"
 #include "solving/solving_root_board.h"
 
 #include <algorithm>
@@ -79,13 +81,19 @@ void TChessProblem::SetThreadCount(uint8_t nDefault)
         board->m_pAnalysisContext = context;
         board->m_pPrevious = nullptr;
     }
-    const uint8_t mode = m_cSolutionMode;
-    DeleteStartChessboard();
-    m_cSolutionMode = mode;
+    board->m_pProblem = this;
+    // The window may be painting the old board (or a position played from it, which lives in
+    // its context): the new board takes its place, the window follows and the old one is freed
+    // in one section of the display lock.
+    CCriticalSectionGuard display(g_csDisplay);
+    TChessboard* const old = m_pStartChessboard;
+    const uint8_t oldFlags = m_cBoardFlags;
     m_pStartChessboard = m_pCurrentChessboard = board;
     m_cBoardFlags = wanted < 2 ? BOARD_FLAGS_PLAIN : BOARD_FLAGS_SOLVING_ROOT;
-    board->m_pProblem = this;
     m_cThreads = m_cBoardThreadCount = static_cast<uint8_t>(wanted);
+    if (old && m_pfnShowBoardChange)
+        m_pfnShowBoardChange(this, static_cast<uint8_t>(wanted));
+    DeleteChessboard(old, oldFlags);
 }
 
 uint32_t TChessProblem::GetThreadCountOverride() const

@@ -1,12 +1,16 @@
 #include "solving/shown_board.h"
 
+#include "board/locks.h"
 #include "problems/chess_problem.h"
+#include "solving/solution_texts.h"
 
 TChessboard* g_pDisplayedChessboard = nullptr;
 std::map<uint32_t, TRedoList> g_mapRedoLists;
 
 void UpdateRedoListAfterMove(const TMove& move, int32_t problemNumber)
 {
+    // Solving threads call it too: the shown board and the lists are read under the display lock.
+    CCriticalSectionGuard display(g_csDisplay);
     uint32_t number;
     if (problemNumber >= 0)
         number = static_cast<uint32_t>(problemNumber);

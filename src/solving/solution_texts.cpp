@@ -39,6 +39,7 @@ const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const w
 }
 
 // Whether the problem's progress is frozen (a black-to-move analysis runs on it).
+// The caller holds g_csDisplay (a solving thread may free the shown board).
 bool IsProgressFrozen(uint32_t number)
 {
     const TChessboard* board = g_pDisplayedChessboard;
@@ -50,6 +51,7 @@ bool IsProgressFrozen(uint32_t number)
 
 void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring*)
 {
+    CCriticalSectionGuard display(g_csDisplay);
     CCriticalSectionGuard guard(g_csProgressTexts);
     if (!text) {
         g_mapSolutionsSoFarText[problemNumber].clear();
@@ -121,17 +123,24 @@ void AnimateMove(const TMove& move, uint32_t milliseconds)
     pause();
     try {
         g_cMarkedField.store(move.m_cTo);
-        TChessboard* shown = g_pDisplayedChessboard;
-        TChessboard* copy = shown && move.m_cFrom < 64 ? CopyToStackSlot(*shown) : nullptr;
+        TChessboard* shown;
+        TChessboard* copy;
+        bool bWhite = false;
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            shown = g_pDisplayedChessboard;
+            copy = shown && move.m_cFrom < 64 ? CopyToStackSlot(*shown) : nullptr;
+            if (copy)
+                bWhite = (shown->m_cFields[move.m_cFrom] & FIGURE_WHITE) != 0;
+        }
         if (copy) {
             ShowChessboard(copy, false, false);
             TMove made = move;
-            const bool bWhite = (shown->m_cFields[move.m_cFrom] & FIGURE_WHITE) != 0;
             const bool bMade = bWhite ? copy->MakeWhiteMove<true>(made) : copy->MakeBlackMove<false, true>(made) == 1;
             if (bMade)
                 UpdateRedoListAfterMove(move, -1);
             else
-                g_pDisplayedChessboard = shown; // a refused move is not shown half-made
+                ShowChessboard(shown, false, true); // a refused move is not shown half-made
         }
         RepaintMainWindow();
         RefreshMenusAndButtons();

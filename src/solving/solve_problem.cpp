@@ -13,6 +13,7 @@
 #include "search/solving_pass.h"
 #include "search/task_preparation.h"
 #include "solving/program_options.h"
+#include "solving/solving_bookkeeping.h"
 #include "solving/solving_root_board.h"
 #include "solving/solving_slot_guard.h"
 #include "solving/time_limit_watchdog.h"
@@ -240,6 +241,12 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     p.m_nProgressTotal = 1;
     p.ClearAnalysedPositions();
     ResetEngineStateForSolve(&p);
+    // The window's stop may have come before this run got here (its thread was only starting):
+    // the reset must not lose it, a stop is final for the run.
+    if (bWindow && g_setStopRequests.Contains(static_cast<int32_t>(p.m_nNumber))) {
+        p.m_bStoppedByUser.store(1);
+        WriteEngineState(&p, SCHEDULER_STOP, -1);
+    }
 
     // Temporary register sized for the stipulation, its items kept.
     p.m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(p.m_shPlies));

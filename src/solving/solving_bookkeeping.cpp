@@ -5,6 +5,7 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 
 TProblemNumberSet g_setProblemsBeingSolved;
 TProblemNumberSet g_setStopRequests;
@@ -23,6 +24,8 @@ std::atomic<uint32_t> g_nActivityFrame{0};
 // The number of the shown problem; false when none is shown.
 bool ShownProblemNumber(int32_t& number)
 {
+    // A solving thread may free the shown board: it is read under the display lock.
+    CCriticalSectionGuard display(g_csDisplay);
     const TChessboard* board = g_pDisplayedChessboard;
     if (!board || !board->m_pProblem)
         return false;
@@ -36,6 +39,8 @@ void MarkProblem(bool bSolving, int32_t number)
         CCriticalSectionGuard guard(g_csSolvingState);
         g_bSolveInProgress.store(bSolving);
         if (bSolving) {
+            // A new solve starts without the stop requests of an earlier one.
+            g_setStopRequests.Erase(number);
             g_setProblemsBeingSolved.Insert(number);
         } else {
             g_setProblemsBeingSolved.Erase(number);
@@ -100,9 +105,12 @@ bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
 
 bool IsCurrentProblemBeingSolved()
 {
-    CCriticalSectionGuard guard(g_csSolvingState);
+    // The display lock is taken and left first: it is never held around g_csSolvingState.
     int32_t number = 0;
-    return ShownProblemNumber(number) && g_setProblemsBeingSolved.Contains(number);
+    if (!ShownProblemNumber(number))
+        return false;
+    CCriticalSectionGuard guard(g_csSolvingState);
+    return g_setProblemsBeingSolved.Contains(number);
 }
 
 bool IsAnyProblemBeingSolved()

@@ -3,6 +3,7 @@
 #include "board/chess_exception.h"
 #include "board/chessboard.h"
 #include "board/interface_moves.h"
+#include "board/locks.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "platform/window_services.h"
@@ -37,6 +38,8 @@ const char* ByLanguage(const char* polish, const char* english, const char* ukra
 
 bool IsShownProblem(uint32_t number)
 {
+    // Another problem's solve may free the shown board: it is read under the display lock.
+    CCriticalSectionGuard display(g_csDisplay);
     const TChessboard* board = g_pDisplayedChessboard;
     return board && board->m_pProblem && board->m_pProblem->GetNumber() == number;
 }
@@ -123,6 +126,7 @@ uint8_t GetMateKindOfMove(TChessboard& board, const TMove& move)
 std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::vector<uint8_t>* kinds)
 {
     std::wstring out;
+    CCriticalSectionGuard display(g_csDisplay);
     TChessboard* shown = g_pDisplayedChessboard;
     for (size_t i = 0; i < moves.size(); ++i) {
         if (i > 0)

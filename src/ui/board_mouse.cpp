@@ -6,6 +6,7 @@
 #include "ui/window_state.h"
 
 #include "board/chess_exception.h"
+#include "board/locks.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
@@ -119,7 +120,7 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
 // move is refused, with the reason's box already shown for a refusal of the engine.
 TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
 {
-    TChessboard* board = g_pDisplayedChessboard;
+    TChessboard* board = GetShownBoard();
     TChessProblem* problem = GetCurrentProblem();
     if (!board || !problem || !board->m_pAnalysisContext)
         return nullptr;
@@ -173,7 +174,7 @@ uint8_t PieceToColumn()
 bool IsPlayMode()
 {
     TChessProblem* problem = GetCurrentProblem();
-    return g_bPositionAccepted || !problem || g_pDisplayedChessboard != problem->m_pStartChessboard;
+    return g_bPositionAccepted || !problem || GetShownBoard() != problem->m_pStartChessboard;
 }
 
 int FieldAtPoint(int x, int y)
@@ -197,7 +198,7 @@ uint8_t PromotionOfQuarter(int x, int y)
 void HandleLeftButtonDown(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
+    TChessboard* board = GetShownBoard();
     if (!problem || !board || IsCurrentProblemBeingSolved())
         return;
     if (!IsPlayMode() && IsPointOnPalette(x, y)) {
@@ -228,8 +229,9 @@ void HandleMouseMove(int x, int y, bool)
 {
     if (g_cDragSourceField < 0)
         return;
-    if (g_cHighlightedField.load() < 0) {
-        // A solving thread or an animation changed the board meanwhile: the drag is over.
+    if (g_cHighlightedField.load() < 0 || IsCurrentProblemBeingSolved()) {
+        // A solving thread or an animation changed the board meanwhile (or may free it now):
+        // the drag is over.
         g_cDragSourceField = -1;
         g_cDragTargetField = -1;
         InvalidateMainWindow();
@@ -241,7 +243,7 @@ void HandleMouseMove(int x, int y, bool)
     g_cDragTargetField = static_cast<int8_t>(field);
     g_bDragTargetIllegal = false;
     g_bDragShowsPromotion = false;
-    TChessboard* board = g_pDisplayedChessboard;
+    TChessboard* board = GetShownBoard();
     if (field >= 0 && field != g_cDragSourceField && IsPlayMode() && board) {
         TMove move{static_cast<uint8_t>(g_cDragSourceField), static_cast<uint8_t>(field), 0, 0};
         const bool bPromotion = (board->m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN &&
@@ -260,9 +262,9 @@ namespace {
 void CompletePlayDrag(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
+    TChessboard* board = GetShownBoard();
     const int target = FieldAtPoint(x, y);
-    if (target < 0 || target == g_cDragSourceField || !problem || !board) {
+    if (target < 0 || target == g_cDragSourceField || !problem || !board || IsCurrentProblemBeingSolved()) {
         EndDrag();
         return;
     }
@@ -451,7 +453,12 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         // being the start board's override when the engine forced another count.
         const TChessProblem* problem = GetCurrentProblem();
         const int threads = std::max<int>(1, problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads);
-        const uint32_t override = problem->GetThreadCountOverride();
+        uint32_t override;
+        {
+            // The start board it is read from may be replaced and freed by the solving thread.
+            CCriticalSectionGuard display(g_csDisplay);
+            override = problem->GetThreadCountOverride();
+        }
         int64_t count = 1;
         for (int level = 0; level < std::max<int>(1, problem->m_cMultithreadingLevels) && count < 32767; ++level)
             count *= level == 0 && threads > 1 && override != 0 ? static_cast<int64_t>(override) : threads;
@@ -482,10 +489,14 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     // to the position after that move.
     if (g_cDragSourceField < 0 && x >= 440 && x <= 600 && y >= 130 && y < 130 + 21 * 15) {
         const int played = (y - 130) / 15 * 2 + (x - 440) / 80 + 1;
-        TChessboard* board = g_pDisplayedChessboard;
-        if (board && played <= board->m_shPliesAtRoot - board->m_shPliesLeft && !IsCurrentProblemBeingSolved()) {
-            while (g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft > played)
+        TChessboard* board = GetShownBoard();
+        if (board && !IsCurrentProblemBeingSolved() && played <= board->m_shPliesAtRoot - board->m_shPliesLeft) {
+            for (const TChessboard* shown = board; shown->m_shPliesAtRoot - shown->m_shPliesLeft > played;) {
                 TakeBackMove(true, true);
+                if (GetShownBoard() == shown)
+                    break;
+                shown = GetShownBoard();
+            }
             InvalidateMainWindow();
             return;
         }
@@ -531,7 +542,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
 void HandleRightButtonUp(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
-    if (!problem || !g_pDisplayedChessboard)
+    if (!problem || !GetShownBoard())
         return;
     const bool bSolving = IsCurrentProblemBeingSolved();
     g_bStartButtonCornerClick = x >= 0 && x <= 14 && y >= 462 && y <= 476;
@@ -562,7 +573,8 @@ void HandleRightButtonUp(int x, int y)
     }
     // Take back and redo: up to ten moves at once, one repaint at the end.
     if (x >= 430 && x < 430 + 29 && y >= 95 && y < 95 + 29) {
-        const int played = g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft;
+        const TChessboard* board = GetShownBoard();
+        const int played = board->m_shPliesAtRoot - board->m_shPliesLeft;
         const int n = std::min(10, played);
         for (int step = 1; step <= n; ++step)
             TakeBackMove(true, step < n);

@@ -174,8 +174,8 @@ void CloseProblemNumberEditor()
     g_pProblemNumberEditor = nullptr;
     g_bProblemNumberEditorOpen = false;
     DiscardControl(editor);
-    if (g_pDisplayedChessboard)
-        ShowChessboardInWindow(g_pDisplayedChessboard, false, false);
+    if (GetShownBoard())
+        ShowChessboardInWindow(GetShownBoard(), false, false);
 }
 
 void OpenDescriptionEditor()

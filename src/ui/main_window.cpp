@@ -215,8 +215,9 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     dc.Clear();
     dc.SetFont(WindowFont());
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
-    if (!g_bStartupDone || !problem || !board) {
+    // The painting works on a copy: a solving thread may free the shown board meanwhile.
+    TShownBoardCopy board;
+    if (!g_bStartupDone || !problem || !CopyShownBoard(*problem, board, true)) {
         dc.SetTextForeground(*wxBLACK);
         dc.DrawText(Tr(L"Inicjalizacja...", L"Initialization...", L"Ініціалізація..."), 10, 10);
         return;
@@ -244,7 +245,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     // The board: what is shown, from White's or Black's side.
     // While a move of the line under analysis is pointed at, the board shows the position after it.
     uint8_t hoverFields[64];
-    const uint8_t* fields = board->m_cFields;
+    const uint8_t* fields = board.m_cFields;
     {
         CCriticalSectionGuard display(g_csDisplay);
         if (g_nHoverEntry >= 0) {
@@ -301,8 +302,8 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         dc.SetFont(WindowFont());
     } else {
         dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(board->m_shPliesLeft == 0 ? Tr(L"Koniec linii", L"End of line", L"Кінець лінії")
-                    : board->IsWhiteToMove()  ? Tr(L"Ruch białych", L"White to move", L"Хід білих")
+        dc.DrawText(board.m_shPliesLeft == 0 ? Tr(L"Koniec linii", L"End of line", L"Кінець лінії")
+                    : board.IsWhiteToMove()   ? Tr(L"Ruch białych", L"White to move", L"Хід білих")
                                               : Tr(L"Ruch czarnych", L"Black to move", L"Хід чорних"),
                     PALETTE_LEFT, 40);
     }
@@ -323,9 +324,8 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         dc.SetTextForeground(*wxBLACK);
         dc.DrawText(clock, 430 + (64 - size.GetWidth()) / 2, 95 + (29 - size.GetHeight()) / 2);
     } else {
-        DrawButton(dc, wxRect(430, 95, 29, 29), "<<", board != problem->m_pStartChessboard);
-        const auto redo = g_mapRedoLists.find(problem->m_nNumber);
-        DrawButton(dc, wxRect(463, 95, 31, 30), ">>", redo != g_mapRedoLists.end() && !redo->second.empty());
+        DrawButton(dc, wxRect(430, 95, 29, 29), "<<", !board.m_bStartBoard);
+        DrawButton(dc, wxRect(463, 95, 31, 30), ">>", board.m_bRedoMoves);
     }
     DrawButton(dc, wxRect(532, 95, 26, 28), "O");
     DrawButton(dc, wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
@@ -340,15 +340,10 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // Moves made so far.
     dc.SetTextForeground(*wxBLACK);
-    std::vector<const TChessboard*> line;
-    for (const TChessboard* b = board; b && b != problem->m_pStartChessboard && b->m_pPrevious; b = b->m_pPrevious)
-        line.push_back(b);
     int row = 0, column = 0;
-    for (auto it = line.rbegin(); it != line.rend() && row < 21; ++it) {
-        char text[16] = {};
-        (*it)->FormatLastMoveShort(text);
-        const int played = (*it)->m_shPliesAtRoot - (*it)->m_shPliesLeft;
-        wxString cell = (played % 2 == 1 ? wxString::Format("%d. ", (played + 1) / 2) : wxString()) + text;
+    for (auto it = board.m_vPlayedMoves.begin(); it != board.m_vPlayedMoves.end() && row < 21; ++it) {
+        const auto& [played, text] = *it;
+        wxString cell = (played % 2 == 1 ? wxString::Format("%d. ", (played + 1) / 2) : wxString()) + wxString(text);
         dc.DrawText(cell, 440 + 80 * column, 130 + 15 * row);
         if (++column == 2) {
             column = 0;
@@ -440,8 +435,8 @@ const TToolTipArea TOOL_TIPS[] = {
 std::wstring ToolTipTextAt(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
-    if (!problem || !board)
+    TShownBoardCopy board;
+    if (!problem || !CopyShownBoard(*problem, board, false))
         return std::wstring();
     const bool B = IsCurrentProblemBeingSolved();
     for (const TToolTipArea& tip : TOOL_TIPS) {
@@ -450,12 +445,8 @@ std::wstring ToolTipTextAt(int x, int y)
         bool bShown = true;
         switch (tip.m_cCondition) {
         case 'B': bShown = !B; break;
-        case 'M': bShown = !B && board != problem->m_pStartChessboard; break;
-        case 'R': {
-            const auto redo = g_mapRedoLists.find(problem->m_nNumber);
-            bShown = !B && redo != g_mapRedoLists.end() && !redo->second.empty();
-            break;
-        }
+        case 'M': bShown = !B && !board.m_bStartBoard; break;
+        case 'R': bShown = !B && board.m_bRedoMoves; break;
         case 'C': bShown = IsCurrentProblemModified(); break;
         default: break;
         }
@@ -510,8 +501,12 @@ int ProgressAreaExtraHeight()
 {
     if (!g_bProgressAreaEnlarged)
         return 0;
-    const TChessboard* board = g_pDisplayedChessboard;
-    const int plies = board ? board->m_shPliesAtRoot : 0;
+    int plies = 0;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        if (const TChessboard* board = g_pDisplayedChessboard)
+            plies = board->m_shPliesAtRoot;
+    }
     return plies <= 60 ? 82 : plies <= 128 ? 152 : 402;
 }
 

@@ -375,8 +375,8 @@ void UpdateMenusAndButtons()
     bar->Check(190, g_bBoardRotated);
 
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
-    if (!problem || !board)
+    TShownBoardCopy board;
+    if (!problem || !CopyShownBoard(*problem, board, false))
         return;
     bar->Check(195, problem->m_cProblemType == PROBLEM_MATE);
     bar->Check(196, problem->m_cProblemType == PROBLEM_SELFMATE);
@@ -384,12 +384,11 @@ void UpdateMenusAndButtons()
 
     // The terms of the state table.
     const bool B = IsCurrentProblemBeingSolved();
-    const bool M = !B && board != problem->m_pStartChessboard;
-    const auto redo = g_mapRedoLists.find(problem->m_nNumber);
-    const bool R = !B && redo != g_mapRedoLists.end() && !redo->second.empty();
-    const bool W = (board->m_shPliesLeft & 1) != 0;
-    const bool Z = board->m_shPliesLeft == 0;
-    const bool E = board->m_shPliesLeft != board->m_shPliesAtRoot;
+    const bool M = !B && !board.m_bStartBoard;
+    const bool R = !B && board.m_bRedoMoves;
+    const bool W = board.IsWhiteToMove();
+    const bool Z = board.m_shPliesLeft == 0;
+    const bool E = board.m_shPliesLeft != board.m_shPliesAtRoot;
     const TEngineStateView state = TEngineStateView::Read(*problem);
     const bool P = state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
     const bool T = g_nPeekedThread != -1;

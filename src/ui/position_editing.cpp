@@ -108,7 +108,7 @@ bool TogglePositionSetupMode()
     if (!problem)
         return false;
     TChessboard* start = problem->m_pStartChessboard;
-    const bool bSetupShown = !g_bPositionAccepted && g_pDisplayedChessboard == start;
+    const bool bSetupShown = !g_bPositionAccepted && GetShownBoard() == start;
     if (IsCurrentProblemBeingSolved()) {
         ShowWindowMessageBox(Tr(L"Narzędzie jest niedostępne, gdy silnik analizuje pozycję",
                                 L"The tool is unavailable when engine is analysing a position",
@@ -150,8 +150,9 @@ bool TogglePositionSetupMode()
 void TakeBackMove(bool bClearStatus, bool bNoRepaint)
 {
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
-    if (!problem || !board || board == problem->m_pStartChessboard)
+    TChessboard* board = GetShownBoard();
+    // While the shown problem is solved its boards belong to the solving thread.
+    if (!problem || !board || board == problem->m_pStartChessboard || IsCurrentProblemBeingSolved())
         return;
     const int played = board->m_shPliesAtRoot - board->m_shPliesLeft;
     if (played < 1)
@@ -182,8 +183,8 @@ TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note);
 void RedoMove(bool bNoRepaint)
 {
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
-    if (!problem || !board)
+    TChessboard* board = GetShownBoard();
+    if (!problem || !board || IsCurrentProblemBeingSolved())
         return;
     TRedoList& redo = g_mapRedoLists[problem->m_nNumber];
     if (redo.empty())
@@ -209,7 +210,7 @@ bool ChangeStipulation(int delta)
 {
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || IsCurrentProblemBeingSolved() || g_bPositionAccepted ||
-        g_pDisplayedChessboard != problem->m_pStartChessboard) {
+        GetShownBoard() != problem->m_pStartChessboard) {
         ShowWindowMessageBox(
             Tr(L"Narzędzie zmiany warunku (długości analizy) jest teraz niedostępne.\n\nPrzełącz na tryb ustawiania pozycji (narzędzie 'ręka' w prawym dolnym rogu szachownicy - dostępne, gdy analiza pozycji nie trwa)",
                L"Tool to change stipulation (length of analysis) is currently unavailable.\n\nSwitch to position setting mode (tool 'hand' in right bottom of chessboard - it is available when position analysis is not pending)",

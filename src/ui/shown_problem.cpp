@@ -14,6 +14,9 @@
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 uint32_t g_nSnapshotNumber = 0;
@@ -22,6 +25,8 @@ std::string g_sSnapshotText; // the shown problem as it was saved
 std::string FormatOneProblem(TChessProblem* problem)
 {
     std::map<int32_t, TChessProblem*> one{{static_cast<int32_t>(problem->m_nNumber), problem}};
+    // The text is read from the start board, which a solve may replace and free meanwhile.
+    CCriticalSectionGuard display(g_csDisplay);
     try {
         return FormatProblemFileText(one, true);
     } catch (...) {
@@ -89,8 +94,9 @@ void ShowFirstProblem()
 
 void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t)
 {
-    // Called on the solving thread when the solve built a new start board for a forced thread
-    // count: the window must not go on showing the freed one.
+    // Called on the solving thread when the solve built a new start board, also from inside the
+    // section in which the engine frees the old one: the window must not go on showing that.
+    // Nothing here waits for the window's thread (the repaint is posted).
     {
         CCriticalSectionGuard display(g_csDisplay);
         if (!problem || problem != GetCurrentProblem())
@@ -99,6 +105,36 @@ void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t)
     }
     SetSearchProgressCallback(ReportSolvingProgress);
     InvalidateMainWindow();
+}
+
+TChessboard* GetShownBoard()
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    return g_pDisplayedChessboard;
+}
+
+bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out, bool bWithLine)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    const TChessboard* board = g_pDisplayedChessboard;
+    if (!board)
+        return false;
+    std::copy(std::begin(board->m_cFields), std::end(board->m_cFields), out.m_cFields);
+    out.m_shPliesLeft = board->m_shPliesLeft;
+    out.m_shPliesAtRoot = board->m_shPliesAtRoot;
+    out.m_bStartBoard = board == problem.m_pStartChessboard;
+    const auto redo = g_mapRedoLists.find(problem.m_nNumber);
+    out.m_bRedoMoves = redo != g_mapRedoLists.end() && !redo->second.empty();
+    out.m_vPlayedMoves.clear();
+    if (bWithLine) {
+        for (const TChessboard* b = board; b && b != problem.m_pStartChessboard && b->m_pPrevious; b = b->m_pPrevious) {
+            char text[16] = {};
+            b->FormatLastMoveShort(text);
+            out.m_vPlayedMoves.emplace_back(b->m_shPliesAtRoot - b->m_shPliesLeft, text);
+        }
+        std::reverse(out.m_vPlayedMoves.begin(), out.m_vPlayedMoves.end());
+    }
+    return true;
 }
 
 void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)

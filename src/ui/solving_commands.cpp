@@ -73,13 +73,15 @@ void RequestStartSolvingInWindow(bool bAllSolutions)
 void StartSolving(bool bAllSolutions)
 {
     TChessProblem* problem = GetCurrentProblem();
-    TChessboard* board = g_pDisplayedChessboard;
+    TChessboard* board = GetShownBoard();
     if (!problem || !board)
         return;
     // A paused main-line replay goes on with a new solve while plies are left.
     if (g_cMainLineReplayState == 2) {
         g_cMainLineReplayState = 1;
-        if (board->m_shPliesLeft == 0) {
+        // The paused solve may still own the board: the plies are read from a copy.
+        TShownBoardCopy shown;
+        if (!CopyShownBoard(*problem, shown, false) || shown.m_shPliesLeft == 0) {
             g_cMainLineReplayState = 0;
             UpdateMenusAndButtons();
             InvalidateMainWindow();
@@ -96,7 +98,7 @@ void StartSolving(bool bAllSolutions)
     if (!g_bPositionAccepted && board == problem->m_pStartChessboard) {
         if (!TogglePositionSetupMode())
             return;
-        board = g_pDisplayedChessboard;
+        board = GetShownBoard();
     }
     if (board != problem->m_pStartChessboard) {
         // STAND-IN: the solve from the shown position, Black's best defence and the play-a-move
@@ -167,6 +169,7 @@ void StopSolving()
         const TEngineStateView state = TEngineStateView::Read(*problem);
         if (state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1)
             UpdateActivityIcons(2);
+        problem->m_bStoppedByUser.store(1);
         WriteEngineState(problem, SCHEDULER_STOP, -1);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         InvalidateMainWindow();
@@ -212,7 +215,7 @@ void ResumeSolving()
     if (g_cMainLineReplayState != 0 && !IsCurrentProblemBeingSolved()) {
         if (g_cMainLineReplayState == 2) {
             g_cMainLineReplayState = 1;
-            const TChessboard* board = g_pDisplayedChessboard;
+            const TChessboard* board = GetShownBoard();
             if (board && board->m_shPliesLeft > 0) {
                 InvalidateMainWindow();
                 StartSolving(false);
@@ -279,8 +282,12 @@ bool CanCloseProgram()
 
 void StopAllSolving()
 {
-    for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+    // The stop request is noted first: a solve whose thread has not reached its run yet takes
+    // the stop over from it instead of resetting it away.
+    for (auto& [number, problem] : g_ProblemCollection.m_mapProblems) {
+        IsProblemBeingSolved(number, true);
         WriteEngineState(problem, SCHEDULER_STOP, -1);
+    }
 }
 
 void StopAllSolvingAndWait()

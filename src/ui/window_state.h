@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class wxFrame;
 class wxWindow;
@@ -93,6 +95,25 @@ TChessProblem* GetCurrentProblem();
 // refreshes menus and buttons and repaints unless told not to.
 // The window's ShowChessboard (installed as the solving threads' handler).
 void ShowChessboardInWindow(TChessboard* board, bool bResetView, bool bNoRepaint);
+// What the window draws and tests of the shown board, copied under g_csDisplay: a solving
+// thread may replace and free the shown board (a new start board for another thread count) at
+// any time, so the window's thread never reads the board itself outside that lock.
+struct TShownBoardCopy {
+    uint8_t m_cFields[64] = {};
+    uint16_t m_shPliesLeft = 0;
+    uint16_t m_shPliesAtRoot = 0;
+    bool m_bStartBoard = false; // the problem's start board is shown
+    bool m_bRedoMoves = false;  // the problem's redo list is not empty
+    // With bWithLine: the moves played from the start board, each with the plies played after it.
+    std::vector<std::pair<int, std::string>> m_vPlayedMoves;
+
+    bool IsWhiteToMove() const { return (m_shPliesLeft & 1) != 0; }
+};
+// Copies the shown board of the problem; false when no board is shown.
+bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out, bool bWithLine);
+// The shown board's address, read under g_csDisplay. The window's thread reads the board itself
+// outside the lock only while the shown problem is not being solved.
+TChessboard* GetShownBoard();
 // Invalidates the whole main window; callable from any thread (posted from other threads).
 void InvalidateMainWindow();
 // Runs fn on the GUI thread: at once on it, else posted.

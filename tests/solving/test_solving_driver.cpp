@@ -2,11 +2,14 @@
 // the solved-result file, the expected-sort check and the result line of a run without window.
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
+#include "search/engine_control.h"
 #include "search/processor_count.h"
 #include "solving/program_options.h"
 #include "solving/lichess_wait.h"
 #include "solving/solve_file.h"
+#include "solving/solution_texts.h"
 #include "solving/solve_problem.h"
+#include "solving/solving_bookkeeping.h"
 #include "solving/solving_setup.h"
 #include "solving/solving_slot_guard.h"
 #include "solving/temp_dir.h"
@@ -65,6 +68,34 @@ protected:
 
 // Qg8 mates at once, whatever the stipulation.
 constexpr const char* QUICK_MATE = "k7/8/1K6/8/8/8/8/6Q1 w - - 0 1";
+
+// What the window's board follower saw when the start board was replaced.
+struct TBoardSwapSeen {
+    const TChessboard* m_pOld = nullptr;
+    int m_nCalls = 0;
+    bool m_bDisplayLockHeld = false;
+    bool m_bNewBoardInPlace = false;
+    uint8_t m_cOldQueenField = 0;
+};
+TBoardSwapSeen g_BoardSwap;
+
+void RecordBoardSwap(TChessProblem* problem, uint8_t)
+{
+    ++g_BoardSwap.m_nCalls;
+    bool bFree = false;
+    std::thread probe([&bFree] {
+        if (g_csDisplay.TryEnter()) {
+            bFree = true;
+            g_csDisplay.Leave();
+        }
+    });
+    probe.join();
+    g_BoardSwap.m_bDisplayLockHeld = !bFree;
+    g_BoardSwap.m_bNewBoardInPlace = problem->m_pStartChessboard != g_BoardSwap.m_pOld &&
+                                     problem->m_pCurrentChessboard == problem->m_pStartChessboard;
+    // The old board is freed only after this call (AddressSanitizer checks the read).
+    g_BoardSwap.m_cOldQueenField = g_BoardSwap.m_pOld->m_cFields[FieldOf(6, 0)];
+}
 
 } // namespace
 
@@ -132,6 +163,55 @@ TEST_F(SolvingDriverThreads, TheThreadCountRebuildsTheStartBoardKeepingThePositi
     EXPECT_EQ(problem->m_cThreads, 2);
     const TUniqueMoveVector<TMove> keys = Solve(*problem);
     EXPECT_EQ(keys.size(), 1u);
+}
+
+TEST_F(SolvingDriverThreads, TheWindowFollowsANewStartBoardInsideTheDisplayLockBeforeTheOldIsFreed)
+{
+    auto problem = MakeMateProblem(QUICK_MATE, 2);
+    problem->m_pfnShowBoardChange = RecordBoardSwap;
+    for (const uint8_t threads : {uint8_t{3}, uint8_t{1}, uint8_t{1}}) {
+        const bool bReplaced = problem->m_cThreads != threads || problem->m_cBoardThreadCount != threads;
+        g_BoardSwap = TBoardSwapSeen();
+        g_BoardSwap.m_pOld = problem->m_pStartChessboard;
+        problem->m_cThreadsPerLevel = threads;
+        problem->PrepareForSolving(0);
+        if (!bReplaced) {
+            EXPECT_EQ(g_BoardSwap.m_nCalls, 0); // the same board stays: nothing to follow
+            EXPECT_EQ(problem->m_pStartChessboard, g_BoardSwap.m_pOld);
+            continue;
+        }
+        EXPECT_EQ(g_BoardSwap.m_nCalls, 1) << int(threads);
+        EXPECT_TRUE(g_BoardSwap.m_bDisplayLockHeld) << int(threads);
+        EXPECT_TRUE(g_BoardSwap.m_bNewBoardInPlace) << int(threads);
+        EXPECT_EQ(g_BoardSwap.m_cOldQueenField, FIGURE_WHITE | FIGURE_QUEEN) << int(threads);
+    }
+}
+
+TEST_F(SolvingDriverThreads, AWindowStopGivenBeforeTheRunStartsEndsTheRun)
+{
+    // The window stops the solve while its thread is still on the way to the run: the run's
+    // reset of the engine state (and the multithreaded pass's) must not lose the stop, or this
+    // mate in nine from the initial position would run on until the time limit.
+    auto problem = MakeMateProblem("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 9);
+    problem->m_cThreadsPerLevel = 2;
+    const auto number = static_cast<int32_t>(problem->m_nNumber);
+    SetProblemSolving(true, number);
+    ASSERT_TRUE(IsProblemBeingSolved(number, true));
+    WriteEngineState(problem.get(), SCHEDULER_STOP, -1);
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(60); // a lost stop ends here
+    std::atomic<bool> bTimeLimitHit{false};
+    problem->PrepareForSolving(0);
+    ::testing::internal::CaptureStdout();
+    const TUniqueMoveVector<TMove> keys =
+        SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, &bTimeLimitHit);
+    ::testing::internal::GetCapturedStdout();
+    g_nSolvingTimeLimit.store(savedLimit);
+    SetProblemSolving(false, number);
+    EXPECT_FALSE(bTimeLimitHit.load());
+    EXPECT_EQ(problem->m_nNodeCount.load(), 0u);
+    EXPECT_TRUE(keys.empty());
+    EXPECT_EQ(problem->m_bStoppedByUser.load(), 1);
+    EXPECT_TRUE(TEngineStateView::Read(*problem).IsStopOfAll());
 }
 
 TEST_F(SolvingDriverThreads, AllSolutionsTakeASlotAndRunWithoutOneWhenNoneIsFree)

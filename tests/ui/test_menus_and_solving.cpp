@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -344,4 +346,37 @@ TEST_F(WindowMenus, ANewStartBoardOfTheShownProblemIsShownInPlaceOfTheFreedOne)
     problem->m_pfnShowBoardChange(problem, other);
     EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
     PumpFor(100); // the repaint draws the new board
+}
+
+TEST_F(WindowMenus, PaintingGoesOnWhileASolvingThreadReplacesTheShownStartBoard)
+{
+    // A solve that forces a thread count replaces the shown start board on its own thread and
+    // frees the old one; the window paints, refreshes its menus and formats the problem all the
+    // while (under AddressSanitizer a read of a freed board would end the run).
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_NE(problem->m_pfnShowBoardChange, nullptr);
+    const uint8_t before = problem->m_cThreads;
+    std::atomic<bool> bDone{false};
+    std::thread solving([problem, &bDone] {
+        for (int i = 0; i < 300; ++i)
+            problem->SetThreadCount(problem->m_cThreads > 1 ? 1 : 2);
+        bDone.store(true);
+    });
+    wxBitmap bitmap(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
+    int paints = 0;
+    while (!bDone.load() || paints < 3) {
+        {
+            wxMemoryDC dc(bitmap);
+            Window()->DrawClientArea(dc);
+        }
+        ToolTipTextAt(440, 100);
+        if (++paints % 8 == 0)
+            UpdateMenusAndButtons();
+    }
+    solving.join();
+    EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
+    EXPECT_EQ(problem->m_pCurrentChessboard, problem->m_pStartChessboard);
+    problem->SetThreadCount(before);
+    PumpFor(100); // the posted repaints draw the last board
 }
