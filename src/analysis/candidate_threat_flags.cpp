@@ -229,16 +229,9 @@ bool TChessboard::DoAllBlackMovesOntoFieldAllowMate(uint8_t field)
         return false;
     TMove moves[PROBE_LIST_SIZE];
     const uint8_t count = GenerateBlackMovesOntoField(field, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = next->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0 || !next->SearchWhiteMateWithBlackPassing(255, 0))
-            return false;
-    }
-    return true;
+    return TestBlackReplies(*this, moves, count, [](TChessboard& next, const TMove&) {
+               return next.SearchWhiteMateWithBlackPassing(255, 0);
+           }) >= 0;
 }
 
 bool TChessboard::CanWhiteAnswerEveryBlackMoveOntoField(uint8_t field)
@@ -258,31 +251,22 @@ bool TChessboard::CanWhiteAnswerEveryBlackMoveOntoField(uint8_t field)
 
     TMove moves[PROBE_LIST_SIZE];
     const uint8_t count = GenerateBlackMovesOntoField(field, moves);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* afterBlack = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = afterBlack->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        TMove answers[PROBE_LIST_SIZE];
-        const uint8_t answerCount = afterBlack->GenerateLegalWhiteMovesToField(field, answers);
-        bool bAnswered = false;
-        for (int j = 0; j < answerCount && !bAnswered; ++j) {
-            TChessboard* afterWhite = afterBlack->CopyToNextSlot();
-            TMove answer = answers[j];
-            if (!afterWhite->MakeWhiteMove(answer))
-                continue;
-            const uint8_t* m = afterWhite->m_cFigureCounts;
-            if (m[COUNT_WHITE_QUEENS] + m[COUNT_WHITE_ROOKS] == 0 || WhitePieces(*afterWhite) < 4)
-                continue;
-            if (!IsRecapturerSafe(*afterWhite, field) || afterWhite->CountWhiteFiguresAttackingBlackKingZone() <= 2)
-                continue;
-            bAnswered = CountMobileBlackPieces(*afterWhite, 1) == 0;
-        }
-        if (!bAnswered)
-            return false;
-    }
-    return true;
+    return TestBlackReplies(*this, moves, count, [field](TChessboard& afterBlack, const TMove&) {
+               TMove answers[PROBE_LIST_SIZE];
+               const uint8_t answerCount = afterBlack.GenerateLegalWhiteMovesToField(field, answers);
+               for (int j = 0; j < answerCount; ++j) {
+                   TChessboard* afterWhite = afterBlack.CopyToNextSlot();
+                   TMove answer = answers[j];
+                   if (!afterWhite->MakeWhiteMove(answer))
+                       continue;
+                   const uint8_t* m = afterWhite->m_cFigureCounts;
+                   if (m[COUNT_WHITE_QUEENS] + m[COUNT_WHITE_ROOKS] == 0 || WhitePieces(*afterWhite) < 4)
+                       continue;
+                   if (!IsRecapturerSafe(*afterWhite, field) || afterWhite->CountWhiteFiguresAttackingBlackKingZone() <= 2)
+                       continue;
+                   if (CountMobileBlackPieces(*afterWhite, 1) == 0)
+                       return true;
+               }
+               return false;
+           }) >= 0;
 }

@@ -163,17 +163,8 @@ bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8
     const int king = BlackKingField();
     if (KingDistance(a, king) != 1 || KingDistance(b, king) > 1)
         return false;
-    const uint8_t* n = m_cFigureCounts;
-    const int figures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    const bool bFew = figures == 1 || (!n[COUNT_WHITE_QUEENS] && !n[COUNT_WHITE_ROOKS] && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 2);
-    if (!bFew) {
-        int low = 0;
-        for (int s = 0; s < 24; ++s)
-            low += m_cFields[s] == BLACK_PAWN;
-        if (!(m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) ||
-            n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 0 || low < 3)
-            return false;
-    }
+    if (!IsWhiteWeakForPawnStops<false>())
+        return false;
     if (IsDiscoveredCheck(*this, move, king))
         return false;
     TChessboard* afterWhite = CopyToNextSlot();

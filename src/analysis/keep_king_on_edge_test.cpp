@@ -29,21 +29,10 @@ int8_t VerdictOf(const TMove* list, int count)
 
 int8_t TChessboard::TestKeepKingOnTheEdgeAtFile(uint8_t x, uint8_t flag)
 {
-    const uint8_t* n = m_cFigureCounts;
     const uint8_t base = FieldOf(x, 0), above = FieldOf(x, 1);
     const int bk = BlackKingField();
     if (m_cFields[base] & FIGURE_WHITE) {
-        const int figures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-        const bool bFew = figures == 1 || (!n[COUNT_WHITE_QUEENS] && !n[COUNT_WHITE_ROOKS] && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 2);
-        bool bPressed = false;
-        if (!bFew && (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) &&
-            n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] > 0) {
-            int low = 0;
-            for (int s = 0; s < 24; ++s)
-                low += m_cFields[s] == BLACK_PAWN;
-            bPressed = low >= 3;
-        }
-        if (bFew || bPressed) {
+        if (IsWhiteWeakForPawnStops<false>()) {
             const bool bTaken = (KingDistance(bk, base) == 1 && !IsFieldAttackedByWhite(x, 0)) || IsFieldAttackedByBlackExceptKing(x, 0);
             const bool bAboveWeak = KingDistance(bk, above) == 1 || IsFieldAttackedByBlackExceptKing(x, 1) || !IsFieldAttackedByWhite(x, 1);
             if (bTaken && bAboveWeak) {

@@ -2,7 +2,6 @@
 // heavy-figure approaches, White moves whose figure stays safe (also without repeating the line),
 // held fields, and the counts of safe White moves and safe mate threats.
 #include "analysis/analysis_guards.h"
-#include "board/move_direction.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "search/find_mate.h"
@@ -42,26 +41,6 @@ bool HasUnattackedNeighbour(const TChessboard& board)
         if (bInside && !board.IsFieldAttackedByWhite(f, r))
             return true;
     }
-    return false;
-}
-
-// A White king step that uncovers a White slider onto the black king (from shares its line).
-bool DoesKingStepUncoverSlider(const TChessboard& board, const TMove& move)
-{
-    const int from = move.m_cFrom, king = board.BlackKingField();
-    const int df = FileOf(from) - FileOf(king), dr = RankOf(from) - RankOf(king);
-    if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && std::abs(df) != std::abs(dr)))
-        return false;
-    const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-    for (int f = FileOf(king) + sf, r = RankOf(king) + sr; FieldOf(f, r) != from; f += sf, r += sr)
-        if (board.m_cFields[FieldOf(f, r)])
-            return false;
-    if (IsMoveAlongDirection(move, static_cast<int8_t>(sf), static_cast<int8_t>(sr)))
-        return false;
-    const uint8_t kind = (df != 0 && dr != 0) ? WHITE_BISHOP : WHITE_ROOK;
-    for (int f = FileOf(from) + sf, r = RankOf(from) + sr; IsOnBoard(f, r); f += sf, r += sr)
-        if (const uint8_t code = board.m_cFields[FieldOf(f, r)])
-            return (code & kind) == kind;
     return false;
 }
 
@@ -339,7 +318,7 @@ uint8_t CollectWhiteMovesKeepingFigure(const TChessboard& board, TMove* out)
     int kept = 0;
     for (uint8_t i = 0; i < count; ++i) {
         const TMove m = moves[i];
-        if (board.m_cFields[m.m_cFrom] == WHITE_KING && IsKingStep(m) && !DoesKingStepUncoverSlider(board, m))
+        if (board.m_cFields[m.m_cFrom] == WHITE_KING && IsKingStep(m) && !DoesWhiteKingStepUncoverLine(board, m))
             continue;
         TChessboard* next = board.CopyToNextSlot();
         TMove move = m;
@@ -445,7 +424,7 @@ uint8_t TChessboard::CountSafeWhiteMoves(uint8_t unused)
     for (uint8_t i = 0; i < count; ++i) {
         const TMove& m = moves[i];
         const bool bKingStep = m_cFields[m.m_cFrom] == WHITE_KING && IsKingStep(m);
-        if (bKingStep && !DoesKingStepUncoverSlider(*this, m))
+        if (bKingStep && !DoesWhiteKingStepUncoverLine(*this, m))
             continue;
         TFieldRestore lifted(*this, m.m_cFrom, 0);
         safe += !IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo));

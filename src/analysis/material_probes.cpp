@@ -323,53 +323,43 @@ bool TChessboard::DoAllBlackRepliesLoseToPawnRace()
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t n = GenerateBlackTrialMoves(*this, moves);
-    bool bMade = false;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t mover = m_cFields[moves[i].m_cFrom];
-        const uint8_t taken = m_cFields[moves[i].m_cTo];
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bMade = true;
+    const int made = TestBlackReplies(*this, moves, n, [&](TChessboard& after, const TMove& move) {
+        const uint8_t mover = m_cFields[move.m_cFrom];
+        const uint8_t taken = m_cFields[move.m_cTo];
         const uint8_t takenType = taken & FIGURE_TYPE_MASK;
         if ((taken & FIGURE_WHITE) && takenType != FIGURE_PAWN && takenType != FIGURE_KING)
             return false;
         const uint8_t type = mover & FIGURE_TYPE_MASK;
-        if (!((type == FIGURE_KING || type == FIGURE_PAWN || !after->IsLastMovedFigureHanging()) && !after->CanWhitePawnPromoteWithinPlies()))
-            continue;
+        if (!((type == FIGURE_KING || type == FIGURE_PAWN || !after.IsLastMovedFigureHanging()) && !after.CanWhitePawnPromoteWithinPlies()))
+            return true;
         // The reply must lose a pawn race: White's last move took a black pawn on a file away
         // from the black king, and a heavy figure cutting the king off lets a white pawn run.
         const uint8_t lastTo = m_LastMove.m_cTo;
-        if (after->m_shPliesLeft < 3 || !m_pPrevious || lastTo >= 64 || (m_pPrevious->m_cFields[lastTo] & ~FIGURE_BLOCKED) != BLACK_PAWN)
+        if (after.m_shPliesLeft < 3 || !m_pPrevious || lastTo >= 64 || (m_pPrevious->m_cFields[lastTo] & ~FIGURE_BLOCKED) != BLACK_PAWN)
             return false;
-        const uint8_t to = moves[i].m_cTo;
+        const uint8_t to = move.m_cTo;
         int pawnRank = -1;
         for (int r = RankOf(to) - 1; r >= 1; --r)
-            if (after->m_cFields[FieldOf(FileOf(to), r)]) {
-                pawnRank = after->m_cFields[FieldOf(FileOf(to), r)] == WHITE_PAWN ? r : -1;
+            if (after.m_cFields[FieldOf(FileOf(to), r)]) {
+                pawnRank = after.m_cFields[FieldOf(FileOf(to), r)] == WHITE_PAWN ? r : -1;
                 break;
             }
-        if (pawnRank < 0 || std::abs(FileOf(lastTo) - after->m_cBlackKingFile) < 2)
+        if (pawnRank < 0 || std::abs(FileOf(lastTo) - after.m_cBlackKingFile) < 2)
             return false;
         TMove cuts[MAX_MOVES];
-        const uint8_t cutCount = after->ListSafeWhiteMajorMovesTowardBlackKing(static_cast<uint8_t>(FileOf(lastTo)), cuts);
+        const uint8_t cutCount = after.ListSafeWhiteMajorMovesTowardBlackKing(static_cast<uint8_t>(FileOf(lastTo)), cuts);
         bool bRefuted = false;
         for (int c = 0; c < cutCount && !bRefuted; ++c) {
-            TPositionRestore restore(*after);
-            const uint8_t code = after->m_cFields[cuts[c].m_cFrom];
-            after->LiftFigure(cuts[c].m_cFrom);
-            if (after->m_cFields[cuts[c].m_cTo])
-                after->LiftFigure(cuts[c].m_cTo);
-            after->PlaceFigure(cuts[c].m_cTo, code);
-            after->RebuildWhiteFigureLists();
-            bRefuted = IsWhitePawnRunner(*after, FileOf(to), pawnRank);
+            TPositionRestore restore(after);
+            const uint8_t code = after.m_cFields[cuts[c].m_cFrom];
+            after.LiftFigure(cuts[c].m_cFrom);
+            if (after.m_cFields[cuts[c].m_cTo])
+                after.LiftFigure(cuts[c].m_cTo);
+            after.PlaceFigure(cuts[c].m_cTo, code);
+            after.RebuildWhiteFigureLists();
+            bRefuted = IsWhitePawnRunner(after, FileOf(to), pawnRank);
         }
-        if (!bRefuted)
-            return false;
-    }
-    return bMade || m_cBlackKingCheck != -1;
+        return bRefuted;
+    });
+    return made > 0 || (made == 0 && m_cBlackKingCheck != -1);
 }

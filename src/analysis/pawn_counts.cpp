@@ -2,6 +2,7 @@
 // codes count: a blocked pawn is neither counted nor moved here.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,6 +72,28 @@ uint8_t TChessboard::CountLowBlackPawns(bool bIncludeThirdRank) const
         count += m_cFields[s] == BLACK_PAWN;
     return count;
 }
+
+template <bool bWithBlockedPawns>
+bool TChessboard::IsWhiteWeakForPawnStops() const
+{
+    const uint8_t* n = m_cFigureCounts;
+    const int heavy = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
+    const int figures = heavy + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if (figures == 1 || (figures == 2 && heavy == 0))
+        return true;
+    if (!(m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) ||
+        n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 0)
+        return false;
+    if constexpr (!bWithBlockedPawns)
+        return CountLowBlackPawns(true) >= 3;
+    int low = 0;
+    for (int s = 0; s < 24; ++s)
+        low += (m_cFields[s] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+    return low >= 3;
+}
+
+template bool TChessboard::IsWhiteWeakForPawnStops<false>() const;
+template bool TChessboard::IsWhiteWeakForPawnStops<true>() const;
 
 uint8_t TChessboard::CountBlackPawnsNearBlackKing(uint8_t n) const
 {

@@ -156,16 +156,7 @@ bool TChessboard::IsFieldAttackedByWhiteExceptKing(int file, int rank) const
 uint8_t TChessboard::TestFieldRecursively(int file, int rank, uint8_t* pBlockedByOfficer)
 {
     const int field = FieldOf(file, rank);
-    const bool bWeak = WhiteOfficers(*this) == 1 ||
-                       (m_cFigureCounts[COUNT_WHITE_QUEENS] + m_cFigureCounts[COUNT_WHITE_ROOKS] == 0 && WhiteOfficers(*this) == 2) ||
-                       ((m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_ROOKS] +
-                                                                                m_cFigureCounts[COUNT_BLACK_BISHOPS] + m_cFigureCounts[COUNT_BLACK_KNIGHTS] > 0 &&
-                        [&] {
-                            int low = 0;
-                            for (int s = 0; s < 24; ++s)
-                                low += IsBlackPawnCode(m_cFields[s]);
-                            return low >= 3;
-                        }());
+    const bool bWeak = IsWhiteWeakForPawnStops<true>();
 
     uint8_t result;
     if (IsWhiteToMove()) {

@@ -17,27 +17,6 @@ int WhitePieces(const TChessboard& board)
     return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
 }
 
-int BlackPieces(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-}
-
-// White has a lone piece (or two minor ones), or holds the king on the edge against black
-// pieces with three low black pawns: then a single White guard of the path may be contested.
-bool IsLonePieceMode(const TChessboard& board)
-{
-    const int pieces = WhitePieces(board);
-    if (pieces == 1 || (pieces == 2 && !board.m_cFigureCounts[COUNT_WHITE_QUEENS] && !board.m_cFigureCounts[COUNT_WHITE_ROOKS]))
-        return true;
-    if (!(board.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || BlackPieces(board) == 0)
-        return false;
-    int lowPawns = 0;
-    for (int s = 0; s < 24; ++s)
-        lowPawns += IsBlackPawn(board.m_cFields[s]);
-    return lowPawns >= 3;
-}
-
 // The white blocker on the promotion field in front of a 2nd-rank pawn: Black takes it and
 // White cannot bring another figure there.
 int8_t TestBlockerOnPromotionField(TChessboard& board, uint8_t pawn, uint8_t blocker)
@@ -119,8 +98,8 @@ int8_t TChessboard::TestPawnPathToPromotion(int file, int rank)
                 return 1;
         }
     }
-    // The path walk down the pawn's file.
-    const bool bLone = IsLonePieceMode(*this);
+    // The path walk down the pawn's file; with White weak a single White guard may be contested.
+    const bool bLone = IsWhiteWeakForPawnStops<true>();
     const int bk = BlackKingField(), wk = WhiteKingField();
     for (int i = rank - 1; i >= 0; --i) {
         const uint8_t q = FieldOf(file, i);

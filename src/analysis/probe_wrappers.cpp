@@ -2,44 +2,6 @@
 // Black move, and a safe check among the context's preset White moves.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
-#include "board/move_direction.h"
-
-#include <cstdlib>
-
-namespace {
-
-// The first figure on the line from the field away from the black king's side.
-uint8_t FirstFigureBeyond(const TChessboard& board, int field, int fileStep, int rankStep)
-{
-    for (int f = FileOf(field) + fileStep, r = RankOf(field) + rankStep; f >= 0 && f < 8 && r >= 0 && r < 8;
-         f += fileStep, r += rankStep)
-        if (board.m_cFields[FieldOf(f, r)] != 0)
-            return board.m_cFields[FieldOf(f, r)];
-    return 0;
-}
-
-// A White king step that may uncover a check: the kings share an open line, the step leaves it,
-// and behind the White king a White line figure of that line stands first.
-bool CanKingStepUncoverCheck(const TChessboard& board, const TMove& move)
-{
-    const int wk = board.WhiteKingField(), bk = board.BlackKingField();
-    const int df = FileOf(wk) - FileOf(bk), dr = RankOf(wk) - RankOf(bk);
-    const bool bStraight = df == 0 || dr == 0, bDiagonal = std::abs(df) == std::abs(dr);
-    if ((!bStraight && !bDiagonal) || (df == 0 && dr == 0))
-        return false;
-    const int fs = (df > 0) - (df < 0), rs = (dr > 0) - (dr < 0);
-    for (int f = FileOf(bk) + fs, r = RankOf(bk) + rs; FieldOf(f, r) != wk; f += fs, r += rs)
-        if (board.m_cFields[FieldOf(f, r)] != 0)
-            return false;
-    if (IsMoveAlongDirection(move, static_cast<int8_t>(fs), static_cast<int8_t>(rs)))
-        return false;
-    const uint8_t behind = FirstFigureBeyond(board, wk, fs, rs);
-    if (!(behind & FIGURE_WHITE))
-        return false;
-    return (behind & (bStraight ? FIGURE_ROOK : FIGURE_BISHOP)) != 0;
-}
-
-} // namespace
 
 uint8_t TChessboard::DeepenProbeMovesA(TMove& out)
 {
@@ -113,7 +75,7 @@ bool TChessboard::HasSafeCheckInPresetMoves()
         if (preset.m_cFrom >= 64 || preset.m_cTo >= 64)
             continue;
         if (m_cFields[preset.m_cFrom] == WHITE_KING && KingDistance(preset.m_cFrom, preset.m_cTo) == 1 &&
-            !CanKingStepUncoverCheck(*this, preset))
+            !DoesWhiteKingStepUncoverLine(*this, preset))
             continue;
         TChessboard* after = CopyToNextSlot();
         TMove move = preset;

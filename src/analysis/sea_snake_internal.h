@@ -19,6 +19,10 @@ namespace sea_snake {
 // White figures are tied to their guard duties; the idle pawns and tied figures are filled.
 bool TestPendulumTies(TChessboard& board, TSmallFieldSet& idle, std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>>& tied);
 
+// White's captures of the pendulum figure on P by the figures that may take it; none while
+// White is in check from another field.
+uint8_t GeneratePendulumFigureCapturesOn(TChessboard& board, uint8_t P, TMove* out);
+
 // A White pass on a copy in the stack: the copy has Black to move and neither side in check.
 inline TChessboard* MakeWhitePass(const TChessboard& board)
 {

@@ -400,27 +400,17 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         }
 
         // 10. Captures of the pendulum figure.
-        if (P < 64 && (m_cWhiteKingCheck < 0 || m_cWhiteKingCheck == static_cast<int8_t>(P))) {
-            uint8_t entries[32];
-            const uint8_t na = ListWhiteAttackersWithPinFlags(FileOf(P), RankOf(P), entries);
-            TSmallFieldSet S;
-            for (uint8_t i = 0; i < na; ++i)
-                if (entries[i] < 64 && MayWhiteFigureTakePendulumFigure(P, entries[i]))
-                    S.Add(entries[i]);
-            if (S.m_cCount != 0) {
-                const uint8_t nc = GenerateCapturesOn(*this, P, out);
-                int kept = 0;
-                for (uint8_t i = 0; i < nc; ++i) {
-                    if (!S.Contains(out[i].m_cFrom))
-                        continue;
-                    TSmallFieldSet scratch;
-                    if (out[i].m_cFrom == king && !IsFieldSafeForWhiteKing(FileOf(P), RankOf(P), record, scratch, nullptr))
-                        continue;
-                    out[kept++] = out[i];
-                }
-                if (kept > 0)
-                    return answer(kept, false);
+        if (P < 64) {
+            const uint8_t nc = GeneratePendulumFigureCapturesOn(*this, P, out);
+            int kept = 0;
+            for (uint8_t i = 0; i < nc; ++i) {
+                TSmallFieldSet scratch;
+                if (out[i].m_cFrom == king && !IsFieldSafeForWhiteKing(FileOf(P), RankOf(P), record, scratch, nullptr))
+                    continue;
+                out[kept++] = out[i];
             }
+            if (kept > 0)
+                return answer(kept, false);
         }
 
         // 11. After a checking capture and the black king's step, the piece goes back.

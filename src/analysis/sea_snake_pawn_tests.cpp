@@ -394,18 +394,23 @@ uint8_t TChessboard::GeneratePendulumFigureCaptures(TMove* out)
             return 0;
         P = m_LastMove.m_cTo;
     }
-    if (P >= 64 || (m_cWhiteKingCheck >= 0 && m_cWhiteKingCheck != P))
+    return P < 64 ? GeneratePendulumFigureCapturesOn(*this, P, out) : 0;
+}
+
+uint8_t sea_snake::GeneratePendulumFigureCapturesOn(TChessboard& board, uint8_t P, TMove* out)
+{
+    if (board.m_cWhiteKingCheck >= 0 && board.m_cWhiteKingCheck != P)
         return 0;
     uint8_t entries[32];
-    const uint8_t na = ListWhiteAttackersWithPinFlags(FileOf(P), RankOf(P), entries);
+    const uint8_t na = board.ListWhiteAttackersWithPinFlags(FileOf(P), RankOf(P), entries);
     TSmallFieldSet allowed;
     for (uint8_t i = 0; i < na; ++i)
-        if (entries[i] < 64 && MayWhiteFigureTakePendulumFigure(P, entries[i]))
+        if (entries[i] < 64 && board.MayWhiteFigureTakePendulumFigure(P, entries[i]))
             allowed.Add(entries[i]);
     if (allowed.m_cCount == 0)
         return 0;
-    const uint8_t count = m_bWhiteFigureListsValid ? GenerateWhiteCapturesOnFieldByFigureLists(out, P)
-                                                   : GenerateWhiteCapturesOnField(out, P);
+    const uint8_t count = board.m_bWhiteFigureListsValid ? board.GenerateWhiteCapturesOnFieldByFigureLists(out, P)
+                                                         : board.GenerateWhiteCapturesOnField(out, P);
     uint8_t kept = 0;
     for (uint8_t i = 0; i < count; ++i)
         if (allowed.Contains(out[i].m_cFrom))

@@ -20,19 +20,6 @@ void CheckMoveFields(const TMove& move, const char* error)
         throw std::invalid_argument(error);
 }
 
-// The mark tests are worth their time only where a single stopping move can decide: White
-// with one figure, or two minor ones, or Black pressing with a figure and three low pawns.
-bool PassesMaterialGate(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    const int heavy = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
-    const int figures = heavy + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (figures == 1 || (figures == 2 && heavy == 0))
-        return true;
-    const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-    return (board.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) && blackFigures > 0 && board.CountLowBlackPawns(true) >= 3;
-}
-
 bool IsNextToBlackKing(const TChessboard& board, int field) { return KingDistance(board.BlackKingField(), field) == 1; }
 
 bool IsAttackedByBlackFigure(const TChessboard& board, int field)
@@ -127,7 +114,8 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t 
         return ProbeKeepKingOnTheEdgeInCheck(file, rank, targetFile, targetRank, out);
 
     const uint8_t pawn = FieldOf(file, rank), target = FieldOf(targetFile, targetRank);
-    const bool bGate = PassesMaterialGate(*this);
+    // The mark tests are worth their time only where a single stopping move can decide.
+    const bool bGate = IsWhiteWeakForPawnStops<false>();
     const bool bTrials = HasTrialSlot(*this);
     TMove recorded[MAX_MOVES];
     int count = 0;

@@ -2529,6 +2529,14 @@ public:
     // that the make-move probes call a refutation or after which White has no mate in one.
     bool CanBlackHeadForFieldSafely(uint8_t field);
     // (end of s-18d)
+
+    // ---- s-fold2 ----
+    // White has one piece or two minor ones, or (keeping the black king on the edge) Black has a
+    // piece and three pawns on ranks 1-3: then a single stopping move can decide a pawn race.
+    // The flag counts blocked black pawns among the low ones.
+    template <bool bWithBlockedPawns>
+    bool IsWhiteWeakForPawnStops() const;
+    // (end of s-fold2)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {

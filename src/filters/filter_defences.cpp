@@ -616,10 +616,7 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
             node.ClassifyBlackPawns(frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
     }
 
-    const uint8_t* n = node.m_cFigureCounts;
-    frame.m_bWeakWhite = frame.m_cWhitePieces == 1 ||
-                         (n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_ROOKS] == 0 && frame.m_cWhitePieces == 2) ||
-                         ((heuristics & SH_KEEPKINGONTHEEDGE) && frame.m_cBlackPieces >= 1 && node.CountLowBlackPawns(true) >= 3);
+    frame.m_bWeakWhite = node.IsWhiteWeakForPawnStops<false>();
     if (frame.m_bWeakWhite && !frame.m_bReduced && frame.m_cWhitePieces <= 2)
         for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
             if (frame.m_cBlackPawnFlags[i] == 1)

@@ -73,6 +73,33 @@ TEST(KingFlights, AfterMovesAndEscapes)
     EXPECT_FALSE(MakeRootBoard("Kh8 Rh3 Rc8 ka1", 3)->HasBlackKingTwoStepEscape());
 }
 
+TEST(BlackPawnTests, WhiteWeakForPawnStops)
+{
+    struct TCase {
+        const char* m_pPieces;
+        uint32_t m_nHeuristics;
+        bool m_bExactPawns;   // blocked black pawns not counted
+        bool m_bBlockedPawns; // blocked black pawns counted
+    };
+    const TCase cases[] = {
+        {"Kh8 Rd1 ka8", 0, true, true},                                          // one figure
+        {"Kh8 Bd1 Nc1 ka8", 0, true, true},                                      // two minor ones
+        {"Kh8 Rd1 Bc1 ka8", 0, false, false},                                    // a heavy one among two
+        {"Kh8 Qd1 Rc1 ka8 nb8 pa2 pb2 pc3", 0, false, false},                    // edge heuristic off
+        {"Kh8 Qd1 Rc1 ka8 nb8 pa2 pb2 pc3", SH_KEEPKINGONTHEEDGE, true, true},   // figure and three low pawns
+        {"Kh8 Qd1 Rc1 ka8 nb8 pa2 pb2 xc3", SH_KEEPKINGONTHEEDGE, false, true},  // one of them blocked
+        {"Kh8 Qd1 Rc1 ka8 pa2 pb2 pc3", SH_KEEPKINGONTHEEDGE, false, false},     // no black figure
+        {"Kh8 Qd1 Rc1 ka8 nb8 pa2 pb2 pc4", SH_KEEPKINGONTHEEDGE, false, false}, // third pawn too high
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pPieces, 3);
+        ASSERT_TRUE(board) << c.m_pPieces;
+        board->m_nSpecialHeuristics = c.m_nHeuristics;
+        EXPECT_EQ(board->IsWhiteWeakForPawnStops<false>(), c.m_bExactPawns) << c.m_pPieces;
+        EXPECT_EQ(board->IsWhiteWeakForPawnStops<true>(), c.m_bBlockedPawns) << c.m_pPieces;
+    }
+}
+
 TEST(BlackPawnTests, Counts)
 {
     // The white box of the king on e4 (n = 0) is d3..f5, widened to d2..f5.
