@@ -8,6 +8,7 @@
 #include "search/find_mate.h"
 
 #include <cstring>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -177,6 +178,19 @@ inline bool BruteWhiteMates(const TBrutePosition& b, int plies)
             return true;
     }
     return false;
+}
+
+// A problem number for a moves log ("./MovesLogger_problem<number>_thread0.log" in the working
+// directory) that no other test program running at the same time uses: ctest runs the tests in
+// parallel processes that share the directory. Linux process ids stay below 2^22.
+inline uint32_t LogProblemNumber(uint32_t tag)
+{
+    return tag * 10'000'000u + static_cast<uint32_t>(::getpid());
+}
+
+inline std::string MovesLogName(uint32_t number)
+{
+    return "./MovesLogger_problem" + std::to_string(number) + "_thread0.log";
 }
 
 // The mate table of the outside oracle (fixtures/mate_table.txt): mate in exactly n with its

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <vector>
 
 namespace {
@@ -77,6 +78,22 @@ TEST_F(FindMateTest, MateTableFromAnOutsideOracle)
         ++searched;
     }
     EXPECT_GE(searched, 30);
+}
+
+TEST(MateTable, EveryMateIsTheShortest)
+{
+    // "mate|n" means the shortest mate is in n: each comes with its "nomate|n-1" line, which
+    // the test above confirms by the brute-force search. (An outside engine asked for a mate
+    // within n may stop at a longer one than the shortest.)
+    const std::vector<TTableLine> table = ReadMateTable();
+    std::set<std::pair<std::string, int>> noMates;
+    for (const TTableLine& line : table)
+        if (!line.m_bMate)
+            noMates.insert({line.m_sFen, line.m_nMoves});
+    for (const TTableLine& line : table)
+        if (line.m_bMate && line.m_nMoves > 1) {
+            EXPECT_TRUE(noMates.count({line.m_sFen, line.m_nMoves - 1})) << line.m_sFen << " #" << line.m_nMoves;
+        }
 }
 
 TEST_F(FindMateTest, TemporaryRegisterAnswers)
@@ -463,11 +480,12 @@ std::vector<std::string> ReadLines(const std::string& name)
 }
 
 struct FindMateLogTest : FindMateTest {
-    const std::string m_sLog = "./MovesLogger_problem9902_thread0.log";
+    const uint32_t m_nNumber = LogProblemNumber(2);
+    const std::string m_sLog = MovesLogName(m_nNumber);
 
     FindMateLogTest()
     {
-        problem.m_nNumber = 9902;
+        problem.m_nNumber = m_nNumber;
         std::remove(m_sLog.c_str());
     }
     ~FindMateLogTest() override { std::remove(m_sLog.c_str()); }

@@ -99,8 +99,8 @@ class SolvingServicesTest : public ::testing::Test, public TSearchSetup {};
 
 TEST_F(SolvingServicesTest, MovesLogLineShapes)
 {
-    problem.m_nNumber = 9901;
-    const std::string name = "./MovesLogger_problem9901_thread0.log";
+    problem.m_nNumber = LogProblemNumber(1);
+    const std::string name = MovesLogName(problem.m_nNumber);
     std::remove(name.c_str());
     SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
     context.m_pOwnerBoard = &root;
