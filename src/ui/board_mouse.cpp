@@ -543,7 +543,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
 void HandleRightButtonUp(int x, int y)
 {
     if (g_bBoardMoveInProgress)
-        return; // a solving thread is showing a move on the board
+        return; // a move is being shown on the board (a solve or an animation)
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !GetShownBoard())
         return;

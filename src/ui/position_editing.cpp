@@ -212,7 +212,8 @@ void RedoMove(bool bNoRepaint)
         return;
     }
     ShowChessboard(next, false, bNoRepaint);
-    // The list may have changed meanwhile: the redone move leaves it only when still last.
+    // A solving thread may have changed the list meanwhile: the redone move leaves it when it is
+    // still last, else the list empties as after any other move.
     UpdateRedoListAfterMove(move, static_cast<int32_t>(problem->m_nNumber));
     SetStatusText(note);
     InvalidateMainWindow();
