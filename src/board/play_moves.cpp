@@ -2,11 +2,13 @@
 
 #include "board/analysis_context.h"
 #include "board/interface_moves.h"
+#include "board/locks.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "board/text.h"
 #include "problems/variant.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -403,10 +405,17 @@ TChessboard* PlayMovesFromText(TChessboard& board, const char* text)
 {
     if (!text || !*text)
         return nullptr;
-    const auto savedRedoLists = g_mapRedoLists;
+    // The redo lists are shared with the solving threads (guarded by the display lock).
+    const auto savedRedoLists = [] {
+        CCriticalSectionGuard display(g_csDisplay);
+        return g_mapRedoLists;
+    }();
     std::vector<TRememberedSlot> remembered;
     auto fail = [&]() -> TChessboard* {
-        g_mapRedoLists = savedRedoLists;
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            g_mapRedoLists = savedRedoLists;
+        }
         for (TRememberedSlot& entry : remembered)
             *entry.m_pSlot = *entry.m_pCopy;
         return nullptr;

@@ -13,7 +13,8 @@
 extern TChessboard* g_pDisplayedChessboard;
 
 // Per problem number the moves taken back that the redo command can play again, the next one
-// last. The main window's thread owns them.
+// last. Guarded by g_csDisplay: the window's thread takes moves back and redoes them while a
+// solving thread plays its key move into the lists.
 using TRedoList = std::vector<TMoveWithText>;
 extern std::map<uint32_t, TRedoList> g_mapRedoLists;
 

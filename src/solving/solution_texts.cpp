@@ -136,7 +136,12 @@ void AnimateMove(const TMove& move, uint32_t milliseconds)
         if (copy) {
             ShowChessboard(copy, false, false);
             TMove made = move;
-            const bool bMade = bWhite ? copy->MakeWhiteMove<true>(made) : copy->MakeBlackMove<false, true>(made) == 1;
+            bool bMade;
+            {
+                // The copy is shown already: the window paints it under the display lock.
+                CCriticalSectionGuard display(g_csDisplay);
+                bMade = bWhite ? copy->MakeWhiteMove<true>(made) : copy->MakeBlackMove<false, true>(made) == 1;
+            }
             if (bMade)
                 UpdateRedoListAfterMove(move, -1);
             else

@@ -269,6 +269,8 @@ void SolveProblemThreadProc()
             SetProblemSolving(false, static_cast<int32_t>(number));
             TChessboard* after = nullptr;
             if (!keyList.empty()) {
+                // The window may go to the problem meanwhile: it reads these under the same lock.
+                CCriticalSectionGuard display(g_csDisplay);
                 after = MakeMoveOnNextSlot(*p.m_pStartChessboard, keyList[0]);
                 if (after) {
                     UpdateRedoListAfterMove(keyList[0], static_cast<int32_t>(number));
@@ -342,13 +344,18 @@ void SolveProblemThreadProc()
             RepaintMainWindow();
             SleepIfWindow(pause);
             g_cMarkedField.store(key.m_cTo);
-            TChessboard* shown = p.m_pCurrentChessboard;
-            if (shown) {
-                if (TChessboard* after = MakeMoveOnNextSlot(*shown, key)) {
-                    ShowChessboard(after, false, false);
-                    UpdateRedoListAfterMove(key, -1);
-                    shown = after;
-                }
+            TChessboard* shown;
+            TChessboard* after;
+            {
+                // The window's make-moves use the same position stack under this lock.
+                CCriticalSectionGuard display(g_csDisplay);
+                shown = p.m_pCurrentChessboard;
+                after = shown ? MakeMoveOnNextSlot(*shown, key) : nullptr;
+            }
+            if (after) {
+                ShowChessboard(after, false, false);
+                UpdateRedoListAfterMove(key, -1);
+                shown = after;
             }
             g_bBoardMoveInProgress.store(false);
             RepaintMainWindow();

@@ -1,7 +1,9 @@
 #include "solving/solving_window.h"
 
+#include "board/locks.h"
 #include "platform/window_services.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 
 std::atomic<TChessProblem*> g_pSolvedProblem{nullptr};
 std::atomic<bool> g_bToolCornerHover{false};
@@ -25,8 +27,10 @@ void ShowChessboard(TChessboard* board, bool bResetView, bool bNoRepaint)
 {
     if (g_Handlers.m_pfnShowChessboard)
         g_Handlers.m_pfnShowChessboard(board, bResetView, bNoRepaint);
-    else
+    else {
+        CCriticalSectionGuard display(g_csDisplay); // solving threads read it under this lock
         g_pDisplayedChessboard = board;
+    }
 }
 
 bool ResetProblemClock(uint32_t problemNumber)

@@ -124,20 +124,21 @@ TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note)
     TChessProblem* problem = GetCurrentProblem();
     if (!board || !problem || !board->m_pAnalysisContext)
         return nullptr;
-    TChessboard* next = board->CopyToNextSlot();
-    bool bMade;
-    if (board->IsWhiteToMove()) {
-        bMade = next->MakeWhiteMove<true>(move);
-        if (bMade)
-            note = NoteAfterWhiteMove(*next, *problem);
-    } else {
-        const int8_t result = next->MakeBlackMove<false, true>(move);
-        bMade = result == 1;
-        if (result == 0)
-            return nullptr;
-        if (bMade)
-            note = NoteAfterBlackMove(*next);
+    const bool bWhite = board->IsWhiteToMove();
+    TChessboard* next;
+    int8_t result;
+    {
+        // The display make-move runs under the display lock, as a solving thread's does on the
+        // same position stack; the notes below search and stay outside it.
+        CCriticalSectionGuard display(g_csDisplay);
+        next = board->CopyToNextSlot();
+        result = bWhite ? static_cast<int8_t>(next->MakeWhiteMove<true>(move)) : next->MakeBlackMove<false, true>(move);
     }
+    const bool bMade = bWhite ? result != 0 : result == 1;
+    if (!bWhite && result == 0)
+        return nullptr;
+    if (bMade)
+        note = bWhite ? NoteAfterWhiteMove(*next, *problem) : NoteAfterBlackMove(*next);
     next->m_shState &= static_cast<uint16_t>(~4u);
     if (!bMade) {
         ShowWindowMessageBox(Tr(L"Silnik odmawia wykonania tego ruchu.\nUniemożliwia on zamatowanie czarnego króla...",
@@ -541,6 +542,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
 
 void HandleRightButtonUp(int x, int y)
 {
+    if (g_bBoardMoveInProgress)
+        return; // a move is being shown on the board (a solve or an animation)
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !GetShownBoard())
         return;
@@ -581,7 +584,12 @@ void HandleRightButtonUp(int x, int y)
         return;
     }
     if (x >= 463 && x < 463 + 31 && y >= 95 && y < 95 + 30) {
-        const int n = std::min<int>(10, static_cast<int>(g_mapRedoLists[problem->m_nNumber].size()));
+        int n = 0;
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            const auto it = g_mapRedoLists.find(problem->m_nNumber);
+            n = it == g_mapRedoLists.end() ? 0 : std::min<int>(10, static_cast<int>(it->second.size()));
+        }
         for (int step = 1; step <= n; ++step)
             RedoMove(step < n);
         return;

@@ -4,6 +4,7 @@
 #include "ui/window_state.h"
 
 #include "board/chess_exception.h"
+#include "board/locks.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
@@ -142,7 +143,10 @@ bool TogglePositionSetupMode()
         return bValid;
     }
     g_bPositionAccepted = false;
-    g_mapRedoLists[problem->m_nNumber].clear();
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_mapRedoLists[problem->m_nNumber].clear();
+    }
     ShowChessboard(start, false, false);
     return false;
 }
@@ -164,7 +168,10 @@ void TakeBackMove(bool bClearStatus, bool bNoRepaint)
                           ((figure & 0x1F) == FIGURE_PAWN && move.m_cFrom % 8 != move.m_cTo % 8);
     char text[MOVE_TEXT_SIZE + 1] = {};
     Move2String(move, text, figure, bCapture);
-    g_mapRedoLists[problem->m_nNumber].push_back(TMoveWithText{move, text});
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_mapRedoLists[problem->m_nNumber].push_back(TMoveWithText{move, text});
+    }
     if (played > 1 && board->m_pPrevious) {
         ShowChessboard(board->m_pPrevious, false, bNoRepaint);
     } else {
@@ -186,10 +193,15 @@ void RedoMove(bool bNoRepaint)
     TChessboard* board = GetShownBoard();
     if (!problem || !board || IsCurrentProblemBeingSolved())
         return;
-    TRedoList& redo = g_mapRedoLists[problem->m_nNumber];
-    if (redo.empty())
-        return;
-    const TMove move = redo.back().m_Move;
+    TMove move{};
+    {
+        // No lock is held over the make-move and the box below: solving threads wait for it.
+        CCriticalSectionGuard display(g_csDisplay);
+        const auto it = g_mapRedoLists.find(problem->m_nNumber);
+        if (it == g_mapRedoLists.end() || it->second.empty())
+            return;
+        move = it->second.back().m_Move;
+    }
     std::wstring note;
     TChessboard* next = nullptr;
     if (board->TryRecountAndValidate(false) && board->IsMoveLegal(move))
@@ -200,7 +212,9 @@ void RedoMove(bool bNoRepaint)
         return;
     }
     ShowChessboard(next, false, bNoRepaint);
-    redo.pop_back();
+    // A solving thread may have changed the list meanwhile: the redone move leaves it when it is
+    // still last, else the list empties as after any other move.
+    UpdateRedoListAfterMove(move, static_cast<int32_t>(problem->m_nNumber));
     SetStatusText(note);
     InvalidateMainWindow();
     UpdateMenusAndButtons();

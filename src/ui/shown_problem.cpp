@@ -374,15 +374,18 @@ void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
         else if (answer != MESSAGE_BOX_ANSWER_NO)
             return;
     }
+    TChessProblem* problem = target->second;
+    TChessboard* board;
     {
+        // A background solve sets the problem's current board under this lock.
         CCriticalSectionGuard display(g_csDisplay);
         g_itCurrentProblem = target;
+        board = problem->m_pCurrentChessboard ? problem->m_pCurrentChessboard : problem->m_pStartChessboard;
     }
-    TChessProblem* problem = target->second;
     g_bPositionAccepted = true;
     g_cDragSourceField = -1;
     g_cHighlightedField = -1;
-    ShowChessboard(problem->m_pCurrentChessboard ? problem->m_pCurrentChessboard : problem->m_pStartChessboard, true, true);
+    ShowChessboard(board, true, true);
     SnapshotCurrentProblem();
     if (bRecordHistory)
         AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));

@@ -46,6 +46,16 @@ public:
 
 wxIMPLEMENT_APP_NO_MAIN(TTestApp);
 
+#if defined(__SANITIZE_THREAD__)
+// Under ThreadSanitizer: fontconfig's and GLib's own threads synchronise in code built without
+// it, which it takes for races at every window start; the window's own state stays checked.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so.1\n"
+           "race:g_str_has_suffix\n";
+}
+#endif
+
 void PumpFor(int milliseconds)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
