@@ -49,11 +49,23 @@ inline void CopyElements(TElement* target, const TElement* source, uint32_t coun
         std::memcpy(target, source, count * sizeof(TElement));
 }
 
+// Orders strings element by element. The standard order of std::vector compiles to a memcmp
+// in which GCC 12 sees an impossible length and warns; this loop only runs while the start
+// dictionary is seeded.
+struct TElementsLess {
+    template <class TElement>
+    bool operator()(const std::vector<TElement>& a, const std::vector<TElement>& b) const
+    {
+        const size_t n = std::min(a.size(), b.size());
+        for (size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return a[i] < b[i];
+        return a.size() < b.size();
+    }
+};
+
 } // namespace
 
-// GCC 12 at -O3 warns of an impossible length in the memcmp of std::vector keys (a compiler false positive).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wstringop-overread"
 template <class TElement>
 CLZWStartDictionary<TElement>::CLZWStartDictionary(bool bPlain) : m_bPlain(bPlain)
 {
@@ -96,7 +108,7 @@ CLZWStartDictionary<TElement>::CLZWStartDictionary(bool bPlain) : m_bPlain(bPlai
 
     // The encoder's edges: each longer entry hangs below the entry of its prefix.
     m_vEdgeSeed.assign(EDGE_TABLE_SIZE, TEdge{EMPTY_KEY, 0});
-    std::map<std::vector<TElement>, uint32_t> codes;
+    std::map<std::vector<TElement>, uint32_t, TElementsLess> codes;
     for (uint32_t code = 0; code < GetEntryCount(); ++code)
         codes.emplace(std::vector<TElement>(GetString(code), GetString(code) + GetLength(code)), code);
     for (const auto& [string, code] : codes) {
@@ -110,7 +122,6 @@ CLZWStartDictionary<TElement>::CLZWStartDictionary(bool bPlain) : m_bPlain(bPlai
         m_vEdgeSeed[slot] = TEdge{key, code};
     }
 }
-#pragma GCC diagnostic pop
 
 template <class TElement>
 void CLZWStartDictionary<TElement>::AddEntry(std::initializer_list<TElement> string)
