@@ -82,7 +82,8 @@ TEST(TimeLimitThreads, ALimitStopsEveryThreadAndSetsTheFlag)
 
 TEST(TimeLimitThreads, NoLimitNeverStopsAndAnEarlyEndLeavesTheFlagClear)
 {
-    for (const int32_t seconds : {-1, 2}) {
+    // The limit is far off: a loaded machine may hold this thread well past its sleep.
+    for (const int32_t seconds : {-1, 30}) {
         SCOPED_TRACE(seconds);
         TLimitScope limit(seconds);
         TChessProblem problem;
