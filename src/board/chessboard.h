@@ -2122,9 +2122,6 @@ public:
     bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
     bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
                                 bool* out);
-    template <int nVariant>
-    TKingRegionProbe& GetKingRegionProbeWithListedFields(TKingRegionProbe& out, TSeaSnakeRecord& record,
-                                                         TKingStepMap& stepMap);
     // (end of pending: s-16b)
 
     // ---- s-15 ----
@@ -2529,6 +2526,15 @@ public:
     // that the make-move probes call a refutation or after which White has no mate in one.
     bool CanBlackHeadForFieldSafely(uint8_t field);
     // (end of s-18d)
+
+    // ---- s-16g ----
+    // The king-region build shared by the probe and its rebuild: the 64-field map of the white
+    // king's region for the sea-snake record (the fields of the tied white figures open from the
+    // start with bListedFields), stored in the problem's cache (Add, or Replace with
+    // bListedFields), and the record's turn-back field searched in it.
+    template <int nVariant, bool bListedFields>
+    void BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    // (end of s-16g)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
