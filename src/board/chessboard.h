@@ -2054,9 +2054,7 @@ public:
     bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
-    uint8_t CountBlackMenAroundBlackKing() const;
     bool HasPromotingWhitePawnMove();
-    uint8_t CountWhiteKingFlightFields();
     // (end of pending: s-16a)
 
     // ---- s-16b ----
@@ -2534,6 +2532,11 @@ public:
     // bListedFields), and the record's turn-back field searched in it.
     template <int nVariant, bool bListedFields>
     void BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    // The black men (king excluded) within two files and two ranks of the black king.
+    uint8_t CountBlackMenAroundBlackKing() const;
+    // The fields next to the white king without a white figure that Black does not attack with
+    // the king lifted.
+    uint8_t CountWhiteKingFlightFields();
     // (end of s-16g)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
