@@ -5,10 +5,6 @@
 
 #include <cstring>
 
-// STAND-IN: the real test tells whether the black pawn that just moved attacks or threatens a
-// white piece; "threat" makes every such pawn move need White's quick answer.
-bool TChessboard::IsBlackPawnMoveThreat() const { return true; }
-
 // STAND-IN: the real test looks for a black reply (other than taking the move back) that escapes
 // White's short mates; "Black holds" claims no win for White.
 bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove&) { return true; }

@@ -2116,7 +2116,6 @@ public:
     // ---- pending: s-16b ----
     bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
                                 const uint8_t* allowed);
-    bool IsBlackPawnMoveThreat() const;
     bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
     bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
                                 bool* out);
@@ -2537,6 +2536,9 @@ public:
     // The fields next to the white king without a white figure that Black does not attack with
     // the king lifted.
     uint8_t CountWhiteKingFlightFields();
+    // After a black pawn move: the pawn attacks a white bishop, rook, queen or knight, or would
+    // after its next single step onto a free field.
+    bool IsBlackPawnMoveThreat() const;
     // (end of s-16g)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).

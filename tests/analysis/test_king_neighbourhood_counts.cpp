@@ -49,3 +49,26 @@ TEST_F(KingNeighbourhood, BlackMenAroundBlackKing)
         EXPECT_EQ(root.CountBlackMenAroundBlackKing(), c.expected);
     }
 }
+
+TEST_F(KingNeighbourhood, BlackPawnMoveThreat)
+{
+    struct TCase {
+        const char* fen; // Black has just moved the pawn to the field
+        const char* to;
+        bool expected;
+    };
+    const TCase cases[] = {
+        {"k7/8/8/3p4/2N5/8/8/K7 w - - 0 1", "d5", true},   // attacks the knight
+        {"k7/8/8/3p4/4P3/8/8/K7 w - - 0 1", "d5", false},  // a pawn is no piece
+        {"k7/8/3p4/8/4B3/8/8/K7 w - - 0 1", "d6", true},   // the next step d5 attacks the bishop
+        {"k7/8/3p4/3n4/4B3/8/8/K7 w - - 0 1", "d6", false}, // the step is blocked
+        {"k7/8/8/3p4/8/8/2R5/K7 w - - 0 1", "d5", false},  // two steps away
+        {"k7/8/8/8/8/8/p7/1Q5K w - - 0 1", "a2", true},    // the queen on b1
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fen);
+        SetUpFen(c.fen, 5);
+        root.m_LastMove = TMove{static_cast<uint8_t>(Field(c.to) + 8), Field(c.to), 0, 0};
+        EXPECT_EQ(root.IsBlackPawnMoveThreat(), c.expected);
+    }
+}
