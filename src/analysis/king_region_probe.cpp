@@ -37,14 +37,13 @@ uint8_t TChessboard::SearchSeaSnakeTurnBackField(const TKingRegion& region, uint
     return field;
 }
 
-template <int nVariant>
-TKingRegionProbe& TChessboard::GetKingRegionProbe(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap)
+template <int nVariant, bool bListedFields>
+void TChessboard::BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingStepMap& stepMap)
 {
     static_assert(nVariant >= 1 && nVariant <= 3);
     const uint8_t approach = record.m_cSeaSnakeApproachField;
     const uint8_t pendulum2 = record.m_cSeaSnakePendulumField2, pendulum1 = record.m_cSeaSnakePendulumField1;
-    int8_t map[64];
-    std::memset(map, KING_MAP_BEHIND_PAWNS, sizeof map);
+    std::memset(map, KING_MAP_BEHIND_PAWNS, 64);
     auto isField = [](uint8_t field) { return field < 64; };
     if (isField(approach))
         map[approach] = KING_MAP_OPEN;
@@ -53,10 +52,22 @@ TKingRegionProbe& TChessboard::GetKingRegionProbe(TKingRegionProbe& out, TSeaSna
     if (isField(pendulum1))
         map[pendulum1] = KING_MAP_CLOSED;
 
+    // The fields where the tied white figures stand now are open whatever the tester says, even
+    // a pendulum field.
+    TSmallFieldSet listed;
+    if constexpr (bListedFields)
+        if (m_pProblem && !m_pProblem->m_mapSeaSnakeTiedFigures.empty())
+            ListPresentFieldsOfTiedFigures(listed);
+
     std::map<uint8_t, TSmallFieldSet> waiting;
     for (int file = 0; file < 8; ++file)
         for (int rank = 0; rank < 8; ++rank) {
             const uint8_t field = FieldOf(file, rank);
+            if constexpr (bListedFields)
+                if (listed.Contains(field)) {
+                    map[field] = KING_MAP_OPEN;
+                    continue;
+                }
             if (field == approach || field == pendulum2 || field == pendulum1)
                 continue;
             TSmallFieldSet next;
@@ -100,18 +111,44 @@ TKingRegionProbe& TChessboard::GetKingRegionProbe(TKingRegionProbe& out, TSeaSna
         }
     }
 
-    record.m_cSeaSnakeTurnBackField = NO_FIELD;
-    if (m_pProblem) {
-        TKingRegionCache& cache = m_pProblem->m_KingRegionCache;
+    if (!m_pProblem)
+        return;
+    // The first build keeps a settled record of the key; the rebuild with the listed fields
+    // must overwrite the region the first build stored.
+    TKingRegionCache& cache = m_pProblem->m_KingRegionCache;
+    if constexpr (bListedFields)
+        cache.Replace(*this, map, pendulum2, pendulum1, approach, stepMap);
+    else
         cache.Add(*this, map, pendulum2, pendulum1, approach, stepMap);
-        if (const TKingRegion* region = cache.Find(*this, pendulum2, pendulum1))
-            record.m_cSeaSnakeTurnBackField = SearchSeaSnakeTurnBackField(*region, approach);
-    }
+    const TKingRegion* region = cache.Find(*this, pendulum2, pendulum1);
+    if (!region)
+        record.m_cSeaSnakeTurnBackField = NO_FIELD;
+    else if (std::min(m_shPliesLeft / 2 + 1, MAX_TURN_BACK_DEPTH) > 1)
+        record.m_cSeaSnakeTurnBackField = SearchSeaSnakeTurnBackField(*region, approach);
+}
 
-    if (record.m_cSeaSnakeTurnBackField == NO_FIELD && m_pProblem && !m_pProblem->m_SeaSnakeGuardMap.empty())
-        return GetKingRegionProbeWithListedFields<nVariant>(out, record, stepMap);
-    std::memcpy(out.m_cFieldMap, map, sizeof map);
+template void TChessboard::BuildKingRegion<1, false>(int8_t*, TSeaSnakeRecord&, TKingStepMap&);
+template void TChessboard::BuildKingRegion<2, false>(int8_t*, TSeaSnakeRecord&, TKingStepMap&);
+template void TChessboard::BuildKingRegion<3, false>(int8_t*, TSeaSnakeRecord&, TKingStepMap&);
+template void TChessboard::BuildKingRegion<1, true>(int8_t*, TSeaSnakeRecord&, TKingStepMap&);
+template void TChessboard::BuildKingRegion<2, true>(int8_t*, TSeaSnakeRecord&, TKingStepMap&);
+template void TChessboard::BuildKingRegion<3, true>(int8_t*, TSeaSnakeRecord&, TKingStepMap&);
+
+template <int nVariant>
+TKingRegionProbe& TChessboard::GetKingRegionProbe(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap)
+{
+    // A turn-back field left over from an earlier pattern must not pass for this region's.
+    record.m_cSeaSnakeTurnBackField = NO_FIELD;
+    int8_t map[64];
+    BuildKingRegion<nVariant, false>(map, record, stepMap);
     out.m_cRouteLength = 0;
+    if (record.m_cSeaSnakeTurnBackField == NO_FIELD && m_pProblem && !m_pProblem->m_SeaSnakeGuardMap.empty()) {
+        TSeaSnakeRegion region;
+        RebuildSeaSnakeKingRegion<nVariant>(region, &record, stepMap);
+        std::memcpy(out.m_cFieldMap, region.m_cFieldMap, sizeof out.m_cFieldMap);
+        return out;
+    }
+    std::memcpy(out.m_cFieldMap, map, sizeof map);
     return out;
 }
 

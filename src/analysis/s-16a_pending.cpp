@@ -23,11 +23,3 @@ bool TChessboard::TestBlackFigureConstellation(int, int) { return false; }
 // STAND-IN: the real test tells whether a white pawn can legally take on the field now; no adds
 // no score.
 bool TChessboard::CanWhitePawnCaptureOnFieldNow(uint8_t) { return false; }
-
-// STAND-IN: the real count of the black men round the black king; the most there can be keeps
-// White's material from being called small on that ground.
-uint8_t TChessboard::CountBlackMenAroundBlackKing() const { return 255; }
-
-// STAND-IN: the real count of the white king's flight fields; none makes no Black reply harmless.
-uint8_t TChessboard::CountWhiteKingFlightFields() { return 0; }
-

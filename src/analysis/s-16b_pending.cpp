@@ -5,26 +5,6 @@
 
 #include <cstring>
 
-// STAND-IN: the real fallback repeats the probe with the guard map's fields admitted from the
-// start and stores its region with Replace; here the turn-back field stays unknown (255), which
-// the callers treat as no pattern.
-template <int nVariant>
-TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields(TKingRegionProbe& out, TSeaSnakeRecord& record,
-                                                                  TKingStepMap&)
-{
-    std::memset(out.m_cFieldMap, KING_MAP_CLOSED, sizeof out.m_cFieldMap);
-    out.m_cRouteLength = 0;
-    record.m_cSeaSnakeTurnBackField = NO_FIELD;
-    return out;
-}
-template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<1>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
-template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<2>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
-template TKingRegionProbe& TChessboard::GetKingRegionProbeWithListedFields<3>(TKingRegionProbe&, TSeaSnakeRecord&, TKingStepMap&);
-
-// STAND-IN: the real test tells whether the black pawn that just moved attacks or threatens a
-// white piece; "threat" makes every such pawn move need White's quick answer.
-bool TChessboard::IsBlackPawnMoveThreat() const { return true; }
-
 // STAND-IN: the real test looks for a black reply (other than taking the move back) that escapes
 // White's short mates; "Black holds" claims no win for White.
 bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove&) { return true; }

@@ -29,73 +29,10 @@ template <int nLevel>
 TSeaSnakeRegion& TChessboard::RebuildSeaSnakeKingRegion(TSeaSnakeRegion& out, TSeaSnakeRecord* record,
                                                         TKingStepMap& accepted)
 {
-    std::memset(out.m_cFieldMap, 0xFF, sizeof out.m_cFieldMap);
+    // Field map bytes are the region's int8 values (0xFF: open only past the guarding pawns).
+    BuildKingRegion<nLevel, true>(reinterpret_cast<int8_t*>(out.m_cFieldMap), *record, accepted);
     out.m_cRouteLength = 0;
     out.m_cFieldCount = 0;
-    const uint8_t approach = record->m_cSeaSnakeApproachField;
-    const uint8_t a = record->m_cSeaSnakePendulumField2, b = record->m_cSeaSnakePendulumField1;
-    if (approach < 64)
-        out.m_cFieldMap[approach] = 1;
-    if (a < 64)
-        out.m_cFieldMap[a] = 0;
-    if (b < 64)
-        out.m_cFieldMap[b] = 0;
-    TSmallFieldSet tied;
-    if (m_pProblem && !m_pProblem->m_mapSeaSnakeTiedFigures.empty())
-        ListPresentFieldsOfTiedFigures(tied);
-
-    std::map<uint8_t, TSmallFieldSet> pending;
-    for (int file = 0; file < 8; ++file)
-        for (int rank = 0; rank < 8; ++rank) {
-            const uint8_t f = FieldOf(file, rank);
-            if (tied.Contains(f)) {
-                out.m_cFieldMap[f] = 1;
-                continue;
-            }
-            if (f == approach || f == a || f == b)
-                continue;
-            TSmallFieldSet kingMoves;
-            uint8_t pawn = 0;
-            const bool bResult = TestFieldWithWhiteKingLifted<nLevel>(static_cast<int8_t>(file), static_cast<int8_t>(rank),
-                                                                     record, &kingMoves, &pawn);
-            out.m_cFieldMap[f] = bResult ? 1 : 0;
-            if (bResult && kingMoves.m_cCount != 0) {
-                pending[f] = kingMoves;
-                out.m_cFieldMap[f] = 0;
-            } else if (!bResult && pawn == 1) {
-                out.m_cFieldMap[f] = 0xFF;
-            }
-        }
-
-    // Fields accepted only through king moves: an accepted field may open routes for others.
-    for (bool bChanged = true; bChanged;) {
-        bChanged = false;
-        for (auto it = pending.begin(); it != pending.end() && !bChanged; ++it) {
-            for (int i = 0; i < it->second.m_cCount; ++i) {
-                const uint8_t g = it->second.m_cFields[i];
-                uint8_t route[64];
-                if (approach == NO_FIELD ||
-                    FindKingRoute(FileOf(g), RankOf(g), FileOf(approach), RankOf(approach),
-                                  reinterpret_cast<const int8_t*>(out.m_cFieldMap), route, 0, nullptr, 255) != 255) {
-                    out.m_cFieldMap[it->first] = 1;
-                    accepted.Set(it->first, it->second);
-                    pending.erase(it);
-                    bChanged = true;
-                    break;
-                }
-            }
-        }
-    }
-
-    if (m_pProblem) {
-        TKingRegionCache& cache = m_pProblem->m_KingRegionCache;
-        cache.Replace(*this, reinterpret_cast<const int8_t*>(out.m_cFieldMap), a, b, approach, accepted);
-        const TKingRegion* region = cache.Find(*this, a, b);
-        if (!region)
-            record->m_cSeaSnakeTurnBackField = NO_FIELD;
-        else if (std::min(m_shPliesLeft / 2 + 1, 32) > 1)
-            record->m_cSeaSnakeTurnBackField = SearchSeaSnakeTurnBackField(*region, approach);
-    }
     return out;
 }
 

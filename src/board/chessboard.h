@@ -2054,9 +2054,7 @@ public:
     bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
     bool DoAllBlackMovesLoseWithin(uint16_t n);
     uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
-    uint8_t CountBlackMenAroundBlackKing() const;
     bool HasPromotingWhitePawnMove();
-    uint8_t CountWhiteKingFlightFields();
     // (end of pending: s-16a)
 
     // ---- s-16b ----
@@ -2118,13 +2116,9 @@ public:
     // ---- pending: s-16b ----
     bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
                                 const uint8_t* allowed);
-    bool IsBlackPawnMoveThreat() const;
     bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
     bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
                                 bool* out);
-    template <int nVariant>
-    TKingRegionProbe& GetKingRegionProbeWithListedFields(TKingRegionProbe& out, TSeaSnakeRecord& record,
-                                                         TKingStepMap& stepMap);
     // (end of pending: s-16b)
 
     // ---- s-15 ----
@@ -2537,6 +2531,22 @@ public:
     template <bool bWithBlockedPawns>
     bool IsWhiteWeakForPawnStops() const;
     // (end of s-fold2)
+    // ---- s-16g ----
+    // The king-region build shared by the probe and its rebuild: the 64-field map of the white
+    // king's region for the sea-snake record (the fields of the tied white figures open from the
+    // start with bListedFields), stored in the problem's cache (Add, or Replace with
+    // bListedFields), and the record's turn-back field searched in it.
+    template <int nVariant, bool bListedFields>
+    void BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    // The black men (king excluded) within two files and two ranks of the black king.
+    uint8_t CountBlackMenAroundBlackKing() const;
+    // The fields next to the white king without a white figure that Black does not attack with
+    // the king lifted.
+    uint8_t CountWhiteKingFlightFields();
+    // After a black pawn move: the pawn attacks a white bishop, rook, queen or knight, or would
+    // after its next single step onto a free field.
+    bool IsBlackPawnMoveThreat() const;
+    // (end of s-16g)
 };
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {

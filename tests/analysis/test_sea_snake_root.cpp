@@ -82,3 +82,55 @@ TEST_F(SeaSnakeRoot, ChecksNeverCountAndAStopEndsTheProbe)
     WriteEngineState(&problem, SCHEDULER_RUN, -1);
     EXPECT_FALSE(root.FindSeaSnakeAfterForcedReply());
 }
+
+// The king-region probe finds no turn-back field here (the rook swings f5-f6, the approach field
+// a1 is out of reach); with a guard map it rebuilds the region with the present fields of the tied
+// white figures open from the start and overwrites the cache record the first build stored.
+TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
+{
+    struct TCase {
+        const char* fen;
+        const char* tied;
+    };
+    const TCase cases[] = {
+        {"7k/8/8/5r2/8/1B6/2K5/8 w - - 0 1", "b3"},
+        {"7k/8/5B2/5r2/8/8/2K5/8 w - - 0 1", "f6"}, // a tied figure on a pendulum field
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.fen);
+        problem.m_SeaSnakeGuardMap.clear();
+        problem.m_mapSeaSnakeTiedFigures.clear();
+        SetUpFen(c.fen, 21);
+        SetPendulum("f5", "f6", "a1");
+        context.m_cSeaSnakePendulumFigure = BLACK_ROOK;
+        context.m_cSeaSnakeProbeKind = 0;
+        const uint8_t tied = Field(c.tied);
+        problem.m_mapSeaSnakeTiedFigures[tied] = {};
+        uint8_t fields[64];
+        std::memcpy(fields, root.m_cFields, 64);
+        const size_t size = problem.m_KingRegionCache.Size();
+
+        // Without a guard map only the first build runs, twice: the tied field stays closed in
+        // the probe and in the record, which the second Add leaves alone.
+        // With a guard map the rebuild opens it and replaces the record.
+        for (const bool bGuardMap : {false, false, true}) {
+            SCOPED_TRACE(bGuardMap ? "with guard map" : "without guard map");
+            if (bGuardMap)
+                problem.m_SeaSnakeGuardMap[tied][Field("f5")].Add(Field("f6"));
+            const int8_t expected = bGuardMap ? KING_MAP_OPEN : KING_MAP_CLOSED;
+            TKingRegionProbe probe;
+            probe.m_cRouteLength = 7;
+            TKingStepMap steps;
+            root.GetKingRegionProbeByKind(probe, context.SeaSnakeRecord(), steps);
+            EXPECT_EQ(context.m_cSeaSnakeTurnBackField, NO_FIELD);
+            EXPECT_EQ(probe.m_cFieldMap[tied], expected);
+            EXPECT_EQ(probe.m_cFieldMap[Field("a1")], KING_MAP_OPEN) << "the approach field";
+            EXPECT_EQ(probe.m_cRouteLength, 0);
+            const TKingRegion* record = problem.m_KingRegionCache.Find(root, Field("f5"), Field("f6"));
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->m_cFieldMap[tied], expected);
+            EXPECT_EQ(problem.m_KingRegionCache.Size(), size + 1) << "one key";
+            EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0) << "board unchanged";
+        }
+    }
+}

@@ -1,0 +1,36 @@
+// Counts of men round the kings.
+#include "board/chessboard.h"
+#include "board/figures.h"
+
+uint8_t TChessboard::CountBlackMenAroundBlackKing() const
+{
+    const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
+    uint8_t count = 0;
+    for (int file = kingFile - 2; file <= kingFile + 2; ++file)
+        for (int rank = kingRank - 2; rank <= kingRank + 2; ++rank) {
+            if (file < 0 || file > 7 || rank < 0 || rank > 7 || (file == kingFile && rank == kingRank))
+                continue;
+            if (m_cFields[FieldOf(file, rank)] & FIGURE_BLACK)
+                ++count;
+        }
+    return count;
+}
+
+uint8_t TChessboard::CountWhiteKingFlightFields()
+{
+    const int kingFile = m_cWhiteKingFile, kingRank = m_cWhiteKingRank;
+    const uint8_t kingField = FieldOf(kingFile, kingRank);
+    // Lifted, so that the fields behind the king along a checking line count as attacked.
+    m_cFields[kingField] = 0;
+    uint8_t count = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int file = kingFile + df, rank = kingRank + dr;
+            if ((df == 0 && dr == 0) || file < 0 || file > 7 || rank < 0 || rank > 7)
+                continue;
+            if (!(m_cFields[FieldOf(file, rank)] & FIGURE_WHITE) && !IsFieldAttackedByBlack(file, rank))
+                ++count;
+        }
+    m_cFields[kingField] = WHITE_KING;
+    return count;
+}
