@@ -142,7 +142,7 @@ TKingRegionProbe& TChessboard::GetKingRegionProbe(TKingRegionProbe& out, TSeaSna
     int8_t map[64];
     BuildKingRegion<nVariant, false>(map, record, stepMap);
     out.m_cRouteLength = 0;
-    if (record.m_cSeaSnakeTurnBackField == NO_FIELD && m_pProblem && !m_pProblem->m_SeaSnakeGuardMap.empty()) {
+    if (record.m_cSeaSnakeTurnBackField == NO_FIELD && m_pProblem && !m_pProblem->m_mapSeaSnakeTiedFigures.empty()) {
         TSeaSnakeRegion region;
         RebuildSeaSnakeKingRegion<nVariant>(region, &record, stepMap);
         std::memcpy(out.m_cFieldMap, region.m_cFieldMap, sizeof out.m_cFieldMap);

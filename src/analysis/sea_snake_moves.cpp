@@ -524,7 +524,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         } else if (D < 64 && (IsWhitePawnCode(m_cFields[D]) || (prev->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) ||
                               (two && IsBlackPawnCode(two->m_cFields[D])))) {
             bRecompute = true;
-        } else if (!m_pProblem->m_SeaSnakeGuardMap.empty() && prev && two && D < 64) {
+        } else if (!m_pProblem->m_mapSeaSnakeTiedFigures.empty() && prev && two && D < 64) {
             const bool bSkipFirst = !m_pProblem->m_setMoves.empty();
             uint8_t followed = D;
             for (const TChessboard* b = this; b && b->m_pPrevious; b = b->m_pPrevious) {
@@ -533,7 +533,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                 if (b->m_LastMove.m_cTo == followed)
                     followed = b->m_LastMove.m_cFrom;
             }
-            bRecompute = m_pProblem->m_SeaSnakeGuardMap.count(followed) != 0;
+            bRecompute = m_pProblem->m_mapSeaSnakeTiedFigures.count(followed) != 0;
         }
         if (bRecompute) {
             TKingStepMap stepMap;
@@ -696,7 +696,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     };
     if (!bTaskRoot && bBlackPawnMoved && n + 32 <= MAX_MOVES)
         n = AppendCheckingPawnCapturesWithReturn(static_cast<uint8_t>(n), out);
-    if (!m_pProblem->m_SeaSnakeGuardMap.empty() && plies > 13 && n + 32 <= MAX_MOVES)
+    if (!m_pProblem->m_mapSeaSnakeTiedFigures.empty() && plies > 13 && n + 32 <= MAX_MOVES)
         n = AppendGuardKeepingFigureMoves(static_cast<uint8_t>(n), out);
     append(S1, s1);
     append(K, k);

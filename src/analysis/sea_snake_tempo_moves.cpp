@@ -1,6 +1,6 @@
 // The tempo and forcing moves of the sea-snake pattern: moves of the runner pawns that give
 // Black nothing new, checking captures of black pawns after which Black can only shuttle, and
-// moves that keep the guard map's fields covered.
+// moves that keep the tied figures' guarded fields covered.
 #include "analysis/sea_snake_internal.h"
 
 using namespace sea_snake;
@@ -168,11 +168,11 @@ uint8_t TChessboard::AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* 
 
 uint8_t TChessboard::AppendGuardKeepingFigureMoves(uint8_t count, TMove* list)
 {
-    if (!m_pProblem || m_pProblem->m_SeaSnakeGuardMap.empty() || !HasTrialSlot(*this))
+    if (!m_pProblem || m_pProblem->m_mapSeaSnakeTiedFigures.empty() || !HasTrialSlot(*this))
         return count;
     const bool bSkipFirst = !m_pProblem->m_setMoves.empty();
     int n = count;
-    for (const auto& [whiteRoot, inner] : m_pProblem->m_SeaSnakeGuardMap) {
+    for (const auto& [whiteRoot, inner] : m_pProblem->m_mapSeaSnakeTiedFigures) {
         const uint8_t at = bSkipFirst ? GetFieldOfRootFigureNowSkippingFirstMove(whiteRoot) : GetFieldOfRootFigureNow(whiteRoot);
         if (at >= 64 || !(m_cFields[at] & FIGURE_WHITE))
             continue;

@@ -2445,7 +2445,7 @@ public:
     // attacked by a black figure that is neither tied nor on `excepted`.
     bool IsPawnPathBarredByBlack(int file, int rank, uint8_t excepted);
     // Sea-snake tempo moves: runner moves that give Black no new move, checking captures of
-    // black pawns Black can only shuttle against, moves keeping the guard map's fields covered.
+    // black pawns Black can only shuttle against, moves keeping the tied figures' guarded fields covered.
     uint8_t GenerateSeaSnakeRunnerMoves(TMove* out);
     uint8_t AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* list);
     uint8_t AppendGuardKeepingFigureMoves(uint8_t count, TMove* list);

@@ -197,9 +197,6 @@ public:
     TChessboardRegister<bool> m_SolvedProblemsRegister;
     TAggregatedTemporaryChessboardRegister m_TemporaryRegister;
     TKingRegionCache m_KingRegionCache;
-    // Sea-snake guards found by the pattern finder: root field of a white figure -> root field of
-    // a black figure -> the fields the white figure guards against it.
-    std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> m_SeaSnakeGuardMap;
     int32_t m_nThreadPriority = THREAD_PRIORITY_BELOW_NORMAL_VALUE;
     uint8_t m_bSafeMode = 0;
     uint8_t m_cSchedulerLevels = 0;

@@ -84,7 +84,7 @@ TEST_F(SeaSnakeRoot, ChecksNeverCountAndAStopEndsTheProbe)
 }
 
 // The king-region probe finds no turn-back field here (the rook swings f5-f6, the approach field
-// a1 is out of reach); with a guard map it rebuilds the region with the present fields of the tied
+// a1 is out of reach); with a tied-figure map it rebuilds the region with the present fields of the tied
 // white figures open from the start and overwrites the cache record the first build stored.
 TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
 {
@@ -98,25 +98,23 @@ TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.fen);
-        problem.m_SeaSnakeGuardMap.clear();
         problem.m_mapSeaSnakeTiedFigures.clear();
         SetUpFen(c.fen, 21);
         SetPendulum("f5", "f6", "a1");
         context.m_cSeaSnakePendulumFigure = BLACK_ROOK;
         context.m_cSeaSnakeProbeKind = 0;
         const uint8_t tied = Field(c.tied);
-        problem.m_mapSeaSnakeTiedFigures[tied] = {};
         uint8_t fields[64];
         std::memcpy(fields, root.m_cFields, 64);
         const size_t size = problem.m_KingRegionCache.Size();
 
-        // Without a guard map only the first build runs, twice: the tied field stays closed in
+        // Without a tied-figure map only the first build runs, twice: the tied field stays closed in
         // the probe and in the record, which the second Add leaves alone.
-        // With a guard map the rebuild opens it and replaces the record.
+        // With a tied-figure map the rebuild opens it and replaces the record.
         for (const bool bGuardMap : {false, false, true}) {
-            SCOPED_TRACE(bGuardMap ? "with guard map" : "without guard map");
+            SCOPED_TRACE(bGuardMap ? "with tied-figure map" : "without tied-figure map");
             if (bGuardMap)
-                problem.m_SeaSnakeGuardMap[tied][Field("f5")].Add(Field("f6"));
+                problem.m_mapSeaSnakeTiedFigures[tied][Field("f5")].Add(Field("f6"));
             const int8_t expected = bGuardMap ? KING_MAP_OPEN : KING_MAP_CLOSED;
             TKingRegionProbe probe;
             probe.m_cRouteLength = 7;
