@@ -19,10 +19,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// STAND-IN: the real test asks whether Black can take a white queen (or rook); true keeps the
-// edge heuristics as they are instead of relaxing them on the fly.
-bool IsWhiteHeavyFigureEnPriseStandIn(const TChessboard&, uint8_t) { return true; }
-
 // The copies of the one White make-move routine.
 enum : int {
     WHITE_MOVE_ENGINE,          // the search
@@ -456,7 +452,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
                                                           std::abs(m_cWhiteKingRank - m_cBlackKingRank));
                         bWanted = whiteFigures > 1 || (whiteQueens > 0 && kingDistance <= 3);
                     }
-                    if (bWanted && !IsWhiteHeavyFigureEnPriseStandIn(*this, 0xFF)) {
+                    if (bWanted && !IsWhiteHeavyFigureEnPrise(0xFF)) {
                         int firstBlackPawn = 64;
                         for (int f = 0; f < 64; ++f)
                             if ((m_cFields[f] & (FIGURE_BLACK | FIGURE_PAWN)) == (FIGURE_BLACK | FIGURE_PAWN)) {

@@ -303,6 +303,34 @@ TEST_F(MakeWhiteMoveTest, HeuristicSwitches)
     EXPECT_EQ(after->m_nSpecialHeuristics, SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR);
 }
 
+TEST_F(MakeWhiteMoveTest, EdgeHeuristicsRelaxOnlyWhileTheQueenIsSafe)
+{
+    // The queen takes Black's last figure: the edge heuristic widens to the next edge, unless
+    // Black can take the queen at once.
+    struct TCase {
+        const char* pieces;
+        const char* from;
+        const char* to;
+        uint32_t expected;
+    };
+    const TCase cases[] = {
+        {"Ke1 Qd1 kh8 nd7", "d1", "d7", SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK},
+        {"Ke1 Qg1 kh8 ng7", "g1", "g7", SH_KEEPKINGONTHEEDGE}, // the king takes the queen
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        SetUpRoot(c.pieces, 15);
+        root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        context.m_bAutoRelaxEdgeHeuristics = 1;
+        context.m_bDontLetBlackKingMove = 0;
+        context.m_cUnblockableBlackFigures = 1;
+        TChessboard* after = White(root, c.from, c.to);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->m_nSpecialHeuristics, c.expected);
+        EXPECT_EQ(after->m_nHeuristicParams, after->ComputeHeuristicParams());
+    }
+}
+
 TEST_F(MakeWhiteMoveTest, StateBits)
 {
     SetUpRoot("Ke1 Qd1 kh8 qd7 pa7");
