@@ -472,10 +472,6 @@ public:
     // The king's steps off its line with the black king, and castling when both kings stand on
     // the first rank with nothing between them.
     uint8_t GenerateWhiteKingMovesOffBlackKingLine(int file, int rank, TMove* out) const;
-    // White in single check: the pawn's moves that answer it (none for a pinned pawn, none in
-    // double check); the capture-only twin below.
-    uint8_t TestEnPassantCheckEvasion(int file, int rank, TMove* out) const;
-    uint8_t GenerateWhitePawnCapturesInCheck(int file, int rank, TMove* out) const;
     // Every white move that gives check, pseudo-legal as to White's own king (castling only when
     // legal). The list may be written beyond its count while it is built.
     uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
@@ -1067,6 +1063,11 @@ public:
     uint8_t CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t rank) const;
 
     // ---- Special pawn and king generators ----
+    // White in single check: the moves of the White pawn on (file, rank) that answer it (taking
+    // the checker, stepping into a line check, en passant), pins respected; none in double
+    // check. Promotions in the order queen, rook, bishop, knight. The twin leaves out the steps.
+    uint8_t GenerateWhitePawnCheckReplies(int8_t file, int8_t rank, TMove* out) const;
+    uint8_t GenerateWhitePawnCheckCaptures(int8_t file, int8_t rank, TMove* out) const;
     // The queen promotions of the White pawn on the field (7th rank): push, then the captures
     // toward the a- and h-side; pins and check respected. Count 0..3.
     uint8_t GenerateWhiteQueenPromotions(TMove* out, uint8_t field) const;

@@ -37,7 +37,7 @@ uint8_t WhitePawnMoves(const TChessboard& board, int file, int rank, TMove* out)
 {
     uint8_t count = 0;
     if (board.m_cWhiteKingCheck != -1) {
-        const uint8_t answers = board.TestEnPassantCheckEvasion(file, rank, out);
+        const uint8_t answers = board.GenerateWhitePawnCheckReplies(static_cast<int8_t>(file), static_cast<int8_t>(rank), out);
         if constexpr (!bForMateTest)
             return answers;
         // Only the answers that also leave the line can uncover a check.
@@ -228,7 +228,7 @@ uint8_t TChessboard::GenerateWhiteKingCaptures(int file, int rank, TMove* out) c
 uint8_t TChessboard::GenerateWhitePawnCaptures(int file, int rank, TMove* out) const
 {
     if (m_cWhiteKingCheck != -1)
-        return GenerateWhitePawnCapturesInCheck(file, rank, out);
+        return GenerateWhitePawnCheckCaptures(static_cast<int8_t>(file), static_cast<int8_t>(rank), out);
     if (rank >= 7)
         return 0;
     const int from = file + 8 * rank;
