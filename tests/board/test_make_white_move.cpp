@@ -321,6 +321,7 @@ TEST_F(MakeWhiteMoveTest, EdgeHeuristicsRelaxOnlyWhileTheQueenIsSafe)
         SCOPED_TRACE(c.pieces);
         SetUpRoot(c.pieces, 15);
         root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
         context.m_bAutoRelaxEdgeHeuristics = 1;
         context.m_bDontLetBlackKingMove = 0;
         context.m_cUnblockableBlackFigures = 1;
