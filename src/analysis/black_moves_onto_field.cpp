@@ -2,6 +2,7 @@
 // that keep a pin, moves that bring a figure into an attack, and the first step of a White king
 // route over fields Black cannot contest.
 #include "analysis/analysis_guards.h"
+#include "analysis/white_king_route_step.h"
 #include "board/chessboard.h"
 
 #include <cstdlib>
@@ -176,10 +177,5 @@ uint8_t TChessboard::FindWhiteKingRouteToBlackKing()
         }
         map[s] = bOpen ? 1 : 0;
     }
-    uint8_t route[64];
-    const uint8_t length = FindKingRoute(m_cWhiteKingFile, m_cWhiteKingRank, m_cBlackKingFile, m_cBlackKingRank, map, route, 0,
-                                         nullptr, 255);
-    if (length == 255 || length < 2)
-        return 255;
-    return route[1];
+    return FirstWhiteKingRouteStep(*this, map);
 }

@@ -1,6 +1,7 @@
 // White king routes and king walks: the first step of a safe route to the black king, moves
 // that open one, the black king's distance to its pawns, and covered middle fields.
 #include "analysis/analysis_guards.h"
+#include "analysis/white_king_route_step.h"
 #include "board/chessboard.h"
 
 #include <algorithm>
@@ -66,12 +67,7 @@ uint8_t TChessboard::GetWhiteKingRouteStep()
         }
         map[s] = bOpen ? 1 : 0;
     }
-    uint8_t route[64];
-    const uint8_t length = FindKingRoute(m_cWhiteKingFile, m_cWhiteKingRank, m_cBlackKingFile, m_cBlackKingRank, map, route, 0,
-                                         nullptr, 255);
-    if (length == 255 || length < 2)
-        return 255;
-    return route[1];
+    return FirstWhiteKingRouteStep(*this, map);
 }
 
 bool TChessboard::IsWhiteKingRouteStepWithoutFigure(uint8_t field)
