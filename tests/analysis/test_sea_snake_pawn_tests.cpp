@@ -230,34 +230,40 @@ TEST(SeaSnakeTempoMoves, CheckingCaptureWithReturn)
 
 TEST(SeaSnakeTempoMoves, RunnerMovesFollowTheFigure)
 {
-    // The runner on e4 (now on e5 after e4-e5 two plies ago) is followed to its new field.
-    auto root = MakeRootBoard("Ka1 kh8 Pe4 ph7", 11);
-    ASSERT_TRUE(root);
-    root->m_shNodeFlags |= NODE_FLAG_SEASNAKE_RUNNERS;
-    TChessboard* afterWhite = root->CopyToNextSlot();
-    TMove w{Field("e4"), Field("e5"), 0, 0};
-    ASSERT_TRUE(afterWhite->MakeWhiteMove(w));
-    TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-    TMove b{Field("h7"), Field("h6"), 0, 0};
-    ASSERT_EQ(afterBlack->MakeBlackMove<false>(b), 1);
-    afterBlack->m_pAnalysisContext->m_SeaSnakeRunnerFields.Clear();
-    afterBlack->m_pAnalysisContext->m_SeaSnakeRunnerFields.Add(Field("e4"));
+    // The runner on e4 goes e4-e5, Black answers; the runner list still names e4.
+    struct TLine {
+        std::unique_ptr<TChessboard> root;
+        TChessboard* afterBlack = nullptr;
+    };
+    auto play = [](const char* pieces, const char* blackFrom, const char* blackTo, TLine& line) {
+        line.root = MakeRootBoard(pieces, 11);
+        ASSERT_TRUE(line.root);
+        line.root->m_shNodeFlags |= NODE_FLAG_SEASNAKE_RUNNERS;
+        TChessboard* afterWhite = line.root->CopyToNextSlot();
+        TMove w{Field("e4"), Field("e5"), 0, 0};
+        ASSERT_TRUE(afterWhite->MakeWhiteMove(w));
+        line.afterBlack = afterWhite->CopyToNextSlot();
+        TMove b{Field(blackFrom), Field(blackTo), 0, 0};
+        const int8_t result = line.afterBlack->MakeBlackMove<false>(b);
+        if (afterWhite->m_cFields[Field(blackTo)])
+            ASSERT_NE(result, 0);
+        else
+            ASSERT_EQ(result, 1);
+        line.afterBlack->m_pAnalysisContext->m_SeaSnakeRunnerFields.Clear();
+        line.afterBlack->m_pAnalysisContext->m_SeaSnakeRunnerFields.Add(Field("e4"));
+    };
     TMove list[MAX_MOVES];
-    const uint8_t n = afterBlack->GenerateSeaSnakeRunnerMoves(list);
+    // Followed to its new field.
+    TLine quiet;
+    play("Ka1 kh8 Pe4 ph7", "h7", "h6", quiet);
+    ASSERT_NE(quiet.afterBlack, nullptr);
+    const uint8_t n = quiet.afterBlack->GenerateSeaSnakeRunnerMoves(list);
     EXPECT_TRUE(HasMove(list, n, "e5", "e6"));
     // Followed but taken by Black: skipped.
-    auto root2 = MakeRootBoard("Ka1 kh8 Pe4 pd6", 11);
-    ASSERT_TRUE(root2);
-    root2->m_shNodeFlags |= NODE_FLAG_SEASNAKE_RUNNERS;
-    TChessboard* w2 = root2->CopyToNextSlot();
-    TMove m2{Field("e4"), Field("e5"), 0, 0};
-    ASSERT_TRUE(w2->MakeWhiteMove(m2));
-    TChessboard* b2 = w2->CopyToNextSlot();
-    TMove r2{Field("d6"), Field("e5"), 0, 0};
-    ASSERT_NE(b2->MakeBlackMove<false>(r2), 0);
-    b2->m_pAnalysisContext->m_SeaSnakeRunnerFields.Clear();
-    b2->m_pAnalysisContext->m_SeaSnakeRunnerFields.Add(Field("e4"));
-    EXPECT_EQ(b2->GenerateSeaSnakeRunnerMoves(list), 0);
+    TLine taken;
+    play("Ka1 kh8 Pe4 pd6", "d6", "e5", taken);
+    ASSERT_NE(taken.afterBlack, nullptr);
+    EXPECT_EQ(taken.afterBlack->GenerateSeaSnakeRunnerMoves(list), 0);
 }
 
 TEST(SeaSnakeMoveGeneration, DepthBoundSwitchesTheHeuristicOff)
