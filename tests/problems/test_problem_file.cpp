@@ -148,7 +148,9 @@ TEST(ProblemFileReader, ErrorsNameTheProblemAndTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TRead read(c.text);
-        EXPECT_EQ(read.error, std::string(c.message) + "\nwhen loading file " + (read.folder / "problems.cp"));
+        // The line of the error, which follows, has a test of its own.
+        EXPECT_EQ(read.error.substr(0, read.error.rfind(", line ")),
+                  std::string(c.message) + "\nwhen loading file " + (read.folder / "problems.cp"));
     }
     // Problems read before the faulty one stay.
     TRead partial("1 #2 { W: Ke1 B: Ke8 }\n2 #2 { W: Ke1 B: Ke8 ");
@@ -157,7 +159,7 @@ TEST(ProblemFileReader, ErrorsNameTheProblemAndTheFile)
 
     TChessProblemCollection collection;
     EXPECT_EQ(ErrorOf([&] { ReadProblemFile(L"/nonexistent/problems.cp", collection, false); }),
-              "Error opening file: /nonexistent/problems.cp\nwhen loading file /nonexistent/problems.cp");
+              "Error opening file: /nonexistent/problems.cp (No such file or directory)");
 }
 
 TEST(ProblemFileReader, MovesListLongerThanTheStackIsRefused)
@@ -175,7 +177,7 @@ TEST(ProblemFileReader, MovesListLongerThanTheStackIsRefused)
     EXPECT_EQ(fits[5].m_pCurrentChessboard->m_shPliesLeft, 0);
     TRead tooMany(game(256));
     EXPECT_EQ(tooMany.error, "Error parsing problem 5: Too many moves: at most 255 can be played\nwhen loading file " +
-                                 (tooMany.folder / "problems.cp"));
+                                 (tooMany.folder / "problems.cp") + ", line 1");
 }
 
 TEST(ProblemFileReader, DefaultsRedefinitionAndLineEnds)
