@@ -523,6 +523,14 @@ std::string ProblemPrefix(const TChessProblem& problem)
     return "Error parsing problem " + std::to_string(static_cast<int32_t>(problem.m_nNumber)) + ": ";
 }
 
+// The first character at or after the cursor that is no blank or line end.
+const char* SkipBlanks(const char* p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        ++p;
+    return p;
+}
+
 // The line (from 1) that the cursor stands in.
 int LineAt(const std::string& text, const char* at)
 {
@@ -553,13 +561,14 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
         p = q + 5;
 
     TDefaultOptions defaults;
-    const char* errorAt = p;
+    // Where an error is reported: the start of what is being read, or where reading stopped.
+    const char* errorAt = SkipBlanks(p);
     try {
         while (ReadDefaultClause(p, defaults))
-            errorAt = p;
+            errorAt = SkipBlanks(p);
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
-            errorAt = p;
+            errorAt = SkipBlanks(p);
             p = ReadProblem(*problem, p, bUtf8, defaults, &errorAt);
             const int32_t number = static_cast<int32_t>(problem->m_nNumber);
             TCollectionLock lock;
@@ -575,7 +584,7 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
             std::printf("Problem %d read from file.\n", number);
 
             const char* look = p;
-            errorAt = p;
+            errorAt = SkipBlanks(p);
             if (NextToken(look, false, false).empty())
                 break;
         }
