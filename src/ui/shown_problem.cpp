@@ -266,11 +266,11 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
     TChessProblemCollection collection;
     const std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, bCreateIfMissing); });
     if (!error.empty()) {
-        // Only a file read whole replaces the open collection, which therefore stays. Without
-        // one (at start) the kings-only problem stands in, with no file name, so that no save
-        // goes over the file that failed.
+        // Only a file read whole replaces the open collection, which therefore stays. At start,
+        // with none open yet, the kings-only problem stands in, with no file name, so that no
+        // save goes over the file that failed.
         collection.Clear();
-        if (!g_ProblemCollection.m_mapProblems.empty()) {
+        if (g_bStartupDone && !g_ProblemCollection.m_mapProblems.empty()) {
             ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
             SetStatusText(Tr(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
             UpdateMenusAndButtons();
