@@ -192,10 +192,20 @@ TEST(SafeFile, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndTheMode)
     EXPECT_EQ(EntriesIn(root / ""), 2u);
     EXPECT_EQ(EntriesIn(root / "store"), 2u);
 
-    // Other modes are kept as well; a new file gets the usual one.
+    // Other modes are kept as well, and (where the saver may give it) the owner; a new file
+    // gets the usual mode.
     ::chmod(target.c_str(), 0640);
+    const bool bRoot = ::geteuid() == 0;
+    if (bRoot)
+        ASSERT_EQ(::chown(target.c_str(), 4242, 4343), 0);
     EXPECT_EQ(WriteFileReplacing(target, "again"), "");
     EXPECT_EQ(ModeOf(target), 0640u);
+    if (bRoot) {
+        struct stat info {};
+        ::stat(target.c_str(), &info);
+        EXPECT_EQ(info.st_uid, 4242u);
+        EXPECT_EQ(info.st_gid, 4343u);
+    }
     const mode_t mask = ::umask(0);
     ::umask(mask);
     EXPECT_EQ(WriteFileReplacing(root / "fresh.cp", "x"), "");
@@ -241,6 +251,25 @@ TEST(SafeFile, WriteProtectedFilesAndFoldersAreRefusedWithTheReason)
     EXPECT_EQ(EntriesIn(root / "shut"), 0u);
     EXPECT_EQ(EntriesIn(root / ""), 3u);
     ::chmod((root / "shut").c_str(), 0755);
+}
+
+TEST(SafeFile, AFailedFinalRenamePutsTheOldFileBack)
+{
+    TempDir root;
+    ASSERT_TRUE(root.Valid());
+    const std::string target = root / "result.cpdb";
+    Write(target, "old");
+    CReplacingFile file(target);
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(file.Write("new", 3));
+    // The temporary file vanishes before the rename, after the old file was moved aside.
+    for (const auto& entry : fs::directory_iterator(root / ""))
+        if (entry.path().filename().string().rfind(".result.cpdb.", 0) == 0)
+            fs::remove(entry.path());
+    EXPECT_FALSE(file.Commit(true));
+    EXPECT_EQ(file.Error(), "Error writing to file: " + target + " (No such file or directory)");
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_FALSE(fs::exists(target + ".BAK"));
 }
 
 TEST(Files, WholeFilesAreReadWithinTheSizeLimit)
