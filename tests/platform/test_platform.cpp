@@ -196,8 +196,9 @@ TEST(SafeFile, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndTheMode)
     // gets the usual mode.
     ::chmod(target.c_str(), 0640);
     const bool bRoot = ::geteuid() == 0;
-    if (bRoot)
+    if (bRoot) {
         ASSERT_EQ(::chown(target.c_str(), 4242, 4343), 0);
+    }
     EXPECT_EQ(WriteFileReplacing(target, "again"), "");
     EXPECT_EQ(ModeOf(target), 0640u);
     if (bRoot) {
