@@ -19,11 +19,9 @@
 #include <cctype>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <strings.h>
 
 namespace {

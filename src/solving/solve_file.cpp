@@ -15,8 +15,6 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -169,7 +167,7 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
         while (ReadDefaultClause(p, defaults)) {
         }
     } catch (...) {
-        // An empty file ends here as well.
+        // A file of nothing but comments ends here.
         error = ErrorText(std::current_exception()) + "\nwhen loading file " + path;
         return false;
     }

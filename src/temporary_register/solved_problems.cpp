@@ -1,10 +1,8 @@
 #include "temporary_register/temporary_register.h"
 
 #include "board/chessboard.h"
-#include "board/chess_exception.h"
 #include "board/position_id.h"
 #include "board/text_utils.h"
-#include "platform/files.h"
 #include "platform/safe_file.h"
 
 #include <cstdio>
