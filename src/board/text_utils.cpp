@@ -173,34 +173,9 @@ bool FileExists(const std::wstring& path)
 
 void MakeBackupCopy(const std::string& path, bool bDeleteOldBackup)
 {
-    const TFileAttributes attributes = GetFileAttributes(path);
-    if (!attributes.m_bExists || attributes.m_bDirectory)
-        return;
-    const std::string backup = path + ".BAK";
-    if (bDeleteOldBackup && GetFileAttributes(backup).m_bExists)
-        DeleteFile(backup); // a failure only means a numbered name below
-
-    // Numbered names stay in the file's own folder: dir/1name.BAK, dir/2name.BAK, ...
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string backupName = backup.substr(folder.size());
-    constexpr unsigned MAX_NUMBERED_BACKUPS = 100000;
-
-    std::string target = backup;
-    for (unsigned n = 1;; ++n) {
-        if (!GetFileAttributes(target).m_bExists) {
-            const ERenameResult result = RenameNoReplace(path, target);
-            if (result == ERenameResult::Done)
-                return;
-            if (result == ERenameResult::Failed)
-                break;
-            // Someone took the name in the meantime: go on with the next number.
-        }
-        if (n > MAX_NUMBERED_BACKUPS)
-            break;
-        target = folder + std::to_string(n) + backupName;
-    }
-    throw ChessException("Cannot make a backup copy of " + path);
+    std::string backup;
+    if (!MoveFileToBackup(path, bDeleteOldBackup, backup))
+        throw ChessException("Cannot make a backup copy of " + path);
 }
 
 void MakeBackupCopy(const std::wstring& path)

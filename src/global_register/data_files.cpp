@@ -11,6 +11,7 @@
 #include "packing/lz4_container.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/files.h"
+#include "platform/safe_file.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "solving/program_options.h"
@@ -356,10 +357,8 @@ bool TGlobalRegister::UnpackLoadedBuffer(bool bToolMode)
     if (g_ProgramOptions.AskIfSaveAfterDecompressAllToMem) {
         const std::string plain = GetDataFileName(DATA_FILE_PLAIN, false, false);
         if (AskYesNo("Save full decompressed data file " + plain + "?")) {
-            std::FILE* file = std::fopen(plain.c_str(), "wb");
-            bool bWritten = file && std::fwrite(m_pData, 1, m_nDataSize, file) == m_nDataSize;
-            if (file)
-                bWritten = std::fclose(file) == 0 && bWritten;
+            CReplacingFile file(plain);
+            const bool bWritten = file.IsOpen() && file.Write(m_pData, m_nDataSize) && file.Commit();
             if (bWritten)
                 ShowMessageBox("File saved.", "Info", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
             else

@@ -50,15 +50,16 @@ bool ReserveOutput(unsigned char*& pOutput, size_t nSize, size_t needed)
 void WriteBucketLog(const std::string& outputName, uint64_t bucket, uint64_t readSoFar, uint64_t inputSize,
                     uint64_t codedSoFar)
 {
-    std::FILE* log = std::fopen((outputName + ".log").c_str(), "w");
-    if (!log)
-        return;
-    const double ratio = readSoFar > 0 ? (32.0 + static_cast<double>(codedSoFar)) * 100.0 / static_cast<double>(readSoFar) : 0.0;
-    std::fprintf(log, "Compressed bucket %zd. Packed %llu of %llu (%llu%%). Compression ratio %0.1f%%\n",
-                 static_cast<ssize_t>(bucket), static_cast<unsigned long long>(readSoFar),
-                 static_cast<unsigned long long>(inputSize),
-                 static_cast<unsigned long long>(inputSize > 0 ? readSoFar * 100 / inputSize : 0), ratio);
-    std::fclose(log);
+    const double ratio =
+        readSoFar > 0 ? (32.0 + static_cast<double>(codedSoFar)) * 100.0 / static_cast<double>(readSoFar) : 0.0;
+    char line[256];
+    const int length =
+        std::snprintf(line, sizeof(line), "Compressed bucket %zd. Packed %llu of %llu (%llu%%). Compression ratio %0.1f%%\n",
+                      static_cast<ssize_t>(bucket), static_cast<unsigned long long>(readSoFar),
+                      static_cast<unsigned long long>(inputSize),
+                      static_cast<unsigned long long>(inputSize > 0 ? readSoFar * 100 / inputSize : 0), ratio);
+    if (length > 0)
+        WriteFileReplacing(outputName + ".log", std::string(line, std::min(static_cast<size_t>(length), sizeof(line) - 1)));
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 #include "platform/safe_file.h"
 
+#include "platform/files.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,68 +14,100 @@ namespace {
 
 std::atomic<unsigned> g_nTemporaryFileCounter{0};
 
-} // namespace
-
-std::string CreateTemporaryFileBeside(const std::string& path)
+std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = folder + "." + name + "." + std::to_string(::getpid()) + "." +
-                                      std::to_string(g_nTemporaryFileCounter.fetch_add(1)) + ".tmp";
-        // The usual mode of a new file (the umask applies), as the old way of writing gave.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST)
-            break;
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that a chain of symbolic links ends in (the path itself when it is no link, or
+// names nothing yet), so that a save writes the target and leaves the link in place.
+std::string FollowSymbolicLinks(std::string path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<std::size_t>(length) >= target.size())
+            return path;
+        target.resize(static_cast<std::size_t>(length));
+        path = target[0] == '/' ? target : FolderOf(path) + "/" + target;
     }
+    return path;
+}
+
+// Root may write anything; a file or folder without any write permission counts as
+// write-protected for root as well.
+bool IsWriteProtected(const std::string& path, const struct stat& info, int mode)
+{
+    return (info.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) != 0;
+}
+
+} // namespace
+
+// Why the target or its folder may not be written; empty when they may. Notes the old file's
+// mode and owner.
+std::string CReplacingFile::CheckTarget()
+{
+    struct stat info;
+    if (::stat(m_sTarget.c_str(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return "it is a folder";
+        if (!S_ISREG(info.st_mode))
+            return "it is not a regular file";
+        if (IsWriteProtected(m_sTarget, info, W_OK))
+            return "the file is write-protected";
+        m_bHasOldFile = true;
+        m_nOldMode = info.st_mode & 07777;
+        m_nOldOwner = info.st_uid;
+        m_nOldGroup = info.st_gid;
+    }
+    const std::string folder = FolderOf(m_sTarget);
+    struct stat folderInfo;
+    if (::stat(folder.c_str(), &folderInfo) != 0)
+        return "the folder " + folder + " cannot be written: " + std::strerror(errno);
+    if (IsWriteProtected(folder, folderInfo, W_OK | X_OK))
+        return "the folder " + folder + " cannot be written: it is write-protected";
     return std::string();
 }
 
-bool WriteWholeFile(const std::string& path, const std::string& content)
+CReplacingFile::CReplacingFile(const std::string& path, bool bUpdate) : m_sPath(path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool bOk = true;
-    const char* data = content.data();
-    std::size_t left = content.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, left);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            bOk = false;
-            break;
-        }
-        data += written;
-        left -= static_cast<std::size_t>(written);
-    }
-    if (bOk && ::fsync(fd) != 0)
-        bOk = false;
-    if (::close(fd) != 0)
-        bOk = false;
-    return bOk;
-}
-
-bool ReplaceFileByRename(const std::string& from, const std::string& to)
-{
-    return std::rename(from.c_str(), to.c_str()) == 0;
-}
-
-CReplacingFile::CReplacingFile(const std::string& target, bool bUpdate) : m_sTarget(target)
-{
-    m_sTemporary = CreateTemporaryFileBeside(target);
-    if (m_sTemporary.empty())
+    m_sTarget = FollowSymbolicLinks(path);
+    const std::string refusal = CheckTarget();
+    if (!refusal.empty()) {
+        Fail(refusal);
         return;
-    m_pFile = std::fopen(m_sTemporary.c_str(), bUpdate ? "w+b" : "wb");
+    }
+    const std::string folder = FolderOf(m_sTarget);
+    const std::size_t slash = m_sTarget.rfind('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : m_sTarget.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? m_sTarget : m_sTarget.substr(slash + 1);
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        m_sTemporary = prefix + "." + name + "." + std::to_string(::getpid()) + "." +
+                       std::to_string(g_nTemporaryFileCounter.fetch_add(1)) + ".tmp";
+        // Private until it has the old file's mode; a new file gets the usual mode (umask).
+        fd = ::open(m_sTemporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, m_bHasOldFile ? 0600 : 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        m_sTemporary.clear();
+        Fail("the folder " + folder + " cannot be written: " + std::strerror(errno));
+        return;
+    }
+    m_pFile = ::fdopen(fd, bUpdate ? "w+b" : "wb");
     if (!m_pFile) {
+        const int error = errno;
+        ::close(fd);
         std::remove(m_sTemporary.c_str());
         m_sTemporary.clear();
+        Fail(std::strerror(error));
     }
 }
 
@@ -84,61 +119,91 @@ CReplacingFile::~CReplacingFile()
         std::remove(m_sTemporary.c_str());
 }
 
-bool CReplacingFile::Write(const void* data, size_t size)
+void CReplacingFile::Fail(const std::string& reason)
 {
-    return m_pFile && std::fwrite(data, 1, size, m_pFile) == size;
+    if (m_sError.empty())
+        m_sError = "Error writing to file: " + m_sPath + " (" + reason + ")";
 }
 
-bool CReplacingFile::Commit()
+bool CReplacingFile::Write(const void* data, size_t size)
 {
     if (!m_pFile)
         return false;
-    bool ok = std::fflush(m_pFile) == 0 && ::fsync(::fileno(m_pFile)) == 0;
-    ok = std::fclose(m_pFile) == 0 && ok;
-    m_pFile = nullptr;
-    if (!ok || !ReplaceFileByRename(m_sTemporary, m_sTarget))
+    if (std::fwrite(data, 1, size, m_pFile) == size)
+        return true;
+    Fail(std::strerror(errno));
+    return false;
+}
+
+bool CReplacingFile::Commit(bool bKeepBackup)
+{
+    if (!m_pFile)
         return false;
+    const int fd = ::fileno(m_pFile);
+    bool ok = std::fflush(m_pFile) == 0 && ::fsync(fd) == 0;
+    if (ok && m_bHasOldFile) {
+        // The owner first: changing it may clear the set-id bits that the mode then restores.
+        if (::fchown(fd, m_nOldOwner, m_nOldGroup) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), m_nOldGroup);
+        ok = ::fchmod(fd, m_nOldMode) == 0;
+    }
+    if (!ok)
+        Fail(std::strerror(errno));
+    if (std::fclose(m_pFile) != 0 && ok) {
+        ok = false;
+        Fail(std::strerror(errno));
+    }
+    m_pFile = nullptr;
+    if (!ok)
+        return false;
+
+    std::string backup;
+    if (bKeepBackup && !MoveFileToBackup(m_sTarget, true, backup)) {
+        Fail("its backup copy cannot be made");
+        return false;
+    }
+    if (std::rename(m_sTemporary.c_str(), m_sTarget.c_str()) != 0) {
+        const int error = errno;
+        // The old file goes back under its name.
+        if (!backup.empty() && !GetFileAttributes(m_sTarget).m_bExists)
+            RenameNoReplace(backup, m_sTarget);
+        Fail(std::strerror(error));
+        return false;
+    }
     m_bCommitted = true;
+    // The new name itself reaches the disk.
+    const int folder = ::open(FolderOf(m_sTarget).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
     return true;
 }
 
-#include <fstream>
-#include <sstream>
-#include <mutex>
-
-namespace {
-
-// 1 a regular file, 0 nothing there, -1 something else (a folder, a device ...).
-int ProbeAppendTarget(const std::string& path)
+std::string WriteFileReplacing(const std::string& path, const std::string& content, bool bKeepBackup)
 {
-    struct stat status;
-    if (::stat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? 0 : -1;
-    return S_ISREG(status.st_mode) ? 1 : -1;
+    CReplacingFile file(path);
+    if (file.IsOpen() && file.Write(content.data(), content.size()) && file.Commit(bKeepBackup))
+        return std::string();
+    return file.Error();
 }
-
-} // namespace
 
 bool AppendLineToFile(const std::string& path, const std::string& line)
 {
-    static std::mutex appendLock;
-    std::lock_guard<std::mutex> guard(appendLock);
-    std::string content;
-    const int target = ProbeAppendTarget(path);
-    if (target < 0)
-        return false; // never replace what is not a plain file by the line alone
-    if (target > 0) {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return false;
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.bad())
-            return false;
-        content = text.str();
+    const std::string whole = line + '\n';
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    ssize_t written;
+    do
+        written = ::write(fd, whole.data(), whole.size());
+    while (written < 0 && errno == EINTR);
+    if (written >= 0 && static_cast<size_t>(written) < whole.size()) {
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        struct stat status {};
+        if (end >= written && ::fstat(fd, &status) == 0 && status.st_size == end)
+            (void)::ftruncate(fd, end - written);
     }
-    content += line;
-    content += '\n';
-    CReplacingFile file(path);
-    return file.IsOpen() && file.Write(content.data(), content.size()) && file.Commit();
+    const bool ok = ::close(fd) == 0 && written == static_cast<ssize_t>(whole.size());
+    return ok;
 }

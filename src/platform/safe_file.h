@@ -5,24 +5,17 @@
 #include <cstdio>
 #include <string>
 
-// Creates a new, empty file in the folder of path, named after it, and returns its name;
-// empty when no file could be created there.
-std::string CreateTemporaryFileBeside(const std::string& path);
-
-// Writes the whole content to the file, flushes it to the disk and closes it; false on any
-// failed or short write, or when the flush or the close fails.
-bool WriteWholeFile(const std::string& path, const std::string& content);
-
-// Gives the file 'from' the name 'to', replacing a file of that name in one step.
-bool ReplaceFileByRename(const std::string& from, const std::string& to);
-
-// A stream onto a file beside the target that takes the target's name only when every byte is
-// written, so a failed write leaves no half-written file and keeps any older one.
+// A stream onto a new file beside the target that takes the target's name only when every
+// byte is written, so a failed write leaves no half-written file and keeps the older one.
+// A symbolic link is followed: its target receives the content and the link stays. The new
+// file gets the old file's mode (and owner, where the system allows it). A file that the user
+// may not write, or that nobody may write (mode 0444, even for root), is refused, and so is a
+// folder without write permission.
 class CReplacingFile {
 public:
-    // Creates the temporary file; IsOpen tells whether that worked. With bUpdate the stream is
-    // also readable (mode "w+b").
-    explicit CReplacingFile(const std::string& target, bool bUpdate = false);
+    // Checks the target and creates the temporary file; IsOpen tells whether that worked and
+    // Error says why not. With bUpdate the stream is also readable (mode "w+b").
+    explicit CReplacingFile(const std::string& path, bool bUpdate = false);
     // Removes the temporary file unless Commit succeeded.
     ~CReplacingFile();
     CReplacingFile(const CReplacingFile&) = delete;
@@ -32,17 +25,35 @@ public:
     std::FILE* Get() const { return m_pFile; }
     bool Write(const void* data, size_t size);
 
-    // Flushes and closes the stream, then renames the file onto the target.
-    bool Commit();
+    // Flushes the content to the disk, closes the stream and renames the file onto the
+    // target. With bKeepBackup the old file is first moved aside as its ".BAK" backup, and put
+    // back when the rename fails.
+    bool Commit(bool bKeepBackup = false);
+
+    // Why the file could not be written, naming it; empty while nothing failed.
+    const std::string& Error() const { return m_sError; }
 
 private:
-    std::string m_sTarget;
+    std::string CheckTarget();
+    void Fail(const std::string& reason);
+
+    std::string m_sPath;   // as the caller named it
+    std::string m_sTarget; // with the symbolic links followed
     std::string m_sTemporary;
+    std::string m_sError;
     std::FILE* m_pFile = nullptr;
+    bool m_bHasOldFile = false;
+    unsigned m_nOldMode = 0;
+    unsigned m_nOldOwner = 0;
+    unsigned m_nOldGroup = 0;
     bool m_bCommitted = false;
 };
 
-// Appends one line to a text file so that the file is never left half-written: the old content
-// and the line go to a new file beside it, which then takes its name. Appends of the whole
-// process are serialised. False when the file could not be written; the old file then stays.
+// Writes the whole content through CReplacingFile. Empty result on success, else the reason
+// naming the file: "Error writing to file: " + path + " (" + reason + ")".
+std::string WriteFileReplacing(const std::string& path, const std::string& content, bool bKeepBackup = false);
+
+// Appends one line (a line feed is added) to a text file in a single write, creating it when
+// missing; a short write (a full disk) is cut off again, so the file never ends in half a
+// line. False when the line could not be written.
 bool AppendLineToFile(const std::string& path, const std::string& line);

@@ -26,8 +26,9 @@ constexpr int MAX_STIPULATION_MOVES = 300;
 // Writes g_ProblemCollection to path (and, with CommentCompatibilityMode, to its comment
 // twin first). Each file is written to a new file beside it, which replaces it only when it
 // was written whole, after the old file was kept as its ".BAK" backup; a failure leaves the
-// old file as it was and throws the wide text "Error opening file: " or "Error writing to
-// file: " with the name (or the backup's ChessException).
+// old file as it was and throws the wide text "Error writing to file: " with the name and the
+// reason. A symbolic link's target is written, with its mode kept; a write-protected file is
+// refused.
 void WriteProblemFile(const std::wstring& path);
 
 // The canonical text of the problems, variant comments with bComments.
@@ -50,17 +51,23 @@ std::wstring FormatVariantsBlock(const TVariantMap& variants, uint8_t cVariantNa
 // ---- Reader ----
 
 // Reads the file into the collection (the comment twin with CommentCompatibilityMode). A
-// missing file is created with the sample problem when bCreateIfMissing is set. Throws the
-// error followed by "\nwhen loading file " and the path; problems read before it stay.
+// missing file is created with the sample problem when bCreateIfMissing is set. A file that
+// cannot be read whole (a folder, a read error, more than MAX_READ_FILE_SIZE bytes) throws a
+// text naming it and adds nothing. An error in the text throws it followed by
+// "\nwhen loading file ", the path, ", line " and the line of the error; problems read
+// before it stay.
 void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collection, bool bCreateIfMissing);
 
 // The whole text of a problem file, already in memory, into the collection; errors as
-// ReadProblemFile's, without the file name.
-void ReadProblemFileText(const std::string& text, TChessProblemCollection& collection);
+// ReadProblemFile's, without the file name. errorLine, when given, gets the line (from 1)
+// where an error was met.
+void ReadProblemFileText(const std::string& text, TChessProblemCollection& collection, int* errorLine = nullptr);
 
 // Reads one problem at the cursor into the record; returns the cursor after its "}". Throws
-// "Error parsing problem N: " followed by the reason.
-const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults);
+// "Error parsing problem N: " followed by the reason; errorAt, when given, then gets the
+// place where reading stopped.
+const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
+                        const char** errorAt = nullptr);
 
 // One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.
 bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults);

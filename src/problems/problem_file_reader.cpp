@@ -19,11 +19,9 @@
 #include <cctype>
 #include <cstring>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <strings.h>
 
 namespace {
@@ -523,24 +521,26 @@ std::string ProblemPrefix(const TChessProblem& problem)
     return "Error parsing problem " + std::to_string(static_cast<int32_t>(problem.m_nNumber)) + ": ";
 }
 
-bool LoadFileText(const std::string& name, std::string& text)
+// The first character at or after the cursor that is no blank or line end.
+const char* SkipBlanks(const char* p)
 {
-    if (GetFileAttributes(name).m_bDirectory)
-        return false;
-    std::ifstream file(name, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad())
-        return false;
-    text = content.str();
-    return true;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        ++p;
+    return p;
+}
+
+// The line (from 1) that the cursor stands in.
+int LineAt(const std::string& text, const char* at)
+{
+    const char* begin = text.c_str();
+    if (!at || at < begin || at > begin + text.size())
+        return 0;
+    return 1 + static_cast<int>(std::count(begin, at, '\n'));
 }
 
 } // namespace
 
-void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection)
+void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection, int* errorLine)
 {
     // Line ends CR LF read as LF.
     std::string text;
@@ -559,27 +559,37 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
         p = q + 5;
 
     TDefaultOptions defaults;
-    while (ReadDefaultClause(p, defaults)) {
-    }
-    for (;;) {
-        auto problem = std::make_unique<TChessProblem>();
-        p = ReadProblem(*problem, p, bUtf8, defaults);
-        const int32_t number = static_cast<int32_t>(problem->m_nNumber);
-        TCollectionLock lock;
-        auto found = collection.m_mapProblems.find(number);
-        if (found != collection.m_mapProblems.end()) {
-            std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
-            delete found->second;
-            collection.m_mapProblems.erase(found);
-        }
-        RenameMainVariantForLanguage(problem->m_mapVariants, g_ProgramOptions.LanguageId);
-        collection.m_mapProblems[number] = problem.release();
-        lock.Release();
-        std::printf("Problem %d read from file.\n", number);
+    // Where an error is reported: the start of what is being read, or where reading stopped.
+    const char* errorAt = SkipBlanks(p);
+    try {
+        while (ReadDefaultClause(p, defaults))
+            errorAt = SkipBlanks(p);
+        for (;;) {
+            auto problem = std::make_unique<TChessProblem>();
+            errorAt = SkipBlanks(p);
+            p = ReadProblem(*problem, p, bUtf8, defaults, &errorAt);
+            const int32_t number = static_cast<int32_t>(problem->m_nNumber);
+            TCollectionLock lock;
+            auto found = collection.m_mapProblems.find(number);
+            if (found != collection.m_mapProblems.end()) {
+                std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
+                delete found->second;
+                collection.m_mapProblems.erase(found);
+            }
+            RenameMainVariantForLanguage(problem->m_mapVariants, g_ProgramOptions.LanguageId);
+            collection.m_mapProblems[number] = problem.release();
+            lock.Release();
+            std::printf("Problem %d read from file.\n", number);
 
-        const char* look = p;
-        if (NextToken(look, false, false).empty())
-            break;
+            const char* look = p;
+            errorAt = SkipBlanks(p);
+            if (NextToken(look, false, false).empty())
+                break;
+        }
+    } catch (...) {
+        if (errorLine)
+            *errorLine = LineAt(text, errorAt);
+        throw;
     }
 }
 
@@ -656,18 +666,25 @@ bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults)
     return true;
 }
 
-const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults)
+const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
+                        const char** errorAt)
 {
     const char* p = cursor;
     try {
         ReadProblemUnchecked(problem, p, bUtf8, defaults);
     } catch (const std::string& message) {
+        if (errorAt)
+            *errorAt = p;
         throw ProblemPrefix(problem) + message;
     } catch (const std::wstring& message) {
+        if (errorAt)
+            *errorAt = p;
         throw NarrowToWide(ProblemPrefix(problem)) + message;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
+        if (errorAt)
+            *errorAt = p;
         throw ProblemPrefix(problem) + error.what();
     }
     return p;
@@ -685,26 +702,31 @@ void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collecti
             file = plain;
     }
     const std::string name = WideToNarrow(file);
-    try {
-        std::string text;
-        if (!LoadFileText(name, text)) {
-            const TFileAttributes attributes = GetFileAttributes(name);
-            if (bCreateIfMissing && (!attributes.m_bExists || attributes.m_bDirectory)) {
-                CreateSampleProblemFile(file, 2);
-                if (!LoadFileText(name, text))
-                    throw L"Error opening file: " + file;
-            } else {
-                throw L"Error opening file: " + file;
-            }
+    std::string text;
+    std::string error = ReadWholeFile(name, text);
+    if (!error.empty() && bCreateIfMissing) {
+        const TFileAttributes attributes = GetFileAttributes(name);
+        if (!attributes.m_bExists || attributes.m_bDirectory) {
+            CreateSampleProblemFile(file, 2);
+            error = ReadWholeFile(name, text);
         }
-        ReadProblemFileText(text, collection);
+    }
+    // These name the file already.
+    if (!error.empty())
+        throw NarrowToWide(error);
+    int line = 0;
+    const auto where = [&] {
+        return "\nwhen loading file " + name + (line > 0 ? ", line " + std::to_string(line) : std::string());
+    };
+    try {
+        ReadProblemFileText(text, collection, &line);
     } catch (const std::string& message) {
-        throw message + "\nwhen loading file " + name;
+        throw message + where();
     } catch (const std::wstring& message) {
-        throw message + L"\nwhen loading file " + file;
+        throw message + NarrowToWide(where());
     } catch (const std::bad_alloc&) {
         throw "Cannot allocate memory\nwhen loading file " + name;
-    } catch (const std::exception& error) {
-        throw error.what() + ("\nwhen loading file " + name);
+    } catch (const std::exception& e) {
+        throw e.what() + where();
     }
 }

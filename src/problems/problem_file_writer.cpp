@@ -5,7 +5,6 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "heuristics/special_heuristics.h"
-#include "platform/files.h"
 #include "platform/safe_file.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
@@ -234,35 +233,13 @@ void AppendProblem(std::string& out, const TChessProblem& problem, bool bComment
     out += "}\n";
 }
 
-[[noreturn]] void ThrowWide(const wchar_t* text, const std::string& name)
-{
-    throw std::wstring(text) + NarrowToWide(name);
-}
-
 // The content replaces the file only once it is written whole; the old file is kept as its
 // backup first. Any failure leaves the old file as it was.
 void WriteFileSafely(const std::string& name, const std::string& content)
 {
-    const std::string temporary = CreateTemporaryFileBeside(name);
-    if (temporary.empty())
-        ThrowWide(L"Error opening file: ", name);
-    if (!WriteWholeFile(temporary, content)) {
-        DeleteFile(temporary);
-        ThrowWide(L"Error writing to file: ", name);
-    }
-    try {
-        MakeBackupCopy(name, true);
-    } catch (...) {
-        DeleteFile(temporary);
-        throw;
-    }
-    if (!ReplaceFileByRename(temporary, name)) {
-        DeleteFile(temporary);
-        // Put the old file back under its name.
-        if (!GetFileAttributes(name).m_bExists)
-            RenameNoReplace(name + ".BAK", name);
-        ThrowWide(L"Error writing to file: ", name);
-    }
+    const std::string error = WriteFileReplacing(name, content, true);
+    if (!error.empty())
+        throw NarrowToWide(error);
 }
 
 std::vector<std::wstring> FileNamesOf(const std::wstring& path)

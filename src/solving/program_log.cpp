@@ -1,11 +1,9 @@
 #include "solving/program_log.h"
 
 #include "board/chessboard.h"
+#include "platform/safe_file.h"
 
-#include <cerrno>
 #include <ctime>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 std::string g_sGuiLogPath = "dorazEZU.log";
@@ -33,26 +31,6 @@ std::string FillFormat(const char* format, const char* argument)
     return out;
 }
 
-// One write of the whole line; a short write (a full disk) is cut off again, so the log never
-// ends in half a line.
-void AppendWholeLine(const std::string& path, const std::string& line)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return;
-    ssize_t written;
-    do
-        written = ::write(fd, line.data(), line.size());
-    while (written < 0 && errno == EINTR);
-    if (written >= 0 && static_cast<size_t>(written) < line.size()) {
-        const off_t end = ::lseek(fd, 0, SEEK_CUR);
-        struct stat status {};
-        if (end >= written && ::fstat(fd, &status) == 0 && status.st_size == end)
-            (void)::ftruncate(fd, end - written);
-    }
-    ::close(fd);
-}
-
 } // namespace
 
 void WriteGUILog(const char* format, const char* argument)
@@ -66,8 +44,8 @@ void WriteGUILog(const char* format, const char* argument)
     if (std::strftime(time, sizeof(time), "%Y-%m-%d %H:%M:%S", &local) == 0)
         time[0] = 0;
     const std::string line =
-        std::string(time) + ", " + std::to_string(::getpid()) + ": " + FillFormat(format, argument) + "\n";
-    AppendWholeLine(g_sGuiLogPath, line);
+        std::string(time) + ", " + std::to_string(::getpid()) + ": " + FillFormat(format, argument);
+    AppendLineToFile(g_sGuiLogPath, line);
 }
 
 void TChessboard::LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const

@@ -9,13 +9,12 @@
 #include "search/solving_pass.h"
 #include "solving/program_options.h"
 #include "board/text.h"
+#include "platform/files.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <exception>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -143,14 +142,12 @@ uint32_t NumberOfParseError(const std::string& text)
 
 bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Error opening file: " + path;
+    std::string content;
+    error = ReadWholeFile(path, content);
+    if (error.empty() && content.empty())
+        error = "File " + path + " is empty";
+    if (!error.empty())
         return false;
-    }
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    const std::string content = whole.str();
     // Line ends CR LF read as LF.
     std::string text;
     text.reserve(content.size());
@@ -170,7 +167,8 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
         while (ReadDefaultClause(p, defaults)) {
         }
     } catch (...) {
-        error = ErrorText(std::current_exception());
+        // A file of nothing but comments ends here.
+        error = ErrorText(std::current_exception()) + "\nwhen loading file " + path;
         return false;
     }
     // Problem after problem, as the reader does; a problem that cannot be read is an error of

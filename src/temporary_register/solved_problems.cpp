@@ -1,10 +1,8 @@
 #include "temporary_register/temporary_register.h"
 
 #include "board/chessboard.h"
-#include "board/chess_exception.h"
 #include "board/position_id.h"
 #include "board/text_utils.h"
-#include "platform/files.h"
 #include "platform/safe_file.h"
 
 #include <cstdio>
@@ -200,24 +198,8 @@ bool TChessboardRegister<TValue>::WriteResultFile()
     const std::filesystem::path folder = std::filesystem::path(m_sResultFile).parent_path();
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);
-    const std::string temporary = CreateTemporaryFileBeside(m_sResultFile);
-    if (temporary.empty())
-        return false;
-    if (!WriteWholeFile(temporary, content)) {
-        DeleteFile(temporary);
-        return false;
-    }
-    try {
-        MakeBackupCopy(m_sResultFile, true);
-    } catch (const ChessException&) {
-        DeleteFile(temporary);
-        return false;
-    }
-    if (!ReplaceFileByRename(temporary, m_sResultFile)) {
-        DeleteFile(temporary);
-        return false;
-    }
-    return true;
+    // A failed write leaves the old result file; the result itself stays in memory.
+    return WriteFileReplacing(m_sResultFile, content, true).empty();
 }
 
 template void TChessboardRegister<bool>::LoadSolvedProblems(const TChessboard& rootBoard);

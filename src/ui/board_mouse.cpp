@@ -424,9 +424,7 @@ bool SaveButton()
 {
     if (!IsCurrentProblemModified())
         return false;
-    if (!SaveChangesToFile())
-        ShowWindowMessageBox(Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл"), ErrorCaption(),
-                             MESSAGE_BOX_ICON_WARNING);
+    SaveChangesToFile();
     return true;
 }
 

@@ -686,9 +686,8 @@ void TMainWindow::ExecuteCommand(int id)
     case 123:
     case 148:
     case 638:
-        if (IsCurrentProblemModified() && !SaveChangesToFile())
-            ShowWindowMessageBox(Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл"), ErrorCaption(),
-                                 MESSAGE_BOX_ICON_WARNING);
+        if (IsCurrentProblemModified())
+            SaveChangesToFile();
         break;
     case 129:
         Close(false);

@@ -88,9 +88,11 @@ int PriorityItemOfNiceness(int niceness);
 // Records the shown problem as saved, for IsCurrentProblemModified.
 void SnapshotCurrentProblem();
 bool IsCurrentProblemModified();
-// Reads a problem file into the collection (stopping and waiting for every solve first); an
-// empty or unreadable file leaves one problem 1 with the kings on e1 and e8, #2. With an empty
-// path the default file is read and created when missing. Returns false after a read error.
+// Reads a problem file and, once it has loaded whole, makes it the open collection (stopping
+// and waiting for every solve first). After a read error the open collection stays; at start,
+// when none is open, one problem 1 with the kings on e1 and e8, #2, without a file name stands
+// in. bCreateIfMissing creates a missing file with the sample problem. Returns false after a
+// read error, which has been shown.
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing);
 // Reads the open file again after a change by another program.
 void ReloadProblemFile();
@@ -108,7 +110,8 @@ void GoBackInProblemHistory();
 void GoForwardInProblemHistory();
 void AppendUsageHint(std::wstring& text);
 // Writes the collection to its problem file (safely: the old file stays until the new one is
-// whole); false after an error, which has been shown.
+// whole); false after an error, which has been shown as "Error saving to file" with the file
+// and the reason.
 bool SaveChangesToFile();
 
 // The shown problem's start board was replaced by its solve (a forced thread count): the window

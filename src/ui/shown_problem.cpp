@@ -169,17 +169,21 @@ bool IsCurrentProblemModified()
 
 bool SaveChangesToFile()
 {
+    const std::wstring failure = Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл");
     // STAND-IN: the real save asks first when the position exists in the file already and
     // takes the save-as path for a collection without a file.
-    if (g_ProblemCollection.m_sFilePath.empty())
+    if (g_ProblemCollection.m_sFilePath.empty()) {
+        ShowWindowMessageBox(failure, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
         return false;
+    }
     const std::wstring error = ErrorText([] {
         g_ProblemCollection.StopWatchingFile();
         WriteProblemFile(g_ProblemCollection.m_sFilePath);
     });
     g_ProblemCollection.StartWatchingFile();
     if (!error.empty()) {
-        ShowWindowMessageBox(error, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
+        // The writer's text names the file and the reason.
+        ShowWindowMessageBox(failure + L"\n" + error, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
         return false;
     }
     SnapshotCurrentProblem();
@@ -259,12 +263,24 @@ void GoForwardInProblemHistory()
 
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
 {
-    // No solve may go on with a problem that the new file frees.
-    StopAllSolvingAndWait();
     TChessProblemCollection collection;
     const std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, bCreateIfMissing); });
-    if (!error.empty())
+    if (!error.empty()) {
+        // Only a file read whole replaces the open collection, which therefore stays. At start,
+        // with none open yet, the kings-only problem stands in, with no file name, so that no
+        // save goes over the file that failed.
         collection.Clear();
+        if (g_bStartupDone && !g_ProblemCollection.m_mapProblems.empty()) {
+            ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+            SetStatusText(Tr(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
+            UpdateMenusAndButtons();
+            InvalidateMainWindow();
+            return false;
+        }
+    } else {
+        // No solve may go on with a problem that the new file frees.
+        StopAllSolvingAndWait();
+    }
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     if (!error.empty())
         ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);

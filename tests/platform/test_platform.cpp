@@ -11,6 +11,8 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -150,6 +152,162 @@ TEST(SafeFile, AppendedLinesKeepTheOldContentAndLeaveNoTemporaryFile)
     fs::create_directories(root / "folder.log");
     EXPECT_FALSE(AppendLineToFile(root / "folder.log", "line"));
     EXPECT_TRUE(fs::is_directory(root / "folder.log"));
+}
+
+namespace {
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+size_t EntriesIn(const std::string& folder)
+{
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+
+} // namespace
+
+TEST(SafeFile, SaveThroughALinkWritesTheTargetAndKeepsTheLinkAndTheMode)
+{
+    TempDir root;
+    ASSERT_TRUE(root.Valid());
+    fs::create_directories(root / "store");
+    const std::string target = root / "store/private.cp";
+    Write(target, "old");
+    ::chmod(target.c_str(), 0600);
+    const std::string link = root / "link.cp";
+    fs::create_symlink("store/private.cp", link); // relative, as users make them
+
+    EXPECT_EQ(WriteFileReplacing(link, "new", true), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(link), "new");
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(ModeOf(target), 0600u);
+    // The backup is the old target, beside it; nothing is left beside the link.
+    EXPECT_EQ(Read(target + ".BAK"), "old");
+    EXPECT_EQ(ModeOf(target + ".BAK"), 0600u);
+    EXPECT_EQ(EntriesIn(root / ""), 2u);
+    EXPECT_EQ(EntriesIn(root / "store"), 2u);
+
+    // Other modes are kept as well, and (where the saver may give it) the owner; a new file
+    // gets the usual mode.
+    ::chmod(target.c_str(), 0640);
+    const bool bRoot = ::geteuid() == 0;
+    if (bRoot) {
+        ASSERT_EQ(::chown(target.c_str(), 4242, 4343), 0);
+    }
+    EXPECT_EQ(WriteFileReplacing(target, "again"), "");
+    EXPECT_EQ(ModeOf(target), 0640u);
+    if (bRoot) {
+        struct stat info {};
+        ::stat(target.c_str(), &info);
+        EXPECT_EQ(info.st_uid, 4242u);
+        EXPECT_EQ(info.st_gid, 4343u);
+    }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(WriteFileReplacing(root / "fresh.cp", "x"), "");
+    EXPECT_EQ(ModeOf(root / "fresh.cp"), 0666u & ~mask);
+}
+
+TEST(SafeFile, WriteProtectedFilesAndFoldersAreRefusedWithTheReason)
+{
+    TempDir root;
+    ASSERT_TRUE(root.Valid());
+    // Root may write anything; a file or folder that nobody may write is refused all the same.
+    const std::string locked = root / "locked.cp";
+    Write(locked, "keep");
+    ::chmod(locked.c_str(), 0444);
+    fs::create_directories(root / "shut");
+    const std::string inShut = root / "shut/new.cp";
+    ::chmod((root / "shut").c_str(), 0555);
+    fs::create_directories(root / "folder.cp");
+
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {locked, "Error writing to file: " + locked + " (the file is write-protected)"},
+        {inShut, "Error writing to file: " + inShut + " (the folder " + (root / "shut") +
+                     " cannot be written: it is write-protected)"},
+        {root / "folder.cp", "Error writing to file: " + (root / "folder.cp") + " (it is a folder)"},
+        {"/dev/null", "Error writing to file: /dev/null (it is not a regular file)"},
+        {root / "none/x.cp", "Error writing to file: " + (root / "none/x.cp") + " (the folder " + (root / "none") +
+                                 " cannot be written: No such file or directory)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(WriteFileReplacing(c.path, "new", true), c.error);
+        CReplacingFile stream(c.path);
+        EXPECT_FALSE(stream.IsOpen());
+        EXPECT_EQ(stream.Error(), c.error);
+    }
+    EXPECT_EQ(Read(locked), "keep");
+    EXPECT_EQ(ModeOf(locked), 0444u);
+    EXPECT_FALSE(fs::exists(locked + ".BAK"));
+    EXPECT_EQ(EntriesIn(root / "shut"), 0u);
+    EXPECT_EQ(EntriesIn(root / ""), 3u);
+    ::chmod((root / "shut").c_str(), 0755);
+}
+
+TEST(SafeFile, AFailedFinalRenamePutsTheOldFileBack)
+{
+    TempDir root;
+    ASSERT_TRUE(root.Valid());
+    const std::string target = root / "result.cpdb";
+    Write(target, "old");
+    CReplacingFile file(target);
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(file.Write("new", 3));
+    // The temporary file vanishes before the rename, after the old file was moved aside.
+    for (const auto& entry : fs::directory_iterator(root / ""))
+        if (entry.path().filename().string().rfind(".result.cpdb.", 0) == 0)
+            fs::remove(entry.path());
+    EXPECT_FALSE(file.Commit(true));
+    EXPECT_EQ(file.Error(), "Error writing to file: " + target + " (No such file or directory)");
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_FALSE(fs::exists(target + ".BAK"));
+}
+
+TEST(Files, WholeFilesAreReadWithinTheSizeLimit)
+{
+    TempDir root;
+    ASSERT_TRUE(root.Valid());
+    std::string text = "stale";
+    Write(root / "small", "abc");
+    EXPECT_EQ(ReadWholeFile(root / "small", text), "");
+    EXPECT_EQ(text, "abc");
+
+    // A sparse file one byte over the limit is refused at once, unread.
+    const std::string big = root / "big.cp";
+    Write(big, "");
+    fs::resize_file(big, MAX_READ_FILE_SIZE + 1);
+    const std::string fifo = root / "pipe.cp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {big, "File " + big + " is larger than 64 MB and is not read", ""},
+        // A device without end is read only up to the limit.
+        {"/dev/zero", "File /dev/zero is larger than 64 MB and is not read", ""},
+        {root / "", "Error opening file: " + (root / "") + " (it is a folder, not a file)", ""},
+        {root / "none", "Error opening file: " + (root / "none") + " (No such file or directory)", ""},
+        // A FIFO without a writer ends at once, empty.
+        {fifo, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        text = "stale";
+        EXPECT_EQ(ReadWholeFile(c.path, text), c.error);
+        EXPECT_EQ(text, c.text);
+    }
 }
 
 TEST(Threads, DetachedThreadWithItsOwnStack)

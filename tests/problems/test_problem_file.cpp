@@ -5,6 +5,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "platform/files.h"
 #include "solving/program_options.h"
 
 #include <gtest/gtest.h>
@@ -148,7 +149,9 @@ TEST(ProblemFileReader, ErrorsNameTheProblemAndTheFile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         TRead read(c.text);
-        EXPECT_EQ(read.error, std::string(c.message) + "\nwhen loading file " + (read.folder / "problems.cp"));
+        // The line of the error, which follows, has a test of its own.
+        EXPECT_EQ(read.error.substr(0, read.error.rfind(", line ")),
+                  std::string(c.message) + "\nwhen loading file " + (read.folder / "problems.cp"));
     }
     // Problems read before the faulty one stay.
     TRead partial("1 #2 { W: Ke1 B: Ke8 }\n2 #2 { W: Ke1 B: Ke8 ");
@@ -157,7 +160,50 @@ TEST(ProblemFileReader, ErrorsNameTheProblemAndTheFile)
 
     TChessProblemCollection collection;
     EXPECT_EQ(ErrorOf([&] { ReadProblemFile(L"/nonexistent/problems.cp", collection, false); }),
-              "Error opening file: /nonexistent/problems.cp\nwhen loading file /nonexistent/problems.cp");
+              "Error opening file: /nonexistent/problems.cp (No such file or directory)");
+}
+
+TEST(ProblemFileReader, AnErrorAmongGoodProblemsNamesTheProblemAndItsLine)
+{
+    for (const std::string end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(end == "\n" ? "LF" : "CR LF");
+        const std::string text = "UTF-8" + end + "//!default #3 AllSolutions" + end + "1 #2" + end + KINGS + end +
+                                 "2 #2" + end + "{" + end + " W: Ke1" + end + " B: Ke8, Xa1" + end + "}" + end +
+                                 "3 #2" + end + KINGS + end;
+        TRead read(text);
+        EXPECT_EQ(read.error, "Error parsing problem 2: Unknown figure letter: X\nwhen loading file " +
+                                  (read.folder / "problems.cp") + ", line 8");
+        // What was read before the error stays; nothing after it is read.
+        EXPECT_EQ(read.collection.m_mapProblems.size(), 1u);
+        EXPECT_EQ(read.collection.m_mapProblems.count(1), 1u);
+    }
+    TRead clause("UTF-8\n\n//!default #0 AllSolutions\n1 #2 { W: Ke1 B: Ke8 }");
+    EXPECT_EQ(clause.error, "Error in 'default' clause.\nwhen loading file " + (clause.folder / "problems.cp") + ", line 3");
+}
+
+TEST(ProblemFileReader, FilesThatCannotBeReadWholeAddNothing)
+{
+    TempFolder folder;
+    const std::string big = folder / "big.cp";
+    WriteFile(big, "");
+    fs::resize_file(big, MAX_READ_FILE_SIZE + 1);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {big, "File " + big + " is larger than 64 MB and is not read"},
+        {folder / "", "Error opening file: " + (folder / "") + " (it is a folder, not a file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        TChessProblemCollection collection;
+        EXPECT_EQ(ErrorOf([&] { ReadProblemFile(Wide(c.path), collection, false); }), c.error);
+        EXPECT_TRUE(collection.m_mapProblems.empty());
+    }
+    // An empty file is an error naming the file.
+    TRead empty("");
+    EXPECT_EQ(empty.error, "Unexpected end of file.\nwhen loading file " + (empty.folder / "problems.cp") + ", line 1");
 }
 
 TEST(ProblemFileReader, MovesListLongerThanTheStackIsRefused)
@@ -175,7 +221,7 @@ TEST(ProblemFileReader, MovesListLongerThanTheStackIsRefused)
     EXPECT_EQ(fits[5].m_pCurrentChessboard->m_shPliesLeft, 0);
     TRead tooMany(game(256));
     EXPECT_EQ(tooMany.error, "Error parsing problem 5: Too many moves: at most 255 can be played\nwhen loading file " +
-                                 (tooMany.folder / "problems.cp"));
+                                 (tooMany.folder / "problems.cp") + ", line 1");
 }
 
 TEST(ProblemFileReader, DefaultsRedefinitionAndLineEnds)

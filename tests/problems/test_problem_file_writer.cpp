@@ -140,7 +140,7 @@ TEST(ProblemFileWriter, FailedWritesLeaveTheOldFile)
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     const std::string error = ErrorOf([&] { WriteProblemFile(Wide(global.path)); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(error, "Error writing to file: " + global.path);
+    EXPECT_EQ(error, "Error writing to file: " + global.path + " (File too large)");
     EXPECT_EQ(ReadFile(global.path), "old content");
     EXPECT_EQ(ReadFile(global.path + ".BAK"), "old backup");
     EXPECT_EQ(std::distance(fs::directory_iterator(global.folder.Path()), fs::directory_iterator()), 2)
@@ -149,10 +149,11 @@ TEST(ProblemFileWriter, FailedWritesLeaveTheOldFile)
     // A folder in the way of the file.
     const std::string blocked = global.folder / "blocked.cp";
     fs::create_directories(blocked + "/inside");
-    EXPECT_EQ(ErrorOf([&] { WriteProblemFile(Wide(blocked)); }), "Error writing to file: " + blocked);
+    EXPECT_EQ(ErrorOf([&] { WriteProblemFile(Wide(blocked)); }), "Error writing to file: " + blocked + " (it is a folder)");
     EXPECT_TRUE(fs::is_directory(blocked + "/inside"));
     EXPECT_EQ(ErrorOf([&] { WriteProblemFile(Wide(global.folder / "missing/p.cp")); }),
-              "Error opening file: " + (global.folder / "missing/p.cp"));
+              "Error writing to file: " + (global.folder / "missing/p.cp") + " (the folder " + (global.folder / "missing") +
+                  " cannot be written: No such file or directory)");
 
     // Success: the old file becomes the backup, and the own save is no outside change.
     WriteProblemFile(Wide(global.path));

@@ -1,6 +1,7 @@
 // solve_file end to end: the problem files read by the problem-file reader and solved by the
 // driver, one result line each.
 #include "solving/solve_file.h"
+#include "solving/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +132,36 @@ TEST(SolveFileEndToEnd, NoMateAndABrokenProblemAmongGoodOnes)
     EXPECT_EQ(rows[2][1], "#1");
     EXPECT_EQ(rows[2][2], "nomate");
     EXPECT_EQ(rows[2][3], "");
+}
+
+TEST(SolveFileEndToEnd, FilesThatCannotBeReadNameThePath)
+{
+    TTempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string empty = dir.File("empty.cp");
+    std::ofstream(empty).close();
+    // Sparse: refused by its size without being read.
+    const std::string big = dir.File("big.cp");
+    std::ofstream(big).close();
+    std::filesystem::resize_file(big, (64u << 20) + 1);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {dir.Path(), "Error opening file: " + dir.Path() + " (it is a folder, not a file)"},
+        {empty, "File " + empty + " is empty"},
+        {big, "File " + big + " is larger than 64 MB and is not read"},
+        {"/dev/zero", "File /dev/zero is larger than 64 MB and is not read"},
+        {dir.File("only-comments.cp"), "Unexpected end of file.\nwhen loading file " + dir.File("only-comments.cp")},
+    };
+    std::ofstream(dir.File("only-comments.cp")) << "UTF-8\n// nothing here\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<TReadProblem> problems;
+        std::string error;
+        EXPECT_FALSE(ReadProblemsForSolving(c.path, problems, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(problems.empty());
+    }
 }

@@ -1,0 +1,114 @@
+// Opening and saving problem files from the window: a failed open keeps the open collection, a
+// file that failed to load is never written over, a write-protected file is not replaced.
+#include "window_test_support.h"
+
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const TWO_PROBLEMS = "UTF-8\n1 #2\n{ W: Ke1, Qd1 B: Ke8 }\n2 #3\n{ W: Ke1, Rh1 B: Ke8 }\n";
+
+unsigned ModeOf(const std::string& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+std::wstring LastBoxText()
+{
+    return g_vShownBoxes.empty() ? std::wstring() : g_vShownBoxes.back().m_sText;
+}
+
+} // namespace
+
+TEST(WindowProblemFiles, FailedOpenKeepsTheOpenCollection)
+{
+    const std::string open = TestDirectory() + "/open.cp";
+    WriteTextFile(open, TWO_PROBLEMS);
+    OpenWindow(NarrowToWide(open));
+    ASSERT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
+
+    const std::string broken = TestDirectory() + "/broken.cp";
+    WriteTextFile(broken, "UTF-8\n7 #2\n{ W: Ke1 B: Ke8 }\n8 #2\n{ W: Ke1 B: Ke8, Xa1 }\n9 #2\n{ W: Ke1 B: Ke8 }\n");
+    const std::string folder = TestDirectory() + "/folder.cp";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::string path;
+        std::wstring message; // a part of the error shown
+    };
+    const Case cases[] = {
+        {TestDirectory() + "/missing.cp", L"missing.cp (No such file or directory)"},
+        {broken, L"Error parsing problem 8: Unknown figure letter: X\nwhen loading file " + NarrowToWide(broken) + L", line 5"},
+        {folder, L"folder.cp (it is a folder, not a file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_vShownBoxes.clear();
+        EXPECT_FALSE(OpenProblemFile(NarrowToWide(c.path), false));
+        ASSERT_EQ(g_vShownBoxes.size(), 1u);
+        EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"An error occurred");
+        EXPECT_NE(LastBoxText().find(c.message), std::wstring::npos) << WideToNarrow(LastBoxText());
+        // The open file, its problems and the shown one are as they were.
+        EXPECT_EQ(g_ProblemCollection.m_sFilePath, NarrowToWide(open));
+        EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
+        ASSERT_NE(GetCurrentProblem(), nullptr);
+        EXPECT_EQ(GetCurrentProblem()->m_nNumber, 1u);
+        EXPECT_EQ(g_ProblemCollection.m_mapProblems.count(7), 0u);
+    }
+    // A file that loads replaces the collection.
+    EXPECT_TRUE(OpenProblemFile(NarrowToWide(TestDirectory() + "/open.cp"), false));
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
+    CloseWindow();
+}
+
+TEST(WindowProblemFiles, AFileThatFailedToLoadAtStartIsNeverWrittenOver)
+{
+    const std::string broken = TestDirectory() + "/broken-at-start.cp";
+    const std::string text = "UTF-8\n1 #2\n{ W: Ke1 B: Ke8 }\n2 #2\n{ W: Ke1 B: Ke8 \n";
+    WriteTextFile(broken, text);
+    g_vShownBoxes.clear();
+    OpenWindow(NarrowToWide(broken));
+    // The kings-only stand-in, without a file name: a save cannot reach the broken file.
+    EXPECT_EQ(g_ProblemCollection.m_sFilePath, L"");
+    g_vShownBoxes.clear();
+    EXPECT_FALSE(SaveChangesToFile());
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error saving to file");
+    EXPECT_EQ(ReadTextFile(broken), text);
+    EXPECT_FALSE(std::filesystem::exists(broken + ".BAK"));
+    CloseWindow();
+}
+
+TEST(WindowProblemFiles, WriteProtectedCollectionIsNotReplaced)
+{
+    const std::string path = TestDirectory() + "/protected.cp";
+    WriteTextFile(path, TWO_PROBLEMS);
+    ::chmod(path.c_str(), 0444);
+    OpenWindow(NarrowToWide(path));
+    ASSERT_EQ(g_ProblemCollection.m_sFilePath, NarrowToWide(path));
+
+    g_vShownBoxes.clear();
+    EXPECT_FALSE(SaveChangesToFile());
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText,
+              L"Error saving to file\nError writing to file: " + NarrowToWide(path) + L" (the file is write-protected)");
+    EXPECT_EQ(ReadTextFile(path), TWO_PROBLEMS);
+    EXPECT_EQ(ModeOf(path), 0444u);
+
+    // Once it may be written, the rewritten file keeps its mode.
+    ::chmod(path.c_str(), 0600);
+    g_vShownBoxes.clear();
+    EXPECT_TRUE(SaveChangesToFile());
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    EXPECT_EQ(ModeOf(path), 0600u);
+    EXPECT_EQ(ReadTextFile(path + ".BAK"), TWO_PROBLEMS);
+    EXPECT_NE(ReadTextFile(path).find("2 #3"), std::string::npos);
+    CloseWindow();
+}
