@@ -1,6 +1,6 @@
 // Pawn geometry for the trapped-figure, box and pawn-class tests: fields made useless by pawns,
 // empty diagonal runs, a White pawn's way to a field, White's cover without its king, and the
-// run of a black pawn down its file.
+// run of a black pawn down its file; a pawn of either colour within a block of fields.
 #include "analysis/analysis_guards.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
@@ -240,4 +240,24 @@ uint8_t TChessboard::TestFieldRecursively(int file, int rank, uint8_t* pBlockedB
             return 0;
     }
     return result;
+}
+
+bool TChessboard::HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const
+{
+    if (m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
+        return false;
+    for (int file = firstFile; file <= lastFile; ++file)
+        for (int rank = firstRank; rank <= lastRank; ++rank)
+            if (IsOnBoard(file, rank) && (m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+                return true;
+    return false;
+}
+
+bool TChessboard::HasBlackPawnInRangeUpTo7thRank(int firstFile, int firstRank, int lastFile) const
+{
+    for (int file = firstFile; file <= lastFile; ++file)
+        for (int rank = firstRank; rank <= 6; ++rank)
+            if (IsOnBoard(file, rank) && (m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == BLACK_PAWN)
+                return true;
+    return false;
 }

@@ -406,23 +406,3 @@ bool TChessboard::AreAllBlackPawnsBlocked() const
     }
     return true;
 }
-
-bool TChessboard::HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const
-{
-    if (m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
-        return false;
-    for (int file = firstFile; file <= lastFile; ++file)
-        for (int rank = firstRank; rank <= lastRank; ++rank)
-            if (IsOnBoard(file, rank) && (m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == WHITE_PAWN)
-                return true;
-    return false;
-}
-
-bool TChessboard::HasBlackPawnInRangeUpTo7thRank(int firstFile, int firstRank, int lastFile) const
-{
-    for (int file = firstFile; file <= lastFile; ++file)
-        for (int rank = firstRank; rank <= 6; ++rank)
-            if (IsOnBoard(file, rank) && (m_cFields[FieldOf(file, rank)] & ~FIGURE_BLOCKED) == BLACK_PAWN)
-                return true;
-    return false;
-}
