@@ -1,6 +1,6 @@
 // The board's most asked questions: is a field attacked by Black, is a figure pinned, which
 // white figures bear on a field, which black figure can block a check.
-#include "analysis/attacker_scan.h"
+#include "board/attacker_scan.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/pin_rule.h"

@@ -96,7 +96,7 @@ constexpr int PROBE_A_EXTENSION = 2;
 // (end of s-12)
 // ---- pending: s-ui ----
 // A tree of moves (the strategy found by a manoeuvre search): each entry a move and the
-// entries that follow it (analysis/s-ui_pending.cpp).
+// entries that follow it (candidates/standins.cpp).
 struct TMoveEntry {
     TMove m_Move{};
     std::vector<TMoveEntry> m_vChildren;
@@ -1796,7 +1796,7 @@ public:
     // (end of pending: s-18a)
 
     // ---- pending: h2-threads ----
-    // Position analysis of the single-queen mate (search/threads_pending.cpp).
+    // Position analysis of the single-queen mate (search/probes/single_queen_mate_fields.cpp).
     // ---- end pending: h2-threads ----
 
     // ---- s-17a ----
@@ -2418,10 +2418,10 @@ public:
     bool DoAllBlackMovesOntoFieldAllowMate(uint8_t field);
     // (end of s-18c)
     // ---- pending: s-18c ----
-    // The selection's review of a blocked figure by trial searches (analysis/s-18c_pending.cpp):
+    // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
     // the number of figures dropped from the blocked list.
     uint8_t TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCache* cache);
-    // The single-queen mate pattern test of the heuristics (analysis/s-18c_pending.cpp).
+    // The single-queen mate pattern test of the heuristics (analysis/blocked/standins.cpp).
     bool UpdateSingleQueenMate();
     // (end of pending: s-18c)
     // ---- s-16d ----
@@ -2464,7 +2464,7 @@ public:
     // (end of s-16e)
     // ---- pending: s-16e ----
     // Black to move: White mates within the budget (0: plies left - 1) against every reply,
-    // with the global register asked (search/s-16e_pending.cpp).
+    // with the global register asked (search/standins.cpp).
     int8_t SearchDefenceWithGlobalRegister(uint16_t budget);
     // (end of pending: s-16e)
     // ---- s-18b ----
@@ -2658,7 +2658,7 @@ uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, c
 
 
 // ---- pending: h2-threads ----
-// Globals of the solving front end that the multithreaded pass reads (search/threads_pending.cpp).
+// Globals of the solving front end that the multithreaded pass reads (solving/standins.cpp).
 // The console progress line of the pass drivers without a window: the problem being solved, the
 // mirrored-run marker and a seconds counter that the solve resets.
 extern std::atomic<uint32_t> g_nConsoleProblemNumber;
@@ -2707,7 +2707,7 @@ bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move);
 // (end of s-18a)
 
 // ---- pending: s-18a ----
-// Mate searches of other subsystems the sea-snake tests ask (analysis/s-18a_pending.cpp).
+// Mate searches of other subsystems the sea-snake tests ask (analysis/short_mates/standins.cpp).
 bool FindMateMiniSearch(TChessboard* board);
 // (end of pending: s-18a)
 
@@ -2735,7 +2735,7 @@ inline void SwapMoves(TMove& a, TMove& b)
 }
 // (end of s-12)
 // ---- pending: s-ui ----
-// White to move: White forces mate within the board's plies left (board/s-ui_pending.cpp).
+// White to move: White forces mate within the board's plies left (search/standins.cpp).
 bool FindMateNearLeaves(TChessboard* board);
 // (end of pending: s-ui)
 // ---- s-16e ----
@@ -2745,10 +2745,10 @@ bool MayLookUpShortMate(const TChessboard& b);
 // (end of s-16e)
 // ---- pending: s-16e ----
 // White to move: the sequential mate search with node counters; 1 when it mates, the mating
-// move then in the context's m_MatingMove (search/s-16e_pending.cpp).
+// move then in the context's m_MatingMove (search/standins.cpp).
 int8_t FindMateSequentialWithCounters(TChessboard* board, bool bFlag);
 // The near-leaf search's "no mate" is proven (false while that search is a stand-in: a failed
-// search built on it then stores nothing; analysis/s-16e_pending.cpp).
+// search built on it then stores nothing; search/standins.cpp).
 bool IsNearLeavesNoMateProven();
 // (end of pending: s-16e)
 

@@ -2,7 +2,7 @@
 // header options, annotations and the state the engine keeps per problem while solving it.
 #pragma once
 
-#include "analysis/king_region.h"
+#include "analysis/sea_snake/king_region.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
 #include "board/locks.h"

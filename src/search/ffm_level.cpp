@@ -1,4 +1,5 @@
 #include "search/ffm_level.h"
+#include "search_template/find_mate_ffm.h"
 
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

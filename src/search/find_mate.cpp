@@ -9,7 +9,7 @@
 #include "search/engine_control.h"
 #include "search/multithreading_level.h"
 #include "search/search_internal.h"
-#include "search/search_standins.h"
+#include "candidates/candidate_evaluation.h"
 
 #include <algorithm>
 #include <chrono>

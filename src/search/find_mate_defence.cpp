@@ -9,7 +9,7 @@
 #include "search/level_searches.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
-#include "search/search_standins.h"
+#include "candidates/candidate_evaluation.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
-#include "search/search_standins.h"
+#include "candidates/candidate_evaluation.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,28 +20,6 @@ bool IsEdgeField(int f) { return FileOf(f) == 0 || FileOf(f) == 7 || RankOf(f) =
 
 
 } // namespace
-
-uint8_t TChessboard::GenerateAllWhiteMoves(TMove* out) const
-{
-    if (m_cWhiteKingCheck != -1)
-        return GenerateWhiteCheckReplies(out);
-    int count = 0;
-    for (uint8_t field = 0; field < 64; ++field)
-        if (m_cFields[field] & FIGURE_WHITE)
-            count += GenerateWhiteFigureMoves(field, out + count);
-    return static_cast<uint8_t>(count);
-}
-
-uint8_t TChessboard::GenerateAllBlackMoves(TMove* out) const
-{
-    if (m_cBlackKingCheck != -1)
-        return GenerateBlackCheckReplies(out);
-    int count = 0;
-    for (uint8_t field = 0; field < 64; ++field)
-        if (m_cFields[field] & FIGURE_BLACK)
-            count += GenerateBlackFigureMoves(field, out + count);
-    return static_cast<uint8_t>(count);
-}
 
 bool TChessboard::GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const
 {

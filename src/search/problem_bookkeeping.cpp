@@ -6,7 +6,7 @@
 #include "board/locks.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/search_standins.h"
+#include "candidates/candidate_evaluation.h"
 
 #include <atomic>
 #include <cstring>

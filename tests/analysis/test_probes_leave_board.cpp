@@ -2,7 +2,7 @@
 // of both sides to move; and the tests refuse instead of reading beyond the board, a list or the
 // position stack.
 #include "analysis/analysis_guards.h"
-#include "analysis/capture_exchange.h"
+#include "analysis/captures/capture_exchange.h"
 #include "common/search_boards.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"

@@ -4,7 +4,7 @@
 #include "board/position_setup.h"
 #include "heuristics/special_heuristics.h"
 #include "search/engine_control.h"
-#include "search/king_box.h"
+#include "analysis/king/king_box.h"
 #include "search/moves_logger.h"
 #include "search/result_combination.h"
 #include "search/search_setup.h"

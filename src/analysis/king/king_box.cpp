@@ -1,0 +1,531 @@
+// How tightly the black king is boxed in: the flight counts behind SH_ASSERTBLACKKINGSURROUNDED
+// and the promoted-figure test of the promoted-figure heuristics. Every routine leaves the
+// position as it found it: a lifted king or a figure taken off for a count is put back.
+#include "analysis/king/king_box.h"
+
+#include "board/chessboard.h"
+#include "problems/chess_problem.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+int KingDistance(int a, int b)
+{
+    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+}
+
+bool IsEdgeField(int field)
+{
+    return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7;
+}
+
+bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
+
+bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
+
+int WhitePieces(const TChessboard& b)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    return static_cast<int8_t>(n[COUNT_WHITE_QUEENS]) + static_cast<int8_t>(n[COUNT_WHITE_ROOKS]) +
+           static_cast<int8_t>(n[COUNT_WHITE_BISHOPS]) + static_cast<int8_t>(n[COUNT_WHITE_KNIGHTS]);
+}
+
+int BlackPieces(const TChessboard& b)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    return static_cast<int8_t>(n[COUNT_BLACK_QUEENS]) + static_cast<int8_t>(n[COUNT_BLACK_ROOKS]) +
+           static_cast<int8_t>(n[COUNT_BLACK_BISHOPS]) + static_cast<int8_t>(n[COUNT_BLACK_KNIGHTS]);
+}
+
+// Lifts the black king off its field for the life of the guard.
+class TLiftedBlackKing {
+public:
+    explicit TLiftedBlackKing(TChessboard& board) : m_Board(board), m_cField(static_cast<uint8_t>(board.BlackKingField()))
+    {
+        m_Board.m_cFields[m_cField] = 0;
+    }
+    ~TLiftedBlackKing() { m_Board.m_cFields[m_cField] = BLACK_KING; }
+    TLiftedBlackKing(const TLiftedBlackKing&) = delete;
+    TLiftedBlackKing& operator=(const TLiftedBlackKing&) = delete;
+
+private:
+    TChessboard& m_Board;
+    uint8_t m_cField;
+};
+
+// The free, unattacked neighbours of (file, rank), the black king already lifted.
+template <bool bEdgeWeighted>
+uint8_t CountOpenNeighbours(const TChessboard& board, int file, int rank)
+{
+    int n = 0, e = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df, r = rank + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                continue;
+            if (IsBlackFigure(board.m_cFields[FieldOf(f, r)]) || board.IsFieldAttackedByWhite(f, r))
+                continue;
+            ++n;
+            e += IsEdgeField(FieldOf(f, r));
+        }
+    return static_cast<uint8_t>(bEdgeWeighted ? n - e / 2 : n);
+}
+
+// The flight list of the box count: neighbours of the (lifted) king that hold no black figure
+// and that White does not attack, batteries included.
+uint8_t ListBoxFlights(const TChessboard& board, uint8_t* list)
+{
+    uint8_t n = 0;
+    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = kf + df, r = kr + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                continue;
+            if (!IsBlackFigure(board.m_cFields[FieldOf(f, r)]) && !board.IsFieldAttackedByWhiteThroughWhiteFigure(f, r))
+                list[n++] = FieldOf(f, r);
+        }
+    return n;
+}
+
+template <bool bEdgeWeighted>
+uint8_t FlightCount(const uint8_t* list, uint8_t n)
+{
+    if constexpr (!bEdgeWeighted)
+        return n;
+    int e = 0;
+    for (int i = 0; i < n; ++i)
+        e += IsEdgeField(list[i]);
+    return static_cast<uint8_t>(n - e / 2);
+}
+
+// Some field next to the given field: on the board, no black figure other than the king attacks
+// it, and at least two White figures, a queen among them, do.
+bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
+{
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = file + df, r = rank + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || board.IsFieldAttackedByBlackExceptKing(f, r))
+                continue;
+            uint8_t attackers[16];
+            const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);
+            if (n < 2)
+                continue;
+            for (int i = 0; i < n; ++i)
+                if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
+                    return true;
+        }
+    return false;
+}
+
+// A free field next to the black king can be reached legally by a black figure that is not a pawn.
+bool CanFigureEnterBlackKingZone(const TChessboard& board)
+{
+    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = kf + df, r = kr + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || IsBlackFigure(board.m_cFields[FieldOf(f, r)]))
+                continue;
+            uint8_t figures[16];
+            const uint8_t n = board.ListBlackAttackersOfFieldLegal(f, r, figures);
+            for (int i = 0; i < n; ++i)
+                if (!IsBlackPawnCode(board.m_cFields[figures[i] & 63]))
+                    return true;
+        }
+    return false;
+}
+
+// Free fields at king distance two, not attacked by White; counting stops at 3.
+uint8_t CountFreeFieldsTwoFromBlackKingUpTo3(const TChessboard& board)
+{
+    uint8_t n = 0;
+    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
+    for (int df = -2; df <= 2 && n < 3; ++df)
+        for (int dr = -2; dr <= 2 && n < 3; ++dr) {
+            const int f = kf + df, r = kr + dr;
+            if (std::max(std::abs(df), std::abs(dr)) != 2 || !IsOnBoard(f, r))
+                continue;
+            if (!IsBlackFigure(board.m_cFields[FieldOf(f, r)]) && !board.IsFieldAttackedByWhite(f, r))
+                ++n;
+        }
+    return n;
+}
+
+bool IsWhiteRookOrQueen(uint8_t code)
+{
+    return code == WHITE_ROOK || code == WHITE_QUEEN;
+}
+
+// The line through (file, rank0..7) or (file0..7, rank): the field on the black king's line,
+// then the first figure each way.
+template <bool bFile>
+bool IsLineCoveredByWhiteRook(const TChessboard& board, int line)
+{
+    if (line < 0 || line > 7)
+        return false;
+    const int along = bFile ? board.m_cBlackKingRank : board.m_cBlackKingFile;
+    auto at = [&](int i) { return board.m_cFields[bFile ? FieldOf(line, i) : FieldOf(i, line)]; };
+    if (IsWhiteRookOrQueen(at(along)))
+        return true;
+    for (int i = along + 1; i < 8; ++i)
+        if (at(i)) {
+            if (IsWhiteRookOrQueen(at(i)))
+                return true;
+            break;
+        }
+    for (int i = along - 1; i >= 0; --i)
+        if (at(i))
+            return IsWhiteRookOrQueen(at(i));
+    return false;
+}
+
+template <bool bEdgeWeighted>
+uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    const int wQ = n[COUNT_WHITE_QUEENS], wR = n[COUNT_WHITE_ROOKS];
+    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
+    uint8_t list[8];
+    uint8_t count;
+    uint8_t r;
+    {
+        TLiftedBlackKing lifted(board);
+        count = ListBoxFlights(board, list);
+        r = FlightCount<bEdgeWeighted>(list, count);
+        if (r > a) {
+            bool bRecount = true;
+            if (r == 4 && a == 3 && wQ + wR >= 1) {
+                bRecount = false;
+                if (wQ > 0 && IsCornerPocketInFieldList(list, count))
+                    return 3;
+                int perFile[8] = {}, perRank[8] = {};
+                for (int i = 0; i < count; ++i) {
+                    ++perFile[FileOf(list[i])];
+                    ++perRank[RankOf(list[i])];
+                }
+                int lineFile = -1, lineRank = -1;
+                for (int i = 0; i < 8 && lineFile < 0; ++i)
+                    if (perFile[i] == 3)
+                        lineFile = i;
+                if (lineFile < 0)
+                    for (int i = 0; i < 8 && lineRank < 0; ++i)
+                        if (perRank[i] == 3)
+                            lineRank = i;
+                if ((lineFile < 0 && lineRank < 0) || lineFile == kf || lineRank == kr) {
+                    bRecount = true;
+                } else {
+                    const bool bFileCase = lineFile >= 0;
+                    const int s = bFileCase ? (lineFile > kf ? 1 : -1) : (lineRank > kr ? 1 : -1);
+                    const int next = bFileCase ? FieldOf(kf + s, kr) : FieldOf(kf, kr + s);
+                    bool bAllEdge = true;
+                    for (int i = 0; i < count; ++i)
+                        bAllEdge = bAllEdge && IsEdgeField(list[i]);
+                    if (IsEdgeField(next) && bAllEdge)
+                        return 3;
+                    if (bFileCase ? IsLineCoveredByWhiteRook<true>(board, kf + 2 * s)
+                                  : IsLineCoveredByWhiteRook<false>(board, kr + 2 * s))
+                        return 3;
+                    if (wQ >= 1 && wQ + wR >= 2 && !CanFigureEnterBlackKingZone(board))
+                        return 3;
+                    bRecount = true;
+                }
+            }
+            if (bRecount) {
+                // Black figures next to the king that only the king defends and White attacks
+                // twice are as good as gone.
+                uint8_t removedField[8], removedCode[8], removed = 0;
+                board.m_cBlackKingFile = 15;
+                for (int df = -1; df <= 1; ++df)
+                    for (int dr = -1; dr <= 1; ++dr) {
+                        const int f = kf + df, rr = kr + dr;
+                        if ((df == 0 && dr == 0) || !IsOnBoard(f, rr))
+                            continue;
+                        const uint8_t field = FieldOf(f, rr);
+                        if (!IsBlackFigure(board.m_cFields[field]) || board.IsFieldAttackedByBlack(f, rr))
+                            continue;
+                        uint8_t attackers[16];
+                        if (board.ListWhiteAttackersWithPinFlags(f, rr, attackers) >= 2) {
+                            removedField[removed] = field;
+                            removedCode[removed++] = board.m_cFields[field];
+                        }
+                    }
+                for (int i = 0; i < removed; ++i)
+                    board.m_cFields[removedField[i]] = 0;
+                board.m_cBlackKingFile = static_cast<int8_t>(kf);
+                count = ListBoxFlights(board, list);
+                r = FlightCount<bEdgeWeighted>(list, count);
+                for (int i = 0; i < removed; ++i)
+                    board.m_cFields[removedField[i]] = removedCode[i];
+            }
+        }
+    }
+    if (r <= a || mode == 0)
+        return r;
+    if (mode == -2) {
+        const int d = r - a;
+        const bool bLightMaterial = WhitePieces(board) < 3 && wQ + wR < 2;
+        if (d >= 3)
+            return r;
+        if (d == 1 && bLightMaterial)
+            return r;
+        if (d == 2) {
+            if (bLightMaterial)
+                return r;
+            TSmallFieldSet defenders;
+            if (board.ListBlackFiguresDefendingBlackKingZone(defenders) > 0)
+                return r;
+            bool bQueenNear = false;
+            auto tryQueen = [&](int q) {
+                const int qf = FileOf(q), qr = RankOf(q);
+                const int df = std::abs(qf - kf), dr = std::abs(qr - kr);
+                if (std::max(df, dr) <= 2)
+                    return true;
+                if (df <= 1) {
+                    // The queen's file up to the rank next to the king on the queen's side.
+                    const int s = qr > kr ? 1 : -1;
+                    bool bFree = true;
+                    for (int i = qr - s; i != kr + s && i != kr; i -= s)
+                        bFree = bFree && board.m_cFields[FieldOf(qf, i)] == 0;
+                    if (bFree)
+                        return true;
+                }
+                if (dr <= 1) {
+                    const int s = qf > kf ? 1 : -1;
+                    bool bFree = true;
+                    for (int i = qf - s; i != kf + s && i != kf; i -= s)
+                        bFree = bFree && board.m_cFields[FieldOf(i, qr)] == 0;
+                    if (bFree)
+                        return true;
+                }
+                if (std::abs(df - dr) <= 2) {
+                    const int sf = (kf > qf) - (kf < qf), sr = (kr > qr) - (kr < qr);
+                    for (int f = qf + sf, rr = qr + sr; IsOnBoard(f, rr); f += sf, rr += sr) {
+                        if (std::max(std::abs(f - kf), std::abs(rr - kr)) <= 1)
+                            return true;
+                        if (board.m_cFields[FieldOf(f, rr)])
+                            break;
+                        if (sf == 0 && sr == 0)
+                            break;
+                    }
+                }
+                return false;
+            };
+            if (board.m_bWhiteFigureListsValid) {
+                if (wQ > 0 && board.m_cWhiteQueen < 64)
+                    bQueenNear = tryQueen(board.m_cWhiteQueen);
+            } else {
+                for (int q = 0; q < 64 && !bQueenNear; ++q)
+                    if (board.m_cFields[q] == WHITE_QUEEN)
+                        bQueenNear = tryQueen(q);
+            }
+            if (!bQueenNear)
+                return r;
+        }
+    }
+    // Dead ends: every flight leads to a field with as few flights again.
+    for (int i = 0; i < count; ++i) {
+        const int f = FileOf(list[i]), rr = RankOf(list[i]);
+        const uint8_t k = bEdgeWeighted ? board.CountBlackKingFlightFieldsFromEdgeWeighted(f, rr)
+                                        : board.CountBlackKingFlightFieldsFrom(f, rr);
+        const bool bPasses =
+            k <= a || (k == a + 1 && ((wQ > 0 && CanWhiteQueenLandSupportedNextTo(board, f, rr)) ||
+                                      (IsEdgeField(list[i]) && wQ + wR >= 1 && WhitePieces(board) >= 3 &&
+                                       BlackPieces(board) == 0)));
+        if (!bPasses) {
+            if (wQ + wR < 3)
+                return r;
+            if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 2 && CountFreeFieldsTwoFromBlackKingUpTo3(board) < 3)
+                return 0;
+            return r;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+bool IsCornerPocketInFieldList(const uint8_t* fields, uint8_t count)
+{
+    static const int edgeDistance[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+    bool bCorner = false;
+    int nextToCorner = 0;
+    int remembered = -1;
+    for (int i = 0; i < count; ++i) {
+        const int f = FileOf(fields[i]), r = RankOf(fields[i]);
+        const int df = edgeDistance[f], dr = edgeDistance[r];
+        if (df == 0 && dr == 0) {
+            bCorner = true;
+        } else if (std::min(df, dr) == 0 && std::max(df, dr) == 1) {
+            ++nextToCorner;
+            remembered = fields[i];
+        }
+    }
+    if (!bCorner || nextToCorner == 0)
+        return false;
+    if (nextToCorner >= 2)
+        return true;
+    for (int i = 0; i < count; ++i) {
+        const int field = fields[i];
+        const int f = FileOf(field), r = RankOf(field);
+        const bool bEdgeNotCorner = IsEdgeField(field) && !((f == 0 || f == 7) && (r == 0 || r == 7));
+        if (field != remembered && bEdgeNotCorner && KingDistance(field, remembered) == 1)
+            return true;
+    }
+    return false;
+}
+
+bool IsFileCoveredByWhiteRook(const TChessboard& board, int file)
+{
+    return IsLineCoveredByWhiteRook<true>(board, file);
+}
+
+bool IsRankCoveredByWhiteRook(const TChessboard& board, int rank)
+{
+    return IsLineCoveredByWhiteRook<false>(board, rank);
+}
+
+uint8_t TChessboard::CountBlackKingFlightFields() const
+{
+    return CountOpenNeighbours<false>(*this, m_cBlackKingFile, m_cBlackKingRank);
+}
+
+uint8_t TChessboard::CountBlackKingFlightFieldsFrom(int file, int rank) const
+{
+    TChessboard& board = const_cast<TChessboard&>(*this);
+    TLiftedBlackKing lifted(board);
+    return CountOpenNeighbours<false>(board, file, rank);
+}
+
+uint8_t TChessboard::CountBlackKingFlightFieldsFromEdgeWeighted(int file, int rank) const
+{
+    TChessboard& board = const_cast<TChessboard&>(*this);
+    TLiftedBlackKing lifted(board);
+    return CountOpenNeighbours<true>(board, file, rank);
+}
+
+bool TChessboard::HasBlackKingMoreFlightFieldsThan(uint8_t n)
+{
+    return CountBlackKingFlightFieldsFrom(m_cBlackKingFile, m_cBlackKingRank) > n;
+}
+
+bool TChessboard::HasMoreBlackKingFlightsThan(uint8_t n)
+{
+    TLiftedBlackKing lifted(*this);
+    int count = 0;
+    bool bEdgeCounted = false;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                continue;
+            if (IsBlackFigure(m_cFields[FieldOf(f, r)]) || IsFieldAttackedByWhite(f, r))
+                continue;
+            if (IsEdgeField(FieldOf(f, r))) {
+                // All edge flights together count as one.
+                if (bEdgeCounted)
+                    continue;
+                bEdgeCounted = true;
+            }
+            if (++count > n)
+                return true;
+        }
+    return false;
+}
+
+uint8_t TChessboard::HasBlackKingCentralFlight()
+{
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || f < 2 || f > 5 || r < 2 || r > 5)
+                continue;
+            bool bAttacked;
+            {
+                TLiftedBlackKing lifted(*this);
+                bAttacked = IsFieldAttackedByWhiteByScan(f, r);
+            }
+            if (!bAttacked)
+                return 1;
+        }
+    return 0;
+}
+
+bool TChessboard::HasUndefendedBlackFigureNextToKing() const
+{
+    const int whiteKing = WhiteKingField();
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
+            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+                continue;
+            const uint8_t field = FieldOf(f, r);
+            if (m_cFields[field] < 0x82 || IsFieldAttackedByBlackExceptKing(f, r))
+                continue;
+            if (KingDistance(field, whiteKing) == 1) {
+                uint8_t capturer;
+                if (FindWhiteAttackerOfField(f, r, &capturer))
+                    return true;
+                continue;
+            }
+            uint8_t capturers[16];
+            const uint8_t n = ListWhiteAttackersOfFieldWithXRays(f, r, capturers);
+            if (n > 1)
+                for (int i = 0; i < n; ++i)
+                    if (capturers[i] < 64)
+                        return true;
+        }
+    return false;
+}
+
+uint8_t TChessboard::CountBlackKingBoxFlights(uint8_t allowance, int8_t mode)
+{
+    return CountBoxFlights<false>(*this, allowance, mode);
+}
+
+uint8_t TChessboard::CountBlackKingBoxFlightsEdgeWeighted(uint8_t allowance, int8_t mode)
+{
+    return CountBoxFlights<true>(*this, allowance, mode);
+}
+
+bool TChessboard::IsPromotedBlackFigureNotReplacingQueen(int8_t field) const
+{
+    if (m_shPliesLeft == m_shPliesAtRoot && (!m_pPrevious || !m_pProblem || !m_pProblem->m_bSolvingFromPosition))
+        return false;
+    int t = static_cast<uint8_t>(field);
+    const TChessboard* promotionFrom = nullptr; // the board Black promoted from
+    if (m_LastMove.m_cTo == t) {
+        t = m_LastMove.m_cFrom;
+        if (m_pPrevious && IsBlackPawnCode(m_pPrevious->m_cFields[t]))
+            promotionFrom = m_pPrevious;
+    }
+    for (const TChessboard* x = this; !promotionFrom;) {
+        const TChessboard* g = x->m_pPrevious;
+        const TChessboard* p = g ? g->m_pPrevious : nullptr;
+        if (!p)
+            return false;
+        if (p->m_LastMove.m_cTo == t) {
+            t = p->m_LastMove.m_cFrom;
+            if (!p->m_pPrevious)
+                return false;
+            if (IsBlackPawnCode(p->m_pPrevious->m_cFields[t])) {
+                promotionFrom = p->m_pPrevious;
+                break;
+            }
+        }
+        x = p;
+    }
+    // White's move before the promotion: it did not take a queen there, or it took one that
+    // had itself just captured.
+    const TChessboard* z = promotionFrom->m_pPrevious;
+    if (!z)
+        return false; // the line starts with the promotion: no board to tell, so no cut
+    const uint8_t taken = z->m_cFields[promotionFrom->m_LastMove.m_cTo];
+    if ((taken & FIGURE_QUEEN) != FIGURE_QUEEN)
+        return true;
+    const TChessboard* v = z->m_pPrevious;
+    return !v || v->m_cFields[z->m_LastMove.m_cTo] != 0;
+}

@@ -1,0 +1,235 @@
+// Is a field attacked by White, the attacker lists behind the check states, and small helpers
+// over attacker lists.
+#include "board/attacker_scan.h"
+#include "board/chessboard.h"
+#include "board/tables.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr uint8_t WHITE_DIAGONAL = WHITE_BISHOP; // code & mask == mask: bishop or queen
+constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
+
+// King, pawns and knights: the part every white attack test shares.
+bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
+{
+    if (std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1)
+        return true;
+    const uint8_t* fields = board.m_cFields;
+    const int field = file + 8 * rank;
+    if (rank >= 2) {
+        if (file > 0 && fields[field - 9] == WHITE_PAWN)
+            return true;
+        if (file < 7 && fields[field - 7] == WHITE_PAWN)
+            return true;
+    }
+    if (board.m_cFigureCounts[COUNT_WHITE_KNIGHTS]) {
+        const int8_t* o = KNIGHT_OFFSETS[field].m_cOffsets;
+        const uint8_t* f = fields + field;
+        const int hit = (f[o[0]] == WHITE_KNIGHT) | (f[o[1]] == WHITE_KNIGHT) | (f[o[2]] == WHITE_KNIGHT) |
+                        (f[o[3]] == WHITE_KNIGHT) | (f[o[4]] == WHITE_KNIGHT) | (f[o[5]] == WHITE_KNIGHT) |
+                        (f[o[6]] == WHITE_KNIGHT) | (f[o[7]] == WHITE_KNIGHT);
+        if (hit)
+            return true;
+    }
+    return false;
+}
+
+// Walks from the target toward a listed slider. bThrough lets one white figure other than a
+// pawn stand between them.
+template <bool bThrough>
+bool ListedSliderReaches(const uint8_t* fields, int target, int slider, bool straight, bool diagonal)
+{
+    if (slider == target)
+        return false;
+    const int d = DirectionBetween(target, slider);
+    if (d < 0 || !(IsDiagonalDirection(d) ? diagonal : straight))
+        return false;
+    const int step = DIRECTION_OFFSET[d];
+    int passed = 0;
+    for (int s = target + step; s != slider; s += step) {
+        const uint8_t code = fields[s];
+        if (!code)
+            continue;
+        if constexpr (!bThrough)
+            return false;
+        if ((code & FIGURE_BLACK) || code == WHITE_PAWN || passed++ > 0)
+            return false;
+    }
+    return true;
+}
+
+template <bool bThrough>
+bool ListedSliderAttacks(const TChessboard& board, int target)
+{
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, true, true))
+        return true;
+    if (counts[COUNT_WHITE_ROOKS]) {
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], true, false))
+            return true;
+        if (counts[COUNT_WHITE_ROOKS] == 2 &&
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], true, false))
+            return true;
+    }
+    if (counts[COUNT_WHITE_BISHOPS]) {
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], false, true))
+            return true;
+        if (counts[COUNT_WHITE_BISHOPS] == 2 &&
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], false, true))
+            return true;
+    }
+    return false;
+}
+
+// The board scan for white sliders. bThrough walks on past white figures that do not attack
+// along the ray; only a black figure, a white pawn or the edge ends it.
+template <bool bThrough>
+bool ScannedSliderAttacks(const TChessboard& board, int target)
+{
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    auto onRay = [&](int d, uint8_t mask) {
+        const int step = DIRECTION_OFFSET[d];
+        int s = target;
+        for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
+            s += step;
+            const uint8_t code = fields[s];
+            if (!code)
+                continue;
+            if ((code & mask) == mask)
+                return true;
+            if constexpr (!bThrough)
+                return false;
+            if ((code & FIGURE_BLACK) || code == WHITE_PAWN)
+                return false;
+        }
+        return false;
+    };
+    if (counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_BISHOPS])
+        for (TDirection d : {DIR_UP_RIGHT, DIR_UP_LEFT, DIR_DOWN_RIGHT, DIR_DOWN_LEFT})
+            if (onRay(d, WHITE_DIAGONAL))
+                return true;
+    if (counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_ROOKS])
+        for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
+            if (onRay(d, WHITE_STRAIGHT))
+                return true;
+    return false;
+}
+
+// The attackers of a field as check states see them: -1 none, the field of the only one, 64
+// for more; the adjacent king counts without being listed.
+template <bool bBlack>
+int8_t ListAttackersAsPairs(const TChessboard& board, int file, int rank, uint8_t* pairs, uint64_t* pairCount)
+{
+    constexpr uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
+    constexpr int side = bBlack ? 1 : 0;
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    const int kingFile = bBlack ? board.m_cBlackKingFile : board.m_cWhiteKingFile;
+    const int kingRank = bBlack ? board.m_cBlackKingRank : board.m_cWhiteKingRank;
+
+    int result = -1;
+    if (std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1)
+        result = kingFile + 8 * kingRank;
+    uint64_t index = pairCount ? *pairCount : 0;
+    auto add = [&](int field) {
+        if (pairs) {
+            pairs[2 * index] = static_cast<uint8_t>(FileOf(field));
+            pairs[2 * index + 1] = static_cast<uint8_t>(RankOf(field));
+            ++index;
+        }
+        result = result < 0 ? field : 64;
+    };
+
+    // A blocked black pawn may not advance but still captures, and so still gives check.
+    auto isPawn = [](uint8_t code) { return code == (colour | FIGURE_PAWN) || (bBlack && code == BLACK_BLOCKED_PAWN); };
+    const int pawnRank = bBlack ? rank + 1 : rank - 1;
+    if (pawnRank >= 0 && pawnRank <= 7) {
+        if (file > 0 && isPawn(fields[file - 1 + 8 * pawnRank]))
+            add(file - 1 + 8 * pawnRank);
+        if (file < 7 && isPawn(fields[file + 1 + 8 * pawnRank]))
+            add(file + 1 + 8 * pawnRank);
+    }
+    if (counts[COUNT_WHITE_KNIGHTS + side]) {
+        static constexpr int8_t jumps[8][2] = {{-2, -1}, {2, -1}, {-1, -2}, {1, -2}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+        for (const auto& jump : jumps) {
+            const int f = file + jump[0], r = rank + jump[1];
+            if (f >= 0 && f < 8 && r >= 0 && r < 8 && fields[f + 8 * r] == (colour | FIGURE_KNIGHT))
+                add(f + 8 * r);
+        }
+    }
+    const int target = file + 8 * rank;
+    ForEachFirstSliderOnRays(fields, counts, side, colour, target, add);
+    if (pairCount)
+        *pairCount = index;
+    return static_cast<int8_t>(result);
+}
+
+} // namespace
+
+bool TChessboard::IsFieldAttackedByWhite(int file, int rank) const
+{
+    if (AttackedByWhiteKingPawnOrKnight(*this, file, rank))
+        return true;
+    const int target = file + 8 * rank;
+    if (m_bWhiteFigureListsValid)
+        return ListedSliderAttacks<false>(*this, target);
+    return ScannedSliderAttacks<false>(*this, target);
+}
+
+bool TChessboard::IsFieldAttackedByWhiteByScan(int file, int rank) const
+{
+    // Never trusts the white figure lists, so a caller may empty a field around the call.
+    return AttackedByWhiteKingPawnOrKnight(*this, file, rank) || ScannedSliderAttacks<false>(*this, file + 8 * rank);
+}
+
+bool TChessboard::IsFieldAttackedByWhiteWithFieldEmptied(int file, int rank, uint8_t field)
+{
+    const uint8_t saved = m_cFields[field];
+    m_cFields[field] = 0;
+    const bool result = IsFieldAttackedByWhiteByScan(file, rank);
+    m_cFields[field] = saved;
+    return result;
+}
+
+bool TChessboard::IsFieldAttackedByWhiteThroughWhiteFigure(int file, int rank) const
+{
+    if (AttackedByWhiteKingPawnOrKnight(*this, file, rank))
+        return true;
+    const int target = file + 8 * rank;
+    if (m_bWhiteFigureListsValid)
+        return ListedSliderAttacks<true>(*this, target);
+    return ScannedSliderAttacks<true>(*this, target);
+}
+
+int8_t TChessboard::ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const
+{
+    return ListAttackersAsPairs<false>(*this, file, rank, pairs, pairCount);
+}
+
+int8_t TChessboard::ListBlackAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const
+{
+    return ListAttackersAsPairs<true>(*this, file, rank, pairs, pairCount);
+}
+
+bool TChessboard::IsAnyListedFigureCheaperThan(uint8_t count, const uint8_t* fields, uint8_t value) const
+{
+    for (int i = 0; i < count; ++i)
+        if (fields[i] < 64 && FigureValue(m_cFields[fields[i]]) < value)
+            return true;
+    return false;
+}
+
+uint8_t TChessboard::FindLoneUndefendedBlackPawnAttacker(uint8_t field) const
+{
+    uint8_t entries[32];
+    if (ListBlackAttackersOfFieldInclKingWithXRay(FileOf(field), RankOf(field), entries) != 1)
+        return 0;
+    const uint8_t pawn = entries[0];
+    if (pawn >= 64 || m_cFields[pawn] != BLACK_PAWN || IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn)))
+        return 0;
+    return pawn;
+}

@@ -1,0 +1,92 @@
+// Scoring and ordering of the White moves of a sea-snake node.
+#include "analysis/sea_snake/king_region.h"
+#include "common/board_setup.h"
+#include "common/search_boards.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct TScoring {
+    std::unique_ptr<TChessboard> board;
+    int8_t map[64];
+    TMove list[8];
+    uint8_t count = 0;
+
+    explicit TScoring(const char* text)
+    {
+        board = MakeRootBoard(text, 11);
+        TAnalysisContext& c = *board->m_pAnalysisContext;
+        c.m_cSeaSnakePendulumField2 = c.m_cSeaSnakePendulumField1 = NO_FIELD;
+        std::memset(map, KING_MAP_OPEN, sizeof map);
+    }
+    void Add(const char* from, const char* to) { list[count++] = TMove{Field(from), Field(to), 0, 0}; }
+    std::string Scored(bool bExtended, const char* target, const char* approach)
+    {
+        if (bExtended)
+            board->ScoreSeaSnakeWhiteMovesExtended(count, list, Field(target), Field(approach), NO_FIELD, map);
+        else
+            board->ScoreSeaSnakeWhiteMoves(count, list, Field(target), Field(approach), NO_FIELD, map);
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? " " : "") + static_cast<char>('a' + FileOf(list[i].m_cTo)) +
+                    static_cast<char>('1' + RankOf(list[i].m_cTo)) + ":" +
+                    std::to_string(static_cast<int8_t>(list[i].m_cValue));
+        return text;
+    }
+};
+
+} // namespace
+
+TEST(SeaSnakeScoring, FigureTakingAPawnGoesJustAheadOfTheBest)
+{
+    for (bool bExtended : {false, true}) {
+        TScoring s("Kb2 Ne4 kh8 pd6");
+        s.Add("b2", "a1");
+        s.Add("e4", "d6");
+        EXPECT_EQ(s.Scored(bExtended, "a1", "a1"), "d6:-21 a1:-20") << bExtended;
+    }
+}
+
+TEST(SeaSnakeScoring, FigureTakingAPawnBehindAPawnMove)
+{
+    TScoring s("Kh1 Rd1 Pa2 kh8 pd6");
+    s.Add("d1", "d6");
+    s.Add("a2", "a3");
+    EXPECT_EQ(s.Scored(false, "a1", "a1"), "a3:-128 d6:127");
+    TScoring e("Kh1 Rd1 Pa2 kh8 pd6");
+    e.Add("d1", "d6");
+    e.Add("a2", "a3");
+    EXPECT_EQ(e.Scored(true, "a1", "a1"), "d6:-128 a3:-127") << "the extended minimum is -127";
+}
+
+TEST(SeaSnakeScoring, TieBrokenAgainstBlackChecks)
+{
+    TScoring s("Kd3 kh8 nh5");
+    s.Add("d3", "e2"); // allows Nf4+ or Ng3+
+    s.Add("d3", "c2");
+    uint8_t before[64];
+    std::memcpy(before, s.board->m_cFields, 64);
+    EXPECT_EQ(s.Scored(false, "d1", "d1"), "c2:-11 e2:-10");
+    EXPECT_EQ(std::memcmp(before, s.board->m_cFields, 64), 0);
+}
+
+TEST(SeaSnakeScoring, KingOntoTheFieldBesideTheTarget)
+{
+    // C = c2 beside the target b1, next to the pendulum field 1 (c3): first, done.
+    TScoring s("Kd3 kh8");
+    s.board->m_pAnalysisContext->m_cSeaSnakePendulumField1 = Field("c3");
+    s.Add("d3", "c2");
+    s.Add("d3", "e2");
+    s.board->ScoreSeaSnakeWhiteMoves(s.count, s.list, Field("b1"), Field("a1"), Field("c2"), s.map);
+    EXPECT_EQ(s.list[0].m_cTo, Field("c2"));
+    EXPECT_EQ(static_cast<int8_t>(s.list[0].m_cValue), -128);
+    TScoring e("Kd3 kh8");
+    e.board->m_pAnalysisContext->m_cSeaSnakePendulumField1 = Field("c3");
+    e.Add("d3", "c2");
+    e.board->ScoreSeaSnakeWhiteMovesExtended(e.count, e.list, Field("b1"), Field("a1"), Field("c2"), e.map);
+    EXPECT_EQ(static_cast<int8_t>(e.list[0].m_cValue), -127) << "no capturable pawn";
+}

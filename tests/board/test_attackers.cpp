@@ -1,0 +1,278 @@
+#include "board/attacker_scan.h"
+#include "board/chessboard.h"
+#include "common/board_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const auto& RandomBoards()
+{
+    static const auto boards = MakeRandomBoards(600, 977u);
+    return boards;
+}
+
+using TFind = bool (TChessboard::*)(int, int, uint8_t*) const;
+using TList = uint8_t (TChessboard::*)(int, int, uint8_t*) const;
+
+struct TMember {
+    const char* m_sName;
+    TFind m_pFind;
+    TList m_pList;
+    bool m_bBlack, m_bKingFirst, m_bFlagPins, m_bXRay;
+};
+
+#define FIND(name, black, king, flag, xray) {#name, &TChessboard::name, nullptr, black, king, flag, xray}
+#define LIST(name, black, king, flag, xray) {#name, nullptr, &TChessboard::name, black, king, flag, xray}
+
+const TMember MEMBERS[] = {
+    FIND(FindBlackAttackerOfField, true, false, false, false),
+    FIND(FindBlackAttackerOfFieldInclKing, true, true, false, false),
+    FIND(FindBlackAttackerOfFieldWithPinFlag, true, false, true, false),
+    FIND(FindBlackAttackerOfFieldInclKingWithPinFlag, true, true, true, false),
+    LIST(ListBlackAttackersOfFieldLegal, true, false, false, false),
+    LIST(ListBlackAttackersOfFieldInclKing, true, true, false, false),
+    LIST(ListBlackAttackersOfFieldWithPinFlags, true, false, true, false),
+    LIST(ListBlackAttackersOfFieldInclKingWithPinFlags, true, true, true, false),
+    LIST(ListBlackAttackersOfFieldWithXRay, true, false, false, true),
+    LIST(ListBlackAttackersOfFieldInclKingWithXRay, true, true, false, true),
+    LIST(ListBlackAttackersOfFieldWithXRays, true, false, true, true),
+    LIST(ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags, true, true, true, true),
+    FIND(FindWhiteAttackerOfField, false, false, false, false),
+    FIND(FindWhiteAttackerOfFieldInclKing, false, true, false, false),
+    FIND(FindWhiteAttackerOfFieldWithPinFlag, false, false, true, false),
+    FIND(FindWhiteAttackerOfFieldInclKingWithPinFlag, false, true, true, false),
+    FIND(FindWhiteAttackerOfFieldInclKingWithXRay, false, true, false, true),
+    LIST(ListWhiteAttackersOfFieldLegal, false, false, false, false),
+    LIST(ListWhiteAttackersOfFieldInclKing, false, true, false, false),
+    LIST(ListWhiteAttackersOfFieldWithPinFlags, false, false, true, false),
+    LIST(ListWhiteAttackersOfFieldLegalWithXRays, false, false, false, true),
+    LIST(ListWhiteAttackersOfFieldInclKingWithXRay, false, true, false, true),
+    LIST(ListWhiteAttackersOfFieldWithXRays, false, false, true, true),
+};
+
+// The check-state form of an attacker set: -1, the only attacker's field, or 64.
+int8_t CheckState(const std::vector<int>& attackers)
+{
+    return attackers.empty() ? -1 : attackers.size() == 1 ? static_cast<int8_t>(attackers[0]) : 64;
+}
+
+} // namespace
+
+TEST(Attackers, ScanMembersAgreeWithBruteForce)
+{
+    for (const auto& board : RandomBoards())
+        for (int t = 0; t < 64; ++t) {
+            const int file = FileOf(t), rank = RankOf(t);
+            const auto black = BruteCandidates(*board, t, true);
+            const auto white = BruteCandidates(*board, t, false);
+            for (const TMember& m : MEMBERS) {
+                // A side's own king field is no capture target.
+                if (t == (m.m_bBlack ? board->BlackKingField() : board->WhiteKingField()))
+                    continue;
+                const auto expected = ExpectedEntries(*board, m.m_bBlack ? black : white, t, m.m_bBlack,
+                                                      m.m_bKingFirst, m.m_bFlagPins, m.m_bXRay);
+                uint8_t out[64];
+                if (m.m_pList) {
+                    const uint8_t n = (board.get()->*m.m_pList)(file, rank, out);
+                    std::vector<uint8_t> got(out, out + n);
+                    std::sort(got.begin(), got.end());
+                    ASSERT_EQ(got, expected) << m.m_sName << " " << t << " " << BoardText(*board);
+                } else {
+                    out[0] = 0xEE;
+                    const bool found = (board.get()->*m.m_pFind)(file, rank, out);
+                    ASSERT_EQ(found, !expected.empty()) << m.m_sName << " " << t << " " << BoardText(*board);
+                    if (found) {
+                        ASSERT_TRUE(std::binary_search(expected.begin(), expected.end(), out[0]))
+                            << m.m_sName << " " << t << " " << BoardText(*board);
+                    } else {
+                        ASSERT_EQ(out[0], 0xEE);
+                    }
+                }
+            }
+        }
+}
+
+TEST(Attackers, AttackTestsAndCheckStateListsAgreeWithBruteForce)
+{
+    for (const auto& board : RandomBoards()) {
+        const uint8_t* fields = board->m_cFields;
+        for (int t = 0; t < 64; ++t) {
+            const int file = FileOf(t), rank = RankOf(t);
+            // Attackers other than the kings; a blocked black pawn captures, a blocked white one
+            // does not.
+            std::vector<int> white, black;
+            bool whiteAny = board->WhiteKingField() == t;
+            for (int s = 0; s < 64; ++s) {
+                const uint8_t code = fields[s];
+                if (!BruteAttacks(fields, s, t, (code & FIGURE_BLACK) != 0))
+                    continue;
+                if (code & FIGURE_WHITE)
+                    whiteAny = true;
+                if ((code & FIGURE_TYPE_MASK) != FIGURE_KING)
+                    ((code & FIGURE_WHITE) ? white : black).push_back(s);
+            }
+            ASSERT_EQ(board->IsFieldAttackedByWhite(file, rank), whiteAny) << t;
+            ASSERT_EQ(board->IsFieldAttackedByWhiteByScan(file, rank), whiteAny) << t;
+
+            for (bool isBlack : {false, true}) {
+                std::vector<int> attackers = isBlack ? black : white;
+                uint8_t pairs[2 * 20];
+                uint64_t count = 1; // appended after an entry already there
+                const int8_t state = isBlack ? board->ListBlackAttackersOfField(file, rank, pairs, &count)
+                                             : board->ListWhiteAttackersOfField(file, rank, pairs, &count);
+                ASSERT_EQ(count, attackers.size() + 1);
+                std::vector<int> listed;
+                for (uint64_t i = 1; i < count; ++i)
+                    listed.push_back(FieldOf(pairs[2 * i], pairs[2 * i + 1]));
+                std::sort(listed.begin(), listed.end());
+                ASSERT_EQ(listed, attackers) << t;
+                const int king = isBlack ? board->BlackKingField() : board->WhiteKingField();
+                if (IsNextTo(king, t))
+                    attackers.insert(attackers.begin(), king);
+                ASSERT_EQ(state, CheckState(attackers)) << t << " " << isBlack;
+                const int8_t bare = isBlack ? board->ListBlackAttackersOfField(file, rank, nullptr, nullptr)
+                                            : board->ListWhiteAttackersOfField(file, rank, nullptr, nullptr);
+                ASSERT_EQ(bare, state);
+            }
+        }
+    }
+}
+
+TEST(Attackers, DoesFigureAttackFieldAgreesWithBruteForce)
+{
+    for (const auto& board : RandomBoards())
+        for (int s = 0; s < 64; ++s) {
+            const uint8_t code = board->m_cFields[s];
+            for (int t = 0; t < 64; ++t) {
+                // Its own field: kings and sliders yes, knights and pawns no.
+                const bool expected = t == s ? code && !(code & (FIGURE_PAWN | FIGURE_KNIGHT))
+                                             : BruteAttacks(board->m_cFields, s, t, true);
+                ASSERT_EQ(board->DoesFigureAttackField(static_cast<uint8_t>(t), static_cast<uint8_t>(s)), expected)
+                    << s << " " << t;
+            }
+        }
+}
+
+TEST(Attackers, WhiteAttackEdgeCases)
+{
+    // A white pawn on a2 attacks b3 only.
+    auto pawn = MakeBoard("Kh1 kh8 Pa2");
+    EXPECT_TRUE(pawn->IsFieldAttackedByWhite(1, 2));
+    EXPECT_FALSE(pawn->IsFieldAttackedByWhite(1, 1));
+    EXPECT_FALSE(pawn->IsFieldAttackedByWhite(0, 2));
+    // With valid lists a rook on the target does not attack it; a second rook behind does.
+    auto rooks = MakeBoard("Kh1 kh8 Ra1 Ra4");
+    ASSERT_TRUE(rooks->m_bWhiteFigureListsValid);
+    EXPECT_TRUE(rooks->IsFieldAttackedByWhite(0, 3));
+    auto rook = MakeBoard("Kh1 kh8 Ra4");
+    EXPECT_FALSE(rook->IsFieldAttackedByWhite(0, 3));
+    // Next to the king and attacked by one knight: 64, only the knight listed.
+    auto knight = MakeBoard("Ke1 kh8 Nb3");
+    uint8_t pairs[8];
+    uint64_t count = 0;
+    EXPECT_EQ(knight->ListWhiteAttackersOfField(3, 1, pairs, &count), 64);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(FieldOf(pairs[0], pairs[1]), Field("b3"));
+}
+
+TEST(Attackers, AttackThroughWhiteFigure)
+{
+    // Rook a1, target a8: through a knight yes, through a pawn no; with the lists valid, not
+    // through two figures.
+    for (bool valid : {true, false}) {
+        auto knight = MakeBoard("Kh1 kh8 Ra1 Na2");
+        auto pawn = MakeBoard("Kh1 kh8 Ra1 Pa2");
+        auto two = MakeBoard("Kh1 kh8 Ra1 Na2 Ba3");
+        for (auto* b : {knight.get(), pawn.get(), two.get()})
+            b->m_bWhiteFigureListsValid = valid;
+        EXPECT_TRUE(knight->IsFieldAttackedByWhiteThroughWhiteFigure(0, 7));
+        EXPECT_FALSE(knight->IsFieldAttackedByWhite(0, 7));
+        EXPECT_FALSE(pawn->IsFieldAttackedByWhiteThroughWhiteFigure(0, 7));
+        // Scanning the board, any number of white figures may stand between.
+        EXPECT_EQ(two->IsFieldAttackedByWhiteThroughWhiteFigure(0, 7), !valid);
+    }
+    // A black figure always stops the line.
+    auto blocked = MakeBoard("Kh1 kh8 Ra1 na2");
+    EXPECT_FALSE(blocked->IsFieldAttackedByWhiteThroughWhiteFigure(0, 7));
+}
+
+TEST(Attackers, FieldEmptiedAndListHelpers)
+{
+    // Black king e8 in front of a white rook: with the king's field emptied the rook reaches e8's
+    // neighbour behind it; the board is the same afterwards.
+    auto board = MakeBoard("Kh1 ke7 Re1 pc5 nf4");
+    EXPECT_FALSE(board->IsFieldAttackedByWhite(4, 7));
+    EXPECT_TRUE(board->IsFieldAttackedByWhiteWithFieldEmptied(4, 7, Field("e7")));
+    EXPECT_EQ(board->m_cFields[Field("e7")], BLACK_KING);
+
+    const uint8_t listed[] = {static_cast<uint8_t>(Field("e1") + 64), Field("c5"), Field("a3")};
+    EXPECT_TRUE(board->IsAnyListedFigureCheaperThan(3, listed, 2));  // the pawn, 1
+    EXPECT_TRUE(board->IsAnyListedFigureCheaperThan(1, listed + 2, 1)); // an empty field, 0
+    EXPECT_FALSE(board->IsAnyListedFigureCheaperThan(1, listed, 10)); // marked entries skipped
+
+    // A lone black pawn attacker that nothing covers; covered, or with a second attacker, none.
+    auto lone = MakeBoard("Kh1 ka8 pc5 Bd4");
+    EXPECT_EQ(lone->FindLoneUndefendedBlackPawnAttacker(Field("d4")), Field("c5"));
+    auto covered = MakeBoard("Kh1 ka8 pc5 pb6 Bd4");
+    EXPECT_EQ(covered->FindLoneUndefendedBlackPawnAttacker(Field("d4")), 0);
+    auto twice = MakeBoard("Kh1 ka8 pc5 ne6 Bd4");
+    EXPECT_EQ(twice->FindLoneUndefendedBlackPawnAttacker(Field("d4")), 0);
+}
+
+TEST(Attackers, ScanEdgeCases)
+{
+    uint8_t out[16];
+    // Black bishop d7 pinned by a white bishop b5: c6 and b5 plain, e6 left out or flagged.
+    auto pin = MakeBoard("Kh1 ke8 bd7 Bb5");
+    EXPECT_TRUE(pin->FindBlackAttackerOfField(2, 5, out));
+    EXPECT_EQ(out[0], Field("d7"));
+    EXPECT_TRUE(pin->FindBlackAttackerOfField(1, 4, out));
+    EXPECT_FALSE(pin->FindBlackAttackerOfField(4, 5, out));
+    EXPECT_TRUE(pin->FindBlackAttackerOfFieldWithPinFlag(4, 5, out));
+    EXPECT_EQ(out[0], Field("d7") + 64);
+
+    // T = d4, black pawn e5, bishop f6, queen g7: e5, f6 + 128, g7 + 128, in that order.
+    auto battery = MakeBoard("Kh1 ka8 pe5 bf6 qg7");
+    ASSERT_EQ(battery->ListBlackAttackersOfFieldWithXRay(3, 3, out), 3);
+    EXPECT_EQ(out[0], Field("e5"));
+    EXPECT_EQ(out[1], Field("f6") + 128);
+    EXPECT_EQ(out[2], Field("g7") + 128);
+
+    // T = d5, bishop c6, queen b7 behind it: c6 then b7 + 128; without x-ray c6 alone.
+    auto line = MakeBoard("Kh1 ka1 bc6 qb7");
+    ASSERT_EQ(line->ListBlackAttackersOfFieldWithXRay(3, 4, out), 2);
+    EXPECT_EQ(out[0], Field("c6"));
+    EXPECT_EQ(out[1], Field("b7") + 128);
+    ASSERT_EQ(line->ListBlackAttackersOfFieldLegal(3, 4, out), 1);
+    EXPECT_EQ(out[0], Field("c6"));
+
+    // The two further white members: king first, pinned flagged; x-ray only in the first.
+    auto white = MakeBoard("Ke2 Bd2 Qc1 kh8 rc2");
+    ASSERT_EQ(white->ListWhiteAttackersWithPinFlags(4, 2, out), 3); // e3
+    EXPECT_EQ(out[0], Field("e2"));
+    EXPECT_EQ(out[1], Field("d2") + 64);
+    EXPECT_EQ(out[2], Field("c1") + 128);
+    ASSERT_EQ(white->ListWhiteAttackersOfFieldDirect(4, 2, out), 2);
+    EXPECT_EQ(out[1], Field("d2") + 64);
+
+    // T = d5, bishop c6 pinned toward a4, queen b7 behind it: only b7 + 128 stays.
+    auto pinnedFront = MakeBoard("Kh1 ka4 bc6 qb7 Be8");
+    ASSERT_EQ(pinnedFront->ListBlackAttackersOfFieldWithXRay(3, 4, out), 1);
+    EXPECT_EQ(out[0], Field("b7") + 128);
+
+    // Knights c2 and e6 on d4: the lower jump comes first.
+    auto knights = MakeBoard("Kh1 ka8 nc2 ne6");
+    EXPECT_TRUE(knights->FindBlackAttackerOfField(3, 3, out));
+    EXPECT_EQ(out[0], Field("c2"));
+
+    // A blocked black pawn may not advance but captures, ahead of the bishop behind it.
+    auto blockedPawn = MakeBoard("Kh1 ka8 xe5 bf6");
+    EXPECT_TRUE(blockedPawn->FindBlackAttackerOfField(3, 3, out));
+    EXPECT_EQ(out[0], Field("e5"));
+
+    // First-found with x-ray: behind a pinned front figure the next one is taken, as x-ray.
+    auto xray = MakeBoard("Ka3 kh8 Bc3 Qb2 rg3");
+    EXPECT_TRUE(xray->FindWhiteAttackerOfFieldInclKingWithXRay(4, 4, out));
+    EXPECT_EQ(out[0], Field("b2") + 128);
+}
