@@ -1,6 +1,7 @@
 #include "solving/program_log.h"
 
 #include "board/chessboard.h"
+#include "platform/user_folders.h"
 
 #include <cerrno>
 #include <ctime>
@@ -8,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::string g_sGuiLogPath = "dorazEZU.log";
+std::string g_sGuiLogPath;
 
 namespace {
 
@@ -67,7 +68,7 @@ void WriteGUILog(const char* format, const char* argument)
         time[0] = 0;
     const std::string line =
         std::string(time) + ", " + std::to_string(::getpid()) + ": " + FillFormat(format, argument) + "\n";
-    AppendWholeLine(g_sGuiLogPath, line);
+    AppendWholeLine(g_sGuiLogPath.empty() ? GetUserDataFolder() + "/dorazEZU.log" : g_sGuiLogPath, line);
 }
 
 void TChessboard::LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const

@@ -20,6 +20,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 
@@ -670,15 +671,15 @@ void TMainWindow::ExecuteCommand(int id)
     TChessProblem* problem = GetCurrentProblem();
     switch (id) {
     case 120:
-        OpenProblemFile(g_sProgramDirectory + L"/myChessProblems.cp", true);
+        OpenProblemFile(GetDefaultProblemFilePath(), true);
         break;
     case 121:
-        OpenProblemFile(g_sProgramDirectory + L"/sample_problems.cp", false);
+        OpenProblemFile(GetSampleProblemFilePath(), false);
         break;
     case 122:
     case 637: {
         wxFileDialog dialog(this, Tr(L"Otwórz plik z problemami", L"Open file with chess problems", L"Відкрити файл з проблемами"),
-                            wxString(g_sProgramDirectory), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                            wxGetCwd(), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK)
             OpenProblemFile(dialog.GetPath().ToStdWstring(), false);
         break;

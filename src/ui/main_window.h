@@ -92,6 +92,10 @@ bool IsCurrentProblemModified();
 // empty or unreadable file leaves one problem 1 with the kings on e1 and e8, #2. With an empty
 // path the default file is read and created when missing. Returns false after a read error.
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing);
+// The default problem file "myChessProblems.cp" in the user's folder of the program, and the
+// sample problems that come with the program.
+std::wstring GetDefaultProblemFilePath();
+std::wstring GetSampleProblemFilePath();
 // Reads the open file again after a change by another program.
 void ReloadProblemFile();
 // The main loop's poll of the open file (a no-op while anything is being solved).

@@ -276,7 +276,8 @@ void BuildLocalizedMenus()
     g_bRebuildMenus = false;
     if (language != g_nAppliedLanguageId) {
         g_nAppliedLanguageId = language;
-        SaveProgramOptions();
+        // Only the language: settings applied in the options dialog without saving stay unsaved.
+        WriteProgramOption("LanguageId", std::to_string(language));
         // The main variant goes by the name of the new language; a renaming alone is no change
         // of the shown problem.
         const bool bModified = IsCurrentProblemModified();

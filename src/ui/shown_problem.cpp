@@ -6,6 +6,8 @@
 
 #include "board/chess_exception.h"
 #include "board/locks.h"
+#include "board/text.h"
+#include "platform/user_folders.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
@@ -191,9 +193,9 @@ bool SaveChangesToFile()
 void AppendUsageHint(std::wstring& text)
 {
     if (g_ProblemCollection.m_mapProblems.size() < 10)
-        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (Ctrl+O lub z menu: Plik->Otwórz plik...)",
-                   L"\nYou can find sample compositions in file sample_problems.cp (Ctrl+O or from menu: File->Open file...)",
-                   L"\nПриклади композицій є у файлі sample_problems.cp (Ctrl+O або з меню: Файл->Відкрити файл...)");
+        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (z menu: Plik->Otwórz przykładowe kompozycje)",
+                   L"\nYou can find sample compositions in file sample_problems.cp (from menu: File->Open sample compositions)",
+                   L"\nПриклади композицій є у файлі sample_problems.cp (з меню: Файл->Відкрити приклади композицій)");
     else
         text += Tr(L"\nZawartość pliku można przeszukać przez Ctrl+F lub z menu: Problem -> Znajdź problem",
                    L"\nYou can search the contents of the file using Ctrl+F or from menu: Problem -> Find problem",
@@ -255,6 +257,16 @@ void GoForwardInProblemHistory()
     if (g_nProblemHistoryCursor + 1 >= static_cast<int32_t>(g_vProblemHistory.size()))
         return;
     GoToProblem(g_vProblemHistory[static_cast<size_t>(++g_nProblemHistoryCursor)], true, false);
+}
+
+std::wstring GetDefaultProblemFilePath()
+{
+    return NarrowToWide(GetUserDataFolder()) + L"/myChessProblems.cp";
+}
+
+std::wstring GetSampleProblemFilePath()
+{
+    return NarrowToWide(GetProgramDataFile("sample_problems.cp"));
 }
 
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)

@@ -46,7 +46,7 @@ int RecordBox(const std::string& text, const std::string& caption, unsigned)
 
 class ProblemSolvingThreads : public ::testing::Test {
 protected:
-    ProblemSolvingThreads() : m_Cwd(m_Dir.Path()) {}
+    ProblemSolvingThreads() : m_Cwd(m_Dir.Path()), m_UserData(m_Dir.Path()) {}
     void SetUp() override
     {
         g_vBoxes.clear();
@@ -68,10 +68,11 @@ protected:
         std::thread thread(SolveProblemThreadProc);
         thread.join();
     }
-    std::string Log() const { return ReadTextFile(m_Dir.File("dorazEZU.log")); }
+    std::string Log() const { return ReadTextFile(m_Dir.File("velmora/dorazEZU.log")); }
 
     TTempDir m_Dir;
     TCurrentDirScope m_Cwd;
+    TUserDataScope m_UserData;
     TMessageBoxHandler m_pPrevious = nullptr;
 };
 
@@ -207,7 +208,7 @@ TEST_F(ProblemSolvingThreads, AStoppedSolveWithoutKeysWritesNoLogLine)
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0].first, "Question");
     EXPECT_TRUE(g_vLastSolutions.empty());
-    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("dorazEZU.log")));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("velmora/dorazEZU.log")));
     EXPECT_TRUE(IsNoProblemBeingSolved());
 }
 
