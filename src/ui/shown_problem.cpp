@@ -279,15 +279,19 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
         collection.Clear();
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     if (!error.empty())
-        ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
-    std::wstring status;
-    if (g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance)
-        status += L"WARNING: This is not the first instance of the program running.\n";
-    status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
-                 L"Кількість проблем у цьому файлі: ") +
-              std::to_wstring(g_ProblemCollection.m_mapProblems.size());
-    AppendUsageHint(status);
-    SetStatusText(status);
+        ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+    const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
+    const size_t count = g_ProblemCollection.m_mapProblems.size();
+    SetLocalizedStatusText([bSecondInstanceLine, count] {
+        std::wstring status;
+        if (bSecondInstanceLine)
+            status += L"WARNING: This is not the first instance of the program running.\n";
+        status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
+                     L"Кількість проблем у цьому файлі: ") +
+                  std::to_wstring(count);
+        AppendUsageHint(status);
+        return status;
+    });
     // The first solve validates the shown start position.
     g_bPositionAccepted = false;
     UpdateMenusAndButtons();
@@ -313,16 +317,18 @@ void ReloadProblemFile()
         g_sSnapshotText += ' ';
         SetStatusText(std::wstring());
         UpdateMenusAndButtons();
-        ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
         return;
     }
     InstallCollection(std::move(collection), path);
     g_bPositionAccepted = true;
-    std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
-                          std::to_wstring(g_ProblemCollection.m_mapProblems.size()) +
-                          Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
-    AppendUsageHint(status);
-    SetStatusText(status);
+    const size_t count = g_ProblemCollection.m_mapProblems.size();
+    SetLocalizedStatusText([count] {
+        std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
+                              std::to_wstring(count) + Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
+        AppendUsageHint(status);
+        return status;
+    });
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }
