@@ -7,6 +7,7 @@
 #include "search/engine_control.h"
 #include "solving/program_log.h"
 #include "solving/shown_board.h"
+#include "solving/program_options.h"
 #include "solving/solution_texts.h"
 #include "solving/solve_file.h"
 #include "solving/solving_bookkeeping.h"
@@ -145,6 +146,25 @@ TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
     // The key was shown and its marks are gone again.
     EXPECT_FALSE(g_bBoardMoveInProgress.load());
     EXPECT_EQ(g_cMarkedField.load(), 255);
+}
+
+TEST_F(ProblemSolvingThreads, TheShownResultSpeaksTheLanguageAndIsRewrittenAfterASwitch)
+{
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 0;
+    auto problem = MakeMateProblem("8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, 3);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+    std::string status = WideToNarrow(GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ sek\\.\\); grozi Rg4-g1 \\(#1\\)"))) << status;
+    // The log keeps the form its readers look for.
+    EXPECT_NE(Log().find(" sec.); grozi Rg4-g1 (#1)\n"), std::string::npos) << Log();
+
+    g_ProgramOptions.LanguageId = 2;
+    RelocalizeProgressTexts();
+    status = WideToNarrow(GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ сек\\.\\); загроза: Rg4-g1 \\(#1\\)"))) << status;
+    g_ProgramOptions.LanguageId = language;
 }
 
 std::vector<bool> g_vStartRequests;
