@@ -199,9 +199,11 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
 void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message)
 {
     const std::string number = std::to_string(problem.GetNumber());
-    ShowMessageBox("Thread solving problem " + number + ". \"" + WideToNarrow(problem.GetDescription()) +
-                       "\" completed with error:\n\n" + message,
-                   "Thread solving problem " + number + " completed with error.",
+    const std::string head = ByLanguage("Wątek rozwiązujący problem ", "Thread solving problem ", "Потік, що розв'язує задачу ");
+    ShowMessageBox(head + number + ". \"" + WideToNarrow(problem.GetDescription()) + "\"" +
+                       ByLanguage(" zakończył się błędem:\n\n", " completed with error:\n\n", " завершився з помилкою:\n\n") +
+                       message,
+                   head + number + ByLanguage(" zakończył się błędem.", " completed with error.", " завершився з помилкою."),
                    MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
 }
 

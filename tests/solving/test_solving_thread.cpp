@@ -245,6 +245,32 @@ TEST_F(ProblemSolvingThreads, AnErrorEndsInTheErrorBox)
     EXPECT_FALSE(g_bMainSolveRunning.load());
 }
 
+TEST_F(ProblemSolvingThreads, ErrorBoxesSpeakTheChosenLanguage)
+{
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 2;
+    auto problem = MakeMateProblem("k7/8/8/8/8/8/8/R6K w - - 0 1", 2, 6);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "Сталася помилка");
+
+    // The same error of a problem the user has left: the background box.
+    g_vBoxes.clear();
+    g_ProgramOptions.LanguageId = 0;
+    auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
+    g_pSwitchTo = other->m_pStartChessboard;
+    SetWindowIconHandler(SwitchShownBoard);
+    RunSolve(*problem);
+    SetWindowIconHandler(nullptr);
+    g_pSwitchTo = nullptr;
+    g_ProgramOptions.LanguageId = language;
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "Wątek rozwiązujący problem 6 zakończył się błędem.");
+    EXPECT_EQ(g_vBoxes[0].second.rfind("Wątek rozwiązujący problem 6. \"\" zakończył się błędem:\n\nBlack king", 0), 0u)
+        << g_vBoxes[0].second;
+}
+
 TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBox)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
