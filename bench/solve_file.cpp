@@ -3,7 +3,9 @@
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
 // milliseconds, nodes. --threads N runs N threads per level (the root moves over N workers, and
 // the nodes of the upper --levels L levels split over N more each); the problem's own count
-// otherwise.
+// otherwise. FILE is taken as given (a relative path from the current folder); the program's own
+// files (the solved-problem files, the program log) go to the user's folder of the program,
+// $XDG_DATA_HOME/velmora (~/.local/share/velmora by default), as the window's do.
 #include "platform/system_info.h"
 #include "solving/program_options.h"
 #include "solving/solve_file.h"

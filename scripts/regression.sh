@@ -41,14 +41,15 @@ mapfile -t files < <(awk -F'\t' -v want="$set_wanted" '!/^#/ && $1 != "file" && 
 
 status=0
 tally=$(mktemp)
-# The solves run in a scratch folder: they write their solved-result files and logs there.
+# The solves run in a scratch folder, which is also their user's data folder: their solved-result
+# files and logs go there, and no earlier stored result answers for them.
 scratch=$(mktemp -d)
 trap 'rm -f "$tally"; rm -rf "$scratch"' EXIT
 printf '%-10s %-4s %-8s %10s %9s  %s\n' problem stip result ms nodes note
 for file in "${files[@]}"; do
   numbers=$(awk -F'\t' -v f="$file" -v want="$set_wanted" '$1 == f && (want == "all" || $8 == want) { printf "%s%s", sep, $2; sep = "," }' "$table")
   # Each result line is judged as it comes, against its row of the table.
-  (cd "$scratch" && "$solver" "$corpus/$file" --all "${threads[@]}" --numbers "$numbers") |
+  (cd "$scratch" && XDG_DATA_HOME="$scratch" "$solver" "$corpus/$file" --all "${threads[@]}" --numbers "$numbers") |
     awk -F'\t' -v f="$file" -v table="$table" -v tally="$tally" -v want="$set_wanted" '
       BEGIN {
         while ((getline row < table) > 0) {

@@ -1,5 +1,7 @@
-// velmora [FILE.cp]: the program window on the problem file (the default file without one).
+// velmora [FILE.cp]: the program window on the problem file (the default file in the user's
+// folder of the program without one).
 // Without a display it says so and solves the file in the terminal instead.
+#include "ui/main_window.h"
 #include "ui/program_startup.h"
 
 #include "board/text_utils.h"
@@ -61,7 +63,7 @@ wxIMPLEMENT_APP_NO_MAIN(TVelmoraApp);
 int main(int argc, char** argv)
 {
     if (!HasDisplay()) {
-        const std::string path = argc > 1 ? argv[1] : "myChessProblems.cp";
+        const std::string path = argc > 1 ? std::string(argv[1]) : WideToNarrow(GetDefaultProblemFilePath());
         std::fprintf(stderr, "The program window needs a display (an X server); solving %s in the terminal instead.\n",
                      path.c_str());
         return SolveInTerminal(path);

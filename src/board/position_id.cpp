@@ -1,6 +1,7 @@
 #include "board/position_id.h"
 
 #include "board/chessboard.h"
+#include "platform/user_folders.h"
 
 #include <cstring>
 #include <vector>
@@ -219,15 +220,15 @@ std::string GetCaseCode(const std::string& text)
 
 std::string GetSolvedProblemsFileName(const TChessboardId& id)
 {
-    return "./SolvedProblemsDB/" + id.ToUniqueFileName() + ".cspdb";
+    return GetUserDataFolder() + "/SolvedProblemsDB/" + id.ToUniqueFileName() + ".cspdb";
 }
 
 std::string GetSolvedProblemsResultFileName(const TChessboardId& id)
 {
-    return "./SolvedProblemsDB/" + id.ToUniqueFileName() + ".cpdb";
+    return GetUserDataFolder() + "/SolvedProblemsDB/" + id.ToUniqueFileName() + ".cpdb";
 }
 
 std::string GetLiChessCacheFileName(const TChessboardId& id)
 {
-    return "./SavedTmpSyzygyData/" + id.ToUniqueFileName() + ".lichess";
+    return GetUserDataFolder() + "/SavedTmpSyzygyData/" + id.ToUniqueFileName() + ".lichess";
 }

@@ -33,6 +33,8 @@ std::string ToAlphanum5(const uint8_t* bits, int16_t count);
 // One bit per letter of the text, 1 for upper case, as an Alphanum5 text.
 std::string GetCaseCode(const std::string& text);
 
+// The solved-problem files ("SolvedProblemsDB/") and the tablebase answers ("SavedTmpSyzygyData/")
+// of a position, in the user's folder of the program.
 std::string GetSolvedProblemsFileName(const TChessboardId& id);
 std::string GetSolvedProblemsResultFileName(const TChessboardId& id);
 std::string GetLiChessCacheFileName(const TChessboardId& id);

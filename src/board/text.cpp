@@ -150,6 +150,11 @@ const wchar_t* SelectTextByLanguage(const wchar_t* polish, const wchar_t* englis
     }
 }
 
+const wchar_t* ErrorOccurredCaption()
+{
+    return SelectTextByLanguage(L"Wystąpił błąd", L"An error occurred", L"Сталася помилка");
+}
+
 void TChessboard::FormatLastMove(char* buffer) const
 {
     const TMove& move = m_LastMove;

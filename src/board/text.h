@@ -41,3 +41,5 @@ std::wstring GetModelMateSuffix(int kind);
 
 // One of the three texts by the user-interface language (0 Polish, 2 Ukrainian, else English).
 const wchar_t* SelectTextByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian);
+// The caption of the boxes that report an error met while working: "An error occurred".
+const wchar_t* ErrorOccurredCaption();

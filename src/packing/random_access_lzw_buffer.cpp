@@ -305,9 +305,11 @@ std::pair<void*, uint64_t> CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::U
         const bool ok = DecodeBlock(slot, block, BlockElements(block), data.get() + static_cast<uint64_t>(block) * B);
         slot.nBlock.store(-1, std::memory_order_release);
         if (!ok) {
-            ShowMessageBox(g_ProgramOptions.LanguageId == 0 ? "Błąd podczas rozpakowywania danych LZW do pamięci"
-                                                            : "Error unpacking LZW data",
-                           "Error");
+            const int32_t language = g_ProgramOptions.LanguageId;
+            ShowMessageBox(language == 0   ? "Błąd podczas rozpakowywania danych LZW do pamięci"
+                           : language == 2 ? "Помилка розпакування даних LZW у пам'ять"
+                                           : "Error unpacking LZW data",
+                           language == 0 ? "Błąd" : language == 2 ? "Помилка" : "Error");
             return {nullptr, 0};
         }
     }

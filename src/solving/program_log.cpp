@@ -2,11 +2,12 @@
 
 #include "board/chessboard.h"
 #include "platform/safe_file.h"
+#include "platform/user_folders.h"
 
 #include <ctime>
 #include <unistd.h>
 
-std::string g_sGuiLogPath = "dorazEZU.log";
+std::string g_sGuiLogPath;
 
 namespace {
 
@@ -45,7 +46,7 @@ void WriteGUILog(const char* format, const char* argument)
         time[0] = 0;
     const std::string line =
         std::string(time) + ", " + std::to_string(::getpid()) + ": " + FillFormat(format, argument);
-    AppendLineToFile(g_sGuiLogPath, line);
+    AppendLineToFile(g_sGuiLogPath.empty() ? GetUserDataFolder() + "/dorazEZU.log" : g_sGuiLogPath, line);
 }
 
 void TChessboard::LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const

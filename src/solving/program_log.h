@@ -1,10 +1,10 @@
-// The program log "dorazEZU.log" in the program's current directory: one line per event, the
+// The program log "dorazEZU.log" in the user's folder of the program: one line per event, the
 // local time and the process id in front.
 #pragma once
 
 #include <string>
 
-// The log's path (set by the start-up; "dorazEZU.log" in the current directory before).
+// The log's path, set by the start-up; while empty, "dorazEZU.log" in the user's folder.
 extern std::string g_sGuiLogPath;
 
 // Appends "YYYY-mm-dd HH:MM:SS, pid: " and the message: the format with its first "%s" replaced

@@ -3,6 +3,7 @@
 #include "board/text_utils.h"
 #include "platform/ini_file.h"
 #include "platform/system_info.h"
+#include "platform/user_folders.h"
 #include "platform/window_services.h"
 
 #include <algorithm>
@@ -31,21 +32,6 @@ std::optional<int64_t> ReadInteger(const CIniFile& file, const char* key, int64_
     return value;
 }
 
-template <class T>
-void ReadNumber(const CIniFile& file, const char* key, T& member, T defaultValue, int64_t min = std::numeric_limits<T>::min(),
-                int64_t max = std::numeric_limits<T>::max())
-{
-    const std::optional<int64_t> value = ReadInteger(file, key, min, max);
-    member = value ? static_cast<T>(*value) : defaultValue;
-}
-
-void ReadBool(const CIniFile& file, const char* key, bool& member, bool defaultValue)
-{
-    const std::optional<int64_t> value =
-        ReadInteger(file, key, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    member = value ? *value != 0 : defaultValue;
-}
-
 void Warn(const char* english, const char* polish)
 {
     const int32_t language = g_ProgramOptions.LanguageId;
@@ -53,12 +39,12 @@ void Warn(const char* english, const char* polish)
     ShowMessageBox(language == 0 ? polish : english, caption, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
 }
 
-const char* BoolText(bool value)
-{
-    return value ? "1" : "0";
-}
-
 } // namespace
+
+std::string GetProgramOptionsPath()
+{
+    return GetUserDataFolder() + "/options.ini";
+}
 
 void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMemory)
 {
@@ -68,62 +54,113 @@ void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMem
     options.PrecalculatedDataQuota = options.MaxMemRatioForPrecalculatedData * physicalMemory / 100;
 }
 
+namespace {
+
+// Every key of the settings file in the order of reading, with its member, its default and
+// the values it may hold: the one list that both the reader and the writer walk, so that every
+// key read is also written.
+template <class TVisitor>
+void VisitProgramOptionKeys(TProgramOptions& o, TVisitor&& v)
+{
+    v.Number("LanguageId", o.LanguageId, int32_t{1});
+    v.Flag("QuickMode", o.QuickMode, true);
+    v.Flag("WarningOnLichessDataRepetition", o.WarningOnLichessDataRepetition, false);
+    // The file holds the levels minus 1: -1 switches them off.
+    v.Number("SchedulerLevels", o.SchedulerLevels, int16_t{6}, 0, std::numeric_limits<int16_t>::max(), 1);
+    v.Flag("CheckTempRegCoherency", o.CheckTempRegCoherency, true);
+    v.Flag("CustomScheduler", o.CustomScheduler, true);
+    v.Number("ObserverLevels", o.ObserverLevels, int16_t{0});
+    v.Number("LichessLevels", o.LichessLevels, int16_t{1});
+    // Any value above 2 means what 2 means and is written so.
+    v.Number("WarnAboutSecondInstanceOfProgram", o.WarnAboutSecondInstanceOfProgram, uint8_t{2}, 0, 255, 0, 2);
+    v.Flag("PromptHeuristics", o.PromptHeuristics, false);
+    // Shares of the physical memory: more than all of it is no setting.
+    v.Number("MaxMemRatioForTempReg", o.MaxMemRatioForTempReg, uint8_t{20}, 0, 100);
+    v.Flag("ClearRegisterOnStartSolving", o.ClearRegisterOnStartSolving, true);
+    v.Number("MaxMemRatioForPrecalculatedData", o.MaxMemRatioForPrecalculatedData, uint8_t{20}, 0, 100);
+    v.Flag("LetAnalyzeTheSameMoveInTwoThreads", o.LetAnalyzeTheSameMoveInTwoThreads, true);
+    v.Flag("CommentCompatibilityMode", o.CommentCompatibilityMode, false);
+    v.Flag("ShowMainVariant", o.ShowMainVariant, true);
+    v.Flag("UseMainVariantAsSortIndications", o.UseMainVariantAsSortIndications, false);
+    v.Flag("LogMoves", o.LogMoves, false);
+    v.Flag("RegisterInfoLog", o.RegisterInfoLog, false);
+    v.Flag("TryRelaxSpecialHeuristicsLog", o.TryRelaxSpecialHeuristicsLog, false);
+    v.Number("MinimizeToTray", o.MinimizeToTray, uint8_t{2});
+    v.Number("AskForGlobalRegisterRecompression", o.AskForGlobalRegisterRecompression, uint8_t{0});
+    v.Number("UseDataPackedForRandomAccess", o.UseDataPackedForRandomAccess, uint8_t{2});
+    v.Flag("GlobalRegisterForceDiskAccess", o.GlobalRegisterForceDiskAccess, true);
+    v.Text("PrecalcPath", o.PrecalcPath, 254);
+    v.Flag("AskIfSaveAfterDecompressAllToMem", o.AskIfSaveAfterDecompressAllToMem, false);
+    v.Number("MultithreadingLevels", o.MultithreadingLevels, uint8_t{1});
+    v.Flag("LogToFileTmpRegLoad", o.LogToFileTmpRegLoad, true);
+    v.Flag("CustomizedVersion", o.CustomizedVersion, false);
+    v.Flag("EnableManualEngineControl", o.EnableManualEngineControl, false);
+    v.Flag("ScalingWarningDismissed", o.ScalingWarningDismissed, false);
+}
+
+// Fills the members from the file; a missing key or a value it may not hold gives the default.
+struct TOptionReader {
+    const CIniFile& m_File;
+
+    // fileOffset: what the member holds more than the file.
+    template <class T>
+    void Number(const char* key, T& member, T defaultValue, int64_t min = std::numeric_limits<T>::min(),
+                int64_t max = std::numeric_limits<T>::max(), int64_t fileOffset = 0, int64_t = 0) const
+    {
+        const std::optional<int64_t> value = ReadInteger(m_File, key, min - fileOffset, max - fileOffset);
+        member = value ? static_cast<T>(*value + fileOffset) : defaultValue;
+    }
+    void Flag(const char* key, bool& member, bool defaultValue) const
+    {
+        const std::optional<int64_t> value =
+            ReadInteger(m_File, key, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        member = value ? *value != 0 : defaultValue;
+    }
+    void Text(const char* key, std::wstring& member, size_t maxLength) const
+    {
+        member = NarrowToWide(m_File.Get(PROGRAM_OPTIONS_SECTION, key).value_or(""));
+        if (member.size() > maxLength)
+            member.resize(maxLength);
+    }
+};
+
+// Sets every key of the file to the member's stored form.
+struct TOptionWriter {
+    CIniFile& m_File;
+
+    // writeMax: the largest value written; the larger ones mean the same.
+    template <class T>
+    void Number(const char* key, T& member, T, int64_t = 0, int64_t = 0, int64_t fileOffset = 0,
+                int64_t writeMax = std::numeric_limits<int64_t>::max()) const
+    {
+        m_File.Set(PROGRAM_OPTIONS_SECTION, key, std::to_string(std::min<int64_t>(member, writeMax) - fileOffset));
+    }
+    void Flag(const char* key, bool& member, bool) const { m_File.Set(PROGRAM_OPTIONS_SECTION, key, member ? "1" : "0"); }
+    void Text(const char* key, std::wstring& member, size_t) const
+    {
+        m_File.Set(PROGRAM_OPTIONS_SECTION, key, WideToNarrow(member));
+    }
+};
+
+} // namespace
+
 void LoadProgramOptions(const std::string& path)
 {
     CIniFile file;
     file.Load(path); // missing or unreadable: every key takes its default
     TProgramOptions& o = g_ProgramOptions;
-
-    ReadNumber(file, "LanguageId", o.LanguageId, int32_t{1});
-    ReadBool(file, "QuickMode", o.QuickMode, true);
-    ReadBool(file, "WarningOnLichessDataRepetition", o.WarningOnLichessDataRepetition, false);
-    // The file holds the levels minus 1: -1 switches them off.
-    int16_t schedulerLevels = 5;
-    ReadNumber(file, "SchedulerLevels", schedulerLevels, int16_t{5}, -1, std::numeric_limits<int16_t>::max() - 1);
-    o.SchedulerLevels = static_cast<int16_t>(schedulerLevels + 1);
-    ReadBool(file, "CheckTempRegCoherency", o.CheckTempRegCoherency, true);
-    ReadBool(file, "CustomScheduler", o.CustomScheduler, true);
-    ReadNumber(file, "ObserverLevels", o.ObserverLevels, int16_t{0});
-    ReadNumber(file, "LichessLevels", o.LichessLevels, int16_t{1});
-    ReadNumber(file, "WarnAboutSecondInstanceOfProgram", o.WarnAboutSecondInstanceOfProgram, uint8_t{2});
-    ReadBool(file, "PromptHeuristics", o.PromptHeuristics, false);
-    // Shares of the physical memory: more than all of it is no setting.
-    ReadNumber(file, "MaxMemRatioForTempReg", o.MaxMemRatioForTempReg, uint8_t{20}, 0, 100);
-    ReadBool(file, "ClearRegisterOnStartSolving", o.ClearRegisterOnStartSolving, true);
-    ReadNumber(file, "MaxMemRatioForPrecalculatedData", o.MaxMemRatioForPrecalculatedData, uint8_t{20}, 0, 100);
-    ReadBool(file, "LetAnalyzeTheSameMoveInTwoThreads", o.LetAnalyzeTheSameMoveInTwoThreads, true);
-    ReadBool(file, "CommentCompatibilityMode", o.CommentCompatibilityMode, false);
-    ReadBool(file, "ShowMainVariant", o.ShowMainVariant, true);
-    ReadBool(file, "UseMainVariantAsSortIndications", o.UseMainVariantAsSortIndications, false);
-    ReadBool(file, "LogMoves", o.LogMoves, false);
-    ReadBool(file, "RegisterInfoLog", o.RegisterInfoLog, false);
-    ReadBool(file, "TryRelaxSpecialHeuristicsLog", o.TryRelaxSpecialHeuristicsLog, false);
-    ReadNumber(file, "MinimizeToTray", o.MinimizeToTray, uint8_t{2});
-    ReadNumber(file, "AskForGlobalRegisterRecompression", o.AskForGlobalRegisterRecompression, uint8_t{0});
-    ReadNumber(file, "UseDataPackedForRandomAccess", o.UseDataPackedForRandomAccess, uint8_t{2});
-    ReadBool(file, "GlobalRegisterForceDiskAccess", o.GlobalRegisterForceDiskAccess, true);
-    {
-        std::wstring precalcPath = NarrowToWide(file.Get(PROGRAM_OPTIONS_SECTION, "PrecalcPath").value_or(""));
-        if (precalcPath.size() > 254)
-            precalcPath.resize(254);
-        o.PrecalcPath = precalcPath;
-    }
+    // The language comes first in the list, so the warnings below speak it.
+    VisitProgramOptionKeys(o, TOptionReader{file});
     if (o.AskForGlobalRegisterRecompression > o.UseDataPackedForRandomAccess) {
         Warn("Value of parameter AskForGlobalRegisterRecompression should not be greater than UseDataPackedForRandomAccess.",
              "Wartość parametru AskForGlobalRegisterRecompression nie powinna być większa niż UseDataPackedForRandomAccess.");
         o.AskForGlobalRegisterRecompression = o.UseDataPackedForRandomAccess;
     }
-    ReadBool(file, "AskIfSaveAfterDecompressAllToMem", o.AskIfSaveAfterDecompressAllToMem, false);
     if (o.LogMoves)
         Warn("Program has been opened with the option to write log of full analysis - this option is not recommended "
              "(it makes solving last much longer and produces large log files)",
              "Program został otwarty z opcją zapisu pełnego logu analizy - ta opcja nie jest zalecana "
              "(rozwiązywanie trwa znacznie dłużej i powstają duże pliki logów)");
-    ReadNumber(file, "MultithreadingLevels", o.MultithreadingLevels, uint8_t{1});
-    ReadBool(file, "LogToFileTmpRegLoad", o.LogToFileTmpRegLoad, true);
-    ReadBool(file, "CustomizedVersion", o.CustomizedVersion, false);
-    ReadBool(file, "EnableManualEngineControl", o.EnableManualEngineControl, false);
-    ReadBool(file, "ScalingWarningDismissed", o.ScalingWarningDismissed, false);
 
     ComputeDerivedProgramOptions(o, GetMemoryStatus().m_nTotalPhysical);
 }
@@ -134,29 +171,7 @@ bool SaveProgramOptions(const std::string& path)
     // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
     if (file.Load(path) == CIniFile::ELoadResult::Unreadable)
         return false;
-    const TProgramOptions& o = g_ProgramOptions;
-    const auto set = [&file](const char* key, const std::string& value) { file.Set(PROGRAM_OPTIONS_SECTION, key, value); };
-    set("QuickMode", BoolText(o.QuickMode));
-    set("SchedulerLevels", std::to_string(o.SchedulerLevels - 1));
-    set("CustomScheduler", BoolText(o.CustomScheduler));
-    set("ObserverLevels", std::to_string(o.ObserverLevels));
-    set("LichessLevels", std::to_string(o.LichessLevels));
-    set("WarnAboutSecondInstanceOfProgram", std::to_string(std::min<int>(o.WarnAboutSecondInstanceOfProgram, 2)));
-    set("PromptHeuristics", BoolText(o.PromptHeuristics));
-    set("MaxMemRatioForTempReg", std::to_string(o.MaxMemRatioForTempReg));
-    set("ClearRegisterOnStartSolving", BoolText(o.ClearRegisterOnStartSolving));
-    set("GlobalRegisterForceDiskAccess", BoolText(o.GlobalRegisterForceDiskAccess));
-    set("MaxMemRatioForPrecalculatedData", std::to_string(o.MaxMemRatioForPrecalculatedData));
-    set("CommentCompatibilityMode", BoolText(o.CommentCompatibilityMode));
-    set("ShowMainVariant", BoolText(o.ShowMainVariant));
-    set("UseMainVariantAsSortIndications", BoolText(o.UseMainVariantAsSortIndications));
-    set("LogMoves", BoolText(o.LogMoves));
-    set("LetAnalyzeTheSameMoveInTwoThreads", BoolText(o.LetAnalyzeTheSameMoveInTwoThreads));
-    set("RegisterInfoLog", BoolText(o.RegisterInfoLog));
-    set("TryRelaxSpecialHeuristicsLog", BoolText(o.TryRelaxSpecialHeuristicsLog));
-    set("MinimizeToTray", std::to_string(o.MinimizeToTray));
-    set("MultithreadingLevels", std::to_string(o.MultithreadingLevels));
-    set("EnableManualEngineControl", BoolText(o.EnableManualEngineControl));
+    VisitProgramOptionKeys(g_ProgramOptions, TOptionWriter{file});
     return file.Save(path);
 }
 

@@ -1,6 +1,7 @@
 #include "solving/solution_texts.h"
 
 #include "board/locks.h"
+#include "board/text.h"
 #include "board/interface_moves.h"
 #include "board/text_utils.h"
 #include "platform/window_services.h"
@@ -12,6 +13,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <cwchar>
 #include <thread>
 
 std::map<uint32_t, std::wstring> g_mapSolutionsSoFarText;
@@ -29,13 +31,33 @@ std::atomic<uint64_t> g_nMoveAnimations{0};
 
 namespace {
 
-const wchar_t* ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+// The composer of the status line when it has one, and a count of the status lines set, so that a
+// line composed again never replaces one set meanwhile; both guarded by g_csDisplay.
+std::function<std::wstring()> g_fnStatusTextComposer;
+uint64_t g_nStatusTextSerial = 0;
+
+// The headings of the lines of key moves found so far: solutions, then refutations; each in
+// Polish, English and Ukrainian.
+const wchar_t* const SOLUTIONS_HEADINGS[2][3] = {
+    {L"Znalezione dotychczas rozwiązania: ", L"Solutions found so far: ", L"Наразі знайдені рішення: "},
+    {L"Znalezione dotychczas obalenia: ", L"Refutations found so far: ", L"Наразі знайдено спростування: "},
+};
+
+const wchar_t* SolutionsHeading(bool bRefutations)
 {
-    switch (g_ProgramOptions.LanguageId) {
-    case 0: return polish;
-    case 2: return ukrainian;
-    default: return english;
-    }
+    const wchar_t* const* texts = SOLUTIONS_HEADINGS[bRefutations ? 1 : 0];
+    return SelectTextByLanguage(texts[0], texts[1], texts[2]);
+}
+
+// Gives a line of key moves found so far the heading of the language in force.
+void RelocalizeHeading(std::wstring& line)
+{
+    for (int kind = 0; kind < 2; ++kind)
+        for (const wchar_t* heading : SOLUTIONS_HEADINGS[kind])
+            if (line.starts_with(heading)) {
+                line = SolutionsHeading(kind == 1) + line.substr(std::wcslen(heading));
+                return;
+            }
 }
 
 // Whether the problem's progress is frozen (a black-to-move analysis runs on it).
@@ -66,10 +88,8 @@ void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber
     std::wstring& line = g_mapSolutionsSoFarText[problemNumber];
     if (!line.empty())
         line += L", ";
-    else if (IsProgressFrozen(problemNumber))
-        line = ByLanguage(L"Znalezione dotychczas obalenia: ", L"Refutations found so far: ", L"Наразі знайдено спростування: ");
     else
-        line = ByLanguage(L"Znalezione dotychczas rozwiązania: ", L"Solutions found so far: ", L"Наразі знайдені рішення: ");
+        line = SolutionsHeading(IsProgressFrozen(problemNumber));
     line += NarrowToWide(text);
 }
 
@@ -80,13 +100,50 @@ std::wstring GetSolutionsFoundText(uint32_t problemNumber)
     return it == g_mapSolutionsSoFarText.end() ? std::wstring() : it->second;
 }
 
-void SetStatusText(const std::wstring& text)
+namespace {
+
+void SetStatusTextWith(const std::wstring& text, const std::function<std::wstring()>& compose)
 {
     CCriticalSectionGuard guard(g_csDisplay);
     g_bStatusTextShown.store(true);
     g_bStatusEntryHover.store(false);
     g_sStatusText = text;
     g_vStatusEntries.clear();
+    g_fnStatusTextComposer = compose;
+    ++g_nStatusTextSerial;
+}
+
+} // namespace
+
+void SetStatusText(const std::wstring& text)
+{
+    SetStatusTextWith(text, nullptr);
+}
+
+void SetLocalizedStatusText(const std::function<std::wstring()>& compose)
+{
+    // Composed before the lock is taken: composers may read the shown board under it.
+    SetStatusTextWith(compose(), compose);
+}
+
+void RelocalizeProgressTexts()
+{
+    std::function<std::wstring()> compose;
+    uint64_t serial;
+    {
+        CCriticalSectionGuard guard(g_csDisplay);
+        compose = g_fnStatusTextComposer;
+        serial = g_nStatusTextSerial;
+    }
+    if (compose) {
+        const std::wstring text = compose();
+        CCriticalSectionGuard guard(g_csDisplay);
+        if (serial == g_nStatusTextSerial)
+            g_sStatusText = text;
+    }
+    CCriticalSectionGuard guard(g_csProgressTexts);
+    for (auto& [number, line] : g_mapSolutionsSoFarText)
+        RelocalizeHeading(line);
 }
 
 std::wstring GetStatusText()
@@ -102,7 +159,7 @@ void FormatThreatText(std::wstring& out, const TThreatMap& threats, bool bSepara
             if (out.empty()) {
                 if (bSeparator)
                     out += L"; ";
-                out += ByLanguage(L"grozi ", L"threat: ", L"загроза: ");
+                out += SelectTextByLanguage(L"grozi ", L"threat: ", L"загроза: ");
             }
             if (i > 0)
                 out += L", ";

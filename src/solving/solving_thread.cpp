@@ -90,7 +90,7 @@ void ReportSolveError(TChessProblem& problem, uint32_t number, const std::string
     if (IsShownProblem(number)) {
         SetCurrentProblemSolving(false);
         RepaintMainWindow();
-        ShowMessageBox(message, "An error occurred", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+        ShowMessageBox(message, WideToNarrow(ErrorOccurredCaption()), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
     } else {
         SetProblemSolving(false, static_cast<int32_t>(number));
         ShowBackgroundSolveError(problem, message);
@@ -149,14 +149,11 @@ std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::ve
     return out;
 }
 
-std::wstring FormatSolveResultText(TChessboard& startBoard, const std::vector<TMove>& keys, uint64_t milliseconds,
-                                   const std::wstring& threatText)
+std::wstring FormatSolveResultText(const std::wstring& keysText, uint64_t milliseconds, const std::wstring& threatText,
+                                   bool bForLog)
 {
-    std::vector<uint8_t> kinds;
-    for (const TMove& key : keys)
-        kinds.push_back(GetMateKindOfMove(startBoard, key));
-    return FormatMovesWithMarks(keys, &kinds) + L" (" + NarrowToWide(FormatSolvingTime(milliseconds)) + L" sec.)" +
-           threatText;
+    const wchar_t* unit = bForLog ? L" sec.)" : SelectTextByLanguage(L" sek.)", L" sec.)", L" сек.)");
+    return keysText + L" (" + NarrowToWide(FormatSolvingTime(milliseconds)) + unit + threatText;
 }
 
 void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats& stats, const std::wstring& threatText,
@@ -202,9 +199,11 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
 void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message)
 {
     const std::string number = std::to_string(problem.GetNumber());
-    ShowMessageBox("Thread solving problem " + number + ". \"" + WideToNarrow(problem.GetDescription()) +
-                       "\" completed with error:\n\n" + message,
-                   "Thread solving problem " + number + " completed with error.",
+    const std::string head = ByLanguage("Wątek rozwiązujący problem ", "Thread solving problem ", "Потік, що розв'язує задачу ");
+    ShowMessageBox(head + number + ". \"" + WideToNarrow(problem.GetDescription()) + "\"" +
+                       ByLanguage(" zakończył się błędem:\n\n", " completed with error:\n\n", " завершився з помилкою:\n\n") +
+                       message,
+                   head + number + ByLanguage(" zakończył się błędem.", " completed with error.", " завершився з помилкою."),
                    MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
 }
 
@@ -285,20 +284,31 @@ void SolveProblemThreadProc()
         // The threats after the key.
         g_vLastSolutions = keys;
         std::wstring threatText;
+        TThreatMap threats;
         if (!keyList.empty() && p.GetProblemType() == PROBLEM_MATE && !g_bRegressionRequested) {
-            TThreatMap threats;
             if (p.m_pStartChessboard->FindThreatsAfterMove(keyList[0], threats))
                 FormatThreatText(threatText, threats, true);
+            else
+                threats.clear();
         }
         // Result text and log line.
         const bool bAllSolutions = (p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0;
         if (g_bToolCornerHover && stats.m_nDate != 0) {
             ShowStoredResult(keyList, stats, threatText, bStopped, *p.m_pStartChessboard, bAllSolutions);
         } else {
-            const std::wstring text = FormatSolveResultText(*p.m_pStartChessboard, keyList, elapsed, threatText);
+            std::vector<uint8_t> kinds;
+            for (const TMove& key : keyList)
+                kinds.push_back(GetMateKindOfMove(*p.m_pStartChessboard, key));
+            const std::wstring keysText = FormatMovesWithMarks(keyList, &kinds);
             if (!bStopped || !keyList.empty())
-                LogResult(*p.m_pStartChessboard, bStopped, text, bAllSolutions);
-            SetStatusText(text);
+                LogResult(*p.m_pStartChessboard, bStopped, FormatSolveResultText(keysText, elapsed, threatText, true),
+                          bAllSolutions);
+            // Composed again in the new language after a switch; the moves keep the marks of now.
+            SetLocalizedStatusText([keysText, elapsed, threats] {
+                std::wstring shownThreats;
+                FormatThreatText(shownThreats, threats, true);
+                return FormatSolveResultText(keysText, elapsed, shownThreats, false);
+            });
         }
         SetProblemSolving(false, static_cast<int32_t>(number));
         RepaintMainWindow();

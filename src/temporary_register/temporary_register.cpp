@@ -1,5 +1,7 @@
 #include "temporary_register/temporary_register.h"
 
+#include "board/text.h"
+#include "board/text_utils.h"
 #include "platform/system_info.h"
 #include "problems/chess_problem.h"
 #include "platform/threads.h"
@@ -184,7 +186,7 @@ void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboa
                                  ", bThereIsMate=" + (bThereIsMate ? "1" : "0") +
                                  "\nMovesMate=" + std::to_string(contradiction.m_Value.MovesMate) +
                                  ", MovesNoMate=" + std::to_string(contradiction.m_Value.MovesNoMate);
-        ShowMessageBox(text, "Error", MESSAGE_BOX_OK);
+        ShowMessageBox(text, WideToNarrow(SelectTextByLanguage(L"Błąd", L"Error", L"Помилка")), MESSAGE_BOX_OK);
     }
 }
 

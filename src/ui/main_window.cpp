@@ -20,6 +20,7 @@
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
 #include <wx/filedlg.h>
+#include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 
@@ -380,7 +381,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     }
 
     // The set-up tool and the start button.
-    DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? "Set" : "OK", !bSolving);
+    DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? Tr(L"Ustaw", L"Set", L"Став") : L"OK", !bSolving);
     const TEngineStateView state = TEngineStateView::Read(*problem);
     const bool bPaused = bSolving && state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
     DrawButton(dc, wxRect(0, 462, 52, 40),
@@ -400,9 +401,9 @@ namespace {
 
 struct TToolTipArea {
     wxRect m_Rect;
-    const wchar_t* m_szBody; // Polish in every language
-    const wchar_t* m_szEnglishTitle;
-    const wchar_t* m_szUkrainianTitle;
+    const wchar_t* m_szPolish;
+    const wchar_t* m_szEnglish;
+    const wchar_t* m_szUkrainian;
     char m_cCondition; // when the body shows: 'A' always, 'B' not while solving, 'M' moves played, 'R' moves to redo, 'C' changes
 };
 
@@ -452,8 +453,7 @@ std::wstring ToolTipTextAt(int x, int y)
         }
         if (!bShown)
             return std::wstring();
-        const std::wstring title = Tr(L"", tip.m_szEnglishTitle, tip.m_szUkrainianTitle);
-        return title.empty() ? std::wstring(tip.m_szBody) : title + L"\n" + tip.m_szBody;
+        return Tr(tip.m_szPolish, tip.m_szEnglish, tip.m_szUkrainian);
     }
     return std::wstring();
 }
@@ -670,15 +670,15 @@ void TMainWindow::ExecuteCommand(int id)
     TChessProblem* problem = GetCurrentProblem();
     switch (id) {
     case 120:
-        OpenProblemFile(g_sProgramDirectory + L"/myChessProblems.cp", true);
+        OpenProblemFile(GetDefaultProblemFilePath(), true);
         break;
     case 121:
-        OpenProblemFile(g_sProgramDirectory + L"/sample_problems.cp", false);
+        OpenProblemFile(GetSampleProblemFilePath(), false);
         break;
     case 122:
     case 637: {
         wxFileDialog dialog(this, Tr(L"Otwórz plik z problemami", L"Open file with chess problems", L"Відкрити файл з проблемами"),
-                            wxString(g_sProgramDirectory), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+                            wxGetCwd(), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK)
             OpenProblemFile(dialog.GetPath().ToStdWstring(), false);
         break;

@@ -94,6 +94,10 @@ bool IsCurrentProblemModified();
 // in. bCreateIfMissing creates a missing file with the sample problem. Returns false after a
 // read error, which has been shown.
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing);
+// The default problem file "myChessProblems.cp" in the user's folder of the program, and the
+// sample problems that come with the program.
+std::wstring GetDefaultProblemFilePath();
+std::wstring GetSampleProblemFilePath();
 // Reads the open file again after a change by another program.
 void ReloadProblemFile();
 // The main loop's poll of the open file (a no-op while anything is being solved).

@@ -9,6 +9,7 @@
 #include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
+#include "solving/solution_texts.h"
 #include "platform/threads.h"
 
 #include <wx/menu.h>
@@ -36,7 +37,7 @@ struct TMenuItemText {
 const TMenuItemText MAIN_MENU[] = {
     BAR(0, L"&Plik", L"&File", L"Ф&айл"),
     ITEM(125, L"&Nowy plik", L"&New file", L"&Новий файл"),
-    ITEM(120, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open defaulf file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
+    ITEM(120, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open default file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
     ITEM(121, L"Otwórz &przykładowe kompozycje (&sample_problems.cp)", L"&Open sample compositions (&sample_problems.cp)", L"Відкрити &приклади композицій (&sample_problems.cp)"),
     ITEM(122, L"Otwórz plik z problemami (.cp) ...\tCtrl+O", L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл з проблемами (.cp) ...\tCtrl+O"),
     ITEM(123, L"&Zapisz zmiany\tCtrl + S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl + S"),
@@ -155,8 +156,8 @@ const TMenuItemText MAIN_MENU[] = {
     ITEM(215, L"Uruchom szybki test regresyjny (każdy problem nie dłużej niż 64 sek.)", L"Run quick regression test (solve single problem for no longer than 64 sec.)", L"Запустити швидкий регресійний тест (кожна проблема не довше 64 сек.)"),
     SEP,
     ITEM(180, L"Wyświetl bieżący stan rejestru globalnego (dane w pamięci)", L"Display current status of global register (precalculated data in memory)", L"Показати поточний стан глобального реєстру (дані в пам'яті)"),
-    ITEM(189, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalulcated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
-    ITEM(199, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalulcated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
+    ITEM(189, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalculated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
+    ITEM(199, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalculated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
     ITEM(173, L"Pokaż &maks. #n dla pozycji tego typu + następna pozycja\tCtrl+M", L"Show &max #n for positions of this type + next position\tCtrl+M", L"Показати &макс. #n для позицій цього типу + наступна позиція\tCtrl+M"),
     ITEM(174, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tCtrl+M", L"Show max #n for positions of this type - previous position\tCtrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tCtrl+M"),
     ITEM(175, L"&Informacje o pozycji\tCtrl+I", L"&Information about position\tCtrl+I", L"&Інформація про позицію\tCtrl+I"),
@@ -276,7 +277,8 @@ void BuildLocalizedMenus()
     g_bRebuildMenus = false;
     if (language != g_nAppliedLanguageId) {
         g_nAppliedLanguageId = language;
-        SaveProgramOptions();
+        // Only the language: settings applied in the options dialog without saving stay unsaved.
+        WriteProgramOption("LanguageId", std::to_string(language));
         // The main variant goes by the name of the new language; a renaming alone is no change
         // of the shown problem.
         const bool bModified = IsCurrentProblemModified();
@@ -284,6 +286,15 @@ void BuildLocalizedMenus()
             RenameMainVariantForLanguage(problem->m_mapVariants, language);
         if (!bModified)
             SnapshotCurrentProblem();
+        // What the progress area already shows is written again in the new language.
+        RelocalizeProgressTexts();
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            const TChessProblem* shown = GetCurrentProblem();
+            if (shown && !g_sDisplayedSolutionsText.empty())
+                g_sDisplayedSolutionsText = GetSolutionsFoundText(shown->m_nNumber);
+        }
+        InvalidateMainWindow();
     }
     int submenuPosition = -1;
     wxMenu* menu = nullptr;

@@ -106,7 +106,7 @@ TOptionsDialog::TOptionsDialog(wxWindow* owner)
     AddEdit(grid, Tr(L"Liczba poziomów planisty (domyślnie=6, wył.=0)", L"Num.of scheduler levels (default=6, off=0)",
                      L"Кількість рівнів планувальника (типово=6, вимк.=0)"),
             IDC_SCHEDULER_LEVELS);
-    AddCheck(grid, L"Custom scheduler", IDC_CUSTOM_SCHEDULER);
+    AddCheck(grid, Tr(L"Planista niestandardowy", L"Custom scheduler", L"Власний планувальник"), IDC_CUSTOM_SCHEDULER);
     AddCheck(grid, Tr(L"Użyj głównego wariantu jako wskazówek sortowania dla silnika", L"Use main variant as sort indications for engine",
                       L"Використовувати головний варіант як вказівки сортування"),
              IDC_MAIN_VARIANT_SORT, Tr(L" (może przyspieszyć rozwiązywanie)", L" (can speed up solving)", L" (може пришвидшити розв'язування)"));

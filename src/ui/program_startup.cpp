@@ -7,6 +7,7 @@
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
 #include "platform/threads.h"
+#include "platform/user_folders.h"
 #include "problems/problem_collection.h"
 #include "solving/program_options.h"
 
@@ -15,28 +16,11 @@
 
 #include <cmath>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 std::unique_ptr<wxSingleInstanceChecker> g_pInstanceChecker;
 std::unique_ptr<TGlobalRegisterContainer> g_pRegisterContainer;
-
-std::wstring CurrentDirectory()
-{
-    char buffer[4096];
-    return getcwd(buffer, sizeof(buffer)) ? NarrowToWide(buffer) : std::wstring(L".");
-}
-
-std::wstring ExecutablePath()
-{
-    char buffer[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    if (length <= 0)
-        return std::wstring();
-    buffer[length] = '\0';
-    return NarrowToWide(buffer);
-}
 
 } // namespace
 
@@ -53,14 +37,15 @@ bool StartProgram(const std::wstring& commandLinePath)
 {
     g_pRegisterContainer = std::make_unique<TGlobalRegisterContainer>();
     g_pGlobalRegisterContainer = g_pRegisterContainer.get();
-    g_sProgramDirectory = CurrentDirectory();
+    // The program's own files live in the user's folder, never where the program was started.
+    g_sProgramDirectory = NarrowToWide(GetUserDataFolder());
     if (!g_pInstanceChecker)
         CheckSingleInstance(g_sSingleInstanceName);
     LoadProgramOptions();
     if (g_bSecondInstance && g_ProgramOptions.WarnAboutSecondInstanceOfProgram > 1)
         ShowWindowMessageBox(
             Tr(L"Uwaga:\nProgram zostanie otwarty w trybie tylko do odczytu dla plików .lichess.\n\nNależy też zachować szczególną ostrożność przy zapisie plików problemów (.cp) - choć instancje programu ostrzegają i proponują synchronizację/ponowne wczytanie",
-               L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular care should be taken while saving problem files (.cp) - although program instances warn and suggest sychronization/reload",
+               L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular care should be taken while saving problem files (.cp) - although program instances warn and suggest synchronization/reload",
                L"Увага:\nПрограму буде відкрито в режимі лише читання для файлів .lichess.\n\nТакож слід бути особливо обережним при збереженні файлів проблем (.cp) - хоча екземпляри програми попереджають і пропонують синхронізацію/перечитування"),
             InformationCaption(), 0x40);
     // Below normal: the solver keeps the machine usable.
@@ -70,14 +55,14 @@ bool StartProgram(const std::wstring& commandLinePath)
         g_ProgramOptions.MultithreadingLevels = 2;
     }
     g_sGuiLogPath = WideToNarrow(g_sProgramDirectory) + "/dorazEZU.log";
-    g_sProgramPath = ExecutablePath();
+    g_sProgramPath = NarrowToWide(GetExecutablePath());
     WriteGUILog("Program opened (%s)", WideToNarrow(g_sProgramPath).c_str());
 
     InstallWindowServices();
     auto* window = new TMainWindow();
     window->Show();
     if (commandLinePath.empty())
-        OpenProblemFile(g_sProgramDirectory + L"/myChessProblems.cp", true);
+        OpenProblemFile(GetDefaultProblemFilePath(), true);
     else
         OpenProblemFile(commandLinePath, false);
     g_bStartupDone = true;

@@ -6,6 +6,8 @@
 
 #include "board/chess_exception.h"
 #include "board/locks.h"
+#include "board/text.h"
+#include "platform/user_folders.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
@@ -195,9 +197,9 @@ bool SaveChangesToFile()
 void AppendUsageHint(std::wstring& text)
 {
     if (g_ProblemCollection.m_mapProblems.size() < 10)
-        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (Ctrl+O lub z menu: Plik->Otwórz plik...)",
-                   L"\nYou can find sample compositions in file sample_problems.cp (Ctrl+O or from menu: File->Open file...)",
-                   L"\nПриклади композицій є у файлі sample_problems.cp (Ctrl+O або з меню: Файл->Відкрити файл...)");
+        text += Tr(L"\nPrzykładowe kompozycje są w pliku sample_problems.cp (z menu: Plik->Otwórz przykładowe kompozycje)",
+                   L"\nYou can find sample compositions in file sample_problems.cp (from menu: File->Open sample compositions)",
+                   L"\nПриклади композицій є у файлі sample_problems.cp (з меню: Файл->Відкрити приклади композицій)");
     else
         text += Tr(L"\nZawartość pliku można przeszukać przez Ctrl+F lub z menu: Problem -> Znajdź problem",
                    L"\nYou can search the contents of the file using Ctrl+F or from menu: Problem -> Find problem",
@@ -261,6 +263,16 @@ void GoForwardInProblemHistory()
     GoToProblem(g_vProblemHistory[static_cast<size_t>(++g_nProblemHistoryCursor)], true, false);
 }
 
+std::wstring GetDefaultProblemFilePath()
+{
+    return NarrowToWide(GetUserDataFolder()) + L"/myChessProblems.cp";
+}
+
+std::wstring GetSampleProblemFilePath()
+{
+    return NarrowToWide(GetProgramDataFile("sample_problems.cp"));
+}
+
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
 {
     TChessProblemCollection collection;
@@ -283,15 +295,19 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
     }
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     if (!error.empty())
-        ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
-    std::wstring status;
-    if (g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance)
-        status += L"WARNING: This is not the first instance of the program running.\n";
-    status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
-                 L"Кількість проблем у цьому файлі: ") +
-              std::to_wstring(g_ProblemCollection.m_mapProblems.size());
-    AppendUsageHint(status);
-    SetStatusText(status);
+        ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+    const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
+    const size_t count = g_ProblemCollection.m_mapProblems.size();
+    SetLocalizedStatusText([bSecondInstanceLine, count] {
+        std::wstring status;
+        if (bSecondInstanceLine)
+            status += L"WARNING: This is not the first instance of the program running.\n";
+        status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
+                     L"Кількість проблем у цьому файлі: ") +
+                  std::to_wstring(count);
+        AppendUsageHint(status);
+        return status;
+    });
     // The first solve validates the shown start position.
     g_bPositionAccepted = false;
     UpdateMenusAndButtons();
@@ -317,16 +333,18 @@ void ReloadProblemFile()
         g_sSnapshotText += ' ';
         SetStatusText(std::wstring());
         UpdateMenusAndButtons();
-        ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
         return;
     }
     InstallCollection(std::move(collection), path);
     g_bPositionAccepted = true;
-    std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
-                          std::to_wstring(g_ProblemCollection.m_mapProblems.size()) +
-                          Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
-    AppendUsageHint(status);
-    SetStatusText(status);
+    const size_t count = g_ProblemCollection.m_mapProblems.size();
+    SetLocalizedStatusText([count] {
+        std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
+                              std::to_wstring(count) + Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
+        AppendUsageHint(status);
+        return status;
+    });
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

@@ -7,6 +7,7 @@
 
 #include "board/chess_exception.h"
 #include "board/startup_tables.h"
+#include "board/text.h"
 #include "board/text_utils.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
@@ -144,7 +145,9 @@ void StartSolving(bool bAllSolutions)
         g_pSolvedProblem = nullptr;
         NoteSolvingThread(number, -1);
         SetCurrentProblemSolving(false);
-        ShowWindowMessageBox(L"Cannot create the solving thread.", L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(Tr(L"Nie można utworzyć wątku rozwiązywania.", L"Cannot create the solving thread.",
+                                L"Не вдалося створити потік розв'язування."),
+                             ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
         return;
     }
     // The thread takes the problem over before another start may set it.

@@ -26,7 +26,7 @@ class TChessProblem;
 
 // ---- Process and start-up ----
 extern bool g_bSecondInstance;
-extern std::wstring g_sProgramDirectory;  // the current directory at start-up
+extern std::wstring g_sProgramDirectory;  // the user's folder of the program's own files
 extern std::wstring g_sProgramPath;       // the program's own file
 extern bool g_bStartupDone;               // menus installed; refreshes do something from now on
 extern wxFrame* g_pMainWindow;            // null while no window exists

@@ -1,5 +1,6 @@
 #include "board/chessboard.h"
 #include "board/position_id.h"
+#include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ TEST(PositionId, KnownIdsAndFileNames)
     std::array<uint8_t, 64> kings{};
     kings[FieldOf(4, 0)] = WHITE_KING;
     kings[FieldOf(4, 7)] = BLACK_KING;
+    const std::string user = GetUserDataFolder();
     const Case cases[] = {
         {{}, 64, "00000000000", ""},
         {kings, 72, "g000000000M0", "2"},
@@ -68,11 +70,12 @@ TEST(PositionId, KnownIdsAndFileNames)
         EXPECT_EQ(GetCaseCode(c.text), c.caseCode);
         const std::string unique = std::string(c.text) + "." + c.caseCode;
         EXPECT_EQ(id.ToUniqueFileName(), unique);
-        EXPECT_EQ(GetSolvedProblemsFileName(id), "./SolvedProblemsDB/" + unique + ".cspdb");
-        EXPECT_EQ(GetSolvedProblemsResultFileName(id), "./SolvedProblemsDB/" + unique + ".cpdb");
-        EXPECT_EQ(GetLiChessCacheFileName(id), "./SavedTmpSyzygyData/" + unique + ".lichess");
+        // In the user's folder of the program, never in the current folder.
+        EXPECT_EQ(GetSolvedProblemsFileName(id), user + "/SolvedProblemsDB/" + unique + ".cspdb");
+        EXPECT_EQ(GetSolvedProblemsResultFileName(id), user + "/SolvedProblemsDB/" + unique + ".cpdb");
+        EXPECT_EQ(GetLiChessCacheFileName(id), user + "/SavedTmpSyzygyData/" + unique + ".lichess");
     }
-    EXPECT_EQ(GetSolvedProblemsFileName(IdOf(cases[0].fields.data())), "./SolvedProblemsDB/00000000000..cspdb");
+    EXPECT_EQ(GetSolvedProblemsFileName(IdOf(cases[0].fields.data())), user + "/SolvedProblemsDB/00000000000..cspdb");
 }
 
 TEST(PositionId, RoundTripOfRandomPositions)

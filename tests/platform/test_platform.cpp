@@ -2,11 +2,13 @@
 #include "platform/safe_file.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
+#include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -322,4 +324,74 @@ TEST(Threads, DetachedThreadWithItsOwnStack)
     for (int i = 0; i < 500 && !bRan; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(bRan);
+}
+
+namespace {
+
+// Sets or clears an environment variable for the scope and restores it afterwards.
+class TEnvironmentScope {
+public:
+    TEnvironmentScope(const char* name, const char* value) : m_szName(name)
+    {
+        if (const char* previous = std::getenv(name))
+            m_sPrevious = previous;
+        m_bHadValue = std::getenv(name) != nullptr;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~TEnvironmentScope()
+    {
+        if (m_bHadValue)
+            ::setenv(m_szName, m_sPrevious.c_str(), 1);
+        else
+            ::unsetenv(m_szName);
+    }
+
+private:
+    const char* m_szName;
+    std::string m_sPrevious;
+    bool m_bHadValue = false;
+};
+
+} // namespace
+
+TEST(UserDataFolder, XdgDataHomeFirstElseUnderHomeAndCreatedOnFirstUse)
+{
+    TempDir dir;
+    ASSERT_TRUE(dir.Valid());
+    const std::string home = dir / "home";
+    const std::string xdg = dir / "xdg/data";
+    struct Case {
+        const char* xdg; // null: not set
+        std::string expected;
+    } cases[] = {
+        {xdg.c_str(), xdg + "/velmora"},
+        {nullptr, home + "/.local/share/velmora"},
+        {"", home + "/.local/share/velmora"},
+        {"relative/data", home + "/.local/share/velmora"}, // only an absolute path counts
+    };
+    TEnvironmentScope homeScope("HOME", home.c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "(not set)");
+        fs::remove_all(dir / "home");
+        fs::remove_all(dir / "xdg");
+        ASSERT_FALSE(fs::exists(c.expected));
+        TEnvironmentScope xdgScope("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(GetUserDataFolder(), c.expected);
+        EXPECT_TRUE(fs::is_directory(c.expected)); // made with its parents on first use
+        EXPECT_EQ(GetUserDataFolder(), c.expected); // and found again
+    }
+    EXPECT_FALSE(fs::exists("relative")); // nothing made in the current folder
+}
+
+TEST(UserDataFolder, ShippedFilesComeFromTheSourceTreeInTheBuildTree)
+{
+    // The tests run from the build tree: nothing is installed beside them.
+    EXPECT_EQ(GetProgramDataFile("sample_problems.cp"), std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp");
+    // A file that is nowhere: the installed path, so that an error can name it.
+    const fs::path executable = GetExecutablePath();
+    EXPECT_EQ(GetProgramDataFile("no-such-file.cp"),
+              (executable.parent_path() / "../share/velmora/no-such-file.cp").lexically_normal().string());
 }

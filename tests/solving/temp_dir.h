@@ -51,6 +51,24 @@ private:
     std::filesystem::path m_Previous;
 };
 
+// Makes the directory the user's data folder for the scope: the program keeps its own files (the
+// program log, the settings, the solved-problem files) in its "velmora" folder.
+class TUserDataScope {
+public:
+    explicit TUserDataScope(const std::string& path)
+    {
+        if (const char* previous = std::getenv("XDG_DATA_HOME"))
+            m_sPrevious = previous;
+        ::setenv("XDG_DATA_HOME", path.c_str(), 1);
+    }
+    ~TUserDataScope() { ::setenv("XDG_DATA_HOME", m_sPrevious.c_str(), 1); }
+    TUserDataScope(const TUserDataScope&) = delete;
+    TUserDataScope& operator=(const TUserDataScope&) = delete;
+
+private:
+    std::string m_sPrevious;
+};
+
 inline std::string ReadTextFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

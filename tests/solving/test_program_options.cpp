@@ -1,6 +1,7 @@
 // The settings file: defaults, the normalisation of values read, the values written back, and
 // that a rewrite keeps every line it does not own.
 #include "platform/system_info.h"
+#include "platform/user_folders.h"
 #include "platform/window_services.h"
 #include "solving/program_options.h"
 #include "solving/temp_dir.h"
@@ -151,7 +152,7 @@ TEST_F(ProgramOptions, SaveWritesTheStoredFormsAndKeepsEverythingElse)
     EXPECT_EQ(ValueIn(text, "SomeFutureKey"), "abc");
     EXPECT_EQ(ValueIn(text, "PrecalcPath"), "/data/precalc");
     EXPECT_EQ(ValueIn(text, "X"), "10");
-    EXPECT_EQ(ValueIn(text, "LanguageId"), "absent"); // never written by this save
+    EXPECT_EQ(ValueIn(text, "LanguageId"), "1");
     EXPECT_EQ(text.rfind("; my settings\n[chess]\n", 0), 0u);
     EXPECT_LT(text.find("MultithreadingLevels="), text.find("[window]"));
     EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -165,6 +166,55 @@ TEST_F(ProgramOptions, SaveWritesTheStoredFormsAndKeepsEverythingElse)
     EXPECT_EQ(g_ProgramOptions.PrecalcPath, L"/data/precalc");
 }
 
+TEST_F(ProgramOptions, EveryKeySurvivesASaveAndALoad)
+{
+    // Every setting away from its default (and within what its key may hold).
+    TProgramOptions& o = g_ProgramOptions;
+    o.LanguageId = 2;
+    o.QuickMode = false;
+    o.WarningOnLichessDataRepetition = true;
+    o.SchedulerLevels = 0; // "off", stored as -1
+    o.CheckTempRegCoherency = false;
+    o.CustomScheduler = false;
+    o.ObserverLevels = -3;
+    o.LichessLevels = -1;
+    o.WarnAboutSecondInstanceOfProgram = 1;
+    o.PromptHeuristics = true;
+    o.MaxMemRatioForTempReg = 35;
+    o.ClearRegisterOnStartSolving = false;
+    o.MaxMemRatioForPrecalculatedData = 0;
+    o.LetAnalyzeTheSameMoveInTwoThreads = false;
+    o.CommentCompatibilityMode = true;
+    o.ShowMainVariant = false;
+    o.UseMainVariantAsSortIndications = true;
+    o.LogMoves = true;
+    o.RegisterInfoLog = true;
+    o.TryRelaxSpecialHeuristicsLog = true;
+    o.MinimizeToTray = 1;
+    o.AskForGlobalRegisterRecompression = 1;
+    o.UseDataPackedForRandomAccess = 3;
+    o.GlobalRegisterForceDiskAccess = false;
+    o.PrecalcPath = L"/data/tablice końcówek";
+    o.AskIfSaveAfterDecompressAllToMem = true;
+    o.MultithreadingLevels = 3;
+    o.LogToFileTmpRegLoad = false;
+    o.CustomizedVersion = true;
+    o.EnableManualEngineControl = true;
+    o.ScalingWarningDismissed = true;
+    ComputeDerivedProgramOptions(o, GetMemoryStatus().m_nTotalPhysical);
+    const TProgramOptions expected = o;
+    EXPECT_NE(expected, TProgramOptions{});
+
+    // Written to and read from the settings file in the user's folder.
+    ASSERT_TRUE(SaveProgramOptions());
+    EXPECT_TRUE(std::filesystem::exists(GetUserDataFolder() + "/options.ini"));
+    o = TProgramOptions{};
+    LoadProgramOptions();
+    EXPECT_EQ(g_ProgramOptions, expected);
+    EXPECT_EQ(g_ProgramOptions.LanguageId, 2);
+    std::filesystem::remove(GetProgramOptionsPath());
+}
+
 TEST_F(ProgramOptions, SaveCreatesAMissingFileAndLeavesNoTemporaryFiles)
 {
     const std::string path = m_Dir.File("options.ini");
@@ -172,7 +222,7 @@ TEST_F(ProgramOptions, SaveCreatesAMissingFileAndLeavesNoTemporaryFiles)
     ASSERT_TRUE(SaveProgramOptions(path));
     ASSERT_TRUE(WriteProgramOption("LanguageId", "2", path));
     const std::string text = ReadTextFile(path);
-    EXPECT_EQ(text.rfind("[chess]\nQuickMode=1\nSchedulerLevels=5\n", 0), 0u);
+    EXPECT_EQ(text.rfind("[chess]\nLanguageId=2\nQuickMode=1\nWarningOnLichessDataRepetition=0\nSchedulerLevels=5\n", 0), 0u);
     EXPECT_EQ(ValueIn(text, "LanguageId"), "2");
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_Dir.Path()))

@@ -34,7 +34,7 @@ int RecordBox(const std::string& text, const std::string&, unsigned)
 // A solve in a temporary current directory (it may write result files), its output kept.
 class SolvingDriverThreads : public ::testing::Test {
 protected:
-    SolvingDriverThreads() : m_Cwd(m_Dir.Path()) {}
+    SolvingDriverThreads() : m_Cwd(m_Dir.Path()), m_UserData(m_Dir.Path()) {}
     void SetUp() override
     {
         g_vBoxes.clear();
@@ -62,6 +62,7 @@ protected:
 
     TTempDir m_Dir;
     TCurrentDirScope m_Cwd;
+    TUserDataScope m_UserData;
     TMessageBoxHandler m_pPrevious = nullptr;
     std::string m_sOutput;
 };
@@ -238,7 +239,7 @@ TEST_F(SolvingDriverThreads, ResultsOfThirteenPliesAreStoredAndAnswerLaterSolves
     {
         auto shorter = MakeMateProblem(QUICK_MATE, 6); // 11 plies: nothing stored
         Solve(*shorter);
-        EXPECT_FALSE(std::filesystem::exists("SolvedProblemsDB"));
+        EXPECT_FALSE(std::filesystem::exists(m_Dir.File("velmora/SolvedProblemsDB")));
     }
     auto problem = MakeMateProblem(QUICK_MATE, 7);
     uint64_t elapsed = 12345678;

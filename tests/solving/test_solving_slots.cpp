@@ -66,9 +66,10 @@ uint32_t Today()
 
 class ResultFile : public ::testing::Test {
 protected:
-    ResultFile() : m_Cwd(m_Dir.Path()) {}
+    ResultFile() : m_Cwd(m_Dir.Path()), m_UserData(m_Dir.Path()) {}
     TTempDir m_Dir;
     TCurrentDirScope m_Cwd;
+    TUserDataScope m_UserData;
 };
 
 } // namespace
@@ -79,7 +80,7 @@ TEST_F(ResultFile, LayoutBackupAndTheSameKeyAgain)
     TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
     reg.LoadSolvedProblems(*problem->m_pStartChessboard);
     const std::string path = reg.m_sResultFile;
-    ASSERT_EQ(path.rfind("./SolvedProblemsDB/", 0), 0u);
+    ASSERT_EQ(path.rfind(m_Dir.File("velmora/SolvedProblemsDB/"), 0), 0u);
     ASSERT_EQ(path.substr(path.size() - 5), ".cpdb");
 
     const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0x20 | FIGURE_QUEEN, 77};
@@ -129,7 +130,7 @@ TEST_F(ResultFile, LayoutBackupAndTheSameKeyAgain)
     EXPECT_EQ(Le32(none, 20), 0u);
     EXPECT_EQ(static_cast<unsigned char>(none[24]), key.m_cFrom); // the move bytes stay
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("SolvedProblemsDB"))
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_Dir.File("velmora/SolvedProblemsDB")))
         ++files;
     EXPECT_EQ(files, 2);
 
@@ -158,7 +159,7 @@ TEST_F(ResultFile, ARegisterWithoutFilesWritesNothing)
     const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
     reg.SaveSingleSolutionResult(&key, 13, 1);
     EXPECT_FALSE(reg.WriteResultFile());
-    EXPECT_FALSE(std::filesystem::exists("SolvedProblemsDB"));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("velmora/SolvedProblemsDB")));
 }
 
 TEST_F(ResultFile, AShortOrTruncatedFileGivesNoResult)

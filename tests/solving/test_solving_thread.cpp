@@ -7,6 +7,7 @@
 #include "search/engine_control.h"
 #include "solving/program_log.h"
 #include "solving/shown_board.h"
+#include "solving/program_options.h"
 #include "solving/solution_texts.h"
 #include "solving/solve_file.h"
 #include "solving/solving_bookkeeping.h"
@@ -46,7 +47,7 @@ int RecordBox(const std::string& text, const std::string& caption, unsigned)
 
 class ProblemSolvingThreads : public ::testing::Test {
 protected:
-    ProblemSolvingThreads() : m_Cwd(m_Dir.Path()) {}
+    ProblemSolvingThreads() : m_Cwd(m_Dir.Path()), m_UserData(m_Dir.Path()) {}
     void SetUp() override
     {
         g_vBoxes.clear();
@@ -68,10 +69,11 @@ protected:
         std::thread thread(SolveProblemThreadProc);
         thread.join();
     }
-    std::string Log() const { return ReadTextFile(m_Dir.File("dorazEZU.log")); }
+    std::string Log() const { return ReadTextFile(m_Dir.File("velmora/dorazEZU.log")); }
 
     TTempDir m_Dir;
     TCurrentDirScope m_Cwd;
+    TUserDataScope m_UserData;
     TMessageBoxHandler m_pPrevious = nullptr;
 };
 
@@ -146,6 +148,25 @@ TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
     EXPECT_EQ(g_cMarkedField.load(), 255);
 }
 
+TEST_F(ProblemSolvingThreads, TheShownResultSpeaksTheLanguageAndIsRewrittenAfterASwitch)
+{
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 0;
+    auto problem = MakeMateProblem("8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, 3);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+    std::string status = WideToNarrow(GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ sek\\.\\); grozi Rg4-g1 \\(#1\\)"))) << status;
+    // The log keeps the form its readers look for.
+    EXPECT_NE(Log().find(" sec.); grozi Rg4-g1 (#1)\n"), std::string::npos) << Log();
+
+    g_ProgramOptions.LanguageId = 2;
+    RelocalizeProgressTexts();
+    status = WideToNarrow(GetStatusText());
+    EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ сек\\.\\); загроза: Rg4-g1 \\(#1\\)"))) << status;
+    g_ProgramOptions.LanguageId = language;
+}
+
 std::vector<bool> g_vStartRequests;
 
 TEST_F(ProblemSolvingThreads, TheMainLineGoesOnAfterTheKeyWhilePliesAreLeft)
@@ -207,7 +228,7 @@ TEST_F(ProblemSolvingThreads, AStoppedSolveWithoutKeysWritesNoLogLine)
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0].first, "Question");
     EXPECT_TRUE(g_vLastSolutions.empty());
-    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("dorazEZU.log")));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("velmora/dorazEZU.log")));
     EXPECT_TRUE(IsNoProblemBeingSolved());
 }
 
@@ -222,6 +243,32 @@ TEST_F(ProblemSolvingThreads, AnErrorEndsInTheErrorBox)
     EXPECT_TRUE(IsNoProblemBeingSolved());
     EXPECT_EQ(GetStatusText(), L"");
     EXPECT_FALSE(g_bMainSolveRunning.load());
+}
+
+TEST_F(ProblemSolvingThreads, ErrorBoxesSpeakTheChosenLanguage)
+{
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 2;
+    auto problem = MakeMateProblem("k7/8/8/8/8/8/8/R6K w - - 0 1", 2, 6);
+    problem->m_cThreadsPerLevel = 1;
+    RunSolve(*problem);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "Сталася помилка");
+
+    // The same error of a problem the user has left: the background box.
+    g_vBoxes.clear();
+    g_ProgramOptions.LanguageId = 0;
+    auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
+    g_pSwitchTo = other->m_pStartChessboard;
+    SetWindowIconHandler(SwitchShownBoard);
+    RunSolve(*problem);
+    SetWindowIconHandler(nullptr);
+    g_pSwitchTo = nullptr;
+    g_ProgramOptions.LanguageId = language;
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0].first, "Wątek rozwiązujący problem 6 zakończył się błędem.");
+    EXPECT_EQ(g_vBoxes[0].second.rfind("Wątek rozwiązujący problem 6. \"\" zakończył się błędem:\n\nBlack king", 0), 0u)
+        << g_vBoxes[0].second;
 }
 
 TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBox)

@@ -72,7 +72,7 @@ TEST(WindowDriving, OpenSampleFileGoToProblemSolveWithF5)
 {
     OpenWindow(L"");
     auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
-    window->ExecuteCommand(121); // the sample problems of the current folder
+    window->ExecuteCommand(121); // the sample problems that come with the program
     ASSERT_EQ(g_ProblemCollection.m_mapProblems.size(), 12u);
     window->ExecuteCommand(145); // problem 2
     window->ExecuteCommand(145); // problem 3: Anastasia's mate, key Qh5:h7
@@ -84,7 +84,7 @@ TEST(WindowDriving, OpenSampleFileGoToProblemSolveWithF5)
     PumpFor(300); // what the thread posted last
     const std::wstring status = StatusText();
     EXPECT_NE(status.find(L"Qh5:h7"), std::wstring::npos) << WideToNarrow(status);
-    const std::string log = ReadTextFile(TestDirectory() + "/dorazEZU.log");
+    const std::string log = ReadTextFile(ProgramLogPath());
     EXPECT_NE(log.find("r4r1k/pp2Nppp/8/7Q/8/3R4/PP3PPP/6K1 #2: Engine has completed: Qh5:h7"), std::string::npos) << log;
     // The key is played on the shown board: Black to move, so no new solve from here.
     EXPECT_FALSE(IsMenuItemEnabled(140));

@@ -168,7 +168,7 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     PumpFor(300);
     EXPECT_TRUE(IsMenuItemEnabled(140));
     EXPECT_FALSE(IsMenuItemEnabled(142));
-    const std::string log = ReadTextFile(TestDirectory() + "/dorazEZU.log");
+    const std::string log = ReadTextFile(ProgramLogPath());
     // A solve stopped before it found a key writes no result line.
     EXPECT_EQ(log.find("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR #9: Engine stopped"), std::string::npos) << log;
 }

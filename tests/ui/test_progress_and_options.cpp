@@ -272,14 +272,17 @@ TEST(DescriptionLinks, OnlyWebAddressesAreOpened)
     EXPECT_EQ(links, expected);
 }
 
-TEST(WindowToolTips, TitleByLanguageOverThePolishBodyAndByState)
+TEST(WindowToolTips, InTheLanguageAndByState)
 {
     const std::string path = TestDirectory() + "/tips.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    EXPECT_EQ(ToolTipTextAt(540, 100), L"Program options\nOpcje programu");
+    // One language at a time, never an English title over a Polish body.
+    EXPECT_EQ(ToolTipTextAt(540, 100), L"Program options");
     g_ProgramOptions.LanguageId = 0;
     EXPECT_EQ(ToolTipTextAt(540, 100), L"Opcje programu");
+    g_ProgramOptions.LanguageId = 2;
+    EXPECT_EQ(ToolTipTextAt(540, 100), L"Параметри програми");
     g_ProgramOptions.LanguageId = 1;
     // Take back shows its tip only when moves were played; save only with changes.
     EXPECT_EQ(ToolTipTextAt(440, 100), L"");

@@ -1,5 +1,7 @@
 #include "window_test_support.h"
 
+#include "platform/user_folders.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/accel.h>
@@ -82,6 +84,11 @@ std::string TestDirectory()
     return g_sTestDirectory;
 }
 
+std::string ProgramLogPath()
+{
+    return GetUserDataFolder() + "/dorazEZU.log";
+}
+
 std::string ReadTextFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -162,7 +169,8 @@ wxPoint FieldCentre(int field)
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    // A folder of its own: the program writes its log and default file to the current folder.
+    // A start folder of its own, to show that the program writes nothing there (its own files go
+    // to the user's folder, a temporary one in the tests).
     char pattern[] = "/tmp/velmora-window-tests-XXXXXX";
     const char* folder = mkdtemp(pattern);
     if (!folder || chdir(folder) != 0)

@@ -36,6 +36,8 @@ extern int g_nBoxAnswer;
 
 // The working directory of the run (a fresh temporary folder) and files in it.
 std::string TestDirectory();
+// The program log in the user's folder of the program (a temporary folder in the tests).
+std::string ProgramLogPath();
 std::string ReadTextFile(const std::string& path);
 void WriteTextFile(const std::string& path, const std::string& text);
 

@@ -1,0 +1,32 @@
+// Every test program keeps the program's own files (settings, logs, solved-problem and cache
+// folders) in a fresh folder of its own: XDG_DATA_HOME points there before any test runs, so no
+// test ever writes into the real home folder, and the folder is removed when the program ends.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+class TIsolatedUserData {
+public:
+    TIsolatedUserData()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmora-user-data-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            std::abort(); // never fall back to the real home folder
+        m_sPath = pattern;
+        ::setenv("XDG_DATA_HOME", m_sPath.c_str(), 1);
+    }
+    ~TIsolatedUserData()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_sPath, ignored);
+    }
+
+private:
+    std::string m_sPath;
+};
+
+const TIsolatedUserData g_IsolatedUserData;
+
+} // namespace
