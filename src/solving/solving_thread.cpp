@@ -36,6 +36,23 @@ const char* ByLanguage(const char* polish, const char* english, const char* ukra
     }
 }
 
+// The verdict of a solve that found no key: nothing in the stipulation, or a stop before the end.
+std::string NoKeyVerdict(const TChessboard& start, bool bStopped)
+{
+    if (bStopped)
+        return ByLanguage("Analiza zatrzymana przez użytkownika", "Analysis stopped by user", "Аналіз зупинено користувачем");
+    return ByLanguage("Nie znaleziono rozwiązań dla #", "Not found any solutions for #", "Не знайдено жодного рішення для #") +
+           std::to_string(start.m_shPliesLeft / 2 + 1);
+}
+
+// Closes the result text of a stopped solve that found keys: they may not be all.
+std::wstring StoppedNote(bool bStopped, bool bKeys)
+{
+    if (!bStopped || !bKeys)
+        return std::wstring();
+    return NarrowToWide(ByLanguage(" (zatrzymane przez użytkownika)", " (stopped by user)", " (зупинено користувачем)"));
+}
+
 bool IsShownProblem(uint32_t number)
 {
     // Another problem's solve may free the shown board: it is read under the display lock.
@@ -150,19 +167,20 @@ std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::ve
 }
 
 std::wstring FormatSolveResultText(TChessboard& startBoard, const std::vector<TMove>& keys, uint64_t milliseconds,
-                                   const std::wstring& threatText)
+                                   const std::wstring& threatText, bool bStopped)
 {
     std::vector<uint8_t> kinds;
     for (const TMove& key : keys)
         kinds.push_back(GetMateKindOfMove(startBoard, key));
-    return FormatMovesWithMarks(keys, &kinds) + L" (" + NarrowToWide(FormatSolvingTime(milliseconds)) + L" sec.)" +
-           threatText;
+    const std::wstring head = keys.empty() ? NarrowToWide(NoKeyVerdict(startBoard, bStopped)) : FormatMovesWithMarks(keys, &kinds);
+    return head + L" (" + NarrowToWide(FormatSolvingTime(milliseconds)) + L" sec.)" + threatText +
+           StoppedNote(bStopped, !keys.empty());
 }
 
 void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats& stats, const std::wstring& threatText,
                       bool bStopped, TChessboard& startBoard, bool bAllSolutions)
 {
-    std::wstring text = FormatMovesWithMarks(moves, nullptr);
+    std::wstring text = moves.empty() ? NarrowToWide(NoKeyVerdict(startBoard, bStopped)) : FormatMovesWithMarks(moves, nullptr);
     if (stats.m_nDate != 0) {
         char when[64];
         std::snprintf(when, sizeof(when), " (%d-%02d-%02d, %02d:%02d", stats.m_nDate / 10000, stats.m_nDate / 100 % 100,
@@ -172,8 +190,8 @@ void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats&
             text += L", version: " + std::to_wstring(stats.m_nVersion);
         text += L")" + threatText;
     }
-    if (!bStopped || !moves.empty())
-        LogResult(startBoard, bStopped, text, bAllSolutions);
+    text += StoppedNote(bStopped, !moves.empty());
+    LogResult(startBoard, bStopped, text, bAllSolutions);
     SetStatusText(text);
 }
 
@@ -198,6 +216,24 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
     problem.m_pStartChessboard->LogSolveResult("Engine has completed: %s\n", text.c_str(), true);
     ShowMessageBox(text, caption, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
 }
+
+namespace {
+
+// The log line of a stopped solve of a problem no longer shown (no box: a stop is no result).
+void LogStoppedBackgroundSolve(TChessProblem& problem, const std::vector<TMove>& moves, uint64_t milliseconds)
+{
+    const TChessboard& start = *problem.m_pStartChessboard;
+    std::string text;
+    for (const TMove& move : moves)
+        text += (text.empty() ? "" : ", ") + MoveTextOnBoard(start, move);
+    if (moves.empty())
+        text = NoKeyVerdict(start, true);
+    text += " (" + FormatSolvingTime(milliseconds) + " sec.)" + WideToNarrow(StoppedNote(true, !moves.empty()));
+    problem.m_pStartChessboard->LogSolveResult("Engine stopped: %s", text.c_str(),
+                                               (problem.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0);
+}
+
+} // namespace
 
 void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message)
 {
@@ -277,7 +313,11 @@ void SolveProblemThreadProc()
                     p.m_pCurrentChessboard = after;
                 }
             }
-            ShowBackgroundSolveResult(p, keyList, after);
+            // A stop (another file opened, the window closing) is no result: a log line only.
+            if (bStopped)
+                LogStoppedBackgroundSolve(p, keyList, elapsed);
+            else
+                ShowBackgroundSolveResult(p, keyList, after);
             g_bMainSolveRunning.store(bWasRunning);
             return;
         }
@@ -295,9 +335,8 @@ void SolveProblemThreadProc()
         if (g_bToolCornerHover && stats.m_nDate != 0) {
             ShowStoredResult(keyList, stats, threatText, bStopped, *p.m_pStartChessboard, bAllSolutions);
         } else {
-            const std::wstring text = FormatSolveResultText(*p.m_pStartChessboard, keyList, elapsed, threatText);
-            if (!bStopped || !keyList.empty())
-                LogResult(*p.m_pStartChessboard, bStopped, text, bAllSolutions);
+            const std::wstring text = FormatSolveResultText(*p.m_pStartChessboard, keyList, elapsed, threatText, bStopped);
+            LogResult(*p.m_pStartChessboard, bStopped, text, bAllSolutions);
             SetStatusText(text);
         }
         SetProblemSolving(false, static_cast<int32_t>(number));
@@ -305,12 +344,15 @@ void SolveProblemThreadProc()
         const int32_t limit = g_nSolvingTimeLimit.load();
         if (g_bSolvingTimeLimitHit.load() && g_bRegressionRequested && limit != -1)
             AppendToRegressionLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
+        // The window is going: nobody looks at boxes or the board any more.
+        if (g_bProgramClosing.load()) {
+            g_bMainSolveRunning.store(bWasRunning);
+            return;
+        }
         // Nothing found.
         if (keyList.empty() && !bStopped && !g_bRegressionRequested) {
             const TChessboard& start = *p.m_pStartChessboard;
-            std::string text = ByLanguage("Nie znaleziono rozwiązań dla #", "Not found any solutions for #",
-                                          "Не знайдено жодного рішення для #") +
-                               std::to_string(start.m_shPliesLeft / 2 + 1);
+            std::string text = NoKeyVerdict(start, false);
             std::string notes;
             const TAnalysisContext* context = start.m_pAnalysisContext;
             if (context && !context->m_bLetRelaxHeuristics)
@@ -325,7 +367,7 @@ void SolveProblemThreadProc()
         }
         // Keys found.
         if (!keyList.empty()) {
-            if (keyList.size() > 1 && !g_bRegressionRequested) {
+            if (keyList.size() > 1 && !bStopped && !g_bRegressionRequested) {
                 std::string text;
                 if (p.m_shOptions & OPTION_STOPONDUAL)
                     text = "Search for solutions has been stopped after detection of dual.";

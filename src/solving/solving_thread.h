@@ -33,9 +33,10 @@ uint8_t GetMateKindOfMove(TChessboard& board, const TMove& move);
 std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::vector<uint8_t>* kinds);
 // The solving time as shown: "0.345", "12.34", "123.4", "700".
 std::string FormatSolvingTime(uint64_t milliseconds);
-// The result text of a solve: the moves with marks, the time in seconds and the threat text.
+// The result text of a solve: the moves with marks (without any, the verdict: no solution, or
+// stopped), the time in seconds, the threat text and, stopped with keys, a note that it stopped.
 std::wstring FormatSolveResultText(TChessboard& startBoard, const std::vector<TMove>& keys, uint64_t milliseconds,
-                                   const std::wstring& threatText);
+                                   const std::wstring& threatText, bool bStopped);
 
 void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats& stats, const std::wstring& threatText,
                       bool bStopped, TChessboard& startBoard, bool bAllSolutions);

@@ -14,6 +14,7 @@
 #include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
+#include "solving/solving_window.h"
 
 #include <wx/accel.h>
 #include <wx/checkbox.h>
@@ -131,6 +132,7 @@ TMainWindow::TMainWindow()
       m_FilePollTimer(this, TIMER_FILE_POLL)
 {
     g_pMainWindow = this;
+    g_bProgramClosing.store(false);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
     SetMenuBar(CreateMainMenuBar());
@@ -660,7 +662,9 @@ void TMainWindow::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    // No solving thread may outlive the problems and the window it reports to.
+    // No solving thread may outlive the problems and the window it reports to; the ones that
+    // end now only write their log line.
+    g_bProgramClosing.store(true);
     StopAllSolvingAndWait();
     Destroy();
 }
