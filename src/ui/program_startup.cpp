@@ -76,6 +76,7 @@ bool StartProgram(const std::wstring& commandLinePath)
     InstallWindowServices();
     auto* window = new TMainWindow();
     window->Show();
+    window->SetFocus(); // the window's keys reach its shortcuts only while it holds the focus
     if (commandLinePath.empty())
         OpenProblemFile(g_sProgramDirectory + L"/myChessProblems.cp", true);
     else
