@@ -169,8 +169,7 @@ public:
     std::set<std::string> m_setAllSolutionsRequires;
     uint8_t m_bCandidateEvaluationMark = 0;
     std::atomic<int64_t> m_nProgressDone{0};
-    uint64_t m_nProgressTotal = 0;
-    uint8_t m_cProgressFactor = 1;
+    uint64_t m_nProgressTotal = 0; // root moves of the pass
     std::atomic<float> m_fProgressPercent{0.0f};
     CCriticalSection m_csProblem;
     TVariantMap m_mapVariants;
@@ -234,7 +233,8 @@ public:
     uint8_t m_cSolutionMode = 0; // bit 0: stop at the first solution; bit 1: all solutions
     uint8_t m_bRelaxationStopped = 0;
     uint8_t m_bThreadCountProposed = 0;
-    uint64_t m_nPassCount = 1;
+    // The passes the progress percentage counts; it grows while workers read it.
+    std::atomic<uint64_t> m_nPassCount{1};
     uint64_t m_nPassStartTick = 0;
     uint8_t m_cFinishedPassWorkers = 0;
     TStartMaterial m_cStartMaterial{};

@@ -565,10 +565,8 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
 
     // 9-11.
     P.m_fProgressPercent.exchange(0.0f);
-    if (!P.m_bSolvingFromPosition) {
+    if (!P.m_bSolvingFromPosition)
         P.m_nProgressTotal = count;
-        P.m_cProgressFactor = static_cast<uint8_t>(std::max<uint64_t>(P.m_nPassCount, 1));
-    }
     ReportProgress(B, *B.m_pAnalysisContext);
     if (count == 0 || TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP)
         return 0;

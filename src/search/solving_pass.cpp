@@ -318,10 +318,8 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         return 0;
     RelaxedStore(context.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
     RelaxedStore(context.m_pPlyMoveList[plies], static_cast<TMove*>(list));
-    if (!problem.m_bSolvingFromPosition) {
+    if (!problem.m_bSolvingFromPosition)
         problem.m_nProgressTotal = static_cast<uint64_t>(count);
-        problem.m_cProgressFactor = static_cast<uint8_t>(std::max<uint64_t>(problem.m_nPassCount, 1));
-    }
     root.m_cPass = firstPass;
     int open = count;
 

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -34,17 +35,19 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                                                           : SOLVE_ALL_SOLUTIONS)
                                     : 0;
         problem.m_cSolutionMode = 0;
-        const TUniqueMoveVector<TMove> keys =
-            SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        std::atomic<bool> bTimeLimitHit{false};
+        const TUniqueMoveVector<TMove> keys = SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr,
+                                                           nullptr, 0, false, nullptr, &bTimeLimitHit);
         outcome.m_vKeys.assign(keys.begin(), keys.end());
         for (const TMove& key : keys) {
             char text[MOVE_TEXT_SIZE + 1];
             FormatRootMove(*problem.m_pStartChessboard, key, text);
             outcome.m_vKeyTexts.emplace_back(text);
         }
-        const TEngineStateView view = TEngineStateView::Read(problem);
-        const bool bStopped = view.IsStopOfAll();
-        outcome.m_Verdict = !keys.empty() ? TSolveVerdict::Mate : bStopped ? TSolveVerdict::Stopped : TSolveVerdict::NoMate;
+        // A run that did not finish keeps the keys found so far in their column, but no verdict.
+        const bool bStopped = IsUnfinishedRun(problem, outcome.m_nMilliseconds, bTimeLimitHit.load()) ||
+                              (keys.empty() && TEngineStateView::Read(problem).IsStopOfAll());
+        outcome.m_Verdict = bStopped ? TSolveVerdict::Stopped : !keys.empty() ? TSolveVerdict::Mate : TSolveVerdict::NoMate;
     } catch (...) {
         outcome = TSolveOutcome{};
         outcome.m_Verdict = TSolveVerdict::Error;

@@ -1,6 +1,7 @@
 // Solving every problem of a problem file in turn, one result line per problem:
 // number, stipulation, result ("mate", "nomate", "stopped" or "error: " and the text), the keys
-// sorted and joined by commas, milliseconds, nodes; tab-separated.
+// sorted and joined by commas, milliseconds, nodes; tab-separated. "stopped" is a run that did
+// not finish (stopped, or cut by the time limit): its keys are those found so far.
 #pragma once
 
 #include "problems/chess_problem.h"

@@ -14,8 +14,9 @@
 #include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
+#include "solving/solving_window.h"
 
-#include <wx/accel.h>
+#include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
@@ -102,27 +103,71 @@ void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnable
 }
 
 struct TAcceleratorCommand {
-    int m_nFlags;
+    int m_nFlags; // wxMOD_ flags
     int m_nKey;
     int m_nCommand;
 };
 
+// The keys of the menus' commands. The window looks them up itself (OnCharHook) rather than
+// through the toolkit's table, which would also take them from the description's text box.
 const TAcceleratorCommand ACCELERATORS[] = {
-    {wxACCEL_NORMAL, WXK_F5, 655},
-    {wxACCEL_SHIFT, WXK_F5, 675},
-    {wxACCEL_CTRL, WXK_F5, 677},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5, 679},
-    {wxACCEL_ALT, WXK_F5, 680},
-    {wxACCEL_CTRL, 'O', 637},
-    {wxACCEL_CTRL, 'S', 638},
-    {wxACCEL_CTRL, 'N', 636},
-    {wxACCEL_CTRL, 'Z', 208},
-    {wxACCEL_CTRL, 'Y', 209},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_RIGHT, 688},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_LEFT, 689},
-    {wxACCEL_CTRL, WXK_HOME, 685},
-    {wxACCEL_CTRL, WXK_END, 686},
+    {wxMOD_NONE, WXK_F5, 655},
+    {wxMOD_SHIFT, WXK_F5, 675},
+    {wxMOD_CONTROL, WXK_F5, 677},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_F5, 679},
+    {wxMOD_ALT, WXK_F5, 680},
+    {wxMOD_NONE, WXK_F3, 653},
+    {wxMOD_SHIFT, WXK_F3, 673},
+    {wxMOD_CONTROL, 'O', 637},
+    {wxMOD_CONTROL, 'S', 638},
+    {wxMOD_CONTROL, 'C', 610},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'C', 612},
+    {wxMOD_CONTROL, 'V', 620},
+    {wxMOD_CONTROL, 'L', 295},
+    {wxMOD_CONTROL, 'R', 296},
+    {wxMOD_CONTROL, 'U', 297},
+    {wxMOD_CONTROL, 'D', 305},
+    {wxMOD_CONTROL, 'Z', 208},
+    {wxMOD_CONTROL, 'Y', 209},
+    {wxMOD_CONTROL, 'N', 636},
+    {wxMOD_CONTROL, 'T', 161},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'T', 162},
+    {wxMOD_CONTROL, 'F', 630},
+    {wxMOD_CONTROL, 'G', 634},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'G', 640},
+    {wxMOD_CONTROL, 'W', 171},
+    {wxMOD_CONTROL, 'M', 173},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'M', 174},
+    {wxMOD_CONTROL, 'I', 175},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'P', 182},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'N', 181},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'D', 695},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_RIGHT, 688},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_LEFT, 689},
+    {wxMOD_CONTROL, WXK_HOME, 685},
+    {wxMOD_CONTROL, WXK_END, 686},
+    {wxMOD_CONTROL, '-', 167},
+    {wxMOD_CONTROL, WXK_NUMPAD_SUBTRACT, 167},
+    {wxMOD_CONTROL, '+', 168},
+    {wxMOD_CONTROL, '=', 168}, // the plus key unshifted
+    {wxMOD_CONTROL, WXK_NUMPAD_ADD, 168},
 };
+
+// The command of a key press, -1 for none. Letters count in either case, and the plus key is
+// Ctrl+Plus with or without the Shift that types it.
+int AcceleratorCommandOfKey(int key, int modifiers)
+{
+    if (key >= 'a' && key <= 'z')
+        key -= 'a' - 'A';
+    for (const TAcceleratorCommand& accelerator : ACCELERATORS) {
+        int wanted = modifiers;
+        if (accelerator.m_nKey == '+' && (modifiers & ~wxMOD_SHIFT) == wxMOD_CONTROL)
+            wanted = wxMOD_CONTROL;
+        if (accelerator.m_nKey == key && accelerator.m_nFlags == wanted)
+            return accelerator.m_nCommand;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -132,13 +177,13 @@ TMainWindow::TMainWindow()
       m_FilePollTimer(this, TIMER_FILE_POLL)
 {
     g_pMainWindow = this;
+    g_bProgramClosing.store(false);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
     SetMenuBar(CreateMainMenuBar());
-    std::vector<wxAcceleratorEntry> entries;
-    for (const TAcceleratorCommand& accelerator : ACCELERATORS)
-        entries.emplace_back(accelerator.m_nFlags, accelerator.m_nKey, accelerator.m_nCommand);
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    // The client area must be able to hold the keyboard focus: without a focusable widget GTK
+    // hands the window's keys to nobody (only its menu bar sees F10), and no shortcut works.
+    SetCanFocus(true);
 
     Bind(wxEVT_PAINT, &TMainWindow::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &TMainWindow::OnEraseBackground, this);
@@ -149,6 +194,8 @@ TMainWindow::TMainWindow()
     Bind(wxEVT_MOTION, &TMainWindow::OnMouseMove, this);
     Bind(wxEVT_MENU, &TMainWindow::OnMenuCommand, this);
     Bind(wxEVT_CHAR_HOOK, &TMainWindow::OnCharHook, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) { ++m_nOpenMenus; event.Skip(); });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) { m_nOpenMenus = std::max(0, m_nOpenMenus - 1); event.Skip(); });
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
     Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
     m_FilePollTimer.Start(500);
@@ -641,17 +688,28 @@ void TMainWindow::OnMenuCommand(wxCommandEvent& event)
 void TMainWindow::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if (key != WXK_SHIFT && key != WXK_CONTROL && key != WXK_ALT && key != WXK_RAW_CONTROL)
+        ++m_nHandledKeys;
     // An editor that takes Enter or Escape is gone afterwards: the key goes nowhere else.
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && HandleEditorEnter())
         return;
     if (key == WXK_ESCAPE && HandleEditorEscape())
         return;
-    // The accelerators stay away from the text typed into the description.
-    if (IsDescriptionEditorOpen() && (key == WXK_F5 || event.ControlDown() || event.AltDown())) {
-        event.DoAllowNextEvent();
+    // The shortcuts stay away from the text typed into the description; the problem-number
+    // editor lets them through, but keeps its arrow keys.
+    const int modifiers = event.GetModifiers() & (wxMOD_CONTROL | wxMOD_SHIFT | wxMOD_ALT);
+    int command = -1;
+    if (!IsDescriptionEditorOpen()) {
+        command = AcceleratorCommandOfKey(key, modifiers);
+        // The menu offers the previous problem on the plain Left arrow too.
+        if (command == -1 && key == WXK_LEFT && modifiers == wxMOD_NONE && !IsProblemNumberEditorOpen() && m_nOpenMenus == 0)
+            command = 689;
+    }
+    if (command == -1) {
+        event.Skip();
         return;
     }
-    event.Skip();
+    ExecuteCommand(command);
 }
 
 void TMainWindow::OnClose(wxCloseEvent& event)
@@ -660,7 +718,9 @@ void TMainWindow::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    // No solving thread may outlive the problems and the window it reports to.
+    // No solving thread may outlive the problems and the window it reports to; the ones that
+    // end now only write their log line.
+    g_bProgramClosing.store(true);
     StopAllSolvingAndWait();
     Destroy();
 }

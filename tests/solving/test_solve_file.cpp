@@ -2,6 +2,7 @@
 // driver, one result line each.
 #include "solving/solve_file.h"
 #include "solving/temp_dir.h"
+#include "solving/time_limit_watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -164,4 +165,37 @@ TEST(SolveFileEndToEnd, FilesThatCannotBeReadNameThePath)
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(problems.empty());
     }
+}
+
+TEST(SolveFileEndToEnd, AnAllSolutionsRunCutByTheTimeLimitIsStopped)
+{
+    // The longest sample problem searches for all its keys far longer than the one-second limit.
+    const std::string path = std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp";
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
+    uint32_t longest = 0;
+    uint16_t plies = 0;
+    for (const TReadProblem& entry : problems)
+        if (entry.m_pProblem && entry.m_pProblem->m_shPlies > plies) {
+            plies = entry.m_pProblem->m_shPlies;
+            longest = entry.m_pProblem->m_nNumber;
+        }
+    ASSERT_GE(plies, 11);
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1);
+    testing::internal::CaptureStdout();
+    const auto rows = SolveFileLines(path, true, {longest});
+    const std::string console = testing::internal::GetCapturedStdout();
+    g_nSolvingTimeLimit.store(savedLimit);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "stopped") << "keys so far: " << rows[0][3];
+    EXPECT_NE(console.find(" stopped ("), std::string::npos) << console;
+    EXPECT_EQ(console.find("failed"), std::string::npos) << console;
+
+    // The keys found so far keep their own column.
+    TSolveOutcome outcome;
+    outcome.m_Verdict = TSolveVerdict::Stopped;
+    outcome.m_vKeyTexts = {"Qd1-d5", "Ne4:f6"};
+    outcome.m_nMilliseconds = 5000;
+    EXPECT_EQ(FormatSolveLine(7, "#5", outcome), "7\t#5\tstopped\tNe4:f6,Qd1-d5\t5000\t0");
 }
