@@ -58,9 +58,16 @@ void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collecti
 // ReadProblemFile's, without the file name.
 void ReadProblemFileText(const std::string& text, TChessProblemCollection& collection);
 
+// The text the lexer walks, made from a file's bytes: CR LF as LF, NUL-terminated; bUtf8 tells
+// whether the encoding line was there. Returns the cursor after that line. A NUL byte in the
+// content is refused with the line it stands on.
+const char* PrepareProblemFileText(const std::string& content, std::string& text, bool& bUtf8);
+
 // Reads one problem at the cursor into the record; returns the cursor after its "}". Throws
-// "Error parsing problem N: " followed by the reason.
-const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults);
+// "Error parsing problem N: " followed by the reason; a problem whose number cannot be read is
+// named by nOrdinal, its place in the file counted from 1.
+const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
+                        uint32_t nOrdinal);
 
 // One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.
 bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults);

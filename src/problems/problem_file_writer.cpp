@@ -82,10 +82,10 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
         out += " GUICHECK" + depth;
     if (options & OPTION_GUICHECKBESTDEFENCE)
         out += " GUICHECKBESTDEFENCE" + depth;
-    if (problem.m_cThreadsOption != 0xFF) {
+    if (problem.m_cThreadsOption != NO_HEADER_VALUE) {
         out += " THREADS " + std::to_string(problem.m_cThreadsOption);
         // The second number is kept too, so that saving loses nothing the header said.
-        if (problem.m_cThreadsOption2 != 0xFF)
+        if (problem.m_cThreadsOption2 != NO_HEADER_VALUE)
             out.append("^").append(std::to_string(problem.m_cThreadsOption2));
     }
     flag(OPTION_SAFEMODE, " SAFEMODE");
@@ -98,11 +98,12 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
     for (const std::string& requirement : problem.m_setAllSolutionsRequires)
         out += " AllSolutionsRequires " + requirement;
     flag(OPTION_NOGLOBREG, " NoGlobReg");
-    if (problem.m_shSchedulerLevelsOption != -1)
+    // A negative value means "not given"; the reader takes no other.
+    if (problem.m_shSchedulerLevelsOption >= 0)
         out += " SchedulerLevels " + std::to_string(problem.m_shSchedulerLevelsOption);
-    if (problem.m_nGlobRegMB != -1)
+    if (problem.m_nGlobRegMB >= 0)
         out += " GlobRegMB " + std::to_string(problem.m_nGlobRegMB);
-    if (problem.m_shLichessLevelsOption != -1)
+    if (problem.m_shLichessLevelsOption >= 0)
         out += " LichessLevels " + std::to_string(problem.m_shLichessLevelsOption);
     if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
         out += " StopRelaxHeuristicsOnFirstSolution";
