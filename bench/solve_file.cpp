@@ -42,8 +42,8 @@ int main(int argc, char** argv)
             options.m_bAllSolutions = true;
         } else if (arg == "--threads") {
             uint32_t threads = 0;
-            if (++i >= argc || !ParseNumber(argv[i], threads) || threads == 0 || threads > 255)
-                return Usage("--threads takes a number from 1 to 255");
+            if (++i >= argc || !ParseNumber(argv[i], threads) || threads == 0 || threads > 254)
+                return Usage("--threads takes a number from 1 to 254");
             options.m_nThreads = static_cast<int>(threads);
         } else if (arg == "--levels") {
             uint32_t levels = 0;

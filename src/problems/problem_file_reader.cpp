@@ -204,10 +204,14 @@ void ReadOptions(TChessProblem& problem, const char*& p, std::string& token)
             problem.m_shOptions |= word == "GUICHECKBESTDEFENCE" ? OPTION_GUICHECKBESTDEFENCE : OPTION_GUICHECK;
             problem.m_shGuiCheckDepth = 1;
             token = next();
-            // Option words begin with a letter: a token that begins with a digit is the depth.
-            if (token.empty() || !std::isdigit(static_cast<unsigned char>(token[0])) || token == "0")
+            // Option words begin with a letter: a token that begins with a digit is the depth,
+            // when it is at least 1; a 0 is left to fail as the next option.
+            if (token.empty() || !std::isdigit(static_cast<unsigned char>(token[0])))
                 continue; // that token is the next option
-            problem.m_shGuiCheckDepth = static_cast<uint16_t>(OptionValue(word, token, UINT16_MAX));
+            const uint32_t depth = OptionValue(word, token, UINT16_MAX);
+            if (depth == 0)
+                continue;
+            problem.m_shGuiCheckDepth = static_cast<uint16_t>(depth);
         } else if (word == "SAFEMODE") {
             problem.m_shOptions |= OPTION_SAFEMODE;
         } else if (word == "REQUIRES" || word == "ONLYIFAVAIL") {
@@ -432,7 +436,7 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
     }
 
     if (Upper(token) == "MOVES") {
-        // The moves replace the position and the stipulation, which a stipulation keeps.
+        // The moves replace the position and the plies: a stipulation would lose both.
         if (problem.m_cProblemType != PROBLEM_NO_STIPULATION)
             throw std::string("A Moves clause belongs only to a problem without stipulation.");
         token = ReadMovesClause(problem, p);

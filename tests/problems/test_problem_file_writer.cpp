@@ -258,6 +258,7 @@ TEST(ProblemFileWriter, UnusualInputsReadBackOrAreRefused)
         {"1 #2 GUICHECK 70000" + kings,
          "Error parsing problem 1: Invalid value of option GUICHECK: 70000 (a number from 0 to 65535 expected)"},
         {"1 #2 THREADS 0^254" + kings, ""},
+        {"1 #2 GUICHECK 00" + kings, "Error parsing problem 1: Opening bracket expected { or unrecognized option encountered: 00"},
         {"1 #2 THREADS 256" + kings,
          "Error parsing problem 1: Invalid value of option THREADS: 256 (a number from 0 to 254 expected)"},
         {"1 #2 THREADS 100000" + kings,
