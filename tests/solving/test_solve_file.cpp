@@ -206,3 +206,12 @@ TEST(SolveFile, TheCommandLineThreadCountWinsOverTheProblems)
         }
     }
 }
+
+TEST(SolveFile, ALexicalErrorAfterAProblemIsAnErrorLineNotACrash)
+{
+    const auto problems = ReadText("solve_file_slash.cp", "1 #1 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n/x\n");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_TRUE(problems[0].m_pProblem);
+    EXPECT_FALSE(problems[1].m_pProblem);
+    EXPECT_EQ(problems[1].m_sError, "Error parsing the problem at position 2 in the file: Unexpected lexem (slash).");
+}
