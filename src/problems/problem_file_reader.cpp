@@ -292,6 +292,9 @@ void ReadAnswerMoves(const char*& p, TUniqueMoveVector<TMove>& moves)
         if (toIndex < 0)
             throw "Invalid correct answer ('to' element): " + toToken;
         const uint8_t promotion = to.size() == 3 ? FigureLetterToType(to[2]) : 0;
+        // A pawn promotes to a queen, rook, bishop or knight; no move text has another letter.
+        if (promotion == FIGURE_PAWN || promotion == FIGURE_KING)
+            throw "Invalid correct answer ('to' element): " + toToken;
         push(static_cast<uint8_t>(fromIndex), static_cast<uint8_t>(toIndex), promotion);
     }
 }
@@ -396,8 +399,8 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
             ++end;
         std::string line(p, end);
         p = *end ? end + 1 : end;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        // A lone CR inside the line reads as a blank, the form the writer gives it.
+        std::replace(line.begin(), line.end(), '\r', ' ');
         problem.m_sDescription = ConvertText(TrimSpaces(line), bUtf8);
         id = Upper(NextIdentifier(p));
     }

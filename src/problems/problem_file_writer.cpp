@@ -196,8 +196,11 @@ void AppendProblem(std::string& out, const TChessProblem& problem, bool bComment
         out += "//@SortIndications: " + OneLine(FormatSortIndications(problem.m_mapSortIndications)) + "\n";
 
     out += "{\n";
-    if (!problem.m_sDescription.empty())
-        out += "\tDescription: " + OneLine(problem.m_sDescription) + "\n";
+    // The reader trims the line: a line end at either end of the text, written as a blank, would
+    // not come back.
+    const std::string description = TrimSpaces(OneLine(problem.m_sDescription));
+    if (!description.empty())
+        out += "\tDescription: " + description + "\n";
     const TChessboard& start = *problem.m_pStartChessboard;
     AppendPosition(out, start, problem.m_shOptions & (OPTION_ANSWER_GIVEN | OPTION_EXPECTED_SORT_GIVEN));
 

@@ -284,6 +284,11 @@ TEST(ProblemFileWriter, UnusualInputsReadBackOrAreRefused)
         {"1 #2x" + kings, "Error parsing problem 1: Invalid number of moves: 2x"},
         {"1 #2s" + kings, "Error parsing problem 1: Invalid number of moves: 2s"},
         {"2147483647 s#2" + kings, ""},
+        // A description with line ends at its ends, and one of line ends only.
+        {"1 #2 { D: \rMate in two\r\r\n W: Ke1 B: Ke8 }\n2 #2 { D: \r\n W: Ke1 B: Ke8 }\n", ""},
+        {"1 #2 { W: Ke1, Qd1 B: Ke8 A: Qd1-d5p }\n", "Error parsing problem 1: Invalid correct answer ('to' element): d5p"},
+        {"1 #2 { W: Ke1, b7 B: Ke8 A: b7-b8K }\n", "Error parsing problem 1: Invalid correct answer ('to' element): b8K"},
+        {"1 #2 { W: Ke1, b7 B: Ke8 A: b7-b8r }\n", ""},
         // A whole FEN: the placement makes the position, the other fields are passed over.
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 w - - 0 1 }\n", ""},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 b Qk e3 12 40\n A: Ra1-a8 }\n", ""},
