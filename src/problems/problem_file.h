@@ -63,11 +63,17 @@ void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collecti
 // where an error was met.
 void ReadProblemFileText(const std::string& text, TChessProblemCollection& collection, int* errorLine = nullptr);
 
+// The text the lexer walks, made from a file's bytes: CR LF as LF, NUL-terminated; bUtf8 tells
+// whether the encoding line was there. Returns the cursor after that line. A NUL byte in the
+// content is refused with the line it stands on.
+const char* PrepareProblemFileText(const std::string& content, std::string& text, bool& bUtf8);
+
 // Reads one problem at the cursor into the record; returns the cursor after its "}". Throws
-// "Error parsing problem N: " followed by the reason; errorAt, when given, then gets the
+// "Error parsing problem N: " followed by the reason; a problem whose number cannot be read is
+// named by nOrdinal, its place in the file counted from 1. errorAt, when given, then gets the
 // place where reading stopped.
 const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
-                        const char** errorAt = nullptr);
+                        uint32_t nOrdinal, const char** errorAt = nullptr);
 
 // One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.
 bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults);

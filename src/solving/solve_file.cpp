@@ -95,11 +95,15 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
                 stipulation = WideToNarrow(problem.GetStipulationText());
             } catch (...) {
             }
-            if (options.m_nThreads > 0)
-                problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
-            // The levels are the program's setting; a THREADS a^b clause of the problem still wins.
-            if (options.m_nLevels > 0)
-                g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nLevels, 255));
+            // The command line wins over the problem's THREADS a^b clause, in both numbers.
+            if (options.m_nThreads > 0) {
+                problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nThreads, 254));
+                problem.m_cThreadsOption = problem.m_cThreadsPerLevel;
+            }
+            if (options.m_nLevels > 0) {
+                g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nLevels, 254));
+                problem.m_cThreadsOption2 = NO_HEADER_VALUE;
+            }
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             outcome = SolveProblemOfFile(problem, request);
@@ -108,6 +112,14 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
         out << FormatSolveLine(number, stipulation, outcome) << '\n' << std::flush;
     }
     return errors;
+}
+
+std::vector<uint32_t> FindMissingNumbers(const std::vector<TReadProblem>& problems, const std::set<uint32_t>& numbers)
+{
+    std::set<uint32_t> missing = numbers;
+    for (const TReadProblem& entry : problems)
+        missing.erase(entry.m_pProblem ? entry.m_pProblem->m_nNumber : entry.m_nNumber);
+    return std::vector<uint32_t>(missing.begin(), missing.end());
 }
 
 namespace {
@@ -151,22 +163,12 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
         error = "File " + path + " is empty";
     if (!error.empty())
         return false;
-    // Line ends CR LF read as LF.
     std::string text;
-    text.reserve(content.size());
-    for (size_t i = 0; i < content.size(); ++i)
-        if (content[i] != '\r' || i + 1 >= content.size() || content[i + 1] != '\n')
-            text += content[i];
-
-    const char* p = text.c_str();
-    const char* q = p;
-    while (*q == ' ' || *q == '\t')
-        ++q;
-    const bool bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
-    if (bUtf8)
-        p = q + 5;
+    bool bUtf8 = false;
+    const char* p = nullptr;
     TDefaultOptions defaults;
     try {
+        p = PrepareProblemFileText(content, text, bUtf8);
         while (ReadDefaultClause(p, defaults)) {
         }
     } catch (...) {
@@ -176,15 +178,21 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
     }
     // Problem after problem, as the reader does; a problem that cannot be read is an error of
     // its own and the next one is read after its closing bracket.
-    for (;;) {
+    for (uint32_t ordinal = 1;; ++ordinal) {
         const char* look = p;
-        if (NextToken(look, false, false).empty())
+        bool bEnd = false;
+        try {
+            bEnd = NextToken(look, false, false).empty();
+        } catch (...) {
+            // A lexical error: ReadProblem meets it again and reports it as the problem's.
+        }
+        if (bEnd)
             break;
         TReadProblem entry;
         entry.m_pProblem = std::make_unique<TChessProblem>();
         const char* start = p;
         try {
-            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults);
+            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults, ordinal);
         } catch (...) {
             entry.m_sError = ErrorText(std::current_exception());
             entry.m_nNumber = NumberOfParseError(entry.m_sError);

@@ -54,6 +54,10 @@ struct TReadProblem {
 // file cannot be read at all.
 bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error);
 
+// The numbers asked for that the file does not have (a problem that failed to read counts as
+// there, under the number its error names), ascending.
+std::vector<uint32_t> FindMissingNumbers(const std::vector<TReadProblem>& problems, const std::set<uint32_t>& numbers);
+
 std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome);
 // Solves the selected problems in file order and writes one line each; returns the number of
 // problems that ended with an error.

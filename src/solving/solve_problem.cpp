@@ -375,7 +375,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             break;
 
         // Pass, watchdog and the thread-count question.
-        bool bMayProposeThreads = p.m_cThreadsOption == 0xFF;
+        bool bMayProposeThreads = p.m_cThreadsOption == NO_HEADER_VALUE;
         p.m_nSolveStartTick = p.m_nPassStartTick = start;
         p.m_pDialogMilliseconds = pDialogMs;
         for (;;) {
