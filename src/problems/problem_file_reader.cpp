@@ -641,16 +641,14 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
             TCollectionLock lock;
             auto found = collection.m_mapProblems.find(number);
             if (found != collection.m_mapProblems.end()) {
-                std::printf("WARINING: Problem id=%d redefinition - overwriting.
-", number);
+                std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
                 delete found->second;
                 collection.m_mapProblems.erase(found);
             }
             RenameMainVariantForLanguage(problem->m_mapVariants, g_ProgramOptions.LanguageId);
             collection.m_mapProblems[number] = problem.release();
             lock.Release();
-            std::printf("Problem %d read from file.
-", number);
+            std::printf("Problem %d read from file.\n", number);
 
             const char* look = p;
             errorAt = SkipBlanks(p);
