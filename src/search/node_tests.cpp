@@ -10,6 +10,7 @@
 #include "search/search_standins.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,7 @@ uint8_t TChessboard::GenerateAllWhiteMoves(TMove* out) const
     for (uint8_t field = 0; field < 64; ++field)
         if (m_cFields[field] & FIGURE_WHITE)
             count += GenerateWhiteFigureMoves(field, out + count);
+    assert(count <= MAX_MOVES); // the validation refuses material that could give more
     return static_cast<uint8_t>(count);
 }
 
@@ -40,6 +42,7 @@ uint8_t TChessboard::GenerateAllBlackMoves(TMove* out) const
     for (uint8_t field = 0; field < 64; ++field)
         if (m_cFields[field] & FIGURE_BLACK)
             count += GenerateBlackFigureMoves(field, out + count);
+    assert(count <= MAX_MOVES); // the validation refuses material that could give more
     return static_cast<uint8_t>(count);
 }
 
