@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs every test; with --sanitize the same under ASan and UBSan,
-# with --tsan the threaded tests under ThreadSanitizer.
+# with --tsan the threaded tests under ThreadSanitizer. The plain run builds Release (-O3, where
+# the compiler's inlining finds the most) and fails on any warning.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 case "${1:-}" in
   --sanitize) dir="$root/build-asan"; opts=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF) ;;
   --tsan)     dir="$root/build-tsan"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF) ;;
-  "")         dir="$root/build-test"; opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo) ;;
+  "")         dir="$root/build-test"; opts=(-DCMAKE_BUILD_TYPE=Release -DVELMORA_WERROR=ON) ;;
   *) echo "usage: $0 [--sanitize|--tsan]" >&2; exit 2 ;;
 esac
 "$root/scripts/build.sh" "$dir" "${opts[@]}"

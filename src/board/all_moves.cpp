@@ -1,6 +1,8 @@
 // All pseudo-legal moves of one side: the check answers when in check, else every figure's moves.
 #include "board/chessboard.h"
 
+#include <cassert>
+
 uint8_t TChessboard::GenerateAllWhiteMoves(TMove* out) const
 {
     if (m_cWhiteKingCheck != -1)
@@ -9,6 +11,7 @@ uint8_t TChessboard::GenerateAllWhiteMoves(TMove* out) const
     for (uint8_t field = 0; field < 64; ++field)
         if (m_cFields[field] & FIGURE_WHITE)
             count += GenerateWhiteFigureMoves(field, out + count);
+    assert(count <= MAX_MOVES); // the validation refuses material that could give more
     return static_cast<uint8_t>(count);
 }
 
@@ -20,5 +23,6 @@ uint8_t TChessboard::GenerateAllBlackMoves(TMove* out) const
     for (uint8_t field = 0; field < 64; ++field)
         if (m_cFields[field] & FIGURE_BLACK)
             count += GenerateBlackFigureMoves(field, out + count);
+    assert(count <= MAX_MOVES); // the validation refuses material that could give more
     return static_cast<uint8_t>(count);
 }

@@ -13,12 +13,19 @@ TChessboard::TChessboard(bool bNewAnalysisContext) : TChessboard()
     m_shState = STATE_NO_WHITE_MOVE_YET;
     m_cPass = 1;
     std::memset(m_cBlockedFigures, 0xFF, sizeof(m_cBlockedFigures));
-    if (bNewAnalysisContext) {
+    if (bNewAnalysisContext)
+        EnsureAnalysisContext();
+}
+
+TAnalysisContext& TChessboard::EnsureAnalysisContext()
+{
+    if (!m_pAnalysisContext) {
         m_pAnalysisContext = new TAnalysisContext(this);
         m_pAnalysisContext->m_pOwnerBoard = this;
         m_pAnalysisContext->m_pRootBoard = this;
         m_pAnalysisContext->m_pOwningBoard = this;
     }
+    return *m_pAnalysisContext;
 }
 
 TChessboard::TChessboard(const TChessboard& source)
@@ -45,7 +52,8 @@ bool TChessboard::OwnsAnalysisContext() const
 
 TChessboard* TChessboard::CopyToNextSlot() const
 {
-    TAnalysisContext& context = *m_pAnalysisContext;
+    // The lazily made context of a start board is no change to its position.
+    TAnalysisContext& context = m_pAnalysisContext ? *m_pAnalysisContext : const_cast<TChessboard*>(this)->EnsureAnalysisContext();
     const uint16_t spare = context.m_shSpareSlot;
     TChessboard* slot = (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare]
                                                                           : &context.m_pBoards[m_shPliesLeft];

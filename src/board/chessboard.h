@@ -160,10 +160,14 @@ public:
     ~TChessboard();
 
     bool OwnsAnalysisContext() const;
+    // The board's context, made now (owned by this board) when it has none: a problem's start
+    // board gets one only when a solve or a move is played from it, so a read collection stays
+    // small.
+    TAnalysisContext& EnsureAnalysisContext();
 
     // The position-stack rule: the slot a move from this board is made in (slot m_shPliesLeft
     // of the context, or the spare slot the context names), filled with a copy of this board
-    // whose previous-board link points here.
+    // whose previous-board link points here. A board without a context gets its own first.
     TChessboard* CopyToNextSlot() const;
 
     // Promotion bookkeeping of the make-move routines.
@@ -182,6 +186,10 @@ public:
     // false instead. UpdateCheckStates: both check states anew; true when a king is in check
     // (then the black king's edge distance is refreshed too).
     bool UpdateCheckStates();
+    // Throws ChessException when the figure counts (as recounted) could give a side more moves
+    // than a move list holds (MAX_MOVES) within the plies at the root, promotions included:
+    // such a position is never searched nor played from.
+    void ValidateMaterialForMoveLists() const;
 
     // -- Attack, pin and attacker tests (attack_tests.cpp) --
     bool IsFieldAttackedByBlack(int file, int rank) const;

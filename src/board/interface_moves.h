@@ -8,10 +8,10 @@
 #include <cstdint>
 
 // The next position-stack slot of the board filled with its copy (m_pPrevious = the board), or
-// null when the board has no context or no slot left for its plies.
+// null when the board has no slot left for its plies.
 inline TChessboard* CopyToStackSlot(const TChessboard& board)
 {
-    if (!board.m_pAnalysisContext || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
+    if (board.m_shPliesLeft == 0 || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
         return nullptr;
     return board.CopyToNextSlot();
 }

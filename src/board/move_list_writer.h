@@ -4,10 +4,13 @@
 
 #include "board/figures.h"
 
+#include <cassert>
 #include <cstdint>
 
+// Lists hold MAX_MOVES: the position validation refuses material that could give a side more.
 inline void PutMove(TMove* out, uint8_t& count, int from, int to, uint8_t promotion = 0)
 {
+    assert(count < MAX_MOVES);
     TMove& move = out[count++];
     move.m_cFrom = static_cast<uint8_t>(from);
     move.m_cTo = static_cast<uint8_t>(to);

@@ -11,6 +11,8 @@ namespace {
 constexpr const char* PAWN_ON_EDGE_RANK = "Pawns cannot occupy 1st nor 8th line of the chessboard.";
 constexpr const char* ILLEGAL_KINGS = "Illegal number of kings.";
 constexpr const char* BOTH_KINGS_ATTACKED = "Both kings attacked.";
+constexpr const char* TOO_MANY_WHITE_MOVES = "Too many white figures: White could have more than 248 moves.";
+constexpr const char* TOO_MANY_BLACK_MOVES = "Too many black figures: Black could have more than 248 moves.";
 
 void StoreBlackKingEdgeDistance(TChessboard& board)
 {
@@ -61,6 +63,38 @@ bool IsFigureCode(uint8_t code)
     return (colour == FIGURE_WHITE || colour == FIGURE_BLACK) &&
            (type == FIGURE_KING || type == FIGURE_PAWN || type == FIGURE_BISHOP || type == FIGURE_ROOK ||
             type == FIGURE_QUEEN || type == FIGURE_KNIGHT);
+}
+
+// The most moves `count` line figures can have together: each stands on its own field, and a
+// field's ring (0 at the edge, 3 in the centre) gives a queen 21 + 2 x ring moves on an empty
+// board, a bishop 7 + 2 x ring.
+int MostLineFigureMoves(int count, int edgeMoves)
+{
+    static const int FIELDS_OF_RING[4] = {28, 20, 12, 4};
+    int total = 0;
+    for (int ring = 3; ring >= 0 && count > 0; --ring) {
+        const int here = std::min(count, FIELDS_OF_RING[ring]);
+        total += here * (edgeMoves + 2 * ring);
+        count -= here;
+    }
+    return total;
+}
+
+// Whether no position the side reaches within `moves` moves of its own gives it more moves than
+// a move list holds. Material a game can produce never gives more than 218 moves; beyond that,
+// each figure counts with the most it can have anywhere, a pawn that may promote as a queen.
+bool FitsInMoveList(const uint8_t* counts, int colour, int moves)
+{
+    const int queens = counts[COUNT_WHITE_QUEENS + colour], rooks = counts[COUNT_WHITE_ROOKS + colour];
+    const int bishops = counts[COUNT_WHITE_BISHOPS + colour], knights = counts[COUNT_WHITE_KNIGHTS + colour];
+    const int pawns = counts[COUNT_WHITE_PAWNS + colour];
+    const int promoted = std::max(queens - 1, 0) + std::max(rooks - 2, 0) + std::max(bishops - 2, 0) + std::max(knights - 2, 0);
+    if (pawns + promoted <= 8)
+        return true;
+    const int promoting = std::min(pawns, moves);
+    const int most = 8 + 2 + MostLineFigureMoves(queens + promoting, 21) + 14 * rooks + MostLineFigureMoves(bishops, 7) +
+                     8 * knights + 12 * (pawns - promoting);
+    return most <= MAX_MOVES;
 }
 
 // The steps of both forms; the message of the first fault, or null.
@@ -124,6 +158,18 @@ bool TChessboard::RecountAndValidate(bool bResetHeuristics)
 bool TChessboard::TryRecountAndValidate(bool bResetHeuristics)
 {
     return Recount(*this, bResetHeuristics) == nullptr;
+}
+
+void TChessboard::ValidateMaterialForMoveLists() const
+{
+    // The side to move plays the odd plies of the task.
+    const int plies = m_shPliesAtRoot;
+    const int ownMoves = (plies + 1) / 2, otherMoves = plies / 2;
+    const bool bWhite = IsWhiteToMove();
+    if (!FitsInMoveList(m_cFigureCounts, 0, bWhite ? ownMoves : otherMoves))
+        throw ChessException(TOO_MANY_WHITE_MOVES);
+    if (!FitsInMoveList(m_cFigureCounts, 1, bWhite ? otherMoves : ownMoves))
+        throw ChessException(TOO_MANY_BLACK_MOVES);
 }
 
 bool TChessboard::UpdateCheckStates()

@@ -34,11 +34,13 @@ TChessProblem::TChessProblem()
     const uint64_t cores = GetProcessorCount(false, true);
     if (cores > 1) {
         m_cThreads = m_cInitialThreads = static_cast<uint8_t>(std::min<uint64_t>(cores, 255));
-        m_pStartChessboard = new TSolvingRootBoard(m_cThreads, static_cast<uint32_t>(cores));
+        // The analysis context comes with the first solve or played move (EnsureAnalysisContext):
+        // a collection read whole holds only positions.
+        m_pStartChessboard = new TSolvingRootBoard(m_cThreads, static_cast<uint32_t>(cores), false);
         m_cBoardFlags = BOARD_FLAGS_SOLVING_ROOT;
     } else {
         m_cThreads = m_cInitialThreads = 1;
-        m_pStartChessboard = new TChessboard(true);
+        m_pStartChessboard = new TChessboard(false);
         m_cBoardFlags = BOARD_FLAGS_PLAIN;
     }
     m_cThreadsPerLevel = m_cBoardThreadCount = m_cThreads;

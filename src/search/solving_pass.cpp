@@ -11,6 +11,7 @@
 #include "solving/program_options.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
@@ -192,6 +193,7 @@ uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
     for (uint8_t field = 0; field < 64; ++field)
         if (root.m_cFields[field] & FIGURE_WHITE)
             count += root.GenerateWhiteFigureMoves(field, out + count);
+    assert(count <= MAX_MOVES); // the validation refuses material that could give more
     return static_cast<uint8_t>(count);
 }
 

@@ -69,6 +69,8 @@ void TChessboard::PrepareTask(uint16_t plies, bool bResetHeuristics, const TChes
 {
     m_shPliesLeft = m_shPliesAtRoot = plies;
     RecountAndValidate(bResetHeuristics);
+    ValidateMaterialForMoveLists();
+    EnsureAnalysisContext();
     if (plies & 1) {
         if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank))
             throw ChessException("Black king cannot be checked in the mate task starting postition.");

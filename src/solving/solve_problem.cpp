@@ -18,6 +18,7 @@
 #include "solving/solving_slot_guard.h"
 #include "solving/time_limit_watchdog.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -355,16 +356,20 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             stored.LoadSolvedProblems(*root);
             const TSolvedProblemHeader& h = stored.m_Header;
             const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
-            if (stored.HasStoredSolutions(plies)) {
+            // A stored move the start board does not have makes the stored answer worthless.
+            const bool bSolutionsLegal = std::all_of(stored.m_vSolutionMoves.begin(), stored.m_vSolutionMoves.end(),
+                                                     [root](uint32_t word) { return root->IsMoveLegal(MoveOfWord(word)); });
+            const TMove storedKey{h.m_cKeyMove[0], h.m_cKeyMove[1], h.m_cKeyMove[2], 0};
+            if (stored.HasStoredSolutions(plies) && bSolutionsLegal) {
                 for (uint32_t word : stored.m_vSolutionMoves)
                     keys.PushUnique(MoveOfWord(word));
                 if (pStoredStats)
                     *pStoredStats = {static_cast<int32_t>(h.m_nSolutionsDate), static_cast<int32_t>(h.m_nSolutionsTime),
                                      static_cast<int32_t>(h.m_nSolutionsVersion), static_cast<int32_t>(h.m_nSolutionsMilliseconds)};
                 bAnsweredFromFile = true;
-            } else if (stored.HasStoredResult(plies)) {
+            } else if (stored.HasStoredResult(plies) && (!h.m_nKeyMoveStored || root->IsMoveLegal(storedKey))) {
                 if (h.m_nKeyMoveStored)
-                    keys.PushUnique(TMove{h.m_cKeyMove[0], h.m_cKeyMove[1], h.m_cKeyMove[2], 0});
+                    keys.PushUnique(storedKey);
                 if (pStoredStats)
                     *pStoredStats = {static_cast<int32_t>(h.m_nResultDate), static_cast<int32_t>(h.m_nResultTime),
                                      static_cast<int32_t>(h.m_nResultVersion), static_cast<int32_t>(h.m_nResultMilliseconds)};

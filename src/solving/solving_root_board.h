@@ -18,8 +18,8 @@ public:
     // The thread count in force before the engine last forced another one; 0 until then.
     uint32_t m_nPreviousThreadCount = 0;
 
-    TSolvingRootBoard(uint16_t threads, uint32_t cores)
-        : TChessboard(true), m_shThreadCount(threads), m_nCoreCount(cores)
+    TSolvingRootBoard(uint16_t threads, uint32_t cores, bool bNewAnalysisContext = true)
+        : TChessboard(bNewAnalysisContext), m_shThreadCount(threads), m_nCoreCount(cores)
     {
     }
     TSolvingRootBoard(const TSolvingRootBoard&) = delete;

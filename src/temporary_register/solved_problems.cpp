@@ -83,6 +83,11 @@ void LocalDateAndTime(uint32_t& date, uint32_t& time)
     time = static_cast<uint32_t>(local.tm_hour * 10000 + local.tm_min * 100 + local.tm_sec);
 }
 
+bool IsMoveOnBoard(const TMove& move)
+{
+    return move.m_cFrom < 64 && move.m_cTo < 64 && move.m_cFrom != move.m_cTo;
+}
+
 uint32_t MoveWord(const TMove& move)
 {
     uint32_t word;
@@ -117,6 +122,12 @@ void TChessboardRegister<TValue>::LoadSolvedProblems(const TChessboard& rootBoar
         return; // no result known
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     DecodeHeader(bytes, m_Header);
+    // A result for no plies, or a key that is no move on the board, is not ours to trust.
+    if (m_Header.m_shPlies < 1)
+        m_Header.m_bResultStored = m_Header.m_bSolutionsStored = 0;
+    if (m_Header.m_bResultStored && m_Header.m_nKeyMoveStored &&
+        !IsMoveOnBoard(TMove{m_Header.m_cKeyMove[0], m_Header.m_cKeyMove[1], m_Header.m_cKeyMove[2], 0}))
+        m_Header.m_bResultStored = 0;
     if (m_Header.m_bSolutionsStored) {
         // Only the moves the file really holds.
         const size_t held = (data.size() - RESULT_HEADER_SIZE) / 4;
@@ -128,6 +139,11 @@ void TChessboardRegister<TValue>::LoadSolvedProblems(const TChessboard& rootBoar
         for (size_t i = 0; i < count; ++i) {
             const unsigned char* move = bytes + RESULT_HEADER_SIZE + 4 * i;
             const TMove stored{move[0], move[1], static_cast<uint8_t>(move[2] & 0x3F), move[3]};
+            if (!IsMoveOnBoard(stored)) {
+                m_Header.m_bSolutionsStored = 0;
+                m_vSolutionMoves.clear();
+                return;
+            }
             m_vSolutionMoves.push_back(MoveWord(stored));
         }
     }
@@ -136,8 +152,10 @@ void TChessboardRegister<TValue>::LoadSolvedProblems(const TChessboard& rootBoar
 template <class TValue>
 bool TChessboardRegister<TValue>::HasStoredResult(int16_t plies) const
 {
-    return m_Header.m_bResultStored &&
-           (plies <= m_Header.m_shPlies || (m_Header.m_nKeyMoveStored && plies >= m_Header.m_shPlies));
+    if (!m_Header.m_bResultStored)
+        return false;
+    // A mate within the stored plies is one within more; no mate within them, none within fewer.
+    return m_Header.m_nKeyMoveStored ? plies >= m_Header.m_shPlies : plies <= m_Header.m_shPlies;
 }
 
 template <class TValue>

@@ -120,8 +120,9 @@ public:
     // ones loaded last.
     void LoadSolvedProblems(const TChessboard& rootBoard);
 
-    // The solved-result file: its stored first-solution and all-solutions results.
-    // A first-solution result answers for the plies (see the definition).
+    // The solved-result file: its stored first-solution and all-solutions results. A stored key
+    // answers for its plies and more, a stored "no solution" for its plies and fewer; results
+    // whose moves are not moves on the board were dropped on loading.
     bool HasStoredResult(int16_t plies) const;
     bool HasStoredSolutions(int16_t plies) const;
     // Stores a first-solution result (key move or null for "no solution") and writes the file;

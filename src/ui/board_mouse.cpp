@@ -276,6 +276,7 @@ void CompletePlayDrag(int x, int y)
         bool bValid = true;
         try {
             board->RecountAndValidate(true);
+            board->ValidateMaterialForMoveLists();
         } catch (const ChessException& e) {
             SetStatusText(Tr(L"Nieprawidłowa pozycja: ", L"Invalid position: ", L"Неправильна позиція: ") + NarrowToWide(e.what()));
             bValid = false;

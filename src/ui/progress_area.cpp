@@ -93,8 +93,10 @@ std::string FormatThreadsText(const TChessProblem& problem)
     std::string text = std::to_string(running);
     const uint32_t override = problem.GetThreadCountOverride();
     const uint32_t width = override != 0 && override < threads ? override : threads;
-    for (int level = 1; level < problem.m_cMultithreadingLevels; ++level)
-        text += "*" + std::to_string(width);
+    for (int level = 1; level < problem.m_cMultithreadingLevels; ++level) {
+        text += '*';
+        text += std::to_string(width);
+    }
     // STAND-IN: the running scheduler-level workers ("+n") are counted with the scheduler's
     // worker limit; until then none are shown.
     return text;

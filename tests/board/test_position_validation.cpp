@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 // The message RecountAndValidate throws for the fields, or "" when it accepts them; the
@@ -121,4 +123,65 @@ TEST(PositionValidation, UpdateCheckStates)
     EXPECT_EQ(board->m_cBlackKingCheck, Field("h4"));
     EXPECT_EQ(board->m_cWhiteKingCheck, -1);
     EXPECT_EQ(EdgeDistanceBits(*board), 0);
+}
+
+namespace {
+
+// "Qa1 Qb1 ..." for each field of the ranks, the given one left out.
+std::string FiguresOnRanks(char letter, int firstRank, int lastRank, const std::string& skipped = "")
+{
+    std::string text;
+    for (int rank = firstRank; rank <= lastRank; ++rank)
+        for (char file = 'a'; file <= 'h'; ++file) {
+            const std::string field{file, static_cast<char>('0' + rank)};
+            if (field != skipped)
+                text += std::string(1, letter) + field + " ";
+        }
+    return text;
+}
+
+} // namespace
+
+// The move lists on the stack hold 248 moves: material that could give a side more is refused
+// before a search or a played move generates any, whatever the search later makes of it.
+TEST(PositionValidation, MaterialThatCouldOverflowAMoveList)
+{
+    const std::string white = "Too many white figures: White could have more than 248 moves.";
+    const std::string black = "Too many black figures: Black could have more than 248 moves.";
+    const struct {
+        std::string m_sFields;
+        uint16_t m_shPlies;
+        std::string m_sFault;
+    } cases[] = {
+        // 24 queens behind a king shielded by a wall of pawns.
+        {"Ka1 " + FiguresOnRanks('Q', 1, 3, "a1") + "Qd5 " + FiguresOnRanks('p', 4, 4) + "kh8", 3, white},
+        {"Ka1 kh8 qb7 qc7 qd7 qe7 qf7 qg7 qb6 qc6 qd6 qe6", 3, black},                  // 10 queens
+        {"Ke1 ke8 Qa3 Qb3 Qc3 Qd3 Qe3 Qf3 Qg3 Qh3 Qa4 Pa5", 3, white},                  // the pawn may be a tenth
+        {"Ka1 kh8 Qa2 Qb2 Qc2 Pa4 Pb4 Pc4 Pd4 Pe4 Pf4 Pg4 Ph4", 15, white},              // eight may promote
+        {"Ka1 kh8 Qa2 Qb2 Qc2 Pa4 Pb4 Pc4 Pd4 Pe4 Pf4 Pg4 Ph4", 5, ""},                  // three at most
+        {"Kf1 ka1 Ra8 Rh8 Qd7 Qb6 Qg6 Qe5 Qc4 Qh4 Qa3 Qf3 Qd2 Bb1 Nc1 Nd1 Bg1 pa2 pb2", 255, ""}, // 218 moves
+        {"Ke1 ke8 Qa3 Qb3 Qc3 Qd3 Qe3 Qf3 Qg3 Qh3 Qa4", 255, ""},                       // a game can have 9 queens
+        {"Ke1 ke8 Na1 Nb1 Nc1 Nd1 Nf1 Ng1 Nh1 Na2 Nb2 Nc2 Nd2", 255, ""},               // 11 knights: 98 moves at most
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_sFields + " " + std::to_string(c.m_shPlies));
+        const auto board = MakeBoard(c.m_sFields); // a valid position otherwise
+        board->m_shPliesLeft = board->m_shPliesAtRoot = c.m_shPlies;
+        try {
+            board->ValidateMaterialForMoveLists();
+            EXPECT_EQ(c.m_sFault, "");
+        } catch (const ChessException& e) {
+            EXPECT_EQ(e.what(), c.m_sFault);
+        }
+    }
+}
+
+// The most moves a position with a game's material allows fill the list without overrunning it.
+TEST(PositionValidation, TheLargestListOfAGamePosition)
+{
+    TChessboard board(true);
+    SetFields(board, "Kf1 ka1 Ra8 Rh8 Qd7 Qb6 Qg6 Qe5 Qc4 Qh4 Qa3 Qf3 Qd2 Bb1 Nc1 Nd1 Bg1 pa2 pb2");
+    board.PrepareTask(3, true, nullptr);
+    TMove moves[MAX_MOVES];
+    EXPECT_EQ(board.GenerateAllWhiteMoves(moves), 218);
 }

@@ -1,3 +1,4 @@
+#include "board/analysis_context.h"
 #include "problems/chess_problem.h"
 #include "solving/solving_root_board.h"
 
@@ -28,8 +29,11 @@ TEST(ChessProblem, DefaultRecord)
     EXPECT_EQ(problem.GetStartChessboard()->m_pProblem, &problem);
     EXPECT_EQ(problem.GetStartChessboard()->m_shPliesLeft, 5);
     EXPECT_EQ(problem.GetStartChessboard()->m_shPliesAtRoot, 5);
-    ASSERT_NE(problem.GetStartChessboard()->m_pAnalysisContext, nullptr);
-    EXPECT_EQ(problem.GetStartChessboard()->m_pAnalysisContext->m_pRootBoard, problem.GetStartChessboard());
+    // The analysis context comes with the first solve or played move, owned by the start board.
+    EXPECT_EQ(problem.GetStartChessboard()->m_pAnalysisContext, nullptr);
+    TAnalysisContext& context = problem.GetStartChessboard()->EnsureAnalysisContext();
+    EXPECT_EQ(context.m_pRootBoard, problem.GetStartChessboard());
+    EXPECT_TRUE(problem.GetStartChessboard()->OwnsAnalysisContext());
     EXPECT_EQ(problem.m_TemporaryRegister.m_pProblem, &problem);
     EXPECT_TRUE(problem.m_TemporaryRegister.m_bNoFiles);
     EXPECT_EQ(problem.m_TemporaryRegister.IsMate(3, *problem.GetStartChessboard(), 0, 0), TEMPREG_NO_ENTRY);
@@ -147,6 +151,7 @@ TEST(ChessProblem, CopyForTrialPass)
     source.m_nNodeCount = 99;
     source.GetStartChessboard()->m_cFields[4] = WHITE_KING;
     source.GetStartChessboard()->m_shPliesAtRoot = 15;
+    source.GetStartChessboard()->EnsureAnalysisContext(); // as a solve makes it
     TMoveMapEntry entry;
     entry.m_Position = *source.GetStartChessboard();
     entry.m_Fields.Add(12);

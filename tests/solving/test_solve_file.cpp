@@ -282,3 +282,25 @@ TEST(SolveFile, ALexicalErrorAfterAProblemIsAnErrorLineNotACrash)
     EXPECT_FALSE(problems[1].m_pProblem);
     EXPECT_EQ(problems[1].m_sError, "Error parsing the problem at position 2 in the file: Unexpected lexem (slash).");
 }
+
+TEST(SolveFileEndToEnd, TooManyFiguresIsAnErrorOfThatProblemOnly)
+{
+    std::string why;
+    if (!ReaderAvailable(why))
+        GTEST_SKIP() << why;
+    const std::string path = testing::TempDir() + "solve_file_queens.cp";
+    {
+        std::ofstream out(path);
+        out << "UTF-8\n\n\n"
+               "1 #2\n{\n\tFEN: 7k/8/8/3Q4/pppppppp/QQQQQQQQ/QQQQQQQQ/KQQQQQQQ\n}\n\n"
+               "2 #1\n{\n\tFEN: 8/2P5/8/8/2P5/8/5K1k/5R2\n}\n";
+    }
+    const auto rows = SolveFileLines(path, false);
+    std::remove(path.c_str());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], "1");
+    EXPECT_NE(rows[0][2].find("Too many white figures: White could have more than 248 moves."), std::string::npos)
+        << rows[0][2];
+    EXPECT_EQ(rows[1][0], "2");
+    EXPECT_EQ(rows[1][2], "nomate");
+}

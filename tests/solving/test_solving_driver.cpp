@@ -1,5 +1,6 @@
 // The solving driver: register sizing, solve-mode bits, the slot, storing and answering from
 // the solved-result file, the expected-sort check and the result line of a run without window.
+#include "board/chess_exception.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -427,4 +428,60 @@ TEST_F(SolvingDriverThreads, ADeclinedThreadCountIsNotProposedAgain)
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0], "Engine wants to force a different number of threads (3). Do you accept it?");
     EXPECT_EQ(problem->m_cThreads, 2);
+}
+
+// A key stored by a #7 solve proves a mate in 7 and more, never a shorter one: the position is
+// a mate in 4, so #3 and #2 search and find nothing.
+TEST_F(SolvingDriverThreads, AStoredKeyAnswersNoShorterStipulation)
+{
+    constexpr const char* MATE_IN_FOUR = "7k/4K3/4P3/5N2/N7/8/8/8 w - - 0 1";
+    auto seven = MakeMateProblem(MATE_IN_FOUR, 7);
+    const TUniqueMoveVector<TMove> found = Solve(*seven);
+    ASSERT_EQ(found.size(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(seven->m_SolvedProblemsRegister.m_sResultFile));
+    for (const int moves : {3, 2}) {
+        SCOPED_TRACE(moves);
+        auto shorter = MakeMateProblem(MATE_IN_FOUR, moves);
+        TStoredResultStats stats;
+        EXPECT_TRUE(Solve(*shorter, false, true, &stats).empty());
+        EXPECT_EQ(stats.m_nDate, 0); // searched, not answered from the file
+    }
+    auto longer = MakeMateProblem(MATE_IN_FOUR, 8);
+    TStoredResultStats stats;
+    const TUniqueMoveVector<TMove> stored = Solve(*longer, false, true, &stats);
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(AreMovesEqual(stored[0], found[0]));
+    EXPECT_GT(stats.m_nDate, 20000000);
+}
+
+// A stored key that is no move of the start board (here from an empty field) is ignored: the
+// solve searches and finds a real key.
+TEST_F(SolvingDriverThreads, AStoredKeyTheBoardDoesNotHaveIsIgnored)
+{
+    auto problem = MakeMateProblem(QUICK_MATE, 7);
+    ASSERT_EQ(Solve(*problem).size(), 1u);
+    const std::string file = problem->m_SolvedProblemsRegister.m_sResultFile;
+    std::string data = ReadTextFile(file);
+    data[24] = static_cast<char>(FieldOf(3, 3)); // d4-d5
+    data[25] = static_cast<char>(FieldOf(3, 4));
+    WriteTextFile(file, data);
+
+    auto again = MakeMateProblem(QUICK_MATE, 7);
+    TStoredResultStats stats;
+    const TUniqueMoveVector<TMove> keys = Solve(*again, false, true, &stats);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].m_cFrom, FieldOf(6, 0)); // a queen move: the position has many keys in 7
+    EXPECT_EQ(stats.m_nDate, 0);               // not answered from the file
+}
+
+// Material that could overflow a move list is refused before any move is generated.
+TEST_F(SolvingDriverThreads, TwentyFourQueensAreRefused)
+{
+    auto problem = MakeMateProblem("7k/8/8/3Q4/pppppppp/QQQQQQQQ/QQQQQQQQ/KQQQQQQQ w - - 0 1", 2);
+    try {
+        Solve(*problem);
+        ADD_FAILURE() << "solved";
+    } catch (const ChessException& e) {
+        EXPECT_STREQ(e.what(), "Too many white figures: White could have more than 248 moves.");
+    }
 }

@@ -177,3 +177,68 @@ TEST_F(ResultFile, AShortOrTruncatedFileGivesNoResult)
         EXPECT_FALSE(again->m_SolvedProblemsRegister.HasStoredSolutions(13)) << size;
     }
 }
+
+// A stored key proves a mate within its plies and so within more; a stored "no solution" proves
+// no mate within its plies and so none within fewer. Nothing else follows from either.
+TEST_F(ResultFile, AStoredResultAnswersOnlyWhatItProves)
+{
+    const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
+    const struct {
+        bool m_bKey;
+        int16_t m_shAsked;
+        bool m_bAnswers;
+    } cases[] = {
+        {true, 13, true}, {true, 15, true}, {true, 11, false}, {true, 5, false},
+        {false, 13, true}, {false, 11, true}, {false, 15, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.m_bKey) + " " + std::to_string(c.m_shAsked));
+        std::filesystem::remove_all("SolvedProblemsDB");
+        auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+        problem->m_SolvedProblemsRegister.LoadSolvedProblems(*problem->m_pStartChessboard);
+        problem->m_SolvedProblemsRegister.SaveSingleSolutionResult(c.m_bKey ? &key : nullptr, 13, 1);
+        auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+        again->m_SolvedProblemsRegister.LoadSolvedProblems(*again->m_pStartChessboard);
+        EXPECT_EQ(again->m_SolvedProblemsRegister.HasStoredResult(c.m_shAsked), c.m_bAnswers);
+    }
+}
+
+// Bytes that cannot be a stored result of this kind are refused on reading: the result (or the
+// solutions) count as not stored.
+TEST_F(ResultFile, ForgedBytesAreRefused)
+{
+    const struct {
+        const char* m_sName;
+        size_t m_nOffset;
+        unsigned char m_cByte;
+        bool m_bResult;
+        bool m_bSolutions;
+    } cases[] = {
+        {"unchanged", 24, 6, true, true},
+        {"key from outside the board", 24, 200, false, true},
+        {"key to outside the board", 25, 250, false, true},
+        {"key to its own field", 25, 6, false, true},
+        {"no plies", 0, 0, false, false},
+        {"a solution to outside the board", 48 + 4 + 1, 64, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.m_sName);
+        std::filesystem::remove_all("SolvedProblemsDB");
+        auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+        TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+        reg.LoadSolvedProblems(*problem->m_pStartChessboard);
+        const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
+        reg.SaveSingleSolutionResult(&key, 13, 1);
+        reg.SaveAllSolutionsResult({key, TMove{FieldOf(7, 0), FieldOf(7, 7), 0, 0}}, 13, 1);
+        std::string data = ReadTextFile(reg.m_sResultFile);
+        data[c.m_nOffset] = static_cast<char>(c.m_cByte);
+        WriteTextFile(reg.m_sResultFile, data);
+
+        auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
+        TChessboardRegister<bool>& loaded = again->m_SolvedProblemsRegister;
+        loaded.LoadSolvedProblems(*again->m_pStartChessboard);
+        EXPECT_EQ(loaded.HasStoredResult(13), c.m_bResult);
+        EXPECT_EQ(loaded.HasStoredSolutions(13), c.m_bSolutions);
+        EXPECT_EQ(loaded.m_vSolutionMoves.size(), c.m_bSolutions ? 2u : 0u);
+    }
+}

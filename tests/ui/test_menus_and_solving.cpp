@@ -407,3 +407,21 @@ TEST_F(WindowMenus, PaintingGoesOnWhileASolvingThreadReplacesTheShownStartBoard)
     problem->SetThreadCount(before);
     PumpFor(100); // the posted repaints draw the last board
 }
+
+// 24 queens could overflow a move list: F5 refuses the position at set-up and again at the
+// solve, never starting a search.
+TEST_F(WindowMenus, APositionWithTooManyFiguresIsRefused)
+{
+    const std::string path = TestDirectory() + "/queens.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 7k/8/8/3Q4/pppppppp/QQQQQQQQ/QQQQQQQQ/KQQQQQQQ\n}\n");
+    OpenWindow(NarrowToWide(path));
+    const std::wstring refusal = L"Too many white figures: White could have more than 248 moves.";
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press);
+        g_vShownBoxes.clear();
+        PressKey(WXK_F5);
+        ASSERT_TRUE(PumpUntil([] { return !g_vShownBoxes.empty() && CountRunningSolvingThreads(-1) == 0; }));
+        EXPECT_NE(g_vShownBoxes[0].m_sText.find(refusal), std::wstring::npos) << WideToNarrow(g_vShownBoxes[0].m_sText);
+        EXPECT_FALSE(IsCurrentProblemBeingSolved());
+    }
+}

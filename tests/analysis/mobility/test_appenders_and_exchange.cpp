@@ -23,8 +23,10 @@ std::vector<std::string> MoveTexts(const TMove* list, int from, int to)
         text += static_cast<char>('1' + RankOf(list[i].m_cFrom));
         text += static_cast<char>('a' + FileOf(list[i].m_cTo));
         text += static_cast<char>('1' + RankOf(list[i].m_cTo));
-        if (list[i].m_cPromotion)
-            text += "=" + std::to_string(list[i].m_cPromotion);
+        if (list[i].m_cPromotion) {
+            text += '=';
+            text += std::to_string(list[i].m_cPromotion);
+        }
         out.push_back(text);
     }
     return out;

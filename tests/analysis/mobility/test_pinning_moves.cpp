@@ -8,6 +8,14 @@
 
 namespace {
 
+// "=" and the promotion code (appended, not "=" + text, which GCC 12 at -O3 flags falsely).
+std::string PromotionSuffix(int promotion)
+{
+    std::string text = "=";
+    text += std::to_string(promotion);
+    return text;
+}
+
 std::set<std::string> Pinning(TChessboard& board, const char* field, bool bFromLists)
 {
     TMove moves[MAX_MOVES];
@@ -19,7 +27,7 @@ std::set<std::string> Pinning(TChessboard& board, const char* field, bool bFromL
         std::string text{char('a' + FileOf(moves[i].m_cFrom)), char('1' + RankOf(moves[i].m_cFrom)),
                          char('a' + FileOf(moves[i].m_cTo)), char('1' + RankOf(moves[i].m_cTo))};
         if (moves[i].m_cPromotion)
-            text += "=" + std::to_string(moves[i].m_cPromotion);
+            text += PromotionSuffix(moves[i].m_cPromotion);
         texts.insert(text);
     }
     return texts;
@@ -35,7 +43,7 @@ struct TCase {
 
 TEST(PinningMoves, Cases)
 {
-    const std::string q = "=" + std::to_string(FIGURE_QUEEN), b = "=" + std::to_string(FIGURE_BISHOP);
+    const std::string q = PromotionSuffix(FIGURE_QUEEN), b = PromotionSuffix(FIGURE_BISHOP);
     const TCase cases[] = {
         // A knight on the king's diagonal: the bishop steps onto the diagonal behind it.
         {"Ka1 kh8 nf6 Bc1", "f6", {"c1b2"}},

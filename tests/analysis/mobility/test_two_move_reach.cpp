@@ -21,8 +21,11 @@ std::string MoveText(const TMove& m)
 std::string ListText(uint8_t count, const TMove* moves)
 {
     std::string text;
-    for (int i = 0; i < count; ++i)
-        text += (i ? " " : "") + MoveText(moves[i]);
+    for (int i = 0; i < count; ++i) {
+        if (i)
+            text += ' ';
+        text += MoveText(moves[i]);
+    }
     return text;
 }
 
