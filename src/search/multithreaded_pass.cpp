@@ -4,16 +4,16 @@
 #include "board/locks.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/processor_count.h"
 #include "search/results.h"
 #include "search/search_internal.h"
 #include "search/solving_pass.h"
-#include "solving/program_options.h"
 #include "solving/time_limit_watchdog.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "problems/chess_problem.h"
-#include "solving/solving_root_board.h"
+#include "search/solving_root_board.h"
 
 #include <gtest/gtest.h>
 
