@@ -1,5 +1,5 @@
 // Throughput of the temporary register's look-ups and inserts with several search threads.
-#include "solving/program_options.h"
+#include "platform/program_options.h"
 #include "temporary_register/temporary_register.h"
 
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 // otherwise. FILE is taken as given (a relative path from the current folder); the program's own
 // files (the solved-problem files, the program log) go to the user's folder of the program,
 // $XDG_DATA_HOME/velmora (~/.local/share/velmora by default), as the window's do.
+#include "platform/program_options.h"
 #include "platform/system_info.h"
-#include "solving/program_options.h"
 #include "solving/solve_file.h"
 
 #include <charconv>

@@ -13,8 +13,8 @@
 #include "packing/lz4_container.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "packing_input.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
-#include "solving/program_options.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 #include "ui/program_startup.h"
 
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/system_info.h"
-#include "solving/program_options.h"
 #include "solving/solve_file.h"
 
 #include <wx/app.h>

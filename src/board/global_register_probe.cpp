@@ -3,7 +3,7 @@
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "packing/random_access_lzw_buffer.h"
-#include "solving/program_options.h"
+#include "platform/program_options.h"
 
 namespace {
 

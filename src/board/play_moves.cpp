@@ -7,8 +7,6 @@
 #include "board/tables.h"
 #include "board/text.h"
 #include "problems/variant.h"
-#include "solving/shown_board.h"
-#include "solving/solution_texts.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,7 +20,6 @@ const char* const FIND_POS_FROM_ERROR = "Error in FindPosFrom()";
 
 bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
-bool IsTokenSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string FieldText(int field) { return {static_cast<char>('a' + FileOf(field)), static_cast<char>('1' + RankOf(field))}; }
 
@@ -382,81 +379,4 @@ TChessboard* MakeMove(TChessboard& board, const char* text, TMadeMoveCallback ca
     } catch (...) {
         return nullptr;
     }
-}
-
-namespace {
-
-void UpdateRedoListAfterMadeMove(uint32_t value, int32_t problemNumber)
-{
-    TMove move;
-    std::memcpy(&move, &value, sizeof(move));
-    UpdateRedoListAfterMove(move, problemNumber);
-}
-
-// A stack slot and the position it held before a move of the line was played into it.
-struct TRememberedSlot {
-    TChessboard* m_pSlot;
-    std::unique_ptr<TChessboard> m_pCopy;
-};
-
-} // namespace
-
-TChessboard* PlayMovesFromText(TChessboard& board, const char* text)
-{
-    if (!text || !*text)
-        return nullptr;
-    // The redo lists are shared with the solving threads (guarded by the display lock).
-    const auto savedRedoLists = [] {
-        CCriticalSectionGuard display(g_csDisplay);
-        return g_mapRedoLists;
-    }();
-    std::vector<TRememberedSlot> remembered;
-    auto fail = [&]() -> TChessboard* {
-        {
-            CCriticalSectionGuard display(g_csDisplay);
-            g_mapRedoLists = savedRedoLists;
-        }
-        for (TRememberedSlot& entry : remembered)
-            *entry.m_pSlot = *entry.m_pCopy;
-        return nullptr;
-    };
-
-    TChessboard* current = &board;
-    int expectedNumber = 1;
-    const char* p = text;
-    for (;;) {
-        while (IsTokenSeparator(*p))
-            ++p;
-        const std::string number = std::to_string(expectedNumber) + ".";
-        if (std::strncmp(p, number.c_str(), number.size()) == 0) {
-            p += number.size();
-            while (IsTokenSeparator(*p))
-                ++p;
-        }
-        if (!*p)
-            break;
-        const char* end = p;
-        while (*end && !IsTokenSeparator(*end))
-            ++end;
-        if (end - p > 14)
-            return fail();
-        const std::string token(p, end);
-        p = end;
-
-        TChessboard* slot = CopyToStackSlot(*current);
-        if (!slot)
-            return fail();
-        // A plain copy: the copy constructor would clone the whole context.
-        auto copy = std::make_unique<TChessboard>();
-        *copy = *slot;
-        remembered.push_back({slot, std::move(copy)});
-
-        TChessboard* next = MakeMove(*current, token.c_str(), UpdateRedoListAfterMadeMove);
-        if (!next)
-            return fail();
-        current = next;
-        if (current->IsWhiteToMove())
-            ++expectedNumber;
-    }
-    return current;
 }

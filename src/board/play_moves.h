@@ -16,7 +16,3 @@ uint8_t FindPosFrom(const TChessboard& board, uint8_t figure, uint8_t to, char d
 // Plays one move of the side to move given in long or short notation; the board after it in
 // the position stack, or null when the text is no legal move. Never throws.
 TChessboard* MakeMove(TChessboard& board, const char* text, TMadeMoveCallback callback);
-
-// Plays a line such as "1.e4 e5 2.Nf3 Nc6"; the position after the last move, or null when a
-// move fails (the redo lists and the stack slots of the line are then put back).
-TChessboard* PlayMovesFromText(TChessboard& board, const char* text);

@@ -1,13 +1,9 @@
-#include "board/position_services.h"
-
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/interface_moves.h"
 #include "board/locks.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
-#include "solving/shown_board.h"
-#include "solving/solution_texts.h"
 
 #include <algorithm>
 #include <utility>
@@ -129,19 +125,6 @@ int16_t TChessboard::LimitSchedulerLevels(int16_t levels) const
     if (plies > threshold)
         return static_cast<int16_t>(std::min<int>(levels, (plies - threshold) / 2));
     return levels < 0 ? levels : 0;
-}
-
-uint16_t CountDisplayedPositions()
-{
-    // A solving thread may free the shown board: the chain is walked under the display lock.
-    CCriticalSectionGuard display(g_csDisplay);
-    uint16_t count = 0;
-    for (const TChessboard* board = g_pDisplayedChessboard; board; board = board->m_pPrevious) {
-        ++count;
-        if (board->m_pAnalysisContext && board->m_pAnalysisContext->m_pRootBoard == board)
-            break;
-    }
-    return count;
 }
 
 uint32_t TChessboard::GetMainSearchSpecialHeuristics() const

@@ -1,7 +1,7 @@
 #include "board/startup_tables.h"
 
+#include "platform/processor_count.h"
 #include "platform/threads.h"
-#include "search/processor_count.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "board/chess_exception.h"
 #include "board/chessboard.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/relaxed.h"
-#include "solving/program_options.h"
 
 #include <cstring>
 

@@ -11,10 +11,10 @@
 #include "packing/lz4_container.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/files.h"
+#include "platform/program_options.h"
 #include "platform/safe_file.h"
 #include "platform/system_info.h"
 #include "platform/window_services.h"
-#include "solving/program_options.h"
 
 #include <atomic>
 #include <cinttypes>
@@ -335,8 +335,14 @@ bool TGlobalRegister::FindAndLoadPackedLZW(bool bDeferred, bool bToolMode)
 
 bool TGlobalRegister::UnpackLoadedBuffer(bool bToolMode)
 {
-    const auto [data, elements] = m_pPackedBuffer->UnpackAll();
+    bool bDecodeFailed = false;
+    const auto [data, elements] = m_pPackedBuffer->UnpackAll(&bDecodeFailed);
     if (!data) {
+        if (bDecodeFailed)
+            ShowMessageBox(WideToNarrow(SelectTextByLanguage(L"Błąd podczas rozpakowywania danych LZW do pamięci",
+                                                             L"Error unpacking LZW data",
+                                                             L"Помилка розпакування даних LZW у пам'ять")),
+                           Caption(ECaption::Error));
         if (!bToolMode)
             return false;
         uint8_t answer = g_cUnpackFromDiskAnswer.load();

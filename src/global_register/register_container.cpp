@@ -4,11 +4,11 @@
 #include "board/locks.h"
 #include "board/startup_tables.h"
 #include "global_register/global_register.h"
+#include "platform/program_options.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "solving/program_options.h"
 
 #include <chrono>
 #include <set>

@@ -1,8 +1,8 @@
 #include "packing/lz4_container.h"
 
 #include "packing/lz4_codec.h"
+#include "platform/processor_count.h"
 #include "platform/safe_file.h"
-#include "search/processor_count.h"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>

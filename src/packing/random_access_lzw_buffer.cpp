@@ -1,8 +1,6 @@
 #include "packing/random_access_lzw_buffer.h"
 
-#include "platform/window_services.h"
 #include "platform/safe_file.h"
-#include "solving/program_options.h"
 
 #include <algorithm>
 #include <cstring>
@@ -288,7 +286,7 @@ void CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::Update(uint64_t, uint16
 }
 
 template <class TElement, uint32_t B, int U3, uint32_t S, int LK, int U6>
-std::pair<void*, uint64_t> CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::UnpackAll()
+std::pair<void*, uint64_t> CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::UnpackAll(bool* pbDecodeFailed)
 {
     std::optional<CLockGuard> lock;
     if constexpr (LK != 0)
@@ -305,11 +303,8 @@ std::pair<void*, uint64_t> CRandomAccessLZWBuffer<TElement, B, U3, S, LK, U6>::U
         const bool ok = DecodeBlock(slot, block, BlockElements(block), data.get() + static_cast<uint64_t>(block) * B);
         slot.nBlock.store(-1, std::memory_order_release);
         if (!ok) {
-            const int32_t language = g_ProgramOptions.LanguageId;
-            ShowMessageBox(language == 0   ? "Błąd podczas rozpakowywania danych LZW do pamięci"
-                           : language == 2 ? "Помилка розпакування даних LZW у пам'ять"
-                                           : "Error unpacking LZW data",
-                           language == 0 ? "Błąd" : language == 2 ? "Помилка" : "Error");
+            if (pbDecodeFailed)
+                *pbDecodeFailed = true;
             return {nullptr, 0};
         }
     }

@@ -43,8 +43,8 @@ public:
     // Always throws: packed tables are read-only.
     virtual void Update(uint64_t index, uint16_t value) = 0;
     // All entries in a new array allocated with malloc and freed by the caller; (null, 0) on
-    // failure.
-    virtual std::pair<void*, uint64_t> UnpackAll() = 0;
+    // failure, and then *pbDecodeFailed (when given) is set when a block did not decode.
+    virtual std::pair<void*, uint64_t> UnpackAll(bool* pbDecodeFailed = nullptr) = 0;
     // The greatest value other than the unknown mark, skipping entry 0; fills `indexes` with up
     // to maxCount of the lowest indexes holding it.
     virtual uint16_t CollectIndexesOfMaxValue(std::set<uint64_t>& indexes, uint32_t maxCount) = 0;
@@ -89,7 +89,7 @@ public:
     bool Save(const std::string& fileName, bool bPrepare, uint16_t flags) override;
     uint16_t Get(uint64_t index, bool bWholeBlock) override;
     void Update(uint64_t index, uint16_t value) override;
-    std::pair<void*, uint64_t> UnpackAll() override;
+    std::pair<void*, uint64_t> UnpackAll(bool* pbDecodeFailed = nullptr) override;
     uint16_t CollectIndexesOfMaxValue(std::set<uint64_t>& indexes, uint32_t maxCount) override;
     bool Pack(uint64_t count, const void* data, bool bShrink, uint32_t minBlockBytes, uint32_t slack,
               uint32_t repeat) override;

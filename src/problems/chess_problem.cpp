@@ -1,8 +1,8 @@
 #include "problems/chess_problem.h"
 
-#include "search/processor_count.h"
-#include "solving/program_options.h"
-#include "solving/solving_root_board.h"
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
+#include "search/solving_root_board.h"
 
 #include <algorithm>
 #include <cstring>

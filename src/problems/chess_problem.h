@@ -8,9 +8,9 @@
 #include "board/locks.h"
 #include "platform/critical_section.h"
 #include "problems/move_map.h"
+#include "problems/solving_slots.h"
 #include "problems/sort_indication.h"
 #include "problems/variant.h"
-#include "search/solving_slots.h"
 #include "temporary_register/temporary_register.h"
 
 #include <atomic>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "board/field_sets.h"
+#include "platform/critical_section.h"
 #include "problems/variant.h"
 
 #include <cstdint>
@@ -30,6 +31,10 @@ constexpr int MAX_STIPULATION_MOVES = 300;
 // reason. A symbolic link's target is written, with its mode kept; a write-protected file is
 // refused.
 void WriteProblemFile(const std::wstring& path);
+// The lock under which a solve replaces and frees a problem's start board (the front end's
+// display lock): the writer holds it, before the collection's lock, while it reads the problems.
+// The front end installs it; until then the writer takes none.
+void SetProblemFileReadLock(CCriticalSection* lock);
 
 // The canonical text of the problems, variant comments with bComments.
 std::string FormatProblemFileText(const std::map<int32_t, TChessProblem*>& problems, bool bComments);

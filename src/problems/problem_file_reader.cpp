@@ -2,18 +2,18 @@
 
 #include "board/analysis_context.h"
 #include "board/chess_exception.h"
+#include "board/move_text.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/files.h"
+#include "platform/program_options.h"
+#include "platform/string_split.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
-#include "board/move_text.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_lexer.h"
 #include "problems/variant_text.h"
-#include "solving/program_options.h"
-#include "solving/string_split.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,17 +5,21 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/program_options.h"
 #include "platform/safe_file.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
-#include "solving/program_options.h"
-#include "solving/solution_texts.h"
 
+#include <atomic>
 #include <cstdio>
+#include <optional>
 
 namespace {
+
+// Installed once by the front end before any solve runs.
+std::atomic<CCriticalSection*> s_pReadLock{nullptr};
 
 // A text that the file holds on one line: line ends inside it would start new clauses.
 std::string OneLine(std::string text)
@@ -298,6 +302,11 @@ std::string FormatProblemFileText(const std::map<int32_t, TChessProblem*>& probl
     return out;
 }
 
+void SetProblemFileReadLock(CCriticalSection* lock)
+{
+    s_pReadLock.store(lock, std::memory_order_relaxed);
+}
+
 void WriteProblemFile(const std::wstring& path)
 {
     g_ProblemCollection.StopWatchingFile();
@@ -307,9 +316,11 @@ void WriteProblemFile(const std::wstring& path)
         const bool bComments = pass == 0;
         std::string content;
         {
-            // A solve may replace and free a start board that the text is read from; the display
-            // lock comes before the collection's.
-            CCriticalSectionGuard display(g_csDisplay);
+            // A solve may replace and free a start board that the text is read from; its lock
+            // comes before the collection's.
+            std::optional<CCriticalSectionGuard> display;
+            if (CCriticalSection* readLock = s_pReadLock.load(std::memory_order_relaxed))
+                display.emplace(*readLock);
             g_csProblemCollection.Enter();
             try {
                 content = FormatProblemFileText(g_ProblemCollection.m_mapProblems, bComments);

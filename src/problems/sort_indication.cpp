@@ -3,8 +3,8 @@
 #include "board/figures.h"
 #include "board/text.h"
 #include "board/text_utils.h"
-#include "solving/program_options.h"
-#include "solving/string_split.h"
+#include "platform/program_options.h"
+#include "platform/string_split.h"
 
 #include <cctype>
 #include <cstdlib>

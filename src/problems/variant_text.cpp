@@ -5,8 +5,8 @@
 #include "board/play_moves.h"
 #include "board/text.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/relaxed.h"
-#include "solving/program_options.h"
 
 #include <utility>
 #include <vector>

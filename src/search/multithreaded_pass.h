@@ -4,7 +4,7 @@
 
 #include "board/chessboard.h"
 #include "search/search_support.h"
-#include "solving/solving_root_board.h"
+#include "search/solving_root_board.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,13 +2,13 @@
 
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/results.h"
 #include "search/root_pass.h"
-#include "solving/program_options.h"
 
 #include <algorithm>
 #include <cassert>

@@ -4,7 +4,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
-#include "solving/solving_root_board.h"
+#include "search/solving_root_board.h"
 
 #include <cstdint>
 #include <limits>

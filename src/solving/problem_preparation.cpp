@@ -4,10 +4,10 @@
 
 #include "board/analysis_context.h"
 #include "board/locks.h"
-#include "search/processor_count.h"
-#include "solving/program_options.h"
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
+#include "search/solving_root_board.h"
 #include "solving/solution_texts.h"
-#include "solving/solving_root_board.h"
 
 #include <algorithm>
 

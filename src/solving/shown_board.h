@@ -21,3 +21,10 @@ extern std::map<uint32_t, TRedoList> g_mapRedoLists;
 // After a move on the board of the problem (-1: the shown problem): the redo list loses its
 // last entry when that is the move, else it is emptied.
 void UpdateRedoListAfterMove(const TMove& move, int32_t problemNumber);
+
+// The boards from the shown board back to its root, both included; 0 when none is shown.
+uint16_t CountDisplayedPositions();
+
+// Plays a line such as "1.e4 e5 2.Nf3 Nc6"; the position after the last move, or null when a
+// move fails (the redo lists and the stack slots of the line are then put back).
+TChessboard* PlayMovesFromText(TChessboard& board, const char* text);

@@ -1,12 +1,13 @@
 #include "solving/solution_texts.h"
 
+#include "board/interface_moves.h"
 #include "board/locks.h"
 #include "board/text.h"
-#include "board/interface_moves.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "solving/program_options.h"
+#include "problems/problem_file.h"
 #include "solving/shown_board.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
@@ -30,6 +31,9 @@ std::atomic<uint8_t> g_cMarkedField{255};
 std::atomic<uint64_t> g_nMoveAnimations{0};
 
 namespace {
+
+// The problem file writer reads start boards that a solve replaces under the display lock.
+[[maybe_unused]] const bool s_bProblemFileReadLockInstalled = (SetProblemFileReadLock(&g_csDisplay), true);
 
 // The composer of the status line when it has one, and a count of the status lines set, so that a
 // line composed again never replaces one set meanwhile; both guarded by g_csDisplay.

@@ -1,15 +1,15 @@
 #include "solving/solve_file.h"
 
+#include "board/text.h"
 #include "board/text_utils.h"
+#include "platform/files.h"
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_file.h"
 #include "problems/problem_lexer.h"
 #include "search/engine_control.h"
-#include "search/processor_count.h"
 #include "search/solving_pass.h"
-#include "solving/program_options.h"
-#include "board/text.h"
-#include "platform/files.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // Taking and giving back one of the four solving slots of g_SolvingSlots.
 #pragma once
 
-#include "search/solving_slots.h"
+#include "problems/solving_slots.h"
 
 // The slot an all-solutions solve holds; the destructor gives it back.
 struct TSolvingSlotGuard {

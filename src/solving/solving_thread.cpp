@@ -6,16 +6,16 @@
 #include "board/locks.h"
 #include "board/text.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "solving/program_log.h"
-#include "solving/program_options.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
-#include "solving/time_limit_watchdog.h"
 #include "solving/solving_window.h"
+#include "solving/time_limit_watchdog.h"
 
 #include <chrono>
 #include <cstdio>

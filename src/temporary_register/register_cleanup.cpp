@@ -2,8 +2,8 @@
 // heuristics between passes, clearing and sizing, and the register log.
 #include "temporary_register/temporary_register.h"
 
+#include "platform/program_options.h"
 #include "platform/threads.h"
-#include "solving/program_options.h"
 
 #include <algorithm>
 #include <cstdio>

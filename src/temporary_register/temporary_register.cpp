@@ -2,11 +2,11 @@
 
 #include "board/text.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/system_info.h"
-#include "problems/chess_problem.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
-#include "solving/program_options.h"
+#include "problems/chess_problem.h"
 
 #include <algorithm>
 #include <memory>

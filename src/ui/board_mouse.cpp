@@ -7,16 +7,16 @@
 
 #include "board/chess_exception.h"
 #include "board/locks.h"
+#include "board/startup_tables.h"
 #include "board/text.h"
 #include "board/text_utils.h"
-#include "problems/chess_problem.h"
-#include "board/startup_tables.h"
 #include "global_register/global_register.h"
-#include "temporary_register/temporary_register.h"
+#include "platform/program_options.h"
+#include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "solving/program_options.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
+#include "temporary_register/temporary_register.h"
 
 #include <wx/utils.h>
 

@@ -6,10 +6,10 @@
 #include "ui/window_state.h"
 
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
-#include "solving/program_options.h"
 
 #include <wx/app.h>
 #include <wx/evtloop.h>

@@ -3,14 +3,14 @@
 #include "ui/main_window.h"
 #include "ui/window_state.h"
 
+#include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/variant.h"
 #include "search/engine_control.h"
-#include "solving/program_options.h"
+#include "solving/options_file.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
-#include "platform/threads.h"
 
 #include <wx/menu.h>
 

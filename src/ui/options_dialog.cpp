@@ -9,7 +9,7 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
-#include "solving/program_options.h"
+#include "solving/options_file.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

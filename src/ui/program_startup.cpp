@@ -9,7 +9,7 @@
 #include "platform/threads.h"
 #include "platform/user_folders.h"
 #include "problems/problem_collection.h"
-#include "solving/program_options.h"
+#include "solving/options_file.h"
 
 #include <wx/snglinst.h>
 #include <wx/utils.h>

@@ -7,11 +7,11 @@
 #include "board/locks.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/program_options.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "search/task_preparation.h"
-#include "solving/program_options.h"
 
 #include <wx/dc.h>
 

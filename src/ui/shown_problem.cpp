@@ -7,13 +7,13 @@
 #include "board/chess_exception.h"
 #include "board/locks.h"
 #include "board/text.h"
-#include "platform/user_folders.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "search/engine_control.h"
-#include "solving/program_options.h"
 #include "solving/shown_board.h"
 
 #include <algorithm>

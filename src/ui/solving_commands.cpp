@@ -9,11 +9,11 @@
 #include "board/startup_tables.h"
 #include "board/text.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
-#include "solving/program_options.h"
 #include "solving/shown_board.h"
 
 #include <algorithm>

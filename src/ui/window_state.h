@@ -5,9 +5,9 @@
 
 #include "board/chessboard.h"
 #include "platform/critical_section.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "solving/program_log.h"
-#include "solving/program_options.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_thread.h"

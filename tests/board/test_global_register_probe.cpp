@@ -1,8 +1,8 @@
 #include "board/chessboard.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/program_options.h"
 #include "position_setup.h"
-#include "solving/program_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
 #include "board/chess_exception.h"
-#include "common/move_text_setup.h"
 #include "board/text.h"
+#include "common/move_text_setup.h"
 #include "problems/chess_problem.h"
-#include "board/position_services.h"
 #include "problems/variant.h"
 #include "solving/shown_board.h"
 

@@ -1,5 +1,4 @@
 #include "common/move_text_setup.h"
-#include "board/position_services.h"
 #include "problems/chess_problem.h"
 #include "solving/shown_board.h"
 

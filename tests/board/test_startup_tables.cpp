@@ -1,8 +1,8 @@
 #include "board/startup_tables.h"
 #include "board/text.h"
+#include "platform/processor_count.h"
 #include "platform/threads.h"
-#include "search/processor_count.h"
-#include "search/solving_slots.h"
+#include "problems/solving_slots.h"
 
 #include <gtest/gtest.h>
 

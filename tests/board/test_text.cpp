@@ -1,7 +1,7 @@
 #include "board/chess_exception.h"
 #include "board/chessboard.h"
 #include "board/text.h"
-#include "solving/program_options.h"
+#include "platform/program_options.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "board/play_moves.h"
 #include "common/search_boards.h"
+#include "solving/shown_board.h"
 
 #include <cstring>
 #include <memory>

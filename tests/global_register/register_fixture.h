@@ -5,8 +5,8 @@
 #include "common/board_setup.h"
 #include "common/kqk_table.h"
 #include "global_register/global_register.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
-#include "solving/program_options.h"
 
 #include <gtest/gtest.h>
 

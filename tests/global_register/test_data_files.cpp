@@ -386,6 +386,34 @@ TEST_F(RegisterDirectoryTest, DamagedFilesFailOrAnswerButNeverCrash)
     EXPECT_EQ(m_Container.GetRegister(*KqkBoard()), nullptr);
 }
 
+TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackIsReportedOnce)
+{
+    // Coded bytes damaged behind the header: some image loads but a block does not decode when
+    // the whole table is unpacked (setting 1), and the user is told so, once per failure.
+    const std::vector<uint8_t> good = PackedLZWImage(m_sDir + "/image.lzw");
+    const std::string name = m_sPrecalc + "Q.precalc.packed.lzw";
+    g_ProgramOptions.UseDataPackedForRandomAccess = 1;
+    std::mt19937 random(12);
+    size_t failures = 0;
+    for (int trial = 0; trial < 40; ++trial) {
+        auto bytes = good;
+        for (int i = 0; i < 20; ++i)
+            bytes[64 + random() % (bytes.size() - 64)] = static_cast<uint8_t>(random());
+        ASSERT_TRUE(kqk::WriteFile(name, bytes.data(), bytes.size()));
+        const size_t boxesBefore = Boxes().size();
+        TGlobalRegister* reg = m_Container.GetRegister(*KqkBoard());
+        if (Boxes().size() > boxesBefore) {
+            ++failures;
+            ASSERT_EQ(Boxes().size(), boxesBefore + 1);
+            EXPECT_EQ(Boxes().back(), "Error|Error unpacking LZW data");
+        }
+        if (reg)
+            m_Container.ReleaseRegister(reg);
+        m_Container.Unload(false);
+    }
+    EXPECT_GT(failures, 0u);
+}
+
 TEST_F(RegisterDirectoryTest, WhereTheFilesAreLookedFor)
 {
     TGlobalRegister qrq(588);

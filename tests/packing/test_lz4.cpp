@@ -1,6 +1,6 @@
 #include "packing/lz4_codec.h"
 #include "packing/lz4_container.h"
-#include "search/processor_count.h"
+#include "platform/processor_count.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>

@@ -366,6 +366,7 @@ TEST(RandomAccessLZWBuffer, DamagedFilesFailToLoadOrReadSafely)
             return MESSAGE_BOX_ANSWER_OK;
         });
     size_t unpackFailures = 0;
+    size_t decodeFailures = 0;
     for (int trial = 0; trial < 30; ++trial) {
         auto bytes = sound;
         for (int i = 0; i < 20; ++i)
@@ -375,14 +376,20 @@ TEST(RandomAccessLZWBuffer, DamagedFilesFailToLoadOrReadSafely)
         ASSERT_TRUE(loaded.Load(damagedPath, trial % 2 == 1));
         for (size_t i = 0; i < data.size(); i += 499)
             (void)loaded.Get(i, i % 2 == 0);
-        auto [pointer, count] = loaded.UnpackAll();
+        bool bDecodeFailed = false;
+        auto [pointer, count] = loaded.UnpackAll(&bDecodeFailed);
         if (!pointer) {
             EXPECT_EQ(count, 0u);
             ++unpackFailures;
+            decodeFailures += bDecodeFailed;
+        } else {
+            EXPECT_FALSE(bDecodeFailed);
         }
         std::free(pointer);
     }
     SetMessageBoxHandler(previous);
     EXPECT_GT(unpackFailures, 0u);
-    EXPECT_NE(messages.find("Error:Error unpacking LZW data"), std::string::npos);
+    // The buffer reports a block that does not decode; its caller tells the user.
+    EXPECT_EQ(decodeFailures, unpackFailures);
+    EXPECT_EQ(messages, "");
 }

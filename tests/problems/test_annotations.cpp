@@ -1,8 +1,8 @@
+#include "platform/program_options.h"
+#include "platform/string_split.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indication.h"
 #include "problems/variant.h"
-#include "solving/program_options.h"
-#include "solving/string_split.h"
 
 #include <gtest/gtest.h>
 

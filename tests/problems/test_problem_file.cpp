@@ -2,11 +2,11 @@
 
 #include "board/analysis_context.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/files.h"
+#include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
-#include "platform/files.h"
-#include "solving/program_options.h"
 
 #include <gtest/gtest.h>
 

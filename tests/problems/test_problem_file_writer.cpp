@@ -1,11 +1,11 @@
 #include "problem_file_util.h"
 
 #include "heuristics/special_heuristics.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
-#include "solving/program_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "board/chess_exception.h"
 #include "common/move_text_setup.h"
+#include "platform/program_options.h"
 #include "problems/variant_text.h"
-#include "solving/program_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The sets of problems being solved, the activity icons, and the solution, status and threat
 // texts.
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "solving/program_options.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"

@@ -1,15 +1,15 @@
 // The multithreaded solving pass: the same answers as one thread, the worker cap, proposals,
 // the time limit, and failures of threads and of their searches that end the solve with an
 // error instead of a "no mate".
+#include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
 #include "search/multithreaded_pass.h"
 #include "solving/solve_file.h"
-#include "solving/program_options.h"
 #include "solving/solve_problem.h"
-#include "solving/time_limit_watchdog.h"
 #include "solving/solving_setup.h"
+#include "solving/time_limit_watchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/system_info.h"
 #include "platform/user_folders.h"
 #include "platform/window_services.h"
-#include "solving/program_options.h"
+#include "solving/options_file.h"
 #include "solving/temp_dir.h"
 
 #include <gtest/gtest.h>

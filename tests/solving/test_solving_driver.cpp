@@ -1,14 +1,14 @@
 // The solving driver: register sizing, solve-mode bits, the slot, storing and answering from
 // the solved-result file, the expected-sort check and the result line of a run without window.
 #include "board/chess_exception.h"
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/processor_count.h"
-#include "solving/program_options.h"
 #include "solving/lichess_wait.h"
-#include "solving/solve_file.h"
 #include "solving/solution_texts.h"
+#include "solving/solve_file.h"
 #include "solving/solve_problem.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_setup.h"

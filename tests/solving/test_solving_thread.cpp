@@ -2,12 +2,12 @@
 // result, the stopped solve and the error boundary.
 #include "board/chessboard.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "solving/program_log.h"
 #include "solving/shown_board.h"
-#include "solving/program_options.h"
 #include "solving/solution_texts.h"
 #include "solving/solve_file.h"
 #include "solving/solving_bookkeeping.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "solving/program_options.h"
+#include "platform/program_options.h"
 #include "temporary_register/temporary_register.h"
 
 #include <cstdint>

@@ -4,10 +4,10 @@
 #include "window_test_support.h"
 
 #include "board/locks.h"
+#include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
-#include "solving/program_options.h"
 #include "solving/shown_board.h"
 #include "ui/progress_area.h"
 

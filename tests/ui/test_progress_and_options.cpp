@@ -3,9 +3,9 @@
 #include "window_test_support.h"
 
 #include "board/startup_tables.h"
+#include "platform/program_options.h"
 #include "problems/chess_problem.h"
-#include "solving/program_options.h"
-#include "solving/solving_root_board.h"
+#include "search/solving_root_board.h"
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"

@@ -7,7 +7,7 @@
 #include "solving/shown_board.h"
 
 #include "platform/user_folders.h"
-#include "solving/program_options.h"
+#include "solving/options_file.h"
 #include "solving/solution_texts.h"
 
 #include <gtest/gtest.h>

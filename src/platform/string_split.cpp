@@ -1,4 +1,4 @@
-#include "solving/string_split.h"
+#include "platform/string_split.h"
 
 void SplitNarrowString(const std::string& text, char separator, std::vector<std::string>& pieces)
 {

@@ -1,4 +1,4 @@
-#include "search/processor_count.h"
+#include "platform/processor_count.h"
 
 #include "platform/system_info.h"
 

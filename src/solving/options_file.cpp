@@ -1,4 +1,4 @@
-#include "solving/program_options.h"
+#include "solving/options_file.h"
 
 #include "board/text_utils.h"
 #include "platform/ini_file.h"
@@ -10,8 +10,6 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
-
-TProgramOptions g_ProgramOptions;
 
 namespace {
 
@@ -44,14 +42,6 @@ void Warn(const char* english, const char* polish)
 std::string GetProgramOptionsPath()
 {
     return GetUserDataFolder() + "/options.ini";
-}
-
-void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMemory)
-{
-    const uint64_t megabytes = physicalMemory >> 20;
-    options.TempRegisterLimitMB = static_cast<uint32_t>(megabytes * options.MaxMemRatioForTempReg / 100);
-    options.SchedulerWorkerLimit = static_cast<uint32_t>(megabytes * 20 / 100);
-    options.PrecalculatedDataQuota = options.MaxMemRatioForPrecalculatedData * physicalMemory / 100;
 }
 
 namespace {

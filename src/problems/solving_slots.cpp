@@ -1,4 +1,4 @@
-#include "search/solving_slots.h"
+#include "problems/solving_slots.h"
 
 #include <atomic>
 
