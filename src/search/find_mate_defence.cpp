@@ -1,4 +1,5 @@
 // FindMateDefence: the defender's step of the mate search (Black to move).
+#include "board/geometry.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
@@ -17,8 +18,6 @@
 #include <thread>
 
 namespace {
-
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
 
@@ -47,7 +46,7 @@ void RecordQueenVersusRookPin(TChessboard* board)
     const uint8_t* n = board->m_cFigureCounts;
     const int whiteKing = board->WhiteKingField(), blackKing = board->BlackKingField();
     const uint8_t queen = board->m_LastMove.m_cTo;
-    if (Chebyshev(whiteKing, blackKing) != 2 || board->m_cBlackKingCheck != -1 ||
+    if (KingDistance(whiteKing, blackKing) != 2 || board->m_cBlackKingCheck != -1 ||
         (board->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || c.m_cQueenVersusRookQueenField >= 0 || queen >= 64 ||
         board->m_cFields[queen] != WHITE_QUEEN)
         return;

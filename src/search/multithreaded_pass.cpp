@@ -1,6 +1,7 @@
 #include "search/multithreaded_pass.h"
 
 #include "board/chess_exception.h"
+#include "board/geometry.h"
 #include "board/locks.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
@@ -68,10 +69,7 @@ void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const T
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(root, move, text);
-    uint32_t key;
-    static_assert(sizeof(key) == sizeof(TMove));
-    std::memcpy(&key, &move, sizeof(key));
-    problem.m_pfnReportSolution(key, text, problem.m_nNumber, description);
+    problem.m_pfnReportSolution(MoveKey(move), text, problem.m_nNumber, description);
 }
 
 // Reports the board; the time of the report goes to the reporting thread's own context (the
@@ -728,9 +726,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         worker->m_pBoard = nullptr;
     }
     if (P.m_pfnReportSolution) {
-        uint32_t key = 0;
-        std::memcpy(&key, &list[0], sizeof(key));
-        P.m_pfnReportSolution(key, nullptr, P.m_nNumber, nullptr);
+        P.m_pfnReportSolution(MoveKey(list[0]), nullptr, P.m_nNumber, nullptr);
     }
     // A worker whose search failed may have missed a key: unless the first solution wanted is
     // there, the pass cannot be trusted.

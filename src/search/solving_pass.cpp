@@ -1,5 +1,6 @@
 #include "search/solving_pass.h"
 
+#include "board/geometry.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
@@ -85,10 +86,7 @@ void ReportSolution(TChessProblem& problem, const TChessboard& root, const TMove
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(root, move, text);
-    uint32_t key;
-    static_assert(sizeof(key) == sizeof(TMove));
-    std::memcpy(&key, &move, sizeof(key));
-    problem.m_pfnReportSolution(key, text, problem.m_nNumber, bWithDescription ? &problem.m_sDescription : nullptr);
+    problem.m_pfnReportSolution(MoveKey(move), text, problem.m_nNumber, bWithDescription ? &problem.m_sDescription : nullptr);
 }
 
 bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)
@@ -329,9 +327,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         if (root.m_cPass > 2)
             root.m_cPass = 2;
         if (bFinalReport && problem.m_pfnReportSolution) {
-            uint32_t key = 0;
-            if (count > 0)
-                std::memcpy(&key, &list[0], sizeof(key));
+            const uint32_t key = count > 0 ? MoveKey(list[0]) : 0;
             problem.m_pfnReportSolution(key, nullptr, problem.m_nNumber, nullptr);
         }
         return result;

@@ -2,6 +2,7 @@
 // figures still blocked at a node, and the pawn moves that could let one out.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // knight's jump to a field, the White king's tempo triangle, fields two figures control
 // together, and whether White wins a black figure standing on a field.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
 
 template <bool bInclKing>

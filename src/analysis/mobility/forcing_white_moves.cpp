@@ -2,6 +2,7 @@
 // probe of a White rook taking the black pawn above a field. Moves go on the position stack; the
 // boards asked about are left as they were.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>

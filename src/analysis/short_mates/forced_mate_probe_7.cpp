@@ -2,6 +2,7 @@
 // land on a field Black cannot take go on, and only while Black keeps a single saving reply.
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/board_guards.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 
 #include <algorithm>
@@ -125,21 +126,18 @@ bool TChessboard::StepWhiteKingAwayFromField(int8_t file, int8_t rank)
     const int field = FieldOf(file, rank), king = WhiteKingField();
     if (KingDistance(king, field) > 1)
         return true;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cWhiteKingFile + df, r = m_cWhiteKingRank + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const int n = FieldOf(f, r);
-            if (n == field || m_cFields[n] != 0 || KingDistance(n, field) <= 1 ||
-                IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
-                continue;
-            m_cFields[king] = 0;
-            m_cFields[n] = WHITE_KING;
-            m_cWhiteKingFile = static_cast<int8_t>(f);
-            m_cWhiteKingRank = static_cast<int8_t>(r);
-            return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[WhiteKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const int n = FieldOf(f, r);
+        if (n == field || m_cFields[n] != 0 || KingDistance(n, field) <= 1 ||
+            IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
+            continue;
+        m_cFields[king] = 0;
+        m_cFields[n] = WHITE_KING;
+        m_cWhiteKingFile = static_cast<int8_t>(f);
+        m_cWhiteKingRank = static_cast<int8_t>(r);
+        return true;
+    }
     return false;
 }
 
@@ -148,20 +146,17 @@ bool TChessboard::StepWhiteKingOffField(int8_t file, int8_t rank)
     const int field = FieldOf(file, rank), king = WhiteKingField();
     if (king != field)
         return true;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cWhiteKingFile + df, r = m_cWhiteKingRank + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const int n = FieldOf(f, r);
-            if (m_cFields[n] != 0 || IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
-                continue;
-            m_cFields[king] = 0;
-            m_cFields[n] = WHITE_KING;
-            m_cWhiteKingFile = static_cast<int8_t>(f);
-            m_cWhiteKingRank = static_cast<int8_t>(r);
-            return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[WhiteKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const int n = FieldOf(f, r);
+        if (m_cFields[n] != 0 || IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
+            continue;
+        m_cFields[king] = 0;
+        m_cFields[n] = WHITE_KING;
+        m_cWhiteKingFile = static_cast<int8_t>(f);
+        m_cWhiteKingRank = static_cast<int8_t>(r);
+        return true;
+    }
     return false;
 }
 
