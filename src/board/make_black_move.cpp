@@ -491,7 +491,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             ProbeGlobalRegisterAfterMaterialChange<false>();
         } else if (!(m_nSpecialHeuristics & SH_FINDFORCEDMATE) && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1) {
             const bool bMinor = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1;
-            uint8_t liftedField = 0xFF;
+            uint8_t liftedField = NO_FIELD;
             const uint8_t lifted = bMinor ? RemoveLoneWhiteMinorFigure(liftedField) : 0;
             if (!bMinor || lifted) {
                 if (!UpdateSingleQueenMate()) {

@@ -386,7 +386,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             bool bFound = false;
             for (uint8_t& blocked : m_cBlockedFigures)
                 if (blocked == captureField) {
-                    blocked = 0xFF;
+                    blocked = NO_FIELD;
                     bFound = true;
                     break;
                 }

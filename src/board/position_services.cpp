@@ -15,7 +15,7 @@
 
 namespace {
 
-uint8_t MirrorField(uint8_t field) { return field == 255 ? field : static_cast<uint8_t>((field & ~7) | (7 - (field & 7))); }
+uint8_t MirrorField(uint8_t field) { return field == NO_FIELD ? field : static_cast<uint8_t>((field & ~7) | (7 - (field & 7))); }
 
 void MirrorSortIndications(TSortIndicationMap& map)
 {

@@ -271,7 +271,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
     if (context.m_bDontLetPromotedMoveStrict) {
         if (c.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
             for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i)
-                if (c.m_cBlockedFigures[i] != 0xFF && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
+                if (c.m_cBlockedFigures[i] != NO_FIELD && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
                     return reject(SH_DONTLETFIGUREUNBLOCK);
         if ((c.m_shState & STATE_BLACK_PROMOTIONS) != 0 && g) {
             const uint8_t pt = p.m_LastMove.m_cTo, pf = p.m_LastMove.m_cFrom;

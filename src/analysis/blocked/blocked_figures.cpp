@@ -43,7 +43,7 @@ void TChessboard::ApplyBlockedFigures()
     if (context.m_cBlockedFigureCount > 8)
         context.m_cBlockedFigureCount = 8;
     for (uint8_t& slot : m_cBlockedFigures)
-        slot = 0xFF;
+        slot = NO_FIELD;
     int pawns = 0;
     context.m_cBlockedMinorFigureCount = 0;
     auto count = [&](uint8_t field) {

@@ -38,7 +38,7 @@ uint8_t WalkForPin(const TChessboard& board, int fileStep, int rankStep, uint8_t
 
 uint8_t* TChessboard::FindKeyWhiteFigurePin(uint8_t out[2])
 {
-    out[0] = 255;
+    out[0] = NO_FIELD;
     out[1] = 0;
     const TAnalysisContext& context = *m_pAnalysisContext;
     const int key = context.m_cKeyWhiteFigureField;

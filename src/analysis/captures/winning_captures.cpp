@@ -123,7 +123,7 @@ bool TChessboard::HasWhiteSafeCapture(uint8_t field)
             if (KingDistance(m.m_cTo, BlackKingField()) == 1 && ListWhiteAttackersWithPinFlags(tf, tr, attackers) < 2)
                 continue;
         }
-        if (field == 255 || m.m_cTo == field || TestWhiteMoveAgainstField(field, m))
+        if (field == NO_FIELD || m.m_cTo == field || TestWhiteMoveAgainstField(field, m))
             return true;
     }
     return false;

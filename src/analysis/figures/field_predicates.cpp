@@ -111,7 +111,7 @@ uint8_t TChessboard::FindWhiteKingTriangleField() const
 
 uint8_t TChessboard::FindCheapestListedAttacker(uint8_t count, const uint8_t* list, uint8_t target) const
 {
-    uint8_t best = 0xFF;
+    uint8_t best = NO_FIELD;
     for (int i = 0; i < count; ++i) {
         const uint8_t entry = list[i];
         if (entry & 128)
@@ -124,7 +124,7 @@ uint8_t TChessboard::FindCheapestListedAttacker(uint8_t count, const uint8_t* li
             if (bHeld)
                 continue;
         }
-        if (best == 0xFF || ValueOf(m_cFields[from]) < ValueOf(m_cFields[best & 63]))
+        if (best == NO_FIELD || ValueOf(m_cFields[from]) < ValueOf(m_cFields[best & 63]))
             best = entry;
     }
     return best;
@@ -139,7 +139,7 @@ bool TChessboard::TestWhitePawnCaptureBetween(int8_t file, int8_t rank, int8_t t
     uint8_t white[32];
     const uint8_t n = ListWhiteAttackersOfFieldWithPinFlags(file, rank, white);
     const uint8_t picked = FindCheapestListedAttacker(n, white, static_cast<uint8_t>(field));
-    if (picked == 0xFF)
+    if (picked == NO_FIELD)
         return true;
     const int capturer = picked & 63;
     if (m_cFields[capturer] == WHITE_PAWN) {

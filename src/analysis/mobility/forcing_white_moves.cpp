@@ -113,7 +113,7 @@ uint8_t TChessboard::CollectForcingWhiteMoves(TMove* out)
                                         after->IsFigureSoleGuardAgainstBlackPromotion(move.m_cTo);
             if (flights > ((bTookPiece || bTookGuardPawn) ? 1 : 0))
                 continue;
-            if (after->FindWhiteFigureEnPrise() != 255)
+            if (after->FindWhiteFigureEnPrise() != NO_FIELD)
                 continue;
             if (after->CanBlackMove(true) != (flights != 0))
                 continue;

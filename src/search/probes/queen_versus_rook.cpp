@@ -36,8 +36,8 @@ bool TChessboard::HasBlackKingFlightWithWhiteQueenOn(uint8_t field)
 TQueenRookTriangle* TChessboard::GetCheckFieldsAcrossDiagonal(TQueenRookTriangle& rec, uint8_t q)
 {
     rec.m_cFlags[0] = rec.m_cFlags[1] = 0;
-    rec.m_cMirrorField = 0xFF;
-    rec.m_cQueenField = 0xFF;
+    rec.m_cMirrorField = NO_FIELD;
+    rec.m_cQueenField = NO_FIELD;
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank, qf = FileOf(q), qr = RankOf(q);
     const int k = BlackKingField();
     if (qf == kf || qr == kr)
@@ -69,8 +69,8 @@ TQueenRookTriangle* TChessboard::GetCheckFieldsAcrossDiagonal(TQueenRookTriangle
     rec.m_cRookField = static_cast<uint8_t>(rook);
     rec.m_cCorner1 = FieldOf(kf, RankOf(rook));
     rec.m_cCorner2 = FieldOf(FileOf(rook), kr);
-    if (rec.m_cCheckFieldOnFile == 0xFF && rec.m_cCheckFieldOnRank == 0xFF)
-        rec.m_cMirrorField = 0xFF;
+    if (rec.m_cCheckFieldOnFile == NO_FIELD && rec.m_cCheckFieldOnRank == NO_FIELD)
+        rec.m_cMirrorField = NO_FIELD;
     return &rec;
 }
 
