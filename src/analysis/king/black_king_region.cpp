@@ -27,7 +27,7 @@ uint8_t MeasureRegionOf(TChessboard& board)
         ranks = static_cast<uint8_t>(ranks | (1u << RankOf(field)));
         for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
             const int f = FileOf(neighbour), r = RankOf(neighbour);
-            const int next = FieldOf(f, r);
+            const int next = neighbour;
             if (seen[next] || (board.m_cFields[next] & FIGURE_BLACK))
                 continue;
             seen[next] = true;

@@ -437,7 +437,7 @@ bool TChessboard::HasUndefendedBlackFigureNextToKing() const
     const int whiteKing = WhiteKingField();
     for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const uint8_t field = FieldOf(f, r);
+        const uint8_t field = neighbour;
         if (m_cFields[field] < 0x82 || IsFieldAttackedByBlackExceptKing(f, r))
             continue;
         if (KingDistance(field, whiteKing) == 1) {

@@ -50,8 +50,7 @@ struct TBlackKingWalk {
             return NO_PATH;
         TSmallFieldSet candidates;
         for (const uint8_t neighbour : KING_NEIGHBOURS[current]) {
-            const int f = FileOf(neighbour), r = RankOf(neighbour);
-            const uint8_t n = FieldOf(f, r);
+            const uint8_t n = neighbour;
             if (m_Board.m_cFields[n] & FIGURE_BLACK)
                 continue;
             if (IsAttackedLifted(n))
@@ -123,7 +122,7 @@ bool TChessboard::HasWhiteKingPath(uint8_t depth, uint8_t* path, uint8_t from, u
     TSmallFieldSet candidates;
     for (const uint8_t neighbour : KING_NEIGHBOURS[from]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const uint8_t n = FieldOf(f, r);
+        const uint8_t n = neighbour;
         if (m_cFields[n] & FIGURE_WHITE)
             continue;
         if (attackCache[n] == NOT_KNOWN) {

@@ -173,8 +173,7 @@ uint8_t TChessboard::GetBishopDistanceFromBlackKingNeighbours(uint8_t target, ui
     const int king = BlackKingField();
     uint8_t best = 255;
     for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const uint8_t n = FieldOf(f, r);
+        const uint8_t n = neighbour;
         if (FieldColour(n) != FieldColour(target) || (m_cFields[n] & FIGURE_BLACK))
             continue;
         int8_t distances[64];

@@ -443,7 +443,7 @@ bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* pa
     candidates.Clear();
     for (const uint8_t neighbour : KING_NEIGHBOURS[from]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const int n = FieldOf(f, r);
+        const int n = neighbour;
         if (board.m_cFields[n] & FIGURE_WHITE)
             continue;
         if (attack[n] == 0xFF)

@@ -174,7 +174,7 @@ bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8
         return false;
     for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const int nf = FieldOf(f, r);
+        const int nf = neighbour;
         if ((m_cFields[nf] & FIGURE_BLACK) || KingDistance(nf, b) != 1)
             continue;
         bool bAttacked;

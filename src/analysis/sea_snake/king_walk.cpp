@@ -81,8 +81,7 @@ void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8
     out.Clear();
     const int first = route[0], third = route[2];
     for (const uint8_t neighbour : KING_NEIGHBOURS[first]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const uint8_t field = FieldOf(f, r);
+        const uint8_t field = neighbour;
         if (map[field] > 0 && KingDistance(field, third) == 1)
             out.Add(field);
     }
@@ -194,8 +193,7 @@ bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, cons
         if (map[field] != 0 && IsBlackPawn(board.m_cFields[field]) && HasFreeWayDown(board, field))
             out.Add(static_cast<uint8_t>(field));
         for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
-            const int f = FileOf(neighbour), r = RankOf(neighbour);
-            const uint8_t near = FieldOf(f, r);
+            const uint8_t near = neighbour;
             if (IsBlackPawn(board.m_cFields[near]) && map[near] != 0 && HasFreeWayDown(board, near))
                 out.Add(near);
         }

@@ -153,21 +153,17 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
             continue;
         for (const uint8_t neighbour : KING_NEIGHBOURS[s]) {
             const int xf = FileOf(neighbour), xr = RankOf(neighbour);
-            const uint8_t x = FieldOf(xf, xr);
+            const uint8_t x = neighbour;
             if (!(m_cFields[x] & FIGURE_BLACK) || x == blackKing || KingDistance(x, blackKing) > 1 ||
                 !IsFieldAttackedByWhite(xf, xr))
                 continue;
-            for (int ef = -1; ef <= 1; ++ef)
-                for (int er = -1; er <= 1; ++er) {
-                    const int zf = xf + ef, zr = xr + er;
-                    if ((ef == 0 && er == 0) || !IsOnBoard(zf, zr))
-                        continue;
-                    const uint8_t z = FieldOf(zf, zr);
-                    if ((m_cFields[z] != 0 && m_cFields[z] != WHITE_KING) || IsFieldAttackedByBlack(zf, zr))
-                        continue;
-                    if (z == whiteKing || reachable(z))
-                        return z;
-                }
+            for (const uint8_t z : KING_NEIGHBOURS[x]) {
+                const int zf = FileOf(z), zr = RankOf(z);
+                if ((m_cFields[z] != 0 && m_cFields[z] != WHITE_KING) || IsFieldAttackedByBlack(zf, zr))
+                    continue;
+                if (z == whiteKing || reachable(z))
+                    return z;
+            }
         }
     }
     return NO_FIELD;

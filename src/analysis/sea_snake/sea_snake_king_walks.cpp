@@ -285,7 +285,7 @@ uint8_t TChessboard::ChooseSnakeFieldCFallback()
     }
     for (const uint8_t neighbour : KING_NEIGHBOURS[blackKing]) {
         const int xf = FileOf(neighbour), xr = RankOf(neighbour);
-        const uint8_t x = FieldOf(xf, xr);
+        const uint8_t x = neighbour;
         if (!(m_cFields[x] & FIGURE_BLACK))
             continue;
         uint8_t defender;
@@ -309,15 +309,11 @@ uint8_t TChessboard::ChooseSnakeFieldCFallback()
         uint8_t white[64];
         if (ListWhiteAttackersOfFieldWithXRays(xf, xr, white) != 1)
             continue;
-        for (int ef = -1; ef <= 1; ++ef)
-            for (int er = -1; er <= 1; ++er) {
-                const int zf = xf + ef, zr = xr + er;
-                if ((ef == 0 && er == 0) || !IsOnBoard(zf, zr))
-                    continue;
-                const uint8_t z = FieldOf(zf, zr);
-                if (!(m_cFields[z] & FIGURE_WHITE) && !IsFieldAttackedByBlack(zf, zr))
-                    return z;
-            }
+        for (const uint8_t z : KING_NEIGHBOURS[x]) {
+            const int zf = FileOf(z), zr = RankOf(z);
+            if (!(m_cFields[z] & FIGURE_WHITE) && !IsFieldAttackedByBlack(zf, zr))
+                return z;
+        }
     }
     return NO_FIELD;
 }

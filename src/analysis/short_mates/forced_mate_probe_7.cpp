@@ -128,7 +128,7 @@ bool TChessboard::StepWhiteKingAwayFromField(int8_t file, int8_t rank)
         return true;
     for (const uint8_t neighbour : KING_NEIGHBOURS[WhiteKingField()]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const int n = FieldOf(f, r);
+        const int n = neighbour;
         if (n == field || m_cFields[n] != 0 || KingDistance(n, field) <= 1 ||
             IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
             continue;
@@ -148,7 +148,7 @@ bool TChessboard::StepWhiteKingOffField(int8_t file, int8_t rank)
         return true;
     for (const uint8_t neighbour : KING_NEIGHBOURS[WhiteKingField()]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        const int n = FieldOf(f, r);
+        const int n = neighbour;
         if (m_cFields[n] != 0 || IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
             continue;
         m_cFields[king] = 0;
