@@ -3,30 +3,12 @@
 #pragma once
 
 #include "board/analysis_context.h"
+#include "board/board_guards.h"
 #include "board/chessboard.h"
 
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
-
-// Puts one field byte back; no bookkeeping, for tests that only empty a field.
-class TFieldRestore {
-public:
-    TFieldRestore(TChessboard& board, uint8_t field)
-        : m_pFields(board.m_cFields), m_cField(field), m_cCode(board.m_cFields[field]) {}
-    TFieldRestore(TChessboard& board, uint8_t field, uint8_t code) : TFieldRestore(board, field)
-    {
-        m_pFields[field] = code;
-    }
-    ~TFieldRestore() { m_pFields[m_cField] = m_cCode; }
-    TFieldRestore(const TFieldRestore&) = delete;
-    TFieldRestore& operator=(const TFieldRestore&) = delete;
-
-private:
-    uint8_t* m_pFields;
-    uint8_t m_cField;
-    uint8_t m_cCode;
-};
 
 // Keeps the fields, counts, white figure lists, king fields and check states of a board, so a
 // test may lift and place figures with their bookkeeping and leave the board exactly as it was.
@@ -79,14 +61,6 @@ inline void SortMovesByValue(TMove* list, int count)
             list[j] = list[j - 1];
         list[j] = move;
     }
-}
-
-// Chebyshev distance of two fields.
-inline int KingDistance(int a, int b)
-{
-    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
-    const int af = df < 0 ? -df : df, ar = dr < 0 ? -dr : dr;
-    return af > ar ? af : ar;
 }
 
 // Makes each Black move of the list on a copy of the board in the next stack slot and asks

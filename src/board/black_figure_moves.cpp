@@ -3,13 +3,12 @@
 // its value byte keeps whatever the caller's list held.
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_list_writer.h"
 
 #include <algorithm>
 
 namespace {
-
-constexpr uint8_t A8 = 56, B8 = 57, C8 = 58, D8 = 59, E8 = 60, F8 = 61, G8 = 62, H8 = 63;
 
 } // namespace
 

@@ -1,24 +1,12 @@
 // The black king's flight fields for the mate-in-one pre-test, and Black's defence of a field.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-// Every field strictly between two fields of one line is empty.
-bool IsLineOpen(const uint8_t* fields, int from, int to)
-{
-    const int d = DirectionBetween(from, to);
-    if (d < 0)
-        return false;
-    const int step = DIRECTION_OFFSET[d];
-    for (int s = from + step; s != to; s += step)
-        if (fields[s])
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -51,11 +39,11 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
             bCovered = std::abs(FileOf(m_cWhiteKnights[k]) - file) * std::abs(RankOf(m_cWhiteKnights[k]) - rank) == 2;
         for (int b = 0; b < bishops && !bCovered; ++b) {
             const int s = m_cWhiteBishops[b];
-            bCovered = s != field && std::abs(FileOf(s) - file) == std::abs(RankOf(s) - rank) && IsLineOpen(m_cFields, s, field);
+            bCovered = s != field && std::abs(FileOf(s) - file) == std::abs(RankOf(s) - rank) && IsLineEmptyBetween(m_cFields, s, field);
         }
         for (int r = 0; r < rooks && !bCovered; ++r) {
             const int s = m_cWhiteRooks[r];
-            bCovered = s != field && (FileOf(s) == file || RankOf(s) == rank) && IsLineOpen(m_cFields, s, field);
+            bCovered = s != field && (FileOf(s) == file || RankOf(s) == rank) && IsLineEmptyBetween(m_cFields, s, field);
         }
         if (!bCovered) {
             map[i] = 1;

@@ -1,11 +1,13 @@
-// Scope guards that change a position for a quick test and put it back. They keep the figure
-// counts, the white figure lists and the king fields right, but not the check states, castling
-// or en passant.
+// Scope guards that change a position for a quick test and put it back. TTemporaryFigureRemoval
+// and TTemporaryMove keep the figure counts, the white figure lists and the king fields right,
+// but not the check states, castling or en passant; TFieldRestore and TBoardRestore put bytes
+// back as they were.
 #pragma once
 
 #include "board/chessboard.h"
 
 #include <cstdint>
+#include <cstring>
 
 // Lifts the figure off a field; its end puts the figure back.
 class TTemporaryFigureRemoval {
@@ -46,4 +48,41 @@ private:
     uint8_t m_cTo;
     // The white figure lists as they were: a taken figure put back keeps its place in them.
     uint8_t m_cLists[8];
+};
+
+// Puts one field byte back; no bookkeeping, for tests that only empty a field.
+class TFieldRestore {
+public:
+    TFieldRestore(TChessboard& board, uint8_t field)
+        : m_pFields(board.m_cFields), m_cField(field), m_cCode(board.m_cFields[field]) {}
+    TFieldRestore(TChessboard& board, uint8_t field, uint8_t code) : TFieldRestore(board, field)
+    {
+        m_pFields[field] = code;
+    }
+    ~TFieldRestore() { m_pFields[m_cField] = m_cCode; }
+    TFieldRestore(const TFieldRestore&) = delete;
+    TFieldRestore& operator=(const TFieldRestore&) = delete;
+
+private:
+    uint8_t* m_pFields;
+    uint8_t m_cField;
+    uint8_t m_cCode;
+};
+
+// Keeps the bytes of nBoards adjacent boards (one board, or neighbouring slots of the position
+// stack) and writes them back on every way out, pointers and bookkeeping included.
+template <int nBoards = 1>
+class TBoardRestore {
+public:
+    explicit TBoardRestore(TChessboard* first) : m_pFirst(first)
+    {
+        std::memcpy(m_cSaved, static_cast<const void*>(first), sizeof m_cSaved);
+    }
+    ~TBoardRestore() { std::memcpy(static_cast<void*>(m_pFirst), m_cSaved, sizeof m_cSaved); }
+    TBoardRestore(const TBoardRestore&) = delete;
+    TBoardRestore& operator=(const TBoardRestore&) = delete;
+
+private:
+    TChessboard* m_pFirst;
+    alignas(TChessboard) unsigned char m_cSaved[nBoards * sizeof(TChessboard)];
 };

@@ -1,11 +1,9 @@
 // Whether a board's 64 fields describe its position fully (the registers' key holds nothing
 // else), and two pawn tests of the make-move routines.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 namespace {
-
-constexpr uint8_t E1 = 4, A1 = 0, H1 = 7;
-constexpr uint8_t E8 = 60, A8 = 56, H8 = 63;
 
 // Some board of the line, walking back from this one, was reached by a move onto the field.
 // The root's own last move does not count: it was made before the search.
@@ -43,24 +41,12 @@ bool KeepsCastlingRight(const TChessboard& board, const TChessboard& root, uint8
     return false;
 }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
 
 bool AreAligned(int a, int b)
 {
     const int df = FileOf(b) - FileOf(a);
     const int dr = RankOf(b) - RankOf(a);
     return df == 0 || dr == 0 || df == dr || df == -dr;
-}
-
-// For two aligned fields: every field strictly between them is empty.
-bool IsLineBetweenEmpty(const uint8_t* fields, int from, int to)
-{
-    const int step = Sign(FileOf(to) - FileOf(from)) + 8 * Sign(RankOf(to) - RankOf(from));
-    for (int f = from + step; f != to; f += step) {
-        if (fields[f] != 0)
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -162,7 +148,7 @@ bool TChessboard::IsFigureOnOpenLineToItsKing(uint8_t field, uint8_t target) con
     if (kingFile < 0 || kingRank < 0)
         return false;
     const int king = FieldOf(kingFile, kingRank);
-    if (!AreAligned(field, king) || !IsLineBetweenEmpty(m_cFields, field, king))
+    if (!AreAligned(field, king) || !IsLineEmptyBetween(m_cFields, field, king))
         return false;
-    return IsLineBetweenEmpty(m_cFields, field, target);
+    return IsLineEmptyBetween(m_cFields, field, target);
 }

@@ -1,5 +1,6 @@
 // Small answers about fields and lines.
 #include "board/field_geometry.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>
@@ -9,16 +10,6 @@ namespace {
 bool IsStrictlyBetween(int value, int a, int b) { return a < b ? a < value && value < b : b < value && value < a; }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
-
-// Every field strictly between two fields of one line is empty.
-bool IsLineEmptyBetween(const uint8_t* fields, int from, int to)
-{
-    const int step = DIRECTION_OFFSET[DirectionBetween(from, to)];
-    for (int s = from + step; s != to; s += step)
-        if (fields[s])
-            return false;
-    return true;
-}
 
 bool AreOnOneDiagonal(int a, int b)
 {

@@ -1,20 +1,11 @@
 // Whether the figure on one field attacks another field, from geometry alone.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>
 
 namespace {
-
-// Every field strictly between two fields of one line is empty.
-bool IsLineEmptyBetween(const uint8_t* fields, int from, int to)
-{
-    const int step = DIRECTION_OFFSET[DirectionBetween(from, to)];
-    for (int s = from + step; s != to; s += step)
-        if (fields[s])
-            return false;
-    return true;
-}
 
 } // namespace
 

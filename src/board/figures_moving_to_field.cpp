@@ -1,6 +1,7 @@
 // Which figures can step onto a field without capturing (interpositions against a check), and
 // the first-figure-on-a-line walkers.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 namespace {
@@ -39,19 +40,6 @@ uint8_t ListFiguresMovingToField(const TChessboard& board, int file, int rank, u
     }
     ForEachFirstSliderOnRays(fields, counts, side, colour, target, add);
     return count;
-}
-
-// The walk from a listed white slider to the target: every field between is empty.
-bool IsLineFree(const uint8_t* fields, int from, int target)
-{
-    const int d = DirectionBetween(target, from);
-    if (d < 0)
-        return false;
-    const int step = DIRECTION_OFFSET[d];
-    for (int s = target + step; s != from; s += step)
-        if (fields[s])
-            return false;
-    return true;
 }
 
 bool IsFirstOnLine(const uint8_t* fields, int file, int rank, int fileStep, int rankStep, uint8_t mask)
@@ -103,7 +91,7 @@ uint8_t TChessboard::ListWhiteFiguresMovingToField(int file, int rank, uint8_t* 
         const int d = DirectionBetween(target, field);
         if (d < 0 || !(IsDiagonalDirection(d) ? diagonal : straight))
             return;
-        if (IsLineFree(fields, field, target))
+        if (IsLineEmptyBetween(fields, field, target))
             add(field);
     };
     if (counts[COUNT_WHITE_QUEENS])

@@ -3,6 +3,7 @@
 // no longer win (result -1).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/locks.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-
 int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]); }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
-
 // A count that an inconsistent position already has at 0 stays 0 instead of wrapping.
 void LowerCount(uint8_t& count)
 {
@@ -323,7 +321,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 break;
             }
         if (bFound && (m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
-            Chebyshev(from, context.m_cKeyField) == 1 && (m_cFields[to] & FIGURE_ROOK)) {
+            KingDistance(from, context.m_cKeyField) == 1 && (m_cFields[to] & FIGURE_ROOK)) {
             m_nSpecialHeuristics &= ~SH_KEYFIELD;
             m_shState &= ~STATE_KEY_FIELD;
             m_nHeuristicParams = ComputeHeuristicParams();
@@ -435,7 +433,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                     }
                     if (n[COUNT_BLACK_PAWNS] == 0) {
                         const int score = CountBlackMenNextToKing(*this) + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
-                        if (score < 4 || (score < 5 && Chebyshev(kingField, WhiteKingField()) > 2))
+                        if (score < 4 || (score < 5 && KingDistance(kingField, WhiteKingField()) > 2))
                             return -1;
                     }
                 }
@@ -493,7 +491,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             ProbeGlobalRegisterAfterMaterialChange<false>();
         } else if (!(m_nSpecialHeuristics & SH_FINDFORCEDMATE) && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1) {
             const bool bMinor = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1;
-            uint8_t liftedField = 0xFF;
+            uint8_t liftedField = NO_FIELD;
             const uint8_t lifted = bMinor ? RemoveLoneWhiteMinorFigure(liftedField) : 0;
             if (!bMinor || lifted) {
                 if (!UpdateSingleQueenMate()) {

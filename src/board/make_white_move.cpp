@@ -1,4 +1,5 @@
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace {
 constexpr uint32_t EDGE_HEURISTICS = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
-int ChebyshevDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
 
 // A count that an inconsistent position has already at 0 stays 0 instead of wrapping.
@@ -386,12 +386,12 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             bool bFound = false;
             for (uint8_t& blocked : m_cBlockedFigures)
                 if (blocked == captureField) {
-                    blocked = 0xFF;
+                    blocked = NO_FIELD;
                     bFound = true;
                     break;
                 }
             if (bFound && (m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
-                ChebyshevDistance(captureField, context.m_cKeyField) == 1 && (captured & FIGURE_ROOK)) {
+                KingDistance(captureField, context.m_cKeyField) == 1 && (captured & FIGURE_ROOK)) {
                 m_nSpecialHeuristics &= ~SH_KEYFIELD;
                 m_shState &= ~STATE_KEY_FIELD;
                 m_nHeuristicParams = ComputeHeuristicParams();
@@ -424,7 +424,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
                         return false;
                     const int checker = m_cBlackKingCheck;
                     if (checker < 64) {
-                        if (ChebyshevDistance(checker, FieldOf(bkFile, bkRank)) == 1 &&
+                        if (KingDistance(checker, FieldOf(bkFile, bkRank)) == 1 &&
                             !IsFieldAttackedByWhite(FileOf(checker), RankOf(checker)))
                             return false;
                         uint8_t defender;
@@ -496,7 +496,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             (!context.m_bDontLetBlackKingMove || (h & (SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED))) &&
             whiteFigures >= 2 && !context.m_bKeepEdgeHeuristicsOnQueenPromotion && m_cBlackKingCheck == to &&
             (FileOf(to) == m_cBlackKingFile || RankOf(to) == m_cBlackKingRank)) {
-            const bool bKingTakes = ChebyshevDistance(to, FieldOf(m_cBlackKingFile, m_cBlackKingRank)) == 1 &&
+            const bool bKingTakes = KingDistance(to, FieldOf(m_cBlackKingFile, m_cBlackKingRank)) == 1 &&
                                     !IsFieldAttackedByWhite(FileOf(to), RankOf(to));
             uint8_t defender;
             if (!bKingTakes && !FindBlackAttackerOfField(FileOf(to), RankOf(to), &defender)) {

@@ -3,6 +3,7 @@
 // plain mate in two over all moves.
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/startup_tables.h"
 #include "board/tables.h"
@@ -11,18 +12,11 @@
 
 namespace {
 
-
-// Every field strictly between a and b (on one line) is empty; `vacated` counts as empty.
+// The line from a to b is open; `vacated` counts as empty. A walk that reaches the king's own
+// field is no path to it, so equal fields answer false.
 bool IsPathClear(const uint8_t* fields, int a, int b, int vacated = -1)
 {
-    const int d = DirectionBetween(a, b);
-    if (d < 0)
-        return false;
-    const int step = DIRECTION_OFFSET[d];
-    for (int s = a + step; s != b; s += step)
-        if (fields[s] && s != vacated)
-            return false;
-    return true;
+    return a != b && IsLineEmptyBetween(fields, a, b, vacated);
 }
 
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }

@@ -3,6 +3,7 @@
 #include "board/analysis_context.h"
 #include "board/chess_exception.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/interface_moves.h"
 #include "board/pin_rule.h"
 #include "board/text.h"
@@ -21,18 +22,6 @@ constexpr const char* SHORT_NOTATION = "Short notation not supported.";
 constexpr const char* ILLEGAL_MOVE = "Illegal move";
 
 bool IsPawnCode(uint8_t code) { return (code & FIGURE_TYPE_MASK) == FIGURE_PAWN; }
-
-// Every field strictly between two fields of one line is empty.
-bool IsLineBetweenEmpty(const uint8_t* fields, int from, int to)
-{
-    const int d = DirectionBetween(from, to);
-    if (d < 0)
-        return false;
-    for (int s = from + DIRECTION_OFFSET[d]; s != to; s += DIRECTION_OFFSET[d])
-        if (fields[s])
-            return false;
-    return true;
-}
 
 // Castling of the side to move from its king's home field to kingTarget: king and rook at
 // home since the root board, the fields between them empty, and the king's field, the field
@@ -54,7 +43,7 @@ bool IsCastlingPossible(const TChessboard& board, bool bWhite, int kingFrom, int
     for (const TChessboard* b = &board; b != root && b->m_pPrevious; b = b->m_pPrevious)
         if (b->m_LastMove.m_cTo == kingFrom || b->m_LastMove.m_cTo == rookField)
             return false;
-    if (!IsLineBetweenEmpty(board.m_cFields, kingFrom, rookField))
+    if (!IsLineEmptyBetween(board.m_cFields, kingFrom, rookField))
         return false;
     const int rank = RankOf(kingFrom);
     const int passed = (kingFrom + kingTarget) / 2;
@@ -200,7 +189,7 @@ uint8_t TChessboard::ListAlternativeMovers(TSmallFieldSet& out) const
             const bool bDiagonal = df == dr;
             const bool bStraight = df == 0 || dr == 0;
             bCould = ((bDiagonal && (type & FIGURE_BISHOP)) || (bStraight && (type & FIGURE_ROOK))) &&
-                     IsLineBetweenEmpty(previous->m_cFields, field, to);
+                     field != to && IsLineEmptyBetween(previous->m_cFields, field, to);
             break;
         }
         default:

@@ -1,6 +1,7 @@
 #include "board/play_moves.h"
 
 #include "board/analysis_context.h"
+#include "board/geometry.h"
 #include "board/interface_moves.h"
 #include "board/locks.h"
 #include "board/pin_rule.h"
@@ -22,15 +23,6 @@ bool IsFileLetter(char c) { return c >= 'a' && c <= 'h'; }
 bool IsRankDigit(char c) { return c >= '1' && c <= '8'; }
 
 std::string FieldText(int field) { return {static_cast<char>('a' + FileOf(field)), static_cast<char>('1' + RankOf(field))}; }
-
-// Every field strictly between two fields of one line is empty.
-bool IsLineBetweenEmpty(const uint8_t* fields, int from, int to, int direction)
-{
-    for (int s = from + DIRECTION_OFFSET[direction]; s != to; s += DIRECTION_OFFSET[direction])
-        if (fields[s])
-            return false;
-    return true;
-}
 
 // The first figure on each ray from `to`, when it holds exactly `code`.
 void AddSlidersOnRays(const uint8_t* fields, int to, uint8_t code, bool bDiagonal, TSmallFieldSet& candidates)
@@ -297,7 +289,7 @@ bool TChessboard::IsStoredMoveValid(const TVariantMove& stored) const
         return false;
     if (mover == FIGURE_ROOK && IsDiagonalDirection(direction))
         return false;
-    return IsLineBetweenEmpty(m_cFields, from, to, direction);
+    return IsLineEmptyBetween(m_cFields, from, to);
 }
 
 TChessboard* MakeMove(TChessboard& board, const char* text, TMadeMoveCallback callback)
@@ -347,7 +339,7 @@ TChessboard* MakeMove(TChessboard& board, const char* text, TMadeMoveCallback ca
         if ((code & FIGURE_TYPE_MASK) != type || !(code & colour) || (board.m_cFields[move.m_cTo] & colour))
             return nullptr;
         const int direction = DirectionBetween(move.m_cFrom, move.m_cTo);
-        if (direction >= 0 && !IsLineBetweenEmpty(board.m_cFields, move.m_cFrom, move.m_cTo, direction))
+        if (direction >= 0 && !IsLineEmptyBetween(board.m_cFields, move.m_cFrom, move.m_cTo))
             return nullptr;
 
         const bool bPromotes = type == FIGURE_PAWN && RankOf(move.m_cTo) == 7 - homeRank;

@@ -1,5 +1,6 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/interface_moves.h"
 #include "board/locks.h"
 #include "platform/relaxed.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-uint8_t MirrorField(uint8_t field) { return field == 255 ? field : static_cast<uint8_t>((field & ~7) | (7 - (field & 7))); }
+uint8_t MirrorField(uint8_t field) { return field == NO_FIELD ? field : static_cast<uint8_t>((field & ~7) | (7 - (field & 7))); }
 
 void MirrorSortIndications(TSortIndicationMap& map)
 {
@@ -72,10 +73,10 @@ uint8_t TChessboard::GetCheckState() const
 
 bool TChessboard::MirrorLeftRight()
 {
-    const bool bWhiteCastling = (m_cFields[4] == WHITE_KING || m_cFields[3] == WHITE_KING) &&
-                                (m_cFields[0] == WHITE_ROOK || m_cFields[7] == WHITE_ROOK);
-    const bool bBlackCastling = (m_cFields[60] == BLACK_KING || m_cFields[59] == BLACK_KING) &&
-                                (m_cFields[56] == BLACK_ROOK || m_cFields[63] == BLACK_ROOK);
+    const bool bWhiteCastling = (m_cFields[E1] == WHITE_KING || m_cFields[D1] == WHITE_KING) &&
+                                (m_cFields[A1] == WHITE_ROOK || m_cFields[H1] == WHITE_ROOK);
+    const bool bBlackCastling = (m_cFields[E8] == BLACK_KING || m_cFields[D8] == BLACK_KING) &&
+                                (m_cFields[A8] == BLACK_ROOK || m_cFields[H8] == BLACK_ROOK);
     for (int rank = 0; rank < 8; ++rank)
         for (int file = 0; file < 4; ++file)
             std::swap(m_cFields[FieldOf(file, rank)], m_cFields[FieldOf(7 - file, rank)]);

@@ -3,6 +3,7 @@
 // line (discovered checks; legality is not tested).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_list_writer.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
@@ -10,7 +11,6 @@
 #include <cstdlib>
 
 namespace {
-
 
 bool WasFieldMovedToInLine(const TChessboard& board, uint8_t field)
 {
@@ -126,7 +126,6 @@ uint8_t TChessboard::GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank,
             PutMove(out, count, from, FieldOf(f, r));
     }
     // Castling from e8 toward a White king on the 8th rank with nothing between.
-    constexpr uint8_t A8 = 56, E8 = 60, H8 = 63;
     if (from != E8 || m_cFields[E8] != BLACK_KING || wkRank != 7 || m_cBlackKingCheck != -1)
         return count;
     const int wk = WhiteKingField();
@@ -136,13 +135,13 @@ uint8_t TChessboard::GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank,
     const TChessboard* owner = m_pAnalysisContext ? m_pAnalysisContext->m_pOwnerBoard : nullptr;
     if (!owner || owner->m_cFields[E8] != BLACK_KING || WasFieldMovedToInLine(*this, E8))
         return count;
-    if (m_cFields[H8] == BLACK_ROOK && m_cFields[61] == 0 && m_cFields[62] == 0 && owner->m_cFields[H8] == BLACK_ROOK &&
+    if (m_cFields[H8] == BLACK_ROOK && m_cFields[F8] == 0 && m_cFields[G8] == 0 && owner->m_cFields[H8] == BLACK_ROOK &&
         !WasFieldMovedToInLine(*this, H8) && !IsFieldAttackedByWhite(5, 7) && !IsFieldAttackedByWhite(6, 7))
-        PutMove(out, count, E8, 62);
-    if (m_cFields[A8] == BLACK_ROOK && m_cFields[57] == 0 && m_cFields[58] == 0 && m_cFields[59] == 0 &&
+        PutMove(out, count, E8, G8);
+    if (m_cFields[A8] == BLACK_ROOK && m_cFields[B8] == 0 && m_cFields[C8] == 0 && m_cFields[D8] == 0 &&
         owner->m_cFields[A8] == BLACK_ROOK && !WasFieldMovedToInLine(*this, A8) && !IsFieldAttackedByWhite(3, 7) &&
         !IsFieldAttackedByWhite(2, 7))
-        PutMove(out, count, E8, 58);
+        PutMove(out, count, E8, C8);
     return count;
 }
 

@@ -3,6 +3,7 @@
 // that can check are looked at.
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_list_writer.h"
 #include "board/tables.h"
 
@@ -11,17 +12,6 @@
 namespace {
 
 inline int Sign(int value) { return (value > 0) - (value < 0); }
-
-// Every field strictly between two fields of one line is empty; `lifted`, the field the moving
-// figure leaves, counts as empty.
-inline bool IsClearBetween(const uint8_t* fields, int a, int b, int lifted = -1)
-{
-    const int step = DIRECTION_OFFSET[DirectionBetween(a, b)];
-    for (int s = a + step; s != b; s += step)
-        if (fields[s] && s != lifted)
-            return false;
-    return true;
-}
 
 // The first figure from `from` toward `to` (on one line), or `to` itself when the way is empty.
 inline int FirstFigureToward(const uint8_t* fields, int from, int to)
@@ -81,9 +71,9 @@ private:
     {
         if (from != 4)
             return;
-        if (m_nKingFile == 5 && m_nKing != 5 && IsClearBetween(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board))
+        if (m_nKingFile == 5 && m_nKing != 5 && IsLineEmptyBetween(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board))
             Put(4, 6);
-        if (m_nKingFile == 3 && m_nKing != 3 && IsClearBetween(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board))
+        if (m_nKingFile == 3 && m_nKing != 3 && IsLineEmptyBetween(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board))
             Put(4, 2);
     }
 
@@ -170,12 +160,12 @@ private:
             return;
         const int df = std::abs(m_nKingFile - FileOf(to)), dr = std::abs(m_nKingRank - RankOf(to));
         if (df == 0 || dr == 0) {
-            if (IsClearBetween(m_pFields, to, m_nKing, from)) {
+            if (IsLineEmptyBetween(m_pFields, to, m_nKing, from)) {
                 Put(from, to, FIGURE_QUEEN);
                 Put(from, to, FIGURE_ROOK);
             }
         } else if (df == dr) {
-            if (IsClearBetween(m_pFields, to, m_nKing, from)) {
+            if (IsLineEmptyBetween(m_pFields, to, m_nKing, from)) {
                 Put(from, to, FIGURE_QUEEN);
                 Put(from, to, FIGURE_BISHOP);
             }
@@ -192,7 +182,7 @@ private:
         if (std::abs(df) == std::abs(dr)) {
             // On the king's diagonal only taking a black screen checks.
             const int s = FirstFigureToward(m_pFields, from, m_nKing);
-            if (s != m_nKing && (m_pFields[s] & FIGURE_BLACK) && IsClearBetween(m_pFields, s, m_nKing))
+            if (s != m_nKing && (m_pFields[s] & FIGURE_BLACK) && IsLineEmptyBetween(m_pFields, s, m_nKing))
                 Put(from, s);
             return;
         }
@@ -219,7 +209,7 @@ private:
             if (code & FIGURE_WHITE)
                 return;
             if (std::abs(m_nKingFile - file) == std::abs(m_nKingRank - rank)) {
-                if (IsClearBetween(m_pFields, s, m_nKing))
+                if (IsLineEmptyBetween(m_pFields, s, m_nKing))
                     Put(from, s);
                 return;
             }
@@ -234,15 +224,15 @@ private:
         if (file == m_nKingFile || rank == m_nKingRank) {
             // On the king's line only taking a black screen checks.
             const int s = FirstFigureToward(m_pFields, from, m_nKing);
-            if (s != m_nKing && (m_pFields[s] & FIGURE_BLACK) && IsClearBetween(m_pFields, s, m_nKing))
+            if (s != m_nKing && (m_pFields[s] & FIGURE_BLACK) && IsLineEmptyBetween(m_pFields, s, m_nKing))
                 Put(from, s);
             return;
         }
         // The two corners of the rectangle spanned by rook and king.
         const int corners[2] = {FieldOf(file, m_nKingRank), FieldOf(m_nKingFile, rank)};
         for (const int corner : corners)
-            if (!(m_pFields[corner] & FIGURE_WHITE) && IsClearBetween(m_pFields, from, corner) &&
-                IsClearBetween(m_pFields, corner, m_nKing))
+            if (!(m_pFields[corner] & FIGURE_WHITE) && IsLineEmptyBetween(m_pFields, from, corner) &&
+                IsLineEmptyBetween(m_pFields, corner, m_nKing))
                 Put(from, corner);
     }
 
@@ -261,7 +251,7 @@ private:
                 if ((code & FIGURE_WHITE) || s == m_nKing)
                     break;
                 const int df = std::abs(m_nKingFile - file), dr = std::abs(m_nKingRank - rank);
-                if ((df == 0 || dr == 0 || df == dr) && IsClearBetween(m_pFields, s, m_nKing, from))
+                if ((df == 0 || dr == 0 || df == dr) && IsLineEmptyBetween(m_pFields, s, m_nKing, from))
                     Put(from, s);
                 if (code)
                     break;
@@ -305,7 +295,7 @@ private:
         const bool straight = df == 0 || dr == 0;
         if (!(diagonal && code != WHITE_BISHOP) && !(straight && code != WHITE_ROOK))
             return;
-        if (!IsClearBetween(m_pFields, m_nKing, from))
+        if (!IsLineEmptyBetween(m_pFields, m_nKing, from))
             return;
         const int d = DirectionBetween(m_nKing, from);
         const int step = DIRECTION_OFFSET[d];

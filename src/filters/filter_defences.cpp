@@ -4,6 +4,7 @@
 
 #include "board/analysis_context.h"
 #include "board/castling_rule.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "board/text.h"
@@ -19,12 +20,10 @@
 
 namespace {
 
-constexpr uint8_t E8 = 60, A8 = 56, H8 = 63;
 constexpr int SETTLE_REPETITION = -3;
 constexpr int8_t VALUE_FIRST = -128;
 constexpr int VALUE_HIGHEST = 126; // 127 marks a dropped reply
 
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 bool IsPieceType(uint8_t type) { return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT; }
 bool IsWhiteNonKing(uint8_t code) { return (code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
@@ -219,7 +218,7 @@ TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, ui
 bool CanWhiteWinNewBlackFigure(TChessboard& node, int target)
 {
     const int king = node.WhiteKingField();
-    const bool bKingWins = Chebyshev(king, target) == 1 && !node.IsFieldAttackedByBlackWithFieldEmptied(FileOf(target), RankOf(target), static_cast<uint8_t>(king));
+    const bool bKingWins = KingDistance(king, target) == 1 && !node.IsFieldAttackedByBlackWithFieldEmptied(FileOf(target), RankOf(target), static_cast<uint8_t>(king));
     if (node.m_cWhiteKingCheck != -1 && node.m_cWhiteKingCheck != target)
         return bKingWins;
     uint8_t attacker;
@@ -320,8 +319,8 @@ void StudyLoneBlackPiece(TChessboard& node, TFilterDefencesFrame& frame)
     uint8_t attacker;
     bool bAttacked = node.FindWhiteAttackerOfField(file, rank, &attacker);
     const bool bDefended = node.FindBlackAttackerOfField(file, rank, &attacker);
-    const bool bBlackKingNext = Chebyshev(node.BlackKingField(), piece) == 1;
-    if (!bAttacked && Chebyshev(node.WhiteKingField(), piece) == 1 && !bDefended && !bBlackKingNext)
+    const bool bBlackKingNext = KingDistance(node.BlackKingField(), piece) == 1;
+    if (!bAttacked && KingDistance(node.WhiteKingField(), piece) == 1 && !bDefended && !bBlackKingNext)
         bAttacked = true;
     frame.m_cLoneBlackPieceField = static_cast<uint8_t>(piece);
     if (!bAttacked)
@@ -359,7 +358,7 @@ bool HasWhitePromotionThreat(TChessboard& node)
                 continue;
             fields[pawn] = 0;
             uint8_t attacker;
-            const bool bKingWins = Chebyshev(node.BlackKingField(), target) == 1 &&
+            const bool bKingWins = KingDistance(node.BlackKingField(), target) == 1 &&
                                    !node.IsFieldAttackedByWhite(FileOf(target), RankOf(target));
             bool bSafe = !bKingWins && !node.FindBlackAttackerOfField(FileOf(target), RankOf(target), &attacker);
             if (!bSafe && FileOf(target) != file) {
@@ -395,10 +394,10 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
     const int check = node.m_cBlackKingCheck;
     uint8_t attacker;
     if (check == -1 || check == piece) {
-        if ((Chebyshev(node.BlackKingField(), piece) == 1 && !node.IsFieldAttackedByWhite(file, rank)) ||
+        if ((KingDistance(node.BlackKingField(), piece) == 1 && !node.IsFieldAttackedByWhite(file, rank)) ||
             node.FindBlackAttackerOfField(file, rank, &attacker))
             return;
-    } else if (Chebyshev(node.WhiteKingField(), piece) == 1 &&
+    } else if (KingDistance(node.WhiteKingField(), piece) == 1 &&
                !node.IsFieldAttackedByWhiteWithFieldEmptied(file, rank, static_cast<uint8_t>(node.WhiteKingField()))) {
         return;
     }
@@ -788,7 +787,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 const uint8_t attackerCount = after->ListWhiteAttackersOfFieldLegalWithXRays(FileOf(field), RankOf(field), attackers);
                 if (attackerCount == 0) {
                     uint8_t protector;
-                    const bool bKingTakes = Chebyshev(node.WhiteKingField(), field) == 1 &&
+                    const bool bKingTakes = KingDistance(node.WhiteKingField(), field) == 1 &&
                                             !after->FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(field), RankOf(field), &protector);
                     if (!bKingTakes)
                         mainScore -= FigureWeight(piece, bMinorAsThree);
@@ -819,7 +818,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                         const int w = FigureWeight(after->m_cFields[field], bMinorAsThree);
                         if (after->m_cWhiteKingCheck == -1)
                             u = std::max(u, after->IsFieldAttackedByBlack(FileOf(field), RankOf(field)) ? w - 2 : w);
-                        else if (Chebyshev(node.WhiteKingField(), field) == 1 &&
+                        else if (KingDistance(node.WhiteKingField(), field) == 1 &&
                                  !after->FindBlackAttackerOfFieldInclKingWithFieldEmptied(FileOf(field), RankOf(field), &protector,
                                                                                   static_cast<uint8_t>(node.WhiteKingField())))
                             u = std::max(u, w);
@@ -878,7 +877,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         if (!frame.m_bRetry && frame.m_cBlackKingMoves == 0 && node.m_cBlackKingCheck == -1 && count > 0 &&
             node.DoAllMovesStartFromSameField(replies, static_cast<uint8_t>(count))) {
             const uint8_t first = replies[0].m_cFrom;
-            if (Chebyshev(first, node.BlackKingField()) != 1 || node.IsFieldAttackedByWhite(FileOf(first), RankOf(first))) {
+            if (KingDistance(first, node.BlackKingField()) != 1 || node.IsFieldAttackedByWhite(FileOf(first), RankOf(first))) {
                 frame.m_bRetry = true;
                 continue;
             }

@@ -1,5 +1,6 @@
 #include "problems/chess_problem.h"
 
+#include "board/geometry.h"
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "search/solving_root_board.h"
@@ -9,12 +10,6 @@
 
 std::set<std::wstring> g_setAllTags;
 
-uint32_t MoveKey(const TMove& move)
-{
-    uint32_t key;
-    std::memcpy(&key, &move, sizeof(key));
-    return key;
-}
 
 namespace {
 

@@ -374,6 +374,3 @@ public:
 
 // The tags of every problem read since start-up.
 extern std::set<std::wstring> g_setAllTags;
-
-// A move as the 32-bit key of the defence node counts.
-uint32_t MoveKey(const TMove& move);

@@ -1,4 +1,5 @@
 // FindMate: the attacker's step of the mate search (White to move).
+#include "board/geometry.h"
 #include "search/find_mate.h"
 #include "search/level_searches.h"
 
@@ -27,8 +28,6 @@ constexpr uint32_t SPECIAL_LIST_BITS = SH_ZUGZWANGTRIANGLES | SH_SEASNAKE | SH_K
 constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL |
                                     SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED |
                                     SH_DONTLETPROMOTEDFIGUREMOVE;
-
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // STAND-IN: the real routine gives the move-map moves; no special list, so the node takes all
 // its moves.
@@ -434,7 +433,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (node->m_cPass == 1 && (node->m_nSpecialHeuristics & SH_DONTRECEDEBLACKKING) && move.m_cFrom < 64 &&
                 move.m_cTo < 64 && node->m_cFields[move.m_cFrom] == WHITE_KING) {
                 const int blackKing = node->BlackKingField();
-                if (Chebyshev(move.m_cTo, blackKing) > Chebyshev(move.m_cFrom, blackKing) &&
+                if (KingDistance(move.m_cTo, blackKing) > KingDistance(move.m_cFrom, blackKing) &&
                     !(node->m_cFields[move.m_cTo] & FIGURE_BLACK)) {
                     ++doubt;
                     continue;

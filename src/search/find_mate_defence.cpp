@@ -1,4 +1,5 @@
 // FindMateDefence: the defender's step of the mate search (Black to move).
+#include "board/geometry.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
@@ -16,12 +17,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
-
-namespace {
-
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
-
-} // namespace
 
 bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
 {
@@ -62,7 +57,7 @@ void RecordQueenVersusRookPin(TChessboard* board)
     const uint8_t* n = board->m_cFigureCounts;
     const int whiteKing = board->WhiteKingField(), blackKing = board->BlackKingField();
     const uint8_t queen = board->m_LastMove.m_cTo;
-    if (Chebyshev(whiteKing, blackKing) != 2 || board->m_cBlackKingCheck != -1 ||
+    if (KingDistance(whiteKing, blackKing) != 2 || board->m_cBlackKingCheck != -1 ||
         (board->m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) || c.m_cQueenVersusRookQueenField >= 0 || queen >= 64 ||
         board->m_cFields[queen] != WHITE_QUEEN)
         return;

@@ -1,6 +1,7 @@
 // The quick tests of the active special heuristics on a White move, run before the move is
 // searched any further in the pass with heuristics.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
@@ -8,11 +9,6 @@
 #include <cstdlib>
 
 namespace {
-
-int KingDistance(int a, int b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 // A line index (file or rank) on the edge of the board.
 bool IsEdgeLine(int i) { return (i + 1) % 8 <= 1; }
@@ -35,19 +31,6 @@ int FirstBlackPawn(const TChessboard& board)
         if (IsBlackPawnCode(board.m_cFields[f]))
             return f;
     return -1;
-}
-
-// The fields strictly between a and b, on one file or rank, are empty.
-bool IsLineEmpty(const TChessboard& board, int a, int b)
-{
-    const int sf = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a));
-    const int sr = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
-    if (a == b)
-        return true;
-    for (int q = a + sf + 8 * sr; q != b; q += sf + 8 * sr)
-        if (board.m_cFields[q])
-            return false;
-    return true;
 }
 
 enum class TSweep { Pass, Reject, Stop };
@@ -230,7 +213,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
                         for (int corner : corners) {
                             if (c.m_cFields[corner] & FIGURE_WHITE)
                                 continue;
-                            if (!IsLineEmpty(c, corner, bk) || !IsLineEmpty(c, rook, corner))
+                            if (!IsLineEmptyBetween(c.m_cFields, corner, bk) || !IsLineEmptyBetween(c.m_cFields, rook, corner))
                                 continue;
                             if (c.IsFieldAttackedByBlack(FileOf(corner), RankOf(corner)))
                                 continue;
@@ -288,7 +271,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
     if (context.m_bDontLetPromotedMoveStrict) {
         if (c.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
             for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i)
-                if (c.m_cBlockedFigures[i] != 0xFF && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
+                if (c.m_cBlockedFigures[i] != NO_FIELD && c.m_cBlockedFigures[i] != context.m_cBlockedFigureFields[i])
                     return reject(SH_DONTLETFIGUREUNBLOCK);
         if ((c.m_shState & STATE_BLACK_PROMOTIONS) != 0 && g) {
             const uint8_t pt = p.m_LastMove.m_cTo, pf = p.m_LastMove.m_cFrom;

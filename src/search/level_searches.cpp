@@ -1,5 +1,6 @@
 #include "search/level_searches.h"
 
+#include "board/geometry.h"
 #include "board/text.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
@@ -58,9 +59,7 @@ void ReportRefutation(TChessProblem& problem, const TChessboard& board, const TM
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(board, reply, text);
-    uint32_t key;
-    std::memcpy(&key, &reply, sizeof(key));
-    problem.m_pfnReportSolution(key, text, problem.m_nNumber, &problem.m_sDescription);
+    problem.m_pfnReportSolution(MoveKey(reply), text, problem.m_nNumber, &problem.m_sDescription);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "search/multithreaded_pass.h"
 
 #include "board/chess_exception.h"
+#include "board/geometry.h"
 #include "board/locks.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
@@ -203,7 +204,7 @@ bool TSolvingPassWorker::RunTasks()
         W.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
         W.m_nHeuristicParams = W.ComputeHeuristicParams();
         for (uint8_t i = 0; i < 4; ++i) {
-            if (c.m_cSingleQueenMateFields[i] == 0xFF && c.m_bSingleQueenMateOneRound == 0)
+            if (c.m_cSingleQueenMateFields[i] == NO_FIELD && c.m_bSingleQueenMateOneRound == 0)
                 break;
             c.m_cSingleQueenMateFieldIndex = i;
             W.m_nHeuristicParams = W.ComputeHeuristicParams();

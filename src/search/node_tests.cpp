@@ -2,6 +2,7 @@
 // one-colour probe, the candidate builders of two special heuristics and the move tests of the
 // first pass.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 bool IsEdgeField(int f) { return FileOf(f) == 0 || FileOf(f) == 7 || RankOf(f) == 0 || RankOf(f) == 7; }
 
 } // namespace
@@ -82,7 +82,7 @@ bool TChessboard::IsEdgeHeuristicFirstPromisingAfterWhiteMove() const
     // The white king walks up to the black king from the first rank over a black pawn.
     const uint8_t whiteTo = m_LastMove.m_cTo;
     if (whiteTo < 8 && m_cFields[whiteTo] == WHITE_KING && m_cFields[whiteTo + 8] == BLACK_PAWN &&
-        Chebyshev(whiteTo, BlackKingField()) == 2 && Chebyshev(node->WhiteKingField(), node->BlackKingField()) > 2) {
+        KingDistance(whiteTo, BlackKingField()) == 2 && KingDistance(node->WhiteKingField(), node->BlackKingField()) > 2) {
         TChessboard probe;
         probe = *this;
         if (!probe.HasBlackKingFlightFieldFrom(m_cBlackKingFile, m_cBlackKingRank))

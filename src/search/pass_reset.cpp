@@ -47,9 +47,9 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bRelaxEdgeOnAdvancedPawn = 0;
     c.m_bSkipDeferCheckIfBalanceChangeImpossible = 1;
     c.m_bAutoRelaxEdgeHeuristics = 1;
-    c.m_cKeyWhiteFigureField = 0xFF;
-    c.m_cKeyPinnedFigureField = 0xFF;
-    c.m_cKeyWhiteFigurePinField = 0xFF;
+    c.m_cKeyWhiteFigureField = NO_FIELD;
+    c.m_cKeyPinnedFigureField = NO_FIELD;
+    c.m_cKeyWhiteFigurePinField = NO_FIELD;
     c.m_bKeyWhiteFigureIsRook = 0;
     std::memset(c.m_cRelaxationMarks, 0, sizeof(c.m_cRelaxationMarks));
     c.m_bWhiteQueenEndangered = 0;
@@ -105,11 +105,11 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cSchedulerPause = 0;
     c.m_cRelaxationCount = 0;
     c.m_bBlockableFiguresAtRoot = 0;
-    c.m_cSingleQueenMateFields[0] = 0xFF;
+    c.m_cSingleQueenMateFields[0] = NO_FIELD;
     c.m_cSingleQueenMateFields[1] = c.m_cSingleQueenMateFields[2] = c.m_cSingleQueenMateFields[3] = 0;
     c.m_cSingleQueenMateVariant = 0;
     c.m_cSingleQueenMateMark = 0xFF;
-    c.m_cMainDiagonalBlackFigureField = 0xFF;
+    c.m_cMainDiagonalBlackFigureField = NO_FIELD;
 
     // FindForcedMate settings of the pass.
     c.m_cFindForcedMateKind = 2;

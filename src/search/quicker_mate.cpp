@@ -1,5 +1,6 @@
 #include "search/quicker_mate.h"
 
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
@@ -40,8 +41,6 @@ int WhiteFigureCount(const TChessboard& b)
     const uint8_t* n = b.m_cFigureCounts;
     return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
 }
-
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // Was the black queen on the field (before White's last move) promoted in this line? The field
 // is followed back through Black's moves; bBlockedPawnsCount lets a blocked pawn count as one.
@@ -195,7 +194,7 @@ int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRu
     if (!bCap) {
         const bool bPromising = (sh & rules.m_nEdgeHeuristics) || p >= board.m_shPliesAtRoot - 4 || (queens >= 1 && figures >= 2) ||
                                 (queens == 1 && figures == 1 &&
-                                 (Chebyshev(board.WhiteKingField(), board.BlackKingField()) <= 3 ||
+                                 (KingDistance(board.WhiteKingField(), board.BlackKingField()) <= 3 ||
                                   board.IsWhitePawnNextToBlackKing()));
         bCap = !bPromising;
     }

@@ -2,6 +2,7 @@
 // mate there in fewer plies than the node has? The depth bound depends on the material and the
 // special heuristics; the deepening itself is LookForQuickerMate's.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"

@@ -1,11 +1,10 @@
 // The register guard and the repetition test of the mate search: both compare a position with
 // the boards it was reached from.
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
 
 namespace {
-
-constexpr uint8_t A1 = 0, E1 = 4, H1 = 7, A8 = 56, E8 = 60, H8 = 63;
 
 const TChessboard* RootFor(const TChessboard& board)
 {

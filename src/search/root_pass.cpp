@@ -1,9 +1,8 @@
 #include "search/root_pass.h"
 
+#include "board/geometry.h"
 #include "board/text.h"
 #include "search/solving_pass.h"
-
-#include <cstring>
 
 void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, const std::wstring* description)
 {
@@ -11,20 +10,14 @@ void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const T
         return;
     char text[MOVE_TEXT_SIZE + 1];
     FormatRootMove(root, move, text);
-    uint32_t key;
-    static_assert(sizeof(key) == sizeof(TMove));
-    std::memcpy(&key, &move, sizeof(key));
-    problem.m_pfnReportSolution(key, text, problem.m_nNumber, description);
+    problem.m_pfnReportSolution(MoveKey(move), text, problem.m_nNumber, description);
 }
 
 void ReportPassEnd(TChessProblem& problem, const TMove* first)
 {
     if (!problem.m_pfnReportSolution)
         return;
-    uint32_t key = 0;
-    if (first)
-        std::memcpy(&key, first, sizeof(key));
-    problem.m_pfnReportSolution(key, nullptr, problem.m_nNumber, nullptr);
+    problem.m_pfnReportSolution(first ? MoveKey(*first) : 0, nullptr, problem.m_nNumber, nullptr);
 }
 
 bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)

@@ -31,7 +31,7 @@ void ResetFields(TChessboard& b)
 {
     TAnalysisContext& c = *b.m_pAnalysisContext;
     for (uint8_t& field : c.m_cSingleQueenMateFields)
-        field = 0xFF;
+        field = NO_FIELD;
     c.m_cSingleQueenMateFieldIndex = 0;
     c.m_bSingleQueenMateOneRound = 1;
     b.m_nHeuristicParams = b.ComputeHeuristicParams();
@@ -71,13 +71,13 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
             const uint32_t packed = b.PackFirstFieldsPassingTest();
             for (int j = 0; j < 4; ++j)
                 c.m_cSingleQueenMateFields[j] = static_cast<uint8_t>(packed >> (8 * j));
-            if (c.m_cSingleQueenMateFields[0] == 0xFF) {
+            if (c.m_cSingleQueenMateFields[0] == NO_FIELD) {
                 ResetFields(b);
                 return RESULT_NO_MATE;
             }
             c.m_bSingleQueenMateOneRound = 0;
             bool bDoubtful = false;
-            for (uint8_t j = 0; j < 4 && c.m_cSingleQueenMateFields[j] != 0xFF; ++j) {
+            for (uint8_t j = 0; j < 4 && c.m_cSingleQueenMateFields[j] != NO_FIELD; ++j) {
                 c.m_cSingleQueenMateFieldIndex = j;
                 b.m_nHeuristicParams = b.ComputeHeuristicParams();
                 const int8_t r = SearchField<bRoot>(b, fieldIndex);

@@ -1,5 +1,6 @@
 #include "search/solving_pass.h"
 
+#include "board/geometry.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"

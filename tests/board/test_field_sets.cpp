@@ -1,4 +1,5 @@
 #include "board/field_sets.h"
+#include "board/geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,6 @@ TMove Move(uint8_t from, uint8_t to, uint8_t promotion = 0, uint8_t value = 0)
 {
     return TMove{from, to, promotion, value};
 }
-
-constexpr uint8_t E7 = 52, E8 = 60;
 
 } // namespace
 

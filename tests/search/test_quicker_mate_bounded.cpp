@@ -1,6 +1,7 @@
 // The bounded quicker-mate probe: its depth bound, its answers, and the context words and the
 // node it leaves as it found them.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "search/engine_control.h"
 #include "search/quicker_mate.h"

@@ -2,6 +2,7 @@
 // whether a field a black reply goes to lets one of the still hemmed-in blocked figures out.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -40,8 +41,6 @@ bool HasFurtherStep(const TChessboard& board, int file, int rank, int nFile, int
                 return true;
     return false;
 }
-
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // Two or more open ways: the figure is not hemmed in.
 bool HasRoom(const TChessboard& board, int field)

@@ -2,6 +2,7 @@
 // black pawns, which White figures hold the black king's flights after a move, is a White knight
 // (or any White figure) hemmed in, and small pawn-support tests.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "global_register/global_register.h"
@@ -221,31 +222,30 @@ bool TChessboard::AddMatingMoveFields(TSmallFieldSet& guards, const TMove& m)
         return false;
     bool bResult = true;
     for (int pass = 0; pass < 2; ++pass)
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = next->m_cBlackKingFile + df, r = next->m_cBlackKingRank + dr;
-                if ((!df && !dr) || !IsOnBoard(f, r) || (next->m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
-                    continue;
-                uint8_t attackers[32];
-                const uint8_t n = next->ListWhiteAttackersWithPinFlags(f, r, attackers);
-                if (n == 1) {
-                    if (guards.m_cCount < 23)
-                        guards.Add(attackers[0] & 63);
-                    continue;
-                }
-                int fresh = 0, last = -1;
-                for (uint8_t i = 0; i < n; ++i)
-                    if (!guards.Contains(attackers[i] & 63)) {
-                        ++fresh;
-                        last = attackers[i] & 63;
-                    }
-                if (n > 1 && fresh == 1) {
-                    if (guards.m_cCount < 23)
-                        guards.Add(static_cast<uint8_t>(last));
-                } else if (pass == 1 && (n == 0 || fresh != 0)) {
-                    bResult = false;
-                }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[next->BlackKingField()]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            if (next->m_cFields[FieldOf(f, r)] & FIGURE_BLACK)
+                continue;
+            uint8_t attackers[32];
+            const uint8_t n = next->ListWhiteAttackersWithPinFlags(f, r, attackers);
+            if (n == 1) {
+                if (guards.m_cCount < 23)
+                    guards.Add(attackers[0] & 63);
+                continue;
             }
+            int fresh = 0, last = -1;
+            for (uint8_t i = 0; i < n; ++i)
+                if (!guards.Contains(attackers[i] & 63)) {
+                    ++fresh;
+                    last = attackers[i] & 63;
+                }
+            if (n > 1 && fresh == 1) {
+                if (guards.m_cCount < 23)
+                    guards.Add(static_cast<uint8_t>(last));
+            } else if (pass == 1 && (n == 0 || fresh != 0)) {
+                bResult = false;
+            }
+        }
     if (next->m_cBlackKingCheck != 64) {
         // Pinned black figures that attack the destination: their pinners guard too.
         const int to = m.m_cTo, king = next->BlackKingField();

@@ -2,6 +2,7 @@
 // search for White, and the choice of further black figures to block at the root.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 

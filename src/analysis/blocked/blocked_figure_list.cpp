@@ -2,6 +2,7 @@
 // built on it.
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 
@@ -9,8 +10,6 @@
 #include <cstdlib>
 
 namespace {
-
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 bool IsBlackPawnOrPromoted(const TChessboard& board, uint8_t field)
 {
@@ -130,8 +129,8 @@ void TChessboard::DropFarthestBlockedKnight(uint8_t* fields, uint8_t& count)
     const int king = BlackKingField();
     int chosen = -1, farthest = -1;
     for (int i = 0; i < count; ++i)
-        if (fields[i] < 64 && m_cFields[fields[i]] == BLACK_KNIGHT && Chebyshev(fields[i], king) > farthest) {
-            farthest = Chebyshev(fields[i], king);
+        if (fields[i] < 64 && m_cFields[fields[i]] == BLACK_KNIGHT && KingDistance(fields[i], king) > farthest) {
+            farthest = KingDistance(fields[i], king);
             chosen = i;
         }
     if (chosen < 0)
@@ -153,7 +152,7 @@ bool TChessboard::IsFieldNextToBlockedFigure(uint8_t field) const
         return false;
     const int n = std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8);
     for (int i = 0; i < n; ++i)
-        if (m_cBlockedFigures[i] < 64 && Chebyshev(m_cBlockedFigures[i], field) <= 1)
+        if (m_cBlockedFigures[i] < 64 && KingDistance(m_cBlockedFigures[i], field) <= 1)
             return true;
     return false;
 }
@@ -168,7 +167,7 @@ bool TChessboard::IsBlockadeIntactAfterLastMove()
     bool bNextToMover = false;
     for (int i = 0; i < n && !bNextToMover; ++i) {
         const int b = c.m_cBlockedFigureFields[i];
-        if (b >= 64 || Chebyshev(b, t) != 1)
+        if (b >= 64 || KingDistance(b, t) != 1)
             continue;
         const uint8_t code = m_cFields[b];
         const int d = std::abs(t - b);

@@ -2,6 +2,7 @@
 // blocked figure, does one guard a field, can a black pawn make progress, and did White's last
 // move let a black pawn advance into a release.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"

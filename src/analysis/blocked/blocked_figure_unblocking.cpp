@@ -1,5 +1,6 @@
 // SH_DONTLETFIGUREUNBLOCK: does a Black move open a way for one of the shut-in black figures?
 #include "board/analysis_context.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>
@@ -40,15 +41,6 @@ bool MovesAlongLine(uint8_t code, int a, int b)
     return std::abs(df) == std::abs(dr) && (code & FIGURE_BISHOP) != 0;
 }
 
-bool IsLineBetweenEmpty(const TChessboard& board, int a, int b)
-{
-    const int fs = (FileOf(b) > FileOf(a)) - (FileOf(b) < FileOf(a)), rs = (RankOf(b) > RankOf(a)) - (RankOf(b) < RankOf(a));
-    for (int f = FileOf(a) + fs, r = RankOf(a) + rs; f != FileOf(b) || r != RankOf(b); f += fs, r += rs)
-        if (board.m_cFields[FieldOf(f, r)])
-            return false;
-    return true;
-}
-
 } // namespace
 
 uint8_t TChessboard::CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to)
@@ -77,7 +69,7 @@ uint8_t TChessboard::CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to)
             if (k > 2)
                 continue;
             // Moved since the root: the vacated field opens its line when the mover leaves it.
-            if (MovesAlongLine(code, here, from) && IsLineBetweenEmpty(*this, here, from) &&
+            if (MovesAlongLine(code, here, from) && IsLineEmptyBetween(m_cFields, here, from) &&
                 (std::abs(FileOf(to) - FileOf(here)) > std::abs(FileOf(from) - FileOf(here)) ||
                  std::abs(RankOf(to) - RankOf(here)) > std::abs(RankOf(from) - RankOf(here))))
                 return 2;

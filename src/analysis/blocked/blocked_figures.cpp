@@ -2,6 +2,7 @@
 // figures still blocked at a node, and the pawn moves that could let one out.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <cstdlib>
@@ -42,7 +43,7 @@ void TChessboard::ApplyBlockedFigures()
     if (context.m_cBlockedFigureCount > 8)
         context.m_cBlockedFigureCount = 8;
     for (uint8_t& slot : m_cBlockedFigures)
-        slot = 0xFF;
+        slot = NO_FIELD;
     int pawns = 0;
     context.m_cBlockedMinorFigureCount = 0;
     auto count = [&](uint8_t field) {

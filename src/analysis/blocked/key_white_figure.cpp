@@ -3,6 +3,7 @@
 // lookup of its pin at the nodes.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 
@@ -11,18 +12,6 @@
 namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
-
-// Every field strictly between the two (on one line) is empty.
-bool IsLineEmpty(const uint8_t* fields, int from, int to)
-{
-    const int step = Sign(FileOf(to) - FileOf(from)) + 8 * Sign(RankOf(to) - RankOf(from));
-    for (int s = from + step; s != to; s += step)
-        if (fields[s])
-            return false;
-    return true;
-}
-
 // Walks from the black king away toward the key figure's side to the edge: the first black
 // figure must be one of the pinnable kinds, then the first White figure of the pinner's kind
 // answers.
@@ -49,7 +38,7 @@ uint8_t WalkForPin(const TChessboard& board, int fileStep, int rankStep, uint8_t
 
 uint8_t* TChessboard::FindKeyWhiteFigurePin(uint8_t out[2])
 {
-    out[0] = 255;
+    out[0] = NO_FIELD;
     out[1] = 0;
     const TAnalysisContext& context = *m_pAnalysisContext;
     const int key = context.m_cKeyWhiteFigureField;
@@ -96,14 +85,14 @@ bool TChessboard::CanTwoHeavyWhiteFiguresReachField(int8_t file, int8_t rank)
     for (int s = 0; s < 64; ++s) {
         if (m_cFields[s] != WHITE_ROOK || s == target)
             continue;
-        if ((FileOf(s) == file || RankOf(s) == rank) && IsLineEmpty(m_cFields, s, target)) {
+        if ((FileOf(s) == file || RankOf(s) == rank) && IsLineEmptyBetween(m_cFields, s, target)) {
             ++rooks;
             continue;
         }
         for (const int corner : {FieldOf(FileOf(s), rank), FieldOf(file, RankOf(s))}) {
             if (corner == s || corner == target || (m_cFields[corner] & FIGURE_WHITE))
                 continue;
-            if (IsLineEmpty(m_cFields, s, corner) && IsLineEmpty(m_cFields, corner, target) &&
+            if (IsLineEmptyBetween(m_cFields, s, corner) && IsLineEmptyBetween(m_cFields, corner, target) &&
                 !IsFieldAttackedByBlack(FileOf(corner), RankOf(corner))) {
                 ++rooks;
                 break;

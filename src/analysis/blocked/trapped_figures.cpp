@@ -3,6 +3,7 @@
 // can move, and the single-queen mate position.
 #include "analysis/analysis_guards.h"
 #include "board/field_geometry.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 

@@ -1,28 +1,13 @@
 // Attack tests run with one field emptied, pins of white figures that cannot move along their
 // pin line, ray tests and the cheapest capturer of an attacker list.
 #include "board/attacker_scan.h"
+#include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/tables.h"
 
 #include <cstdlib>
 
 namespace {
-
-// Empties one field for the length of a test and writes its byte back.
-class TEmptiedField {
-public:
-    TEmptiedField(TChessboard& board, uint8_t field) : m_pField(&board.m_cFields[field]), m_cSaved(*m_pField)
-    {
-        *m_pField = 0;
-    }
-    TEmptiedField(const TEmptiedField&) = delete;
-    TEmptiedField& operator=(const TEmptiedField&) = delete;
-    ~TEmptiedField() { *m_pField = m_cSaved; }
-
-private:
-    uint8_t* m_pField;
-    uint8_t m_cSaved;
-};
 
 // From the field (exclusive) by the steps: the first occupied field, or -1 at the edge.
 int FirstOccupiedOnRay(const uint8_t* fields, int file, int rank, int fileStep, int rankStep)
@@ -38,19 +23,19 @@ int FirstOccupiedOnRay(const uint8_t* fields, int file, int rank, int fileStep, 
 
 bool TChessboard::IsFieldAttackedByBlackWithFieldEmptied(int file, int rank, uint8_t field)
 {
-    TEmptiedField emptied(*this, field);
+    TFieldRestore emptied(*this, field, 0);
     return IsFieldAttackedByBlack(file, rank);
 }
 
 bool TChessboard::IsFieldAttackedByBlackExceptKingWithFieldEmptied(int file, int rank, uint8_t field)
 {
-    TEmptiedField emptied(*this, field);
+    TFieldRestore emptied(*this, field, 0);
     return IsFieldAttackedByBlackExceptKing(file, rank);
 }
 
 bool TChessboard::FindBlackAttackerOfFieldInclKingWithFieldEmptied(int file, int rank, uint8_t* out, uint8_t field)
 {
-    TEmptiedField emptied(*this, field);
+    TFieldRestore emptied(*this, field, 0);
     return FindBlackAttackerOfFieldInclKingWithPinFlag(file, rank, out);
 }
 

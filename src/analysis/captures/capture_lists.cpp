@@ -3,6 +3,7 @@
 // two small scans. Trial moves go to the position stack; the probed board is not changed.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>
@@ -176,15 +177,12 @@ uint8_t TChessboard::GetMaxValueWinnableByWhite()
     }
     {
         TFieldRestore lifted(*this, static_cast<uint8_t>(WhiteKingField()), 0);
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = m_cWhiteKingFile + df, r = m_cWhiteKingRank + dr;
-                if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                    continue;
-                const uint8_t code = m_cFields[FieldOf(f, r)];
-                if ((code & FIGURE_BLACK) && code != BLACK_KING && FigureValue(code) > best && !IsFieldAttackedByBlack(f, r))
-                    best = FigureValue(code);
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[WhiteKingField()]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            const uint8_t code = m_cFields[FieldOf(f, r)];
+            if ((code & FIGURE_BLACK) && code != BLACK_KING && FigureValue(code) > best && !IsFieldAttackedByBlack(f, r))
+                best = FigureValue(code);
+        }
     }
     if (check == 64 || best >= FigureValue(m_cFields[check]))
         return best;

@@ -3,6 +3,7 @@
 // moves; pins by the shared pin rule (its edge shortcut spares most pin walks).
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 bool IsKingStep(int a, int b) { return a != b && std::abs(FileOf(a) - FileOf(b)) <= 1 && std::abs(RankOf(a) - RankOf(b)) <= 1; }
 
-int Sign(int value) { return (value > 0) - (value < 0); }
 
 // The two fields are on one line with every field strictly between them empty.
 bool IsLineOpen(const uint8_t* fields, int from, int to, bool bStraight, bool bDiagonal)
@@ -21,11 +21,7 @@ bool IsLineOpen(const uint8_t* fields, int from, int to, bool bStraight, bool bD
     const bool straight = df == 0 || dr == 0, diagonal = std::abs(df) == std::abs(dr);
     if (from == to || !((straight && bStraight) || (diagonal && bDiagonal)))
         return false;
-    const int step = Sign(df) + 8 * Sign(dr);
-    for (int s = from + step; s != to; s += step)
-        if (fields[s])
-            return false;
-    return true;
+    return IsLineEmptyBetween(fields, from, to);
 }
 
 // The White king may go onto the field: with the king lifted Black does not attack it.

@@ -3,6 +3,7 @@
 // back.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 
@@ -137,12 +138,12 @@ uint8_t TChessboard::FindMostValuableWinningCapture(uint8_t field) const
 {
     TMove captures[64];
     const uint8_t count = GenerateWhiteFigureCaptures(field, captures);
-    uint8_t best = 0xFF;
+    uint8_t best = NO_FIELD;
     for (uint8_t i = 0; i < count; ++i) {
         const uint8_t to = captures[i].m_cTo;
         if (to == best || !IsWinningWhiteCapture(to))
             continue;
-        if (best == 0xFF || FigureValue(m_cFields[to]) > FigureValue(m_cFields[best]))
+        if (best == NO_FIELD || FigureValue(m_cFields[to]) > FigureValue(m_cFields[best]))
             best = to;
     }
     return best;

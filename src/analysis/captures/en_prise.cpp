@@ -8,14 +8,14 @@ namespace {
 
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
 
-// The cheapest plain entry (first of equal value) of an attacker list; 255 when none.
+// The cheapest plain entry (first of equal value) of an attacker list; NO_FIELD when none.
 uint8_t CheapestPlainEntry(const TChessboard& board, const uint8_t* list, uint8_t count)
 {
-    uint8_t best = 255;
+    uint8_t best = NO_FIELD;
     for (int i = 0; i < count; ++i) {
         if (list[i] >= 64)
             continue;
-        if (best == 255 || ValueOf(board.m_cFields[list[i]]) < ValueOf(board.m_cFields[best]))
+        if (best == NO_FIELD || ValueOf(board.m_cFields[list[i]]) < ValueOf(board.m_cFields[best]))
             best = list[i];
     }
     return best;
@@ -72,13 +72,13 @@ uint8_t FindWhiteFigureEnPriseOf(const TChessboard& board, uint8_t skipped = 255
         return 255;
     };
     if (n[COUNT_WHITE_QUEENS])
-        if (const uint8_t f = scan(WHITE_QUEEN); f != 255)
+        if (const uint8_t f = scan(WHITE_QUEEN); f != NO_FIELD)
             return f;
     if (n[COUNT_WHITE_ROOKS])
-        if (const uint8_t f = scan(WHITE_ROOK); f != 255)
+        if (const uint8_t f = scan(WHITE_ROOK); f != NO_FIELD)
             return f;
     if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS]) {
-        if (const uint8_t f = scan(WHITE_BISHOP); f != 255)
+        if (const uint8_t f = scan(WHITE_BISHOP); f != NO_FIELD)
             return f;
         return scan(WHITE_KNIGHT);
     }
@@ -113,7 +113,7 @@ bool TChessboard::DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to)
     PlaceFigure(to, bPromotion ? WHITE_QUEEN : code);
     m_bWhiteFigureListsValid = 0;
     // The new queen is the promotion's own risk, not a figure left hanging.
-    return FindWhiteFigureEnPriseOf<false>(*this, bPromotion ? to : 255) != 255;
+    return FindWhiteFigureEnPriseOf<false>(*this, bPromotion ? to : NO_FIELD) != NO_FIELD;
 }
 
 uint8_t TChessboard::ListBlackFiguresEnPrise(uint8_t* fields, uint8_t* flags) const
@@ -140,7 +140,7 @@ uint8_t TChessboard::ListBlackFiguresEnPrise(uint8_t* fields, uint8_t* flags) co
             if (n > 0) {
                 // A list without a plain entry counts as no cheaper capturer.
                 const uint8_t cheapest = CheapestPlainEntry(*this, attackers, n);
-                flag = cheapest != 255 && ValueOf(m_cFields[cheapest]) < ValueOf(code) ? 1 : 0;
+                flag = cheapest != NO_FIELD && ValueOf(m_cFields[cheapest]) < ValueOf(code) ? 1 : 0;
             }
         }
         if (flag >= 0) {

@@ -1,6 +1,7 @@
 // A gainful capture by one White figure: it takes a black bishop, rook, queen or knight legally,
 // and either is worth less than its victim or Black cannot take back.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"

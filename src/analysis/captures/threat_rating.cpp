@@ -3,6 +3,7 @@
 // board after the move with Black to move.
 #include "analysis/analysis_guards.h"
 #include "analysis/captures/capture_exchange.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 

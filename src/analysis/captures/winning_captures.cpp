@@ -2,6 +2,7 @@
 // captures of a field set, a safe capture that keeps a field held, and a safe capture with a
 // threat behind it.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
@@ -36,19 +37,18 @@ bool TChessboard::HasWhiteWinningCapture()
     uint8_t defender;
     if (m_cWhiteKingCheck >= 0) {
         const int wk = WhiteKingField();
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = m_cWhiteKingFile + df, r = m_cWhiteKingRank + dr;
-                if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || !IsTarget(m_cFields[FieldOf(f, r)]))
-                    continue;
-                bool bSafe;
-                {
-                    TFieldRestore lifted(*this, static_cast<uint8_t>(wk), 0);
-                    bSafe = !IsFieldAttackedByBlack(f, r);
-                }
-                if (bSafe && !DoesWhiteMoveLeaveFigureHanging(static_cast<uint8_t>(wk), FieldOf(f, r)))
-                    return true;
+        for (const uint8_t neighbour : KING_NEIGHBOURS[WhiteKingField()]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            if (!IsTarget(m_cFields[FieldOf(f, r)]))
+                continue;
+            bool bSafe;
+            {
+                TFieldRestore lifted(*this, static_cast<uint8_t>(wk), 0);
+                bSafe = !IsFieldAttackedByBlack(f, r);
             }
+            if (bSafe && !DoesWhiteMoveLeaveFigureHanging(static_cast<uint8_t>(wk), FieldOf(f, r)))
+                return true;
+        }
         if (m_cWhiteKingCheck == 64)
             return false;
         const int checker = m_cWhiteKingCheck;
@@ -123,7 +123,7 @@ bool TChessboard::HasWhiteSafeCapture(uint8_t field)
             if (KingDistance(m.m_cTo, BlackKingField()) == 1 && ListWhiteAttackersWithPinFlags(tf, tr, attackers) < 2)
                 continue;
         }
-        if (field == 255 || m.m_cTo == field || TestWhiteMoveAgainstField(field, m))
+        if (field == NO_FIELD || m.m_cTo == field || TestWhiteMoveAgainstField(field, m))
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 // White moves that protect a field.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "candidates/reply_analysis.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
@@ -21,20 +22,6 @@ bool IsKnightJump(int a, int b)
 }
 
 constexpr int KNIGHT_JUMPS[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
-
-// The fields strictly between a and b (on one line) are empty, the given field counting as empty.
-bool IsLineOpenBetween(const TChessboard& board, int a, int b, int emptied)
-{
-    const int fs = Sign(FileOf(b) - FileOf(a)), rs = Sign(RankOf(b) - RankOf(a));
-    int f = FileOf(a) + fs, r = RankOf(a) + rs;
-    for (int i = 0; i < 8 && FieldOf(f, r) != b; ++i, f += fs, r += rs) {
-        if (!IsOnBoard(f, r))
-            return false;
-        if (FieldOf(f, r) != emptied && board.m_cFields[FieldOf(f, r)])
-            return false;
-    }
-    return true;
-}
 
 bool SharesStraightLine(int a, int b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
 bool SharesDiagonal(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) == std::abs(RankOf(a) - RankOf(b)) && a != b; }
@@ -299,7 +286,7 @@ bool TChessboard::CanWhiteMoveProtectField(int8_t file, int8_t rank)
     // A landing field sees T over empty fields, the moving figure's own field counting as empty.
     auto sees = [&](int from, int x, bool bStraight, bool bDiagonal) {
         return x != T && ((bStraight && SharesStraightLine(x, T)) || (bDiagonal && SharesDiagonal(x, T))) &&
-               IsLineOpenBetween(*this, x, T, from);
+               IsLineEmptyBetween(m_cFields, x, T, from);
     };
     // The slider walk of a bishop or queen in one direction.
     auto slide = [&](int s, int fs, int rs, bool bStraight, bool bDiagonal) {
@@ -396,7 +383,7 @@ bool TChessboard::CanWhiteMoveProtectField(int8_t file, int8_t rank)
             } else {
                 const int crossings[2] = {FieldOf(file, r), FieldOf(f, rank)};
                 for (int x : crossings)
-                    if (!(m_cFields[x] & FIGURE_WHITE) && IsLineOpenBetween(*this, s, x, -1) && IsLineOpenBetween(*this, x, T, s) &&
+                    if (!(m_cFields[x] & FIGURE_WHITE) && IsLineEmptyBetween(m_cFields, s, x, -1) && IsLineEmptyBetween(m_cFields, x, T, s) &&
                         allowed(s, x))
                         return true;
             }
@@ -417,7 +404,7 @@ bool TChessboard::CanWhiteMoveProtectField(int8_t file, int8_t rank)
         if (type == FIGURE_QUEEN)
             continue;
         const bool bStraight = SharesStraightLine(s, T), bDiagonal = SharesDiagonal(s, T);
-        if (!IsLineOpenBetween(*this, s, T, -1) || (!bStraight && !bDiagonal))
+        if (!IsLineEmptyBetween(m_cFields, s, T, -1) || (!bStraight && !bDiagonal))
             continue;
         const int away[2] = {Sign(f - file), Sign(r - rank)};
         if (type == FIGURE_PAWN || type == FIGURE_KNIGHT || type == FIGURE_KING) {

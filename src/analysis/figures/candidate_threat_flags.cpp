@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "candidates/reply_analysis.h"
 
 #include <algorithm>

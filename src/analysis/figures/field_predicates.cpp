@@ -2,6 +2,7 @@
 // knight's jump to a field, the White king's tempo triangle, fields two figures control
 // together, and whether White wins a black figure standing on a field.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
 
 template <bool bInclKing>
@@ -111,7 +111,7 @@ uint8_t TChessboard::FindWhiteKingTriangleField() const
 
 uint8_t TChessboard::FindCheapestListedAttacker(uint8_t count, const uint8_t* list, uint8_t target) const
 {
-    uint8_t best = 0xFF;
+    uint8_t best = NO_FIELD;
     for (int i = 0; i < count; ++i) {
         const uint8_t entry = list[i];
         if (entry & 128)
@@ -124,7 +124,7 @@ uint8_t TChessboard::FindCheapestListedAttacker(uint8_t count, const uint8_t* li
             if (bHeld)
                 continue;
         }
-        if (best == 0xFF || ValueOf(m_cFields[from]) < ValueOf(m_cFields[best & 63]))
+        if (best == NO_FIELD || ValueOf(m_cFields[from]) < ValueOf(m_cFields[best & 63]))
             best = entry;
     }
     return best;
@@ -139,7 +139,7 @@ bool TChessboard::TestWhitePawnCaptureBetween(int8_t file, int8_t rank, int8_t t
     uint8_t white[32];
     const uint8_t n = ListWhiteAttackersOfFieldWithPinFlags(file, rank, white);
     const uint8_t picked = FindCheapestListedAttacker(n, white, static_cast<uint8_t>(field));
-    if (picked == 0xFF)
+    if (picked == NO_FIELD)
         return true;
     const int capturer = picked & 63;
     if (m_cFields[capturer] == WHITE_PAWN) {

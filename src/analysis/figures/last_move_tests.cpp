@@ -2,6 +2,7 @@
 // White take back on its field, did Black's move pin a White figure, is the black queen checking
 // for the fourth time in a row. Asked below the root only (a previous board exists).
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -10,7 +11,6 @@
 namespace {
 
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 int CountDirect(const uint8_t* list, uint8_t count)

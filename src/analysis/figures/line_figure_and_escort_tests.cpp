@@ -3,6 +3,7 @@
 // king, the open rank and file of a White rook, and the White king escorting a pawn home.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 

@@ -1,21 +1,10 @@
 // Whether a White rook or bishop reaches a field in one move, or in two over a corner field.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 
 namespace {
-
-int Sign(int n) { return (n > 0) - (n < 0); }
-
-// The fields strictly between two fields of one line are empty.
-bool IsLineClear(const uint8_t* fields, int from, int to)
-{
-    const int sf = Sign(FileOf(to) - FileOf(from)), sr = Sign(RankOf(to) - RankOf(from));
-    for (int f = FileOf(from) + sf, r = RankOf(from) + sr; FieldOf(f, r) != to; f += sf, r += sr)
-        if (fields[FieldOf(f, r)] != 0)
-            return false;
-    return true;
-}
 
 // Two moves over the corner: an empty corner field with clear lines on both legs, and a target
 // Black does not attack.
@@ -23,7 +12,7 @@ bool ReachesOverCorner(TChessboard& board, int from, int corner, int target)
 {
     if (corner == from || corner == target || board.m_cFields[corner] != 0)
         return false;
-    return IsLineClear(board.m_cFields, from, corner) && IsLineClear(board.m_cFields, corner, target) &&
+    return IsLineEmptyBetween(board.m_cFields, from, corner) && IsLineEmptyBetween(board.m_cFields, corner, target) &&
            !board.IsFieldAttackedByBlack(FileOf(target), RankOf(target));
 }
 

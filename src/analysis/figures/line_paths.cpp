@@ -2,6 +2,7 @@
 // line figures and knights near the black king.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>

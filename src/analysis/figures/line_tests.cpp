@@ -1,6 +1,7 @@
 // Line tests that look past a field: the slider the last move unmasked, a field on a pin line to
 // the black king, and the White figure that can step onto a field between two figures.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -18,15 +19,6 @@ uint8_t FirstFigureFrom(const TChessboard& board, int file, int rank, int sf, in
         if (board.m_cFields[FieldOf(f, r)])
             return FieldOf(f, r);
     return NO_FIELD;
-}
-
-bool IsLineBetweenEmpty(const TChessboard& board, int from, int to)
-{
-    const int sf = Sign(FileOf(to) - FileOf(from)), sr = Sign(RankOf(to) - RankOf(from));
-    for (int f = FileOf(from) + sf, r = RankOf(from) + sr; f != FileOf(to) || r != RankOf(to); f += sf, r += sr)
-        if (board.m_cFields[FieldOf(f, r)])
-            return false;
-    return true;
 }
 
 bool IsKnightJump(int a, int b)
@@ -106,7 +98,7 @@ bool TChessboard::IsFieldOnPinLineToBlackKing(uint8_t field) const
     const bool bDiagonal = df != 0 && (df == dr || df == -dr);
     if (!bStraight && !bDiagonal)
         return false;
-    if (!IsLineBetweenEmpty(*this, king, field))
+    if (!IsLineEmptyBetween(m_cFields, king, field))
         return false;
     const uint8_t behind = FirstFigureFrom(*this, FileOf(field), RankOf(field), Sign(df), Sign(dr));
     if (behind == NO_FIELD)
@@ -152,17 +144,17 @@ bool TChessboard::FindWhiteFigureMovingToField(int file, int rank, int8_t* out) 
         if (m_cFigureCounts[COUNT_WHITE_QUEENS] != 0) {
             const int queen = m_cWhiteQueen;
             if ((SharesStraightLine(queen, target) || SharesDiagonal(queen, target)) &&
-                IsLineBetweenEmpty(*this, queen, target) && take(queen))
+                IsLineEmptyBetween(m_cFields, queen, target) && take(queen))
                 return true;
         }
         for (int i = 0; i < m_cFigureCounts[COUNT_WHITE_ROOKS] && i < 2; ++i) {
             const int rook = m_cWhiteRooks[i];
-            if (SharesStraightLine(rook, target) && IsLineBetweenEmpty(*this, rook, target) && take(rook))
+            if (SharesStraightLine(rook, target) && IsLineEmptyBetween(m_cFields, rook, target) && take(rook))
                 return true;
         }
         for (int i = 0; i < m_cFigureCounts[COUNT_WHITE_BISHOPS] && i < 2; ++i) {
             const int bishop = m_cWhiteBishops[i];
-            if (SharesDiagonal(bishop, target) && IsLineBetweenEmpty(*this, bishop, target) && take(bishop))
+            if (SharesDiagonal(bishop, target) && IsLineEmptyBetween(m_cFields, bishop, target) && take(bishop))
                 return true;
         }
         return false;
@@ -199,7 +191,7 @@ bool TChessboard::AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRa
     const uint8_t emptied = FieldOf(emptiedFile, emptiedRank);
     const uint8_t code = m_cFields[emptied];
     m_cFields[emptied] = 0;
-    const bool bOpen = IsLineBetweenEmpty(*this, FieldOf(fileA, rankA), FieldOf(fileB, rankB));
+    const bool bOpen = IsLineEmptyBetween(m_cFields, FieldOf(fileA, rankA), FieldOf(fileB, rankB));
     m_cFields[emptied] = code;
     return bOpen;
 }

@@ -2,6 +2,7 @@
 // black king (the cut-off tests of the special heuristics).
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 

@@ -2,6 +2,7 @@
 // fields, the attacks on its 5 x 5 box, the free fields two steps away, the White figures near it
 // and whether a White rook or queen cuts it off along a line.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,16 +54,13 @@ bool CutsOffAlong(TChessboard& board, int field, bool bFile)
 uint8_t TChessboard::CollectWhiteFiguresAttackingBlackKingZone(TSmallFieldSet& out)
 {
     uint8_t attackers[40];
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            const uint8_t n = ListWhiteAttackersOfFieldLegal(f, r, attackers);
-            for (int i = 0; i < n; ++i)
-                if ((m_cFields[attackers[i] & 63] & FIGURE_TYPE_MASK) != FIGURE_PAWN && out.m_cCount < 23)
-                    out.Add(attackers[i] & 63);
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const uint8_t n = ListWhiteAttackersOfFieldLegal(f, r, attackers);
+        for (int i = 0; i < n; ++i)
+            if ((m_cFields[attackers[i] & 63] & FIGURE_TYPE_MASK) != FIGURE_PAWN && out.m_cCount < 23)
+                out.Add(attackers[i] & 63);
+    }
     return out.m_cCount;
 }
 

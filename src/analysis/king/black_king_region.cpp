@@ -2,6 +2,7 @@
 // can still run to promotion.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 
@@ -24,19 +25,16 @@ uint8_t MeasureRegionOf(TChessboard& board)
         const int field = queue[head++];
         files = static_cast<uint8_t>(files | (1u << FileOf(field)));
         ranks = static_cast<uint8_t>(ranks | (1u << RankOf(field)));
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(field) + df, r = RankOf(field) + dr;
-                if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                    continue;
-                const int next = FieldOf(f, r);
-                if (seen[next] || (board.m_cFields[next] & FIGURE_BLACK))
-                    continue;
-                seen[next] = true;
-                if (board.IsFieldAttackedByWhiteByScan(f, r))
-                    continue;
-                queue[tail++] = static_cast<uint8_t>(next);
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            const int next = neighbour;
+            if (seen[next] || (board.m_cFields[next] & FIGURE_BLACK))
+                continue;
+            seen[next] = true;
+            if (board.IsFieldAttackedByWhiteByScan(f, r))
+                continue;
+            queue[tail++] = static_cast<uint8_t>(next);
+        }
     }
     return static_cast<uint8_t>(std::min(__builtin_popcount(files), __builtin_popcount(ranks)));
 }

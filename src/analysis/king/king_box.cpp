@@ -3,18 +3,15 @@
 // position as it found it: a lifted king or a figure taken off for a count is put back.
 #include "analysis/king/king_box.h"
 
+#include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
-int KingDistance(int a, int b)
-{
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
-}
 
 bool IsEdgeField(int field)
 {
@@ -38,22 +35,6 @@ int BlackPieces(const TChessboard& b)
     return static_cast<int8_t>(n[COUNT_BLACK_QUEENS]) + static_cast<int8_t>(n[COUNT_BLACK_ROOKS]) +
            static_cast<int8_t>(n[COUNT_BLACK_BISHOPS]) + static_cast<int8_t>(n[COUNT_BLACK_KNIGHTS]);
 }
-
-// Lifts the black king off its field for the life of the guard.
-class TLiftedBlackKing {
-public:
-    explicit TLiftedBlackKing(TChessboard& board) : m_Board(board), m_cField(static_cast<uint8_t>(board.BlackKingField()))
-    {
-        m_Board.m_cFields[m_cField] = 0;
-    }
-    ~TLiftedBlackKing() { m_Board.m_cFields[m_cField] = BLACK_KING; }
-    TLiftedBlackKing(const TLiftedBlackKing&) = delete;
-    TLiftedBlackKing& operator=(const TLiftedBlackKing&) = delete;
-
-private:
-    TChessboard& m_Board;
-    uint8_t m_cField;
-};
 
 // The free, unattacked neighbours of (file, rank), the black king already lifted.
 template <bool bEdgeWeighted>
@@ -193,7 +174,7 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
     uint8_t count;
     uint8_t r;
     {
-        TLiftedBlackKing lifted(board);
+        TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
         count = ListBoxFlights(board, list);
         r = FlightCount<bEdgeWeighted>(list, count);
         if (r > a) {
@@ -396,14 +377,14 @@ uint8_t TChessboard::CountBlackKingFlightFields() const
 uint8_t TChessboard::CountBlackKingFlightFieldsFrom(int file, int rank) const
 {
     TChessboard& board = const_cast<TChessboard&>(*this);
-    TLiftedBlackKing lifted(board);
+    TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
     return CountOpenNeighbours<false>(board, file, rank);
 }
 
 uint8_t TChessboard::CountBlackKingFlightFieldsFromEdgeWeighted(int file, int rank) const
 {
     TChessboard& board = const_cast<TChessboard&>(*this);
-    TLiftedBlackKing lifted(board);
+    TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
     return CountOpenNeighbours<true>(board, file, rank);
 }
 
@@ -414,25 +395,22 @@ bool TChessboard::HasBlackKingMoreFlightFieldsThan(uint8_t n)
 
 bool TChessboard::HasMoreBlackKingFlightsThan(uint8_t n)
 {
-    TLiftedBlackKing lifted(*this);
+    TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
     int count = 0;
     bool bEdgeCounted = false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (IsBlackFigure(m_cFields[FieldOf(f, r)]) || IsFieldAttackedByWhite(f, r))
+            continue;
+        if (IsEdgeField(FieldOf(f, r))) {
+            // All edge flights together count as one.
+            if (bEdgeCounted)
                 continue;
-            if (IsBlackFigure(m_cFields[FieldOf(f, r)]) || IsFieldAttackedByWhite(f, r))
-                continue;
-            if (IsEdgeField(FieldOf(f, r))) {
-                // All edge flights together count as one.
-                if (bEdgeCounted)
-                    continue;
-                bEdgeCounted = true;
-            }
-            if (++count > n)
-                return true;
+            bEdgeCounted = true;
         }
+        if (++count > n)
+            return true;
+    }
     return false;
 }
 
@@ -445,7 +423,7 @@ uint8_t TChessboard::HasBlackKingCentralFlight()
                 continue;
             bool bAttacked;
             {
-                TLiftedBlackKing lifted(*this);
+                TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
                 bAttacked = IsFieldAttackedByWhiteByScan(f, r);
             }
             if (!bAttacked)
@@ -457,27 +435,24 @@ uint8_t TChessboard::HasBlackKingCentralFlight()
 bool TChessboard::HasUndefendedBlackFigureNextToKing() const
 {
     const int whiteKing = WhiteKingField();
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            const uint8_t field = FieldOf(f, r);
-            if (m_cFields[field] < 0x82 || IsFieldAttackedByBlackExceptKing(f, r))
-                continue;
-            if (KingDistance(field, whiteKing) == 1) {
-                uint8_t capturer;
-                if (FindWhiteAttackerOfField(f, r, &capturer))
-                    return true;
-                continue;
-            }
-            uint8_t capturers[16];
-            const uint8_t n = ListWhiteAttackersOfFieldWithXRays(f, r, capturers);
-            if (n > 1)
-                for (int i = 0; i < n; ++i)
-                    if (capturers[i] < 64)
-                        return true;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const uint8_t field = neighbour;
+        if (m_cFields[field] < 0x82 || IsFieldAttackedByBlackExceptKing(f, r))
+            continue;
+        if (KingDistance(field, whiteKing) == 1) {
+            uint8_t capturer;
+            if (FindWhiteAttackerOfField(f, r, &capturer))
+                return true;
+            continue;
         }
+        uint8_t capturers[16];
+        const uint8_t n = ListWhiteAttackersOfFieldWithXRays(f, r, capturers);
+        if (n > 1)
+            for (int i = 0; i < n; ++i)
+                if (capturers[i] < 64)
+                    return true;
+    }
     return false;
 }
 

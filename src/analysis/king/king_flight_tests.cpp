@@ -2,6 +2,7 @@
 // whether White can shut the king onto the edge, and whether it can walk two fields away.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 namespace {
 
@@ -17,15 +18,14 @@ uint8_t TChessboard::ListBlackKingFlightFields() const
 {
     uint8_t* out = m_pAnalysisContext ? m_pAnalysisContext->m_cBlackKingFlightFields : nullptr;
     uint8_t n = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7 || !IsOpenForBlackKing(*this, f, r))
-                continue;
-            if (out)
-                out[n] = FieldOf(f, r);
-            ++n;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (!IsOpenForBlackKing(*this, f, r))
+            continue;
+        if (out)
+            out[n] = FieldOf(f, r);
+        ++n;
+    }
     return n;
 }
 

@@ -2,6 +2,7 @@
 // bishop-move distances of a black line figure over fields White cannot win it on.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 
@@ -48,34 +49,30 @@ struct TBlackKingWalk {
         if (IsStopped(m_Board) || depth >= 63)
             return NO_PATH;
         TSmallFieldSet candidates;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(current) + df, r = RankOf(current) + dr;
-                if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                    continue;
-                const uint8_t n = FieldOf(f, r);
-                if (m_Board.m_cFields[n] & FIGURE_BLACK)
-                    continue;
-                if (IsAttackedLifted(n))
-                    continue;
-                bool bSkip = false;
-                for (int j = 0; j < depth && !bSkip; ++j)
-                    bSkip = m_pPath[j] == n;
-                for (int j = 0; j <= depth - 2 && !bSkip; ++j) {
-                    const uint8_t p = m_pPath[j];
-                    const int d = KingDistance(p, n);
-                    if (d < 2) {
-                        bSkip = true;
-                    } else if (d == 2 && j != depth - 2) {
-                        TSmallFieldSet middle;
-                        GetKingStepFieldsBetween(p, n, middle);
-                        for (int k = 0; k < middle.m_cCount && !bSkip; ++k)
-                            bSkip = !(m_Board.m_cFields[middle.m_cFields[k]] & FIGURE_BLACK) && IsSafe(middle.m_cFields[k]);
-                    }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[current]) {
+            const uint8_t n = neighbour;
+            if (m_Board.m_cFields[n] & FIGURE_BLACK)
+                continue;
+            if (IsAttackedLifted(n))
+                continue;
+            bool bSkip = false;
+            for (int j = 0; j < depth && !bSkip; ++j)
+                bSkip = m_pPath[j] == n;
+            for (int j = 0; j <= depth - 2 && !bSkip; ++j) {
+                const uint8_t p = m_pPath[j];
+                const int d = KingDistance(p, n);
+                if (d < 2) {
+                    bSkip = true;
+                } else if (d == 2 && j != depth - 2) {
+                    TSmallFieldSet middle;
+                    GetKingStepFieldsBetween(p, n, middle);
+                    for (int k = 0; k < middle.m_cCount && !bSkip; ++k)
+                        bSkip = !(m_Board.m_cFields[middle.m_cFields[k]] & FIGURE_BLACK) && IsSafe(middle.m_cFields[k]);
                 }
-                if (!bSkip && candidates.m_cCount < 23)
-                    candidates.Add(n);
             }
+            if (!bSkip && candidates.m_cCount < 23)
+                candidates.Add(n);
+        }
         SortFieldsByDistance(candidates, target);
         for (int i = 0; i < candidates.m_cCount; ++i) {
             const uint8_t n = candidates.m_cFields[i];
@@ -123,29 +120,26 @@ bool TChessboard::HasWhiteKingPath(uint8_t depth, uint8_t* path, uint8_t from, u
     if (IsStopped(*this) || depth >= 63)
         return false;
     TSmallFieldSet candidates;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = FileOf(from) + df, r = RankOf(from) + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const uint8_t n = FieldOf(f, r);
-            if (m_cFields[n] & FIGURE_WHITE)
-                continue;
-            if (attackCache[n] == NOT_KNOWN) {
-                const uint8_t king = static_cast<uint8_t>(WhiteKingField());
-                TFieldRestore lifted(*this, king, 0);
-                attackCache[n] = IsFieldAttackedByBlack(f, r) ? 1 : 0;
-            }
-            if (attackCache[n] != 0)
-                continue;
-            bool bSkip = false;
-            for (int j = 0; j < depth && !bSkip; ++j)
-                bSkip = path[j] == n;
-            if (!bSkip && depth >= 2 && CanWhiteKingStepTowardFields(path, static_cast<uint8_t>(depth - 1), n))
-                bSkip = true;
-            if (!bSkip && candidates.m_cCount < 23)
-                candidates.Add(n);
+    for (const uint8_t neighbour : KING_NEIGHBOURS[from]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const uint8_t n = neighbour;
+        if (m_cFields[n] & FIGURE_WHITE)
+            continue;
+        if (attackCache[n] == NOT_KNOWN) {
+            const uint8_t king = static_cast<uint8_t>(WhiteKingField());
+            TFieldRestore lifted(*this, king, 0);
+            attackCache[n] = IsFieldAttackedByBlack(f, r) ? 1 : 0;
         }
+        if (attackCache[n] != 0)
+            continue;
+        bool bSkip = false;
+        for (int j = 0; j < depth && !bSkip; ++j)
+            bSkip = path[j] == n;
+        if (!bSkip && depth >= 2 && CanWhiteKingStepTowardFields(path, static_cast<uint8_t>(depth - 1), n))
+            bSkip = true;
+        if (!bSkip && candidates.m_cCount < 23)
+            candidates.Add(n);
+    }
     SortFieldsByDistance(candidates, to);
     for (int i = 0; i < candidates.m_cCount; ++i) {
         const uint8_t n = candidates.m_cFields[i];

@@ -3,6 +3,7 @@
 #include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr uint8_t NO_ROUTE = 255;
-
-int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // The engine's word for this search: true to go on, false when it must give up. Waits while the
 // engine is paused for this thread.
@@ -69,7 +68,7 @@ uint8_t TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int t
     if (n >= 12)
         for (int i = 0; i + 2 < n; ++i)
             for (int j = i + 2; j < n; ++j)
-                if (Chebyshev(route[i], route[j]) <= 1 && !(stepMap && stepMap->HasKey(route[i])))
+                if (KingDistance(route[i], route[j]) <= 1 && !(stepMap && stepMap->HasKey(route[i])))
                     return NO_ROUTE;
 
     TSmallFieldSet allowed;
@@ -90,7 +89,7 @@ uint8_t TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int t
         if (f < 0 || f > 7 || r < 0 || r > 7)
             continue;
         const int field = f + 8 * r;
-        if (best != NO_ROUTE && n + Chebyshev(field, to) > best)
+        if (best != NO_ROUTE && n + KingDistance(field, to) > best)
             continue;
         if (bRestricted && !allowed.Contains(static_cast<uint8_t>(field)))
             continue;

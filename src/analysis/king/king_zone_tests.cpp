@@ -2,6 +2,7 @@
 // heavy-figure approaches, White moves whose figure stays safe (also without repeating the line),
 // held fields, and the counts of safe White moves and safe mate threats.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "search/find_mate.h"
@@ -203,14 +204,13 @@ bool TChessboard::CanWhiteFigureReachSupportedFieldNextToBlackKing(uint8_t s)
     };
     const int check = m_cWhiteKingCheck;
     if (check < 0) {
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-                if ((!df && !dr) || !IsOnBoard(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_WHITE))
-                    continue;
-                if (passes(FieldOf(f, r), false) == 1)
-                    return true;
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            if (m_cFields[FieldOf(f, r)] & FIGURE_WHITE)
+                continue;
+            if (passes(FieldOf(f, r), false) == 1)
+                return true;
+        }
         return false;
     }
     if (check < 64 && KingDistance(check, BlackKingField()) == 1)

@@ -3,6 +3,7 @@
 // figure counts. Plain scans; a field emptied for a test is put back before the answer.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 #include "board/move_list_writer.h"
 

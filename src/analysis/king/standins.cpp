@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "analysis/sea_snake/king_region.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/sea_snake_records.h"
 #include "board/tables.h"
 

@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "analysis/king/white_king_route_step.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 
@@ -171,24 +172,20 @@ uint8_t TChessboard::GetBishopDistanceFromBlackKingNeighbours(uint8_t target, ui
         LiftFigure(fieldToEmpty);
     const int king = BlackKingField();
     uint8_t best = 255;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = FileOf(king) + df, r = RankOf(king) + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const uint8_t n = FieldOf(f, r);
-            if (FieldColour(n) != FieldColour(target) || (m_cFields[n] & FIGURE_BLACK))
-                continue;
-            int8_t distances[64];
-            std::fill(distances, distances + 64, static_cast<int8_t>(-1));
-            distances[n] = 0;
-            TFieldSet frontier;
-            frontier.m_cCount = 0;
-            frontier.Add(n);
-            ComputeBishopMoveDistances(distances, frontier, target);
-            if (distances[target] >= 0)
-                best = std::min<uint8_t>(best, static_cast<uint8_t>(distances[target]));
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+        const uint8_t n = neighbour;
+        if (FieldColour(n) != FieldColour(target) || (m_cFields[n] & FIGURE_BLACK))
+            continue;
+        int8_t distances[64];
+        std::fill(distances, distances + 64, static_cast<int8_t>(-1));
+        distances[n] = 0;
+        TFieldSet frontier;
+        frontier.m_cCount = 0;
+        frontier.Add(n);
+        ComputeBishopMoveDistances(distances, frontier, target);
+        if (distances[target] >= 0)
+            best = std::min<uint8_t>(best, static_cast<uint8_t>(distances[target]));
+    }
     return best;
 }
 

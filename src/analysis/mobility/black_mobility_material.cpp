@@ -3,6 +3,7 @@
 // and whether one black figure has a move that avoids a mate in one. Two counting helpers of the
 // king-neighbourhood scans sit here too.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>
@@ -162,15 +163,12 @@ uint8_t TChessboard::GetMaxValueWinnableByBlack()
     {
         const int king = BlackKingField();
         TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-                if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                    continue;
-                const uint8_t code = m_cFields[FieldOf(f, r)];
-                if ((code & FIGURE_WHITE) && ValueOf(code) > best && !IsFieldAttackedByWhite(f, r))
-                    best = ValueOf(code);
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            const uint8_t code = m_cFields[FieldOf(f, r)];
+            if ((code & FIGURE_WHITE) && ValueOf(code) > best && !IsFieldAttackedByWhite(f, r))
+                best = ValueOf(code);
+        }
     }
     const int checker = m_cBlackKingCheck;
     if (checker == 64 || checker >= 64 || best >= ValueOf(m_cFields[checker]))

@@ -4,6 +4,7 @@
 #include "analysis/analysis_guards.h"
 #include "analysis/king/white_king_route_step.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 

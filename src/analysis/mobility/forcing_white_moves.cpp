@@ -2,6 +2,7 @@
 // probe of a White rook taking the black pawn above a field. Moves go on the position stack; the
 // boards asked about are left as they were.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>
@@ -112,7 +113,7 @@ uint8_t TChessboard::CollectForcingWhiteMoves(TMove* out)
                                         after->IsFigureSoleGuardAgainstBlackPromotion(move.m_cTo);
             if (flights > ((bTookPiece || bTookGuardPawn) ? 1 : 0))
                 continue;
-            if (after->FindWhiteFigureEnPrise() != 255)
+            if (after->FindWhiteFigureEnPrise() != NO_FIELD)
                 continue;
             if (after->CanBlackMove(true) != (flights != 0))
                 continue;

@@ -4,6 +4,7 @@
 // skipping moves the list already held.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -26,18 +27,6 @@ uint8_t AppendNew(TMove* list, uint8_t count, uint8_t held, const TMove* moves, 
         if (!IsListed(list, held, moves[i]))
             list[count++] = moves[i];
     return count;
-}
-
-// Every field strictly between two fields of one line is empty.
-bool IsLineEmpty(const uint8_t* fields, int from, int to)
-{
-    const int d = DirectionBetween(from, to);
-    if (d < 0)
-        return false;
-    for (int s = from + DIRECTION_OFFSET[d]; s != to; s += DIRECTION_OFFSET[d])
-        if (fields[s])
-            return false;
-    return true;
 }
 
 } // namespace
@@ -226,7 +215,7 @@ uint8_t TChessboard::AppendWhitePawnAdvancesFromSixthRank(uint8_t count, TMove* 
                 LiftFigure(static_cast<uint8_t>(r));
                 if (bCapture)
                     LiftFigure(static_cast<uint8_t>(d));
-                if (!IsLineEmpty(m_cFields, p, king))
+                if (p == king || !IsLineEmptyBetween(m_cFields, p, king))
                     continue;
                 if (FindBlackAttackerOfField(FileOf(p), RankOf(p), &attacker))
                     continue;

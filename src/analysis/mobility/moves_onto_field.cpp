@@ -1,5 +1,6 @@
 // White moves that end on one field, found from the field outwards.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>
@@ -25,10 +26,7 @@ bool IsClearLine(const uint8_t* fields, int from, int to, bool straight, bool di
     const int d = DirectionBetween(from, to);
     if (d < 0 || !(IsDiagonalDirection(d) ? diagonal : straight))
         return false;
-    for (int x = from + DIRECTION_OFFSET[d]; x != to; x += DIRECTION_OFFSET[d])
-        if (fields[x])
-            return false;
-    return true;
+    return IsLineEmptyBetween(fields, from, to);
 }
 
 // The first figure from the target along the direction, or -1 at the edge.

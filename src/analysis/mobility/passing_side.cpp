@@ -4,6 +4,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 
 #include <cstring>

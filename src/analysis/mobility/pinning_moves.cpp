@@ -3,6 +3,7 @@
 // castling that brings a rook onto it.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 
@@ -132,7 +133,6 @@ uint8_t TChessboard::CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t 
     }
 
     // Castling brings a rook onto the line.
-    constexpr uint8_t E1 = 4, A1 = 0, H1 = 7;
     if (m_cFields[E1] != WHITE_KING || m_cWhiteKingCheck != -1)
         return static_cast<uint8_t>(count);
     const bool bFirstRank = rank == 0 && m_cBlackKingRank == 0;

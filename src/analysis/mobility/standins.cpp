@@ -2,6 +2,7 @@
 // a mate and never cuts a line until the real routine replaces it here.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 // STAND-IN: the real test asks whether a black figure can move to the field; yes claims no

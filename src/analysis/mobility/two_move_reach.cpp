@@ -4,6 +4,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 
@@ -15,16 +16,6 @@ bool IsKnightJump(int a, int b)
 {
     const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
     return df * dr == 2;
-}
-
-// Every field strictly between two fields of one line is empty.
-bool IsLineOpen(const uint8_t* fields, int from, int to)
-{
-    const int sf = Sign(FileOf(to) - FileOf(from)), sr = Sign(RankOf(to) - RankOf(from));
-    for (int f = FileOf(from) + sf, r = RankOf(from) + sr; f != FileOf(to) || r != RankOf(to); f += sf, r += sr)
-        if (fields[FieldOf(f, r)])
-            return false;
-    return true;
 }
 
 bool SharesFileOrRank(int a, int b) { return FileOf(a) == FileOf(b) || RankOf(a) == RankOf(b); }
@@ -161,7 +152,7 @@ private:
     bool KingRoutes(int s)
     {
         const int t = m_nTarget;
-        const int distance = std::max(std::abs(FileOf(s) - FileOf(t)), std::abs(RankOf(s) - RankOf(t)));
+        const int distance = KingDistance(s, t);
         if (distance == 2) {
             TSmallFieldSet middle;
             GetKingStepFieldsBetween(static_cast<uint8_t>(s), static_cast<uint8_t>(t), middle);
@@ -214,7 +205,7 @@ private:
         if (RankOf(t) != RankOf(rookField) && FileOf(t) != FileOf(rookField))
             return false;
         TFieldRestore king(m_Board, static_cast<uint8_t>(HOME + 4), 0);
-        return IsLineOpen(m_Board.m_cFields, rookField, t);
+        return IsLineEmptyBetween(m_Board.m_cFields, rookField, t);
     }
 
     bool PawnRoutes(int s)
@@ -287,7 +278,7 @@ private:
                 if (IsOwn(x))
                     break;
                 const bool bLinked = bQueen ? SharesFileOrRank(x, t) || SharesDiagonal(x, t) : SharesDiagonal(x, t);
-                if ((x == t || (bLinked && IsLineOpen(fields, x, t))) && Route(s, x))
+                if ((x == t || (bLinked && IsLineEmptyBetween(fields, x, t))) && Route(s, x))
                     return true;
                 if (fields[x])
                     break;
@@ -314,7 +305,7 @@ private:
             if (IsOwn(corner))
                 continue;
             const int sf = Sign(FileOf(corner) - FileOf(s)), sr = Sign(RankOf(corner) - RankOf(s));
-            if (PinSafe(s, sf, sr) && IsLineOpen(fields, s, corner) && IsLineOpen(fields, corner, t) && Route(s, corner))
+            if (PinSafe(s, sf, sr) && IsLineEmptyBetween(fields, s, corner) && IsLineEmptyBetween(fields, corner, t) && Route(s, corner))
                 return true;
         }
         return false;
@@ -374,7 +365,7 @@ private:
         if (!bStraight && !bDiagonal)
             return false;
         if (type == FIGURE_PAWN || type == FIGURE_KNIGHT || type == FIGURE_KING) {
-            if (!HasLineFigures(bStraight) || !IsLineOpen(fields, s, t) || !LineFigureBehind(s, bStraight))
+            if (!HasLineFigures(bStraight) || !IsLineEmptyBetween(fields, s, t) || !LineFigureBehind(s, bStraight))
                 return false;
             TMove moves[32];
             const uint8_t count = bBlack ? m_Board.GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves)
@@ -395,7 +386,7 @@ private:
         }
         // A bishop off a file or rank, a rook off a diagonal: any pin-safe step clears the line.
         if ((type == FIGURE_BISHOP && bStraight) || (type == FIGURE_ROOK && bDiagonal)) {
-            if (!HasLineFigures(bStraight) || !IsLineOpen(fields, s, t) || !LineFigureBehind(s, bStraight))
+            if (!HasLineFigures(bStraight) || !IsLineEmptyBetween(fields, s, t) || !LineFigureBehind(s, bStraight))
                 return false;
             static constexpr int DIAGONAL[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
             static constexpr int ORTHOGONAL[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};

@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 #include "heuristics/special_heuristics.h"
 
@@ -22,15 +23,6 @@ bool IsKnightJump(int a, int b)
 {
     const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
     return (df == 1 && dr == 2) || (df == 2 && dr == 1);
-}
-
-bool IsEmptyBetween(const uint8_t* fields, int a, int b)
-{
-    const int fs = Sign(FileOf(b) - FileOf(a)), rs = Sign(RankOf(b) - RankOf(a));
-    for (int f = FileOf(a) + fs, r = RankOf(a) + rs; FieldOf(f, r) != b; f += fs, r += rs)
-        if (fields[FieldOf(f, r)])
-            return false;
-    return true;
 }
 
 // The first occupied field from the field (exclusive) by the steps; -1 at the edge.
@@ -234,7 +226,7 @@ bool TChessboard::TestWhiteMoveSafetyNearBlackKing(const TMove& move)
     if (KingDistance(D, king) <= 1)
         return true;
     if (SharesLine(F, king)) {
-        if (!IsEmptyBetween(m_cFields, F, king))
+        if (!IsLineEmptyBetween(m_cFields, F, king))
             return true;
         const int fs = Sign(FileOf(king) - FileOf(F)), rs = Sign(RankOf(king) - RankOf(F));
         if (IsMoveAlongDirection(move, static_cast<int8_t>(fs), static_cast<int8_t>(rs)))
@@ -255,7 +247,7 @@ bool TChessboard::DoesWhiteMoveCoverField(const TMove& move, uint8_t field)
     const bool bPawn = (mover & ~FIGURE_BLOCKED) == WHITE_PAWN;
     if (F == T && !bPawn)
         return true;
-    if (SharesLine(F, T) && mover != WHITE_QUEEN && IsEmptyBetween(m_cFields, T, F)) {
+    if (SharesLine(F, T) && mover != WHITE_QUEEN && IsLineEmptyBetween(m_cFields, T, F)) {
         const int fs = Sign(FileOf(F) - FileOf(T)), rs = Sign(RankOf(F) - RankOf(T));
         if (!IsMoveAlongDirection(move, static_cast<int8_t>(fs), static_cast<int8_t>(rs))) {
             const int behind = FirstFigureOnRay(m_cFields, F, fs, rs);
@@ -278,7 +270,7 @@ bool TChessboard::DoesWhiteMoveCoverField(const TMove& move, uint8_t field)
         return KingDistance(D, T) == 1 && !IsFieldAttackedByBlack(FileOf(T), RankOf(T));
     if (type == FIGURE_KNIGHT)
         return IsKnightJump(D, T);
-    if (!SharesLine(D, T) || !IsEmptyBetween(m_cFields, D, T))
+    if (!SharesLine(D, T) || !IsLineEmptyBetween(m_cFields, D, T))
         return false;
     return IsStraight(D, T) ? (type & FIGURE_ROOK) != 0 : (type & FIGURE_BISHOP) != 0;
 }
@@ -325,9 +317,9 @@ uint8_t TChessboard::CollectWhiteCheckRepliesTowardFields(int fileA, int rankA, 
             const int a = attackers[i] & 63;
             const uint8_t code = m_cFields[a];
             const bool bBears = ((code & FIGURE_TYPE_MASK) == FIGURE_KNIGHT && IsKnightJump(checker, B)) ||
-                                ((code & WHITE_ROOK) == WHITE_ROOK && checker != B && IsStraight(checker, B) && IsEmptyBetween(m_cFields, checker, B)) ||
+                                ((code & WHITE_ROOK) == WHITE_ROOK && checker != B && IsStraight(checker, B) && IsLineEmptyBetween(m_cFields, checker, B)) ||
                                 ((code & WHITE_BISHOP) == WHITE_BISHOP && checker != B && SharesLine(checker, B) && !IsStraight(checker, B) &&
-                                 IsEmptyBetween(m_cFields, checker, B));
+                                 IsLineEmptyBetween(m_cFields, checker, B));
             if (bBears)
                 add(a, checker);
         }

@@ -2,6 +2,7 @@
 // black figure out of danger, and a White king path around given fields.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstring>
 

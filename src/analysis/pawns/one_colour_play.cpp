@@ -2,6 +2,7 @@
 // white knights that reach the black king's neighbourhood.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 

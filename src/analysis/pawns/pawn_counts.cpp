@@ -2,6 +2,7 @@
 // codes count: a blocked pawn is neither counted nor moved here.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>

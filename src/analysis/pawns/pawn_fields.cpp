@@ -2,6 +2,7 @@
 // empty diagonal runs, a White pawn's way to a field, White's cover without its king, and the
 // run of a black pawn down its file; a pawn of either colour within a block of fields.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"

@@ -1,6 +1,7 @@
 // Static pawn questions of the candidate evaluation and the reply filters: the leading White
 // pawn, loose black pawns, White pawns without pawn support and 7th-rank promotions.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 
 #include <algorithm>
@@ -8,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // Smaller is closer: the king distance first, then the file and rank differences.
 int ProximityCode(int a, int b)

@@ -2,6 +2,7 @@
 // black move gives up the only guard of a White promotion field. The board is changed only for
 // a moment (a figure lifted) and put back.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 

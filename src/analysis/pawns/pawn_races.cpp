@@ -3,6 +3,7 @@
 // back before the answer.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <cstdlib>

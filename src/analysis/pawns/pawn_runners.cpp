@@ -4,6 +4,7 @@
 // With them the searches over one position they use: a black bishop's reach, a knight chasing a
 // pawn and the White king's walk over safe fields.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "problems/chess_problem.h"
@@ -44,15 +45,14 @@ bool DoesBlackKingRegionTouchFile(const TChessboard& board, int file)
         const int s = queue[head++];
         if (FileOf(s) == file)
             return true;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(s) + df, r = RankOf(s) + dr;
-                if ((!df && !dr) || !IsOnBoard(f, r) || seen[FieldOf(f, r)])
-                    continue;
-                seen[FieldOf(f, r)] = true;
-                if (!(board.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && !board.IsFieldAttackedByWhite(f, r))
-                    queue[tail++] = FieldOf(f, r);
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[s]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            if (seen[FieldOf(f, r)])
+                continue;
+            seen[FieldOf(f, r)] = true;
+            if (!(board.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && !board.IsFieldAttackedByWhite(f, r))
+                queue[tail++] = FieldOf(f, r);
+        }
     }
     return false;
 }
@@ -441,22 +441,19 @@ bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* pa
         return false;
     TSmallFieldSet candidates;
     candidates.Clear();
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = FileOf(from) + df, r = RankOf(from) + dr;
-            if ((!df && !dr) || !IsOnBoard(f, r))
-                continue;
-            const int n = FieldOf(f, r);
-            if (board.m_cFields[n] & FIGURE_WHITE)
-                continue;
-            if (attack[n] == 0xFF)
-                attack[n] = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
-            if (attack[n] != 0 || std::find(path, path + depth, static_cast<uint8_t>(n)) != path + depth)
-                continue;
-            if (!IsFieldClearOfEarlierPath(board, path, depth - 1, n))
-                continue;
-            candidates.Add(static_cast<uint8_t>(n));
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[from]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const int n = neighbour;
+        if (board.m_cFields[n] & FIGURE_WHITE)
+            continue;
+        if (attack[n] == 0xFF)
+            attack[n] = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
+        if (attack[n] != 0 || std::find(path, path + depth, static_cast<uint8_t>(n)) != path + depth)
+            continue;
+        if (!IsFieldClearOfEarlierPath(board, path, depth - 1, n))
+            continue;
+        candidates.Add(static_cast<uint8_t>(n));
+    }
     SortFieldsByDistance(candidates, target);
     for (uint8_t i = 0; i < candidates.m_cCount; ++i) {
         const uint8_t o = candidates.m_cFields[i];

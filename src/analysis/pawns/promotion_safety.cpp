@@ -3,6 +3,7 @@
 // trial moves go to the position stack.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 // White's promotion with one figure taken off the board.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>

@@ -2,6 +2,7 @@
 // that has just moved. Trial moves go to the position stack; lifted pawns are put back.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>

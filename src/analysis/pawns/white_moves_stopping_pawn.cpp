@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 

@@ -3,6 +3,7 @@
 // and the class of positions decided by White's minor figures and pawns.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -478,17 +479,16 @@ void TChessboard::CollectBlackKingRegion(uint8_t field, uint8_t* region)
     // Appends the new neighbours of the field, then goes on from each of them in turn.
     auto visit = [&](auto& self, int from) -> void {
         const int first = region[64];
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(from) + df, r = RankOf(from) + dr;
-                if ((!df && !dr) || !IsOnBoard(f, r) || region[64] >= 64)
-                    continue;
-                const uint8_t x = static_cast<uint8_t>(FieldOf(f, r));
-                if ((m_cFields[x] & FIGURE_BLACK) || std::find(region, region + region[64], x) != region + region[64] ||
-                    IsFieldAttackedByWhiteByScan(f, r))
-                    continue;
-                region[region[64]++] = x;
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[from]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            if (region[64] >= 64)
+                continue;
+            const uint8_t x = static_cast<uint8_t>(FieldOf(f, r));
+            if ((m_cFields[x] & FIGURE_BLACK) || std::find(region, region + region[64], x) != region + region[64] ||
+                IsFieldAttackedByWhiteByScan(f, r))
+                continue;
+            region[region[64]++] = x;
+        }
         const int last = region[64];
         for (int i = first; i < last; ++i)
             self(self, region[i]);

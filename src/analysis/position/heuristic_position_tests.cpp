@@ -2,6 +2,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/field_geometry.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>

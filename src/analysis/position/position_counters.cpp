@@ -3,6 +3,7 @@
 // small material and the queen-versus-rook pattern.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 

@@ -2,6 +2,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>
@@ -101,17 +102,14 @@ bool TChessboard::HasUncoveredFieldNextToWhiteKing()
     // other white figures, so the king is lifted and each figure's geometry is asked.
     const uint8_t king = static_cast<uint8_t>(WhiteKingField());
     TFieldRestore lifted(*this, king, 0);
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = FileOf(king) + df, r = RankOf(king) + dr;
-            if ((!df && !dr) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            bool bCovered = false;
-            for (int s = 0; s < 64 && !bCovered; ++s)
-                bCovered = s != FieldOf(f, r) && (m_cFields[s] & FIGURE_WHITE) && DoesFigureAttackField(FieldOf(f, r), static_cast<uint8_t>(s));
-            if (!bCovered)
-                return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        bool bCovered = false;
+        for (int s = 0; s < 64 && !bCovered; ++s)
+            bCovered = s != FieldOf(f, r) && (m_cFields[s] & FIGURE_WHITE) && DoesFigureAttackField(FieldOf(f, r), static_cast<uint8_t>(s));
+        if (!bCovered)
+            return true;
+    }
     return false;
 }
 

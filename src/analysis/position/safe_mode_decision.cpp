@@ -4,6 +4,7 @@
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 

@@ -2,6 +2,7 @@
 // FindForcedMate mode at the start of a pass.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 

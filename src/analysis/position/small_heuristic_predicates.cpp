@@ -2,13 +2,13 @@
 // figures SH_DONTLETFIGUREUNBLOCK keeps in place, the choice between the two edge heuristics,
 // the lone black queen laid open, the root of a line and the colour swap.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
-
 
 int Material(const uint8_t* n, int colour)
 {

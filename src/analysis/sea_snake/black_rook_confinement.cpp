@@ -2,6 +2,7 @@
 // without being won, does it get out along its lines, and does Black hold a field against the
 // White figures that may take on it.
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>

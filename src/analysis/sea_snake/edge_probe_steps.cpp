@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
@@ -14,17 +15,6 @@
 namespace {
 
 int Sign(int x) { return (x > 0) - (x < 0); }
-
-bool IsLineEmpty(const uint8_t* fields, int from, int to)
-{
-    const int d = DirectionBetween(from, to);
-    if (d < 0)
-        return false;
-    for (int s = from + DIRECTION_OFFSET[d]; s != to; s += DIRECTION_OFFSET[d])
-        if (fields[s])
-            return false;
-    return true;
-}
 
 // The first figure beyond `field` on the line from `origin` through it is a white line figure of
 // the line's kind.
@@ -67,7 +57,7 @@ bool RepeatsEarlierPositionSameParity(const TChessboard& board)
 bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king)
 {
     const int from = move.m_cFrom;
-    if (!IsLineEmpty(board.m_cFields, king, from))
+    if (!IsLineEmptyBetween(board.m_cFields, king, from))
         return false;
     const int8_t sf = static_cast<int8_t>(Sign(FileOf(from) - FileOf(king))), sr = static_cast<int8_t>(Sign(RankOf(from) - RankOf(king)));
     if (IsMoveAlongDirection(move, sf, sr))
@@ -84,8 +74,8 @@ bool TChessboard::DoesWhiteMoveGiveCheck(const TMove& move)
         if (std::abs(FileOf(to) - FileOf(from)) >= 2) {
             const int rook = (from + to) / 2;
             if (m_cBlackKingRank != 0)
-                return FileOf(king) == FileOf(rook) && IsLineEmpty(m_cFields, rook, king);
-            return IsLineEmpty(m_cFields, from, king);
+                return FileOf(king) == FileOf(rook) && IsLineEmptyBetween(m_cFields, rook, king);
+            return IsLineEmptyBetween(m_cFields, from, king);
         }
         break;
     case WHITE_PAWN:
@@ -101,7 +91,7 @@ bool TChessboard::DoesWhiteMoveGiveCheck(const TMove& move)
     case WHITE_QUEEN: {
         const int d = DirectionBetween(to, king);
         const bool bFits = d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK));
-        if (bFits && IsLineEmpty(m_cFields, to, king))
+        if (bFits && IsLineEmptyBetween(m_cFields, to, king))
             return true;
         if (code == WHITE_QUEEN)
             return false;
@@ -119,7 +109,7 @@ bool TChessboard::DoesWhiteMoveGiveCheck(const TMove& move)
 uint8_t TChessboard::ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out)
 {
     const int x = FieldOf(file, rank), w = WhiteKingField();
-    if (x == w || !IsLineEmpty(m_cFields, x, w) || !IsWhiteSliderBehind(m_cFields, x, w))
+    if (x == w || !IsLineEmptyBetween(m_cFields, x, w) || !IsWhiteSliderBehind(m_cFields, x, w))
         return 0;
     const int lineFile = Sign(FileOf(w) - file), lineRank = Sign(RankOf(w) - rank);
     uint8_t count = 0;
@@ -146,8 +136,8 @@ bool TChessboard::DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint
         const int d1 = DirectionBetween(king, f), d2 = DirectionBetween(king, a);
         return d1 >= 0 && d1 == d2;
     };
-    const bool bByMover = onOneLine(move.m_cTo) && (m_cFields[move.m_cFrom] & 0x0C) && IsLineEmpty(m_cFields, move.m_cTo, a);
-    const bool bByUncovering = onOneLine(move.m_cFrom) && IsLineEmpty(m_cFields, move.m_cFrom, a);
+    const bool bByMover = onOneLine(move.m_cTo) && (m_cFields[move.m_cFrom] & 0x0C) && move.m_cTo != a && IsLineEmptyBetween(m_cFields, move.m_cTo, a);
+    const bool bByUncovering = onOneLine(move.m_cFrom) && move.m_cFrom != a && IsLineEmptyBetween(m_cFields, move.m_cFrom, a);
     if (!bByMover && !bByUncovering)
         return false;
     TPositionRestore restore(*this);
@@ -182,33 +172,30 @@ bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8
     }
     if (flights <= 1)
         return false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = FileOf(king) + df, r = RankOf(king) + dr;
-            if ((!df && !dr) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const int nf = FieldOf(f, r);
-            if ((m_cFields[nf] & FIGURE_BLACK) || KingDistance(nf, b) != 1)
-                continue;
-            bool bAttacked;
-            {
-                TFieldRestore lifted(*afterWhite, a, 0);
-                bAttacked = afterWhite->IsFieldAttackedByWhiteByScan(f, r);
-            }
-            if (bAttacked)
-                continue;
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove step{static_cast<uint8_t>(afterWhite->BlackKingField()), static_cast<uint8_t>(nf), 0, 0};
-            const int8_t result = afterBlack->MakeBlackMove<false>(step);
-            if (result == 0)
-                continue;
-            if (result < 0)
-                return true;
-            TMove answers[MAX_EDGE_PROBE_ANSWERS];
-            const uint8_t count = afterBlack->ProbeKeepKingOnTheEdge(static_cast<uint8_t>(FileOf(a)), static_cast<uint8_t>(RankOf(a)),
-                                                                     static_cast<uint8_t>(FileOf(b)), static_cast<uint8_t>(RankOf(b)), answers);
-            if (!count || (answers[0].m_cValue == 1 && answers[count - 1].m_cValue == 1))
-                return true;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const int nf = neighbour;
+        if ((m_cFields[nf] & FIGURE_BLACK) || KingDistance(nf, b) != 1)
+            continue;
+        bool bAttacked;
+        {
+            TFieldRestore lifted(*afterWhite, a, 0);
+            bAttacked = afterWhite->IsFieldAttackedByWhiteByScan(f, r);
         }
+        if (bAttacked)
+            continue;
+        TChessboard* afterBlack = afterWhite->CopyToNextSlot();
+        TMove step{static_cast<uint8_t>(afterWhite->BlackKingField()), static_cast<uint8_t>(nf), 0, 0};
+        const int8_t result = afterBlack->MakeBlackMove<false>(step);
+        if (result == 0)
+            continue;
+        if (result < 0)
+            return true;
+        TMove answers[MAX_EDGE_PROBE_ANSWERS];
+        const uint8_t count = afterBlack->ProbeKeepKingOnTheEdge(static_cast<uint8_t>(FileOf(a)), static_cast<uint8_t>(RankOf(a)),
+                                                                 static_cast<uint8_t>(FileOf(b)), static_cast<uint8_t>(RankOf(b)), answers);
+        if (!count || (answers[0].m_cValue == 1 && answers[count - 1].m_cValue == 1))
+            return true;
+    }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"

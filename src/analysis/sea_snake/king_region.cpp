@@ -2,6 +2,7 @@
 #include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,25 +93,22 @@ void TKingRegion::FloodFill(const TChessboard& board, TFieldSet& set, uint8_t fi
     set.Add(field);
     path[depth] = field;
     auto onPath = [&](int pawn) { return std::find(path, path + depth + 1, static_cast<uint8_t>(pawn)) != path + depth + 1; };
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = FileOf(field) + df, r = RankOf(field) + dr;
-            if ((!df && !dr) || !IsOnBoard(f, r))
+    for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        const uint8_t next = static_cast<uint8_t>(f + 8 * r);
+        if (set.Contains(next))
+            continue;
+        if (map[next] == KING_MAP_BEHIND_PAWNS) {
+            bool bGuarded = false;
+            for (int side : {-1, 1})
+                if (IsOnBoard(f + side, r + 1) && board.m_cFields[next + 8 + side] == BLACK_PAWN && !onPath(next + 8 + side))
+                    bGuarded = true;
+            if (bGuarded)
                 continue;
-            const uint8_t next = static_cast<uint8_t>(f + 8 * r);
-            if (set.Contains(next))
-                continue;
-            if (map[next] == KING_MAP_BEHIND_PAWNS) {
-                bool bGuarded = false;
-                for (int side : {-1, 1})
-                    if (IsOnBoard(f + side, r + 1) && board.m_cFields[next + 8 + side] == BLACK_PAWN && !onPath(next + 8 + side))
-                        bGuarded = true;
-                if (bGuarded)
-                    continue;
-            } else if (map[next] < KING_MAP_OPEN)
-                continue;
-            FloodFill(board, set, next, map, path, depth + 1);
-        }
+        } else if (map[next] < KING_MAP_OPEN)
+            continue;
+        FloodFill(board, set, next, map, path, depth + 1);
+    }
 }
 
 void TKingRegion::Compute(TChessboard& board, uint8_t approachField)

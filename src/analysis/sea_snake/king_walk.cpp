@@ -3,6 +3,7 @@
 #include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 
@@ -20,8 +21,6 @@ constexpr uint8_t NO_ROUTE = 255;
 constexpr auto PAUSE_STEP = std::chrono::milliseconds(5);
 
 int Sign(int n) { return (n > 0) - (n < 0); }
-
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // False: the walk must give up (a stop, or a skip request above this board's ply).
 bool WaitForEngine(const TChessboard& board)
@@ -81,15 +80,11 @@ void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8
 {
     out.Clear();
     const int first = route[0], third = route[2];
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = FileOf(first) + df, r = RankOf(first) + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const uint8_t field = FieldOf(f, r);
-            if (map[field] > 0 && KingDistance(field, third) == 1)
-                out.Add(field);
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[first]) {
+        const uint8_t field = neighbour;
+        if (map[field] > 0 && KingDistance(field, third) == 1)
+            out.Add(field);
+    }
 }
 
 uint8_t TChessboard::CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
@@ -197,15 +192,11 @@ bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, cons
         const int field = fields[i];
         if (map[field] != 0 && IsBlackPawn(board.m_cFields[field]) && HasFreeWayDown(board, field))
             out.Add(static_cast<uint8_t>(field));
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(field) + df, r = RankOf(field) + dr;
-                if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                    continue;
-                const uint8_t near = FieldOf(f, r);
-                if (IsBlackPawn(board.m_cFields[near]) && map[near] != 0 && HasFreeWayDown(board, near))
-                    out.Add(near);
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+            const uint8_t near = neighbour;
+            if (IsBlackPawn(board.m_cFields[near]) && map[near] != 0 && HasFreeWayDown(board, near))
+                out.Add(near);
+        }
     }
     return out.m_cCount > 0;
 }

@@ -5,6 +5,7 @@
 #include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/sea_snake_records.h"
 #include "problems/chess_problem.h"
 

@@ -1,6 +1,8 @@
 // The sea-snake approach field of the White king, and the side tests the sea-snake move
 // generator asks while the king walks.
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/board_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 
 #include <cstdlib>
@@ -149,27 +151,20 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
     for (uint8_t s : {a, b}) {
         if (s & 0x80)
             continue;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int xf = FileOf(s) + df, xr = RankOf(s) + dr;
-                if ((df == 0 && dr == 0) || !IsOnBoard(xf, xr))
+        for (const uint8_t neighbour : KING_NEIGHBOURS[s]) {
+            const int xf = FileOf(neighbour), xr = RankOf(neighbour);
+            const uint8_t x = neighbour;
+            if (!(m_cFields[x] & FIGURE_BLACK) || x == blackKing || KingDistance(x, blackKing) > 1 ||
+                !IsFieldAttackedByWhite(xf, xr))
+                continue;
+            for (const uint8_t z : KING_NEIGHBOURS[x]) {
+                const int zf = FileOf(z), zr = RankOf(z);
+                if ((m_cFields[z] != 0 && m_cFields[z] != WHITE_KING) || IsFieldAttackedByBlack(zf, zr))
                     continue;
-                const uint8_t x = FieldOf(xf, xr);
-                if (!(m_cFields[x] & FIGURE_BLACK) || x == blackKing || KingDistance(x, blackKing) > 1 ||
-                    !IsFieldAttackedByWhite(xf, xr))
-                    continue;
-                for (int ef = -1; ef <= 1; ++ef)
-                    for (int er = -1; er <= 1; ++er) {
-                        const int zf = xf + ef, zr = xr + er;
-                        if ((ef == 0 && er == 0) || !IsOnBoard(zf, zr))
-                            continue;
-                        const uint8_t z = FieldOf(zf, zr);
-                        if ((m_cFields[z] != 0 && m_cFields[z] != WHITE_KING) || IsFieldAttackedByBlack(zf, zr))
-                            continue;
-                        if (z == whiteKing || reachable(z))
-                            return z;
-                    }
+                if (z == whiteKing || reachable(z))
+                    return z;
             }
+        }
     }
     return NO_FIELD;
 }

@@ -1,6 +1,7 @@
 // The king-placement field tests of the sea-snake region and their refutation tests: may the
 // White king stand on a field while Black can only swing the pendulum figure?
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/board_guards.h"
 #include "board/pin_rule.h"
 
 #include <cstdlib>

@@ -1,6 +1,8 @@
 // Guard duties of the White figures under the sea-snake pattern, and the walk of a White bishop
 // while a black rook stays pinned on a diagonal.
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/board_guards.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 #include <cstring>

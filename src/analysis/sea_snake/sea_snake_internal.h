@@ -5,6 +5,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

@@ -2,6 +2,8 @@
 // tempo test that chooses its next field, and the fallbacks that choose pattern fields.
 #include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/board_guards.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -281,45 +283,38 @@ uint8_t TChessboard::ChooseSnakeFieldCFallback()
         if (CountBlackKingFlightFields() != 0)
             return NO_FIELD;
     }
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int xf = FileOf(blackKing) + df, xr = RankOf(blackKing) + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(xf, xr))
-                continue;
-            const uint8_t x = FieldOf(xf, xr);
-            if (!(m_cFields[x] & FIGURE_BLACK))
-                continue;
-            uint8_t defender;
-            bool bDefended = FindBlackAttackerOfField(xf, xr, &defender);
-            if (bDefended) {
-                uint8_t list[64];
-                const uint8_t count = ListBlackAttackersOfFieldLegal(xf, xr, list);
-                const uint8_t p = count == 1 ? (list[0] & 0x3F) : NO_FIELD;
-                if (p != NO_FIELD && (m_cFields[p] & ~FIGURE_BLOCKED) == BLACK_PAWN && RankOf(p) > 0) {
-                    uint8_t cover;
-                    const bool bPawnCovered = FindBlackAttackerOfFieldWithPinFlag(FileOf(p), RankOf(p), &cover);
-                    const bool bAheadTaken = m_cFields[p - 8] != 0;
-                    const bool bCanTake = (FileOf(p) > 0 && (m_cFields[p - 9] & FIGURE_WHITE)) ||
-                                          (FileOf(p) < 7 && (m_cFields[p - 7] & FIGURE_WHITE));
-                    if (!bPawnCovered && bAheadTaken && !bCanTake)
-                        bDefended = false;
-                }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[blackKing]) {
+        const int xf = FileOf(neighbour), xr = RankOf(neighbour);
+        const uint8_t x = neighbour;
+        if (!(m_cFields[x] & FIGURE_BLACK))
+            continue;
+        uint8_t defender;
+        bool bDefended = FindBlackAttackerOfField(xf, xr, &defender);
+        if (bDefended) {
+            uint8_t list[64];
+            const uint8_t count = ListBlackAttackersOfFieldLegal(xf, xr, list);
+            const uint8_t p = count == 1 ? (list[0] & 0x3F) : NO_FIELD;
+            if (p != NO_FIELD && (m_cFields[p] & ~FIGURE_BLOCKED) == BLACK_PAWN && RankOf(p) > 0) {
+                uint8_t cover;
+                const bool bPawnCovered = FindBlackAttackerOfFieldWithPinFlag(FileOf(p), RankOf(p), &cover);
+                const bool bAheadTaken = m_cFields[p - 8] != 0;
+                const bool bCanTake = (FileOf(p) > 0 && (m_cFields[p - 9] & FIGURE_WHITE)) ||
+                                      (FileOf(p) < 7 && (m_cFields[p - 7] & FIGURE_WHITE));
+                if (!bPawnCovered && bAheadTaken && !bCanTake)
+                    bDefended = false;
             }
-            if (bDefended)
-                continue;
-            uint8_t white[64];
-            if (ListWhiteAttackersOfFieldWithXRays(xf, xr, white) != 1)
-                continue;
-            for (int ef = -1; ef <= 1; ++ef)
-                for (int er = -1; er <= 1; ++er) {
-                    const int zf = xf + ef, zr = xr + er;
-                    if ((ef == 0 && er == 0) || !IsOnBoard(zf, zr))
-                        continue;
-                    const uint8_t z = FieldOf(zf, zr);
-                    if (!(m_cFields[z] & FIGURE_WHITE) && !IsFieldAttackedByBlack(zf, zr))
-                        return z;
-                }
         }
+        if (bDefended)
+            continue;
+        uint8_t white[64];
+        if (ListWhiteAttackersOfFieldWithXRays(xf, xr, white) != 1)
+            continue;
+        for (const uint8_t z : KING_NEIGHBOURS[x]) {
+            const int zf = FileOf(z), zr = RankOf(z);
+            if (!(m_cFields[z] & FIGURE_WHITE) && !IsFieldAttackedByBlack(zf, zr))
+                return z;
+        }
+    }
     return NO_FIELD;
 }
 

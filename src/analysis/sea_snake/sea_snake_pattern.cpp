@@ -4,6 +4,7 @@
 #include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/board_guards.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 #include <cstring>

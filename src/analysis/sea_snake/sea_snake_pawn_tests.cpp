@@ -2,6 +2,7 @@
 // position for Black?) and the captures of the pendulum figure.
 #include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 

@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/sea_snake_records.h"
 
 #include <cstdlib>
@@ -52,7 +53,7 @@ bool TChessboard::CanBlackLineFigureCheckWhiteKing(int8_t q) const
     };
     // On one line with the king: exactly one figure between, a white one, that could step away.
     auto throughOneWhite = [&]() {
-        if (std::max(std::abs(FileOf(q) - FileOf(k)), std::abs(RankOf(q) - RankOf(k))) <= 1)
+        if (KingDistance(q, k) <= 1)
             return false;
         int between = -1;
         if (CountBetween(m_cFields, k, q, &between) != 1 || !(m_cFields[between] & FIGURE_WHITE))

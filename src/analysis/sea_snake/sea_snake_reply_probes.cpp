@@ -3,6 +3,7 @@
 // the completion of the sea-snake pattern fields with the king region's route.
 #include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>

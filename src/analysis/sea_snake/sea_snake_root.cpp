@@ -2,6 +2,7 @@
 // and the probes that look for the pattern one or two White moves ahead.
 #include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/geometry.h"
 
 #include <cstring>
 #include <map>

@@ -5,6 +5,7 @@
 #include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ int Distance(int a, int b)
 {
     if (a >= 64 || b >= 64)
         return 0;
-    return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b)));
+    return KingDistance(a, b);
 }
 
 bool InRegion(const int8_t* map, int field) { return field < 64 && map[field] >= 1; }

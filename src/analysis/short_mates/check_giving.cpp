@@ -1,8 +1,10 @@
 // Can the side to move give check? The pin rule for single moves, leaving a line, en-passant
 // uncovering, the answers to a check that also check, and the check-giving tests themselves.
 // Every test is written once for the side S that moves; bBlack picks S.
+#include "board/board_guards.h"
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <cstdlib>
@@ -23,33 +25,7 @@ bool SharesDiagonal(int a, int b)
     return df != 0 && std::abs(df) == std::abs(dr);
 }
 
-// Every field strictly between two fields of a common line is empty.
-bool IsClear(const uint8_t* fields, int a, int b)
-{
-    const int step = Sign(FileOf(b) - FileOf(a)) + 8 * Sign(RankOf(b) - RankOf(a));
-    for (int x = a + step; x != b; x += step)
-        if (fields[x])
-            return false;
-    return true;
-}
-
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
-
-// Writes a byte for the length of one test and puts the old one back.
-class TFieldOverride {
-public:
-    TFieldOverride(TChessboard& board, int field, uint8_t code) : m_pField(&board.m_cFields[field]), m_cSaved(*m_pField)
-    {
-        *m_pField = code;
-    }
-    TFieldOverride(const TFieldOverride&) = delete;
-    TFieldOverride& operator=(const TFieldOverride&) = delete;
-    ~TFieldOverride() { *m_pField = m_cSaved; }
-
-private:
-    uint8_t* m_pField;
-    uint8_t m_cSaved;
-};
 
 template <bool bBlack>
 struct TSide {
@@ -133,7 +109,7 @@ struct TSide {
                     const int to = field + dx + 8 * dy;
                     if (b.m_cFields[to] & OWN)
                         continue;
-                    TFieldOverride lifted(b, field, 0);
+                    TFieldRestore lifted(b, field, 0);
                     if (!IsEnemyAttacked(b, to))
                         return true;
                 }
@@ -191,21 +167,21 @@ struct TSide {
         const int D = b.m_LastMove.m_cTo;
         const int L = FileOf(D) + 8 * (PAWN_RANK + FORWARD);
         const int W = EnemyKing(b);
-        TFieldOverride emptyD(b, D, 0);
+        TFieldRestore emptyD(b, D, 0);
         if (RankOf(W) == PAWN_RANK) {
-            TFieldOverride emptyC(b, C, 0);
+            TFieldRestore emptyC(b, C, 0);
             const int farther = std::abs(FileOf(C) - FileOf(W)) > std::abs(FileOf(D) - FileOf(W)) ? C : D;
-            if (IsClear(b.m_cFields, W, C) && IsOwnSliderBeyond(b, farther, W))
+            if (IsLineEmptyBetween(b.m_cFields, W, C) && IsOwnSliderBeyond(b, farther, W))
                 return true;
         } else if (FileOf(W) == c) {
-            if (IsClear(b.m_cFields, W, C) && IsOwnSliderBeyond(b, C, W))
+            if (IsLineEmptyBetween(b.m_cFields, W, C) && IsOwnSliderBeyond(b, C, W))
                 return true;
         } else if (SharesDiagonal(C, W)) {
-            TFieldOverride landed(b, L, PAWN);
-            if (IsClear(b.m_cFields, W, C) && IsOwnSliderBeyond(b, C, W))
+            TFieldRestore landed(b, L, PAWN);
+            if (IsLineEmptyBetween(b.m_cFields, W, C) && IsOwnSliderBeyond(b, C, W))
                 return true;
         }
-        return SharesDiagonal(D, W) && IsClear(b.m_cFields, W, D) && IsOwnSliderBeyond(b, D, W);
+        return SharesDiagonal(D, W) && IsLineEmptyBetween(b.m_cFields, W, D) && IsOwnSliderBeyond(b, D, W);
     }
 
     // The figure with this code checks the enemy king from the field.
@@ -218,11 +194,11 @@ struct TSide {
         case KNIGHT:
             return IsKnightJump(n, w);
         case BISHOP:
-            return SharesDiagonal(n, w) && IsClear(b.m_cFields, n, w);
+            return SharesDiagonal(n, w) && IsLineEmptyBetween(b.m_cFields, n, w);
         case ROOK:
-            return SharesLine(n, w) && !SharesDiagonal(n, w) && IsClear(b.m_cFields, n, w);
+            return SharesLine(n, w) && !SharesDiagonal(n, w) && IsLineEmptyBetween(b.m_cFields, n, w);
         case QUEEN:
-            return SharesLine(n, w) && IsClear(b.m_cFields, n, w);
+            return SharesLine(n, w) && IsLineEmptyBetween(b.m_cFields, n, w);
         default:
             return false;
         }
@@ -233,7 +209,7 @@ struct TSide {
     static bool UncoversFrom(const TChessboard& b, int from, int to)
     {
         const int w = EnemyKing(b);
-        if (!SharesLine(from, w) || !IsClear(b.m_cFields, from, w))
+        if (!SharesLine(from, w) || !IsLineEmptyBetween(b.m_cFields, from, w))
             return false;
         if ((FileOf(to) - FileOf(w)) * (RankOf(from) - RankOf(w)) == (RankOf(to) - RankOf(w)) * (FileOf(from) - FileOf(w)))
             return false;
@@ -283,7 +259,7 @@ struct TSide {
         auto reaches = [&](int from, bool straight, bool diagonal) {
             if (from == field || !SharesLine(from, field))
                 return false;
-            return (SharesDiagonal(from, field) ? diagonal : straight) && IsClear(fields, from, field);
+            return (SharesDiagonal(from, field) ? diagonal : straight) && IsLineEmptyBetween(fields, from, field);
         };
         if (!bBlack && b.m_bWhiteFigureListsValid) {
             for (int i = 0; i < counts[COUNT_WHITE_KNIGHTS] && i < 2; ++i)
@@ -338,7 +314,7 @@ struct TSide {
                 const int from = capturers[i];
                 if (from == king) {
                     // The king may not take a covered checker.
-                    TFieldOverride lifted(b, king, 0);
+                    TFieldRestore lifted(b, king, 0);
                     if (IsEnemyAttacked(b, checker))
                         continue;
                 }
@@ -373,7 +349,7 @@ struct TSide {
         }
         if (!SharesLine(king, w))
             return false;
-        if (!IsClear(b.m_cFields, king, w) || !IsOwnSliderBeyond(b, king, w))
+        if (!IsLineEmptyBetween(b.m_cFields, king, w) || !IsOwnSliderBeyond(b, king, w))
             return false;
         return CanLeaveLine(b, king, Sign(FileOf(king) - FileOf(w)), Sign(RankOf(king) - RankOf(w)));
     }
@@ -390,7 +366,7 @@ struct TSide {
                     const uint8_t code = b.m_cFields[x];
                     if (code & OWN)
                         break;
-                    if (x != w && SharesLine(x, w) && IsClear(b.m_cFields, x, w) && PinAllows(b, q, dx, dy))
+                    if (x != w && SharesLine(x, w) && IsLineEmptyBetween(b.m_cFields, x, w) && PinAllows(b, q, dx, dy))
                         return true;
                     if (code)
                         break;
@@ -414,10 +390,10 @@ struct TSide {
                    !IsAttackedByEnemy(b, home + 3);
         };
         if (RankOf(w) == RankOf(home))
-            return IsClear(fields, home + 4, w) && (canShort() || canLong());
-        if (FileOf(w) == 3 && IsClear(fields, w, home + 3) && !fields[home + 3] && canLong())
+            return IsLineEmptyBetween(fields, home + 4, w) && (canShort() || canLong());
+        if (FileOf(w) == 3 && IsLineEmptyBetween(fields, w, home + 3) && !fields[home + 3] && canLong())
             return true;
-        return FileOf(w) == 5 && IsClear(fields, w, home + 5) && !fields[home + 5] && canShort();
+        return FileOf(w) == 5 && IsLineEmptyBetween(fields, w, home + 5) && !fields[home + 5] && canShort();
     }
 
     static bool CanGiveCheck(TChessboard& b)
@@ -480,10 +456,10 @@ struct TSide {
                     return p;
                 };
                 {
-                    TFieldOverride lifted(b, field, 0);
+                    TFieldRestore lifted(b, field, 0);
                     for (int dx : {0, -1, 1}) {
                         const int p = promotion(dx);
-                        if (p >= 0 && p != w && SharesLine(p, w) && IsClear(b.m_cFields, p, w) && PinAllows(b, field, dx, FORWARD))
+                        if (p >= 0 && p != w && SharesLine(p, w) && IsLineEmptyBetween(b.m_cFields, p, w) && PinAllows(b, field, dx, FORWARD))
                             return true;
                     }
                 }
@@ -516,7 +492,7 @@ struct TSide {
                             const int x = xf + 8 * xr;
                             if (!IsOnBoard(xf, xr) || x == field || x == w || (fields[x] & OWN))
                                 continue;
-                            if (IsClear(fields, field, x) && IsClear(fields, x, w) && PinAllowsMove(b, field, x))
+                            if (IsLineEmptyBetween(fields, field, x) && IsLineEmptyBetween(fields, x, w) && PinAllowsMove(b, field, x))
                                 return true;
                         }
                     }
@@ -524,7 +500,7 @@ struct TSide {
                     for (int x : {f + 8 * wr, wf + 8 * r}) {
                         if (x == field || x == w || (fields[x] & OWN))
                             continue;
-                        if (IsClear(fields, x, w) && IsClear(fields, x, field) && PinAllowsMove(b, field, x))
+                        if (IsLineEmptyBetween(fields, x, w) && IsLineEmptyBetween(fields, x, field) && PinAllowsMove(b, field, x))
                             return true;
                     }
                 }
@@ -539,7 +515,7 @@ struct TSide {
                         return true;
             }
             if (code != QUEEN && (code == PAWN || code == KNIGHT || code == BISHOP || code == ROOK || code == KING) &&
-                SharesLine(field, w) && IsClear(fields, field, w) && IsOwnSliderBeyond(b, field, w) &&
+                SharesLine(field, w) && IsLineEmptyBetween(fields, field, w) && IsOwnSliderBeyond(b, field, w) &&
                 CanLeaveLine(b, field, Sign(f - wf), Sign(r - wr)))
                 return true;
             if (code == PAWN && r == (bBlack ? 3 : 4) && doubleStep >= 0 && std::abs(doubleStep - field) == 1 &&

@@ -3,6 +3,7 @@
 // given number of moves against every reply.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"

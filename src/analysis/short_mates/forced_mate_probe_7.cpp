@@ -2,6 +2,7 @@
 // land on a field Black cannot take go on, and only while Black keeps a single saving reply.
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/board_guards.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 
 #include <algorithm>
@@ -12,6 +13,25 @@ constexpr int LIST_SIZE = MAX_MOVES + 32;
 
 int Sign(int n) { return (n > 0) - (n < 0); }
 
+// Steps the White king to the first neighbour field (in table order) that `allowed` accepts, that
+// is empty and that Black does not attack once the king has left; false when there is none.
+template <class TAllowed>
+bool StepWhiteKingToSafeNeighbour(TChessboard& board, TAllowed&& allowed)
+{
+    const int king = board.WhiteKingField();
+    for (const uint8_t n : KING_NEIGHBOURS[king]) {
+        if (!allowed(n) || board.m_cFields[n] != 0 ||
+            board.IsFieldAttackedByBlackWithFieldEmptied(FileOf(n), RankOf(n), static_cast<uint8_t>(king)))
+            continue;
+        board.m_cFields[king] = 0;
+        board.m_cFields[n] = WHITE_KING;
+        board.m_cWhiteKingFile = static_cast<int8_t>(FileOf(n));
+        board.m_cWhiteKingRank = static_cast<int8_t>(RankOf(n));
+        return true;
+    }
+    return false;
+}
+
 // 1: the move uncovers a check by a White line figure that Black cannot take; 0: it uncovers
 // one that Black can take (skip the move); -1: it uncovers nothing.
 int TestDiscoveredCheck(TChessboard& board, const TMove& move)
@@ -20,10 +40,9 @@ int TestDiscoveredCheck(TChessboard& board, const TMove& move)
     const int df = FileOf(from) - FileOf(king), dr = RankOf(from) - RankOf(king);
     if ((df == 0 && dr == 0) || (df != 0 && dr != 0 && df != dr && df != -dr))
         return -1;
+    if (!IsLineEmptyBetween(board.m_cFields, king, from))
+        return -1;
     const int sf = Sign(df), sr = Sign(dr);
-    for (int f = FileOf(king) + sf, r = RankOf(king) + sr; FieldOf(f, r) != from; f += sf, r += sr)
-        if (board.m_cFields[FieldOf(f, r)] != 0)
-            return -1;
     if (IsMoveAlongDirection(move, static_cast<int8_t>(sf), static_cast<int8_t>(sr)))
         return -1;
     const bool diagonal = sf != 0 && sr != 0;
@@ -125,22 +144,7 @@ bool TChessboard::StepWhiteKingAwayFromField(int8_t file, int8_t rank)
     const int field = FieldOf(file, rank), king = WhiteKingField();
     if (KingDistance(king, field) > 1)
         return true;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cWhiteKingFile + df, r = m_cWhiteKingRank + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const int n = FieldOf(f, r);
-            if (n == field || m_cFields[n] != 0 || KingDistance(n, field) <= 1 ||
-                IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
-                continue;
-            m_cFields[king] = 0;
-            m_cFields[n] = WHITE_KING;
-            m_cWhiteKingFile = static_cast<int8_t>(f);
-            m_cWhiteKingRank = static_cast<int8_t>(r);
-            return true;
-        }
-    return false;
+    return StepWhiteKingToSafeNeighbour(*this, [&](int n) { return n != field && KingDistance(n, field) > 1; });
 }
 
 bool TChessboard::StepWhiteKingOffField(int8_t file, int8_t rank)
@@ -148,21 +152,7 @@ bool TChessboard::StepWhiteKingOffField(int8_t file, int8_t rank)
     const int field = FieldOf(file, rank), king = WhiteKingField();
     if (king != field)
         return true;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cWhiteKingFile + df, r = m_cWhiteKingRank + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const int n = FieldOf(f, r);
-            if (m_cFields[n] != 0 || IsFieldAttackedByBlackWithFieldEmptied(f, r, static_cast<uint8_t>(king)))
-                continue;
-            m_cFields[king] = 0;
-            m_cFields[n] = WHITE_KING;
-            m_cWhiteKingFile = static_cast<int8_t>(f);
-            m_cWhiteKingRank = static_cast<int8_t>(r);
-            return true;
-        }
-    return false;
+    return StepWhiteKingToSafeNeighbour(*this, [](int) { return true; });
 }
 
 bool TChessboard::FindMatingWhiteCapture()

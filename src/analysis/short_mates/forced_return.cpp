@@ -1,6 +1,7 @@
 // The forced-return test: a White move after which every legal Black reply goes back to the
 // field Black's last move left (SH_KEYWHITEFIGURE keeps its key figure only while one exists).
 #include "board/analysis_context.h"
+#include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "heuristics/special_heuristics.h"
 #include "search/find_mate.h"
@@ -11,34 +12,15 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-// The test's caller is itself making a move on the stack: the two slots the test uses below the
-// board are put back on every exit.
-class TSavedSlots {
-public:
-    TSavedSlots(TAnalysisContext& context, uint16_t plies) : m_Context(context), m_shPlies(plies)
-    {
-        std::memcpy(static_cast<void*>(m_Saved), static_cast<const void*>(&context.m_pBoards[plies - 1]), sizeof(m_Saved));
-    }
-    ~TSavedSlots()
-    {
-        std::memcpy(static_cast<void*>(&m_Context.m_pBoards[m_shPlies - 1]), static_cast<const void*>(m_Saved), sizeof(m_Saved));
-    }
-    TSavedSlots(const TSavedSlots&) = delete;
-    TSavedSlots& operator=(const TSavedSlots&) = delete;
-
-private:
-    TAnalysisContext& m_Context;
-    uint16_t m_shPlies;
-    alignas(TChessboard) unsigned char m_Saved[2 * sizeof(TChessboard)];
-};
-
 } // namespace
 
 uint8_t TChessboard::TestMovesAgainstPreviousPly(TMove* out)
 {
     if (!m_pAnalysisContext || m_shPliesLeft < 2 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return 0;
-    TSavedSlots saved(*m_pAnalysisContext, m_shPliesLeft);
+    // The caller is itself making a move on the stack: the two slots the test uses below this
+    // board are put back on every exit.
+    TBoardRestore<2> saved(&m_pAnalysisContext->m_pBoards[m_shPliesLeft - 1]);
     const uint8_t vacated = m_LastMove.m_cFrom, arrived = m_LastMove.m_cTo;
     TMove moves[LIST_SIZE];
     const uint8_t count = GenerateAllWhiteMoves(moves);

@@ -2,6 +2,7 @@
 // Black replies that disturb White, and Black holding out for a few plies.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // Black move, and a safe check among the context's preset White moves.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 uint8_t TChessboard::DeepenProbeMovesA(TMove& out)
 {

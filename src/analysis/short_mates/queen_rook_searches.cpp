@@ -3,6 +3,7 @@
 // deepening driver.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>

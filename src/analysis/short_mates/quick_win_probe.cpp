@@ -3,6 +3,7 @@
 // reply to a check loses at once. Moves are made on the position stack.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 #include "search/engine_control.h"

@@ -3,6 +3,7 @@
 // Black reply is met within fewer White moves. Strong Black replies end a White move's chances.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -13,19 +14,6 @@
 namespace {
 
 constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
-
-int FigureValue(uint8_t code)
-{
-    switch (code & 0x1F) {
-    case FIGURE_KING: return 10;
-    case FIGURE_PAWN: return 1;
-    case FIGURE_BISHOP: return 3;
-    case FIGURE_ROOK: return 5;
-    case FIGURE_QUEEN: return 9;
-    case FIGURE_KNIGHT: return 3;
-    default: return 0;
-    }
-}
 
 int EdgeDistance(const TChessboard& board) { return (board.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; }
 

@@ -3,6 +3,7 @@
 // safety test touches the board, and it puts the figure back.
 #include "analysis/analysis_guards.h"
 #include "board/castling_rule.h"
+#include "board/geometry.h"
 #include "board/move_direction.h"
 #include "board/move_list_writer.h"
 #include "board/tables.h"
@@ -12,21 +13,6 @@
 namespace {
 
 int Sign(int v) { return (v > 0) - (v < 0); }
-
-// The fields strictly between a and b (on one line) are empty; `empty` counts as empty too.
-bool IsClearBetween(const uint8_t* fields, int a, int b, int empty = -1)
-{
-    if (a == b)
-        return true;
-    const int df = FileOf(b) - FileOf(a), dr = RankOf(b) - RankOf(a);
-    if (df != 0 && dr != 0 && std::abs(df) != std::abs(dr))
-        return false;
-    const int step = Sign(df) + 8 * Sign(dr);
-    for (int s = a + step; s != b; s += step)
-        if (fields[s] && s != empty)
-            return false;
-    return true;
-}
 
 bool SharesLine(int a, int b)
 {
@@ -80,7 +66,7 @@ void AddSliderChecks(const TChessboard& board, TCheckList& list, int from, uint8
                 break;
             if (s == king)
                 break;
-            const bool bChecks = SharesLine(s, king) && (code & (LineMask(s, king) & ~FIGURE_WHITE)) && IsClearBetween(fields, s, king);
+            const bool bChecks = SharesLine(s, king) && (code & (LineMask(s, king) & ~FIGURE_WHITE)) && IsLineEmptyBetween(fields, s, king);
             if (bChecks)
                 list.Add(from, s);
             if (fields[s])
@@ -105,11 +91,11 @@ void AddPawnChecks(const TChessboard& board, TCheckList& list, int from)
             if (df == 0 ? target != 0 : !(target & FIGURE_BLACK) || target == BLACK_KING)
                 continue;
             const int emptied = df == 0 ? from : -1;
-            if ((kr == 7 || kf == f) && to != king && IsClearBetween(fields, to, king, emptied)) {
+            if ((kr == 7 || kf == f) && to != king && IsLineEmptyBetween(fields, to, king, emptied)) {
                 list.Add(from, to, FIGURE_QUEEN);
                 list.Add(from, to, FIGURE_ROOK);
             }
-            if (std::abs(kf - f) == std::abs(kr - 7) && to != king && IsClearBetween(fields, to, king, emptied)) {
+            if (std::abs(kf - f) == std::abs(kr - 7) && to != king && IsLineEmptyBetween(fields, to, king, emptied)) {
                 list.Add(from, to, FIGURE_QUEEN);
                 list.Add(from, to, FIGURE_BISHOP);
             }
@@ -154,7 +140,7 @@ void AddPawnChecks(const TChessboard& board, TCheckList& list, int from)
         scratch[to] = WHITE_PAWN;
         const int behindNow = FirstFigureBehind(scratch, captured, king);
         const uint8_t mask = LineMask(captured, king);
-        bChecks = IsClearBetween(scratch, captured, king) && behindNow >= 0 && (scratch[behindNow] & mask) == mask;
+        bChecks = IsLineEmptyBetween(scratch, captured, king) && behindNow >= 0 && (scratch[behindNow] & mask) == mask;
     }
     if (bChecks)
         list.Add(from, to);
@@ -184,9 +170,9 @@ bool TChessboard::CanWhiteFigureGiveSafeCheck(uint8_t field)
     case WHITE_KING:
         if (field == 4) {
             // The rook lands on f1 (d1) and checks up the file.
-            if (kf == 5 && kr > 0 && IsClearBetween(m_cFields, 5, king) && CanWhiteCastle<true>(*this))
+            if (kf == 5 && kr > 0 && IsLineEmptyBetween(m_cFields, 5, king) && CanWhiteCastle<true>(*this))
                 list.Add(4, 6);
-            if (kf == 3 && kr > 0 && IsClearBetween(m_cFields, 3, king) && CanWhiteCastle<false>(*this))
+            if (kf == 3 && kr > 0 && IsLineEmptyBetween(m_cFields, 3, king) && CanWhiteCastle<false>(*this))
                 list.Add(4, 2);
         }
         break;
@@ -208,7 +194,7 @@ bool TChessboard::CanWhiteFigureGiveSafeCheck(uint8_t field)
 
     // Discovered checks: the figure in front of a White slider aimed at the king steps off the line.
     bool bOnKingLine = false;
-    if (code != WHITE_QUEEN && SharesLine(field, king) && IsClearBetween(m_cFields, field, king)) {
+    if (code != WHITE_QUEEN && SharesLine(field, king) && IsLineEmptyBetween(m_cFields, field, king)) {
         const bool bDiagonal = file != kf && rank != kr;
         const bool bAlreadyChecking = (bDiagonal && code == WHITE_BISHOP) || (!bDiagonal && code == WHITE_ROOK);
         const int behind = FirstFigureBehind(m_cFields, field, king);

@@ -4,6 +4,7 @@
 // nothing is allocated (the register's own insert aside).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "temporary_register/temporary_register.h"
@@ -15,7 +16,6 @@ namespace {
 // Room for every pseudo-legal move of a position and one figure's moves beyond.
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-constexpr uint8_t E1 = 4, A1 = 0, H1 = 7, E8 = 60, A8 = 56, H8 = 63;
 
 // Stored depths of the register items, in plies.
 constexpr uint16_t MATE_IN_TWO_PLIES = 3;

@@ -2,6 +2,7 @@
 // king on the edge, and Black's winning back of material.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>

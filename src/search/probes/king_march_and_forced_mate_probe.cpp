@@ -2,6 +2,7 @@
 // selection that follows only the candidate moves.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/quicker_mate.h"
@@ -12,19 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// Puts the board's fields, bookkeeping and heuristic key back whatever way the probe ends.
-class TBoardSnapshot {
-public:
-    explicit TBoardSnapshot(TChessboard& board) : m_Board(board) { std::memcpy(m_cBytes, static_cast<const void*>(&board), sizeof m_cBytes); }
-    ~TBoardSnapshot() { std::memcpy(static_cast<void*>(&m_Board), m_cBytes, sizeof m_cBytes); }
-    TBoardSnapshot(const TBoardSnapshot&) = delete;
-    TBoardSnapshot& operator=(const TBoardSnapshot&) = delete;
-
-private:
-    TChessboard& m_Board;
-    uint8_t m_cBytes[sizeof(TChessboard)];
-};
 
 // The reply repeats a position 4, 6, 8 ... plies earlier with no pawn move or capture between.
 bool RepeatsEarlierPosition(const TChessboard& board)
@@ -169,7 +157,7 @@ bool TChessboard::ProbeForcedMateWithCandidates(uint16_t depth, bool bTop)
     const uint8_t dlfu = context.m_bDLFUAppliedDynamically;
     bool bMate;
     {
-        TBoardSnapshot snapshot(*this);
+        TBoardRestore snapshot(this);
         m_nSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
         m_nHeuristicParams = ComputeHeuristicParams();
         bMate = ProbeForcedMateStep(depth);

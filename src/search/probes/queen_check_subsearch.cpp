@@ -2,6 +2,7 @@
 // king held and repeated black queen checks dismissed, in a temporary register of its own.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "filters/filter_defences.h"
 #include "heuristics/special_heuristics.h"

@@ -150,12 +150,12 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
 
         TQueenRookTriangle& triangle = c.m_QueenRookTriangle;
         GetCheckFieldsAcrossDiagonal(triangle, queen);
-        if (triangle.m_cQueenField != 0xFF) {
+        if (triangle.m_cQueenField != NO_FIELD) {
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
             c.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
             c.m_shZugzwangQueenPlies = p;
         }
-        if (triangle.m_cMirrorField != 0xFF) {
+        if (triangle.m_cMirrorField != NO_FIELD) {
             triangle.m_cSpare = static_cast<uint8_t>(i + 1); // the proving depth
             std::memcpy(triangle.m_cFields, direct->m_cFields, 64);
             std::memcpy(c.m_cZugzwangTriangleFields, &triangle.m_cMirrorField, sizeof c.m_cZugzwangTriangleFields);
@@ -174,7 +174,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
                 return true;
             }
             c.m_bQueenTriangleMoveOrdering = 0;
-        } else if (triangle.m_cQueenField == 0xFF) {
+        } else if (triangle.m_cQueenField == NO_FIELD) {
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
             c.m_cProbeTargetField = static_cast<int8_t>(queen);
             c.m_shZugzwangQueenPlies = p;

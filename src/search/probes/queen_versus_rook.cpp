@@ -3,6 +3,7 @@
 // pattern.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 #include "search/find_mate.h"
@@ -12,20 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-// Every field strictly between two fields of one line is empty (fields off a common line: false).
-bool IsLineEmpty(const uint8_t* fields, int from, int to)
-{
-    if (from == to)
-        return true;
-    const int d = DirectionBetween(from, to);
-    if (d < 0)
-        return false;
-    for (int s = from + DIRECTION_OFFSET[d]; s != to; s += DIRECTION_OFFSET[d])
-        if (fields[s])
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -49,8 +36,8 @@ bool TChessboard::HasBlackKingFlightWithWhiteQueenOn(uint8_t field)
 TQueenRookTriangle* TChessboard::GetCheckFieldsAcrossDiagonal(TQueenRookTriangle& rec, uint8_t q)
 {
     rec.m_cFlags[0] = rec.m_cFlags[1] = 0;
-    rec.m_cMirrorField = 0xFF;
-    rec.m_cQueenField = 0xFF;
+    rec.m_cMirrorField = NO_FIELD;
+    rec.m_cQueenField = NO_FIELD;
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank, qf = FileOf(q), qr = RankOf(q);
     const int k = BlackKingField();
     if (qf == kf || qr == kr)
@@ -59,13 +46,13 @@ TQueenRookTriangle* TChessboard::GetCheckFieldsAcrossDiagonal(TQueenRookTriangle
     if (!IsOnBoard(mf, mr))
         return &rec;
     const int m = FieldOf(mf, mr);
-    if ((m_cFields[m] & FIGURE_WHITE) || !IsLineEmpty(m_cFields, m, q))
+    if ((m_cFields[m] & FIGURE_WHITE) || !IsLineEmptyBetween(m_cFields, m, q))
         return &rec;
     rec.m_cQueenField = q;
     int p1 = FieldOf(kf, mr), p2 = FieldOf(mf, kr);
     auto keeps = [&](int p, int alongToMirror, int alongToKing) {
-        return !(m_cFields[p] & FIGURE_WHITE) && IsLineEmpty(m_cFields, q, p) && IsLineEmpty(m_cFields, p, alongToMirror) &&
-               IsLineEmpty(m_cFields, p, alongToKing) && !HasBlackKingFlightWithWhiteQueenOn(static_cast<uint8_t>(p));
+        return !(m_cFields[p] & FIGURE_WHITE) && IsLineEmptyBetween(m_cFields, q, p) && IsLineEmptyBetween(m_cFields, p, alongToMirror) &&
+               IsLineEmptyBetween(m_cFields, p, alongToKing) && !HasBlackKingFlightWithWhiteQueenOn(static_cast<uint8_t>(p));
     };
     rec.m_cCheckFieldOnFile = keeps(p1, m, k) ? static_cast<uint8_t>(p1) : 0xFF;
     rec.m_cCheckFieldOnRank = keeps(p2, m, k) ? static_cast<uint8_t>(p2) : 0xFF;
@@ -82,8 +69,8 @@ TQueenRookTriangle* TChessboard::GetCheckFieldsAcrossDiagonal(TQueenRookTriangle
     rec.m_cRookField = static_cast<uint8_t>(rook);
     rec.m_cCorner1 = FieldOf(kf, RankOf(rook));
     rec.m_cCorner2 = FieldOf(FileOf(rook), kr);
-    if (rec.m_cCheckFieldOnFile == 0xFF && rec.m_cCheckFieldOnRank == 0xFF)
-        rec.m_cMirrorField = 0xFF;
+    if (rec.m_cCheckFieldOnFile == NO_FIELD && rec.m_cCheckFieldOnRank == NO_FIELD)
+        rec.m_cMirrorField = NO_FIELD;
     return &rec;
 }
 

@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/geometry.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"

@@ -4,6 +4,7 @@
 // or switches the heuristic off for its subtree and takes the ordinary list.
 #include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/geometry.h"
 #include "search/quicker_mate.h"
 #include "candidates/candidate_evaluation.h"
 

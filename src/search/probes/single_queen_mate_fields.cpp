@@ -2,6 +2,7 @@
 // only fall on a few fields. Here: which fields, how far they are from the White king, the Black
 // node of the field search, the move orderings of both sides and a few pawn predicates.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 #include "problems/chess_problem.h"
 
@@ -77,8 +78,8 @@ bool RepeatsEarlierPosition(const TChessboard& after)
         if (plies < 4 || (plies & 1))
             continue;
         if (std::equal(b->m_cFields, b->m_cFields + 64, after.m_cFields)) {
-            const bool bCastlingPossible = after.m_cFields[60] == BLACK_KING &&
-                                           (after.m_cFields[56] == BLACK_ROOK || after.m_cFields[63] == BLACK_ROOK);
+            const bool bCastlingPossible = after.m_cFields[E8] == BLACK_KING &&
+                                           (after.m_cFields[A8] == BLACK_ROOK || after.m_cFields[H8] == BLACK_ROOK);
             if ((!bCastlingPossible || !bCastlingTouched) && b->m_shPliesLeft != 0 && b->m_shPliesLeft <= taskPlies)
                 return true;
         }

@@ -3,6 +3,7 @@
 // search with the move it starts with.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "search/quicker_mate.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ constexpr uint8_t ORDER_CHECK_BONUS = 5;
 bool IsPawnCode(uint8_t code) { return (code & FIGURE_TYPE_MASK) == FIGURE_PAWN; }
 bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
-int KingDistance(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 uint8_t PieceDeficit(const TChessboard& board, const TChessboard& target, int colour)
 {

@@ -1,5 +1,6 @@
 // The black king's walk to a target, its stop, and the bishop-move distances.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "common/search_boards.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

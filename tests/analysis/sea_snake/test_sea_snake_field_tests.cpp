@@ -1,4 +1,5 @@
 #include "board/analysis_context.h"
+#include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "analysis/analysis_guards.h"
 #include "search/search_setup.h"

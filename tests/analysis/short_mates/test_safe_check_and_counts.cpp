@@ -1,6 +1,7 @@
 // Safe checks by one White figure, the counts around the black king and the small heuristic
 // predicates and board utilities.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
