@@ -69,6 +69,13 @@ void ReadProblemFileText(const std::string& text, TChessProblemCollection& colle
 const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
                         const char** errorAt = nullptr);
 
+// The opening of a file's text as every reader takes it: text gets the content with CR LF line
+// ends read as LF, bUtf8 whether it starts with the encoding line "UTF-8", defaults its default
+// clauses. Returns the cursor in text where the problems begin. Throws what ReadDefaultClause
+// throws; errorAt, when given, is kept at the start of what is being read.
+const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,
+                                   const char** errorAt = nullptr);
+
 // One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.
 bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults);
 

@@ -540,10 +540,11 @@ int LineAt(const std::string& text, const char* at)
 
 } // namespace
 
-void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection, int* errorLine)
+const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,
+                                   const char** errorAt)
 {
     // Line ends CR LF read as LF.
-    std::string text;
+    text.clear();
     text.reserve(content.size());
     for (std::size_t i = 0; i < content.size(); ++i)
         if (content[i] != '\r' || i + 1 >= content.size() || content[i + 1] != '\n')
@@ -554,16 +555,27 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
     const char* q = p;
     while (*q == ' ' || *q == '\t')
         ++q;
-    const bool bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
+    bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
     if (bUtf8)
         p = q + 5;
 
+    if (errorAt)
+        *errorAt = SkipBlanks(p);
+    while (ReadDefaultClause(p, defaults))
+        if (errorAt)
+            *errorAt = SkipBlanks(p);
+    return p;
+}
+
+void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection, int* errorLine)
+{
+    std::string text;
+    bool bUtf8 = false;
     TDefaultOptions defaults;
     // Where an error is reported: the start of what is being read, or where reading stopped.
-    const char* errorAt = SkipBlanks(p);
+    const char* errorAt = nullptr;
     try {
-        while (ReadDefaultClause(p, defaults))
-            errorAt = SkipBlanks(p);
+        const char* p = ReadProblemFilePrelude(content, text, bUtf8, defaults, &errorAt);
         for (;;) {
             auto problem = std::make_unique<TChessProblem>();
             errorAt = SkipBlanks(p);
@@ -587,7 +599,7 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
                 break;
         }
     } catch (...) {
-        if (errorLine)
+        if (errorLine && errorAt)
             *errorLine = LineAt(text, errorAt);
         throw;
     }
