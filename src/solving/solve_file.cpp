@@ -148,24 +148,12 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
         error = "File " + path + " is empty";
     if (!error.empty())
         return false;
-    // Line ends CR LF read as LF.
     std::string text;
-    text.reserve(content.size());
-    for (size_t i = 0; i < content.size(); ++i)
-        if (content[i] != '\r' || i + 1 >= content.size() || content[i + 1] != '\n')
-            text += content[i];
-
-    const char* p = text.c_str();
-    const char* q = p;
-    while (*q == ' ' || *q == '\t')
-        ++q;
-    const bool bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
-    if (bUtf8)
-        p = q + 5;
+    bool bUtf8 = false;
     TDefaultOptions defaults;
+    const char* p = nullptr;
     try {
-        while (ReadDefaultClause(p, defaults)) {
-        }
+        p = ReadProblemFilePrelude(content, text, bUtf8, defaults);
     } catch (...) {
         // A file of nothing but comments ends here.
         error = ErrorText(std::current_exception()) + "\nwhen loading file " + path;
