@@ -44,8 +44,8 @@ int main(int argc, char** argv)
             options.m_bAllSolutions = true;
         } else if (arg == "--threads") {
             uint32_t threads = 0;
-            if (++i >= argc || !ParseNumber(argv[i], threads) || threads == 0 || threads > 255)
-                return Usage("--threads takes a number from 1 to 255");
+            if (++i >= argc || !ParseNumber(argv[i], threads) || threads == 0 || threads > 254)
+                return Usage("--threads takes a number from 1 to 254");
             options.m_nThreads = static_cast<int>(threads);
         } else if (arg == "--levels") {
             uint32_t levels = 0;
@@ -60,8 +60,8 @@ int main(int argc, char** argv)
             while (start <= list.size()) {
                 const size_t comma = std::min(list.find(',', start), list.size());
                 uint32_t number = 0;
-                if (!ParseNumber(list.substr(start, comma - start), number))
-                    return Usage("--numbers takes problem numbers separated by commas");
+                if (!ParseNumber(list.substr(start, comma - start), number) || number > INT32_MAX)
+                    return Usage("--numbers takes problem numbers (0 to 2147483647) separated by commas");
                 options.m_setNumbers.insert(number);
                 start = comma + 1;
             }
@@ -85,6 +85,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "solve_file: %s\n", error.c_str());
         return 1;
     }
+    const std::vector<uint32_t> missing = FindMissingNumbers(problems, options.m_setNumbers);
+    for (const uint32_t number : missing)
+        std::fprintf(stderr, "solve_file: there is no problem %u in %s\n", number, path.c_str());
+    if (!missing.empty())
+        return 1;
     SolveProblems(problems, options, std::cout);
     return 0;
 }

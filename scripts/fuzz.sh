@@ -47,11 +47,20 @@ for name in "${targets[@]}"; do
   seconds=30
   [ -f "$root/fuzz/$name.seconds" ] && seconds=$(cat "$root/fuzz/$name.seconds")
   seconds=${FUZZ_SECONDS:-$seconds}
+  # A target's dictionary (fuzz/<target>.dict), when it has one: the keywords of its format.
+  dictionary=()
+  [ -f "$root/fuzz/$name.dict" ] && dictionary=(-dict="$root/fuzz/$name.dict")
   echo "Fuzzing $name for ${seconds}s"
   # Standard output is closed: the reader reports every problem it reads there.
-  if ! "$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 \
+  if ! "$target" "${dictionary[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 \
       -artifact_prefix="$artifacts" "$work" "$seeds" 2>"$dir/$name.log"; then
     tail -n 60 "$dir/$name.log" >&2
+    # The inputs go into the log too: a CI run does not keep the build folder.
+    for input in "$artifacts"*; do
+      [ -f "$input" ] || continue
+      echo "$(basename "$input") (base64):" >&2
+      base64 "$input" | head -c 65536 >&2
+    done
     echo "$name: FAILED (inputs in $artifacts)" >&2
     status=1
   else

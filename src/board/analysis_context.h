@@ -38,6 +38,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSeaSnakeRecord& SeaSnakeRecord() { return *this; }
     const TSeaSnakeRecord& SeaSnakeRecord() const { return *this; }
 
+    // ---- Position stack, thread and pass bookkeeping (board/, search/) ----
     TChessboard* m_pOwnerBoard;
     TChessboard* m_pRootBoard;
     int32_t m_nThreadNumber; // 32 bits: no two live threads of a solve can share a number
@@ -50,23 +51,47 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint16_t m_shSpareSlot; // NO_SPARE_SLOT, or the spare slot used for boards with at most this many plies left
     uint16_t m_shRepetitionPlies[POSITION_STACK_SLOTS];
 
-    // Special-heuristic parameters the board core reads.
+    // ---- Special-heuristic parameters the board core reads (heuristics/, board/) ----
     uint8_t m_cBlockedFigureCount;
 
-    // FindForcedMate settings.
+    // ---- FindForcedMate settings (search/) ----
     uint8_t m_cFindForcedMateKind;
     uint8_t m_bFFMAddCapturesNearBlackKing;
     int8_t m_cFFMWithOtherHeuristics;
     uint8_t m_cMainDiagonalBlackFigureField;
 
-    // Sea snake (the record is the base above).
+    // ---- The sea snake (analysis/sea_snake/, search/probes/sea_snake_moves.cpp; the record is
+    // the base above) ----
     TSmallFieldSet m_SeaSnakeMobileFigures; // the black figures the pattern leaves mobile
     uint8_t m_cSeaSnakePendulumFigure; // figure code
     int8_t m_cSeaSnakeProbeKind;       // the third number of the sea-snake parameter text
     uint8_t m_cSeaSnakeFieldTable[64];
+    TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished
+    TSeaSnakeRegion m_SeaSnakeRegion;   // the region of the pattern found, with its route
+    uint8_t m_bSeaSnakePawnRouteAccepted; // listed black pawns do not force the tempo path
+    uint8_t m_bSeaSnakeNotFound;    // a pattern candidate failed late
+    uint8_t m_bSeaSnakeUserPattern; // the record was given by the user: only complete it
+    uint8_t m_cSeaSnakeLevel;       // the rating of the pattern's fixed figures
+    TSmallFieldSet m_cBishopWallPawns;  // black pawns that wall in a black bishop
+    TSmallFieldSet m_SeaSnakeIdlePawns; // White pawns the pattern leaves idle
+    // Sea-snake data read by the move generator and its pawn, tempo and pendulum tests; filled
+    // by the pattern finder and the root's preliminary analysis (empty: no restriction). The
+    // black figures those tests leave out when they count attackers and mobility are the
+    // pattern's fixed figures (m_SeaSnakeFixedFigures).
+    TSmallFieldSet m_SeaSnakeFixedWhiteFields;  // white figures that keep their posts (no captures)
+    TSmallFieldSet m_SeaSnakePawnRootFields;    // root fields of the pattern's white pawns
+    TSmallFieldSet m_SeaSnakeNoAdvanceFields;   // fields a white pawn must not advance to
+    TSmallFieldSet m_SeaSnakeKeyBlackPawnFields; // black pawns a white pawn capture must not draw away
+    TSmallFieldSet m_SeaSnakeForcedCaptureFields; // a black figure leaving one of these is taken
+    int8_t m_cSeaSnakeTempoPawnCount;
+    uint8_t m_cSeaSnakeTempoPawnFields[8];
+    // Per line (dynamic): white pawns that became runners, a pendulum check seen by the pawn
+    // tests, and the king target chosen at each White node (index plies left / 2).
+    TSmallFieldSet m_SeaSnakeRunnerFields;
+    uint8_t m_bSeaSnakePendulumCheckSeen;
+    uint8_t m_cSeaSnakeKingTargets[POSITION_STACK_SLOTS / 2 + 2];
 
-    // ---- Heuristic key and making White moves ----
-    // Special-heuristic parameters.
+    // ---- Special-heuristic parameters and the captured-figure records (heuristics/, board/) ----
     uint8_t m_bUseBoardBlockedFigures;
     uint8_t m_cBlockedFigureFields[8];
     uint8_t m_cBlockedFigureKeyFields[8];
@@ -107,7 +132,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint16_t m_shQuickerMateAdditionalMoves;
     int16_t m_shQuickerMateMovesCut; // moves the running quicker-mate searches cut from the budget
 
-    // ---- Black moves ----
+    // ---- Black moves (board/make_black_move.cpp) ----
     uint16_t m_shBlockBlackPawnsLevel;   // SH_USEBLOCKBLACKPAWNSLEVEL: no black pawn moves at these plies left
     uint8_t m_bPromotedFigureCaptured;   // cleared by every black promotion
     uint8_t m_bKeyWhiteFigureIsRook;     // SH_KEYWHITEFIGURE: the key figure guards lines, else diagonals
@@ -117,7 +142,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint16_t m_shRelaxEdgeDeferCheck;
     uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
 
-    // ---- Mate search ----
+    // ---- Mate search: scheduler, probes in progress, pass-start state (search/) ----
     // Written by the thread's scheduler level: 0 run, 1 suspended, 2 or more stop; the stop
     // count rises with each stop. While either shows a stop nothing is stored.
     uint8_t m_cSchedulerPause;
@@ -224,7 +249,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bKeyWhiteFigureChecked;
     bool (*m_pfnSimpleSearchTest)(TChessboard* board);
     uint8_t m_bMovesLogEnabled; // the context may write a moves log
-    // ---- Reply filter ----
+    // ---- Reply filter and candidate evaluation (filters/, candidates/) ----
     uint8_t m_bInFilterDefences;         // 1 while a reply filter runs on this thread
     TChessboard* m_pFilterDefencesBoard; // the node of the outermost filter call
     uint8_t m_cKeyWhiteFigurePinField;   // SH_KEYWHITEFIGURE: the pin field the filter found
@@ -233,15 +258,15 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
     uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
 
-    // ---- Solving pass, moves logger and problem bookkeeping ----
+    // ---- Solving pass and moves logger (search/) ----
     int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for
     uint8_t m_bRelaxSwapPending;
     uint8_t m_bNoThreadProposal;         // the pass never proposes a thread count
 
-    // ---- Global register use and the quick mate probe ----
+    // ---- Quick mate probe (search/probes/quick_mate_probe.cpp) ----
     uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
 
-    // ---- Position analysis I ----
+    // ---- Position analysis: flights, blocked figures, tracked pawns, king routes (analysis/) ----
     uint8_t m_cBlackKingFlightFields[8]; // written by ListBlackKingFlightFields, its count valid
     // Blocked black figures: the set-up's record and the root analysis's counts.
     uint8_t m_bBlockedPawnAtRoot;
@@ -267,53 +292,24 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cKingRouteExcludedFieldCount;
     TQueenRookTriangle m_QueenRookTriangle;
 
-    // ---- s-17a ----
+    // ---- Single-queen mate fields, threat rating, mating moves (search/probes/, analysis/) ----
     uint8_t m_bSingleQueenMatePawnMode;     // SH_SINGLEQUEENMATE: black pawn moves count as king moves
     uint8_t m_cThreatenedWhiteFigureField;  // the single White queen or rook a threat rating found exposed; 255 none
     TMove m_MatingMove;                     // the last mating move FindMatingMove found
-    // (end of s-17a)
+
+    // ---- Short mate searches and candidate figures (analysis/short_mates/, analysis/figures/) ----
     TMove m_QuickWinMove; // the first White move of the quick win the queen-ending probe found
-    // ---- s-15 ----
     // The White figure (normally the queen) the small queen-against-rook searches follow; -1 none.
     int8_t m_cTrackedWhiteFigureField;
     // The first White move of the last successful small queen-against-rook search.
     TMove m_FoundSmallSearchMove;
     // Initial fields of blocked figures marked by the root analysis.
     TSmallFieldSet m_MarkedFieldSet;
-    // (end of s-15)
-    // ---- s-18a ----
-    TFieldSet m_SeaSnakeFixedFigures; // black figures every move of which is punished
-    TSeaSnakeRegion m_SeaSnakeRegion;   // the region of the pattern found, with its route
-    uint8_t m_bSeaSnakePawnRouteAccepted; // listed black pawns do not force the tempo path
-    uint8_t m_bSeaSnakeNotFound;    // a pattern candidate failed late
-    uint8_t m_bSeaSnakeUserPattern; // the record was given by the user: only complete it
-    uint8_t m_cSeaSnakeLevel;       // the rating of the pattern's fixed figures
-    TSmallFieldSet m_cBishopWallPawns;  // black pawns that wall in a black bishop
-    TSmallFieldSet m_SeaSnakeIdlePawns; // White pawns the pattern leaves idle
-    // (end of s-18a)
-    // ---- s-16d ----
-    // Sea-snake data read by the move generator and its pawn, tempo and pendulum tests; filled
-    // by the pattern finder and the root's preliminary analysis (empty: no restriction). The
-    // black figures those tests leave out when they count attackers and mobility are the
-    // pattern's fixed figures (m_SeaSnakeFixedFigures).
-    TSmallFieldSet m_SeaSnakeFixedWhiteFields;  // white figures that keep their posts (no captures)
-    TSmallFieldSet m_SeaSnakePawnRootFields;    // root fields of the pattern's white pawns
-    TSmallFieldSet m_SeaSnakeNoAdvanceFields;   // fields a white pawn must not advance to
-    TSmallFieldSet m_SeaSnakeKeyBlackPawnFields; // black pawns a white pawn capture must not draw away
-    TSmallFieldSet m_SeaSnakeForcedCaptureFields; // a black figure leaving one of these is taken
-    int8_t m_cSeaSnakeTempoPawnCount;
-    uint8_t m_cSeaSnakeTempoPawnFields[8];
-    // Per line (dynamic): white pawns that became runners, a pendulum check seen by the pawn
-    // tests, and the king target chosen at each White node (index plies left / 2).
-    TSmallFieldSet m_SeaSnakeRunnerFields;
-    uint8_t m_bSeaSnakePendulumCheckSeen;
-    uint8_t m_cSeaSnakeKingTargets[POSITION_STACK_SLOTS / 2 + 2];
-    // (end of s-16d)
-    // ---- s-16e ----
+
+    // ---- Queen-triangle probe (search/probes/queen_triangle_probe.cpp) ----
     // Plies left at the node where the queen-triangle probe recorded the queen's field (in
     // m_cProbeTargetField, node flag NODE_FLAG_ZUGZWANG_QUEEN_FIELD).
     uint16_t m_shZugzwangQueenPlies;
-    // (end of s-16e)
 };
 
 // Rows of the captured-figure records: the losing side.
@@ -326,9 +322,7 @@ public:
     TChessboard* m_pSpareBoards = nullptr; // SPARE_BOARD_SLOTS slots
 
     TUniqueMoveVector<TMove> m_vUniqueMoves;
-    // ---- s-18a ----
-    std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute; // the king route of a walking White bishop
-    // (end of s-18a)
+    std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute; // the sea snake's king route of a walking White bishop
     std::map<uint16_t, TMultithreadingLevel*> m_mapThreadLevels;
     CCriticalSection m_csThreadLevels;
     std::vector<TSearchRecord> m_vSearchRecords;

@@ -1,4 +1,6 @@
-// The chessboard record: one position, and during a search one node.
+// The chessboard record: one position, and during a search one node. The members are grouped
+// by topic (rules, making moves, text, register use, search, then one section per analysis
+// family); each section names the folder that implements it.
 #pragma once
 
 #include "board/figures.h"
@@ -23,7 +25,6 @@ struct TSeaSnakeResult {
 class TKingStepMap;
 struct TKingRegion;
 class TChessProblem;
-struct TKingRegion;
 struct TKingRegionProbe;
 struct TSeaSnakeRecord;
 struct TRegisterValue;
@@ -35,7 +36,6 @@ constexpr uint8_t SHORT_MATE_UNDECIDED = 254;
 // Answers of FindWhitePawnCapturerOfField besides a pawn's field.
 constexpr uint8_t BOTH_PAWN_CAPTURERS = 64;
 constexpr uint8_t NO_PAWN_CAPTURER = 255;
-class TKingStepMap;
 
 // The judgement of a black pawn's promotion move.
 struct TBlackPromotionJudgement {
@@ -88,13 +88,13 @@ constexpr uint8_t CAPTURES_BY_WHITE = 0x30;                 // black figures tak
 constexpr uint8_t CAPTURES_BY_WHITE_ONE = 0x10;
 constexpr int CAPTURES_BY_WHITE_SHIFT = 4;
 
-// ---- s-12 ----
+// ---- Recursive win probes (analysis/short_mates/) ----
 // The members of the recursive win probes of family A.
 constexpr int PROBE_A_PLAIN = 0;
 constexpr int PROBE_A_TRACKED = 1;
 constexpr int PROBE_A_EXTENSION = 2;
-// (end of s-12)
-// ---- pending: s-ui ----
+
+// ---- Move trees of the candidate evaluation (candidates/) ----
 // A tree of moves (the strategy found by a manoeuvre search): each entry a move and the
 // entries that follow it (candidates/standins.cpp).
 struct TMoveEntry {
@@ -105,18 +105,16 @@ struct TMoveEntry {
 std::vector<TMoveEntry>& AddMoveEntry(std::vector<TMoveEntry>& entries, const TMove* move);
 // Erases the entries whose move has the same from and to fields.
 void EraseMoveEntry(std::vector<TMoveEntry>& entries, const TMove& move);
-// The active special heuristics reject the line that led to the board (0: they allow it).
-class TChessboard;
-int8_t IsMateDoubtfulByHeuristics(TChessboard* board, const TMove* move);
-// (end of pending: s-ui)
-// ---- s-18c ----
 // The candidate evaluation's per-reply analysis record (candidates/reply_analysis.h).
 struct TReplyAnalysis;
-// (end of s-18c)
-// ---- pending: s-18c ----
+
+// ---- Special heuristics (heuristics/) ----
+class TChessboard;
+// The active special heuristics reject the line that led to the board (0: they allow it;
+// heuristics/standins.cpp).
+int8_t IsMateDoubtfulByHeuristics(TChessboard* board, const TMove* move);
 // The heuristic selection's cache of trial searches, kept for one pass.
 struct THeuristicTrialCache;
-// (end of pending: s-18c)
 
 class TChessboard {
 public:
@@ -148,6 +146,7 @@ public:
     uint8_t m_cWhiteQueen;
     uint8_t m_bWhiteFigureListsValid;
 
+    // ---- Construction and the position stack (board/chessboard.cpp) ----
     // A zero-filled record: the state of a fresh position-stack slot.
     TChessboard() noexcept;
     // An empty board; with bNewAnalysisContext it owns a new analysis context.
@@ -167,15 +166,6 @@ public:
     // whose previous-board link points here.
     TChessboard* CopyToNextSlot() const;
 
-    // Thread numbering of the multithreading levels (search/thread_numbering.cpp). Numbers are
-    // computed in 64 bits: a fan-out whose numbers would not fit the 32-bit thread number does
-    // not split, so no two live threads share a number.
-    int64_t GetFirstThreadOfNextLevel() const;
-    bool IsThreadOfNextLevel(int32_t thread) const;
-    // The number of workers a fan-out at this node starts at most (before the move count and
-    // the 64-worker cap).
-    uint32_t GetFanOutWidth() const;
-
     // Promotion bookkeeping of the make-move routines.
     void UpdateCountsOnWhitePromotion(const TMove& move);
     void UpdateCountsOnBlackPromotion(const TMove& move);
@@ -184,16 +174,16 @@ public:
     int BlackKingField() const { return m_cBlackKingFile + 8 * m_cBlackKingRank; }
     bool IsWhiteToMove() const { return (m_shPliesLeft & 1) != 0; }
 
-    // ---- Position validation ----
+    // ---- Rules: validation, attacks and pins, move generation, legality (board/) ----
+    // -- Position validation (position_validation.cpp) --
     bool RecountAndValidate(bool bResetHeuristics);
     bool TryRecountAndValidate(bool bResetHeuristics);
     // RecountAndValidate throws ChessException with the reason, TryRecountAndValidate answers
     // false instead. UpdateCheckStates: both check states anew; true when a king is in check
     // (then the black king's edge distance is refreshed too).
     bool UpdateCheckStates();
-    // (end of position validation)
 
-    // ---- Attack, pin and attacker tests ----
+    // -- Attack, pin and attacker tests (attack_tests.cpp) --
     bool IsFieldAttackedByBlack(int file, int rank) const;
     bool IsFieldAttackedByBlackExceptKing(int file, int rank) const;
     bool IsFieldPinnedToBlackKing(int file, int rank) const;
@@ -224,6 +214,7 @@ public:
     uint8_t FindLoneUndefendedBlackPawnAttacker(uint8_t field) const;
     bool DoesFigureAttackFieldWithFieldEmptied(uint8_t target, uint8_t figureField, uint8_t fieldToEmpty);
 
+    // -- Figures that can take on a field (attackers_of_field.cpp) --
     // Figures of one side that can take on a field. Find*: the first one's entry to out;
     // List*: entries from the start of out, count returned. "InclKing": the own king first when
     // next to the field; "Legal": pinned figures left out; "PinFlag(s)": pinned ones marked +64;
@@ -251,206 +242,45 @@ public:
     uint8_t ListWhiteAttackersOfFieldInclKingWithXRay(int file, int rank, uint8_t* out) const;
     uint8_t ListWhiteAttackersOfFieldWithXRays(int file, int rank, uint8_t* out) const;
 
+    bool FindBlackAttackerOfFieldInclKingWithFieldEmptied(int file, int rank, uint8_t* out, uint8_t field);
+
+    // -- Field and line geometry (field_geometry.cpp) --
     // Field and line geometry.
     bool IsFieldBetweenBlackKingAndWhiteSlider(uint8_t field) const;
     bool IsLineFreeWithFigurePlaced(int fromFile, int fromRank, int toFile, int toRank, uint8_t code, uint8_t field);
-    // (end of attack tests)
 
-    // ---- Figure placement and lifted figures ----
+    // -- Figure placement and lifted figures (figure_placement.cpp) --
     void PlaceFigure(uint8_t field, uint8_t code);
     void RebuildWhiteFigureLists();
-    // (end of figure placement)
 
-    // ---- Global register use ----
-    // The standard position-type name of the material: all men, kings implied.
-    std::string GetPositionType() const;
-    // The key the global register keeps this board's data under (0: none); fixedFields
-    // receives the fixed fields of a custom type, their count in fixedFieldCount.
-    uint64_t GetRegisterKey(uint8_t* fixedFields, uint8_t& fixedFieldCount) const;
-    // The quick mate probe: White to move, can White force mate within plies? 1 mate (move
-    // written when found by search), 0 none, or the temporary register's answer byte; every
-    // value below 1 means no mate. The Black twin: every reply is mated within plies - 1.
-    int8_t ProbeMateWhiteNode(uint16_t plies, TMove& move);
-    bool ProbeMateBlackNode(uint16_t plies);
-    // Stores a probe result (1 mate within plies, -1 none found) when the node may be stored.
-    void StoreProbeResultInRegister(uint16_t plies, int8_t result);
-    // (end of global register use)
-
-    // ---- Black figure moves ----
+    // -- Black figure moves (black_figure_moves.cpp) --
     uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackKingMoves(int file, int rank, TMove* out) const;
     uint8_t GenerateBlackPawnMoves(int file, int rank, TMove* out) const;
     uint8_t GenerateBlackKnightMoves(int file, int rank, TMove* out) const;
     uint8_t GenerateBlackBishopMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackRookMoves(uint8_t field, TMove* out) const;
-    // (end of black figure moves)
 
-    // ---- Castling and en-passant rights ----
+    // -- Castling and en-passant rights (castling_rights.cpp) --
     // True when the 64 fields describe the position fully: no castling right is left and no
     // en-passant capture is open, so the registers may store and ask the position.
     bool HasNoCastlingOrEnPassantRights() const;
     bool CanWhitePawnCapture() const;
     bool AreWhitePawnsOnOneRookFile() const;
     bool IsFigureOnOpenLineToItsKing(uint8_t field, uint8_t target) const;
-    // The temporary register's hash of the 64 fields.
-    static uint32_t CalculateHash(const TChessboard& board);
-    // (end of castling rights)
 
-    // ---- Field, figure and move text ----
-    void FormatLastMove(char* buffer) const;
-    std::pair<TMove, std::string> GetLastMoveWithText() const;
-    // FEN (problems/fen.h): the placement alone or the six fields; buffer of FEN_BUFFER_SIZE.
-    void WriteFEN(char* buffer, bool bPlacementOnly, uint16_t moveNumber) const;
-    void GetFEN(std::string& out, bool bPlacementOnly) const;
-    // Takes the placement only; false (board unchanged) for a bad text or an invalid position.
-    bool ReadFEN(const char* text, bool& bCastlingDenied, bool& bEnPassantGiven);
-    // (end of text)
-
-    // ---- Move text and position services ----
-    // A long move text of the side to move checked against the position; returns &out. Throws
-    // ChessException ("Empty string", "Improper move description", "Short notation not
-    // supported.", "Illegal move") or passes on those of String2Move. The board is not changed.
-    TMove* String2LegalMove(TMove& out, const char* text, int unused);
-    // m_LastMove in short notation judged on m_pPrevious ("" without one); out holds 8 or more.
-    void FormatLastMoveShort(char* out) const;
-    // The other figures that could have made the last move (for the disambiguation).
-    uint8_t ListAlternativeMovers(TSmallFieldSet& out) const;
-    // The long form of a short-notation move ("Nf3" -> "Ng1-f3"); "" when the text is no short
-    // notation or names no field. Passes on the narrow-text errors of FindPosFrom and
-    // FigureLetterToType.
-    std::string ExpandShortMove(const char* text) const;
-    // A legal move of the side to move (made on a stack copy; the board is not changed).
-    bool IsMoveLegal(const TMove& move) const;
-    // A stored variant move still fits this position (figure, move shape, path and pins).
-    bool IsStoredMoveValid(const struct TVariantMove& move) const;
-    // Writes the initial position's ranks 1, 2, 7, 8, the king fields and the check states;
-    // nothing else (callers recount).
-    void SetStandardInitialPosition();
-    // 0 not mated, 1 mated; with bClassify a mate of Black is 2 (model) or 3 (ideal).
-    uint8_t IsCheckmate(bool bClassify);
+    // -- Mate judgement (mate_judgement.cpp) --
     // Black mated: 0 plain, 1 model, 2 ideal mate. Lifts figures and puts them back.
     uint8_t ClassifyMate();
-    // The side to move: 0 not in check, 1 check, 2 double check.
-    uint8_t GetCheckState() const;
-    // Mirrors files a-h; true when no castling can be affected. Throws what RecountAndValidate
-    // throws.
-    bool MirrorLeftRight();
-    // The derived members are in range (both kings on the board, counts, check states).
-    bool IsRecordConsistent() const;
     // 0 no mate with this material, 255 undecided, 1 a short mate test succeeded.
     uint8_t JudgeMateByMaterial();
-    // The black move is made and the problem's temporary register knows the position as mate.
-    bool IsBlackMoveKnownMate(const TMove& move) const;
-    int16_t LimitSchedulerLevels(int16_t levels) const;
-    // The special heuristics of the main search, outside any quicker-mate look-up.
-    uint32_t GetMainSearchSpecialHeuristics() const;
-    // Black, to move, is not in check and has no legal move.
-    bool IsBlackStalemated();
-    // (end of position services)
 
-    // ---- Mate search node tests ----
+    // -- All moves of one side (all_moves.cpp) --
     // White's moves: check replies in check, else every white figure's moves a1..h8.
     uint8_t GenerateAllWhiteMoves(TMove* out) const;
     uint8_t GenerateAllBlackMoves(TMove* out) const;
-    // Staged generation: the moves of the next white figure from the field cursor on (all check
-    // replies at once in check, then false); false when no figure with moves is left.
-    bool GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const;
-    // Is it worth searching the node (or, after a White move, the child) under the edge
-    // heuristic first?
-    bool IsEdgeHeuristicFirstPromising() const;
-    bool IsEdgeHeuristicFirstPromisingAfterWhiteMove() const;
-    // The legal moves of the set not yet in the list, put in front of it; the new count.
-    uint8_t PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const;
-    // White moves that every Black reply answers harmlessly (SH_KEYWHITEFIGURE).
-    uint8_t CollectKeyFigureWaitingMoves(TMove* out) const;
-    // (end of mate search node tests)
 
-    // ---- Heuristic key and making moves ----
-    // The key of the parameters the active special heuristics depend on; pure, the caller
-    // stores it into m_nHeuristicParams.
-    uint32_t ComputeHeuristicParams() const;
-    // Makes a White move on this board (a position-stack slot); false when it is refused,
-    // leaving the slot half-made. Writes the en-passant mark into move.m_cValue. The interface
-    // copy (bInterface) leaves out the search-only refusals.
-    template <bool bInterface = false>
-    bool MakeWhiteMove(TMove& move);
-    // The check state of the opponent's king after a move of the given side from 'from' to 'to'.
-    template <bool bWhiteMoved>
-    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant);
-    // After a change of material: whether the new material's precalculated data can be probed
-    // cheaply at this node (m_shNodeFlags 0x800).
-    template <bool bWhiteMoved>
-    void ProbeGlobalRegisterAfterMaterialChange();
-    // The material key of the global register: 0 with more than 5 men besides the kings.
-    uint64_t GetMaterialSignature() const;
-    // Black pawns within two files and two ranks of the black king.
-    // (end of making moves)
-
-    // ---- Trial moves, mate in one, make-move variants ----
-    // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and
-    // MakeWhiteMoveForVerification; nKind picks the steps a copy runs.
-    template <int nKind>
-    bool MakeWhiteMoveSteps(TMove& move);
-    // The lean White move of the mate probes: mechanics, legality and the black king's check
-    // state, nothing for the search (no register probe, heuristics or repetition entry). Only
-    // on a fresh copy in a stack slot; false leaves the copy half-made.
-    template <bool bInterface = false>
-    bool TryMakeWhiteMove(TMove& move);
-    // White's moves of a position under verification of precalculated data: no heuristic bits,
-    // no register probe; the hopeless-material refusal stays.
-    bool MakeWhiteMoveForVerification(TMove& move);
-    // The one Black make-move routine behind MakeBlackMove, MakeBlackMoveOfVariant and
-    // MakeBlackMoveForVerification.
-    template <bool bSkipLegality, int nKind>
-    int8_t MakeBlackMoveSteps(TMove& move);
-    // Black's moves of a stored variant: no verdicts, no register probe, never -1.
-    int8_t MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality);
-    // Black's replies under verification of precalculated data: legality always tested, the
-    // material verdicts at every depth, no heuristic bookkeeping.
-    int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);
-
-    // Mate probes: the move on a copy in the next stack slot; true when it is made, gives check
-    // and Black cannot answer. The board itself is not changed.
-    bool ProbeMateByTrialMove(int fromFile, int fromRank, int toFile, int toRank);
-    bool ProbeMateByTrialMove(uint8_t from, uint8_t to);
-    bool ProbeMateByTrialMove(uint8_t from, uint8_t to, uint8_t promotion);
-    // Castling from e1 to the king's target field (6 or 2).
-    bool ProbeMateByCastling(uint8_t kingTarget);
-    // A direct check by the rook, bishop or knight on the from field: onto an empty field the
-    // move is made in place for the test and taken back; a capture goes through a copy.
-    bool ProbeMateByRookMove(int fromFile, int fromRank, int toFile, int toRank);
-    bool ProbeMateByBishopMove(int fromFile, int fromRank, int toFile, int toRank);
-    bool ProbeMateByKnightMove(int fromFile, int fromRank, int toFile, int toRank);
-
-    // White to move: does White mate at once? No move list is built and the board is the same
-    // afterwards. FindWhiteMateInOne is the user interface's copy.
-    bool HasWhiteMateInOne();
-    bool FindWhiteMateInOne();
-    template <bool bInterface>
-    bool SearchWhiteMateInOne();
-    // The given White move mates, or (with more than one ply left) checks so that the checker
-    // cannot be taken, or checks doubly, and every Black reply allows a mate in one.
-    bool IsWhiteMoveMate(int fromFile, int fromRank, int toFile, int toRank);
-    bool IsWhiteMoveMate(uint8_t from, uint8_t to);
-    bool IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion);
-    bool IsWhiteMoveMate(uint8_t kingTarget); // castling from e1
-    // Mate in two by trying every White move and every Black reply; plies left capped at 3.
-    bool HasWhiteMateInTwoExhaustive();
-
-    // The black king's flight fields among its eight neighbours (the king off the edge, White
-    // without a queen, lists valid); with two, bTwoOnDiagonal tells whether they lie on one
-    // diagonal, with three, bThreeOnRank whether on one rank; otherwise neither is written.
-    uint8_t MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const;
-    // Black could take a White figure landing on the field.
-    bool IsFieldDefendedByBlack(int file, int rank) const;
-    // Black to move: Black has a legal move and each allows a mate in one, or Black is mated.
-    bool DoesEveryBlackMoveAllowMateInOne();
-    // The field of the black figure that the white line figure on the field pins to the black
-    // king, or 0.
-    uint8_t FindBlackFigurePinnedBy(uint8_t field) const;
-    // (end of mate in one)
-
-    // ---- Move generation ----
+    // -- Move generation (white_figure_moves.cpp) --
     // Pseudo-legal moves of white figures written from the start of out (from, to, promotion;
     // the value byte is left alone), the count returned. Promotions in the order queen, rook,
     // bishop, knight. The pawn generators give only the check answers while White is in check.
@@ -475,9 +305,8 @@ public:
     // Every white move that gives check, pseudo-legal as to White's own king (castling only when
     // legal). The list may be written beyond its count while it is built.
     uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
-    // (end of move generation)
 
-    // ---- Legality filters, check replies and Black moves ----
+    // -- Legality filters, check replies and Black moves (legal_move_filters.cpp) --
     // Legal-move filters: drop in place what leaves the mover's king in check (and castlings
     // whose king or rook moved since the root); order kept, new count returned, entries behind
     // it untouched. At most MAX_MOVES moves.
@@ -487,6 +316,7 @@ public:
     bool DoesBlackEnPassantExposeKing(const TMove& move);
     bool DoesWhiteEnPassantExposeKing(const TMove& move);
 
+    // -- Legality filters, check replies and Black moves (check_replies.cpp) --
     // Check replies: pseudo-legal answers built from the geometry of the check (the side to move
     // is in check). CanBlackAnswerCheck: false means mate. HasWhiteKingFlightField lifts the
     // white king for the test and puts it back.
@@ -495,6 +325,148 @@ public:
     bool CanBlackAnswerCheck();
     bool HasWhiteKingFlightField();
 
+    // -- Legality filters, check replies and Black moves (figures_moving_to_field.cpp) --
+    // Figures of one side that can step onto an empty field without capturing (king aside, pins
+    // not considered), as (file, rank) pairs; the count is returned.
+    uint8_t ListBlackFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
+    // Walking from the field (exclusive) by the steps, the first figure met is a black rook or
+    // queen / bishop or queen.
+    bool IsBlackRookOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
+    bool IsBlackBishopOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
+
+    // -- Legality filters, check replies and Black moves (material_tests.cpp) --
+    // Material and pawn tests behind the verdicts of the Black moves.
+    bool AreWhiteBishopsOnDifferentColours() const;
+    uint8_t RemoveLoneWhiteMinorFigure(uint8_t& field);
+    uint8_t CountBlackFiguresAroundBlackKing() const;
+    bool HasBlackPawnOnFile(int file) const;
+    bool AreWhitePawnsTooFarToPromote() const;
+    bool IsKingPawnEndgameDraw() const;
+    bool IsWrongBishopRookPawnDraw() const;
+    void CollectWhiteFigureAndBlackPawnFields(TFieldSet& locked, TFieldSet& loose) const;
+    bool IsFieldProtectedByBlackFigure(int file, int rank) const;
+
+    // -- Special pawn and king generators (special_move_generators.cpp) --
+    // White in single check: the moves of the White pawn on (file, rank) that answer it (taking
+    // the checker, stepping into a line check, en passant), pins respected; none in double
+    // check. Promotions in the order queen, rook, bishop, knight. The twin leaves out the steps.
+    uint8_t GenerateWhitePawnCheckReplies(int8_t file, int8_t rank, TMove* out) const;
+    uint8_t GenerateWhitePawnCheckCaptures(int8_t file, int8_t rank, TMove* out) const;
+    // The queen promotions of the White pawn on the field (7th rank): push, then the captures
+    // toward the a- and h-side; pins and check respected. Count 0..3.
+    uint8_t GenerateWhiteQueenPromotions(TMove* out, uint8_t field) const;
+    // The black king or pawn stands between the White king and a black line figure: its moves
+    // off that line (castling from e8 included for the king), legality not tested.
+    uint8_t GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+    uint8_t GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
+
+    // -- Line history (line_history.cpp) --
+    // Where the figure of the line's first board on the field stands now (NO_FIELD: captured);
+    // the second form starts on the board after the first move.
+    uint8_t GetFieldOfRootFigureNow(uint8_t field) const;
+    uint8_t GetFieldOfRootFigureNowSkippingFirstMove(uint8_t field) const;
+    // The field on the line's first board of the figure now on the (occupied) field.
+    uint8_t GetRootFieldOfFigure(uint8_t field) const;
+    // After a black move: the black figure on the field was a black pawn earlier in the line.
+    bool IsPromotedBlackFigure(uint8_t field) const;
+    // After a black move: the line ends in at least `pairs` White checks answered without a
+    // capture and returns to an earlier position less some black figures, White having
+    // captured and moved a knight in the run.
+    bool IsRepetitionAfterWhiteKnightChecks(int16_t pairs) const;
+
+    // -- Threats (threats.cpp) --
+    // Threat probes for the result texts and the board notes; they work on position-stack
+    // copies and leave the board as it is. White to move: the moves that mate in the fewest
+    // plies up to min(maxPlies, plies left), under that length; how many were found.
+    uint8_t FindWhiteMatingMoves(uint16_t maxPlies, TThreatMap& out);
+    // Black to move, not in check: White's mating moves after a Black pass.
+    uint8_t FindWhiteThreats(uint16_t plies, TThreatMap& out);
+    // White to move: the threats after the White move (none when it is refused or mates).
+    uint8_t FindThreatsAfterMove(const TMove& move, TThreatMap& out);
+
+    // ---- Making moves, trial moves and mate in one (board/) ----
+    // -- Heuristic key (heuristic_params.cpp) --
+    // The key of the parameters the active special heuristics depend on; pure, the caller
+    // stores it into m_nHeuristicParams.
+    uint32_t ComputeHeuristicParams() const;
+
+    // -- White make-move (make_white_move.cpp) --
+    // Makes a White move on this board (a position-stack slot); false when it is refused,
+    // leaving the slot half-made. Writes the en-passant mark into move.m_cValue. The interface
+    // copy (bInterface) leaves out the search-only refusals.
+    template <bool bInterface = false>
+    bool MakeWhiteMove(TMove& move);
+    // The check state of the opponent's king after a move of the given side from 'from' to 'to'.
+    template <bool bWhiteMoved>
+    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant);
+
+    // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and
+    // MakeWhiteMoveForVerification; nKind picks the steps a copy runs.
+    template <int nKind>
+    bool MakeWhiteMoveSteps(TMove& move);
+    // The lean White move of the mate probes: mechanics, legality and the black king's check
+    // state, nothing for the search (no register probe, heuristics or repetition entry). Only
+    // on a fresh copy in a stack slot; false leaves the copy half-made.
+    template <bool bInterface = false>
+    bool TryMakeWhiteMove(TMove& move);
+    // White's moves of a position under verification of precalculated data: no heuristic bits,
+    // no register probe; the hopeless-material refusal stays.
+    bool MakeWhiteMoveForVerification(TMove& move);
+    // The one Black make-move routine behind MakeBlackMove, MakeBlackMoveOfVariant and
+    // MakeBlackMoveForVerification.
+    template <bool bSkipLegality, int nKind>
+    int8_t MakeBlackMoveSteps(TMove& move);
+    // Black's moves of a stored variant: no verdicts, no register probe, never -1.
+    int8_t MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality);
+    // Black's replies under verification of precalculated data: legality always tested, the
+    // material verdicts at every depth, no heuristic bookkeeping.
+    int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);
+
+    // -- Trial moves (trial_moves.cpp) --
+    // Mate probes: the move on a copy in the next stack slot; true when it is made, gives check
+    // and Black cannot answer. The board itself is not changed.
+    bool ProbeMateByTrialMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByTrialMove(uint8_t from, uint8_t to);
+    bool ProbeMateByTrialMove(uint8_t from, uint8_t to, uint8_t promotion);
+    // Castling from e1 to the king's target field (6 or 2).
+    bool ProbeMateByCastling(uint8_t kingTarget);
+    // A direct check by the rook, bishop or knight on the from field: onto an empty field the
+    // move is made in place for the test and taken back; a capture goes through a copy.
+    bool ProbeMateByRookMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByBishopMove(int fromFile, int fromRank, int toFile, int toRank);
+    bool ProbeMateByKnightMove(int fromFile, int fromRank, int toFile, int toRank);
+
+    // -- Mate in one (mate_in_one.cpp) --
+    // White to move: does White mate at once? No move list is built and the board is the same
+    // afterwards. FindWhiteMateInOne is the user interface's copy.
+    bool HasWhiteMateInOne();
+    bool FindWhiteMateInOne();
+    template <bool bInterface>
+    bool SearchWhiteMateInOne();
+    // The given White move mates, or (with more than one ply left) checks so that the checker
+    // cannot be taken, or checks doubly, and every Black reply allows a mate in one.
+    bool IsWhiteMoveMate(int fromFile, int fromRank, int toFile, int toRank);
+    bool IsWhiteMoveMate(uint8_t from, uint8_t to);
+    bool IsWhiteMoveMate(uint8_t from, uint8_t to, uint8_t promotion);
+    bool IsWhiteMoveMate(uint8_t kingTarget); // castling from e1
+    // Mate in two by trying every White move and every Black reply; plies left capped at 3.
+    bool HasWhiteMateInTwoExhaustive();
+
+    // -- Black king flights and make-move variants (black_king_flights.cpp) --
+    // The black king's flight fields among its eight neighbours (the king off the edge, White
+    // without a queen, lists valid); with two, bTwoOnDiagonal tells whether they lie on one
+    // diagonal, with three, bThreeOnRank whether on one rank; otherwise neither is written.
+    uint8_t MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const;
+    // Black could take a White figure landing on the field.
+    bool IsFieldDefendedByBlack(int file, int rank) const;
+    // Black to move: Black has a legal move and each allows a mate in one, or Black is mated.
+    bool DoesEveryBlackMoveAllowMateInOne();
+    // The field of the black figure that the white line figure on the field pins to the black
+    // king, or 0.
+    uint8_t FindBlackFigurePinnedBy(uint8_t field) const;
+
+    // -- Black make-move and its verdicts (make_black_move.cpp) --
     // Making a Black move on a position-stack slot: 1 made, 0 refused, -1 made but White can no
     // longer force mate. The board is half-made after 0 and -1. From = to is a pass. The
     // interface copy (bInterface) gives no material verdicts.
@@ -507,37 +479,116 @@ public:
     // The null move on a copy: false when Black was in check on the previous board.
     bool MakeBlackPass();
 
-    // Figures of one side that can step onto an empty field without capturing (king aside, pins
-    // not considered), as (file, rank) pairs; the count is returned.
-    uint8_t ListBlackFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
-    uint8_t ListWhiteFiguresMovingToField(int file, int rank, uint8_t* pairs) const;
-    // Walking from the field (exclusive) by the steps, the first figure met is a black rook or
-    // queen / bishop or queen.
-    bool IsBlackRookOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
-    bool IsBlackBishopOrQueenFirstOnLine(int file, int rank, int fileStep, int rankStep) const;
+    // ---- Text, FEN and position services (board/, problems/, solving/) ----
+    // -- Field, figure and move text (text.cpp, problems/fen.cpp) --
+    void FormatLastMove(char* buffer) const;
+    std::pair<TMove, std::string> GetLastMoveWithText() const;
+    // FEN (problems/fen.h): the placement alone or the six fields; buffer of FEN_BUFFER_SIZE.
+    void WriteFEN(char* buffer, bool bPlacementOnly, uint16_t moveNumber) const;
+    void GetFEN(std::string& out, bool bPlacementOnly) const;
+    // Takes the placement only; false (board unchanged) for a bad text or an invalid position.
+    bool ReadFEN(const char* text, bool& bCastlingDenied, bool& bEnPassantGiven);
 
-    // Material and pawn tests behind the verdicts of the Black moves.
-    bool AreWhiteBishopsOnDifferentColours() const;
-    uint8_t RemoveLoneWhiteMinorFigure(uint8_t& field);
-    uint8_t CountBlackFiguresAroundBlackKing() const;
-    bool HasBlackPawnOnFile(int file) const;
-    bool AreWhitePawnsTooFarToPromote() const;
-    bool IsKingPawnEndgameDraw() const;
-    bool IsWrongBishopRookPawnDraw() const;
-    void CollectWhiteFigureAndBlackPawnFields(TFieldSet& locked, TFieldSet& loose) const;
-    bool IsFieldProtectedByBlackFigure(int file, int rank) const;
-    // (end of legality filters)
+    // -- Move text and position services (move_text.cpp) --
+    // A long move text of the side to move checked against the position; returns &out. Throws
+    // ChessException ("Empty string", "Improper move description", "Short notation not
+    // supported.", "Illegal move") or passes on those of String2Move. The board is not changed.
+    TMove* String2LegalMove(TMove& out, const char* text, int unused);
+    // m_LastMove in short notation judged on m_pPrevious ("" without one); out holds 8 or more.
+    void FormatLastMoveShort(char* out) const;
+    // The other figures that could have made the last move (for the disambiguation).
+    uint8_t ListAlternativeMovers(TSmallFieldSet& out) const;
 
-    // ---- Moves logger ----
+    // -- Move text and position services (play_moves.cpp) --
+    // The long form of a short-notation move ("Nf3" -> "Ng1-f3"); "" when the text is no short
+    // notation or names no field. Passes on the narrow-text errors of FindPosFrom and
+    // FigureLetterToType.
+    std::string ExpandShortMove(const char* text) const;
+    // A legal move of the side to move (made on a stack copy; the board is not changed).
+    bool IsMoveLegal(const TMove& move) const;
+    // A stored variant move still fits this position (figure, move shape, path and pins).
+    bool IsStoredMoveValid(const struct TVariantMove& move) const;
+
+    // -- Move text and position services (position_services.cpp) --
+    // Writes the initial position's ranks 1, 2, 7, 8, the king fields and the check states;
+    // nothing else (callers recount).
+    void SetStandardInitialPosition();
+    // 0 not mated, 1 mated; with bClassify a mate of Black is 2 (model) or 3 (ideal).
+    uint8_t IsCheckmate(bool bClassify);
+    // The side to move: 0 not in check, 1 check, 2 double check.
+    uint8_t GetCheckState() const;
+    // Mirrors files a-h; true when no castling can be affected. Throws what RecountAndValidate
+    // throws.
+    bool MirrorLeftRight();
+    // The derived members are in range (both kings on the board, counts, check states).
+    bool IsRecordConsistent() const;
+    // The black move is made and the problem's temporary register knows the position as mate.
+    bool IsBlackMoveKnownMate(const TMove& move) const;
+    int16_t LimitSchedulerLevels(int16_t levels) const;
+    // The special heuristics of the main search, outside any quicker-mate look-up.
+    uint32_t GetMainSearchSpecialHeuristics() const;
+    // Black, to move, is not in check and has no legal move.
+    bool IsBlackStalemated();
+
+    // -- Program log (solving/program_log.cpp) --
+    // The solve result of this position to the program log: its placement, " #" and the moves
+    // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
+    void LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const;
+
+    // ---- Register use (global_register/, temporary_register/, board/) ----
+    // -- Position type and register key (global_register/position_type.cpp) --
+    // The standard position-type name of the material: all men, kings implied.
+    std::string GetPositionType() const;
+    // The key the global register keeps this board's data under (0: none); fixedFields
+    // receives the fixed fields of a custom type, their count in fixedFieldCount.
+    uint64_t GetRegisterKey(uint8_t* fixedFields, uint8_t& fixedFieldCount) const;
+
+    // The material key of the global register: 0 with more than 5 men besides the kings.
+    uint64_t GetMaterialSignature() const;
+
+    // -- The temporary register's hash (temporary_register/temporary_register.cpp) --
+    // The temporary register's hash of the 64 fields.
+    static uint32_t CalculateHash(const TChessboard& board);
+
+    // -- Global register probe (global_register_probe.cpp) --
+    // After a change of material: whether the new material's precalculated data can be probed
+    // cheaply at this node (m_shNodeFlags 0x800).
+    template <bool bWhiteMoved>
+    void ProbeGlobalRegisterAfterMaterialChange();
+
+    // ---- Search nodes, task preparation and thread numbering (search/) ----
+    // -- Thread numbering (thread_numbering.cpp) --
+    // Thread numbering of the multithreading levels (search/thread_numbering.cpp). Numbers are
+    // computed in 64 bits: a fan-out whose numbers would not fit the 32-bit thread number does
+    // not split, so no two live threads share a number.
+    int64_t GetFirstThreadOfNextLevel() const;
+    bool IsThreadOfNextLevel(int32_t thread) const;
+    // The number of workers a fan-out at this node starts at most (before the move count and
+    // the 64-worker cap).
+    uint32_t GetFanOutWidth() const;
+
+    // -- Mate search node tests (node_tests.cpp) --
+    // Staged generation: the moves of the next white figure from the field cursor on (all check
+    // replies at once in check, then false); false when no figure with moves is left.
+    bool GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* cursor) const;
+    // Is it worth searching the node (or, after a White move, the child) under the edge
+    // heuristic first?
+    bool IsEdgeHeuristicFirstPromising() const;
+    bool IsEdgeHeuristicFirstPromisingAfterWhiteMove() const;
+    // The legal moves of the set not yet in the list, put in front of it; the new count.
+    uint8_t PrependPreferredSecondMoves(TMove* list, uint8_t count, const std::vector<TMove>& moves) const;
+    // White moves that every Black reply answers harmlessly (SH_KEYWHITEFIGURE).
+    uint8_t CollectKeyFigureWaitingMoves(TMove* out) const;
+
+    // -- Moves logger (moves_logger.cpp) --
     // With bWithText this board is the position after the move (its last move); without, the
     // position before it and move gives the move. Nothing is written while the context may not
     // log or a quicker-mate probe or heuristic test runs.
     void LogMove(const TMove* move, bool bWithText) const;
     void LogText(const char* text) const;
     void LogResult(int8_t code) const;
-    // (end of moves logger)
 
-    // ---- Task preparation and progress texts ----
+    // -- Task preparation and progress texts (task_preparation.cpp) --
     // Makes the board the root of a task of the given plies; throws ChessException for a
     // position that cannot be such a task.
     void PrepareTask(uint16_t plies, bool bResetHeuristics, const TChessboard* materialBoard);
@@ -547,9 +598,179 @@ public:
     // At least 2048 bytes.
     void FormatProgressLine(char* out) const;
     uint32_t BuildPeekLine() const;
-    // (end of task preparation)
 
-    // ---- Black king box tests ----
+    // -- Heuristic pre-checks of a White move (heuristic_prechecks.cpp) --
+    // On the position after the move (its previous board is the position before): true
+    // rejects the move under the active special heuristics.
+    // reason (may be null) receives the SH bit of the rejecting test.
+    bool FailsHeuristicPreChecks(uint32_t* reason = nullptr);
+    // Helpers of the tests.
+    uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
+    bool CanWhitePawnAdvanceToLastRank() const;
+
+    // -- Single-queen mate field search (single_queen_mate.cpp) --
+    // White to move, under SH_SINGLEQUEENMATE: does White mate on the mating field the context
+    // names? 1 mate (at the root the mating moves are in the context's m_vUniqueMoves), 0 no
+    // mate (also after a stop), -1 doubtful. The root instance examines only the root moves
+    // whose index modulo the threads per level is the thread's number.
+    int8_t SearchSingleQueenMateField(uint8_t fieldIndex);
+    int8_t SearchSingleQueenMateFieldInner(uint8_t fieldIndex);
+
+    // -- Quicker-mate probe helpers (quicker_mate_bounded.cpp) --
+    // The quicker-mate probe's helpers. The field between two kings in opposition, else 0.
+    uint8_t GetFieldBetweenKingsInOpposition() const;
+    // The White move, then every legal Black reply answered by a mate within 13 plies.
+    bool DoesWhiteMoveForceQuickerMate(TMove move);
+    bool CanWhiteKingTakeOppositionWithQuickerMate();
+    uint8_t CollectWhiteQuickerMateCandidates(int unused, TMove* out);
+    // Safe White captures on the field that threaten mate in two, appended when not listed.
+    uint8_t AppendWhiteCapturesThreateningMate(uint8_t field, uint8_t count, TMove* list);
+
+    // -- Stand-ins (standins.cpp) --
+    bool IsReplyListedForPreviousMove() const;
+
+    // Black to move: White mates within the budget (0: plies left - 1) against every reply,
+    // with the global register asked (search/standins.cpp).
+    int8_t SearchDefenceWithGlobalRegister(uint16_t budget);
+
+    // ---- Probes that start a search (search/probes/) ----
+    // -- Quick mate probe (quick_mate_probe.cpp) --
+    // The quick mate probe: White to move, can White force mate within plies? 1 mate (move
+    // written when found by search), 0 none, or the temporary register's answer byte; every
+    // value below 1 means no mate. The Black twin: every reply is mated within plies - 1.
+    int8_t ProbeMateWhiteNode(uint16_t plies, TMove& move);
+    bool ProbeMateBlackNode(uint16_t plies);
+    // Stores a probe result (1 mate within plies, -1 none found) when the node may be stored.
+    void StoreProbeResultInRegister(uint16_t plies, int8_t result);
+
+    // -- Quick refutation probe (quick_refutation_probe.cpp) --
+    // White to move after a Black reply: 0 nothing proven, 1 Black escapes, 2 no mate, 3 cut short.
+    uint8_t ProbeQuickMateAtNode();
+    // The probe search at firstPlies, firstPlies + 2, ... lastPlies; the first nonzero answer.
+    uint8_t SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPlies, bool bSkipIfMateInOne);
+    // Scores White's moves for the probe search (checks, mate threats first, refused last),
+    // sorts them and returns the number of legal ones.
+    uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
+
+    // -- Queen-check sub-search (queen_check_subsearch.cpp) --
+    // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
+    uint8_t IsQueenCheckTwiceHeuristicUseful();
+    // White mates within the plies left with the black king held and repeated black queen
+    // checks dismissed; results go to the problem's (exchanged) temporary register.
+    bool SearchMateDismissingQueenChecks();
+
+    // -- White king march and the forced-mate probe (king_march_and_forced_mate_probe.cpp) --
+    // A black pawn of the 2nd rank can advance or capture to promote.
+    bool HasBlackPawnAboutToPromote() const;
+    // White to move: the white king can walk up to the black king while Black only waits.
+    bool IsWhiteKingMarchPossible(bool bRequireBlockedFigures);
+    // The march becomes possible along lines in which Black has a single reply.
+    bool CanReachWhiteKingMarchPosition(uint8_t depth);
+    // A depth-limited mate search over the candidate moves only (depth in White moves); the
+    // board is the same after the outer call.
+    bool ProbeForcedMateWithCandidates(uint16_t depth, bool bTop);
+    bool ProbeForcedMateStep(uint16_t depth);
+
+    // -- Queen against interposed rook (queen_versus_rook.cpp) --
+    // The white queen on the field for the test: a neighbour field of the black king stays free.
+    bool HasBlackKingFlightWithWhiteQueenOn(uint8_t field);
+    // The check fields across the queen's diagonal to the black king; the record is returned.
+    struct TQueenRookTriangle* GetCheckFieldsAcrossDiagonal(struct TQueenRookTriangle& rec, uint8_t queen);
+    // After the move, the first Black reply that leaves the pattern is mated within 13 plies.
+    bool DoesWhiteMoveMateFirstOpenReply(const TMove& move);
+
+    // -- Mate probes of five and seven plies (mate_probes_5_7.cpp) --
+    // White to move: mate within 5 (7) plies against the replies the basic reply filter keeps,
+    // with the temporary register asked and fed under the plies key 5 (7); with fewer plies left
+    // they shrink to the shorter tests (1 ply: exactly HasWhiteMateInOne).
+    bool ProbeMateFrom5Plies();
+    bool ProbeMateFrom7Plies();
+    // Black to move: every reply allows a mate in one, in two, or within 5 plies.
+    bool DoAllBlackRepliesAllowShortMate();
+    // Black in check: only king moves answer it, and each toward the edge or mated within 7 plies.
+    bool AreBlackKingEscapesMated();
+
+    // -- Reaching a target position (target_position.cpp) --
+    // A White pawn on (pawnFile, pawnRank) can come to attack the target field.
+    bool CanWhitePawnReachAttackOnField(int pawnFile, int pawnRank, uint8_t target) const;
+    // The White (Black) knights, bishops, rooks and queens the target has and this board lacks,
+    // or 0 with the figures standing off their target fields in out (tolerated pawns left out).
+    uint8_t ListWhiteFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    uint8_t ListBlackFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                              TSmallFieldSet& out) const;
+    // The fields equal the target's up to tolerated pawn differences: those on the pawn set's
+    // fields, or (empty set) three or more king steps from the black king.
+    bool MatchesTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns) const;
+    // Orders the moves: target reached, safe checks, safe moves, unsafe checks, unsafe moves,
+    // refused ones.
+    void OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const TChessboard& target, const TSmallFieldSet& pawns);
+    // White forces the target (or a mate) within the plies against every Black defence; plies odd
+    // for White to move.
+    bool CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
+                                       bool bAllWhiteMoves, bool bAllowQuickerMate);
+    // A White move toward the target (at once, or forced within 2, else 4 plies) joins the set.
+    bool FindWhiteMoveTowardTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
+                                           std::set<TMove, MoveIdentityLess>& moves);
+
+    // -- Single queen mate fields (single_queen_mate_fields.cpp) --
+    // Single-queen mate fields. Packed lists: up to four fields, the first in the highest byte
+    // used, 255 above it when fewer than four; 255 alone means none.
+    bool IsSingleQueenMateField(int file, int rank) const;
+    uint32_t PackFirstFieldsPassingTest();
+    bool IsAnyPackedFieldFarFromWhiteKing(uint32_t packed) const;
+    // The Black node of the field search: 1 every reply is mated, 0 a refutation (or stalemate),
+    // -1 the king cannot reach the field in time, or the White node's result below 1.
+    int8_t TestSingleQueenMateFields(uint8_t fieldIndex);
+    // The replies farthest from the mate field first; the number of legal ones, -1 to give up.
+    int32_t OrderBlackRepliesForSingleQueenMate(uint8_t count, TMove* replies, uint8_t mateField);
+    // White's moves ordered toward the mate field; true when the black king stands on it and
+    // White mates in one.
+    bool OrderWhiteMovesForSingleQueenMate(uint8_t count, TMove* moves, uint8_t mateField);
+    bool AreAllBlackPawnsBlocked() const;
+
+    // -- Sea snake mate probes (sea_snake_mate_probes.cpp) --
+    // White's (legal) moves after which every black reply allows a quick mate (the quicker-mate
+    // form: LookForQuickerMateBounded), except the pendulum swinging back without a repetition
+    // within the stipulation and a return to the last from-field that leaves Black no escape.
+    uint8_t ListWhiteMovesMetByQuickMate(TMove* out);
+    uint8_t ListWhiteMovesMetByQuickerMate(TMove* out);
+    // White mates within seven plies (fewer plies left: the near-leaf search); the mating move
+    // goes to the context's m_FoundMove, and the answer into the temporary register.
+    bool FindWhiteQuickMateRegistered();
+    // The white king may step onto the field; false while black pawns attack it, with `out`
+    // telling whether taking those pawns away would make it safe.
+    bool IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& scratch, bool* out);
+
+    // -- Queen triangle probe (queen_triangle_probe.cpp) --
+    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
+    // searches mate, the key move in *key when given.
+    bool ProbeQueenTriangleZugzwang(TMove* key);
+
+    // White to move: the first White move after which the global-register defence step proves
+    // mate within the plies left (the register conditions of the short mate tests must hold);
+    // the zero move when there is none. Also written to out.
+    TMove FindWhiteMoveToRegisteredMate(TMove& out);
+
+    // -- Queen manoeuvre (queen_manoeuvre.cpp) --
+    // Queen manoeuvres: can White, moving only its queen, force this board's 64 fields into the
+    // target's within the budget of plies (odd: White to move), or win the black queen safely,
+    // or leave Black without a move? The strategy goes into the tree; failed branches are
+    // erased. With the pass allowed White may also lose a tempo (a pass entry, from = to = 0).
+    // The first lets Black answer with king moves only, the second with every move.
+    bool CanReachTargetPosition(uint8_t budget, std::vector<TMoveEntry>& tree, const TChessboard& target,
+                                uint8_t bAllowPass);
+    bool CanReachTargetPositionWithQueen(uint8_t plies, std::vector<TMoveEntry>& tree, const TChessboard& target,
+                                         bool bTryPass);
+
+    // -- Sea snake moves (sea_snake_moves.cpp) --
+    // The sea-snake move generator: White's short list of the pattern (out->m_cMoveCount moves
+    // in `out`), or the node settled as mate (out->m_bSettled), or the heuristic switched off on
+    // this board and the ordinary list returned.
+    TSeaSnakeResult* GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result, TMove* out);
+
+    // ---- Kings: boxes, zones, flights and routes (analysis/king/) ----
+    // -- Black king box tests (king_box.cpp) --
     bool HasMoreBlackKingFlightsThan(uint8_t n);
     uint8_t HasBlackKingCentralFlight();
     bool HasUndefendedBlackFigureNextToKing() const;
@@ -563,9 +784,422 @@ public:
     uint8_t CountBlackKingFlightFieldsFromEdgeWeighted(int file, int rank) const;
     bool HasBlackKingFlightFieldFrom(int file, int rank);
     bool HasBlackKingMoreFlightFieldsThan(uint8_t n);
-    // (end of black king box tests)
 
-    // ---- Capture tests ----
+    // -- Black king flight fields (king_flight_tests.cpp) --
+    // The count of CountBlackKingFlightFields; the fields go to the context's flight list.
+    uint8_t ListBlackKingFlightFields() const;
+    // The flights (king lifted) after the move of the side to move; 8 when a Black move refutes.
+    uint8_t CountBlackKingFlightsAfterMove(const TMove& move);
+    // Black to move: the most flights any legal move leaves; 9 when one refutes.
+    uint8_t GetMaxBlackKingFlightsAfterBlackMove();
+    // White to move: one White move leaves the black king no open inner field (b2..g7).
+    bool CanWhiteConfineBlackKingToEdge();
+    // Over a flight field the king reaches an open field two steps away.
+    bool HasBlackKingTwoStepEscape();
+
+    // -- King zone tests (king_zone_tests.cpp) --
+    bool IsQueenAndPawnCornerMatePattern() const;
+
+    uint16_t GetBlackKingZonePressure();
+    uint8_t GetBlackKingEdgeSide() const;
+
+    // Black king surroundings.
+    bool IsBlackKingWalledIn() const;
+    bool HasFewBlackFiguresAroundBlackKing() const;
+    // 0 rank 1, 1 file a, 2 rank 8, 3 file h (on the edge or the line next to it); 255 none.
+    bool IsEdgeFieldGuardedOnlyByBlackKnight(uint8_t field) const;
+    uint8_t CountWhiteKingMovesToOpposition();
+    void SpreadWhiteKingApproachMap(int8_t map[64], TFieldSet& frontier);
+    bool CanWhiteFigureReachSupportedFieldNextToBlackKing(uint8_t field);
+
+    // Heavy-figure approaches, safe White moves and held fields.
+    uint8_t CountWhiteHeavyFigureApproaches() const;
+    uint8_t CollectWhiteMovesWithSafeFigure(TMove* out);
+    bool IsFieldHeldAgainstWhite(int file, int rank, int otherFile, int otherRank, uint8_t& bSingleAttacker,
+                                 TSmallFieldSet& capturers);
+
+    // Forcing White moves and threat counts.
+    uint8_t CountSafeWhiteMoves(uint8_t unused);
+    uint8_t CountSafeThreatMoves(uint8_t count, TMove* list);
+
+    // White's moves that keep the moved figure and repeat no position of the line (king steps
+    // only when they uncover a line figure); with Black to move after a Black pass.
+    uint8_t CollectSafeWhiteMoves(TMove* out);
+
+    // -- King zones (king_zones.cpp) --
+    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
+
+    uint8_t CountBlackFiguresNearBlackKing() const;
+    uint8_t CountWhiteKingUnattackedNeighbourFields() const;
+    uint8_t CountBlackPawnsOnSecondRank() const;
+    uint8_t ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& out) const;
+
+    bool HasWhiteKingUnattackedNeighbourField() const;
+
+    // Plain white pawns two ranks below to one above the black king (never ranks 1 and 8).
+    uint8_t CountWhitePawnsInBlackKingBox() const;
+    // Distinct white figures that legally take on a neighbour field of the black king; the
+    // white king counts within two fields ("Controlling"), pawns only with "Pieces".
+    uint8_t CountWhiteFiguresControllingBlackKingZone() const;
+    uint8_t CountWhitePiecesControllingBlackKingZone() const;
+    uint8_t CountWhiteFiguresAttackingBlackKingZone() const;
+    // Adds the black defenders of the zone to the set (not cleared first); its count returned.
+    uint8_t ListBlackPiecesDefendingBlackKingZone(TSmallFieldSet& set) const;
+    // The same with the white king lifted off its field.
+    bool HasWhiteKingFlightFieldByDirections();
+    // The figure on the field acts on the black king's zone.
+    bool IsWhiteFigureNearBlackKing(int file, int rank) const;
+    bool IsBlackFigureNearBlackKing(int file, int rank) const;
+    // 2: on the king's rank within a file of it; 1: a rook move from the field reaches the zone
+    // over empty fields; 0 otherwise.
+    uint8_t GetRookLineReachOfBlackKingZone(uint8_t field) const;
+    bool DoesWhiteRookCoverLineNextToBlackKing() const;
+    uint8_t CountUnblockableBlackFigures() const;
+    bool DoBlackPawnsGuardCentre() const;
+    // White (after a Black pass when Black is to move and not in check) has a move onto a field
+    // Black does not attack; a king step only when it uncovers a line onto the black king.
+    bool HasWhiteMoveToFieldNotAttackedByBlack();
+    // Neighbour fields of the centre that stay open against White's control.
+    uint8_t CountOpenNeighbourFieldsQueenRule(uint8_t centre);
+    uint8_t CountOpenNeighbourFieldsRookRule(uint8_t centre);
+
+    // -- Controlled-field sets (controlled_fields.cpp) --
+    // Appends the fields the figure on the field controls, pins toward its own king taken into
+    // account (a pinned knight controls nothing); a full set takes no more fields.
+    void AddFieldsControlledByFigure(uint8_t field, TSmallFieldSet& set) const;
+
+    // -- King routes (king_routes.cpp) --
+    // The shortest king walk from one field to another over the map (0 closed, -1 only past the
+    // guarding black pawns, else open): its length in fields into route[0..], or `best` when no
+    // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
+    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
+
+    // -- King-step distances and path costs (king_step_costs.cpp) --
+    // King steps from the field to the centre (c3-f6) over empty fields White does not attack;
+    // 64 unreachable. attack: 255 = not yet known, else the attack answer; memo: negative = not
+    // yet known (callers fill it with 0xFF). The black king is off the board while they run.
+    uint8_t CountKingStepsToCentre(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The same; a field of depth 1 may also be or step onto a White figure.
+    uint8_t CountKingStepsToCentreWithCapture(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
+    // The obstacles between the black king's surroundings and the field, 0 within two steps.
+    uint8_t GetLineCostFromBlackKing(int file, int rank) const;
+    // The obstacles on the fields strictly between: a protected black figure or a White pawn that
+    // can neither advance nor take 8, any other figure 1.
+    uint8_t GetPathObstacleCost(int fromFile, int fromRank, int toFile, int toRank) const;
+
+    // -- Black king counts (black_king_counts.cpp) --
+    // Counts around the black king.
+    uint8_t CollectWhiteFiguresAttackingBlackKingZone(TSmallFieldSet& out);
+    uint8_t CollectWhiteFiguresGivingSafeCheck(TSmallFieldSet& set);
+    uint8_t CountWhiteAttacksAroundBlackKing();
+    uint8_t CountFreeFieldsTwoFromBlackKing();
+    // White figures other than pawns (the king included) in the box of the radius around the
+    // black king.
+    bool DoesWhiteLineFigureCutOffBlackKing();
+
+    // -- King path searches (king_path_searches.cpp) --
+    // King path and bishop distance searches.
+    // The black king's walk from one field to a field next to the other over fields no black
+    // figure holds and White does not attack: its number of steps (the walk into path when given,
+    // start first), 255 when there is none or the engine stops the thread.
+    uint8_t FindKingPathBetweenFields(uint8_t from, uint8_t to, uint8_t* path);
+    // The White king's counterpart (path[0] the start, asked with depth 1; attack cache 0xFF =
+    // not yet known; memo non-zero for fields not yet known to be dead ends).
+    bool HasWhiteKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attackCache, uint8_t* memo);
+    // Breadth first: bishop moves of a black line figure (standing on target) from the frontier
+    // over fields White cannot win it on; distances negative = unreached.
+    void ComputeBishopMoveDistances(int8_t* distances, TFieldSet& frontier, uint8_t target);
+
+    // -- White king routes (white_king_routes.cpp) --
+    // White king routes and king walks (the board is left as it was).
+    // The first step of a safe White king route to the black king (the strict route first, then
+    // one that may cross fields whose attackers give up a promotion guard), or 255.
+    uint8_t GetWhiteKingRouteStep();
+    // With the figure on the field lifted, the route's first step is that field.
+    bool IsWhiteKingRouteStepWithoutFigure(uint8_t field);
+    // A move of the White figure on the field after which a route step exists (into out).
+    bool FindWhiteFigureMoveOpeningKingRoute(uint8_t field, TMove& out);
+    // The black king's distance to the black pawns of the set: 0 near (or the material does not
+    // fit), 255 far, 1 a pawn without a path or no pawn at all.
+    uint8_t RateBlackKingDistanceToPawns(const TSmallFieldSet& pawns);
+    uint8_t RateBlackKingDistanceToPawnsWithCache(const TSmallFieldSet& pawns, uint8_t* path);
+    // The White king two steps from the black king's new field: from a middle field Black does
+    // not attack, with the black king back on its old field, its pawns are not near.
+    bool TestWhiteKingApproachAfterBlackKingMove(const TSmallFieldSet& pawns, const TMove& move);
+    // Bishop moves from the black king's neighbours of the target's colour to the target, or 255.
+    uint8_t GetBishopDistanceFromBlackKingNeighbours(uint8_t target, uint8_t fieldToEmpty);
+    bool IsFieldInRectangleControlledByWhiteWithoutFigure(int firstFile, int lastFile, int lastRank, uint8_t field);
+    // Every middle field of two fields two king steps apart has a White attacker.
+    bool AreKingStepFieldsBetweenCovered(int fileA, int rankA, int fileB, int rankB);
+
+    // -- Black king region (black_king_region.cpp) --
+    // The first black pawn on ranks 1-4, not pinned, that can run to promotion (straight on or
+    // by taking a White pawn on an unguarded field); 255 when none.
+    uint8_t FindRunningBlackPawn();
+    // min(files, ranks) of the fields the black king can walk to over fields free of black
+    // figures that White does not attack; AfterMove with the figure of from on to.
+    uint8_t MeasureBlackKingRegion();
+    uint8_t MeasureBlackKingRegionAfterMove(uint8_t from, uint8_t to);
+
+    // -- King neighbourhood counts (king_neighbourhood_counts.cpp) --
+    // The black men (king excluded) within two files and two ranks of the black king.
+    uint8_t CountBlackMenAroundBlackKing() const;
+    // The fields next to the white king without a white figure that Black does not attack with
+    // the king lifted.
+    uint8_t CountWhiteKingFlightFields();
+
+    // -- Stand-ins (standins.cpp) --
+    uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
+    uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
+
+    uint8_t GetRookBearingOnBlackKingZone(uint8_t field) const;
+    bool TestWhiteRooksNearBlackKing();
+
+    uint8_t CountOpenNextRingFieldsQueenRule(uint8_t field, int fileStep, int rankStep);
+    uint8_t CountOpenNextRingFieldsRookRule(uint8_t field, int fileStep, int rankStep);
+
+    bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
+                                const uint8_t* allowed);
+
+    // The field is next to one of the listed fields, or two king steps from one (not the last)
+    // with a middle field that holds no White figure and Black does not attack.
+    bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
+
+    // ---- Pawns: counts, runners, races and promotion (analysis/pawns/) ----
+    // -- Black pawn tests and pawn counts (pawn_counts.cpp) --
+    uint8_t CountBlackPawnsAheadOfField(int file, int rank) const;
+    bool IsWhitePawnPathObstructed(int file, int rank) const;
+    bool IsBlackKingNearOwnLowPawn() const;
+    // Black pawns on ranks 1-2 (1-3 with the flag).
+    uint8_t CountLowBlackPawns(bool bIncludeThirdRank) const;
+    // Pawns in the box of files and ranks within n + 1 of the black king; the white box starts at
+    // rank 2 where it would start at rank 3.
+    uint8_t CountBlackPawnsNearBlackKing(uint8_t n) const;
+    uint8_t CountWhitePawnsNearBlackKing(uint8_t n) const;
+    // A black pawn can advance or take (pins, en passant and checks aside).
+    bool HasBlackPawnMove() const;
+    // The black pawn on the field has a legal move (en passant included).
+    bool CanBlackPawnOnFieldMove(uint8_t field);
+    bool CanBlackPawnCaptureWhiteFigure() const;
+
+    // White has one piece or two minor ones, or (keeping the black king on the edge) Black has a
+    // piece and three pawns on ranks 1-3: then a single stopping move can decide a pawn race.
+    // The flag counts blocked black pawns among the low ones.
+    template <bool bWithBlockedPawns>
+    bool IsWhiteWeakForPawnStops() const;
+
+    // -- Pawn promotion and pawn endgame tests (promotion_tests.cpp) --
+    // A 7th-rank white pawn promotes at once without losing the new figure or exposing its king.
+    bool CanWhitePawnPromoteSafely();
+    // The same; its shortcut is White's previous move promoting to a queen.
+    bool CanWhitePawnPromoteSafelyAfterPromotion();
+    template <bool bAfterPromotion>
+    bool CanWhitePawnPromoteSafelyT();
+    bool CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target);
+    bool IsWhitePawnPromotable(uint8_t field) const;
+    bool HasPromotableWhitePawn() const;
+    bool IsBlackPawnPromotable(uint8_t field) const;
+    // The first black pawn of the 2nd rank that promotes, or 255.
+    uint8_t FindPromotableBlackPawn() const;
+    // With the figure on the field taken off, White still promotes safely (the board restored).
+    bool CanWhitePromoteSafelyWithoutFigure(uint8_t field);
+    // A tracked pawn within one file of the field has a free way to the 8th rank.
+    bool HasTrackedPawnFreePathNearFile(uint8_t field) const;
+
+    // -- Unstoppable white pawns (unstoppable_pawns.cpp) --
+    // The fewest moves an unstoppable white pawn of the 5th to 7th rank needs, or 255.
+    uint8_t GetUnstoppableWhitePawnDistance(bool bCaptures);
+    uint8_t GetUnstoppableDistanceWhiteToMove(bool bCaptures);
+    bool IsPromotionFieldReachedSafely(uint8_t pawn, uint8_t target);
+    uint8_t GetPawnDistanceAfterWhiteKingCapture(uint8_t field);
+    bool CanBlackStopEveryWhitePawnMove(uint8_t pawn);
+    bool CanBlackStopWhitePawn(uint8_t pawn);
+    bool DoesEveryWhiteMoveLeaveFieldCapturable(uint8_t field);
+    bool CanBlackGainControlOfField(uint8_t field);
+
+    // -- White promotion threats (promotion_threats.cpp) --
+    bool CanSeventhRankPawnPromote(uint8_t pawn);
+    bool HasWhitePawnPromotionThreat();
+    // The promotion chances of the threat test without its square rule.
+    bool HasWhitePromotionChance();
+    // A white pawn runs away from a bare black king (no black figures ahead beside it).
+    bool IsWhitePawnOutsideBlackKingSquare() const;
+    // Black to move: after every legal move a 7th-rank pawn still promotes.
+    bool CanWhitePromoteAfterEveryBlackMove();
+
+    // -- One-colour play conditions (one_colour_play.cpp) --
+    bool AreWhiteKnightsFitForOneColourPlay() const;
+    bool ArePawnsFitForOneColourPlay(uint8_t colour) const;
+    bool IsBlackBishopFitForOneColourPlay(uint8_t bishop) const;
+    bool HasBlackFigureMoreThanFourMoves(uint8_t field) const;
+    bool AreWhiteKnightsCloseToBlackKing() const;
+
+    // -- Promotion tests (promotion_predicates.cpp) --
+    // The promotions of the pawn onto the field whose new figure attacks the target at once (a
+    // knight, or queen then rook or bishop over an open line; the pawn's own field counts as
+    // empty); the count written to out (room for 2).
+    uint8_t ListPromotionsReachingField(int pawnFile, int pawnRank, int promotionFile, int promotionRank, int targetFile,
+                                        int targetRank, TMove* out);
+    // The White pawn on the field promotes before Black can stop it (an estimate from the
+    // unblocked black figures, king distances and the plies left).
+    bool CanWhitePawnPromoteInTime(uint8_t field);
+    // The black pawn's move to the first rank is legal as to check and pins and the new figure is
+    // not taken at once; the gain is 8 then.
+    TBlackPromotionJudgement EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank);
+
+    // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn with a
+    // black figure in front and none diagonally in front). The bishop test moves the bishop for
+    // its recursive step and puts everything back.
+    bool IsWhitePawnUnstoppable(uint8_t field);
+
+    // -- Promotion answers to Black moves onto a field (promotion_answers.cpp) --
+    // Black to move: every Black move onto the field is answered by a White pawn promotion Black
+    // cannot stop (true when there is no such move).
+    bool DoAllBlackMovesToFieldAllowPromotion(uint8_t field);
+
+    // -- Pawn lists and promotion tests (pawn_lists.cpp) --
+    // The White pawn leading the race: the only one on the highest rank, else the one with the
+    // fewest obstacles ahead (ties to the higher file); NO_FIELD without pawns.
+    uint8_t FindLeadingWhitePawn() const;
+    // The black pawns that run (first) and those that do not because a figure blocks them (second);
+    // the flag array belongs to the twin that classifies with capture flags and is not touched.
+    void ClassifyBlackPawns(TSmallFieldSet& first, uint8_t* flags, TSmallFieldSet& second);
+    // A White runner promotes in time with the figure on the field taken off (put back after).
+    bool HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field);
+    // A 7th-rank pawn whose promotion field the black king cannot contest.
+    bool HasSeventhRankPawnPromoting() const;
+    // Black pawns no black pawn protects (those on the 7th rank always count), more than a king
+    // step from the black king; the smallest proximity code to the White king (127: none), the
+    // same pawn's code to the black king in blackKingCode.
+    uint8_t ListLooseBlackPawns(TFieldSet& out, uint8_t* blackKingCode) const;
+    // White pawns no White pawn can take onto; the largest proximity code to the White king (255:
+    // none).
+    uint8_t ListWhitePawnsWithoutPawnSupport(TFieldSet& out) const;
+    // Some White pawn promotes in time; the kept board is written back byte for byte.
+    bool HasWhitePawnPromotingInTime(TChessboard& kept);
+    // A 7th-rank pawn with an empty promotion field, neither field attacked and no black figure
+    // two moves from the promotion field.
+    bool HasUnstoppableSeventhRankPawn();
+
+    // -- Pawn runners (pawn_runners.cpp) --
+    bool CanBlackKnightHoldPawnPathFrom(uint8_t field, uint8_t pawnFile, uint8_t pawnRank, uint8_t excluded);
+
+    // Bishop reach and knight pursuit. The map (0xFF unreached, 0 on the start field put into
+    // the frontier by the caller) gets the distance in safe bishop moves; returns 0.
+    uint8_t SpreadBlackBishopReach(uint8_t map[64], TFieldSet& frontier, uint8_t bishop);
+
+    // Pawn runners and promotion guards.
+    void CollectBlackPawnsBlockingFreeWhitePawn(TSmallFieldSet& out);
+    uint8_t FindSingleGuardOfWhitePromotionField();
+    bool CanBlackFigureCaptureSeventhRankPawn(uint8_t field);
+    bool CanBlackFigureReachFreePromotionField(uint8_t field);
+    bool CanBlackBishopStopWhitePawn(uint8_t bishop, int file, int rank);
+    // With the figure on the field lifted, nothing stands ahead of the White pawn up to rank
+    // index 6 and no black pawn beside that path.
+    bool IsWhitePawnFreeWithoutFigure(uint8_t pawn, uint8_t field);
+
+    // -- Pawn races (pawn_races.cpp) --
+    bool CanWhitePawnPromoteWithinPlies();
+
+    // Pawn races. The black pawn on the field: 1 it runs through, -1 only because a defender
+    // holds (doubtful), 0 White stops it.
+    int8_t TestPawnPathToPromotion(int file, int rank);
+    // No lasting White guard stands on or controls the path below the field the pawn reaches.
+    bool IsBlackPawnPathFree(int file, int rank);
+    bool IsPawnOrWhiteKingAheadOnAdjacentFiles(int file, int rank) const;
+    // The white pawn would be passed up to the 7th rank without the figure on the field.
+    bool IsWhitePawnPassedWithFieldEmptied(uint8_t pawn, uint8_t field);
+    // Some white pawn promotes in time; bBlackKingNear (may be null): the black king is near
+    // every such pawn.
+    bool HasWhitePassedPawn(bool* bBlackKingNear);
+    uint8_t GetMostAdvancedWhitePawnField() const;
+
+    // -- Pawn fields (pawn_fields.cpp) --
+    uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
+
+    // Pawn fields and the black pawn run (0 does not run; 1, 254, 255 runs).
+    bool TestWhitePawnBlockField(int file, int rank) const;
+    bool IsFieldAttackedByWhiteExceptKing(int file, int rank) const;
+
+    bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
+
+    bool HasBlackPawnInRangeUpTo7thRank(int firstFile, int firstRank, int lastFile) const;
+
+    // -- Pawn move tests (pawn_move_tests.cpp) --
+    bool IsBlackPawnStuck(int8_t file, int8_t rank) const;
+
+    // Pawn moves rated by the exchange on the destination: out = {acceptable, gain} (8: not taken
+    // back without loss). The pawn stands on the from-field.
+    void EvaluateWhitePawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
+    void EvaluateBlackPawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
+    // The black move (not made) removes the only black guard of the promotion field of the White
+    // pawn on the 7th rank.
+    bool DoesBlackMoveGiveUpPromotionGuard(const TMove* move, uint8_t pawn);
+
+    // -- Promotion safety (promotion_safety.cpp) --
+    // Promotion tests. White to move: a safe promotion now or a 6th-rank pawn that runs through;
+    // Black to move: after every legal reply (and at least one). The twin leaves out the refusal
+    // of a run that lets Black give check.
+    bool CanWhitePromoteSafely();
+    bool CanWhitePromoteSafelyIgnoringBlackChecks();
+    bool IsSingleQueenMatePositionWithPromotion(bool bStrict);
+    // The pawn's promotion onto the target is legal as far as check and pin go and the new queen
+    // cannot be taken (WithCheck: and it checks along an open line).
+    bool IsWhitePromotionSafe(int pawnFile, int pawnRank, int targetFile, int targetRank);
+    bool IsWhitePromotionSafeWithCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
+    // Black's best safe promotion now: 8 plus a captured figure's value; 0 none.
+    uint8_t GetBestBlackPawnPromotionValue();
+
+    // -- Black pawn classes (black_pawn_classes.cpp) --
+    // Black pawns passing the pawn test (with a flag each: 0 White cannot take it, 1 can, 2 can
+    // safely) and those it stops with a blocked figure.
+    void ClassifyBlackPawnsWithCaptureFlags(TSmallFieldSet& passing, uint8_t* flags, TSmallFieldSet& other);
+    // Black to move: some reply keeps the black figure on the field out of danger (or White's
+    // mate ends).
+    bool TestBlackRepliesOfFigureOnField(uint8_t field);
+
+    // -- White moves stopping pawn (white_moves_stopping_pawn.cpp) --
+    // White's moves that stop the black pawn on (file, rank) from going to (targetFile,
+    // targetRank), marked in the value byte: 0 it stops the pawn, 1 its figure or the promotion
+    // field stays exposed, 2 it was taken for its check. Sorted by mark, so the best kind comes
+    // first and the last entry carries the highest mark; at most MAX_EDGE_PROBE_ANSWERS are
+    // written (a longer list keeps its head and its last entry). The count; 0 when White cannot
+    // stop the pawn. Throws std::invalid_argument for coordinates off the board.
+    static constexpr int MAX_EDGE_PROBE_ANSWERS = 64;
+    uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
+    // White not in check: 1 an ordinary legal move (a king step to a field Black does not attack,
+    // another figure not leaving a pin line), 0 an illegal one, -1 one that only a trial on a
+    // board can judge (castling, en passant).
+    int8_t ClassifyWhiteMoveLegality(const TMove& move);
+    // With the from-field emptied a black figure other than the king covers the target, or the
+    // target lies next to the black king and White does not cover it; never for a king move or
+    // a move that uncovers a check.
+    bool IsWhiteMoveHanging(const TMove& move);
+    // After the move (an ordinary one: no castling, no en passant) White covers the field with
+    // the moved figure or with a line figure the move uncovers. The board is the same afterwards.
+    bool DoesWhiteMoveControlField(const TMove& move, uint8_t field);
+
+    // -- Black pawn threat (black_pawn_threat.cpp) --
+    // After a black pawn move: the pawn attacks a white bishop, rook, queen or knight, or would
+    // after its next single step onto a free field.
+    bool IsBlackPawnMoveThreat() const;
+
+    // -- Stand-ins (standins.cpp) --
+    uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
+    bool TestWhitePromotionField(uint8_t field);
+    bool DoesWhitePromotionGiveCheck(const TMove& move);
+
+    bool TestBlackPawnCentre();
+
+    bool HasBlackPromotionThreat(uint8_t file);
+
+    bool IsCaptureClearOfPromotionGuard(uint8_t capturer, uint8_t field);
+    bool TestBlackFigureConstellation(int file, int rank);
+    bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
+
+    // ---- Captures, en prise and material (analysis/captures/) ----
+    // -- Capture tests (capture_tests.cpp) --
     // Black can take on the field (the king only where White does not cover it; in check from
     // elsewhere only the king, off the checking line).
     bool CanBlackCaptureOnField(int file, int rank);
@@ -594,70 +1228,172 @@ public:
     bool DoesExchangeOnFieldFailToMate(uint8_t whiteFrom, uint8_t to, uint8_t blackFrom);
     // After Black took a white figure: another white figure safely takes its place.
     bool CanWhiteReplaceCapturedAttacker();
-    // (end of capture tests)
 
-    // ---- Black king flight fields ----
-    // The count of CountBlackKingFlightFields; the fields go to the context's flight list.
-    uint8_t ListBlackKingFlightFields() const;
-    // The flights (king lifted) after the move of the side to move; 8 when a Black move refutes.
-    uint8_t CountBlackKingFlightsAfterMove(const TMove& move);
-    // Black to move: the most flights any legal move leaves; 9 when one refutes.
-    uint8_t GetMaxBlackKingFlightsAfterBlackMove();
-    // White to move: one White move leaves the black king no open inner field (b2..g7).
-    bool CanWhiteConfineBlackKingToEdge();
-    // Over a flight field the king reaches an open field two steps away.
-    bool HasBlackKingTwoStepEscape();
-    // (end of black king flight fields)
+    // -- Captures and moves onto a field (capture_predicates.cpp) --
+    // Read the board only; pins by the pin-safe step rule, whoever is to move. A pawn capture
+    // ignores the field's contents and en passant.
+    bool CanWhitePawnCaptureOnField(int8_t file, int8_t rank) const;
+    // The field of the one pawn that may take, BOTH_PAWN_CAPTURERS or NO_PAWN_CAPTURER.
+    uint8_t FindWhitePawnCapturerOfField(int8_t file, int8_t rank) const;
+    bool CanWhiteBishopCaptureOnField(int8_t file, int8_t rank) const;
+    // A White bishop, rook, queen or knight can take on the field (or reach it, when empty).
+    bool CanWhitePieceCaptureOnField(int8_t file, int8_t rank);
+    // A White pawn move (push, double step or capture) checks the black king.
+    bool CanWhitePawnGiveCheck() const;
+    // The first White knight, queen, rook or bishop attacking the field, pins not looked at;
+    // out receives its file and rank.
+    bool FindWhiteKnightOrLineAttackerOfField(int8_t file, int8_t rank, uint8_t out[2]) const;
+    // All legal White moves onto the field (promotions queen, rook, bishop, knight; the king last).
+    uint8_t ListLegalWhiteMovesOntoField(uint8_t field, TMove* out);
+    // The move would expose the own king, judged with the given field emptied (put back after).
+    bool IsWhiteMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
+    bool IsBlackMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
+    bool CanWhitePawnCaptureOnFieldInclEnPassant(uint8_t field) const;
+    // The black figure may go there (pin-safe) and another black figure covers the field or no
+    // White figure attacks it.
+    bool IsBlackMoveToFieldSafe(uint8_t from, uint8_t to) const;
 
-    // ---- Black pawn tests and pawn counts ----
-    uint8_t CountBlackPawnsAheadOfField(int file, int rank) const;
-    bool IsWhitePawnPathObstructed(int file, int rank) const;
-    bool IsBlackKingNearOwnLowPawn() const;
-    // Black pawns on ranks 1-2 (1-3 with the flag).
-    uint8_t CountLowBlackPawns(bool bIncludeThirdRank) const;
-    // Pawns in the box of files and ranks within n + 1 of the black king; the white box starts at
-    // rank 2 where it would start at rank 3.
-    uint8_t CountBlackPawnsNearBlackKing(uint8_t n) const;
-    uint8_t CountWhitePawnsNearBlackKing(uint8_t n) const;
-    // A black pawn can advance or take (pins, en passant and checks aside).
-    bool HasBlackPawnMove() const;
-    // The black pawn on the field has a legal move (en passant included).
-    bool CanBlackPawnOnFieldMove(uint8_t field);
-    bool CanBlackPawnCaptureWhiteFigure() const;
-    // (end of black pawn tests)
+    // -- Figures en prise (en_prise.cpp) --
+    // The first White queen, rook, bishop, knight (in that order, fields ascending) that Black
+    // can take without loss, or 255. ExceptQueenHit: with Black to move and its one queen hit by
+    // the last move, only that queen still takes a bishop or knight.
+    uint8_t FindWhiteFigureEnPrise() const;
+    uint8_t FindWhiteFigureEnPriseExceptQueenHit() const;
+    // The black bishops, rooks, queens, knights and blocked pawns White can win; flag 1 when a
+    // pawn takes a defended one (or something cheaper than the queen takes her), or when the
+    // cheapest capturer of an undefended one is worth less. Room for 15 entries (every black man
+    // but the king); the count is returned.
+    uint8_t ListBlackFiguresEnPrise(uint8_t* fields, uint8_t* flags) const;
+    bool HasBlackFigureEnPrise() const;
+    bool IsFieldAttackedByWhiteOtherThan(uint8_t field, uint8_t other) const;
+    // The last move attacks a black queen, itself or by uncovering a White line figure.
+    bool IsBlackQueenHitByLastMove() const;
 
-    // ---- Small position predicates ----
-    // The first black figure on a1-h8 when the field is on it, else on h1-a8; 255 none.
-    uint8_t FindFirstBlackFigureOnLongDiagonal(uint8_t field) const;
-    // A black queen on the field with fewer than three moves.
-    bool IsBlackQueenNearlyTrapped(uint8_t field) const;
-    bool IsWhitePawnNextToBlackKing() const;
-    bool HasProtectedWhitePawnNextToBlackKing() const;
-    // A black figure (pawns too) within n + 1 files and ranks of the black king.
-    bool HasBlackFigureNearBlackKing(uint8_t n) const;
-    bool HasEdgeHeuristic(bool bWithSurrounded) const;
-    // (end of small position predicates)
+    // The move played in place (a pawn on the last rank becomes a queen) leaves a White queen,
+    // rook, bishop or knight other than the new queen that Black takes without loss.
+    bool DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to);
 
-    // ---- Pawn promotion and pawn endgame tests ----
-    // A 7th-rank white pawn promotes at once without losing the new figure or exposing its king.
-    bool CanWhitePawnPromoteSafely();
-    // The same; its shortcut is White's previous move promoting to a queen.
-    bool CanWhitePawnPromoteSafelyAfterPromotion();
-    template <bool bAfterPromotion>
-    bool CanWhitePawnPromoteSafelyT();
-    bool CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target);
-    bool IsWhitePawnPromotable(uint8_t field) const;
-    bool HasPromotableWhitePawn() const;
-    bool IsBlackPawnPromotable(uint8_t field) const;
-    // The first black pawn of the 2nd rank that promotes, or 255.
-    uint8_t FindPromotableBlackPawn() const;
-    // With the figure on the field taken off, White still promotes safely (the board restored).
-    bool CanWhitePromoteSafelyWithoutFigure(uint8_t field);
-    // A tracked pawn within one file of the field has a free way to the 8th rank.
-    bool HasTrackedPawnFreePathNearFile(uint8_t field) const;
-    // (end of pawn promotion tests)
+    // -- Black capturers by figure type (black_capturers.cpp) --
+    // A black knight, bishop, rook or queen (the first figure of its line) can move onto the
+    // field without exposing the black king; the field's contents are not looked at.
+    bool CanBlackKnightCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackBishopCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackRookCaptureOnField(int8_t file, int8_t rank) const;
+    bool CanBlackQueenCaptureOnField(int8_t file, int8_t rank) const;
+    // Every on-board knight jump field holds a black figure other than the king.
+    bool AreKnightJumpFieldsHeldByBlackFigures(int8_t file, int8_t rank) const;
+    // A black pawn can step to a field White does not attack (or Black defends), or take.
+    bool HasBlackPawnSafeMove();
+    bool HasWhitePawnReadyToPromoteNearBlackKing() const;
 
-    // ---- Blocked black figures ----
+    // -- Gainful capture by one White figure (gainful_capture.cpp) --
+    // The White figure on the field takes a black bishop, rook, queen or knight legally, being
+    // worth less than it or safe from a recapture (under SH_SWEEPINGWHITEROOK only the rook's,
+    // the king's and the pawns' captures count).
+    bool CanWhiteFigureCaptureWithGain(uint8_t field);
+
+    // White to move: after the move White still holds the field and keeps the moved figure.
+    bool TestWhiteMoveAgainstField(uint8_t field, const TMove& move);
+
+    // -- Attack tests with a field emptied, white pins on a line, ray tests (attack_picks.cpp) --
+    // The named test with the given field empty for the call; the byte is put back.
+    bool IsFieldAttackedByBlackWithFieldEmptied(int file, int rank, uint8_t field);
+    bool IsFieldAttackedByBlackExceptKingWithFieldEmptied(int file, int rank, uint8_t field);
+    // The white figure on the field is pinned to its king along a line it cannot move on (a
+    // queen never, a rook only on a diagonal, a bishop only on a file or rank).
+    bool IsWhiteFigurePinnedOnLine(int file, int rank) const;
+    // From the field (exclusive) by the steps, the first figure met is a white rook or queen /
+    // bishop or queen.
+    bool IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+
+    // -- Capture safety and en-prise tests (capture_safety.cpp) --
+    // White takes on the field and Black cannot retake (out: room for every white attacker).
+    bool FindWhiteSafeCapturerOfField(int file, int rank, uint8_t* out);
+    uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out);
+    // After a White move: Black wins the moved figure.
+    bool IsLastMovedWhiteFigureEnPrise() const;
+    bool HasWhiteQueenSafeLineMove(uint8_t field);
+    // Pairs of a black figure and the white slider that wins it through the vacated field.
+    uint8_t ListWhiteWinsThroughVacatedField(uint8_t field, uint8_t* targets, uint8_t* sliders);
+    // The White move (not yet made) checks by its promotion or by uncovering a white line figure.
+    bool IsWhitePromotionOrDiscoveredCheck(const TMove& move);
+    bool AreKnightJumpFieldsHeldByBlack(int file, int rank, bool bAllowKing) const;
+    uint8_t CountOrthogonalNeighboursWithoutOwnFigure(uint8_t field) const;
+    uint8_t CountDiagonalNeighboursWithoutOwnFigure(uint8_t field) const;
+    uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
+
+    // -- Threat rating (threat_rating.cpp) --
+    // Threat rating of the last White move, 0..9; records White's exposed single queen or rook in
+    // the context (255 none).
+    uint8_t RateLastWhiteMoveThreat(bool bTieBreak);
+    uint8_t TestSingleWhiteQueenConstellation();
+    uint8_t TestBlackKingEdgeNeighbourField(int file, int rank);
+    uint8_t GetValueLeftUnguardedByBlackKingStep();
+
+    // -- Winning captures (winning_captures.cpp) --
+    // Winning and safe White captures (255: any field).
+    bool HasWhiteWinningCapture();
+    uint8_t ClassifySafeWhiteCapturesInSet(const TSmallFieldSet& set);
+    bool HasWhiteSafeCapture(uint8_t field);
+    bool HasWhiteSafeCaptureWithThreat();
+
+    // -- Capture lists (capture_lists.cpp) --
+    // Capture lists on the field (room for one entry per capturer; a promoting pawn's entry
+    // carries the knight as promotion), pins and check respected.
+    uint8_t ListWhiteCapturesOnFieldInclKing(uint8_t field, TMove* out);
+    uint8_t ListWhiteCapturesOnField(uint8_t field, TMove* out) const;
+    uint8_t ListBlackCapturesOnField(uint8_t field, TMove* out) const;
+    // Within the plies (odd: White to move) White wins at least threshold, Black's best counter
+    // gain taken off, at a node the context's material leaf test accepts; or mates.
+    bool SearchWhiteMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
+    // The value of the most valuable black figure White can take at once.
+    uint8_t GetMaxValueWinnableByWhite();
+    void ListMobileBlackFiguresOfTopKind(TFieldSet* out);
+    void ListMobileWhiteFiguresOfTopKind(TFieldSet* out);
+    // Knight jumps from the field onto fields that check the white king.
+    uint8_t ListBlackKnightCheckingMoves(int file, int rank, TMove* out) const;
+    // The first figure in the direction when a white bishop or queen, else 255.
+    uint8_t FindWhiteDiagonalMoverInDirection(int file, int rank, int fileStep, int rankStep) const;
+
+    // -- Material probes (material_probes.cpp) --
+    // Material probes within the plies (odd: White to move) against every Black defence: White
+    // reaches the threshold, Black's best counter-gain taken off. The Race form values a
+    // promotion at its figure less 3 and a pawn Black takes on the 7th rank at 3; the Gain form
+    // needs Black stripped of its pieces, the pawn-weight form a gaining move of more than a pawn.
+    bool ProbeMaterialRace(uint8_t plies, int16_t threshold, int16_t balance);
+    // With out (the top level) every successful White first move is listed and counted.
+    uint8_t CollectMaterialRaceMoves(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    bool ProbeMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
+    bool ProbeMaterialGainWithPawnWeights(uint8_t plies, int16_t threshold, int16_t balance);
+    // Black to move: White wins back every reply's gain and two more within the depth.
+    bool DoAllBlackRepliesLoseMaterialRace(uint8_t depth);
+    // White queen and rook moves onto a file strictly between the file and the black king's,
+    // where Black cannot take the figure.
+    uint8_t ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove* out);
+    // White first moves that win material within the plies (candidates: the fight for a
+    // promotion field and safe captures of pieces); counted with out, else 0/1.
+    uint8_t CollectMaterialWinMoves(uint8_t plies, TMove* out, int16_t balance);
+    // Black to move: every reply that keeps its figure loses a pawn race after White's capture.
+    bool DoAllBlackRepliesLoseToPawnRace();
+
+    // -- Captures onto field (captures_onto_field.cpp) --
+    // The legal captures onto the field of the side to move.
+    uint8_t GenerateLegalWhiteCapturesOntoField(uint8_t field, TMove* out);
+    uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
+
+    // The White pawn move is legal and its figure on the target can be taken neither by a black
+    // figure nor (next to it, the target unguarded) by the black king.
+    bool IsWhitePawnMoveSafe(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
+    // With the figure of from moved to to, White's cheapest unpinned attacker (rooks only under
+    // SH_SWEEPINGWHITEROOK) wins the black figure on (file, rank).
+    bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
+
+    // -- Stand-ins (standins.cpp) --
+    bool IsWhiteQueenEndangered(uint8_t* out);
+
+    // ---- Blocked, shut-in and trapped figures (analysis/blocked/) ----
+    // -- Blocked black figures (blocked_figures.cpp) --
     // Pass 1 only: SH_DONTLETFIGUREUNBLOCK with the given fields, then ApplyBlockedFigures.
     void SetBlockedFigures(uint8_t count, const uint8_t* fields);
     // The board's list from the context's, merged with the candidates; the root fields traced.
@@ -673,32 +1409,155 @@ public:
     uint8_t CountBlockedBlackKnights();
     uint8_t CountBlockedBlackHeavyFigures() const;
     bool CanBlackPawnMoveUnblockFigure();
-    // (end of blocked black figures)
 
-    // ---- Unstoppable white pawns ----
-    // The fewest moves an unstoppable white pawn of the 5th to 7th rank needs, or 255.
-    uint8_t GetUnstoppableWhitePawnDistance(bool bCaptures);
-    uint8_t GetUnstoppableDistanceWhiteToMove(bool bCaptures);
-    bool IsPromotionFieldReachedSafely(uint8_t pawn, uint8_t target);
-    uint8_t GetPawnDistanceAfterWhiteKingCapture(uint8_t field);
-    bool CanBlackStopEveryWhitePawnMove(uint8_t pawn);
-    bool CanBlackStopWhitePawn(uint8_t pawn);
-    bool DoesEveryWhiteMoveLeaveFieldCapturable(uint8_t field);
-    bool CanBlackGainControlOfField(uint8_t field);
-    // (end of unstoppable white pawns)
+    // -- Position tests of the special-heuristic selection (separated_bishop_region.cpp) --
+    // The region a black bishop reaches over empty fields, closed by blocked black pawns; false
+    // when it is open. path holds one field per level (32 entries).
+    bool CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8_t* path, int8_t depth, TSmallFieldSet& pawns, TFieldSet& region);
+    bool IsOnlyMovableBlackFigureHeavyWithKingBoxed();
 
-    // ---- White promotion threats ----
-    bool CanSeventhRankPawnPromote(uint8_t pawn);
-    bool HasWhitePawnPromotionThreat();
-    // The promotion chances of the threat test without its square rule.
-    bool HasWhitePromotionChance();
-    // A white pawn runs away from a bare black king (no black figures ahead beside it).
-    bool IsWhitePawnOutsideBlackKingSquare() const;
-    // Black to move: after every legal move a 7th-rank pawn still promotes.
-    bool CanWhitePromoteAfterEveryBlackMove();
-    // (end of white promotion threats)
+    // -- Key White figure (SH_KEYWHITEFIGURE) (key_white_figure.cpp) --
+    // out[0]: the White rook (bishop) behind the black knight or bishop (rook) that the key
+    // figure's line pins against the black king, or 255; out[1]: 1 for the rook whose line the
+    // black king has just left while a White move forces it back. Returns out.
+    uint8_t* FindKeyWhiteFigurePin(uint8_t out[2]);
+    // At pass start: picks a White rook or bishop pinning a black figure against the king and
+    // sets SH_KEYWHITEFIGURE with the context's key fields.
+    bool SelectKeyWhiteFigure();
+    bool IsKeyWhiteFigurePlacementSafe(uint8_t keyField, uint8_t pinnedField);
+    // White's queens and the rooks reaching the field (directly, or over a safe corner) are two
+    // or more.
+    bool CanTwoHeavyWhiteFiguresReachField(int8_t file, int8_t rank);
+    // Black (after a White pass when White is to move) can put a figure on the field without
+    // being mated at once.
+    bool CanBlackOccupyFieldSafely(int8_t file, int8_t rank);
+    uint8_t CountBlockedFiguresOfCode(uint8_t code) const;
 
-    // ---- Black mobility and promotion guard ----
+    // -- Shut-in black line figures (shut_in_figures.cpp) --
+    // True when the black figure on the field is shut in: it cannot get away without being won
+    // and cannot take a White figure of value. escape receives the White figures that keep it
+    // in, counter (rook, bishop) its safe fields plus one. bAllowKing: the black king is a wall
+    // too; bDeep: a neighbour that is no wall starts the full test instead of answering false.
+    bool TestBlackFigureMobility(uint8_t field, uint8_t bAllowKing, uint8_t bDeep);
+    bool IsBlackQueenImmobile(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape, uint8_t bAllowKing,
+                              uint8_t bDeep);
+    bool TestBlackQueenMobility(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape);
+    bool IsBlackRookImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                             uint8_t bDeep) const;
+    bool TestBlackRookMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape) const;
+    bool IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
+                               uint8_t bPawnsOpen, uint8_t bDeep, uint8_t bAnyTarget) const;
+    bool TestBlackBishopMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAnyTarget) const;
+    // No black figure but the king can move (loose form): pawns blocked in front by a figure
+    // other than the black king with nothing to take, pieces walled in by black figures other
+    // than the king, queens by the shallow queen test (their fields into the set).
+    bool AreBlackFiguresBlocked(TSmallFieldSet& queenFields);
+    // The figure on (figureFile, figureRank) gets out along a diagonal from (file, rank).
+    bool HasBlackFigureDiagonalEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, uint8_t bAnyTarget,
+                                      TSmallFieldSet& escape) const;
+
+    // -- Blocked-figure list (SH_DONTLETFIGUREUNBLOCK) (blocked_figure_list.cpp) --
+    // The index of the new entry, NO_FIELD when refused (listed already, a pawn while pawns may
+    // not be listed, a full list).
+    uint8_t AddBlockedFigure(uint8_t field);
+    void RemoveBlockedFigure(uint8_t index);
+    void KeepOnlyBlockedFigure(uint8_t field);
+    uint8_t BlockAllBlackFigures();
+    uint8_t BlockAllBlackPawns();
+    void DropFarthestBlockedKnight(uint8_t* fields, uint8_t& count);
+    bool IsFieldNextToBlockedFigure(uint8_t field) const;
+    bool IsBlockadeIntactAfterLastMove();
+    // packedMove: from in bits 0-7, to in bits 8-15; true when the moved figure can escape.
+    bool TestBlackFigureTrap(uint16_t packedMove);
+
+    // -- Black figure room and release tests (black_figure_room.cpp) --
+    // The black line figure on (file, rank) has a way out besides the step to the neighbour: a
+    // second pin-safe first step, or a step onward from the neighbour, onto a field without a
+    // black figure.
+    bool HasBlackRookFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackBishopFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    bool HasBlackQueenFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
+    // A black reply going to the field lets a still hemmed-in blocked figure out (one whose given
+    // field is within two king steps); a blocked figure the last move moved is followed first.
+    bool MatchBlockedFiguresWithContextList(uint8_t field);
+
+    // -- Trapped figures (trapped_figures.cpp) --
+    bool AreAllLinesFromFieldClosed(uint8_t field);
+
+    // Trapped White figures, immovable black figures, the single-queen mate position.
+    bool IsWhiteKnightTrapped(uint8_t field);
+    bool IsWhiteRookTrapped(uint8_t field);
+    bool IsWhiteBishopTrapped(uint8_t field);
+    bool CanWhiteBishopApproachBlackKing(uint8_t field) const;
+    bool DoesWhiteSliderAimThroughOneFigure(uint8_t field) const;
+    bool AreBlackFiguresImmovable();
+    bool IsSingleQueenMatePosition(bool bStrict);
+
+    bool IsWhiteBishopImprisoned(uint8_t field);
+    bool IsWhiteRookImprisoned(uint8_t field);
+
+    // -- Blocked figure tests (blocked_figure_tests.cpp) --
+    // Blocked-figure tests (SH_DONTLETFIGUREUNBLOCK).
+    bool IsLastMoveToBlockedFigureField() const;
+    // Blocked figure i freed through the last move's from-field or blocked figure j's initial field.
+    bool IsBlockedFigureReleasedByLastMove(uint8_t i, uint8_t j) const;
+    // From B, next to the initial field W, the figure gets on farther (arrived by the steps).
+    bool CanBlockedFigureLeaveZoneFromField(uint8_t initialField, uint8_t field, uint8_t code, int fileStep, int rankStep) const;
+    bool CanBlockedFigureGuardField(uint8_t field) const;
+    // A black pawn on the field cannot reach the first rank.
+    bool IsBlackPawnPathBlocked(uint8_t field, bool bRequirePawn) const;
+    bool TestDontLetFigureUnblockOnPawnMove();
+    bool HasForcingWhiteMoveWithSafeFigure();
+    bool HasMobileDefendedBlackPawn() const;
+
+    // -- Blockade predicates (blockade_predicates.cpp) --
+    // Blockade, stalemate and pawn-support predicates.
+    bool CanWhiteStalemateBlack();
+    // On a scratch copy: the black pawns far from the black king taken off, the reduced position
+    // is no mate in time by the precalculated data (node flag 0x800 kept in step).
+    bool TestBlackPawnWithoutWhitePawns();
+    bool TestBlackRookNearBlackKing() const;
+    bool AreWhiteFiguresBlockedByBlackPawns() const;
+    bool AddMatingMoveFields(TSmallFieldSet& guards, const TMove& move);
+    bool TestWhitePawnField(int file, int rank);
+    uint8_t GetPawnGuardField(int file, int rank, const TSmallFieldSet& listed) const;
+    bool TestBlackPawnInFrontOfField(int file, int rank);
+    bool TestWhiteKnightField(uint8_t field);
+    uint8_t CountWhiteFiguresPassingKnightTest();
+    bool TestBlackPawnsAroundField(int file, int rank) const;
+    bool IsWhitePawnBelowFieldUnflanked(int file, int rank) const;
+    // The White figure has a one-field move that keeps its pins (king: a flight field).
+    bool CanWhiteFigureStep(uint8_t field);
+
+    // -- Blocked figure unblocking (blocked_figure_unblocking.cpp) --
+    uint8_t CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to);
+
+    // -- Blocked figure finder tests (blocked_figure_finder_tests.cpp) --
+    // Tests of the blocked-figure finder. Destinations: the fields the black figure's accepted
+    // moves reach (with White to move after a White pass, or after White's first accepted check
+    // reply). The forcing line: a White move after which Black has only a king move, or is
+    // mated, or (in check) has a single defence after which the line goes on; out: its move.
+    void ListBlackFigureDestinations(TFieldSet& out, uint8_t field);
+    bool FindWhiteForcingLine(TMove& out);
+    // marked: 64 bytes, non-zero for a marked field.
+    bool IsFieldReachableFromMarkedFigure(int file, int rank, const uint8_t* marked) const;
+    bool IsBlackFigureFrozenByKeyWhiteFigure(int file, int rank) const;
+    bool HasMarkedNeighbourOfEqualValue(uint8_t field, const uint8_t* marked) const;
+    bool IsBlackKnightShutIn(int file, int rank, bool bAllowKing) const;
+    bool IsRookFieldWalledIn(int file, int rank) const;
+    // A pawn of either colour stands strictly between the two fields of one line.
+    bool IsPawnBetween(int file1, int rank1, int file2, int rank2) const;
+    // The black figure has a move onto a field Black covers (and no white pawn takes).
+    bool HasBlackFigureCoveredMove(uint8_t field);
+    // At the root: the further black figures to block, into the context's candidate set.
+    void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
+
+    // -- Stand-ins (standins.cpp) --
+    // The single-queen mate pattern test of the heuristics (analysis/blocked/standins.cpp).
+    bool UpdateSingleQueenMate();
+
+    // ---- Mobility and move lists (analysis/mobility/) ----
+    // -- Black mobility and promotion guard (black_moves_and_promotion_guard.cpp) --
     // Black, to move and not in check, has one legal move and no more.
     bool HasBlackExactlyOneLegalMove();
     // The white figure on the field alone keeps a 2nd-rank black pawn from promoting.
@@ -706,245 +1565,39 @@ public:
     uint8_t CountBlackPawnMoves();
     // The legal moves of the black pawn (a promotion counts 4); checks and en passant aside.
     uint8_t CountBlackPawnLegalMoves(int file, int rank) const;
-    // (end of black mobility)
 
-    // ---- Move appenders ----
+    // -- Move appenders (move_appenders.cpp) --
     // Each takes the count of the caller's list, appends moves it does not hold yet (value 0)
     // and returns the new count.
     uint8_t AppendWhitePawnPromotions(uint8_t count, TMove* list);
     uint8_t AppendWhiteBatteryMoves(uint8_t count, TMove* list);
     uint8_t AppendWhiteCheckReplies(uint8_t count, TMove* list);
     uint8_t AppendWhitePawnAdvancesFromSixthRank(uint8_t count, TMove* list);
-    // (end of move appenders)
 
-    // ---- Position tests of the special heuristics ----
-    bool IsBishopsVersusRookPawnEnding() const;
-    uint8_t GetBishopsEndingCornerLimit() const;
-    bool ShouldKeepKingWithinExtEdgeStrictly();
-    bool IsWhiteDiagonalFigureOnBlackKingDiagonal() const;
-    // Empties the white queen's field and lowers the count; the caller puts it back. 255 none.
-    uint8_t TakeOffWhiteQueen();
-    uint8_t CountWhiteAttackedNeighbourFields(int file, int rank) const;
-    bool PrefersSweepingWhiteRookToKeyRook();
-    bool DoesWhiteSliderPinImmobileBlackFigure(uint8_t field) const;
-    int8_t IsReductionToGlobRegPosCandidate() const;
-    bool TestBlackRookForForcedMate(uint8_t field);
-    bool TestBlackHeavyFiguresForForcedMate();
-    bool PrefersFFMWithOtherHeuristics(int16_t whiteMaterial, int16_t blackMaterial, uint8_t flights);
-    uint8_t CountMobileWhitePawns() const;
-    // White bishops, rooks and knights whose every step is onto a white blocked pawn.
-    uint8_t CountImprisonedWhiteFigures();
-    bool HasUnstoppableWhitePawnAfterSafeCapture(uint8_t field);
-    bool CanBlackCaptureLastMovedWhiteFigure();
-    // (end of position tests of the special heuristics)
-
-    // ---- Quick refutation probe ----
-    // White to move after a Black reply: 0 nothing proven, 1 Black escapes, 2 no mate, 3 cut short.
-    uint8_t ProbeQuickMateAtNode();
-    // The probe search at firstPlies, firstPlies + 2, ... lastPlies; the first nonzero answer.
-    uint8_t SearchMateByDeepening(uint16_t firstPlies, uint16_t lastPlies, bool bSkipIfMateInOne);
-    // Scores White's moves for the probe search (checks, mate threats first, refused last),
-    // sorts them and returns the number of legal ones.
-    uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
-    // (end of quick refutation probe)
-
-    // ---- Queen-check sub-search ----
-    // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
-    uint8_t IsQueenCheckTwiceHeuristicUseful();
-    // White mates within the plies left with the black king held and repeated black queen
-    // checks dismissed; results go to the problem's (exchanged) temporary register.
-    bool SearchMateDismissingQueenChecks();
-    // (end of queen-check sub-search)
-
-    // ---- Last-move tests and reach of the kings' surroundings ----
-    // Diagonal neighbours of the field on the board that hold no black figure.
-    uint8_t CountOpenDiagonalNeighbours(uint8_t field) const;
-    // A black bishop or knight has just left the rim for a protected inner field.
-    bool DidBlackMinorFigureLeaveEdge() const;
-    bool DoesLastMoveUndoOwnPreviousMove() const;
-    bool DoesLastMoveTouchRootBlackKingField() const;
-    bool CanWhiteQueenReachBlackKingZone(uint8_t queen);
-    bool CanWhiteQueenLandSupportedNextTo(int file, int rank) const;
-    bool HasWhiteHeavyFigureBehindField(int file, int rank) const;
-    bool CanBlackFigureReachWhiteKingZone(int file, int rank) const;
-    // A white figure can step off a white slider's line to the black king (a check in waiting).
-    bool HasWhiteLineBlockerToBlackKing() const;
-    // (end of last-move and reach tests)
-
-    // ---- One-colour play conditions ----
-    bool AreWhiteKnightsFitForOneColourPlay() const;
-    bool ArePawnsFitForOneColourPlay(uint8_t colour) const;
-    bool IsBlackBishopFitForOneColourPlay(uint8_t bishop) const;
-    bool HasBlackFigureMoreThanFourMoves(uint8_t field) const;
-    bool AreWhiteKnightsCloseToBlackKing() const;
-    // (end of one-colour play conditions)
-
-    // ---- Short mate and material searches ----
-    // The black figure on the field has a legal move.
-    bool CanBlackFigureMove(int file, int rank);
-    bool CanWhiteMateInTwoByMoveToField(uint8_t field);
-    // White keeps the black king on the edge (or wins it back by checks) for the moves given.
-    bool CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear);
-    bool CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNear);
-    // Black's moves that win at least threshold against every White reply (plies odd: Black's
-    // ply); with a list at the top call they are listed and counted.
-    uint8_t CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
-    bool CanWhiteWinMaterialKeepingGrip();
-    // The leaf test of that search: White bears on the king's box and Black's figures are stuck.
-    bool IsBlackKingGripHeld();
-    // (end of short mate and material searches)
-
-    // ---- Attack tests around single figures ----
-    // The black figure on the field attacks a white figure (not king or pawn; near the black
-    // king: any within two fields of it). White figures do not end a line.
-    bool DoesBlackFigureAttackWhiteFigure(uint8_t field) const;
-    bool DoesBlackFigureAttackWhiteFigureNearBlackKing(uint8_t field) const;
-    bool CanBlackCaptureOnFieldWithFigureLifted(int file, int rank, uint8_t field);
-    // White to move: a score of White's captures of the listed fields (positive: unprotected).
-    int8_t EvaluateListedCaptures(uint8_t count, const uint8_t* fields, const uint8_t* flags, uint8_t extra);
-    uint8_t CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* flags);
-    bool IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const;
-    uint8_t CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const;
-    bool DoesUnattackedBlackKnightCoverField(uint8_t field);
-    bool IsLastCaptureNearBlackKingSafe();
-    // (end of attack tests around single figures)
-
-    // ---- White figures near the black king ----
-    bool IsFindForcedMateKindAbove3() const;
-    bool DoesWhiteRookOrQueenBearOnField(int file, int rank) const;
-    uint8_t FindDiagonalNeighbourNextToBlackKing(uint8_t field) const;
-    bool HasBlackFiguresNotJustPromoted() const;
-    bool CanWhiteQueenMateWithBlackPassing();
-    // 0 no; else the number of white queens that approach the black king.
-    uint8_t IsWhiteQueenNearBlackKing() const;
-    bool CanWhiteFigureApproachBlackKing(uint8_t field) const;
-    uint8_t CountWhiteHeavyFiguresApproachingBlackKing() const;
-    uint8_t CountWhiteMinorFiguresApproachingBlackKing() const;
-    bool TestQueenEndingFlights();
-    // The fewest steps a white pawn needs to promote (a black pawn in front alone adds 2); 0xFFFF none.
-    uint16_t GetWhitePawnPromotionDistance() const;
-    // (end of white figures near the black king)
-
-    // ---- Safe-move test and the custom FindForcedMate choice ----
-    // The white figure on the field keeps a move that wins or holds it (the board is kept).
-    bool HasWhiteFigureSafeMove(uint8_t field);
-    void SelectFindForcedMateCustomMode();
-    // (end of safe-move test)
-
-    // ---- White king march and the forced-mate probe ----
-    // A black pawn of the 2nd rank can advance or capture to promote.
-    bool HasBlackPawnAboutToPromote() const;
-    // White to move: the white king can walk up to the black king while Black only waits.
-    bool IsWhiteKingMarchPossible(bool bRequireBlockedFigures);
-    // The march becomes possible along lines in which Black has a single reply.
-    bool CanReachWhiteKingMarchPosition(uint8_t depth);
-    // A depth-limited mate search over the candidate moves only (depth in White moves); the
-    // board is the same after the outer call.
-    bool ProbeForcedMateWithCandidates(uint16_t depth, bool bTop);
-    bool ProbeForcedMateStep(uint16_t depth);
-    // (end of king march and forced-mate probe)
-
-    // ---- Keep-the-king-on-the-edge test ----
-    // For the first-rank field of the file: 1 nothing to fear, 2, -1, or 0 (no common answer).
-    int8_t TestKeepKingOnTheEdgeAtFile(uint8_t file, uint8_t flag);
-    bool DoesPawnMoveUncoverBlackKing(const TMove& move);
-    // (end of keep-the-king-on-the-edge test)
-
-    // ---- Position tests of the special-heuristic selection ----
-    // The region a black bishop reaches over empty fields, closed by blocked black pawns; false
-    // when it is open. path holds one field per level (32 entries).
-    bool CollectSeparatedBishopRegion(uint8_t file, uint8_t rank, uint8_t* path, int8_t depth, TSmallFieldSet& pawns, TFieldSet& region);
-    bool IsOnlyMovableBlackFigureHeavyWithKingBoxed();
-    // (end of position tests of the selection)
-
-    // ---- Queen against interposed rook ----
-    // The white queen on the field for the test: a neighbour field of the black king stays free.
-    bool HasBlackKingFlightWithWhiteQueenOn(uint8_t field);
-    // The check fields across the queen's diagonal to the black king; the record is returned.
-    struct TQueenRookTriangle* GetCheckFieldsAcrossDiagonal(struct TQueenRookTriangle& rec, uint8_t queen);
-    // After the move, the first Black reply that leaves the pattern is mated within 13 plies.
-    bool DoesWhiteMoveMateFirstOpenReply(const TMove& move);
-    // (end of queen against interposed rook)
-
-    // ---- Steps of the edge probes ----
-    // Judged before the move is made: the White move checks the black king.
-    bool DoesWhiteMoveGiveCheck(const TMove& move);
-    // The white king's steps that uncover a white line figure behind it onto the field.
-    uint8_t ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out);
-    // After the move the black figure on a may not go to b because of a pin.
-    bool DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint8_t b);
-    // True when the White move fails: refused, a repetition, or the black king can support the
-    // pawn's move from a to b.
-    bool CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8_t a, uint8_t b);
-    // (end of steps of the edge probes)
-
-    // ---- Position tests and move scoring of the reply filters ----
-    // An ordering score of a field relative to the black king (255 its own field).
-    uint8_t GetBlackKingDistanceScore(int file, int rank) const;
-    bool DoAllMovesStartFromSameField(const TMove* list, uint8_t count) const;
-    // Lowers the scores of White king moves along the edge and sorts the list when it did.
-    void AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const;
-    bool CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank);
-    bool IsLowFileZoneObstructed(int file, int ranks) const;
-    uint8_t CountLowFieldsNearBlackKing(const TSmallFieldSet& set) const;
-    // A field next to the white king that no other white figure covers.
-    bool HasUncoveredFieldNextToWhiteKing();
-    // (end of reply filter tests)
-
-    // ---- pending: h6-analysis1 ----
-    bool CanBlackFigureMoveToField(int file, int rank);
-    bool IsQueenAndPawnCornerMatePattern() const;
-    uint8_t CountWhiteFiguresNearBlackKing(uint8_t radius) const;
-    uint8_t ProbeQuickWhiteReply(uint8_t arg);
-    uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
-    uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
-    bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
-    bool TestWhitePromotionField(uint8_t field);
-    bool MatchesQueenVersusRookPattern() const;
-    bool DoesWhitePromotionGiveCheck(const TMove& move);
-    // Board services not built yet (analysis1_standins.cpp).
-    bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
-    uint8_t CountBlackFiguresWithSafeMove();
-    uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
-    bool FindBlackSingleReply(TMove& out);
-    bool FindBlackSingleDefence(TMove& out);
-    bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
+    // -- Two move reach (two_move_reach.cpp) --
     bool CanBlackFigureReachField(int file, int rank);
-    uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
-    uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
-    // (end of pending: h6-analysis1)
 
-    // ---- Short mate and threat tests ----
-    // White to move. Mate in two: some White move after which every legal Black reply allows a
-    // mate in one (a stalemate is no mate); AllMoves tries the list of GenerateAllWhiteMoves and
-    // stores only a mate. Mate in three: a reply may also be met by a check that leaves at most
-    // two legal answers, each mated in one. They search that many moves whatever the plies left
-    // say (callers cap a copy at 3, or 5, plies); with one ply left they are the mate in one.
-    // Moves are made on the position stack; nothing is allocated and the board is not changed.
-    bool HasWhiteMateInTwo();
-    bool HasWhiteMateInTwoAllMoves();
-    bool HasWhiteMateInThree();
-    // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
-    bool CanWhiteMateAfterEveryBlackReply();
-    // Black to move, not in check: after a Black pass White mates in one / in one or two.
-    bool ThreatensMateInOne();
-    bool ThreatensMateInTwo();
-    // White to move: some White move leaves a position in which ThreatensMateInOne holds.
-    bool HasWhiteMoveThreateningMateInOne();
-    // SHORT_MATE_FOUND, SHORT_MATE_NONE or SHORT_MATE_UNDECIDED: the register's answer for the
-    // plies left, else with depth >= 6 the mate in one or two.
-    uint8_t ProbeShortMateOrRegister(uint16_t depth);
-    // The 64 fields alone tell the position: no en passant pending, and the castling rights the
-    // fields imply are those the line leaves.
-    bool IsRegisterKeyUnambiguous() const;
-    bool FindInTemporaryRegister(TRegisterValue& value) const;
-    // Stores nothing in the one-colour modes 1 and 2 or when the full register finds no room.
-    void StoreInTemporaryRegister(uint16_t plies, bool bThereIsMate);
-    // The one search behind the three mate tests; nKind picks the test.
-    template <int nKind>
-    bool SearchShortMate();
+    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
 
-    // ---- Black mobility and immobility ----
+    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
+
+    // The black figure is pinned on a free line to its king (not when it can move along it).
+    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
+
+    // Black's two-move reach of a field (the king, exempt pawns and unpinned figures asked); the
+    // list variant appends each figure's first moves, leaving out the figure on `excluded`.
+    uint8_t GenerateAllBlackMovesTowardField(int file, int rank, TMove* out, uint8_t excluded);
+
+    uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t to, TMove* out);
+
+    // Two-move reach: some white figure (not one on the target) / the black figure on `from` /
+    // some black figure (or the one on the target by any legal move) gets onto the target
+    // within two of its own moves. The board is the same afterwards.
+    bool CanWhiteFigureReachFieldInTwoMoves(int file, int rank);
+    // The first moves of those routes, every route written (duplicates kept); no capacity test.
+    uint8_t GenerateWhiteMovesTowardField(int file, int rank, TMove* out);
+
+    // -- Black mobility and immobility (black_mobility.cpp) --
     // Read the board only (a field lifted for a test is put back). Sliders are judged by their
     // neighbour fields. CanBlackFigureOnFieldMove: pins are not considered (the king aside);
     // a blocked pawn, an empty field or a White figure cannot move.
@@ -976,84 +1629,7 @@ public:
     // by the caller) receives the queens' fields.
     bool AreAllBlackFiguresImmobile(TSmallFieldSet& scratch);
 
-    // ---- Captures and moves onto a field ----
-    // Read the board only; pins by the pin-safe step rule, whoever is to move. A pawn capture
-    // ignores the field's contents and en passant.
-    bool CanWhitePawnCaptureOnField(int8_t file, int8_t rank) const;
-    // The field of the one pawn that may take, BOTH_PAWN_CAPTURERS or NO_PAWN_CAPTURER.
-    uint8_t FindWhitePawnCapturerOfField(int8_t file, int8_t rank) const;
-    bool CanWhiteBishopCaptureOnField(int8_t file, int8_t rank) const;
-    // A White bishop, rook, queen or knight can take on the field (or reach it, when empty).
-    bool CanWhitePieceCaptureOnField(int8_t file, int8_t rank);
-    // A White pawn move (push, double step or capture) checks the black king.
-    bool CanWhitePawnGiveCheck() const;
-    // The first White knight, queen, rook or bishop attacking the field, pins not looked at;
-    // out receives its file and rank.
-    bool FindWhiteKnightOrLineAttackerOfField(int8_t file, int8_t rank, uint8_t out[2]) const;
-    // All legal White moves onto the field (promotions queen, rook, bishop, knight; the king last).
-    uint8_t ListLegalWhiteMovesOntoField(uint8_t field, TMove* out);
-    // The move would expose the own king, judged with the given field emptied (put back after).
-    bool IsWhiteMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
-    bool IsBlackMovePinnedWithFieldEmptied(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank, uint8_t field);
-    bool CanWhitePawnCaptureOnFieldInclEnPassant(uint8_t field) const;
-    // The black figure may go there (pin-safe) and another black figure covers the field or no
-    // White figure attacks it.
-    bool IsBlackMoveToFieldSafe(uint8_t from, uint8_t to) const;
-
-    // ---- Forced return to the vacated field ----
-    // White to move after Black's last move: the first White move after which every legal
-    // Black reply goes back to the field that move left (out[0]); 1 found, 0 none. The two
-    // stack slots below the board are put back before it returns.
-    uint8_t TestMovesAgainstPreviousPly(TMove* out);
-    bool HasWhiteMoveAgainstPreviousPly();
-
-    // ---- Figures en prise ----
-    // The first White queen, rook, bishop, knight (in that order, fields ascending) that Black
-    // can take without loss, or 255. ExceptQueenHit: with Black to move and its one queen hit by
-    // the last move, only that queen still takes a bishop or knight.
-    uint8_t FindWhiteFigureEnPrise() const;
-    uint8_t FindWhiteFigureEnPriseExceptQueenHit() const;
-    // The black bishops, rooks, queens, knights and blocked pawns White can win; flag 1 when a
-    // pawn takes a defended one (or something cheaper than the queen takes her), or when the
-    // cheapest capturer of an undefended one is worth less. Room for 15 entries (every black man
-    // but the king); the count is returned.
-    uint8_t ListBlackFiguresEnPrise(uint8_t* fields, uint8_t* flags) const;
-    bool HasBlackFigureEnPrise() const;
-    bool IsFieldAttackedByWhiteOtherThan(uint8_t field, uint8_t other) const;
-    // The last move attacks a black queen, itself or by uncovering a White line figure.
-    bool IsBlackQueenHitByLastMove() const;
-
-    // ---- Key White figure (SH_KEYWHITEFIGURE) ----
-    // out[0]: the White rook (bishop) behind the black knight or bishop (rook) that the key
-    // figure's line pins against the black king, or 255; out[1]: 1 for the rook whose line the
-    // black king has just left while a White move forces it back. Returns out.
-    uint8_t* FindKeyWhiteFigurePin(uint8_t out[2]);
-    // At pass start: picks a White rook or bishop pinning a black figure against the king and
-    // sets SH_KEYWHITEFIGURE with the context's key fields.
-    bool SelectKeyWhiteFigure();
-    bool IsKeyWhiteFigurePlacementSafe(uint8_t keyField, uint8_t pinnedField);
-    // White's queens and the rooks reaching the field (directly, or over a safe corner) are two
-    // or more.
-    bool CanTwoHeavyWhiteFiguresReachField(int8_t file, int8_t rank);
-    // Black (after a White pass when White is to move) can put a figure on the field without
-    // being mated at once.
-    bool CanBlackOccupyFieldSafely(int8_t file, int8_t rank);
-    uint8_t CountBlockedFiguresOfCode(uint8_t code) const;
-
-    // ---- Last-move material tests ----
-    // Below the root only. The side to move can take the figure that just moved without losing
-    // material at once (in a discovered check: White wins the checker).
-    bool IsLastMovedFigureEnPrise() const;
-    // After a White pawn move: Black wins the pawn (en passant included).
-    bool CanBlackWinLastMovedWhiteFigure() const;
-    bool CanWhiteRecaptureOnLastMoveField() const;
-    // Black's last move put a black line figure on the White king's line with exactly one White
-    // figure (not a pawn, not a line figure of that kind) between.
-    bool DoesLastBlackMovePinWhiteFigure() const;
-    // The black queen gives its fourth check in a row.
-    bool IsBlackQueenCheckingRepeatedly() const;
-
-    // ---- White moves that pin a black figure ----
+    // -- White moves that pin a black figure (pinning_moves.cpp) --
     // The White moves that would pin the black figure on the field against its king (castling
     // as the king's move e1-c1 / e1-g1); FromLists finds the line figures by the White figure
     // lists (asked while they are valid). The count is returned; room for MAX_MOVES.
@@ -1062,21 +1638,7 @@ public:
     template <bool bFromLists>
     uint8_t CollectWhitePinningMovesOf(TMove* out, int8_t file, int8_t rank) const;
 
-    // ---- Special pawn and king generators ----
-    // White in single check: the moves of the White pawn on (file, rank) that answer it (taking
-    // the checker, stepping into a line check, en passant), pins respected; none in double
-    // check. Promotions in the order queen, rook, bishop, knight. The twin leaves out the steps.
-    uint8_t GenerateWhitePawnCheckReplies(int8_t file, int8_t rank, TMove* out) const;
-    uint8_t GenerateWhitePawnCheckCaptures(int8_t file, int8_t rank, TMove* out) const;
-    // The queen promotions of the White pawn on the field (7th rank): push, then the captures
-    // toward the a- and h-side; pins and check respected. Count 0..3.
-    uint8_t GenerateWhiteQueenPromotions(TMove* out, uint8_t field) const;
-    // The black king or pawn stands between the White king and a black line figure: its moves
-    // off that line (castling from e8 included for the king), legality not tested.
-    uint8_t GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
-    uint8_t GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
-
-    // ---- Black mobility counts ----
+    // -- Black mobility counts (black_mobility_counts.cpp) --
     // Black figures with a legal move; with White to move answered after a White pass (the
     // board is not changed). After a pass out of check the checking figure counts as movable.
     // Pawn advances count only where the name says so; a list receives the fields (no twice).
@@ -1092,25 +1654,184 @@ public:
     template <int nKind>
     uint8_t CountMovableBlackFiguresOf(TSmallFieldSet* list);
 
-    // ---- Black capturers by figure type ----
-    // A black knight, bishop, rook or queen (the first figure of its line) can move onto the
-    // field without exposing the black king; the field's contents are not looked at.
-    bool CanBlackKnightCaptureOnField(int8_t file, int8_t rank) const;
-    bool CanBlackBishopCaptureOnField(int8_t file, int8_t rank) const;
-    bool CanBlackRookCaptureOnField(int8_t file, int8_t rank) const;
-    bool CanBlackQueenCaptureOnField(int8_t file, int8_t rank) const;
-    // Every on-board knight jump field holds a black figure other than the king.
-    bool AreKnightJumpFieldsHeldByBlackFigures(int8_t file, int8_t rank) const;
-    // A black pawn can step to a field White does not attack (or Black defends), or take.
-    bool HasBlackPawnSafeMove();
-    bool HasWhitePawnReadyToPromoteNearBlackKing() const;
+    // -- Black checking moves (black_checking_moves.cpp) --
+    // Black to move: the pseudo-legal black moves that check the white king (direct or
+    // uncovered, castling by its rook), as a set; the board is the same afterwards.
+    uint8_t GenerateBlackCheckingMoves(TMove* out);
 
-    // ---- Controlled-field sets ----
-    // Appends the fields the figure on the field controls, pins toward its own king taken into
-    // account (a pinned knight controls nothing); a full set takes no more fields.
-    void AddFieldsControlledByFigure(uint8_t field, TSmallFieldSet& set) const;
+    // -- White moves onto a field (moves_onto_field.cpp) --
+    // White's captures of the figure on the target (board scan, or the white figure lists), and
+    // White's moves onto the target under the check state. No pin test; room for 25 moves.
+    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t target) const;
+    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t target) const;
+    uint8_t GenerateLegalWhiteMovesToField(uint8_t target, TMove* out) const;
 
-    // ---- Field and figure predicates of the position-feature tests ----
+    // -- Mobility of a black figure under pins (black_figure_mobility.cpp) --
+    // The black figure on the field can move with the pins to its king respected; a line figure
+    // needs a way on after its first step. An empty field or a White figure: false.
+    bool IsBlackFigureOnFieldMobile(int file, int rank);
+    bool IsBlackRookOnFieldMobile(int file, int rank) const;
+    bool IsBlackBishopOnFieldMobile(int file, int rank) const;
+    bool IsBlackQueenOnFieldMobile(int file, int rank) const;
+
+    // -- Useful moves (useful_moves.cpp) --
+    // Useful Black moves and harmless White moves (moves made on the position stack).
+    bool HasBlackFigureUsefulMove(uint8_t field, bool bCapturesOnly);
+    bool HasBlackFigureUsefulMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
+    bool HasBlackFigureUsefulMoveWithEscapeTest(uint8_t field, bool bCapturesOnly);
+    bool HasBlackFigureUsefulMoveSimple(uint8_t field, bool bCapturesOnly);
+    uint8_t CountBlackFiguresWithUsefulMove();
+    uint8_t CountWhiteFiguresWithHarmlessMove(TFieldSet* list);
+    uint8_t ListBlackFiguresWithUsefulMove(TSmallFieldSet* list);
+    uint8_t ListBlackFiguresWithUsefulMoveInclAdvances(TSmallFieldSet* list);
+    uint8_t GetFewestMovableBlackFiguresAfterWhiteMove();
+
+    // -- Forcing white moves (forcing_white_moves.cpp) --
+    uint8_t CollectForcingWhiteMoves(TMove* out);
+
+    // Forcing White moves and the rook-takes-pawn probe.
+    uint8_t TestBlackPawnOnFileAbove(uint8_t field);
+    bool HasWhiteMatingMoveAfterBlackPass();
+    bool CanBlackBringFigureToField(uint8_t target, uint8_t stop);
+
+    // -- Black mobility material (black_mobility_material.cpp) --
+    // After a Black move: the figure that moved can be won.
+    bool IsLastMovedFigureHanging();
+
+    // Black mobility and material.
+    bool CanBlackMove(bool bCountPawnAdvances);
+    uint8_t GetCheapestWhiteAttackerOfField(int8_t file, int8_t rank) const; // figure code, 0 none
+    uint8_t GetMaxValueWinnableByBlack();
+    uint8_t GetMaxBlackPromotionGain();
+    bool CanBlackFigureMoveAvoidMateInOne(uint8_t field, bool bCapturesOnly);
+    // direction: file step in the low byte, rank step in the high byte; that neighbour is left out.
+    uint8_t CountRookLineNeighbours(uint8_t field, uint16_t direction);
+    uint8_t CountQueenLineNeighbours(uint8_t field, uint16_t direction);
+
+    // -- Passing side (passing_side.cpp) --
+    bool HasWhiteMateThreat();
+
+    // Probes with a passing side. MakeWhitePassInPlace turns this fresh copy into a White pass
+    // (false, unchanged, when White was in check on the previous board). The probes after a
+    // White pass answer, with White to move, for the position after a pass made on a copy.
+    bool MakeWhitePassInPlace();
+    // Black to move: after a Black pass (none in check) White mates in one.
+    uint8_t CanBlackFigureMoveAfterWhitePass();
+    // The black figures with a legal move, their fields added to out (not cleared, no twice).
+    uint8_t ListMovableBlackPiecesAfterWhitePass(TSmallFieldSet* out);
+    bool CanBlackFigureMoveSafelyAfterWhitePass();
+    // A legal White move that repeats no position and leaves the moved figure safe (Black to
+    // move: after a Black pass).
+    bool HasWhiteSafeMove();
+
+    // -- White waiting and approach moves (white_waiting_and_approach_moves.cpp) --
+    // White's waiting moves (answered for White to move; with Black to move after a Black pass).
+    // Figures with a move that spoils nothing (pawns by the blockade rule) / other than pawns,
+    // listed in list when given; figures with a legal move.
+    uint8_t ListWhiteFiguresWithTempoMove(TFieldSet* list);
+    uint8_t ListWhiteFiguresWithHarmlessMove(TFieldSet* list);
+    uint8_t CountWhiteFiguresWithLegalMove();
+
+    // White moves toward the black king. Safety class: 0 held by a pin, 1 free (a king step onto
+    // an attacked field), 255 not a move of this kind.
+    uint8_t ClassifyWhiteMoveSafety(const TMove& move) const;
+    bool TestWhiteMoveSafetyNearBlackKing(const TMove& move);
+    // After the move the field is covered by the mover or by a line it opens.
+    bool DoesWhiteMoveCoverField(const TMove& move, uint8_t field);
+    // White in check: king steps toward a and b, captures of the checker bearing on b, king steps
+    // unmasking a line onto b; sorted, the count returned.
+    uint8_t CollectWhiteCheckRepliesTowardFields(int fileA, int rankA, int fileB, int rankB, TMove* out);
+
+    // Threat tests of a candidate: the black move from -> to against White's mate in one: 2 no use
+    // (refused or mated), 1 a check White answers only by leaving a black line open, 0 otherwise.
+    uint8_t TestBlackCaptureAgainstMateInOne(uint8_t to, uint8_t from);
+    // Nothing below the black pawn on (file, rank) stops it: no White king or pawn in the band,
+    // no trapped White officer guarding the file, no pinned black figure on it.
+    bool TestBandBelowBlackPawn(int file, int rank);
+
+    // -- Black moves onto field (black_moves_onto_field.cpp) --
+    // Black moves onto a field and Black figure steps.
+    // The Black moves that end on the field (pseudo-legal; in check only the king's step or an
+    // interposition or capture of the checker); a pawn move onto the first rank four times.
+    uint8_t GenerateBlackMovesOntoField(uint8_t target, TMove* out) const;
+    // The black figure on the field can step to an orthogonal / diagonal neighbour without
+    // breaking a pin.
+    bool TestFieldsBesideField(int file, int rank) const;
+    bool TestFieldsDiagonalToField(int file, int rank) const;
+    // The Black moves that bring a figure not attacking the field yet into an attack on it.
+    uint8_t ListBlackMovesToAttackField(int file, int rank, TMove* out);
+    // The first step of a White king route to the black king over fields Black cannot contest,
+    // or 255.
+    uint8_t FindWhiteKingRouteToBlackKing();
+
+    // -- Mobile white figures (mobile_white_figures.cpp) --
+    // The White figures with at least one legal move.
+    uint8_t CountMobileWhiteFigures();
+
+    // -- Stand-ins (standins.cpp) --
+    bool CanBlackFigureMoveToField(int file, int rank);
+    uint8_t CountBlackFiguresWithSafeMove();
+    uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
+
+    bool HasBlackFigureSafeMove(uint8_t field, bool bCapturesOnly);
+
+    // ---- Single figures, lines and last-move tests (analysis/figures/) ----
+    // -- Last-move tests and reach of the kings' surroundings (last_move_and_reach_tests.cpp) --
+    // Diagonal neighbours of the field on the board that hold no black figure.
+    uint8_t CountOpenDiagonalNeighbours(uint8_t field) const;
+    // A black bishop or knight has just left the rim for a protected inner field.
+    bool DidBlackMinorFigureLeaveEdge() const;
+    bool DoesLastMoveUndoOwnPreviousMove() const;
+    bool DoesLastMoveTouchRootBlackKingField() const;
+    bool CanWhiteQueenReachBlackKingZone(uint8_t queen);
+    bool CanWhiteQueenLandSupportedNextTo(int file, int rank) const;
+    bool HasWhiteHeavyFigureBehindField(int file, int rank) const;
+    bool CanBlackFigureReachWhiteKingZone(int file, int rank) const;
+    // A white figure can step off a white slider's line to the black king (a check in waiting).
+    bool HasWhiteLineBlockerToBlackKing() const;
+
+    // -- Attack tests around single figures (single_figure_tests.cpp) --
+    // The black figure on the field attacks a white figure (not king or pawn; near the black
+    // king: any within two fields of it). White figures do not end a line.
+    bool DoesBlackFigureAttackWhiteFigure(uint8_t field) const;
+    bool DoesBlackFigureAttackWhiteFigureNearBlackKing(uint8_t field) const;
+    bool CanBlackCaptureOnFieldWithFigureLifted(int file, int rank, uint8_t field);
+    // White to move: a score of White's captures of the listed fields (positive: unprotected).
+    int8_t EvaluateListedCaptures(uint8_t count, const uint8_t* fields, const uint8_t* flags, uint8_t extra);
+    uint8_t CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* flags);
+    bool IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const;
+    uint8_t CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const;
+    bool DoesUnattackedBlackKnightCoverField(uint8_t field);
+    bool IsLastCaptureNearBlackKingSafe();
+
+    bool IsFindForcedMateKindAbove3() const;
+    bool DoesWhiteRookOrQueenBearOnField(int file, int rank) const;
+    uint8_t FindDiagonalNeighbourNextToBlackKing(uint8_t field) const;
+    bool HasBlackFiguresNotJustPromoted() const;
+    bool CanWhiteQueenMateWithBlackPassing();
+    // 0 no; else the number of white queens that approach the black king.
+    uint8_t IsWhiteQueenNearBlackKing() const;
+    bool CanWhiteFigureApproachBlackKing(uint8_t field) const;
+    uint8_t CountWhiteHeavyFiguresApproachingBlackKing() const;
+    uint8_t CountWhiteMinorFiguresApproachingBlackKing() const;
+    bool TestQueenEndingFlights();
+    // The fewest steps a white pawn needs to promote (a black pawn in front alone adds 2); 0xFFFF none.
+    uint16_t GetWhitePawnPromotionDistance() const;
+
+    // -- Last-move material tests (last_move_tests.cpp) --
+    // Below the root only. The side to move can take the figure that just moved without losing
+    // material at once (in a discovered check: White wins the checker).
+    bool IsLastMovedFigureEnPrise() const;
+    // After a White pawn move: Black wins the pawn (en passant included).
+    bool CanBlackWinLastMovedWhiteFigure() const;
+    bool CanWhiteRecaptureOnLastMoveField() const;
+    // Black's last move put a black line figure on the White king's line with exactly one White
+    // figure (not a pawn, not a line figure of that kind) between.
+    bool DoesLastBlackMovePinWhiteFigure() const;
+    // The black queen gives its fourth check in a row.
+    bool IsBlackQueenCheckingRepeatedly() const;
+
+    // -- Field and figure predicates of the position-feature tests (field_predicates.cpp) --
     // The White figure's neighbours (jump fields) all hold White men other than the king (the
     // InclKing form: any White figure); a bishop may also face an edge field next to the black
     // king that White holds without it. Sliders are judged by their neighbours.
@@ -1132,178 +1853,184 @@ public:
     bool CanWhiteFigureControlFieldLines(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank, uint8_t bAnyFigure,
                                          TSmallFieldSet& set) const;
 
-    // ---- Shut-in black line figures ----
-    // True when the black figure on the field is shut in: it cannot get away without being won
-    // and cannot take a White figure of value. escape receives the White figures that keep it
-    // in, counter (rook, bishop) its safe fields plus one. bAllowKing: the black king is a wall
-    // too; bDeep: a neighbour that is no wall starts the full test instead of answering false.
-    bool TestBlackFigureMobility(uint8_t field, uint8_t bAllowKing, uint8_t bDeep);
-    bool IsBlackQueenImmobile(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape, uint8_t bAllowKing,
-                              uint8_t bDeep);
-    bool TestBlackQueenMobility(int8_t file, int8_t rank, TSmallFieldSet& visited, TSmallFieldSet& escape);
-    bool IsBlackRookImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
-                             uint8_t bDeep) const;
-    bool TestBlackRookMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape) const;
-    bool IsBlackBishopImmobile(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAllowKing,
-                               uint8_t bPawnsOpen, uint8_t bDeep, uint8_t bAnyTarget) const;
-    bool TestBlackBishopMobility(int8_t file, int8_t rank, uint8_t& counter, TSmallFieldSet& escape, uint8_t bAnyTarget) const;
-    // No black figure but the king can move (loose form): pawns blocked in front by a figure
-    // other than the black king with nothing to take, pieces walled in by black figures other
-    // than the king, queens by the shallow queen test (their fields into the set).
-    bool AreBlackFiguresBlocked(TSmallFieldSet& queenFields);
-    // The figure on (figureFile, figureRank) gets out along a diagonal from (file, rank).
-    bool HasBlackFigureDiagonalEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, uint8_t bAnyTarget,
-                                      TSmallFieldSet& escape) const;
+    // Pawn-support tests of the blockade predicates.
+    // The shared-control fields of the figure with the listed figures; false when none.
+    bool CollectSharedControlFields(uint8_t field, const TSmallFieldSet& figures, std::map<uint8_t, TSmallFieldSet>& out);
 
-    // ---- Gainful capture by one White figure ----
-    // The White figure on the field takes a black bishop, rook, queen or knight legally, being
-    // worth less than it or safe from a recapture (under SH_SWEEPINGWHITEROOK only the rook's,
-    // the king's and the pawns' captures count).
-    bool CanWhiteFigureCaptureWithGain(uint8_t field);
+    // -- Lines through vacated and pinned fields, White interposers (line_tests.cpp) --
+    // The slider of the last mover's colour that the last move unmasked toward the given field (on
+    // a line with the from-field, the fields between empty), when it is not pinned off the line
+    // and is protected (the given field emptied for that test) or next to its king with at most
+    // one attacker; NO_FIELD otherwise.
+    uint8_t TestLineFromLastMoveFromField(int file, int rank);
+    // The field is on an open line to the black king with a White slider of the line's kind
+    // behind it.
+    bool IsFieldOnPinLineToBlackKing(uint8_t field) const;
+    // A White figure other than the king that can step onto the (empty) field without a capture
+    // and without uncovering its king; out receives its file and rank.
+    bool FindWhiteFigureMovingToField(int file, int rank, int8_t* out) const;
+    // Fields a and b are a knight jump apart, or share a line whose fields between are empty with
+    // the given field emptied for the test.
+    bool AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRank, int fileA, int rankA, int fileB, int rankB);
 
-    // ---- Heuristic pre-checks of a White move ----
-    // On the position after the move (its previous board is the position before): true
-    // rejects the move under the active special heuristics.
-    // reason (may be null) receives the SH bit of the rejecting test.
-    bool FailsHeuristicPreChecks(uint32_t* reason = nullptr);
-    // Helpers of the tests.
-    uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
-    bool CanWhitePawnAdvanceToLastRank() const;
-    // (end of heuristic pre-checks)
+    // -- Slider lines (slider_lines.cpp) --
+    // The black figure (not a pawn) the White slider on the field pins to the black king, or 0.
+    uint8_t FindBlackFigurePinnedBySlider(uint8_t field) const;
+    bool DoesWhiteSliderPinBlackNonPawn(uint8_t field) const;
 
-    // ---- Attack tests with a field emptied, white pins on a line, ray tests ----
-    // The named test with the given field empty for the call; the byte is put back.
-    bool IsFieldAttackedByBlackWithFieldEmptied(int file, int rank, uint8_t field);
-    bool IsFieldAttackedByBlackExceptKingWithFieldEmptied(int file, int rank, uint8_t field);
-    bool FindBlackAttackerOfFieldInclKingWithFieldEmptied(int file, int rank, uint8_t* out, uint8_t field);
-    // The white figure on the field is pinned to its king along a line it cannot move on (a
-    // queen never, a rook only on a diagonal, a bishop only on a file or rank).
-    bool IsWhiteFigurePinnedOnLine(int file, int rank) const;
-    // From the field (exclusive) by the steps, the first figure met is a white rook or queen /
-    // bishop or queen.
-    bool IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
-    bool IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
+    // -- Candidate figure tests (candidate_figure_tests.cpp) --
+    // Blocked and promoted black figures. The blocked figure on the field was marked at the root
+    // / stands on its initial field (SH_DONTLETFIGUREUNBLOCK) / a marked one next to the field
+    // is undefended; the black figure on the field came from a promotion within six Black moves.
+    bool IsBlockedFigureInFieldSet(uint8_t field) const;
+    bool IsBlockedFigureOnInitialField(uint8_t field) const;
+    bool IsUndefendedMarkedBlockedFigureNear(uint8_t field) const;
+    bool IsRecentlyPromotedBlackFigure(uint8_t field) const;
 
-    // ---- Line history ----
-    // Where the figure of the line's first board on the field stands now (NO_FIELD: captured);
-    // the second form starts on the board after the first move.
-    uint8_t GetFieldOfRootFigureNow(uint8_t field) const;
-    uint8_t GetFieldOfRootFigureNowSkippingFirstMove(uint8_t field) const;
-    // The field on the line's first board of the figure now on the (occupied) field.
-    uint8_t GetRootFieldOfFigure(uint8_t field) const;
-    // After a black move: the black figure on the field was a black pawn earlier in the line.
-    bool IsPromotedBlackFigure(uint8_t field) const;
-    // After a black move: the line ends in at least `pairs` White checks answered without a
-    // capture and returns to an earlier position less some black figures, White having
-    // captured and moved a knight in the run.
-    bool IsRepetitionAfterWhiteKnightChecks(int16_t pairs) const;
+    // Pawn races: the black knight on the field gets in front of the White pawn in time.
+    bool CanBlackKnightHoldPawnPath(uint8_t knightField, uint8_t pawnFile, uint8_t pawnRank);
 
-    // ---- Blocked-figure list (SH_DONTLETFIGUREUNBLOCK) ----
-    // The index of the new entry, NO_FIELD when refused (listed already, a pawn while pawns may
-    // not be listed, a full list).
-    uint8_t AddBlockedFigure(uint8_t field);
-    void RemoveBlockedFigure(uint8_t index);
-    void KeepOnlyBlockedFigure(uint8_t field);
-    uint8_t BlockAllBlackFigures();
-    uint8_t BlockAllBlackPawns();
-    void DropFarthestBlockedKnight(uint8_t* fields, uint8_t& count);
-    bool IsFieldNextToBlockedFigure(uint8_t field) const;
-    bool IsBlockadeIntactAfterLastMove();
-    // packedMove: from in bits 0-7, to in bits 8-15; true when the moved figure can escape.
-    bool TestBlackFigureTrap(uint16_t packedMove);
+    // The black king's edge line and its pawns: 0, 1, or 255 (no edge line).
+    uint8_t IsFieldAwayFromBlackKingEdgeLine(uint8_t field);
+    uint8_t IsFieldFarFromBlackKingEdgeLine(uint8_t field);
+    bool HasBlackPawnNextToBlackKingWithSafeMove();
 
-    // ---- Capture safety and en-prise tests ----
-    // White takes on the field and Black cannot retake (out: room for every white attacker).
-    bool FindWhiteSafeCapturerOfField(int file, int rank, uint8_t* out);
-    uint8_t ListWhiteSafeCapturersOfField(int file, int rank, uint8_t* out);
-    // After a White move: Black wins the moved figure.
-    bool IsLastMovedWhiteFigureEnPrise() const;
-    bool HasWhiteQueenSafeLineMove(uint8_t field);
-    // Pairs of a black figure and the white slider that wins it through the vacated field.
-    uint8_t ListWhiteWinsThroughVacatedField(uint8_t field, uint8_t* targets, uint8_t* sliders);
-    // The White move (not yet made) checks by its promotion or by uncovering a white line figure.
-    bool IsWhitePromotionOrDiscoveredCheck(const TMove& move);
-    bool AreKnightJumpFieldsHeldByBlack(int file, int rank, bool bAllowKing) const;
-    uint8_t CountOrthogonalNeighboursWithoutOwnFigure(uint8_t field) const;
-    uint8_t CountDiagonalNeighboursWithoutOwnFigure(uint8_t field) const;
-    uint8_t CountBlackPawnsOnLowRanks(int highestRank) const;
+    // Figure lookups of the candidate evaluation. out (may be null) receives the trapped fields.
+    uint8_t CountTrappedWhiteFigures(uint8_t* out);
+    uint8_t GetWhiteBishopField() const;
 
-    // ---- Pin rule, leaving a line, check-giving tests ----
-    // The figure on the field may move in the direction (fileStep, rankStep) as far as pins
-    // against its own king go.
-    bool IsBlackMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
-    bool IsWhiteMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
-    // The figure has a legal move off the line of the given step (which uncovers a check).
-    bool CanBlackFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
-    bool CanWhiteFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
-    bool CanBlackKnightMove(int file, int rank) const;
-    bool CanWhiteKnightMove(int file, int rank) const;
-    // The pawn on the field taking the pawn that just made its double step en passant uncovers
-    // a check by a line figure of its side.
-    bool DoesBlackEnPassantUncoverCheck(int file, int rank);
-    bool DoesWhiteEnPassantUncoverCheck(int file, int rank);
-    // Figures (no king) that can legally step onto the empty field: (file, rank) pairs, room
-    // for 16.
-    uint8_t ListBlackFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
-    uint8_t ListWhiteFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
-    // The side to move has a legal move that gives check.
-    bool CanBlackGiveCheck();
-    bool CanWhiteGiveCheck();
-    bool CanBlackGiveCheckInCheck();
-    bool CanWhiteGiveCheckInCheck();
-    bool CanBlackQueenGiveCheck(uint8_t field) const;
-    bool CanWhiteQueenGiveCheck(uint8_t field) const;
+    // Some White move protects the field (a White figure): by the figure moved or by a White line
+    // figure it unmasks; judged on the board with lines, jumps and pins.
+    bool CanWhiteMoveProtectField(int8_t file, int8_t rank);
 
-    // ---- Mate by checks ----
-    // White to move mates by a checking first move (a mate, or with more than one ply left a
-    // check Black cannot take after which every answer allows a mate in one). The Find form
-    // leaves the move in the context's m_FoundMove.
-    bool HasWhiteMateByChecks();
-    bool FindWhiteMateByChecks();
+    // -- Line paths (line_paths.cpp) --
+    // Line paths and figure reach (pure queries).
+    // A White line figure on the first field can use the straight line to the second: at most
+    // one figure stands between, and it can be removed in one move.
+    bool IsLinePathUsable(int fromFile, int fromRank, int toFile, int toRank);
+    // A White knight or line figure gets onto the field's file, at or below the field, in time.
+    bool CanWhiteFigureReachFileInTime(uint8_t field);
+    // The White knight, rook, bishop or queen on the field is near enough to the black king.
+    bool IsWhiteKnightOrLineFigureNearBlackKing(int file, int rank);
+    // The White rooks that cut the black king off, safely (asked with two rooks and one minor
+    // figure against one black minor figure).
+    uint8_t CountWhiteRooksCuttingOffBlackKing();
+    // Some field of files firstFile..lastFile, rank indices 0..lastRank, that no black figure but
+    // the king attacks is held by White.
+    bool IsFieldInRectangleControlledByWhite(int firstFile, int lastFile, int lastRank);
 
-    // ---- King routes ----
-    // The shortest king walk from one field to another over the map (0 closed, -1 only past the
-    // guarding black pawns, else open): its length in fields into route[0..], or `best` when no
-    // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
-    uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
-                          uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
+    // -- Candidate threat flags (candidate_threat_flags.cpp) --
+    // Sets the candidate's threat flag (m_bLosesMaterial) and special-figure flag (m_bSacrifice)
+    // in out from the threat rating of the board after the move and tests around the black king;
+    // this is the board before the move.
+    void SetCandidateThreatFlags(TReplyAnalysis& out, const TReplyAnalysis& candidate, TChessboard* after);
+    // Black to move: White has a good recapture after every black move onto the field.
+    bool CanWhiteAnswerEveryBlackMoveOntoField(uint8_t field);
+    // Black to move: after every black move onto the field White mates with Black passing.
+    bool DoAllBlackMovesOntoFieldAllowMate(uint8_t field);
 
-    // ---- Sea-snake king trap ----
-    // Takes the sea-snake pendulum figure off its pendulum field (out: field and code; NO_FIELD
-    // and 0 when nothing was lifted).
-    void LiftSeaSnakePendulumFigure(uint8_t& field, uint8_t& code);
+    // -- Line figure and escort tests (line_figure_and_escort_tests.cpp) --
+    // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner
+    // on it), 16 (the partner attacked), 64 (the partner reaches the king); 2, 8, 32, 128 the same
+    // for the file.
+    bool CanBlackFigureGetNextToBlackKing(int file, int rank);
+    bool CanLineFigureHitPieceNextToBlackKing(uint8_t field);
+    uint8_t RateRookLines(int file, int rank);
+    bool DoesWhiteKingEscortPawnToPromotion();
 
-    // ---- Known-mate replies ----
-    // Black to move: 1 every legal reply is a mate the registers know (checkmate too), 0 some
-    // reply is known not to be mated within the plies (or stalemate), -1 some stay unproven.
-    int8_t AreAllBlackRepliesKnownMates();
+    // -- Line figure reach (line_figure_reach.cpp) --
+    // The legal captures of White / Black onto the field (none under a single check from
+    // another field); a promoting pawn capture is listed once, with promotion byte 16.
+    // The White rook / bishop on from reaches (file, rank) in one move over a usable line, or
+    // (moves 2) in two over an empty corner field with clear lines, the target unattacked.
+    bool CanWhiteRookReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
+    bool CanWhiteBishopReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
 
-    // ---- Quick-mate avoidance and only defence ----
-    // With White to move these answer for the position after a White pass. A figure counts when
-    // one of its legal moves leaves White without the quick mate (in one with one ply left, else
-    // in two) or without a mate in one.
-    uint8_t HasBlackFigureMoveAvoidingQuickMate();
-    uint8_t HasBlackFigureMoveAvoidingMateInOne();
-    uint8_t HasBlackNonKingFigureMoveAvoidingMateInOne();
-    uint8_t CountBlackFiguresWithMoveAvoidingMateInOne(); // 127 for more than 126
-    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
-    // 1 exactly one Black move escapes the short mate (out), 0 none or several (out: the second),
-    // 2 none while Black is in check.
-    uint8_t FindOnlyBlackDefence(TMove& out);
+    // -- Stand-ins (standins.cpp) --
+    uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
 
-    // ---- Black checking moves ----
-    // Black to move: the pseudo-legal black moves that check the white king (direct or
-    // uncovered, castling by its rook), as a set; the board is the same afterwards.
-    uint8_t GenerateBlackCheckingMoves(TMove* out);
+    uint8_t CountFiguresOnCheckLine(uint8_t field);
 
-    // ---- White moves onto a field ----
-    // White's captures of the figure on the target (board scan, or the white figure lists), and
-    // White's moves onto the target under the check state. No pin test; room for 25 moves.
-    uint8_t GenerateWhiteCapturesOnField(TMove* out, uint8_t target) const;
-    uint8_t GenerateWhiteCapturesOnFieldByFigureLists(TMove* out, uint8_t target) const;
-    uint8_t GenerateLegalWhiteMovesToField(uint8_t target, TMove* out) const;
+    // ---- Position predicates and counters (analysis/position/) ----
+    // -- Small position predicates (small_predicates.cpp) --
+    // The first black figure on a1-h8 when the field is on it, else on h1-a8; 255 none.
+    uint8_t FindFirstBlackFigureOnLongDiagonal(uint8_t field) const;
+    // A black queen on the field with fewer than three moves.
+    bool IsBlackQueenNearlyTrapped(uint8_t field) const;
+    bool IsWhitePawnNextToBlackKing() const;
+    bool HasProtectedWhitePawnNextToBlackKing() const;
+    // A black figure (pawns too) within n + 1 files and ranks of the black king.
+    bool HasBlackFigureNearBlackKing(uint8_t n) const;
+    bool HasEdgeHeuristic(bool bWithSurrounded) const;
 
-    // ---- Small position predicates and counters ----
+    // -- Position tests of the special heuristics (heuristic_position_tests.cpp) --
+    bool IsBishopsVersusRookPawnEnding() const;
+    uint8_t GetBishopsEndingCornerLimit() const;
+    bool ShouldKeepKingWithinExtEdgeStrictly();
+    bool IsWhiteDiagonalFigureOnBlackKingDiagonal() const;
+    // Empties the white queen's field and lowers the count; the caller puts it back. 255 none.
+    uint8_t TakeOffWhiteQueen();
+    uint8_t CountWhiteAttackedNeighbourFields(int file, int rank) const;
+    bool PrefersSweepingWhiteRookToKeyRook();
+    bool DoesWhiteSliderPinImmobileBlackFigure(uint8_t field) const;
+    int8_t IsReductionToGlobRegPosCandidate() const;
+    bool TestBlackRookForForcedMate(uint8_t field);
+    bool TestBlackHeavyFiguresForForcedMate();
+    bool PrefersFFMWithOtherHeuristics(int16_t whiteMaterial, int16_t blackMaterial, uint8_t flights);
+    uint8_t CountMobileWhitePawns() const;
+    // White bishops, rooks and knights whose every step is onto a white blocked pawn.
+    uint8_t CountImprisonedWhiteFigures();
+    bool HasUnstoppableWhitePawnAfterSafeCapture(uint8_t field);
+    bool CanBlackCaptureLastMovedWhiteFigure();
+
+    // -- Safe-move test and the custom FindForcedMate choice (safe_move_test.cpp) --
+    // The white figure on the field keeps a move that wins or holds it (the board is kept).
+    bool HasWhiteFigureSafeMove(uint8_t field);
+    void SelectFindForcedMateCustomMode();
+
+    // -- Position tests and move scoring of the reply filters (reply_filter_tests.cpp) --
+    // An ordering score of a field relative to the black king (255 its own field).
+    uint8_t GetBlackKingDistanceScore(int file, int rank) const;
+    bool DoAllMovesStartFromSameField(const TMove* list, uint8_t count) const;
+    // Lowers the scores of White king moves along the edge and sorts the list when it did.
+    void AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const;
+    bool CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank);
+    bool IsLowFileZoneObstructed(int file, int ranks) const;
+    uint8_t CountLowFieldsNearBlackKing(const TSmallFieldSet& set) const;
+    // A field next to the white king that no other white figure covers.
+    bool HasUncoveredFieldNextToWhiteKing();
+
+    // Reply-filter look-aheads. Black to move: with the colours swapped and the ranks mirrored,
+    // the former Black side mates in two (asked after a White move; false with fewer than 4
+    // plies left).
+    bool CanBlackMateInTwo();
+    // White to move: a legal move after which Black has no mate in two.
+    bool HasWhiteMoveWithoutMateThreat();
+    // White to move: a legal move after which every Black check can be parried and no Black move
+    // refutes the mate.
+    bool HasWhiteMoveSafeFromBlackChecks();
+    // White in check: the black pawn on the 1st or 2nd rank promotes on a field the white king
+    // cannot cover in time.
+    bool IsBlackPromotionFieldBeyondWhiteKing(uint8_t pawnField);
+
+    // -- Position counters (position_counters.cpp) --
+    bool MatchesQueenVersusRookPattern() const;
+
+    // Small position predicates. The first field (file by file, ranks upward) of the box spanned
+    // by a and b, widened by one line where they share one, that Black does not attack; 0xFF.
+    uint8_t FindFieldNotAttackedByBlackBetween(uint8_t a, uint8_t b) const;
+    uint16_t RateWhiteRookLines(int file, int rank) const;
+    uint16_t RateBlackRookLines(int file, int rank) const;
+    bool IsBlackFigureEnPrise(bool bCountDefenders) const;
+    // Sets STATE_WRONG_BISHOP when White's one figure is a bishop not matching the promotion
+    // field of its rook-file pawns; clears it otherwise.
+    void UpdateWrongBishopFlag(uint8_t whiteFigures);
+    // The black figure is held: listed blockable, the king, or a pawn blocked by black figures.
+    bool IsStuckBlackFigure(uint8_t field) const;
+    bool TestBlackKingStuckNeighbours() const;
+    bool IsWhiteMaterialSmall() const;
+
+    // -- Small position predicates and counters (position_predicates.cpp) --
     // A field of the file from rank 6 down to rank + 1 is attacked by Black.
     bool IsWhitePawnPathAttackedByBlack(int file, int rank) const;
     bool HasWhitePawnBelowOnFile(int file, int rank) const;
@@ -1324,530 +2051,15 @@ public:
     // toward the king's rank or file open.
     bool DoesWhiteHeavyFigureControlBlackKingLine() const;
 
-    // ---- King-step distances and path costs ----
-    // King steps from the field to the centre (c3-f6) over empty fields White does not attack;
-    // 64 unreachable. attack: 255 = not yet known, else the attack answer; memo: negative = not
-    // yet known (callers fill it with 0xFF). The black king is off the board while they run.
-    uint8_t CountKingStepsToCentre(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
-    // The same; a field of depth 1 may also be or step onto a White figure.
-    uint8_t CountKingStepsToCentreWithCapture(uint8_t field, uint8_t* attack, int8_t* memo, uint8_t depth) const;
-    // The obstacles between the black king's surroundings and the field, 0 within two steps.
-    uint8_t GetLineCostFromBlackKing(int file, int rank) const;
-    // The obstacles on the fields strictly between: a protected black figure or a White pawn that
-    // can neither advance nor take 8, any other figure 1.
-    uint8_t GetPathObstacleCost(int fromFile, int fromRank, int toFile, int toRank) const;
-    // (end of king-step distances)
-
-    // ---- Lines through vacated and pinned fields, White interposers ----
-    // The slider of the last mover's colour that the last move unmasked toward the given field (on
-    // a line with the from-field, the fields between empty), when it is not pinned off the line
-    // and is protected (the given field emptied for that test) or next to its king with at most
-    // one attacker; NO_FIELD otherwise.
-    uint8_t TestLineFromLastMoveFromField(int file, int rank);
-    // The field is on an open line to the black king with a White slider of the line's kind
-    // behind it.
-    bool IsFieldOnPinLineToBlackKing(uint8_t field) const;
-    // A White figure other than the king that can step onto the (empty) field without a capture
-    // and without uncovering its king; out receives its file and rank.
-    bool FindWhiteFigureMovingToField(int file, int rank, int8_t* out) const;
-    // Fields a and b are a knight jump apart, or share a line whose fields between are empty with
-    // the given field emptied for the test.
-    bool AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRank, int fileA, int rankA, int fileB, int rankB);
-    // (end of line tests)
-
-    // ---- Mate probes of five and seven plies ----
-    // White to move: mate within 5 (7) plies against the replies the basic reply filter keeps,
-    // with the temporary register asked and fed under the plies key 5 (7); with fewer plies left
-    // they shrink to the shorter tests (1 ply: exactly HasWhiteMateInOne).
-    bool ProbeMateFrom5Plies();
-    bool ProbeMateFrom7Plies();
-    // Black to move: every reply allows a mate in one, in two, or within 5 plies.
-    bool DoAllBlackRepliesAllowShortMate();
-    // Black in check: only king moves answer it, and each toward the edge or mated within 7 plies.
-    bool AreBlackKingEscapesMated();
-    // (end of mate probes)
-
-    // ---- White king walk with a route cache ----
-    // The shortest king walk between the fields over the map (0 closed, -1 open unless a black
-    // pawn off the route guards the field), the route written from route[0] (64 bytes): its
-    // length in fields, 1 when start = target, 255 when there is none or the engine stops the
-    // walk (a pause holds it). stepMap: the step map of a king region (the route cache), or null.
-    // A route of three or more fields gets a second field after which Black cannot give check,
-    // when there is a choice.
-    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
-                          const TKingStepMap* stepMap) const;
-    // (end of king walk)
-
-    // ---- Safe-mode decision ----
+    // -- Safe-mode decision (safe_mode_decision.cpp) --
     // At the start of a pass, with safe mode off and 13 or more plies left: switches the problem
     // to safe mode where the special heuristics may cut the solution away; true when it did.
     bool DecideSafeMode(bool bForce, THeuristicTrialCache* cache);
     // White to move mates in two when a Black reply that checks the White king counts as answered.
     bool HasWhiteMateInTwoIgnoringBlackChecks();
-    // (end of safe-mode decision)
 
-    // ---- Black figure room and release tests ----
-    // The black line figure on (file, rank) has a way out besides the step to the neighbour: a
-    // second pin-safe first step, or a step onward from the neighbour, onto a field without a
-    // black figure.
-    bool HasBlackRookFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
-    bool HasBlackBishopFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
-    bool HasBlackQueenFurtherStep(int file, int rank, int neighbourFile, int neighbourRank) const;
-    // A black reply going to the field lets a still hemmed-in blocked figure out (one whose given
-    // field is within two king steps); a blocked figure the last move moved is followed first.
-    bool MatchBlockedFiguresWithContextList(uint8_t field);
-    // (end of room and release tests)
-
-    // ---- Mobility of a black figure under pins ----
-    // The black figure on the field can move with the pins to its king respected; a line figure
-    // needs a way on after its first step. An empty field or a White figure: false.
-    bool IsBlackFigureOnFieldMobile(int file, int rank);
-    bool IsBlackRookOnFieldMobile(int file, int rank) const;
-    bool IsBlackBishopOnFieldMobile(int file, int rank) const;
-    bool IsBlackQueenOnFieldMobile(int file, int rank) const;
-    // (end of mobility under pins)
-
-    // ---- Reaching a target position ----
-    // A White pawn on (pawnFile, pawnRank) can come to attack the target field.
-    bool CanWhitePawnReachAttackOnField(int pawnFile, int pawnRank, uint8_t target) const;
-    // The White (Black) knights, bishops, rooks and queens the target has and this board lacks,
-    // or 0 with the figures standing off their target fields in out (tolerated pawns left out).
-    uint8_t ListWhiteFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
-                                              TSmallFieldSet& out) const;
-    uint8_t ListBlackFiguresOffTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
-                                              TSmallFieldSet& out) const;
-    // The fields equal the target's up to tolerated pawn differences: those on the pawn set's
-    // fields, or (empty set) three or more king steps from the black king.
-    bool MatchesTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns) const;
-    // Orders the moves: target reached, safe checks, safe moves, unsafe checks, unsafe moves,
-    // refused ones.
-    void OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const TChessboard& target, const TSmallFieldSet& pawns);
-    // White forces the target (or a mate) within the plies against every Black defence; plies odd
-    // for White to move.
-    bool CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
-                                       bool bAllWhiteMoves, bool bAllowQuickerMate);
-    // A White move toward the target (at once, or forced within 2, else 4 plies) joins the set.
-    bool FindWhiteMoveTowardTargetPosition(const TChessboard& target, const TSmallFieldSet& pawns,
-                                           std::set<TMove, MoveIdentityLess>& moves);
-    // (end of reaching a target position)
-
-    // ---- Promotion tests ----
-    // The promotions of the pawn onto the field whose new figure attacks the target at once (a
-    // knight, or queen then rook or bishop over an open line; the pawn's own field counts as
-    // empty); the count written to out (room for 2).
-    uint8_t ListPromotionsReachingField(int pawnFile, int pawnRank, int promotionFile, int promotionRank, int targetFile,
-                                        int targetRank, TMove* out);
-    // The White pawn on the field promotes before Black can stop it (an estimate from the
-    // unblocked black figures, king distances and the plies left).
-    bool CanWhitePawnPromoteInTime(uint8_t field);
-    // The black pawn's move to the first rank is legal as to check and pins and the new figure is
-    // not taken at once; the gain is 8 then.
-    TBlackPromotionJudgement EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank);
-    // (end of promotion tests)
-
-    // ---- Promotion answers to Black moves onto a field ----
-    // Black to move: every Black move onto the field is answered by a White pawn promotion Black
-    // cannot stop (true when there is no such move).
-    bool DoAllBlackMovesToFieldAllowPromotion(uint8_t field);
-    // (end of promotion answers)
-
-    // ---- Pawn lists and promotion tests ----
-    // The White pawn leading the race: the only one on the highest rank, else the one with the
-    // fewest obstacles ahead (ties to the higher file); NO_FIELD without pawns.
-    uint8_t FindLeadingWhitePawn() const;
-    // The black pawns that run (first) and those that do not because a figure blocks them (second);
-    // the flag array belongs to the twin that classifies with capture flags and is not touched.
-    void ClassifyBlackPawns(TSmallFieldSet& first, uint8_t* flags, TSmallFieldSet& second);
-    // A White runner promotes in time with the figure on the field taken off (put back after).
-    bool HasWhitePawnThatPromotesInTimeWithoutFigure(uint8_t field);
-    // A 7th-rank pawn whose promotion field the black king cannot contest.
-    bool HasSeventhRankPawnPromoting() const;
-    // Black pawns no black pawn protects (those on the 7th rank always count), more than a king
-    // step from the black king; the smallest proximity code to the White king (127: none), the
-    // same pawn's code to the black king in blackKingCode.
-    uint8_t ListLooseBlackPawns(TFieldSet& out, uint8_t* blackKingCode) const;
-    // White pawns no White pawn can take onto; the largest proximity code to the White king (255:
-    // none).
-    uint8_t ListWhitePawnsWithoutPawnSupport(TFieldSet& out) const;
-    // Some White pawn promotes in time; the kept board is written back byte for byte.
-    bool HasWhitePawnPromotingInTime(TChessboard& kept);
-    // A 7th-rank pawn with an empty promotion field, neither field attacked and no black figure
-    // two moves from the promotion field.
-    bool HasUnstoppableSeventhRankPawn();
-    // (end of pawn lists)
-
-    // ---- Short look-ahead probes ----
-    // For every White move that exactly one made Black reply refutes (no mate in one, or with
-    // more plies no mate in two, follows), the 64 fields after that reply, when they describe the
-    // position fully.
-    void CollectSingleRefutationPositions(std::vector<std::array<uint8_t, 64>>& positions, bool bMateInOneOnly);
-    // (end of short look-ahead probes)
-
-    // ---- pending: s-15 ----
+    // -- Small heuristic predicates (small_heuristic_predicates.cpp) --
     void SwapColoursAndMirrorRanks();
-    bool CanWhiteParryCheck();
-    bool CanWhiteWinBlackRookWithin(uint16_t plies);
-    bool CanWhiteWinBlackRookWithinRecording(uint16_t plies);
-    bool IsStrongBlackReply();
-    bool DoAllBlackAnswersLoseToMateOrCapture();
-    uint8_t ScoreBlackReplies(uint8_t count, TMove* list);
-    uint8_t GetRookBearingOnBlackKingZone(uint8_t field) const;
-    bool TestBlackPawnCentre();
-    uint8_t CountBlackFiguresNearBlackKing() const;
-    uint8_t CountWhiteKingUnattackedNeighbourFields() const;
-    bool IsWhiteQueenEndangered(uint8_t* out);
-    bool AreAllLinesFromFieldClosed(uint8_t field);
-    uint8_t CountFiguresOnCheckLine(uint8_t field);
-    uint16_t GetBlackKingZonePressure();
-    uint8_t CountBlackPawnsOnSecondRank() const;
-    bool TestWhiteRooksNearBlackKing();
-    uint8_t ListBlackFiguresDefendingBlackKingZone(TSmallFieldSet& out) const;
-    bool CanBlackKnightHoldPawnPathFrom(uint8_t field, uint8_t pawnFile, uint8_t pawnRank, uint8_t excluded);
-    uint8_t GetBlackKingEdgeSide() const;
-    bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
-    uint8_t HasBlackDisruptingReply(bool bCount);
-    // (end of pending: s-15)
-
-    // ---- pending: h9-analysis4 ----
-    bool CanWhitePawnPromoteWithinPlies();
-    bool CanAnyBlackFigureReachFieldInTwoMoves(int file, int rank);
-    uint8_t TestFieldRecursively(int file, int rank, uint8_t* blockedByOfficer);
-    // (end of pending: h9-analysis4)
-
-    // ---- pending: h7-analysis2 ----
-    // The solve result of this position to the program log: its placement, " #" and the moves
-    // left, " (AllSolutions) " for an all-solutions solve, ": " and the format with the text.
-    void LogSolveResult(const char* resultFormat, const char* text, bool bAllSolutions) const;
-
-
-    // ---- pending: h8-analysis3 ----
-    // Black to move: a black figure has a move after which White has no quick mate (no mate in
-    // one); above 0 when there is one.
-    // ---- (end of pending: h8-analysis3) ----
-
-
-    // ---- Single-queen mate field search (search/single_queen_mate.cpp) ----
-    // White to move, under SH_SINGLEQUEENMATE: does White mate on the mating field the context
-    // names? 1 mate (at the root the mating moves are in the context's m_vUniqueMoves), 0 no
-    // mate (also after a stop), -1 doubtful. The root instance examines only the root moves
-    // whose index modulo the threads per level is the thread's number.
-    int8_t SearchSingleQueenMateField(uint8_t fieldIndex);
-    int8_t SearchSingleQueenMateFieldInner(uint8_t fieldIndex);
-
-    // ---- s-17b ----
-    // Blocked-figure tests (SH_DONTLETFIGUREUNBLOCK).
-    bool IsLastMoveToBlockedFigureField() const;
-    // Blocked figure i freed through the last move's from-field or blocked figure j's initial field.
-    bool IsBlockedFigureReleasedByLastMove(uint8_t i, uint8_t j) const;
-    // From B, next to the initial field W, the figure gets on farther (arrived by the steps).
-    bool CanBlockedFigureLeaveZoneFromField(uint8_t initialField, uint8_t field, uint8_t code, int fileStep, int rankStep) const;
-    bool CanBlockedFigureGuardField(uint8_t field) const;
-    // A black pawn on the field cannot reach the first rank.
-    bool IsBlackPawnPathBlocked(uint8_t field, bool bRequirePawn) const;
-    bool TestDontLetFigureUnblockOnPawnMove();
-    bool HasForcingWhiteMoveWithSafeFigure();
-    bool HasMobileDefendedBlackPawn() const;
-
-    // Bishop reach and knight pursuit. The map (0xFF unreached, 0 on the start field put into
-    // the frontier by the caller) gets the distance in safe bishop moves; returns 0.
-    uint8_t SpreadBlackBishopReach(uint8_t map[64], TFieldSet& frontier, uint8_t bishop);
-
-    // Pawn runners and promotion guards.
-    void CollectBlackPawnsBlockingFreeWhitePawn(TSmallFieldSet& out);
-    uint8_t FindSingleGuardOfWhitePromotionField();
-    bool CanBlackFigureCaptureSeventhRankPawn(uint8_t field);
-    bool CanBlackFigureReachFreePromotionField(uint8_t field);
-    bool CanBlackBishopStopWhitePawn(uint8_t bishop, int file, int rank);
-    // With the figure on the field lifted, nothing stands ahead of the White pawn up to rank
-    // index 6 and no black pawn beside that path.
-    bool IsWhitePawnFreeWithoutFigure(uint8_t pawn, uint8_t field);
-
-    // Pawn fields and the black pawn run (0 does not run; 1, 254, 255 runs).
-    bool TestWhitePawnBlockField(int file, int rank) const;
-    bool IsFieldAttackedByWhiteExceptKing(int file, int rank) const;
-
-    // Blockade, stalemate and pawn-support predicates.
-    bool CanWhiteStalemateBlack();
-    // On a scratch copy: the black pawns far from the black king taken off, the reduced position
-    // is no mate in time by the precalculated data (node flag 0x800 kept in step).
-    bool TestBlackPawnWithoutWhitePawns();
-    bool TestBlackRookNearBlackKing() const;
-    bool AreWhiteFiguresBlockedByBlackPawns() const;
-    bool AddMatingMoveFields(TSmallFieldSet& guards, const TMove& move);
-    bool TestWhitePawnField(int file, int rank);
-    uint8_t GetPawnGuardField(int file, int rank, const TSmallFieldSet& listed) const;
-    bool TestBlackPawnInFrontOfField(int file, int rank);
-    bool TestWhiteKnightField(uint8_t field);
-    uint8_t CountWhiteFiguresPassingKnightTest();
-    bool TestBlackPawnsAroundField(int file, int rank) const;
-    bool IsWhitePawnBelowFieldUnflanked(int file, int rank) const;
-    // The White figure has a one-field move that keeps its pins (king: a flight field).
-    bool CanWhiteFigureStep(uint8_t field);
-    bool HasWhiteKingUnattackedNeighbourField() const;
-
-    // Trapped White figures, immovable black figures, the single-queen mate position.
-    bool IsWhiteKnightTrapped(uint8_t field);
-    bool IsWhiteRookTrapped(uint8_t field);
-    bool IsWhiteBishopTrapped(uint8_t field);
-    bool CanWhiteBishopApproachBlackKing(uint8_t field) const;
-    bool DoesWhiteSliderAimThroughOneFigure(uint8_t field) const;
-    bool AreBlackFiguresImmovable();
-    bool IsSingleQueenMatePosition(bool bStrict);
-
-    // Useful Black moves and harmless White moves (moves made on the position stack).
-    bool HasBlackFigureUsefulMove(uint8_t field, bool bCapturesOnly);
-    bool HasBlackFigureUsefulMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
-    bool HasBlackFigureUsefulMoveWithEscapeTest(uint8_t field, bool bCapturesOnly);
-    bool HasBlackFigureUsefulMoveSimple(uint8_t field, bool bCapturesOnly);
-    uint8_t CountBlackFiguresWithUsefulMove();
-    uint8_t CountWhiteFiguresWithHarmlessMove(TFieldSet* list);
-    uint8_t ListBlackFiguresWithUsefulMove(TSmallFieldSet* list);
-    uint8_t ListBlackFiguresWithUsefulMoveInclAdvances(TSmallFieldSet* list);
-    uint8_t GetFewestMovableBlackFiguresAfterWhiteMove();
-
-    // Black king surroundings.
-    bool IsBlackKingWalledIn() const;
-    bool HasFewBlackFiguresAroundBlackKing() const;
-    // 0 rank 1, 1 file a, 2 rank 8, 3 file h (on the edge or the line next to it); 255 none.
-    bool IsEdgeFieldGuardedOnlyByBlackKnight(uint8_t field) const;
-    uint8_t CountWhiteKingMovesToOpposition();
-    void SpreadWhiteKingApproachMap(int8_t map[64], TFieldSet& frontier);
-    bool CanWhiteFigureReachSupportedFieldNextToBlackKing(uint8_t field);
-
-    // Heavy-figure approaches, safe White moves and held fields.
-    uint8_t CountWhiteHeavyFigureApproaches() const;
-    uint8_t CollectWhiteMovesWithSafeFigure(TMove* out);
-    bool IsFieldHeldAgainstWhite(int file, int rank, int otherFile, int otherRank, uint8_t& bSingleAttacker,
-                                 TSmallFieldSet& capturers);
-
-    // Forcing White moves and threat counts.
-    uint8_t CountSafeWhiteMoves(uint8_t unused);
-    uint8_t CountSafeThreatMoves(uint8_t count, TMove* list);
-
-    // The quicker-mate probe's helpers. The field between two kings in opposition, else 0.
-    uint8_t GetFieldBetweenKingsInOpposition() const;
-    // The White move, then every legal Black reply answered by a mate within 13 plies.
-    bool DoesWhiteMoveForceQuickerMate(TMove move);
-    bool CanWhiteKingTakeOppositionWithQuickerMate();
-    uint8_t CollectWhiteQuickerMateCandidates(int unused, TMove* out);
-    // Safe White captures on the field that threaten mate in two, appended when not listed.
-    uint8_t AppendWhiteCapturesThreateningMate(uint8_t field, uint8_t count, TMove* list);
-    // (end of s-17b)
-
-    // ---- pending: s-17b ----
-    bool DoesBlackKingKeepEscapeAfterEveryWhiteMove();
-    bool IsBlackPawnStuck(int8_t file, int8_t rank) const;
-    uint8_t CollectForcingWhiteMoves(TMove* out);
-    uint8_t CheckBlockedFiguresAfterMove(uint8_t from, uint8_t to);
-    bool HasWhitePawnInRange(int firstFile, int firstRank, int lastFile, int lastRank) const;
-    bool CanBlackFigureReachFieldInTwoMoves(uint8_t from, uint8_t to);
-    bool IsReplyListedForPreviousMove() const;
-    // (end of pending: s-17b)
-    // ---- s-18a ----
-    // King-placement field tests of the sea-snake region, one instance per level
-    // (SEA_SNAKE_LEVEL_TOP, 0 .. 3); both start with Black to move (a White pass first) and
-    // leave the board as they found it. The field test screens the field (its content, black
-    // attacks, attacking black pawns the king could take: *pawnResult 1) and calls the
-    // placement test, which puts the White king there and needs every black move other than
-    // the pendulum figure's and the pawns' to be refuted at once.
-    template <int nLevel>
-    bool TestFieldWithWhiteKingLifted(int8_t file, int8_t rank, TSeaSnakeRecord* record, TSmallFieldSet* kingMoves,
-                                      uint8_t* pawnResult);
-    template <int nLevel>
-    bool TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank, TSeaSnakeRecord* record,
-                                               TSmallFieldSet* kingMoves);
-    // White has only king and pawns and two White pawns on the 6th rank shut the black king in
-    // on the 8th rank.
-    bool IsBlackKingHemmedByWhitePawns() const;
-    // White to move after the black move: White refutes it at once (a short mate, a capture
-    // that wins, a quiet move after which Black has no escape). nKind: SEA_SNAKE_REFUTE_R0 .. R4.
-    // With kingMoves, the destinations of every quietly refuting White king move are collected.
-    template <int nKind>
-    bool DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves, TSeaSnakeRecord* record);
-    // Black to move after White's quiet move: some reply escapes White's short mate. nKind:
-    // SEA_SNAKE_ESCAPE_E5, E3 or E3C.
-    template <int nKind>
-    bool HasBlackEscapeAfterWhiteMove(TMove move);
-
-    // White to move: a screened forcing line of up to seven plies, Black keeping a single
-    // saving reply, ends in mate.
-    bool ProbeForcedMateUpTo7Plies();
-
-    // The White king steps off (or away from) the field onto a safe empty neighbour; changes
-    // the board in place. False when no neighbour qualifies (board unchanged).
-    bool StepWhiteKingAwayFromField(int8_t file, int8_t rank);
-    bool StepWhiteKingOffField(int8_t file, int8_t rank);
-    // White to move: a capture Black cannot win back after which every reply is mated; left in
-    // the context's m_MatingMove.
-    bool FindMatingWhiteCapture();
-
-    // Black rook confinement. S collects the fields the rook may use, T the tied White
-    // figures (left out as attackers), E the White figures that win a figure, U the figures
-    // the field-holding test treats as punishers.
-    bool IsBlackRookShutIn(int8_t file, int8_t rank, TSmallFieldSet& S, TSmallFieldSet& T, TSmallFieldSet& E,
-                           TSmallFieldSet& U);
-    bool IsBlackRookConfined(int8_t file, int8_t rank, TSmallFieldSet& S, const TSmallFieldSet& T);
-    bool HasBlackRookLineEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, TSmallFieldSet& E);
-    bool CanBlackFigureStandOnField(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank,
-                                    const TSmallFieldSet& T) const;
-    bool DoesWhiteFigurePinBlackFigure(int8_t blackFile, int8_t blackRank, int8_t whiteFile, int8_t whiteRank) const;
-    bool IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank) const;
-    bool DoesBlackHoldField(int8_t file, int8_t rank, const TSmallFieldSet& punishers, TSmallFieldSet& freeAttackers,
-                            const TSmallFieldSet& fixedFigures) const;
-
-    // The approach field of the White king next to one of the pendulum fields a and b, nearest
-    // to the White king; 255 none.
-    uint8_t FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSeaSnakeRecord& record);
-
-    // Side tests of the sea-snake move generator.
-    bool IsFileAboveHeldByBlack(int8_t file, int8_t rank, uint8_t acceptedField) const;
-    bool DoesMovedBlackPawnThreatenWhitePiece() const;
-    uint8_t CountOtherMobileBlackPawns(uint8_t skippedField) const;
-    // White to move: mate, or a queen promotion Black cannot win back, within nLevel moves
-    // (levels 1 .. 4).
-    template <int nLevel>
-    bool CanWhiteForceMateOrSafeQueen();
-
-    // Black reply probes. The first two: Black to move, the single reply that avoids White's
-    // quick mate (and does not hang; or survives the deeper probes: 1 one, 0 several or a
-    // lost line, 2 none while in check). The counts stop at 2.
-    bool FindOnlySafeBlackReply(TMove& out);
-    uint8_t FindOnlyBlackReplyAvoidingMate(TMove& out);
-    uint8_t CountFreeBlackFigures();
-    uint8_t CountMovableBlackPiecesUpTo2();
-    // With the figure on the field taken off: 1 White mates quickly, 0 not (or the figure
-    // shields the White king), 255 Black is in check or the figure shields its own king.
-    uint8_t HasWhiteShortMateWithoutFigure(uint8_t field);
-    // Completes the pattern fields (pendulum field 1, approach field) and builds the region with
-    // the route from the turn-back field; pendulum field 2 becomes 255 when the pattern fails.
-    TSeaSnakeRegion& PrepareSnakeRouteRecord(TSeaSnakeRegion& out, TSeaSnakeRecord& record, const TSmallFieldSet* ignored,
-                                             const TSmallFieldSet& skipped, const TSmallFieldSet& source,
-                                             const TKingStepMap* cache);
-
-    // Sea-snake king walks over a king-region record and the pattern field choices.
-    uint8_t LookUpFieldInSharedMap(int16_t steps, uint8_t field, const TKingRegion* record, const TFieldSet& visited,
-                                   uint8_t excluded, uint8_t* firstStep);
-    bool TestSeaSnakeKingTempo(const TKingRegion* record, int8_t field, bool* outFlag, uint8_t* outField);
-    uint8_t ChooseSnakeFieldB(uint8_t field, const TSmallFieldSet* ignored, const TSmallFieldSet& skipped) const;
-    uint8_t ChooseSnakeFieldCFallback();
-    void ListPresentFieldsOfTiedFigures(TSmallFieldSet& out) const;
-
-    // Black figure ratings of the pendulum search. RateBlackFigureMoves: every move of the figure
-    // is punished (mate in one 0, short mate 1, winning capture line 2; the largest into
-    // rating), the punishing White figures into answers.
-    bool RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, TSmallFieldSet& targets, TSmallFieldSet& pushes,
-                              uint8_t& rating);
-    // 0 the rook gets free, 1 it is shut in, 2 it is confined to a line.
-    uint8_t RateBlackRookMobility(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& tied,
-                                  TSmallFieldSet& escapes, TSmallFieldSet& figures);
-    bool CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
-
-    // Guard duties of the White figures under the sea-snake pattern: every free White figure is
-    // tied, hemmed in or an idle pawn, or it is the one bishop that walks while a black rook is
-    // pinned on a diagonal (record bytes 31 and 32, the king's route into route).
-    bool AreWhiteFiguresTiedForSeaSnake(TSeaSnakeRecord& record, const TSmallFieldSet& punishers,
-                                        const TSmallFieldSet& freeAttackers, TSmallFieldSet& idlePawns,
-                                        const TSmallFieldSet& mobile,
-                                        std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>>& tied,
-                                        std::vector<TSeaSnakeRouteRecord>& route);
-    uint8_t FindDiagonallyPinnedBlackRook(const TSeaSnakeRecord& record);
-    bool DoesBlackRookAloneBarWhiteKing(uint8_t rook, uint8_t figureField, uint8_t otherField);
-    bool BuildWhiteBishopWalkRoute(uint8_t bishop, uint8_t rook, const TSeaSnakeRecord& record,
-                                   std::vector<TSeaSnakeRouteRecord>& route);
-    bool IsWhitePawnActive(uint8_t field, uint8_t& outFlag) const;
-
-    // The sea-snake pattern finder: with a pattern the record, the context's figure sets, the
-    // problem's tied figures and king-region cache are filled; the board is left unchanged.
-    TSeaSnakeRecord& FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnakeRegion& region,
-                                         std::vector<TSeaSnakeRouteRecord>& route);
-    TSeaSnakeRecord& FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out, TSmallFieldSet& punishers, TFieldSet& fixed,
-                                                   TSmallFieldSet& freeAttackers, TSmallFieldSet& targets,
-                                                   TSmallFieldSet& mobile, TSmallFieldSet& pawns, TSmallFieldSet& pushes,
-                                                   uint8_t& rating);
-    bool IsBlackBishopPendulum(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& punishers,
-                               TSmallFieldSet& freeAttackers, const TSmallFieldSet& targets, const TFieldSet& fixed);
-    bool IsBlackStalematedWithoutFigure(uint8_t field);
-    void ListPawnsWallingBlackBishops();
-
-    // Second pass of the sea-snake king region (levels 1 .. 3): the fields where the tied White
-    // figures stand count as allowed; the region replaces the cache entry and the turn-back field
-    // is searched again.
-    template <int nLevel>
-    TSeaSnakeRegion& RebuildSeaSnakeKingRegion(TSeaSnakeRegion& out, TSeaSnakeRecord* record, TKingStepMap& accepted);
-    // At the pass start under SH_SEASNAKE: the problem's king-region cache gets the region of the
-    // recorded pendulum fields (with a user pattern also the tied figures and idle pawns).
-    void PrepareSeaSnakeKingRegion();
-    // Key-move probes at the root: the pattern one White move ahead (over the list), or after a
-    // White move, Black's only safe reply and one more White move.
-    bool FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves);
-    bool FindSeaSnakeAfterForcedReply();
-    uint8_t ListWhiteMovesLeavingOneFreeBlackFigure(TMove* out);
-    // (end of s-18a)
-    // ---- pending: s-18a ----
-    // White to move: mate within the plies left (callers cap a copy at 9).
-    bool HasWhiteMateInFive();
-    // After a Black move: the figure that moved can be won.
-    bool IsLastMovedFigureHanging();
-    // Pawn-support tests of the blockade predicates.
-    // The shared-control fields of the figure with the listed figures; false when none.
-    bool CollectSharedControlFields(uint8_t field, const TSmallFieldSet& figures, std::map<uint8_t, TSmallFieldSet>& out);
-    // The black figure is pinned on a free line to its king (not when it can move along it).
-    bool IsBlackFigurePinnedOnLine(int file, int rank) const;
-    // (end of pending: s-18a)
-
-    // ---- pending: h2-threads ----
-    // Position analysis of the single-queen mate (search/probes/single_queen_mate_fields.cpp).
-    // ---- end pending: h2-threads ----
-
-    // ---- s-17a ----
-    // Black's two-move reach of a field (the king, exempt pawns and unpinned figures asked); the
-    // list variant appends each figure's first moves, leaving out the figure on `excluded`.
-    uint8_t GenerateAllBlackMovesTowardField(int file, int rank, TMove* out, uint8_t excluded);
-
-    // Single-queen mate fields. Packed lists: up to four fields, the first in the highest byte
-    // used, 255 above it when fewer than four; 255 alone means none.
-    bool IsSingleQueenMateField(int file, int rank) const;
-    uint32_t PackFirstFieldsPassingTest();
-    bool IsAnyPackedFieldFarFromWhiteKing(uint32_t packed) const;
-    // The Black node of the field search: 1 every reply is mated, 0 a refutation (or stalemate),
-    // -1 the king cannot reach the field in time, or the White node's result below 1.
-    int8_t TestSingleQueenMateFields(uint8_t fieldIndex);
-    // The replies farthest from the mate field first; the number of legal ones, -1 to give up.
-    int32_t OrderBlackRepliesForSingleQueenMate(uint8_t count, TMove* replies, uint8_t mateField);
-    // White's moves ordered toward the mate field; true when the black king stands on it and
-    // White mates in one.
-    bool OrderWhiteMovesForSingleQueenMate(uint8_t count, TMove* moves, uint8_t mateField);
-    bool AreAllBlackPawnsBlocked() const;
-    bool HasBlackPawnInRangeUpTo7thRank(int firstFile, int firstRank, int lastFile) const;
-
-
-    // Threat rating of the last White move, 0..9; records White's exposed single queen or rook in
-    // the context (255 none).
-    uint8_t RateLastWhiteMoveThreat(bool bTieBreak);
-    uint8_t TestSingleWhiteQueenConstellation();
-    uint8_t TestBlackKingEdgeNeighbourField(int file, int rank);
-    uint8_t GetValueLeftUnguardedByBlackKingStep();
-
-    // Pawn moves rated by the exchange on the destination: out = {acceptable, gain} (8: not taken
-    // back without loss). The pawn stands on the from-field.
-    void EvaluateWhitePawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
-    void EvaluateBlackPawnMove(uint8_t out[2], int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
-    // The black move (not made) removes the only black guard of the promotion field of the White
-    // pawn on the 7th rank.
-    bool DoesBlackMoveGiveUpPromotionGuard(const TMove* move, uint8_t pawn);
-
-    // The White figure has a legal check onto a field Black does not attack (Black to move: after
-    // a Black pass; in check: false).
-    bool CanWhiteFigureGiveSafeCheck(uint8_t field);
-
-    // Counts around the black king.
-    uint8_t CollectWhiteFiguresAttackingBlackKingZone(TSmallFieldSet& out);
-    uint8_t CollectWhiteFiguresGivingSafeCheck(TSmallFieldSet& set);
-    uint8_t CountWhiteAttacksAroundBlackKing();
-    uint8_t CountFreeFieldsTwoFromBlackKing();
-    // White figures other than pawns (the king included) in the box of the radius around the
-    // black king.
-    bool DoesWhiteLineFigureCutOffBlackKing();
 
     // Small heuristic predicates and board utilities.
     bool IsFieldCoveredFromSpecialList(int8_t field) const;
@@ -1855,299 +2067,7 @@ public:
     bool IsLoneBlackQueenExposedByLastMove();
     TChessboard* FindRootBoard();
 
-    // Black mobility and material.
-    bool CanBlackMove(bool bCountPawnAdvances);
-    uint8_t GetCheapestWhiteAttackerOfField(int8_t file, int8_t rank) const; // figure code, 0 none
-    uint8_t GetMaxValueWinnableByBlack();
-    uint8_t GetMaxBlackPromotionGain();
-    bool CanBlackFigureMoveAvoidMateInOne(uint8_t field, bool bCapturesOnly);
-    // direction: file step in the low byte, rank step in the high byte; that neighbour is left out.
-    uint8_t CountRookLineNeighbours(uint8_t field, uint16_t direction);
-    uint8_t CountQueenLineNeighbours(uint8_t field, uint16_t direction);
-
-    // Black reply and safe-move probes.
-    // Black to move: 0 not forcing, 1 one saving reply (in *out), 2 none while in check; replies
-    // onto field (-1 none) do not count.
-    uint8_t TestBlackRepliesExceptToField(TMove* out, int8_t field);
-    bool HasSafeBlackFigureMove(uint8_t field, bool bCapturesOnly);
-    bool HasSafeBlackFigureMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
-    int8_t ProbeNearLeavesAfterBlackPass();
-
-    // Forcing White moves and the rook-takes-pawn probe.
-    uint8_t TestBlackPawnOnFileAbove(uint8_t field);
-    bool HasWhiteMatingMoveAfterBlackPass();
-    bool CanBlackBringFigureToField(uint8_t target, uint8_t stop);
-
-    // White to move: after the move White still holds the field and keeps the moved figure.
-    bool TestWhiteMoveAgainstField(uint8_t field, const TMove& move);
-
-    // The black figure (not a pawn) the White slider on the field pins to the black king, or 0.
-    uint8_t FindBlackFigurePinnedBySlider(uint8_t field) const;
-    bool DoesWhiteSliderPinBlackNonPawn(uint8_t field) const;
-
-    // Winning and safe White captures (255: any field).
-    bool HasWhiteWinningCapture();
-    uint8_t ClassifySafeWhiteCapturesInSet(const TSmallFieldSet& set);
-    bool HasWhiteSafeCapture(uint8_t field);
-    bool HasWhiteSafeCaptureWithThreat();
-
-    // (end of s-17a)
-
-    // ---- pending: s-17a ----
-    uint8_t GenerateBlackMovesTowardField(uint8_t from, uint8_t to, TMove* out);
-    bool HasBlackPromotionThreat(uint8_t file);
-    bool HasWhiteMateThreat();
-    // (end of pending: s-17a)
-    // ---- s-16a ----
-    // Plain white pawns two ranks below to one above the black king (never ranks 1 and 8).
-    uint8_t CountWhitePawnsInBlackKingBox() const;
-    // Distinct white figures that legally take on a neighbour field of the black king; the
-    // white king counts within two fields ("Controlling"), pawns only with "Pieces".
-    uint8_t CountWhiteFiguresControllingBlackKingZone() const;
-    uint8_t CountWhitePiecesControllingBlackKingZone() const;
-    uint8_t CountWhiteFiguresAttackingBlackKingZone() const;
-    // Adds the black defenders of the zone to the set (not cleared first); its count returned.
-    uint8_t ListBlackPiecesDefendingBlackKingZone(TSmallFieldSet& set) const;
-    // The same with the white king lifted off its field.
-    bool HasWhiteKingFlightFieldByDirections();
-    // The figure on the field acts on the black king's zone.
-    bool IsWhiteFigureNearBlackKing(int file, int rank) const;
-    bool IsBlackFigureNearBlackKing(int file, int rank) const;
-    // 2: on the king's rank within a file of it; 1: a rook move from the field reaches the zone
-    // over empty fields; 0 otherwise.
-    uint8_t GetRookLineReachOfBlackKingZone(uint8_t field) const;
-    bool DoesWhiteRookCoverLineNextToBlackKing() const;
-    uint8_t CountUnblockableBlackFigures() const;
-    bool DoBlackPawnsGuardCentre() const;
-    // White (after a Black pass when Black is to move and not in check) has a move onto a field
-    // Black does not attack; a king step only when it uncovers a line onto the black king.
-    bool HasWhiteMoveToFieldNotAttackedByBlack();
-    // Neighbour fields of the centre that stay open against White's control.
-    uint8_t CountOpenNeighbourFieldsQueenRule(uint8_t centre);
-    uint8_t CountOpenNeighbourFieldsRookRule(uint8_t centre);
-
-    // Promotion tests. White to move: a safe promotion now or a 6th-rank pawn that runs through;
-    // Black to move: after every legal reply (and at least one). The twin leaves out the refusal
-    // of a run that lets Black give check.
-    bool CanWhitePromoteSafely();
-    bool CanWhitePromoteSafelyIgnoringBlackChecks();
-    bool IsSingleQueenMatePositionWithPromotion(bool bStrict);
-    // The pawn's promotion onto the target is legal as far as check and pin go and the new queen
-    // cannot be taken (WithCheck: and it checks along an open line).
-    bool IsWhitePromotionSafe(int pawnFile, int pawnRank, int targetFile, int targetRank);
-    bool IsWhitePromotionSafeWithCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
-    // Black's best safe promotion now: 8 plus a captured figure's value; 0 none.
-    uint8_t GetBestBlackPawnPromotionValue();
-
-    // Probes with a passing side. MakeWhitePassInPlace turns this fresh copy into a White pass
-    // (false, unchanged, when White was in check on the previous board). The probes after a
-    // White pass answer, with White to move, for the position after a pass made on a copy.
-    bool MakeWhitePassInPlace();
-    // Black to move: after a Black pass (none in check) White mates in one.
-    uint8_t CanBlackFigureMoveAfterWhitePass();
-    // The black figures with a legal move, their fields added to out (not cleared, no twice).
-    uint8_t ListMovableBlackPiecesAfterWhitePass(TSmallFieldSet* out);
-    bool CanBlackFigureMoveSafelyAfterWhitePass();
-    // A legal White move that repeats no position and leaves the moved figure safe (Black to
-    // move: after a Black pass).
-    bool HasWhiteSafeMove();
-
-    // As FindOnlyBlackDefence; a defence must also escape the seven-ply forced-mate probe.
-    uint8_t FindOnlyBlackDefenceStrict(TMove& out);
-
-    // Capture lists on the field (room for one entry per capturer; a promoting pawn's entry
-    // carries the knight as promotion), pins and check respected.
-    uint8_t ListWhiteCapturesOnFieldInclKing(uint8_t field, TMove* out);
-    uint8_t ListWhiteCapturesOnField(uint8_t field, TMove* out) const;
-    uint8_t ListBlackCapturesOnField(uint8_t field, TMove* out) const;
-    // Within the plies (odd: White to move) White wins at least threshold, Black's best counter
-    // gain taken off, at a node the context's material leaf test accepts; or mates.
-    bool SearchWhiteMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
-    // The value of the most valuable black figure White can take at once.
-    uint8_t GetMaxValueWinnableByWhite();
-    void ListMobileBlackFiguresOfTopKind(TFieldSet* out);
-    void ListMobileWhiteFiguresOfTopKind(TFieldSet* out);
-    // Knight jumps from the field onto fields that check the white king.
-    uint8_t ListBlackKnightCheckingMoves(int file, int rank, TMove* out) const;
-    // The first figure in the direction when a white bishop or queen, else 255.
-    uint8_t FindWhiteDiagonalMoverInDirection(int file, int rank, int fileStep, int rankStep) const;
-
-    // Pawn races. The black pawn on the field: 1 it runs through, -1 only because a defender
-    // holds (doubtful), 0 White stops it.
-    int8_t TestPawnPathToPromotion(int file, int rank);
-    // No lasting White guard stands on or controls the path below the field the pawn reaches.
-    bool IsBlackPawnPathFree(int file, int rank);
-    bool IsPawnOrWhiteKingAheadOnAdjacentFiles(int file, int rank) const;
-    // The white pawn would be passed up to the 7th rank without the figure on the field.
-    bool IsWhitePawnPassedWithFieldEmptied(uint8_t pawn, uint8_t field);
-    // Some white pawn promotes in time; bBlackKingNear (may be null): the black king is near
-    // every such pawn.
-    bool HasWhitePassedPawn(bool* bBlackKingNear);
-    uint8_t GetMostAdvancedWhitePawnField() const;
-
-    // White to move wins within n moves (mate, or Black's last heavy figure with the queen
-    // safe); Find keeps the first move in the context's m_QuickWinMove.
-    bool HasWhiteWinningMoveWithin(uint16_t n);
-    bool FindWhiteWinningMoveWithin(uint16_t n);
-    // Black to move: every legal reply loses at once (king moves mated, heavy figures taken).
-    bool DoAllBlackRepliesLoseAtOnce();
-
-    // Small position predicates. The first field (file by file, ranks upward) of the box spanned
-    // by a and b, widened by one line where they share one, that Black does not attack; 0xFF.
-    uint8_t FindFieldNotAttackedByBlackBetween(uint8_t a, uint8_t b) const;
-    uint16_t RateWhiteRookLines(int file, int rank) const;
-    uint16_t RateBlackRookLines(int file, int rank) const;
-    bool IsBlackFigureEnPrise(bool bCountDefenders) const;
-    // Sets STATE_WRONG_BISHOP when White's one figure is a bishop not matching the promotion
-    // field of its rook-file pawns; clears it otherwise.
-    void UpdateWrongBishopFlag(uint8_t whiteFigures);
-    // The black figure is held: listed blockable, the king, or a pawn blocked by black figures.
-    bool IsStuckBlackFigure(uint8_t field) const;
-    bool TestBlackKingStuckNeighbours() const;
-    bool IsWhiteMaterialSmall() const;
-
-    // Tests of the blocked-figure finder. Destinations: the fields the black figure's accepted
-    // moves reach (with White to move after a White pass, or after White's first accepted check
-    // reply). The forcing line: a White move after which Black has only a king move, or is
-    // mated, or (in check) has a single defence after which the line goes on; out: its move.
-    void ListBlackFigureDestinations(TFieldSet& out, uint8_t field);
-    bool FindWhiteForcingLine(TMove& out);
-    // marked: 64 bytes, non-zero for a marked field.
-    bool IsFieldReachableFromMarkedFigure(int file, int rank, const uint8_t* marked) const;
-    bool IsBlackFigureFrozenByKeyWhiteFigure(int file, int rank) const;
-    bool HasMarkedNeighbourOfEqualValue(uint8_t field, const uint8_t* marked) const;
-    bool IsBlackKnightShutIn(int file, int rank, bool bAllowKing) const;
-    bool IsRookFieldWalledIn(int file, int rank) const;
-    // A pawn of either colour stands strictly between the two fields of one line.
-    bool IsPawnBetween(int file1, int rank1, int file2, int rank2) const;
-    // The black figure has a move onto a field Black covers (and no white pawn takes).
-    bool HasBlackFigureCoveredMove(uint8_t field);
-    // At the root: the further black figures to block, into the context's candidate set.
-    void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
-
-    // Material probes within the plies (odd: White to move) against every Black defence: White
-    // reaches the threshold, Black's best counter-gain taken off. The Race form values a
-    // promotion at its figure less 3 and a pawn Black takes on the 7th rank at 3; the Gain form
-    // needs Black stripped of its pieces, the pawn-weight form a gaining move of more than a pawn.
-    bool ProbeMaterialRace(uint8_t plies, int16_t threshold, int16_t balance);
-    // With out (the top level) every successful White first move is listed and counted.
-    uint8_t CollectMaterialRaceMoves(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
-    bool ProbeMaterialGain(uint8_t plies, int16_t threshold, int16_t balance);
-    bool ProbeMaterialGainWithPawnWeights(uint8_t plies, int16_t threshold, int16_t balance);
-    // Black to move: White wins back every reply's gain and two more within the depth.
-    bool DoAllBlackRepliesLoseMaterialRace(uint8_t depth);
-    // White queen and rook moves onto a file strictly between the file and the black king's,
-    // where Black cannot take the figure.
-    uint8_t ListSafeWhiteMajorMovesTowardBlackKing(uint8_t file, TMove* out);
-    // White first moves that win material within the plies (candidates: the fight for a
-    // promotion field and safe captures of pieces); counted with out, else 0/1.
-    uint8_t CollectMaterialWinMoves(uint8_t plies, TMove* out, int16_t balance);
-    // Black to move: every reply that keeps its figure loses a pawn race after White's capture.
-    bool DoAllBlackRepliesLoseToPawnRace();
-    // (end of s-16a)
-
-    // ---- pending: s-16a ----
-    uint8_t CountOpenNextRingFieldsQueenRule(uint8_t field, int fileStep, int rankStep);
-    uint8_t CountOpenNextRingFieldsRookRule(uint8_t field, int fileStep, int rankStep);
-    bool HasBlackFigureSafeMove(uint8_t field, bool bCapturesOnly);
-    bool IsCaptureClearOfPromotionGuard(uint8_t capturer, uint8_t field);
-    bool TestBlackFigureConstellation(int file, int rank);
-    bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
-    bool DoAllBlackMovesLoseWithin(uint16_t n);
-    uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
-    bool HasPromotingWhitePawnMove();
-    // (end of pending: s-16a)
-
-    // ---- s-16b ----
-    // Two-move reach: some white figure (not one on the target) / the black figure on `from` /
-    // some black figure (or the one on the target by any legal move) gets onto the target
-    // within two of its own moves. The board is the same afterwards.
-    bool CanWhiteFigureReachFieldInTwoMoves(int file, int rank);
-    // The first moves of those routes, every route written (duplicates kept); no capacity test.
-    uint8_t GenerateWhiteMovesTowardField(int file, int rank, TMove* out);
-    // King-region probe (variant 1, 2, 3): the white king's region for the sea-snake record,
-    // stored in the problem's cache, and the record's turn-back field (255 none). The ByKind
-    // form picks the variant from the context's probe kind.
-    template <int nVariant>
-    TKingRegionProbe& GetKingRegionProbe(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
-    TKingRegionProbe& GetKingRegionProbeByKind(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
-    // The turn-back field within the region, deepening one king step at a time (time-bounded).
-    uint8_t SearchSeaSnakeTurnBackField(const TKingRegion& region, uint8_t approachField);
-    // Black to move: every black move but those of one figure (the sea-snake pendulum figure, or
-    // the first of the pair holding a black figure, else the second) runs into a quick mate.
-    bool AreOtherBlackMovesMetByQuickMate(const uint8_t* pair = nullptr);
-    // After the black move B (White to move): White mates quickly, or has a move after which
-    // Black has no holding reply; with `kingFields` every such white king move's field is added.
-    bool ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSmallFieldSet* kingFields = nullptr,
-                                           const uint8_t* pair = nullptr);
-    // Sea-snake king-walk estimates inside the king region of the position (255: none).
-    // A white king step onto the field is not lost to the pendulum figure's swing.
-    bool IsKingStepSafeFromPendulumFigure(int file, int rank);
-    uint8_t CountKingStepsWithinRegion(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map);
-    uint8_t EstimateKingMovesWithTempoDetour(uint8_t from, uint8_t pawn, uint8_t target);
-    // 254: one pawn advance leaves no route to its turn-back field.
-    uint8_t EstimateKingStepsToTurnBackField(uint8_t from);
-    // out = {pawn field, king steps}, {255, 127} when none.
-    uint8_t* FindNearestCapturableBlackPawnInRegion(uint8_t out[2], int kingFile, int kingRank);
-    // Scores the White moves of a sea-snake node (value byte, signed, lower first) toward the
-    // target and the approach field, with C a field next to the target or 255 and the region's
-    // field map (none: no field may be entered), and sorts them; the count is returned.
-    uint8_t ScoreSeaSnakeWhiteMoves(uint8_t count, TMove* list, uint8_t target, uint8_t approach, uint8_t nearTarget,
-                                    const int8_t* map);
-    uint8_t ScoreSeaSnakeWhiteMovesExtended(uint8_t count, TMove* list, uint8_t target, uint8_t approach,
-                                            uint8_t nearTarget, const int8_t* map);
-    // White's (legal) moves after which every black reply allows a quick mate (the quicker-mate
-    // form: LookForQuickerMateBounded), except the pendulum swinging back without a repetition
-    // within the stipulation and a return to the last from-field that leaves Black no escape.
-    uint8_t ListWhiteMovesMetByQuickMate(TMove* out);
-    uint8_t ListWhiteMovesMetByQuickerMate(TMove* out);
-    // White mates within seven plies (fewer plies left: the near-leaf search); the mating move
-    // goes to the context's m_FoundMove, and the answer into the temporary register.
-    bool FindWhiteQuickMateRegistered();
-    // The white king may step onto the field; false while black pawns attack it, with `out`
-    // telling whether taking those pawns away would make it safe.
-    bool IsFieldSafeForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& scratch, bool* out);
-    // The black line figure on q (negative: none) can check the white king with its next move.
-    bool CanBlackLineFigureCheckWhiteKing(int8_t q) const;
-    // Pendulum field 1 is not attacked by Black, the pendulum figure off the board unless it
-    // stands there.
-    bool IsPendulumField1Unattacked();
-    // (end of s-16b)
-
-    // ---- pending: s-16b ----
-    bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
-                                const uint8_t* allowed);
-    bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
-    bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
-                                bool* out);
-    // (end of pending: s-16b)
-
-    // ---- s-15 ----
-    // Reply-filter look-aheads. Black to move: with the colours swapped and the ranks mirrored,
-    // the former Black side mates in two (asked after a White move; false with fewer than 4
-    // plies left).
-    bool CanBlackMateInTwo();
-    // White to move: a legal move after which Black has no mate in two.
-    bool HasWhiteMoveWithoutMateThreat();
-    // White to move: a legal move after which every Black check can be parried and no Black move
-    // refutes the mate.
-    bool HasWhiteMoveSafeFromBlackChecks();
-    // White in check: the black pawn on the 1st or 2nd rank promotes on a field the white king
-    // cannot cover in time.
-    bool IsBlackPromotionFieldBeyondWhiteKing(uint8_t pawnField);
-
-    // Small queen-against-rook searches. After a White move: the position is won already.
-    bool IsWhiteMoveDecisive();
-    // Black to move: after every legal Black move White takes the figure (where it went) safely.
-    bool CanWhiteTakeFigureAfterEveryBlackMove(uint8_t field);
-    // After a White move onto the tracked field: every Black move allows a mate in one or two or
-    // a safe capture of the lone black rook (a stalemate does not).
-    bool DoAllBlackAnswersAllowQuickMate();
-    bool CanBlackPawnAdvanceToAttackField(uint8_t field) const;
-    bool CanBlackPawnThreatenTrackedField();
-    // The first depth up to maxPlies at which White wins the rook, its first move in move; 0 none.
-    uint16_t FindRookWinByDeepening(TMove& move, uint16_t maxPlies);
-
+    // -- Forced mate estimate (forced_mate_estimate.cpp) --
     // Measures of the FindForcedMate estimate.
     uint8_t CountWhiteAttackUnits() const;
     // Occupied fields within the radius of the black king, the king left out.
@@ -2176,76 +2096,149 @@ public:
     // 0 (no early answer), 1, 2, 3 or 770.
     uint16_t EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t blackSum, uint8_t flights);
 
-    // Blocked and promoted black figures. The blocked figure on the field was marked at the root
-    // / stands on its initial field (SH_DONTLETFIGUREUNBLOCK) / a marked one next to the field
-    // is undefended; the black figure on the field came from a promotion within six Black moves.
-    bool IsBlockedFigureInFieldSet(uint8_t field) const;
-    bool IsBlockedFigureOnInitialField(uint8_t field) const;
-    bool IsUndefendedMarkedBlockedFigureNear(uint8_t field) const;
-    bool IsRecentlyPromotedBlackFigure(uint8_t field) const;
+    // ---- Short mate and look-ahead probes (analysis/short_mates/) ----
+    // -- Short mate and material searches (short_searches.cpp) --
+    // The black figure on the field has a legal move.
+    bool CanBlackFigureMove(int file, int rank);
+    bool CanWhiteMateInTwoByMoveToField(uint8_t field);
+    // White keeps the black king on the edge (or wins it back by checks) for the moves given.
+    bool CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear);
+    bool CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNear);
+    // Black's moves that win at least threshold against every White reply (plies odd: Black's
+    // ply); with a list at the top call they are listed and counted.
+    uint8_t CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16_t balance, TMove* out);
+    bool CanWhiteWinMaterialKeepingGrip();
+    // The leaf test of that search: White bears on the king's box and Black's figures are stuck.
+    bool IsBlackKingGripHeld();
 
-    // Pawn races: the black knight on the field gets in front of the White pawn in time.
-    bool CanBlackKnightHoldPawnPath(uint8_t knightField, uint8_t pawnFile, uint8_t pawnRank);
+    // -- Black reply probes (black_reply_probes.cpp) --
+    bool FindBlackSingleReply(TMove& out);
 
-    // The black king's edge line and its pawns: 0, 1, or 255 (no edge line).
-    uint8_t IsFieldAwayFromBlackKingEdgeLine(uint8_t field);
-    uint8_t IsFieldFarFromBlackKingEdgeLine(uint8_t field);
-    bool HasBlackPawnNextToBlackKingWithSafeMove();
+    bool HasSafeMoveOfBlackFigureOnField(uint8_t field);
 
-    // Figure lookups of the candidate evaluation. out (may be null) receives the trapped fields.
-    uint8_t CountTrappedWhiteFigures(uint8_t* out);
-    uint8_t GetWhiteBishopField() const;
+    bool DoesBlackKingKeepEscapeAfterEveryWhiteMove();
 
-    // Some White move protects the field (a White figure): by the figure moved or by a White line
-    // figure it unmasks; judged on the board with lines, jumps and pins.
-    bool CanWhiteMoveProtectField(int8_t file, int8_t rank);
+    // Black reply and safe-move probes.
+    // Black to move: 0 not forcing, 1 one saving reply (in *out), 2 none while in check; replies
+    // onto field (-1 none) do not count.
+    uint8_t TestBlackRepliesExceptToField(TMove* out, int8_t field);
+    bool HasSafeBlackFigureMove(uint8_t field, bool bCapturesOnly);
+    bool HasSafeBlackFigureMoveNoHangingTest(uint8_t field, bool bCapturesOnly);
+    int8_t ProbeNearLeavesAfterBlackPass();
 
-    // White's waiting moves (answered for White to move; with Black to move after a Black pass).
-    // Figures with a move that spoils nothing (pawns by the blockade rule) / other than pawns,
-    // listed in list when given; figures with a legal move.
-    uint8_t ListWhiteFiguresWithTempoMove(TFieldSet* list);
-    uint8_t ListWhiteFiguresWithHarmlessMove(TFieldSet* list);
-    uint8_t CountWhiteFiguresWithLegalMove();
+    // -- Short mate and threat tests (short_mate_tests.cpp) --
+    // White to move. Mate in two: some White move after which every legal Black reply allows a
+    // mate in one (a stalemate is no mate); AllMoves tries the list of GenerateAllWhiteMoves and
+    // stores only a mate. Mate in three: a reply may also be met by a check that leaves at most
+    // two legal answers, each mated in one. They search that many moves whatever the plies left
+    // say (callers cap a copy at 3, or 5, plies); with one ply left they are the mate in one.
+    // Moves are made on the position stack; nothing is allocated and the board is not changed.
+    bool HasWhiteMateInTwo();
+    bool HasWhiteMateInTwoAllMoves();
+    bool HasWhiteMateInThree();
+    // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
+    bool CanWhiteMateAfterEveryBlackReply();
+    // Black to move, not in check: after a Black pass White mates in one / in one or two.
+    bool ThreatensMateInOne();
+    bool ThreatensMateInTwo();
+    // White to move: some White move leaves a position in which ThreatensMateInOne holds.
+    bool HasWhiteMoveThreateningMateInOne();
+    // SHORT_MATE_FOUND, SHORT_MATE_NONE or SHORT_MATE_UNDECIDED: the register's answer for the
+    // plies left, else with depth >= 6 the mate in one or two.
+    uint8_t ProbeShortMateOrRegister(uint16_t depth);
+    // The 64 fields alone tell the position: no en passant pending, and the castling rights the
+    // fields imply are those the line leaves.
+    bool IsRegisterKeyUnambiguous() const;
+    bool FindInTemporaryRegister(TRegisterValue& value) const;
+    // Stores nothing in the one-colour modes 1 and 2 or when the full register finds no room.
+    void StoreInTemporaryRegister(uint16_t plies, bool bThereIsMate);
+    // The one search behind the three mate tests; nKind picks the test.
+    template <int nKind>
+    bool SearchShortMate();
 
-    // White moves toward the black king. Safety class: 0 held by a pin, 1 free (a king step onto
-    // an attacked field), 255 not a move of this kind.
-    uint8_t ClassifyWhiteMoveSafety(const TMove& move) const;
-    bool TestWhiteMoveSafetyNearBlackKing(const TMove& move);
-    // After the move the field is covered by the mover or by a line it opens.
-    bool DoesWhiteMoveCoverField(const TMove& move, uint8_t field);
-    // White in check: king steps toward a and b, captures of the checker bearing on b, king steps
-    // unmasking a line onto b; sorted, the count returned.
-    uint8_t CollectWhiteCheckRepliesTowardFields(int fileA, int rankA, int fileB, int rankB, TMove* out);
+    // -- Forced return to the vacated field (forced_return.cpp) --
+    // White to move after Black's last move: the first White move after which every legal
+    // Black reply goes back to the field that move left (out[0]); 1 found, 0 none. The two
+    // stack slots below the board are put back before it returns.
+    uint8_t TestMovesAgainstPreviousPly(TMove* out);
+    bool HasWhiteMoveAgainstPreviousPly();
 
-    // Threat tests of a candidate: the black move from -> to against White's mate in one: 2 no use
-    // (refused or mated), 1 a check White answers only by leaving a black line open, 0 otherwise.
-    uint8_t TestBlackCaptureAgainstMateInOne(uint8_t to, uint8_t from);
-    // Nothing below the black pawn on (file, rank) stops it: no White king or pawn in the band,
-    // no trapped White officer guarding the file, no pinned black figure on it.
-    bool TestBandBelowBlackPawn(int file, int rank);
-    // (end of s-15)
+    // -- Pin rule, leaving a line, check-giving tests (check_giving.cpp) --
+    // The figure on the field may move in the direction (fileStep, rankStep) as far as pins
+    // against its own king go.
+    bool IsBlackMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    bool IsWhiteMoveAllowedByPins(int file, int rank, int fileStep, int rankStep) const;
+    // The figure has a legal move off the line of the given step (which uncovers a check).
+    bool CanBlackFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanWhiteFigureLeaveLine(int file, int rank, int fileStep, int rankStep);
+    bool CanBlackKnightMove(int file, int rank) const;
+    bool CanWhiteKnightMove(int file, int rank) const;
+    // The pawn on the field taking the pawn that just made its double step en passant uncovers
+    // a check by a line figure of its side.
+    bool DoesBlackEnPassantUncoverCheck(int file, int rank);
+    bool DoesWhiteEnPassantUncoverCheck(int file, int rank);
+    // Figures (no king) that can legally step onto the empty field: (file, rank) pairs, room
+    // for 16.
+    uint8_t ListBlackFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    uint8_t ListWhiteFiguresMovableToField(int file, int rank, uint8_t* pairs) const;
+    // The side to move has a legal move that gives check.
+    bool CanBlackGiveCheck();
+    bool CanWhiteGiveCheck();
+    bool CanBlackGiveCheckInCheck();
+    bool CanWhiteGiveCheckInCheck();
+    bool CanBlackQueenGiveCheck(uint8_t field) const;
+    bool CanWhiteQueenGiveCheck(uint8_t field) const;
 
-    // ---- pending: s-12 ----
-    // The legal captures onto the field of the side to move.
-    uint8_t GenerateLegalWhiteCapturesOntoField(uint8_t field, TMove* out);
-    uint8_t GenerateLegalBlackCapturesOntoField(uint8_t field, TMove* out);
-    // White to move with many plies left: the queen-triangle zugzwang probe; true when its
-    // searches mate, the key move in *key when given.
-    bool ProbeQueenTriangleZugzwang(TMove* key);
-    // After a White move of a win probe: the move decides the game.
-    bool IsWhiteCheckDecisive();
-    // Black to move after the reply: scores and sorts them; 255 when one is strong.
-    // After a White move: the queen-against-rook case the probe deepens.
-    bool IsQueenVersusRookDeepeningCase();
-    // The White bishop / rook on from reaches the field within the given moves.
-    // White keeps making safe moves for the given number of moves against every reply.
-    bool ProbeMovesRecursivelyB2(int16_t moves);
-    // The field is next to one of the listed fields, or two king steps from one (not the last)
-    // with a middle field that holds no White figure and Black does not attack.
-    bool CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field);
-    // (end of pending: s-12)
+    // -- Mate by checks (mate_by_checks.cpp) --
+    // White to move mates by a checking first move (a mate, or with more than one ply left a
+    // check Black cannot take after which every answer allows a mate in one). The Find form
+    // leaves the move in the context's m_FoundMove.
+    bool HasWhiteMateByChecks();
+    bool FindWhiteMateByChecks();
 
-    // ---- s-12 ----
+    // -- Known-mate replies (known_mate_replies.cpp) --
+    // Black to move: 1 every legal reply is a mate the registers know (checkmate too), 0 some
+    // reply is known not to be mated within the plies (or stalemate), -1 some stay unproven.
+    int8_t AreAllBlackRepliesKnownMates();
+
+    // -- Quick-mate avoidance and only defence (quick_mate_avoidance.cpp) --
+    // With White to move these answer for the position after a White pass. A figure counts when
+    // one of its legal moves leaves White without the quick mate (in one with one ply left, else
+    // in two) or without a mate in one.
+    uint8_t HasBlackFigureMoveAvoidingQuickMate();
+    uint8_t HasBlackFigureMoveAvoidingMateInOne();
+    uint8_t HasBlackNonKingFigureMoveAvoidingMateInOne();
+    uint8_t CountBlackFiguresWithMoveAvoidingMateInOne(); // 127 for more than 126
+    bool CanBlackPieceMoveAvoidingMateInOne(uint8_t field);
+    // 1 exactly one Black move escapes the short mate (out), 0 none or several (out: the second),
+    // 2 none while Black is in check.
+    uint8_t FindOnlyBlackDefence(TMove& out);
+
+    // As FindOnlyBlackDefence; a defence must also escape the seven-ply forced-mate probe.
+    uint8_t FindOnlyBlackDefenceStrict(TMove& out);
+
+    // -- Short look-ahead probes (single_refutations.cpp) --
+    // For every White move that exactly one made Black reply refutes (no mate in one, or with
+    // more plies no mate in two, follows), the 64 fields after that reply, when they describe the
+    // position fully.
+    void CollectSingleRefutationPositions(std::vector<std::array<uint8_t, 64>>& positions, bool bMateInOneOnly);
+
+    // -- Quick win probe (quick_win_probe.cpp) --
+    bool IsStrongBlackReply();
+    uint8_t ScoreBlackReplies(uint8_t count, TMove* list);
+
+    // White to move wins within n moves (mate, or Black's last heavy figure with the queen
+    // safe); Find keeps the first move in the context's m_QuickWinMove.
+    bool HasWhiteWinningMoveWithin(uint16_t n);
+    bool FindWhiteWinningMoveWithin(uint16_t n);
+    // Black to move: every legal reply loses at once (king moves mated, heavy figures taken).
+    bool DoAllBlackRepliesLoseAtOnce();
+
+    // -- Look ahead probes (look_ahead_probes.cpp) --
+    uint8_t HasBlackDisruptingReply(bool bCount);
+
+    bool HasPromotingWhitePawnMove();
+
     // White takes on the field and keeps a safe promotion against every recapture; false with at
     // most 2 plies left or no White pawn on the 7th rank.
     bool ProbeWhitePawnPromotion(uint8_t field);
@@ -2253,13 +2246,63 @@ public:
     // need no answer); White to move with depth 1: White has no safe move.
     bool DoAllWhiteMovesAllowReply(uint8_t depth);
 
-    // Black pawns passing the pawn test (with a flag each: 0 White cannot take it, 1 can, 2 can
-    // safely) and those it stops with a blocked figure.
-    void ClassifyBlackPawnsWithCaptureFlags(TSmallFieldSet& passing, uint8_t* flags, TSmallFieldSet& other);
-    // Black to move: some reply keeps the black figure on the field out of danger (or White's
-    // mate ends).
-    bool TestBlackRepliesOfFigureOnField(uint8_t field);
+    // -- Forced mate probe 7 (forced_mate_probe_7.cpp) --
+    // White to move: a screened forcing line of up to seven plies, Black keeping a single
+    // saving reply, ends in mate.
+    bool ProbeForcedMateUpTo7Plies();
 
+    // The White king steps off (or away from) the field onto a safe empty neighbour; changes
+    // the board in place. False when no neighbour qualifies (board unchanged).
+    bool StepWhiteKingAwayFromField(int8_t file, int8_t rank);
+    bool StepWhiteKingOffField(int8_t file, int8_t rank);
+    // White to move: a capture Black cannot win back after which every reply is mated; left in
+    // the context's m_MatingMove.
+    bool FindMatingWhiteCapture();
+
+    // After Black's single reply: White mates in one, or the screened forcing line goes on
+    // within min(plies left, budget).
+    bool ContinueForcedMateProbe(uint16_t budget);
+
+    // -- Safe check (safe_check.cpp) --
+    // The White figure has a legal check onto a field Black does not attack (Black to move: after
+    // a Black pass; in check: false).
+    bool CanWhiteFigureGiveSafeCheck(uint8_t field);
+
+    // -- Queen rook searches (queen_rook_searches.cpp) --
+    bool DoAllBlackMovesLoseWithin(uint16_t n);
+    uint8_t ScoreWhiteMovesForMateProbe(TMove* list, uint8_t count);
+
+    // Small queen-against-rook searches. After a White move: the position is won already.
+    bool IsWhiteMoveDecisive();
+    // Black to move: after every legal Black move White takes the figure (where it went) safely.
+    bool CanWhiteTakeFigureAfterEveryBlackMove(uint8_t field);
+    // After a White move onto the tracked field: every Black move allows a mate in one or two or
+    // a safe capture of the lone black rook (a stalemate does not).
+    bool DoAllBlackAnswersAllowQuickMate();
+    bool CanBlackPawnAdvanceToAttackField(uint8_t field) const;
+    bool CanBlackPawnThreatenTrackedField();
+    // The first depth up to maxPlies at which White wins the rook, its first move in move; 0 none.
+    uint16_t FindRookWinByDeepening(TMove& move, uint16_t maxPlies);
+
+    // -- Quick mate reply probes (quick_mate_reply_probes.cpp) --
+    // Black to move: every black move but those of one figure (the sea-snake pendulum figure, or
+    // the first of the pair holding a black figure, else the second) runs into a quick mate.
+    bool AreOtherBlackMovesMetByQuickMate(const uint8_t* pair = nullptr);
+    // After the black move B (White to move): White mates quickly, or has a move after which
+    // Black has no holding reply; with `kingFields` every such white king move's field is added.
+    bool ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSmallFieldSet* kingFields = nullptr,
+                                           const uint8_t* pair = nullptr);
+
+    // -- Check sequences (check_sequences.cpp) --
+    // The White bishop / rook on from reaches the field within the given moves.
+    // White keeps making safe moves for the given number of moves against every reply.
+    bool ProbeMovesRecursivelyB2(int16_t moves);
+
+    // White to move: checks that leave Black one acceptable reply each (replies onto the field do
+    // not count), until Black has none.
+    bool ProbeMovesRecursivelyB(int8_t field);
+
+    // -- Probe wrappers (probe_wrappers.cpp) --
     // Recursive win probes (White to move; off while m_cProbeTargetField is negative, false
     // while the engine holds this thread). The step: a White move that wins at once, or after
     // which every Black reply is met within depth - 1 further White moves; bTracked uses the
@@ -2290,113 +2333,7 @@ public:
     // One of the context's preset White moves gives a check Black cannot take off.
     bool HasSafeCheckInPresetMoves();
 
-    // Line paths and figure reach (pure queries).
-    // A White line figure on the first field can use the straight line to the second: at most
-    // one figure stands between, and it can be removed in one move.
-    bool IsLinePathUsable(int fromFile, int fromRank, int toFile, int toRank);
-    // A White knight or line figure gets onto the field's file, at or below the field, in time.
-    bool CanWhiteFigureReachFileInTime(uint8_t field);
-    // The White knight, rook, bishop or queen on the field is near enough to the black king.
-    bool IsWhiteKnightOrLineFigureNearBlackKing(int file, int rank);
-    // The White rooks that cut the black king off, safely (asked with two rooks and one minor
-    // figure against one black minor figure).
-    uint8_t CountWhiteRooksCuttingOffBlackKing();
-    // Some field of files firstFile..lastFile, rank indices 0..lastRank, that no black figure but
-    // the king attacks is held by White.
-    bool IsFieldInRectangleControlledByWhite(int firstFile, int lastFile, int lastRank);
-
-    // King path and bishop distance searches.
-    // The black king's walk from one field to a field next to the other over fields no black
-    // figure holds and White does not attack: its number of steps (the walk into path when given,
-    // start first), 255 when there is none or the engine stops the thread.
-    uint8_t FindKingPathBetweenFields(uint8_t from, uint8_t to, uint8_t* path);
-    // The White king's counterpart (path[0] the start, asked with depth 1; attack cache 0xFF =
-    // not yet known; memo non-zero for fields not yet known to be dead ends).
-    bool HasWhiteKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attackCache, uint8_t* memo);
-    // Breadth first: bishop moves of a black line figure (standing on target) from the frontier
-    // over fields White cannot win it on; distances negative = unreached.
-    void ComputeBishopMoveDistances(int8_t* distances, TFieldSet& frontier, uint8_t target);
-
-    // Black moves onto a field and Black figure steps.
-    // The Black moves that end on the field (pseudo-legal; in check only the king's step or an
-    // interposition or capture of the checker); a pawn move onto the first rank four times.
-    uint8_t GenerateBlackMovesOntoField(uint8_t target, TMove* out) const;
-    // The black figure on the field can step to an orthogonal / diagonal neighbour without
-    // breaking a pin.
-    bool TestFieldsBesideField(int file, int rank) const;
-    bool TestFieldsDiagonalToField(int file, int rank) const;
-    // The Black moves that bring a figure not attacking the field yet into an attack on it.
-    uint8_t ListBlackMovesToAttackField(int file, int rank, TMove* out);
-    // The first step of a White king route to the black king over fields Black cannot contest,
-    // or 255.
-    uint8_t FindWhiteKingRouteToBlackKing();
-
-    // White king routes and king walks (the board is left as it was).
-    // The first step of a safe White king route to the black king (the strict route first, then
-    // one that may cross fields whose attackers give up a promotion guard), or 255.
-    uint8_t GetWhiteKingRouteStep();
-    // With the figure on the field lifted, the route's first step is that field.
-    bool IsWhiteKingRouteStepWithoutFigure(uint8_t field);
-    // A move of the White figure on the field after which a route step exists (into out).
-    bool FindWhiteFigureMoveOpeningKingRoute(uint8_t field, TMove& out);
-    // The black king's distance to the black pawns of the set: 0 near (or the material does not
-    // fit), 255 far, 1 a pawn without a path or no pawn at all.
-    uint8_t RateBlackKingDistanceToPawns(const TSmallFieldSet& pawns);
-    uint8_t RateBlackKingDistanceToPawnsWithCache(const TSmallFieldSet& pawns, uint8_t* path);
-    // The White king two steps from the black king's new field: from a middle field Black does
-    // not attack, with the black king back on its old field, its pawns are not near.
-    bool TestWhiteKingApproachAfterBlackKingMove(const TSmallFieldSet& pawns, const TMove& move);
-    // Bishop moves from the black king's neighbours of the target's colour to the target, or 255.
-    uint8_t GetBishopDistanceFromBlackKingNeighbours(uint8_t target, uint8_t fieldToEmpty);
-    bool IsFieldInRectangleControlledByWhiteWithoutFigure(int firstFile, int lastFile, int lastRank, uint8_t field);
-    // Every middle field of two fields two king steps apart has a White attacker.
-    bool AreKingStepFieldsBetweenCovered(int fileA, int rankA, int fileB, int rankB);
-    // (end of s-12)
-    // ---- s-ui ----
-    // Threat probes for the result texts and the board notes; they work on position-stack
-    // copies and leave the board as it is. White to move: the moves that mate in the fewest
-    // plies up to min(maxPlies, plies left), under that length; how many were found.
-    uint8_t FindWhiteMatingMoves(uint16_t maxPlies, TThreatMap& out);
-    // Black to move, not in check: White's mating moves after a Black pass.
-    uint8_t FindWhiteThreats(uint16_t plies, TThreatMap& out);
-    // White to move: the threats after the White move (none when it is refused or mates).
-    uint8_t FindThreatsAfterMove(const TMove& move, TThreatMap& out);
-    // Queen manoeuvres: can White, moving only its queen, force this board's 64 fields into the
-    // target's within the budget of plies (odd: White to move), or win the black queen safely,
-    // or leave Black without a move? The strategy goes into the tree; failed branches are
-    // erased. With the pass allowed White may also lose a tempo (a pass entry, from = to = 0).
-    // The first lets Black answer with king moves only, the second with every move.
-    bool CanReachTargetPosition(uint8_t budget, std::vector<TMoveEntry>& tree, const TChessboard& target,
-                                uint8_t bAllowPass);
-    bool CanReachTargetPositionWithQueen(uint8_t plies, std::vector<TMoveEntry>& tree, const TChessboard& target,
-                                         bool bTryPass);
-    // (end of s-ui)
-    // ---- s-16c ----
-    // White's moves that stop the black pawn on (file, rank) from going to (targetFile,
-    // targetRank), marked in the value byte: 0 it stops the pawn, 1 its figure or the promotion
-    // field stays exposed, 2 it was taken for its check. Sorted by mark, so the best kind comes
-    // first and the last entry carries the highest mark; at most MAX_EDGE_PROBE_ANSWERS are
-    // written (a longer list keeps its head and its last entry). The count; 0 when White cannot
-    // stop the pawn. Throws std::invalid_argument for coordinates off the board.
-    static constexpr int MAX_EDGE_PROBE_ANSWERS = 64;
-    uint8_t ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
-    // White not in check: 1 an ordinary legal move (a king step to a field Black does not attack,
-    // another figure not leaving a pin line), 0 an illegal one, -1 one that only a trial on a
-    // board can judge (castling, en passant).
-    int8_t ClassifyWhiteMoveLegality(const TMove& move);
-    // With the from-field emptied a black figure other than the king covers the target, or the
-    // target lies next to the black king and White does not cover it; never for a king move or
-    // a move that uncovers a check.
-    bool IsWhiteMoveHanging(const TMove& move);
-    // After the move (an ordinary one: no castling, no en passant) White covers the field with
-    // the moved figure or with a line figure the move uncovers. The board is the same afterwards.
-    bool DoesWhiteMoveControlField(const TMove& move, uint8_t field);
-    // (end of s-16c)
-    // ---- pending: s-16c ----
-    // The probe's form with White in check: its answers, marks and MAX_EDGE_PROBE_ANSWERS bound.
-    uint8_t ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
-    // (end of pending: s-16c)
-    // ---- s-18c ----
+    // -- Single move mates (single_move_mates.cpp) --
     // Does the White move mate? A mate is kept in the context's m_MatingMove (promotion 0). The
     // rook, bishop and knight members try a quiet move that checks on the board itself and put
     // it back; captures and the general member go through the next stack slot.
@@ -2408,27 +2345,251 @@ public:
     // two plies or more leaves an undefended single checker (or a double check) after which every
     // black answer allows a mate in one; the move is kept in m_MatingMove.
     bool TryWhiteCheckForMateByChecks(int fromFile, int fromRank, int toFile, int toRank);
-    // Sets the candidate's threat flag (m_bLosesMaterial) and special-figure flag (m_bSacrifice)
-    // in out from the threat rating of the board after the move and tests around the black king;
-    // this is the board before the move.
-    void SetCandidateThreatFlags(TReplyAnalysis& out, const TReplyAnalysis& candidate, TChessboard* after);
-    // Black to move: White has a good recapture after every black move onto the field.
-    bool CanWhiteAnswerEveryBlackMoveOntoField(uint8_t field);
-    // Black to move: after every black move onto the field White mates with Black passing.
-    bool DoAllBlackMovesOntoFieldAllowMate(uint8_t field);
-    // (end of s-18c)
-    // ---- pending: s-18c ----
-    // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
-    // the number of figures dropped from the blocked list.
-    uint8_t TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCache* cache);
-    // The single-queen mate pattern test of the heuristics (analysis/blocked/standins.cpp).
-    bool UpdateSingleQueenMate();
-    // (end of pending: s-18c)
-    // ---- s-16d ----
-    // The sea-snake move generator: White's short list of the pattern (out->m_cMoveCount moves
-    // in `out`), or the node settled as mate (out->m_bSettled), or the heuristic switched off on
-    // this board and the ordinary list returned.
-    TSeaSnakeResult* GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result, TMove* out);
+
+    // -- Black route probes (black_route_probes.cpp) --
+    // Black (after a White pass when White is to move) starts a two-move route to the field
+    // that the make-move probes call a refutation or after which White has no mate in one.
+    bool CanBlackHeadForFieldSafely(uint8_t field);
+
+    // -- Stand-ins (standins.cpp) --
+    uint8_t ProbeQuickWhiteReply(uint8_t arg);
+    bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
+    // Board services not built yet (analysis1_standins.cpp).
+    bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
+    bool FindBlackSingleDefence(TMove& out);
+    bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
+
+    bool CanWhiteParryCheck();
+    bool CanWhiteWinBlackRookWithin(uint16_t plies);
+    bool CanWhiteWinBlackRookWithinRecording(uint16_t plies);
+    bool DoAllBlackAnswersLoseToMateOrCapture();
+
+    // White to move: mate within the plies left (callers cap a copy at 9).
+    bool HasWhiteMateInFive();
+
+    bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
+
+    // After a White move of a win probe: the move decides the game.
+    bool IsWhiteCheckDecisive();
+    // Black to move after the reply: scores and sorts them; 255 when one is strong.
+    // After a White move: the queen-against-rook case the probe deepens.
+    bool IsQueenVersusRookDeepeningCase();
+
+    bool HasWhiteShortWin();
+
+    // ---- The sea snake (analysis/sea_snake/) ----
+    // -- Keep-the-king-on-the-edge test (keep_king_on_edge_test.cpp) --
+    // For the first-rank field of the file: 1 nothing to fear, 2, -1, or 0 (no common answer).
+    int8_t TestKeepKingOnTheEdgeAtFile(uint8_t file, uint8_t flag);
+    bool DoesPawnMoveUncoverBlackKing(const TMove& move);
+
+    // -- Steps of the edge probes (edge_probe_steps.cpp) --
+    // Judged before the move is made: the White move checks the black king.
+    bool DoesWhiteMoveGiveCheck(const TMove& move);
+    // The white king's steps that uncover a white line figure behind it onto the field.
+    uint8_t ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out);
+    // After the move the black figure on a may not go to b because of a pin.
+    bool DoesWhiteMovePinBlackFigure(const TMove& move, uint8_t a, uint8_t b);
+    // True when the White move fails: refused, a repetition, or the black king can support the
+    // pawn's move from a to b.
+    bool CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8_t a, uint8_t b);
+
+    // -- Sea-snake king trap (king_trap.cpp) --
+    // Takes the sea-snake pendulum figure off its pendulum field (out: field and code; NO_FIELD
+    // and 0 when nothing was lifted).
+    void LiftSeaSnakePendulumFigure(uint8_t& field, uint8_t& code);
+
+    // -- White king walk with a route cache (king_walk.cpp) --
+    // The shortest king walk between the fields over the map (0 closed, -1 open unless a black
+    // pawn off the route guards the field), the route written from route[0] (64 bytes): its
+    // length in fields, 1 when start = target, 255 when there is none or the engine stops the
+    // walk (a pause holds it). stepMap: the step map of a king region (the route cache), or null.
+    // A route of three or more fields gets a second field after which Black cannot give check,
+    // when there is a choice.
+    uint8_t CanKingWalkTo(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
+                          const TKingStepMap* stepMap) const;
+
+    // -- Sea snake field tests (sea_snake_field_tests.cpp) --
+    // King-placement field tests of the sea-snake region, one instance per level
+    // (SEA_SNAKE_LEVEL_TOP, 0 .. 3); both start with Black to move (a White pass first) and
+    // leave the board as they found it. The field test screens the field (its content, black
+    // attacks, attacking black pawns the king could take: *pawnResult 1) and calls the
+    // placement test, which puts the White king there and needs every black move other than
+    // the pendulum figure's and the pawns' to be refuted at once.
+    template <int nLevel>
+    bool TestFieldWithWhiteKingLifted(int8_t file, int8_t rank, TSeaSnakeRecord* record, TSmallFieldSet* kingMoves,
+                                      uint8_t* pawnResult);
+    template <int nLevel>
+    bool TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank, TSeaSnakeRecord* record,
+                                               TSmallFieldSet* kingMoves);
+    // White has only king and pawns and two White pawns on the 6th rank shut the black king in
+    // on the 8th rank.
+    bool IsBlackKingHemmedByWhitePawns() const;
+    // White to move after the black move: White refutes it at once (a short mate, a capture
+    // that wins, a quiet move after which Black has no escape). nKind: SEA_SNAKE_REFUTE_R0 .. R4.
+    // With kingMoves, the destinations of every quietly refuting White king move are collected.
+    template <int nKind>
+    bool DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves, TSeaSnakeRecord* record);
+    // Black to move after White's quiet move: some reply escapes White's short mate. nKind:
+    // SEA_SNAKE_ESCAPE_E5, E3 or E3C.
+    template <int nKind>
+    bool HasBlackEscapeAfterWhiteMove(TMove move);
+
+    // -- Black rook confinement (black_rook_confinement.cpp) --
+    // Black rook confinement. S collects the fields the rook may use, T the tied White
+    // figures (left out as attackers), E the White figures that win a figure, U the figures
+    // the field-holding test treats as punishers.
+    bool IsBlackRookShutIn(int8_t file, int8_t rank, TSmallFieldSet& S, TSmallFieldSet& T, TSmallFieldSet& E,
+                           TSmallFieldSet& U);
+    bool IsBlackRookConfined(int8_t file, int8_t rank, TSmallFieldSet& S, const TSmallFieldSet& T);
+    bool HasBlackRookLineEscape(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank, TSmallFieldSet& E);
+    bool CanBlackFigureStandOnField(int8_t file, int8_t rank, int8_t figureFile, int8_t figureRank,
+                                    const TSmallFieldSet& T) const;
+    bool DoesWhiteFigurePinBlackFigure(int8_t blackFile, int8_t blackRank, int8_t whiteFile, int8_t whiteRank) const;
+    bool IsWhiteLineFigureFlankHeld(int8_t file, int8_t rank, int8_t targetFile, int8_t targetRank) const;
+    bool DoesBlackHoldField(int8_t file, int8_t rank, const TSmallFieldSet& punishers, TSmallFieldSet& freeAttackers,
+                            const TSmallFieldSet& fixedFigures) const;
+
+    // -- Sea snake approach (sea_snake_approach.cpp) --
+    // The approach field of the White king next to one of the pendulum fields a and b, nearest
+    // to the White king; 255 none.
+    uint8_t FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSeaSnakeRecord& record);
+
+    // Side tests of the sea-snake move generator.
+    bool IsFileAboveHeldByBlack(int8_t file, int8_t rank, uint8_t acceptedField) const;
+    bool DoesMovedBlackPawnThreatenWhitePiece() const;
+    uint8_t CountOtherMobileBlackPawns(uint8_t skippedField) const;
+    // White to move: mate, or a queen promotion Black cannot win back, within nLevel moves
+    // (levels 1 .. 4).
+    template <int nLevel>
+    bool CanWhiteForceMateOrSafeQueen();
+
+    // -- Sea snake reply probes (sea_snake_reply_probes.cpp) --
+    // Black reply probes. The first two: Black to move, the single reply that avoids White's
+    // quick mate (and does not hang; or survives the deeper probes: 1 one, 0 several or a
+    // lost line, 2 none while in check). The counts stop at 2.
+    bool FindOnlySafeBlackReply(TMove& out);
+    uint8_t FindOnlyBlackReplyAvoidingMate(TMove& out);
+    uint8_t CountFreeBlackFigures();
+    uint8_t CountMovableBlackPiecesUpTo2();
+    // With the figure on the field taken off: 1 White mates quickly, 0 not (or the figure
+    // shields the White king), 255 Black is in check or the figure shields its own king.
+    uint8_t HasWhiteShortMateWithoutFigure(uint8_t field);
+    // Completes the pattern fields (pendulum field 1, approach field) and builds the region with
+    // the route from the turn-back field; pendulum field 2 becomes 255 when the pattern fails.
+    TSeaSnakeRegion& PrepareSnakeRouteRecord(TSeaSnakeRegion& out, TSeaSnakeRecord& record, const TSmallFieldSet* ignored,
+                                             const TSmallFieldSet& skipped, const TSmallFieldSet& source,
+                                             const TKingStepMap* cache);
+
+    // -- Sea snake king walks (sea_snake_king_walks.cpp) --
+    // Sea-snake king walks over a king-region record and the pattern field choices.
+    uint8_t LookUpFieldInSharedMap(int16_t steps, uint8_t field, const TKingRegion* record, const TFieldSet& visited,
+                                   uint8_t excluded, uint8_t* firstStep);
+    bool TestSeaSnakeKingTempo(const TKingRegion* record, int8_t field, bool* outFlag, uint8_t* outField);
+    uint8_t ChooseSnakeFieldB(uint8_t field, const TSmallFieldSet* ignored, const TSmallFieldSet& skipped) const;
+    uint8_t ChooseSnakeFieldCFallback();
+    void ListPresentFieldsOfTiedFigures(TSmallFieldSet& out) const;
+
+    // -- Black figure rating (black_figure_rating.cpp) --
+    // Black figure ratings of the pendulum search. RateBlackFigureMoves: every move of the figure
+    // is punished (mate in one 0, short mate 1, winning capture line 2; the largest into
+    // rating), the punishing White figures into answers.
+    bool RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, TSmallFieldSet& targets, TSmallFieldSet& pushes,
+                              uint8_t& rating);
+    // 0 the rook gets free, 1 it is shut in, 2 it is confined to a line.
+    uint8_t RateBlackRookMobility(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& tied,
+                                  TSmallFieldSet& escapes, TSmallFieldSet& figures);
+    bool CanBlackPawnWalkDownFile(int8_t file, int8_t rank, const TSmallFieldSet& listed, TSmallFieldSet& out);
+
+    // -- Sea snake guards (sea_snake_guards.cpp) --
+    // Guard duties of the White figures under the sea-snake pattern: every free White figure is
+    // tied, hemmed in or an idle pawn, or it is the one bishop that walks while a black rook is
+    // pinned on a diagonal (record bytes 31 and 32, the king's route into route).
+    bool AreWhiteFiguresTiedForSeaSnake(TSeaSnakeRecord& record, const TSmallFieldSet& punishers,
+                                        const TSmallFieldSet& freeAttackers, TSmallFieldSet& idlePawns,
+                                        const TSmallFieldSet& mobile,
+                                        std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>>& tied,
+                                        std::vector<TSeaSnakeRouteRecord>& route);
+    uint8_t FindDiagonallyPinnedBlackRook(const TSeaSnakeRecord& record);
+    bool DoesBlackRookAloneBarWhiteKing(uint8_t rook, uint8_t figureField, uint8_t otherField);
+    bool BuildWhiteBishopWalkRoute(uint8_t bishop, uint8_t rook, const TSeaSnakeRecord& record,
+                                   std::vector<TSeaSnakeRouteRecord>& route);
+    bool IsWhitePawnActive(uint8_t field, uint8_t& outFlag) const;
+
+    // -- Sea snake pattern (sea_snake_pattern.cpp) --
+    // The sea-snake pattern finder: with a pattern the record, the context's figure sets, the
+    // problem's tied figures and king-region cache are filled; the board is left unchanged.
+    TSeaSnakeRecord& FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnakeRegion& region,
+                                         std::vector<TSeaSnakeRouteRecord>& route);
+    TSeaSnakeRecord& FindSeaSnakePendulumCandidate(TSeaSnakeRecord& out, TSmallFieldSet& punishers, TFieldSet& fixed,
+                                                   TSmallFieldSet& freeAttackers, TSmallFieldSet& targets,
+                                                   TSmallFieldSet& mobile, TSmallFieldSet& pawns, TSmallFieldSet& pushes,
+                                                   uint8_t& rating);
+    bool IsBlackBishopPendulum(int8_t file, int8_t rank, TSmallFieldSet& set, TSmallFieldSet& punishers,
+                               TSmallFieldSet& freeAttackers, const TSmallFieldSet& targets, const TFieldSet& fixed);
+    bool IsBlackStalematedWithoutFigure(uint8_t field);
+    void ListPawnsWallingBlackBishops();
+
+    // -- Sea snake root (sea_snake_root.cpp) --
+    // Second pass of the sea-snake king region (levels 1 .. 3): the fields where the tied White
+    // figures stand count as allowed; the region replaces the cache entry and the turn-back field
+    // is searched again.
+    template <int nLevel>
+    TSeaSnakeRegion& RebuildSeaSnakeKingRegion(TSeaSnakeRegion& out, TSeaSnakeRecord* record, TKingStepMap& accepted);
+    // At the pass start under SH_SEASNAKE: the problem's king-region cache gets the region of the
+    // recorded pendulum fields (with a user pattern also the tied figures and idle pawns).
+    void PrepareSeaSnakeKingRegion();
+    // Key-move probes at the root: the pattern one White move ahead (over the list), or after a
+    // White move, Black's only safe reply and one more White move.
+    bool FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves);
+    bool FindSeaSnakeAfterForcedReply();
+    uint8_t ListWhiteMovesLeavingOneFreeBlackFigure(TMove* out);
+
+    // -- King region probe (king_region_probe.cpp) --
+    // King-region probe (variant 1, 2, 3): the white king's region for the sea-snake record,
+    // stored in the problem's cache, and the record's turn-back field (255 none). The ByKind
+    // form picks the variant from the context's probe kind.
+    template <int nVariant>
+    TKingRegionProbe& GetKingRegionProbe(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    TKingRegionProbe& GetKingRegionProbeByKind(TKingRegionProbe& out, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+    // The turn-back field within the region, deepening one king step at a time (time-bounded).
+    uint8_t SearchSeaSnakeTurnBackField(const TKingRegion& region, uint8_t approachField);
+
+    // The king-region build shared by the probe and its rebuild: the 64-field map of the white
+    // king's region for the sea-snake record (the fields of the tied white figures open from the
+    // start with bListedFields), stored in the problem's cache (Add, or Replace with
+    // bListedFields), and the record's turn-back field searched in it.
+    template <int nVariant, bool bListedFields>
+    void BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingStepMap& stepMap);
+
+    // -- King walk estimates (king_walk_estimates.cpp) --
+    // Sea-snake king-walk estimates inside the king region of the position (255: none).
+    // A white king step onto the field is not lost to the pendulum figure's swing.
+    bool IsKingStepSafeFromPendulumFigure(int file, int rank);
+    uint8_t CountKingStepsWithinRegion(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map);
+    uint8_t EstimateKingMovesWithTempoDetour(uint8_t from, uint8_t pawn, uint8_t target);
+    // 254: one pawn advance leaves no route to its turn-back field.
+    uint8_t EstimateKingStepsToTurnBackField(uint8_t from);
+    // out = {pawn field, king steps}, {255, 127} when none.
+    uint8_t* FindNearestCapturableBlackPawnInRegion(uint8_t out[2], int kingFile, int kingRank);
+
+    // -- Sea snake scoring (sea_snake_scoring.cpp) --
+    // Scores the White moves of a sea-snake node (value byte, signed, lower first) toward the
+    // target and the approach field, with C a field next to the target or 255 and the region's
+    // field map (none: no field may be entered), and sorts them; the count is returned.
+    uint8_t ScoreSeaSnakeWhiteMoves(uint8_t count, TMove* list, uint8_t target, uint8_t approach, uint8_t nearTarget,
+                                    const int8_t* map);
+    uint8_t ScoreSeaSnakeWhiteMovesExtended(uint8_t count, TMove* list, uint8_t target, uint8_t approach,
+                                            uint8_t nearTarget, const int8_t* map);
+
+    // -- Sea snake pendulum tests (sea_snake_pendulum_tests.cpp) --
+    // The black line figure on q (negative: none) can check the white king with its next move.
+    bool CanBlackLineFigureCheckWhiteKing(int8_t q) const;
+    // Pendulum field 1 is not attacked by Black, the pendulum figure off the board unless it
+    // stands there.
+    bool IsPendulumField1Unattacked();
+
+    // -- Sea snake pawn tests (sea_snake_pawn_tests.cpp) --
     // Sea-snake pawn tests: the pawn joins the list unless a black pawn stops it; a capture is
     // rated 1 clean, 0 refused, -1 allowed but weakening; the move lets the pendulum figure (on
     // P) check the white king next to the pawn's start (out flag: it can check somewhere).
@@ -2445,110 +2606,63 @@ public:
     // Above (file, rank) a black figure stands (the first field above aside) or a field is
     // attacked by a black figure that is neither tied nor on `excepted`.
     bool IsPawnPathBarredByBlack(int file, int rank, uint8_t excepted);
+
+    // -- Sea snake tempo moves (sea_snake_tempo_moves.cpp) --
     // Sea-snake tempo moves: runner moves that give Black no new move, checking captures of
     // black pawns Black can only shuttle against, moves keeping the tied figures' guarded fields covered.
     uint8_t GenerateSeaSnakeRunnerMoves(TMove* out);
     uint8_t AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* list);
     uint8_t AppendGuardKeepingFigureMoves(uint8_t count, TMove* list);
-    // (end of s-16d)
-    // ---- pending: s-16d ----
-    bool HasWhiteShortWin();
+
+    // -- Stand-ins (standins.cpp) --
+    bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
+                                bool* out);
+
+    // The probe's form with White in check: its answers, marks and MAX_EDGE_PROBE_ANSWERS bound.
+    uint8_t ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
+
     bool ChooseSeaSnakeKingTarget(const TKingRegion* region, uint8_t P, bool& bAdvancesFirst, uint8_t& field);
-    // (end of pending: s-16d)
 
-    // ---- s-16e ----
-    // White to move: the first White move after which the global-register defence step proves
-    // mate within the plies left (the register conditions of the short mate tests must hold);
-    // the zero move when there is none. Also written to out.
-    TMove FindWhiteMoveToRegisteredMate(TMove& out);
-    // (end of s-16e)
-    // ---- pending: s-16e ----
-    // Black to move: White mates within the budget (0: plies left - 1) against every reply,
-    // with the global register asked (search/standins.cpp).
-    int8_t SearchDefenceWithGlobalRegister(uint16_t budget);
-    // (end of pending: s-16e)
-    // ---- s-18b ----
-    // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn with a
-    // black figure in front and none diagonally in front). The bishop test moves the bishop for
-    // its recursive step and puts everything back.
-    bool IsWhitePawnUnstoppable(uint8_t field);
-    bool IsWhiteBishopImprisoned(uint8_t field);
-    bool IsWhiteRookImprisoned(uint8_t field);
-    // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner
-    // on it), 16 (the partner attacked), 64 (the partner reaches the king); 2, 8, 32, 128 the same
-    // for the file.
-    bool CanBlackFigureGetNextToBlackKing(int file, int rank);
-    bool CanLineFigureHitPieceNextToBlackKing(uint8_t field);
-    uint8_t RateRookLines(int file, int rank);
-    bool DoesWhiteKingEscortPawnToPromotion();
-    // White's moves that keep the moved figure and repeat no position of the line (king steps
-    // only when they uncover a line figure); with Black to move after a Black pass.
-    uint8_t CollectSafeWhiteMoves(TMove* out);
-    // The White figures with at least one legal move.
-    uint8_t CountMobileWhiteFigures();
-    // White to move: checks that leave Black one acceptable reply each (replies onto the field do
-    // not count), until Black has none.
-    bool ProbeMovesRecursivelyB(int8_t field);
-    // (end of s-18b)
-    // ---- pending: s-18b ----
     bool IsRookLineBetweenSound(int fileA, int rankA, int fileB, int rankB);
-    // (end of pending: s-18b)
 
-    // ---- s-18d ----
-    // The first black pawn on ranks 1-4, not pinned, that can run to promotion (straight on or
-    // by taking a White pawn on an unguarded field); 255 when none.
-    uint8_t FindRunningBlackPawn();
-    // min(files, ranks) of the fields the black king can walk to over fields free of black
-    // figures that White does not attack; AfterMove with the figure of from on to.
-    uint8_t MeasureBlackKingRegion();
-    uint8_t MeasureBlackKingRegionAfterMove(uint8_t from, uint8_t to);
-    // After Black's single reply: White mates in one, or the screened forcing line goes on
-    // within min(plies left, budget).
-    bool ContinueForcedMateProbe(uint16_t budget);
-    // The move played in place (a pawn on the last rank becomes a queen) leaves a White queen,
-    // rook, bishop or knight other than the new queen that Black takes without loss.
-    bool DoesWhiteMoveLeaveFigureHanging(uint8_t from, uint8_t to);
-    // The White pawn move is legal and its figure on the target can be taken neither by a black
-    // figure nor (next to it, the target unguarded) by the black king.
-    bool IsWhitePawnMoveSafe(int8_t fromFile, int8_t fromRank, int8_t toFile, int8_t toRank);
-    // The legal captures of White / Black onto the field (none under a single check from
-    // another field); a promoting pawn capture is listed once, with promotion byte 16.
-    // The White rook / bishop on from reaches (file, rank) in one move over a usable line, or
-    // (moves 2) in two over an empty corner field with clear lines, the target unattacked.
-    bool CanWhiteRookReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
-    bool CanWhiteBishopReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
-    // With the figure of from moved to to, White's cheapest unpinned attacker (rooks only under
-    // SH_SWEEPINGWHITEROOK) wins the black figure on (file, rank).
-    bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
-    // Black (after a White pass when White is to move) starts a two-move route to the field
-    // that the make-move probes call a refutation or after which White has no mate in one.
-    bool CanBlackHeadForFieldSafely(uint8_t field);
-    // (end of s-18d)
-
-    // ---- s-fold2 ----
-    // White has one piece or two minor ones, or (keeping the black king on the edge) Black has a
-    // piece and three pawns on ranks 1-3: then a single stopping move can decide a pawn race.
-    // The flag counts blocked black pawns among the low ones.
-    template <bool bWithBlockedPawns>
-    bool IsWhiteWeakForPawnStops() const;
-    // (end of s-fold2)
-    // ---- s-16g ----
-    // The king-region build shared by the probe and its rebuild: the 64-field map of the white
-    // king's region for the sea-snake record (the fields of the tied white figures open from the
-    // start with bListedFields), stored in the problem's cache (Add, or Replace with
-    // bListedFields), and the record's turn-back field searched in it.
-    template <int nVariant, bool bListedFields>
-    void BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingStepMap& stepMap);
-    // The black men (king excluded) within two files and two ranks of the black king.
-    uint8_t CountBlackMenAroundBlackKing() const;
-    // The fields next to the white king without a white figure that Black does not attack with
-    // the king lifted.
-    uint8_t CountWhiteKingFlightFields();
-    // After a black pawn move: the pawn attacks a white bishop, rook, queen or knight, or would
-    // after its next single step onto a free field.
-    bool IsBlackPawnMoveThreat() const;
-    // (end of s-16g)
+    // ---- Special heuristics (heuristics/) ----
+    // -- Stand-ins (standins.cpp) --
+    // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
+    // the number of figures dropped from the blocked list.
+    uint8_t TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCache* cache);
 };
+
+// ---- Field geometry (board/field_geometry.cpp) ----
+bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
+// The fields next to both a and b when they are two king steps apart (the middle fields of a
+// two-step king walk), in a fixed order; the set is cleared first.
+uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+
+// ---- Search (search/, search/probes/) ----
+// The FindForcedMate mate search, one instance per parameter tuple, on a node with a budget of
+// White moves: RESULT_MATE or RESULT_NO_MATE.
+template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
+          bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
+int8_t FindMateFFM(TChessboard* node, uint16_t budget);
+// The tests a White move (made: before -> after) passes to be a forcing candidate: it threatens
+// mate (in one where White could have taken a black queen instead), or it keeps Black's king
+// boxed while White is ahead in material (search/quicker_mate_bounded.cpp).
+bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, const TMove& move);
+bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const TMove& move);
+// qsort order of fields for the single-queen mate: farther from the edges first, corners last
+// (search/probes/single_queen_mate_fields.cpp).
+int CompareFieldsByEdgeDistance(const void* a, const void* b);
+// Stand-ins of the search (search/standins.cpp).
+bool FindMatingMove(TChessboard* board);
+int8_t FindMateNearLeavesDefence(TChessboard* board);
+// White to move: White forces mate within the board's plies left.
+bool FindMateNearLeaves(TChessboard* board);
+// White to move: the sequential mate search with node counters; 1 when it mates, the mating
+// move then in the context's m_MatingMove.
+int8_t FindMateSequentialWithCounters(TChessboard* board, bool bFlag);
+// The near-leaf search's "no mate" is proven (false while that search is a stand-in: a failed
+// search built on it then stores nothing).
+bool IsNearLeavesNoMateProven();
 // The queen-against-interposed-rook pattern (255 in a field entry: none).
 struct TQueenRookTriangle {
     uint8_t m_cMirrorField;      // the king mirrored through the queen; 255 when the pattern does not hold
@@ -2563,116 +2677,94 @@ struct TQueenRookTriangle {
     uint8_t m_cFlags[2];
 };
 
+// ---- Solving front end (solving/standins.cpp) ----
+// Globals of the solving front end that the multithreaded pass reads.
+// The console progress line of the pass drivers without a window: the problem being solved, the
+// mirrored-run marker and a seconds counter that the solve resets.
+extern std::atomic<uint32_t> g_nConsoleProblemNumber;
+extern std::atomic<bool> g_bMirroredRun;
+extern std::atomic<int32_t> g_nConsoleSeconds;
 
+// ---- Kings (analysis/king/) ----
+bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board);
+bool HasBlackKingUnattackedCentralNeighbour(const TChessboard& board);
+// The kind-3 forcing White moves (VerifyHeuristics 1) not yet in the list appended; new count.
+uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* list);
+// Reorders the set by king distance from the field, then by file plus rank distance; stable.
+void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
+// Appends the fields b2..g7 that hold the code.
+void CollectInnerFieldsOfFigure(const uint8_t fields[64], TFieldSet& set, uint8_t code);
 
-// Board services that are not members.
-bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
-// The fields next to both a and b when they are two king steps apart (the middle fields of a
-// two-step king walk), in a fixed order; the set is cleared first.
-uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
-// The field lies on a1-h8 or h1-a8.
-bool IsFieldOnLongDiagonal(uint8_t field);
-// A file or rank moved off the edge into 1..6.
-uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
-// x strictly between x1 and x2 and y strictly between y1 and y2, bounds in either order.
-bool IsStrictlyInsideRectangle(int8_t x, int8_t y, int8_t x1, int8_t y1, int8_t x2, int8_t y2);
+// ---- Pawns (analysis/pawns/) ----
 // The fields (file, rank) from which a white knight helps to cover the black king's neighbourhood.
 struct TKnightApproachFields {
     uint8_t m_cFields[2][2];
     uint8_t m_cCount;
 };
 TKnightApproachFields GetKnightApproachFields(uint8_t knight, uint8_t king);
-
-// The white king on the field (empty or a plain black pawn) is attacked there, or one black pawn
-// advance on its file would shut it off from the sea-snake approach field. The board is the same
-// afterwards. Throws std::invalid_argument for any other field content.
-bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
-// White to move: White's quick mate, in one with one ply left, else in two on a copy whose plies
-// left are capped at three.
-bool HasWhiteQuickMate(TChessboard& board);
-// ---- pending: s-16b ----
-// The field of the sea-snake pendulum figure found off its pendulum fields, NO_FIELD none.
-uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
-// (end of pending: s-16b)
-// The fields next to the route's first field, open in the map (above 0), one king step from its
-// third field.
-void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map);
-// The listed black pawns and the black pawns next to them, allowed by the map, whose file below
-// them runs past black pawns to an empty field or the White king; true when out is not empty.
-bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const int8_t* map,
-                                   TSmallFieldSet& out);
-
-// A short move list holds the move (from, to and promotion type; the list flags of the promotion
-// byte do not count).
-bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
-// The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
-uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
-
-
-// ---- s-17b ----
 bool AreDiagonalFieldsEmptyTowardH8(const uint8_t* fields, int file, int rank, uint8_t count);
 bool AreDiagonalFieldsEmptyTowardH1(const uint8_t* fields, int file, int rank, uint8_t count);
 bool AreDiagonalFieldsEmptyTowardA8(const uint8_t* fields, int file, int rank, uint8_t count);
 bool AreDiagonalFieldsEmptyTowardA1(const uint8_t* fields, int file, int rank, uint8_t count);
 // A White pawn on (pawnFile, pawnRank) can get to the target by pushes and captures of the given fields.
-// ---- pending: s-16a ----
-// (end of pending: s-16a)
-// A move with its score byte as the five-byte item of the candidate evaluation; returns item.
-uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
-// ---- pending: s-15 ----
-// The fields next to both fields when they are two king steps apart; the count returned.
-// (end of pending: s-15)
-
-// ---- s-15 ----
-// How a field stands to a black pawn in a race judged by ranks and files alone.
-bool TestFieldAgainstBlackPawn(uint8_t field, uint8_t pawnField);
-// The field of Black's first bishop, else knight, else rook, else queen; 255 none.
-uint8_t FindFirstBlackPieceField(const TChessboard& board);
-// (end of s-15)
-
-// ---- pending: h9-analysis4 ----
 bool CanWhitePawnReachField(const uint8_t* fields, int pawnFile, int pawnRank, uint8_t target);
-// The figure on the field stands in the box of files and ranks within 3 of the centre, next to
-// it, or can slide along an empty diagonal toward it.
-bool IsFieldWithinBox3OrNext(const uint8_t fields[64], uint8_t field, uint8_t centre);
 bool IsWhitePawnRunner(TChessboard& board, int file, int rank);
-bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board);
-bool HasBlackKingUnattackedCentralNeighbour(const TChessboard& board);
-// The kind-3 forcing White moves (VerifyHeuristics 1) not yet in the list appended; new count.
-uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* list);
-// The tests a White move (made: before -> after) passes to be a forcing candidate: it threatens
-// mate (in one where White could have taken a black queen instead), or it keeps Black's king
-// boxed while White is ahead in material.
-bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, const TMove& move);
-bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const TMove& move);
 uint8_t FindRunawayBlackPawn(const TChessboard& board);
 bool IsFileBelowFieldFreeOfWhiteControl(const TChessboard& board, uint8_t field);
 bool DoesMoveKeepBlackPromotionFieldsGuarded(TChessboard& board, uint8_t from, uint8_t to);
 // The White king's walk over safe fields to next to the target; path[0] the start.
 bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
                                   uint8_t attack[64], uint8_t memo[64]);
-// (end of s-17b)
+// The White king's path from start to target that never steps on an avoided field; the path
+// record (64 fields from the start on) goes to path when given.
+bool FindWhiteKingPathAvoidingFields(TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
+                                     const TFieldSet* avoided);
 
+// ---- Captures (analysis/captures/) ----
 // The field of the cheapest direct, unpinned capturer of an attacker list; NO_FIELD for none.
 uint8_t GetFieldOfLeastValuableFigure(const TChessboard& board, uint8_t count, const uint8_t* attackers);
 
+// ---- Blocked figures (analysis/blocked/) ----
+// The figure on the field stands in the box of files and ranks within 3 of the centre, next to
+// it, or can slide along an empty diagonal toward it.
+bool IsFieldWithinBox3OrNext(const uint8_t fields[64], uint8_t field, uint8_t centre);
 
-// ---- pending: h2-threads ----
-// Globals of the solving front end that the multithreaded pass reads (solving/standins.cpp).
-// The console progress line of the pass drivers without a window: the problem being solved, the
-// mirrored-run marker and a seconds counter that the solve resets.
-extern std::atomic<uint32_t> g_nConsoleProblemNumber;
-extern std::atomic<bool> g_bMirroredRun;
-extern std::atomic<int32_t> g_nConsoleSeconds;
-// The FindForcedMate mate search, one instance per parameter tuple, on a node with a budget of
-// White moves: RESULT_MATE or RESULT_NO_MATE.
-template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
-          bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
-int8_t FindMateFFM(TChessboard* node, uint16_t budget);
-// ---- end pending: h2-threads ----
-// ---- s-17a ----
-// qsort order of fields for the single-queen mate: farther from the edges first, corners last.
-int CompareFieldsByEdgeDistance(const void* a, const void* b);
+// ---- Mobility and move lists (analysis/mobility/) ----
+// A short move list holds the move (from, to and promotion type; the list flags of the promotion
+// byte do not count).
+bool ContainsMove(uint8_t count, const TMove* moves, const TMove& move);
+// The entries marked by the candidate evaluation (promotion byte bit 7) with a value.
+uint8_t CountMarkedMoves(uint8_t count, const TMove* moves);
+// Exchanges two moves.
+inline void SwapMoves(TMove& a, TMove& b)
+{
+    const TMove t = a;
+    a = b;
+    b = t;
+}
+// Drops the black king's moves to fields next to the field; the count left (standins.cpp).
+uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove* moves, uint8_t field);
+
+// ---- Single figures and lines (analysis/figures/) ----
+// x strictly between x1 and x2 and y strictly between y1 and y2, bounds in either order.
+bool IsStrictlyInsideRectangle(int8_t x, int8_t y, int8_t x1, int8_t y1, int8_t x2, int8_t y2);
+// How a field stands to a black pawn in a race judged by ranks and files alone.
+bool TestFieldAgainstBlackPawn(uint8_t field, uint8_t pawnField);
+// The field of Black's first bishop, else knight, else rook, else queen; 255 none.
+uint8_t FindFirstBlackPieceField(const TChessboard& board);
+
+// ---- Position predicates (analysis/position/) ----
+// The field lies on a1-h8 or h1-a8.
+bool IsFieldOnLongDiagonal(uint8_t field);
+// A file or rank moved off the edge into 1..6.
+uint8_t ClampCoordinateToInnerSquare(uint8_t coordinate);
+
+// ---- Short mates (analysis/short_mates/) ----
+// White to move: White's quick mate, in one with one ply left, else in two on a copy whose plies
+// left are capped at three.
+bool HasWhiteQuickMate(TChessboard& board);
+// A move with its score byte as the five-byte item of the candidate evaluation; returns item.
+uint8_t* MakeMoveScoreItem(uint8_t item[5], const TMove& move, uint8_t score);
 // A scored move of the reply filters and the (from field, score) pair made of it.
 struct TMoveScoreItem {
     TMove m_Move;
@@ -2683,12 +2775,15 @@ struct TFieldScorePair {
     uint8_t m_cScore;
 };
 TFieldScorePair& UnpackMoveScoreItem(TFieldScorePair& out, const TMoveScoreItem& item);
-// (end of s-17a)
-// ---- pending: s-17a ----
-bool FindMatingMove(TChessboard* board);
-int8_t FindMateNearLeavesDefence(TChessboard* board);
-// (end of pending: s-17a)
-// ---- s-18a ----
+// The temporary register may be asked for a short mate at the board (a long task, enough
+// plies, no partial one-colour mode, the 64 fields fix castling and en passant).
+bool MayLookUpShortMate(const TChessboard& b);
+// White to move: mate in at most three moves (every White move against every legal reply).
+bool FindMateShort(TChessboard* board);
+// Mate searches of other subsystems the sea-snake tests ask (standins.cpp).
+bool FindMateMiniSearch(TChessboard* board);
+
+// ---- The sea snake (analysis/sea_snake/) ----
 // Levels of the sea-snake field tests and instances of their refutation and escape tests.
 constexpr int SEA_SNAKE_LEVEL_TOP = -1;
 constexpr int SEA_SNAKE_REFUTE_R0 = 0;
@@ -2699,66 +2794,21 @@ constexpr int SEA_SNAKE_REFUTE_R4 = 4;
 constexpr int SEA_SNAKE_ESCAPE_E5 = 5;
 constexpr int SEA_SNAKE_ESCAPE_E3 = 3;
 constexpr int SEA_SNAKE_ESCAPE_E3C = 4;
+// The white king on the field (empty or a plain black pawn) is attacked there, or one black pawn
+// advance on its file would shut it off from the sea-snake approach field. The board is the same
+// afterwards. Throws std::invalid_argument for any other field content.
+bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank);
 // The field of the record's pendulum figure next to its pendulum fields (or from its field
 // list); 255 none.
 uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeRecord& record);
 // The problem's start-move set is empty or holds the move (from, to and promotion type).
 bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move);
-// (end of s-18a)
-
-// ---- pending: s-18a ----
-// Mate searches of other subsystems the sea-snake tests ask (analysis/short_mates/standins.cpp).
-bool FindMateMiniSearch(TChessboard* board);
-// (end of pending: s-18a)
-
-// ---- pending: s-12 ----
-// The White king's walk from one field to another over fields Black does not attack (the attack
-// cache, 255 = not yet known, non-zero = closed); path[0] holds the start.
-bool FindWhiteKingPathRecursively(const TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
-                                  uint8_t* attackCache, uint8_t* memo);
-// The fields next to both when the two fields are two king steps apart; their count.
-uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
-// Drops the black king's moves to fields next to the field; the count left.
-uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove* moves, uint8_t field);
-// (end of pending: s-12)
-// ---- s-12 ----
-// The White king's path from start to target that never steps on an avoided field; the path
-// record (64 fields from the start on) goes to path when given.
-bool FindWhiteKingPathAvoidingFields(TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,
-                                     const TFieldSet* avoided);
-// Exchanges two moves.
-inline void SwapMoves(TMove& a, TMove& b)
-{
-    const TMove t = a;
-    a = b;
-    b = t;
-}
-// (end of s-12)
-// ---- pending: s-ui ----
-// White to move: White forces mate within the board's plies left (search/standins.cpp).
-bool FindMateNearLeaves(TChessboard* board);
-// (end of pending: s-ui)
-// ---- s-16e ----
-// The temporary register may be asked for a short mate at the board (a long task, enough
-// plies, no partial one-colour mode, the 64 fields fix castling and en passant).
-bool MayLookUpShortMate(const TChessboard& b);
-// (end of s-16e)
-// ---- pending: s-16e ----
-// White to move: the sequential mate search with node counters; 1 when it mates, the mating
-// move then in the context's m_MatingMove (search/standins.cpp).
-int8_t FindMateSequentialWithCounters(TChessboard* board, bool bFlag);
-// The near-leaf search's "no mate" is proven (false while that search is a stand-in: a failed
-// search built on it then stores nothing; search/standins.cpp).
-bool IsNearLeavesNoMateProven();
-// (end of pending: s-16e)
-
-// ---- s-18d ----
-// White to move: mate in at most three moves (every White move against every legal reply).
-bool FindMateShort(TChessboard* board);
-// (end of s-18d)
-// Reorders the set by king distance from the field, then by file plus rank distance; stable.
-void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
-// Appends the fields b2..g7 that hold the code.
-void CollectInnerFieldsOfFigure(const uint8_t fields[64], TFieldSet& set, uint8_t code);
+// The fields next to the route's first field, open in the map (above 0), one king step from its
+// third field.
+void ListRouteDetourFields(TSmallFieldSet& out, const uint8_t* route, const int8_t* map);
+// The listed black pawns and the black pawns next to them, allowed by the map, whose file below
+// them runs past black pawns to an empty field or the White king; true when out is not empty.
+bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, const uint8_t* fields, const int8_t* map,
+                                   TSmallFieldSet& out);
 
 #include "board/analysis_context.h"

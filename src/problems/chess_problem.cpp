@@ -119,7 +119,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_mapDefenceNodeCounts = source.m_mapDefenceNodeCounts;
     m_nProgressDone.store(source.m_nProgressDone.load());
     m_nProgressTotal = source.m_nProgressTotal;
-    m_cProgressFactor = source.m_cProgressFactor;
+    m_nPassCount.store(source.m_nPassCount.load());
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_cSchedulerLock.store(0);
     m_nSchedulerStateAndThread.store(source.m_nSchedulerStateAndThread.load());
@@ -182,10 +182,15 @@ void TChessProblem::AdvanceProgress()
     if (m_bBlackDefenceRunning || (m_bSolvingFromPosition && m_bFreezeProgress))
         return;
     const int64_t done = m_nProgressDone.fetch_add(1) + 1;
-    const double total = static_cast<double>(m_nProgressTotal) * m_cProgressFactor;
-    // Without a known total there is no percentage to show.
+    // The root moves times the passes counted so far: a relaxation that adds a pass during the
+    // solve enlarges the whole at once.
+    const double total = static_cast<double>(m_nProgressTotal) *
+                         static_cast<double>(std::max<uint64_t>(m_nPassCount.load(std::memory_order_relaxed), 1));
+    // Without a known total there is no percentage to show. Passes the count does not know of
+    // yet (relaxation steps not counted ahead) may do more work than it says: the percentage
+    // stays at 100 then rather than pass it.
     if (total > 0)
-        m_fProgressPercent.store(static_cast<float>(100.0 * static_cast<double>(done) / total));
+        m_fProgressPercent.store(static_cast<float>(std::min(100.0, 100.0 * static_cast<double>(done) / total)));
 }
 
 void TChessProblem::MarkDefenceMove(TMove move, bool bMark)

@@ -55,6 +55,9 @@ constexpr uint8_t BOARD_FLAGS_SOLVING_ROOT = 5;
 
 constexpr int32_t THREAD_PRIORITY_BELOW_NORMAL_VALUE = -1;
 
+// The THREADS numbers of a header that did not give them.
+constexpr uint8_t NO_HEADER_VALUE = 0xFF;
+
 class TChessProblem;
 
 // The 64 fields of a position as an ordered key.
@@ -149,8 +152,8 @@ public:
     uint8_t m_bMirrored = 0;
     uint8_t m_bMirrorPass = 0;
     uint16_t m_shOptions = 0;
-    uint8_t m_cThreadsOption = 0xFF; // THREADS a^b; 0xFF = not given
-    uint8_t m_cThreadsOption2 = 0xFF;
+    uint8_t m_cThreadsOption = NO_HEADER_VALUE; // THREADS a^b
+    uint8_t m_cThreadsOption2 = NO_HEADER_VALUE;
     int16_t m_shSchedulerLevelsOption = -1;
     int16_t m_shLichessLevelsOption = -1;
     int32_t m_nGlobRegMB = -1;
@@ -169,8 +172,7 @@ public:
     std::set<std::string> m_setAllSolutionsRequires;
     uint8_t m_bCandidateEvaluationMark = 0;
     std::atomic<int64_t> m_nProgressDone{0};
-    uint64_t m_nProgressTotal = 0;
-    uint8_t m_cProgressFactor = 1;
+    uint64_t m_nProgressTotal = 0; // root moves of the pass
     std::atomic<float> m_fProgressPercent{0.0f};
     CCriticalSection m_csProblem;
     TVariantMap m_mapVariants;
@@ -234,7 +236,8 @@ public:
     uint8_t m_cSolutionMode = 0; // bit 0: stop at the first solution; bit 1: all solutions
     uint8_t m_bRelaxationStopped = 0;
     uint8_t m_bThreadCountProposed = 0;
-    uint64_t m_nPassCount = 1;
+    // The passes the progress percentage counts; it grows while workers read it.
+    std::atomic<uint64_t> m_nPassCount{1};
     uint64_t m_nPassStartTick = 0;
     uint8_t m_cFinishedPassWorkers = 0;
     TStartMaterial m_cStartMaterial{};

@@ -16,6 +16,7 @@
 #include "solving/string_split.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cstring>
 #include <cstdio>
@@ -52,22 +53,28 @@ bool StartsWith(const std::string& text, const char* prefix)
     return text.rfind(prefix, 0) == 0;
 }
 
-// The leading decimal digits (after blanks and a sign) as atol reads them, without its
-// undefined overflow: a value beyond the 32-bit range stops at its limit.
-int32_t LeadingNumber(const std::string& text)
+// A number written with decimal digits only, at most max; false for anything else (a sign,
+// trailing letters, an overflow).
+bool ReadDecimal(const std::string& text, uint32_t max, uint32_t& value)
 {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool bNegative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        bNegative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), int64_t{1} << 32);
-    value = bNegative ? -value : value;
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    const char* end = text.data() + text.size();
+    uint32_t number = 0;
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end || number > max)
+        return false;
+    value = number;
+    return true;
+}
+
+// The decimal value of a header option (the part of text from first, count characters long);
+// anything the record cannot keep is refused, naming the option and its whole text.
+uint32_t OptionValue(const std::string& word, const std::string& text, uint32_t max, std::size_t first = 0,
+                     std::size_t count = std::string::npos)
+{
+    uint32_t value = 0;
+    if (!ReadDecimal(text.substr(first, count), max, value))
+        throw "Invalid value of option " + word + ": " + text + " (a number from 0 to " + std::to_string(max) + " expected)";
+    return value;
 }
 
 bool IsValidUtf8(const std::string& text)
@@ -170,11 +177,12 @@ void ReadOptions(TChessProblem& problem, const char*& p, std::string& token)
         } else if (word == "ALLSOLUTIONS") {
             problem.m_shOptions |= OPTION_ALLSOLUTIONS;
         } else if (word == "THREADS") {
+            // 255 stands for "not given" in either number.
             const std::string value = argument();
-            problem.m_cThreadsOption = static_cast<uint8_t>(LeadingNumber(value));
             const std::size_t caret = value.find('^');
+            problem.m_cThreadsOption = static_cast<uint8_t>(OptionValue(word, value, 254, 0, caret));
             if (caret != std::string::npos)
-                problem.m_cThreadsOption2 = static_cast<uint8_t>(LeadingNumber(value.substr(caret + 1)));
+                problem.m_cThreadsOption2 = static_cast<uint8_t>(OptionValue(word, value, 254, caret + 1));
         } else if (word == "STOPONDUAL") {
             problem.m_shOptions |= OPTION_STOPONDUAL;
         } else if (word == "STOPON3SOL") {
@@ -185,18 +193,22 @@ void ReadOptions(TChessProblem& problem, const char*& p, std::string& token)
             problem.m_shOptions |= OPTION_USEMAINVARIANTASSORTINDICATIONS;
             problem.m_bUseMainVariantAsSortIndications = 1;
         } else if (word == "SCHEDULERLEVELS") {
-            problem.m_shSchedulerLevelsOption = static_cast<int16_t>(LeadingNumber(argument()));
+            problem.m_shSchedulerLevelsOption = static_cast<int16_t>(OptionValue(word, argument(), INT16_MAX));
         } else if (word == "NOGLOBREG") {
             problem.m_shOptions |= OPTION_NOGLOBREG;
         } else if (word == "GLOBREGMB") {
-            problem.m_nGlobRegMB = LeadingNumber(argument());
+            problem.m_nGlobRegMB = static_cast<int32_t>(OptionValue(word, argument(), INT32_MAX));
         } else if (IsOneOf(word, {"GUICHECK", "GUICHECKBESTDEFENCEANDAUX", "GUICHECKBESTDEFENCE"})) {
             problem.m_shOptions |= word == "GUICHECKBESTDEFENCE" ? OPTION_GUICHECKBESTDEFENCE : OPTION_GUICHECK;
             problem.m_shGuiCheckDepth = 1;
             token = next();
-            const int32_t depth = LeadingNumber(token);
-            if (depth < 1)
+            // Option words begin with a letter: a token that begins with a digit is the depth,
+            // when it is at least 1; a 0 is left to fail as the next option.
+            if (token.empty() || !std::isdigit(static_cast<unsigned char>(token[0])))
                 continue; // that token is the next option
+            const uint32_t depth = OptionValue(word, token, UINT16_MAX);
+            if (depth == 0)
+                continue;
             problem.m_shGuiCheckDepth = static_cast<uint16_t>(depth);
         } else if (word == "SAFEMODE") {
             problem.m_shOptions |= OPTION_SAFEMODE;
@@ -211,7 +223,7 @@ void ReadOptions(TChessProblem& problem, const char*& p, std::string& token)
         } else if (word == "STOPRELAXHEURISTICSONFIRSTSOLUTION") {
             problem.m_bStopRelaxHeuristicsOnFirstSolution = 1;
         } else if (word == "LICHESSLEVELS") {
-            problem.m_shLichessLevelsOption = static_cast<int16_t>(LeadingNumber(argument()));
+            problem.m_shLichessLevelsOption = static_cast<int16_t>(OptionValue(word, argument(), INT16_MAX));
         } else {
             const int32_t bit = FindSpecialHeuristicByName(token);
             if (bit == -1)
@@ -278,6 +290,9 @@ void ReadAnswerMoves(const char*& p, TUniqueMoveVector<TMove>& moves)
         if (toIndex < 0)
             throw "Invalid correct answer ('to' element): " + toToken;
         const uint8_t promotion = to.size() == 3 ? FigureLetterToType(to[2]) : 0;
+        // A pawn promotes to a queen, rook, bishop or knight; no move text has another letter.
+        if (promotion == FIGURE_PAWN || promotion == FIGURE_KING)
+            throw "Invalid correct answer ('to' element): " + toToken;
         push(static_cast<uint8_t>(fromIndex), static_cast<uint8_t>(toIndex), promotion);
     }
 }
@@ -346,6 +361,29 @@ std::string ReadMovesClause(TChessProblem& problem, const char*& p)
     return NextToken(p, true, false);
 }
 
+// The fields of a whole FEN after its placement (side to move, castling, en passant and the two
+// counters), on the placement's line: skipped, since only the placement makes the position.
+void SkipFenFields(const char*& p)
+{
+    const auto isField = [](const std::string& word, std::size_t index) {
+        const auto only = [&word](const char* allowed) {
+            return !word.empty() && word.find_first_not_of(allowed) == std::string::npos;
+        };
+        switch (index) {
+        case 0: return word == "w" || word == "b";
+        case 1: return only("KQkq") || word == "-";
+        case 2: return word == "-" || (word.size() == 2 && word[0] >= 'a' && word[0] <= 'h' && (word[1] == '3' || word[1] == '6'));
+        default: return only("0123456789");
+        }
+    };
+    for (std::size_t index = 0; index < 5; ++index) {
+        const char* look = p;
+        if (!isField(ReadFenText(look), index))
+            return;
+        p = look;
+    }
+}
+
 void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
 {
     TChessboard& start = *problem.m_pStartChessboard;
@@ -359,8 +397,8 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
             ++end;
         std::string line(p, end);
         p = *end ? end + 1 : end;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        // A lone CR inside the line reads as a blank, the form the writer gives it.
+        std::replace(line.begin(), line.end(), '\r', ' ');
         problem.m_sDescription = ConvertText(TrimSpaces(line), bUtf8);
         id = Upper(NextIdentifier(p));
     }
@@ -392,13 +430,18 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
         bool bCastlingDenied = false, bEnPassantGiven = false;
         if (fen.empty() || !start.ReadFEN(fen.c_str(), bCastlingDenied, bEnPassantGiven))
             throw std::string("Improper FEN code");
+        SkipFenFields(p);
         token = NextToken(p, true, false);
     } else {
         throw std::string("White figures identifier expected (W, WH or WHITE).");
     }
 
-    if (Upper(token) == "MOVES")
+    if (Upper(token) == "MOVES") {
+        // The moves replace the position and the plies: a stipulation would lose both.
+        if (problem.m_cProblemType != PROBLEM_NO_STIPULATION)
+            throw std::string("A Moves clause belongs only to a problem without stipulation.");
         token = ReadMovesClause(problem, p);
+    }
 
     problem.m_shOptions &= static_cast<uint16_t>(~OPTION_ANSWER_GIVEN);
     problem.m_vAnswer.clear();
@@ -423,9 +466,18 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
     }
 }
 
-void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, const TDefaultOptions& defaults)
+// The collection keys problems by a signed 32-bit number.
+constexpr uint32_t MAX_PROBLEM_NUMBER = INT32_MAX;
+
+void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, const TDefaultOptions& defaults,
+                          bool& bNumberRead)
 {
-    problem.m_nNumber = static_cast<uint32_t>(LeadingNumber(NextIdentifier(p)));
+    const std::string numberText = NextIdentifier(p);
+    uint32_t number = 0;
+    if (!ReadDecimal(numberText, MAX_PROBLEM_NUMBER, number))
+        throw "Invalid problem number (0 to " + std::to_string(MAX_PROBLEM_NUMBER) + " expected): " + numberText;
+    problem.m_nNumber = number;
+    bNumberRead = true;
 
     // Special comment lines count from here on, also for a problem without stipulation, so
     // that the tag, variant and sort-indication lines the writer puts after its number read back.
@@ -442,17 +494,19 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
     TChessboard& start = *problem.m_pStartChessboard;
     if (token == "#") {
         const std::string count = NextIdentifier(p);
-        const int32_t moves = LeadingNumber(count);
         // The plies must fit the 600 boards of the position stack.
         const int32_t limit = bSelfmate ? MAX_STIPULATION_MOVES - 1 : MAX_STIPULATION_MOVES;
-        if (moves < 1 || moves > limit)
+        if (count.find_first_not_of("0123456789") != std::string::npos)
+            throw "Invalid number of moves: " + count;
+        uint32_t moves = 0;
+        if (!ReadDecimal(count, static_cast<uint32_t>(limit), moves) || moves < 1)
             throw "Number of moves out of range (1 to " + std::to_string(limit) + "): " + count;
         const uint16_t plies = static_cast<uint16_t>(bSelfmate ? 2 * moves + 1 : 2 * moves - 1);
         problem.m_cProblemType = bSelfmate ? PROBLEM_SELFMATE : PROBLEM_MATE;
         problem.m_shPlies = plies;
         problem.m_shSolvePlies = static_cast<int16_t>(plies);
         start.m_shPliesLeft = start.m_shPliesAtRoot = plies;
-        const auto found = defaults.find(moves);
+        const auto found = defaults.find(static_cast<int32_t>(moves));
         if (found != defaults.end())
             for (const std::string& word : found->second) {
                 if (Upper(word) != "ALLSOLUTIONS")
@@ -516,9 +570,12 @@ private:
     bool m_bHeld = true;
 };
 
-std::string ProblemPrefix(const TChessProblem& problem)
+// A problem whose number could not be read is named by its place in the file.
+std::string ProblemPrefix(const TChessProblem& problem, bool bNumberRead, uint32_t nOrdinal)
 {
-    return "Error parsing problem " + std::to_string(static_cast<int32_t>(problem.m_nNumber)) + ": ";
+    if (!bNumberRead)
+        return "Error parsing the problem at position " + std::to_string(nOrdinal) + " in the file: ";
+    return "Error parsing problem " + std::to_string(problem.m_nNumber) + ": ";
 }
 
 // The first character at or after the cursor that is no blank or line end.
@@ -543,6 +600,12 @@ int LineAt(const std::string& text, const char* at)
 const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,
                                    const char** errorAt)
 {
+    // The lexer ends at a NUL byte: one inside the file would hide everything after it.
+    const std::size_t nul = content.find('\0');
+    if (nul != std::string::npos)
+        throw "Unexpected NUL byte in line " +
+              std::to_string(1 + std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(nul), '\n')) +
+              ": a problem file holds text only.";
     // Line ends CR LF read as LF.
     text.clear();
     text.reserve(content.size());
@@ -576,10 +639,10 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
     const char* errorAt = nullptr;
     try {
         const char* p = ReadProblemFilePrelude(content, text, bUtf8, defaults, &errorAt);
-        for (;;) {
+        for (uint32_t ordinal = 1;; ++ordinal) {
             auto problem = std::make_unique<TChessProblem>();
             errorAt = SkipBlanks(p);
-            p = ReadProblem(*problem, p, bUtf8, defaults, &errorAt);
+            p = ReadProblem(*problem, p, bUtf8, defaults, ordinal, &errorAt);
             const int32_t number = static_cast<int32_t>(problem->m_nNumber);
             TCollectionLock lock;
             auto found = collection.m_mapProblems.find(number);
@@ -670,34 +733,35 @@ bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults)
     SplitAtSpaces(token, pieces);
     if (pieces.size() != 3)
         throw std::string("Incorrect 'default' clause.");
-    const int32_t moves = pieces[1].empty() || pieces[1][0] != '#' ? 0 : LeadingNumber(pieces[1].substr(1));
-    if (moves == 0)
+    uint32_t moves = 0;
+    if (pieces[1].empty() || pieces[1][0] != '#' || !ReadDecimal(pieces[1].substr(1), INT32_MAX, moves) || moves == 0)
         throw std::string("Error in 'default' clause.");
-    defaults[moves].insert(pieces[2]);
+    defaults[static_cast<int32_t>(moves)].insert(pieces[2]);
     cursor = p;
     return true;
 }
 
 const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
-                        const char** errorAt)
+                        uint32_t nOrdinal, const char** errorAt)
 {
     const char* p = cursor;
+    bool bNumberRead = false;
     try {
-        ReadProblemUnchecked(problem, p, bUtf8, defaults);
+        ReadProblemUnchecked(problem, p, bUtf8, defaults, bNumberRead);
     } catch (const std::string& message) {
         if (errorAt)
             *errorAt = p;
-        throw ProblemPrefix(problem) + message;
+        throw ProblemPrefix(problem, bNumberRead, nOrdinal) + message;
     } catch (const std::wstring& message) {
         if (errorAt)
             *errorAt = p;
-        throw NarrowToWide(ProblemPrefix(problem)) + message;
+        throw NarrowToWide(ProblemPrefix(problem, bNumberRead, nOrdinal)) + message;
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& error) {
         if (errorAt)
             *errorAt = p;
-        throw ProblemPrefix(problem) + error.what();
+        throw ProblemPrefix(problem, bNumberRead, nOrdinal) + error.what();
     }
     return p;
 }

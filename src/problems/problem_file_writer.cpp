@@ -81,10 +81,10 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
         out += " GUICHECK" + depth;
     if (options & OPTION_GUICHECKBESTDEFENCE)
         out += " GUICHECKBESTDEFENCE" + depth;
-    if (problem.m_cThreadsOption != 0xFF) {
+    if (problem.m_cThreadsOption != NO_HEADER_VALUE) {
         out += " THREADS " + std::to_string(problem.m_cThreadsOption);
         // The second number is kept too, so that saving loses nothing the header said.
-        if (problem.m_cThreadsOption2 != 0xFF)
+        if (problem.m_cThreadsOption2 != NO_HEADER_VALUE)
             out.append("^").append(std::to_string(problem.m_cThreadsOption2));
     }
     flag(OPTION_SAFEMODE, " SAFEMODE");
@@ -97,11 +97,12 @@ void AppendOptions(std::string& out, const TChessProblem& problem)
     for (const std::string& requirement : problem.m_setAllSolutionsRequires)
         out += " AllSolutionsRequires " + requirement;
     flag(OPTION_NOGLOBREG, " NoGlobReg");
-    if (problem.m_shSchedulerLevelsOption != -1)
+    // A negative value means "not given"; the reader takes no other.
+    if (problem.m_shSchedulerLevelsOption >= 0)
         out += " SchedulerLevels " + std::to_string(problem.m_shSchedulerLevelsOption);
-    if (problem.m_nGlobRegMB != -1)
+    if (problem.m_nGlobRegMB >= 0)
         out += " GlobRegMB " + std::to_string(problem.m_nGlobRegMB);
-    if (problem.m_shLichessLevelsOption != -1)
+    if (problem.m_shLichessLevelsOption >= 0)
         out += " LichessLevels " + std::to_string(problem.m_shLichessLevelsOption);
     if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
         out += " StopRelaxHeuristicsOnFirstSolution";
@@ -194,8 +195,11 @@ void AppendProblem(std::string& out, const TChessProblem& problem, bool bComment
         out += "//@SortIndications: " + OneLine(FormatSortIndications(problem.m_mapSortIndications)) + "\n";
 
     out += "{\n";
-    if (!problem.m_sDescription.empty())
-        out += "\tDescription: " + OneLine(problem.m_sDescription) + "\n";
+    // The reader trims the line: a line end at either end of the text, written as a blank, would
+    // not come back.
+    const std::string description = TrimSpaces(OneLine(problem.m_sDescription));
+    if (!description.empty())
+        out += "\tDescription: " + description + "\n";
     const TChessboard& start = *problem.m_pStartChessboard;
     AppendPosition(out, start, problem.m_shOptions & (OPTION_ANSWER_GIVEN | OPTION_EXPECTED_SORT_GIVEN));
 

@@ -78,7 +78,8 @@ TSortIndication TSortIndication::Parse(const std::string& item)
     }
     const size_t dot = text.find('.', pos);
     if (dot != std::string::npos) {
-        result.m_shMoveNumber = static_cast<int16_t>(std::atoi(text.substr(pos, dot - pos).c_str()));
+        // strtol, unlike atoi, has a defined result for a number too long for its type.
+        result.m_shMoveNumber = static_cast<int16_t>(std::strtol(text.substr(pos, dot - pos).c_str(), nullptr, 10));
         pos = dot + 1;
     }
     while (pos < text.size() && text[pos] == ' ')
@@ -146,7 +147,7 @@ std::string TSortIndication::Format() const
         text += '-';
     AppendField(text, m_cTo);
     if (m_cPromotion != 0)
-        text += TypeLetter(m_cPromotion, ' ');
+        text += TypeLetter(m_cPromotion, 'P'); // the letter the parser took it from
     if (m_cCheck == 1)
         text += '+';
     else if (m_cCheck >= 2)

@@ -7,6 +7,7 @@
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
+#include "search/global_register_use.h"
 #include "search/multithreading_level.h"
 #include "search/search_internal.h"
 #include "candidates/candidate_evaluation.h"
@@ -42,18 +43,9 @@ uint64_t TickCount64()
 // The global-register probe of step 1: a result, or -1 to go on.
 int8_t ProbeGlobalRegister(TChessboard* node, const TAnalysisContext& c, uint16_t p, uint16_t R)
 {
-    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
-    if (!container)
-        return -1;
-    TGlobalRegister* reg = container->GetRegisterForSearch(*node);
+    const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, *node);
     if (!reg)
         return -1;
-    // The use is given back on every way out, a throwing read included.
-    struct TRelease {
-        TGlobalRegisterContainer* m_pContainer;
-        TGlobalRegister* m_pRegister;
-        ~TRelease() { m_pContainer->ReleaseRegister(m_pRegister, false); }
-    } release{container, reg};
     bool bLookUp = c.m_cQuickerMateNesting == 0 || !reg->IsPacked() || R - c.m_shQuickerMateRootPlies <= 13;
     if (!bLookUp && c.m_shQuickerMateAdditionalMoves >= 5) {
         const uint8_t* n = node->m_cFigureCounts;

@@ -6,6 +6,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/global_register_use.h"
 #include "search/level_searches.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
@@ -20,9 +21,8 @@ namespace {
 
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
-bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
+} // namespace
 
-// One black figure's moves at a time, from the field cursor on; false when none is left.
 bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
 {
     count = 0;
@@ -37,7 +37,22 @@ bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint
     return false;
 }
 
-} // namespace
+void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index)
+{
+    c.m_bPromotionShortcut = 0;
+    int k = index + 1;
+    while (k < count && IsSameMove(list[k], reply))
+        ++k;
+    if (k < count) {
+        int w = k;
+        for (int x = k; x < count; ++x)
+            if (!IsSameMove(list[x], reply))
+                list[w++] = list[x];
+        count = w;
+        index = k - 1;
+        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+    }
+}
 
 // The queen-versus-rook pin at the first Black reply: the white queen alone pins the black
 // rook next to the black king on a diagonal.
@@ -253,15 +268,14 @@ int8_t FindMateDefence(TChessboard* board)
                 }
                 // 10. The global register, else a quicker mate.
                 if (!bSettledByRegister && !(copy->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && mode == 0) {
-                    TGlobalRegister* reg = nullptr;
-                    if ((copy->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && copy->HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer)
-                        reg = g_pGlobalRegisterContainer->GetRegisterForSearch(*copy);
-                    if (reg)
-                        g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
-                    else if constexpr (nVariant == 0)
-                        bMated = LookForQuickerMateBounded(copy);
-                    else
-                        bMated = LookForQuickerMateAdaptive<nVariant>(copy);
+                    const bool bRegister = (copy->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && copy->HasNoCastlingOrEnPassantRights() &&
+                                           TGlobalRegisterUse::IsAvailable(g_pGlobalRegisterContainer, *copy);
+                    if (!bRegister) {
+                        if constexpr (nVariant == 0)
+                            bMated = LookForQuickerMateBounded(copy);
+                        else
+                            bMated = LookForQuickerMateAdaptive<nVariant>(copy);
+                    }
                     if constexpr (bLogMoves) {
                         if (bMated && c.m_bQuickerMateAdditionalMovesUsed)
                             copy->LogText("QuickerMate with AdditionalMoves found (with glob.reg./Nalimov lookup)");
@@ -304,21 +318,8 @@ int8_t FindMateDefence(TChessboard* board)
 
             // 8.8 A mated promotion: with the shortcut flag the other promotions of the same
             // pawn move count as mated too, unless nothing else follows them.
-            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut) {
-                c.m_bPromotionShortcut = 0;
-                int k = j + 1;
-                while (k < count && IsSameMove(list[k], reply))
-                    ++k;
-                if (k < count) {
-                    int w = k;
-                    for (int x = k; x < count; ++x)
-                        if (!IsSameMove(list[x], reply))
-                            list[w++] = list[x];
-                    count = w;
-                    j = k - 1;
-                    RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
-                }
-            }
+            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut)
+                DropRepeatedPromotions(c, p, reply, list, count, j);
         }
 
         // 11. One more poll, then the next figure's replies or the verdict.

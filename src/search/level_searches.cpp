@@ -8,6 +8,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/global_register_use.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_support.h"
@@ -19,22 +20,6 @@
 #include <thread>
 
 namespace {
-
-bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
-
-bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
-{
-    count = 0;
-    while (cursor < 64) {
-        const uint8_t field = cursor++;
-        if (!(board.m_cFields[field] & FIGURE_BLACK))
-            continue;
-        count = board.GenerateBlackFigureMoves(field, out);
-        if (count)
-            return true;
-    }
-    return false;
-}
 
 // The timing of one examined reply: disposed of (an entry of the statistics unless cancelled)
 // on every way out of the reply's examination.
@@ -289,12 +274,9 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                 }
                 // 10. The quicker-mate probe.
                 if (!bMated && !(copy->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && mode == 0) {
-                    TGlobalRegister* reg = nullptr;
-                    if ((copy->m_shNodeFlags & 0x800) && copy->HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer)
-                        reg = g_pGlobalRegisterContainer->GetRegisterForSearch(*copy);
-                    if (reg) {
-                        g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
-                    } else if (LookForQuickerMateAdaptive<2>(copy)) {
+                    const bool bRegister = (copy->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && copy->HasNoCastlingOrEnPassantRights() &&
+                                           TGlobalRegisterUse::IsAvailable(g_pGlobalRegisterContainer, *copy);
+                    if (!bRegister && LookForQuickerMateAdaptive<2>(copy)) {
                         bMated = true;
                         bSearch = false;
                         timing.MarkQuickMate();
@@ -369,21 +351,8 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             }
             // 13. A mated promotion: with the capture of the new figure noted, the other
             // promotions of the same pawn move count as mated too, unless nothing follows them.
-            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut) {
-                c.m_bPromotionShortcut = 0;
-                int k = i + 1;
-                while (k < count && IsSameMove(list[k], reply))
-                    ++k;
-                if (k < count) {
-                    int w = k;
-                    for (int x = k; x < count; ++x)
-                        if (!IsSameMove(list[x], reply))
-                            list[w++] = list[x];
-                    count = w;
-                    i = k - 1;
-                    RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
-                }
-            }
+            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut)
+                DropRepeatedPromotions(c, p, reply, list, count, i);
         }
         // 14. One more poll, then the next figure's replies.
         int none = 0;

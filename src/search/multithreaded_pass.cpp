@@ -11,6 +11,7 @@
 #include "search/find_mate.h"
 #include "search/processor_count.h"
 #include "search/results.h"
+#include "search/root_pass.h"
 #include "search/search_internal.h"
 #include "search/solving_pass.h"
 #include "solving/program_options.h"
@@ -60,18 +61,6 @@ void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
     const uint64_t key = board.m_nSpecialHeuristics + (static_cast<uint64_t>(board.m_nHeuristicParams) << 32);
     CSharedSpinLock::LockExclusive guard(problem.m_lockHeuristicsKeyUses);
     ++problem.m_mapHeuristicsKeyUses[key];
-}
-
-void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, const std::wstring* description)
-{
-    if (!problem.m_pfnReportSolution)
-        return;
-    char text[MOVE_TEXT_SIZE + 1];
-    FormatRootMove(root, move, text);
-    uint32_t key;
-    static_assert(sizeof(key) == sizeof(TMove));
-    std::memcpy(&key, &move, sizeof(key));
-    problem.m_pfnReportSolution(key, text, problem.m_nNumber, description);
 }
 
 // Reports the board; the time of the report goes to the reporting thread's own context (the
@@ -494,8 +483,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
             for (int i = 0; i < settled; ++i)
                 solutions.PushUnique(list[i]);
             const size_t held = solutions.size();
-            if ((P.m_cSolutionMode & 1) || ((P.m_shOptions & OPTION_STOPONDUAL) && held >= 2) ||
-                ((P.m_shOptions & OPTION_STOPON3SOL) && held >= 3))
+            if ((P.m_cSolutionMode & 1) || IsStopDueToSolutionCount(P, held))
                 return 1;
             if (P.m_pfnReportSolution)
                 for (const TMove& s : solutions) {
@@ -505,30 +493,23 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
             count = removeListed(count);
         }
         // The forced-move estimate: strong candidates of the preparation, and forcing moves.
-        int marked = 0;
-        for (int i = 0; i < count; ++i)
-            marked += (list[i].m_cPromotion & 0x80) && list[i].m_cValue != 0;
+        int marked = CountMarkedMoves(count, list);
         const int forcing = CountForcingRootMoves(B, count, list);
         if (forcing > marked)
             marked += 2 * (forcing - marked) / 3;
-        if (plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal && !P.m_bThreadCountProposed) {
+        if (MayProposeThreadCount(P, context, plies, bMayProposeThreads)) {
             const int t = board.m_shThreadCount;
             const int c = count;
             const int cores = static_cast<int>(GetProcessorCount(false, true));
-            if (t < c && c <= 2 * t && 2 * cores > t) {
-                P.m_bThreadCountProposed = 1;
-                return static_cast<int8_t>(-std::min({2 * t, c, 2 * cores, 127}));
-            }
+            if (t < c && c <= 2 * t && 2 * cores > t)
+                return ProposeThreadCount(P, std::min({2 * t, c, 2 * cores, 127}));
             if (marked > t) {
-                P.m_bThreadCountProposed = 1;
                 // Against a lone movable black rook or queen with the king held, more threads.
                 const int e = B.IsOnlyMovableBlackFigureHeavyWithKingBoxed() ? 1 : 0;
-                return static_cast<int8_t>(-std::min({marked, std::min(255, (2 + e) * t), 127}));
+                return ProposeThreadCount(P, std::min({marked, std::min(255, (2 + e) * t), 127}));
             }
-            if (marked == 0 && c > 8 * t) {
-                P.m_bThreadCountProposed = 1;
-                return static_cast<int8_t>(-(t + t / 2));
-            }
+            if (marked == 0 && c > 8 * t)
+                return ProposeThreadCount(P, t + t / 2);
         }
         P.m_nPassStartTick = GetTickCount64();
         // 8.7 One level only against a lone blockable rook: the splits below the root gain
@@ -566,10 +547,8 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
 
     // 9-11.
     P.m_fProgressPercent.exchange(0.0f);
-    if (!P.m_bSolvingFromPosition) {
+    if (!P.m_bSolvingFromPosition)
         P.m_nProgressTotal = count;
-        P.m_cProgressFactor = static_cast<uint8_t>(std::max<uint64_t>(P.m_nPassCount, 1));
-    }
     ReportProgress(B, *B.m_pAnalysisContext);
     if (count == 0 || TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP)
         return 0;
@@ -728,11 +707,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         delete worker->m_pBoard;
         worker->m_pBoard = nullptr;
     }
-    if (P.m_pfnReportSolution) {
-        uint32_t key = 0;
-        std::memcpy(&key, &list[0], sizeof(key));
-        P.m_pfnReportSolution(key, nullptr, P.m_nNumber, nullptr);
-    }
+    ReportPassEnd(P, &list[0]);
     // A worker whose search failed may have missed a key: unless the first solution wanted is
     // there, the pass cannot be trusted.
     if (!failure.empty() && (bAllSolutions || solutions.empty()))

@@ -7,6 +7,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/global_register_use.h"
 #include "search/search_internal.h"
 
 #include <algorithm>
@@ -42,17 +43,9 @@ bool IsSkipAboveDeepeningRoot(const TChessProblem& pr, const TAnalysisContext& c
 // The global register's answer for the node as a probe code, or -1 to go on.
 int ProbeGlobalRegister(const TChessboard& node)
 {
-    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
-    if (!container)
-        return -1;
-    TGlobalRegister* reg = container->GetRegisterForSearch(node);
+    const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, node);
     if (!reg)
         return -1;
-    struct TRelease {
-        TGlobalRegisterContainer* m_pContainer;
-        TGlobalRegister* m_pRegister;
-        ~TRelease() { m_pContainer->ReleaseRegister(m_pRegister, false); }
-    } release{container, reg};
     const int v = static_cast<int16_t>(reg->IsMateByIndex(node));
     if (v == -1)
         return -1;

@@ -44,8 +44,8 @@ int WhiteFigureCount(const TChessboard& b)
 int Chebyshev(int a, int b) { return std::max(std::abs(FileOf(a) - FileOf(b)), std::abs(RankOf(a) - RankOf(b))); }
 
 // Was the black queen on the field (before White's last move) promoted in this line? The field
-// is followed back through Black's moves.
-bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field)
+// is followed back through Black's moves; bBlockedPawnsCount lets a blocked pawn count as one.
+bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field, bool bBlockedPawnsCount)
 {
     const TChessboard* beforeWhite = board.m_pPrevious ? board.m_pPrevious->m_pPrevious : nullptr;
     if (!beforeWhite)
@@ -61,7 +61,8 @@ bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field)
         if (m.m_cTo != field || m.m_cFrom >= 64)
             continue;
         field = m.m_cFrom;
-        if (b->m_pPrevious->m_cFields[field] == BLACK_PAWN)
+        const uint8_t code = b->m_pPrevious->m_cFields[field];
+        if ((bBlockedPawnsCount ? code & (FIGURE_BLACK | FIGURE_TYPE_MASK) : code) == BLACK_PAWN)
             return true;
     }
     return false;
@@ -173,41 +174,39 @@ template bool LookForQuickerMate<15>(TChessboard*);
 template bool LookForQuickerMate<17>(TChessboard*);
 template bool LookForQuickerMate<19>(TChessboard*);
 
-int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
+int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRules& rules)
 {
     const TAnalysisContext& c = *board.m_pAnalysisContext;
-    const TChessProblem& pr = *board.m_pProblem;
     const int p = board.m_shPliesLeft;
-    if (!pr.m_bAdaptiveQuickerMateDepth)
-        return p - 2;
     const uint32_t sh = board.m_nSpecialHeuristics;
     const uint8_t* n = board.m_cFigureCounts;
     const int figures = WhiteFigureCount(board);
     const int queens = n[COUNT_WHITE_QUEENS];
 
-    // 1. Start.
-    const bool bOutermost = c.m_cQuickerMateNesting == 0;
-    int d = (sh & SH_SWEEPINGWHITEROOK) && board.m_cBlackKingRank != 0 && bOutermost ? std::min(p, 13) : std::min(p - 1, 13);
+    // 1. Start: below the node's own plies, at most 13.
+    int d;
+    if ((sh & SH_SWEEPINGWHITEROOK) && board.m_cBlackKingRank != 0 && c.m_cQuickerMateNesting <= rules.m_cSweepingRookNesting)
+        d = std::min(p, 13);
+    else
+        d = p == 0 ? rules.m_nStartWithoutPlies : std::min(p - 1, 13);
 
-    // 2. The cap at 11, unless the node is exempt.
+    // 2. Deeper than 11 only where the heuristics and the material promise a quick mate.
     bool bCap = (board.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || sh == 0 || (queens >= 2 && figures >= 3);
     if (!bCap) {
-        const bool bExempt = (sh & EDGE_FOUR_BITS) || p >= board.m_shPliesAtRoot - 4 || (queens >= 1 && figures >= 2) ||
-                             (queens == 1 && figures == 1 &&
-                              (Chebyshev(board.WhiteKingField(), board.BlackKingField()) <= 3 ||
-                               board.IsWhitePawnNextToBlackKing()));
-        bCap = !bExempt;
+        const bool bPromising = (sh & rules.m_nEdgeHeuristics) || p >= board.m_shPliesAtRoot - 4 || (queens >= 1 && figures >= 2) ||
+                                (queens == 1 && figures == 1 &&
+                                 (Chebyshev(board.WhiteKingField(), board.BlackKingField()) <= 3 ||
+                                  board.IsWhitePawnNextToBlackKing()));
+        bCap = !bPromising;
     }
     if (bCap)
         d = std::min(d, 11);
 
     // 3. Zugzwang, one-colour play and the sweeping rook halve it.
     if (sh & (SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK)) {
-        if ((sh & SH_ONECOLORPLAYPOSSIBLE) || (board.m_shNodeFlags & NODE_FLAG_LONE_WHITE_BISHOP)) {
-            const int e = d / 2 + 3;
-            d = e < p && e <= 7 ? e : d / 2 + 1;
-        }
-        if ((sh & SH_ZUGZWANG) && !(sh & (SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL | SH_ASSERTBLACKKINGSURROUNDED)))
+        if ((sh & SH_ONECOLORPLAYPOSSIBLE) || (board.m_shNodeFlags & NODE_FLAG_LONE_WHITE_BISHOP))
+            d = (d / 2 + 3 < p && d <= 9) ? d / 2 + 3 : d / 2 + 1;
+        if ((sh & SH_ZUGZWANG) && !(sh & rules.m_nZugzwangExceptions))
             d = std::min(d, 11);
     }
 
@@ -223,9 +222,9 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
             return -1;
     }
 
-    // 6. Many queens on a thinned board.
+    // 6. Many queens on a thin board mate soon or not at all.
     int men = 0;
-    for (uint8_t code : board.m_cFields)
+    for (const uint8_t code : board.m_cFields)
         men += code != 0;
     if (queens >= 3 && men < 16)
         d = std::min(d, 9);
@@ -235,31 +234,49 @@ int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
     if (afterWhite && afterWhite->m_pPrevious && p + 1 >= 2 * d) {
         const uint8_t to = afterWhite->m_LastMove.m_cTo;
         if (to < 64 && afterWhite->m_pPrevious->m_cFields[to] == BLACK_QUEEN && n[COUNT_BLACK_QUEENS] == 0 &&
-            !WasCapturedQueenPromoted(board, to) && (sh & EDGE_FOUR_BITS) && queens >= 1 && figures >= 2 && figures <= 3) {
+            (sh & rules.m_nEdgeHeuristics) && queens >= 1 && figures >= 2 && figures <= 3 &&
+            !WasCapturedQueenPromoted(board, to, rules.m_bBlockedPawnsCount)) {
             d += 6;
             while (d > p)
                 d -= 2;
         }
     }
 
-    // 8. A fresh queen while another white pawn waits on the 7th rank.
+    // 8. A fresh queen while another white pawn waits on the 7th rank: one figure more to mate with.
     if (d <= 13 && afterWhite && (afterWhite->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN &&
         n[COUNT_WHITE_PAWNS] != 0) {
+        const uint8_t pawnMask = rules.m_bBlockedPawnsCount ? static_cast<uint8_t>(~FIGURE_BLOCKED) : uint8_t{0xFF};
         bool bSeventh = false;
         for (int f = 48; f < 56; ++f)
-            bSeventh |= board.m_cFields[f] == WHITE_PAWN;
+            bSeventh |= (board.m_cFields[f] & pawnMask) == WHITE_PAWN;
         if (bSeventh) {
             int mobile = 0;
             for (uint8_t f = 0; f < 64; ++f) {
                 const uint8_t code = board.m_cFields[f];
-                if ((code & FIGURE_WHITE) && code != WHITE_KING && code != WHITE_PAWN && !IsWhiteFigureTrapped(const_cast<TChessboard&>(board), f))
+                // Without the rule a blocked white pawn passes for a figure (and is never trapped).
+                const bool bFigure = rules.m_bBlockedPawnsCount ? (code & FIGURE_TYPE_MASK) > FIGURE_PAWN
+                                                                 : code != WHITE_KING && code != WHITE_PAWN;
+                if ((code & FIGURE_WHITE) && bFigure && !IsWhiteFigureTrapped(const_cast<TChessboard&>(board), f))
                     ++mobile;
             }
             if (mobile <= 1)
                 d += 2;
         }
     }
-    return d;
+    return rules.m_bNeverBelowZero ? std::max(d, 0) : d;
+}
+
+int GetAdaptiveQuickerMateDepthBound(const TChessboard& board)
+{
+    if (!board.m_pProblem->m_bAdaptiveQuickerMateDepth)
+        return board.m_shPliesLeft - 2;
+    return GetQuickerMateDepthBound(board, {.m_nEdgeHeuristics = EDGE_FOUR_BITS,
+                                            .m_nZugzwangExceptions = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL |
+                                                                     SH_ASSERTBLACKKINGSURROUNDED,
+                                            .m_cSweepingRookNesting = 0,
+                                            .m_nStartWithoutPlies = -1,
+                                            .m_bBlockedPawnsCount = false,
+                                            .m_bNeverBelowZero = false});
 }
 
 template <int nVariant>

@@ -24,6 +24,20 @@ bool LookForQuickerMateAdaptive(TChessboard* board);
 // node is not to be deepened at all.
 int GetAdaptiveQuickerMateDepthBound(const TChessboard& board);
 
+// What the quicker-mate depth bounds of the level searches and of the bounded probe do not
+// share; each caller names its own.
+struct TQuickerMateDepthRules {
+    uint32_t m_nEdgeHeuristics;     // these heuristics allow a bound above 11 and the queen-capture extension
+    uint32_t m_nZugzwangExceptions; // under SH_ZUGZWANG without any of these the bound is capped at 11
+    uint8_t m_cSweepingRookNesting; // the sweeping rook starts from the full plies up to this nesting
+    int m_nStartWithoutPlies;       // the start on a node with no plies left
+    bool m_bBlockedPawnsCount;      // a blocked pawn counts as a pawn (promoted queens, 7th-rank pawns)
+    bool m_bNeverBelowZero;
+};
+// The depth bound of a quicker-mate deepening at the node; -1 when the node is not to be
+// deepened at all.
+int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRules& rules);
+
 extern template bool LookForQuickerMateAdaptive<1>(TChessboard*);
 extern template bool LookForQuickerMateAdaptive<2>(TChessboard*);
 

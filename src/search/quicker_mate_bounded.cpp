@@ -12,33 +12,8 @@
 
 namespace {
 
-
 constexpr uint32_t SH_EDGE_OR_BLOCK =
     SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_DONTLETFIGUREUNBLOCK | SH_ASSERTBLACKKINGSURROUNDED;
-
-
-
-// Did White's move (the previous board's last move) take a black queen that was not a promoted
-// pawn of this line? Followed back through Black's moves of the line.
-bool WasTakenQueenPromoted(const TChessboard& board, uint8_t field)
-{
-    const TChessboard* afterWhite = board.m_pPrevious;
-    const TChessboard* beforeWhite = afterWhite ? afterWhite->m_pPrevious : nullptr;
-    if (!beforeWhite || board.m_shPliesAtRoot - board.m_shPliesLeft <= 2)
-        return false;
-    if (beforeWhite->m_shPliesLeft == board.m_shPliesAtRoot &&
-        !(beforeWhite->m_pPrevious && board.m_pProblem->m_bSolvingFromPosition))
-        return false;
-    for (const TChessboard* b = beforeWhite; b && b->m_pPrevious; b = b->m_pPrevious->m_pPrevious) {
-        const TMove& m = b->m_LastMove;
-        if (m.m_cTo != field || m.m_cFrom >= 64)
-            continue;
-        field = m.m_cFrom;
-        if ((b->m_pPrevious->m_cFields[field] & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN)
-            return true;
-    }
-    return false;
-}
 
 int WhiteFigureCount(const TChessboard& board)
 {
@@ -50,17 +25,6 @@ int BlackFigureCount(const TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
     return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-}
-
-bool IsWhiteFigureTrappedByPawns(TChessboard& board, uint8_t field)
-{
-    switch (board.m_cFields[field]) {
-    case WHITE_BISHOP: return board.IsWhiteBishopTrapped(field);
-    case WHITE_ROOK: return board.IsWhiteRookTrapped(field);
-    case WHITE_QUEEN: return board.AreAllLinesFromFieldClosed(field);
-    case WHITE_KNIGHT: return board.IsWhiteKnightTrapped(field);
-    default: return false;
-    }
 }
 
 int Material(const TChessboard& board, bool bWhite)
@@ -187,84 +151,13 @@ uint16_t QuickerMateBound(const TChessboard& board)
 
 int QuickerMateBoundOrEnd(const TChessboard& board)
 {
-    const TAnalysisContext& c = *board.m_pAnalysisContext;
-    const int p = board.m_shPliesLeft;
-    const uint32_t sh = board.m_nSpecialHeuristics;
-    const uint8_t* n = board.m_cFigureCounts;
-    const int whiteQueens = n[COUNT_WHITE_QUEENS];
-    const int whiteFigures = WhiteFigureCount(board);
-
-    // 1. The base bound: always below the node's own plies.
-    int b;
-    if ((sh & SH_SWEEPINGWHITEROOK) && board.m_cBlackKingRank != 0 && c.m_cQuickerMateNesting <= 1)
-        b = std::min(p, 13);
-    else
-        b = (p >= 1 && p <= 13) ? p - 1 : 13;
-
-    // 2. Deeper than 11 only where the heuristics and the material promise a quick mate.
-    const int kingDistance = std::max(std::abs(board.m_cWhiteKingFile - board.m_cBlackKingFile),
-                                      std::abs(board.m_cWhiteKingRank - board.m_cBlackKingRank));
-    const bool bPromising = (sh & SH_EDGE_OR_BLOCK) || p >= board.m_shPliesAtRoot - 4 || (whiteQueens > 0 && whiteFigures > 1) ||
-                            (whiteQueens == 1 && whiteFigures == 1 && (kingDistance <= 3 || board.IsWhitePawnNextToBlackKing()));
-    const bool bWide = !(board.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && sh != 0 && (whiteQueens <= 1 || whiteFigures < 3) &&
-                       bPromising;
-    if (!bWide)
-        b = std::min(b, 11);
-
-    // 3. Zugzwang and one-colour play halve it.
-    if (sh & (SH_ZUGZWANG | SH_ONECOLORPLAYPOSSIBLE | SH_SWEEPINGWHITEROOK)) {
-        if ((sh & SH_ONECOLORPLAYPOSSIBLE) || (board.m_shNodeFlags & NODE_FLAG_LONE_WHITE_BISHOP))
-            b = (b / 2 + 3 < p && b <= 9) ? b / 2 + 3 : b / 2 + 1;
-        if ((sh & (SH_ZUGZWANG | SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE | SH_KEEPKINGONTHEEDGE)) == SH_ZUGZWANG)
-            b = std::min(b, 11);
-    }
-    // 4.
-    if (board.m_shState & STATE_CAPPED_QUICKER_MATE_DEPTH)
-        b = std::min(b, 11);
-    // 5. Before White's first move the per-reply analysis bounds it.
-    if (board.m_shState & STATE_NO_WHITE_MOVE_YET) {
-        if (!(sh & SH_ZUGZWANG))
-            b = std::min<int>(b, c.m_shReplyAnalysisDepthBound);
-        else if (p == board.m_shPliesAtRoot - 2 && board.IsReplyListedForPreviousMove())
-            return -1;
-    }
-    // 6. Many queens on a thin board mate soon or not at all.
-    int men = 0;
-    for (const uint8_t code : board.m_cFields)
-        men += code != 0;
-    if (whiteQueens > 2 && men < 16)
-        b = std::min(b, 9);
-    // 7. White has just taken a black queen that was not promoted in this line.
-    const TChessboard* afterWhite = board.m_pPrevious;
-    if (afterWhite && afterWhite->m_pPrevious && p + 1 >= 2 * b) {
-        const uint8_t to = afterWhite->m_LastMove.m_cTo;
-        if (to < 64 && afterWhite->m_pPrevious->m_cFields[to] == BLACK_QUEEN && n[COUNT_BLACK_QUEENS] == 0 &&
-            (sh & SH_EDGE_OR_BLOCK) && whiteQueens >= 1 && whiteFigures >= 2 && whiteFigures <= 3 &&
-            !WasTakenQueenPromoted(board, to)) {
-            b += 6;
-            while (b > p)
-                b -= 2;
-        }
-    }
-    // 8. A fresh queen while another White pawn waits on the 7th rank: one figure more to mate with.
-    if (b <= 13 && afterWhite && (afterWhite->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN &&
-        n[COUNT_WHITE_PAWNS] != 0) {
-        bool bSeventh = false;
-        for (int f = 48; f < 56; ++f)
-            bSeventh |= (board.m_cFields[f] & ~FIGURE_BLOCKED) == WHITE_PAWN;
-        if (bSeventh) {
-            TChessboard& work = const_cast<TChessboard&>(board);
-            int free = 0;
-            for (uint8_t f = 0; f < 64; ++f) {
-                const uint8_t code = board.m_cFields[f];
-                if ((code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) > FIGURE_PAWN && !IsWhiteFigureTrappedByPawns(work, f))
-                    ++free;
-            }
-            if (free <= 1)
-                b += 2;
-        }
-    }
-    return std::max(b, 0);
+    return GetQuickerMateDepthBound(board, {.m_nEdgeHeuristics = SH_EDGE_OR_BLOCK,
+                                            .m_nZugzwangExceptions = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE |
+                                                                     SH_KEEPKINGONTHEEDGE,
+                                            .m_cSweepingRookNesting = 1,
+                                            .m_nStartWithoutPlies = 13,
+                                            .m_bBlockedPawnsCount = true,
+                                            .m_bNeverBelowZero = true});
 }
 
 uint8_t TChessboard::GetFieldBetweenKingsInOpposition() const

@@ -57,6 +57,19 @@ private:
     const TMove* m_pList;
 };
 
+// Black's moves are told apart by their fields alone: the promotions of one pawn move are one move.
+inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
+
+// The defender's move cursor: the next black figure's moves from the field cursor on, written
+// from the start of out; false when no black figure with moves is left.
+bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor);
+
+// After a mated promotion under the promotion shortcut (which it clears): the other promotions
+// of the same pawn move count as mated too. Those right behind list[index] are stepped over
+// (index moves to the last of them), later ones leave the list; nothing changes when nothing
+// else follows them. The ply's shown move count follows the list.
+void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index);
+
 enum class TStoreKind { Mate, NoMate, Doubtful };
 // The store guards of a node: at least 10 plies at the root and 3 left, no skip or stop for the
 // thread, no scheduler stop, one-colour mode 0 or 3, and the register guard.

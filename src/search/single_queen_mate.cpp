@@ -8,6 +8,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/global_register_use.h"
 #include "search/results.h"
 #include "search/search_internal.h"
 
@@ -45,9 +46,9 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
 
     // 1. The global register.
     if ((b.m_shNodeFlags & 0x800) && !P.m_bBlackDefenceRunning && b.HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer) {
-        if (TGlobalRegister* reg = g_pGlobalRegisterContainer->GetRegisterForSearch(b)) {
+        const TGlobalRegisterUse reg(g_pGlobalRegisterContainer, b);
+        if (reg) {
             const uint16_t v = reg->IsMateByIndex(b);
-            g_pGlobalRegisterContainer->ReleaseRegister(reg, false);
             if (v == 0)
                 return RESULT_NO_MATE;
             if (v != 0xFFFF) {

@@ -7,6 +7,7 @@
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/results.h"
+#include "search/root_pass.h"
 #include "solving/program_options.h"
 
 #include <algorithm>
@@ -77,23 +78,6 @@ int8_t QuickTest(TChessboard& child)
     if (legal == 0)
         return child.m_cBlackKingCheck != -1 ? RESULT_MATE : ROOT_OPEN;
     return RESULT_MATE;
-}
-
-void ReportSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, bool bWithDescription)
-{
-    if (!problem.m_pfnReportSolution)
-        return;
-    char text[MOVE_TEXT_SIZE + 1];
-    FormatRootMove(root, move, text);
-    uint32_t key;
-    static_assert(sizeof(key) == sizeof(TMove));
-    std::memcpy(&key, &move, sizeof(key));
-    problem.m_pfnReportSolution(key, text, problem.m_nNumber, bWithDescription ? &problem.m_sDescription : nullptr);
-}
-
-bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)
-{
-    return ((problem.m_shOptions & OPTION_STOPONDUAL) && held >= 2) || ((problem.m_shOptions & OPTION_STOPON3SOL) && held >= 3);
 }
 
 // Moves list[k - 1] behind list[k] or to the end, with its state byte.
@@ -270,15 +254,10 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             return -1;
         // STAND-IN: the single-queen mate field search runs only under its special heuristic,
         // which the stand-in selection never sets.
-        if (solutions && solutions->size() > 1 && plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal &&
-            !problem.m_bThreadCountProposed) {
-            int marked = 0;
-            for (int i = 0; i < count; ++i)
-                marked += (list[i].m_cPromotion & 0x80) && list[i].m_cValue != 0;
-            if (marked > 1) {
-                problem.m_bThreadCountProposed = 1;
-                return static_cast<int8_t>(-std::min(marked, 127));
-            }
+        if (solutions && solutions->size() > 1 && MayProposeThreadCount(problem, context, plies, bMayProposeThreads)) {
+            const int marked = CountMarkedMoves(static_cast<uint8_t>(count), list);
+            if (marked > 1)
+                return ProposeThreadCount(problem, std::min(marked, 127));
         }
         problem.m_nPassStartTick = NowTick();
         context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
@@ -292,7 +271,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                 return 1;
             if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
                 problem.m_bRelaxationStopped = 1;
-            ReportSolution(problem, root, found, true);
+            ReportRootSolution(problem, root, found, &problem.m_sDescription);
             if (IsStopDueToSolutionCount(problem, solutions->size()))
                 return 1;
             int kept = 0;
@@ -319,22 +298,16 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         return 0;
     RelaxedStore(context.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
     RelaxedStore(context.m_pPlyMoveList[plies], static_cast<TMove*>(list));
-    if (!problem.m_bSolvingFromPosition) {
+    if (!problem.m_bSolvingFromPosition)
         problem.m_nProgressTotal = static_cast<uint64_t>(count);
-        problem.m_cProgressFactor = static_cast<uint8_t>(std::max<uint64_t>(problem.m_nPassCount, 1));
-    }
     root.m_cPass = firstPass;
     int open = count;
 
     auto finish = [&]() -> int8_t {
         if (root.m_cPass > 2)
             root.m_cPass = 2;
-        if (bFinalReport && problem.m_pfnReportSolution) {
-            uint32_t key = 0;
-            if (count > 0)
-                std::memcpy(&key, &list[0], sizeof(key));
-            problem.m_pfnReportSolution(key, nullptr, problem.m_nNumber, nullptr);
-        }
+        if (bFinalReport)
+            ReportPassEnd(problem, count > 0 ? &list[0] : nullptr);
         return result;
     };
 
@@ -433,7 +406,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                         return result;
                     if (problem.m_bStopRelaxHeuristicsOnFirstSolution)
                         problem.m_bRelaxationStopped = 1;
-                    ReportSolution(problem, root, move, true);
+                    ReportRootSolution(problem, root, move, &problem.m_sDescription);
                     if (IsStopDueToSolutionCount(problem, solutions->size()))
                         return result;
                 }

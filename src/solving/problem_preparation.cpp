@@ -11,12 +11,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr uint8_t NO_HEADER_VALUE = 0xFF;
-
-} // namespace
-
 TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
 {
     ClearAnalysedPositions();

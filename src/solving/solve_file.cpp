@@ -12,6 +12,7 @@
 #include "platform/files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <exception>
@@ -34,17 +35,19 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                                                           : SOLVE_ALL_SOLUTIONS)
                                     : 0;
         problem.m_cSolutionMode = 0;
-        const TUniqueMoveVector<TMove> keys =
-            SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+        std::atomic<bool> bTimeLimitHit{false};
+        const TUniqueMoveVector<TMove> keys = SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr,
+                                                           nullptr, 0, false, nullptr, &bTimeLimitHit);
         outcome.m_vKeys.assign(keys.begin(), keys.end());
         for (const TMove& key : keys) {
             char text[MOVE_TEXT_SIZE + 1];
             FormatRootMove(*problem.m_pStartChessboard, key, text);
             outcome.m_vKeyTexts.emplace_back(text);
         }
-        const TEngineStateView view = TEngineStateView::Read(problem);
-        const bool bStopped = view.IsStopOfAll();
-        outcome.m_Verdict = !keys.empty() ? TSolveVerdict::Mate : bStopped ? TSolveVerdict::Stopped : TSolveVerdict::NoMate;
+        // A run that did not finish keeps the keys found so far in their column, but no verdict.
+        const bool bStopped = IsUnfinishedRun(problem, outcome.m_nMilliseconds, bTimeLimitHit.load()) ||
+                              (keys.empty() && TEngineStateView::Read(problem).IsStopOfAll());
+        outcome.m_Verdict = bStopped ? TSolveVerdict::Stopped : !keys.empty() ? TSolveVerdict::Mate : TSolveVerdict::NoMate;
     } catch (...) {
         outcome = TSolveOutcome{};
         outcome.m_Verdict = TSolveVerdict::Error;
@@ -92,11 +95,15 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
                 stipulation = WideToNarrow(problem.GetStipulationText());
             } catch (...) {
             }
-            if (options.m_nThreads > 0)
-                problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nThreads, 255));
-            // The levels are the program's setting; a THREADS a^b clause of the problem still wins.
-            if (options.m_nLevels > 0)
-                g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nLevels, 255));
+            // The command line wins over the problem's THREADS a^b clause, in both numbers.
+            if (options.m_nThreads > 0) {
+                problem.m_cThreadsPerLevel = static_cast<uint8_t>(std::min(options.m_nThreads, 254));
+                problem.m_cThreadsOption = problem.m_cThreadsPerLevel;
+            }
+            if (options.m_nLevels > 0) {
+                g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nLevels, 254));
+                problem.m_cThreadsOption2 = NO_HEADER_VALUE;
+            }
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             outcome = SolveProblemOfFile(problem, request);
@@ -105,6 +112,14 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
         out << FormatSolveLine(number, stipulation, outcome) << '\n' << std::flush;
     }
     return errors;
+}
+
+std::vector<uint32_t> FindMissingNumbers(const std::vector<TReadProblem>& problems, const std::set<uint32_t>& numbers)
+{
+    std::set<uint32_t> missing = numbers;
+    for (const TReadProblem& entry : problems)
+        missing.erase(entry.m_pProblem ? entry.m_pProblem->m_nNumber : entry.m_nNumber);
+    return std::vector<uint32_t>(missing.begin(), missing.end());
 }
 
 namespace {
@@ -161,15 +176,21 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
     }
     // Problem after problem, as the reader does; a problem that cannot be read is an error of
     // its own and the next one is read after its closing bracket.
-    for (;;) {
+    for (uint32_t ordinal = 1;; ++ordinal) {
         const char* look = p;
-        if (NextToken(look, false, false).empty())
+        bool bEnd = false;
+        try {
+            bEnd = NextToken(look, false, false).empty();
+        } catch (...) {
+            // A lexical error: ReadProblem meets it again and reports it as the problem's.
+        }
+        if (bEnd)
             break;
         TReadProblem entry;
         entry.m_pProblem = std::make_unique<TChessProblem>();
         const char* start = p;
         try {
-            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults);
+            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults, ordinal);
         } catch (...) {
             entry.m_sError = ErrorText(std::current_exception());
             entry.m_nNumber = NumberOfParseError(entry.m_sError);

@@ -1,6 +1,7 @@
 // Solving every problem of a problem file in turn, one result line per problem:
 // number, stipulation, result ("mate", "nomate", "stopped" or "error: " and the text), the keys
-// sorted and joined by commas, milliseconds, nodes; tab-separated.
+// sorted and joined by commas, milliseconds, nodes; tab-separated. "stopped" is a run that did
+// not finish (stopped, or cut by the time limit): its keys are those found so far.
 #pragma once
 
 #include "problems/chess_problem.h"
@@ -52,6 +53,10 @@ struct TReadProblem {
 // Reads the problems of a .cp file in the order of their numbers; false with the reason when the
 // file cannot be read at all.
 bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error);
+
+// The numbers asked for that the file does not have (a problem that failed to read counts as
+// there, under the number its error names), ascending.
+std::vector<uint32_t> FindMissingNumbers(const std::vector<TReadProblem>& problems, const std::set<uint32_t>& numbers);
 
 std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome);
 // Solves the selected problems in file order and writes one line each; returns the number of

@@ -223,6 +223,28 @@ std::string FormatRegressionResultLine(TChessProblem& problem, const std::vector
     return std::string(line) + found + time + ".\n";
 }
 
+bool IsUnfinishedRun(const TChessProblem& problem, uint64_t elapsedMs, bool bTimeLimitHit)
+{
+    // The multithreaded pass keeps the limit itself and may stop before the watchdog sees it.
+    const int32_t limit = g_nSolvingTimeLimit.load();
+    return bTimeLimitHit || problem.m_bStoppedByUser.load() != 0 ||
+           (limit >= 0 && elapsedMs >= static_cast<uint64_t>(limit) * 1000);
+}
+
+std::string FormatStoppedResultLine(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,
+                                    int mirrorMarker)
+{
+    std::string mode;
+    FormatSolveTag(mode, problem.m_cSolutionMode, problem.m_cBoardThreadCount);
+    char line[200];
+    std::snprintf(line, sizeof(line), "[%s] Prob.#%u M%d stopped (%llu msec)", mode.c_str(), problem.m_nNumber,
+                  mirrorMarker, static_cast<unsigned long long>(milliseconds));
+    std::string found;
+    for (const TMove& key : keys)
+        found += (found.empty() ? "" : ", ") + KeyMoveText(*problem.m_pStartChessboard, key);
+    return std::string(line) + (found.empty() ? "" : ", keys found so far: " + found) + ".\n";
+}
+
 TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint64_t* pElapsedMs, bool bUseSolvedResults,
                                       TStoredResultStats* pStoredStats, uint64_t* pDialogMs,
                                       uint32_t nRequiredHeuristicParams, bool bRegression,
@@ -353,7 +375,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             break;
 
         // Pass, watchdog and the thread-count question.
-        bool bMayProposeThreads = p.m_cThreadsOption == 0xFF;
+        bool bMayProposeThreads = p.m_cThreadsOption == NO_HEADER_VALUE;
         p.m_nSolveStartTick = p.m_nPassStartTick = start;
         p.m_pDialogMilliseconds = pDialogMs;
         for (;;) {
@@ -450,7 +472,10 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         if (!pfnRegressionStillOn || pfnRegressionStillOn(p.m_nNumber))
             AppendToRegressionLog(line);
     } else {
-        std::fputs(line.c_str(), stdout);
+        // A run cut short is no verdict: the console says so instead of "failed" or a key list.
+        const std::vector<TMove> found(keys.begin(), keys.end());
+        const bool bUnfinished = IsUnfinishedRun(p, elapsed, pTimeLimitHit && pTimeLimitHit->load());
+        std::fputs((bUnfinished ? FormatStoppedResultLine(p, found, elapsed, mirrorMarker) : line).c_str(), stdout);
         std::fflush(stdout);
     }
     // Without a window the run's memory goes back.

@@ -41,3 +41,9 @@ void AppendToRegressionLog(const std::string& text);
 // The result line of a solve in the format of "RegressionTest.log" (the mirror marker given).
 std::string FormatRegressionResultLine(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,
                                        int mirrorMarker);
+// A run that did not finish: stopped by the user or cut by the solving-time limit. Its keys are
+// those found so far, and it has no verdict.
+bool IsUnfinishedRun(const TChessProblem& problem, uint64_t elapsedMs, bool bTimeLimitHit);
+// The console line of an unfinished run: "stopped", with the keys found so far.
+std::string FormatStoppedResultLine(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,
+                                    int mirrorMarker);

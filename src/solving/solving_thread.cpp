@@ -36,6 +36,28 @@ const char* ByLanguage(const char* polish, const char* english, const char* ukra
     }
 }
 
+// The verdict of a solve that found no key: nothing in the stipulation, or a stop before the end.
+std::string NoKeyVerdict(int moveCount, bool bStopped)
+{
+    if (bStopped)
+        return ByLanguage("Analiza zatrzymana przez użytkownika", "Analysis stopped by user", "Аналіз зупинено користувачем");
+    return ByLanguage("Nie znaleziono rozwiązań dla #", "Not found any solutions for #", "Не знайдено жодного рішення для #") +
+           std::to_string(moveCount);
+}
+
+std::string NoKeyVerdict(const TChessboard& start, bool bStopped)
+{
+    return NoKeyVerdict(start.m_shPliesLeft / 2 + 1, bStopped);
+}
+
+// Closes the result text of a stopped solve that found keys: they may not be all.
+std::wstring StoppedNote(bool bStopped, bool bKeys)
+{
+    if (!bStopped || !bKeys)
+        return std::wstring();
+    return NarrowToWide(ByLanguage(" (zatrzymane przez użytkownika)", " (stopped by user)", " (зупинено користувачем)"));
+}
+
 bool IsShownProblem(uint32_t number)
 {
     // Another problem's solve may free the shown board: it is read under the display lock.
@@ -149,17 +171,19 @@ std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::ve
     return out;
 }
 
-std::wstring FormatSolveResultText(const std::wstring& keysText, uint64_t milliseconds, const std::wstring& threatText,
-                                   bool bForLog)
+std::wstring FormatSolveResultText(const std::wstring& keysText, int moveCount, uint64_t milliseconds,
+                                   const std::wstring& threatText, bool bStopped, bool bForLog)
 {
+    const std::wstring head = keysText.empty() ? NarrowToWide(NoKeyVerdict(moveCount, bStopped)) : keysText;
     const wchar_t* unit = bForLog ? L" sec.)" : SelectTextByLanguage(L" sek.)", L" sec.)", L" сек.)");
-    return keysText + L" (" + NarrowToWide(FormatSolvingTime(milliseconds)) + unit + threatText;
+    return head + L" (" + NarrowToWide(FormatSolvingTime(milliseconds)) + unit + threatText +
+           StoppedNote(bStopped, !keysText.empty());
 }
 
 void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats& stats, const std::wstring& threatText,
                       bool bStopped, TChessboard& startBoard, bool bAllSolutions)
 {
-    std::wstring text = FormatMovesWithMarks(moves, nullptr);
+    std::wstring text = moves.empty() ? NarrowToWide(NoKeyVerdict(startBoard, bStopped)) : FormatMovesWithMarks(moves, nullptr);
     if (stats.m_nDate != 0) {
         char when[64];
         std::snprintf(when, sizeof(when), " (%d-%02d-%02d, %02d:%02d", stats.m_nDate / 10000, stats.m_nDate / 100 % 100,
@@ -169,8 +193,8 @@ void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats&
             text += L", version: " + std::to_wstring(stats.m_nVersion);
         text += L")" + threatText;
     }
-    if (!bStopped || !moves.empty())
-        LogResult(startBoard, bStopped, text, bAllSolutions);
+    text += StoppedNote(bStopped, !moves.empty());
+    LogResult(startBoard, bStopped, text, bAllSolutions);
     SetStatusText(text);
 }
 
@@ -195,6 +219,24 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
     problem.m_pStartChessboard->LogSolveResult("Engine has completed: %s\n", text.c_str(), true);
     ShowMessageBox(text, caption, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
 }
+
+namespace {
+
+// The log line of a stopped solve of a problem no longer shown (no box: a stop is no result).
+void LogStoppedBackgroundSolve(TChessProblem& problem, const std::vector<TMove>& moves, uint64_t milliseconds)
+{
+    const TChessboard& start = *problem.m_pStartChessboard;
+    std::string text;
+    for (const TMove& move : moves)
+        text += (text.empty() ? "" : ", ") + MoveTextOnBoard(start, move);
+    if (moves.empty())
+        text = NoKeyVerdict(start, true);
+    text += " (" + FormatSolvingTime(milliseconds) + " sec.)" + WideToNarrow(StoppedNote(true, !moves.empty()));
+    problem.m_pStartChessboard->LogSolveResult("Engine stopped: %s", text.c_str(),
+                                               (problem.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0);
+}
+
+} // namespace
 
 void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message)
 {
@@ -276,7 +318,11 @@ void SolveProblemThreadProc()
                     p.m_pCurrentChessboard = after;
                 }
             }
-            ShowBackgroundSolveResult(p, keyList, after);
+            // A stop (another file opened, the window closing) is no result: a log line only.
+            if (bStopped)
+                LogStoppedBackgroundSolve(p, keyList, elapsed);
+            else
+                ShowBackgroundSolveResult(p, keyList, after);
             g_bMainSolveRunning.store(bWasRunning);
             return;
         }
@@ -300,14 +346,14 @@ void SolveProblemThreadProc()
             for (const TMove& key : keyList)
                 kinds.push_back(GetMateKindOfMove(*p.m_pStartChessboard, key));
             const std::wstring keysText = FormatMovesWithMarks(keyList, &kinds);
-            if (!bStopped || !keyList.empty())
-                LogResult(*p.m_pStartChessboard, bStopped, FormatSolveResultText(keysText, elapsed, threatText, true),
-                          bAllSolutions);
+            const int moveCount = p.m_pStartChessboard->m_shPliesLeft / 2 + 1;
+            LogResult(*p.m_pStartChessboard, bStopped,
+                      FormatSolveResultText(keysText, moveCount, elapsed, threatText, bStopped, true), bAllSolutions);
             // Composed again in the new language after a switch; the moves keep the marks of now.
-            SetLocalizedStatusText([keysText, elapsed, threats] {
+            SetLocalizedStatusText([keysText, moveCount, elapsed, threats, bStopped] {
                 std::wstring shownThreats;
                 FormatThreatText(shownThreats, threats, true);
-                return FormatSolveResultText(keysText, elapsed, shownThreats, false);
+                return FormatSolveResultText(keysText, moveCount, elapsed, shownThreats, bStopped, false);
             });
         }
         SetProblemSolving(false, static_cast<int32_t>(number));
@@ -315,12 +361,15 @@ void SolveProblemThreadProc()
         const int32_t limit = g_nSolvingTimeLimit.load();
         if (g_bSolvingTimeLimitHit.load() && g_bRegressionRequested && limit != -1)
             AppendToRegressionLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
+        // The window is going: nobody looks at boxes or the board any more.
+        if (g_bProgramClosing.load()) {
+            g_bMainSolveRunning.store(bWasRunning);
+            return;
+        }
         // Nothing found.
         if (keyList.empty() && !bStopped && !g_bRegressionRequested) {
             const TChessboard& start = *p.m_pStartChessboard;
-            std::string text = ByLanguage("Nie znaleziono rozwiązań dla #", "Not found any solutions for #",
-                                          "Не знайдено жодного рішення для #") +
-                               std::to_string(start.m_shPliesLeft / 2 + 1);
+            std::string text = NoKeyVerdict(start, false);
             std::string notes;
             const TAnalysisContext* context = start.m_pAnalysisContext;
             if (context && !context->m_bLetRelaxHeuristics)
@@ -335,7 +384,7 @@ void SolveProblemThreadProc()
         }
         // Keys found.
         if (!keyList.empty()) {
-            if (keyList.size() > 1 && !g_bRegressionRequested) {
+            if (keyList.size() > 1 && !bStopped && !g_bRegressionRequested) {
                 std::string text;
                 if (p.m_shOptions & OPTION_STOPONDUAL)
                     text = "Search for solutions has been stopped after detection of dual.";

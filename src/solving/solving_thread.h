@@ -33,11 +33,12 @@ uint8_t GetMateKindOfMove(TChessboard& board, const TMove& move);
 std::wstring FormatMovesWithMarks(const std::vector<TMove>& moves, const std::vector<uint8_t>* kinds);
 // The solving time as shown: "0.345", "12.34", "123.4", "700".
 std::string FormatSolvingTime(uint64_t milliseconds);
-// The result text of a solve: the key moves with their marks, the time in seconds and the threat
-// text. The shown text names the seconds in the user's language; the logged one keeps " sec.",
-// which readers of the log look for.
-std::wstring FormatSolveResultText(const std::wstring& keysText, uint64_t milliseconds, const std::wstring& threatText,
-                                   bool bForLog);
+// The result text of a solve: the key moves with their marks (without any, the verdict: no
+// solution in moveCount, or stopped), the time in seconds, the threat text and, stopped with keys,
+// a note that it stopped. The shown text names the seconds in the user's language; the logged one
+// keeps " sec.", which readers of the log look for.
+std::wstring FormatSolveResultText(const std::wstring& keysText, int moveCount, uint64_t milliseconds,
+                                   const std::wstring& threatText, bool bStopped, bool bForLog);
 
 void ShowStoredResult(const std::vector<TMove>& moves, const TStoredResultStats& stats, const std::wstring& threatText,
                       bool bStopped, TChessboard& startBoard, bool bAllSolutions);

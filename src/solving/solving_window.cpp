@@ -9,6 +9,7 @@ std::atomic<TChessProblem*> g_pSolvedProblem{nullptr};
 std::atomic<bool> g_bToolCornerHover{false};
 std::atomic<uint8_t> g_cMainLineReplayState{0};
 std::atomic<bool> g_bRegressionRequested{false};
+std::atomic<bool> g_bProgramClosing{false};
 std::atomic<int16_t> g_nPeekedThread{-1};
 
 namespace {

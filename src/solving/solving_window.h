@@ -17,6 +17,8 @@ extern std::atomic<bool> g_bToolCornerHover;
 extern std::atomic<uint8_t> g_cMainLineReplayState;
 // A regression test has been asked for.
 extern std::atomic<bool> g_bRegressionRequested;
+// The window is closing: solving threads that end write their log line and show nothing more.
+extern std::atomic<bool> g_bProgramClosing;
 // The thread shown in the thread peek of the progress area; -1 none.
 extern std::atomic<int16_t> g_nPeekedThread;
 

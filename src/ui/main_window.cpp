@@ -15,8 +15,9 @@
 #include "search/engine_control.h"
 #include "solving/program_options.h"
 #include "solving/shown_board.h"
+#include "solving/solving_window.h"
 
-#include <wx/accel.h>
+#include <algorithm>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
 #include <wx/dcbuffer.h>
@@ -103,27 +104,71 @@ void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnable
 }
 
 struct TAcceleratorCommand {
-    int m_nFlags;
+    int m_nFlags; // wxMOD_ flags
     int m_nKey;
     int m_nCommand;
 };
 
+// The keys of the menus' commands. The window looks them up itself (OnCharHook) rather than
+// through the toolkit's table, which would also take them from the description's text box.
 const TAcceleratorCommand ACCELERATORS[] = {
-    {wxACCEL_NORMAL, WXK_F5, CMD_SOLVE_KEY},
-    {wxACCEL_SHIFT, WXK_F5, CMD_FIND_ALL_SOLUTIONS_KEY},
-    {wxACCEL_CTRL, WXK_F5, CMD_SELECT_HEURISTICS_AND_SOLVE},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_F5, CMD_SELECT_HEURISTICS_AND_FIND_ALL},
-    {wxACCEL_ALT, WXK_F5, CMD_SOLVE_AND_SHOW_MAIN_LINE_KEY},
-    {wxACCEL_CTRL, 'O', CMD_OPEN_FILE_KEY},
-    {wxACCEL_CTRL, 'S', CMD_SAVE_CHANGES_KEY},
-    {wxACCEL_CTRL, 'N', CMD_NEW_PROBLEM_KEY},
-    {wxACCEL_CTRL, 'Z', CMD_UNDO_CHANGE},
-    {wxACCEL_CTRL, 'Y', CMD_REDO_CHANGE},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_RIGHT, CMD_NEXT_PROBLEM_KEY},
-    {wxACCEL_CTRL | wxACCEL_SHIFT, WXK_LEFT, CMD_PREVIOUS_PROBLEM_KEY},
-    {wxACCEL_CTRL, WXK_HOME, CMD_FIRST_PROBLEM_KEY},
-    {wxACCEL_CTRL, WXK_END, CMD_LAST_PROBLEM_KEY},
+    {wxMOD_NONE, WXK_F5, CMD_SOLVE_KEY},
+    {wxMOD_SHIFT, WXK_F5, CMD_FIND_ALL_SOLUTIONS_KEY},
+    {wxMOD_CONTROL, WXK_F5, CMD_SELECT_HEURISTICS_AND_SOLVE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_F5, CMD_SELECT_HEURISTICS_AND_FIND_ALL},
+    {wxMOD_ALT, WXK_F5, CMD_SOLVE_AND_SHOW_MAIN_LINE_KEY},
+    {wxMOD_NONE, WXK_F3, CMD_FIND_NEXT_KEY},
+    {wxMOD_SHIFT, WXK_F3, CMD_FIND_PREVIOUS_KEY},
+    {wxMOD_CONTROL, 'O', CMD_OPEN_FILE_KEY},
+    {wxMOD_CONTROL, 'S', CMD_SAVE_CHANGES_KEY},
+    {wxMOD_CONTROL, 'C', CMD_COPY_KEY},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'C', CMD_COPY_FEN},
+    {wxMOD_CONTROL, 'V', CMD_PASTE_KEY},
+    {wxMOD_CONTROL, 'L', CMD_SHIFT_POSITION_LEFT},
+    {wxMOD_CONTROL, 'R', CMD_SHIFT_POSITION_RIGHT},
+    {wxMOD_CONTROL, 'U', CMD_SHIFT_POSITION_UP},
+    {wxMOD_CONTROL, 'D', CMD_SHIFT_POSITION_DOWN},
+    {wxMOD_CONTROL, 'Z', CMD_UNDO_CHANGE},
+    {wxMOD_CONTROL, 'Y', CMD_REDO_CHANGE},
+    {wxMOD_CONTROL, 'N', CMD_NEW_PROBLEM_KEY},
+    {wxMOD_CONTROL, 'T', CMD_ADD_TAG},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'T', CMD_REMOVE_TAG},
+    {wxMOD_CONTROL, 'F', CMD_FIND_PROBLEM_KEY},
+    {wxMOD_CONTROL, 'G', CMD_SELECT_PROBLEM_NUMBER_KEY},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'G', CMD_SELECT_PROBLEM_FROM_LIST_KEY},
+    {wxMOD_CONTROL, 'W', CMD_SORT_INDICATIONS},
+    {wxMOD_CONTROL, 'M', CMD_MAX_MATE_NEXT_POSITION},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'M', CMD_MAX_MATE_PREVIOUS_POSITION},
+    {wxMOD_CONTROL, 'I', CMD_POSITION_INFORMATION},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'P', CMD_PREVIOUS_POSITION_OF_TYPE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'N', CMD_NEXT_POSITION_OF_TYPE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'D', CMD_MATE_DOUBTFUL_PROBE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_RIGHT, CMD_NEXT_PROBLEM_KEY},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_LEFT, CMD_PREVIOUS_PROBLEM_KEY},
+    {wxMOD_CONTROL, WXK_HOME, CMD_FIRST_PROBLEM_KEY},
+    {wxMOD_CONTROL, WXK_END, CMD_LAST_PROBLEM_KEY},
+    {wxMOD_CONTROL, '-', CMD_HISTORY_BACK},
+    {wxMOD_CONTROL, WXK_NUMPAD_SUBTRACT, CMD_HISTORY_BACK},
+    {wxMOD_CONTROL, '+', CMD_HISTORY_FORWARD},
+    {wxMOD_CONTROL, '=', CMD_HISTORY_FORWARD}, // the plus key unshifted
+    {wxMOD_CONTROL, WXK_NUMPAD_ADD, CMD_HISTORY_FORWARD},
 };
+
+// The command of a key press, -1 for none. Letters count in either case, and the plus key is
+// Ctrl+Plus with or without the Shift that types it.
+int AcceleratorCommandOfKey(int key, int modifiers)
+{
+    if (key >= 'a' && key <= 'z')
+        key -= 'a' - 'A';
+    for (const TAcceleratorCommand& accelerator : ACCELERATORS) {
+        int wanted = modifiers;
+        if (accelerator.m_nKey == '+' && (modifiers & ~wxMOD_SHIFT) == wxMOD_CONTROL)
+            wanted = wxMOD_CONTROL;
+        if (accelerator.m_nKey == key && accelerator.m_nFlags == wanted)
+            return accelerator.m_nCommand;
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -133,13 +178,13 @@ TMainWindow::TMainWindow()
       m_FilePollTimer(this, TIMER_FILE_POLL)
 {
     g_pMainWindow = this;
+    g_bProgramClosing.store(false);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
     SetMenuBar(CreateMainMenuBar());
-    std::vector<wxAcceleratorEntry> entries;
-    for (const TAcceleratorCommand& accelerator : ACCELERATORS)
-        entries.emplace_back(accelerator.m_nFlags, accelerator.m_nKey, accelerator.m_nCommand);
-    SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+    // The client area must be able to hold the keyboard focus: without a focusable widget GTK
+    // hands the window's keys to nobody (only its menu bar sees F10), and no shortcut works.
+    SetCanFocus(true);
 
     Bind(wxEVT_PAINT, &TMainWindow::OnPaint, this);
     Bind(wxEVT_ERASE_BACKGROUND, &TMainWindow::OnEraseBackground, this);
@@ -150,6 +195,8 @@ TMainWindow::TMainWindow()
     Bind(wxEVT_MOTION, &TMainWindow::OnMouseMove, this);
     Bind(wxEVT_MENU, &TMainWindow::OnMenuCommand, this);
     Bind(wxEVT_CHAR_HOOK, &TMainWindow::OnCharHook, this);
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) { ++m_nOpenMenus; event.Skip(); });
+    Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) { m_nOpenMenus = std::max(0, m_nOpenMenus - 1); event.Skip(); });
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
     Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
     m_FilePollTimer.Start(500);
@@ -644,17 +691,28 @@ void TMainWindow::OnMenuCommand(wxCommandEvent& event)
 void TMainWindow::OnCharHook(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
+    if (key != WXK_SHIFT && key != WXK_CONTROL && key != WXK_ALT && key != WXK_RAW_CONTROL)
+        ++m_nHandledKeys;
     // An editor that takes Enter or Escape is gone afterwards: the key goes nowhere else.
     if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && HandleEditorEnter())
         return;
     if (key == WXK_ESCAPE && HandleEditorEscape())
         return;
-    // The accelerators stay away from the text typed into the description.
-    if (IsDescriptionEditorOpen() && (key == WXK_F5 || event.ControlDown() || event.AltDown())) {
-        event.DoAllowNextEvent();
+    // The shortcuts stay away from the text typed into the description; the problem-number
+    // editor lets them through, but keeps its arrow keys.
+    const int modifiers = event.GetModifiers() & (wxMOD_CONTROL | wxMOD_SHIFT | wxMOD_ALT);
+    int command = -1;
+    if (!IsDescriptionEditorOpen()) {
+        command = AcceleratorCommandOfKey(key, modifiers);
+        // The menu offers the previous problem on the plain Left arrow too.
+        if (command == -1 && key == WXK_LEFT && modifiers == wxMOD_NONE && !IsProblemNumberEditorOpen() && m_nOpenMenus == 0)
+            command = CMD_PREVIOUS_PROBLEM_KEY;
+    }
+    if (command == -1) {
+        event.Skip();
         return;
     }
-    event.Skip();
+    ExecuteCommand(command);
 }
 
 void TMainWindow::OnClose(wxCloseEvent& event)
@@ -663,7 +721,9 @@ void TMainWindow::OnClose(wxCloseEvent& event)
         event.Veto();
         return;
     }
-    // No solving thread may outlive the problems and the window it reports to.
+    // No solving thread may outlive the problems and the window it reports to; the ones that
+    // end now only write their log line.
+    g_bProgramClosing.store(true);
     StopAllSolvingAndWait();
     Destroy();
 }

@@ -31,6 +31,8 @@ public:
 
     // Mouse releases handled so far (left, middle and right button).
     uint64_t GetHandledReleases() const { return m_nHandledReleases; }
+    // Key presses (other than the modifier keys) that reached the window so far.
+    uint64_t GetHandledKeys() const { return m_nHandledKeys; }
 
     // Draws the whole client area into dc (the paint handler and screenshots).
     void DrawClientArea(wxDC& dc);
@@ -53,6 +55,9 @@ private:
 
     wxTimer m_FilePollTimer;
     uint64_t m_nHandledReleases = 0;
+    uint64_t m_nHandledKeys = 0;
+    // A menu of the menu bar is open: its arrow keys are the menu's, not the board's.
+    int m_nOpenMenus = 0;
     wxCheckBox* m_pShowPliesLeft = nullptr;
     std::wstring m_sToolTip; // the tip of the area under the mouse
     std::map<int, std::unique_ptr<wxTimer>> m_mapClockTimers; // timer id -> timer

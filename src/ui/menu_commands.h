@@ -139,19 +139,26 @@ enum TMenuCommandId : int {
     CMD_LANGUAGE_UKRAINIAN = 287,
 
     // Keys without an item of their own
+    CMD_COPY_KEY = 610,
+    CMD_PASTE_KEY = 620,
+    CMD_FIND_PROBLEM_KEY = 630,
     CMD_SELECT_PROBLEM_NUMBER_KEY = 634,
     CMD_NEW_PROBLEM_KEY = 636,
     CMD_OPEN_FILE_KEY = 637,
     CMD_SAVE_CHANGES_KEY = 638,
     CMD_TOGGLE_PROGRESS_AREA_KEY = 639,
     CMD_SELECT_PROBLEM_FROM_LIST_KEY = 640,
+    CMD_FIND_NEXT_KEY = 653,
     CMD_SOLVE_KEY = 655,
+    CMD_FIND_PREVIOUS_KEY = 673,
     CMD_FIND_ALL_SOLUTIONS_KEY = 675,
     CMD_SOLVE_AND_SHOW_MAIN_LINE_KEY = 680,
     CMD_FIRST_PROBLEM_KEY = 685,
     CMD_LAST_PROBLEM_KEY = 686,
     CMD_NEXT_PROBLEM_KEY = 688,
     CMD_PREVIOUS_PROBLEM_KEY = 689,
+    // The mate-doubtful probe of the shown position (Ctrl+Shift+D)
+    CMD_MATE_DOUBTFUL_PROBE = 695,
 
     // The popup of a move of the line under analysis; the three skip commands are the skip
     // actions 0, 1 and 2 in this order.

@@ -61,6 +61,7 @@ bool StartProgram(const std::wstring& commandLinePath)
     InstallWindowServices();
     auto* window = new TMainWindow();
     window->Show();
+    window->SetFocus(); // the window's keys reach its shortcuts only while it holds the focus
     if (commandLinePath.empty())
         OpenProblemFile(GetDefaultProblemFilePath(), true);
     else

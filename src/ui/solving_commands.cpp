@@ -287,8 +287,10 @@ void StopAllSolving()
 {
     // The stop request is noted first: a solve whose thread has not reached its run yet takes
     // the stop over from it instead of resetting it away.
+    // It is a stop as the user's: the solve ends without a verdict ("stopped", never "no solution").
     for (auto& [number, problem] : g_ProblemCollection.m_mapProblems) {
-        IsProblemBeingSolved(number, true);
+        if (IsProblemBeingSolved(number, true))
+            problem->m_bStoppedByUser.store(1);
         WriteEngineState(problem, SCHEDULER_STOP, -1);
     }
 }

@@ -236,3 +236,76 @@ TEST(ProblemFileWriter, CommentTwinSuffix)
         EXPECT_EQ(path, c.result);
     }
 }
+
+// Hostile and unusual inputs: each either reads, is written and reads back the same, or is
+// refused with an error that names the problem (or, for a NUL byte, the line).
+TEST(ProblemFileWriter, UnusualInputsReadBackOrAreRefused)
+{
+    struct Case {
+        std::string text;
+        const char* error; // "" when the problem reads back equal
+    };
+    const std::string kings = " { W: Ke1 B: Ke8 }\n";
+    const Case cases[] = {
+        {"1 #2 SchedulerLevels 32767 LichessLevels 0" + kings, ""},
+        {"1 #2 SchedulerLevels 32768" + kings,
+         "Error parsing problem 1: Invalid value of option SCHEDULERLEVELS: 32768 (a number from 0 to 32767 expected)"},
+        {"1 #2 LichessLevels 40000" + kings,
+         "Error parsing problem 1: Invalid value of option LICHESSLEVELS: 40000 (a number from 0 to 32767 expected)"},
+        {"1 #2 LichessLevels 3x" + kings,
+         "Error parsing problem 1: Invalid value of option LICHESSLEVELS: 3x (a number from 0 to 32767 expected)"},
+        {"1 #2 GlobRegMB 2147483648" + kings,
+         "Error parsing problem 1: Invalid value of option GLOBREGMB: 2147483648 (a number from 0 to 2147483647 expected)"},
+        {"1 #2 GUICHECK 70000" + kings,
+         "Error parsing problem 1: Invalid value of option GUICHECK: 70000 (a number from 0 to 65535 expected)"},
+        {"1 #2 THREADS 0^254" + kings, ""},
+        {"1 #2 GUICHECK 00" + kings, "Error parsing problem 1: Opening bracket expected { or unrecognized option encountered: 00"},
+        {"1 #2 THREADS 256" + kings,
+         "Error parsing problem 1: Invalid value of option THREADS: 256 (a number from 0 to 254 expected)"},
+        {"1 #2 THREADS 100000" + kings,
+         "Error parsing problem 1: Invalid value of option THREADS: 100000 (a number from 0 to 254 expected)"},
+        {"1 #2 THREADS 8^" + kings,
+         "Error parsing problem 1: Invalid value of option THREADS: 8^ (a number from 0 to 254 expected)"},
+        // A pawn promotion in a sort indication, at the end of the list and inside it.
+        {"1 #2\n//@SortIndications: e2-e4; b7-b8p\n{ W: Ke1 B: Ke8 }\n", ""},
+        {"1 #2\n//@SortIndications: b7-b8p+, 2.Qd1-d5+, e2-e4\n{ W: Ke1 B: Ke8 }\n", ""},
+        {"1 #2 { W: Ke1 B: Ke8 MOVES: e2-e4 }\n",
+         "Error parsing problem 1: A Moves clause belongs only to a problem without stipulation."},
+        {"1 s#2 { W: Ke1 B: Ke8 MOVES: e2-e4 }\n",
+         "Error parsing problem 1: A Moves clause belongs only to a problem without stipulation."},
+        {"1 #2" + kings + std::string(1, '\0') + "\n2 #2" + kings,
+         "Unexpected NUL byte in line 2: a problem file holds text only."},
+        {"1s#2" + kings,
+         "Error parsing the problem at position 1 in the file: Invalid problem number (0 to 2147483647 expected): 1s"},
+        {"1 #2" + kings + "2147483648 #2" + kings,
+         "Error parsing the problem at position 2 in the file: Invalid problem number (0 to 2147483647 expected): "
+         "2147483648"},
+        {"1 #2" + kings + "#2" + kings,
+         "Error parsing the problem at position 2 in the file: Alphanumeric identifier expected. Found: #"},
+        {"1 #2x" + kings, "Error parsing problem 1: Invalid number of moves: 2x"},
+        {"1 #2s" + kings, "Error parsing problem 1: Invalid number of moves: 2s"},
+        {"2147483647 s#2" + kings, ""},
+        // A description with line ends at its ends, and one of line ends only.
+        {"1 #2 { D: \rMate in two\r\r\n W: Ke1 B: Ke8 }\n2 #2 { D: \r\n W: Ke1 B: Ke8 }\n", ""},
+        {"1 #2 { W: Ke1, Qd1 B: Ke8 A: Qd1-d5p }\n", "Error parsing problem 1: Invalid correct answer ('to' element): d5p"},
+        {"1 #2 { W: Ke1, b7 B: Ke8 A: b7-b8K }\n", "Error parsing problem 1: Invalid correct answer ('to' element): b8K"},
+        {"1 #2 { W: Ke1, b7 B: Ke8 A: b7-b8r }\n", ""},
+        // A whole FEN: the placement makes the position, the other fields are passed over.
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 w - - 0 1 }\n", ""},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 b Qk e3 12 40\n A: Ra1-a8 }\n", ""},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 x }\n", "Error parsing problem 1: Closing bracket expected."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TChessProblemCollection read;
+        const std::string error = ErrorOf([&] { ReadProblemFileText(c.text, read); });
+        EXPECT_EQ(error, c.error);
+        if (*c.error)
+            continue;
+        const std::string written = FormatProblemFileText(read.m_mapProblems, true);
+        TChessProblemCollection again;
+        ASSERT_EQ(ErrorOf([&] { ReadProblemFileText(written, again); }), "") << written;
+        ExpectSameCollection(read, again);
+        EXPECT_EQ(FormatProblemFileText(again.m_mapProblems, true), written);
+    }
+}

@@ -182,11 +182,20 @@ TEST(ChessProblem, ProgressPercent)
 {
     TChessProblem problem;
     problem.m_nProgressTotal = 8;
-    problem.m_cProgressFactor = 2;
+    problem.m_nPassCount = 2;
     problem.AdvanceProgress();
     problem.AdvanceProgress();
     EXPECT_FLOAT_EQ(problem.m_fProgressPercent.load(), 12.5f);
+    // A pass added by a relaxation during the solve enlarges the whole at once.
+    problem.m_nPassCount = 4;
+    problem.AdvanceProgress();
+    EXPECT_FLOAT_EQ(problem.m_fProgressPercent.load(), 100.0f * 3 / 32);
+    // More root work than the passes counted so far: the percentage stays at 100.
+    problem.m_nPassCount = 1;
+    for (int i = 0; i < 10; ++i)
+        problem.AdvanceProgress();
+    EXPECT_FLOAT_EQ(problem.m_fProgressPercent.load(), 100.0f);
     problem.m_bBlackDefenceRunning = 1;
     problem.AdvanceProgress();
-    EXPECT_EQ(problem.m_nProgressDone.load(), 2);
+    EXPECT_EQ(problem.m_nProgressDone.load(), 13);
 }

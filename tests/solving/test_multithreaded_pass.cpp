@@ -283,5 +283,5 @@ TEST(MultithreadedPass, PassHeuristicsKeysCountOncePerSolve)
     AddPassHeuristicsKey(problem, 4, 7);
     AddPassHeuristicsKey(problem, 4, 7);
     AddPassHeuristicsKey(problem, 4, 8);
-    EXPECT_EQ(problem.m_nPassCount, 3u);
+    EXPECT_EQ(problem.m_nPassCount.load(), 3u);
 }

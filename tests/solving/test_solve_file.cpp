@@ -2,6 +2,7 @@
 // driver, one result line each.
 #include "solving/solve_file.h"
 #include "solving/temp_dir.h"
+#include "solving/time_limit_watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace {
 
@@ -164,4 +166,119 @@ TEST(SolveFileEndToEnd, FilesThatCannotBeReadNameThePath)
         EXPECT_EQ(error, c.error);
         EXPECT_TRUE(problems.empty());
     }
+}
+
+TEST(SolveFileEndToEnd, AnAllSolutionsRunCutByTheTimeLimitIsStopped)
+{
+    // The longest sample problem searches for all its keys far longer than the one-second limit.
+    const std::string path = std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp";
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
+    uint32_t longest = 0;
+    uint16_t plies = 0;
+    for (const TReadProblem& entry : problems)
+        if (entry.m_pProblem && entry.m_pProblem->m_shPlies > plies) {
+            plies = entry.m_pProblem->m_shPlies;
+            longest = entry.m_pProblem->m_nNumber;
+        }
+    ASSERT_GE(plies, 11);
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1);
+    testing::internal::CaptureStdout();
+    const auto rows = SolveFileLines(path, true, {longest});
+    const std::string console = testing::internal::GetCapturedStdout();
+    g_nSolvingTimeLimit.store(savedLimit);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][2], "stopped") << "keys so far: " << rows[0][3];
+    EXPECT_NE(console.find(" stopped ("), std::string::npos) << console;
+    EXPECT_EQ(console.find("failed"), std::string::npos) << console;
+
+    // The keys found so far keep their own column.
+    TSolveOutcome outcome;
+    outcome.m_Verdict = TSolveVerdict::Stopped;
+    outcome.m_vKeyTexts = {"Qd1-d5", "Ne4:f6"};
+    outcome.m_nMilliseconds = 5000;
+    EXPECT_EQ(FormatSolveLine(7, "#5", outcome), "7\t#5\tstopped\tNe4:f6,Qd1-d5\t5000\t0");
+}
+
+namespace {
+
+// The problems of a file written with the text.
+std::vector<TReadProblem> ReadText(const std::string& name, const std::string& text)
+{
+    const std::string path = testing::TempDir() + name;
+    std::ofstream(path) << text;
+    std::vector<TReadProblem> problems;
+    std::string error;
+    EXPECT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
+    std::remove(path.c_str());
+    return problems;
+}
+
+} // namespace
+
+TEST(SolveFile, NumbersTheFileLacksAreNamedAndTheProgramFails)
+{
+    const auto problems = ReadText("solve_file_numbers.cp", "1 #1 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n"
+                                                            "3 #1 { FEN: 7k/8/6K1/8/8/8/8/Z7 }\n");
+    ASSERT_EQ(problems.size(), 2u);
+    // Problem 3 failed to read, but it is there: its error is its result line.
+    EXPECT_EQ(FindMissingNumbers(problems, {1, 3, 7, 2147483647}), (std::vector<uint32_t>{7, 2147483647}));
+    EXPECT_TRUE(FindMissingNumbers(problems, {}).empty());
+
+    const std::string path = testing::TempDir() + "solve_file_numbers_program.cp";
+    std::ofstream(path) << "1 #1 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n";
+    const std::string command = std::string(SOLVE_FILE_PROGRAM) + " " + path + " --numbers 1,7 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    for (char buffer[256]; std::fgets(buffer, sizeof(buffer), pipe);)
+        output += buffer;
+    const int status = ::pclose(pipe);
+    std::remove(path.c_str());
+    EXPECT_EQ(output, "solve_file: there is no problem 7 in " + path + "\n");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+}
+
+TEST(SolveFile, TheCommandLineThreadCountWinsOverTheProblems)
+{
+    struct Case {
+        const char* threads; // the header's THREADS clause
+        int nThreads;        // --threads, 0 when not given
+        int nLevels;         // --levels, 0 when not given
+        int nExpectedThreads;
+        int nExpectedLevels; // multithreading levels of the solve, 0: not checked
+    };
+    const Case cases[] = {
+        {"THREADS 3^2", 0, 0, 3, 2},
+        {"THREADS 3^2", 1, 0, 1, 0},
+        {"THREADS 3^2", 2, 1, 2, 1},
+        {"", 2, 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.threads) + " --threads " + std::to_string(c.nThreads));
+        auto problems = ReadText("solve_file_threads.cp", std::string("1 #1 ") + c.threads + " { FEN: 7k/8/6K1/8/8/8/8/R7 }\n");
+        ASSERT_EQ(problems.size(), 1u);
+        ASSERT_TRUE(problems[0].m_pProblem);
+        TSolveFileOptions options;
+        options.m_nThreads = c.nThreads;
+        options.m_nLevels = c.nLevels;
+        std::ostringstream out;
+        EXPECT_EQ(SolveProblems(problems, options, out), 0);
+        EXPECT_NE(out.str().find("\tmate\tRa1-a8"), std::string::npos) << out.str();
+        const TChessProblem& problem = *problems[0].m_pProblem;
+        EXPECT_EQ(problem.GetThreadCount(), c.nExpectedThreads);
+        if (c.nExpectedLevels) {
+            EXPECT_EQ(problem.m_cMultithreadingLevels, c.nExpectedLevels);
+        }
+    }
+}
+
+TEST(SolveFile, ALexicalErrorAfterAProblemIsAnErrorLineNotACrash)
+{
+    const auto problems = ReadText("solve_file_slash.cp", "1 #1 { FEN: 7k/8/6K1/8/8/8/8/R7 }\n/x\n");
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_TRUE(problems[0].m_pProblem);
+    EXPECT_FALSE(problems[1].m_pProblem);
+    EXPECT_EQ(problems[1].m_sError, "Error parsing the problem at position 2 in the file: Unexpected lexem (slash).");
 }

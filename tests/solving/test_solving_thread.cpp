@@ -215,10 +215,11 @@ TEST_F(ProblemSolvingThreads, TwoKeysAndNoKeyAreReportedInBoxes)
     RunSolve(*none);
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0].second.rfind("Not found any solutions for #1", 0), 0u) << g_vBoxes[0].second;
-    EXPECT_NE(Log().find("#1: Engine has completed:  ("), std::string::npos) << Log();
+    // The log line carries the verdict.
+    EXPECT_NE(Log().find("#1: Engine has completed: Not found any solutions for #1 ("), std::string::npos) << Log();
 }
 
-TEST_F(ProblemSolvingThreads, AStoppedSolveWithoutKeysWritesNoLogLine)
+TEST_F(ProblemSolvingThreads, AStoppedSolveWithoutKeysSaysSoWithoutAVerdict)
 {
     // Many queens and pawns: the question of the unusual material comes, and the user stops.
     auto problem = MakeMateProblem("7k/8/8/8/PPPPPPPP/8/QQQ5/K7 w - - 0 1", 3, 5);
@@ -228,7 +229,11 @@ TEST_F(ProblemSolvingThreads, AStoppedSolveWithoutKeysWritesNoLogLine)
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0].first, "Question");
     EXPECT_TRUE(g_vLastSolutions.empty());
-    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("velmora/dorazEZU.log")));
+    // A stop is no result: no "not found" box, and the status and the log say that it stopped.
+    const std::string log = Log();
+    EXPECT_NE(log.find(" #3: Engine stopped: Analysis stopped by user ("), std::string::npos) << log;
+    EXPECT_EQ(log.find("Engine has completed"), std::string::npos) << log;
+    EXPECT_EQ(WideToNarrow(GetStatusText()).rfind("Analysis stopped by user (", 0), 0u) << WideToNarrow(GetStatusText());
     EXPECT_TRUE(IsNoProblemBeingSolved());
 }
 
@@ -326,8 +331,8 @@ TEST_F(ProblemSolvingThreads, StoredResultTextAndTheStoppedLogLine)
     EXPECT_NE(GetStatusText().find(L" (2024-03-05, 09:07, version: 971)"), std::wstring::npos)
         << WideToNarrow(GetStatusText());
     EXPECT_NE(Log().find("#1: Engine stopped: Qg1-g8x"), std::string::npos) << Log();
-    // Stopped and nothing found: no line.
+    EXPECT_NE(GetStatusText().find(L") (stopped by user)"), std::wstring::npos) << WideToNarrow(GetStatusText());
+    // Stopped and nothing found: the line says so.
     ShowStoredResult({}, stats, L"", true, start, false);
-    const std::string log = Log();
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_NE(Log().find("#1: Engine stopped: Analysis stopped by user (2024-03-05"), std::string::npos) << Log();
 }

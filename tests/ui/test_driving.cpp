@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -89,6 +92,80 @@ TEST(WindowDriving, OpenSampleFileGoToProblemSolveWithF5)
     // The key is played on the shown board: Black to move, so no new solve from here.
     EXPECT_FALSE(IsMenuItemEnabled(140));
     EXPECT_FALSE(IsMenuItemEnabled(142));
+    CloseWindow();
+}
+
+TEST(WindowDriving, ShortcutKeysReachTheirCommands)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    struct TStep {
+        int m_nKey, m_nModifiers;
+        uint32_t m_nShownAfter;
+    };
+    // The history is 1, 2, 12 after the second step.
+    const TStep steps[] = {
+        {WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT, 2}, {WXK_END, wxMOD_CONTROL, 12},
+        {'-', wxMOD_CONTROL, 2},                      {'+', wxMOD_CONTROL, 12},
+        {WXK_HOME, wxMOD_CONTROL, 1},                 {WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT, 2},
+        {WXK_LEFT, wxMOD_CONTROL | wxMOD_SHIFT, 1},   {WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT, 2},
+        {WXK_LEFT, wxMOD_NONE, 1},
+    };
+    for (const TStep& step : steps) {
+        PressKey(step.m_nKey, step.m_nModifiers);
+        EXPECT_EQ(GetCurrentProblem()->m_nNumber, step.m_nShownAfter) << "key " << step.m_nKey;
+    }
+    // The problem-number editor, plain and as the list, and a real Escape that closes it.
+    for (int modifiers : {static_cast<int>(wxMOD_CONTROL), wxMOD_CONTROL | wxMOD_SHIFT}) {
+        PressKey('G', modifiers);
+        EXPECT_TRUE(IsProblemNumberEditorOpen()) << modifiers;
+        PressKey(WXK_ESCAPE);
+        EXPECT_FALSE(IsProblemNumberEditorOpen()) << modifiers;
+    }
+    // Shift+F5 asks for all solutions.
+    PressKey(WXK_F5, wxMOD_SHIFT);
+    ASSERT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 60000));
+    EXPECT_NE(ReadTextFile(ProgramLogPath()).find(" (AllSolutions) : Engine has completed"), std::string::npos);
+    CloseWindow();
+}
+
+TEST(WindowDriving, CtrlOOpensTheFileDialogAndEscapeClosesIt)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    // The dialog runs its own loop (the toolkit's file dialog is no top-level window of ours):
+    // the hook sees it come, and a timer inside its loop presses a real Escape, ending it by
+    // hand only should the key not close it.
+    struct TDialogWatch : wxModalDialogHook {
+        wxDialog* m_pDialog = nullptr;
+        bool m_bShown = false;
+        int Enter(wxDialog* dialog) override
+        {
+            m_pDialog = dialog;
+            m_bShown |= dynamic_cast<wxFileDialog*>(dialog) != nullptr;
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override { m_pDialog = nullptr; }
+    } watch;
+    watch.Register();
+    bool bForced = false;
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!watch.m_pDialog)
+            return;
+        if (++ticks == 3) {
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        } else if (ticks > 60) {
+            bForced = true;
+            watch.m_pDialog->EndModal(wxID_CANCEL);
+        }
+    });
+    timer.Start(100);
+    PressKey('O', wxMOD_CONTROL);
+    timer.Stop();
+    watch.Unregister();
+    EXPECT_TRUE(watch.m_bShown);
+    EXPECT_FALSE(bForced) << "Escape did not close the dialog";
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 12u);
     CloseWindow();
 }
 

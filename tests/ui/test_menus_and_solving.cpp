@@ -17,6 +17,7 @@
 #include <wx/menu.h>
 
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -169,8 +170,34 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     EXPECT_TRUE(IsMenuItemEnabled(140));
     EXPECT_FALSE(IsMenuItemEnabled(142));
     const std::string log = ReadTextFile(ProgramLogPath());
-    // A solve stopped before it found a key writes no result line.
-    EXPECT_EQ(log.find("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR #9: Engine stopped"), std::string::npos) << log;
+    // A stop is no verdict: the status and the log say that the solve was stopped.
+    EXPECT_NE(log.find("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR #9: Engine stopped: Analysis stopped by user ("),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("RNBQKBNR #9: Engine has completed"), std::string::npos) << log;
+    CCriticalSectionGuard display(g_csDisplay);
+    EXPECT_EQ(g_sStatusText.rfind(L"Analysis stopped by user (", 0), 0u) << WideToNarrow(g_sStatusText);
+}
+
+TEST_F(WindowMenus, QuittingDuringASolveStopsItWithoutAVerdict)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    Window()->ExecuteCommand(160); // problem 12, a #6 with the key Ne4:f6
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 12u);
+    std::filesystem::remove(ProgramLogPath()); // this solve's lines only
+    PressKey(WXK_F5);
+    PumpFor(500);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved()) << "solved before the window closed";
+    g_vShownBoxes.clear();
+    g_nBoxAnswer = 6; // Yes: quit
+    CloseWindow();
+    // Only the question: no result box waits for an answer before the program ends.
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Question");
+    EXPECT_EQ(g_pMainWindow.load(), nullptr);
+    const std::string log = ReadTextFile(ProgramLogPath());
+    EXPECT_NE(log.find(" #6: Engine stopped: "), std::string::npos) << log;
+    EXPECT_EQ(log.find(" #6: Engine has completed"), std::string::npos) << log;
 }
 
 TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/accel.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -142,18 +142,17 @@ wxImage TakeScreenshot()
 
 void PressKey(int keyCode, int modifiers)
 {
-    // The key as the window's key handling sees it, through the window's accelerator table.
-    wxKeyEvent key(wxEVT_KEY_DOWN);
-    key.m_keyCode = keyCode;
-    key.SetControlDown((modifiers & wxMOD_CONTROL) != 0);
-    key.SetShiftDown((modifiers & wxMOD_SHIFT) != 0);
-    key.SetAltDown((modifiers & wxMOD_ALT) != 0);
-    const int command = g_pMainWindow.load()->GetAcceleratorTable()->GetCommand(key);
-    if (command == -1)
-        return;
-    wxCommandEvent event(wxEVT_MENU, command);
-    event.SetEventObject(g_pMainWindow.load());
-    g_pMainWindow.load()->GetEventHandler()->ProcessEvent(event);
+    // A real key press (XTest) to the focused window; a capital letter would bring a Shift of
+    // its own.
+    if (keyCode >= 'A' && keyCode <= 'Z')
+        keyCode += 'a' - 'A';
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    const uint64_t before = window->GetHandledKeys();
+    wxUIActionSimulator sim;
+    sim.Char(keyCode, modifiers);
+    // A command that opens a modal dialog returns only when the dialog is gone.
+    PumpUntil([window, before] { return g_pMainWindow.load() != window || window->GetHandledKeys() > before; }, 5000);
+    PumpFor(50);
 }
 
 wxPoint FieldCentre(int field)

@@ -46,7 +46,7 @@ TMainWindow* OpenWindow(const std::wstring& path);
 // Closes the window as the user would and ends the program's run.
 void CloseWindow();
 
-// A key press as the window's accelerators take it (wxMOD_ flags).
+// A real key press (wxMOD_ flags) to the focused window; returns when the window has taken it.
 void PressKey(int keyCode, int modifiers = 0);
 // What the screen shows of the window's client area.
 wxImage TakeScreenshot();

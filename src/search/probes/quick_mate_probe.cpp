@@ -10,6 +10,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/global_register_use.h"
 
 #include <algorithm>
 #include <chrono>
@@ -153,15 +154,9 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
         TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
         if ((m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && container && !(problem && problem->m_bBlackDefenceRunning) &&
             HasNoCastlingOrEnPassantRights()) {
-            if (TGlobalRegister* reg = container->GetRegisterForSearch(*this)) {
-                uint16_t value;
-                try {
-                    value = reg->IsMateByIndex(*this);
-                } catch (...) {
-                    container->ReleaseRegister(reg);
-                    throw;
-                }
-                container->ReleaseRegister(reg);
+            const TGlobalRegisterUse reg(container, *this);
+            if (reg) {
+                const uint16_t value = reg->IsMateByIndex(*this);
                 const bool bMate = value != GLOBREG_NO_MATE && value != GLOBREG_UNKNOWN &&
                                    static_cast<int16_t>(value) <= static_cast<int>(m_shPliesLeft);
                 return bMate ? 1 : 0;

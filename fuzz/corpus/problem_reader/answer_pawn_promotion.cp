@@ -1,0 +1,1 @@
+1 #2{W:Ke1,Qd1 B:Ke8 A:Qd1-d5p}

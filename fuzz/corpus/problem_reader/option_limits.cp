@@ -1,0 +1,2 @@
+1 #2 SchedulerLevels 32767 LichessLevels 32767 GlobRegMB 2147483647 THREADS 254^254 GUICHECK 65535
+{ FEN: 4k3/8/8/8/8/8/8/4K3 w - - 0 1 }

@@ -1,0 +1,1 @@
+1 #2 SchedulerLevels 32768{W:Ke1 B:Ke8}

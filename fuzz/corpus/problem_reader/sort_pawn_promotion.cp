@@ -1,0 +1,3 @@
+1 #2
+//@SortIndications: d1p
+{W:Ke1 B:Ke8}

@@ -1,0 +1,45 @@
+#include "search/root_pass.h"
+
+#include "board/text.h"
+#include "search/solving_pass.h"
+
+#include <cstring>
+
+void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, const std::wstring* description)
+{
+    if (!problem.m_pfnReportSolution)
+        return;
+    char text[MOVE_TEXT_SIZE + 1];
+    FormatRootMove(root, move, text);
+    uint32_t key;
+    static_assert(sizeof(key) == sizeof(TMove));
+    std::memcpy(&key, &move, sizeof(key));
+    problem.m_pfnReportSolution(key, text, problem.m_nNumber, description);
+}
+
+void ReportPassEnd(TChessProblem& problem, const TMove* first)
+{
+    if (!problem.m_pfnReportSolution)
+        return;
+    uint32_t key = 0;
+    if (first)
+        std::memcpy(&key, first, sizeof(key));
+    problem.m_pfnReportSolution(key, nullptr, problem.m_nNumber, nullptr);
+}
+
+bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held)
+{
+    return ((problem.m_shOptions & OPTION_STOPONDUAL) && held >= 2) || ((problem.m_shOptions & OPTION_STOPON3SOL) && held >= 3);
+}
+
+bool MayProposeThreadCount(const TChessProblem& problem, const TAnalysisContext& context, uint16_t plies,
+                           bool bMayProposeThreads)
+{
+    return plies > 13 && bMayProposeThreads && !context.m_bNoThreadProposal && !problem.m_bThreadCountProposed;
+}
+
+int8_t ProposeThreadCount(TChessProblem& problem, int threads)
+{
+    problem.m_bThreadCountProposed = 1;
+    return static_cast<int8_t>(-threads);
+}

@@ -1,0 +1,90 @@
+#include "board/analysis_context.h"
+#include "common/board_setup.h"
+#include "common/kqk_register.h"
+#include "search/global_register_use.h"
+#include "search/search_internal.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The register's use is given back on every way out of the guard's scope, a throw included.
+TEST(GlobalRegisterUse, HoldsTheRegisterOnlyWithinItsScope)
+{
+    kqk::TLoadedRegister data;
+    data.Load();
+    ASSERT_FALSE(HasFatalFailure());
+    auto board = MakeBoard("Kc3 Qd4 ka8");
+    {
+        const TGlobalRegisterUse use(&data.m_Container, *board);
+        ASSERT_TRUE(use);
+        EXPECT_EQ(data.UseCount(), 1);
+    }
+    EXPECT_EQ(data.UseCount(), 0);
+    EXPECT_THROW(
+        {
+            const TGlobalRegisterUse use(&data.m_Container, *board);
+            ASSERT_TRUE(use);
+            throw std::runtime_error("read failed");
+        },
+        std::runtime_error);
+    EXPECT_EQ(data.UseCount(), 0);
+    EXPECT_TRUE(TGlobalRegisterUse::IsAvailable(&data.m_Container, *board));
+    EXPECT_EQ(data.UseCount(), 0);
+
+    // No container, or no data for the material: nothing is held.
+    EXPECT_FALSE(TGlobalRegisterUse(nullptr, *board));
+    auto rook = MakeBoard("Kc3 Rd4 ka8");
+    EXPECT_FALSE(TGlobalRegisterUse::IsAvailable(&data.m_Container, *rook));
+}
+
+TMove M(uint8_t from, uint8_t to, uint8_t promotion = 0) { return TMove{from, to, promotion, 0}; }
+
+// After a mated promotion the other promotions of the same pawn move leave the list: those
+// right behind it are stepped over, later ones are dropped, and nothing changes when only
+// promotions follow.
+TEST(DropRepeatedPromotions, TableOfLists)
+{
+    const uint8_t Q = FIGURE_QUEEN, R = FIGURE_ROOK, B = FIGURE_BISHOP, N = FIGURE_KNIGHT;
+    struct TCase {
+        const char* m_sName;
+        std::vector<TMove> m_vList;
+        int m_nIndex;
+        std::vector<TMove> m_vExpected;
+        int m_nExpectedIndex;
+    };
+    const TCase cases[] = {
+        {"promotions in a row, then another move", {M(8, 0, Q), M(8, 0, R), M(8, 0, B), M(8, 0, N), M(9, 1)}, 0,
+         {M(8, 0, Q), M(8, 0, R), M(8, 0, B), M(8, 0, N), M(9, 1)}, 3},
+        {"a later promotion of the same move is dropped", {M(8, 0, Q), M(9, 1), M(8, 0, R), M(10, 2)}, 0,
+         {M(8, 0, Q), M(9, 1), M(10, 2)}, 0},
+        {"only promotions follow: the list stays", {M(9, 1), M(8, 0, Q), M(8, 0, R), M(8, 0, N)}, 1,
+         {M(9, 1), M(8, 0, Q), M(8, 0, R), M(8, 0, N)}, 1},
+        {"a capture promotion is another move", {M(8, 0, Q), M(8, 1, Q), M(8, 0, N)}, 0, {M(8, 0, Q), M(8, 1, Q)}, 0},
+    };
+    for (const TCase& t : cases) {
+        TChessboard board(true);
+        TAnalysisContext& c = *board.m_pAnalysisContext;
+        c.m_bPromotionShortcut = 1;
+        std::vector<TMove> list = t.m_vList;
+        int count = static_cast<int>(list.size());
+        int index = t.m_nIndex;
+        const uint16_t p = 3;
+        c.m_cPlyMoveCount[p] = static_cast<uint8_t>(count);
+        DropRepeatedPromotions(c, p, list[index], list.data(), count, index);
+        list.resize(static_cast<size_t>(count));
+        EXPECT_EQ(c.m_bPromotionShortcut, 0) << t.m_sName;
+        EXPECT_EQ(index, t.m_nExpectedIndex) << t.m_sName;
+        ASSERT_EQ(list.size(), t.m_vExpected.size()) << t.m_sName;
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_TRUE(list[i].m_cFrom == t.m_vExpected[i].m_cFrom && list[i].m_cTo == t.m_vExpected[i].m_cTo &&
+                        list[i].m_cPromotion == t.m_vExpected[i].m_cPromotion)
+                << t.m_sName << " entry " << i;
+        EXPECT_EQ(c.m_cPlyMoveCount[p], count) << t.m_sName;
+    }
+}
+
+} // namespace
