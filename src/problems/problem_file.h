@@ -68,17 +68,20 @@ void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collecti
 // where an error was met.
 void ReadProblemFileText(const std::string& text, TChessProblemCollection& collection, int* errorLine = nullptr);
 
-// The text the lexer walks, made from a file's bytes: CR LF as LF, NUL-terminated; bUtf8 tells
-// whether the encoding line was there. Returns the cursor after that line. A NUL byte in the
-// content is refused with the line it stands on.
-const char* PrepareProblemFileText(const std::string& content, std::string& text, bool& bUtf8);
-
 // Reads one problem at the cursor into the record; returns the cursor after its "}". Throws
 // "Error parsing problem N: " followed by the reason; a problem whose number cannot be read is
 // named by nOrdinal, its place in the file counted from 1. errorAt, when given, then gets the
 // place where reading stopped.
 const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
                         uint32_t nOrdinal, const char** errorAt = nullptr);
+
+// The opening of a file's text as every reader takes it: text gets the text the lexer walks,
+// made from the file's bytes with CR LF as LF and NUL-terminated; bUtf8 whether it starts with
+// the encoding line "UTF-8"; defaults its default clauses. Returns the cursor in text where the
+// problems begin. A NUL byte in the content is refused with the line it stands on; a bad default
+// clause throws what ReadDefaultClause throws, with errorAt (when given) at its start.
+const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,
+                                   const char** errorAt = nullptr);
 
 // One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.
 bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults);

@@ -597,7 +597,8 @@ int LineAt(const std::string& text, const char* at)
 
 } // namespace
 
-const char* PrepareProblemFileText(const std::string& content, std::string& text, bool& bUtf8)
+const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,
+                                   const char** errorAt)
 {
     // The lexer ends at a NUL byte: one inside the file would hide everything after it.
     const std::size_t nul = content.find('\0');
@@ -618,21 +619,26 @@ const char* PrepareProblemFileText(const std::string& content, std::string& text
     while (*q == ' ' || *q == '\t')
         ++q;
     bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
-    return bUtf8 ? q + 5 : p;
+    if (bUtf8)
+        p = q + 5;
+
+    if (errorAt)
+        *errorAt = SkipBlanks(p);
+    while (ReadDefaultClause(p, defaults))
+        if (errorAt)
+            *errorAt = SkipBlanks(p);
+    return p;
 }
 
 void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection, int* errorLine)
 {
     std::string text;
     bool bUtf8 = false;
-    const char* p = PrepareProblemFileText(content, text, bUtf8);
-
     TDefaultOptions defaults;
     // Where an error is reported: the start of what is being read, or where reading stopped.
-    const char* errorAt = SkipBlanks(p);
+    const char* errorAt = nullptr;
     try {
-        while (ReadDefaultClause(p, defaults))
-            errorAt = SkipBlanks(p);
+        const char* p = ReadProblemFilePrelude(content, text, bUtf8, defaults, &errorAt);
         for (uint32_t ordinal = 1;; ++ordinal) {
             auto problem = std::make_unique<TChessProblem>();
             errorAt = SkipBlanks(p);
@@ -656,7 +662,7 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
                 break;
         }
     } catch (...) {
-        if (errorLine)
+        if (errorLine && errorAt)
             *errorLine = LineAt(text, errorAt);
         throw;
     }

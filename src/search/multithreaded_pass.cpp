@@ -420,6 +420,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
                                    bool bMayProposeThreads)
 {
     TChessboard& B = board;
+    const TPassRecordCheck recordCheck(B);
     TChessProblem& P = *B.m_pProblem;
     TAnalysisContext& context = *B.m_pAnalysisContext;
     TAggregatedTemporaryChessboardRegister& reg = P.m_TemporaryRegister;

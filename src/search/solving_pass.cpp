@@ -210,6 +210,7 @@ template <bool bLogMoves>
 int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions, bool bIntermediateDepth,
                       bool bMayProposeThreads, bool bClearRegister, bool bPrepareOnly, bool bFinalReport)
 {
+    const TPassRecordCheck recordCheck(root);
     TChessProblem& problem = *root.m_pProblem;
     TAnalysisContext& context = *root.m_pAnalysisContext;
     TPassExitGuard<bLogMoves> exitGuard(context, plies);

@@ -5,7 +5,21 @@
 
 #include "board/chessboard.h"
 
+#include <cassert>
 #include <cstdint>
+
+// Debug builds check the root's derived members where a solving pass starts and, on every way
+// out, where it ends: a pass that leaves the root inconsistent spoils every later pass.
+class TPassRecordCheck {
+public:
+    explicit TPassRecordCheck(const TChessboard& root) : m_Root(root) { assert(m_Root.IsRecordConsistent()); }
+    ~TPassRecordCheck() { assert(m_Root.IsRecordConsistent()); }
+    TPassRecordCheck(const TPassRecordCheck&) = delete;
+    TPassRecordCheck& operator=(const TPassRecordCheck&) = delete;
+
+private:
+    const TChessboard& m_Root;
+};
 
 // Result: 1 a solution was found, 0 none, -n a request to solve again with n threads, -1 after
 // bPrepareOnly. Solutions are pushed into the vector (every caller gives one) and reported

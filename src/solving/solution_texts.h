@@ -35,7 +35,7 @@ struct TStatusEntry {
     int32_t m_rcItem[4] = {0, 0, 0, 0}; // screen rectangle, filled by the drawing code
 };
 
-// The status line and its entries, guarded by g_csDisplay (also held while painting).
+// The status line and its entries, guarded by g_csDisplay (the painting copies them under it).
 extern CCriticalSection g_csDisplay;
 extern std::wstring g_sStatusText;
 extern std::vector<TStatusEntry> g_vStatusEntries;

@@ -165,12 +165,10 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
         return false;
     std::string text;
     bool bUtf8 = false;
-    const char* p = nullptr;
     TDefaultOptions defaults;
+    const char* p = nullptr;
     try {
-        p = PrepareProblemFileText(content, text, bUtf8);
-        while (ReadDefaultClause(p, defaults)) {
-        }
+        p = ReadProblemFilePrelude(content, text, bUtf8, defaults);
     } catch (...) {
         // A file of nothing but comments ends here.
         error = ErrorText(std::current_exception()) + "\nwhen loading file " + path;

@@ -25,8 +25,8 @@
 bool g_bSecondInstance = false;
 std::wstring g_sProgramDirectory;
 std::wstring g_sProgramPath;
-bool g_bStartupDone = false;
-wxFrame* g_pMainWindow = nullptr;
+std::atomic<bool> g_bStartupDone{false};
+std::atomic<wxFrame*> g_pMainWindow{nullptr};
 
 int8_t g_cDragSourceField = -1;
 std::atomic<int8_t> g_cHighlightedField{-1};
@@ -84,7 +84,7 @@ int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& capt
     case MESSAGE_BOX_ICON_INFORMATION: style |= wxICON_INFORMATION; break;
     default: break;
     }
-    wxMessageDialog dialog(g_pMainWindow, text, caption, style);
+    wxMessageDialog dialog(g_pMainWindow.load(std::memory_order_relaxed), text, caption, style);
     switch (dialog.ShowModal()) {
     case wxID_YES: return MESSAGE_BOX_ANSWER_YES;
     case wxID_NO: return MESSAGE_BOX_ANSWER_NO;
@@ -137,8 +137,8 @@ void RunOnGuiThread(std::function<void()> fn)
 void InvalidateMainWindow()
 {
     RunOnGuiThread([] {
-        if (g_pMainWindow)
-            g_pMainWindow->Refresh(false);
+        if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
+            window->Refresh(false);
     });
 }
 
@@ -160,7 +160,7 @@ int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, 
         return ShowMessageBoxOnGuiThread(text, caption, buttons);
     // From a solving thread: the box is shown by the GUI thread, this thread waits for the
     // answer. It holds no lock the GUI thread takes while it waits.
-    if (!wxTheApp || !g_pMainWindow) {
+    if (!wxTheApp || !g_pMainWindow.load(std::memory_order_relaxed)) {
         std::fprintf(stderr, "%s: %s\n", WideToNarrow(caption).c_str(), WideToNarrow(text).c_str());
         return MESSAGE_BOX_ANSWER_OK;
     }
@@ -170,7 +170,7 @@ int ShowWindowMessageBox(const std::wstring& text, const std::wstring& caption, 
         answer->set_value(ShowMessageBoxOnGuiThread(text, caption, buttons));
     });
     while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
-        if (!g_pMainWindow)
+        if (!g_pMainWindow.load(std::memory_order_relaxed))
             return MESSAGE_BOX_ANSWER_OK; // the window went away: nobody will answer
     }
     return result.get();

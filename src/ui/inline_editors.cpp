@@ -41,8 +41,8 @@ void DiscardControl(wxWindow* control)
         wxTheApp->CallAfter([control] { control->Destroy(); });
     else
         control->Destroy();
-    if (g_pMainWindow)
-        g_pMainWindow->SetFocus();
+    if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
+        window->SetFocus();
 }
 
 // Leading blanks, an optional sign, then the digits up to the first other character; no
@@ -130,7 +130,7 @@ void OpenProblemNumberEditor(bool bList)
 {
     // STAND-IN: the real opening first asks to save the shown problem's changes
     // (AskToSaveProblemChanges, with the problem-file commands); here they stay as they are.
-    if (g_bProblemNumberEditorOpen || !g_pMainWindow || g_ProblemCollection.m_mapProblems.empty())
+    if (g_bProblemNumberEditorOpen || !g_pMainWindow.load(std::memory_order_relaxed) || g_ProblemCollection.m_mapProblems.empty())
         return;
     const int digits = static_cast<int>(std::to_string(g_ProblemCollection.m_mapProblems.rbegin()->first).size());
     const int unit = (digits + 2) * 10;
@@ -144,7 +144,7 @@ void OpenProblemNumberEditor(bool bList)
         position = wxPoint(r.m_nLeft, r.m_nTop + 2);
         size = wxSize(std::max(r.m_nRight, r.m_nLeft + unit) - r.m_nLeft, -1);
     }
-    g_pProblemNumberEditor = new wxComboBox(g_pMainWindow, ID_PROBLEM_NUMBER_EDITOR, wxEmptyString, position, size, 0, nullptr,
+    g_pProblemNumberEditor = new wxComboBox(g_pMainWindow.load(std::memory_order_relaxed), ID_PROBLEM_NUMBER_EDITOR, wxEmptyString, position, size, 0, nullptr,
                                             wxCB_DROPDOWN);
     g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { OnProblemNumberSelected(); });
     FillProblemNumberEditor(bList);
@@ -181,7 +181,7 @@ void CloseProblemNumberEditor()
 void OpenDescriptionEditor()
 {
     TChessProblem* problem = GetCurrentProblem();
-    if (g_bDescriptionEditorOpen || !g_pMainWindow || !problem)
+    if (g_bDescriptionEditorOpen || !g_pMainWindow.load(std::memory_order_relaxed) || !problem)
         return;
     TRect r = g_rcDescription;
     while (r.m_nRight - r.m_nLeft > 490) {
@@ -193,7 +193,7 @@ void OpenDescriptionEditor()
         ++r.m_nBottom;
     }
     g_sDescriptionBeforeEdit = problem->m_sDescription;
-    g_pDescriptionEditor = new wxTextCtrl(g_pMainWindow, ID_DESCRIPTION_EDITOR, wxString(problem->m_sDescription),
+    g_pDescriptionEditor = new wxTextCtrl(g_pMainWindow.load(std::memory_order_relaxed), ID_DESCRIPTION_EDITOR, wxString(problem->m_sDescription),
                                           wxPoint(r.m_nLeft, r.m_nTop), wxSize(r.m_nRight - r.m_nLeft, r.m_nBottom - r.m_nTop),
                                           wxBORDER_SIMPLE);
     g_pDescriptionEditor->Bind(wxEVT_TEXT, [](wxCommandEvent&) { UpdateDescriptionFromEditor(); });

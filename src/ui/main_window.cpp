@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/board_mouse.h"
+#include "ui/menu_commands.h"
 #include "ui/options_dialog.h"
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
@@ -111,46 +112,46 @@ struct TAcceleratorCommand {
 // The keys of the menus' commands. The window looks them up itself (OnCharHook) rather than
 // through the toolkit's table, which would also take them from the description's text box.
 const TAcceleratorCommand ACCELERATORS[] = {
-    {wxMOD_NONE, WXK_F5, 655},
-    {wxMOD_SHIFT, WXK_F5, 675},
-    {wxMOD_CONTROL, WXK_F5, 677},
-    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_F5, 679},
-    {wxMOD_ALT, WXK_F5, 680},
-    {wxMOD_NONE, WXK_F3, 653},
-    {wxMOD_SHIFT, WXK_F3, 673},
-    {wxMOD_CONTROL, 'O', 637},
-    {wxMOD_CONTROL, 'S', 638},
-    {wxMOD_CONTROL, 'C', 610},
-    {wxMOD_CONTROL | wxMOD_SHIFT, 'C', 612},
-    {wxMOD_CONTROL, 'V', 620},
-    {wxMOD_CONTROL, 'L', 295},
-    {wxMOD_CONTROL, 'R', 296},
-    {wxMOD_CONTROL, 'U', 297},
-    {wxMOD_CONTROL, 'D', 305},
-    {wxMOD_CONTROL, 'Z', 208},
-    {wxMOD_CONTROL, 'Y', 209},
-    {wxMOD_CONTROL, 'N', 636},
-    {wxMOD_CONTROL, 'T', 161},
-    {wxMOD_CONTROL | wxMOD_SHIFT, 'T', 162},
-    {wxMOD_CONTROL, 'F', 630},
-    {wxMOD_CONTROL, 'G', 634},
-    {wxMOD_CONTROL | wxMOD_SHIFT, 'G', 640},
-    {wxMOD_CONTROL, 'W', 171},
-    {wxMOD_CONTROL, 'M', 173},
-    {wxMOD_CONTROL | wxMOD_SHIFT, 'M', 174},
-    {wxMOD_CONTROL, 'I', 175},
-    {wxMOD_CONTROL | wxMOD_SHIFT, 'P', 182},
-    {wxMOD_CONTROL | wxMOD_SHIFT, 'N', 181},
-    {wxMOD_CONTROL | wxMOD_SHIFT, 'D', 695},
-    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_RIGHT, 688},
-    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_LEFT, 689},
-    {wxMOD_CONTROL, WXK_HOME, 685},
-    {wxMOD_CONTROL, WXK_END, 686},
-    {wxMOD_CONTROL, '-', 167},
-    {wxMOD_CONTROL, WXK_NUMPAD_SUBTRACT, 167},
-    {wxMOD_CONTROL, '+', 168},
-    {wxMOD_CONTROL, '=', 168}, // the plus key unshifted
-    {wxMOD_CONTROL, WXK_NUMPAD_ADD, 168},
+    {wxMOD_NONE, WXK_F5, CMD_SOLVE_KEY},
+    {wxMOD_SHIFT, WXK_F5, CMD_FIND_ALL_SOLUTIONS_KEY},
+    {wxMOD_CONTROL, WXK_F5, CMD_SELECT_HEURISTICS_AND_SOLVE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_F5, CMD_SELECT_HEURISTICS_AND_FIND_ALL},
+    {wxMOD_ALT, WXK_F5, CMD_SOLVE_AND_SHOW_MAIN_LINE_KEY},
+    {wxMOD_NONE, WXK_F3, CMD_FIND_NEXT_KEY},
+    {wxMOD_SHIFT, WXK_F3, CMD_FIND_PREVIOUS_KEY},
+    {wxMOD_CONTROL, 'O', CMD_OPEN_FILE_KEY},
+    {wxMOD_CONTROL, 'S', CMD_SAVE_CHANGES_KEY},
+    {wxMOD_CONTROL, 'C', CMD_COPY_KEY},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'C', CMD_COPY_FEN},
+    {wxMOD_CONTROL, 'V', CMD_PASTE_KEY},
+    {wxMOD_CONTROL, 'L', CMD_SHIFT_POSITION_LEFT},
+    {wxMOD_CONTROL, 'R', CMD_SHIFT_POSITION_RIGHT},
+    {wxMOD_CONTROL, 'U', CMD_SHIFT_POSITION_UP},
+    {wxMOD_CONTROL, 'D', CMD_SHIFT_POSITION_DOWN},
+    {wxMOD_CONTROL, 'Z', CMD_UNDO_CHANGE},
+    {wxMOD_CONTROL, 'Y', CMD_REDO_CHANGE},
+    {wxMOD_CONTROL, 'N', CMD_NEW_PROBLEM_KEY},
+    {wxMOD_CONTROL, 'T', CMD_ADD_TAG},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'T', CMD_REMOVE_TAG},
+    {wxMOD_CONTROL, 'F', CMD_FIND_PROBLEM_KEY},
+    {wxMOD_CONTROL, 'G', CMD_SELECT_PROBLEM_NUMBER_KEY},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'G', CMD_SELECT_PROBLEM_FROM_LIST_KEY},
+    {wxMOD_CONTROL, 'W', CMD_SORT_INDICATIONS},
+    {wxMOD_CONTROL, 'M', CMD_MAX_MATE_NEXT_POSITION},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'M', CMD_MAX_MATE_PREVIOUS_POSITION},
+    {wxMOD_CONTROL, 'I', CMD_POSITION_INFORMATION},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'P', CMD_PREVIOUS_POSITION_OF_TYPE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'N', CMD_NEXT_POSITION_OF_TYPE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, 'D', CMD_MATE_DOUBTFUL_PROBE},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_RIGHT, CMD_NEXT_PROBLEM_KEY},
+    {wxMOD_CONTROL | wxMOD_SHIFT, WXK_LEFT, CMD_PREVIOUS_PROBLEM_KEY},
+    {wxMOD_CONTROL, WXK_HOME, CMD_FIRST_PROBLEM_KEY},
+    {wxMOD_CONTROL, WXK_END, CMD_LAST_PROBLEM_KEY},
+    {wxMOD_CONTROL, '-', CMD_HISTORY_BACK},
+    {wxMOD_CONTROL, WXK_NUMPAD_SUBTRACT, CMD_HISTORY_BACK},
+    {wxMOD_CONTROL, '+', CMD_HISTORY_FORWARD},
+    {wxMOD_CONTROL, '=', CMD_HISTORY_FORWARD}, // the plus key unshifted
+    {wxMOD_CONTROL, WXK_NUMPAD_ADD, CMD_HISTORY_FORWARD},
 };
 
 // The command of a key press, -1 for none. Letters count in either case, and the plus key is
@@ -265,7 +266,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     TChessProblem* problem = GetCurrentProblem();
     // The painting works on a copy: a solving thread may free the shown board meanwhile.
     TShownBoardCopy board;
-    if (!g_bStartupDone || !problem || !CopyShownBoard(*problem, board, true)) {
+    if (!g_bStartupDone.load(std::memory_order_relaxed) || !problem || !CopyShownBoard(*problem, board, true)) {
         dc.SetTextForeground(*wxBLACK);
         dc.DrawText(Tr(L"Inicjalizacja...", L"Initialization...", L"Ініціалізація..."), 10, 10);
         return;
@@ -519,9 +520,10 @@ wxRect BoardFieldScreenRect(int file, int rank)
 
 void InvalidateBoardField(int file, int rank)
 {
-    if (g_pMainWindow && file >= 0 && file < 8 && rank >= 0 && rank < 8) {
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    if (window && file >= 0 && file < 8 && rank >= 0 && rank < 8) {
         const wxRect rect = BoardFieldScreenRect(file, rank);
-        g_pMainWindow->RefreshRect(rect, false);
+        window->RefreshRect(rect, false);
     }
 }
 
@@ -563,10 +565,11 @@ void ToggleProgressAreaSize(bool bToggle)
         g_bProgressAreaEnlarged = !g_bProgressAreaEnlarged;
     else if (!g_bProgressAreaEnlarged)
         return;
-    if (!g_pMainWindow)
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    if (!window)
         return;
-    g_pMainWindow->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT + ProgressAreaExtraHeight());
-    g_pMainWindow->Refresh(false);
+    window->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT + ProgressAreaExtraHeight());
+    window->Refresh(false);
 }
 
 bool OpenDescriptionLinkAt(int x, int y)
@@ -608,15 +611,15 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
             continue;
         const std::string link = address; // the list is rebuilt by the next paint
         wxMenu menu;
-        menu.Append(320, Tr(L"Otwórz stronę w domyślnej przeglądarce", L"Open page in default browser", L"Відкрити сторінку в типовому браузері"));
-        menu.Append(321, Tr(L"Kopiuj adres do schowka", L"Copy address to clipboard", L"Копіювати адресу в буфер"));
-        menu.Append(325, Tr(L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис проблеми..."));
+        menu.Append(CMD_LINK_OPEN, Tr(L"Otwórz stronę w domyślnej przeglądarce", L"Open page in default browser", L"Відкрити сторінку в типовому браузері"));
+        menu.Append(CMD_LINK_COPY, Tr(L"Kopiuj adres do schowka", L"Copy address to clipboard", L"Копіювати адресу в буфер"));
+        menu.Append(CMD_EDIT_DESCRIPTION, Tr(L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис проблеми..."));
         // STAND-IN: copying comes with the clipboard commands.
-        menu.Enable(321, false);
+        menu.Enable(CMD_LINK_COPY, false);
         const int command = GetPopupMenuSelectionFromUser(menu, event.GetPosition());
-        if (command == 320)
+        if (command == CMD_LINK_OPEN)
             OpenLink(link);
-        else if (command == 325)
+        else if (command == CMD_EDIT_DESCRIPTION)
             OpenDescriptionEditor();
         return;
     }
@@ -639,26 +642,26 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
     if (entry < 0 || !problem)
         return;
     wxMenu menu;
-    menu.Append(250, Tr(L"Kopiuj pozycję do schowka", L"Copy position to clipboard", L"Копіювати позицію в буфер"));
-    menu.Append(251, Tr(L"Kopiuj FEN pozycji do schowka", L"Copy FEN of the position to clipboard", L"Копіювати FEN позиції в буфер"));
-    menu.Append(252, Tr(L"Pokaż pozycję w nowej instancji programu", L"Display position in new instance of program", L"Показати позицію в новому екземплярі програми"));
+    menu.Append(CMD_PEEK_COPY_POSITION, Tr(L"Kopiuj pozycję do schowka", L"Copy position to clipboard", L"Копіювати позицію в буфер"));
+    menu.Append(CMD_PEEK_COPY_FEN, Tr(L"Kopiuj FEN pozycji do schowka", L"Copy FEN of the position to clipboard", L"Копіювати FEN позиції в буфер"));
+    menu.Append(CMD_PEEK_NEW_INSTANCE, Tr(L"Pokaż pozycję w nowej instancji programu", L"Display position in new instance of program", L"Показати позицію в новому екземплярі програми"));
     menu.AppendSeparator();
-    menu.Append(257, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
-    menu.Append(256, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
-    menu.Append(255, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
+    menu.Append(CMD_PEEK_SHIFT_TO_END, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
+    menu.Append(CMD_PEEK_SWAP_WITH_NEXT_MOVE, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
+    menu.Append(CMD_PEEK_SKIP_TO_NEXT_MOVE, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
     // STAND-IN: copying and the new instance come with the clipboard and new-instance commands.
-    for (int id : {250, 251, 252})
+    for (int id : {CMD_PEEK_COPY_POSITION, CMD_PEEK_COPY_FEN, CMD_PEEK_NEW_INSTANCE})
         menu.Enable(id, false);
     const bool bManual = g_ProgramOptions.EnableManualEngineControl && IsCurrentProblemBeingSolved();
     // The first move of the line and White's moves within the scheduler levels are not steered.
     const bool bThreadCommands = bManual && pliesPlayed != 1 &&
                                  !(pliesPlayed % 2 == 1 && pliesPlayed <= 2 * problem->m_cSchedulerLevels + 1);
-    menu.Enable(255, bManual);
-    menu.Enable(256, bThreadCommands);
-    menu.Enable(257, bThreadCommands);
+    menu.Enable(CMD_PEEK_SKIP_TO_NEXT_MOVE, bManual);
+    menu.Enable(CMD_PEEK_SWAP_WITH_NEXT_MOVE, bThreadCommands);
+    menu.Enable(CMD_PEEK_SHIFT_TO_END, bThreadCommands);
     const int command = GetPopupMenuSelectionFromUser(menu, point);
-    if (command >= 255 && command <= 257)
-        RequestSkipMove(pliesLeft, thread, static_cast<uint8_t>(command - 255));
+    if (command >= CMD_PEEK_SKIP_TO_NEXT_MOVE && command <= CMD_PEEK_SHIFT_TO_END)
+        RequestSkipMove(pliesLeft, thread, static_cast<uint8_t>(command - CMD_PEEK_SKIP_TO_NEXT_MOVE));
 }
 
 void TMainWindow::OnMouseMove(wxMouseEvent& event)
@@ -703,7 +706,7 @@ void TMainWindow::OnCharHook(wxKeyEvent& event)
         command = AcceleratorCommandOfKey(key, modifiers);
         // The menu offers the previous problem on the plain Left arrow too.
         if (command == -1 && key == WXK_LEFT && modifiers == wxMOD_NONE && !IsProblemNumberEditorOpen() && m_nOpenMenus == 0)
-            command = 689;
+            command = CMD_PREVIOUS_PROBLEM_KEY;
     }
     if (command == -1) {
         event.Skip();
@@ -729,145 +732,145 @@ void TMainWindow::ExecuteCommand(int id)
 {
     TChessProblem* problem = GetCurrentProblem();
     switch (id) {
-    case 120:
+    case CMD_OPEN_DEFAULT_FILE:
         OpenProblemFile(GetDefaultProblemFilePath(), true);
         break;
-    case 121:
+    case CMD_OPEN_SAMPLE_FILE:
         OpenProblemFile(GetSampleProblemFilePath(), false);
         break;
-    case 122:
-    case 637: {
+    case CMD_OPEN_FILE:
+    case CMD_OPEN_FILE_KEY: {
         wxFileDialog dialog(this, Tr(L"Otwórz plik z problemami", L"Open file with chess problems", L"Відкрити файл з проблемами"),
                             wxGetCwd(), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() == wxID_OK)
             OpenProblemFile(dialog.GetPath().ToStdWstring(), false);
         break;
     }
-    case 123:
-    case 148:
-    case 638:
+    case CMD_SAVE_CHANGES:
+    case CMD_SAVE_CHANGES_BUTTON:
+    case CMD_SAVE_CHANGES_KEY:
         if (IsCurrentProblemModified())
             SaveChangesToFile();
         break;
-    case 129:
+    case CMD_EXIT:
         Close(false);
         break;
-    case 137:
+    case CMD_TOGGLE_SETUP_MODE:
         TogglePositionSetupMode();
         break;
-    case 210: ChangeStipulation(+1); break;
-    case 211: ChangeStipulation(-1); break;
-    case 212: ChangeStipulation(+10); break;
-    case 213: ChangeStipulation(-10); break;
-    case 208:
+    case CMD_INCREASE_STIPULATION: ChangeStipulation(+1); break;
+    case CMD_DECREASE_STIPULATION: ChangeStipulation(-1); break;
+    case CMD_INCREASE_STIPULATION_BY_10: ChangeStipulation(+10); break;
+    case CMD_DECREASE_STIPULATION_BY_10: ChangeStipulation(-10); break;
+    case CMD_UNDO_CHANGE:
         UndoSetupChange();
         break;
-    case 209:
+    case CMD_REDO_CHANGE:
         RedoSetupChange();
         break;
-    case 140:
-    case 152:
-    case 655:
+    case CMD_SOLVE:
+    case CMD_BLACK_DEFENCE:
+    case CMD_SOLVE_KEY:
         StartSolving(false);
         break;
-    case 141:
-    case 153:
-    case 675:
+    case CMD_FIND_ALL_SOLUTIONS:
+    case CMD_BLACK_DEFENCE_THOROUGH:
+    case CMD_FIND_ALL_SOLUTIONS_KEY:
         StartSolving(true);
         break;
-    case 677:
-    case 679:
+    case CMD_SELECT_HEURISTICS_AND_SOLVE:
+    case CMD_SELECT_HEURISTICS_AND_FIND_ALL:
         g_bPromptHeuristicsOnce = true;
-        StartSolving(id == 679);
+        StartSolving(id == CMD_SELECT_HEURISTICS_AND_FIND_ALL);
         break;
-    case 164:
-    case 680:
+    case CMD_SOLVE_AND_SHOW_MAIN_LINE:
+    case CMD_SOLVE_AND_SHOW_MAIN_LINE_KEY:
         if (!IsCurrentProblemBeingSolved()) {
             g_cMainLineReplayState = 1;
             StartSolving(wxGetKeyState(WXK_SHIFT));
         }
         break;
-    case 142:
+    case CMD_STOP_SOLVING:
         StopSolving();
         break;
-    case 143:
+    case CMD_PAUSE_SOLVING:
         PauseSolving(false);
         break;
-    case 169:
+    case CMD_PAUSE_ONE_THREAD:
         PauseSolving(true);
         break;
-    case 144:
+    case CMD_RESUME_SOLVING:
         ResumeSolving();
         break;
-    case 149:
+    case CMD_SKIP_MOVE:
         RequestSkipMove(SKIP_DEPTH_ROOT, -1, 0);
         break;
-    case 150:
+    case CMD_MOVE_BACK:
         TakeBackMove(true, false);
         break;
-    case 151:
+    case CMD_REDO_MOVE:
         RedoMove(false);
         break;
-    case 145:
-    case 688:
+    case CMD_NEXT_PROBLEM:
+    case CMD_NEXT_PROBLEM_KEY:
         GoToProblem(+1, false);
         break;
-    case 146:
-    case 689:
+    case CMD_PREVIOUS_PROBLEM:
+    case CMD_PREVIOUS_PROBLEM_KEY:
         GoToProblem(-1, false);
         break;
-    case 159:
-    case 685:
+    case CMD_FIRST_PROBLEM:
+    case CMD_FIRST_PROBLEM_KEY:
         if (!g_ProblemCollection.m_mapProblems.empty())
             GoToProblem(g_ProblemCollection.m_mapProblems.begin()->first, true);
         break;
-    case 160:
-    case 686:
+    case CMD_LAST_PROBLEM:
+    case CMD_LAST_PROBLEM_KEY:
         if (!g_ProblemCollection.m_mapProblems.empty())
             GoToProblem(g_ProblemCollection.m_mapProblems.rbegin()->first, true);
         break;
-    case 170:
+    case CMD_OPTIONS:
         ShowOptionsDialog();
         break;
-    case 154:
-    case 634:
+    case CMD_SELECT_PROBLEM_NUMBER:
+    case CMD_SELECT_PROBLEM_NUMBER_KEY:
         CloseProblemNumberEditor();
         OpenProblemNumberEditor(false);
         break;
-    case 155:
-    case 640:
+    case CMD_SELECT_PROBLEM_FROM_LIST:
+    case CMD_SELECT_PROBLEM_FROM_LIST_KEY:
         CloseProblemNumberEditor();
         OpenProblemNumberEditor(true);
         break;
-    case 325:
+    case CMD_EDIT_DESCRIPTION:
         OpenDescriptionEditor();
         break;
-    case 167:
+    case CMD_HISTORY_BACK:
         GoBackInProblemHistory();
         break;
-    case 168:
+    case CMD_HISTORY_FORWARD:
         GoForwardInProblemHistory();
         break;
-    case 190:
+    case CMD_ROTATE_BOARD_VIEW:
         g_bBoardRotated = !g_bBoardRotated;
         UpdateMenusAndButtons();
         Refresh(false);
         break;
-    case 192:
-    case 639:
+    case CMD_TOGGLE_PROGRESS_AREA:
+    case CMD_TOGGLE_PROGRESS_AREA_KEY:
         ToggleProgressAreaSize(true);
         break;
-    case 200: case 201: case 202: case 203: case 204: {
+    case CMD_PRIORITY_HIGH: case CMD_PRIORITY_ABOVE_NORMAL: case CMD_PRIORITY_NORMAL: case CMD_PRIORITY_BELOW_NORMAL: case CMD_PRIORITY_LOW: {
         static const int NICENESS[5] = {-15, -5, 0, NICENESS_BELOW_NORMAL, 19};
-        if (!SetProcessNiceness(NICENESS[id - 200]))
+        if (!SetProcessNiceness(NICENESS[id - CMD_PRIORITY_HIGH]))
             ShowWindowMessageBox(Tr(L"System nie pozwala podnieść priorytetu programu.", L"The system does not allow raising the program's priority.",
                                     L"Система не дозволяє підвищити пріоритет програми."),
                                  InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
         UpdateMenusAndButtons();
         break;
     }
-    case 285: case 286: case 287:
-        g_ProgramOptions.LanguageId = id - 285;
+    case CMD_LANGUAGE_POLISH: case CMD_LANGUAGE_ENGLISH: case CMD_LANGUAGE_UKRAINIAN:
+        g_ProgramOptions.LanguageId = id - CMD_LANGUAGE_POLISH;
         UpdateMenusAndButtons();
         Refresh(false);
         break;

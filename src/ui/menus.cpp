@@ -1,6 +1,7 @@
 // The menus of the main window: their items in three languages, rewritten when the language
 // changes, and their enabled and checked states after every change of what runs or is shown.
 #include "ui/main_window.h"
+#include "ui/menu_commands.h"
 #include "ui/window_state.h"
 
 #include "platform/threads.h"
@@ -36,171 +37,172 @@ struct TMenuItemText {
 
 const TMenuItemText MAIN_MENU[] = {
     BAR(0, L"&Plik", L"&File", L"Ф&айл"),
-    ITEM(125, L"&Nowy plik", L"&New file", L"&Новий файл"),
-    ITEM(120, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open default file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
-    ITEM(121, L"Otwórz &przykładowe kompozycje (&sample_problems.cp)", L"&Open sample compositions (&sample_problems.cp)", L"Відкрити &приклади композицій (&sample_problems.cp)"),
-    ITEM(122, L"Otwórz plik z problemami (.cp) ...\tCtrl+O", L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл з проблемами (.cp) ...\tCtrl+O"),
-    ITEM(123, L"&Zapisz zmiany\tCtrl + S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl + S"),
-    ITEM(124, L"Zapisz &jako...", L"Save &as...", L"Зберегти &як..."),
+    ITEM(CMD_NEW_FILE, L"&Nowy plik", L"&New file", L"&Новий файл"),
+    ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open default file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
+    ITEM(CMD_OPEN_SAMPLE_FILE, L"Otwórz &przykładowe kompozycje (&sample_problems.cp)", L"&Open sample compositions (&sample_problems.cp)", L"Відкрити &приклади композицій (&sample_problems.cp)"),
+    ITEM(CMD_OPEN_FILE, L"Otwórz plik z problemami (.cp) ...\tCtrl+O", L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл з проблемами (.cp) ...\tCtrl+O"),
+    ITEM(CMD_SAVE_CHANGES, L"&Zapisz zmiany\tCtrl + S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl + S"),
+    ITEM(CMD_SAVE_AS, L"Zapisz &jako...", L"Save &as...", L"Зберегти &як..."),
     SEP,
-    ITEM(126, L"&Dołącz problemy z innego pliku .cp...", L"&Append problems from another .cp file...", L"&Додати проблеми з іншого файлу .cp..."),
-    ITEM(128, L"&Usuń problemy obecne w innym pliku .cp...", L"&Remove problems that are present in another .cp file...", L"&Видалити проблеми, присутні в іншому файлі .cp..."),
+    ITEM(CMD_APPEND_PROBLEMS_FROM_FILE, L"&Dołącz problemy z innego pliku .cp...", L"&Append problems from another .cp file...", L"&Додати проблеми з іншого файлу .cp..."),
+    ITEM(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE, L"&Usuń problemy obecne w innym pliku .cp...", L"&Remove problems that are present in another .cp file...", L"&Видалити проблеми, присутні в іншому файлі .cp..."),
     SEP,
-    ITEM(129, L"&Koniec", L"E&xit", L"В&ихід"),
+    ITEM(CMD_EXIT, L"&Koniec", L"E&xit", L"В&ихід"),
 
     BAR(1, L"Po&zycja", L"&Position", L"Позиція"),
-    ITEM(132, L"Kopiuj\tCtrl+C", L"Copy\tCtrl+C", L"Копіювати\tCtrl+C"),
-    ITEM(298, L"Kopiuj bez wariantów", L"Copy without variants", L"Копіювати без варіантів"),
-    ITEM(299, L"Kopiuj bez wariantów i tagów", L"Copy without variants or tags", L"Копіювати без варіантів і міток"),
-    ITEM(612, L"Kopiuj kod FEN pozycji\tCtrl+Shift+C", L"Copy FEN code of position\tCtrl+Shift+C", L"Копіювати код FEN позиції\tCtrl+Shift+C"),
-    ITEM(131, L"Kopiuj pełny kod FEN pozycji", L"Copy full FEN code of position", L"Копіювати повний код FEN позиції"),
-    ITEM(133, L"Wklej (pozycję/FEN/ruchy)\tCtrl+V", L"Paste (position/FEN/moves)\tCtrl+V", L"Вставити (позицію/FEN/ходи)\tCtrl+V"),
-    ITEM(134, L"Wklej jako lustrzane odbicie", L"Paste as mirror", L"Вставити дзеркально"),
+    ITEM(CMD_COPY, L"Kopiuj\tCtrl+C", L"Copy\tCtrl+C", L"Копіювати\tCtrl+C"),
+    ITEM(CMD_COPY_WITHOUT_VARIANTS, L"Kopiuj bez wariantów", L"Copy without variants", L"Копіювати без варіантів"),
+    ITEM(CMD_COPY_WITHOUT_VARIANTS_OR_TAGS, L"Kopiuj bez wariantów i tagów", L"Copy without variants or tags", L"Копіювати без варіантів і міток"),
+    ITEM(CMD_COPY_FEN, L"Kopiuj kod FEN pozycji\tCtrl+Shift+C", L"Copy FEN code of position\tCtrl+Shift+C", L"Копіювати код FEN позиції\tCtrl+Shift+C"),
+    ITEM(CMD_COPY_FULL_FEN, L"Kopiuj pełny kod FEN pozycji", L"Copy full FEN code of position", L"Копіювати повний код FEN позиції"),
+    ITEM(CMD_PASTE, L"Wklej (pozycję/FEN/ruchy)\tCtrl+V", L"Paste (position/FEN/moves)\tCtrl+V", L"Вставити (позицію/FEN/ходи)\tCtrl+V"),
+    ITEM(CMD_PASTE_MIRRORED, L"Wklej jako lustrzane odbicie", L"Paste as mirror", L"Вставити дзеркально"),
     SEP,
-    ITEM(139, L"Obróć pozycję o 90°", L"Rotate position 90°", L"Повернути позицію на 90°"),
-    ITEM(138, L"Zamień białe i czarne", L"Swap black and white", L"Поміняти білі й чорні"),
-    ITEM(295, L"Przesuń pozycję w lewo\tCtrl+L", L"Shift position left\tCtrl+L", L"Зсунути позицію вліво\tCtrl+L"),
-    ITEM(296, L"Przesuń pozycję w prawo\tCtrl+R", L"Shift position right\tCtrl+R", L"Зсунути позицію вправо\tCtrl+R"),
-    ITEM(297, L"Przesuń pozycję w górę\tCtrl+U", L"Shift position up\tCtrl+U", L"Зсунути позицію вгору\tCtrl+U"),
-    ITEM(305, L"Przesuń pozycję w dół\tCtrl+D", L"Shift position down\tCtrl+D", L"Зсунути позицію вниз\tCtrl+D"),
+    ITEM(CMD_ROTATE_POSITION, L"Obróć pozycję o 90°", L"Rotate position 90°", L"Повернути позицію на 90°"),
+    ITEM(CMD_SWAP_COLOURS, L"Zamień białe i czarne", L"Swap black and white", L"Поміняти білі й чорні"),
+    ITEM(CMD_SHIFT_POSITION_LEFT, L"Przesuń pozycję w lewo\tCtrl+L", L"Shift position left\tCtrl+L", L"Зсунути позицію вліво\tCtrl+L"),
+    ITEM(CMD_SHIFT_POSITION_RIGHT, L"Przesuń pozycję w prawo\tCtrl+R", L"Shift position right\tCtrl+R", L"Зсунути позицію вправо\tCtrl+R"),
+    ITEM(CMD_SHIFT_POSITION_UP, L"Przesuń pozycję w górę\tCtrl+U", L"Shift position up\tCtrl+U", L"Зсунути позицію вгору\tCtrl+U"),
+    ITEM(CMD_SHIFT_POSITION_DOWN, L"Przesuń pozycję w dół\tCtrl+D", L"Shift position down\tCtrl+D", L"Зсунути позицію вниз\tCtrl+D"),
     SEP,
-    ITEM(136, L"Kopiuj ruchy - notacja skrócona", L"Copy moves - short notation", L"Копіювати ходи - коротка нотація"),
-    ITEM(135, L"Kopiuj ruchy - notacja pełna", L"Copy moves - full notation", L"Копіювати ходи - повна нотація"),
-    ITEM(216, L"Kopiuj warianty - notacja skrócona", L"Copy variants - short notation", L"Копіювати варіанти - коротка нотація"),
-    ITEM(214, L"Kopiuj warianty - notacja pełna", L"Copy variants - full notation", L"Копіювати варіанти - повна нотація"),
+    ITEM(CMD_COPY_MOVES_SHORT, L"Kopiuj ruchy - notacja skrócona", L"Copy moves - short notation", L"Копіювати ходи - коротка нотація"),
+    ITEM(CMD_COPY_MOVES_FULL, L"Kopiuj ruchy - notacja pełna", L"Copy moves - full notation", L"Копіювати ходи - повна нотація"),
+    ITEM(CMD_COPY_VARIANTS_SHORT, L"Kopiuj warianty - notacja skrócona", L"Copy variants - short notation", L"Копіювати варіанти - коротка нотація"),
+    ITEM(CMD_COPY_VARIANTS_FULL, L"Kopiuj warianty - notacja pełna", L"Copy variants - full notation", L"Копіювати варіанти - повна нотація"),
     SEP,
-    ITEM(137, L"Włącz/wyłącz tryb ustawiania pozycji", L"Switch on/off position setting mode", L"Увімкнути/вимкнути режим розстановки позиції"),
-    ITEM(210, L"Zwiększ liczbę ruchów (#n)\tKliknij strzałkę w górę", L"Increase stipulation (#n)\tClick arrow up", L"Збільшити умову (#n)\tКлацніть стрілку вгору"),
-    ITEM(211, L"Zmniejsz liczbę ruchów (#n)\tKliknij strzałkę w dół", L"Decrease stipulation (#n)\tClick arrow down", L"Зменшити умову (#n)\tКлацніть стрілку вниз"),
-    ITEM(212, L"Zwiększ liczbę ruchów (#n) o 10\tPrawy klik strzałki w górę", L"Increase stipulation (#n) by 10\tRight click arrow up", L"Збільшити умову (#n) на 10\tПравий клік стрілки вгору"),
-    ITEM(213, L"Zmniejsz liczbę ruchów (#n) o 10\tPrawy klik strzałki w dół", L"Decrease stipulation (#n) by 10\tRight click arrow down", L"Зменшити умову (#n) на 10\tПравий клік стрілки вниз"),
+    ITEM(CMD_TOGGLE_SETUP_MODE, L"Włącz/wyłącz tryb ustawiania pozycji", L"Switch on/off position setting mode", L"Увімкнути/вимкнути режим розстановки позиції"),
+    ITEM(CMD_INCREASE_STIPULATION, L"Zwiększ liczbę ruchów (#n)\tKliknij strzałkę w górę", L"Increase stipulation (#n)\tClick arrow up", L"Збільшити умову (#n)\tКлацніть стрілку вгору"),
+    ITEM(CMD_DECREASE_STIPULATION, L"Zmniejsz liczbę ruchów (#n)\tKliknij strzałkę w dół", L"Decrease stipulation (#n)\tClick arrow down", L"Зменшити умову (#n)\tКлацніть стрілку вниз"),
+    ITEM(CMD_INCREASE_STIPULATION_BY_10, L"Zwiększ liczbę ruchów (#n) o 10\tPrawy klik strzałki w górę", L"Increase stipulation (#n) by 10\tRight click arrow up", L"Збільшити умову (#n) на 10\tПравий клік стрілки вгору"),
+    ITEM(CMD_DECREASE_STIPULATION_BY_10, L"Zmniejsz liczbę ruchów (#n) o 10\tPrawy klik strzałki w dół", L"Decrease stipulation (#n) by 10\tRight click arrow down", L"Зменшити умову (#n) на 10\tПравий клік стрілки вниз"),
     SEP,
-    ITEM(208, L"Cofnij ostatnią zmianę\tCtrl+Z", L"Undo last change\tCtrl+Z", L"Скасувати останню зміну\tCtrl+Z"),
-    ITEM(209, L"Ponów ostatnią zmianę\tCtrl+Y", L"Redo last change\tCtrl+Y", L"Повторити останню зміну\tCtrl+Y"),
+    ITEM(CMD_UNDO_CHANGE, L"Cofnij ostatnią zmianę\tCtrl+Z", L"Undo last change\tCtrl+Z", L"Скасувати останню зміну\tCtrl+Z"),
+    ITEM(CMD_REDO_CHANGE, L"Ponów ostatnią zmianę\tCtrl+Y", L"Redo last change\tCtrl+Y", L"Повторити останню зміну\tCtrl+Y"),
 
     BAR(2, L"P&roblem", L"P&roblem", L"Проблема"),
     {SUBMENU_BEGIN, 0, L"Typ problemu", L"Problem type", L"Тип проблеми"},
-    ITEM(195, L"Dwu-,Trzy-/Wielochodówka", L"Two-,Three-/Moremover", L"Дво-,Три-/Багатоходівка"),
-    ITEM(196, L"Samomat", L"Selfmate", L"Самомат"),
-    ITEM(197, L"Mat pomocniczy", L"Helpmate", L"Кооперативний мат"),
+    ITEM(CMD_TYPE_DIRECT_MATE, L"Dwu-,Trzy-/Wielochodówka", L"Two-,Three-/Moremover", L"Дво-,Три-/Багатоходівка"),
+    ITEM(CMD_TYPE_SELFMATE, L"Samomat", L"Selfmate", L"Самомат"),
+    ITEM(CMD_TYPE_HELPMATE, L"Mat pomocniczy", L"Helpmate", L"Кооперативний мат"),
     {SUBMENU_END, 0, nullptr, nullptr, nullptr},
     SEP,
-    ITEM(140, L"&Rozwiąż problem\tF5", L"&Solve problem\tF5", L"&Розв'язати проблему\tF5"),
-    ITEM(141, L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення(правий клік на кнопці Старт)\tShift+F5"),
-    ITEM(152, L"Znajdź najlepszą obronę &czarnych\tF5", L"Find best defence for &black\tF5", L"Знайти найкращий захист &чорних\tF5"),
-    ITEM(153, L"Znajdź najlepszą obronę czarnych - dokładniejsze &szukanie\tprawy przycisk myszy", L"Find best defence for black - more &thorough search\tright mouseclick", L"Знайти найкращий захист чорних - &ретельніший пошук\tправий клік"),
-    ITEM(142, L"&Zatrzymaj rozwiązywanie", L"&Stop solving", L"&Зупинити розв'язування"),
-    ITEM(164, L"Rozwiąż i pokaż cały główny &wariant\tAlt+F5 lub środkowy przycisk", L"Solve and show whole main &variant\tAlt+F5 or middle-click", L"Розв'язати й показати весь головний &варіант\tAlt+F5 або середня кнопка"),
-    ITEM(143, L"&Wstrzymaj (prawy przycisk)", L"&Pause (right click)", L"&Пауза (правий клік)"),
-    ITEM(169, L"&Wstrzymaj jeden wątek (prawy przycisk + ctrl)", L"&Pause one thread (right click + ctrl)", L"&Пауза одного потоку (правий клік + ctrl)"),
-    ITEM(144, L"&Wznów rozwiązywanie", L"&Resume solving", L"&Продовжити розв'язування"),
+    ITEM(CMD_SOLVE, L"&Rozwiąż problem\tF5", L"&Solve problem\tF5", L"&Розв'язати проблему\tF5"),
+    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення(правий клік на кнопці Старт)\tShift+F5"),
+    ITEM(CMD_BLACK_DEFENCE, L"Znajdź najlepszą obronę &czarnych\tF5", L"Find best defence for &black\tF5", L"Знайти найкращий захист &чорних\tF5"),
+    ITEM(CMD_BLACK_DEFENCE_THOROUGH, L"Znajdź najlepszą obronę czarnych - dokładniejsze &szukanie\tprawy przycisk myszy", L"Find best defence for black - more &thorough search\tright mouseclick", L"Знайти найкращий захист чорних - &ретельніший пошук\tправий клік"),
+    ITEM(CMD_STOP_SOLVING, L"&Zatrzymaj rozwiązywanie", L"&Stop solving", L"&Зупинити розв'язування"),
+    ITEM(CMD_SOLVE_AND_SHOW_MAIN_LINE, L"Rozwiąż i pokaż cały główny &wariant\tAlt+F5 lub środkowy przycisk", L"Solve and show whole main &variant\tAlt+F5 or middle-click", L"Розв'язати й показати весь головний &варіант\tAlt+F5 або середня кнопка"),
+    ITEM(CMD_PAUSE_SOLVING, L"&Wstrzymaj (prawy przycisk)", L"&Pause (right click)", L"&Пауза (правий клік)"),
+    ITEM(CMD_PAUSE_ONE_THREAD, L"&Wstrzymaj jeden wątek (prawy przycisk + ctrl)", L"&Pause one thread (right click + ctrl)", L"&Пауза одного потоку (правий клік + ctrl)"),
+    ITEM(CMD_RESUME_SOLVING, L"&Wznów rozwiązywanie", L"&Resume solving", L"&Продовжити розв'язування"),
     SEP,
-    ITEM(150, L"&Cofnij ruch", L"&Move back", L"&Хід назад"),
-    ITEM(151, L"&Ponów ruch", L"Re&do move", L"&Повторити хід"),
-    ITEM(176, L"Dodaj/edytuj &komentarz do ostatniego ruchu\tprawy przycisk myszy", L"Add/edit &comment to last move\tright mouseclick", L"Додати/змінити &коментар до останнього ходу\tправий клік"),
+    ITEM(CMD_MOVE_BACK, L"&Cofnij ruch", L"&Move back", L"&Хід назад"),
+    ITEM(CMD_REDO_MOVE, L"&Ponów ruch", L"Re&do move", L"&Повторити хід"),
+    ITEM(CMD_EDIT_MOVE_COMMENT, L"Dodaj/edytuj &komentarz do ostatniego ruchu\tprawy przycisk myszy", L"Add/edit &comment to last move\tright mouseclick", L"Додати/змінити &коментар до останнього ходу\tправий клік"),
     SEP,
-    ITEM(145, L"&Następny problem\tCtrl+Shift+Strzałka w prawo", L"&Next problem\tCtrl+Shift+Right arrow", L"&Наступна проблема\tCtrl+Shift+Стрілка вправо"),
-    ITEM(146, L"&Poprzedni problem\tStrzałka w lewo", L"&Previous problem\tLeft arrow", L"&Попередня проблема\tСтрілка вліво"),
-    ITEM(147, L"N&owy problem\tCtrl+N", L"&New problem\tCtrl+N", L"Н&ова проблема\tCtrl+N"),
-    ITEM(159, L"Idź do &pierwszego problemu\tCtrl+Home", L"Go to &first problem\tCtrl+Home", L"Перейти до &першої проблеми\tCtrl+Home"),
-    ITEM(160, L"Idź do &ostatniego problemu\tCtrl+End", L"Go to &last problem\tCtrl+End", L"Перейти до &останньої проблеми\tCtrl+End"),
+    ITEM(CMD_NEXT_PROBLEM, L"&Następny problem\tCtrl+Shift+Strzałka w prawo", L"&Next problem\tCtrl+Shift+Right arrow", L"&Наступна проблема\tCtrl+Shift+Стрілка вправо"),
+    ITEM(CMD_PREVIOUS_PROBLEM, L"&Poprzedni problem\tStrzałka w lewo", L"&Previous problem\tLeft arrow", L"&Попередня проблема\tСтрілка вліво"),
+    ITEM(CMD_NEW_PROBLEM, L"N&owy problem\tCtrl+N", L"&New problem\tCtrl+N", L"Н&ова проблема\tCtrl+N"),
+    ITEM(CMD_FIRST_PROBLEM, L"Idź do &pierwszego problemu\tCtrl+Home", L"Go to &first problem\tCtrl+Home", L"Перейти до &першої проблеми\tCtrl+Home"),
+    ITEM(CMD_LAST_PROBLEM, L"Idź do &ostatniego problemu\tCtrl+End", L"Go to &last problem\tCtrl+End", L"Перейти до &останньої проблеми\tCtrl+End"),
     SEP,
-    ITEM(167, L"Idź do poprzednio oglądanego problemu\tCtrl Minus", L"Go to previously viewed problem\tCtrl Minus", L"Перейти до попередньо переглянутої проблеми\tCtrl Minus"),
-    ITEM(168, L"Powrót z Ctrl-Minus\tCtrl Plus", L"Return from Ctrl-Minus\tCtrl Plus", L"Повернутися з Ctrl-Minus\tCtrl Plus"),
+    ITEM(CMD_HISTORY_BACK, L"Idź do poprzednio oglądanego problemu\tCtrl Minus", L"Go to previously viewed problem\tCtrl Minus", L"Перейти до попередньо переглянутої проблеми\tCtrl Minus"),
+    ITEM(CMD_HISTORY_FORWARD, L"Powrót z Ctrl-Minus\tCtrl Plus", L"Return from Ctrl-Minus\tCtrl Plus", L"Повернутися з Ctrl-Minus\tCtrl Plus"),
     SEP,
-    ITEM(161, L"Dodaj tag do problemu...\tCtrl+T", L"Add tag to the problem...\tCtrl+T", L"Додати мітку до проблеми...\tCtrl+T"),
-    ITEM(162, L"Usuń tag z bieżącego problemu...\tCtrl+Shift+T", L"Remove tag from current problem...\tCtrl+Shift+T", L"Видалити мітку з поточної проблеми...\tCtrl+Shift+T"),
-    ITEM(163, L"Dołącz zestaw tagów z innego pliku .cp...", L"Append set of tags from other .cp file...", L"Додати набір міток з іншого файлу .cp..."),
+    ITEM(CMD_ADD_TAG, L"Dodaj tag do problemu...\tCtrl+T", L"Add tag to the problem...\tCtrl+T", L"Додати мітку до проблеми...\tCtrl+T"),
+    ITEM(CMD_REMOVE_TAG, L"Usuń tag z bieżącego problemu...\tCtrl+Shift+T", L"Remove tag from current problem...\tCtrl+Shift+T", L"Видалити мітку з поточної проблеми...\tCtrl+Shift+T"),
+    ITEM(CMD_APPEND_TAGS_FROM_FILE, L"Dołącz zestaw tagów z innego pliku .cp...", L"Append set of tags from other .cp file...", L"Додати набір міток з іншого файлу .cp..."),
     SEP,
-    ITEM(156, L"Znajdź problem...\tCtrl+F", L"Find problem...\tCtrl+F", L"Знайти проблему...\tCtrl+F"),
-    ITEM(158, L"Znajdź następny\tF3", L"Find next\tF3", L"Знайти наступну\tF3"),
-    ITEM(157, L"Znajdź poprzedni\tShift+F3", L"Find previous\tShift+F3", L"Знайти попередню\tShift+F3"),
-    ITEM(154, L"Wybierz numer problemu...\tCtrl+G", L"Select problem number...\tCtrl+G", L"Вибрати номер проблеми...\tCtrl+G"),
-    ITEM(155, L"Wybierz problem z listy...\tCtrl+Shift+G", L"Select problem from list...\tCtrl+Shift+G", L"Вибрати проблему зі списку...\tCtrl+Shift+G"),
-    ITEM(207, L"Znajdź podobne pozycje", L"Find similar positions", L"Знайти подібні позиції"),
+    ITEM(CMD_FIND_PROBLEM, L"Znajdź problem...\tCtrl+F", L"Find problem...\tCtrl+F", L"Знайти проблему...\tCtrl+F"),
+    ITEM(CMD_FIND_NEXT, L"Znajdź następny\tF3", L"Find next\tF3", L"Знайти наступну\tF3"),
+    ITEM(CMD_FIND_PREVIOUS, L"Znajdź poprzedni\tShift+F3", L"Find previous\tShift+F3", L"Знайти попередню\tShift+F3"),
+    ITEM(CMD_SELECT_PROBLEM_NUMBER, L"Wybierz numer problemu...\tCtrl+G", L"Select problem number...\tCtrl+G", L"Вибрати номер проблеми...\tCtrl+G"),
+    ITEM(CMD_SELECT_PROBLEM_FROM_LIST, L"Wybierz problem z listy...\tCtrl+Shift+G", L"Select problem from list...\tCtrl+Shift+G", L"Вибрати проблему зі списку...\tCtrl+Shift+G"),
+    ITEM(CMD_FIND_SIMILAR_POSITIONS, L"Znajdź podobne pozycje", L"Find similar positions", L"Знайти подібні позиції"),
 
     BAR(3, L"&Widok", L"&View", L"Вид"),
-    ITEM(190, L"&Obróć widok szachownicy", L"&Rotate chessboard view", L"&Повернути шахівницю"),
-    ITEM(192, L"&Powiększ/zmniejsz obszar informacji o postępie", L"&Enlarge/minimize progress information area", L"&Збільшити/зменшити область інформації про хід пошуку"),
+    ITEM(CMD_ROTATE_BOARD_VIEW, L"&Obróć widok szachownicy", L"&Rotate chessboard view", L"&Повернути шахівницю"),
+    ITEM(CMD_TOGGLE_PROGRESS_AREA, L"&Powiększ/zmniejsz obszar informacji o postępie", L"&Enlarge/minimize progress information area", L"&Збільшити/зменшити область інформації про хід пошуку"),
 
     BAR(4, L"W&ariant", L"Var&iant", L"Варіант"),
-    ITEM(270, L"Zapisz ruchy jako wariant główny", L"Save moves as main variant", L"Зберегти ходи як головний варіант"),
-    ITEM(271, L"Zapisz ruchy jako wariant...", L"Save moves as variant...", L"Зберегти ходи як варіант..."),
+    ITEM(CMD_SAVE_MAIN_VARIANT, L"Zapisz ruchy jako wariant główny", L"Save moves as main variant", L"Зберегти ходи як головний варіант"),
+    ITEM(CMD_SAVE_VARIANT, L"Zapisz ruchy jako wariant...", L"Save moves as variant...", L"Зберегти ходи як варіант..."),
     SEP,
-    ITEM(274, L"Pokaż wariant główny", L"Show main variant", L"Показати головний варіант"),
-    ITEM(276, L"Pokaż wariant...", L"Show variant...", L"Показати варіант..."),
+    ITEM(CMD_SHOW_MAIN_VARIANT, L"Pokaż wariant główny", L"Show main variant", L"Показати головний варіант"),
+    ITEM(CMD_SHOW_VARIANT, L"Pokaż wariant...", L"Show variant...", L"Показати варіант..."),
     SEP,
-    ITEM(275, L"Animuj wariant główny", L"Animate main variant", L"Анімувати головний варіант"),
-    ITEM(277, L"Animuj wariant...", L"Animate variant...", L"Анімувати варіант..."),
-    ITEM(278, L"Zatrzymaj animację wariantu", L"Stop variant animation", L"Зупинити анімацію варіанту"),
+    ITEM(CMD_ANIMATE_MAIN_VARIANT, L"Animuj wariant główny", L"Animate main variant", L"Анімувати головний варіант"),
+    ITEM(CMD_ANIMATE_VARIANT, L"Animuj wariant...", L"Animate variant...", L"Анімувати варіант..."),
+    ITEM(CMD_STOP_VARIANT_ANIMATION, L"Zatrzymaj animację wariantu", L"Stop variant animation", L"Зупинити анімацію варіанту"),
     SEP,
-    ITEM(280, L"Usuń wariant...", L"Remove variant...", L"Видалити варіант..."),
+    ITEM(CMD_REMOVE_VARIANT, L"Usuń wariant...", L"Remove variant...", L"Видалити варіант..."),
 
     BAR(5, L"&Zaawansowane", L"&Advanced", L"Додатково"),
-    ITEM(677, L"Wybierz &heurystyki i znajdź rozwiązanie\tCtrl+F5", L"Select &heuristics and find solution\tCtrl+F5", L"Вибрати &евристики й знайти рішення\tCtrl+F5"),
-    ITEM(679, L"Wybierz &heurystyki i znajdź wszystkie rozwiązania\tShift+Ctrl+F5", L"Select &heuristics and find all solutions\tShift+Ctrl+F5", L"Вибрати &евристики й знайти всі рішення\tShift+Ctrl+F5"),
-    ITEM(171, L"Wskazówki &sortowania...\tCtrl+W", L"Sort &indications...\tCtrl+W", L"Вказівки &сортування...\tCtrl+W"),
+    ITEM(CMD_SELECT_HEURISTICS_AND_SOLVE, L"Wybierz &heurystyki i znajdź rozwiązanie\tCtrl+F5", L"Select &heuristics and find solution\tCtrl+F5", L"Вибрати &евристики й знайти рішення\tCtrl+F5"),
+    ITEM(CMD_SELECT_HEURISTICS_AND_FIND_ALL, L"Wybierz &heurystyki i znajdź wszystkie rozwiązania\tShift+Ctrl+F5", L"Select &heuristics and find all solutions\tShift+Ctrl+F5", L"Вибрати &евристики й знайти всі рішення\tShift+Ctrl+F5"),
+    ITEM(CMD_SORT_INDICATIONS, L"Wskazówki &sortowania...\tCtrl+W", L"Sort &indications...\tCtrl+W", L"Вказівки &сортування...\tCtrl+W"),
     SEP,
-    ITEM(170, L"&Opcje", L"&Options", L"&Параметри"),
+    ITEM(CMD_OPTIONS, L"&Opcje", L"&Options", L"&Параметри"),
     SEP,
-    ITEM(178, L"Zapisz rejestr tymczasowy bieżącego problemu", L"Save temporary register of current problem", L"Зберегти тимчасовий реєстр поточної проблеми"),
-    ITEM(193, L"Zapisz rejestr tymczasowy bieżącego problemu jako...", L"Save temporary register of current problem as...", L"Зберегти тимчасовий реєстр поточної проблеми як..."),
-    ITEM(179, L"Wczytaj rejestr tymczasowy bieżącego problemu z pliku domyślnego", L"Read temporary register of current problem from default file", L"Прочитати тимчасовий реєстр поточної проблеми з типового файлу"),
-    ITEM(194, L"Wczytaj rejestr tymczasowy z pliku...", L"Read temporary register from file...", L"Прочитати тимчасовий реєстр з файлу..."),
-    ITEM(177, L"Wyczyść rejestr tymczasowy bieżącego problemu", L"Clear temporary register of current problem", L"Очистити тимчасовий реєстр поточної проблеми"),
+    ITEM(CMD_SAVE_TEMP_REGISTER, L"Zapisz rejestr tymczasowy bieżącego problemu", L"Save temporary register of current problem", L"Зберегти тимчасовий реєстр поточної проблеми"),
+    ITEM(CMD_SAVE_TEMP_REGISTER_AS, L"Zapisz rejestr tymczasowy bieżącego problemu jako...", L"Save temporary register of current problem as...", L"Зберегти тимчасовий реєстр поточної проблеми як..."),
+    ITEM(CMD_READ_TEMP_REGISTER, L"Wczytaj rejestr tymczasowy bieżącego problemu z pliku domyślnego", L"Read temporary register of current problem from default file", L"Прочитати тимчасовий реєстр поточної проблеми з типового файлу"),
+    ITEM(CMD_READ_TEMP_REGISTER_FROM_FILE, L"Wczytaj rejestr tymczasowy z pliku...", L"Read temporary register from file...", L"Прочитати тимчасовий реєстр з файлу..."),
+    ITEM(CMD_CLEAR_TEMP_REGISTER, L"Wyczyść rejestr tymczasowy bieżącego problemu", L"Clear temporary register of current problem", L"Очистити тимчасовий реєстр поточної проблеми"),
     SEP,
-    ITEM(149, L"Pomiń analizę bieżącego ruchu i przejdź do &następnego", L"Skip analysis of current move and go to the &next one", L"Пропустити аналіз поточного ходу й перейти до &наступного"),
-    ITEM(183, L"Wyświetl &id bieżącej pozycji i skopiuj do schowka", L"Display &id of current position and copy it to clipboard", L"Показати &id поточної позиції й скопіювати в буфер"),
+    ITEM(CMD_SKIP_MOVE, L"Pomiń analizę bieżącego ruchu i przejdź do &następnego", L"Skip analysis of current move and go to the &next one", L"Пропустити аналіз поточного ходу й перейти до &наступного"),
+    ITEM(CMD_SHOW_POSITION_ID, L"Wyświetl &id bieżącej pozycji i skopiuj do schowka", L"Display &id of current position and copy it to clipboard", L"Показати &id поточної позиції й скопіювати в буфер"),
     SEP,
-    ITEM(184, L"Uruchom test regresyjny (rozwiąż wszystkie problemy w bieżącym pliku)", L"Run regression test (solve all problems in the current file)", L"Запустити регресійний тест (розв'язати всі проблеми поточного файлу)"),
-    ITEM(215, L"Uruchom szybki test regresyjny (każdy problem nie dłużej niż 64 sek.)", L"Run quick regression test (solve single problem for no longer than 64 sec.)", L"Запустити швидкий регресійний тест (кожна проблема не довше 64 сек.)"),
+    ITEM(CMD_REGRESSION_TEST, L"Uruchom test regresyjny (rozwiąż wszystkie problemy w bieżącym pliku)", L"Run regression test (solve all problems in the current file)", L"Запустити регресійний тест (розв'язати всі проблеми поточного файлу)"),
+    ITEM(CMD_QUICK_REGRESSION_TEST, L"Uruchom szybki test regresyjny (każdy problem nie dłużej niż 64 sek.)", L"Run quick regression test (solve single problem for no longer than 64 sec.)", L"Запустити швидкий регресійний тест (кожна проблема не довше 64 сек.)"),
     SEP,
-    ITEM(180, L"Wyświetl bieżący stan rejestru globalnego (dane w pamięci)", L"Display current status of global register (precalculated data in memory)", L"Показати поточний стан глобального реєстру (дані в пам'яті)"),
-    ITEM(189, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalculated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
-    ITEM(199, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalculated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
-    ITEM(173, L"Pokaż &maks. #n dla pozycji tego typu + następna pozycja\tCtrl+M", L"Show &max #n for positions of this type + next position\tCtrl+M", L"Показати &макс. #n для позицій цього типу + наступна позиція\tCtrl+M"),
-    ITEM(174, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tCtrl+M", L"Show max #n for positions of this type - previous position\tCtrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tCtrl+M"),
-    ITEM(175, L"&Informacje o pozycji\tCtrl+I", L"&Information about position\tCtrl+I", L"&Інформація про позицію\tCtrl+I"),
-    ITEM(205, L"Wklej pozycję tego typu wg indeksu", L"Paste position of this type by index", L"Вставити позицію цього типу за індексом"),
-    ITEM(182, L"Poprzednia pozycja tego typu\tShift+Ctrl+P", L"Previous position of this type\tShift+Ctrl+P", L"Попередня позиція цього типу\tShift+Ctrl+P"),
-    ITEM(181, L"Następna pozycja tego typu\tShift+Ctrl+N", L"Next position of this type\tShift+Ctrl+N", L"Наступна позиція цього типу\tShift+Ctrl+N"),
+    ITEM(CMD_GLOBAL_REGISTER_STATUS, L"Wyświetl bieżący stan rejestru globalnego (dane w pamięci)", L"Display current status of global register (precalculated data in memory)", L"Показати поточний стан глобального реєстру (дані в пам'яті)"),
+    ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalculated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
+    ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalculated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
+    ITEM(CMD_MAX_MATE_NEXT_POSITION, L"Pokaż &maks. #n dla pozycji tego typu + następna pozycja\tCtrl+M", L"Show &max #n for positions of this type + next position\tCtrl+M", L"Показати &макс. #n для позицій цього типу + наступна позиція\tCtrl+M"),
+    ITEM(CMD_MAX_MATE_PREVIOUS_POSITION, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tCtrl+M", L"Show max #n for positions of this type - previous position\tCtrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tCtrl+M"),
+    ITEM(CMD_POSITION_INFORMATION, L"&Informacje o pozycji\tCtrl+I", L"&Information about position\tCtrl+I", L"&Інформація про позицію\tCtrl+I"),
+    ITEM(CMD_PASTE_POSITION_BY_INDEX, L"Wklej pozycję tego typu wg indeksu", L"Paste position of this type by index", L"Вставити позицію цього типу за індексом"),
+    ITEM(CMD_PREVIOUS_POSITION_OF_TYPE, L"Poprzednia pozycja tego typu\tShift+Ctrl+P", L"Previous position of this type\tShift+Ctrl+P", L"Попередня позиція цього типу\tShift+Ctrl+P"),
+    ITEM(CMD_NEXT_POSITION_OF_TYPE, L"Następna pozycja tego typu\tShift+Ctrl+N", L"Next position of this type\tShift+Ctrl+N", L"Наступна позиція цього типу\tShift+Ctrl+N"),
     SEP,
-    ITEM(188, L"Weryfikuj poprawność wygenerowanych danych (Nalimov) dla tego typu pozycji", L"Verify correctness of generated precalculated data (Nalimov) for this position type", L"Перевірити правильність згенерованих даних (Nalimov) для цього типу позиції"),
-    ITEM(206, L"Weryfikuj poprawność częściowo wygenerowanych danych dla tego typu pozycji", L"Verify correctness of partially generated precalculated data for this position type", L"Перевірити правильність частково згенерованих даних для цього типу позиції"),
+    ITEM(CMD_VERIFY_GENERATED_DATA, L"Weryfikuj poprawność wygenerowanych danych (Nalimov) dla tego typu pozycji", L"Verify correctness of generated precalculated data (Nalimov) for this position type", L"Перевірити правильність згенерованих даних (Nalimov) для цього типу позиції"),
+    ITEM(CMD_VERIFY_PARTIAL_DATA, L"Weryfikuj poprawność częściowo wygenerowanych danych dla tego typu pozycji", L"Verify correctness of partially generated precalculated data for this position type", L"Перевірити правильність частково згенерованих даних для цього типу позиції"),
     SEP,
-    ITEM(172, L"&Prekalkuluj dane (tablice Nalimova) dla tego typu pozycji", L"&Precalculate data (Nalimov tablebases) for this position type", L"&Обчислити дані (таблиці Nalimov) для цього типу позиції"),
+    ITEM(CMD_PRECALCULATE_DATA, L"&Prekalkuluj dane (tablice Nalimova) dla tego typu pozycji", L"&Precalculate data (Nalimov tablebases) for this position type", L"&Обчислити дані (таблиці Nalimov) для цього типу позиції"),
     SEP,
-    ITEM(218, L"Sprawdź, czy kody FEN z wybranego pliku (dowolny format tekstowy) są w bieżącym pliku...", L"Check if FEN codes from selected file (any text format) exist in the current file...", L"Перевірити, чи є коди FEN з вибраного файлу (будь-який текстовий формат) у поточному файлі..."),
+    ITEM(CMD_CHECK_FEN_CODES_OF_FILE, L"Sprawdź, czy kody FEN z wybranego pliku (dowolny format tekstowy) są w bieżącym pliku...", L"Check if FEN codes from selected file (any text format) exist in the current file...", L"Перевірити, чи є коди FEN з вибраного файлу (будь-який текстовий формат) у поточному файлі..."),
 
     BAR(6, L"Priory&tet", L"Priori&ty", L"Пріоритет"),
-    ITEM(200, L"&Wysoki", L"&High", L"&Високий"),
-    ITEM(201, L"&Powyżej normalnego", L"&Above normal", L"&Вище звичайного"),
-    ITEM(202, L"&Normalny", L"&Normal", L"&Звичайний"),
-    ITEM(203, L"P&oniżej normalnego (zalecany)", L"&Below normal (recommended)", L"&Нижче звичайного (рекомендовано)"),
-    ITEM(204, L"Ni&ski", L"&Low", L"Н&изький"),
+    ITEM(CMD_PRIORITY_HIGH, L"&Wysoki", L"&High", L"&Високий"),
+    ITEM(CMD_PRIORITY_ABOVE_NORMAL, L"&Powyżej normalnego", L"&Above normal", L"&Вище звичайного"),
+    ITEM(CMD_PRIORITY_NORMAL, L"&Normalny", L"&Normal", L"&Звичайний"),
+    ITEM(CMD_PRIORITY_BELOW_NORMAL, L"P&oniżej normalnego (zalecany)", L"&Below normal (recommended)", L"&Нижче звичайного (рекомендовано)"),
+    ITEM(CMD_PRIORITY_LOW, L"Ni&ski", L"&Low", L"Н&изький"),
     SEP,
     {SUBMENU_BEGIN, 6, L"Koligacja &procesorów", L"Processor &affinity", L"Прив'язка до &процесорів"},
-    SAME(2000, L"Procesor 0"),
+    SAME(CMD_PROCESSOR_FIRST, L"Procesor 0"),
     {SUBMENU_END, 0, nullptr, nullptr, nullptr},
 
     BAR(7, L"&Pomoc", L"&Help", L"Поміч"),
-    ITEM(198, L"Otwórz &instrukcję (szybki start)", L"Open &manual (quick start)", L"Відкрити &посібник (швидкий старт)"),
-    ITEM(187, L"&Otwórz readme.txt", L"&Open readme.txt", L"&Відкрити readme.txt"),
-    ITEM(185, L"&O programie", L"&About", L"&Про програму"),
+    ITEM(CMD_OPEN_MANUAL, L"Otwórz &instrukcję (szybki start)", L"Open &manual (quick start)", L"Відкрити &посібник (швидкий старт)"),
+    ITEM(CMD_OPEN_README, L"&Otwórz readme.txt", L"&Open readme.txt", L"&Відкрити readme.txt"),
+    ITEM(CMD_ABOUT, L"&O programie", L"&About", L"&Про програму"),
     SEP,
-    ITEM(165, L"&Wątki...", L"&Threads...", L"&Потоки..."),
+    ITEM(CMD_THREADS_NOTE, L"&Wątki...", L"&Threads...", L"&Потоки..."),
 
     BAR(8, L"&Language/Język/Mова", L"&Language/Język/Mова", L"&Language/Język/Mова"),
-    SAME(285, L"&Polski"),
-    SAME(286, L"&English"),
-    SAME(287, L"Українськ&а"),
+    SAME(CMD_LANGUAGE_POLISH, L"&Polski"),
+    SAME(CMD_LANGUAGE_ENGLISH, L"&English"),
+    SAME(CMD_LANGUAGE_UKRAINIAN, L"Українськ&а"),
 };
 
 // Items that carry a check mark.
 bool IsCheckItem(int id)
 {
-    return id == 195 || id == 196 || id == 197 || (id >= 200 && id <= 204) || (id >= 285 && id <= 287) ||
-           (id >= 2000 && id < 2064) || id == 190;
+    return (id >= CMD_TYPE_DIRECT_MATE && id <= CMD_TYPE_HELPMATE) || (id >= CMD_PRIORITY_HIGH && id <= CMD_PRIORITY_LOW) ||
+           (id >= CMD_LANGUAGE_POLISH && id <= CMD_LANGUAGE_UKRAINIAN) || (id >= CMD_PROCESSOR_FIRST && id < CMD_PROCESSOR_END) ||
+           id == CMD_ROTATE_BOARD_VIEW;
 }
 
 int g_nAppliedLanguageId = 0;
@@ -265,13 +267,14 @@ wxMenuBar* CreateMainMenuBar()
 
 void BuildLocalizedMenus()
 {
-    if (!g_pMainWindow || !g_pMainWindow->GetMenuBar())
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;
+    if (!bar)
         return;
-    wxMenuBar* bar = g_pMainWindow->GetMenuBar();
     const int language = g_ProgramOptions.LanguageId;
-    for (int id = 285; id <= 287; ++id)
+    for (int id = CMD_LANGUAGE_POLISH; id <= CMD_LANGUAGE_UKRAINIAN; ++id)
         if (wxMenuItem* item = bar->FindItem(id))
-            item->Check(id - 285 == (language == 0 ? 0 : language == 2 ? 2 : 1));
+            item->Check(id - CMD_LANGUAGE_POLISH == (language == 0 ? 0 : language == 2 ? 2 : 1));
     if (language == g_nAppliedLanguageId && !g_bRebuildMenus)
         return;
     g_bRebuildMenus = false;
@@ -313,7 +316,7 @@ void BuildLocalizedMenus()
         case SUBMENU_END:
             break;
         default:
-            if (item.m_nId >= 285)
+            if (item.m_nId >= CMD_LANGUAGE_POLISH)
                 break; // the language and processor items keep their texts
             if (wxMenuItem* menuItem = bar->FindItem(item.m_nId)) {
                 menuItem->SetItemLabel(MenuLabelForToolkit(PickText(item, language)));
@@ -344,13 +347,15 @@ std::wstring GetMenuBarTitle(int position)
 
 bool IsMenuItemEnabled(int id)
 {
-    wxMenuBar* bar = g_pMainWindow ? g_pMainWindow->GetMenuBar() : nullptr;
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;
     return bar && bar->FindItem(id) && bar->IsEnabled(id);
 }
 
 bool IsMenuItemChecked(int id)
 {
-    wxMenuBar* bar = g_pMainWindow ? g_pMainWindow->GetMenuBar() : nullptr;
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;
     wxMenuItem* item = bar ? bar->FindItem(id) : nullptr;
     return item && item->IsCheckable() && item->IsChecked();
 }
@@ -358,40 +363,41 @@ bool IsMenuItemChecked(int id)
 int PriorityItemOfNiceness(int niceness)
 {
     if (niceness <= -10)
-        return 200;
+        return CMD_PRIORITY_HIGH;
     if (niceness < 0)
-        return 201;
+        return CMD_PRIORITY_ABOVE_NORMAL;
     if (niceness == 0)
-        return 202;
+        return CMD_PRIORITY_NORMAL;
     if (niceness < 15)
-        return 203;
-    return 204;
+        return CMD_PRIORITY_BELOW_NORMAL;
+    return CMD_PRIORITY_LOW;
 }
 
 void UpdateMenusAndButtons()
 {
-    if (!g_bStartupDone || !g_pMainWindow)
+    if (!g_bStartupDone.load(std::memory_order_relaxed) || !g_pMainWindow.load(std::memory_order_relaxed))
         return;
     if (!IsGuiThread()) {
         RunOnGuiThread(UpdateMenusAndButtons);
         return;
     }
     BuildLocalizedMenus();
-    wxMenuBar* bar = g_pMainWindow->GetMenuBar();
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;
     if (!bar)
         return;
     const int priorityItem = PriorityItemOfNiceness(GetProcessNiceness());
-    for (int id = 200; id <= 204; ++id)
+    for (int id = CMD_PRIORITY_HIGH; id <= CMD_PRIORITY_LOW; ++id)
         bar->Check(id, id == priorityItem);
-    bar->Check(190, g_bBoardRotated);
+    bar->Check(CMD_ROTATE_BOARD_VIEW, g_bBoardRotated);
 
     TChessProblem* problem = GetCurrentProblem();
     TShownBoardCopy board;
     if (!problem || !CopyShownBoard(*problem, board, false))
         return;
-    bar->Check(195, problem->m_cProblemType == PROBLEM_MATE);
-    bar->Check(196, problem->m_cProblemType == PROBLEM_SELFMATE);
-    bar->Check(197, false);
+    bar->Check(CMD_TYPE_DIRECT_MATE, problem->m_cProblemType == PROBLEM_MATE);
+    bar->Check(CMD_TYPE_SELFMATE, problem->m_cProblemType == PROBLEM_SELFMATE);
+    bar->Check(CMD_TYPE_HELPMATE, false);
 
     // The terms of the state table.
     const bool B = IsCurrentProblemBeingSolved();
@@ -413,48 +419,48 @@ void UpdateMenusAndButtons()
         if (bar->FindItem(id))
             bar->Enable(id, bEnabled);
     };
-    set(123, C);
+    set(CMD_SAVE_CHANGES, C);
     // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
     // set-up undo stack stands for it.
-    set(208, idle && CanUndoSetupChange());
-    set(209, idle && CanRedoSetupChange());
-    for (int id : {137, 210, 211, 212, 213, 171, 177, 179, 194, 184, 215, 181, 182, 188, 206, 172, 189, 199, 173, 174, 205, 175})
+    set(CMD_UNDO_CHANGE, idle && CanUndoSetupChange());
+    set(CMD_REDO_CHANGE, idle && CanRedoSetupChange());
+    for (int id : {CMD_TOGGLE_SETUP_MODE, CMD_INCREASE_STIPULATION, CMD_DECREASE_STIPULATION, CMD_INCREASE_STIPULATION_BY_10, CMD_DECREASE_STIPULATION_BY_10, CMD_SORT_INDICATIONS, CMD_CLEAR_TEMP_REGISTER, CMD_READ_TEMP_REGISTER, CMD_READ_TEMP_REGISTER_FROM_FILE, CMD_REGRESSION_TEST, CMD_QUICK_REGRESSION_TEST, CMD_NEXT_POSITION_OF_TYPE, CMD_PREVIOUS_POSITION_OF_TYPE, CMD_VERIFY_GENERATED_DATA, CMD_VERIFY_PARTIAL_DATA, CMD_PRECALCULATE_DATA, CMD_VERIFY_DATA_FILES, CMD_VERIFY_DATA_FILES_FROM_TYPE, CMD_MAX_MATE_NEXT_POSITION, CMD_MAX_MATE_PREVIOUS_POSITION, CMD_PASTE_POSITION_BY_INDEX, CMD_POSITION_INFORMATION})
         set(id, idle);
-    for (int id : {135, 136, 150})
+    for (int id : {CMD_COPY_MOVES_FULL, CMD_COPY_MOVES_SHORT, CMD_MOVE_BACK})
         set(id, idle && M);
-    set(151, idle && R);
-    set(214, hasVariants);
-    set(216, hasVariants);
-    for (int id : {140, 677, 679})
+    set(CMD_REDO_MOVE, idle && R);
+    set(CMD_COPY_VARIANTS_FULL, hasVariants);
+    set(CMD_COPY_VARIANTS_SHORT, hasVariants);
+    for (int id : {CMD_SOLVE, CMD_SELECT_HEURISTICS_AND_SOLVE, CMD_SELECT_HEURISTICS_AND_FIND_ALL})
         set(id, idle && W);
-    set(141, idle && W && !M);
-    set(152, idle && !W && !Z);
-    set(153, idle && !W && !Z);
-    set(164, idle && !Z);
-    set(142, B || L != 0);
-    set(143, (B || L != 0) && !(P || L == 2));
-    set(144, (P || L == 2) && (B || L != 0));
-    set(169, B && !P && T && L != 2);
-    set(149, B && g_ProgramOptions.EnableManualEngineControl);
-    set(178, L == 0 && (!B || P));
-    set(193, L == 0 && (!B || P));
-    set(176, idle && E);
-    set(146, g_itCurrentProblem != g_ProblemCollection.m_mapProblems.begin() &&
+    set(CMD_FIND_ALL_SOLUTIONS, idle && W && !M);
+    set(CMD_BLACK_DEFENCE, idle && !W && !Z);
+    set(CMD_BLACK_DEFENCE_THOROUGH, idle && !W && !Z);
+    set(CMD_SOLVE_AND_SHOW_MAIN_LINE, idle && !Z);
+    set(CMD_STOP_SOLVING, B || L != 0);
+    set(CMD_PAUSE_SOLVING, (B || L != 0) && !(P || L == 2));
+    set(CMD_RESUME_SOLVING, (P || L == 2) && (B || L != 0));
+    set(CMD_PAUSE_ONE_THREAD, B && !P && T && L != 2);
+    set(CMD_SKIP_MOVE, B && g_ProgramOptions.EnableManualEngineControl);
+    set(CMD_SAVE_TEMP_REGISTER, L == 0 && (!B || P));
+    set(CMD_SAVE_TEMP_REGISTER_AS, L == 0 && (!B || P));
+    set(CMD_EDIT_MOVE_COMMENT, idle && E);
+    set(CMD_PREVIOUS_PROBLEM, g_itCurrentProblem != g_ProblemCollection.m_mapProblems.begin() &&
                  g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end());
-    set(158, false);
-    set(157, false);
-    set(167, g_nProblemHistoryCursor > 0);
-    set(168, g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()));
-    set(270, !B && E);
-    set(271, !B && E);
-    set(274, !B && hasVariants);
-    set(275, !B && hasVariants);
-    set(278, false);
-    for (int id : {276, 277, 280})
+    set(CMD_FIND_NEXT, false);
+    set(CMD_FIND_PREVIOUS, false);
+    set(CMD_HISTORY_BACK, g_nProblemHistoryCursor > 0);
+    set(CMD_HISTORY_FORWARD, g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()));
+    set(CMD_SAVE_MAIN_VARIANT, !B && E);
+    set(CMD_SAVE_VARIANT, !B && E);
+    set(CMD_SHOW_MAIN_VARIANT, !B && hasVariants);
+    set(CMD_ANIMATE_MAIN_VARIANT, !B && hasVariants);
+    set(CMD_STOP_VARIANT_ANIMATION, false);
+    for (int id : {CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT})
         set(id, !B && hasVariants);
-    if (wxWindow* box = g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT))
+    if (wxWindow* box = window->FindWindow(ID_SHOW_PLIES_LEFT))
         box->Show(B);
-    set(196, false);
-    set(197, false);
-    g_pMainWindow->Refresh(false);
+    set(CMD_TYPE_SELFMATE, false);
+    set(CMD_TYPE_HELPMATE, false);
+    window->Refresh(false);
 }

@@ -460,7 +460,7 @@ std::string FormatTemporaryDataSize(int32_t percent)
 
 void ShowOptionsDialog()
 {
-    TOptionsDialog dialog(g_pMainWindow);
+    TOptionsDialog dialog(g_pMainWindow.load(std::memory_order_relaxed));
     g_pOptionsDialog = &dialog;
     dialog.ShowModal();
     g_pOptionsDialog = nullptr;

@@ -19,7 +19,9 @@
 #include <cstring>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <map>
+#include <vector>
 
 TRect g_rcProgressArea{55, 470, 610, 502};
 std::atomic<bool> g_bProblemClockRunning{false};
@@ -276,12 +278,74 @@ int DrawWrappedText(wxDC& dc, const wxString& text, const TRect& area)
 
 } // namespace
 
-void DrawProgressArea(wxDC& dc, const TRect& area)
+namespace {
+
+// What the progress area draws, copied under g_csDisplay: the drawing itself holds no lock, so a
+// reporting solving thread never waits for the toolkit.
+struct TProgressAreaSnapshot {
+    bool m_bStatusTextShown = false;
+    std::wstring m_sStatusText;
+    std::wstring m_sSolutionsText;
+    uint8_t m_cPass = 0;
+    uint8_t m_cRelaxationStep = 0;
+    uint32_t m_nSpecialHeuristics = 0;
+    uint32_t m_nTempRegElements = 0;
+    float m_fProgress = 0.0f;
+    uint64_t m_nNodeCount = 0;
+    bool m_bHoverHeuristics = false;
+    int16_t m_nHoverEntry = -1;
+    std::vector<TPeekLineItem> m_vLine;
+};
+
+TProgressAreaSnapshot TakeProgressAreaSnapshot()
+{
+    TProgressAreaSnapshot snapshot;
+    CCriticalSectionGuard display(g_csDisplay);
+    snapshot.m_bStatusTextShown = g_bStatusTextShown;
+    if (snapshot.m_bStatusTextShown) {
+        snapshot.m_sStatusText = g_sStatusText;
+        return snapshot;
+    }
+    snapshot.m_sSolutionsText = g_sDisplayedSolutionsText;
+    snapshot.m_cPass = g_cDisplayedPass;
+    snapshot.m_cRelaxationStep = g_cDisplayedRelaxationStep;
+    snapshot.m_nSpecialHeuristics = g_nDisplayedSpecialHeuristics;
+    snapshot.m_nTempRegElements = g_nDisplayedTempRegElements;
+    snapshot.m_fProgress = g_fDisplayedProgress;
+    snapshot.m_nNodeCount = g_nDisplayedNodeCount;
+    snapshot.m_bHoverHeuristics = g_bHoverHeuristics;
+    snapshot.m_nHoverEntry = g_nHoverEntry;
+    snapshot.m_vLine = g_vPeekLine;
+    return snapshot;
+}
+
+// The rectangles the drawing gave the pass line and the moves go back for the hit tests; a line
+// that a report replaced meanwhile keeps its own until the repaint that report asked for.
+void StoreDrawnRectangles(const TProgressAreaSnapshot& snapshot, const TRect& passText)
 {
     CCriticalSectionGuard display(g_csDisplay);
+    g_rcPassText = passText;
+    if (g_vPeekLine.size() != snapshot.m_vLine.size())
+        return;
+    for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
+        const TPeekLineItem& now = g_vPeekLine[i];
+        const TPeekLineItem& drawn = snapshot.m_vLine[i];
+        if (!AreMovesEqual(now.m_Move, drawn.m_Move) || now.m_sText != drawn.m_sText || now.m_shSkipPly != drawn.m_shSkipPly ||
+            now.m_shPliesPlayed != drawn.m_shPliesPlayed)
+            return;
+    }
+    for (size_t i = 0; i < g_vPeekLine.size(); ++i)
+        std::copy(std::begin(snapshot.m_vLine[i].m_rcItem), std::end(snapshot.m_vLine[i].m_rcItem), g_vPeekLine[i].m_rcItem);
+}
+
+} // namespace
+
+void DrawProgressArea(wxDC& dc, const TRect& area)
+{
+    TProgressAreaSnapshot snapshot = TakeProgressAreaSnapshot();
     dc.SetTextForeground(*wxBLACK);
-    if (g_bStatusTextShown) {
-        DrawWrappedText(dc, wxString(g_sStatusText), area);
+    if (snapshot.m_bStatusTextShown) {
+        DrawWrappedText(dc, wxString(snapshot.m_sStatusText), area);
         return;
     }
     const int w = area.m_nRight - area.m_nLeft + 1;
@@ -314,19 +378,24 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
         x += size.GetWidth();
         return true;
     };
-    if (!g_sDisplayedSolutionsText.empty()) {
-        const int bottom = DrawWrappedText(dc, wxString(g_sDisplayedSolutionsText + L"... "), area);
+    if (!snapshot.m_sSolutionsText.empty()) {
+        const int bottom = DrawWrappedText(dc, wxString(snapshot.m_sSolutionsText + L"... "), area);
         y = bottom - area.m_nTop - lh;
-        x = dc.GetTextExtent(wxString(g_sDisplayedSolutionsText + L"... ")).GetWidth() % std::max(w, 1);
+        x = dc.GetTextExtent(wxString(snapshot.m_sSolutionsText + L"... ")).GetWidth() % std::max(w, 1);
         if (y + lh > h)
             return;
     }
     TChessProblem* problem = GetCurrentProblem();
     const bool bSafeMode = problem && problem->m_bSafeMode;
-    const std::string pass = FormatPassLine(g_cDisplayedPass, g_cDisplayedRelaxationStep, g_nDisplayedSpecialHeuristics, bSafeMode);
-    if (place(pass, *wxBLACK, g_bHoverHeuristics))
-        InitRectBySize(g_rcPassText, drawn.m_nLeft - area.m_nLeft, drawn.m_nTop - area.m_nTop, drawn.m_nRight - drawn.m_nLeft + 1, lh);
-    std::string memory = "TR=" + FormatMemorySize(static_cast<uint64_t>(g_nDisplayedTempRegElements * 96.0 * 1.36986301369863));
+    TRect passText;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        passText = g_rcPassText;
+    }
+    const std::string pass = FormatPassLine(snapshot.m_cPass, snapshot.m_cRelaxationStep, snapshot.m_nSpecialHeuristics, bSafeMode);
+    if (place(pass, *wxBLACK, snapshot.m_bHoverHeuristics))
+        InitRectBySize(passText, drawn.m_nLeft - area.m_nLeft, drawn.m_nTop - area.m_nTop, drawn.m_nRight - drawn.m_nLeft + 1, lh);
+    std::string memory = "TR=" + FormatMemorySize(static_cast<uint64_t>(snapshot.m_nTempRegElements * 96.0 * 1.36986301369863));
     if (g_pGlobalRegisterContainer) {
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
             memory += " GR=" + FormatMemorySize(used);
@@ -335,10 +404,10 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
         memory += " Thrds=" + FormatThreadsText(*problem);
     place(memory, wxColour(128, 128, 128));
     // The active special heuristics by name while the mouse is on the pass line.
-    if (g_bHoverHeuristics) {
+    if (snapshot.m_bHoverHeuristics) {
         x += 5;
         for (uint32_t bit = 1; bit; bit <<= 1) {
-            if (!(g_nDisplayedSpecialHeuristics & bit))
+            if (!(snapshot.m_nSpecialHeuristics & bit))
                 continue;
             // STAND-IN: the parameters of each heuristic (GetSpecialHeuristicParamsText) come
             // with the heuristics selection; the names stand alone.
@@ -348,8 +417,8 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
         }
     }
     // The line under analysis, move numbers before White's moves.
-    for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
-        TPeekLineItem& item = g_vPeekLine[i];
+    for (size_t i = 0; i < snapshot.m_vLine.size(); ++i) {
+        TPeekLineItem& item = snapshot.m_vLine[i];
         item.m_rcItem[0] = item.m_rcItem[1] = 0;
         item.m_rcItem[2] = item.m_rcItem[3] = -1;
         if (bFull)
@@ -362,7 +431,7 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
                 left = drawn.m_nLeft;
         }
         x += 5;
-        if (place(item.m_sText, *wxBLACK, static_cast<int>(i) == g_nHoverEntry)) {
+        if (place(item.m_sText, *wxBLACK, static_cast<int>(i) == snapshot.m_nHoverEntry)) {
             // The label belongs to its move when both stand on one row.
             item.m_rcItem[0] = left >= 0 && left < drawn.m_nLeft ? left : drawn.m_nLeft;
             item.m_rcItem[1] = drawn.m_nTop;
@@ -370,10 +439,11 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
             item.m_rcItem[3] = drawn.m_nBottom;
         }
     }
+    StoreDrawnRectangles(snapshot, passText);
     x += 5;
-    place(Format("%0.1f%%", static_cast<double>(g_fDisplayedProgress)), wxColour(0, 128, 0));
+    place(Format("%0.1f%%", static_cast<double>(snapshot.m_fProgress)), wxColour(0, 128, 0));
     x += 5;
-    place(FormatUnsigned("%llu", g_nDisplayedNodeCount), *wxBLACK);
+    place(FormatUnsigned("%llu", snapshot.m_nNodeCount), *wxBLACK);
 }
 
 void ForgetThreadSlot(const TChessboard* key)
@@ -478,7 +548,7 @@ void AdvanceProblemClock(uint32_t problemNumber)
 void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn)
 {
     RunOnGuiThread([problemNumber, bOn] {
-        if (auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow))
+        if (auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load(std::memory_order_relaxed)))
             window->SetClockTimer(problemNumber, bOn);
     });
     g_bProblemClockRunning = bOn;

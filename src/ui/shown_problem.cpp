@@ -282,7 +282,7 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
         // with none open yet, the kings-only problem stands in, with no file name, so that no
         // save goes over the file that failed.
         collection.Clear();
-        if (g_bStartupDone && !g_ProblemCollection.m_mapProblems.empty()) {
+        if (g_bStartupDone.load(std::memory_order_relaxed) && !g_ProblemCollection.m_mapProblems.empty()) {
             ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
             SetStatusText(Tr(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
             UpdateMenusAndButtons();

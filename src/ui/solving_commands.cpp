@@ -126,8 +126,8 @@ void StartSolving(bool bAllSolutions)
         SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy starcie jest włączona)",
                          L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
                          L"Видалення тимчасових даних з пам'яті...\n(увімкнено очищення цих даних на початку розв'язування)"));
-        if (g_pMainWindow)
-            g_pMainWindow->Update();
+        if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
+            window->Update();
         problem->m_TemporaryRegister.Clear(0, false);
     }
     SetStatusText(std::wstring());

@@ -28,8 +28,9 @@ class TChessProblem;
 extern bool g_bSecondInstance;
 extern std::wstring g_sProgramDirectory;  // the user's folder of the program's own files
 extern std::wstring g_sProgramPath;       // the program's own file
-extern bool g_bStartupDone;               // menus installed; refreshes do something from now on
-extern wxFrame* g_pMainWindow;            // null while no window exists
+// Written on the GUI thread; solving threads read both (relaxed) to decide whether to post.
+extern std::atomic<bool> g_bStartupDone;      // menus installed; refreshes do something from now on
+extern std::atomic<wxFrame*> g_pMainWindow;   // null while no window exists
 
 // The lock of what the window shows: the shown board, the status text, the current line.
 // Lock order: g_csDisplay, then g_csProgressTexts.

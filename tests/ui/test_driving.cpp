@@ -22,12 +22,12 @@ namespace {
 
 wxPoint ScreenPoint(const wxPoint& client)
 {
-    return g_pMainWindow->ClientToScreen(client);
+    return g_pMainWindow.load()->ClientToScreen(client);
 }
 
 uint64_t HandledReleases()
 {
-    return dynamic_cast<TMainWindow*>(g_pMainWindow)->GetHandledReleases();
+    return dynamic_cast<TMainWindow*>(g_pMainWindow.load())->GetHandledReleases();
 }
 
 // Waits until the window has handled the release (a busy machine may take its time).
@@ -74,7 +74,7 @@ constexpr int E2 = 12, E4 = 28, E7 = 52, E5 = 36, G7 = 54, G8 = 62;
 TEST(WindowDriving, OpenSampleFileGoToProblemSolveWithF5)
 {
     OpenWindow(L"");
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     window->ExecuteCommand(121); // the sample problems that come with the program
     ASSERT_EQ(g_ProblemCollection.m_mapProblems.size(), 12u);
     window->ExecuteCommand(145); // problem 2
@@ -181,7 +181,7 @@ TEST(WindowDriving, DragPawnToTheLastRankPromotesByQuarter)
     for (bool bRotated : {false, true}) {
         for (const TQuarter& quarter : quarters) {
             OpenWindow(NarrowToWide(path));
-            auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+            auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
             g_bBoardRotated = bRotated;
             window->ExecuteCommand(137); // accept the start position: play mode
             ASSERT_TRUE(g_bPositionAccepted);
@@ -207,7 +207,7 @@ TEST(WindowDriving, MovesByDragOnlyForTheSideToMoveAndLegal)
     const std::string path = TestDirectory() + "/moves.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     window->ExecuteCommand(137);
     wxUIActionSimulator sim;
     TChessProblem* problem = GetCurrentProblem();
@@ -237,7 +237,7 @@ TEST(WindowDriving, SetUpFigureFromThePaletteAndUndoIt)
     const std::string path = TestDirectory() + "/setup.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     ASSERT_FALSE(IsPlayMode()); // start-up leaves the start position open for set-up
     TChessProblem* problem = GetCurrentProblem();
     wxUIActionSimulator sim;
@@ -278,7 +278,7 @@ TEST(WindowDriving, ClickInTheMovesPanelGoesBackToThatMove)
     const std::string path = TestDirectory() + "/panel.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(137);
+    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(137);
     wxUIActionSimulator sim;
     Drag(sim, FieldCentre(E2), FieldCentre(E4));
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
@@ -349,10 +349,10 @@ TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
     // Set-up mode: the right button takes the black pawn off.
     Click(sim, FieldCentre(E7), wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], 0);
-    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(208);
+    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(208);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], FIGURE_BLACK | FIGURE_PAWN);
 
-    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(137);
+    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(137);
     Drag(sim, FieldCentre(E2), FieldCentre(E4));
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
     Drag(sim, FieldCentre(4), FieldCentre(12)); // Ke1-e2
@@ -370,7 +370,7 @@ TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
 TEST(WindowDriving, ProblemHistoryBackAndForward)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     EXPECT_FALSE(IsMenuItemEnabled(167));
     window->ExecuteCommand(145);
     window->ExecuteCommand(160); // the last problem

@@ -16,13 +16,13 @@ namespace {
 
 TMainWindow* Window()
 {
-    return dynamic_cast<TMainWindow*>(g_pMainWindow);
+    return dynamic_cast<TMainWindow*>(g_pMainWindow.load());
 }
 
 void ClickAt(const wxPoint& client)
 {
     wxUIActionSimulator sim;
-    sim.MouseMove(g_pMainWindow->ClientToScreen(client));
+    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(client));
     PumpFor(100);
     const uint64_t before = Window()->GetHandledReleases();
     sim.MouseClick();
@@ -42,12 +42,12 @@ void KeyInto(wxWindow* control, int keyCode)
 
 wxComboBox* NumberEditor()
 {
-    return dynamic_cast<wxComboBox*>(g_pMainWindow->FindWindow(501));
+    return dynamic_cast<wxComboBox*>(g_pMainWindow.load()->FindWindow(501));
 }
 
 wxTextCtrl* DescriptionEditor()
 {
-    return dynamic_cast<wxTextCtrl*>(g_pMainWindow->FindWindow(500));
+    return dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(500));
 }
 
 uint32_t ShownNumber()

@@ -34,12 +34,12 @@ std::string LongSolveFile()
 
 std::wstring Label(int id)
 {
-    return g_pMainWindow->GetMenuBar()->GetLabel(id).ToStdWstring();
+    return g_pMainWindow.load()->GetMenuBar()->GetLabel(id).ToStdWstring();
 }
 
 std::wstring BarTitle(int position)
 {
-    return g_pMainWindow->GetMenuBar()->GetMenuLabel(position).ToStdWstring();
+    return g_pMainWindow.load()->GetMenuBar()->GetMenuLabel(position).ToStdWstring();
 }
 
 class WindowMenus : public testing::Test {
@@ -55,7 +55,7 @@ protected:
 
 TMainWindow* Window()
 {
-    return dynamic_cast<TMainWindow*>(g_pMainWindow);
+    return dynamic_cast<TMainWindow*>(g_pMainWindow.load());
 }
 
 } // namespace
@@ -122,12 +122,12 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     for (int id : idleDisabled)
         EXPECT_FALSE(IsMenuItemEnabled(id)) << id;
 
-    EXPECT_FALSE(g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
+    EXPECT_FALSE(g_pMainWindow.load()->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     PumpFor(300);
     // The check box of the plies-left numbering stands beside the progress area while solving.
-    EXPECT_TRUE(g_pMainWindow->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
+    EXPECT_TRUE(g_pMainWindow.load()->FindWindow(ID_SHOW_PLIES_LEFT)->IsShown());
     const int solvingEnabled[] = {142, 143};
     const int solvingDisabled[] = {140, 141, 144, 137, 210, 171, 177, 178, 184, 150};
     for (int id : solvingEnabled)
@@ -194,7 +194,7 @@ TEST_F(WindowMenus, QuittingDuringASolveStopsItWithoutAVerdict)
     // Only the question: no result box waits for an answer before the program ends.
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Question");
-    EXPECT_EQ(g_pMainWindow, nullptr);
+    EXPECT_EQ(g_pMainWindow.load(), nullptr);
     const std::string log = ReadTextFile(ProgramLogPath());
     EXPECT_NE(log.find(" #6: Engine stopped: "), std::string::npos) << log;
     EXPECT_EQ(log.find(" #6: Engine has completed"), std::string::npos) << log;
@@ -231,13 +231,13 @@ TEST_F(WindowMenus, ClosingWhileSolvingAsksAndStopsTheSolve)
     g_nBoxAnswer = 7; // No: stay
     Window()->ExecuteCommand(129);
     PumpFor(200);
-    ASSERT_NE(g_pMainWindow, nullptr);
+    ASSERT_NE(g_pMainWindow.load(), nullptr);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?");
     EXPECT_TRUE(IsCurrentProblemBeingSolved());
     g_nBoxAnswer = 6; // Yes: quit; the solve is stopped and its thread has ended
     Window()->ExecuteCommand(129);
-    EXPECT_TRUE(PumpUntil([] { return g_pMainWindow == nullptr; }));
+    EXPECT_TRUE(PumpUntil([] { return g_pMainWindow.load() == nullptr; }));
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
 }
 

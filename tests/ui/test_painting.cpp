@@ -72,14 +72,14 @@ TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
     // Problem 1 has the black king on e8 and the white king on c1.
     EXPECT_GT(ProbeField(image, 60).m_nBlackPixels, 20);
 
-    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(190);
+    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(190);
     EXPECT_TRUE(g_bBoardRotated);
     EXPECT_TRUE(IsMenuItemChecked(190));
     image = TakeScreenshot();
     ExpectBoardAsShown(image);
     // Seen from Black's side, e8 lies in the bottom row.
     EXPECT_GT(FieldCentre(60).y, FieldCentre(4).y);
-    dynamic_cast<TMainWindow*>(g_pMainWindow)->ExecuteCommand(190);
+    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(190);
     CloseWindow();
 }
 
@@ -112,12 +112,12 @@ TEST(WindowPainting, PointingAtAMoveOfTheLineShowsItsPosition)
     }
     ASSERT_GT(entry.GetWidth(), 10);
     wxUIActionSimulator sim;
-    sim.MouseMove(g_pMainWindow->ClientToScreen(wxPoint(entry.GetRight() - 5, entry.GetTop() + entry.GetHeight() / 2)));
+    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(wxPoint(entry.GetRight() - 5, entry.GetTop() + entry.GetHeight() / 2)));
     ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == 0; }, 3000));
     wxImage image = TakeScreenshot();
     EXPECT_EQ(ProbeField(image, A1).m_nBlackPixels, 0);
     EXPECT_GT(ProbeField(image, A8).m_nBlackPixels, 20);
-    sim.MouseMove(g_pMainWindow->ClientToScreen(wxPoint(200, 200)));
+    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(wxPoint(200, 200)));
     ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == -1; }, 3000));
     image = TakeScreenshot();
     EXPECT_GT(ProbeField(image, A1).m_nBlackPixels, 20);

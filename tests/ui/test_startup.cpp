@@ -52,8 +52,8 @@ TEST(WindowStartup, OpenAndCloseWriteTheProgramLogLines)
 {
     std::remove(ProgramLogPath().c_str());
     OpenWindow(L"");
-    ASSERT_NE(g_pMainWindow, nullptr);
-    EXPECT_EQ(g_pMainWindow->GetTitle(), "Velmora - Zerur Areduzidud");
+    ASSERT_NE(g_pMainWindow.load(), nullptr);
+    EXPECT_EQ(g_pMainWindow.load()->GetTitle(), "Velmora - Zerur Areduzidud");
     CloseWindow();
     const std::string log = ReadTextFile(ProgramLogPath());
     const std::regex opened(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d, )" + std::to_string(getpid()) + R"(: Program opened \(/.*test_ui\)\n)");
@@ -172,7 +172,7 @@ TEST(WindowLanguage, ChosenFromTheMenuItRewritesWhatIsShownAndIsRemembered)
     ASSERT_TRUE(PumpUntil([] { return g_ProgramOptions.LanguageId == 0; }, 5000));
     PumpFor(200);
 
-    EXPECT_EQ(g_pMainWindow->GetMenuBar()->GetMenuLabel(0), "&Plik");
+    EXPECT_EQ(g_pMainWindow.load()->GetMenuBar()->GetMenuLabel(0), "&Plik");
     EXPECT_EQ(StatusText().rfind(L"Liczba problemów w tym pliku: 2", 0), 0u) << WideToNarrow(StatusText());
     EXPECT_EQ(ToolTipTextAt(540, 100), L"Opcje programu");
     // Only the language is written: the unsaved setting stays unsaved.

@@ -32,7 +32,7 @@ TEST(WindowRedoListThreads, TakeBackAndRedoWhileASolvingThreadPlaysIntoTheRedoLi
     const std::string path = TestDirectory() + "/redo_threads.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     window->ExecuteCommand(137); // play mode
     TChessProblem* problem = GetCurrentProblem();
     ASSERT_NE(problem, nullptr);

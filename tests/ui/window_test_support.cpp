@@ -105,7 +105,7 @@ void WriteTextFile(const std::string& path, const std::string& text)
 TMainWindow* OpenWindow(const std::wstring& path)
 {
     StartProgram(path);
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     PumpUntil([window] { return window && window->IsShownOnScreen(); });
     window->Raise();
     window->SetFocus();
@@ -116,24 +116,24 @@ TMainWindow* OpenWindow(const std::wstring& path)
 
 void CloseWindow()
 {
-    if (g_pMainWindow) {
-        g_pMainWindow->Close(false);
-        PumpUntil([] { return g_pMainWindow == nullptr; });
+    if (g_pMainWindow.load()) {
+        g_pMainWindow.load()->Close(false);
+        PumpUntil([] { return g_pMainWindow.load() == nullptr; });
     }
     EndProgram();
 }
 
 wxImage TakeScreenshot()
 {
-    g_pMainWindow->Refresh(false);
-    g_pMainWindow->Update();
+    g_pMainWindow.load()->Refresh(false);
+    g_pMainWindow.load()->Update();
     PumpFor(600);
-    const wxSize size = g_pMainWindow->GetClientSize();
-    const wxPoint origin = g_pMainWindow->ClientToScreen(wxPoint(0, 0));
+    const wxSize size = g_pMainWindow.load()->GetClientSize();
+    const wxPoint origin = g_pMainWindow.load()->ClientToScreen(wxPoint(0, 0));
     (void)origin;
     wxBitmap bitmap(size);
     {
-        wxClientDC client(g_pMainWindow);
+        wxClientDC client(g_pMainWindow.load());
         wxMemoryDC memory(bitmap);
         memory.Blit(0, 0, size.GetWidth(), size.GetHeight(), &client, 0, 0);
     }
@@ -146,12 +146,12 @@ void PressKey(int keyCode, int modifiers)
     // its own.
     if (keyCode >= 'A' && keyCode <= 'Z')
         keyCode += 'a' - 'A';
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow);
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     const uint64_t before = window->GetHandledKeys();
     wxUIActionSimulator sim;
     sim.Char(keyCode, modifiers);
     // A command that opens a modal dialog returns only when the dialog is gone.
-    PumpUntil([window, before] { return g_pMainWindow != window || window->GetHandledKeys() > before; }, 5000);
+    PumpUntil([window, before] { return g_pMainWindow.load() != window || window->GetHandledKeys() > before; }, 5000);
     PumpFor(50);
 }
 

@@ -23,6 +23,37 @@ struct SeaSnakePattern : ::testing::Test, TSearchSetup {
 
 // A rook pendulum between b8 and b7 behind its own pawns (the rook can only swing there).
 constexpr const char* SWING = "kr6/pp6/P7/8/8/8/8/7K w - - 0 1";
+// The bishop on b8 can only swing to c7 and back; every other black man is fixed.
+constexpr const char* BISHOP_SWING = "kb6/pp6/P2p4/3P4/8/8/8/K7 w - - 0 1";
+
+// What the finder may not leave changed on the board it searches: the position with its
+// bookkeeping and the board's place in the stack.
+struct TRootState {
+    uint8_t m_cFields[64];
+    uint8_t m_cCounts[10];
+    int8_t m_cKings[6]; // king files and ranks, both check states
+    uint16_t m_shPliesLeft, m_shPliesAtRoot;
+    const TChessboard* m_pPrevious;
+    uint32_t m_nSpecialHeuristics, m_nHeuristicParams;
+
+    explicit TRootState(const TChessboard& board)
+        : m_cKings{board.m_cWhiteKingFile, board.m_cWhiteKingRank, board.m_cBlackKingFile, board.m_cBlackKingRank,
+                   board.m_cWhiteKingCheck, board.m_cBlackKingCheck},
+          m_shPliesLeft(board.m_shPliesLeft), m_shPliesAtRoot(board.m_shPliesAtRoot), m_pPrevious(board.m_pPrevious),
+          m_nSpecialHeuristics(board.m_nSpecialHeuristics), m_nHeuristicParams(board.m_nHeuristicParams)
+    {
+        std::memcpy(m_cFields, board.m_cFields, sizeof m_cFields);
+        std::memcpy(m_cCounts, board.m_cFigureCounts, sizeof m_cCounts);
+    }
+    bool operator==(const TRootState& other) const
+    {
+        return std::memcmp(m_cFields, other.m_cFields, sizeof m_cFields) == 0 &&
+               std::memcmp(m_cCounts, other.m_cCounts, sizeof m_cCounts) == 0 &&
+               std::memcmp(m_cKings, other.m_cKings, sizeof m_cKings) == 0 && m_shPliesLeft == other.m_shPliesLeft &&
+               m_shPliesAtRoot == other.m_shPliesAtRoot && m_pPrevious == other.m_pPrevious &&
+               m_nSpecialHeuristics == other.m_nSpecialHeuristics && m_nHeuristicParams == other.m_nHeuristicParams;
+    }
+};
 
 } // namespace
 
@@ -44,24 +75,26 @@ TEST_F(SeaSnakePattern, TwoSwingingFiguresAreNoPattern)
 
 TEST_F(SeaSnakePattern, BoardAndStackUnchanged)
 {
-    int patterns = 0;
+    // The finder lifts, places and shifts figures on the board itself; found or not, the board
+    // is as before. The bishop swing makes sure the whole way to a pattern is walked.
+    SetUpFen(BISHOP_SWING, 17);
+    const TRootState before(root);
+    ASSERT_TRUE(Find());
+    EXPECT_EQ(record.m_cSeaSnakePendulumField2, Field("b8"));
+    EXPECT_EQ(record.m_cSeaSnakePendulumField1, Field("c7"));
+    EXPECT_EQ(record.m_cFigure, BLACK_BISHOP);
+    EXPECT_TRUE(TRootState(root) == before);
+
     for (const auto& board : MakeRandomBoards(12, 9181u)) {
         if (board->m_cWhiteKingCheck != -1 || board->m_cBlackKingCheck != -1)
             continue;
         std::memcpy(root.m_cFields, board->m_cFields, 64);
         root.TryRecountAndValidate(true);
         root.m_shPliesLeft = root.m_shPliesAtRoot = 17;
-        uint8_t fields[64];
-        std::memcpy(fields, root.m_cFields, 64);
-        const int8_t kings[4] = {root.m_cWhiteKingFile, root.m_cWhiteKingRank, root.m_cBlackKingFile, root.m_cBlackKingRank};
-        patterns += Find();
-        ASSERT_EQ(std::memcmp(fields, root.m_cFields, 64), 0);
-        EXPECT_EQ(kings[0], root.m_cWhiteKingFile);
-        EXPECT_EQ(kings[1], root.m_cWhiteKingRank);
-        EXPECT_EQ(kings[2], root.m_cBlackKingFile);
-        EXPECT_EQ(kings[3], root.m_cBlackKingRank);
+        const TRootState random(root);
+        Find();
+        ASSERT_TRUE(TRootState(root) == random);
     }
-    EXPECT_GE(patterns, 0);
 }
 
 TEST_F(SeaSnakePattern, StalematedWithoutFigureAndWallPawns)
