@@ -45,10 +45,12 @@ bool RaiseEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
     return false;
 }
 
-void ResetEngineStateForSolve(TChessProblem* problem)
+void ResetEngineStateForSolve(TChessProblem* problem, bool (*pfnIsPaused)(const TChessProblem&))
 {
     TSchedulerLockGuard guard(problem);
-    StoreEngineStateLocked(problem, SCHEDULER_RUN, -1);
+    // Asked under the lock: a pause written after the answer is not overwritten by the reset.
+    const bool bPaused = pfnIsPaused && pfnIsPaused(*problem);
+    StoreEngineStateLocked(problem, bPaused ? SCHEDULER_WAIT : SCHEDULER_RUN, -1);
 }
 
 void WriteEngineState(TChessProblem* problem, uint8_t state, int32_t thread)

@@ -72,7 +72,9 @@ struct TEngineStateView {
     // A stop that ends the searches of this thread.
     bool StopsThread(int32_t thread) const { return m_cState >= SCHEDULER_STOP && IsForThread(thread); }
     bool IsStopOfAll() const { return m_cState >= SCHEDULER_STOP && m_nThread == -1; }
+    bool IsPauseOfAll() const { return m_cState == SCHEDULER_WAIT && m_nThread == -1; }
 };
 
-// A new solve starts from SCHEDULER_RUN for all threads, whatever an earlier solve left.
-void ResetEngineStateForSolve(TChessProblem* problem);
+// A new solve starts from SCHEDULER_RUN for all threads, whatever an earlier solve left; with
+// pfnIsPaused answering true (asked under the scheduler lock) it starts paused instead.
+void ResetEngineStateForSolve(TChessProblem* problem, bool (*pfnIsPaused)(const TChessProblem&) = nullptr);

@@ -407,8 +407,10 @@ uint32_t SolvingPassWorkerThreadProc(void* parameter)
     }
     if (c.m_bStoppedForFinishedRootMove) {
         TSchedulerLockGuard guard(&problem);
-        if (!TEngineStateView::Read(problem).IsStopOfAll())
-            StoreEngineStateLocked(&problem, SCHEDULER_RUN, TEngineStateView::Read(problem).m_nThread);
+        // Only this worker's own stop is lifted: the user's stop or pause of all stays.
+        const TEngineStateView v = TEngineStateView::Read(problem);
+        if (!v.IsStopOfAll() && !v.IsPauseOfAll())
+            StoreEngineStateLocked(&problem, SCHEDULER_RUN, v.m_nThread);
         c.m_bStoppedForFinishedRootMove = 0;
     }
     YieldThread();
@@ -425,10 +427,12 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     TAnalysisContext& context = *B.m_pAnalysisContext;
     TAggregatedTemporaryChessboardRegister& reg = P.m_TemporaryRegister;
 
-    // 1-5. Set-up. A stop of all threads given before the pass began stays: it ends the run.
+    // 1-5. Set-up. A stop of all threads given before the pass began stays: it ends the run; so
+    // does a pause of all threads, which only the user's resume or stop ends.
     {
         TSchedulerLockGuard guard(&P);
-        if (!TEngineStateView::Read(P).IsStopOfAll())
+        const TEngineStateView before = TEngineStateView::Read(P);
+        if (!before.IsStopOfAll() && !before.IsPauseOfAll())
             StoreEngineStateLocked(&P, SCHEDULER_RUN, -1);
     }
     if (B.m_shPliesLeft == B.m_shPliesAtRoot) {

@@ -263,9 +263,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     p.m_nProgressDone.store(0);
     p.m_nProgressTotal = 1;
     p.ClearAnalysedPositions();
-    ResetEngineStateForSolve(&p);
-    // The window's stop may have come before this run got here (its thread was only starting):
-    // the reset must not lose it, a stop is final for the run.
+    // The window's pause or stop may have come before this run got here (its thread was only
+    // starting): the reset must not lose them, a stop is final for the run.
+    ResetEngineStateForSolve(&p, bWindow ? IsPauseRequested : nullptr);
     if (bWindow && g_setStopRequests.Contains(static_cast<int32_t>(p.m_nNumber))) {
         p.m_bStoppedByUser.store(1);
         WriteEngineState(&p, SCHEDULER_STOP, -1);

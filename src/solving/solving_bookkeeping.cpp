@@ -9,6 +9,7 @@
 
 TProblemNumberSet g_setProblemsBeingSolved;
 TProblemNumberSet g_setStopRequests;
+TProblemNumberSet g_setPauseRequests;
 CCriticalSection g_csSolvingState{4000};
 std::atomic<bool> g_bSolveInProgress{false};
 
@@ -39,12 +40,14 @@ void MarkProblem(bool bSolving, int32_t number)
         CCriticalSectionGuard guard(g_csSolvingState);
         g_bSolveInProgress.store(bSolving);
         if (bSolving) {
-            // A new solve starts without the stop requests of an earlier one.
+            // A new solve starts without the stop and pause requests of an earlier one.
             g_setStopRequests.Erase(number);
+            g_setPauseRequests.Erase(number);
             g_setProblemsBeingSolved.Insert(number);
         } else {
             g_setProblemsBeingSolved.Erase(number);
             g_setStopRequests.Erase(number);
+            g_setPauseRequests.Erase(number);
         }
     }
     RefreshMenusAndButtons();
@@ -101,6 +104,20 @@ bool IsProblemBeingSolved(int32_t number, bool bRequestStop)
     if (bFound && bRequestStop)
         g_setStopRequests.Insert(number);
     return bFound;
+}
+
+void RecordPauseRequest(int32_t number, bool bPaused)
+{
+    CCriticalSectionGuard guard(g_csSolvingState);
+    if (bPaused)
+        g_setPauseRequests.Insert(number);
+    else
+        g_setPauseRequests.Erase(number);
+}
+
+bool IsPauseRequested(const TChessProblem& problem)
+{
+    return g_setPauseRequests.Contains(static_cast<int32_t>(problem.m_nNumber));
 }
 
 bool IsCurrentProblemBeingSolved()

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <set>
 
+class TChessProblem;
+
 // An ordered set of problem numbers with its own lock; inserting a present number changes
 // nothing.
 class TProblemNumberSet {
@@ -27,6 +29,8 @@ private:
 
 extern TProblemNumberSet g_setProblemsBeingSolved;
 extern TProblemNumberSet g_setStopRequests;
+// Problems whose solve the user paused as a whole (all threads), until the resume.
+extern TProblemNumberSet g_setPauseRequests;
 // Taken around every change of the two sets together, always before a set's lock.
 extern CCriticalSection g_csSolvingState;
 // The shown problem is marked as being solved.
@@ -38,6 +42,10 @@ void SetCurrentProblemSolving(bool bSolving);
 void SetProblemSolving(bool bSolving, int32_t number);
 // With bRequestStop a problem being solved also gets a stop request.
 bool IsProblemBeingSolved(int32_t number, bool bRequestStop);
+// Records or drops the pause of all threads of a problem's solve; recorded before the pause is
+// written to the engine state, so a solve that is only starting keeps it.
+void RecordPauseRequest(int32_t number, bool bPaused);
+bool IsPauseRequested(const TChessProblem& problem);
 bool IsCurrentProblemBeingSolved();
 bool IsAnyProblemBeingSolved();
 bool IsNoProblemBeingSolved();

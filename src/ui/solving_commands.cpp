@@ -201,6 +201,8 @@ void PauseSolving(bool bOneThread)
     int16_t thread = -1;
     if (bOneThread && g_nPeekedThread != -1)
         thread = g_nPeekedThreadNumber;
+    if (thread == -1)
+        RecordPauseRequest(static_cast<int32_t>(problem->m_nNumber), true);
     WriteEngineState(problem, SCHEDULER_WAIT, thread);
     if (thread == -1 && !bWasPausedAll) {
         SetProblemClockTimer(problem->m_nNumber, false);
@@ -237,6 +239,7 @@ void ResumeSolving()
         return;
     const TEngineStateView before = TEngineStateView::Read(*problem);
     const bool bOnlyOneThread = before.m_cState == SCHEDULER_WAIT && before.m_nThread != -1;
+    RecordPauseRequest(static_cast<int32_t>(problem->m_nNumber), false);
     {
         // Only the state changes: a pause of one thread keeps its thread for the next request.
         TSchedulerLockGuard guard(problem);

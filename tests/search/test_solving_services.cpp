@@ -73,6 +73,20 @@ TEST(EngineControl, StopIsFinalAndRaisesFollowTheirRule)
     EXPECT_TRUE(SetEngineState(&problem, SCHEDULER_RUN, -1));
 }
 
+TEST(EngineControl, ANewSolveStartsRunningUnlessItWasPausedBeforeItStarted)
+{
+    TChessProblem problem;
+    for (const bool bPaused : {false, true}) {
+        Force(problem, {SCHEDULER_STOP, 4});
+        ResetEngineStateForSolve(&problem, bPaused ? +[](const TChessProblem&) { return true; }
+                                                   : +[](const TChessProblem&) { return false; });
+        const TEngineStateView v = TEngineStateView::Read(problem);
+        EXPECT_EQ(v.m_cState, bPaused ? SCHEDULER_WAIT : SCHEDULER_RUN);
+        EXPECT_EQ(v.m_nThread, -1);
+        EXPECT_EQ(v.IsPauseOfAll(), bPaused);
+    }
+}
+
 TEST(EngineControl, CombinedResults)
 {
     TCombinedResult r;
