@@ -5,6 +5,7 @@
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "problems/problem_file.h"
+#include "problems/token_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace {
-
-bool StartsWith(const std::wstring& text, const wchar_t* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
 
 bool Contains(const std::wstring& text, const wchar_t* part)
 {

@@ -13,6 +13,7 @@
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_lexer.h"
+#include "problems/token_text.h"
 #include "problems/variant_text.h"
 
 #include <algorithm>
@@ -27,30 +28,10 @@
 
 namespace {
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
-{
-    for (const char* choice : choices)
-        if (word == choice)
-            return true;
-    return false;
-}
-
 // A special comment line without the CR that a lone CR line end leaves in it.
 std::string CutAtCR(const std::string& token)
 {
     return token.substr(0, token.find('\r'));
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
 }
 
 // A number written with decimal digits only, at most max; false for anything else (a sign,

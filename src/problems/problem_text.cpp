@@ -8,10 +8,10 @@
 #include "problems/problem_file.h"
 #include "problems/problem_lexer.h"
 #include "problems/sort_indication.h"
+#include "problems/token_text.h"
 #include "problems/variant_text.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <set>
 
@@ -71,26 +71,6 @@ std::wstring DescribeReachedPosition(const std::wstring& description, int64_t pl
     const int64_t played = pliesAtRoot + earlier - pliesLeft;
     return L"After " + std::to_wstring((played + 1) / 2) + (played % 2 != 0 ? L"*" : L"") + MOVES_MARK +
            description.substr(earlier ? restAt : 0);
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
-
-bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
-{
-    for (const char* choice : choices)
-        if (word == choice)
-            return true;
-    return false;
 }
 
 // The number an identifier starts with, as atoi reads it; 0 without leading digits, and any
