@@ -496,6 +496,13 @@ public:
     void GetFEN(std::string& out, bool bPlacementOnly) const;
     // Takes the placement only; false (board unchanged) for a bad text or an invalid position.
     bool ReadFEN(const char* text, bool& bCastlingDenied, bool& bEnPassantGiven);
+    // A position id text (problems/problem_text.cpp): the 64 fields only, not recounted; false,
+    // board unchanged, for a text that is no id.
+    bool ReadPositionIdText(const char* text);
+    // How many changes turn the board's placement into the FEN placement (problems/
+    // position_distance.cpp); with bWithTransforms a shift by one or two files or one rank costs
+    // only the figures pushed off the board, a left-right mirror image costs 1.
+    uint8_t GetPositionDistance(const char* placement, bool bWithTransforms) const;
 
     // -- Move text and position services (move_text.cpp) --
     // A long move text of the side to move checked against the position; returns &out. Throws

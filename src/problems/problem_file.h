@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class TChessboard;
 class TChessProblem;
 class TChessProblemCollection;
 
@@ -82,6 +83,16 @@ const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, 
 // clause throws what ReadDefaultClause throws, with errorAt (when given) at its start.
 const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,
                                    const char** errorAt = nullptr);
+
+// Descriptions, tags and variant lines: UTF-8 when bUtf8 is set (a bad sequence is refused with
+// the narrow text "Invalid UTF-8 text: " and the text), else the system's code page (UTF-8 here
+// as well, where a bad sequence only becomes a replacement character).
+std::wstring DecodeProblemText(const std::string& text, bool bUtf8);
+
+// One figure of a White or Black list ("Qd1", "e4" for a pawn, any case) put on an empty field;
+// throws the narrow texts "White figure specification is invalid: ", "... position is invalid: "
+// with the token, or "Field e4 already occupied.".
+void PlaceListedFigure(TChessboard& board, const std::string& token, bool bWhite);
 
 // One "//!default #n Option" line at the cursor; false, cursor unchanged, for anything else.
 bool ReadDefaultClause(const char*& cursor, TDefaultOptions& defaults);

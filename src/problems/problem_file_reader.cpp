@@ -13,6 +13,7 @@
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_lexer.h"
+#include "problems/token_text.h"
 #include "problems/variant_text.h"
 
 #include <algorithm>
@@ -27,30 +28,10 @@
 
 namespace {
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool IsOneOf(const std::string& word, std::initializer_list<const char*> choices)
-{
-    for (const char* choice : choices)
-        if (word == choice)
-            return true;
-    return false;
-}
-
 // A special comment line without the CR that a lone CR line end leaves in it.
 std::string CutAtCR(const std::string& token)
 {
     return token.substr(0, token.find('\r'));
-}
-
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
 }
 
 // A number written with decimal digits only, at most max; false for anything else (a sign,
@@ -112,14 +93,16 @@ bool IsValidUtf8(const std::string& text)
     return true;
 }
 
-// Descriptions, tags and variant lines: UTF-8 when the file says so, else the system's code
-// page (UTF-8 here as well, where a bad sequence only becomes a replacement character).
-std::wstring ConvertText(const std::string& text, bool bUtf8)
+} // namespace
+
+std::wstring DecodeProblemText(const std::string& text, bool bUtf8)
 {
     if (bUtf8 && !IsValidUtf8(text))
         throw std::string("Invalid UTF-8 text: ") + text;
     return NarrowToWide(text);
 }
+
+namespace {
 
 // "E4" -> 28; -1 when the two characters are no field.
 int FieldOfText(const std::string& text)
@@ -129,7 +112,9 @@ int FieldOfText(const std::string& text)
     return FieldOf(text[0] - 'A', text[1] - '1');
 }
 
-void PlaceFigure(TChessboard& board, const std::string& token, bool bWhite)
+} // namespace
+
+void PlaceListedFigure(TChessboard& board, const std::string& token, bool bWhite)
 {
     const std::string spec = Upper(token);
     const char* side = bWhite ? "White" : "Black";
@@ -152,6 +137,8 @@ void PlaceFigure(TChessboard& board, const std::string& token, bool bWhite)
     }
     board.m_cFields[field] = static_cast<uint8_t>(type | (bWhite ? FIGURE_WHITE : FIGURE_BLACK));
 }
+
+namespace {
 
 // The standard initial position on an emptied board.
 void SetInitialPosition(TChessboard& board)
@@ -399,7 +386,7 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
         p = *end ? end + 1 : end;
         // A lone CR inside the line reads as a blank, the form the writer gives it.
         std::replace(line.begin(), line.end(), '\r', ' ');
-        problem.m_sDescription = ConvertText(TrimSpaces(line), bUtf8);
+        problem.m_sDescription = DecodeProblemText(TrimSpaces(line), bUtf8);
         id = Upper(NextIdentifier(p));
     }
 
@@ -408,7 +395,7 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
         if (NextToken(p, true, false) != ":")
             throw std::string("Colon ':' expected after white figures identifier.");
         do {
-            PlaceFigure(start, NextIdentifier(p), true);
+            PlaceListedFigure(start, NextIdentifier(p), true);
             token = NextToken(p, true, false);
         } while (token == ",");
         if (!IsOneOf(Upper(token), {"B", "BL", "BLACK"}))
@@ -419,7 +406,7 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
             token = NextToken(p, true, false);
         } else {
             do {
-                PlaceFigure(start, NextIdentifier(p), false);
+                PlaceListedFigure(start, NextIdentifier(p), false);
                 token = NextToken(p, true, false);
             } while (token == ",");
         }
@@ -525,7 +512,7 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
 
     if (CutAtCR(token) == "//#TAGS") {
         for (token = NextToken(p, true, true); StartsWith(token, "//#"); token = NextToken(p, true, true)) {
-            const std::wstring tag = ConvertText(CutAtCR(token).substr(3), bUtf8);
+            const std::wstring tag = DecodeProblemText(CutAtCR(token).substr(3), bUtf8);
             problem.m_setTags.insert(tag);
             g_setAllTags.insert(tag);
         }
@@ -538,7 +525,7 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
                 break;
             }
             TVariant variant;
-            ParseVariantLine(variant, ConvertText(line.substr(3), bUtf8), false);
+            ParseVariantLine(variant, DecodeProblemText(line.substr(3), bUtf8), false);
             problem.m_mapVariants[variant.m_sName] = variant;
         }
     }

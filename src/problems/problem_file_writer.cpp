@@ -289,6 +289,10 @@ std::wstring FormatVariantsBlock(const TVariantMap& variants, uint8_t cVariantNa
     for (const auto& entry : variants) {
         std::wstring line;
         entry.second.FormatVariantLine(line, true, cVariantNameMode, false, nullptr, nullptr, nullptr, false);
+        // A line end inside a comment would end the variant line.
+        for (wchar_t& c : line)
+            if (c == L'\n' || c == L'\r')
+                c = L' ';
         out += L"//!" + line + L"\n";
     }
     return out + L"//!ENDVARIANTS\n";

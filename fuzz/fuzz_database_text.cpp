@@ -1,0 +1,36 @@
+// libFuzzer target: any text read as a problem database shows it gives bounded results, and
+// putting them into a problem never crashes nor leaves a stipulation the position stack cannot
+// hold.
+#include "board/text_utils.h"
+#include "problems/chess_problem.h"
+#include "problems/database_text.h"
+#include "problems/problem_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    // Built once: a problem record is costly to make.
+    static TChessProblem* const problem = new TChessProblem;
+    const std::wstring text = NarrowToWide(std::string(reinterpret_cast<const char*>(data), size));
+    const TProblemDatabaseInfo info = ParseProblemDatabaseText(text);
+    const bool bYear = info.m_nYear == 0 || (info.m_nYear >= 1000 && info.m_nYear < 3000);
+    const bool bMoves = info.m_nMoves >= 0 && info.m_nMoves <= MAX_STIPULATION_MOVES;
+    if (!bYear || !bMoves || info.m_nAward < 0 || info.m_nAward > 3 || info.m_sAuthors.size() > DATABASE_TEXT_LIMIT ||
+        info.m_sIds.size() > DATABASE_TEXT_LIMIT || info.m_sFEN.size() > 4 * 90)
+        std::abort();
+    if (!info.m_bRecognised && (info.m_nYear || info.m_nMoves || info.m_nAward || !info.m_sFEN.empty() ||
+                                !info.m_sAuthors.empty() || !info.m_sIds.empty()))
+        std::abort(); // something was found but not told
+
+    TChessboard& board = *problem->m_pStartChessboard;
+    board.m_shPliesAtRoot = board.m_shPliesLeft = 5;
+    problem->m_setTags.clear();
+    ApplyProblemDatabaseInfo(board, info);
+    if (problem->m_sDescription.size() > DATABASE_TEXT_LIMIT || board.m_shPliesAtRoot > 2 * MAX_STIPULATION_MOVES ||
+        problem->m_setTags.size() > 1)
+        std::abort();
+    return 0;
+}
