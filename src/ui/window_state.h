@@ -49,7 +49,6 @@ extern bool g_bDragShowsPromotion;
 extern uint8_t g_cFigureInHand;
 extern bool g_bPositionAccepted; // 0 while the start position is open for set-up
 extern bool g_bBoardRotated;
-extern bool g_bStartButtonCornerClick;
 extern bool g_bPromptHeuristicsOnce;
 // A button was released in the tool corner: the solve reads the stored results first.
 extern std::atomic<bool> g_bToolCornerHover;

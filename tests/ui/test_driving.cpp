@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
@@ -404,5 +406,32 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 1u);
     EXPECT_EQ(GetCurrentProblem()->m_pStartChessboard->m_cFields[3], FIGURE_WHITE | FIGURE_QUEEN);
     EXPECT_TRUE(IsCurrentProblemModified()); // so that it can still be saved
+    CloseWindow();
+}
+
+TEST(WindowDriving, AReleaseInTheStartButtonCornerAnswersFromTheStoredResult)
+{
+    OpenWindow(L"");
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    window->ExecuteCommand(121);
+    window->ExecuteCommand(145);
+    window->ExecuteCommand(145); // problem 3: Anastasia's mate, key Qh5:h7
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 3u);
+    const auto solveEnded = [] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; };
+    PressKey(WXK_F5); // solved afresh, the result stored
+    ASSERT_TRUE(PumpUntil(solveEnded, 60000));
+    PumpFor(300);
+    const std::regex storedDate(".*Qh5:h7.* \\([0-9]{4}-[0-9]{2}-[0-9]{2}, [0-9]{2}:[0-9]{2}.*");
+    EXPECT_FALSE(std::regex_match(WideToNarrow(StatusText()), storedDate)) << WideToNarrow(StatusText());
+
+    window->ExecuteCommand(150); // back to the start position
+    wxUIActionSimulator sim;
+    Click(sim, wxPoint(5, 470)); // the tool corner of the start button: the stored result answers
+    EXPECT_TRUE(g_bToolCornerHover.load());
+    ASSERT_TRUE(PumpUntil(solveEnded, 60000));
+    PumpFor(300);
+    EXPECT_TRUE(std::regex_match(WideToNarrow(StatusText()), storedDate)) << WideToNarrow(StatusText());
+    Click(sim, FieldCentre(E2)); // a release anywhere else clears the corner
+    EXPECT_FALSE(g_bToolCornerHover.load());
     CloseWindow();
 }
