@@ -9,7 +9,6 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_file.h"
 #include "solving/shown_board.h"
-#include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
 
 #include <chrono>

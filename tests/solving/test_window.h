@@ -1,4 +1,4 @@
-// The window as the solving threads reach it through their handlers, kept in plain fields: the
+// The window as the solving threads reach it through their handlers, kept in fields of its own: the
 // marks of a shown move, the running move animations and the main-line replay state. Installed
 // for the lifetime of a TTestWindow; without it the solving code runs headless.
 #pragma once
