@@ -1,5 +1,7 @@
 #include "board/analysis_context.h"
 
+#include "board/chessboard.h"
+
 #include <cstring>
 #include <new>
 #include <stdexcept>

@@ -2,8 +2,8 @@
 // and the search data the search subsystems keep per thread.
 #pragma once
 
-#include "board/chessboard.h"
 #include "board/field_sets.h"
+#include "board/figures.h"
 #include "board/sea_snake_records.h"
 #include "platform/critical_section.h"
 
@@ -19,6 +19,8 @@ constexpr uint8_t NO_MOVE_UNDER_ANALYSIS = 0xFF;
 // m_shBlockBlackPawnsLevel when no ply has Black's pawn moves refused.
 constexpr uint16_t BLACK_PAWN_BLOCK_OFF = 0xFFFF;
 
+class TAnalysisContext;
+class TChessboard;
 struct TMultithreadingLevel;
 
 // A record of the search subsystems' result vector; opaque to the board code.
@@ -28,6 +30,21 @@ struct TSearchRecord {
 
 // The pass drivers' vectors that the progress display reads.
 using TPassData = std::vector<TMove>;
+
+// The queen-against-interposed-rook pattern (search/probes/queen_versus_rook.cpp; 255 in a
+// field entry: none).
+struct TQueenRookTriangle {
+    uint8_t m_cMirrorField;      // the king mirrored through the queen; 255 when the pattern does not hold
+    uint8_t m_cCheckFieldOnFile; // (king's file, mirror's rank)
+    uint8_t m_cCheckFieldOnRank; // (mirror's file, king's rank)
+    uint8_t m_cQueenField;
+    uint8_t m_cRookField;
+    uint8_t m_cCorner1; // (king's file, rook's rank)
+    uint8_t m_cCorner2; // (rook's file, king's rank)
+    uint8_t m_cSpare;
+    uint8_t m_cFields[64]; // the board's fields, copied by the callers
+    uint8_t m_cFlags[2];
+};
 
 // The plain part of the search data: copied bytewise as a unit. The per-ply tables and the
 // thread number are read by the progress display while the search writes them: access them

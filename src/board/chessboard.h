@@ -2678,19 +2678,6 @@ int8_t FindMateSequentialWithCounters(TChessboard* board, bool bFlag);
 // The near-leaf search's "no mate" is proven (false while that search is a stand-in: a failed
 // search built on it then stores nothing).
 bool IsNearLeavesNoMateProven();
-// The queen-against-interposed-rook pattern (255 in a field entry: none).
-struct TQueenRookTriangle {
-    uint8_t m_cMirrorField;      // the king mirrored through the queen; 255 when the pattern does not hold
-    uint8_t m_cCheckFieldOnFile; // (king's file, mirror's rank)
-    uint8_t m_cCheckFieldOnRank; // (mirror's file, king's rank)
-    uint8_t m_cQueenField;
-    uint8_t m_cRookField;
-    uint8_t m_cCorner1; // (king's file, rook's rank)
-    uint8_t m_cCorner2; // (rook's file, king's rank)
-    uint8_t m_cSpare;
-    uint8_t m_cFields[64]; // the board's fields, copied by the callers
-    uint8_t m_cFlags[2];
-};
 
 // ---- Solving front end (solving/standins.cpp) ----
 // Globals of the solving front end that the multithreaded pass reads.

@@ -2,11 +2,12 @@
 
 #include "board/chess_exception.h"
 #include "platform/files.h"
-#include "solving/progress_state.h"
 
 #include <cstdio>
 
 static_assert(sizeof(wchar_t) == 4, "wide text is taken to hold whole code points");
+
+std::atomic<uint32_t> g_nShownSpecialHeuristics{0};
 
 namespace {
 

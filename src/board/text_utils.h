@@ -1,6 +1,7 @@
 // Small text and file utilities shared by the whole system. Narrow text is UTF-8.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ std::wstring NumberToWideString(int64_t number);
 std::string FormatPaddedNumber(int64_t number, unsigned width);
 // "" -> "00", "5" -> "05"; longer texts unchanged.
 std::string PadToTwoDigits(const std::string& text);
+// The special-heuristic bits of the board the progress display showed last; written by the
+// display from a solving thread, read anywhere.
+extern std::atomic<uint32_t> g_nShownSpecialHeuristics;
 // The special heuristics last shown by the progress display, as "1a2bh".
 std::string FormatHeuristicsHex();
 

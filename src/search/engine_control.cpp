@@ -3,6 +3,7 @@
 #include <thread>
 
 std::atomic<TSearchProgressCallback> g_pProgressCallback{nullptr};
+std::atomic<int32_t> g_nSolvingTimeLimit{-1};
 
 void SetSearchProgressCallback(TSearchProgressCallback callback)
 {

@@ -49,6 +49,9 @@ using TSearchProgressCallback = void (*)(TChessboard* board, const char* text);
 extern std::atomic<TSearchProgressCallback> g_pProgressCallback;
 // Installs the callback (the solving front end, before each solve); null removes it.
 void SetSearchProgressCallback(TSearchProgressCallback callback);
+// The solving-time limit in whole seconds, -1 none: the pass drivers stop their threads when it
+// runs out, and so does the watchdog beside a main solve's passes.
+extern std::atomic<int32_t> g_nSolvingTimeLimit;
 
 // The searches' view of the engine-control fields: one relaxed read of the pair, re-read at
 // every poll.

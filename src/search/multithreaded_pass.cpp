@@ -16,7 +16,6 @@
 #include "search/root_pass.h"
 #include "search/search_internal.h"
 #include "search/solving_pass.h"
-#include "solving/time_limit_watchdog.h"
 
 #include <algorithm>
 #include <chrono>

@@ -9,7 +9,6 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_file.h"
 #include "solving/shown_board.h"
-#include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
 
 #include <chrono>
@@ -26,9 +25,6 @@ std::wstring g_sStatusText;
 std::vector<TStatusEntry> g_vStatusEntries;
 std::atomic<bool> g_bStatusTextShown{false};
 std::atomic<bool> g_bStatusEntryHover{false};
-std::atomic<bool> g_bBoardMoveInProgress{false};
-std::atomic<uint8_t> g_cMarkedField{255};
-std::atomic<uint64_t> g_nMoveAnimations{0};
 
 namespace {
 
@@ -175,15 +171,14 @@ void FormatThreatText(std::wstring& out, const TThreatMap& threats, bool bSepara
 
 void AnimateMove(const TMove& move, uint32_t milliseconds)
 {
-    g_nMoveAnimations.fetch_add(1);
-    TCounterDecrementGuard counted(g_nMoveAnimations);
+    const TMoveAnimationCount counted;
     const auto pause = [milliseconds] { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
-    g_bBoardMoveInProgress.store(true);
-    g_cMarkedField.store(move.m_cFrom);
+    SetBoardMoveInProgress(true);
+    SetMarkedField(move.m_cFrom);
     RepaintMainWindow();
     pause();
     try {
-        g_cMarkedField.store(move.m_cTo);
+        SetMarkedField(move.m_cTo);
         TChessboard* shown;
         TChessboard* copy;
         bool bWhite = false;
@@ -210,12 +205,11 @@ void AnimateMove(const TMove& move, uint32_t milliseconds)
         }
         RepaintMainWindow();
         RefreshMenusAndButtons();
-        g_bBoardMoveInProgress.store(false);
+        SetBoardMoveInProgress(false);
         pause();
-        uint8_t to = move.m_cTo;
-        g_cMarkedField.compare_exchange_strong(to, 255);
+        UnmarkField(move.m_cTo);
         RepaintMainWindow();
     } catch (...) {
-        g_bBoardMoveInProgress.store(false);
+        SetBoardMoveInProgress(false);
     }
 }

@@ -56,15 +56,8 @@ void RelocalizeProgressTexts();
 // depth group its moves joined by ", " and " (#n)".
 void FormatThreatText(std::wstring& out, const TThreatMap& threats, bool bSeparator);
 
-// ---- One move shown on the displayed board ----
-// Set while a move is being shown; the painting highlights, mouse and navigation wait.
-extern std::atomic<bool> g_bBoardMoveInProgress;
-// The field drawn highlighted; 255 none.
-extern std::atomic<uint8_t> g_cMarkedField;
-// Move animations running; the position solves wait for 0.
-extern std::atomic<uint64_t> g_nMoveAnimations;
-
 // Shows the move on the displayed board: its from field marked for ms, the move made on the
-// next stack copy of the shown board (which becomes the shown one), its to field marked for ms.
+// next stack copy of the shown board (which becomes the shown one), its to field marked for ms;
+// the marks and the count of running animations go to the window (solving/solving_window.h).
 // A move the board refuses leaves the earlier board shown and the redo list alone.
 void AnimateMove(const TMove& move, uint32_t milliseconds);

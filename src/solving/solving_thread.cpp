@@ -252,7 +252,7 @@ void ShowBackgroundSolveError(TChessProblem& problem, const std::string& message
 void SolveProblemThreadProc()
 {
     const bool bWasRunning = g_bMainSolveRunning.exchange(true);
-    const uint8_t mainLineState = g_cMainLineReplayState;
+    const bool bMainLineReplay = IsMainLineReplayRunning();
     // Taking the problem over tells the solve command that it may start the next one.
     TChessProblem* problem = g_pSolvedProblem.exchange(nullptr);
     if (!problem) {
@@ -262,7 +262,7 @@ void SolveProblemThreadProc()
     TChessProblem& p = *problem;
     const uint32_t number = p.GetNumber();
     g_nDialogMilliseconds = 0;
-    g_nPeekedThread = -1;
+    ForgetPeekedThread();
     try {
         // Only direct mates are solved: a selfmate searched as a direct mate would give wrong keys.
         if (p.GetProblemType() != PROBLEM_MATE)
@@ -274,7 +274,7 @@ void SolveProblemThreadProc()
         p.m_bCustomScheduler = g_ProgramOptions.CustomScheduler ? 1 : 0;
         p.m_cMultithreadingLevels = g_ProgramOptions.MultithreadingLevels;
         ShowChessboard(p.PrepareForSolving(0), true, false);
-        g_nPeekedThread = -1;
+        ForgetPeekedThread();
         SetSearchProgressCallback(ReportSolvingProgress);
         if (p.m_pfnReportSolution)
             p.m_pfnReportSolution(0, nullptr, number, nullptr);
@@ -293,7 +293,7 @@ void SolveProblemThreadProc()
         TStoredResultStats stats;
         TUniqueMoveVector<TMove> keys;
         try {
-            keys = SolveProblem(&p, true, &elapsed, g_bToolCornerHover, &stats, &g_nDialogMilliseconds, 0,
+            keys = SolveProblem(&p, true, &elapsed, AreStoredResultsWanted(), &stats, &g_nDialogMilliseconds, 0,
                                 g_bRegressionRequested, ResetProblemClock, &g_bSolvingTimeLimitHit);
         } catch (...) {
             SetProblemClockTimer(number, false);
@@ -339,7 +339,7 @@ void SolveProblemThreadProc()
         }
         // Result text and log line.
         const bool bAllSolutions = (p.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0;
-        if (g_bToolCornerHover && stats.m_nDate != 0) {
+        if (AreStoredResultsWanted() && stats.m_nDate != 0) {
             ShowStoredResult(keyList, stats, threatText, bStopped, *p.m_pStartChessboard, bAllSolutions);
         } else {
             std::vector<uint8_t> kinds;
@@ -362,7 +362,7 @@ void SolveProblemThreadProc()
         if (g_bSolvingTimeLimitHit.load() && g_bRegressionRequested && limit != -1)
             AppendToRegressionLog("Solving time limit hit: " + std::to_string(limit) + " seconds\n");
         // The window is going: nobody looks at boxes or the board any more.
-        if (g_bProgramClosing.load()) {
+        if (IsProgramClosing()) {
             g_bMainSolveRunning.store(bWasRunning);
             return;
         }
@@ -398,11 +398,11 @@ void SolveProblemThreadProc()
             // The key's from field is marked first, then its to field on the board after it.
             const unsigned pause = g_bRegressionRequested ? 100 : 800;
             const TMove& key = keyList[0];
-            g_bBoardMoveInProgress.store(true);
-            g_cMarkedField.store(key.m_cFrom);
+            SetBoardMoveInProgress(true);
+            SetMarkedField(key.m_cFrom);
             RepaintMainWindow();
             SleepIfWindow(pause);
-            g_cMarkedField.store(key.m_cTo);
+            SetMarkedField(key.m_cTo);
             TChessboard* shown;
             TChessboard* after;
             {
@@ -416,20 +416,19 @@ void SolveProblemThreadProc()
                 UpdateRedoListAfterMove(key, -1);
                 shown = after;
             }
-            g_bBoardMoveInProgress.store(false);
+            SetBoardMoveInProgress(false);
             RepaintMainWindow();
             RefreshMenusAndButtons();
             SleepIfWindow(pause);
-            uint8_t marked = key.m_cTo;
-            g_cMarkedField.compare_exchange_strong(marked, 255);
+            UnmarkField(key.m_cTo);
             RepaintMainWindow();
             // The main line goes on from the position after the key with the next solve.
-            if (mainLineState == 1 && g_cMainLineReplayState == 1 && IsShownProblem(number)) {
+            if (bMainLineReplay && IsMainLineReplayRunning() && IsShownProblem(number)) {
                 if (shown && shown->m_shPliesLeft > 0) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                     RequestStartSolving(false);
                 } else {
-                    g_cMainLineReplayState = 0;
+                    EndMainLineReplay();
                     RepaintMainWindow();
                 }
             }

@@ -6,11 +6,7 @@
 #include "solving/solution_texts.h"
 
 std::atomic<TChessProblem*> g_pSolvedProblem{nullptr};
-std::atomic<bool> g_bToolCornerHover{false};
-std::atomic<uint8_t> g_cMainLineReplayState{0};
 std::atomic<bool> g_bRegressionRequested{false};
-std::atomic<bool> g_bProgramClosing{false};
-std::atomic<int16_t> g_nPeekedThread{-1};
 
 namespace {
 
@@ -64,5 +60,62 @@ void RequestStartSolving(bool bAllSolutions)
     if (g_Handlers.m_pfnRequestStartSolving)
         g_Handlers.m_pfnRequestStartSolving(bAllSolutions);
     else
-        g_cMainLineReplayState = 0;
+        EndMainLineReplay();
+}
+
+bool AreStoredResultsWanted()
+{
+    return g_Handlers.m_pfnAreStoredResultsWanted && g_Handlers.m_pfnAreStoredResultsWanted();
+}
+
+bool IsMainLineReplayRunning()
+{
+    return g_Handlers.m_pfnIsMainLineReplayRunning && g_Handlers.m_pfnIsMainLineReplayRunning();
+}
+
+void EndMainLineReplay()
+{
+    if (g_Handlers.m_pfnEndMainLineReplay)
+        g_Handlers.m_pfnEndMainLineReplay();
+}
+
+bool IsProgramClosing()
+{
+    return g_Handlers.m_pfnIsProgramClosing && g_Handlers.m_pfnIsProgramClosing();
+}
+
+void ForgetPeekedThread()
+{
+    if (g_Handlers.m_pfnForgetPeekedThread)
+        g_Handlers.m_pfnForgetPeekedThread();
+}
+
+void SetMarkedField(uint8_t field)
+{
+    if (g_Handlers.m_pfnSetMarkedField)
+        g_Handlers.m_pfnSetMarkedField(field);
+}
+
+void UnmarkField(uint8_t field)
+{
+    if (g_Handlers.m_pfnUnmarkField)
+        g_Handlers.m_pfnUnmarkField(field);
+}
+
+void SetBoardMoveInProgress(bool bOn)
+{
+    if (g_Handlers.m_pfnSetBoardMoveInProgress)
+        g_Handlers.m_pfnSetBoardMoveInProgress(bOn);
+}
+
+TMoveAnimationCount::TMoveAnimationCount() : m_pfnCount(g_Handlers.m_pfnCountMoveAnimation)
+{
+    if (m_pfnCount)
+        m_pfnCount(true);
+}
+
+TMoveAnimationCount::~TMoveAnimationCount()
+{
+    if (m_pfnCount)
+        m_pfnCount(false);
 }

@@ -11,16 +11,8 @@ class TChessProblem;
 
 // The problem the solve command started the solving thread for.
 extern std::atomic<TChessProblem*> g_pSolvedProblem;
-// A button was released in the tool corner: the solve reads the stored results first.
-extern std::atomic<bool> g_bToolCornerHover;
-// The main-line replay of the solve commands: 0 off, 1 replay the key's main line after the solve.
-extern std::atomic<uint8_t> g_cMainLineReplayState;
 // A regression test has been asked for.
 extern std::atomic<bool> g_bRegressionRequested;
-// The window is closing: solving threads that end write their log line and show nothing more.
-extern std::atomic<bool> g_bProgramClosing;
-// The thread shown in the thread peek of the progress area; -1 none.
-extern std::atomic<int16_t> g_nPeekedThread;
 
 // Shows the board (the shown problem's board or a position of it); bResetView clears the
 // solve-starting marks, bNoRepaint leaves the window as it is.
@@ -36,6 +28,38 @@ void ReportSolvingProgress(TChessboard* board, const char* text);
 // Asks the window to start the next solve of the shown problem (the main-line replay goes on);
 // without a window the replay has nobody to show it to and ends.
 void RequestStartSolving(bool bAllSolutions);
+// The user asked the solve to answer from the stored results (a button released in the tool
+// corner of the start button); never without a window.
+bool AreStoredResultsWanted();
+// The main-line replay of the solve commands runs (the key's main line is played after the
+// solve); never without a window.
+bool IsMainLineReplayRunning();
+// Ends the main-line replay.
+void EndMainLineReplay();
+// The window is closing: solving threads that end write their log line and show nothing more.
+bool IsProgramClosing();
+// A solve starts: the progress area follows all threads again.
+void ForgetPeekedThread();
+
+// ---- One move shown on the shown board ----
+// The field drawn highlighted (255 none); UnmarkField clears the mark only while it is still the
+// given field.
+void SetMarkedField(uint8_t field);
+void UnmarkField(uint8_t field);
+// Set while a move is being shown: the window's mouse and navigation wait for it.
+void SetBoardMoveInProgress(bool bOn);
+// Counts a move animation for the window while it lives (the window's solves wait for none).
+class TMoveAnimationCount {
+public:
+    TMoveAnimationCount();
+    ~TMoveAnimationCount();
+    TMoveAnimationCount(const TMoveAnimationCount&) = delete;
+    TMoveAnimationCount& operator=(const TMoveAnimationCount&) = delete;
+
+private:
+    // The counter counted up is the one counted down, even when the handlers change meanwhile.
+    void (*m_pfnCount)(bool bStarts);
+};
 
 struct TSolvingWindowHandlers {
     void (*m_pfnShowChessboard)(TChessboard* board, bool bResetView, bool bNoRepaint) = nullptr;
@@ -43,6 +67,17 @@ struct TSolvingWindowHandlers {
     void (*m_pfnSetProblemClockTimer)(uint32_t problemNumber, bool bOn) = nullptr;
     void (*m_pfnReportSolvingProgress)(TChessboard* board, const char* text) = nullptr;
     void (*m_pfnRequestStartSolving)(bool bAllSolutions) = nullptr;
+    bool (*m_pfnAreStoredResultsWanted)() = nullptr;
+    bool (*m_pfnIsMainLineReplayRunning)() = nullptr;
+    void (*m_pfnEndMainLineReplay)() = nullptr;
+    bool (*m_pfnIsProgramClosing)() = nullptr;
+    void (*m_pfnForgetPeekedThread)() = nullptr;
+    // The marks are read by the painting: the window stores them at once (they must be in place
+    // before the repaint the caller posts next), so these run on the calling thread.
+    void (*m_pfnSetMarkedField)(uint8_t field) = nullptr;
+    void (*m_pfnUnmarkField)(uint8_t field) = nullptr;
+    void (*m_pfnSetBoardMoveInProgress)(bool bOn) = nullptr;
+    void (*m_pfnCountMoveAnimation)(bool bStarts) = nullptr;
 };
 // Installs the window's handlers (null members keep the headless behaviour).
 void SetSolvingWindowHandlers(const TSolvingWindowHandlers& handlers);

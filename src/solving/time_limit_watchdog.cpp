@@ -8,7 +8,6 @@
 #include <chrono>
 #include <mutex>
 
-std::atomic<int32_t> g_nSolvingTimeLimit{-1};
 std::atomic<bool> g_bSolvingTimeLimitHit{false};
 
 void SolvingTimeLimitWatchdog(TChessboard* board, const std::atomic<bool>* pDone, bool /*bWindow*/,

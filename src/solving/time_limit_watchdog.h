@@ -2,6 +2,8 @@
 // when the limit runs out before the pass has ended.
 #pragma once
 
+#include "search/engine_control.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -9,8 +11,6 @@
 
 class TChessboard;
 
-// The limit in whole seconds; -1 none.
-extern std::atomic<int32_t> g_nSolvingTimeLimit;
 // Set by the watchdog of the main solve when the limit stopped its pass.
 extern std::atomic<bool> g_bSolvingTimeLimitHit;
 

@@ -440,7 +440,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         ~TGuard() { g_bInButtonUp = false; }
     } guard;
     g_bDragTargetIllegal = false;
-    g_bStartButtonCornerClick = x >= 0 && x <= 14 && y >= 462 && y <= 476;
+    g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
     if (bMiddleButton) {
         if (bOnStartButton)
@@ -547,7 +547,7 @@ void HandleRightButtonUp(int x, int y)
     if (!problem || !GetShownBoard())
         return;
     const bool bSolving = IsCurrentProblemBeingSolved();
-    g_bStartButtonCornerClick = x >= 0 && x <= 14 && y >= 462 && y <= 476;
+    g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
     // Start button: a pause (with Ctrl of the peeked thread only) while solving, else all solutions.
     if (x >= 0 && x <= 51 && y >= 462 && y <= 501) {
         if (bSolving) {

@@ -23,6 +23,8 @@
 #include <thread>
 
 bool g_bSecondInstance = false;
+std::atomic<bool> g_bProgramClosing{false};
+std::atomic<uint8_t> g_cMainLineReplayState{0};
 std::wstring g_sProgramDirectory;
 std::wstring g_sProgramPath;
 std::atomic<bool> g_bStartupDone{false};
@@ -36,8 +38,12 @@ bool g_bDragShowsPromotion = false;
 uint8_t g_cFigureInHand = 0;
 bool g_bPositionAccepted = true;
 bool g_bBoardRotated = false;
-bool g_bStartButtonCornerClick = false;
 bool g_bPromptHeuristicsOnce = false;
+std::atomic<bool> g_bToolCornerHover{false};
+std::atomic<uint8_t> g_cMarkedField{255};
+std::atomic<bool> g_bBoardMoveInProgress{false};
+std::atomic<uint64_t> g_nMoveAnimations{0};
+std::atomic<int16_t> g_nPeekedThread{-1};
 std::atomic<int16_t> g_nPeekedThreadNumber{-1};
 bool g_bProgressAreaEnlarged = false;
 std::atomic<bool> g_bShowPliesLeft{false};
@@ -194,6 +200,20 @@ void InstallWindowServices()
     handlers.m_pfnSetProblemClockTimer = SetProblemClockTimerInWindow;
     handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
     handlers.m_pfnRequestStartSolving = RequestStartSolvingInWindow;
+    handlers.m_pfnAreStoredResultsWanted = [] { return g_bToolCornerHover.load(); };
+    handlers.m_pfnIsMainLineReplayRunning = [] { return g_cMainLineReplayState.load() == 1; };
+    handlers.m_pfnEndMainLineReplay = [] { g_cMainLineReplayState = 0; };
+    handlers.m_pfnIsProgramClosing = [] { return g_bProgramClosing.load(); };
+    handlers.m_pfnForgetPeekedThread = [] { g_nPeekedThread = -1; };
+    handlers.m_pfnSetMarkedField = [](uint8_t field) { g_cMarkedField.store(field); };
+    handlers.m_pfnUnmarkField = [](uint8_t field) { g_cMarkedField.compare_exchange_strong(field, 255); };
+    handlers.m_pfnSetBoardMoveInProgress = [](bool bOn) { g_bBoardMoveInProgress.store(bOn); };
+    handlers.m_pfnCountMoveAnimation = [](bool bStarts) {
+        if (bStarts)
+            g_nMoveAnimations.fetch_add(1);
+        else
+            g_nMoveAnimations.fetch_sub(1);
+    };
     SetSolvingWindowHandlers(handlers);
 }
 

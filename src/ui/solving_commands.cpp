@@ -122,7 +122,7 @@ void StartSolving(bool bAllSolutions)
     const uint32_t number = problem->m_nNumber;
     SetCurrentProblemSolving(true);
     problem->m_cThreads = static_cast<uint8_t>(std::min(g_nThreadsPerLevel, 255u));
-    if (g_ProgramOptions.ClearRegisterOnStartSolving && !g_bStartButtonCornerClick) {
+    if (g_ProgramOptions.ClearRegisterOnStartSolving && !g_bToolCornerHover) {
         SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...\n(opcja czyszczenia tych danych przy starcie jest włączona)",
                          L"Removing temporary data from memory...\n(the option to clear this data on start solving is on)",
                          L"Видалення тимчасових даних з пам'яті...\n(увімкнено очищення цих даних на початку розв'язування)"));

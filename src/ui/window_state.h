@@ -26,6 +26,11 @@ class TChessProblem;
 
 // ---- Process and start-up ----
 extern bool g_bSecondInstance;
+// The window is closing: solving threads that end write their log line and show nothing more.
+extern std::atomic<bool> g_bProgramClosing;
+// The main-line replay of the solve commands: 0 off, 1 running (the key's main line is played
+// after each solve), 2 paused.
+extern std::atomic<uint8_t> g_cMainLineReplayState;
 extern std::wstring g_sProgramDirectory;  // the user's folder of the program's own files
 extern std::wstring g_sProgramPath;       // the program's own file
 // Written on the GUI thread; solving threads read both (relaxed) to decide whether to post.
@@ -44,10 +49,19 @@ extern bool g_bDragShowsPromotion;
 extern uint8_t g_cFigureInHand;
 extern bool g_bPositionAccepted; // 0 while the start position is open for set-up
 extern bool g_bBoardRotated;
-extern bool g_bStartButtonCornerClick;
 extern bool g_bPromptHeuristicsOnce;
+// A button was released in the tool corner: the solve reads the stored results first.
+extern std::atomic<bool> g_bToolCornerHover;
+// The field drawn highlighted (255 none) and the flag set while a move is shown on the board
+// (mouse and navigation wait); solving threads set both through their window handlers.
+extern std::atomic<uint8_t> g_cMarkedField;
+extern std::atomic<bool> g_bBoardMoveInProgress;
+// Move animations running; the position solves wait for 0.
+extern std::atomic<uint64_t> g_nMoveAnimations;
 // The worker slot whose reports the progress area follows (-1: all threads) and the thread
-// number that last reported under it; the progress callback reads them on solving threads.
+// number that last reported under it; the progress callback reads them on solving threads,
+// and every solve starts with -1.
+extern std::atomic<int16_t> g_nPeekedThread;
 extern std::atomic<int16_t> g_nPeekedThreadNumber;
 extern bool g_bProgressAreaEnlarged;
 // The line under analysis is numbered by the plies left instead of the move numbers (the check

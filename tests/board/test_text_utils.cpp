@@ -1,6 +1,5 @@
 #include "board/chess_exception.h"
 #include "board/text_utils.h"
-#include "solving/progress_state.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_setup.h"
+#include "solving/test_window.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,7 @@ TEST(SolutionTexts, ALanguageSwitchRewritesTheTextsAlreadyShown)
 
 TEST(SolutionTexts, AnimatedMovesOnTheShownBoard)
 {
+    const TTestWindow window;
     auto problem = MakeMateProblem("k7/8/2K5/8/8/8/8/3Q3R w - - 0 1", 3, 77);
     TChessboard& start = *problem->m_pStartChessboard;
     start.PrepareTask(problem->m_shPlies, true, nullptr);
@@ -213,9 +215,13 @@ TEST(SolutionTexts, AnimatedMovesOnTheShownBoard)
     AnimateMove(flight, 0);
     EXPECT_TRUE(AreMovesEqual(g_pDisplayedChessboard->m_LastMove, flight));
     EXPECT_EQ(g_mapRedoLists[77].size(), 0u); // another move empties the list
-    EXPECT_EQ(g_cMarkedField.load(), 255);
-    EXPECT_FALSE(g_bBoardMoveInProgress.load());
-    EXPECT_EQ(g_nMoveAnimations.load(), 0u);
+    // Each move's from field, then its to field, was marked; no mark is left.
+    EXPECT_EQ(TTestWindow::s_vMarkedFields,
+              (std::vector<uint8_t>{check.m_cFrom, check.m_cTo, refused.m_cFrom, refused.m_cTo, flight.m_cFrom, flight.m_cTo}));
+    EXPECT_EQ(TTestWindow::s_cMarkedField.load(), 255);
+    EXPECT_FALSE(TTestWindow::s_bBoardMoveInProgress.load());
+    EXPECT_EQ(TTestWindow::s_nMostMoveAnimations, 1u);
+    EXPECT_EQ(TTestWindow::s_nMoveAnimations.load(), 0u);
     g_pDisplayedChessboard = nullptr;
     g_mapRedoLists.erase(77);
 }

@@ -15,9 +15,11 @@
 #include "solving/solving_thread.h"
 #include "solving/solving_window.h"
 #include "solving/temp_dir.h"
+#include "solving/test_window.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <thread>
 
@@ -136,6 +138,7 @@ TEST_F(ProblemSolvingThreads, AProblemIsSolvedLoggedAndStored)
 TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
 {
     // Mate in two with the quiet key Nh2-f3, threatening Rg4-g1 mate.
+    const TTestWindow window;
     auto problem = MakeMateProblem("8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, 3);
     problem->m_cThreadsPerLevel = 1;
     RunSolve(*problem);
@@ -143,9 +146,10 @@ TEST_F(ProblemSolvingThreads, TheResultTextNamesTheThreatOfAQuietKey)
     EXPECT_TRUE(std::regex_match(status, std::regex("Nh2-f3 \\([0-9.]+ sec\\.\\); threat: Rg4-g1 \\(#1\\)"))) << status;
     EXPECT_NE(Log().find("Engine has completed: Nh2-f3 ("), std::string::npos);
     EXPECT_NE(Log().find("; threat: Rg4-g1 (#1)\n"), std::string::npos) << Log();
-    // The key was shown and its marks are gone again.
-    EXPECT_FALSE(g_bBoardMoveInProgress.load());
-    EXPECT_EQ(g_cMarkedField.load(), 255);
+    // The key was shown (from field, then to field) and its marks are gone again.
+    EXPECT_EQ(TTestWindow::s_vMarkedFields, (std::vector<uint8_t>{FieldOf(7, 1), FieldOf(5, 2)}));
+    EXPECT_FALSE(TTestWindow::s_bBoardMoveInProgress.load());
+    EXPECT_EQ(TTestWindow::s_cMarkedField.load(), 255);
 }
 
 TEST_F(ProblemSolvingThreads, TheShownResultSpeaksTheLanguageAndIsRewrittenAfterASwitch)
@@ -171,29 +175,33 @@ std::vector<bool> g_vStartRequests;
 
 TEST_F(ProblemSolvingThreads, TheMainLineGoesOnAfterTheKeyWhilePliesAreLeft)
 {
-    TSolvingWindowHandlers handlers;
+    TSolvingWindowHandlers handlers = TTestWindow::Handlers();
     handlers.m_pfnRequestStartSolving = [](bool bAllSolutions) { g_vStartRequests.push_back(bAllSolutions); };
-    SetSolvingWindowHandlers(handlers);
+    std::optional<TTestWindow> window(handlers);
     g_vStartRequests.clear();
     // A mate in two: after the key Black has a move to make, the next solve is asked for.
     auto two = MakeMateProblem("8/K1B5/8/8/6R1/2p5/7N/7k w - - 0 1", 2, 3);
     two->m_cThreadsPerLevel = 1;
-    g_cMainLineReplayState = 1;
+    TTestWindow::s_cMainLineReplayState = 1;
     RunSolve(*two);
     EXPECT_EQ(g_vStartRequests, std::vector<bool>{false});
-    EXPECT_EQ(g_cMainLineReplayState.load(), 1);
+    EXPECT_EQ(TTestWindow::s_cMainLineReplayState.load(), 1);
     // A mate in one: nothing is left after the key, the replay ends.
     auto one = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 4);
     one->m_cThreadsPerLevel = 1;
     RunSolve(*one);
     EXPECT_EQ(g_vStartRequests.size(), 1u);
-    EXPECT_EQ(g_cMainLineReplayState.load(), 0);
-    // Without a window nobody shows the next step: the replay ends at once.
-    SetSolvingWindowHandlers(TSolvingWindowHandlers());
-    g_cMainLineReplayState = 1;
+    EXPECT_EQ(TTestWindow::s_cMainLineReplayState.load(), 0);
+    // A window that cannot start the next solve: the replay ends at once.
+    window.emplace(TTestWindow::Handlers());
+    TTestWindow::s_cMainLineReplayState = 1;
     RunSolve(*two);
     EXPECT_EQ(g_vStartRequests.size(), 1u);
-    EXPECT_EQ(g_cMainLineReplayState.load(), 0);
+    EXPECT_EQ(TTestWindow::s_cMainLineReplayState.load(), 0);
+    // Without a window there is no replay: the solve asks for no next one.
+    window.reset();
+    RunSolve(*two);
+    EXPECT_EQ(g_vStartRequests.size(), 1u);
 }
 
 TEST_F(ProblemSolvingThreads, TwoKeysAndNoKeyAreReportedInBoxes)

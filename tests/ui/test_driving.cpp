@@ -406,3 +406,24 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
     EXPECT_TRUE(IsCurrentProblemModified()); // so that it can still be saved
     CloseWindow();
 }
+
+TEST(WindowDriving, AReleaseInTheStartButtonCornerAsksForTheStoredResults)
+{
+    OpenWindow(L"");
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    window->ExecuteCommand(121);
+    window->ExecuteCommand(145);
+    window->ExecuteCommand(145); // problem 3: Anastasia's mate
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 3u);
+    wxUIActionSimulator sim;
+    Click(sim, wxPoint(5, 470)); // the tool corner of the start button: a solve starts
+    EXPECT_TRUE(g_bToolCornerHover.load());
+    // What the solving thread asks through the window's handler.
+    EXPECT_TRUE(AreStoredResultsWanted());
+    ASSERT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 60000));
+    PumpFor(300);
+    Click(sim, FieldCentre(E2)); // a release anywhere else clears the corner
+    EXPECT_FALSE(g_bToolCornerHover.load());
+    EXPECT_FALSE(AreStoredResultsWanted());
+    CloseWindow();
+}

@@ -326,10 +326,15 @@ TEST_F(WindowMenus, MainLineReplayPlaysTheKeyAndEndsWhereNoSolveCanFollow)
     EXPECT_EQ(g_cMainLineReplayState.load(), 1);
     EXPECT_FALSE(IsMenuItemEnabled(164));
     EXPECT_TRUE(IsMenuItemEnabled(142));
+    // The key is shown through the window's marks: its from field first, while the move is in
+    // progress.
+    ASSERT_TRUE(PumpUntil([] { return g_cMarkedField.load() == 17 && g_bBoardMoveInProgress.load(); }, 60000));
     // The key is played, the replay asks for the next solve (Black to move), which today's
     // commands do not offer: the replay ends quietly.
     ASSERT_TRUE(PumpUntil([] { return g_cMainLineReplayState.load() == 0 && CountRunningSolvingThreads(-1) == 0; }, 60000));
     PumpFor(300);
+    EXPECT_EQ(g_cMarkedField.load(), 255);
+    EXPECT_FALSE(g_bBoardMoveInProgress.load());
     ASSERT_NE(g_pDisplayedChessboard, nullptr);
     EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cFrom, 17); // Qb3-b8
     EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cTo, 57);

@@ -1,5 +1,6 @@
 // SH_DONTLETFIGUREUNBLOCK: does a Black move open a way for one of the shut-in black figures?
 #include "board/analysis_context.h"
+#include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/tables.h"
 

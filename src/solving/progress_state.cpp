@@ -1,3 +1,0 @@
-#include "solving/progress_state.h"
-
-std::atomic<uint32_t> g_nShownSpecialHeuristics{0};
