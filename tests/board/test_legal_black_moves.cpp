@@ -34,8 +34,10 @@ TEST(LegalBlackMoves, EqualTheBruteForceLegalMoves)
             continue;
         ++positions;
         std::set<TBruteMove> legal = BruteLegalMoves(board->m_cFields, true, board->m_LastMove, true);
-        // KNOWN GAP: the check replies do not offer an en-passant capture that interposes on the
-        // line of a check (the pawn taken is not the checker); such a move is left out here.
+        // The check replies do not offer an en-passant capture that interposes on the line of a
+        // check (the pawn taken is not the checker): no legal game reaches that, since the double
+        // step then would have to uncover a check through its own passing field. The random
+        // set-ups do reach it; such a move is left out here.
         if (board->m_cBlackKingCheck != -1)
             std::erase_if(legal, [&](const TBruteMove& m) {
                 const bool bEnPassant = board->m_cFields[m.m_nFrom] == BLACK_PAWN && FileOf(m.m_nFrom) != FileOf(m.m_nTo) &&
