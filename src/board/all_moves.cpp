@@ -26,3 +26,9 @@ uint8_t TChessboard::GenerateAllBlackMoves(TMove* out) const
     assert(count <= MAX_MOVES); // the validation refuses material that could give more
     return static_cast<uint8_t>(count);
 }
+
+uint8_t TChessboard::GenerateLegalBlackMoves(TMove* out)
+{
+    const uint8_t count = GenerateAllBlackMoves(out);
+    return RemoveIllegalBlackMoves(out, count);
+}

@@ -287,6 +287,8 @@ public:
     // White's moves: check replies in check, else every white figure's moves a1..h8.
     uint8_t GenerateAllWhiteMoves(TMove* out) const;
     uint8_t GenerateAllBlackMoves(TMove* out) const;
+    // Black's legal moves: the same list through the legality filter.
+    uint8_t GenerateLegalBlackMoves(TMove* out);
 
     // -- Move generation (white_figure_moves.cpp) --
     // Pseudo-legal moves of white figures written from the start of out (from, to, promotion;
@@ -313,6 +315,8 @@ public:
     // Every white move that gives check, pseudo-legal as to White's own king (castling only when
     // legal). The list may be written beyond its count while it is built.
     uint8_t GenerateWhiteCheckingMoves(TMove* out) const;
+    // The same for the one white figure on the field (none for another field).
+    uint8_t GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out) const;
 
     // -- Legality filters, check replies and Black moves (legal_move_filters.cpp) --
     // Legal-move filters: drop in place what leaves the mover's king in check (and castlings
@@ -383,6 +387,11 @@ public:
     // captured and moved a knight in the run.
     bool IsRepetitionAfterWhiteKnightChecks(int16_t pairs) const;
 
+    // -- Defence description (defence_description.cpp) --
+    // With no plies left: "Last move, no mate. " and, with the black king in check, Black's legal
+    // answers; an empty text with plies left.
+    void DescribeDefences(std::wstring& out);
+
     // -- Threats (threats.cpp) --
     // Threat probes for the result texts and the board notes; they work on position-stack
     // copies and leave the board as it is. White to move: the moves that mate in the fewest
@@ -391,7 +400,13 @@ public:
     // Black to move, not in check: White's mating moves after a Black pass.
     uint8_t FindWhiteThreats(uint16_t plies, TThreatMap& out);
     // White to move: the threats after the White move (none when it is refused or mates).
-    uint8_t FindThreatsAfterMove(const TMove& move, TThreatMap& out);
+    uint8_t FindThreatsAfterWhiteMove(const TMove& move, TThreatMap& out);
+
+    // -- Unique continuations (search/probes/unique_continuation.cpp) --
+    // Black to move: some defence is answered by exactly one White solution, and so on to the
+    // end of the line. White to move: the move is made and the same is asked after it.
+    bool HasDefenceWithUniqueContinuation();
+    bool HasUniqueContinuationAfterMove(const TMove& move);
 
     // ---- Making moves, trial moves and mate in one (board/) ----
     // -- Heuristic key (heuristic_params.cpp) --
@@ -641,8 +656,16 @@ public:
     // Safe White captures on the field that threaten mate in two, appended when not listed.
     uint8_t AppendWhiteCapturesThreateningMate(uint8_t field, uint8_t count, TMove* list);
 
-    // -- Stand-ins (standins.cpp) --
+    // -- Root-move map and the single-queen mate fields (move_map_ordering.cpp) --
+    // The reply moves a figure the problem's move map marks for White's move before it.
     bool IsReplyListedForPreviousMove() const;
+    // More than 13 plies left: the moves toward the positions of the move map, in identity
+    // order; 0 otherwise.
+    uint8_t CollectMoveMapMoves(TMove* out);
+    // Under SH_SINGLEQUEENMATE without a global-register hit: one search per mating field; a mate
+    // found adds its moves to the solutions, leaves SH_SINGLEQUEENMATE alone on and gives true.
+    // Otherwise SH_SINGLEQUEENMATE is dropped and the answer is false.
+    bool SolveBySingleQueenMateFields(TUniqueMoveVector<TMove>& solutions);
 
     // Black to move: White mates within the budget (0: plies left - 1) against every reply,
     // with the global register asked (search/standins.cpp).
@@ -1322,6 +1345,16 @@ public:
     bool IsWhiteRookOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
     bool IsWhiteBishopOrQueenOnRay(int file, int rank, int fileStep, int rankStep) const;
 
+    // -- Pinned white figures and retakes (pins_and_retakes.cpp) --
+    // Adds the white rooks, bishops and knights pinned on a line they cannot move on.
+    void CollectPinnedWhiteFigures(TSmallFieldSet& out) const;
+    // White in single check by the figure that has just moved, and White can take it (the king
+    // only where Black does not cover the field).
+    bool CanWhiteCaptureCheckingFigure();
+    // After a black capture of a white figure: false when the figure was pinned and White can
+    // take back on the field (true also when the strict promoted-move rule is on).
+    bool CheckCaptureOfPinnedWhiteFigure();
+
     // -- Capture safety and en-prise tests (capture_safety.cpp) --
     // White takes on the field and Black cannot retake (out: room for every white attacker).
     bool FindWhiteSafeCapturerOfField(int file, int rank, uint8_t* out);
@@ -1404,7 +1437,10 @@ public:
     // SH_SWEEPINGWHITEROOK) wins the black figure on (file, rank).
     bool CanWhiteWinFigureMovedTo(int file, int rank, uint8_t from, uint8_t to);
 
-    // -- Stand-ins (standins.cpp) --
+    // -- The White queen in danger (queen_danger.cpp) --
+    // The White queen is attacked and cannot be saved: out of check no queen move reaches a field
+    // Black cannot take her on; in check see the source. *out = 1 when only the checker attacks
+    // her and White can take it once.
     bool IsWhiteQueenEndangered(uint8_t* out);
 
     // ---- Blocked, shut-in and trapped figures (analysis/blocked/) ----
@@ -1703,6 +1739,12 @@ public:
 
     // -- Forcing white moves (forcing_white_moves.cpp) --
     uint8_t CollectForcingWhiteMoves(TMove* out);
+    // The choices of the forcing-line look-ahead. White to move: the moves that keep the line
+    // forcing (check, a single black move, a mate threat, or a quiet squeeze), in generation
+    // order. Black to move: true when exactly one reply escapes White's mate within three moves
+    // (it is written to out); false as well when some reply leaves White unable to force mate.
+    uint8_t SelectForcingWhiteMoves(TMove* out);
+    bool FindOnlyBlackReplyAvoidingMate(TMove& out);
 
     // Forcing White moves and the rook-takes-pawn probe.
     uint8_t TestBlackPawnOnFileAbove(uint8_t field);
@@ -1785,10 +1827,24 @@ public:
 
     // -- Stand-ins (standins.cpp) --
     bool CanBlackFigureMoveToField(int file, int rank);
-    uint8_t CountBlackFiguresWithSafeMove();
-    uint8_t GenerateForcingWhiteMoves(uint8_t ignored, TMove* out);
+    // A White move of the board toward the target position (inserted into moves).
+    bool FindMoveTowardsPosition(const TChessboard& target, const TSmallFieldSet& fields, std::set<TMove, MoveIdentityLess>& moves);
 
     bool HasBlackFigureSafeMove(uint8_t field, bool bCapturesOnly);
+
+    // -- Black mobility predicates (black_mobility_predicates.cpp) --
+    // The black figures other than plain pawns with a safe move (made, and then no mate in one
+    // and the figure not en prise, or White can no longer force mate); with White to move after a
+    // White pass. The first counts the king and stops at 2; the second leaves the king out,
+    // counts all and, under SH_DONTLETFIGUREUNBLOCK, only the recorded blocked figures it marks.
+    uint8_t CountBlackFiguresWithSafeMoves();
+    uint8_t CountBlackFiguresWithSafeMovesExceptKing();
+    // The black figure on the field can move at all, judged from the fields that decide (no
+    // moves generated); false for a blocked pawn, an empty field or a white figure.
+    bool CanBlackFigureMove(int file, int rank);
+    // A white bishop, rook, queen or knight stands in front of a black pawn on the second rank
+    // that a black pawn protects.
+    bool IsWhiteFigureBlockadingProtectedBlackPawn();
 
     // ---- Single figures, lines and last-move tests (analysis/figures/) ----
     // -- Last-move tests and reach of the kings' surroundings (last_move_and_reach_tests.cpp) --
@@ -2113,8 +2169,6 @@ public:
 
     // ---- Short mate and look-ahead probes (analysis/short_mates/) ----
     // -- Short mate and material searches (short_searches.cpp) --
-    // The black figure on the field has a legal move.
-    bool CanBlackFigureMove(int file, int rank);
     bool CanWhiteMateInTwoByMoveToField(uint8_t field);
     // White keeps the black king on the edge (or wins it back by checks) for the moves given.
     bool CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear);
@@ -2279,9 +2333,16 @@ public:
     bool ContinueForcedMateProbe(uint16_t budget);
 
     // -- Safe check (safe_check.cpp) --
-    // The White figure has a legal check onto a field Black does not attack (Black to move: after
-    // a Black pass; in check: false).
+    // A safe check is a White checking move after which Black cannot take the figure that moved.
+    // With Black to move Black passes first (in check: false, 0); the board is not changed. The
+    // figure members ask about the white figure on the field (none there: false, 0).
+    bool CanWhiteGiveSafeCheck();
     bool CanWhiteFigureGiveSafeCheck(uint8_t field);
+    uint8_t CountWhiteFigureSafeChecks(uint8_t field);
+    // Checks that recreate an earlier position of the line are skipped (not after a pass).
+    bool CanWhiteFigureGiveSafeCheckWithoutRepetition(uint8_t field);
+    // Any legal check of the figure, safe or not.
+    bool CanWhiteFigureGiveCheck(uint8_t field);
 
     // -- Queen rook searches (queen_rook_searches.cpp) --
     bool DoAllBlackMovesLoseWithin(uint16_t n);
@@ -2371,7 +2432,6 @@ public:
     bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     // Board services not built yet (analysis1_standins.cpp).
     bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
-    bool FindBlackSingleDefence(TMove& out);
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
 
     bool CanWhiteParryCheck();
@@ -2484,7 +2544,7 @@ public:
     // quick mate (and does not hang; or survives the deeper probes: 1 one, 0 several or a
     // lost line, 2 none while in check). The counts stop at 2.
     bool FindOnlySafeBlackReply(TMove& out);
-    uint8_t FindOnlyBlackReplyAvoidingMate(TMove& out);
+    uint8_t FindOnlyBlackReplyAvoidingDeepMate(TMove& out);
     uint8_t CountFreeBlackFigures();
     uint8_t CountMovableBlackPiecesUpTo2();
     // With the figure on the field taken off: 1 White mates quickly, 0 not (or the figure

@@ -99,7 +99,7 @@ uint8_t TChessboard::FindWhiteThreats(uint16_t plies, TThreatMap& out)
     return passed->FindWhiteMatingMoves(plies, out);
 }
 
-uint8_t TChessboard::FindThreatsAfterMove(const TMove& move, TThreatMap& out)
+uint8_t TChessboard::FindThreatsAfterWhiteMove(const TMove& move, TThreatMap& out)
 {
     if (!m_pAnalysisContext || m_shPliesLeft <= 1 || m_shPliesLeft >= POSITION_STACK_SLOTS || !IsWhiteToMove() ||
         (move.m_cFrom | move.m_cTo) >= 64)

@@ -7,6 +7,7 @@
 #include "board/move_list_writer.h"
 #include "board/tables.h"
 
+#include <cassert>
 #include <cstdlib>
 
 namespace {
@@ -33,27 +34,39 @@ public:
 
     uint8_t Run()
     {
-        for (int field = 0; field < 64; ++field) {
-            const uint8_t code = m_pFields[field];
-            if (!(code & FIGURE_WHITE))
-                continue;
-            m_nSectionStart = m_nCount;
-            switch (code) {
-            case WHITE_KING: KingChecks(field); break;
-            case WHITE_PAWN: PawnChecks(field); break;
-            case WHITE_BISHOP: BishopChecks(field); break;
-            case WHITE_ROOK: RookChecks(field); break;
-            case WHITE_QUEEN: QueenChecks(field); break;
-            case WHITE_KNIGHT: KnightChecks(field); break;
-            default: continue;
-            }
-            if (code != WHITE_QUEEN)
-                DiscoveredChecks(field, code);
-        }
+        for (int field = 0; field < 64; ++field)
+            FigureChecks(field);
+        return m_nCount;
+    }
+
+    // The checks of the one figure on the field: direct ones, then discovered ones not listed yet.
+    uint8_t RunFigure(int field)
+    {
+        FigureChecks(field);
         return m_nCount;
     }
 
 private:
+    void FigureChecks(int field)
+    {
+        const uint8_t code = m_pFields[field];
+        if (!(code & FIGURE_WHITE))
+            return;
+        m_nSectionStart = m_nCount;
+        switch (code) {
+        case WHITE_KING: KingChecks(field); break;
+        case WHITE_PAWN: PawnChecks(field); break;
+        case WHITE_BISHOP: BishopChecks(field); break;
+        case WHITE_ROOK: RookChecks(field); break;
+        case WHITE_QUEEN: QueenChecks(field); break;
+        case WHITE_KNIGHT: KnightChecks(field); break;
+        default: return;
+        }
+        if (code != WHITE_QUEEN)
+            DiscoveredChecks(field, code);
+    }
+
+
     void Put(int from, int to, uint8_t promotion = 0) { PutMove(m_pOut, m_nCount, from, to, promotion); }
 
     // Writes the move unless the same figure has listed it already.
@@ -348,4 +361,10 @@ private:
 uint8_t TChessboard::GenerateWhiteCheckingMoves(TMove* out) const
 {
     return TCheckWriter(*this, out).Run();
+}
+
+uint8_t TChessboard::GenerateWhiteFigureCheckingMoves(uint8_t field, TMove* out) const
+{
+    assert(field < 64);
+    return TCheckWriter(*this, out).RunFigure(field);
 }

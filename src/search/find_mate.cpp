@@ -29,10 +29,6 @@ constexpr uint32_t MOVE_TEST_BITS = SH_SWEEPINGWHITEROOK | SH_KEEPKINGONTHEEDGE 
                                     SH_DONTLETFIGUREUNBLOCK | SH_DONTLETPROMOTEDQUEENMOVE | SH_ASSERTBLACKKINGSURROUNDED |
                                     SH_DONTLETPROMOTEDFIGUREMOVE;
 
-// STAND-IN: the real routine gives the move-map moves; no special list, so the node takes all
-// its moves.
-uint8_t CollectMoveMapMovesStandIn(const TChessboard&, TMove*) { return 0; }
-
 uint64_t TickCount64()
 {
     using namespace std::chrono;
@@ -326,9 +322,9 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (settled)
                 return true;
             evaluatedCount = count;
+            if (kind != TListKind::FullFlag1 && c.m_bQueenTriangleMoveOrdering && node->MatchesQueenVersusRookPattern())
+                MovePreferredMovesToFront(*node, static_cast<uint8_t>(count), list);
         }
-        // STAND-IN: with the queen-versus-rook pattern matched, the zugzwang-triangle queen moves
-        // go first; the pattern test is not built, so the order stays.
         return false;
     };
 
@@ -376,7 +372,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             doubt = 1;
         }
     } else if (bits & SH_ZUGZWANG) {
-        count = CollectMoveMapMovesStandIn(*node, list);
+        count = node->CollectMoveMapMoves(list);
         if (count != 0 || p > 13) {
             doubt = 1;
         } else {

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+// Puts the zugzwang-triangle queen moves of the board first in the list (each one found is
+// rotated to the front); the other moves keep their order.
+void MovePreferredMovesToFront(TChessboard& board, uint8_t count, TMove* moves);
+
 // What an engine poll tells the node to do.
 constexpr int POLL_GO_ON = 0;
 constexpr int POLL_NO_MATE = 1; // stopped, or below a skip request's ply

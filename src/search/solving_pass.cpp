@@ -255,8 +255,8 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         problem.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (root.m_nSpecialHeuristics ? 1u : 0u);
         if (bPrepareOnly)
             return -1;
-        // STAND-IN: the single-queen mate field search runs only under its special heuristic,
-        // which the stand-in selection never sets.
+        if (solutions && root.SolveBySingleQueenMateFields(*solutions) && (problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION))
+            return 1;
         if (solutions && solutions->size() > 1 && MayProposeThreadCount(problem, context, plies, bMayProposeThreads)) {
             const int marked = CountMarkedMoves(static_cast<uint8_t>(count), list);
             if (marked > 1)

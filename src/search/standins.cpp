@@ -39,10 +39,6 @@ int8_t FindMateNearLeavesDefence(TChessboard* board)
     return (board->m_shPliesLeft >= 3 ? board->HasWhiteMateInTwo() : board->HasWhiteMateInOne()) ? 1 : 0;
 }
 
-// STAND-IN: the real test looks the reply up in the list kept for the previous White move; no
-// lets the deepening run.
-bool TChessboard::IsReplyListedForPreviousMove() const { return false; }
-
 // STAND-IN: the near-leaf mate search also asks and fills the problem's temporary register and
 // searches deeper lines with the search's own move order; this one tries every White move
 // against every legal reply, which answers the same but slower.

@@ -332,7 +332,7 @@ void SolveProblemThreadProc()
         std::wstring threatText;
         TThreatMap threats;
         if (!keyList.empty() && p.GetProblemType() == PROBLEM_MATE && !g_bRegressionRequested) {
-            if (p.m_pStartChessboard->FindThreatsAfterMove(keyList[0], threats))
+            if (p.m_pStartChessboard->FindThreatsAfterWhiteMove(keyList[0], threats))
                 FormatThreatText(threatText, threats, true);
             else
                 threats.clear();

@@ -61,12 +61,13 @@ std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
                 FormatThreatText(text, threats, false);
         }
     }
-    // STAND-IN: the real note names Black's defences known from the temporary register
-    // (DescribeDefences) when the move does not mate; this one names mates only.
+    // At the end of the stipulation a move that does not mate gets the defence description.
     if (text.empty()) {
         const uint8_t kind = next.IsCheckmate(true);
         if (kind)
             text = Tr(L"Mat", L"Mate", L"Мат") + GetModelMateSuffix(kind);
+        else
+            next.DescribeDefences(text);
     }
     return text;
 }

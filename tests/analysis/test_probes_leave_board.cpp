@@ -168,6 +168,33 @@ std::vector<TProbe> AllProbes()
              if (!b.IsWhiteToMove())
                  b.CanBlackWinMaterial(1, 3, 0, nullptr);
          }},
+        {"MobilitySafeChecksAndForcingLines",
+         [](TChessboard& b) {
+             b.CountBlackFiguresWithSafeMoves();
+             b.CountBlackFiguresWithSafeMovesExceptKing();
+             b.IsWhiteFigureBlockadingProtectedBlackPawn();
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanBlackFigureMove(FileOf(s), RankOf(s)); });
+             uint8_t out;
+             b.IsWhiteQueenEndangered(&out);
+             b.CanWhiteCaptureCheckingFigure();
+             TSmallFieldSet pinned;
+             b.CollectPinnedWhiteFigures(pinned);
+             b.CanWhiteGiveSafeCheck();
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t s) {
+                 b.CountWhiteFigureSafeChecks(s);
+                 b.CanWhiteFigureGiveSafeCheckWithoutRepetition(s);
+                 b.CanWhiteFigureGiveCheck(s);
+             });
+             TMove moves[MAX_MOVES];
+             if (b.IsWhiteToMove()) {
+                 if (b.m_shPliesLeft <= 5)
+                     b.SelectForcingWhiteMoves(moves);
+             } else {
+                 b.GenerateLegalBlackMoves(moves);
+                 if (b.m_shPliesLeft <= 4)
+                     b.FindOnlyBlackReplyAvoidingMate(moves[0]);
+             }
+         }},
         {"EveryBlackMoveAllowsMate",
          [](TChessboard& b) {
              if (!b.IsWhiteToMove())

@@ -117,16 +117,16 @@ TEST_F(Threats, AfterAWhiteMove)
 {
     // A mating move has no threats; a quiet rook move threatens mate on the back rank.
     SetUpFen("7k/6pp/8/8/8/8/8/R5K1 w - - 0 1", 5);
-    EXPECT_EQ(root.FindThreatsAfterMove(ParseMove("a1a8"), m_Threats), 0);
+    EXPECT_EQ(root.FindThreatsAfterWhiteMove(ParseMove("a1a8"), m_Threats), 0);
     EXPECT_TRUE(m_Threats.empty());
-    EXPECT_EQ(root.FindThreatsAfterMove(ParseMove("a1a7"), m_Threats), 1);
+    EXPECT_EQ(root.FindThreatsAfterWhiteMove(ParseMove("a1a7"), m_Threats), 1);
     EXPECT_EQ(Texts(1), std::vector<std::string>{"Ra7-a8"});
     // With one ply left no threat can follow; a refused move gives none either.
     m_Threats.clear();
     root.m_shPliesLeft = 1;
-    EXPECT_EQ(root.FindThreatsAfterMove(ParseMove("a1a7"), m_Threats), 0);
+    EXPECT_EQ(root.FindThreatsAfterWhiteMove(ParseMove("a1a7"), m_Threats), 0);
     root.m_shPliesLeft = 5;
-    EXPECT_EQ(root.FindThreatsAfterMove(ParseMove("a1b3"), m_Threats), 0);
+    EXPECT_EQ(root.FindThreatsAfterWhiteMove(ParseMove("a1b3"), m_Threats), 0);
     EXPECT_TRUE(m_Threats.empty());
 }
 

@@ -6,5 +6,3 @@
 #include <algorithm>
 #include <cstdlib>
 
-// STAND-IN: the real test finds a white queen in danger; no keeps her material.
-bool TChessboard::IsWhiteQueenEndangered(uint8_t*) { return false; }

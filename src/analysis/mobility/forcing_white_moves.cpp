@@ -1,6 +1,7 @@
-// White's forcing moves (mate threats, and moves that leave Black nearly without moves) and the
-// probe of a White rook taking the black pawn above a field. Moves go on the position stack; the
-// boards asked about are left as they were.
+// White's forcing moves (mate threats, and moves that leave Black nearly without moves), the
+// choices of the forcing-line look-ahead (White's forcing moves, Black's one reply that escapes a
+// quick mate) and the probe of a White rook taking the black pawn above a field. Moves go on the
+// position stack; the boards asked about are left as they were.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
 #include "board/tables.h"
@@ -73,6 +74,53 @@ private:
     bool m_bPlaced = false;
 };
 
+// The mate threat a White move sets up (Black not in check after it): in one, or in two when the
+// move took a figure while Black is short of figures and the capturing figure stands safe.
+bool ThreatensMateAfter(TChessboard& before, TChessboard& after, const TMove& move, uint8_t captured)
+{
+    const uint8_t* counts = before.m_cFigureCounts;
+    const bool bCaptureCase = (captured & FIGURE_BLACK) && counts[COUNT_WHITE_ROOKS] + counts[COUNT_WHITE_QUEENS] > 0 &&
+                              Pieces(counts, 1) <= 4;
+    bool bMateInOneTest = true;
+    if (bCaptureCase && !(FigureValue(captured) <= 3 && counts[COUNT_BLACK_QUEENS] > 0 && HasLooseBlackQueen(before))) {
+        const int d = move.m_cTo;
+        uint8_t attacker;
+        bMateInOneTest = (KingDistance(d, after.BlackKingField()) == 1 && !after.IsFieldAttackedByWhite(FileOf(d), RankOf(d))) ||
+                         after.FindBlackAttackerOfField(FileOf(d), RankOf(d), &attacker);
+    }
+    return bMateInOneTest ? after.ThreatensMateInOne() : after.ThreatensMateInTwo();
+}
+
+// A quiet squeeze of a materially weaker Black: plies to spare, the black king without flights
+// (one after a capture that earns it), no White figure en prise, and Black able to move exactly
+// when its king can.
+bool SqueezesBlack(TChessboard& after, const TMove& move, uint8_t captured)
+{
+    const uint8_t* na = after.m_cFigureCounts;
+    if (after.m_shPliesLeft <= 2 || Material(na, 0) <= Material(na, 1))
+        return false;
+    const uint8_t flights = after.CountBlackKingFlightFieldsFrom(after.m_cBlackKingFile, after.m_cBlackKingRank);
+    const bool bTookPiece = (captured & FIGURE_BLACK) && (captured & FIGURE_TYPE_MASK) != FIGURE_PAWN;
+    const bool bTookGuardPawn = (captured & FIGURE_BLACK) && (captured & FIGURE_TYPE_MASK) == FIGURE_PAWN &&
+                                after.IsFigureSoleGuardAgainstBlackPromotion(move.m_cTo);
+    if (flights > ((bTookPiece || bTookGuardPawn) ? 1 : 0))
+        return false;
+    if (after.FindWhiteFigureEnPrise() != NO_FIELD)
+        return false;
+    return after.CanBlackMove(true) == (flights != 0);
+}
+
+// White mates within three moves, asked on a copy capped at five plies when more are left.
+bool HasMateInThreeWithinFivePlies(TChessboard& after)
+{
+    if (after.m_shPliesLeft <= 5)
+        return after.HasWhiteMateInThree();
+    TChessboard* capped = after.CopyToNextSlot();
+    capped->m_pPrevious = after.m_pPrevious;
+    capped->m_shPliesLeft = 5;
+    return capped->HasWhiteMateInThree();
+}
+
 } // namespace
 
 uint8_t TChessboard::CollectForcingWhiteMoves(TMove* out)
@@ -81,7 +129,6 @@ uint8_t TChessboard::CollectForcingWhiteMoves(TMove* out)
         return 0;
     TMove moves[MAX_MOVES];
     const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
-    const uint8_t* counts = m_cFigureCounts;
     int accepted = 0;
     for (int i = 0; i < n; ++i) {
         const TMove move = moves[i];
@@ -90,37 +137,58 @@ uint8_t TChessboard::CollectForcingWhiteMoves(TMove* out)
         TMove made = move;
         if (!after->MakeWhiteMove(made))
             continue;
-        bool bThreat = false;
-        if (after->m_cBlackKingCheck < 0) {
-            const bool bCaptureCase = (captured & FIGURE_BLACK) && counts[COUNT_WHITE_ROOKS] + counts[COUNT_WHITE_QUEENS] > 0 &&
-                                      Pieces(counts, 1) <= 4;
-            bool bMateInOneTest = true;
-            if (bCaptureCase && !(FigureValue(captured) <= 3 && counts[COUNT_BLACK_QUEENS] > 0 && HasLooseBlackQueen(*this))) {
-                const int d = move.m_cTo;
-                uint8_t attacker;
-                bMateInOneTest = (KingDistance(d, after->BlackKingField()) == 1 && !after->IsFieldAttackedByWhite(FileOf(d), RankOf(d))) ||
-                                 after->FindBlackAttackerOfField(FileOf(d), RankOf(d), &attacker);
-            }
-            bThreat = bMateInOneTest ? after->ThreatensMateInOne() : after->ThreatensMateInTwo();
-        }
-        if (!bThreat) {
-            const uint8_t* na = after->m_cFigureCounts;
-            if (after->m_shPliesLeft <= 2 || Material(na, 0) <= Material(na, 1))
-                continue;
-            const uint8_t flights = after->CountBlackKingFlightFieldsFrom(after->m_cBlackKingFile, after->m_cBlackKingRank);
-            const bool bTookPiece = (captured & FIGURE_BLACK) && (captured & FIGURE_TYPE_MASK) != FIGURE_PAWN;
-            const bool bTookGuardPawn = (captured & FIGURE_BLACK) && (captured & FIGURE_TYPE_MASK) == FIGURE_PAWN &&
-                                        after->IsFigureSoleGuardAgainstBlackPromotion(move.m_cTo);
-            if (flights > ((bTookPiece || bTookGuardPawn) ? 1 : 0))
-                continue;
-            if (after->FindWhiteFigureEnPrise() != NO_FIELD)
-                continue;
-            if (after->CanBlackMove(true) != (flights != 0))
-                continue;
-        }
-        out[accepted++] = move;
+        const bool bThreat = after->m_cBlackKingCheck < 0 && ThreatensMateAfter(*this, *after, move, captured);
+        if (bThreat || SqueezesBlack(*after, move, captured))
+            out[accepted++] = move;
     }
     return static_cast<uint8_t>(accepted);
+}
+
+uint8_t TChessboard::SelectForcingWhiteMoves(TMove* out)
+{
+    if (!HasTrialSlot(*this))
+        return 0;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        const TMove move = moves[i];
+        const uint8_t captured = m_cFields[move.m_cTo];
+        TChessboard* after = CopyToNextSlot();
+        TMove made = move;
+        if (!after->MakeWhiteMove(made))
+            continue;
+        // The cheap tests first: the threat tests search.
+        if (after->m_cBlackKingCheck >= 0 || after->HasBlackExactlyOneLegalMove() || ThreatensMateAfter(*this, *after, move, captured) ||
+            SqueezesBlack(*after, move, captured))
+            out[kept++] = move;
+    }
+    return static_cast<uint8_t>(kept);
+}
+
+bool TChessboard::FindOnlyBlackReplyAvoidingMate(TMove& out)
+{
+    if (!HasTrialSlot(*this))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateBlackTrialMoves(*this, moves);
+    int passing = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove made = moves[i];
+        const int8_t result = after->MakeBlackMove<false>(made);
+        if (result == 0)
+            continue;
+        // Black has a move after which White can no longer force mate: no single reply.
+        if (result < 0)
+            return false;
+        if (after->HasWhiteMateInOne() || (after->m_shPliesLeft > 1 && HasMateInThreeWithinFivePlies(*after)))
+            continue;
+        out = moves[i];
+        if (++passing == 2)
+            return false;
+    }
+    return passing == 1;
 }
 
 uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)

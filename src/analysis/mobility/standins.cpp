@@ -9,11 +9,12 @@
 // unstoppable threat.
 bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
 
-// STAND-IN: the real count of black figures with a safe move; 2 counts Black as mobile.
-uint8_t TChessboard::CountBlackFiguresWithSafeMove() { return 2; }
-
-// STAND-IN: the real generator gives White's forcing moves; none looks no further.
-uint8_t TChessboard::GenerateForcingWhiteMoves(uint8_t, TMove*) { return 0; }
+// STAND-IN: the real search tries White's moves toward the target position (at most one White
+// and one Black figure to move) and inserts the move found; none adds no preferred move.
+bool TChessboard::FindMoveTowardsPosition(const TChessboard&, const TSmallFieldSet&, std::set<TMove, MoveIdentityLess>&)
+{
+    return false;
+}
 
 // STAND-IN: the move-ordering helper; the same rule: the black king's moves to fields next to
 // the field are dropped.

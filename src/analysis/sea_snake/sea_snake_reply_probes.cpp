@@ -88,7 +88,7 @@ bool TChessboard::FindOnlySafeBlackReply(TMove& out)
     return made >= 0 && safe == 1;
 }
 
-uint8_t TChessboard::FindOnlyBlackReplyAvoidingMate(TMove& out)
+uint8_t TChessboard::FindOnlyBlackReplyAvoidingDeepMate(TMove& out)
 {
     TMove moves[LIST_SIZE];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);

@@ -34,13 +34,6 @@ bool GripLeafTest(TChessboard* board) { return board->IsBlackKingGripHeld(); }
 
 } // namespace
 
-bool TChessboard::CanBlackFigureMove(int file, int rank)
-{
-    TMove moves[32];
-    uint8_t n = GenerateBlackFigureMoves(FieldOf(file, rank), moves);
-    return RemoveIllegalBlackMoves(moves, n) > 0;
-}
-
 bool TChessboard::CanWhiteMateInTwoByMoveToField(uint8_t field)
 {
     if (!HasTrialSlot(*this) || m_shPliesLeft < 3)

@@ -23,10 +23,6 @@ bool TChessboard::CanWhiteFigureMateWithBlackPassing(uint8_t) { return false; }
 // found keeps the king march test false.
 bool TChessboard::SearchWhiteMateWithBlackPassing(uint8_t, uint8_t) { return false; }
 
-// STAND-IN: the real test finds Black's single defence against the short mates; none follows
-// no line.
-bool TChessboard::FindBlackSingleDefence(TMove&) { return false; }
-
 // STAND-IN: the real tests judge queen moves and checks as decisive; none is, so a probe wins
 // only by a mate it finds itself.
 bool TChessboard::IsWhiteCheckDecisive() { return false; }

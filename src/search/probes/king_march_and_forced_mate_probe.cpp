@@ -76,7 +76,7 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
         t = HasBlackPawnAboutToPromote() ? 1 : 0;
     if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] - t > 2)
         return false;
-    if (CountBlackFiguresWithSafeMove() > 1)
+    if (CountBlackFiguresWithSafeMovesExceptKing() > 1)
         return false;
     int8_t allowed[64]; // the king-route map: 1 open, 0 closed
     const TAnalysisContext* context = m_pAnalysisContext;
@@ -126,14 +126,14 @@ bool TChessboard::CanReachWhiteKingMarchPosition(uint8_t depth)
     if (m_shPliesLeft <= 3 || !HasTrialSlot(*this))
         return false;
     TMove moves[MAX_MOVES];
-    const uint8_t count = depth <= 1 ? GenerateAllWhiteMoves(moves) : GenerateForcingWhiteMoves(0, moves);
+    const uint8_t count = depth <= 1 ? GenerateAllWhiteMoves(moves) : SelectForcingWhiteMoves(moves);
     for (uint8_t i = 0; i < count; ++i) {
         TChessboard* afterWhite = CopyToNextSlot();
         TMove move = moves[i];
         if (!afterWhite->MakeWhiteMove(move))
             continue;
         TMove reply;
-        const bool bSingle = depth <= 1 ? afterWhite->FindBlackSingleReply(reply) : afterWhite->FindBlackSingleDefence(reply);
+        const bool bSingle = depth <= 1 ? afterWhite->FindBlackSingleReply(reply) : afterWhite->FindOnlyBlackReplyAvoidingMate(reply);
         if (!bSingle)
             continue;
         TChessboard* afterBlack = afterWhite->CopyToNextSlot();

@@ -2,6 +2,7 @@
 // predicates and board utilities.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
+#include "common/brute_moves.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
@@ -129,45 +130,79 @@ TEST(SmallPredicates, LoneBlackQueenAndSurroundedKing)
     EXPECT_FALSE(MakeBoard("Ka1 kh8 Rb7")->CanAssertBlackKingSurrounded());
 }
 
-// Cross-check against plain move making: a figure has a safe check exactly when one of its legal
-// moves checks the black king and lands on a field Black does not attack with the figure lifted
-// (a queen's checks counted only when the queen itself gives them).
-TEST(SafeCheck, AgreesWithMoveMaking)
+// Brute force: a safe check is a legal White move that checks the black king, after which no
+// legal black move captures on the field the figure went to. The board itself is not changed,
+// and with Black to move (not in check) the answers are those after a Black pass.
+TEST(SafeCheck, AgreesWithBruteForce)
 {
-    int compared = 0, checks = 0;
-    for (auto& board : MakeRandomRootBoards(300, 4242u, 5)) {
+    int compared = 0, safe = 0, unsafe = 0, several = 0;
+    for (auto& board : MakeRandomRootBoards(400, 4242u, 5)) {
         TChessboard& b = *board;
         if (b.m_cBlackKingCheck != -1)
             continue;
-        for (int s = 0; s < 64; ++s) {
-            const uint8_t code = b.m_cFields[s];
-            if (!(code & FIGURE_WHITE))
+        const std::set<TBruteMove> legal = BruteLegalMoves(b.m_cFields, false, b.m_LastMove, true);
+        int perField[64] = {};
+        bool anyCheck[64] = {};
+        for (const TBruteMove& m : legal) {
+            uint8_t after[64];
+            std::copy(b.m_cFields, b.m_cFields + 64, after);
+            BruteApply(after, m);
+            if (!BruteIsAttacked(after, BruteKingField(after, true), FIGURE_WHITE))
                 continue;
-            TMove moves[MAX_MOVES];
-            uint8_t n = b.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves);
-            n = b.RemoveIllegalWhiteMoves(moves, n);
-            bool bExpected = false;
-            for (int i = 0; i < n && !bExpected; ++i) {
-                TChessboard* after = b.CopyToNextSlot();
-                TMove m = moves[i];
-                if (!after->TryMakeWhiteMove(m) || after->m_cBlackKingCheck < 0)
-                    continue;
-                if (code == WHITE_QUEEN && !after->DoesFigureAttackField(static_cast<uint8_t>(after->BlackKingField()), m.m_cTo))
-                    continue;
-                // En passant and castling are left to the fixed cases.
-                if ((code == WHITE_PAWN && FileOf(m.m_cFrom) != FileOf(m.m_cTo) && !b.m_cFields[m.m_cTo]) ||
-                    (code == WHITE_KING && KingDistance(m.m_cFrom, m.m_cTo) == 2))
-                    continue;
-                const uint8_t saved = b.m_cFields[s];
-                b.m_cFields[s] = 0;
-                bExpected = !b.IsFieldAttackedByBlack(FileOf(m.m_cTo), RankOf(m.m_cTo));
-                b.m_cFields[s] = saved;
-            }
-            EXPECT_EQ(b.CanWhiteFigureGiveSafeCheck(static_cast<uint8_t>(s)), bExpected) << BoardText(b) << " figure " << s;
-            ++compared;
-            checks += bExpected;
+            anyCheck[m.m_nFrom] = true;
+            bool bTaken = false;
+            for (const TBruteMove& r : BruteLegalMoves(after, true, ToMove(m), false))
+                bTaken |= r.m_nTo == m.m_nTo;
+            perField[m.m_nFrom] += !bTaken;
+            (bTaken ? unsafe : safe)++;
         }
+        uint8_t fields[64];
+        std::memcpy(fields, b.m_cFields, 64);
+        bool bAny = false;
+        auto blackToMove = MakeRootBoard(b.m_cFields, 6);
+        for (int s = 0; s < 64; ++s) {
+            if (!(b.m_cFields[s] & FIGURE_WHITE))
+                continue;
+            const uint8_t f = static_cast<uint8_t>(s);
+            ASSERT_EQ(b.CountWhiteFigureSafeChecks(f), perField[s]) << BoardText(b) << " figure " << s;
+            ASSERT_EQ(b.CanWhiteFigureGiveSafeCheck(f), perField[s] > 0) << BoardText(b) << " figure " << s;
+            ASSERT_EQ(b.CanWhiteFigureGiveSafeCheckWithoutRepetition(f), perField[s] > 0) << BoardText(b);
+            ASSERT_EQ(b.CanWhiteFigureGiveCheck(f), anyCheck[s]) << BoardText(b) << " figure " << s;
+            if (blackToMove && blackToMove->m_cWhiteKingCheck == -1) {
+                ASSERT_EQ(blackToMove->CountWhiteFigureSafeChecks(f), perField[s]) << BoardText(b) << " figure " << s;
+            }
+            bAny |= perField[s] > 0;
+            several += perField[s] >= 2;
+            ++compared;
+        }
+        ASSERT_EQ(b.CanWhiteGiveSafeCheck(), bAny) << BoardText(b);
+        ASSERT_EQ(std::memcmp(fields, b.m_cFields, 64), 0);
     }
     EXPECT_GT(compared, 500);
-    EXPECT_GT(checks, 50);
+    EXPECT_GT(safe, 50);
+    EXPECT_GT(unsafe, 50);
+    EXPECT_GT(several, 10);
+}
+
+TEST(SafeCheck, PromotionsBlackInCheckAndEmptyFields)
+{
+    // Queen and rook promotions checking down the g-file both count.
+    auto promotion = MakeRootBoard("Ka1 kg3 Pg7", 5);
+    EXPECT_EQ(promotion->CountWhiteFigureSafeChecks(Field("g7")), 2);
+    // Black to move and in check: no pass, every member false.
+    auto inCheck = MakeRootBoard("Ka1 ke8 Re1 Nh5", 6);
+    ASSERT_NE(inCheck->m_cBlackKingCheck, -1);
+    EXPECT_FALSE(inCheck->CanWhiteGiveSafeCheck());
+    EXPECT_FALSE(inCheck->CanWhiteFigureGiveSafeCheck(Field("h5")));
+    EXPECT_EQ(inCheck->CountWhiteFigureSafeChecks(Field("h5")), 0);
+    EXPECT_FALSE(inCheck->CanWhiteFigureGiveSafeCheckWithoutRepetition(Field("h5")));
+    EXPECT_FALSE(inCheck->CanWhiteFigureGiveCheck(Field("h5")));
+    // A field without a White figure.
+    auto board = MakeRootBoard("Ka1 ke8 Nh5 pa7", 5);
+    EXPECT_EQ(board->CountWhiteFigureSafeChecks(Field("a7")), 0);
+    EXPECT_FALSE(board->CanWhiteFigureGiveCheck(Field("c3")));
+    // A check onto a field Black covers is a check, not a safe one.
+    auto covered = MakeRootBoard("Ka1 ke8 Nh5 pe7 bh8", 5);
+    EXPECT_TRUE(covered->CanWhiteFigureGiveCheck(Field("h5")));
+    EXPECT_FALSE(covered->CanWhiteFigureGiveSafeCheck(Field("h5")));
 }
