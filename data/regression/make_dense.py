@@ -43,6 +43,7 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True     # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_corpus import (HERE, ROOT, SolveCache, Stockfish, attacks, features, full_fen,  # noqa: E402
                          king_distance, placement)
