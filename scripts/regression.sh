@@ -3,13 +3,14 @@
 # expected.tsv: the verdict and the keys must agree; a changed node count is shown as
 # information only (a heuristic may lower it, it must never change an answer).
 #
-#   scripts/regression.sh [--threads N] [--all-problems|--short]
+#   scripts/regression.sh [--threads N] [--all-problems|--short|--dense]
 #
 # --short solves only the problems of the short set (those the tests solve on every run);
+# --dense only the dense part (dense.cp: many men, a few minutes single-threaded);
 # --all-problems (the default) solves all of them. --threads N is passed to solve_file.
 # Builds solve_file (Release, in build/) when needed; SOLVE_FILE names another binary.
-# Prints one line per problem with its time, then the totals; the exit code is 1 when any
-# answer disagrees.
+# Prints one line per problem with its time and nodes, then the totals (and each set's totals
+# when several ran); the exit code is 1 when any answer disagrees.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 corpus="$root/data/regression"
@@ -18,12 +19,13 @@ set_wanted=all
 while [ $# -gt 0 ]; do
   case $1 in
     --threads)
-      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--all-problems|--short]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--all-problems|--short|--dense]" >&2; exit 2; }
       threads=(--threads "$2"); shift 2 ;;
     --all-problems) set_wanted=all; shift ;;
     --short) set_wanted=short; shift ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
-    *) echo "usage: $0 [--threads N] [--all-problems|--short]" >&2; exit 2 ;;
+    --dense) set_wanted=dense; shift ;;
+    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    *) echo "usage: $0 [--threads N] [--all-problems|--short|--dense]" >&2; exit 2 ;;
   esac
 done
 
@@ -54,7 +56,7 @@ for file in "${files[@]}"; do
       BEGIN {
         while ((getline row < table) > 0) {
           split(row, c, "\t")
-          if (c[1] == f && (want == "all" || c[8] == want)) { verdict[c[2]] = c[4]; keys[c[2]] = c[5]; nodes[c[2]] = c[6] }
+          if (c[1] == f && (want == "all" || c[8] == want)) { verdict[c[2]] = c[4]; keys[c[2]] = c[5]; nodes[c[2]] = c[6]; set[c[2]] = c[8] }
         }
       }
       {
@@ -69,21 +71,29 @@ for file in "${files[@]}"; do
         else if (got_keys != keys[number]) { note = "DISAGREES: keys " got_keys ", expected " keys[number]; bad = 1 }
         else { note = "agrees"; if ($6 != nodes[number]) note = note ", nodes " nodes[number] " -> " $6 }
         printf "%-10s %-4s %-8s %10s %9s  %s\n", f ":" number, $2, ($3 ~ /^error/ ? "error" : $3), $5, $6, note
-        printf "%s\t%s\t%s\n", (note ~ /^agrees/ ? "ok" : "bad"), $5, (note ~ /nodes/ ? "changed" : "same") >> tally
+        printf "%s\t%s\t%s\t%s\t%s\n", (note ~ /^agrees/ ? "ok" : "bad"), $5, $6, (number in set ? set[number] : "-"),
+               (note ~ /nodes/ ? "changed" : "same") >> tally
         seen[number] = 1
       }
       END {
         for (number in verdict)
           if (!(number in seen)) {
             printf "%-10s %-4s %-8s %10s %9s  %s\n", f ":" number, "", "none", "", "", "DISAGREES: no answer"
-            printf "bad\t0\n" >> tally
+            printf "bad\t0\t0\t%s\tsame\n", set[number] >> tally
           }
       }' || status=1
 done
-# The tally: one "ok|bad TAB ms" line per problem.
-agreed=$(grep -c '^ok' "$tally" || true)
-disagreed=$(grep -c '^bad' "$tally" || true)
-total_ms=$(awk -F'\t' '{ s += $2 } END { print s + 0 }' "$tally")
-changed=$(grep -c 'changed$' "$tally" || true)
-echo "total: $((agreed + disagreed)) problems, $agreed agree, $disagreed disagree, ${total_ms} ms; node count changed in $changed"
-[ "$disagreed" -eq 0 ] && [ $status -eq 0 ]
+# The tally: one "ok|bad TAB ms TAB nodes TAB set TAB changed|same" line per problem.
+totals() { # totals LABEL SET ("" for every set)
+  awk -F'\t' -v label="$1" -v want="$2" '
+    want == "" || $4 == want {
+      n++; if ($1 == "ok") ok++; else bad++; ms += $2; nodes += $3; if ($5 == "changed") changed++
+    }
+    END { printf "%s: %d problems, %d agree, %d disagree, %.0f ms, %.0f nodes; node count changed in %d\n",
+                 label, n, ok, bad, ms, nodes, changed }' "$tally"
+}
+totals total ""
+if [ "$set_wanted" = all ]; then
+  for set in $(cut -f4 "$tally" | sort -u); do totals "  $set" "$set"; done
+fi
+! grep -q '^bad' "$tally" && [ $status -eq 0 ]

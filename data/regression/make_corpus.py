@@ -499,13 +499,22 @@ def write_corpus(mates, nomates, disagreements, verify_seconds):
             logs.append(f"# again, {file} problem {number}, VERIFY_SECONDS=6\n" + output)
     with open(os.path.join(HERE, "verify.log"), "w") as log:
         log.write("".join(logs))
-    with open(os.path.join(HERE, "expected.tsv"), "w") as out:
-        out.write("# Made by make_corpus.py: our exhaustive single-threaded solve (solve_file --all --threads 1);\n")
-        out.write("# stockfish: whether data/verify_problems.sh --all-keys confirmed the problem.\n")
+    # The rows of the other files (the dense part, make_dense.py) stay as they are.
+    table = os.path.join(HERE, "expected.tsv")
+    others = []
+    if os.path.exists(table):
+        with open(table) as f:
+            others = [line for line in f if not line.startswith("#") and not line.startswith("file\t")
+                      and not re.fullmatch(r"n\d+\.cp", line.split("\t", 1)[0])]
+    with open(table, "w") as out:
+        out.write("# Made by make_corpus.py and make_dense.py: our exhaustive single-threaded solve\n")
+        out.write("# (solve_file --all --threads 1); stockfish: whether data/verify_problems.sh --all-keys\n")
+        out.write("# confirmed the problem.\n")
         out.write("file\tnumber\tstipulation\tverdict\tkeys\tnodes\tms\tset\tfeatures\tstockfish\n")
         for row in rows:
             row.append("yes" if confirmed.get((row[0], row[1])) else "no")
             out.write("\t".join(str(v) for v in row) + "\n")
+        out.write("".join(others))
     with open(os.path.join(HERE, "disagreements.txt"), "w") as out:
         out.write("# Positions where our solver and Stockfish disagree (FEN, stipulation, both answers).\n")
         for line in disagreements:
