@@ -170,7 +170,6 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // Quicker-mate probes (zero while none runs).
     TChessboard* m_pQuickerMateRoot;
     uint16_t m_shQuickerMateRootPlies;
-    uint16_t m_shQuickerMateSavedMoves;
     uint8_t m_bQuickerMateAdditionalMovesUsed;
     uint8_t m_bLimitQuickerMateAdditionalMoves;
     uint8_t m_cUncountedNesting; // positions searched while non-zero stay out of the node counter

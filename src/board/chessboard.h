@@ -462,11 +462,12 @@ public:
 
     // -- Mate in one (mate_in_one.cpp) --
     // White to move: does White mate at once? No move list is built and the board is the same
-    // afterwards. FindWhiteMateInOne is the user interface's copy.
+    // afterwards. FindWhiteMateInOne is the user interface's copy. SearchWhiteMateInOne also
+    // gives the first mating move of its scan (castling as the king's step) when asked.
     bool HasWhiteMateInOne();
     bool FindWhiteMateInOne();
     template <bool bInterface>
-    bool SearchWhiteMateInOne();
+    bool SearchWhiteMateInOne(TMove* matingMove = nullptr);
     // The given White move mates, or (with more than one ply left) checks so that the checker
     // cannot be taken, or checks doubly, and every Black reply allows a mate in one.
     bool IsWhiteMoveMate(int fromFile, int fromRank, int toFile, int toRank);
@@ -2727,17 +2728,25 @@ bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const
 // qsort order of fields for the single-queen mate: farther from the edges first, corners last
 // (search/probes/single_queen_mate_fields.cpp).
 int CompareFieldsByEdgeDistance(const void* a, const void* b);
-// Stand-ins of the search (search/standins.cpp).
+// The last-ply mate search (search/last_ply_mate.cpp), White to move: a move that mates at
+// once, found by the checking geometry of each White figure; the first one of the scan goes to
+// the context's m_MatingMove.
 bool FindMatingMove(TChessboard* board);
-int8_t FindMateNearLeavesDefence(TChessboard* board);
-// White to move: White forces mate within the board's plies left.
+// The mate search near the leaves (search/near_leaves.cpp), White to move: White forces mate
+// within min(plies left, 5) plies against Black's replies as the small reply filter leaves
+// them. RESULT_MATE; RESULT_NO_MATE, proven; or RESULT_DOUBTFUL: none found, but a reply filter
+// settled a White move by the line's history, or the board refuses some White moves (one-colour
+// play, single-queen mate), so nothing is proven. Decided answers are kept in the temporary
+// register as mate or no mate within 5 plies.
+int8_t SearchMateNearLeaves(TChessboard* board);
 bool FindMateNearLeaves(TChessboard* board);
-// White to move: the sequential mate search with node counters; 1 when it mates, the mating
-// move then in the context's m_MatingMove.
-int8_t FindMateSequentialWithCounters(TChessboard* board, bool bFlag);
-// The near-leaf search's "no mate" is proven (false while that search is a stand-in: a failed
-// search built on it then stores nothing).
-bool IsNearLeavesNoMateProven();
+// The same two plies deeper (7 plies, FindMateNearLeaves after each Black reply); with fewer than
+// 7 plies left it is the five-ply search.
+int8_t FindMateNearLeavesDefence(TChessboard* board);
+// White to move: the mate search that reports its move (search/find_mate.cpp): FindMate without
+// look-ups on entry; on RESULT_MATE from its own move loop the mating first move is in the
+// context's m_MatingMove. The flag is not used.
+int8_t FindMateWithMatingMove(TChessboard* board, uint8_t flag);
 
 // ---- Solving front end (solving/standins.cpp) ----
 // Globals of the solving front end that the multithreaded pass reads.

@@ -73,10 +73,21 @@ public:
         return false;
     }
 
+    // The move that mated, after Run answered true (castling as the king's two-field step).
+    const TMove& MatingMove() const { return m_Mate; }
+
 private:
+    bool Mates(int from, int to, uint8_t promotion, bool bMate)
+    {
+        if (bMate)
+            m_Mate = TMove{static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion, 0};
+        return bMate;
+    }
+
     bool Probe(int from, int to, uint8_t promotion = 0)
     {
-        return m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion);
+        return Mates(from, to, promotion,
+                     m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
     }
 
     // Castling that checks with the rook along the f- or d-file.
@@ -85,10 +96,10 @@ private:
         if (s != 4)
             return false;
         if (m_nKingFile == 5 && IsPathClear(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) &&
-            m_Board.ProbeMateByCastling(6))
+            Mates(4, 6, 0, m_Board.ProbeMateByCastling(6)))
             return true;
         return m_nKingFile == 3 && IsPathClear(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
-               m_Board.ProbeMateByCastling(2);
+               Mates(4, 2, 0, m_Board.ProbeMateByCastling(2));
     }
 
     // The black pawn that has just made its double step onto the field beside the pawn on s, or -1.
@@ -203,7 +214,7 @@ private:
             return false;
         const int file = FileOf(s), rank = RankOf(s);
         const int df = m_nKingFile - file, dr = m_nKingRank - rank;
-        auto probe = [&](int to) { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); };
+        auto probe = [&](int to) { return Mates(s, to, 0, m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to))); };
         if (std::abs(df) == std::abs(dr))
             return CaptureOfSingleBlocker(s, probe);
         // The two diagonals that head toward the king: stepping toward its file when the rank
@@ -239,7 +250,7 @@ private:
     bool RookChecks(int s)
     {
         const int file = FileOf(s), rank = RankOf(s);
-        auto probe = [&](int to) { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); };
+        auto probe = [&](int to) { return Mates(s, to, 0, m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to))); };
         if (file == m_nKingFile || rank == m_nKingRank)
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
@@ -334,7 +345,7 @@ private:
             const int f = targets[i][0], r = targets[i][1];
             if (f < 0 || f > 7 || r < 0 || r > 7 || IsWhiteFigure(m_pFields[FieldOf(f, r)]))
                 continue;
-            if (m_Board.ProbeMateByKnightMove(file, rank, f, r))
+            if (Mates(s, FieldOf(f, r), 0, m_Board.ProbeMateByKnightMove(file, rank, f, r)))
                 return true;
         }
         return false;
@@ -386,12 +397,13 @@ private:
     const int m_nKing;
     const int m_nKingFile;
     const int m_nKingRank;
+    TMove m_Mate{};
 };
 
 } // namespace
 
 template <bool bInterface>
-bool TChessboard::SearchWhiteMateInOne()
+bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
 {
     if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || m_cBlackKingFile < 0 ||
         m_cBlackKingFile > 7 || m_cBlackKingRank < 0 || m_cBlackKingRank > 7)
@@ -401,9 +413,14 @@ bool TChessboard::SearchWhiteMateInOne()
     if (m_cWhiteKingCheck != -1) {
         TMove replies[MAX_MOVES];
         const uint8_t count = GenerateWhiteCheckReplies(replies);
-        for (int i = 0; i < count; ++i)
-            if (ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, replies[i].m_cPromotion & FIGURE_TYPE_MASK))
+        for (int i = 0; i < count; ++i) {
+            const uint8_t promotion = replies[i].m_cPromotion & FIGURE_TYPE_MASK;
+            if (ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, promotion)) {
+                if (matingMove)
+                    *matingMove = TMove{replies[i].m_cFrom, replies[i].m_cTo, promotion, 0};
                 return true;
+            }
+        }
         return false;
     }
 
@@ -437,11 +454,16 @@ bool TChessboard::SearchWhiteMateInOne()
             }
         }
     }
-    return TMateInOneWalk(*this).Run(bPawnsOnly);
+    TMateInOneWalk walk(*this);
+    if (!walk.Run(bPawnsOnly))
+        return false;
+    if (matingMove)
+        *matingMove = walk.MatingMove();
+    return true;
 }
 
-template bool TChessboard::SearchWhiteMateInOne<false>();
-template bool TChessboard::SearchWhiteMateInOne<true>();
+template bool TChessboard::SearchWhiteMateInOne<false>(TMove*);
+template bool TChessboard::SearchWhiteMateInOne<true>(TMove*);
 
 bool TChessboard::HasWhiteMateInOne()
 {

@@ -177,10 +177,13 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
     }
 }
 
-template <bool bLogMoves, int nVariant>
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 {
     static_assert(nVariant >= 0 && nVariant <= 2);
+    static_assert(!bRecordMatingMove || (nVariant == 0 && !bLogMoves));
+    if constexpr (bRecordMatingMove)
+        bUseTemporaryRegister = false;
     constexpr bool bProof = nVariant == 2; // m_nNodeCount2 measures White's proof
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
@@ -207,7 +210,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     } nesting(c, pr);
 
     // 1. The global register.
-    if ((node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
+    if (!bRecordMatingMove && (node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
         node->HasNoCastlingOrEnPassantRights()) {
         const int8_t r = ProbeGlobalRegister(node, c, p, R);
         if (r >= 0)
@@ -253,8 +256,11 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         if constexpr (bProof)
             pr.m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
     }
-    if (p <= 1)
+    if (p <= 1) {
+        if constexpr (bRecordMatingMove)
+            return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
         return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
+    }
 
     const uint32_t entryBits = node->m_nSpecialHeuristics;
     const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
@@ -284,7 +290,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     }
 
     // 6. One-colour play: mated whatever square a black bishop is added on?
-    if ((oneColourMode == 1 || oneColourMode == 2) && node->m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 0 &&
+    if (!bRecordMatingMove && (oneColourMode == 1 || oneColourMode == 2) && node->m_cFigureCounts[COUNT_WHITE_KNIGHTS] != 0 &&
         !node->AreWhiteKnightsCloseToBlackKing() && FindMateAgainstAddedBlackBishop<bLogMoves, nVariant>(node))
         return RESULT_MATE;
 
@@ -504,6 +510,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 if constexpr (bProof)
                     pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
             }
+            if constexpr (bRecordMatingMove)
+                c.m_MatingMove = move;
             return RESULT_MATE;
         }
         if (bStaged && bMore) {
@@ -577,3 +585,9 @@ template int8_t FindMate<false, 1>(TChessboard*, bool);
 template int8_t FindMate<true, 1>(TChessboard*, bool);
 template int8_t FindMate<false, 2>(TChessboard*, bool);
 template int8_t FindMate<true, 2>(TChessboard*, bool);
+template int8_t FindMate<false, 0, true>(TChessboard*, bool);
+
+int8_t FindMateWithMatingMove(TChessboard* board, uint8_t)
+{
+    return FindMate<false, 0, true>(board, false);
+}

@@ -20,7 +20,10 @@
 
 // White to move on a node of the context's position stack: does White force mate within the
 // node's plies left? RESULT_MATE, RESULT_NO_MATE, RESULT_DOUBTFUL or RESULT_REPETITION.
-template <bool bLogMoves = false, int nVariant = 0>
+// bRecordMatingMove: the form that reports its move (FindMateWithMatingMove): no register or
+// one-colour look-ups on entry, FindMatingMove at the last ply, and a mate of its own move loop
+// leaves the mating move in the context's m_MatingMove.
+template <bool bLogMoves = false, int nVariant = 0, bool bRecordMatingMove = false>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
 // Black to move after a White move: is every reply mated? As FindMate, with 0 for a stalemate,
 // a refuted line or a stop.

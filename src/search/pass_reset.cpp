@@ -63,7 +63,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cHeuristicTestNesting = 0;
     c.m_cQuickerMateNesting = 0;
     c.m_pQuickerMateRoot = nullptr;
-    c.m_shQuickerMateSavedMoves = 0;
+    c.m_shQuickerMateMovesCut = 0;
     c.m_shQuickerMateAdditionalMoves = 0;
     c.m_bLimitQuickerMateAdditionalMoves = 0;
     c.m_shQuickerMateRootPlies = 0;

@@ -68,10 +68,10 @@ bool WasCapturedQueenPromoted(const TChessboard& board, uint8_t field, bool bBlo
 }
 
 
-// The deepening itself: the search at 1, 3, 5 ... maxI plies, with the one-time probe at its
-// place; the board and the context come back as they were.
+// The deepening itself: the search at 1, 3, 5 ... maxI plies (with bDeepestOnly at maxI alone),
+// with the one-time probe at its place; the board and the context come back as they were.
 template <class TProbe, class TSearch>
-bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearch search)
+bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearch search, bool bDeepestOnly = false)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
     const uint16_t p = board->m_shPliesLeft;
@@ -79,7 +79,7 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
     ++c.m_cQuickerMateNesting;
     // The probe's own positions stay out of the node counter; other threads keep counting.
     ++c.m_cUncountedNesting;
-    const uint16_t savedMoves = c.m_shQuickerMateSavedMoves;
+    const int16_t savedMoves = c.m_shQuickerMateMovesCut;
     const uint16_t savedAdditional = c.m_shQuickerMateAdditionalMoves;
     const int maxI = std::min<int>(maxDepth, p);
     const bool bOutermost = c.m_cQuickerMateNesting == 1;
@@ -88,14 +88,14 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
                         p <= ((board->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) ? 13 : 11) ||
                         (board->m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK);
     if (bOutermost) {
-        c.m_shQuickerMateSavedMoves = 0;
+        c.m_shQuickerMateMovesCut = 0;
         c.m_shQuickerMateAdditionalMoves = 0;
         c.m_shQuickerMateRootPlies = p;
         c.m_pQuickerMateRoot = board;
     }
 
     bool bFound = false;
-    for (int i = 1; i <= maxI && !bFound; i += 2) {
+    for (int i = bDeepestOnly ? std::max(maxI, 1) : 1; i <= maxI && !bFound; i += 2) {
         if (!bProbeBarred && board->m_bWhiteFigureListsValid && (i >= p / 3 || i >= maxI - 1) && c.m_cHeuristicTestNesting == 0) {
             board->m_shPliesLeft = p;
             --c.m_cQuickerMateNesting;
@@ -113,7 +113,7 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
         const uint16_t u = static_cast<uint16_t>((p - i) / 2);
         uint16_t stepAddition = 0;
         if (bOutermost) {
-            c.m_shQuickerMateSavedMoves = u;
+            c.m_shQuickerMateMovesCut = static_cast<int16_t>(u);
             if (i + 6 == maxI) {
                 if ((!c.m_bLimitQuickerMateAdditionalMoves || HasOneWhitePieceAndNoBlackPiece(*board)) && p - i > 14 &&
                     !(board->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) {
@@ -124,7 +124,7 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
                 c.m_shQuickerMateAdditionalMoves = u;
             }
         } else {
-            c.m_shQuickerMateSavedMoves = static_cast<uint16_t>(c.m_shQuickerMateSavedMoves + u);
+            c.m_shQuickerMateMovesCut = static_cast<int16_t>(c.m_shQuickerMateMovesCut + u);
             if (c.m_shQuickerMateAdditionalMoves != 0) {
                 stepAddition = u;
                 c.m_shQuickerMateAdditionalMoves = static_cast<uint16_t>(c.m_shQuickerMateAdditionalMoves + u);
@@ -141,10 +141,10 @@ bool DeepenForQuickerMate(TChessboard* board, int maxDepth, TProbe probe, TSearc
 
     board->m_shPliesLeft = p;
     if (bOutermost) {
-        c.m_shQuickerMateSavedMoves = 0;
+        c.m_shQuickerMateMovesCut = 0;
         c.m_shQuickerMateAdditionalMoves = 0;
     } else {
-        c.m_shQuickerMateSavedMoves = savedMoves;
+        c.m_shQuickerMateMovesCut = savedMoves;
         c.m_shQuickerMateAdditionalMoves = savedAdditional;
     }
     --c.m_cUncountedNesting;
@@ -160,6 +160,12 @@ bool LookForQuickerMate(TChessboard* board)
     static_assert(N >= 1 && N <= 19 && N % 2 == 1);
     return DeepenForQuickerMate(board, N, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
                                 [](TChessboard* b) { return FindMate(b, true); });
+}
+
+bool LookForQuickerMateSingleDepth(TChessboard* board)
+{
+    return DeepenForQuickerMate(board, 9, [](TChessboard* b) { return b->ProbeQueenTriangleZugzwang(nullptr); },
+                                [](TChessboard* b) { return FindMate(b, true); }, true);
 }
 
 template bool LookForQuickerMate<1>(TChessboard*);
@@ -288,7 +294,7 @@ bool LookForQuickerMateAdaptive(TChessboard* board)
     const int d = GetAdaptiveQuickerMateDepthBound(*board);
     if (d < 0) {
         if (c.m_cQuickerMateNesting == 0) {
-            c.m_shQuickerMateSavedMoves = 0;
+            c.m_shQuickerMateMovesCut = 0;
             c.m_shQuickerMateAdditionalMoves = 0;
         }
         return false;

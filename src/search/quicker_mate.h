@@ -11,6 +11,9 @@
 template <int N>
 bool LookForQuickerMate(TChessboard* board);
 
+// LookForQuickerMate<9> with its deepest step alone: one search at min(plies left, 9).
+bool LookForQuickerMateSingleDepth(TChessboard* board);
+
 // The member for a depth given at run time: 1-2 runs N = 1, 3-4 N = 3, ... 17-18 N = 17; any
 // other depth answers false without searching.
 bool LookForQuickerMateByDepth(TChessboard* board, uint16_t depth);

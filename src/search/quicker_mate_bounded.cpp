@@ -463,7 +463,7 @@ bool LookForQuickerMateBounded(TChessboard* board)
     const int bound = QuickerMateBoundOrEnd(*board);
     if (bound < 0) {
         if (c.m_cQuickerMateNesting == 0) {
-            c.m_shQuickerMateSavedMoves = 0;
+            c.m_shQuickerMateMovesCut = 0;
             c.m_shQuickerMateAdditionalMoves = 0;
         }
         return false;

@@ -68,12 +68,12 @@ int8_t QuickTest(TChessboard& child)
             after->FindWhiteMoveToRegisteredMate(into);
             bRefuted = into.m_cFrom != into.m_cTo;
         }
-        // STAND-IN: the real quick test also runs the near-leaves mate search; without it
-        // fewer moves are settled here.
         if (!bRefuted)
             bRefuted = after->HasWhiteMateInOne();
         if (!bRefuted && p >= 3)
             bRefuted = after->HasWhiteMateInTwoExhaustive();
+        if (!bRefuted && p > 3)
+            bRefuted = FindMateNearLeaves(after);
         if (!bRefuted)
             return ROOT_OPEN;
     }

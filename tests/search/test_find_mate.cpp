@@ -277,7 +277,7 @@ TEST_F(FindMateTest, QuickerMateDepths)
     EXPECT_EQ(problem.m_nNodeCount, before);
     EXPECT_EQ(root.m_shPliesLeft, 5);
     EXPECT_EQ(context.m_cQuickerMateNesting, 0);
-    EXPECT_EQ(context.m_shQuickerMateSavedMoves, 0);
+    EXPECT_EQ(context.m_shQuickerMateMovesCut, 0);
     EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
 
     // With one ply left every member searches depth 1 only.
@@ -290,7 +290,9 @@ TEST_F(FindMateTest, QuickerMateDepths)
 
 namespace {
 struct TProbeSample {
-    uint16_t m_shPlies, m_shSaved, m_shAdditional;
+    uint16_t m_shPlies;
+    int16_t m_shSaved;
+    uint16_t m_shAdditional;
 };
 std::vector<TProbeSample> g_vSamples;
 TChessboard* g_pProbeNode = nullptr;
@@ -299,7 +301,7 @@ void RecordProbe(TChessboard* board, const char*)
     if (board != g_pProbeNode)
         return;
     const TAnalysisContext& c = *board->m_pAnalysisContext;
-    g_vSamples.push_back({board->m_shPliesLeft, c.m_shQuickerMateSavedMoves, c.m_shQuickerMateAdditionalMoves});
+    g_vSamples.push_back({board->m_shPliesLeft, c.m_shQuickerMateMovesCut, c.m_shQuickerMateAdditionalMoves});
 }
 } // namespace
 
@@ -324,6 +326,37 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 0); // 19 - 5 is not above 14
     g_pProgressCallback = nullptr;
     EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 0);
+}
+
+TEST_F(FindMateTest, QuickerMateSingleDepth)
+{
+    // One search at min(plies, 9), no allowance: its progress point shows 9 plies with the five
+    // moves cut from 19.
+    g_pProgressCallback = RecordProbe;
+    g_pProbeNode = &root;
+    SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 19);
+    g_vSamples.clear();
+    EXPECT_FALSE(LookForQuickerMateSingleDepth(&root));
+    g_pProgressCallback = nullptr;
+    ASSERT_EQ(g_vSamples.size(), 1u);
+    EXPECT_EQ(g_vSamples[0].m_shPlies, 9);
+    EXPECT_EQ(g_vSamples[0].m_shSaved, 5);
+    EXPECT_EQ(g_vSamples[0].m_shAdditional, 0);
+    EXPECT_EQ(context.m_shQuickerMateMovesCut, 0);
+
+    // No plies: nothing searched, nothing changed.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
+    root.m_shPliesLeft = 0;
+    const uint64_t before = problem.m_nNodeCount + context.m_nNodeCount;
+    EXPECT_FALSE(LookForQuickerMateSingleDepth(&root));
+    EXPECT_EQ(problem.m_nNodeCount + context.m_nNodeCount, before);
+    EXPECT_EQ(context.m_cQuickerMateNesting, 0);
+    EXPECT_EQ(root.m_shPliesLeft, 0);
+
+    // The single depth finds the shorter mates too: a mate in one at 11 plies.
+    root.m_shPliesLeft = 11;
+    EXPECT_TRUE(LookForQuickerMateSingleDepth(&root));
+    EXPECT_EQ(root.m_shPliesLeft, 11);
 }
 
 namespace {

@@ -39,7 +39,7 @@ TEST_F(QuickerMateBoundedTest, DepthBound)
 TEST_F(QuickerMateBoundedTest, FindsAQuickerMateAndRestoresEverything)
 {
     SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 5);
-    context.m_shQuickerMateSavedMoves = 7;
+    context.m_shQuickerMateMovesCut = 7;
     context.m_shQuickerMateAdditionalMoves = 3;
     context.m_cQuickerMateNesting = 1;
     alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
@@ -48,7 +48,7 @@ TEST_F(QuickerMateBoundedTest, FindsAQuickerMateAndRestoresEverything)
     EXPECT_TRUE(LookForQuickerMateBounded(&root));
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
     EXPECT_EQ(context.m_cQuickerMateNesting, 1);
-    EXPECT_EQ(context.m_shQuickerMateSavedMoves, 7);
+    EXPECT_EQ(context.m_shQuickerMateMovesCut, 7);
     EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 3);
     EXPECT_EQ(problem.m_nNodeCount, nodes); // the probe's positions are not counted
 
@@ -122,7 +122,7 @@ TEST_F(QuickerMateBoundedTest, PostProbesLeaveTheWordsAsTheyWere)
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         EXPECT_EQ(QuickerMateBound(root), 13);
         context.m_cQuickerMateNesting = nesting;
-        context.m_shQuickerMateSavedMoves = 4;
+        context.m_shQuickerMateMovesCut = 4;
         context.m_shQuickerMateAdditionalMoves = 2;
         alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
         std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
@@ -133,7 +133,7 @@ TEST_F(QuickerMateBoundedTest, PostProbesLeaveTheWordsAsTheyWere)
         EXPECT_EQ(context.m_cUncountedNesting, 0);
         EXPECT_EQ(problem.m_nNodeCount, nodes);
         if (nesting != 0) {
-            EXPECT_EQ(context.m_shQuickerMateSavedMoves, 4);
+            EXPECT_EQ(context.m_shQuickerMateMovesCut, 4);
             EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 2);
         }
     }

@@ -164,7 +164,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
             m_nSpecialHeuristics |= SH_ZUGZWANGTRIANGLES;
             m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
             m_nHeuristicParams = ComputeHeuristicParams();
-            const int8_t mated = FindMateSequentialWithCounters(this, false);
+            const int8_t mated = FindMateWithMatingMove(this, 1);
             m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
             m_nHeuristicParams = ComputeHeuristicParams();
             c.m_bQueenTriangleSearchActive = 0;

@@ -10,6 +10,7 @@
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/quicker_mate.h"
+#include "search/results.h"
 #include "search/search_internal.h"
 
 #include <cstring>
@@ -122,15 +123,15 @@ uint8_t ListWhiteMovesMetByMate(TChessboard& board, TMove* out)
 }
 
 // The near-leaf search on the board, held to the five plies that remain of a seven-ply mate
-// (a longer mate found there would be stored as one within seven plies).
-bool HasMateWithinFivePlies(TChessboard& board)
+// (a longer mate found there would be stored as one within seven plies); its result code.
+int8_t SearchMateWithinFivePlies(TChessboard& board)
 {
     if (board.m_shPliesLeft <= 5)
-        return FindMateNearLeaves(&board);
+        return SearchMateNearLeaves(&board);
     TChessboard* capped = board.CopyToNextSlot();
     capped->m_shPliesLeft = 5;
     capped->m_pPrevious = board.m_pPrevious;
-    return FindMateNearLeaves(capped);
+    return SearchMateNearLeaves(capped);
 }
 
 // The quick mate search's outcome goes into the register under seven plies, when the guards
@@ -173,7 +174,13 @@ bool TChessboard::FindWhiteQuickMateRegistered()
             if (made == 0)
                 continue;
             bMade = true;
-            bFailed = made != 1 || !HasMateWithinFivePlies(*afterBlack);
+            if (made != 1) {
+                bFailed = true;
+                break;
+            }
+            const int8_t answer = SearchMateWithinFivePlies(*afterBlack);
+            bFailed = answer != RESULT_MATE;
+            bCut |= answer != RESULT_MATE && answer != RESULT_NO_MATE;
         }
         if (!bFailed && (bMade || bCheck)) {
             StoreQuickMateOutcome(*this, true);
@@ -181,7 +188,7 @@ bool TChessboard::FindWhiteQuickMateRegistered()
             return true;
         }
     }
-    if (!bCut && IsNearLeavesNoMateProven())
+    if (!bCut)
         StoreQuickMateOutcome(*this, false);
     return false;
 }

@@ -49,17 +49,17 @@ bool BruteMoveMates(const TChessboard& board, const TMove& move, int plies)
 TEST_F(QuickMateRegistered, CaseTable)
 {
     // Mates from the stockfish table of tests/search/fixtures (make_mate_table.py).
-    const uint8_t noMateStored = IsNearLeavesNoMateProven() ? 0 : 0xFE;
     const TQuickMateCase cases[] = {
         // Seven plies in a long task: the mate in four is found and stored.
         {"8/8/3B2K1/5Q2/8/8/1k6/8 w - - 0 1", 7, 11, true, true, 1},
         {"8/8/8/4R3/k7/B7/8/4K2R w K - 0 1", 9, 13, true, true, 1},
         // The same in a short task: answered, nothing stored.
         {"8/8/3B2K1/5Q2/8/8/1k6/8 w - - 0 1", 7, 9, true, true, 0xFE},
-        // King and bishop never mate; "no mate" is stored only when the near-leaf search proves it.
-        {"k7/8/1K6/8/8/8/6B1/8 w - - 0 1", 7, 13, false, false, noMateStored},
-        // Fewer than seven plies: the near-leaf search alone, the register untouched.
-        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 13, true, false, 0xFE},
+        // King and bishop never mate: the near-leaf search proves it, so "no mate" is stored.
+        {"k7/8/1K6/8/8/8/6B1/8 w - - 0 1", 7, 13, false, false, 0},
+        // Fewer than seven plies: the near-leaf search alone, which keeps its own answer within
+        // five plies (a mate within five is one within seven; no mate within five says nothing).
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 13, true, false, 1},
         {"8/8/3B2K1/5Q2/8/8/1k6/8 w - - 0 1", 5, 13, false, false, 0xFE},
     };
     for (const auto& c : cases) {

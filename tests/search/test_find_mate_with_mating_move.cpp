@@ -1,0 +1,86 @@
+// The mate search that reports its move: the answers of FindMate, the first move of the mate in
+// the context, no look-ups on entry.
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+#ifdef NDEBUG
+constexpr int MAX_TABLE_MOVES = 4;
+#else
+constexpr int MAX_TABLE_MOVES = 3;
+#endif
+
+struct MatingMoveSearchTest : ::testing::Test, TSearchSetup {};
+
+} // namespace
+
+TEST_F(MatingMoveSearchTest, OnePlyIsTheLastPlySearch)
+{
+    int mates = 0;
+    for (const auto& board : MakeRandomBoards(300, 17)) {
+        if (board->m_cBlackKingCheck != -1)
+            continue;
+        std::memcpy(root.m_cFields, board->m_cFields, 64);
+        for (uint8_t& code : root.m_cFields)
+            code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        if (!root.TryRecountAndValidate(true) || root.m_cBlackKingCheck != -1)
+            continue;
+        root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        context.m_MatingMove = TMove{1, 2, 0, 0};
+        const bool bLastPly = FindMatingMove(&root);
+        const TMove expected = context.m_MatingMove;
+        context.m_MatingMove = TMove{1, 2, 0, 0};
+        const uint64_t before = problem.m_nNodeCount + context.m_nNodeCount;
+        ASSERT_EQ(FindMateWithMatingMove(&root, 1), bLastPly ? RESULT_MATE : RESULT_NO_MATE);
+        EXPECT_EQ(problem.m_nNodeCount + context.m_nNodeCount - before, 1u);
+        EXPECT_EQ(context.m_MatingMove.m_cFrom, bLastPly ? expected.m_cFrom : 1);
+        EXPECT_EQ(context.m_MatingMove.m_cTo, bLastPly ? expected.m_cTo : 2);
+        mates += bLastPly;
+    }
+    EXPECT_GT(mates, 3);
+}
+
+TEST_F(MatingMoveSearchTest, MateTableGivesAnswerAndKey)
+{
+    // Every answer is FindMate's, and after a mate the move kept mates in the plies that are
+    // left (the defence step proves it, and the brute force for the short ones).
+    int mates = 0, noMates = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves > MAX_TABLE_MOVES)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        SetUpFen(line.m_sFen, plies);
+        context.m_MatingMove = TMove{1, 2, 0, 0};
+        const int8_t result = FindMateWithMatingMove(&root, 1);
+        ASSERT_EQ(result, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " in " << line.m_nMoves;
+        if (!line.m_bMate) {
+            ++noMates;
+            continue;
+        }
+        ++mates;
+        TChessboard* child = root.CopyToNextSlot();
+        TMove move = context.m_MatingMove;
+        ASSERT_TRUE(child->MakeWhiteMove(move)) << line.m_sFen;
+        EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << line.m_sFen;
+    }
+    EXPECT_GT(mates, 10);
+    EXPECT_GT(noMates, 10);
+}
+
+TEST_F(MatingMoveSearchTest, NoLookUpOnEntry)
+{
+    // A planted "no mate" would stop FindMate; this search does not ask.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 13);
+    root.m_shPliesLeft = 3;
+    problem.m_TemporaryRegister.Insert(3, root, false); // a wrong answer the search must not use
+    EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
+    context.m_MatingMove = TMove{1, 2, 0, 0};
+    EXPECT_EQ(FindMateWithMatingMove(&root, 1), RESULT_MATE);
+    TChessboard* child = root.CopyToNextSlot();
+    TMove move = context.m_MatingMove;
+    ASSERT_TRUE(child->MakeWhiteMove(move));
+    EXPECT_EQ(FindMateDefence(child), RESULT_MATE);
+}
