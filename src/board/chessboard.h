@@ -974,8 +974,8 @@ public:
     // A king path from `from` (written at path[depth]) over allowed fields without a white
     // figure that Black does not attack with the white king lifted (attacked: 1, 0, or 255 for
     // not yet known, filled on demand), up to a field next to `to`, after which `to` is written;
-    // the index of `to` in the path is the number of steps. Each field is entered once, so the
-    // search is linear. False when there is none or the engine is told to stop.
+    // the index of `to` in the path is the number of steps, the fewest there are (each field is
+    // entered once). False when there is none or the engine is told to stop.
     bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
                                 const uint8_t* allowed);
 

@@ -126,16 +126,19 @@ TEST_F(ProbeMateTest, RegisterOrShortMateAnswers)
     std::vector<unsigned char> before(sizeof(TChessboard));
     std::memcpy(before.data(), static_cast<const void*>(&root), sizeof(TChessboard));
     EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 254) << "no entry, too shallow for the short tests";
+    reg.Insert(3, root, true);
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 1);
+    EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&root), sizeof(TChessboard)), 0);
+    SetUpFen("k7/8/2K5/8/8/8/8/6R1 w - - 0 1", 11);
+    root.m_shPliesLeft = 3;
     reg.Insert(3, root, false);
     EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 0);
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 0) << "the register's answer comes first";
     reg.Clear(0, true);
-    reg.Insert(1, root, true);
-    EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 1);
-    reg.Clear(0, true);
-    EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&root), sizeof(TChessboard)), 0);
 
     // Deep enough, the short tests answer: Rh8 mates in one; with more plies left a mate in two
     // is looked for on a copy capped at three plies.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 9);
     EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 1);
     SetUpFen("7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 9); // Kg6 Kg8 Rb8#
     EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 1);

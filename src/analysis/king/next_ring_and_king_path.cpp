@@ -7,6 +7,7 @@
 #include "search/engine_control.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -67,32 +68,6 @@ bool IsAttackedCached(TChessboard& board, uint8_t field, uint8_t* attacked)
     return attacked[field] != 0;
 }
 
-// Depth-first from path[depth]; `seen` marks every field already entered, so each field is
-// searched once and the walk stays within 64 steps whatever the map.
-bool ExtendKingPath(TChessboard& board, int depth, uint8_t* path, uint8_t to, uint8_t* attacked, const uint8_t* allowed,
-                    uint64_t& seen)
-{
-    const uint8_t at = path[depth];
-    if (KingDistance(at, to) <= 1) {
-        if (at != to && depth < 63)
-            path[depth + 1] = to;
-        return true;
-    }
-    if (depth >= 62)
-        return false;
-    for (const uint8_t next : KING_NEIGHBOURS[at]) {
-        if ((seen >> next) & 1)
-            continue;
-        seen |= uint64_t{1} << next;
-        if (!allowed[next] || (board.m_cFields[next] & FIGURE_WHITE) || IsAttackedCached(board, next, attacked))
-            continue;
-        path[depth + 1] = next;
-        if (ExtendKingPath(board, depth + 1, path, to, attacked, allowed, seen))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 uint8_t TChessboard::CountOpenNextRingFieldsQueenRule(uint8_t field, int fileStep, int rankStep)
@@ -110,10 +85,41 @@ bool TChessboard::FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t f
 {
     if (from >= 64 || to >= 64 || depth >= 63 || IsStopRequested(*this))
         return false;
-    path[depth] = from;
-    uint64_t seen = uint64_t{1} << from;
-    for (int i = 0; i < depth; ++i)
-        if (path[i] < 64)
-            seen |= uint64_t{1} << path[i];
-    return ExtendKingPath(*this, depth, path, to, attacked, allowed, seen);
+    // Breadth first, so that the target's place in the path is the fewest king steps; each
+    // field is entered once.
+    uint8_t parent[64];
+    std::memset(parent, NOT_COMPUTED, sizeof parent);
+    uint8_t queue[64];
+    int head = 0, tail = 0;
+    queue[tail++] = from;
+    parent[from] = from;
+    while (head < tail) {
+        const uint8_t at = queue[head++];
+        if (KingDistance(at, to) <= 1) {
+            uint8_t reversed[64];
+            int n = 0;
+            for (uint8_t s = at;; s = parent[s]) {
+                reversed[n++] = s;
+                if (s == from)
+                    break;
+            }
+            const int length = n + (at != to ? 1 : 0);
+            if (depth + length > 64)
+                return false;
+            for (int i = 0; i < n; ++i)
+                path[depth + i] = reversed[n - 1 - i];
+            if (at != to)
+                path[depth + n] = to;
+            return true;
+        }
+        for (const uint8_t next : KING_NEIGHBOURS[at]) {
+            if (parent[next] != NOT_COMPUTED)
+                continue;
+            parent[next] = at;
+            if (!allowed[next] || (m_cFields[next] & FIGURE_WHITE) || IsAttackedCached(*this, next, attacked))
+                continue;
+            queue[tail++] = next;
+        }
+    }
+    return false;
 }

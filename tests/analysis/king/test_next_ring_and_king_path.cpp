@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <queue>
 
@@ -50,9 +51,9 @@ TEST(NextRing, CountsOpenFieldsOneRingOut)
     }
 }
 
-// Reachability by the path's own rule, breadth first: the fields a king may step over, and
-// `to` reached from any of them (or from `from`) by one step.
-bool IsReachable(TChessboard& board, uint8_t from, uint8_t to)
+// The fewest steps by the path's own rule, breadth first: the fields a king may step over, and
+// `to` reached from any of them (or from `from`) by one step; -1 when it cannot be reached.
+int FewestSteps(TChessboard& board, uint8_t from, uint8_t to)
 {
     auto usable = [&](int s) {
         if (board.m_cFields[s] & FIGURE_WHITE)
@@ -60,25 +61,26 @@ bool IsReachable(TChessboard& board, uint8_t from, uint8_t to)
         TFieldRestore lifted(board, static_cast<uint8_t>(board.WhiteKingField()), 0);
         return !board.IsFieldAttackedByBlack(FileOf(s), RankOf(s));
     };
-    bool seen[64] = {};
+    int steps[64];
+    std::fill(steps, steps + 64, -1);
     std::queue<int> open;
     open.push(from);
-    seen[from] = true;
+    steps[from] = 0;
     while (!open.empty()) {
         const int s = open.front();
         open.pop();
         if (KingDistance(s, to) <= 1)
-            return true;
+            return steps[s] + (s != to ? 1 : 0);
         for (int n = 0; n < 64; ++n)
-            if (!seen[n] && KingDistance(s, n) == 1 && usable(n)) {
-                seen[n] = true;
+            if (steps[n] < 0 && KingDistance(s, n) == 1 && usable(n)) {
+                steps[n] = steps[s] + 1;
                 open.push(n);
             }
     }
-    return false;
+    return -1;
 }
 
-TEST(UnattackedKingPath, AgreesWithBreadthFirstSearch)
+TEST(UnattackedKingPath, FewestStepsAsABreadthFirstSearchFindsThem)
 {
     int found = 0, missing = 0;
     for (auto& board : MakeRandomRootBoards(150, 77u, 5)) {
@@ -92,7 +94,8 @@ TEST(UnattackedKingPath, AgreesWithBreadthFirstSearch)
             std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
             const bool bFound = board->FindUnattackedKingPath(0, path, from, to, attacked, allowed);
             ASSERT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0);
-            ASSERT_EQ(bFound, IsReachable(*board, from, to)) << BoardText(*board) << " to " << int(to);
+            const int fewest = FewestSteps(*board, from, to);
+            ASSERT_EQ(bFound, fewest >= 0) << BoardText(*board) << " to " << int(to);
             if (!bFound) {
                 ++missing;
                 continue;
@@ -110,6 +113,7 @@ TEST(UnattackedKingPath, AgreesWithBreadthFirstSearch)
                 }
                 ++i;
             }
+            EXPECT_EQ(i, fewest) << BoardText(*board) << " to " << int(to);
         }
     }
     EXPECT_GT(found, 50);
