@@ -995,9 +995,18 @@ public:
     uint8_t GetRookBearingOnBlackKingZone(uint8_t field) const;
     bool TestWhiteRooksNearBlackKing();
 
+    // -- Next ring and unattacked king path (next_ring_and_king_path.cpp) --
+    // The neighbours of `field` (the step's direction and, by the queen rule, its opposite left
+    // out; the rook rule takes the orthogonal ones) that hold no black figure and that White,
+    // with `field` emptied, does not control, or controls only by a queen (rook rule: rook or
+    // queen) that a black figure other than the king could take there.
     uint8_t CountOpenNextRingFieldsQueenRule(uint8_t field, int fileStep, int rankStep);
     uint8_t CountOpenNextRingFieldsRookRule(uint8_t field, int fileStep, int rankStep);
-
+    // A king path from `from` (written at path[depth]) over allowed fields without a white
+    // figure that Black does not attack with the white king lifted (attacked: 1, 0, or 255 for
+    // not yet known, filled on demand), up to a field next to `to`, after which `to` is written;
+    // the index of `to` in the path is the number of steps, the fewest there are (each field is
+    // entered once). False when there is none or the engine is told to stop.
     bool FindUnattackedKingPath(uint8_t depth, uint8_t* path, uint8_t from, uint8_t to, uint8_t* attacked,
                                 const uint8_t* allowed);
 
@@ -1231,11 +1240,14 @@ public:
 
     bool TestBlackPawnCentre();
 
+    // -- Promotion guard and threat (promotion_guard_and_threat.cpp) --
+    // One of the two lowest black pawns off the file stands below the 4th rank with a black pawn
+    // of the 3rd rank on a neighbouring file whose first-rank field a black figure attacks.
     bool HasBlackPromotionThreat(uint8_t file);
-
+    // False when the white figure on `capturer` alone guards the empty promotion field of
+    // another black pawn of the 2nd rank and, after taking on `field`, no longer guards it
+    // without giving check; true otherwise.
     bool IsCaptureClearOfPromotionGuard(uint8_t capturer, uint8_t field);
-    bool TestBlackFigureConstellation(int file, int rank);
-    bool CanWhitePawnCaptureOnFieldNow(uint8_t field);
 
     // ---- Captures, en prise and material (analysis/captures/) ----
     // -- Capture tests (capture_tests.cpp) --
@@ -1831,6 +1843,10 @@ public:
     // A White move of the board toward the target position (inserted into moves).
     bool FindMoveTowardsPosition(const TChessboard& target, const TSmallFieldSet& fields, std::set<TMove, MoveIdentityLess>& moves);
 
+    // -- Safe move of one black figure (black_figure_safe_move.cpp) --
+    // Black to move: a legal move of the figure on the field (only captures with
+    // bCapturesOnly) that White can no longer answer with a forced mate, or that leaves the
+    // figure neither en prise nor hanging and allows no mate in one.
     bool HasBlackFigureSafeMove(uint8_t field, bool bCapturesOnly);
 
     // -- Black mobility predicates (black_mobility_predicates.cpp) --
@@ -2443,15 +2459,22 @@ public:
     // White to move: mate within the plies left (callers cap a copy at 9).
     bool HasWhiteMateInFive();
 
+    // -- Replies and short wins (quick_mate_reply_probes.cpp) --
+    // After a White move that followed the black move: a legal reply other than taking that
+    // move back after which White has no mate in one, nor, when it checks, a quick mate; a
+    // reply the make-move routine answers negatively counts too.
     bool HasBlackReplyAvoidingQuickMate(const TMove& blackMove);
-
-    // After a White move of a win probe: the move decides the game.
-    bool IsWhiteCheckDecisive();
-    // Black to move after the reply: scores and sorts them; 255 when one is strong.
-    // After a White move: the queen-against-rook case the probe deepens.
-    bool IsQueenVersusRookDeepeningCase();
-
+    // White to move: a mate in one, a safe promotion, or (three plies left at least) a mate in two.
     bool HasWhiteShortWin();
+
+    // -- Decisive White moves (decisive_white_moves.cpp) --
+    // After a White move of a win probe: the move checks and Black cannot answer (mate).
+    bool IsWhiteCheckDecisive();
+    // After a White move: the queen-against-rook case the probe deepens. Black not in check,
+    // one white queen against one black rook and no other black figure, kings two fields apart,
+    // the figure lists valid, a probe target set, the queen safe, the rook not attacked and no
+    // disrupting black reply.
+    bool IsQueenVersusRookDeepeningCase();
 
     // ---- The sea snake (analysis/sea_snake/) ----
     // -- Keep-the-king-on-the-edge test (keep_king_on_edge_test.cpp) --
@@ -2690,15 +2713,26 @@ public:
     uint8_t AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* list);
     uint8_t AppendGuardKeepingFigureMoves(uint8_t count, TMove* list);
 
-    // -- Stand-ins (standins.cpp) --
+    // -- Per-field probe of the white king (sea_snake_field_tests.cpp) --
+    // The placement test of the level `flag` (0..3, else the top level) on a field Black does
+    // not attack: may the white king stand there? The out flag is cleared.
     bool ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields, uint8_t flag,
                                 bool* out);
 
-    // The probe's form with White in check: its answers, marks and MAX_EDGE_PROBE_ANSWERS bound.
+    // The probe's form with White in check (white_moves_stopping_pawn.cpp): the legal answers to
+    // the check, each judged on a board, with its answers, marks and MAX_EDGE_PROBE_ANSWERS bound.
     uint8_t ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank, TMove* out);
 
+    // -- The king's target (king_target.cpp) --
+    // With the king on the approach field and the pendulum figure on pendulum field 1: that
+    // field, false. Otherwise true when the king stands on the approach field and the turn-back
+    // field lies in the region; bAdvancesFirst when a white pawn stands on a region field; the
+    // field is the first step of the king's route in the region (NO_FIELD without).
     bool ChooseSeaSnakeKingTarget(const TKingRegion* region, uint8_t P, bool& bAdvancesFirst, uint8_t& field);
 
+    // -- Rook line (rook_line.cpp) --
+    // The two fields share a file or rank and the fields between hold only straight movers, at
+    // most one of them of the other colour than the figure on the first.
     bool IsRookLineBetweenSound(int fileA, int rankA, int fileB, int rankB);
 
     // ---- Special heuristics (heuristics/) ----

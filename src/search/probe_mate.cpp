@@ -1,6 +1,7 @@
 // The probe search: ProbeMate (White to move) and ProbeMateDefence (Black to move).
 #include "search/probe_mate.h"
 
+#include "analysis/analysis_guards.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
@@ -21,13 +22,6 @@ constexpr uint16_t NO_REPETITION = 599;
 // STAND-IN: the real dispatcher builds the FindForcedMate candidate list of the context's kind;
 // false sends the probe to all White moves.
 bool DispatchCandidateMoveListByContextStandIn(TChessboard&, TMove*, int&, bool) { return false; }
-// STAND-IN: the real test looks for two white line figures on the ray from the black king;
-// true lets the key figure leave its line (no cut).
-bool IsWhiteBatteryOnRayFromBlackKingStandIn(const TChessboard&, int, int) { return true; }
-// STAND-IN: the real probe answers from the registers and the short mate tests (1 mate, 0 no
-// mate); 254 asks the probe to search the position.
-uint8_t ProbeRegisterOrShortMateStandIn(TChessboard&, uint16_t) { return 254; }
-
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_nThreadNumber); }
@@ -103,7 +97,7 @@ bool KeepsKeyFigureLine(const TChessboard& node, const TMove& move, uint8_t pin)
     if (bOnLine) {
         const int mx = Sign(FileOf(move.m_cTo) - FileOf(move.m_cFrom)), my = Sign(RankOf(move.m_cTo) - RankOf(move.m_cFrom));
         const bool bAlong = (mx == Sign(dx) && my == Sign(dy)) || (mx == -Sign(dx) && my == -Sign(dy));
-        if (!bAlong && !IsWhiteBatteryOnRayFromBlackKingStandIn(node, -Sign(dx), -Sign(dy)))
+        if (!bAlong && !IsWhiteBatteryOnRayFromBlackKing(node, -Sign(dx), -Sign(dy)))
             return false;
     }
     c.m_cKeyWhiteFigurePinField = move.m_cTo;
@@ -111,6 +105,51 @@ bool KeepsKeyFigureLine(const TChessboard& node, const TMove& move, uint8_t pin)
 }
 
 } // namespace
+
+// The front figure of such a battery may leave the line: the one behind keeps it.
+bool IsWhiteBatteryOnRayFromBlackKing(const TChessboard& node, int fileStep, int rankStep)
+{
+    if (fileStep == 0 && rankStep == 0)
+        return false;
+    const uint8_t bits = fileStep != 0 && rankStep != 0 ? (FIGURE_WHITE | FIGURE_BISHOP) : (FIGURE_WHITE | FIGURE_ROOK);
+    int count = 0;
+    for (int f = node.m_cBlackKingFile + fileStep, r = node.m_cBlackKingRank + rankStep; IsOnBoard(f, r);
+         f += fileStep, r += rankStep)
+        if ((node.m_cFields[FieldOf(f, r)] & bits) == bits)
+            ++count;
+    return count > 1;
+}
+
+uint8_t ProbeRegisterOrShortMate(TChessboard& after, uint16_t depth)
+{
+    constexpr uint8_t UNKNOWN = 254;
+    const TAnalysisContext& c = *after.m_pAnalysisContext;
+    const uint16_t L = after.m_shPliesLeft;
+    const uint8_t mode = after.m_cCaptures & 3;
+    if (after.m_pProblem && after.m_shPliesAtRoot >= 10 && (L >= 3 || (c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0)) &&
+        (mode == 0 || mode == 3) && PassesRegisterGuard(after)) {
+        const uint8_t r = after.m_pProblem->m_TemporaryRegister.Lookup(L, after, TChessboard::CalculateHash(after));
+        if (r == TEMPREG_MATE)
+            return 1;
+        if (r == TEMPREG_NO_MATE)
+            return 0;
+    }
+    if (depth < 6 || L == 0)
+        return UNKNOWN;
+    // The short tests search their own number of moves, so they run with no more plies than
+    // the position has left.
+    if (after.HasWhiteMateInOne())
+        return 1;
+    if (L <= 2)
+        return UNKNOWN;
+    if (L == 3)
+        return after.HasWhiteMateInTwo() ? 1 : UNKNOWN;
+    if (!HasTrialSlot(after))
+        return UNKNOWN;
+    TChessboard* capped = after.CopyToNextSlot();
+    capped->m_shPliesLeft = 3;
+    return capped->HasWhiteMateInTwo() ? 1 : UNKNOWN;
+}
 
 uint8_t ProbeMate(TChessboard* node, uint16_t depth)
 {
@@ -311,7 +350,7 @@ uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
             continue;
         }
 
-        const uint8_t q = ProbeRegisterOrShortMateStandIn(*after, static_cast<uint16_t>(depth - 1));
+        const uint8_t q = ProbeRegisterOrShortMate(*after, static_cast<uint16_t>(depth - 1));
         if (q == 1)
             continue;
         if (q == 0) {

@@ -21,3 +21,11 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth);
 // Black to move: the same codes for a Black node; PROBE_NO_REFUTATION when every reply is
 // answered. Depth 0 or 1 is the last Black ply of the probe.
 uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth);
+
+// Two white line figures of the ray's kind stand on the ray from the black king in the given
+// direction (diagonal: bishop or queen; else rook or queen), whatever stands between them.
+bool IsWhiteBatteryOnRayFromBlackKing(const TChessboard& node, int fileStep, int rankStep);
+// White to move after a Black reply of the probe: 1 when the temporary register knows a mate
+// within the plies left or (depth 6 and more) a short mate test finds one within them, 0 when
+// the register knows no mate within them, else 254. Short tests run on a stack copy.
+uint8_t ProbeRegisterOrShortMate(TChessboard& after, uint16_t depth);

@@ -21,11 +21,6 @@ constexpr int TRIANGLE_T2 = 1;
 constexpr int TRIANGLE_T3 = 2;
 constexpr int TRIANGLE_T0 = 3;
 
-// STAND-IN: the real test makes the queen move and proves, by iterative mate searches, that
-// every Black reply leaving the queen-versus-rook pattern is mated; answering true keeps the
-// given order (the test only orders the two moves).
-bool IsTriangleQueenMoveDecisive(TChessboard&, const TMove&) { return true; }
-
 // One move of a line walked back from a position.
 struct TLineMove {
     TMove m_Move;
@@ -131,7 +126,8 @@ uint8_t TChessboard::GetZugzwangTriangleQueenMoves(TMove out[2])
         out[count++].m_cTo = t[TRIANGLE_T3];
     if (t[TRIANGLE_T2] != 0xFF)
         out[count++].m_cTo = t[TRIANGLE_T2];
-    if (count == 2 && !IsTriangleQueenMoveDecisive(*this, out[0]))
+    // The move that mates after the first reply leaving the pattern goes first.
+    if (count == 2 && !DoesWhiteMoveMateFirstOpenReply(out[0]))
         std::swap(out[0], out[1]);
     return count;
 }

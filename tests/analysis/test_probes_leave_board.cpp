@@ -3,6 +3,8 @@
 // position stack.
 #include "analysis/analysis_guards.h"
 #include "analysis/captures/capture_exchange.h"
+#include "board/geometry.h"
+#include "board/sea_snake_records.h"
 #include "common/search_boards.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
@@ -563,6 +565,55 @@ std::vector<TProbe> AllProbes()
              b.CountImprisonedWhiteFigures();
              ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.CanBlackFigureGetNextToBlackKing(FileOf(s), RankOf(s)); });
              b.DoesWhiteKingEscortPawnToPromotion();
+         }},
+        {"ServicesOfThePositionAnalysis",
+         [](TChessboard& b) {
+             const uint8_t king = static_cast<uint8_t>(b.BlackKingField());
+             for (const uint8_t n : KING_NEIGHBOURS[king]) {
+                 const int df = FileOf(n) - FileOf(king), dr = RankOf(n) - RankOf(king);
+                 b.CountOpenNextRingFieldsQueenRule(n, df, dr);
+                 b.CountOpenNextRingFieldsRookRule(n, -df, -dr);
+             }
+             uint8_t path[64], attacked[64], allowed[64];
+             std::memset(attacked, 255, sizeof attacked);
+             std::memset(allowed, 1, sizeof allowed);
+             b.FindUnattackedKingPath(0, path, static_cast<uint8_t>(b.WhiteKingField()), king, attacked, allowed);
+             ForEachFigure(b, FIGURE_WHITE, [&](uint8_t w) {
+                 ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                     if (b.m_cFields[s] == BLACK_PAWN)
+                         b.IsCaptureClearOfPromotionGuard(w, s);
+                 });
+                 b.IsRookLineBetweenSound(FileOf(w), RankOf(w), FileOf(king), RankOf(king));
+             });
+             for (uint8_t file = 0; file < 8; ++file)
+                 b.HasBlackPromotionThreat(file);
+             b.IsWhiteCheckDecisive();
+             b.IsQueenVersusRookDeepeningCase();
+             bool bAdvances;
+             uint8_t field;
+             b.ChooseSeaSnakeKingTarget(nullptr, NO_FIELD, bAdvances, field);
+             TSeaSnakeRecord record;
+             record.Clear();
+             TSmallFieldSet fields;
+             bool bOut;
+             // As its caller asks it: an empty field Black does not attack.
+             const int probed = king ^ 18;
+             if (!b.m_cFields[probed] && !b.IsFieldAttackedByBlack(FileOf(probed), RankOf(probed)))
+                 b.ProbeFieldForWhiteKing(FileOf(probed), RankOf(probed), record, fields, 0, &bOut);
+             if (b.IsWhiteToMove()) {
+                 b.HasWhiteShortWin();
+                 for (int s = 8; s < 16; ++s)
+                     if (b.m_cFields[s] == BLACK_PAWN && b.m_cWhiteKingCheck >= 0) {
+                         TMove list[TChessboard::MAX_EDGE_PROBE_ANSWERS];
+                         b.ProbeKeepKingOnTheEdgeInCheck(static_cast<uint8_t>(FileOf(s)), 1, static_cast<uint8_t>(FileOf(s)), 0, list);
+                     }
+             } else {
+                 ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) {
+                     b.HasBlackFigureSafeMove(s, false);
+                     b.HasBlackFigureSafeMove(s, true);
+                 });
+                 b.HasBlackReplyAvoidingQuickMate(b.m_LastMove);
+             }
          }},
         {"SafeWhiteMovesAndHoldingProbes",
          [](TChessboard& b) {

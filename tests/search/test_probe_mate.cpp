@@ -116,3 +116,59 @@ TEST_F(ProbeMateTest, LastPlyRepetitionHandsItsPliesUp)
     problem.m_shSolvePlies = 19;
     EXPECT_EQ(ProbeMateDefence(node, 1), PROBE_NO_REFUTATION);
 }
+
+TEST_F(ProbeMateTest, RegisterOrShortMateAnswers)
+{
+    // The register's proved answers, in a problem long enough to use them.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
+    root.m_shPliesLeft = 3;
+    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    std::vector<unsigned char> before(sizeof(TChessboard));
+    std::memcpy(before.data(), static_cast<const void*>(&root), sizeof(TChessboard));
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 254) << "no entry, too shallow for the short tests";
+    reg.Insert(3, root, true);
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 1);
+    EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(&root), sizeof(TChessboard)), 0);
+    SetUpFen("k7/8/2K5/8/8/8/8/6R1 w - - 0 1", 11);
+    root.m_shPliesLeft = 3;
+    reg.Insert(3, root, false);
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 0);
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 0) << "the register's answer comes first";
+    reg.Clear(0, true);
+
+    // Deep enough, the short tests answer: Rh8 mates in one; with more plies left a mate in two
+    // is looked for on a copy capped at three plies.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 9);
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 1);
+    SetUpFen("7k/8/5K2/8/8/8/8/1R6 w - - 0 1", 9); // Kg6 Kg8 Rb8#
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 1);
+    root.m_shPliesLeft = 1;
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 254) << "a mate in two does not fit one ply";
+    SetUpFen("7k/8/8/8/8/8/8/KR6 w - - 0 1", 9);
+    EXPECT_EQ(ProbeRegisterOrShortMate(root, 6), 254);
+}
+
+TEST_F(ProbeMateTest, BatteryOnRayFromBlackKing)
+{
+    struct TCase {
+        const char* m_pFen;
+        int m_nFileStep, m_nRankStep;
+        bool m_bExpected;
+    };
+    const TCase cases[] = {
+        // The black pawn in front of the king keeps it out of check; it does not matter.
+        {"k7/p7/8/8/8/8/R7/R3K3 w - - 0 1", 0, -1, true},   // two rooks down the a-file
+        {"k7/p7/8/8/8/8/Q7/R3K3 w - - 0 1", 0, -1, true},   // queen and rook
+        {"k7/p7/8/8/N7/8/R7/R3K3 w - - 0 1", 0, -1, true},  // a knight between changes nothing
+        {"k7/p7/8/8/8/8/B7/R3K3 w - - 0 1", 0, -1, false},  // a bishop does not act on a file
+        {"k7/p7/8/8/8/8/8/R3K3 w - - 0 1", 0, -1, false},   // one rook alone
+        {"k7/1p6/8/8/4Q3/8/8/4K2B w - - 0 1", 1, -1, true}, // queen and bishop on the diagonal
+        {"k7/1p6/8/8/4B3/8/8/Q3K3 w - - 0 1", 1, -1, false}, // the queen is not on it
+        {"k7/1p6/8/8/4Q3/8/8/4K2R w - - 0 1", 1, -1, false}, // a rook does not act on a diagonal
+        {"k7/1p6/8/8/4Q3/8/8/4K2B w - - 0 1", 0, -1, false}, // nothing on the file
+    };
+    for (const TCase& c : cases) {
+        SetUpFen(c.m_pFen, 5);
+        EXPECT_EQ(IsWhiteBatteryOnRayFromBlackKing(root, c.m_nFileStep, c.m_nRankStep), c.m_bExpected) << c.m_pFen;
+    }
+}

@@ -61,12 +61,3 @@ uint8_t TChessboard::GetRookBearingOnBlackKingZone(uint8_t field) const
 
 // STAND-IN: the real test finds a white rook bearing on the black king's line; none.
 bool TChessboard::TestWhiteRooksNearBlackKing() { return false; }
-
-// STAND-IN: the real counts look one ring further out for fields White does not hold; 1 calls
-// the ring open, so no neighbour is taken as shut for lack of them.
-uint8_t TChessboard::CountOpenNextRingFieldsQueenRule(uint8_t, int, int) { return 1; }
-uint8_t TChessboard::CountOpenNextRingFieldsRookRule(uint8_t, int, int) { return 1; }
-
-// STAND-IN: the real search finds a king path over unattacked fields from one field to another;
-// no path makes the step count unknown (255), which the scoring treats as no estimate.
-bool TChessboard::FindUnattackedKingPath(uint8_t, uint8_t*, uint8_t, uint8_t, uint8_t*, const uint8_t*) { return false; }

@@ -26,7 +26,3 @@ uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove
             moves[kept++] = moves[i];
     return kept;
 }
-
-// STAND-IN: the real test looks for a move of the figure that White cannot punish; yes counts
-// the figure as free.
-bool TChessboard::HasBlackFigureSafeMove(uint8_t, bool) { return true; }

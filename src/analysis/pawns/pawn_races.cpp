@@ -201,7 +201,7 @@ bool TChessboard::CanWhitePawnPromoteWithinPlies()
     if (!m_cFigureCounts[COUNT_WHITE_PAWNS])
         return false;
     for (int s = 0; s < 64; ++s)
-        if (m_cFields[s] == WHITE_PAWN && TestBlackFigureConstellation(FileOf(s), RankOf(s)) &&
+        if (m_cFields[s] == WHITE_PAWN && IsWhitePawnRunner(*this, FileOf(s), RankOf(s)) &&
             m_shPliesLeft / 2 + 1 >= 7 - RankOf(s))
             return true;
     return false;

@@ -183,6 +183,9 @@ bool TChessboard::CanBlackFigureReachFreePromotionField(uint8_t field)
 
 bool IsWhitePawnRunner(TChessboard& board, int file, int rank)
 {
+    // A pawn pinned against its king off the file does not run.
+    if (rank < 7 && IsWhiteFigureHeldByPin(board, FieldOf(file, rank), FieldOf(file, rank + 1)))
+        return false;
     const uint8_t* n = board.m_cFigureCounts;
     const int pieces = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
     if (pieces > 0) {

@@ -25,19 +25,3 @@ bool TChessboard::DoesWhitePromotionGiveCheck(const TMove&) { return false; }
 // STAND-IN: the real test judges the black pawns of b5..f6 capturing toward the centre; no
 // keeps the back-rank defence from counting.
 bool TChessboard::TestBlackPawnCentre() { return false; }
-
-// STAND-IN: the real test tells whether White's capture on the field leaves the promotion field
-// guarded; no keeps the pawn's run doubtful instead of stopped.
-bool TChessboard::IsCaptureClearOfPromotionGuard(uint8_t, uint8_t) { return false; }
-
-// STAND-IN: the real test judges whether the black figures can stop the white pawn; no claims no
-// unhindered run.
-bool TChessboard::TestBlackFigureConstellation(int, int) { return false; }
-
-// STAND-IN: the real test tells whether a white pawn can legally take on the field now; no adds
-// no score.
-bool TChessboard::CanWhitePawnCaptureOnFieldNow(uint8_t) { return false; }
-
-// STAND-IN: the real test (candidate evaluation) looks for a black promotion threat beside the
-// file; yes sends the rook probe the careful way.
-bool TChessboard::HasBlackPromotionThreat(uint8_t) { return true; }

@@ -45,6 +45,57 @@ void SortByMark(TMove* list, int count)
     }
 }
 
+// The mark of a White move already made on `board` (a stack copy), or -1 when it is not
+// recorded: it stops the pawn when White covers the promotion target with the pawn's field
+// emptied, or when it takes the pawn or blocks it (bTakesOrBlocks); else it counts for a check.
+int JudgeMadeMove(TChessboard& board, uint8_t pawn, uint8_t target, int to, bool bGate, bool bTakesOrBlocks)
+{
+    bool bStops = bTakesOrBlocks;
+    if (!bStops) {
+        // The pawn leaves its field as it promotes: White's lines through the field count, and
+        // the pawn's own cover of a capture field does not.
+        TFieldRestore pawnLifted(board, pawn, 0);
+        bStops = IsCoveredByWhiteScan(board, target);
+    }
+    if (!bStops)
+        return board.m_cBlackKingCheck >= 0 ? MARK_CHECK : -1;
+    if (!bGate)
+        return MARK_STOPS;
+    TFieldRestore pawnLifted(board, pawn, to == pawn ? board.m_cFields[pawn] : 0);
+    const int check = board.m_cBlackKingCheck;
+    bool bStop;
+    if (check < 0 || check == to) {
+        uint8_t taker;
+        bStop = (IsNextToBlackKing(board, to) && !IsCoveredByWhiteScan(board, to)) ||
+                board.FindBlackAttackerOfField(FileOf(to), RankOf(to), &taker);
+    } else {
+        TFieldRestore kingLifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
+        bStop = IsNextToBlackKing(board, to) && !IsCoveredByWhiteScan(board, to);
+    }
+    if (bStop)
+        return MARK_EXPOSED;
+    if (bTakesOrBlocks)
+        return MARK_STOPS;
+    TFieldRestore moverLifted(board, static_cast<uint8_t>(to), 0);
+    if (IsAttackedByBlackFigure(board, target) || (IsNextToBlackKing(board, target) && !IsCoveredByWhiteScan(board, target)))
+        return MARK_EXPOSED;
+    return MARK_STOPS;
+}
+
+// The recorded moves sorted by mark into out, at most MAX_EDGE_PROBE_ANSWERS of them: the
+// callers read the first and the last mark, so a longer list keeps its head and its last entry.
+uint8_t WriteRecordedMoves(TMove* recorded, int count, TMove* out)
+{
+    SortByMark(recorded, count);
+    if (count > TChessboard::MAX_EDGE_PROBE_ANSWERS) {
+        recorded[TChessboard::MAX_EDGE_PROBE_ANSWERS - 1] = recorded[count - 1];
+        count = TChessboard::MAX_EDGE_PROBE_ANSWERS;
+    }
+    for (int i = 0; i < count; ++i)
+        out[i] = recorded[i];
+    return static_cast<uint8_t>(count);
+}
+
 } // namespace
 
 int8_t TChessboard::ClassifyWhiteMoveLegality(const TMove& move)
@@ -145,36 +196,9 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t 
                 TMove made = m;
                 if (!next->MakeWhiteMove(made))
                     continue;
-                TChessboard& board = *next;
-                // The pawn leaves its field as it promotes: White's lines through the field count,
-                // and the pawn's own cover of a capture field does not.
-                TFieldRestore pawnLifted(board, pawn, 0);
-                if (IsCoveredByWhiteScan(board, target)) {
-                    uint8_t mark = MARK_STOPS;
-                    if (bGate) {
-                        const int check = board.m_cBlackKingCheck;
-                        bool bStop;
-                        if (check < 0 || check == to) {
-                            uint8_t taker;
-                            bStop = (IsNextToBlackKing(board, to) && !IsCoveredByWhiteScan(board, to)) ||
-                                    board.FindBlackAttackerOfField(FileOf(to), RankOf(to), &taker);
-                        } else {
-                            TFieldRestore kingLifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
-                            bStop = IsNextToBlackKing(board, to) && !IsCoveredByWhiteScan(board, to);
-                        }
-                        if (bStop) {
-                            mark = MARK_EXPOSED;
-                        } else {
-                            TFieldRestore moverLifted(board, to, 0);
-                            if (IsAttackedByBlackFigure(board, target) ||
-                                (IsNextToBlackKing(board, target) && !IsCoveredByWhiteScan(board, target)))
-                                mark = MARK_EXPOSED;
-                        }
-                    }
-                    record(m, mark);
-                } else if (board.m_cBlackKingCheck >= 0) {
-                    record(m, MARK_CHECK);
-                }
+                const int mark = JudgeMadeMove(*next, pawn, target, to, bGate, false);
+                if (mark >= 0)
+                    record(m, static_cast<uint8_t>(mark));
                 continue;
             }
 
@@ -231,14 +255,37 @@ uint8_t TChessboard::ProbeKeepKingOnTheEdge(uint8_t file, uint8_t rank, uint8_t 
         }
     }
 
-    SortByMark(recorded, count);
-    // The callers keep answer lists of MAX_EDGE_PROBE_ANSWERS and read the first and the last
-    // mark: a longer list keeps its head and its last entry.
-    if (count > MAX_EDGE_PROBE_ANSWERS) {
-        recorded[MAX_EDGE_PROBE_ANSWERS - 1] = recorded[count - 1];
-        count = MAX_EDGE_PROBE_ANSWERS;
+    return WriteRecordedMoves(recorded, count, out);
+}
+
+uint8_t TChessboard::ProbeKeepKingOnTheEdgeInCheck(uint8_t file, uint8_t rank, uint8_t targetFile, uint8_t targetRank,
+                                                   TMove* out)
+{
+    if (file > 7 || rank > 7 || targetFile > 7 || targetRank > 7 || !out)
+        throw std::invalid_argument("Error in ProbeKeepKingOnTheEdgeInCheck");
+    if (!HasTrialSlot(*this))
+        return 0;
+    const uint8_t pawn = FieldOf(file, rank), target = FieldOf(targetFile, targetRank);
+    const bool bGate = IsWhiteWeakForPawnStops<false>();
+    TMove recorded[MAX_MOVES];
+    int count = 0;
+    // Every answer to the check is tried on a board: its legality depends on the check.
+    TMove replies[MAX_MOVES];
+    const uint8_t n = GenerateWhiteCheckReplies(replies);
+    for (uint8_t i = 0; i < n && count < MAX_MOVES; ++i) {
+        TMove m = replies[i];
+        m.m_cValue = 0;
+        TChessboard* next = CopyToNextSlot();
+        TMove made = m;
+        if (!next->MakeWhiteMove(made))
+            continue;
+        const int to = m.m_cTo;
+        const bool bTakesOrBlocks = to == pawn || (to == target && target + 8 == pawn);
+        const int mark = JudgeMadeMove(*next, pawn, target, to, bGate, bTakesOrBlocks);
+        if (mark < 0)
+            continue;
+        m.m_cValue = static_cast<uint8_t>(mark);
+        recorded[count++] = m;
     }
-    for (int i = 0; i < count; ++i)
-        out[i] = recorded[i];
-    return static_cast<uint8_t>(count);
+    return WriteRecordedMoves(recorded, count, out);
 }

@@ -405,3 +405,22 @@ template bool TChessboard::DoesWhiteRefuteBlackMove<SEA_SNAKE_REFUTE_R4>(TMove, 
 template bool TChessboard::HasBlackEscapeAfterWhiteMove<SEA_SNAKE_ESCAPE_E5>(TMove);
 template bool TChessboard::HasBlackEscapeAfterWhiteMove<SEA_SNAKE_ESCAPE_E3>(TMove);
 template bool TChessboard::HasBlackEscapeAfterWhiteMove<SEA_SNAKE_ESCAPE_E3C>(TMove);
+
+bool TChessboard::ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeRecord& record, TSmallFieldSet& fields,
+                                         uint8_t flag, bool* out)
+{
+    // Only an unattacked field comes here: no pawn stands in the way to report.
+    if (out)
+        *out = false;
+    if (!IsOnBoard(file, rank) || !HasTrialSlot(*this))
+        return false;
+    TSeaSnakeRecord own = record;
+    const int8_t f = static_cast<int8_t>(file), r = static_cast<int8_t>(rank);
+    switch (flag) {
+    case 0: return TestBlackMovesAgainstWhiteKingOnField<0>(f, r, &own, &fields);
+    case 1: return TestBlackMovesAgainstWhiteKingOnField<1>(f, r, &own, &fields);
+    case 2: return TestBlackMovesAgainstWhiteKingOnField<2>(f, r, &own, &fields);
+    case 3: return TestBlackMovesAgainstWhiteKingOnField<3>(f, r, &own, &fields);
+    default: return TestBlackMovesAgainstWhiteKingOnField<SEA_SNAKE_LEVEL_TOP>(f, r, &own, &fields);
+    }
+}

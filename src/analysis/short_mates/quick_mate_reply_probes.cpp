@@ -115,3 +115,45 @@ bool TChessboard::ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSma
     }
     return bSuccess;
 }
+
+bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove& blackMove)
+{
+    // Without room to try a reply nothing is shown: Black is taken to hold.
+    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || IsWhiteToMove())
+        return true;
+    TMove replies[LIST_SIZE];
+    uint8_t count = 0;
+    if (m_cBlackKingCheck >= 0)
+        count = GenerateBlackCheckReplies(replies);
+    else
+        for (int field = 0; field < 64; ++field)
+            if ((m_cFields[field] & FIGURE_BLACK) && count < MAX_MOVES)
+                count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(static_cast<uint8_t>(field), replies + count));
+    for (int i = 0; i < count; ++i) {
+        // Taking the move back is the pendulum's own answer, judged by the caller's pattern.
+        if (replies[i].m_cFrom == blackMove.m_cTo && replies[i].m_cTo == blackMove.m_cFrom)
+            continue;
+        TChessboard* after = CopyToNextSlot();
+        TMove reply = replies[i];
+        const int8_t made = after->MakeBlackMove(reply, false);
+        if (made == 0)
+            continue;
+        if (made < 0)
+            return true;
+        if (after->HasWhiteMateInOne())
+            continue;
+        if (after->m_cWhiteKingCheck == -1 || !HasWhiteQuickMate(*after))
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::HasWhiteShortWin()
+{
+    if (!IsWhiteToMove() || m_shPliesLeft == 0)
+        return false;
+    if (HasWhiteMateInOne() || CanWhitePawnPromoteSafely())
+        return true;
+    // A White move after which every reply is mated in one: only within the plies left.
+    return m_shPliesLeft >= 3 && HasWhiteMateInTwo();
+}

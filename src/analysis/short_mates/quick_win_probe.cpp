@@ -147,7 +147,7 @@ uint8_t TChessboard::ScoreBlackReplies(uint8_t count, TMove* list)
         if (mover == BLACK_KING) {
             s += 8 * (EdgeDistance(*this) - EdgeDistance(*after));
         } else if (mover > BLACK_PAWN) {
-            if (after->CanWhitePawnCaptureOnFieldNow(to))
+            if (after->CanWhitePawnCaptureOnFieldInclEnPassant(to))
                 s += 1;
             else {
                 uint8_t capturers[32];

@@ -23,10 +23,6 @@ bool TChessboard::CanWhiteFigureMateWithBlackPassing(uint8_t) { return false; }
 // found keeps the king march test false.
 bool TChessboard::SearchWhiteMateWithBlackPassing(uint8_t, uint8_t) { return false; }
 
-// STAND-IN: the real tests judge queen moves and checks as decisive; none is, so a probe wins
-// only by a mate it finds itself.
-bool TChessboard::IsWhiteCheckDecisive() { return false; }
-
 // STAND-IN: the real test answers from the geometry of the check (flights, captures,
 // interpositions, en passant); this one tries White's check replies, so it never calls a check
 // unanswerable that White can meet.
@@ -52,14 +48,6 @@ bool TChessboard::CanWhiteWinBlackRookWithinRecording(uint16_t) { return false; 
 // STAND-IN: the real test makes every answer to the check; no claims no loss.
 bool TChessboard::DoAllBlackAnswersLoseToMateOrCapture() { return false; }
 
-// STAND-IN: the real test looks for a black reply (other than taking the move back) that escapes
-// White's short mates; "Black holds" claims no win for White.
-bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove&) { return true; }
-
-// STAND-IN: the real test also finds an uncapturable queen promotion and a White move after
-// which every black reply passes its inner mate test; a mate in one alone is a short win too.
-bool TChessboard::HasWhiteShortWin() { return HasWhiteMateInOne(); }
-
 namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
@@ -79,6 +67,3 @@ bool TChessboard::HasWhiteMateInFive() { return ShallowMate(*this); }
 // STAND-IN: the real mini search finds mate within the plies left (up to nine); the shallower
 // mate in three never claims a false mate.
 bool FindMateMiniSearch(TChessboard* board) { return ShallowMate(*board); }
-
-// STAND-IN: the real test recognises the queen-against-rook case; no deepens nothing.
-bool TChessboard::IsQueenVersusRookDeepeningCase() { return false; }

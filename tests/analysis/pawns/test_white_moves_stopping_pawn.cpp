@@ -107,14 +107,18 @@ TEST(WhiteMovesStoppingPawn, MaterialGate)
     EXPECT_EQ(answers["d8d7"], 1);
 }
 
-TEST(WhiteMovesStoppingPawn, WhiteInCheckListsNothingItself)
+TEST(WhiteMovesStoppingPawn, WhiteInCheckAnswersByItsInCheckForm)
 {
+    // The rook on e8 checks. Kd2 covers c1 itself and opens the first rank for the h1 rook; Kf2
+    // opens it too; Kf1 shuts it (Kd1 would step onto the pawn's capture field).
     auto board = MakeRootBoard("Ke1 Rh1 re8 ka5 pc2", 3);
     ASSERT_TRUE(board);
+    const TAnswers answers = Answers(*board, "c2", "c1");
+    EXPECT_EQ(answers, (TAnswers{{"e1d2", 0}, {"e1f2", 0}}));
     TMove list[TChessboard::MAX_EDGE_PROBE_ANSWERS];
-    std::memset(list, 0xAB, sizeof list);
-    EXPECT_EQ(board->ProbeKeepKingOnTheEdge(2, 1, 2, 0, list), 0);
-    EXPECT_EQ(list[0].m_cFrom, 0xAB);
+    const TBoardBytes before(*board);
+    EXPECT_EQ(board->ProbeKeepKingOnTheEdgeInCheck(2, 1, 2, 0, list), 2);
+    EXPECT_TRUE(before.Same(*board));
 }
 
 TEST(WhiteMovesStoppingPawn, LongListIsCappedForTheCallersBuffers)

@@ -2,6 +2,7 @@
 #include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
 #include "analysis/analysis_guards.h"
+#include "analysis/sea_snake/king_region.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -224,4 +225,64 @@ TEST_F(SeaSnakeFieldTest, EscapeSkipsTheMoveBack)
     SetUp("k7/8/1K6/8/8/8/8/1r5R b - - 0 1", 2);
     const TMove rookMove{Field("a1"), Field("b1"), 0, 0};
     EXPECT_TRUE(root.HasBlackEscapeAfterWhiteMove<SEA_SNAKE_ESCAPE_E3>(rookMove));
+}
+
+// The per-field probe of the white king is the placement test of the level it names, and it
+// reports no pawn (it only sees unattacked fields).
+TEST_F(SeaSnakeFieldTest, PerFieldProbeIsThePlacementTestOfItsLevel)
+{
+    for (const char* fen : {"7k/6pp/8/8/8/8/B7/K7 w - - 0 1", "7k/6pp/8/8/8/2n5/B7/K7 w - - 0 1"}) {
+        SetUp(fen, 11);
+        for (const char* field : {"e4", "h1", "b3"}) {
+            const uint8_t f = Field(field);
+            const TSnapshot before(root);
+            TSmallFieldSet a, b;
+            bool bOut = true;
+            const bool bProbe = root.ProbeFieldForWhiteKing(FileOf(f), RankOf(f), record, a, 0, &bOut);
+            EXPECT_FALSE(bOut);
+            EXPECT_TRUE(TSnapshot(root) == before) << fen << " " << field;
+            EXPECT_EQ(bProbe, root.TestBlackMovesAgainstWhiteKingOnField<0>(static_cast<int8_t>(FileOf(f)),
+                                                                            static_cast<int8_t>(RankOf(f)), &record, &b))
+                << fen << " " << field;
+        }
+    }
+}
+
+TEST_F(SeaSnakeFieldTest, KingTargetFromPendulumAndRegion)
+{
+    SetUp("7k/6pp/8/8/8/2n5/B7/K7 w - - 0 1", 11);
+    context.m_cSeaSnakePendulumField1 = Field("c3");
+    context.m_cSeaSnakeApproachField = Field("a1");
+    context.m_cSeaSnakeTurnBackField = Field("b1");
+    bool bAdvances = true;
+    uint8_t field = 0;
+    // The king on the approach field, a black figure on pendulum field 1: that field, no turn.
+    EXPECT_FALSE(root.ChooseSeaSnakeKingTarget(nullptr, Field("c3"), bAdvances, field));
+    EXPECT_EQ(field, Field("c3"));
+    EXPECT_FALSE(bAdvances);
+
+    // Pendulum field 1 empty: the region decides.
+    context.m_cSeaSnakePendulumField1 = Field("d3");
+    TKingRegion region;
+    region.Init();
+    EXPECT_FALSE(root.ChooseSeaSnakeKingTarget(nullptr, Field("c3"), bAdvances, field));
+    EXPECT_EQ(field, NO_FIELD);
+    EXPECT_FALSE(root.ChooseSeaSnakeKingTarget(&region, Field("c3"), bAdvances, field)) << "the turn-back field is closed";
+    region.m_cFieldMap[Field("b1")] = 1;
+    region.m_cFirstStep[Field("a1")] = Field("b2");
+    region.m_cRegionFields[region.m_cRegionFieldCount++] = Field("b1");
+    EXPECT_TRUE(root.ChooseSeaSnakeKingTarget(&region, Field("c3"), bAdvances, field));
+    EXPECT_EQ(field, Field("b2"));
+    EXPECT_FALSE(bAdvances);
+    // A white pawn on a region field: the advances come first.
+    SetUp("7k/6pp/8/8/8/2n5/BP6/K7 w - - 0 1", 11);
+    context.m_cSeaSnakePendulumField1 = Field("d3");
+    context.m_cSeaSnakeApproachField = Field("a1");
+    context.m_cSeaSnakeTurnBackField = Field("b1");
+    region.m_cRegionFields[region.m_cRegionFieldCount++] = Field("b2");
+    EXPECT_TRUE(root.ChooseSeaSnakeKingTarget(&region, Field("c3"), bAdvances, field));
+    EXPECT_TRUE(bAdvances);
+    // Away from the approach field the king does not turn back.
+    context.m_cSeaSnakeApproachField = Field("b1");
+    EXPECT_FALSE(root.ChooseSeaSnakeKingTarget(&region, Field("c3"), bAdvances, field));
 }

@@ -47,7 +47,9 @@ TEST(SeaSnakeScoring, FigureTakingAPawnGoesJustAheadOfTheBest)
         TScoring s("Kb2 Ne4 kh8 pd6");
         s.Add("b2", "a1");
         s.Add("e4", "d6");
-        EXPECT_EQ(s.Scored(bExtended, "a1", "a1"), "d6:-21 a1:-20") << bExtended;
+        // Ka1 is rated by its five-step walk to the d6 pawn; the extended scoring drops a walk
+        // no shorter than the one from b2 (four steps) and keeps the plain rating.
+        EXPECT_EQ(s.Scored(bExtended, "a1", "a1"), bExtended ? "d6:-21 a1:-20" : "d6:-123 a1:-122") << bExtended;
     }
 }
 

@@ -33,7 +33,7 @@ struct RecursiveProbesTest : ::testing::Test {
 
 TEST_F(RecursiveProbesTest, MateSucceedsStalemateNeverAndAnOffProbeAnswersFalse)
 {
-    // Rh8 mates at once: found from two White moves on; one move asks only the decisive tests.
+    // Rh8 mates at once: a check Black cannot answer is decisive, so one White move finds it.
     auto mate = Board("Kb6 Rh1 ka8", 7);
     for (uint16_t n : {2, 3}) {
         EXPECT_TRUE(mate->ProbeMovesRecursivelyA(n)) << n;
@@ -41,7 +41,7 @@ TEST_F(RecursiveProbesTest, MateSucceedsStalemateNeverAndAnOffProbeAnswersFalse)
         EXPECT_TRUE(mate->ProbeMovesRecursivelyAWithExtension(n)) << n;
     }
     TMove found{};
-    EXPECT_EQ(mate->DeepenProbeMovesA(found), 2);
+    EXPECT_EQ(mate->DeepenProbeMovesA(found), 1);
     EXPECT_EQ(MoveName(found), "h1h8");
     // Nb5 stalemates the king in the corner; nothing mates.
     auto stalemate = Board("Kc7 Nc3 ka8", 7);
