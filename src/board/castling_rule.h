@@ -28,19 +28,35 @@ inline bool AreCastlingFiguresAtHome(const TChessboard& board, uint8_t kingField
            root->m_cFields[kingField] == board.m_cFields[kingField] && !HasLineMoveTo(&board, rookField, kingField);
 }
 
-// White castling from e1 as the king generators list it: figures at home, the fields between
-// king and rook empty, White not in check, the king's passage (f1 g1, or d1 c1) not attacked.
-// b1 need only be empty.
+// Castling from e1 / e8 as the king generators list it: figures at home, the fields between
+// king and rook empty, the side not in check, the king's passage (f and g, or d and c) not
+// attacked. The b-field need only be empty.
+template <bool bBlack, bool bShort>
+inline bool CanCastle(const TChessboard& board)
+{
+    constexpr uint8_t corner = bBlack ? 56 : 0; // a1 / a8
+    constexpr int rank = bBlack ? 7 : 0;
+    constexpr uint8_t rook = bBlack ? BLACK_ROOK : WHITE_ROOK;
+    const uint8_t* fields = board.m_cFields;
+    if ((bBlack ? board.m_cBlackKingCheck : board.m_cWhiteKingCheck) >= 0)
+        return false;
+    auto attacked = [&](int file) {
+        if constexpr (bBlack)
+            return board.IsFieldAttackedByWhite(file, rank);
+        else
+            return board.IsFieldAttackedByBlack(file, rank);
+    };
+    if constexpr (bShort)
+        return fields[corner + 5] == 0 && fields[corner + 6] == 0 && AreCastlingFiguresAtHome(board, corner + 4, corner + 7, rook) &&
+               !attacked(5) && !attacked(6);
+    else
+        return fields[corner + 3] == 0 && fields[corner + 2] == 0 && fields[corner + 1] == 0 &&
+               AreCastlingFiguresAtHome(board, corner + 4, corner, rook) && !attacked(3) && !attacked(2);
+}
+
+// White's castling under the name its many callers use.
 template <bool bShort>
 inline bool CanWhiteCastle(const TChessboard& board)
 {
-    const uint8_t* fields = board.m_cFields;
-    if (board.m_cWhiteKingCheck >= 0)
-        return false;
-    if constexpr (bShort)
-        return fields[5] == 0 && fields[6] == 0 && AreCastlingFiguresAtHome(board, 4, 7, WHITE_ROOK) &&
-               !board.IsFieldAttackedByBlack(5, 0) && !board.IsFieldAttackedByBlack(6, 0);
-    else
-        return fields[3] == 0 && fields[2] == 0 && fields[1] == 0 && AreCastlingFiguresAtHome(board, 4, 0, WHITE_ROOK) &&
-               !board.IsFieldAttackedByBlack(3, 0) && !board.IsFieldAttackedByBlack(2, 0);
+    return CanCastle<false, bShort>(board);
 }

@@ -2,6 +2,7 @@
 // the line between, and the en-passant capture of a checking pawn. The mate test answers the
 // same question without a list and without making a move.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/move_list_writer.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
@@ -113,15 +114,15 @@ bool TChessboard::CanBlackAnswerCheck()
     if (bLift)
         m_cFields[king] = 0;
     bool bFlight = false;
-    for (int r = rank - 1; r <= rank + 1 && !bFlight; ++r)
-        for (int f = file - 1; f <= file + 1; ++f) {
-            if (f < 0 || f > 7 || r < 0 || r > 7 || (f == file && r == rank) || (m_cFields[f + 8 * r] & FIGURE_BLACK))
-                continue;
-            if (!IsFieldAttackedByWhite(f, r)) {
-                bFlight = true;
-                break;
-            }
+    // Any flight will do, so the neighbour order does not matter.
+    for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+        if (m_cFields[neighbour] & FIGURE_BLACK)
+            continue;
+        if (!IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour))) {
+            bFlight = true;
+            break;
         }
+    }
     if (bLift)
         m_cFields[king] = BLACK_KING;
     if (bFlight)

@@ -261,7 +261,7 @@ public:
     void PlaceFigure(uint8_t field, uint8_t code);
     void RebuildWhiteFigureLists();
 
-    // -- Black figure moves (black_figure_moves.cpp) --
+    // -- Black figure moves (figure_move_scan.cpp) --
     uint8_t GenerateBlackFigureMoves(uint8_t field, TMove* out) const;
     uint8_t GenerateBlackKingMoves(int file, int rank, TMove* out) const;
     uint8_t GenerateBlackPawnMoves(int file, int rank, TMove* out) const;
@@ -290,7 +290,7 @@ public:
     // Black's legal moves: the same list through the legality filter.
     uint8_t GenerateLegalBlackMoves(TMove* out);
 
-    // -- Move generation (white_figure_moves.cpp) --
+    // -- White figure moves (figure_move_scan.cpp; the checking moves in white_checking_moves.cpp) --
     // Pseudo-legal moves of white figures written from the start of out (from, to, promotion;
     // the value byte is left alone), the count returned. Promotions in the order queen, rook,
     // bishop, knight. The pawn generators give only the check answers while White is in check.

@@ -26,11 +26,9 @@ void LowerCount(uint8_t& count)
 int CountBlackMenNextToKing(const TChessboard& board)
 {
     int count = 0;
-    const int file = board.m_cBlackKingFile, rank = board.m_cBlackKingRank;
-    for (int r = rank - 1; r <= rank + 1; ++r)
-        for (int f = file - 1; f <= file + 1; ++f)
-            if (f >= 0 && f < 8 && r >= 0 && r < 8 && (f != file || r != rank) && (board.m_cFields[f + 8 * r] & FIGURE_BLACK))
-                ++count;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[board.BlackKingField()])
+        if (board.m_cFields[neighbour] & FIGURE_BLACK)
+            ++count;
     return count;
 }
 

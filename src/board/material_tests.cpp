@@ -1,6 +1,7 @@
 // Material and pawn tests the Black moves ask when they judge whether White can still mate:
 // lone minor figures, rook-file pawns, promotion distances and the two pawn-ending draws.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>
@@ -86,11 +87,9 @@ uint8_t TChessboard::CountBlackFiguresAroundBlackKing() const
         n[COUNT_WHITE_PAWNS] == 0)
         return 0;
     uint8_t count = 0;
-    for (int r = m_cBlackKingRank - 1; r <= m_cBlackKingRank + 1; ++r)
-        for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f)
-            if (f >= 0 && f < 8 && r >= 0 && r < 8 && (f != m_cBlackKingFile || r != m_cBlackKingRank) &&
-                (m_cFields[f + 8 * r] & FIGURE_BLACK))
-                ++count;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()])
+        if (m_cFields[neighbour] & FIGURE_BLACK)
+            ++count;
     return count;
 }
 

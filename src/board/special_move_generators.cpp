@@ -2,7 +2,9 @@
 // on the 7th rank, and the moves of a black king or pawn that stand between the White king and a black line figure and step off the
 // line (discovered checks; legality is not tested).
 #include "board/analysis_context.h"
+#include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/figure_move_scan.h"
 #include "board/geometry.h"
 #include "board/move_list_writer.h"
 #include "board/pin_rule.h"
@@ -11,14 +13,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool WasFieldMovedToInLine(const TChessboard& board, uint8_t field)
-{
-    for (const TChessboard* b = &board; b->m_pPrevious; b = b->m_pPrevious)
-        if (b->m_LastMove.m_cTo == field)
-            return true;
-    return false;
-}
 
 inline void PutMoveOrPromotions(TMove* out, uint8_t& count, int from, int to, bool bPromotes)
 {
@@ -114,17 +108,8 @@ uint8_t TChessboard::GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank,
 {
     uint8_t count = 0;
     const int from = FieldOf(file, rank);
-    const int wkFile = m_cWhiteKingFile, wkRank = m_cWhiteKingRank;
-    const bool bStraight = file == wkFile || rank == wkRank;
-    constexpr int steps[8][2] = {{0, -1}, {-1, -1}, {1, -1}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {1, 0}};
-    for (const auto& step : steps) {
-        const int f = file + step[0], r = rank + step[1];
-        if (!IsOnBoard(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
-            continue;
-        const bool bOnLine = bStraight ? (f == wkFile || r == wkRank) : std::abs(f - wkFile) == std::abs(r - wkRank);
-        if (!bOnLine)
-            PutMove(out, count, from, FieldOf(f, r));
-    }
+    const int wkRank = m_cWhiteKingRank;
+    PutKingStepsOffKingLine<true>(*this, file, rank, out, count);
     // Castling from e8 toward a White king on the 8th rank with nothing between.
     if (from != E8 || m_cFields[E8] != BLACK_KING || wkRank != 7 || m_cBlackKingCheck != -1)
         return count;
@@ -133,13 +118,13 @@ uint8_t TChessboard::GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank,
         if (m_cFields[s])
             return count;
     const TChessboard* owner = m_pAnalysisContext ? m_pAnalysisContext->m_pOwnerBoard : nullptr;
-    if (!owner || owner->m_cFields[E8] != BLACK_KING || WasFieldMovedToInLine(*this, E8))
+    if (!owner || owner->m_cFields[E8] != BLACK_KING || HasLineMoveTo(this, E8, E8))
         return count;
     if (m_cFields[H8] == BLACK_ROOK && m_cFields[F8] == 0 && m_cFields[G8] == 0 && owner->m_cFields[H8] == BLACK_ROOK &&
-        !WasFieldMovedToInLine(*this, H8) && !IsFieldAttackedByWhite(5, 7) && !IsFieldAttackedByWhite(6, 7))
+        !HasLineMoveTo(this, H8, H8) && !IsFieldAttackedByWhite(5, 7) && !IsFieldAttackedByWhite(6, 7))
         PutMove(out, count, E8, G8);
     if (m_cFields[A8] == BLACK_ROOK && m_cFields[B8] == 0 && m_cFields[C8] == 0 && m_cFields[D8] == 0 &&
-        owner->m_cFields[A8] == BLACK_ROOK && !WasFieldMovedToInLine(*this, A8) && !IsFieldAttackedByWhite(3, 7) &&
+        owner->m_cFields[A8] == BLACK_ROOK && !HasLineMoveTo(this, A8, A8) && !IsFieldAttackedByWhite(3, 7) &&
         !IsFieldAttackedByWhite(2, 7))
         PutMove(out, count, E8, C8);
     return count;
@@ -147,35 +132,5 @@ uint8_t TChessboard::GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank,
 
 uint8_t TChessboard::GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const
 {
-    uint8_t count = 0;
-    if (rank == 0)
-        return 0;
-    const int from = FieldOf(file, rank);
-    const int wkFile = m_cWhiteKingFile, wkRank = m_cWhiteKingRank;
-    auto write = [&](int to) {
-        if (rank == 1)
-            PutPromotions(out, count, from, to);
-        else
-            PutMove(out, count, from, to);
-    };
-    if (file != wkFile && m_cFields[from - 8] == 0) {
-        write(from - 8);
-        if (rank == 6 && m_cFields[from - 16] == 0)
-            PutMove(out, count, from, from - 16);
-    }
-    const bool bDiagonal = file != wkFile && rank != wkRank;
-    for (const int side : {file - 1, file + 1}) {
-        if (side < 0 || side > 7)
-            continue;
-        const int to = FieldOf(side, rank - 1);
-        if (bDiagonal && std::abs(side - wkFile) == std::abs(rank - 1 - wkRank))
-            continue;
-        if (m_cFields[to] & FIGURE_WHITE) {
-            write(to);
-        } else if (rank == 3 && m_cFields[FieldOf(side, 3)] == WHITE_PAWN && m_pPrevious &&
-                   m_LastMove.m_cFrom == FieldOf(side, 1) && m_LastMove.m_cTo == FieldOf(side, 3)) {
-            PutMove(out, count, from, to);
-        }
-    }
-    return count;
+    return ScanPawnMoves<true, false, true>(*this, file, rank, out);
 }

@@ -292,12 +292,9 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
         const int edge = (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
         if (blackFigures == 0 || (blackFigures == 1 && n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 1)) {
             int around = 0;
-            for (int df = -1; df <= 1; ++df)
-                for (int dr = -1; dr <= 1; ++dr) {
-                    const int f = FileOf(blackKing) + df, r = RankOf(blackKing) + dr;
-                    if ((df || dr) && f >= 0 && f < 8 && r >= 0 && r < 8 && (b.m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
-                        ++around;
-                }
+            for (const uint8_t n : KING_NEIGHBOURS[blackKing])
+                if (b.m_cFields[n] & FIGURE_BLACK)
+                    ++around;
             const bool bCorner = (FileOf(blackKing) == 0 || FileOf(blackKing) == 7) && (RankOf(blackKing) == 0 || RankOf(blackKing) == 7);
             if (around <= 2 && (edge != 0 || (around <= 1 && !bCorner)))
                 bRun = true;

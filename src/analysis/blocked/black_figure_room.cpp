@@ -30,15 +30,16 @@ bool HasFurtherStep(const TChessboard& board, int file, int rank, int nFile, int
         const int target = FieldOf(f, r);
         return !(board.m_cFields[target] & FIGURE_BLACK) && !IsBlackFigureHeldByPin(board, from, target);
     };
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j)
-            if (IsStepOf(nType, i, j) && !(i == a && j == b) && IsOnBoard(file + i, rank + j) && isOpen(file + i, rank + j))
-                return true;
-    for (int j = -1; j <= 1; ++j)
-        for (int k = -1; k <= 1; ++k)
-            if (IsStepOf(nType, j, k) && !(j == -a && k == -b) && IsOnBoard(nFile + j, nRank + k) &&
-                isOpen(nFile + j, nRank + k))
-                return true;
+    for (const uint8_t to : KING_NEIGHBOURS[from]) {
+        const int i = FileOf(to) - file, j = RankOf(to) - rank;
+        if (IsStepOf(nType, i, j) && !(i == a && j == b) && isOpen(file + i, rank + j))
+            return true;
+    }
+    for (const uint8_t to : KING_NEIGHBOURS[FieldOf(nFile, nRank)]) {
+        const int j = FileOf(to) - nFile, k = RankOf(to) - nRank;
+        if (IsStepOf(nType, j, k) && !(j == -a && k == -b) && isOpen(nFile + j, nRank + k))
+            return true;
+    }
     return false;
 }
 

@@ -116,15 +116,13 @@ bool TChessboard::FindWhiteForcingLine(TMove& out)
 
 bool TChessboard::IsFieldReachableFromMarkedFigure(int file, int rank, const uint8_t* marked) const
 {
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((df == 0 && dr == 0) || !IsOn(f, r) || !marked[FieldOf(f, r)])
-                continue;
-            const uint8_t code = m_cFields[FieldOf(f, r)];
-            if (code & (df != 0 && dr != 0 ? FIGURE_BISHOP : FIGURE_ROOK))
-                return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
+        if (!marked[neighbour])
+            continue;
+        const bool bDiagonal = FileOf(neighbour) != file && RankOf(neighbour) != rank;
+        if (m_cFields[neighbour] & (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK))
+            return true;
+    }
     for (const auto& jump : KNIGHT_JUMPS) {
         const int f = file + jump[0], r = rank + jump[1];
         if (IsOn(f, r) && marked[FieldOf(f, r)] && m_cFields[FieldOf(f, r)] == BLACK_KNIGHT)
@@ -241,14 +239,13 @@ bool TChessboard::HasBlackFigureCoveredMove(uint8_t field)
     const int file = FileOf(field), rank = RankOf(field);
     if (code == BLACK_KING) {
         TFieldRestore emptied(*this, field, 0);
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = file + df, r = rank + dr;
-                if ((df == 0 && dr == 0) || !IsOn(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
-                    continue;
-                if (IsFieldAttackedByBlackExceptKing(f, r) && !IsFieldAttackedByWhiteByScan(f, r))
-                    return true;
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+            const int f = FileOf(neighbour), r = RankOf(neighbour);
+            if (m_cFields[neighbour] & FIGURE_BLACK)
+                continue;
+            if (IsFieldAttackedByBlackExceptKing(f, r) && !IsFieldAttackedByWhiteByScan(f, r))
+                return true;
+        }
         return false;
     }
     if (code == BLACK_KNIGHT) {
@@ -302,22 +299,19 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
     // Rooks next to the king that the lone queen mates round.
     if (bLoneQueen) {
         const int blockable = context.m_cBlockableFigureCount < 16 ? context.m_cBlockableFigureCount : 16;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = kf + df, r = kr + dr;
-                if ((df == 0 && dr == 0) || !IsOn(f, r) || m_cFields[FieldOf(f, r)] != BLACK_ROOK)
-                    continue;
-                const uint8_t rook = FieldOf(f, r);
-                bool bBlockable = false;
-                for (int i = 0; i < blockable; ++i)
-                    bBlockable |= context.m_cBlockableFigureFields[i] == rook;
-                uint8_t queen = m_bWhiteFigureListsValid ? m_cWhiteQueen : NO_FIELD;
-                for (int q = 0; q < 64 && queen == NO_FIELD; ++q)
-                    if (m_cFields[q] == WHITE_QUEEN)
-                        queen = static_cast<uint8_t>(q);
-                if (!bBlockable && !isListed(rook) && flights <= 1 && queen < 64 && CanWhiteFigureMateWithBlackPassing(queen))
-                    set.Add(rook);
-            }
+        for (const uint8_t rook : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+            if (m_cFields[rook] != BLACK_ROOK)
+                continue;
+            bool bBlockable = false;
+            for (int i = 0; i < blockable; ++i)
+                bBlockable |= context.m_cBlockableFigureFields[i] == rook;
+            uint8_t queen = m_bWhiteFigureListsValid ? m_cWhiteQueen : NO_FIELD;
+            for (int q = 0; q < 64 && queen == NO_FIELD; ++q)
+                if (m_cFields[q] == WHITE_QUEEN)
+                    queen = static_cast<uint8_t>(q);
+            if (!bBlockable && !isListed(rook) && flights <= 1 && queen < 64 && CanWhiteFigureMateWithBlackPassing(queen))
+                set.Add(rook);
+        }
         // A cluster of black pawns round the king: block a far figure that has no covered move.
         if (n[COUNT_BLACK_PAWNS] > n[COUNT_WHITE_PAWNS] + 1 && !CanWhitePawnPromoteWithinPlies()) {
             int pawns = 0;
@@ -378,14 +372,13 @@ void TChessboard::CollectFurtherBlockedFigures(const uint8_t* list, uint8_t coun
         return;
     uint8_t flightsOnEdge[8];
     int edgeCount = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOn(f, r) || m_cFields[FieldOf(f, r)] || !IsOn(f + df, r + dr))
-                continue;
-            if (IsEdgeField(FieldOf(f, r)) && !IsPawnOnEdgeLine(*this, FieldOf(f, r)))
-                flightsOnEdge[edgeCount++] = FieldOf(f, r);
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour), df = f - kf, dr = r - kr;
+        if (m_cFields[neighbour] || !IsOn(f + df, r + dr))
+            continue;
+        if (IsEdgeField(neighbour) && !IsPawnOnEdgeLine(*this, neighbour))
+            flightsOnEdge[edgeCount++] = neighbour;
+    }
     int blockedCount = set.m_cCount + context.m_cBlockedFigureCount;
     for (uint8_t kind : {BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT})
         for (int field = 0; field < 64 && blockedCount < 8; ++field) {

@@ -92,18 +92,15 @@ bool TChessboard::CanBlockedFigureLeaveZoneFromField(uint8_t initialField, uint8
             return (bf > 0 && free(bf - 1, br)) || (bf < 7 && free(bf + 1, br));
         return (br > 0 && free(bf, br - 1)) || (br < 7 && free(bf, br + 1));
     case BLACK_QUEEN:
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int nf = bf + df, nr = br + dr;
-                if ((!df && !dr) || !IsOnBoard(nf, nr))
-                    continue;
-                if (m_cFields[FieldOf(nf, nr)] & FIGURE_BLACK) {
-                    if (IsOnBoard(nf + df, nr + dr) && free(nf + df, nr + dr))
-                        return true;
-                } else if (KingDistance(FieldOf(nf, nr), initialField) > 1) {
+        for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+            const int nf = FileOf(neighbour), nr = RankOf(neighbour), df = nf - bf, dr = nr - br;
+            if (m_cFields[neighbour] & FIGURE_BLACK) {
+                if (IsOnBoard(nf + df, nr + dr) && free(nf + df, nr + dr))
                     return true;
-                }
+            } else if (KingDistance(neighbour, initialField) > 1) {
+                return true;
             }
+        }
         return false;
     default:
         return false;

@@ -253,15 +253,13 @@ bool TChessboard::IsBlackQueenImmobile(int8_t file, int8_t rank, TSmallFieldSet&
                                        uint8_t bDeep)
 {
     visited.Add(FieldOf(file, rank));
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || IsWall(m_cFields[FieldOf(f, r)], bAllowKing))
-                continue;
-            if (!bDeep || !TestBlackQueenMobility(file, rank, visited, escape))
-                return false;
-            return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
+        if (IsWall(m_cFields[neighbour], bAllowKing))
+            continue;
+        if (!bDeep || !TestBlackQueenMobility(file, rank, visited, escape))
+            return false;
+        return true;
+    }
     return true;
 }
 

@@ -368,37 +368,32 @@ bool IsFieldWithinBox3OrNext(const uint8_t fields[64], uint8_t field, uint8_t ce
 bool TChessboard::AreAllLinesFromFieldClosed(uint8_t field)
 {
     const int file = FileOf(field), rank = RankOf(field);
-    for (int sf = -1; sf <= 1; ++sf)
-        for (int sr = -1; sr <= 1; ++sr) {
-            if (sf == 0 && sr == 0)
+    for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+        const int nf = FileOf(neighbour), nr = RankOf(neighbour), sf = nf - file, sr = nr - rank;
+        if (!TestWhitePawnBlockField(nf, nr)) {
+            const bool bEdgeFile = IsEdge(nf), bEdgeRank = IsEdge(nr);
+            if (!bEdgeFile && !bEdgeRank)
+                return false;
+            if (bEdgeFile && bEdgeRank)
                 continue;
-            const int nf = file + sf, nr = rank + sr;
-            if (!IsOnBoard(nf, nr))
-                continue;
-            if (!TestWhitePawnBlockField(nf, nr)) {
-                const bool bEdgeFile = IsEdge(nf), bEdgeRank = IsEdge(nr);
-                if (!bEdgeFile && !bEdgeRank)
-                    return false;
-                if (bEdgeFile && bEdgeRank)
-                    continue;
-                // On one edge: one step on along the free coordinate, one step back along the edge one.
-                const int f2 = bEdgeFile ? nf - sf : nf + sf;
-                const int r2 = bEdgeFile ? nr + sr : nr - sr;
-                if (!IsOnBoard(f2, r2) || !TestWhitePawnBlockField(f2, r2))
-                    return false;
-                continue;
-            }
-            int x = nf, y = nr;
-            while (m_cFields[FieldOf(x, y)] == 0) {
-                x += sf;
-                y += sr;
-                if (!IsOnBoard(x, y))
-                    break;
-                if (!TestWhitePawnBlockField(x, y) &&
-                    !((m_cFields[FieldOf(x, y)] & FIGURE_WHITE) && !TestBlackPawnInFrontOfField(x, y)))
-                    return false;
-            }
+            // On one edge: one step on along the free coordinate, one step back along the edge one.
+            const int f2 = bEdgeFile ? nf - sf : nf + sf;
+            const int r2 = bEdgeFile ? nr + sr : nr - sr;
+            if (!IsOnBoard(f2, r2) || !TestWhitePawnBlockField(f2, r2))
+                return false;
+            continue;
         }
+        int x = nf, y = nr;
+        while (m_cFields[FieldOf(x, y)] == 0) {
+            x += sf;
+            y += sr;
+            if (!IsOnBoard(x, y))
+                break;
+            if (!TestWhitePawnBlockField(x, y) &&
+                !((m_cFields[FieldOf(x, y)] & FIGURE_WHITE) && !TestBlackPawnInFrontOfField(x, y)))
+                return false;
+        }
+    }
     return true;
 }
 

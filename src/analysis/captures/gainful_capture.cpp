@@ -31,17 +31,15 @@ bool TChessboard::CanWhiteFigureCaptureWithGain(uint8_t field)
     const int file = FileOf(field), rank = RankOf(field);
     const bool bSweeping = (m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0;
     if (code == WHITE_KING) {
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = file + df, r = rank + dr;
-                if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || !IsVictim(m_cFields[FieldOf(f, r)]))
-                    continue;
-                m_cFields[field] = 0;
-                const bool bAttacked = IsFieldAttackedByBlack(f, r);
-                m_cFields[field] = code;
-                if (!bAttacked)
-                    return true;
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+            if (!IsVictim(m_cFields[neighbour]))
+                continue;
+            m_cFields[field] = 0;
+            const bool bAttacked = IsFieldAttackedByBlack(FileOf(neighbour), RankOf(neighbour));
+            m_cFields[field] = code;
+            if (!bAttacked)
+                return true;
+        }
         return false;
     }
     if (code == WHITE_PAWN) {

@@ -250,14 +250,14 @@ uint8_t TChessboard::GetValueLeftUnguardedByBlackKingStep()
     if (former >= 64 || !IsEdgeField(king) || IsEdgeField(former))
         return 0;
     uint8_t best = 0;
-    for (int f = FileOf(former) - 1; f <= FileOf(former) + 1; ++f)
-        for (int r = RankOf(former) - 1; r <= RankOf(former) + 1; ++r) {
-            const int field = FieldOf(f, r);
-            const uint8_t code = m_cFields[field];
-            if (field == former || !(code & FIGURE_BLACK) || (code & FIGURE_TYPE_MASK) == FIGURE_PAWN)
-                continue;
-            if (KingDistance(field, king) > 1 && IsFieldAttackedByWhite(f, r) && !IsFieldAttackedByBlackExceptKing(f, r))
-                best = std::max<uint8_t>(best, FigureValue(code));
-        }
+    // Off the edge, the former field has all eight neighbours.
+    for (const uint8_t field : KING_NEIGHBOURS[former]) {
+        const int f = FileOf(field), r = RankOf(field);
+        const uint8_t code = m_cFields[field];
+        if (!(code & FIGURE_BLACK) || (code & FIGURE_TYPE_MASK) == FIGURE_PAWN)
+            continue;
+        if (KingDistance(field, king) > 1 && IsFieldAttackedByWhite(f, r) && !IsFieldAttackedByBlackExceptKing(f, r))
+            best = std::max<uint8_t>(best, FigureValue(code));
+    }
     return best;
 }

@@ -198,13 +198,9 @@ uint8_t TChessboard::IsFieldFarFromBlackKingEdgeLine(uint8_t field)
 
 bool TChessboard::HasBlackPawnNextToBlackKingWithSafeMove()
 {
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df || dr) && IsOnBoard(f, r) && m_cFields[FieldOf(f, r)] == BLACK_PAWN &&
-                HasSafeMoveOfBlackFigureOnField(static_cast<uint8_t>(FieldOf(f, r))))
-                return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()])
+        if (m_cFields[neighbour] == BLACK_PAWN && HasSafeMoveOfBlackFigureOnField(neighbour))
+            return true;
     return false;
 }
 

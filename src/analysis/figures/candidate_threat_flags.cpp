@@ -164,15 +164,14 @@ void TChessboard::SetCandidateThreatFlags(TReplyAnalysis& out, const TReplyAnaly
         };
         if (n[COUNT_WHITE_QUEENS] >= (bQueenMoves ? 2 : 1) && WhitePieces(*this) >= 4) {
             bool bAttacked = false;
-            for (int r = m_cBlackKingRank - 1; r <= m_cBlackKingRank + 1 && !bAttacked; ++r)
-                for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f) {
-                    if (!IsOnBoard(f, r) || FieldOf(f, r) == king || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
-                        continue;
-                    if (IsFieldAttackedByWhite(f, r)) {
-                        bAttacked = true;
-                        break;
-                    }
+            for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+                if (m_cFields[neighbour] & FIGURE_BLACK)
+                    continue;
+                if (IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour))) {
+                    bAttacked = true;
+                    break;
                 }
+            }
             if (bAttacked) {
                 probe();
             } else {

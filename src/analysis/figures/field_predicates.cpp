@@ -97,10 +97,9 @@ uint8_t TChessboard::FindWhiteKingTriangleField() const
             if (m_cFields[s] || !isSafe(file, rank) || KingDistance(s, BlackKingField()) <= 3)
                 continue;
             int safe[8], n = 0;
-            for (int df = -1; df <= 1; ++df)
-                for (int dr = -1; dr <= 1; ++dr)
-                    if ((df || dr) && IsOnBoard(file + df, rank + dr) && isSafe(file + df, rank + dr))
-                        safe[n++] = FieldOf(file + df, rank + dr);
+            for (const uint8_t neighbour : KING_NEIGHBOURS[s])
+                if (isSafe(FileOf(neighbour), RankOf(neighbour)))
+                    safe[n++] = neighbour;
             for (int i = 0; i < n; ++i)
                 for (int j = i + 1; j < n; ++j)
                     if (KingDistance(safe[i], safe[j]) == 1)

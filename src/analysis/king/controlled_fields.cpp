@@ -1,6 +1,7 @@
 // Controlled-field sets: the fields one figure controls (pins taken into account), a set sorted
 // by distance from a field, and the inner fields of a figure code.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -51,10 +52,8 @@ void TChessboard::AddFieldsControlledByFigure(uint8_t field, TSmallFieldSet& set
         return;
     }
     if (type == FIGURE_KING) {
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr)
-                if ((df || dr) && IsOnBoard(file + df, rank + dr))
-                    AddIfRoom(set, FieldOf(file + df, rank + dr));
+        for (const uint8_t neighbour : KING_NEIGHBOURS[field])
+            AddIfRoom(set, neighbour);
         return;
     }
     if (type == FIGURE_PAWN) {

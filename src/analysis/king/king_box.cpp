@@ -41,16 +41,13 @@ template <bool bEdgeWeighted>
 uint8_t CountOpenNeighbours(const TChessboard& board, int file, int rank)
 {
     int n = 0, e = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            if (IsBlackFigure(board.m_cFields[FieldOf(f, r)]) || board.IsFieldAttackedByWhite(f, r))
-                continue;
-            ++n;
-            e += IsEdgeField(FieldOf(f, r));
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (IsBlackFigure(board.m_cFields[neighbour]) || board.IsFieldAttackedByWhite(f, r))
+            continue;
+        ++n;
+        e += IsEdgeField(neighbour);
+    }
     return static_cast<uint8_t>(bEdgeWeighted ? n - e / 2 : n);
 }
 
@@ -60,14 +57,11 @@ uint8_t ListBoxFlights(const TChessboard& board, uint8_t* list)
 {
     uint8_t n = 0;
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
-                continue;
-            if (!IsBlackFigure(board.m_cFields[FieldOf(f, r)]) && !board.IsFieldAttackedByWhiteThroughWhiteFigure(f, r))
-                list[n++] = FieldOf(f, r);
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (!IsBlackFigure(board.m_cFields[neighbour]) && !board.IsFieldAttackedByWhiteThroughWhiteFigure(f, r))
+            list[n++] = neighbour;
+    }
     return n;
 }
 
@@ -86,19 +80,18 @@ uint8_t FlightCount(const uint8_t* list, uint8_t n)
 // it, and at least two White figures, a queen among them, do.
 bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
 {
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || board.IsFieldAttackedByBlackExceptKing(f, r))
-                continue;
-            uint8_t attackers[16];
-            const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);
-            if (n < 2)
-                continue;
-            for (int i = 0; i < n; ++i)
-                if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
-                    return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (board.IsFieldAttackedByBlackExceptKing(f, r))
+            continue;
+        uint8_t attackers[16];
+        const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);
+        if (n < 2)
+            continue;
+        for (int i = 0; i < n; ++i)
+            if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
+                return true;
+    }
     return false;
 }
 
@@ -106,17 +99,16 @@ bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int ra
 bool CanFigureEnterBlackKingZone(const TChessboard& board)
 {
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || IsBlackFigure(board.m_cFields[FieldOf(f, r)]))
-                continue;
-            uint8_t figures[16];
-            const uint8_t n = board.ListBlackAttackersOfFieldLegal(f, r, figures);
-            for (int i = 0; i < n; ++i)
-                if (!IsBlackPawnCode(board.m_cFields[figures[i] & 63]))
-                    return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (IsBlackFigure(board.m_cFields[neighbour]))
+            continue;
+        uint8_t figures[16];
+        const uint8_t n = board.ListBlackAttackersOfFieldLegal(f, r, figures);
+        for (int i = 0; i < n; ++i)
+            if (!IsBlackPawnCode(board.m_cFields[figures[i] & 63]))
+                return true;
+    }
     return false;
 }
 
@@ -220,20 +212,16 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
                 // twice are as good as gone.
                 uint8_t removedField[8], removedCode[8], removed = 0;
                 board.m_cBlackKingFile = 15;
-                for (int df = -1; df <= 1; ++df)
-                    for (int dr = -1; dr <= 1; ++dr) {
-                        const int f = kf + df, rr = kr + dr;
-                        if ((df == 0 && dr == 0) || !IsOnBoard(f, rr))
-                            continue;
-                        const uint8_t field = FieldOf(f, rr);
-                        if (!IsBlackFigure(board.m_cFields[field]) || board.IsFieldAttackedByBlack(f, rr))
-                            continue;
-                        uint8_t attackers[16];
-                        if (board.ListWhiteAttackersWithPinFlags(f, rr, attackers) >= 2) {
-                            removedField[removed] = field;
-                            removedCode[removed++] = board.m_cFields[field];
-                        }
+                for (const uint8_t field : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+                    const int f = FileOf(field), rr = RankOf(field);
+                    if (!IsBlackFigure(board.m_cFields[field]) || board.IsFieldAttackedByBlack(f, rr))
+                        continue;
+                    uint8_t attackers[16];
+                    if (board.ListWhiteAttackersWithPinFlags(f, rr, attackers) >= 2) {
+                        removedField[removed] = field;
+                        removedCode[removed++] = board.m_cFields[field];
                     }
+                }
                 for (int i = 0; i < removed; ++i)
                     board.m_cFields[removedField[i]] = 0;
                 board.m_cBlackKingFile = static_cast<int8_t>(kf);
@@ -416,19 +404,18 @@ bool TChessboard::HasMoreBlackKingFlightsThan(uint8_t n)
 
 uint8_t TChessboard::HasBlackKingCentralFlight()
 {
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || f < 2 || f > 5 || r < 2 || r > 5)
-                continue;
-            bool bAttacked;
-            {
-                TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
-                bAttacked = IsFieldAttackedByWhiteByScan(f, r);
-            }
-            if (!bAttacked)
-                return 1;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (f < 2 || f > 5 || r < 2 || r > 5)
+            continue;
+        bool bAttacked;
+        {
+            TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
+            bAttacked = IsFieldAttackedByWhiteByScan(f, r);
         }
+        if (!bAttacked)
+            return 1;
+    }
     return 0;
 }
 

@@ -97,18 +97,13 @@ bool TChessboard::HasBlackKingTwoStepEscape()
 {
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank, king = FieldOf(kf, kr);
     TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
-    for (int df = kf > 0 ? -1 : 0; df <= (kf < 7 ? 1 : 0); ++df)
-        for (int dr = kr > 0 ? -1 : 0; dr <= (kr < 7 ? 1 : 0); ++dr) {
-            const int nf = kf + df, nr = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOpenForBlackKing(*this, nf, nr))
-                continue;
-            for (int ef = nf - 1; ef <= nf + 1; ++ef)
-                for (int er = nr - 1; er <= nr + 1; ++er) {
-                    if (ef < 0 || ef > 7 || er < 0 || er > 7 || KingDistance(FieldOf(ef, er), king) <= 1)
-                        continue;
-                    if (IsOpenForBlackKing(*this, ef, er))
-                        return true;
-                }
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+        if (!IsOpenForBlackKing(*this, FileOf(neighbour), RankOf(neighbour)))
+            continue;
+        // The neighbour's own field is next to the king and so left out with the others.
+        for (const uint8_t beyond : KING_NEIGHBOURS[neighbour])
+            if (KingDistance(beyond, king) > 1 && IsOpenForBlackKing(*this, FileOf(beyond), RankOf(beyond)))
+                return true;
+    }
     return false;
 }

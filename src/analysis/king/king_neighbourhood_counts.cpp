@@ -1,6 +1,7 @@
 // Counts of men round the kings.
 #include "board/chessboard.h"
 #include "board/figures.h"
+#include "board/geometry.h"
 
 uint8_t TChessboard::CountBlackMenAroundBlackKing() const
 {
@@ -23,14 +24,11 @@ uint8_t TChessboard::CountWhiteKingFlightFields()
     // Lifted, so that the fields behind the king along a checking line count as attacked.
     m_cFields[kingField] = 0;
     uint8_t count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int file = kingFile + df, rank = kingRank + dr;
-            if ((df == 0 && dr == 0) || file < 0 || file > 7 || rank < 0 || rank > 7)
-                continue;
-            if (!(m_cFields[FieldOf(file, rank)] & FIGURE_WHITE) && !IsFieldAttackedByBlack(file, rank))
-                ++count;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[kingField]) {
+        const int file = FileOf(neighbour), rank = RankOf(neighbour);
+        if (!(m_cFields[FieldOf(file, rank)] & FIGURE_WHITE) && !IsFieldAttackedByBlack(file, rank))
+            ++count;
+    }
     m_cFields[kingField] = WHITE_KING;
     return count;
 }

@@ -1,6 +1,7 @@
 // How far the black king is from somewhere: king steps to the centre over fields White does not
 // attack, and the cost of the obstacles on a straight path toward the black king.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,21 +38,15 @@ uint8_t CountSteps(const TChessboard& board, uint8_t field, uint8_t* attack, int
 
     memo[field] = ON_PATH;
     uint8_t best = UNREACHABLE;
-    const int file = FileOf(field), rank = RankOf(field);
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((df == 0 && dr == 0) || f < 0 || f > 7 || r < 0 || r > 7)
-                continue;
-            const uint8_t next = FieldOf(f, r);
-            if (memo[next] == ON_PATH)
-                continue;
-            const uint8_t nextCode = board.m_cFields[next];
-            if (nextCode != 0 && !(bWithCapture && depth == 1 && (nextCode & FIGURE_WHITE)))
-                continue;
-            const uint8_t steps = CountSteps<bWithCapture>(board, next, attack, memo, static_cast<uint8_t>(depth + 1));
-            best = std::min<uint8_t>(best, static_cast<uint8_t>(std::min<int>(steps + 1, UNREACHABLE)));
-        }
+    for (const uint8_t next : KING_NEIGHBOURS[field]) {
+        if (memo[next] == ON_PATH)
+            continue;
+        const uint8_t nextCode = board.m_cFields[next];
+        if (nextCode != 0 && !(bWithCapture && depth == 1 && (nextCode & FIGURE_WHITE)))
+            continue;
+        const uint8_t steps = CountSteps<bWithCapture>(board, next, attack, memo, static_cast<uint8_t>(depth + 1));
+        best = std::min<uint8_t>(best, static_cast<uint8_t>(std::min<int>(steps + 1, UNREACHABLE)));
+    }
     memo[field] = static_cast<int8_t>(best);
     return best;
 }

@@ -98,23 +98,20 @@ uint8_t CountWhiteZoneFigures(const TChessboard& board)
             ++count;
         }
     }
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        uint8_t attackers[32];
+        const uint8_t n = board.ListWhiteAttackersOfFieldLegal(f, r, attackers);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t field = attackers[i] & 63;
+            if (!bWithPawns && board.m_cFields[field] == WHITE_PAWN)
                 continue;
-            uint8_t attackers[32];
-            const uint8_t n = board.ListWhiteAttackersOfFieldLegal(f, r, attackers);
-            for (int i = 0; i < n; ++i) {
-                const uint8_t field = attackers[i] & 63;
-                if (!bWithPawns && board.m_cFields[field] == WHITE_PAWN)
-                    continue;
-                if (seen & (uint64_t{1} << field))
-                    continue;
-                seen |= uint64_t{1} << field;
-                ++count;
-            }
+            if (seen & (uint64_t{1} << field))
+                continue;
+            seen |= uint64_t{1} << field;
+            ++count;
         }
+    }
     return count;
 }
 
@@ -122,24 +119,21 @@ template <bool bWithPlainPawns>
 uint8_t ListBlackZoneDefenders(const TChessboard& board, TSmallFieldSet& set)
 {
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = kf + df, r = kr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r))
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        uint8_t defenders[32];
+        const uint8_t n = board.ListBlackAttackersOfFieldLegal(f, r, defenders);
+        for (int i = 0; i < n; ++i) {
+            const uint8_t field = defenders[i] & 63;
+            if (!bWithPlainPawns && board.m_cFields[field] == BLACK_PAWN)
                 continue;
-            uint8_t defenders[32];
-            const uint8_t n = board.ListBlackAttackersOfFieldLegal(f, r, defenders);
-            for (int i = 0; i < n; ++i) {
-                const uint8_t field = defenders[i] & 63;
-                if (!bWithPlainPawns && board.m_cFields[field] == BLACK_PAWN)
-                    continue;
-                bool bListed = false;
-                for (int j = 0; j < set.m_cCount && !bListed; ++j)
-                    bListed = set.m_cFields[j] == field;
-                if (!bListed && set.m_cCount < 23)
-                    set.Add(field);
-            }
+            bool bListed = false;
+            for (int j = 0; j < set.m_cCount && !bListed; ++j)
+                bListed = set.m_cFields[j] == field;
+            if (!bListed && set.m_cCount < 23)
+                set.Add(field);
         }
+    }
     return set.m_cCount;
 }
 
@@ -219,53 +213,49 @@ uint8_t CountOpenNeighbourFields(TChessboard& board, uint8_t centre)
         return bRookRule ? code == WHITE_ROOK || code == WHITE_QUEEN || code == WHITE_KNIGHT : code == WHITE_QUEEN;
     };
     uint8_t count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if ((df == 0 && dr == 0) || (bRookRule && std::abs(df) + std::abs(dr) != 1))
-                continue;
-            const int nf = cf + df, nr = cr + dr;
-            if (!IsOnBoard(nf, nr))
-                continue;
-            const uint8_t n = FieldOf(nf, nr);
-            const uint8_t code = board.m_cFields[n];
-            if (IsBlackCode(code))
-                continue;
-            const bool bNextRingOpen = bRookRule ? board.CountOpenNextRingFieldsRookRule(n, -df, -dr) != 0
-                                                 : board.CountOpenNextRingFieldsQueenRule(n, df, dr) != 0;
-            const bool bControlled = controls(nf, nr);
-            if ((!bControlled || isShaky(nf, nr)) && bNextRingOpen) {
-                ++count;
-                continue;
-            }
-            if (isHolder(code)) {
-                ++count;
-                continue;
-            }
-            if (code) {
-                if (board.CanWhitePawnCaptureOnField(static_cast<int8_t>(nf), static_cast<int8_t>(nr)))
-                    continue;
-                if (bControlled) {
-                    uint8_t black[32];
-                    TFieldRestore emptied(board, centre, 0);
-                    if (board.ListBlackAttackersOfFieldInclKing(nf, nr, black) == 0)
-                        continue;
-                }
-            }
-            bool bCounted = false;
-            for (int pf = nf + df, pr = nr + dr; IsOnBoard(pf, pr); pf += df, pr += dr) {
-                const uint8_t p = board.m_cFields[FieldOf(pf, pr)];
-                if (IsBlackCode(p))
-                    break;
-                if (isHolder(p) || !controls(pf, pr) || isShaky(pf, pr)) {
-                    bCounted = true;
-                    break;
-                }
-                if (p)
-                    break;
-            }
-            if (bCounted || (!bControlled && bNextRingOpen))
-                ++count;
+    for (const uint8_t n : KING_NEIGHBOURS[centre]) {
+        const int nf = FileOf(n), nr = RankOf(n), df = nf - cf, dr = nr - cr;
+        if (bRookRule && std::abs(df) + std::abs(dr) != 1)
+            continue;
+        const uint8_t code = board.m_cFields[n];
+        if (IsBlackCode(code))
+            continue;
+        const bool bNextRingOpen = bRookRule ? board.CountOpenNextRingFieldsRookRule(n, -df, -dr) != 0
+                                             : board.CountOpenNextRingFieldsQueenRule(n, df, dr) != 0;
+        const bool bControlled = controls(nf, nr);
+        if ((!bControlled || isShaky(nf, nr)) && bNextRingOpen) {
+            ++count;
+            continue;
         }
+        if (isHolder(code)) {
+            ++count;
+            continue;
+        }
+        if (code) {
+            if (board.CanWhitePawnCaptureOnField(static_cast<int8_t>(nf), static_cast<int8_t>(nr)))
+                continue;
+            if (bControlled) {
+                uint8_t black[32];
+                TFieldRestore emptied(board, centre, 0);
+                if (board.ListBlackAttackersOfFieldInclKing(nf, nr, black) == 0)
+                    continue;
+            }
+        }
+        bool bCounted = false;
+        for (int pf = nf + df, pr = nr + dr; IsOnBoard(pf, pr); pf += df, pr += dr) {
+            const uint8_t p = board.m_cFields[FieldOf(pf, pr)];
+            if (IsBlackCode(p))
+                break;
+            if (isHolder(p) || !controls(pf, pr) || isShaky(pf, pr)) {
+                bCounted = true;
+                break;
+            }
+            if (p)
+                break;
+        }
+        if (bCounted || (!bControlled && bNextRingOpen))
+            ++count;
+    }
     return count;
 }
 
@@ -357,14 +347,13 @@ bool TChessboard::HasBlackKingFlightFieldFrom(int file, int rank)
     // The figure on the field is lifted, so lines through it are open; another field leaves the
     // real black king where it stands.
     TFieldRestore lifted(*this, FieldOf(file, rank), 0);
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || IsBlackCode(m_cFields[FieldOf(f, r)]))
-                continue;
-            if (!IsFieldAttackedByWhite(f, r))
-                return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (IsBlackCode(m_cFields[neighbour]))
+            continue;
+        if (!IsFieldAttackedByWhite(f, r))
+            return true;
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 // Whether a black figure can really move, pins to its king respected; a line figure must also be
 // able to go on after its first step.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 
 namespace {
@@ -13,17 +14,14 @@ template <bool bDiagonal, bool bStraight>
 bool IsLineFigureMobile(const TChessboard& board, int file, int rank, TFurtherStep further)
 {
     const int from = FieldOf(file, rank);
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j) {
-            const bool bDiagonalStep = i != 0 && j != 0;
-            if ((i == 0 && j == 0) || (bDiagonalStep ? !bDiagonal : !bStraight))
-                continue;
-            const int f = file + i, r = rank + j;
-            if (!IsOnBoard(f, r) || (board.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) ||
-                IsBlackFigureHeldByPin(board, from, FieldOf(f, r)))
-                continue;
-            return (board.*further)(file, rank, f, r);
-        }
+    for (const uint8_t to : KING_NEIGHBOURS[from]) {
+        const int f = FileOf(to), r = RankOf(to);
+        const bool bDiagonalStep = f != file && r != rank;
+        if ((bDiagonalStep ? !bDiagonal : !bStraight) || (board.m_cFields[to] & FIGURE_BLACK) ||
+            IsBlackFigureHeldByPin(board, from, to))
+            continue;
+        return (board.*further)(file, rank, f, r);
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 // evaluation asks. Sliders are judged by their neighbour fields: one that cannot take one step
 // cannot move. Nothing is allocated; a figure lifted for a test is put back on every exit.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
@@ -121,10 +122,9 @@ uint8_t TChessboard::CountBlackNonPawnsNextToBlackKing() const
 
 bool TChessboard::HasBlackFigureNextToBlackKing() const
 {
-    for (int r = m_cBlackKingRank + 1; r >= m_cBlackKingRank - 1; --r)
-        for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f)
-            if (IsOnBoard(f, r) && (f != m_cBlackKingFile || r != m_cBlackKingRank) && (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
-                return true;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()])
+        if (m_cFields[neighbour] & FIGURE_BLACK)
+            return true;
     return false;
 }
 
@@ -155,15 +155,13 @@ uint8_t TChessboard::SumWhiteAttackersOfBlackKingNeighbours() const
 {
     int sum = 0;
     uint8_t attackers[32];
-    for (int f = m_cBlackKingFile - 1; f <= m_cBlackKingFile + 1; ++f)
-        for (int r = m_cBlackKingRank - 1; r <= m_cBlackKingRank + 1; ++r) {
-            if (!IsOnBoard(f, r) || (f == m_cBlackKingFile && r == m_cBlackKingRank))
-                continue;
-            if constexpr (bXRays)
-                sum += ListWhiteAttackersOfFieldInclKingWithXRay(f, r, attackers);
-            else
-                sum += ListWhiteAttackersWithPinFlags(f, r, attackers);
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if constexpr (bXRays)
+            sum += ListWhiteAttackersOfFieldInclKingWithXRay(f, r, attackers);
+        else
+            sum += ListWhiteAttackersWithPinFlags(f, r, attackers);
+    }
     return static_cast<uint8_t>(sum);
 }
 

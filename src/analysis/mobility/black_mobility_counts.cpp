@@ -4,6 +4,7 @@
 // position stack; the board itself is never changed.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <algorithm>
 
@@ -104,15 +105,12 @@ uint8_t TChessboard::CanBlackNonPawnFigureMove()
 uint8_t TChessboard::CountBlackKingFlightFieldsUpTo2() const
 {
     int count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK) ||
-                IsFieldAttackedByWhite(f, r))
-                continue;
-            if (++count == 2)
-                return 2;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        if ((m_cFields[neighbour] & FIGURE_BLACK) || IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour)))
+            continue;
+        if (++count == 2)
+            return 2;
+    }
     return static_cast<uint8_t>(count);
 }
 

@@ -259,42 +259,38 @@ uint8_t TChessboard::CountQueenLineNeighbours(uint8_t field, uint16_t direction)
 {
     const int8_t excludedFile = static_cast<int8_t>(direction & 0xFF), excludedRank = static_cast<int8_t>(direction >> 8);
     uint8_t count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if ((df == 0 && dr == 0) || (df == excludedFile && dr == excludedRank) || (df == -excludedFile && dr == -excludedRank))
-                continue;
-            const int f = FileOf(field) + df, r = RankOf(field) + dr;
-            if (!IsOnBoard(f, r))
-                continue;
-            const int n = FieldOf(f, r);
-            const uint8_t code = m_cFields[n];
-            if (code & FIGURE_BLACK)
-                continue;
-            if (code == WHITE_QUEEN) {
+    for (const int n : KING_NEIGHBOURS[field]) {
+        const int f = FileOf(n), r = RankOf(n), df = f - FileOf(field), dr = r - RankOf(field);
+        if ((df == excludedFile && dr == excludedRank) || (df == -excludedFile && dr == -excludedRank))
+            continue;
+        const uint8_t code = m_cFields[n];
+        if (code & FIGURE_BLACK)
+            continue;
+        if (code == WHITE_QUEEN) {
+            ++count;
+            continue;
+        }
+        if ((code & FIGURE_WHITE) && IsNeighbourHeld(*this, field, n))
+            continue;
+        for (int wf = f + df, wr = r + dr; IsOnBoard(wf, wr); wf += df, wr += dr) {
+            const uint8_t beyond = m_cFields[FieldOf(wf, wr)];
+            if (beyond == WHITE_QUEEN) {
                 ++count;
-                continue;
+                break;
             }
-            if ((code & FIGURE_WHITE) && IsNeighbourHeld(*this, field, n))
-                continue;
-            for (int wf = f + df, wr = r + dr; IsOnBoard(wf, wr); wf += df, wr += dr) {
-                const uint8_t beyond = m_cFields[FieldOf(wf, wr)];
-                if (beyond == WHITE_QUEEN) {
-                    ++count;
-                    break;
-                }
-                if (beyond)
-                    break;
-                TFieldRestore emptied(*this, field, 0);
-                if (!IsFieldAttackedByWhiteByScan(wf, wr)) {
-                    ++count;
-                    break;
-                }
-                if (IsFieldAttackedByBlackExceptKing(wf, wr) &&
-                    GetCheapestWhiteAttackerOfField(static_cast<int8_t>(wf), static_cast<int8_t>(wr)) == WHITE_QUEEN) {
-                    ++count;
-                    break;
-                }
+            if (beyond)
+                break;
+            TFieldRestore emptied(*this, field, 0);
+            if (!IsFieldAttackedByWhiteByScan(wf, wr)) {
+                ++count;
+                break;
+            }
+            if (IsFieldAttackedByBlackExceptKing(wf, wr) &&
+                GetCheapestWhiteAttackerOfField(static_cast<int8_t>(wf), static_cast<int8_t>(wr)) == WHITE_QUEEN) {
+                ++count;
+                break;
             }
         }
+    }
     return count;
 }

@@ -423,14 +423,13 @@ bool IsFieldClearOfEarlierPath(const TChessboard& board, const uint8_t* path, in
             return false;
         if (d != 2 || i == count - 1)
             continue; // the last listed field is only tested for a single step
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(field) + df, r = RankOf(field) + dr;
-                if (!IsOnBoard(f, r) || KingDistance(FieldOf(f, r), p) != 1 || (board.m_cFields[FieldOf(f, r)] & FIGURE_WHITE))
-                    continue;
-                if (!board.IsFieldAttackedByBlack(f, r))
-                    return false;
-            }
+        // The field itself is two steps from p and so never passes the distance test.
+        for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
+            if (KingDistance(neighbour, p) != 1 || (board.m_cFields[neighbour] & FIGURE_WHITE))
+                continue;
+            if (!board.IsFieldAttackedByBlack(FileOf(neighbour), RankOf(neighbour)))
+                return false;
+        }
     }
     return true;
 }

@@ -355,13 +355,10 @@ uint8_t TChessboard::ClassifyMinorFigureAttack(uint16_t whiteSum, uint16_t black
         return 1;
     if (B >= 35) {
         int attackers = 0;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(king) + df, r = RankOf(king) + dr;
-                uint8_t list[32];
-                if ((df || dr) && IsOnBoard(f, r))
-                    attackers += ListWhiteAttackersOfFieldInclKing(f, r, list);
-            }
+        for (const uint8_t neighbour : KING_NEIGHBOURS[king]) {
+            uint8_t list[32];
+            attackers += ListWhiteAttackersOfFieldInclKing(FileOf(neighbour), RankOf(neighbour), list);
+        }
         if (attackers <= 3)
             return 1;
     }

@@ -117,10 +117,8 @@ uint8_t TChessboard::TakeOffWhiteQueen()
 uint8_t TChessboard::CountWhiteAttackedNeighbourFields(int file, int rank) const
 {
     uint8_t n = 0;
-    for (int f = file - 1; f <= file + 1; ++f)
-        for (int r = rank - 1; r <= rank + 1; ++r)
-            if ((f != file || r != rank) && f >= 0 && f <= 7 && r >= 0 && r <= 7)
-                n += IsFieldAttackedByWhite(f, r);
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)])
+        n += IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour));
     return n;
 }
 
@@ -170,20 +168,17 @@ int8_t TChessboard::IsReductionToGlobRegPosCandidate() const
 
 bool TChessboard::TestBlackRookForForcedMate(uint8_t field)
 {
-    const int f0 = FileOf(field), r0 = RankOf(field);
     int neighbours = 0;
-    for (int f = f0 - 1; f <= f0 + 1; ++f)
-        for (int r = r0 - 1; r <= r0 + 1; ++r)
-            if ((f != f0 || r != r0) && f >= 0 && f <= 7 && r >= 0 && r <= 7 && m_cFields[FieldOf(f, r)] >= BLACK_BISHOP)
-                ++neighbours;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[field])
+        if (m_cFields[neighbour] >= BLACK_BISHOP)
+            ++neighbours;
     if (!neighbours || CountWhiteControlledOrthogonalNeighbourFields(field) != 1)
         return false;
     if (m_cFigureCounts[COUNT_BLACK_ROOKS] + m_cFigureCounts[COUNT_BLACK_QUEENS] < 3)
         return true;
-    for (int f = f0 - 1; f <= f0 + 1; ++f)
-        for (int r = r0 - 1; r <= r0 + 1; ++r)
-            if ((f != f0 || r != r0) && f >= 0 && f <= 7 && r >= 0 && r <= 7 && (m_cFields[FieldOf(f, r)] & 0x88) == 0x88)
-                return true;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[field])
+        if ((m_cFields[neighbour] & 0x88) == 0x88)
+            return true;
     int free = 0;
     for (int s = 0; s < 64; ++s) {
         if (m_cFields[s] == BLACK_ROOK && CountWhiteControlledOrthogonalNeighbourFields(static_cast<uint8_t>(s)) > 1)

@@ -147,14 +147,11 @@ bool TChessboard::TestBlackKingStuckNeighbours() const
         return false;
     bool map[9] = {};
     int stuck = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df == 0 && dr == 0) || !(f >= 0 && f <= 7 && r >= 0 && r <= 7))
-                continue;
-            map[(df + 1) * 3 + dr + 1] = IsStuckBlackFigure(FieldOf(f, r));
-            stuck += map[(df + 1) * 3 + dr + 1];
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
+        const int df = FileOf(neighbour) - m_cBlackKingFile, dr = RankOf(neighbour) - m_cBlackKingRank;
+        map[(df + 1) * 3 + dr + 1] = IsStuckBlackFigure(neighbour);
+        stuck += map[(df + 1) * 3 + dr + 1];
+    }
     if (stuck < 5)
         return false;
     const int free = 8 - stuck;

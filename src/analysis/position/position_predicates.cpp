@@ -1,6 +1,7 @@
 // Small read-only questions about one position: pawn paths, mobility of line figures, material
 // and a few patterns.
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <cstdlib>
 
@@ -121,10 +122,9 @@ bool TChessboard::IsBlackKingUncrowded() const
         return false;
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
     int near = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr)
-            if ((df || dr) && IsOnBoard(kf + df, kr + dr) && (m_cFields[kf + df + 8 * (kr + dr)] & FIGURE_BLACK))
-                ++near;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)])
+        if (m_cFields[neighbour] & FIGURE_BLACK)
+            ++near;
     const bool bCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
     if (bCorner && near > 0)
         return false;

@@ -64,14 +64,13 @@ bool TChessboard::CanBlackKingWalkToOpenField(uint8_t steps, int file, int rank)
 {
     if (steps == 0)
         return false;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = file + df, r = rank + dr;
-            if ((!df && !dr) || f < 0 || f > 7 || r < 0 || r > 7 || IsFieldAttackedByWhite(f, r))
-                continue;
-            if (steps == 1 ? CountBlackKingFlightFieldsFrom(f, r) > 3 : CanBlackKingWalkToOpenField(static_cast<uint8_t>(steps - 1), f, r))
-                return true;
-        }
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (IsFieldAttackedByWhite(f, r))
+            continue;
+        if (steps == 1 ? CountBlackKingFlightFieldsFrom(f, r) > 3 : CanBlackKingWalkToOpenField(static_cast<uint8_t>(steps - 1), f, r))
+            return true;
+    }
     return false;
 }
 

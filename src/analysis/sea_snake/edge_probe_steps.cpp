@@ -114,18 +114,15 @@ uint8_t TChessboard::ListWhiteKingUnmaskingMoves(int file, int rank, TMove* out)
     const int lineFile = Sign(FileOf(w) - file), lineRank = Sign(RankOf(w) - rank);
     uint8_t count = 0;
     TFieldRestore emptied(*this, static_cast<uint8_t>(w), 0);
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if ((!df && !dr) || (df == lineFile && dr == lineRank) || (df == -lineFile && dr == -lineRank))
-                continue;
-            const int f = FileOf(w) + df, r = RankOf(w) + dr;
-            if (f < 0 || f > 7 || r < 0 || r > 7 || IsFieldAttackedByBlack(f, r))
-                continue;
-            out[count].m_cFrom = static_cast<uint8_t>(w);
-            out[count].m_cTo = FieldOf(f, r);
-            out[count].m_cPromotion = 0;
-            ++count;
-        }
+    for (const uint8_t to : KING_NEIGHBOURS[w]) {
+        const int f = FileOf(to), r = RankOf(to), df = f - FileOf(w), dr = r - RankOf(w);
+        if ((df == lineFile && dr == lineRank) || (df == -lineFile && dr == -lineRank) || IsFieldAttackedByBlack(f, r))
+            continue;
+        out[count].m_cFrom = static_cast<uint8_t>(w);
+        out[count].m_cTo = to;
+        out[count].m_cPromotion = 0;
+        ++count;
+    }
     return count;
 }
 

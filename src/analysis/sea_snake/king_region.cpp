@@ -137,50 +137,47 @@ void TKingRegion::Compute(TChessboard& board, uint8_t approachField)
         if (m_cFieldMap[field] < KING_MAP_OPEN)
             continue;
         const int ff = FileOf(field), fr = RankOf(field);
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                if ((!df && !dr) || !IsOnBoard(ff + df, fr + dr))
-                    continue;
-                const int neighbour = field + df + 8 * dr;
-                if (m_cFieldMap[neighbour] != KING_MAP_OPEN)
-                    continue;
-                int candidates[4], n = 0;
-                if (df == 0) {
-                    if (ff > 0) {
-                        candidates[n++] = field - 1;
-                        candidates[n++] = neighbour - 1;
-                    }
-                    if (ff < 7) {
-                        candidates[n++] = field + 1;
-                        candidates[n++] = neighbour + 1;
-                    }
-                } else if (dr == 0) {
-                    if (fr > 0) {
-                        candidates[n++] = field - 8;
-                        candidates[n++] = neighbour - 8;
-                    }
-                    if (fr < 7) {
-                        candidates[n++] = field + 8;
-                        candidates[n++] = neighbour + 8;
-                    }
-                } else {
-                    candidates[n++] = ff + 8 * RankOf(neighbour);
-                    candidates[n++] = FileOf(neighbour) + 8 * fr;
+        for (const int neighbour : KING_NEIGHBOURS[field]) {
+            const int df = FileOf(neighbour) - ff, dr = RankOf(neighbour) - fr;
+            if (m_cFieldMap[neighbour] != KING_MAP_OPEN)
+                continue;
+            int candidates[4], n = 0;
+            if (df == 0) {
+                if (ff > 0) {
+                    candidates[n++] = field - 1;
+                    candidates[n++] = neighbour - 1;
                 }
-                int third = -1;
-                for (int i = 0; i < n && third < 0; ++i)
-                    if (m_cFieldMap[candidates[i]] >= KING_MAP_OPEN)
-                        third = candidates[i];
-                if (third < 0)
-                    continue;
-                const int triangle[3] = {field, neighbour, third};
-                const int8_t least = std::min({m_cRouteLength[field], m_cRouteLength[neighbour], m_cRouteLength[third]});
-                const bool bEqual = m_cRouteLength[field] == m_cRouteLength[neighbour] &&
-                                    m_cRouteLength[neighbour] == m_cRouteLength[third];
-                for (int x : triangle)
-                    if (bEqual || m_cRouteLength[x] > least)
-                        m_cFieldMap[x] = KING_MAP_TRIANGLE;
+                if (ff < 7) {
+                    candidates[n++] = field + 1;
+                    candidates[n++] = neighbour + 1;
+                }
+            } else if (dr == 0) {
+                if (fr > 0) {
+                    candidates[n++] = field - 8;
+                    candidates[n++] = neighbour - 8;
+                }
+                if (fr < 7) {
+                    candidates[n++] = field + 8;
+                    candidates[n++] = neighbour + 8;
+                }
+            } else {
+                candidates[n++] = ff + 8 * RankOf(neighbour);
+                candidates[n++] = FileOf(neighbour) + 8 * fr;
             }
+            int third = -1;
+            for (int i = 0; i < n && third < 0; ++i)
+                if (m_cFieldMap[candidates[i]] >= KING_MAP_OPEN)
+                    third = candidates[i];
+            if (third < 0)
+                continue;
+            const int triangle[3] = {field, neighbour, third};
+            const int8_t least = std::min({m_cRouteLength[field], m_cRouteLength[neighbour], m_cRouteLength[third]});
+            const bool bEqual = m_cRouteLength[field] == m_cRouteLength[neighbour] &&
+                                m_cRouteLength[neighbour] == m_cRouteLength[third];
+            for (int x : triangle)
+                if (bEqual || m_cRouteLength[x] > least)
+                    m_cFieldMap[x] = KING_MAP_TRIANGLE;
+        }
     }
 }
 
@@ -220,21 +217,17 @@ TKingRegionCache::TKey TKingRegionCache::MakeKey(const TChessboard& board, uint8
     for (auto [field, other] : {std::pair{fieldB, fieldA}, {fieldA, fieldB}}) {
         if (field >= 64 || other >= 64)
             continue;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = FileOf(field) + df, r = RankOf(field) + dr;
-                if ((!df && !dr) || !IsOnBoard(f, r))
-                    continue;
-                const int z = f + 8 * r;
-                const uint8_t code = board.m_cFields[z];
-                if (!(code & FIGURE_BLACK))
-                    continue;
-                const bool sharesLine = FileOf(z) == FileOf(other) || RankOf(z) == RankOf(other);
-                if (((code & FIGURE_BISHOP) && df && dr && sharesLine) || ((code & FIGURE_ROOK) && (!df || !dr) && !sharesLine)) {
-                    key[z] = 0;
-                    return key;
-                }
+        for (const int z : KING_NEIGHBOURS[field]) {
+            const int df = FileOf(z) - FileOf(field), dr = RankOf(z) - RankOf(field);
+            const uint8_t code = board.m_cFields[z];
+            if (!(code & FIGURE_BLACK))
+                continue;
+            const bool sharesLine = FileOf(z) == FileOf(other) || RankOf(z) == RankOf(other);
+            if (((code & FIGURE_BISHOP) && df && dr && sharesLine) || ((code & FIGURE_ROOK) && (!df || !dr) && !sharesLine)) {
+                key[z] = 0;
+                return key;
             }
+        }
     }
     return key;
 }

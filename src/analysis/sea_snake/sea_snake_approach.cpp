@@ -92,53 +92,49 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
     for (uint8_t s : {a, b}) {
         if (s & 0x80)
             continue;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int xf = FileOf(s) + df, xr = RankOf(s) + dr;
-                if ((df == 0 && dr == 0) || !IsOnBoard(xf, xr))
+        for (const uint8_t x : KING_NEIGHBOURS[s]) {
+            const int xf = FileOf(x), xr = RankOf(x);
+            const uint8_t code = m_cFields[x];
+            if ((code & FIGURE_WHITE) && code != WHITE_KING)
+                continue;
+            if (IsFieldAttackedByBlack(xf, xr)) {
+                if (standsOn != NO_FIELD && x == other)
                     continue;
-                const uint8_t x = FieldOf(xf, xr);
-                const uint8_t code = m_cFields[x];
-                if ((code & FIGURE_WHITE) && code != WHITE_KING)
+                if (!bCanRelocate)
                     continue;
-                if (IsFieldAttackedByBlack(xf, xr)) {
-                    if (standsOn != NO_FIELD && x == other)
-                        continue;
-                    if (!bCanRelocate)
-                        continue;
-                    TPendulumRelocation moved(*this, standsOn, other);
-                    if (IsFieldAttackedByBlack(xf, xr))
-                        continue;
-                    if (code == 0 || code == WHITE_KING || code == BLACK_PAWN) {
-                        TSmallFieldSet kingMoves;
-                        map[x] = TestBlackMovesAgainstWhiteKingOnField<1>(static_cast<int8_t>(xf), static_cast<int8_t>(xr),
-                                                                          &record, &kingMoves);
-                    }
-                }
-                // The candidate needs an allowed neighbour, a king route and a free pendulum field.
-                bool bNeighbour = false;
-                for (int ef = -1; ef <= 1 && !bNeighbour; ++ef)
-                    for (int er = -1; er <= 1 && !bNeighbour; ++er) {
-                        const int yf = xf + ef, yr = xr + er;
-                        bNeighbour = !(ef == 0 && er == 0) && IsOnBoard(yf, yr) && map[FieldOf(yf, yr)] != 0;
-                    }
-                if (!bNeighbour || !reachable(x))
+                TPendulumRelocation moved(*this, standsOn, other);
+                if (IsFieldAttackedByBlack(xf, xr))
                     continue;
-                bool bCovered;
-                {
-                    TFieldRestore lifted(*this, aSet ? a : s, aSet ? 0 : m_cFields[s]);
-                    uint8_t attacker;
-                    bCovered = FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(s), RankOf(s), &attacker) &&
-                               (attacker & 0x3F) != x;
-                }
-                if (bCovered)
-                    continue;
-                const int distance = KingDistance(x, whiteKing);
-                if (distance < bestDistance) {
-                    best = x;
-                    bestDistance = distance;
+                if (code == 0 || code == WHITE_KING || code == BLACK_PAWN) {
+                    TSmallFieldSet kingMoves;
+                    map[x] = TestBlackMovesAgainstWhiteKingOnField<1>(static_cast<int8_t>(xf), static_cast<int8_t>(xr),
+                                                                      &record, &kingMoves);
                 }
             }
+            // The candidate needs an allowed neighbour, a king route and a free pendulum field.
+            bool bNeighbour = false;
+            for (const uint8_t y : KING_NEIGHBOURS[x])
+                if (map[y] != 0) {
+                    bNeighbour = true;
+                    break;
+                }
+            if (!bNeighbour || !reachable(x))
+                continue;
+            bool bCovered;
+            {
+                TFieldRestore lifted(*this, aSet ? a : s, aSet ? 0 : m_cFields[s]);
+                uint8_t attacker;
+                bCovered = FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(s), RankOf(s), &attacker) &&
+                           (attacker & 0x3F) != x;
+            }
+            if (bCovered)
+                continue;
+            const int distance = KingDistance(x, whiteKing);
+            if (distance < bestDistance) {
+                best = x;
+                bestDistance = distance;
+            }
+        }
     }
     if (best != NO_FIELD)
         return best;

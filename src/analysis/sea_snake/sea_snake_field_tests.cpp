@@ -2,6 +2,7 @@
 // White king stand on a field while Black can only swing the pendulum figure?
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/board_guards.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 
 #include <cstdlib>
@@ -63,20 +64,16 @@ uint8_t FindSeaSnakePendulumFigure(const TChessboard& board, const TSeaSnakeReco
         const uint8_t p = fields[k], q = fields[1 - k];
         if (p >= 64)
             continue;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int file = FileOf(p) + df, rank = RankOf(p) + dr;
-                if ((df == 0 && dr == 0) || file < 0 || file > 7 || rank < 0 || rank > 7)
-                    continue;
-                const uint8_t n = FieldOf(file, rank);
-                if (board.m_cFields[n] != figure)
-                    continue;
-                const bool diagonal = df != 0 && dr != 0;
-                if ((figure & FIGURE_BISHOP) && diagonal && SharesFileOrRank(n, q))
-                    return n;
-                if ((figure & FIGURE_ROOK) && !diagonal && !SharesFileOrRank(n, q))
-                    return n;
-            }
+        for (const uint8_t n : KING_NEIGHBOURS[p]) {
+            const int df = FileOf(n) - FileOf(p), dr = RankOf(n) - RankOf(p);
+            if (board.m_cFields[n] != figure)
+                continue;
+            const bool diagonal = df != 0 && dr != 0;
+            if ((figure & FIGURE_BISHOP) && diagonal && SharesFileOrRank(n, q))
+                return n;
+            if ((figure & FIGURE_ROOK) && !diagonal && !SharesFileOrRank(n, q))
+                return n;
+        }
     }
     return NO_FIELD;
 }

@@ -73,54 +73,46 @@ uint8_t TChessboard::LookUpFieldInSharedMap(int16_t steps, uint8_t field, const 
         TFieldSet walked = visited;
         walked.Add(field);
         const bool bPawnHere = (m_cFields[field] & ~FIGURE_BLOCKED) == BLACK_PAWN;
-        for (int df = -1; df <= 1; ++df)
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int nf = cf + df, nr = cr + dr;
-                if ((df == 0 && dr == 0) || !IsOnBoard(nf, nr))
-                    continue;
-                const uint8_t n = FieldOf(nf, nr);
-                if (bRestricted && !allowed.Contains(n))
-                    continue;
-                const bool bQualifies = map[n] > 0 || (bPawnHere && dr == -1 && df != 0 && map[n] == KING_MAP_BEHIND_PAWNS);
-                if (!bQualifies || visited.Contains(n))
-                    continue;
-                const uint8_t end = LookUpFieldInSharedMap(static_cast<int16_t>(steps - 1), n, record, walked, excluded, nullptr);
-                if (end != NO_FIELD) {
-                    if (firstStep)
-                        *firstStep = n;
-                    return end;
-                }
+        for (const uint8_t n : KING_NEIGHBOURS[field]) {
+            const int df = FileOf(n) - cf, dr = RankOf(n) - cr;
+            if (bRestricted && !allowed.Contains(n))
+                continue;
+            const bool bQualifies = map[n] > 0 || (bPawnHere && dr == -1 && df != 0 && map[n] == KING_MAP_BEHIND_PAWNS);
+            if (!bQualifies || visited.Contains(n))
+                continue;
+            const uint8_t end = LookUpFieldInSharedMap(static_cast<int16_t>(steps - 1), n, record, walked, excluded, nullptr);
+            if (end != NO_FIELD) {
+                if (firstStep)
+                    *firstStep = n;
+                return end;
             }
+        }
         return NO_FIELD;
     }
 
     int best = -1, bestLength = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int nf = cf + df, nr = cr + dr;
-            if ((df == 0 && dr == 0) || !IsOnBoard(nf, nr))
-                continue;
-            const int n = FieldOf(nf, nr);
-            if (map[n] <= 0 || n == excluded)
-                continue;
-            const int stepping = FindSteppingField(map, field, n);
-            if (stepping < 0)
-                continue;
-            int candidate = n;
-            if (df != 0 && dr != 0) {
-                candidate = stepping;
-            } else if (Colour(stepping) != Colour(field) && record->m_cRouteLength[stepping] < record->m_cRouteLength[n] &&
-                       stepping != excluded) {
-                candidate = stepping;
-            }
-            const int length = record->m_cRouteLength[candidate];
-            if (length < 0)
-                continue;
-            if (best < 0 || length < bestLength) {
-                best = candidate;
-                bestLength = length;
-            }
+    for (const int n : KING_NEIGHBOURS[field]) {
+        const int df = FileOf(n) - cf, dr = RankOf(n) - cr;
+        if (map[n] <= 0 || n == excluded)
+            continue;
+        const int stepping = FindSteppingField(map, field, n);
+        if (stepping < 0)
+            continue;
+        int candidate = n;
+        if (df != 0 && dr != 0) {
+            candidate = stepping;
+        } else if (Colour(stepping) != Colour(field) && record->m_cRouteLength[stepping] < record->m_cRouteLength[n] &&
+                   stepping != excluded) {
+            candidate = stepping;
         }
+        const int length = record->m_cRouteLength[candidate];
+        if (length < 0)
+            continue;
+        if (best < 0 || length < bestLength) {
+            best = candidate;
+            bestLength = length;
+        }
+    }
     const uint8_t answer = best < 0 ? NO_FIELD : static_cast<uint8_t>(best);
     if (firstStep)
         *firstStep = answer;

@@ -102,17 +102,13 @@ struct TSide {
         };
         switch (code) {
         case KING:
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy) {
-                    if ((!dx && !dy) || !offLine(dx, dy) || !IsOnBoard(f + dx, r + dy))
-                        continue;
-                    const int to = field + dx + 8 * dy;
-                    if (b.m_cFields[to] & OWN)
-                        continue;
-                    TFieldRestore lifted(b, field, 0);
-                    if (!IsEnemyAttacked(b, to))
-                        return true;
-                }
+            for (const uint8_t to : KING_NEIGHBOURS[field]) {
+                if (!offLine(FileOf(to) - f, RankOf(to) - r) || (b.m_cFields[to] & OWN))
+                    continue;
+                TFieldRestore lifted(b, field, 0);
+                if (!IsEnemyAttacked(b, to))
+                    return true;
+            }
             return false;
         case PAWN: {
             const int ahead = field + 8 * FORWARD;
@@ -137,10 +133,9 @@ struct TSide {
                     return true;
             return false;
         case QUEEN:
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    if ((dx || dy) && stepCounts(dx, dy))
-                        return true;
+            for (const uint8_t to : KING_NEIGHBOURS[field])
+                if (stepCounts(FileOf(to) - f, RankOf(to) - r))
+                    return true;
             return false;
         case KNIGHT:
             return CanKnightMove(b, field);

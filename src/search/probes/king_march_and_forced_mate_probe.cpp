@@ -111,13 +111,9 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
         if (bCheck)
             return false;
     }
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df || dr) && f >= 0 && f <= 7 && r >= 0 && r <= 7 && m_cFields[FieldOf(f, r)] == BLACK_PAWN &&
-                CanBlackPieceMoveAvoidingMateInOne(FieldOf(f, r)))
-                return false;
-        }
+    for (const uint8_t n : KING_NEIGHBOURS[BlackKingField()])
+        if (m_cFields[n] == BLACK_PAWN && CanBlackPieceMoveAvoidingMateInOne(n))
+            return false;
     return true;
 }
 

@@ -179,11 +179,8 @@ uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful()
     if (nq > 0 ? nf > 1 : nf > 0) {
         if (!m_bWhiteFigureListsValid) {
             bool bQueenNext = false;
-            for (int df = -1; df <= 1; ++df)
-                for (int dr = -1; dr <= 1; ++dr) {
-                    const int f = FileOf(bk) + df, r = RankOf(bk) + dr;
-                    bQueenNext |= (df || dr) && f >= 0 && f <= 7 && r >= 0 && r <= 7 && m_cFields[FieldOf(f, r)] == WHITE_QUEEN;
-                }
+            for (const uint8_t n : KING_NEIGHBOURS[bk])
+                bQueenNext |= m_cFields[n] == WHITE_QUEEN;
             if (!bQueenNext)
                 return 1;
         } else if (!n[COUNT_WHITE_QUEENS] || KingDistance(m_cWhiteQueen, bk) > 2) {

@@ -24,12 +24,9 @@ bool TChessboard::HasBlackKingFlightWithWhiteQueenOn(uint8_t field)
         m_cFields[queen] = 0;
     m_cFields[field] = WHITE_QUEEN;
     m_cWhiteQueen = field;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            const int f = m_cBlackKingFile + df, r = m_cBlackKingRank + dr;
-            if ((df || dr) && IsOnBoard(f, r) && !(m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && !IsFieldAttackedByWhite(f, r))
-                return true;
-        }
+    for (const uint8_t n : KING_NEIGHBOURS[BlackKingField()])
+        if (!(m_cFields[n] & FIGURE_BLACK) && !IsFieldAttackedByWhite(FileOf(n), RankOf(n)))
+            return true;
     return false;
 }
 

@@ -1,0 +1,420 @@
+// The figure move scan and the members made from it. Called at almost every node.
+#include "board/figure_move_scan.h"
+#include "board/castling_rule.h"
+#include "board/move_list_writer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr uint8_t OwnColour(bool bBlack) { return bBlack ? FIGURE_BLACK : FIGURE_WHITE; }
+constexpr uint8_t OtherColour(bool bBlack) { return bBlack ? FIGURE_WHITE : FIGURE_BLACK; }
+
+// The pawn's move to toFile leaves it on its line to the other king: a push on the king's file;
+// off the king's file and rank, a landing field on one of the king's diagonals.
+template <bool bBlack>
+inline bool StaysOnKingLine(const TChessboard& board, int file, int rank, int toFile)
+{
+    const int kingFile = bBlack ? board.m_cWhiteKingFile : board.m_cBlackKingFile;
+    const int kingRank = bBlack ? board.m_cWhiteKingRank : board.m_cBlackKingRank;
+    const int toRank = bBlack ? rank - 1 : rank + 1;
+    if (toFile == file)
+        return file == kingFile;
+    return file != kingFile && rank != kingRank && std::abs(kingFile - toFile) == std::abs(kingRank - toRank);
+}
+
+// En passant onto targetFile is open for the pawn on (file, rank): the other side's pawn beside
+// it has just made its double step. The root board has no previous board and never offers it.
+template <bool bBlack>
+inline bool IsEnPassantOpen(const TChessboard& board, int rank, int targetFile)
+{
+    constexpr int enPassantRank = bBlack ? 3 : 4;
+    constexpr int doubleStep = bBlack ? -16 : 16; // from the beside field back to where it started
+    if (rank != enPassantRank || !board.m_pPrevious)
+        return false;
+    const int beside = FieldOf(targetFile, enPassantRank);
+    return board.m_cFields[beside] == (OtherColour(bBlack) | FIGURE_PAWN) &&
+           board.m_LastMove.m_cFrom == beside + doubleStep && board.m_LastMove.m_cTo == beside;
+}
+
+// Walks up to `steps` fields from `from` in the ray direction STEP. Moves: a figure of the
+// mover's colour stops the walk before it, any other figure is taken and stops it after.
+// Captures: only the first figure met, when it is the other side's.
+template <int STEP, bool bBlack, bool bCaptures>
+inline void PutLineMoves(const uint8_t* fields, int from, int steps, TMove* out, uint8_t& count)
+{
+    int to = from;
+    for (; steps > 0; --steps) {
+        to += STEP;
+        const uint8_t code = fields[to];
+        if constexpr (bCaptures) {
+            if (!code)
+                continue;
+            if (code & OtherColour(bBlack))
+                PutMove(out, count, from, to);
+            return;
+        } else {
+            if (code & OwnColour(bBlack))
+                return;
+            PutMove(out, count, from, to);
+            if (code)
+                return;
+        }
+    }
+}
+
+// A move to a field: onto anything but a figure of the mover's colour, or for captures onto a
+// figure of the other side.
+template <bool bBlack, bool bCaptures>
+inline bool MayLandOn(uint8_t code)
+{
+    if constexpr (bCaptures)
+        return code & OtherColour(bBlack);
+    else
+        return !(code & OwnColour(bBlack));
+}
+
+} // namespace
+
+template <bool bBlack, bool bCaptures, bool bOffKingLine>
+uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
+{
+    static_assert(!(bCaptures && bOffKingLine), "the captures have no off-line form");
+    constexpr int forward = bBlack ? -8 : 8;
+    constexpr int promotionRank = bBlack ? 1 : 6; // the rank the pawn promotes from
+    constexpr int startRank = bBlack ? 6 : 1;
+    uint8_t count = 0;
+    if constexpr (!bBlack) {
+        if (board.m_cWhiteKingCheck != -1) {
+            if constexpr (bCaptures)
+                return board.GenerateWhitePawnCheckCaptures(static_cast<int8_t>(file), static_cast<int8_t>(rank), out);
+            const uint8_t answers = board.GenerateWhitePawnCheckReplies(static_cast<int8_t>(file), static_cast<int8_t>(rank), out);
+            if constexpr (!bOffKingLine)
+                return answers;
+            // Only the answers that also leave the line can uncover a check.
+            for (uint8_t i = 0; i < answers; ++i) {
+                const TMove move = out[i];
+                if (!StaysOnKingLine<bBlack>(board, file, rank, FileOf(move.m_cTo)))
+                    PutMove(out, count, move.m_cFrom, move.m_cTo, move.m_cPromotion);
+            }
+            return count;
+        }
+    }
+    // A pawn never stands on its last rank in a valid position; the guard keeps the scan on the board.
+    if (bBlack ? rank == 0 : rank >= 7)
+        return 0;
+    const uint8_t* fields = board.m_cFields;
+    const int from = file + 8 * rank;
+    const int front = from + forward;
+    if constexpr (!bCaptures) {
+        if (fields[front] == 0 && !(bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, file))) {
+            if (rank == promotionRank)
+                PutPromotions(out, count, from, front);
+            else {
+                PutMove(out, count, from, front);
+                if (rank == startRank && fields[front + forward] == 0)
+                    PutMove(out, count, from, front + forward);
+            }
+        }
+    }
+    for (int side = -1; side <= 1; side += 2) {
+        const int targetFile = file + side;
+        if (targetFile < 0 || targetFile > 7)
+            continue;
+        if (bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, targetFile))
+            continue;
+        const int to = front + side;
+        if (fields[to] & OtherColour(bBlack)) {
+            if (rank == promotionRank)
+                PutPromotions(out, count, from, to);
+            else
+                PutMove(out, count, from, to);
+        }
+        if (IsEnPassantOpen<bBlack>(board, rank, targetFile))
+            PutMove(out, count, from, to);
+    }
+    return count;
+}
+
+template <bool bBlack, bool bCaptures>
+uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out)
+{
+    const int from = file + 8 * rank;
+    uint8_t count = 0;
+    auto jump = [&](int df, int dr) {
+        if (!IsOnBoard(file + df, rank + dr))
+            return;
+        const int to = from + df + 8 * dr;
+        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[to]))
+            PutMove(out, count, from, to);
+    };
+    // -17, +15, -10, +6, -15, +17, -6, +10
+    jump(-1, -2);
+    jump(-1, +2);
+    jump(-2, -1);
+    jump(-2, +1);
+    jump(+1, -2);
+    jump(+1, +2);
+    jump(+2, -1);
+    jump(+2, +1);
+    return count;
+}
+
+template <bool bBlack, bool bCaptures, bool bStraight>
+uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
+{
+    const uint8_t* fields = board.m_cFields;
+    const int file = FileOf(field);
+    const int rank = RankOf(field);
+    uint8_t count = 0;
+    if constexpr (bStraight) {
+        PutLineMoves<+8, bBlack, bCaptures>(fields, field, 7 - rank, out, count);
+        PutLineMoves<-8, bBlack, bCaptures>(fields, field, rank, out, count);
+        PutLineMoves<+1, bBlack, bCaptures>(fields, field, 7 - file, out, count);
+        PutLineMoves<-1, bBlack, bCaptures>(fields, field, file, out, count);
+    } else {
+        PutLineMoves<+9, bBlack, bCaptures>(fields, field, std::min(7 - file, 7 - rank), out, count);
+        PutLineMoves<+7, bBlack, bCaptures>(fields, field, std::min(file, 7 - rank), out, count);
+        PutLineMoves<-7, bBlack, bCaptures>(fields, field, std::min(7 - file, rank), out, count);
+        PutLineMoves<-9, bBlack, bCaptures>(fields, field, std::min(file, rank), out, count);
+    }
+    return count;
+}
+
+namespace {
+
+// The king's steps in their fixed order: down, down-left, down-right, up, up-left, up-right,
+// left, right; `lands` decides a step by the target field.
+template <typename TLands>
+inline void ForEachKingStep(int file, int rank, TLands lands)
+{
+    if (rank > 0) {
+        lands(0, -1);
+        if (file > 0)
+            lands(-1, -1);
+        if (file < 7)
+            lands(+1, -1);
+    }
+    if (rank < 7) {
+        lands(0, +1);
+        if (file > 0)
+            lands(-1, +1);
+        if (file < 7)
+            lands(+1, +1);
+    }
+    if (file > 0)
+        lands(-1, 0);
+    if (file < 7)
+        lands(+1, 0);
+}
+
+} // namespace
+
+template <bool bBlack, bool bCaptures>
+uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
+{
+    const int from = file + 8 * rank;
+    uint8_t count = 0;
+    ForEachKingStep(file, rank, [&](int df, int dr) {
+        const int to = from + df + 8 * dr;
+        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[to]))
+            PutMove(out, count, from, to);
+    });
+    if constexpr (!bCaptures) {
+        // Castling rights are not stored: king and rook must stand at home now and at the root,
+        // and no move of the line may have ended on either home field.
+        constexpr int home = bBlack ? 60 : 4;
+        if (from == home) {
+            if (CanCastle<bBlack, true>(board))
+                PutMove(out, count, home, home + 2);
+            if (CanCastle<bBlack, false>(board))
+                PutMove(out, count, home, home - 2);
+        }
+    }
+    return count;
+}
+
+template <bool bBlack>
+void PutKingStepsOffKingLine(const TChessboard& board, int file, int rank, TMove* out, uint8_t& count)
+{
+    const int from = file + 8 * rank;
+    const int kingFile = bBlack ? board.m_cWhiteKingFile : board.m_cBlackKingFile;
+    const int kingRank = bBlack ? board.m_cWhiteKingRank : board.m_cBlackKingRank;
+    const bool shareLine = file == kingFile || rank == kingRank;
+    ForEachKingStep(file, rank, [&](int df, int dr) {
+        const int toFile = file + df, toRank = rank + dr;
+        const int to = from + df + 8 * dr;
+        if (board.m_cFields[to] & OwnColour(bBlack))
+            return;
+        const bool onLine = shareLine ? (toFile == kingFile || toRank == kingRank)
+                                      : std::abs(toFile - kingFile) == std::abs(toRank - kingRank);
+        if (!onLine)
+            PutMove(out, count, from, to);
+    });
+}
+
+template <bool bBlack, bool bCaptures>
+uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
+{
+    constexpr uint8_t colour = OwnColour(bBlack);
+    // Exact codes only: a blocked pawn has no moves here, captures included.
+    switch (board.m_cFields[field]) {
+    case colour | FIGURE_KING:
+        return ScanKingMoves<bBlack, bCaptures>(board, FileOf(field), RankOf(field), out);
+    case colour | FIGURE_PAWN:
+        return ScanPawnMoves<bBlack, bCaptures, false>(board, FileOf(field), RankOf(field), out);
+    case colour | FIGURE_BISHOP:
+        return ScanLineMoves<bBlack, bCaptures, false>(board, field, out);
+    case colour | FIGURE_ROOK:
+        return ScanLineMoves<bBlack, bCaptures, true>(board, field, out);
+    case colour | FIGURE_QUEEN: {
+        const uint8_t count = ScanLineMoves<bBlack, bCaptures, true>(board, field, out);
+        return static_cast<uint8_t>(count + ScanLineMoves<bBlack, bCaptures, false>(board, field, out + count));
+    }
+    case colour | FIGURE_KNIGHT:
+        return ScanKnightMoves<bBlack, bCaptures>(board, FileOf(field), RankOf(field), out);
+    default:
+        return 0;
+    }
+}
+
+// The copies the engine uses: <black, captures, ...>.
+template uint8_t ScanFigureMoves<false, false>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanFigureMoves<false, true>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanFigureMoves<true, false>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanPawnMoves<false, false, false>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanPawnMoves<false, false, true>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanPawnMoves<false, true, false>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanPawnMoves<true, false, false>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanPawnMoves<true, false, true>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanKnightMoves<false, false>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanKnightMoves<false, true>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanKnightMoves<true, false>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanLineMoves<false, false, false>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanLineMoves<false, false, true>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanLineMoves<false, true, false>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanLineMoves<false, true, true>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanLineMoves<true, false, false>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanLineMoves<true, false, true>(const TChessboard&, uint8_t, TMove*);
+template uint8_t ScanKingMoves<false, false>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanKingMoves<false, true>(const TChessboard&, int, int, TMove*);
+template uint8_t ScanKingMoves<true, false>(const TChessboard&, int, int, TMove*);
+template void PutKingStepsOffKingLine<false>(const TChessboard&, int, int, TMove*, uint8_t&);
+template void PutKingStepsOffKingLine<true>(const TChessboard&, int, int, TMove*, uint8_t&);
+
+// The members: Black moves, White moves, White captures.
+uint8_t TChessboard::GenerateBlackFigureMoves(uint8_t field, TMove* out) const
+{
+    return ScanFigureMoves<true, false>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateBlackKingMoves(int file, int rank, TMove* out) const
+{
+    return ScanKingMoves<true, false>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateBlackPawnMoves(int file, int rank, TMove* out) const
+{
+    return ScanPawnMoves<true, false, false>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateBlackKnightMoves(int file, int rank, TMove* out) const
+{
+    return ScanKnightMoves<true, false>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateBlackBishopMoves(uint8_t field, TMove* out) const
+{
+    return ScanLineMoves<true, false, false>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateBlackRookMoves(uint8_t field, TMove* out) const
+{
+    return ScanLineMoves<true, false, true>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateWhiteFigureMoves(uint8_t field, TMove* out) const
+{
+    return ScanFigureMoves<false, false>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateWhitePawnMoves(int file, int rank, TMove* out) const
+{
+    return ScanPawnMoves<false, false, false>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateWhitePawnMovesForMateTest(int file, int rank, TMove* out) const
+{
+    return ScanPawnMoves<false, false, true>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateWhiteRookMoves(uint8_t field, TMove* out) const
+{
+    return ScanLineMoves<false, false, true>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateWhiteBishopMoves(uint8_t field, TMove* out) const
+{
+    return ScanLineMoves<false, false, false>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateWhiteKnightMoves(int file, int rank, TMove* out) const
+{
+    return ScanKnightMoves<false, false>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateWhiteKingMoves(int file, int rank, TMove* out) const
+{
+    return ScanKingMoves<false, false>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateWhiteFigureCaptures(uint8_t field, TMove* out) const
+{
+    return ScanFigureMoves<false, true>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateWhiteKingCaptures(int file, int rank, TMove* out) const
+{
+    return ScanKingMoves<false, true>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateWhitePawnCaptures(int file, int rank, TMove* out) const
+{
+    return ScanPawnMoves<false, true, false>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateWhiteRookCaptures(uint8_t field, TMove* out) const
+{
+    return ScanLineMoves<false, true, true>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateWhiteBishopCaptures(uint8_t field, TMove* out) const
+{
+    return ScanLineMoves<false, true, false>(*this, field, out);
+}
+
+uint8_t TChessboard::GenerateWhiteKnightCaptures(int file, int rank, TMove* out) const
+{
+    return ScanKnightMoves<false, true>(*this, file, rank, out);
+}
+
+uint8_t TChessboard::GenerateWhiteKingMovesOffBlackKingLine(int file, int rank, TMove* out) const
+{
+    uint8_t count = 0;
+    PutKingStepsOffKingLine<false>(*this, file, rank, out, count);
+
+    // Castling moves the king off the first rank's line and leaves the rook facing the black king.
+    const int kingFile = m_cBlackKingFile;
+    if (file + 8 * rank != 4 || m_cBlackKingRank != 0)
+        return count;
+    const int low = std::min(kingFile, 4), high = std::max(kingFile, 4);
+    for (int f = low + 1; f < high; ++f)
+        if (m_cFields[f])
+            return count;
+    if (CanCastle<false, true>(*this))
+        PutMove(out, count, 4, 6);
+    if (CanCastle<false, false>(*this))
+        PutMove(out, count, 4, 2);
+    return count;
+}
