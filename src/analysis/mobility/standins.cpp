@@ -5,10 +5,6 @@
 #include "board/geometry.h"
 #include "board/tables.h"
 
-// STAND-IN: the real test asks whether a black figure can move to the field; yes claims no
-// unstoppable threat.
-bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
-
 // STAND-IN: the real count of black figures with a safe move; 2 counts Black as mobile.
 uint8_t TChessboard::CountBlackFiguresWithSafeMove() { return 2; }
 
