@@ -1966,7 +1966,6 @@ public:
     bool CanWhiteRookReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
     bool CanWhiteBishopReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
 
-
     // ---- Position predicates and counters (analysis/position/) ----
     // -- Small position predicates (small_predicates.cpp) --
     // The first black figure on a1-h8 when the field is on it, else on h1-a8; 255 none.
