@@ -317,8 +317,6 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TMove m_QuickWinMove; // the first White move of the quick win the queen-ending probe found
     // The White figure (normally the queen) the small queen-against-rook searches follow; -1 none.
     int8_t m_cTrackedWhiteFigureField;
-    // The first White move of the last successful small queen-against-rook search.
-    TMove m_FoundSmallSearchMove;
     // Initial fields of blocked figures marked by the root analysis.
     TSmallFieldSet m_MarkedFieldSet;
 

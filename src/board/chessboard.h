@@ -33,6 +33,9 @@ struct TRegisterValue;
 constexpr uint8_t SHORT_MATE_NONE = 0;
 constexpr uint8_t SHORT_MATE_FOUND = 1;
 constexpr uint8_t SHORT_MATE_UNDECIDED = 254;
+// Flags of CollectWhiteSlidersThroughField: what the slider's line meets first beyond the field.
+constexpr uint8_t SLIDER_LINE_BLACK_FIGURE = 1;
+constexpr uint8_t SLIDER_LINE_BLACK_KING = 2;
 // Answers of FindWhitePawnCapturerOfField besides a pawn's field.
 constexpr uint8_t BOTH_PAWN_CAPTURERS = 64;
 constexpr uint8_t NO_PAWN_CAPTURER = 255;
@@ -989,12 +992,6 @@ public:
     uint8_t CountWhiteKingFlightFields();
 
     // -- Stand-ins (standins.cpp) --
-    uint8_t CountWhiteControlledBlackKingNeighbourFields(uint8_t field);
-    uint8_t CountWhiteControlledOrthogonalNeighbourFields(uint8_t field);
-
-    uint8_t GetRookBearingOnBlackKingZone(uint8_t field) const;
-    bool TestWhiteRooksNearBlackKing();
-
     // -- Next ring and unattacked king path (next_ring_and_king_path.cpp) --
     // The neighbours of `field` (the step's direction and, by the queen rule, its opposite left
     // out; the rook rule takes the orthogonal ones) that hold no black figure and that White,
@@ -1095,6 +1092,9 @@ public:
     // The black pawn's move to the first rank is legal as to check and pins and the new figure is
     // not taken at once; the gain is 8 then.
     TBlackPromotionJudgement EvaluateBlackPawnPromotion(int pawnFile, int pawnRank, int toFile, int toRank);
+    // Judged before the White pawn's move to the 8th rank is made: the promoted figure (a queen
+    // for type 0) checks from its field, or the pawn's departure uncovers a white line figure.
+    bool DoesWhitePromotionGiveCheck(const TMove& move);
 
     // White pawn runs and White figures imprisoned by their own stuck pawns (a White pawn with a
     // black figure in front and none diagonally in front). The bishop test moves the bishop for
@@ -1198,6 +1198,12 @@ public:
     bool IsWhitePromotionSafeWithCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
     // Black's best safe promotion now: 8 plus a captured figure's value; 0 none.
     uint8_t GetBestBlackPawnPromotionValue();
+    // The White pawn's queen promotion: out[0] 1 when the move is possible and pays (it captures,
+    // or out[1] > 0), 0 when it does not pay or is impossible (a check by another figure than the
+    // one taken, a pin off the move's line); out[1] the gain: 8 when Black cannot take the queen,
+    // else Black's cheapest taker less White's cheapest supporter less 1 (0 without a supporter,
+    // never below 0). Returns out.
+    uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
 
     // -- Black pawn classes (black_pawn_classes.cpp) --
     // Black pawns passing the pawn test (with a flag each: 0 White cannot take it, 1 can, 2 can
@@ -1234,11 +1240,7 @@ public:
     bool IsBlackPawnMoveThreat() const;
 
     // -- Stand-ins (standins.cpp) --
-    uint8_t* EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank);
     bool TestWhitePromotionField(uint8_t field);
-    bool DoesWhitePromotionGiveCheck(const TMove& move);
-
-    bool TestBlackPawnCentre();
 
     // -- Promotion guard and threat (promotion_guard_and_threat.cpp) --
     // One of the two lowest black pawns off the file stands below the 4th rank with a black pawn
@@ -1793,6 +1795,10 @@ public:
     // A legal White move that repeats no position and leaves the moved figure safe (Black to
     // move: after a Black pass).
     bool HasWhiteSafeMove();
+    // The same without the repetition test; with Black to move (not in check) after a Black
+    // pass, in check false. Despite the name it searches no mate: the callers ask whether White
+    // has a safe waiting move while Black passes.
+    bool SearchWhiteMateWithBlackPassing();
 
     // -- White waiting and approach moves (white_waiting_and_approach_moves.cpp) --
     // White's waiting moves (answered for White to move; with Black to move after a Black pass).
@@ -1824,6 +1830,9 @@ public:
     // The Black moves that end on the field (pseudo-legal; in check only the king's step or an
     // interposition or capture of the checker); a pawn move onto the first rank four times.
     uint8_t GenerateBlackMovesOntoField(uint8_t target, TMove* out) const;
+    // Some black figure other than the one on the field can move there legally: pawns by their
+    // own steps, captures and en passant, the king by a step.
+    bool CanBlackFigureMoveToField(int file, int rank);
     // The black figure on the field can step to an orthogonal / diagonal neighbour without
     // breaking a pin.
     bool TestFieldsBesideField(int file, int rank) const;
@@ -1839,7 +1848,6 @@ public:
     uint8_t CountMobileWhiteFigures();
 
     // -- Stand-ins (standins.cpp) --
-    bool CanBlackFigureMoveToField(int file, int rank);
     // A White move of the board toward the target position (inserted into moves).
     bool FindMoveTowardsPosition(const TChessboard& target, const TSmallFieldSet& fields, std::set<TMove, MoveIdentityLess>& moves);
 
@@ -1960,6 +1968,10 @@ public:
     // Fields a and b are a knight jump apart, or share a line whose fields between are empty with
     // the given field emptied for the test.
     bool AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRank, int fileA, int rankA, int fileB, int rankB);
+    // The white queen, rooks and bishops whose lines run through the field and on past it (the
+    // first figure from the field on each line, not pinned off it): their fields, and per entry
+    // the SLIDER_LINE_* flag of the first figure beyond the field; the count (8 at most).
+    uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
 
     // -- Slider lines (slider_lines.cpp) --
     // The black figure (not a pawn) the White slider on the field pins to the black king, or 0.
@@ -2033,11 +2045,6 @@ public:
     // (moves 2) in two over an empty corner field with clear lines, the target unattacked.
     bool CanWhiteRookReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
     bool CanWhiteBishopReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
-
-    // -- Stand-ins (standins.cpp) --
-    uint8_t CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags);
-
-    uint8_t CountFiguresOnCheckLine(uint8_t field);
 
     // ---- Position predicates and counters (analysis/position/) ----
     // -- Small position predicates (small_predicates.cpp) --
@@ -2332,6 +2339,12 @@ public:
     // need no answer); White to move with depth 1: White has no safe move.
     bool DoAllWhiteMovesAllowReply(uint8_t depth);
 
+    // -- Lone figure mates (lone_figure_mates.cpp) --
+    // The white figure on the field mates by its own moves while Black passes (first, when Black
+    // is to move; in check Black cannot pass: false), within the plies left and at most three
+    // moves of the figure, never going straight back.
+    bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
+
     // -- Forced mate probe 7 (forced_mate_probe_7.cpp) --
     // White to move: a screened forcing line of up to seven plies, Black keeping a single
     // saving reply, ends in mate.
@@ -2445,16 +2458,10 @@ public:
     bool CanBlackHeadForFieldSafely(uint8_t field);
 
     // -- Stand-ins (standins.cpp) --
-    uint8_t ProbeQuickWhiteReply(uint8_t arg);
-    bool CanWhiteFigureMateWithBlackPassing(uint8_t field);
     // Board services not built yet (analysis1_standins.cpp).
-    bool SearchWhiteMateWithBlackPassing(uint8_t a, uint8_t b);
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
 
     bool CanWhiteParryCheck();
-    bool CanWhiteWinBlackRookWithin(uint16_t plies);
-    bool CanWhiteWinBlackRookWithinRecording(uint16_t plies);
-    bool DoAllBlackAnswersLoseToMateOrCapture();
 
     // White to move: mate within the plies left (callers cap a copy at 9).
     bool HasWhiteMateInFive();

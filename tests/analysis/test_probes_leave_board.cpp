@@ -615,6 +615,32 @@ std::vector<TProbe> AllProbes()
                  b.HasBlackReplyAvoidingQuickMate(b.m_LastMove);
              }
          }},
+        {"MovesOntoFieldsPromotionsAndLoneFigures",
+         [](TChessboard& b) {
+             for (int s = 0; s < 64; ++s) {
+                 b.CanBlackFigureMoveToField(FileOf(s), RankOf(s));
+                 uint8_t fields[8], flags[8];
+                 b.CollectWhiteSlidersThroughField(static_cast<uint8_t>(s), fields, flags);
+             }
+             for (int s = 48; s < 56; ++s) {
+                 if (b.m_cFields[s] != WHITE_PAWN)
+                     continue;
+                 for (int f = FileOf(s) - 1; f <= FileOf(s) + 1; ++f) {
+                     if (f < 0 || f > 7)
+                         continue;
+                     uint8_t out[2];
+                     b.EvaluateWhitePromotionMove(out, FileOf(s), 6, f, 7);
+                     b.DoesWhitePromotionGiveCheck(TMove{static_cast<uint8_t>(s), FieldOf(f, 7), FIGURE_KNIGHT, 0});
+                 }
+             }
+             b.SearchWhiteMateWithBlackPassing();
+             // One figure is enough: the probe's tree is the costly part.
+             for (int s = 0; s < 64; ++s)
+                 if ((b.m_cFields[s] & FIGURE_WHITE) && b.m_cFields[s] != WHITE_KING) {
+                     b.CanWhiteFigureMateWithBlackPassing(static_cast<uint8_t>(s));
+                     break;
+                 }
+         }},
         {"SafeWhiteMovesAndHoldingProbes",
          [](TChessboard& b) {
              TMove moves[MAX_MOVES + 32];

@@ -230,7 +230,7 @@ bool TChessboard::DoAllBlackMovesOntoFieldAllowMate(uint8_t field)
     TMove moves[PROBE_LIST_SIZE];
     const uint8_t count = GenerateBlackMovesOntoField(field, moves);
     return TestBlackReplies(*this, moves, count, [](TChessboard& next, const TMove&) {
-               return next.SearchWhiteMateWithBlackPassing(255, 0);
+               return next.SearchWhiteMateWithBlackPassing();
            }) >= 0;
 }
 

@@ -195,3 +195,36 @@ bool TChessboard::AreFieldsLinkedWithFieldEmptied(int emptiedFile, int emptiedRa
     m_cFields[emptied] = code;
     return bOpen;
 }
+
+uint8_t TChessboard::CollectWhiteSlidersThroughField(uint8_t field, uint8_t* fields, uint8_t* flags)
+{
+    static constexpr int8_t STEPS[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, -1}, {0, 1}, {1, -1}, {1, 0}, {1, 1}};
+    if (field >= 64)
+        return 0;
+    const int file = FileOf(field), rank = RankOf(field);
+    uint8_t count = 0;
+    for (const auto& step : STEPS) {
+        const int sf = step[0], sr = step[1];
+        // The line goes on past the field: the edge ends it there.
+        if (!IsOnBoard(file - sf, rank - sr))
+            continue;
+        const uint8_t slider = FirstFigureFrom(*this, file, rank, sf, sr);
+        if (slider == NO_FIELD)
+            continue;
+        const uint8_t code = m_cFields[slider];
+        const uint8_t lineBit = sf != 0 && sr != 0 ? FIGURE_BISHOP : FIGURE_ROOK;
+        if (!(code & FIGURE_WHITE) || (code & FIGURE_TYPE_MASK) == FIGURE_KNIGHT || !(code & lineBit))
+            continue;
+        // A slider pinned to its king off this line cannot use it.
+        if (IsWhiteFigureHeldByPin(*this, slider, field))
+            continue;
+        const uint8_t beyond = FirstFigureFrom(*this, file, rank, -sf, -sr);
+        uint8_t flag = 0;
+        if (beyond != NO_FIELD && (m_cFields[beyond] & FIGURE_BLACK))
+            flag = m_cFields[beyond] == BLACK_KING ? SLIDER_LINE_BLACK_KING : SLIDER_LINE_BLACK_FIGURE;
+        fields[count] = slider;
+        flags[count] = flag;
+        ++count;
+    }
+    return count;
+}

@@ -11,11 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// STAND-IN: the real counts tell how many neighbour fields White controls; 0 lets no black
-// figure look tied down.
-uint8_t TChessboard::CountWhiteControlledBlackKingNeighbourFields(uint8_t) { return 0; }
-uint8_t TChessboard::CountWhiteControlledOrthogonalNeighbourFields(uint8_t) { return 0; }
-
 // STAND-IN: the real test of the king-route services; the rule it states, read literally.
 bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t count, uint8_t field)
 {
@@ -36,28 +31,3 @@ bool TChessboard::CanWhiteKingStepTowardFields(const uint8_t* fields, uint8_t co
     return false;
 }
 
-// STAND-IN: the real test belongs to the attacker family; this one follows its description:
-// 2 on the black king's rank or file, 1 when a rook there reaches a field within one of the
-// king along a free file or rank, else 0.
-uint8_t TChessboard::GetRookBearingOnBlackKingZone(uint8_t field) const
-{
-    const int rf = FileOf(field), rr = RankOf(field), kf = m_cBlackKingFile, kr = m_cBlackKingRank;
-    if (rf == kf || rr == kr)
-        return 2;
-    // Along the rook's file toward the king's rank, and along its rank toward the king's file.
-    auto reaches = [&](int line, int kingLine, int pos, int kingPos, bool bFile) {
-        if (std::abs(line - kingLine) > 1)
-            return false;
-        const int step = kingPos > pos ? 1 : -1;
-        for (int p = pos + step;; p += step) {
-            if (std::abs(p - kingPos) <= 1)
-                return true;
-            if (m_cFields[bFile ? FieldOf(line, p) : FieldOf(p, line)])
-                return false;
-        }
-    };
-    return reaches(rf, kf, rr, kr, true) || reaches(rr, kr, rf, kf, false) ? 1 : 0;
-}
-
-// STAND-IN: the real test finds a white rook bearing on the black king's line; none.
-bool TChessboard::TestWhiteRooksNearBlackKing() { return false; }

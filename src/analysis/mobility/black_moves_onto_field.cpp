@@ -96,6 +96,19 @@ uint8_t TChessboard::GenerateBlackMovesOntoField(uint8_t target, TMove* out) con
     return kingStep();
 }
 
+bool TChessboard::CanBlackFigureMoveToField(int file, int rank)
+{
+    if (!IsOnBoard(file, rank))
+        return false;
+    const uint8_t target = FieldOf(file, rank);
+    // A black figure standing there keeps every other one off the field.
+    if (m_cFields[target] & FIGURE_BLACK)
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateBlackMovesOntoField(target, moves);
+    return RemoveIllegalBlackMoves(moves, count) > 0;
+}
+
 bool TChessboard::TestFieldsBesideField(int file, int rank) const
 {
     static constexpr int steps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};

@@ -197,13 +197,17 @@ bool TChessboard::HasWhiteSafeMove()
 {
     if (IsWhiteToMove())
         return HasSafeWhiteMove<true>(*this);
-    if (!HasTrialSlot(*this))
+    return SearchWhiteMateWithBlackPassing();
+}
+
+bool TChessboard::SearchWhiteMateWithBlackPassing()
+{
+    if (IsWhiteToMove())
+        return HasSafeWhiteMove<false>(*this);
+    // In check Black cannot pass: no White move to judge.
+    if (m_cBlackKingCheck != -1 || !HasTrialSlot(*this))
         return false;
     TChessboard* copy = CopyToNextSlot();
-    if (m_cBlackKingCheck == -1)
-        copy->MakeBlackPass();
-    // In check no pass is possible and the copy keeps Black to move: no White move to judge.
-    if (!copy->IsWhiteToMove())
-        return false;
+    copy->MakeBlackPass();
     return HasSafeWhiteMove<false>(*copy);
 }

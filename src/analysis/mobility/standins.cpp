@@ -5,10 +5,6 @@
 #include "board/geometry.h"
 #include "board/tables.h"
 
-// STAND-IN: the real test asks whether a black figure can move to the field; yes claims no
-// unstoppable threat.
-bool TChessboard::CanBlackFigureMoveToField(int, int) { return true; }
-
 // STAND-IN: the real search tries White's moves toward the target position (at most one White
 // and one Black figure to move) and inserts the move found; none adds no preferred move.
 bool TChessboard::FindMoveTowardsPosition(const TChessboard&, const TSmallFieldSet&, std::set<TMove, MoveIdentityLess>&)

@@ -1,7 +1,9 @@
 // Promotion predicates: promotions that attack a target at once, whether a White pawn promotes
 // before Black can stop it (the unstoppable pawn asks the same race), and whether a black pawn's
 // move to the first rank survives.
+#include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/pin_rule.h"
 
 #include <algorithm>
@@ -151,4 +153,26 @@ TBlackPromotionJudgement TChessboard::EvaluateBlackPawnPromotion(int pawnFile, i
     }
     m_cFields[pawn] = code;
     return result;
+}
+
+bool TChessboard::DoesWhitePromotionGiveCheck(const TMove& move)
+{
+    const uint8_t from = move.m_cFrom, to = move.m_cTo;
+    if ((from | to) >= 64 || m_cFields[from] != WHITE_PAWN || RankOf(to) != 7 || RankOf(from) != 6)
+        return false;
+    const int king = BlackKingField();
+    uint8_t type = move.m_cPromotion & FIGURE_TYPE_MASK;
+    if (type == 0)
+        type = FIGURE_QUEEN;
+    // The promoted figure checks from its field; the pawn's own field counts as empty.
+    if (type == FIGURE_KNIGHT) {
+        if (std::abs(FileOf(to) - FileOf(king)) * std::abs(RankOf(to) - RankOf(king)) == 2)
+            return true;
+    } else {
+        const int d = DirectionBetween(to, king);
+        if (d >= 0 && (type & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) &&
+            IsLineEmptyBetween(m_cFields, to, king, from))
+            return true;
+    }
+    return IsDiscoveredCheck(*this, move, king);
 }

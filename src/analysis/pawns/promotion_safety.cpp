@@ -287,3 +287,49 @@ uint8_t TChessboard::GetBestBlackPawnPromotionValue()
     }
     return static_cast<uint8_t>(best);
 }
+
+uint8_t* TChessboard::EvaluateWhitePromotionMove(uint8_t out[2], int pawnFile, int pawnRank, int toFile, int toRank)
+{
+    out[0] = 0;
+    out[1] = 0;
+    if (!IsOnBoard(pawnFile, pawnRank) || !IsOnBoard(toFile, toRank) || pawnRank != 6 || toRank != 7 ||
+        std::abs(toFile - pawnFile) > 1)
+        return out;
+    const uint8_t from = FieldOf(pawnFile, pawnRank), to = FieldOf(toFile, toRank);
+    const uint8_t target = m_cFields[to];
+    const bool bCapture = toFile != pawnFile;
+    if (m_cFields[from] != WHITE_PAWN || (bCapture ? !(target & FIGURE_BLACK) || target == BLACK_KING : target != 0))
+        return out;
+    // Impossible: a check by another figure than the one taken, or a pin off the move's line.
+    if (m_cWhiteKingCheck == 64 || (m_cWhiteKingCheck >= 0 && m_cWhiteKingCheck != to) ||
+        IsFieldPinnedToWhiteKing(pawnFile, pawnRank, toFile))
+        return out;
+
+    // The new queen on its field: Black's cheapest taker against White's cheapest supporter.
+    TTemporaryMove promotion(*this, from, to, FIGURE_QUEEN);
+    uint8_t supporters[64], takers[64];
+    const uint8_t supporterCount = ListWhiteAttackersOfFieldInclKing(toFile, toRank, supporters);
+    const uint8_t takerCount = ListBlackAttackersOfFieldLegal(toFile, toRank, takers);
+    int taker = 0, supporter = 0;
+    for (int i = 0; i < takerCount; ++i) {
+        const int value = FigureValue(m_cFields[takers[i] & 63]);
+        taker = taker == 0 ? value : std::min(taker, value);
+    }
+    if (taker == 0 && supporterCount == 0 && KingDistance(BlackKingField(), to) == 1)
+        taker = FigureValue(BLACK_KING);
+    for (int i = 0; i < supporterCount; ++i) {
+        const int value = FigureValue(m_cFields[supporters[i] & 63]);
+        supporter = supporter == 0 ? value : std::min(supporter, value);
+    }
+    int gain;
+    if (taker == 0)
+        gain = FigureValue(WHITE_QUEEN) - FigureValue(WHITE_PAWN);
+    else if (supporter == 0)
+        gain = 0;
+    else
+        // Black takes the queen, White takes back, Black takes the supporter.
+        gain = std::max(0, taker - supporter - 1);
+    out[1] = static_cast<uint8_t>(gain);
+    out[0] = gain > 0 || bCapture ? 1 : 0;
+    return out;
+}

@@ -117,7 +117,7 @@ uint8_t TChessboard::CountFiguresNearBlackKing(uint8_t radius) const
 
 bool TChessboard::IsWhiteRookFarFromBlackKingZone(uint8_t field)
 {
-    if (field >= 64 || GetRookBearingOnBlackKingZone(field) != 0)
+    if (field >= 64 || GetRookLineReachOfBlackKingZone(field) != 0)
         return false;
     const int king = BlackKingField();
     TFieldRestore lifted(*this, field, 0);
@@ -135,7 +135,7 @@ bool TChessboard::IsWhiteRookFarFromBlackKingZone(uint8_t field)
             uint8_t capturer;
             const int x = FieldOf(f, r);
             if (!FindBlackAttackerOfField(f, r, &capturer) && (KingDistance(x, king) > 1 || IsFieldAttackedByWhite(f, r)) &&
-                GetRookBearingOnBlackKingZone(static_cast<uint8_t>(x)) != 0)
+                GetRookLineReachOfBlackKingZone(static_cast<uint8_t>(x)) != 0)
                 return false;
             if (code & FIGURE_BLACK)
                 break;
@@ -201,7 +201,7 @@ bool TChessboard::IsBlackKingOnBackRankWithRookDefence()
         return false;
     for (int s = 0; s < 64; ++s)
         if (m_cFields[s] == BLACK_ROOK && CanFigureCutBlackKing(static_cast<uint8_t>(s)))
-            return TestBlackPawnCentre() && CountWhitePiecesControllingBlackKingZone() <= 1;
+            return DoBlackPawnsGuardCentre() && CountWhitePiecesControllingBlackKingZone() <= 1;
     return false;
 }
 
@@ -500,7 +500,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
     const int king = BlackKingField();
 
     // 1. Black's heavy figures against a weaker White.
-    if (W < B && n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] >= 2 && (m_cWhiteKingCheck != -1 || ProbeQuickWhiteReply(1) > 3))
+    if (W < B && n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] >= 2 && (m_cWhiteKingCheck != -1 || HasBlackDisruptingReply(true) > 3))
         return 2;
 
     // 2. White clearly stronger.
@@ -566,7 +566,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
                 });
                 if (defendedFigures > 0) {
                     for (int s = 0; s < 64; ++s)
-                        if (m_cFields[s] == WHITE_QUEEN && CountFiguresOnCheckLine(static_cast<uint8_t>(s)) != 0)
+                        if (m_cFields[s] == WHITE_QUEEN && CanWhiteQueenGiveCheck(static_cast<uint8_t>(s)))
                             return 1;
                     return 2;
                 }
@@ -600,7 +600,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
         for (int s = 48; s < 64; ++s)
             bAdvancedPawn = bAdvancedPawn || m_cFields[s] == WHITE_PAWN;
         if (n[COUNT_BLACK_QUEENS] && BlackFigures(*this) >= 5 && A <= 3 && CountBlackPawnsOnSecondRank() >= 2 && bAdvancedPawn &&
-            ProbeQuickWhiteReply(0) != 0 && !HasWhiteMoveToFieldNotAttackedByBlack())
+            HasBlackDisruptingReply(false) != 0 && !HasWhiteMoveToFieldNotAttackedByBlack())
             return 770;
         return 0;
     }
@@ -610,7 +610,7 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
         const int minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
         if (minors >= 3 && CountWhiteFiguresNearBlackKing(1) <= 2)
             return 1;
-        if (minors >= 2 && TestWhiteRooksNearBlackKing())
+        if (minors >= 2 && DoesWhiteRookCoverLineNextToBlackKing())
             return B < 2 * W - 2 ? 1 : 2;
         if (F == 0 && n[COUNT_BLACK_QUEENS] && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] >= 2) {
             TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);

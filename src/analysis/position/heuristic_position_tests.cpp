@@ -172,7 +172,7 @@ bool TChessboard::TestBlackRookForForcedMate(uint8_t field)
     for (const uint8_t neighbour : KING_NEIGHBOURS[field])
         if (m_cFields[neighbour] >= BLACK_BISHOP)
             ++neighbours;
-    if (!neighbours || CountWhiteControlledOrthogonalNeighbourFields(field) != 1)
+    if (!neighbours || CountOpenNeighbourFieldsRookRule(field) != 1)
         return false;
     if (m_cFigureCounts[COUNT_BLACK_ROOKS] + m_cFigureCounts[COUNT_BLACK_QUEENS] < 3)
         return true;
@@ -181,9 +181,9 @@ bool TChessboard::TestBlackRookForForcedMate(uint8_t field)
             return true;
     int free = 0;
     for (int s = 0; s < 64; ++s) {
-        if (m_cFields[s] == BLACK_ROOK && CountWhiteControlledOrthogonalNeighbourFields(static_cast<uint8_t>(s)) > 1)
+        if (m_cFields[s] == BLACK_ROOK && CountOpenNeighbourFieldsRookRule(static_cast<uint8_t>(s)) > 1)
             ++free;
-        else if (m_cFields[s] == BLACK_QUEEN && CountWhiteControlledBlackKingNeighbourFields(static_cast<uint8_t>(s)) > 1)
+        else if (m_cFields[s] == BLACK_QUEEN && CountOpenNeighbourFieldsQueenRule(static_cast<uint8_t>(s)) > 1)
             ++free;
     }
     return free <= 1;
@@ -194,7 +194,7 @@ bool TChessboard::TestBlackHeavyFiguresForForcedMate()
     if (!m_cFigureCounts[COUNT_BLACK_QUEENS] && !m_cFigureCounts[COUNT_BLACK_ROOKS])
         return false;
     for (int s = 0; s < 64; ++s) {
-        if (m_cFields[s] != BLACK_QUEEN || CountWhiteControlledBlackKingNeighbourFields(static_cast<uint8_t>(s)) != 1)
+        if (m_cFields[s] != BLACK_QUEEN || CountOpenNeighbourFieldsQueenRule(static_cast<uint8_t>(s)) != 1)
             continue;
         int queen = -1;
         for (int df = -1; df <= 1 && queen < 0; ++df)

@@ -76,7 +76,7 @@ bool TChessboard::IsWhiteMoveDecisive()
     }
     const int checker = m_cBlackKingCheck;
     if (flights > 0) {
-        if (IsCornerField(king) && KingDistance(WhiteKingField(), king) == 2 && DoAllBlackAnswersLoseToMateOrCapture())
+        if (IsCornerField(king) && KingDistance(WhiteKingField(), king) == 2 && DoAllBlackRepliesLoseAtOnce())
             return true;
     } else if (checker < 64 && !CanBlackTakeChecker(*this, checker)) {
         if (!HasTrialSlot(*this))
@@ -198,7 +198,7 @@ bool TChessboard::CanBlackPawnThreatenTrackedField()
     const int tracked = m_pAnalysisContext ? m_pAnalysisContext->m_cTrackedWhiteFigureField : -1;
     return m_cBlackKingCheck == -1 && n[COUNT_WHITE_QUEENS] == 1 && n[COUNT_BLACK_ROOKS] == 1 &&
            KingDistance(WhiteKingField(), BlackKingField()) == 2 && m_bWhiteFigureListsValid && tracked >= 0 && tracked < 64 &&
-           !ProbeQuickWhiteReply(0) && IsQueenSafe(*this, WhiteQueenField(*this)) &&
+           !HasBlackDisruptingReply(false) && IsQueenSafe(*this, WhiteQueenField(*this)) &&
            CanBlackPawnAdvanceToAttackField(static_cast<uint8_t>(tracked)) && !ThreatensMateInOne();
 }
 
@@ -243,16 +243,20 @@ bool TChessboard::DoAllBlackMovesLoseWithin(uint16_t plies)
     if (plies > 2 && ScoreBlackReplies(count, moves) == 255)
         return false;
     const int made = TestBlackReplies(*this, moves, count, [plies](TChessboard& after, const TMove&) {
-        return !(plies <= 2 && after.IsStrongBlackReply()) && after.CanWhiteWinBlackRookWithin(static_cast<uint16_t>(plies - 1));
+        return !(plies <= 2 && after.IsStrongBlackReply()) && after.HasWhiteWinningMoveWithin(static_cast<uint16_t>(plies - 1));
     });
     return made > 0 || (made == 0 && bInCheck);
 }
 
 uint16_t TChessboard::FindRookWinByDeepening(TMove& move, uint16_t maxPlies)
 {
+    if (!m_pAnalysisContext)
+        return 0;
+    // A win at depth 1 needs no move and records none: an empty move then, not an earlier one.
+    m_pAnalysisContext->m_QuickWinMove = TMove{};
     for (uint16_t i = 1; i <= maxPlies && i != 0; ++i)
-        if (CanWhiteWinBlackRookWithinRecording(i)) {
-            move = m_pAnalysisContext->m_FoundSmallSearchMove;
+        if (FindWhiteWinningMoveWithin(i)) {
+            move = m_pAnalysisContext->m_QuickWinMove;
             return i;
         }
     return 0;

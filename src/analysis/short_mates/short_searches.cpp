@@ -101,7 +101,7 @@ bool TChessboard::CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear)
         }
         return false;
     }
-    if (ProbeQuickWhiteReply(0))
+    if (HasBlackDisruptingReply(false))
         return false;
     if (!HasTrialSlot(*this))
         return false;

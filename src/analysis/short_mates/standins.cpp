@@ -11,18 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-// STAND-IN: the real probe judges White's quick replies; non-zero only in check, so a Black
-// node does not count White's grip as lost.
-uint8_t TChessboard::ProbeQuickWhiteReply(uint8_t arg) { return arg == 0 && m_cWhiteKingCheck >= 0 ? 1 : 0; }
-
-// STAND-IN: the real probe searches a mate by the figure with Black passing; none found keeps
-// the line.
-bool TChessboard::CanWhiteFigureMateWithBlackPassing(uint8_t) { return false; }
-
-// STAND-IN: the real search finds a mate pattern near the black king with Black passing; none
-// found keeps the king march test false.
-bool TChessboard::SearchWhiteMateWithBlackPassing(uint8_t, uint8_t) { return false; }
-
 // STAND-IN: the real test answers from the geometry of the check (flights, captures,
 // interpositions, en passant); this one tries White's check replies, so it never calls a check
 // unanswerable that White can meet.
@@ -39,14 +27,6 @@ bool TChessboard::CanWhiteParryCheck()
     }
     return false;
 }
-
-// STAND-IN: the real White node of the small queen-against-rook search tries White's moves;
-// no win found keeps every line open.
-bool TChessboard::CanWhiteWinBlackRookWithin(uint16_t) { return false; }
-bool TChessboard::CanWhiteWinBlackRookWithinRecording(uint16_t) { return false; }
-
-// STAND-IN: the real test makes every answer to the check; no claims no loss.
-bool TChessboard::DoAllBlackAnswersLoseToMateOrCapture() { return false; }
 
 namespace {
 

@@ -57,7 +57,7 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
         return false;
     if (!HasBlackKingFlightFieldFrom(m_cBlackKingFile, m_cBlackKingRank))
         return false;
-    if (!SearchWhiteMateWithBlackPassing(255, 0))
+    if (!SearchWhiteMateWithBlackPassing())
         return false;
     if (bBlocking) {
         const int count = m_pAnalysisContext ? std::min<int>(m_pAnalysisContext->m_cBlockedFigureCount, 8) : 0;

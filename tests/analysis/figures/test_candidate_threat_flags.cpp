@@ -100,8 +100,10 @@ TEST(CandidateThreatFlags, BlackMovesOntoAField)
     auto board = MakeRootBoard("Kc1 Ra1 kh8", 4);
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->DoAllBlackMovesOntoFieldAllowMate(Field("a4")));
-    // Kg8 leaves White no mate with Black passing.
-    EXPECT_FALSE(board->DoAllBlackMovesOntoFieldAllowMate(Field("g8")));
+    // After Kg8 White keeps a safe waiting move (the rook's) while Black passes; with the king
+    // alone it has none (a king step that uncovers nothing does not count).
+    EXPECT_TRUE(board->DoAllBlackMovesOntoFieldAllowMate(Field("g8")));
+    EXPECT_FALSE(MakeRootBoard("Kc1 kh8", 4)->DoAllBlackMovesOntoFieldAllowMate(Field("g8")));
 
     // Too little White material: no answer is good enough.
     EXPECT_FALSE(board->CanWhiteAnswerEveryBlackMoveOntoField(Field("g8")));

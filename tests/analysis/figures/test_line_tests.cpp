@@ -1,8 +1,11 @@
 #include "common/board_setup.h"
+#include "common/search_boards.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -185,5 +188,36 @@ TEST(FieldLinks, Cases)
                   c.m_bLinked)
             << c.m_sBoard << " " << c.m_sA << "-" << c.m_sB;
         EXPECT_EQ(board->m_cFields[e], code) << "restored";
+    }
+}
+
+TEST(WhiteSlidersThroughField, Cases)
+{
+    struct TCase {
+        const char* m_pPieces;
+        const char* m_pField;
+        std::vector<std::pair<uint8_t, uint8_t>> m_vSliders; // field, flag
+    };
+    const TCase cases[] = {
+        // The bishop's line meets a knight beyond, the rook's line the king.
+        {"Kh1 Rd1 Ba1 kd8 nf6", "d4", {{Field("a1"), SLIDER_LINE_BLACK_FIGURE}, {Field("d1"), SLIDER_LINE_BLACK_KING}}},
+        // On the a-file: the rook on d4 has no line past a4, the one on a1 has.
+        {"Kh1 Ra1 Rd4 ka8", "a4", {{Field("a1"), SLIDER_LINE_BLACK_KING}}},
+        // The rook pinned on the e-file runs along it only.
+        {"Ke1 Re2 re7 kh8", "c2", {}},
+        {"Ke1 Re2 re7 kh8", "e4", {{Field("e2"), SLIDER_LINE_BLACK_FIGURE}}},
+        // A knight is no slider; a queen is both; a white figure beyond flags nothing.
+        {"Kh1 Nd1 ka8", "d4", {}},
+        {"Kh1 Qa1 Pf6 ka8", "c3", {{Field("a1"), 0}}},
+        {"Kh1 Qa1 ka8", "a4", {{Field("a1"), SLIDER_LINE_BLACK_KING}}},
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pPieces, 6);
+        uint8_t fields[8], flags[8];
+        const uint8_t count = board->CollectWhiteSlidersThroughField(Field(c.m_pField), fields, flags);
+        std::vector<std::pair<uint8_t, uint8_t>> got;
+        for (uint8_t i = 0; i < count; ++i)
+            got.push_back({fields[i], flags[i]});
+        EXPECT_EQ(got, c.m_vSliders) << c.m_pPieces << " " << c.m_pField;
     }
 }

@@ -1,8 +1,11 @@
 // Black moves onto a field, single steps under a pin, and the White king's route step.
+#include "common/brute_moves.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -59,4 +62,70 @@ TEST(BlackMovesOntoField, StepsUnderAPinAndTheKingRoute)
     const uint8_t step = MakeRootBoard("Ke1 ke8", 21)->FindWhiteKingRouteToBlackKing();
     EXPECT_TRUE(step == Field("d2") || step == Field("e2") || step == Field("f2")) << int(step);
     EXPECT_EQ(MakeRootBoard("Ke1 ke8 ra4", 21)->FindWhiteKingRouteToBlackKing(), 255);
+}
+
+TEST(BlackMovesOntoField, SomeBlackFigureMovesThere)
+{
+    struct TCase {
+        const char* m_pPieces;
+        const char* m_pField;
+        bool m_bCan;
+    };
+    const TCase cases[] = {
+        {"Kh1 Pa7 ka1 rb2", "a8", false}, // nothing reaches the field
+        {"Kh1 Pa7 ka1 rb8", "a8", true},  // the rook slides over
+        {"Kh1 Qa8 kb7", "a8", true},      // the king takes the unguarded checking queen
+        {"Kh1 Qa8 kc7 Bd5", "b7", false}, // the king's step is attacked twice
+        {"Kh1 Qb3 kb8 rb6", "a6", false}, // the rook is pinned on the file
+        {"Kh1 Qb3 kb8 rb6", "b4", true},  // ... and may move along it
+        {"Ka1 Be5 kh8 rg7", "g1", false}, // pinned on the diagonal
+        {"Kh1 Pe4 ka8 pd5", "e4", true},  // a pawn takes
+        {"Kh1 Pe4 ka8 pe5", "e4", false}, // a pawn does not take straight ahead
+        {"Kh1 ka8 pd7", "d5", true},      // the double step
+        {"Kh1 ka8 pd7 Nd6", "d5", false}, // blocked on the way
+        {"Kh1 ka7 nb6", "b6", false},     // a black figure stands there
+        {"Ke1 Re2 ke8 nc6", "d4", false}, // in check only an answer counts
+        {"Ke1 Re2 ke8 nc6", "e5", true},  // the knight interposes
+        {"Kh3 Ra1 kh8 pb2", "a1", true},  // a promotion by capture
+    };
+    for (const TCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pPieces, 6);
+        uint8_t before[sizeof(TChessboard)];
+        std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
+        const uint8_t field = Field(c.m_pField);
+        EXPECT_EQ(board->CanBlackFigureMoveToField(FileOf(field), RankOf(field)), c.m_bCan) << c.m_pPieces << " " << c.m_pField;
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0) << c.m_pPieces;
+    }
+    // En passant onto e3 only right after e2-e4.
+    auto ep = MakeRootBoard("Ka1 Pe4 kh8 pd4", 6);
+    EXPECT_FALSE(ep->CanBlackFigureMoveToField(4, 2));
+    TChessboard previous;
+    ASSERT_TRUE(SetDoubleStepLastMove(*ep, previous, Field("e4")));
+    EXPECT_TRUE(ep->CanBlackFigureMoveToField(4, 2));
+    ep->m_pPrevious = nullptr;
+}
+
+// Brute force: a legal Black move other than castling ends on the field.
+TEST(BlackMovesOntoField, SomeBlackFigureMovesThereAgreesWithBruteForce)
+{
+    int checked = 0, reachable = 0;
+    for (auto& board : MakeRandomRootBoards(150, 4242u, 6)) {
+        if (board->m_cWhiteKingCheck != -1)
+            continue;
+        const std::set<TBruteMove> legal = BruteLegalMoves(board->m_cFields, true, TMove{}, false);
+        for (int field = 0; field < 64; ++field) {
+            if (board->m_cFields[field] & FIGURE_BLACK)
+                continue;
+            bool bExpected = false;
+            for (const TBruteMove& m : legal)
+                bExpected |= m.m_nTo == field &&
+                             !(board->m_cFields[m.m_nFrom] == BLACK_KING && std::abs(FileOf(m.m_nTo) - FileOf(m.m_nFrom)) == 2);
+            ASSERT_EQ(board->CanBlackFigureMoveToField(FileOf(field), RankOf(field)), bExpected)
+                << BoardText(*board) << " field " << field;
+            ++checked;
+            reachable += bExpected;
+        }
+    }
+    EXPECT_GT(checked, 3000);
+    EXPECT_GT(reachable, 500);
 }

@@ -114,6 +114,35 @@ TEST(PassingSide, WhiteSafeMove)
     EXPECT_TRUE(Board("Ka1 Rd4 kh8", 6)->HasWhiteSafeMove());
 }
 
+TEST(PassingSide, WhiteSafeWaitingMoveWithBlackPassing)
+{
+    struct TCase {
+        const char* m_pPieces;
+        uint16_t m_shPlies;
+        bool m_bSafe;
+    };
+    const TCase cases[] = {
+        {"Ka1 kh8", 5, false},          // only king steps that uncover nothing
+        {"Ka1 Rd4 kh8", 5, true},
+        {"Ka1 Rd4 kh8", 6, true},       // Black passes first
+        {"Ka1 Ra7 kh7", 6, false},      // Black in check cannot pass
+        {"Kh1 Ng2 ka1 qa8", 5, false},  // the knight is pinned, the king uncovers nothing
+        {"Kh1 Rg1 ka2 qa1", 5, false},  // the pinned rook finds no safe field on its line
+        {"Kh1 Rg1 ka3 qa1", 5, true},   // ... and takes the queen where the king cannot take back
+        {"Ka1 Rb2 kc3 pd4", 5, true},   // Rb2-b8 is far from the king
+    };
+    for (const TCase& c : cases) {
+        auto board = Board(c.m_pPieces, c.m_shPlies);
+        uint8_t before[sizeof(TChessboard)];
+        std::memcpy(before, static_cast<const void*>(board.get()), sizeof before);
+        EXPECT_EQ(board->SearchWhiteMateWithBlackPassing(), c.m_bSafe) << c.m_pPieces << " " << c.m_shPlies;
+        // Without a line behind the board no move can repeat: the twin with the repetition
+        // test answers the same.
+        EXPECT_EQ(board->HasWhiteSafeMove(), c.m_bSafe) << c.m_pPieces;
+        EXPECT_EQ(std::memcmp(before, static_cast<const void*>(board.get()), sizeof before), 0) << c.m_pPieces;
+    }
+}
+
 TEST(QuickMateAvoidance, StrictOnlyDefence)
 {
     TMove out{};

@@ -1,4 +1,5 @@
 // The shared steps of the small queen-against-rook searches.
+#include "board/geometry.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,23 @@ TEST(QueenRookSearches, MoveScores)
     TMove take[1] = {TMove{Field("d1"), Field("d5"), 0, 0}};
     rook->ScoreWhiteMovesForMateProbe(take, 1);
     EXPECT_EQ(static_cast<int8_t>(take[0].m_cValue), -64);
+}
+
+TEST(QueenRookSearches, WinningTheRookByDeepening)
+{
+    // Taken at once: a win at depth 1 records no move, so an earlier one must not come back.
+    auto atOnce = MakeRootBoard("Kh1 Qd1 ka8 rd5", 5);
+    atOnce->m_pAnalysisContext->m_QuickWinMove = TMove{Field("a1"), Field("a2"), 0, 0};
+    TMove move{Field("b1"), Field("b2"), 0, 0};
+    EXPECT_EQ(atOnce->FindRookWinByDeepening(move, 3), 1);
+    EXPECT_EQ(MoveKey(move), MoveKey(TMove{}));
+    // A skewer along the long diagonal: check, the king steps aside, the queen takes the rook.
+    auto skewer = MakeRootBoard("Kh3 Qh2 kc6 ra8", 7);
+    EXPECT_EQ(skewer->FindRookWinByDeepening(move, 3), 2);
+    EXPECT_EQ(move.m_cFrom, Field("h2"));
+    EXPECT_TRUE(move.m_cTo == Field("g2") || move.m_cTo == Field("h1")) << int(move.m_cTo);
+    // The rook guarded by its king: no win within two White moves.
+    EXPECT_EQ(MakeRootBoard("Kh3 Qh2 kb7 ra8", 7)->FindRookWinByDeepening(move, 2), 0);
 }
 
 } // namespace
