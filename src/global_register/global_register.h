@@ -46,9 +46,6 @@ constexpr uint64_t RUN_LENGTH_BLOCK = 2048;
 // ---- Position types ----
 // The letters of the men by signature code - 1.
 constexpr char POSITION_TYPE_LETTERS[] = "QRBNPqrbnpXx";
-
-// The figure code of a position-type letter; 0 for "X", "x" and any other character.
-uint8_t FigureCodeOfTypeLetter(char letter);
 // The position-type name of a register key; false (and an empty name) when the key holds a
 // digit that names no letter, as the odd keys of custom types do.
 bool DecodeRegisterKey(uint64_t key, std::string& name);

@@ -2,6 +2,7 @@
 // letter, the board is brought into a canonical orientation, and the fields are combined as a
 // mixed-radix number, runs of equal men optionally ranked as combinations.
 #include "board/chessboard.h"
+#include "board/startup_tables.h"
 #include "global_register/global_register.h"
 #include "packing/combination_index.h"
 
@@ -148,7 +149,7 @@ void TGlobalRegister::CollectFields(const TChessboard& board, uint8_t* fields) c
     const size_t n = LetterCount();
     for (size_t i = 0; i < n;) {
         const char letter = m_sPosType[i];
-        const uint8_t code = FigureCodeOfTypeLetter(letter);
+        const uint8_t code = g_FigureCodeOfLetter[static_cast<uint8_t>(letter)];
         if (m_bCombinationIndex && i < m_vCombinationMappings.size() && m_vCombinationMappings[i]) {
             const size_t k = m_vRunLengths[i];
             size_t found = 0;

@@ -18,25 +18,6 @@ bool IsBlackLetter(char c) { return c >= 'a' && c <= 'z'; }
 
 } // namespace
 
-uint8_t FigureCodeOfTypeLetter(char letter)
-{
-    switch (letter) {
-    case 'K': return WHITE_KING;
-    case 'Q': return WHITE_QUEEN;
-    case 'R': return WHITE_ROOK;
-    case 'B': return WHITE_BISHOP;
-    case 'N': return WHITE_KNIGHT;
-    case 'P': return WHITE_PAWN;
-    case 'k': return BLACK_KING;
-    case 'q': return BLACK_QUEEN;
-    case 'r': return BLACK_ROOK;
-    case 'b': return BLACK_BISHOP;
-    case 'n': return BLACK_KNIGHT;
-    case 'p': return BLACK_PAWN;
-    default: return 0;
-    }
-}
-
 bool DecodeRegisterKey(uint64_t key, std::string& name)
 {
     name.clear();

@@ -1,6 +1,7 @@
 #include "problems/position_distance.h"
 
 #include "board/chessboard.h"
+#include "board/startup_tables.h"
 
 #include <algorithm>
 #include <cstring>
@@ -14,25 +15,6 @@ constexpr std::size_t MAX_PLACEMENT_LENGTH = 128;
 constexpr uint8_t UNKNOWN_DISTANCE = 255;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-uint8_t FigureCodeOfLetter(char c)
-{
-    switch (c) {
-    case 'K': return WHITE_KING;
-    case 'Q': return WHITE_QUEEN;
-    case 'R': return WHITE_ROOK;
-    case 'B': return WHITE_BISHOP;
-    case 'N': return WHITE_KNIGHT;
-    case 'P': return WHITE_PAWN;
-    case 'k': return BLACK_KING;
-    case 'q': return BLACK_QUEEN;
-    case 'r': return BLACK_ROOK;
-    case 'b': return BLACK_BISHOP;
-    case 'n': return BLACK_KNIGHT;
-    case 'p': return BLACK_PAWN;
-    default: return 0;
-    }
-}
 
 void DecodePlacement(const char* placement, uint8_t fields[64])
 {
@@ -106,7 +88,7 @@ uint8_t DecodeFENRank(const char* placement, uint8_t index, uint8_t fields[8])
         if (IsDigit(c))
             filled = std::min(8, filled + (c - '0'));
         else
-            fields[filled++] = FigureCodeOfLetter(c);
+            fields[filled++] = g_FigureCodeOfLetter[static_cast<uint8_t>(c)];
     }
     if (placement[i] == '/')
         ++i;

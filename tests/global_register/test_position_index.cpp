@@ -1,5 +1,7 @@
 #include "register_fixture.h"
 
+#include "board/startup_tables.h"
+
 #include <map>
 #include <random>
 
@@ -62,7 +64,7 @@ std::vector<std::unique_ptr<TChessboard>> RandomBoards(const std::string& type, 
             do
                 f = static_cast<int>(random() % 64);
             while (board->m_cFields[f] || (bPawn && (f < 8 || f > 55)));
-            board->m_cFields[f] = FigureCodeOfTypeLetter(letter);
+            board->m_cFields[f] = g_FigureCodeOfLetter[static_cast<uint8_t>(letter)];
         }
         if (board->TryRecountAndValidate(false) && board->GetPositionType() == type)
             boards.push_back(std::move(board));
