@@ -233,8 +233,10 @@ TEST_F(NearLeavesTest, RandomPositionsAgreeWithTheExhaustiveSearches)
         (bBrute ? mates : noMates) += 1;
         ++small;
     }
-    EXPECT_GT(mates, 20);
-    EXPECT_GT(noMates, 20);
+    // Both answers must have been checked often enough to mean something (one in fifteen of
+    // the positions drawn; the debug builds draw fewer).
+    EXPECT_GT(mates, RANDOM_POSITIONS / 15);
+    EXPECT_GT(noMates, RANDOM_POSITIONS / 15);
 }
 
 TEST_F(NearLeavesTest, FindMatingMoveKeepsTheMove)
