@@ -235,8 +235,7 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
     const uint8_t queen = B.m_cWhiteQueen;
     if (queen >= 64 || B.m_cFields[queen] != WHITE_QUEEN || !IsQueenPinningRookOnDiagonal(B, queen))
         return false;
-    if (c.m_bQueenTriangleSearchActive || c.m_shBlockBlackPawnsLevel != BLACK_PAWN_BLOCK_OFF ||
-        B.CanBlackPawnCaptureWhiteFigure() || B.CanBlackPawnMoveUnblockFigure())
+    if (c.m_bQueenTriangleSearchActive || IsBlackPawnBlockOn(c) || B.CanBlackPawnCaptureWhiteFigure() || B.CanBlackPawnMoveUnblockFigure())
         return false;
 
     TTriangleProbeRestore restore(B);
