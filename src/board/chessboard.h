@@ -642,6 +642,22 @@ public:
     uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
     bool CanWhitePawnAdvanceToLastRank() const;
 
+    // -- FindForcedMate node predicates (ffm_node_predicates.cpp) --
+    // White to move. Is this position, apart from the one black pawn White has taken (and
+    // nothing else taken), the root of the line or the position after its first, second or
+    // third full move? The FindForcedMate nodes widen their kind on it.
+    bool IsRootPositionApartFromCaptureField() const;
+    // Unblocked black queens, rooks, bishops and knights on b2-g7.
+    uint8_t CountUnblockedInnerBlackOfficers() const;
+    // After a White move: it took a black officer and Black has none left, or all are shut in.
+    bool IsCaptureLeavingBlackBlocked();
+    // Black has a queen, rook, bishop or knight with a move (pins aside).
+    bool CanBlackOfficerMove();
+    // White to move with more than 10 plies left: a rook or queen move onto a file or rank next
+    // to the black king that threatens mate, after which every Black reply loses to a mate
+    // within 9 plies.
+    bool HasRookOrQueenMoveNextToBlackKing();
+
     // -- Single-queen mate field search (single_queen_mate.cpp) --
     // White to move, under SH_SINGLEQUEENMATE: does White mate on the mating field the context
     // names? 1 mate (at the root the mating moves are in the context's m_vUniqueMoves), 0 no

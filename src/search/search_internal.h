@@ -74,6 +74,10 @@ bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint
 // else follows them. The ply's shown move count follows the list.
 void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index);
 
+// White to move: mate in one or two, held to three plies: a copy in the stack slot when more are
+// left (its previous board the board's own, so the line behind it reads the same).
+bool HasMateWithinThreePlies(TChessboard* board);
+
 enum class TStoreKind { Mate, NoMate, Doubtful };
 // The store guards of a node: at least 10 plies at the root and 3 left, no skip or stop for the
 // thread, no scheduler stop, one-colour mode 0 or 3, and the register guard.
