@@ -97,6 +97,11 @@ TEST_F(SmallMateSearchesTest, WhiteSearchesAgreeWithFindMateOnRandomPositions)
         const bool bInThree = bInTwo || Oracle(5);
         (bInThree ? mates : noMates) += 1;
         inTwo += bInTwo;
+        // What a search left in the register is as true as its answer.
+        auto storedTruly = [&] {
+            return (Register().IsMate(3, root, 0, 0) != TEMPREG_NO_MATE || !bInTwo) &&
+                   (Register().IsMate(5, root, 0, 0) != TEMPREG_MATE || bInThree);
+        };
 
         ClearRegister();
         ASSERT_EQ(root.HasWhiteMateInTwoWithRegister(), bInTwo) << mates + noMates;
@@ -109,6 +114,7 @@ TEST_F(SmallMateSearchesTest, WhiteSearchesAgreeWithFindMateOnRandomPositions)
         ASSERT_TRUE(!bByCheck || bInThree);
         ASSERT_TRUE(!bInTwo || bByCheck);
         ASSERT_TRUE(!bByCheck || KeptMoveMates(5));
+        ASSERT_TRUE(storedTruly());
 
         ClearRegister();
         const bool bMini = FindMateMiniSearch(&root);
@@ -116,6 +122,7 @@ TEST_F(SmallMateSearchesTest, WhiteSearchesAgreeWithFindMateOnRandomPositions)
         ASSERT_TRUE(!bInTwo || bMini) << "a mate in two missed";
         ASSERT_TRUE(!bMini || KeptMoveMates(5));
         deeper += bMini && !bInTwo;
+        ASSERT_TRUE(storedTruly());
 
         ClearRegister();
         const bool bForced = FindMatingMoveOrForcedCheck(&root);
@@ -128,6 +135,7 @@ TEST_F(SmallMateSearchesTest, WhiteSearchesAgreeWithFindMateOnRandomPositions)
         const int8_t withCheck = root.FindShortMateForHeuristicTestWithCheck();
         ASSERT_TRUE(withCheck != 1 || bInThree);
         // Without blocked figures every quiet reply is tolerated, so a mate in two always shows.
+        ASSERT_TRUE(storedTruly());
         ASSERT_TRUE(!bInTwo || root.FindShortMateForHeuristicTest() == 1);
     }
     EXPECT_GT(mates, RANDOM_POSITIONS / 15);
@@ -342,4 +350,42 @@ TEST_F(SmallMateSearchesTest, QueenPromotionsAndEscapes)
     // The excluded move is never considered: a8-a7 is Black's only move.
     SetUpFen("k7/8/2K5/8/8/8/8/1R6 b - - 0 1", 4);
     EXPECT_FALSE(root.HasBlackEscapeOtherThanMove(Field("a8") * 256 + Field("a7")));
+}
+
+TEST_F(SmallMateSearchesTest, BlockedFigureRelease)
+{
+    // A black bishop listed on one field, found on d4 after its move from c5 (nothing taken).
+    struct TCase {
+        const char* fen;
+        uint8_t current; // 0xFF gone
+        const char* listed;
+        bool bReleased;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", 0xFF, "c5", false, "the only listed figure is gone"},
+        {"k7/8/8/8/3b4/8/8/K7 w - - 0 1", Field("d4"), "c5", false, "one step aside, nothing taken, no check"},
+        {"k7/8/8/8/3b4/8/8/K7 w - - 0 1", Field("d4"), "a7", true, "three fields away and White cannot take it"},
+        {"k7/8/8/8/3b4/8/8/K2R4 w - - 0 1", Field("d4"), "a7", false, "three fields away, but the rook takes it safely"},
+    };
+    TChessboard before{true};
+    for (const TCase& c : cases) {
+        SetUpFen(c.fen, 11);
+        std::memset(before.m_cFields, 0, 64);
+        root.m_pPrevious = &before;
+        root.m_LastMove = TMove{Field("c5"), Field("d4"), 0, 0};
+        context.m_cBlockedFigureCount = 1;
+        context.m_cBlockedFigureFields[0] = Field(c.listed);
+        root.m_cBlockedFigures[0] = c.current;
+        EXPECT_EQ(root.IsBlockedFigureReleased(0), c.bReleased) << c.why;
+        root.m_cBlockedFigures[0] = 0xFF;
+        context.m_cBlockedFigureCount = 0;
+        root.m_pPrevious = nullptr;
+    }
+    // Eight men or more: never a recapture into a known mate.
+    SetUpFen("k7/pp6/8/8/8/8/PP6/KQ1r4 w - - 0 1", 11);
+    root.m_pPrevious = &before;
+    root.m_LastMove = TMove{Field("d8"), Field("d1"), 0, 0};
+    EXPECT_FALSE(root.CanRecaptureIntoKnownMate());
+    root.m_pPrevious = nullptr;
 }
