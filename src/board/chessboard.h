@@ -687,9 +687,49 @@ public:
     // Otherwise SH_SINGLEQUEENMATE is dropped and the answer is false.
     bool SolveBySingleQueenMateFields(TUniqueMoveVector<TMove>& solutions);
 
-    // Black to move: White mates within the budget (0: plies left - 1) against every reply,
-    // with the global register asked (search/standins.cpp).
-    int8_t SearchDefenceWithGlobalRegister(uint16_t budget);
+    // -- Small mate searches with register (search/small_mate_searches.cpp) --
+    // Exhaustive, no polling, no heuristics of their own; the White searches keep their verdict
+    // in the temporary register where a search may store (never while the thread is asked to
+    // stop or pause out, never an en-passant position).
+    // Black to move: 1 every legal reply leads to a mate within the budget (0: plies left - 1)
+    // that the registers or a mate in two prove, also a mate on the board; 0 a reply is known
+    // not to, or stalemate; -1 undecided.
+    int8_t IsMateKnownAfterEveryBlackReply(uint16_t budget);
+    // White to move: mate in two (one with a single ply left)? On true the first move is in the
+    // context's m_MatingMove.
+    bool HasWhiteMateInTwoWithRegister();
+    // As HasWhiteMateInTwoWithRegister; a reply not mated in one may also be met by a check that
+    // leaves Black at most two replies, each mated in one.
+    bool HasWhiteMateInTwoOrThreeByCheckWithRegister();
+
+    // -- Short mate searches of the heuristic doubt test (search/heuristic_test_mates.cpp) --
+    // White to move: 1 mate in two, 2 mate in two but for quiet replies that keep the blocked
+    // figure m_cMovedBlockedFigureIndex held, 0 neither (stored as no mate within 3 plies).
+    int8_t FindShortMateForHeuristicTest();
+    // White's moves that leave Black a single reply (not a capture, no king step but into a
+    // corner), judged the same way; stores nothing.
+    int8_t FindShortMateForHeuristicTestSingleReply();
+    // As FindShortMateForHeuristicTest; a reply not mated in one may also be met by a check
+    // that leaves at most two replies, each mated in one.
+    int8_t FindShortMateForHeuristicTestWithCheck();
+    // After a Black move: the listed blocked figure k has been let go.
+    bool IsBlockedFigureReleased(uint8_t k);
+    // Another listed blocked figure near k, of more (NearStronger) or at least the same value,
+    // was let go by the last move.
+    bool IsBlockedFigureReleasedNearStronger(uint8_t k) const;
+    bool IsBlockedFigureReleasedNearEqualOrStronger(uint8_t k) const;
+    // After a Black move, at most seven men: White takes the figure that moved and every Black
+    // reply then is a known mate.
+    bool CanRecaptureIntoKnownMate(int unused = 0);
+
+    // -- Move routines of the per-field mini searches (search/mini_search_moves.cpp) --
+    // Black to move: a move other than the given one (from * 256 + to) escapes a mate in one
+    // or two.
+    bool HasBlackEscapeOtherThanMove(int move);
+    // White to move: mate in one or a queen promotion that Black cannot take.
+    bool HasWhiteMateInOneOrSafeQueenPromotion();
+    // White to move: that, or a move after which every Black reply allows it.
+    bool HasWhiteMateInTwoOrSafeQueenPromotion();
 
     // ---- Probes that start a search (search/probes/) ----
     // -- Quick mate probe (quick_mate_probe.cpp) --
@@ -2789,6 +2829,13 @@ int CompareFieldsByEdgeDistance(const void* a, const void* b);
 // once, found by the checking geometry of each White figure; the first one of the scan goes to
 // the context's m_MatingMove.
 bool FindMatingMove(TChessboard* board);
+// Its twin of the small mate searches (board/mate_in_one.cpp): the same scan with the full
+// make-move on copies. Besides a mate it takes a castling, a promotion, a checking en-passant
+// capture or a discovered check after which every Black reply allows a mate in one; in check a
+// capture next to the king, or one that shields the king's line or pins, with that effect; and
+// after the scan such a shielding or pinning capture. Forcing lines only with 3 plies or more
+// left; nothing is stored.
+bool FindMatingMoveOrForcedCheck(TChessboard* board);
 // The mate search near the leaves (search/near_leaves.cpp), White to move: White forces mate
 // within min(plies left, 5) plies against Black's replies as the small reply filter leaves
 // them. RESULT_MATE; RESULT_NO_MATE, proven; or RESULT_DOUBTFUL: none found, but a reply filter
@@ -2804,6 +2851,12 @@ int8_t FindMateNearLeavesDefence(TChessboard* board);
 // look-ups on entry; on RESULT_MATE from its own move loop the mating first move is in the
 // context's m_MatingMove. The flag is not used.
 int8_t FindMateWithMatingMove(TChessboard* board, uint8_t flag);
+// Its long-line forms for the level-search variants 1 and 2 (search/find_mate.cpp): the same
+// node with the variant's fallback, fan-out and defence steps; variant 2 keeps the problem's
+// second node counter as FindMate of variant 2 does, and both record their stored results in the
+// map of analysed positions.
+template <int nVariant>
+int8_t FindMateWithMatingMoveVariant(TChessboard* board, uint8_t flag);
 
 // ---- Solving front end (solving/standins.cpp) ----
 // Globals of the solving front end that the multithreaded pass reads.
@@ -2908,7 +2961,9 @@ TFieldScorePair& UnpackMoveScoreItem(TFieldScorePair& out, const TMoveScoreItem&
 bool MayLookUpShortMate(const TChessboard& b);
 // White to move: mate in at most three moves (every White move against every legal reply).
 bool FindMateShort(TChessboard* board);
-// Mate searches of other subsystems the sea-snake tests ask (standins.cpp).
+// White to move: mate within the plies left (at most seven plies deep) along forcing lines:
+// every first move, White's second moves that check, capture into the king's lines or promote
+// safely (search/small_mate_searches.cpp). On true the first move is in m_MatingMove.
 bool FindMateMiniSearch(TChessboard* board);
 
 // ---- The sea snake (analysis/sea_snake/) ----

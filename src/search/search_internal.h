@@ -93,3 +93,10 @@ void RecordQueenVersusRookPin(TChessboard* board);
 // figure fit for it, the copy goes to one-colour play on the white bishop's colour and the
 // black bishop is taken off.
 void ReduceToOneColourPlay(TChessboard* copy);
+
+// White to move with at least three plies left: some White move checks and leaves Black at most
+// two legal replies, each mated in one (none: mate).
+bool IsMetByCheckWithFewReplies(TChessboard& P);
+// The verdict of a short White search at its depth (held to the plies left) under the store
+// guards; a "no mate" only while no White move is refused by the single-queen mate.
+void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);

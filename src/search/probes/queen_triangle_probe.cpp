@@ -345,7 +345,7 @@ TMove TChessboard::FindWhiteMoveToRegisteredMate(TMove& out)
         TMove move = moves[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        if (after->SearchDefenceWithGlobalRegister(budget) > 0) {
+        if (after->IsMateKnownAfterEveryBlackReply(budget) > 0) {
             out = moves[i];
             return out;
         }
