@@ -188,14 +188,6 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
 
 namespace {
 
-// STAND-IN: the long-line mate search of the variant proves the queen's tempo triangle line by
-// line under SH_ZUGZWANGTRIANGLES; until it is built the probe finds no mate that way.
-template <int nVariant>
-int8_t FindMateWithMatingMoveVariantStandIn(TChessboard*, uint8_t)
-{
-    return RESULT_NO_MATE;
-}
-
 // The copy of a board cut to `plies` with the plies played kept; at the root of that line it
 // has no previous board.
 TChessboard* CutToPlies(TChessboard* copy, const TChessboard* previous, uint16_t plies)
@@ -309,7 +301,7 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
         B.m_nSpecialHeuristics |= SH_ZUGZWANGTRIANGLES;
         B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
         B.m_nHeuristicParams = B.ComputeHeuristicParams();
-        const int8_t w = FindMateWithMatingMoveVariantStandIn<nVariant>(&B, 1);
+        const int8_t w = FindMateWithMatingMoveVariant<nVariant>(&B, 1);
         B.m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
         B.m_nHeuristicParams = B.ComputeHeuristicParams();
         c.m_bQueenTriangleSearchActive = 0;
