@@ -2,6 +2,7 @@
 // exhaustive search that confirms a probe's mate.
 #pragma once
 
+#include "common/search_boards.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
