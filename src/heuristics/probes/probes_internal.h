@@ -46,6 +46,17 @@ inline int BlackKingEdgeDistance(const TChessboard& b)
     return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
 }
 
+// Lifts the figure off the field with its count and list entry; its end puts every byte back,
+// the order of the white figure lists included (a figure put back by PlaceFigure would go to
+// the end of its list).
+class TLiftedFigure {
+public:
+    TLiftedFigure(TChessboard& board, uint8_t field) : m_Restore(board) { board.LiftFigure(field); }
+
+private:
+    TPositionRestore m_Restore;
+};
+
 // The fields of a white figure list that may be read: at most the two slots, each on the board.
 template <class TFn>
 void ForEachListedFigure(const uint8_t* list, uint8_t count, TFn&& fn)

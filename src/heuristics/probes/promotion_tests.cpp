@@ -51,7 +51,7 @@ bool IsSeventhRankPawnAdmitted(TChessboard& board, int pawn)
         if (second < 0 || second > 7 || board.m_cFields[FieldOf(second, 6)] != WHITE_PAWN ||
             !board.CanWhitePawnCaptureOnField(static_cast<int8_t>(tf), 7))
             return false;
-        TTemporaryFigureRemoval lifted(board, FieldOf(second, 6));
+        TLiftedFigure lifted(board, FieldOf(second, 6));
         uint8_t attackers[32];
         return board.ListBlackAttackersOfFieldInclKingWithXRay(tf, 7, attackers) < 2;
     }
@@ -98,7 +98,7 @@ bool TChessboard::CanWhitePromoteWithCheckOrThreat()
             continue;
         bool bAdmitted;
         {
-            TTemporaryFigureRemoval lifted(*this, static_cast<uint8_t>(pawn));
+            TLiftedFigure lifted(*this, static_cast<uint8_t>(pawn));
             bAdmitted = IsSeventhRankPawnAdmitted(*this, pawn);
         }
         if (!bAdmitted)
@@ -128,7 +128,7 @@ bool TChessboard::IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uin
 {
     if (file > 7 || field >= 64)
         return false;
-    TTemporaryFigureRemoval emptied(*this, field);
+    TLiftedFigure emptied(*this, field);
     return IsPromotionFieldSafeForWhite(file);
 }
 
@@ -200,8 +200,9 @@ bool TChessboard::IsBlackPawnAdvanceHarmless()
 template <int nMaxDepth>
 bool TChessboard::LookForQuickerMateUnderEdgeRule()
 {
+    // The search needs its problem and context; without them there is nothing to search.
     TAnalysisContext* context = m_pAnalysisContext;
-    if (!context)
+    if (!context || !m_pProblem || !HasTrialSlot(*this) || !IsWhiteToMove())
         return false;
     const uint32_t heuristics = m_nSpecialHeuristics, params = m_nHeuristicParams;
     const uint16_t kingLeftEdge = m_shState & STATE_KING_LEFT_EDGE;

@@ -25,14 +25,14 @@ bool DoesMovedFigureHang(TChessboard& board, const TMove& move)
 {
     const int to = move.m_cTo;
     {
-        TTemporaryFigureRemoval lifted(board, move.m_cFrom);
+        TLiftedFigure lifted(board, move.m_cFrom);
         uint8_t attacker;
         if (board.FindBlackAttackerOfField(FileOf(to), RankOf(to), &attacker))
             return true;
     }
     if (KingDistance(to, board.BlackKingField()) > 1)
         return false;
-    TTemporaryFigureRemoval lifted(board, move.m_cFrom);
+    TLiftedFigure lifted(board, move.m_cFrom);
     TFieldRestore king(board, static_cast<uint8_t>(board.BlackKingField()), 0);
     uint8_t guard;
     return !board.FindWhiteAttackerOfFieldInclKingWithPinFlag(FileOf(to), RankOf(to), &guard);
