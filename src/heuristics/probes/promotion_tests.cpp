@@ -44,16 +44,20 @@ bool IsSeventhRankPawnAdmitted(TChessboard& board, int pawn)
         const uint8_t code = board.m_cFields[target];
         if (!IsBlackCode(code) || code == BLACK_KING)
             continue;
-        if (IsPromotionTargetSafe(board, target))
-            return !IsWhiteFigureHeldByPin(board, pawn, target);
+        if (IsPromotionTargetSafe(board, target)) {
+            if (!IsWhiteFigureHeldByPin(board, pawn, target))
+                return true;
+            continue;
+        }
         // A second pawn two files further on the same rank takes there too.
         const int second = pf + 2 * side;
         if (second < 0 || second > 7 || board.m_cFields[FieldOf(second, 6)] != WHITE_PAWN ||
             !board.CanWhitePawnCaptureOnField(static_cast<int8_t>(tf), 7))
-            return false;
+            continue;
         TLiftedFigure lifted(board, FieldOf(second, 6));
         uint8_t attackers[32];
-        return board.ListBlackAttackersOfFieldInclKingWithXRay(tf, 7, attackers) < 2;
+        if (board.ListBlackAttackersOfFieldInclKingWithXRay(tf, 7, attackers) < 2)
+            return true;
     }
     return false;
 }
