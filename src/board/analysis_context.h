@@ -138,6 +138,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cUnblockableBlackFigures;
     uint8_t m_cBlackHeavyFiguresAtPassStart;
     uint8_t m_bKeepEdgeHeuristicsOnQueenPromotion;
+    uint8_t m_bRootPromotionThreat; // the pass's root: White can promote a pawn safely
     TSmallFieldSet m_OneColorForbiddenFields;
     TFieldSet m_OneColorBarrierFields;
     TFieldSet m_SingleQueenMateWhiteFields;

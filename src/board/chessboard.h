@@ -972,6 +972,9 @@ public:
     // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
+    // The steps of the shortest White king route between the fields over the fields whose map
+    // byte is nonzero (FindKingRoute, bounded by the plies left); 255 none or stopped.
+    uint8_t GetWhiteKingRouteLength(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map) const;
 
     // -- King-step distances and path costs (king_step_costs.cpp) --
     // King steps from the field to the centre (c3-f6) over empty fields White does not attack;
@@ -1937,6 +1940,9 @@ public:
     bool DoesLastMoveTouchRootBlackKingField() const;
     bool CanWhiteQueenReachBlackKingZone(uint8_t queen);
     bool CanWhiteQueenLandSupportedNextTo(int file, int rank) const;
+    // Empty field: a White knight, bishop, rook or queen can move onto it; black figure: one of
+    // them can take it legally (none while White is in check from elsewhere); white figure: false.
+    bool CanWhitePieceTakeOrReachField(int file, int rank) const;
     bool HasWhiteHeavyFigureBehindField(int file, int rank) const;
     bool CanBlackFigureReachWhiteKingZone(int file, int rank) const;
     // A white figure can step off a white slider's line to the black king (a check in waiting).
@@ -2797,6 +2803,98 @@ public:
     // The two fields share a file or rank and the fields between hold only straight movers, at
     // most one of them of the other colour than the figure on the first.
     bool IsRookLineBetweenSound(int fileA, int rankA, int fileB, int rankB);
+
+    // ---- Probes and position tests of the cut-off rules (heuristics/probes/) ----
+    // White to move throughout unless said otherwise; every probe leaves the board as it found
+    // it (trial moves on the position stack, lifted figures put back). A mate probe's true is a
+    // proof of mate within the plies left, its false proves nothing.
+    // -- Single-reply mate probes (single_reply_mates.cpp) --
+    // White checks, Black has a single real reply (or none while in check), up to min(plies
+    // left, maxPlies). Strict: White's checks are screened for hanging figures; Lenient: the same,
+    // a hanging capture still tried while White keeps a queen and the black king has at most
+    // one flight; plain: every check tried. The forms with a maximum first ask for a mate in
+    // one; the UpTo forms do not.
+    bool HasMateWithSingleRepliesStrict(uint16_t maxPlies);
+    bool HasMateWithSingleRepliesLenient(uint16_t maxPlies);
+    bool HasMateWithSingleRepliesUpTo7Plies();
+    bool HasMateWithSingleReplies(uint16_t maxPlies);
+    bool HasMateWithSingleRepliesUpTo5Plies();
+    // The strict checks, Black followed while he has exactly one escape: a move after which
+    // White has no mate in one. HasMateWithSingleEscapesUpTo7Plies is the entry without the
+    // mate-in-one test.
+    bool HasMateWithSingleEscapes(uint16_t maxPlies);
+    bool HasMateWithSingleEscapesUpTo7Plies();
+    // Black to move. 0: no escape while not in check, two escapes, or a move that ends White's
+    // chances (-1 of the make-move routine); 1: exactly one escape (into out); 2: none while in
+    // check. HasBlackSingleEscape: exactly one escape.
+    uint8_t FindBlackSingleEscape(TMove& out);
+    bool HasBlackSingleEscape(TMove& out);
+
+    // -- Line unmasking and recent promotion (promoted_figure_probes.cpp) --
+    // A white rook, bishop or queen aims at the field past exactly one white figure, which has
+    // a move off that line.
+    bool CanWhiteUnmaskLineToField(int8_t target);
+    // After a Black reply: one of White's last three moves promoted to a queen (never while the
+    // pass started with a promotion threat).
+    bool WasWhiteQueenPromotedRecently() const;
+
+    // -- King-zone counts and small position tests (king_zone_counts.cpp) --
+    // 3 x 3 box: the black king's field and its neighbours; 5 x 5 box: two fields each way.
+    // White figures (king aside) that can legally take on a neighbour field of the black king.
+    uint8_t CountWhiteAttackersOfBlackKingZone() const;
+    // Free fields two king steps from the black king that a free neighbour field leads to.
+    uint8_t CountBlackKingSecondRingFields();
+    // Kings three apart: a White king step to two from the black king leaves him at most one
+    // flight (none, or one he may not come back to) and Black without a check.
+    bool CanWhiteKingApproachBlackKing();
+    bool HasBlackPawnNextToBlackKing() const;
+    uint8_t CountBlackPiecesNextToBlackKing() const;
+    uint8_t CountBlackPawnsInBlackKingZone() const;
+    uint8_t CountBlackFiguresBesideBlackKing() const;
+    // Every black bishop, rook and knight has its neighbour (jump) fields held by black
+    // figures, and every black queen is shut in (fields collected in visited).
+    bool AreBlackPiecesWalledIn(TSmallFieldSet& visited);
+    // On the board before Black's last move: White's move took a black piece and left Black's
+    // pieces walled in (or none left).
+    bool DidWhiteCaptureLeaveBlackPiecesWalledIn();
+    // Along the eight lines from the field up to the first figure, White covers every field.
+    bool AreLinesFromFieldControlledByWhite(uint8_t field);
+
+    // -- Surrounded-king free-field evaluators (free_field_evaluators.cpp) --
+    // The black king's free fields, corrected: 3 when White can seal a line of three free
+    // fields, 0 when every free field still leaves the king boxed in, else the count (Black
+    // figures White simply takes not counted). mode 0: no final check; 1: final check; -1:
+    // line and edge tests, then the final check. The EdgeHalf form counts free edge fields
+    // half and always runs as mode -1.
+    uint8_t EvaluateBlackKingFreeFields(uint8_t limit, int8_t mode);
+    uint8_t EvaluateBlackKingFreeFieldsEdgeHalf(uint8_t limit);
+
+    // -- Double-check test (double_check_test.cpp) --
+    // A front figure of a White battery moves away with double check and leaves the black king
+    // fewer than three flights.
+    bool HasWhiteDoubleCheckLeavingFewFlights();
+
+    // -- Promotion, pawn-race and queen tests (promotion_tests.cpp) --
+    // White has two pieces and a pawn that promotes within the moves left against a bare king,
+    // at once or after a capture of Black's last figure.
+    bool CanWhitePromoteInTime();
+    // A seventh-rank pawn promotes safely to a queen with check or a mate threat.
+    bool CanWhitePromoteWithCheckOrThreat();
+    // IsPromotionFieldSafeForWhite of the file with the figure on the field lifted.
+    bool IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uint8_t field);
+    // After a black pawn's straight move: it is stopped on its way, caught by the White king,
+    // or White mates quickly meanwhile.
+    bool IsBlackPawnAdvanceHarmless();
+    // LookForQuickerMate<nMaxDepth> with SH_KEEPKINGONTHEEDGE (corners included) imposed when
+    // the black king is on the edge or on b2, g2, b7, g7; the heuristic fields are restored.
+    template <int nMaxDepth>
+    bool LookForQuickerMateUnderEdgeRule();
+    // The single White queen checks onto the field (protected when next to the black king), or
+    // checks from a field that commands it safely.
+    bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);
+
+    // Routines of the cut-off rules' toolkit still to come, in their least sound form.
+#include "heuristics/probes/pending_toolkit.h"
 
     // ---- Special heuristics (heuristics/) ----
     // -- Stand-ins (standins.cpp) --
