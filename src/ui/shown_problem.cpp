@@ -14,7 +14,9 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "search/engine_control.h"
+#include "problems/fen.h"
 #include "solving/shown_board.h"
+#include "tablebase/lichess_cache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -139,19 +141,70 @@ bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out, bool bWi
     return true;
 }
 
+std::atomic<TChessProblem*> g_pLastShownProblem{nullptr};
+bool g_bShowPositionDetails = false;
+
+void OnTablebaseAnswerArrived(const char* key, uint8_t status)
+{
+    // On the query thread: only a repaint is asked for, when the answer is the shown position's.
+    if (status != 1 || !key)
+        return;
+    std::string shown;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const TChessboard* board = g_pDisplayedChessboard;
+        if (!board)
+            return;
+        char fen[FEN_BUFFER_SIZE];
+        board->WriteFEN(fen, false, 0);
+        shown = fen;
+    }
+    std::replace(shown.begin(), shown.end(), ' ', '_');
+    std::string answered = key;
+    const size_t last = answered.rfind('_');
+    if (last != std::string::npos)
+        answered.resize(last);
+    if (shown.compare(0, answered.size(), answered) == 0)
+        InvalidateMainWindow();
+}
+
 void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
 {
+    TChessProblem* shownProblem = nullptr;
+    TChessboard* startBoard = nullptr;
     {
         CCriticalSectionGuard display(g_csDisplay);
         g_pDisplayedChessboard = board;
         if (TChessProblem* problem = GetCurrentProblem()) {
             problem->m_pCurrentChessboard = board;
             problem->m_pfnShowBoardChange = OnCurrentProblemBoardReplaced;
+            shownProblem = problem;
+            startBoard = problem->m_pStartChessboard;
+        }
+    }
+    // Another problem shown: the tablebase answers of the old one go (unless something is being
+    // solved, which may read them), and those kept for the new start position are read.
+    const bool bEditorOpen = IsProblemNumberEditorOpen();
+    if (board && board->m_pProblem && board->m_pProblem != g_pLastShownProblem.load() && !bEditorOpen) {
+        g_pLastShownProblem = board->m_pProblem;
+        if (shownProblem && !IsProblemBeingSolved(static_cast<int32_t>(shownProblem->m_nNumber), false)) {
+            if (IsNoProblemBeingSolved())
+                ClearLiChessCache();
+            if (g_ProgramOptions.LichessLevels >= 0 && startBoard && CountLiChessMen(*startBoard) <= 7)
+                LoadLiChessCacheFile(*startBoard);
         }
     }
     UpdateMenusAndButtons();
-    if (!bNoRepaint)
+    if (!bNoRepaint) {
+        if (board && !bEditorOpen) {
+            try {
+                StartLiChessQueryThread(*board, OnTablebaseAnswerArrived);
+            } catch (const std::exception&) {
+                // No thread for the query: the window shows what it knows.
+            }
+        }
         InvalidateMainWindow();
+    }
 }
 
 void SnapshotCurrentProblem()
@@ -419,6 +472,7 @@ void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
     g_bPositionAccepted = true;
     g_cDragSourceField = -1;
     g_cHighlightedField = -1;
+    g_bShowPositionDetails = false;
     ShowChessboard(board, true, true);
     SnapshotCurrentProblem();
     if (bRecordHistory)

@@ -387,16 +387,16 @@ TEST_F(SolvingDriverThreads, TablebaseAnswersReleaseTheWaitingProblem)
     EXPECT_FALSE(second->WaitForLiChessAnswer(150, 0)); // no answer yet: gives up
     std::thread answer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        OnLiChessQueryDone("k7/8/1K6/8/8/8/8/7Q_w_-_-_0_1");
+        OnLiChessQueryDone("k7/8/1K6/8/8/8/8/7Q_w_-_-_0_1", 1);
     });
     EXPECT_TRUE(second->WaitForLiChessAnswer(1500, 0));
     answer.join();
     EXPECT_EQ(first->m_shPendingLiChessQueries.load(), 1);
     ASSERT_EQ(g_PendingLiChessProblems.size(), 1u);
-    OnLiChessQueryDone("k7/8/1K6/8/8/8/8/6Q1_w_-_-_0_1");
+    OnLiChessQueryDone("k7/8/1K6/8/8/8/8/6Q1_w_-_-_0_1", 0);
     EXPECT_EQ(first->m_shPendingLiChessQueries.load(), 0);
     EXPECT_TRUE(g_PendingLiChessProblems.empty());
-    OnLiChessQueryDone("8/8/8/8/8/8/8/8_w"); // nobody waits for it
+    OnLiChessQueryDone("8/8/8/8/8/8/8/8_w", 1); // nobody waits for it
 }
 
 namespace {
