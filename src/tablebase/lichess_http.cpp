@@ -200,13 +200,20 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The value behind a key found at pos (blanks skipped); null when the key is missing or nothing
-// follows it.
-const char* ValueBehind(const std::string& text, size_t pos, const char* key)
+// The key's first place in [pos, limit); npos when it is not there.
+size_t FindKey(const std::string& text, const char* key, size_t pos, size_t limit)
+{
+    const size_t at = text.find(key, pos);
+    return at != std::string::npos && at + std::strlen(key) <= limit ? at : std::string::npos;
+}
+
+// The value behind a key found in [pos, limit) (blanks skipped); null when the key is missing
+// or nothing follows it.
+const char* ValueBehind(const std::string& text, size_t pos, const char* key, size_t limit = std::string::npos)
 {
     if (pos == std::string::npos)
         return nullptr;
-    const size_t at = text.find(key, pos);
+    const size_t at = FindKey(text, key, pos, limit);
     if (at == std::string::npos)
         return nullptr;
     const char* p = text.c_str() + at + std::strlen(key);
@@ -288,11 +295,14 @@ uint8_t ParseLiChessDtz(const char* value)
 TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
 {
     out.SetMoves(nullptr, 0);
-    // The result of the position.
-    if (const char* wdl = ValueBehind(text, 0, "\"wdl\":")) {
+    // The position's own keys stand before its move list, and a move's between its "uci" key and
+    // the next move's: no value is ever taken from a neighbour.
+    const size_t movesAt = text.find("\"moves\":");
+    const size_t top = movesAt;
+    if (const char* wdl = ValueBehind(text, 0, "\"wdl\":", top)) {
         out.m_cResult = ResultOfValue(wdl);
     } else {
-        const size_t category = text.find("\"category\":");
+        const size_t category = FindKey(text, "\"category\":", 0, top);
         if (category == std::string::npos) {
             out.SetNoAnswer();
             return out;
@@ -300,17 +310,16 @@ TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
         out.m_cResult = ParseLiChessCategory(text.c_str() + category + std::strlen("\"category\":"));
         out.m_shDtm = LICHESS_NO_DTM;
     }
-    const char* dtm = ValueBehind(text, 0, "\"dtm\":");
+    const char* dtm = ValueBehind(text, 0, "\"dtm\":", top);
     if (!dtm) {
         out.SetNoAnswer();
         return out;
     }
     out.m_shDtm = DtmOfValue(dtm);
     out.m_cDtz = LICHESS_NO_DTZ;
-    if (const char* dtz = ValueBehind(text, 0, "\"dtz\":"))
+    if (const char* dtz = ValueBehind(text, 0, "\"dtz\":", top))
         out.m_cDtz = ParseLiChessDtz(dtz);
 
-    const size_t movesAt = text.find("\"moves\":");
     if (movesAt == std::string::npos) {
         out.SetMoves(nullptr, -1);
         return out;
@@ -320,7 +329,8 @@ TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
         out.SetMoves(nullptr, -1);
         return out;
     };
-    for (size_t uci = text.find("\"uci\":", movesAt); uci != std::string::npos; uci = text.find("\"uci\":", uci + 1)) {
+    for (size_t uci = text.find("\"uci\":", movesAt); uci != std::string::npos;) {
+        const size_t next = text.find("\"uci\":", uci + 1);
         const char* p = text.c_str() + uci + std::strlen("\"uci\":");
         while (*p && IsBlank(*p))
             ++p;
@@ -340,29 +350,29 @@ TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
         case 'n': move.m_cPromotion = 16; break;
         default: return fail();
         }
-        // The move's values follow its "uci" key.
-        const size_t wdlAt = text.find("\"wdl\":", uci);
+        const size_t wdlAt = FindKey(text, "\"wdl\":", uci, next);
         if (wdlAt != std::string::npos) {
-            const char* wdl = ValueBehind(text, wdlAt, "\"wdl\":");
+            const char* wdl = ValueBehind(text, wdlAt, "\"wdl\":", next);
             if (!wdl)
                 return fail();
             move.m_cResult = ResultOfValue(wdl);
         } else {
-            const size_t category = text.find("\"category\":", uci);
+            const size_t category = FindKey(text, "\"category\":", uci, next);
             if (category == std::string::npos)
                 return fail();
             move.m_cResult = ParseLiChessCategory(text.c_str() + category + std::strlen("\"category\":"));
         }
-        const char* moveDtm = ValueBehind(text, uci, "\"dtm\":");
+        const char* moveDtm = ValueBehind(text, uci, "\"dtm\":", next);
         if (!moveDtm)
             return fail();
         move.m_shDtm = DtmOfValue(moveDtm);
         move.m_cDtz = LICHESS_NO_DTZ;
-        if (const char* dtz = ValueBehind(text, uci, "\"dtz\":"))
+        if (const char* dtz = ValueBehind(text, uci, "\"dtz\":", next))
             move.m_cDtz = ParseLiChessDtz(dtz);
         if (moves.size() >= static_cast<size_t>(LICHESS_MAX_MOVES))
             return fail();
         moves.push_back(move);
+        uci = next;
     }
     out.SetMoves(moves.data(), static_cast<int16_t>(moves.size()));
     return out;
