@@ -185,9 +185,10 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
     // Another problem shown: the tablebase answers of the old one go (unless something is being
     // solved, which may read them), and those kept for the new start position are read.
     const bool bEditorOpen = IsProblemNumberEditorOpen();
-    if (board && board->m_pProblem && board->m_pProblem != g_pLastShownProblem.load() && !bEditorOpen) {
-        g_pLastShownProblem = board->m_pProblem;
-        if (shownProblem && !IsProblemBeingSolved(static_cast<int32_t>(shownProblem->m_nNumber), false)) {
+    // The board shown is the current problem's (its start board may not point to it yet).
+    if (board && shownProblem && shownProblem != g_pLastShownProblem.load() && !bEditorOpen) {
+        g_pLastShownProblem = shownProblem;
+        if (!IsProblemBeingSolved(static_cast<int32_t>(shownProblem->m_nNumber), false)) {
             if (IsNoProblemBeingSolved())
                 ClearLiChessCache();
             if (g_ProgramOptions.LichessLevels >= 0 && startBoard && CountLiChessMen(*startBoard) <= 7)
