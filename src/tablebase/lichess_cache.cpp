@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-TLiChessCache g_LiChessCache;
-std::mutex g_csLiChessCache;
+TLiChessCache& g_LiChessCache = *new TLiChessCache();
+std::mutex& g_csLiChessCache = *new std::mutex();
 std::atomic<int32_t> g_nLiChessQueries{0};
 std::atomic<uint32_t> g_nLiChessSkippedQueries{0};
 std::atomic<int32_t> g_nLiChessFileTurn{0};

@@ -18,8 +18,10 @@
 #include <string>
 
 using TLiChessCache = std::map<std::string, TLiChessAnswer>;
-extern TLiChessCache g_LiChessCache;
-extern std::mutex g_csLiChessCache;
+// Both live until the process ends: a detached query thread may still use them at exit. Lock
+// order: the window's display lock before g_csLiChessCache; the cache-file turn before it.
+extern TLiChessCache& g_LiChessCache;
+extern std::mutex& g_csLiChessCache;
 // Queries in flight (at most one: a query starts only by raising it from 0 to 1).
 extern std::atomic<int32_t> g_nLiChessQueries;
 // Queries given up because another was in flight for more than 1.5 s.

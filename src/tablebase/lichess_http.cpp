@@ -172,7 +172,8 @@ std::string& CLiChessHTTP::GetHTMLPage(std::string& out, const char* objectPath)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, m_sCaFile.empty() ? nullptr : m_sCaFile.c_str());
+    if (!m_sCaFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, m_sCaFile.c_str()); // else the system's store
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "InetURL:/1.0");
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L); // the query threads must not get signals
