@@ -162,7 +162,9 @@ uint64_t AskTablebaseForStartPosition(TChessProblem& problem, TChessboard& root)
     } catch (const std::exception&) {
         started = 0; // no thread: the solve goes on without the answer
     }
-    if (started != 0)
+    // Only a query that started can answer; after giving up on the one in flight (255) the
+    // solve does not wait for nothing.
+    if (started == 1)
         problem.WaitForLiChessAnswer(1500, nBefore);
     // Whatever came of it, the problem waits no longer; an answer that comes later stays in
     // the cache and finds no problem record that may be gone by then.

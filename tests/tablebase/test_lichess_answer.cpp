@@ -73,14 +73,14 @@ TEST(LiChessAnswerScan, MovesWithPromotionsAndTheirValues)
     EXPECT_EQ(queen.m_cTo, 60);
     EXPECT_EQ(queen.m_cPromotion, 12);
     EXPECT_EQ(queen.m_cResult, -1);
-    EXPECT_EQ(queen.m_shDtm, -2);
+    EXPECT_EQ(int(queen.m_shDtm), -2); // the packed field read by value
     EXPECT_EQ(queen.m_cDtz, 1);
     const TLiChessMove& pawn = answer.m_pMoves[1];
     EXPECT_EQ(pawn.m_cFrom, 12);
     EXPECT_EQ(pawn.m_cTo, 28);
     EXPECT_EQ(pawn.m_cPromotion, 0);
     EXPECT_EQ(pawn.m_cResult, 0);
-    EXPECT_EQ(pawn.m_shDtm, LICHESS_NO_DTM);
+    EXPECT_EQ(int(pawn.m_shDtm), LICHESS_NO_DTM);
     EXPECT_EQ(pawn.m_cDtz, 254);
     EXPECT_EQ(answer.m_pMoves[2].m_cPromotion, 16);
     EXPECT_EQ(answer.m_pMoves[2].m_cDtz, 255);
@@ -150,7 +150,7 @@ TEST(LiChessAnswerScan, ScoresOfMovesForEitherSide)
         {move(-2, LICHESS_NO_DTM), true, 0x8000}, {move(-2, 0), false, 0},
     };
     for (const TCase& c : cases)
-        EXPECT_EQ(LiChessMoveScore(c.m_Move, c.m_bWhite), c.m_nScore) << int(c.m_Move.m_cResult) << " " << c.m_Move.m_shDtm;
+        EXPECT_EQ(LiChessMoveScore(c.m_Move, c.m_bWhite), c.m_nScore) << int(c.m_Move.m_cResult) << " " << int(c.m_Move.m_shDtm);
 
     // Grouped by score, unsigned order; a move equal in from, to and promotion type kept once.
     TLiChessAnswer answer;

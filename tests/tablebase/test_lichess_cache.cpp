@@ -146,7 +146,7 @@ TEST_F(LiChessCache, TheMoveNumberDoesNotCount)
     TLiChessAnswer found;
     ASSERT_TRUE(FindLiChessCacheAnswer(*board, found)); // its own move number is 1
     EXPECT_EQ(found.m_shMoveCount, 2);
-    EXPECT_EQ(found.m_pMoves[1].m_shDtm, -9);
+    EXPECT_EQ(int(found.m_pMoves[1].m_shDtm), -9);
     // The other side to move is another position.
     board->m_shPliesLeft = 14;
     EXPECT_FALSE(FindLiChessCacheAnswer(*board, found));
