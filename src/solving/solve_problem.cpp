@@ -14,11 +14,11 @@
 #include "search/solving_pass.h"
 #include "search/solving_root_board.h"
 #include "search/task_preparation.h"
-#include "tablebase/lichess_cache.h"
-#include "solving/solving_bookkeeping.h"
 #include "solving/lichess_wait.h"
+#include "solving/solving_bookkeeping.h"
 #include "solving/solving_slot_guard.h"
 #include "solving/time_limit_watchdog.h"
+#include "tablebase/lichess_cache.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -101,7 +101,11 @@ size_t AppendBody(char* data, size_t size, size_t count, void* user)
     const size_t bytes = size * count;
     if (body.size() + bytes > LICHESS_MAX_ANSWER_BYTES)
         return 0;
-    body.append(data, bytes);
+    try {
+        body.append(data, bytes);
+    } catch (...) {
+        return 0; // no exception may cross the library; the failed request gives no text
+    }
     return bytes;
 }
 

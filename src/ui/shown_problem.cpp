@@ -11,10 +11,10 @@
 #include "platform/program_options.h"
 #include "platform/user_folders.h"
 #include "problems/chess_problem.h"
+#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "search/engine_control.h"
-#include "problems/fen.h"
 #include "solving/shown_board.h"
 #include "tablebase/lichess_cache.h"
 
@@ -269,6 +269,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         CCriticalSectionGuard display(g_csDisplay);
         CCriticalSectionGuard guard(g_csProblemCollection);
         g_pDisplayedChessboard = nullptr;
+        g_pLastShownProblem = nullptr; // a new record may take the address of a freed one
         g_ProblemCollection.StopWatchingFile();
         g_ProblemCollection.Clear();
         g_ProblemCollection = std::move(collection);
