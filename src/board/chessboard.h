@@ -149,6 +149,9 @@ public:
     uint8_t m_cWhiteQueen;
     uint8_t m_bWhiteFigureListsValid;
 
+    // The online tablebase session (tablebase/lichess_http.h).
+    class CLiChess;
+
     // ---- Construction and the position stack (board/chessboard.cpp) ----
     // A zero-filled record: the state of a fresh position-stack slot.
     TChessboard() noexcept;
@@ -2956,7 +2959,7 @@ int8_t FindMateWithMatingMove(TChessboard* board, uint8_t flag);
 template <int nVariant>
 int8_t FindMateWithMatingMoveVariant(TChessboard* board, uint8_t flag);
 
-// ---- Solving front end (solving/standins.cpp) ----
+// ---- Solving front end (solving/solve_problem.cpp) ----
 // Globals of the solving front end that the multithreaded pass reads.
 // The console progress line of the pass drivers without a window: the problem being solved, the
 // mirrored-run marker and a seconds counter that the solve resets.
