@@ -30,6 +30,7 @@ constexpr size_t RECORD_SIZE = 68;
 constexpr uint16_t MAX_RECORD_PLIES = POSITION_STACK_SLOTS - 1;
 // A save packs at most this much (its buffer's size), so a packed file never unpacks to more.
 constexpr uint64_t MAX_PACKED_IMAGE = 1ull << 30;
+constexpr uint64_t MAX_PACKED_FILE = LZ4BlockBound(MAX_PACKED_IMAGE) + 0x10000;
 
 constexpr const char* LOAD_LOG = "TmpRegLoad.log";
 constexpr const char* UNPACKED_IMAGE = "UncompressedTmpRegLoadData.tmpReg";
@@ -298,6 +299,9 @@ bool TAggregatedTemporaryChessboardRegister::LoadFile(std::FILE* file, uint32_t 
     uint64_t actual = 0;
     if (fileLength < 4 || fileLength > LZ4_MAX_INPUT || (StreamFileSize(file, actual) && fileLength > actual))
         throw std::string("Error reading file");
+    // No save packs more than its largest image, which never packs into more than this.
+    if (fileLength > MAX_PACKED_FILE)
+        throw std::string("An error occurred during LZ4 decompression.");
     TMallocBuffer packed(static_cast<uint8_t*>(std::malloc(fileLength + LZ4_INPUT_SPARE)));
     if (!packed)
         throw std::string("Error allocating memory");
@@ -335,6 +339,18 @@ void TAggregatedTemporaryChessboardRegister::StoreLoadedResult(uint16_t plies, c
                                                                bool bMate)
 {
     if (key != 0) {
+        // A file names its sub-registers, each with a bucket array of its own: no more are made
+        // than the register's memory holds, however many keys a file names.
+        bool bKnown;
+        size_t nSubregisters;
+        {
+            CSharedSpinLock::LockShared lock(m_Lock);
+            bKnown = m_mapSubregisters.count(key) != 0;
+            nSubregisters = m_mapSubregisters.size();
+        }
+        const uint64_t bucketBytes = static_cast<uint64_t>(m_nSubregisterBucketCount.load(std::memory_order_relaxed)) * 8;
+        if (!bKnown && (nSubregisters + 1) * bucketBytes > m_nUsableMemory.load(std::memory_order_relaxed))
+            return;
         InsertResultIntoSubregister(plies, board, static_cast<uint32_t>(key & 0xFFFFFFFFu),
                                     static_cast<uint32_t>(key >> 32), !bMate);
         return;

@@ -344,3 +344,18 @@ TEST_F(RegisterFilesTest, LoadAndLogWritesTheLogAndTheUnpackedImage)
     const std::string image = Bytes(m_Dir.File("UncompressedTmpRegLoadData.tmpReg"));
     EXPECT_EQ(Sections(image).size(), 10u); // levels 7, 5, 3, 1: two markers each, and two records
 }
+
+TEST_F(RegisterFilesTest, AFileNamingManyKeysMakesNoMoreSubregistersThanTheMemoryHolds)
+{
+    TRegisterMemoryShare small(1);
+    TAggregatedTemporaryChessboardRegister reg;
+    std::string image;
+    for (uint64_t key = 1; key <= 40; ++key)
+        image += Marker(key) + Record(0, 5, *NumberedBoard(static_cast<uint32_t>(key)));
+    const std::string path = m_Dir.File("keys.tmpReg");
+    WriteTextFile(path, image);
+    EXPECT_TRUE(Load(reg, path));
+    EXPECT_GT(reg.m_mapSubregisters.size(), 0u);
+    EXPECT_LT(reg.m_mapSubregisters.size(), 40u);
+    EXPECT_LE(reg.m_mapSubregisters.size() * REGISTER_BUCKETS_SMALL * 8, reg.m_nUsableMemory.load());
+}
