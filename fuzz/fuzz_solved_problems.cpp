@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes as a root position's solved-problem file (.cspdb) or result file
 // (.cpdb) load or fail with the incoherence text, never crash; the register then answers its
-// look-ups, and what it holds, written back, reads again to the same entries.
+// look-ups, and what it holds, written back, reads again to the same answers.
 //
 // Input: an options byte (bit 0: the bytes are the .cpdb file, else the .cspdb file), then the
 // file's bytes.
@@ -99,15 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TChessboardRegister<bool> again;
     if (!Load(again))
         std::abort(); // a written file did not read back
-    auto flatten = [](const TChessboardRegister<bool>& r) {
-        std::string out;
-        for (const auto& [depth, entries] : r.m_mapByPlies)
-            for (const auto& [item, info] : entries)
-                out += std::to_string(depth) + ":" + std::string(reinterpret_cast<const char*>(item.m_cFields), 64) +
-                       static_cast<char>(info.m_bResult);
-        return out;
-    };
-    if (flatten(again) != flatten(reg))
-        std::abort(); // a written file read back differently
+    // Read back in ascending depths, an entry that a shorter one already implies is not made
+    // again; every entry still answers as before, and nothing new appears.
+    for (const auto& [depth, entries] : reg.m_mapByPlies) {
+        for (const auto& [item, info] : entries) {
+            TMove move{};
+            const uint8_t answer = (depth & 1) ? again.Find(depth, item) : again.FindDefence(depth, item, &move);
+            if (answer != info.m_bResult)
+                std::abort(); // a written file read back differently
+        }
+    }
+    for (const auto& [depth, entries] : again.m_mapByPlies) {
+        const auto it = reg.m_mapByPlies.find(depth);
+        for (const auto& [item, info] : entries)
+            if (it == reg.m_mapByPlies.end() || !it->second.count(item))
+                std::abort(); // an entry that was not written
+    }
     return 0;
 }
