@@ -397,7 +397,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         if (bUseSolvedResults && forced == 0) {
             TChessboardRegister<bool>& stored = p.m_SolvedProblemsRegister;
             stored.LoadSolvedProblems(*root);
-            const TSolvedProblemHeader& h = stored.m_Header;
+            const TSolvedProblemHeader& h = *stored.GetStoredResultHeader();
             const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
             // A stored move the start board does not have makes the stored answer worthless.
             const bool bSolutionsLegal = std::all_of(stored.m_vSolutionMoves.begin(), stored.m_vSolutionMoves.end(),
