@@ -69,7 +69,11 @@ uint16_t TGlobalRegister::ReadRunLengthImage(uint64_t index) const
 
 uint16_t TGlobalRegister::IsMateByIndex(const TChessboard& board) const
 {
-    const uint64_t index = m_bHasPawns ? GetIndexWithPawns(board) : GetIndexWithoutPawns(board);
+    return IsMateByIndexValue(m_bHasPawns ? GetIndexWithPawns(board) : GetIndexWithoutPawns(board));
+}
+
+uint16_t TGlobalRegister::IsMateByIndexValue(uint64_t index) const
+{
     // A board that is not of this type (or not a position at all) has no entry.
     if (index >= GetPositionCount())
         return GLOBREG_UNKNOWN;
