@@ -113,6 +113,7 @@ struct TReplyAnalysis;
 
 // ---- Special heuristics (heuristics/) ----
 class TChessboard;
+class TGlobalRegister;
 // The active special heuristics reject the line that led to the board (0: they allow it;
 // heuristics/standins.cpp).
 int8_t IsMateDoubtfulByHeuristics(TChessboard* board, const TMove* move);
@@ -595,6 +596,17 @@ public:
 
     // The material key of the global register: 0 with more than 5 men besides the kings.
     uint64_t GetMaterialSignature() const;
+
+    // -- Verification of precalculated data (global_register/precalc_verification.cpp) --
+    // White to move: the mate length in plies recomputed from the stored answers one White
+    // move and one Black reply deeper (0: no mate found); reg answers for this board's
+    // material, other materials are taken from the container.
+    int16_t ComputeMateFromSuccessors(TGlobalRegister* reg);
+    // The same over White's en-passant captures alone.
+    int16_t ComputeMateByEnPassant(TGlobalRegister* reg);
+    // White to move, for a material without data: 0 when White cannot mate with it, -1 when
+    // the material is not one it knows.
+    int8_t ClassifyMatingMaterial() const;
 
     // -- The temporary register's hash (temporary_register/temporary_register.cpp) --
     // The temporary register's hash of the 64 fields.

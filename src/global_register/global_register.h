@@ -55,7 +55,9 @@ constexpr char POSITION_TYPE_LETTERS[] = "QRBNPqrbnpXx";
 // digit that names no letter, as the odd keys of custom types do.
 bool DecodeRegisterKey(uint64_t key, std::string& name);
 // The ".idx" cache: the largest stored value and its indexes; false for a damaged image.
-bool ParseMaxMateIndexCache(const uint8_t* data, size_t size, int16_t& value, std::set<uint64_t>& indexes);
+// Indexes must lie in 1 .. positionCount - 1 and the value must not be negative.
+bool ParseMaxMateIndexCache(const uint8_t* data, size_t size, uint64_t positionCount, int16_t& value,
+                            std::set<uint64_t>& indexes);
 // The name for status lists: the decoded name, or "#" and the key in hexadecimal.
 std::string RegisterKeyToText(uint64_t key);
 // The type without the first occurrence of the letter; throws std::runtime_error when absent.
