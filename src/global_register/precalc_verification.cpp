@@ -18,11 +18,9 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
+#include <algorithm>
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -215,7 +213,8 @@ struct TVerificationRun {
     std::vector<bool> m_vFailures;
     int16_t m_nPartialThreshold = 0;
     std::atomic<uint64_t> m_nProcessed{0};
-    uint64_t m_nFaults = 0, m_nFixable = 0, m_nFixed = 0, m_nLastReported = 0;
+    // Counted under the failure lock, read by the progress report under its own.
+    std::atomic<uint64_t> m_nFaults{0}, m_nFixable{0}, m_nFixed{0}, m_nLastReported{0};
     // The root of the worker boards' lines: no figure at home, so no castling, which the data
     // do not know.
     std::unique_ptr<TChessboard> m_pEmptyRoot = std::make_unique<TChessboard>(false);
@@ -326,16 +325,54 @@ void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
         }
     }
     const uint64_t processed = run.m_nProcessed.load(std::memory_order_relaxed);
-    if (processed - run.m_nLastReported >= PROGRESS_STEP) {
+    if (processed - run.m_nLastReported.load(std::memory_order_relaxed) >= PROGRESS_STEP) {
         CCriticalSectionGuard guard(run.m_csProgress);
-        run.m_nLastReported = processed;
+        run.m_nLastReported.store(processed, std::memory_order_relaxed);
         char text[160];
         std::snprintf(text, sizeof(text), "%0.1f%% (%zd fault(s) found, %zd fixable, %zd fixed)",
-                      static_cast<double>(processed) * 100.0 / static_cast<double>(run.m_nCount), static_cast<size_t>(run.m_nFaults),
-                      static_cast<size_t>(run.m_nFixable), static_cast<size_t>(run.m_nFixed));
+                      static_cast<double>(processed) * 100.0 / static_cast<double>(run.m_nCount), static_cast<size_t>(run.m_nFaults.load()),
+                      static_cast<size_t>(run.m_nFixable.load()), static_cast<size_t>(run.m_nFixed.load()));
         SetStatus(NarrowToWide(text));
         Repaint();
     }
+}
+
+// The indexes in chunks taken by one thread per core; the first exception ends every thread at
+// its next chunk and is thrown on.
+void RunParallelLoop(TVerificationRun& run, unsigned threadCount)
+{
+    constexpr uint64_t CHUNK = 1024;
+    std::atomic<uint64_t> next{0};
+    std::atomic<bool> bFailed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto body = [&] {
+        try {
+            for (;;) {
+                if (bFailed.load(std::memory_order_relaxed))
+                    return;
+                const uint64_t begin = next.fetch_add(CHUNK, std::memory_order_relaxed);
+                if (begin >= run.m_nCount)
+                    return;
+                const uint64_t end = std::min(run.m_nCount, begin + CHUNK);
+                for (uint64_t i = begin; i < end; ++i)
+                    VerifyPrecalculatedIndex(run, i);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            bFailed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < threadCount; ++t)
+        threads.emplace_back(body);
+    body();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool FileHasContent(const std::string& path)
@@ -351,8 +388,8 @@ bool FileHasContent(const std::string& path)
 // The settings a run changes, put back on every way out.
 class TSavedSettings {
 public:
-    TSavedSettings()
-        : m_cPacked(g_ProgramOptions.UseDataPackedForRandomAccess), m_bDisk(g_ProgramOptions.GlobalRegisterForceDiskAccess),
+    explicit TSavedSettings(TChessProblem* problem)
+        : m_pProblem(problem), m_cPacked(g_ProgramOptions.UseDataPackedForRandomAccess), m_bDisk(g_ProgramOptions.GlobalRegisterForceDiskAccess),
           m_cTempRatio(g_ProgramOptions.MaxMemRatioForTempReg), m_nTempLimit(g_ProgramOptions.TempRegisterLimitMB),
           m_nQuota(g_nPrecalcQuota.load())
     {
@@ -364,11 +401,26 @@ public:
         g_ProgramOptions.MaxMemRatioForTempReg = m_cTempRatio;
         g_ProgramOptions.TempRegisterLimitMB = m_nTempLimit;
         g_nPrecalcQuota = m_nQuota;
+        if (m_bTempLimitChanged && m_pProblem)
+            m_pProblem->m_TemporaryRegister.SetMemoryLimit();
+    }
+    // The temporary register takes a lowered limit now and the old one back at the end.
+    void LowerTempRegisterLimit(uint64_t physical)
+    {
+        if (g_ProgramOptions.MaxMemRatioForTempReg <= 3)
+            return;
+        g_ProgramOptions.MaxMemRatioForTempReg = 3;
+        g_ProgramOptions.TempRegisterLimitMB = static_cast<uint32_t>((physical >> 20) * 3 / 100);
+        m_bTempLimitChanged = true;
+        if (m_pProblem)
+            m_pProblem->m_TemporaryRegister.SetMemoryLimit();
     }
     TSavedSettings(const TSavedSettings&) = delete;
     TSavedSettings& operator=(const TSavedSettings&) = delete;
 
 private:
+    TChessProblem* m_pProblem;
+    bool m_bTempLimitChanged = false;
     decltype(g_ProgramOptions.UseDataPackedForRandomAccess) m_cPacked;
     decltype(g_ProgramOptions.GlobalRegisterForceDiskAccess) m_bDisk;
     uint8_t m_cTempRatio;
@@ -392,7 +444,7 @@ int RunVerification(TChessboard& shown, bool bPartial)
     container->Unload(false);
     if (problem)
         problem->m_TemporaryRegister.SetBucketCount(16384);
-    TSavedSettings saved;
+    TSavedSettings saved(problem);
 
     if (g_ProgramOptions.UseDataPackedForRandomAccess != 0) {
         const int answer = bBatch ? MESSAGE_BOX_ANSWER_CANCEL
@@ -434,12 +486,7 @@ int RunVerification(TChessboard& shown, bool bPartial)
     // The type and the types one capture or promotion away are held in memory for the run.
     const uint64_t physical = g_MemoryStatusAtStart.m_nTotalPhysical;
     g_nPrecalcQuota = physical / 10 * 9;
-    if (g_ProgramOptions.MaxMemRatioForTempReg > 3) {
-        g_ProgramOptions.MaxMemRatioForTempReg = 3;
-        g_ProgramOptions.TempRegisterLimitMB = static_cast<uint32_t>((physical >> 20) * 3 / 100);
-        if (problem)
-            problem->m_TemporaryRegister.SetMemoryLimit();
-    }
+    saved.LowerTempRegisterLimit(physical);
     if (shown.m_shPliesLeft < 5)
         shown.m_shPliesLeft = shown.m_shPliesAtRoot = VERIFICATION_PLIES;
     container->RemoveRegisterOfBoard(shown);
@@ -449,8 +496,6 @@ int RunVerification(TChessboard& shown, bool bPartial)
             ShowBox(ByLanguage(L"Brak informacji o pozycjach tego typu", L"No information about positions of this type",
                                L"Інформації про цей вид позиції немає"),
                     InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
-        if (problem)
-            problem->m_TemporaryRegister.SetMemoryLimit();
         return 1;
     }
     struct TRelease {
@@ -546,17 +591,10 @@ int RunVerification(TChessboard& shown, bool bPartial)
     run->m_nBoardLimit = static_cast<size_t>(4 * logical + 4);
     run->m_vBoards.reserve(run->m_nBoardLimit);
     try {
-        if (run->m_nCount == 1) {
+        if (run->m_nCount == 1)
             VerifyPrecalculatedIndex(*run, 0);
-        } else {
-            tbb::task_arena arena(static_cast<int>(std::max<uint64_t>(1, GetProcessorCount(false, true))));
-            arena.execute([&] {
-                tbb::parallel_for(tbb::blocked_range<uint64_t>(0, run->m_nCount), [&](const tbb::blocked_range<uint64_t>& range) {
-                    for (uint64_t i = range.begin(); i != range.end(); ++i)
-                        VerifyPrecalculatedIndex(*run, i);
-                });
-            });
-        }
+        else
+            RunParallelLoop(*run, static_cast<unsigned>(std::max<uint64_t>(1, GetProcessorCount(false, true))));
     } catch (const std::string& text) {
         if (problem)
             WriteEngineState(problem, SCHEDULER_STOP, -1);
@@ -569,8 +607,8 @@ int RunVerification(TChessboard& shown, bool bPartial)
         SetStatus(L"Cancelled");
     } else {
         char text[160];
-        std::snprintf(text, sizeof(text), "Complete (%zd fault(s) found, %zd fixable, %zd fixed)", static_cast<size_t>(run->m_nFaults),
-                      static_cast<size_t>(run->m_nFixable), static_cast<size_t>(run->m_nFixed));
+        std::snprintf(text, sizeof(text), "Complete (%zd fault(s) found, %zd fixable, %zd fixed)", static_cast<size_t>(run->m_nFaults.load()),
+                      static_cast<size_t>(run->m_nFixable.load()), static_cast<size_t>(run->m_nFixed.load()));
         SetStatus(NarrowToWide(text));
     }
     {
@@ -583,9 +621,7 @@ int RunVerification(TChessboard& shown, bool bPartial)
     if (!bBatch && problem)
         WriteEngineState(problem, SCHEDULER_STOP, -1);
     Repaint();
-    g_nVerificationFaults = run->m_nFaults;
-    if (problem)
-        problem->m_TemporaryRegister.SetMemoryLimit();
+    g_nVerificationFaults = run->m_nFaults.load();
     return 0;
 }
 

@@ -32,7 +32,7 @@ int AnswerBox(const std::string& text, const std::string&, unsigned)
 
 void RecordStatus(const std::wstring& text) { Status() = text; }
 
-class VerificationTest : public register_test::RegisterDirectoryTest {
+class VerificationThreads : public register_test::RegisterDirectoryTest {
 protected:
     char m_sSavedDirectory[4096] = {};
     TChessProblem m_Problem;
@@ -102,7 +102,7 @@ uint64_t MateInFourIndex(std::string& fen)
 
 // The verification recomputes every entry of the king-and-queen data from the entries one move
 // deeper: the data made by an independent retrograde pass agree everywhere.
-TEST_F(VerificationTest, SoundDataHaveNoFault)
+TEST_F(VerificationThreads, SoundDataHaveNoFault)
 {
     WriteKqkPlain();
     RunPrecalcVerificationCommand(*m_pShown, false);
@@ -115,7 +115,7 @@ TEST_F(VerificationTest, SoundDataHaveNoFault)
 
 // A stored mate in five (9 plies) whose best line reaches a stored mate in three (5 plies) is
 // recomputed as 7 plies, listed and repaired to 4 in the file.
-TEST_F(VerificationTest, TooLongMateIsRepaired)
+TEST_F(VerificationThreads, TooLongMateIsRepaired)
 {
     std::string fen;
     const uint64_t index = MateInFourIndex(fen);
@@ -150,7 +150,7 @@ TEST_F(VerificationTest, TooLongMateIsRepaired)
 }
 
 // The second pass rechecks the listed indexes and the entries stored as no mate only.
-TEST_F(VerificationTest, SecondPassChecksTheListedIndexes)
+TEST_F(VerificationThreads, SecondPassChecksTheListedIndexes)
 {
     std::string fen;
     const uint64_t index = MateInFourIndex(fen);
@@ -175,7 +175,7 @@ TEST_F(VerificationTest, SecondPassChecksTheListedIndexes)
     EXPECT_EQ(Status(), L"Complete (1 fault(s) found, 1 fixable, 1 fixed)");
 }
 
-TEST_F(VerificationTest, StopCancelsTheRun)
+TEST_F(VerificationThreads, StopCancelsTheRun)
 {
     WriteKqkPlain();
     // The command sets the engine running; a stop given before the loop ends it at once.
