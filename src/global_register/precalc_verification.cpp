@@ -253,7 +253,7 @@ TChessboard& WorkerBoard(TVerificationRun& run)
         return *run.m_vBoards[it->second];
     if (run.m_vBoards.size() >= run.m_nBoardLimit && !run.m_bTooManyShown) {
         run.m_bTooManyShown = true;
-        ShowBox("Too many threads spawned by concurrency::parallel_for...", InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_WARNING);
+        ShowBox("Too many threads spawned by concurrency::parallel_for...", InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
     }
     // A thread beyond the planned boards gets one more of its own.
     auto owner = std::make_unique<TChessboard>(true);

@@ -11,6 +11,7 @@ constexpr int MESSAGE_BOX_ANSWER_OK = 1;
 // answers MESSAGE_BOX_ANSWER_OK, which is no Yes.
 constexpr unsigned MESSAGE_BOX_YES_NO_CANCEL = 0x3;
 constexpr unsigned MESSAGE_BOX_YES_NO = 0x4;
+constexpr unsigned MESSAGE_BOX_ICON_ERROR = 0x10;
 constexpr unsigned MESSAGE_BOX_ICON_QUESTION = 0x20;
 constexpr unsigned MESSAGE_BOX_ICON_WARNING = 0x30;
 constexpr unsigned MESSAGE_BOX_ICON_INFORMATION = 0x40;

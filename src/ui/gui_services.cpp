@@ -83,6 +83,7 @@ int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& capt
     default: style = wxOK; break;
     }
     switch (buttons & MB_ICONS) {
+    case MESSAGE_BOX_ICON_ERROR: style |= wxICON_ERROR; break;
     case MESSAGE_BOX_ICON_QUESTION: style |= wxICON_QUESTION; break;
     case MESSAGE_BOX_ICON_WARNING: style |= wxICON_WARNING; break;
     case MESSAGE_BOX_ICON_INFORMATION: style |= wxICON_INFORMATION; break;

@@ -55,6 +55,17 @@ TEST(CustomTypes, KeysAreOddDistinctAndRefusedForTooManyMovableMen)
     EXPECT_EQ(keyB1 & 1, 1u);
     EXPECT_NE(keyA1, keyB1);
     EXPECT_EQ(a1->GetRegisterKey(fixed, second), keyA1);
+    // Seven loose black pawns on the second rank each multiply the formula by 1152: it wraps,
+    // and the keys still keep the two types apart.
+    auto left = CustomBoard("Kh5 Qd5 kh8 pa2 pb2 pc2 pd2 pe2 pf2 pg2");
+    auto right = CustomBoard("Kh5 Qd5 kh8 pb2 pc2 pd2 pe2 pf2 pg2 ph2");
+    const uint64_t keyLeft = left->GetRegisterKey(fixed, second);
+    EXPECT_EQ(second.m_cCount, 7);
+    const uint64_t keyRight = right->GetRegisterKey(fixed, second);
+    EXPECT_NE(keyLeft, 0u);
+    EXPECT_NE(keyLeft, keyRight);
+    EXPECT_EQ(keyLeft & keyRight & 1, 1u);
+    EXPECT_EQ(left->GetRegisterKey(fixed, second), keyLeft);
     // Eight movable men once the fixed ones are set apart.
     auto crowded = CustomBoard("Kh1 Pa2 Qd4 Qd5 Qd6 Qe4 Qe5 ke8 pf5 pg5");
     EXPECT_EQ(crowded->GetRegisterKey(fixed, second), 0u);
