@@ -113,6 +113,7 @@ struct TReplyAnalysis;
 
 // ---- Special heuristics (heuristics/) ----
 class TChessboard;
+class TGlobalRegister;
 // The active special heuristics reject the line that led to the board (0: they allow it;
 // heuristics/standins.cpp).
 int8_t IsMateDoubtfulByHeuristics(TChessboard* board, const TMove* move);
@@ -576,12 +577,39 @@ public:
     // -- Position type and register key (global_register/position_type.cpp) --
     // The standard position-type name of the material: all men, kings implied.
     std::string GetPositionType() const;
-    // The key the global register keeps this board's data under (0: none); fixedFields
-    // receives the fixed fields of a custom type, their count in fixedFieldCount.
-    uint64_t GetRegisterKey(uint8_t* fixedFields, uint8_t& fixedFieldCount) const;
+    // The key the global register keeps this board's data under (0: none). Boards with more
+    // than five men get the odd key of a custom type (fixed receives its fixed fields, second
+    // the fixed black pawns that enter the key) when they qualify; both stay empty otherwise.
+    uint64_t GetRegisterKey(TFieldSet& fixed, TFieldSet& second) const;
+    // -- Custom position types with fixed fields (global_register/custom_position_type.cpp) --
+    // The custom key of the board for these lists; 0 when more than 7 men would stay movable.
+    // Keys are distinct per custom type name within the run.
+    uint64_t GetCustomRegisterKey(const TFieldSet& fixed, const TFieldSet& second) const;
+    // One figure kind's share of the custom key.
+    void AppendCustomKeyFigures(uint8_t code, uint64_t& key, const TFieldSet& fixed, const TFieldSet& second) const;
+    // The rank (0..7) a movable black pawn on field may have started from; the start field is
+    // added to claimed.
+    uint8_t GetBlackPawnStartRank(uint8_t field, const TFieldSet& fixed, TFieldSet& claimed) const;
+    // The custom type name: movable letters, movable black pawns with their start fields
+    // (unless bWithoutPawnRanks), then "+" groups of the men on fixed fields.
+    std::string GetCustomPositionType(const TFieldSet& fixed, bool bWithoutPawnRanks) const;
+    // Appends "+" + letter + the fields of the men with this code on fixed fields (nothing when
+    // there are none).
+    void AppendFixedFigures(std::string& name, uint8_t code, char letter, const TFieldSet& fixed) const;
 
     // The material key of the global register: 0 with more than 5 men besides the kings.
     uint64_t GetMaterialSignature() const;
+
+    // -- Verification of precalculated data (global_register/precalc_verification.cpp) --
+    // White to move: the mate length in plies recomputed from the stored answers one White
+    // move and one Black reply deeper (0: no mate found); reg answers for this board's
+    // material, other materials are taken from the container.
+    int16_t ComputeMateFromSuccessors(TGlobalRegister* reg);
+    // The same over White's en-passant captures alone.
+    int16_t ComputeMateByEnPassant(TGlobalRegister* reg);
+    // White to move, for a material without data: 0 when White cannot mate with it, -1 when
+    // the material is not one it knows.
+    int8_t ClassifyMatingMaterial() const;
 
     // -- The temporary register's hash (temporary_register/temporary_register.cpp) --
     // The temporary register's hash of the 64 fields.

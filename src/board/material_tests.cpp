@@ -231,3 +231,18 @@ bool TChessboard::IsFieldProtectedByBlackFigure(int file, int rank) const
     }
     return false;
 }
+
+int8_t TChessboard::ClassifyMatingMaterial() const
+{
+    const uint8_t* n = m_cFigureCounts;
+    const int white = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] +
+                      n[COUNT_WHITE_PAWNS];
+    const int black = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] +
+                      n[COUNT_BLACK_PAWNS];
+    // The bare king never mates, nor does a lone minor figure against the bare king.
+    if (white == 0)
+        return 0;
+    if (black == 0 && white == 1 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1)
+        return 0;
+    return -1;
+}

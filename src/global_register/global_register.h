@@ -11,10 +11,15 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class TChessboard;
+template <int N>
+struct TFieldSetOf;
+using TSmallFieldSet = TFieldSetOf<23>;
+using TFieldSet = TFieldSetOf<64>;
 namespace RandomAccessLZWBuffer {
 class CRandomAccessPackedBufferBase;
 }
@@ -49,6 +54,10 @@ constexpr char POSITION_TYPE_LETTERS[] = "QRBNPqrbnpXx";
 // The position-type name of a register key; false (and an empty name) when the key holds a
 // digit that names no letter, as the odd keys of custom types do.
 bool DecodeRegisterKey(uint64_t key, std::string& name);
+// The ".idx" cache: the largest stored value and its indexes; false for a damaged image.
+// Indexes must lie in 1 .. positionCount - 1 and the value must not be negative.
+bool ParseMaxMateIndexCache(const uint8_t* data, size_t size, uint64_t positionCount, int16_t& value,
+                            std::set<uint64_t>& indexes);
 // The name for status lists: the decoded name, or "#" and the key in hexadecimal.
 std::string RegisterKeyToText(uint64_t key);
 // The type without the first occurrence of the letter; throws std::runtime_error when absent.
@@ -87,10 +96,16 @@ public:
     CRandomAccessPackedBufferBase* m_pPackedBuffer = nullptr;
     uint8_t* m_pData = nullptr; // malloc'd; plain array, two-bit array or run-length image
     uint64_t m_nDataSize = 0;   // bytes held at m_pData
+    // Custom types: the fixed fields, and per field 255 when fixed, else its rank among the
+    // fields that are not.
+    std::set<uint8_t> m_setFixedFields;
+    uint8_t m_cFieldMap[64] = {};
 
     TGlobalRegister() = default;
     // The register of a standard position type, its name decoded from the key.
     explicit TGlobalRegister(uint64_t key);
+    // The register of a custom type: its name made from the board and its fixed fields.
+    TGlobalRegister(uint64_t key, const TChessboard& board, const std::set<uint8_t>& fixedFields);
     TGlobalRegister(const TGlobalRegister&) = delete;
     TGlobalRegister& operator=(const TGlobalRegister&) = delete;
     virtual ~TGlobalRegister();
@@ -102,6 +117,8 @@ public:
     CRandomAccessPackedBufferBase* GetPackedBuffer() const { return m_pPackedBuffer; }
 
     // ---- Position types and indexes ----
+    // A custom type (fixed fields, a name with "+" groups).
+    bool IsCustom() const;
     uint8_t GetMenCount() const;
     bool HasRepeatedFigureLetter() const;
     uint64_t GetPositionCount() const;
@@ -109,6 +126,32 @@ public:
     uint64_t GetIndexWithPawns(const TChessboard& board) const;
     void ComputeIndexStrides(uint64_t* strides) const;
     bool CreateCombinationMappings();
+    // Custom types: the index of the movable men, and the field of the man of a letter
+    // position of the name (255 when there is none).
+    uint64_t GetCustomIndex(const TChessboard& board) const;
+    uint8_t FindCustomFigureField(const TChessboard& board, size_t letterPosition) const;
+
+    // ---- Index to position ----
+    // The position of an index written into a board of the same material (fields, king
+    // coordinates; the position decoders also the white figure lists); false when the index
+    // is no position. The field decoders also take custom types.
+    bool GetPositionByIndexWithPawns(uint64_t index, TChessboard* board) const;
+    bool GetPositionByIndexWithoutPawns(uint64_t index, TChessboard* board) const;
+    bool GetFieldsByIndexWithPawns(uint64_t index, TChessboard* board) const;
+    bool GetFieldsByIndexWithoutPawns(uint64_t index, TChessboard* board) const;
+    // The men of a custom type's fixed part; false when there is none or a field is taken.
+    bool PlaceFixedMen(uint8_t* fields, TFieldSet& placed) const;
+    // The stored answer of an index as IsMateByIndex gives it for a board.
+    uint16_t IsMateByIndexValue(uint64_t index) const;
+
+    // ---- Longest-mate positions ----
+    // Indexes holding the type's largest stored value (at most limit of them) and that value.
+    uint16_t CollectMaxMateIndexes(std::set<uint64_t>& out, uint32_t limit, bool bUseCache);
+    int16_t LoadMaxMateIndexCache(std::set<uint64_t>& out) const;
+    bool SaveMaxMateIndexCache(int16_t value, const std::set<uint64_t>& indexes) const;
+    std::string GetMaxMateIndexCachePath() const;
+    int16_t GetNextMaxMateIndex(TChessboard* board);
+    int16_t GetPreviousMaxMateIndex(TChessboard* board);
 
     // ---- Data files and loading ----
     std::string GetDataFileName(int kind, bool bDetails, bool bPrecalcPath) const;
@@ -127,10 +170,15 @@ public:
 private:
     // The fields of the men, letter by letter (255 for a man not found), and the king fields.
     void CollectFields(const TChessboard& board, uint8_t* fields) const;
+    template <bool bWithPawns, bool bFigureLists>
+    bool DecodeStandardIndex(uint64_t index, TChessboard* board) const;
+    bool DecodeCustomIndex(uint64_t index, TChessboard* board) const;
+    bool DecodeFields(uint64_t index, TChessboard* board) const;
+    // Whether one position is kept under several indexes (equal men without combinations).
+    bool AddsFirstIndexOfPosition(uint64_t index, std::set<std::string>& seen) const;
     uint64_t CombineFields(const uint8_t* fields, uint64_t blackKing, uint64_t whiteKingPlace, uint64_t kingPlaces) const;
     void SortRuns(uint8_t* fields) const;
     size_t LetterCount() const;
-    bool IsCustom() const;
 
     bool LoadPlainFile(const std::string& path, bool bToolMode, bool bDeferred);
     bool OpenOnDemand(const std::string& path);
@@ -210,7 +258,7 @@ public:
 
 private:
     enum class EGetter { Search, Plain, ByMaterial, ByMaterialDeferred };
-    TGlobalRegister* GetRegisterOfKey(const TChessboard& board, uint64_t key, EGetter getter);
+    TGlobalRegister* GetRegisterOfKey(const TChessboard& board, uint64_t key, const TFieldSet* fixed, EGetter getter);
     // The registered answer for the key: bFound false when the key is not in the map.
     TGlobalRegister* LookUp(uint64_t key, bool& bFound);
 };

@@ -4,6 +4,8 @@
 #include "global_register/global_register.h"
 #include "packing/random_access_lzw_buffer.h"
 
+#include <atomic>
+#include <bit>
 #include <cstring>
 #include <algorithm>
 #include <string>
@@ -20,6 +22,36 @@ uint16_t ValueToPlies(uint32_t v, uint8_t entrySize)
     if ((entrySize == 1 && v == 0xFF) || v > 0x4000)
         return GLOBREG_UNKNOWN;
     return static_cast<uint16_t>(2 * v - 1);
+}
+
+// Plain entries are read by the search threads while the repair of the verification writes
+// single entries: both go through relaxed atomic accesses (plain moves on the machine).
+uint32_t LoadPlainEntry(uint8_t* data, uint64_t index, uint8_t entrySize)
+{
+    if (entrySize != 2)
+        return std::atomic_ref<uint8_t>(data[index]).load(std::memory_order_relaxed);
+    uint8_t* p = data + 2 * index;
+    if constexpr (std::endian::native == std::endian::little)
+        if (reinterpret_cast<uintptr_t>(p) % alignof(uint16_t) == 0)
+            return std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(p)).load(std::memory_order_relaxed);
+    return std::atomic_ref<uint8_t>(p[0]).load(std::memory_order_relaxed) |
+           (static_cast<uint32_t>(std::atomic_ref<uint8_t>(p[1]).load(std::memory_order_relaxed)) << 8);
+}
+
+void StorePlainEntry(uint8_t* data, uint64_t index, uint8_t entrySize, uint16_t value)
+{
+    if (entrySize != 2) {
+        std::atomic_ref<uint8_t>(data[index]).store(static_cast<uint8_t>(value), std::memory_order_relaxed);
+        return;
+    }
+    uint8_t* p = data + 2 * index;
+    if constexpr (std::endian::native == std::endian::little)
+        if (reinterpret_cast<uintptr_t>(p) % alignof(uint16_t) == 0) {
+            std::atomic_ref<uint16_t>(*reinterpret_cast<uint16_t*>(p)).store(value, std::memory_order_relaxed);
+            return;
+        }
+    std::atomic_ref<uint8_t>(p[0]).store(static_cast<uint8_t>(value), std::memory_order_relaxed);
+    std::atomic_ref<uint8_t>(p[1]).store(static_cast<uint8_t>(value >> 8), std::memory_order_relaxed);
 }
 
 } // namespace
@@ -69,7 +101,11 @@ uint16_t TGlobalRegister::ReadRunLengthImage(uint64_t index) const
 
 uint16_t TGlobalRegister::IsMateByIndex(const TChessboard& board) const
 {
-    const uint64_t index = m_bHasPawns ? GetIndexWithPawns(board) : GetIndexWithoutPawns(board);
+    return IsMateByIndexValue(m_bHasPawns ? GetIndexWithPawns(board) : GetIndexWithoutPawns(board));
+}
+
+uint16_t TGlobalRegister::IsMateByIndexValue(uint64_t index) const
+{
     // A board that is not of this type (or not a position at all) has no entry.
     if (index >= GetPositionCount())
         return GLOBREG_UNKNOWN;
@@ -84,9 +120,7 @@ uint16_t TGlobalRegister::IsMateByIndex(const TChessboard& board) const
     case BUFFER_KIND_PLAIN:
         if (!m_pData || (index + 1) * m_cEntrySize > m_nDataSize)
             return GLOBREG_UNKNOWN;
-        if (m_cEntrySize == 2)
-            return ValueToPlies(m_pData[2 * index] | (static_cast<uint32_t>(m_pData[2 * index + 1]) << 8), 2);
-        return ValueToPlies(m_pData[index], 1);
+        return ValueToPlies(LoadPlainEntry(m_pData, index, m_cEntrySize), m_cEntrySize == 2 ? 2 : 1);
     case BUFFER_KIND_RUN_LENGTH:
         return ReadRunLengthImage(index);
     case BUFFER_KIND_LZW:
@@ -115,10 +149,5 @@ void TGlobalRegister::SetMateByIndex(uint64_t index, uint16_t value)
         throw std::string("No data in memory in TGlobalRegister::SetMateByIndex()");
     if ((index + 1) * m_cEntrySize > m_nDataSize)
         throw std::string("Index out of range in TGlobalRegister::SetMateByIndex()");
-    if (m_cEntrySize == 2) {
-        m_pData[2 * index] = static_cast<uint8_t>(value);
-        m_pData[2 * index + 1] = static_cast<uint8_t>(value >> 8);
-    } else {
-        m_pData[index] = static_cast<uint8_t>(value);
-    }
+    StorePlainEntry(m_pData, index, m_cEntrySize, value);
 }

@@ -54,8 +54,27 @@ uint64_t Power(uint64_t base, size_t exponent)
 
 uint64_t TGlobalRegister::GetPositionCount() const
 {
-    // STAND-IN: custom types number their positions by their own free fields.
     const size_t n = LetterCount();
+    if (IsCustom()) {
+        // Each movable man ranges over the free fields; a black pawn only over the fields from
+        // its start field down to the first fixed one.
+        const uint64_t free = 64 - m_setFixedFields.size();
+        uint64_t count = 1;
+        for (size_t i = 0; i < n; ++i) {
+            uint64_t range = free;
+            if (i + 1 < n && m_sPosType[i + 1] == '(') {
+                range = 1;
+                if (i + 3 < n) {
+                    const int top = FieldOf(m_sPosType[i + 2] - 'a', m_sPosType[i + 3] - '1');
+                    for (int f = top - 8; f > 0 && !m_setFixedFields.count(static_cast<uint8_t>(f)); f -= 8)
+                        ++range;
+                }
+                i += 4;
+            }
+            count *= range;
+        }
+        return count;
+    }
     uint64_t count = (m_bHasPawns || m_bAnyFigureLetter) ? 32 : 10;
     count *= Power(64, GetMenCount() - 1u);
     if (m_bHasPawns && m_bPawns48) {
@@ -232,6 +251,8 @@ uint64_t TGlobalRegister::CombineFields(const uint8_t* fields, uint64_t blackKin
 
 uint64_t TGlobalRegister::GetIndexWithoutPawns(const TChessboard& board) const
 {
+    if (IsCustom())
+        return GetCustomIndex(board);
     if (board.m_cWhiteKingFile < 0 || board.m_cWhiteKingRank < 0 || board.m_cBlackKingFile < 0 ||
         board.m_cBlackKingRank < 0 || LetterCount() > 8)
         return INVALID_INDEX;
@@ -267,6 +288,8 @@ uint64_t TGlobalRegister::GetIndexWithoutPawns(const TChessboard& board) const
 
 uint64_t TGlobalRegister::GetIndexWithPawns(const TChessboard& board) const
 {
+    if (IsCustom())
+        return GetCustomIndex(board);
     if (board.m_cWhiteKingFile < 0 || board.m_cWhiteKingRank < 0 || board.m_cBlackKingFile < 0 ||
         board.m_cBlackKingRank < 0 || LetterCount() > 8)
         return INVALID_INDEX;

@@ -1,6 +1,11 @@
 // Position types: their names, material signatures and register keys.
 #include "board/chessboard.h"
 #include "global_register/global_register.h"
+#include "board/analysis_context.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -119,13 +124,33 @@ std::string TChessboard::GetPositionType() const
     return type;
 }
 
-uint64_t TChessboard::GetRegisterKey(uint8_t* fixedFields, uint8_t& fixedFieldCount) const
+uint64_t TChessboard::GetRegisterKey(TFieldSet& fixed, TFieldSet& second) const
 {
-    (void)fixedFields;
-    fixedFieldCount = 0;
-    // STAND-IN: boards with more than five men get the custom key of a position type with
-    // fixed fields when one covers them; until custom types exist such boards have no register.
-    return GetMaterialSignature();
+    fixed.Clear();
+    second.Clear();
+    int men = 0;
+    for (uint8_t count : m_cFigureCounts)
+        men += count;
+    if (men <= 5)
+        return GetMaterialSignature();
+    const bool bFromShownPosition = m_pProblem && m_pProblem->m_bSolvingFromShownPosition;
+    const bool bSingleQueenMateData =
+        m_pAnalysisContext && static_cast<int8_t>(m_pAnalysisContext->m_bSingleQueenMateOneRound) >= 0;
+    if ((!bFromShownPosition || !(m_nSpecialHeuristics & SH_SINGLEQUEENMATE)) && !bSingleQueenMateData) {
+        if (m_shPliesLeft != m_shPliesAtRoot)
+            return 0;
+        // The tests lift the queen and put it back: the board is the same afterwards.
+        TChessboard& board = const_cast<TChessboard&>(*this);
+        if (!board.IsSingleQueenMatePosition(false) && !board.IsSingleQueenMatePosition(true))
+            return 0;
+    }
+    CollectWhiteFigureAndBlackPawnFields(fixed, second);
+    const uint64_t key = GetCustomRegisterKey(fixed, second);
+    if (key == 0) {
+        fixed.Clear();
+        second.Clear();
+    }
+    return key;
 }
 
 size_t TGlobalRegister::LetterCount() const
@@ -136,13 +161,17 @@ size_t TGlobalRegister::LetterCount() const
 
 bool TGlobalRegister::IsCustom() const
 {
-    return m_sPosType.find('+') != std::string::npos;
+    return !m_setFixedFields.empty() || m_sPosType.find('+') != std::string::npos;
 }
 
 uint8_t TGlobalRegister::GetMenCount() const
 {
-    // STAND-IN: custom types count their fixed men too; only standard types exist so far.
-    return static_cast<uint8_t>(LetterCount() + 2);
+    if (!IsCustom())
+        return static_cast<uint8_t>(LetterCount() + 2);
+    // Custom names spell the kings; a pawn's start field "(e7)" is four characters of one man.
+    const size_t letters = LetterCount();
+    const size_t groups = static_cast<size_t>(std::count(m_sPosType.begin(), m_sPosType.begin() + static_cast<std::ptrdiff_t>(letters), '('));
+    return static_cast<uint8_t>(letters + m_setFixedFields.size() - 4 * groups);
 }
 
 bool TGlobalRegister::HasRepeatedFigureLetter() const

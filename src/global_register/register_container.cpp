@@ -93,7 +93,8 @@ TGlobalRegister* TGlobalRegisterContainer::LookUp(uint64_t key, bool& bFound)
     return AcquireRegister(it->second) ? it->second : nullptr;
 }
 
-TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& board, uint64_t key, EGetter getter)
+TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& board, uint64_t key, const TFieldSet* fixed,
+                                                             EGetter getter)
 {
     if (key == 0)
         return nullptr;
@@ -110,14 +111,15 @@ TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& b
         reg = LookUp(key, bFound);
         if (bFound)
             return reg;
+        const bool bCustom = fixed && fixed->m_cCount != 0;
         if (getter == EGetter::Search) {
             if (context && (context->m_cEvaluationNesting != 0 || context->m_bInFilterDefences != 0)) {
                 if (men > 5 || (men == 5 && g_ProgramOptions.UseDataPackedForRandomAccess <= 1))
                     return nullptr;
-            } else if (men >= 8) {
+            } else if (men >= 8 && !bCustom) {
                 return nullptr;
             }
-        } else if (men > 7) {
+        } else if (men > 7 && !bCustom) {
             return nullptr;
         }
 
@@ -143,7 +145,12 @@ TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& b
         }
         reg = nullptr;
         try {
-            reg = new TGlobalRegister(key);
+            if (bCustom) {
+                std::set<uint8_t> fixedFields(fixed->m_cFields, fixed->m_cFields + fixed->m_cCount);
+                reg = new TGlobalRegister(key, board, fixedFields);
+            } else {
+                reg = new TGlobalRegister(key);
+            }
             CCriticalSectionGuard useGuard(m_csUse);
             m_mapUse[reg] = TRegisterUse{1, 0};
         } catch (...) {
@@ -185,9 +192,9 @@ TGlobalRegister* TGlobalRegisterContainer::GetRegisterOfKey(const TChessboard& b
 
 TGlobalRegister* TGlobalRegisterContainer::GetRegisterForSearch(const TChessboard& board)
 {
-    uint8_t fixedFields[64];
-    uint8_t fixedCount = 0;
-    return GetRegisterOfKey(board, board.GetRegisterKey(fixedFields, fixedCount), EGetter::Search);
+    TFieldSet fixed, second;
+    const uint64_t key = board.GetRegisterKey(fixed, second);
+    return GetRegisterOfKey(board, key, &fixed, EGetter::Search);
 }
 
 void TGlobalRegisterContainer::GetRegisterOut(const TChessboard& board, TGlobalRegister*& reg)
@@ -197,19 +204,19 @@ void TGlobalRegisterContainer::GetRegisterOut(const TChessboard& board, TGlobalR
 
 TGlobalRegister* TGlobalRegisterContainer::GetRegister(const TChessboard& board)
 {
-    uint8_t fixedFields[64];
-    uint8_t fixedCount = 0;
-    return GetRegisterOfKey(board, board.GetRegisterKey(fixedFields, fixedCount), EGetter::Plain);
+    TFieldSet fixed, second;
+    const uint64_t key = board.GetRegisterKey(fixed, second);
+    return GetRegisterOfKey(board, key, &fixed, EGetter::Plain);
 }
 
 TGlobalRegister* TGlobalRegisterContainer::GetRegisterByMaterial(const TChessboard& board)
 {
-    return GetRegisterOfKey(board, board.GetMaterialSignature(), EGetter::ByMaterial);
+    return GetRegisterOfKey(board, board.GetMaterialSignature(), nullptr, EGetter::ByMaterial);
 }
 
 TGlobalRegister* TGlobalRegisterContainer::GetRegisterByMaterialDeferred(const TChessboard& board)
 {
-    return GetRegisterOfKey(board, board.GetMaterialSignature(), EGetter::ByMaterialDeferred);
+    return GetRegisterOfKey(board, board.GetMaterialSignature(), nullptr, EGetter::ByMaterialDeferred);
 }
 
 TGlobalRegister* TGlobalRegisterContainer::FindLoadedRegister(const TChessboard& board)
@@ -282,9 +289,8 @@ void TGlobalRegisterContainer::DeleteRegister(TGlobalRegister* reg, bool bForce)
 
 void TGlobalRegisterContainer::RemoveRegisterOfBoard(const TChessboard& board)
 {
-    uint8_t fixedFields[64];
-    uint8_t fixedCount = 0;
-    const uint64_t key = board.GetRegisterKey(fixedFields, fixedCount);
+    TFieldSet fixed, second;
+    const uint64_t key = board.GetRegisterKey(fixed, second);
     CCriticalSectionGuard guard(m_csRegisters);
     const auto it = m_mapRegisters.find(key);
     if (it == m_mapRegisters.end())
@@ -393,7 +399,8 @@ void TGlobalRegisterContainer::GetRegisterStatus(std::map<std::string, TRegister
     CCriticalSectionGuard useGuard(m_csUse);
     status.clear();
     for (const auto& [key, reg] : m_mapRegisters) {
-        TRegisterStatus& row = status[RegisterKeyToText(key)];
+        // Custom keys decode to no name: their registers know theirs.
+        TRegisterStatus& row = status[reg && !reg->m_sPosType.empty() ? reg->m_sPosType : RegisterKeyToText(key)];
         row.m_pRegister = reg;
         row.m_nMemoryUsed = reg ? static_cast<int64_t>(reg->GetMemoryUsed()) : -1;
         if (reg) {

@@ -9,12 +9,15 @@ constexpr unsigned MESSAGE_BOX_OK = 0;
 constexpr int MESSAGE_BOX_ANSWER_OK = 1;
 // Yes/No questions and the icons, combined with the buttons by OR. Without a handler a question
 // answers MESSAGE_BOX_ANSWER_OK, which is no Yes.
+constexpr unsigned MESSAGE_BOX_YES_NO_CANCEL = 0x3;
 constexpr unsigned MESSAGE_BOX_YES_NO = 0x4;
+constexpr unsigned MESSAGE_BOX_ICON_ERROR = 0x10;
 constexpr unsigned MESSAGE_BOX_ICON_QUESTION = 0x20;
 constexpr unsigned MESSAGE_BOX_ICON_WARNING = 0x30;
 constexpr unsigned MESSAGE_BOX_ICON_INFORMATION = 0x40;
 constexpr int MESSAGE_BOX_ANSWER_YES = 6;
 constexpr int MESSAGE_BOX_ANSWER_NO = 7;
+constexpr int MESSAGE_BOX_ANSWER_CANCEL = 2;
 
 // Shows a modal box without an owner window on the calling thread; returns the button pressed.
 using TMessageBoxHandler = int (*)(const std::string& text, const std::string& caption, unsigned buttons);

@@ -62,10 +62,8 @@ TMessageBoxHook g_MessageBoxHook;
 
 // Windows' button and answer codes, as the engine's callers use them.
 constexpr unsigned MB_OKCANCEL = 0x1;
-constexpr unsigned MB_YESNOCANCEL = 0x3;
 constexpr unsigned MB_BUTTONS = 0xF;
 constexpr unsigned MB_ICONS = 0xF0;
-constexpr int ANSWER_CANCEL = 2;
 
 int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& caption, unsigned buttons)
 {
@@ -79,11 +77,12 @@ int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& capt
     long style = 0;
     switch (buttons & MB_BUTTONS) {
     case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
-    case MB_YESNOCANCEL: style = wxYES_NO | wxCANCEL; break;
+    case MESSAGE_BOX_YES_NO_CANCEL: style = wxYES_NO | wxCANCEL; break;
     case MESSAGE_BOX_YES_NO: style = wxYES_NO; break;
     default: style = wxOK; break;
     }
     switch (buttons & MB_ICONS) {
+    case MESSAGE_BOX_ICON_ERROR: style |= wxICON_ERROR; break;
     case MESSAGE_BOX_ICON_QUESTION: style |= wxICON_QUESTION; break;
     case MESSAGE_BOX_ICON_WARNING: style |= wxICON_WARNING; break;
     case MESSAGE_BOX_ICON_INFORMATION: style |= wxICON_INFORMATION; break;
@@ -93,7 +92,7 @@ int ShowMessageBoxOnGuiThread(const std::wstring& text, const std::wstring& capt
     switch (dialog.ShowModal()) {
     case wxID_YES: return MESSAGE_BOX_ANSWER_YES;
     case wxID_NO: return MESSAGE_BOX_ANSWER_NO;
-    case wxID_CANCEL: return ANSWER_CANCEL;
+    case wxID_CANCEL: return MESSAGE_BOX_ANSWER_CANCEL;
     default: return MESSAGE_BOX_ANSWER_OK;
     }
 }

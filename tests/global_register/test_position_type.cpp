@@ -28,10 +28,10 @@ TEST(PositionType, SignaturesNamesAndKeysAgree)
         auto board = Board(c.men);
         EXPECT_EQ(board->GetMaterialSignature(), c.signature) << c.men;
         EXPECT_EQ(board->GetPositionType(), c.type) << c.men;
-        uint8_t fixed[64];
-        uint8_t fixedCount = 7;
-        EXPECT_EQ(board->GetRegisterKey(fixed, fixedCount), c.signature) << c.men;
-        EXPECT_EQ(fixedCount, 0);
+        TFieldSet fixed, second;
+        fixed.Add(3);
+        EXPECT_EQ(board->GetRegisterKey(fixed, second), c.signature) << c.men;
+        EXPECT_EQ(fixed.m_cCount, 0);
         std::string decoded;
         EXPECT_TRUE(DecodeRegisterKey(c.signature, decoded));
         if (c.signature)

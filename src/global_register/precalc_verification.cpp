@@ -1,0 +1,690 @@
+// Verification and repair of precalculated data: every index of a type is decoded, its mate
+// length recomputed from the stored answers one full move deeper, and each disagreement listed
+// in "PrecalcFailures<type>.txt" and, when allowed, repaired in the data file and in memory.
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "board/locks.h"
+#include "board/startup_tables.h"
+#include "board/text_utils.h"
+#include "global_register/global_register.h"
+#include "global_register/precalc_tools.h"
+#include "global_register/precalc_tools_internal.h"
+#include "platform/files.h"
+#include "platform/processor_count.h"
+#include "platform/program_options.h"
+#include "platform/safe_file.h"
+#include "platform/system_info.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+std::atomic<bool> g_bPrecalcSurveyRunning{false};
+std::atomic<bool> g_bVerificationParallelPhase{false};
+std::atomic<uint64_t> g_nVerificationFaults{0};
+
+using namespace precalc_tools;
+
+namespace {
+
+constexpr uint16_t VERIFICATION_PLIES = 13;
+constexpr uint64_t PROGRESS_STEP = 500000;
+
+bool IsCapture(const TChessboard& before, const TMove& move)
+{
+    return move.m_cTo < 64 && before.m_cFields[move.m_cTo] != 0;
+}
+
+// A move that changes the material: the data of the new material answer after it.
+bool ChangesMaterial(const TChessboard& before, const TMove& move)
+{
+    return IsCapture(before, move) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || move.m_cValue != 0;
+}
+
+// The register of the material after a move; held for the run in tool mode.
+class TSuccessorRegister {
+public:
+    TSuccessorRegister(TGlobalRegister* given, const TChessboard& before, const TMove& move, const TChessboard& after)
+        : m_pRegister(given)
+    {
+        if (ChangesMaterial(before, move)) {
+            m_pRegister = g_pGlobalRegisterContainer ? g_pGlobalRegisterContainer->GetRegisterByMaterial(after) : nullptr;
+            m_bOwn = m_pRegister != nullptr;
+        }
+    }
+    ~TSuccessorRegister()
+    {
+        if (m_bOwn && g_pGlobalRegisterContainer)
+            g_pGlobalRegisterContainer->ReleaseRegister(m_pRegister);
+    }
+    TSuccessorRegister(const TSuccessorRegister&) = delete;
+    TSuccessorRegister& operator=(const TSuccessorRegister&) = delete;
+    TGlobalRegister* Get() const { return m_pRegister; }
+
+private:
+    TGlobalRegister* m_pRegister;
+    bool m_bOwn = false;
+};
+
+// Black's double step that a white pawn beside its target could take en passant.
+bool AllowsEnPassant(const TChessboard& after, const TMove& reply)
+{
+    if (reply.m_cFrom < 16 || reply.m_cFrom - reply.m_cTo != 16 ||
+        static_cast<uint8_t>(after.m_cFields[reply.m_cTo] & ~FIGURE_BLOCKED) != BLACK_PAWN)
+        return false;
+    const int file = FileOf(reply.m_cTo);
+    auto whitePawn = [&](int f) {
+        return f >= 0 && f < 8 && static_cast<uint8_t>(after.m_cFields[FieldOf(f, RankOf(reply.m_cTo))] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+    };
+    return whitePawn(file - 1) || whitePawn(file + 1);
+}
+
+template <bool bEnPassantOnly>
+int16_t ComputeFromSuccessors(TChessboard& board, TGlobalRegister* reg)
+{
+    TMove moves[MAX_MOVES];
+    int count = 0;
+    if (board.m_cWhiteKingCheck < 0) {
+        for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s) {
+            const uint8_t code = board.m_cFields[s];
+            if (!(code & FIGURE_WHITE))
+                continue;
+            if constexpr (bEnPassantOnly)
+                if ((code & FIGURE_TYPE_MASK) != FIGURE_PAWN)
+                    continue;
+            count += board.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves + count);
+        }
+    } else {
+        count = board.GenerateWhiteCheckReplies(moves);
+    }
+    int16_t result = 0;
+    for (int i = 0; i < count; ++i) {
+        TMove move = moves[i];
+        if constexpr (bEnPassantOnly) {
+            const uint8_t code = static_cast<uint8_t>(board.m_cFields[move.m_cFrom] & ~FIGURE_BLOCKED);
+            if (code != WHITE_PAWN || move.m_cTo > 63 || board.m_cFields[move.m_cTo] != 0 ||
+                FileOf(move.m_cTo) == FileOf(move.m_cFrom))
+                continue;
+        }
+        TChessboard* afterWhite = board.CopyToNextSlot();
+        if (!afterWhite->MakeWhiteMoveForVerification(move))
+            continue;
+        TSuccessorRegister r1(reg, board, move, *afterWhite);
+        TMove replies[MAX_MOVES];
+        int replyCount = 0;
+        if (afterWhite->m_cBlackKingCheck < 0) {
+            for (int s = 0; s < 64 && replyCount < MAX_MOVES - 32; ++s)
+                if (afterWhite->m_cFields[s] & FIGURE_BLACK)
+                    replyCount += afterWhite->GenerateBlackFigureMoves(static_cast<uint8_t>(s), replies + replyCount);
+        } else {
+            replyCount = afterWhite->GenerateBlackCheckReplies(replies);
+        }
+        const bool bCheck = afterWhite->m_cBlackKingCheck >= 0;
+        int16_t d = -1;
+        bool bRefuted = false;
+        if (replyCount == 0) {
+            if (!bCheck)
+                continue; // stalemate
+            d = 1;
+        } else {
+            for (int j = 0; j < replyCount && !bRefuted; ++j) {
+                TMove reply = replies[j];
+                if (reply.m_cFrom == 60 && afterWhite->m_cFields[60] == BLACK_KING && (reply.m_cTo == 58 || reply.m_cTo == 62))
+                    continue; // the data know no castling
+                TChessboard* afterBlack = afterWhite->CopyToNextSlot();
+                const int8_t made = afterBlack->MakeBlackMoveForVerification(reply, false);
+                if (made == 0)
+                    continue;
+                if (made < 0) {
+                    bRefuted = true;
+                    break;
+                }
+                TSuccessorRegister r2(r1.Get(), *afterWhite, reply, *afterBlack);
+                if (r2.Get()) {
+                    int16_t v = static_cast<int16_t>(r2.Get()->IsMateByIndex(*afterBlack));
+                    if (AllowsEnPassant(*afterBlack, reply)) {
+                        const int16_t e = afterBlack->ComputeMateByEnPassant(r2.Get());
+                        if (e != 0 && (v == 0 || e < v))
+                            v = e;
+                    }
+                    if (v == 0) {
+                        bRefuted = true;
+                        break;
+                    }
+                    d = std::max<int16_t>(d, static_cast<int16_t>(v + 2));
+                } else {
+                    const int8_t k = afterBlack->ClassifyMatingMaterial();
+                    if (k == 0) {
+                        bRefuted = true;
+                        break;
+                    }
+                    if (k > 0) {
+                        d = std::max<int16_t>(d, afterBlack->HasWhiteMateInOne() ? 3 : 5);
+                    } else {
+                        char fen[128];
+                        afterBlack->WriteFEN(fen, true, 1);
+                        CopyToClipboard(fen);
+                        char text[256];
+                        std::snprintf(text, sizeof(text), "Register not found or loaded for position %s !", fen);
+                        ShowBox(text, "Info", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+                        throw std::string(text);
+                    }
+                }
+            }
+            if (bRefuted)
+                continue;
+            if (d == -1) {
+                if (!bCheck)
+                    continue;
+                d = 1;
+            }
+        }
+        if (result == 0 || d < result)
+            result = d;
+    }
+    return result;
+}
+
+// One thread's board for the whole run.
+struct TWorkerBoard {
+    std::unique_ptr<TChessboard> m_pBoard;
+};
+
+struct TVerificationRun {
+    TGlobalRegister* m_pRegister = nullptr;
+    TChessProblem* m_pProblem = nullptr;
+    const TChessboard* m_pShown = nullptr;
+    uint64_t m_nCount = 0;
+    std::string m_sType;
+    int m_nEntrySize = 1;
+    std::FILE* m_pDataFile = nullptr;
+    std::atomic<int8_t> m_cFixMode{0};
+    bool m_bSecondPass = false;
+    std::vector<bool> m_vFailures;
+    int16_t m_nPartialThreshold = 0;
+    std::atomic<uint64_t> m_nProcessed{0};
+    // Counted under the failure lock, read by the progress report under its own.
+    std::atomic<uint64_t> m_nFaults{0}, m_nFixable{0}, m_nFixed{0}, m_nLastReported{0};
+    // The root of the worker boards' lines: no figure at home, so no castling, which the data
+    // do not know.
+    std::unique_ptr<TChessboard> m_pEmptyRoot = std::make_unique<TChessboard>(false);
+    // Worker boards by thread; the list never shrinks during the run.
+    std::mutex m_SlotLock;
+    std::map<std::thread::id, size_t> m_mapSlots;
+    std::vector<std::unique_ptr<TChessboard>> m_vBoards;
+    size_t m_nBoardLimit = 0;
+    bool m_bTooManyShown = false;
+    CCriticalSection m_csFailure{4000};
+    CCriticalSection m_csProgress{4000};
+};
+
+uint8_t EngineState(const TChessProblem* problem)
+{
+    return problem ? TEngineStateView::Read(*problem).m_cState : SCHEDULER_RUN;
+}
+
+void PollEngineState(const TChessProblem* problem)
+{
+    for (;;) {
+        const uint8_t state = EngineState(problem);
+        if (state == SCHEDULER_STOP)
+            throw std::string("Break loop");
+        if (state == SCHEDULER_RUN)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+TChessboard& WorkerBoard(TVerificationRun& run)
+{
+    std::lock_guard<std::mutex> guard(run.m_SlotLock);
+    const auto it = run.m_mapSlots.find(std::this_thread::get_id());
+    if (it != run.m_mapSlots.end())
+        return *run.m_vBoards[it->second];
+    if (run.m_vBoards.size() >= run.m_nBoardLimit && !run.m_bTooManyShown) {
+        run.m_bTooManyShown = true;
+        ShowBox("Too many threads spawned by concurrency::parallel_for...", InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+    }
+    // A thread beyond the planned boards gets one more of its own.
+    auto owner = std::make_unique<TChessboard>(true);
+    TAnalysisContext* context = owner->m_pAnalysisContext;
+    *owner = *run.m_pShown;
+    owner->m_pAnalysisContext = context;
+    owner->m_pPrevious = nullptr;
+    owner->m_LastMove = TMove{};
+    owner->m_pProblem = run.m_pProblem;
+    context->m_pRootBoard = run.m_pEmptyRoot.get();
+    context->m_pOwnerBoard = owner.get();
+    run.m_mapSlots.emplace(std::this_thread::get_id(), run.m_vBoards.size());
+    run.m_vBoards.push_back(std::move(owner));
+    return *run.m_vBoards.back();
+}
+
+std::string FailureFileName(const TVerificationRun& run)
+{
+    return "PrecalcFailures" + run.m_sType + (run.m_bSecondPass ? "_pass2" : "") + ".txt";
+}
+
+void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
+{
+    run.m_nProcessed.fetch_add(1, std::memory_order_relaxed);
+    PollEngineState(run.m_pProblem);
+    const int16_t c = static_cast<int16_t>(run.m_pRegister->IsMateByIndexValue(i));
+    if (run.m_bSecondPass && !run.m_vFailures[i] && c != 0)
+        return;
+    TChessboard& board = WorkerBoard(run);
+    const TGlobalRegister& reg = *run.m_pRegister;
+    const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
+    if (bDecoded) {
+        board.m_shPliesLeft = board.m_shPliesAtRoot = VERIFICATION_PLIES;
+        board.UpdateCheckStates();
+    }
+    if (bDecoded && board.m_cBlackKingCheck < 0) {
+        const int16_t f = board.ComputeMateFromSuccessors(run.m_pRegister);
+        const int16_t t = run.m_nPartialThreshold;
+        if (!(f == c || (t != 0 && c == 0 && f >= t))) {
+            char fen[128];
+            board.WriteFEN(fen, true, 1);
+            if (run.m_cFixMode.load() == -1 && c == 0)
+                run.m_cFixMode.store(ShowBox("Error encountered. Try fix?", "Question", MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) ==
+                                             MESSAGE_BOX_ANSWER_YES
+                                         ? 1
+                                         : 0);
+            const bool bFixable = c == 0 || (f > 0 && f < c);
+            const bool bRepaired = bFixable && run.m_cFixMode.load() != 0;
+            CCriticalSectionGuard guard(run.m_csFailure);
+            char line[256];
+            std::snprintf(line, sizeof(line), "%llu,%s,%d,%d", static_cast<unsigned long long>(i), fen, c, f);
+            AppendLineToFile(FailureFileName(run), line);
+            ++run.m_nFaults;
+            if (bFixable)
+                ++run.m_nFixable;
+            const int value = f / 2 + 1;
+            if (bRepaired && run.m_pDataFile && fseeko(run.m_pDataFile, static_cast<off_t>(i * run.m_nEntrySize), SEEK_SET) == 0) {
+                const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+                if (std::fwrite(bytes, 1, static_cast<size_t>(run.m_nEntrySize), run.m_pDataFile) == static_cast<size_t>(run.m_nEntrySize) &&
+                    std::fflush(run.m_pDataFile) == 0)
+                    ++run.m_nFixed;
+            }
+            if (bFixable) {
+                try {
+                    run.m_pRegister->SetMateByIndex(i, static_cast<uint16_t>(value));
+                } catch (const std::string&) {
+                }
+            }
+        }
+    }
+    const uint64_t processed = run.m_nProcessed.load(std::memory_order_relaxed);
+    if (processed - run.m_nLastReported.load(std::memory_order_relaxed) >= PROGRESS_STEP) {
+        CCriticalSectionGuard guard(run.m_csProgress);
+        run.m_nLastReported.store(processed, std::memory_order_relaxed);
+        char text[160];
+        std::snprintf(text, sizeof(text), "%0.1f%% (%zd fault(s) found, %zd fixable, %zd fixed)",
+                      static_cast<double>(processed) * 100.0 / static_cast<double>(run.m_nCount), static_cast<size_t>(run.m_nFaults.load()),
+                      static_cast<size_t>(run.m_nFixable.load()), static_cast<size_t>(run.m_nFixed.load()));
+        SetStatus(NarrowToWide(text));
+        Repaint();
+    }
+}
+
+// The indexes in chunks taken by one thread per core; the first exception ends every thread at
+// its next chunk and is thrown on.
+void RunParallelLoop(TVerificationRun& run, unsigned threadCount)
+{
+    constexpr uint64_t CHUNK = 1024;
+    std::atomic<uint64_t> next{0};
+    std::atomic<bool> bFailed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto body = [&] {
+        try {
+            for (;;) {
+                if (bFailed.load(std::memory_order_relaxed))
+                    return;
+                const uint64_t begin = next.fetch_add(CHUNK, std::memory_order_relaxed);
+                if (begin >= run.m_nCount)
+                    return;
+                const uint64_t end = std::min(run.m_nCount, begin + CHUNK);
+                for (uint64_t i = begin; i < end; ++i)
+                    VerifyPrecalculatedIndex(run, i);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            bFailed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < threadCount; ++t)
+        threads.emplace_back(body);
+    body();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+bool FileHasContent(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    const bool bContent = std::fgetc(file) != EOF;
+    std::fclose(file);
+    return bContent;
+}
+
+// The settings a run changes, put back on every way out.
+class TSavedSettings {
+public:
+    explicit TSavedSettings(TChessProblem* problem)
+        : m_pProblem(problem), m_cPacked(g_ProgramOptions.UseDataPackedForRandomAccess), m_bDisk(g_ProgramOptions.GlobalRegisterForceDiskAccess),
+          m_cTempRatio(g_ProgramOptions.MaxMemRatioForTempReg), m_nTempLimit(g_ProgramOptions.TempRegisterLimitMB),
+          m_nQuota(g_nPrecalcQuota.load())
+    {
+    }
+    ~TSavedSettings()
+    {
+        g_ProgramOptions.UseDataPackedForRandomAccess = m_cPacked;
+        g_ProgramOptions.GlobalRegisterForceDiskAccess = m_bDisk;
+        g_ProgramOptions.MaxMemRatioForTempReg = m_cTempRatio;
+        g_ProgramOptions.TempRegisterLimitMB = m_nTempLimit;
+        g_nPrecalcQuota = m_nQuota;
+        if (m_bTempLimitChanged && m_pProblem)
+            m_pProblem->m_TemporaryRegister.SetMemoryLimit();
+    }
+    // The temporary register takes a lowered limit now and the old one back at the end.
+    void LowerTempRegisterLimit(uint64_t physical)
+    {
+        if (g_ProgramOptions.MaxMemRatioForTempReg <= 3)
+            return;
+        g_ProgramOptions.MaxMemRatioForTempReg = 3;
+        g_ProgramOptions.TempRegisterLimitMB = static_cast<uint32_t>((physical >> 20) * 3 / 100);
+        m_bTempLimitChanged = true;
+        if (m_pProblem)
+            m_pProblem->m_TemporaryRegister.SetMemoryLimit();
+    }
+    TSavedSettings(const TSavedSettings&) = delete;
+    TSavedSettings& operator=(const TSavedSettings&) = delete;
+
+private:
+    TChessProblem* m_pProblem;
+    bool m_bTempLimitChanged = false;
+    decltype(g_ProgramOptions.UseDataPackedForRandomAccess) m_cPacked;
+    decltype(g_ProgramOptions.GlobalRegisterForceDiskAccess) m_bDisk;
+    uint8_t m_cTempRatio;
+    uint32_t m_nTempLimit;
+    uint64_t m_nQuota;
+};
+
+int AskYesNoCancel(const std::string& text, const std::string& caption)
+{
+    return ShowBox(text, caption, MESSAGE_BOX_YES_NO_CANCEL | MESSAGE_BOX_ICON_QUESTION);
+}
+
+int RunVerification(TChessboard& shown, bool bPartial)
+{
+    const bool bBatch = g_bPrecalcSurveyRunning.load();
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    if (!container)
+        return 1;
+    TChessProblem* problem = shown.m_pProblem;
+    Repaint();
+    container->Unload(false);
+    if (problem)
+        problem->m_TemporaryRegister.SetBucketCount(16384);
+    TSavedSettings saved(problem);
+
+    if (g_ProgramOptions.UseDataPackedForRandomAccess != 0) {
+        const int answer = bBatch ? MESSAGE_BOX_ANSWER_CANCEL
+                                  : AskYesNoCancel(ByLanguage(L"Włączona jest opcja korzystania z danych spakowanych \"random access\" (ini: UseDataPackedForRandomAccess), która spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nUWAGA: Wybierz CANCEL, aby kontynuować ze zmienionym ustawieniem wymuszającym rozpakowanie plików do pamięci",
+                                                              L"Option to use compressed data \"random access\" (ini: UseDataPackedForRandomAccess) is on - it slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL, to continue with changed setting to force unpack data to memory (for better performance)",
+                                                              L"Увімкнено параметр стиснення даних \"із довільним доступом\" (ini: UseDataPackedForRandomAccess), який уповільнює процес генерації даних. \nБажаєте продовжити?\n\nПРИМІТКА: Виберіть СКАСУВАТИ, щоб продовжити зі зміненим налаштуванням, щоб розпакувати файли до пам'яті "),
+                                                   QuestionCaption());
+        if (answer == MESSAGE_BOX_ANSWER_CANCEL)
+            g_ProgramOptions.UseDataPackedForRandomAccess = 0;
+        else if (answer != MESSAGE_BOX_ANSWER_YES)
+            return 1;
+    }
+    if (g_ProgramOptions.GlobalRegisterForceDiskAccess) {
+        const int answer = bBatch ? MESSAGE_BOX_ANSWER_CANCEL
+                                  : AskYesNoCancel(ByLanguage(L"Włączona jest opcja korzystania z danych z dysku (ini: GlobalRegisterForceDiskAccess), która ZNACZNIE spowalnia proces generowania danych.\nCzy chcesz kontynuować?\n\nUWAGA: Wybierz CANCEL, aby kontynuować ze zmienioną wartością parametru (ładowanie danych do pamięci)",
+                                                              L"Option to use data from disk (ini: GlobalRegisterForceDiskAccess) without loading to memory is on - it SIGNIFICANTLY slows down data generation process.\nDo you want to continue?\n\nNOTE: Select CANCEL to continue wit changed setting (load data to memory for much better performance)",
+                                                              L"Використання параметрів даних з диска (ini: GlobalRegisterForceDiskAccess) увімкнено, і це ІЗНАЧНО уповільнює процес генерації даних.\nБажаєте продовжити?\n\nПРИМІТКА: Виберіть СКАСУВАТИ, щоб продовжити зі зміненим значенням параметра (завантаження даних у пам'ять) "),
+                                                   QuestionCaption());
+        if (answer == MESSAGE_BOX_ANSWER_CANCEL)
+            g_ProgramOptions.GlobalRegisterForceDiskAccess = false;
+        else if (answer != MESSAGE_BOX_ANSWER_YES)
+            return 1;
+    }
+    if (!g_ProgramOptions.PrecalcPath.empty() && !bBatch) {
+        const std::string text = ByLanguage(L"Włączona jest dodatkowa PrecalcPath = ", L"There is an additional PrecalcPath = ",
+                                            L"Існує додатковий PrecalcPath = ") +
+                                 WideToNarrow(g_ProgramOptions.PrecalcPath) +
+                                 ByLanguage(L"\nCzy chcesz kontynuować?", L"\nDo you want to continue?", L"\nПродовжити?");
+        if (ShowBox(text, QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_YES)
+            return 1;
+    }
+    int8_t fixMode = 0;
+    if (!bBatch) {
+        const int answer = AskYesNoCancel("Should program try to fix data, in case an error is encountered?\n\nNote: select CANCEL to ask later",
+                                          "Question");
+        fixMode = answer == MESSAGE_BOX_ANSWER_YES ? 1 : answer == MESSAGE_BOX_ANSWER_CANCEL ? -1 : 0;
+    }
+
+    // The type and the types one capture or promotion away are held in memory for the run.
+    const uint64_t physical = g_MemoryStatusAtStart.m_nTotalPhysical;
+    g_nPrecalcQuota = physical / 10 * 9;
+    saved.LowerTempRegisterLimit(physical);
+    if (shown.m_shPliesLeft < 5)
+        shown.m_shPliesLeft = shown.m_shPliesAtRoot = VERIFICATION_PLIES;
+    container->RemoveRegisterOfBoard(shown);
+    TGlobalRegister* reg = container->GetRegisterByMaterial(shown);
+    if (!reg) {
+        if (!bBatch)
+            ShowBox(ByLanguage(L"Brak informacji o pozycjach tego typu", L"No information about positions of this type",
+                               L"Інформації про цей вид позиції немає"),
+                    InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        return 1;
+    }
+    struct TRelease {
+        TGlobalRegisterContainer* m_pContainer;
+        TGlobalRegister* m_pRegister;
+        ~TRelease() { m_pContainer->ReleaseRegister(m_pRegister); }
+    } release{container, reg};
+
+    auto run = std::make_unique<TVerificationRun>();
+    run->m_pRegister = reg;
+    run->m_pProblem = problem;
+    run->m_pShown = &shown;
+    run->m_nCount = reg->GetPositionCount();
+    run->m_sType = reg->m_sPosType;
+    const std::string dataFile = reg->GetDataFileName(DATA_FILE_PLAIN, false, false);
+    int flag = -1;
+    if (std::FILE* file = std::fopen(dataFile.c_str(), "rb")) {
+        const int c = std::fgetc(file);
+        flag = c == EOF ? -1 : c;
+        std::fclose(file);
+    }
+    run->m_nEntrySize = flag >= 0 && (flag & PRECALC_FLAG_TWO_BYTE_ENTRIES) ? 2 : 1;
+
+    const std::string firstPass = "PrecalcFailures" + run->m_sType + ".txt";
+    bool bSecondPass = false;
+    if (FileHasContent(firstPass) && !bBatch)
+        bSecondPass = ShowBox("Unempty log file " + firstPass + " already exists\nApply second-pass fixes to data?", "Question",
+                              MESSAGE_BOX_YES_NO) == MESSAGE_BOX_ANSWER_YES;
+    if (bPartial) {
+        std::set<uint64_t> none;
+        const uint16_t m = reg->CollectMaxMateIndexes(none, 0, false);
+        ShowBox("Max. mate in the partially generated file is #" + std::to_string(m), InformationCaption(),
+                MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        if (m != 0)
+            run->m_nPartialThreshold = static_cast<int16_t>(2 * m - 1);
+    }
+    if (bSecondPass) {
+        try {
+            run->m_vFailures.assign(run->m_nCount, false);
+        } catch (const std::bad_alloc&) {
+            ShowBox("Not enough memory to run fast second pass - full pass will be run.", InformationCaption(),
+                    MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+            bSecondPass = false;
+        }
+    }
+    if (bSecondPass) {
+        std::FILE* list = std::fopen(firstPass.c_str(), "r");
+        if (!list) {
+            ShowBox("Cannot open file " + firstPass, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+            return 1;
+        }
+        const std::string secondPass = "PrecalcFailures" + run->m_sType + "_pass2.txt";
+        if (GetFileAttributes(secondPass).m_bExists) {
+            std::fclose(list);
+            char text[512];
+            std::snprintf(text, sizeof(text), "Istnieje plik 2-giego passu %s\n\n Zmerge'uj go ręcznie z plikiem 1-szego passu ",
+                          secondPass.c_str());
+            ShowBox(text + firstPass, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+            return 1;
+        }
+        char line[1024];
+        while (std::fgets(line, sizeof(line), list)) {
+            if (!std::strchr(line, ','))
+                continue;
+            const unsigned long long index = std::strtoull(line, nullptr, 10);
+            if (index < run->m_nCount)
+                run->m_vFailures[index] = true;
+        }
+        std::fclose(list);
+        run->m_bSecondPass = true;
+    }
+    if (flag != 255 && flag != -1)
+        run->m_pDataFile = std::fopen(dataFile.c_str(), "rb+");
+    if (!run->m_pDataFile && fixMode != 0) {
+        fixMode = 0;
+        if (!bBatch) {
+            char text[1024];
+            std::snprintf(text, sizeof(text),
+                          "Cannot open file %s for update.\nAny detected incoherencies will not be fixed.\n\nUse ini option "
+                          "AskIfSaveAfterDecompressAllToMem in order to create updatable uncompressed precalc file.",
+                          dataFile.c_str());
+            ShowBox(text, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        }
+    }
+    run->m_cFixMode = fixMode;
+
+    // The parallel phase.
+    g_bVerificationParallelPhase = true;
+    auto savedShown = std::make_unique<TChessboard>(false);
+    *savedShown = shown;
+    savedShown->m_pAnalysisContext = nullptr;
+    const uint64_t logical = GetProcessorCount(true, true);
+    run->m_nBoardLimit = static_cast<size_t>(4 * logical + 4);
+    run->m_vBoards.reserve(run->m_nBoardLimit);
+    try {
+        if (run->m_nCount == 1)
+            VerifyPrecalculatedIndex(*run, 0);
+        else
+            RunParallelLoop(*run, static_cast<unsigned>(std::max<uint64_t>(1, GetProcessorCount(false, true))));
+    } catch (const std::string& text) {
+        if (problem)
+            WriteEngineState(problem, SCHEDULER_STOP, -1);
+        const std::string reason = text == "Break loop" ? "Cancelled by user" : text;
+        if (!bBatch)
+            ShowBox("Check failed because of the following reason:\n" + reason, ErrorCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+    }
+    run->m_vBoards.clear();
+    if (EngineState(problem) == SCHEDULER_STOP) {
+        SetStatus(L"Cancelled");
+    } else {
+        char text[160];
+        std::snprintf(text, sizeof(text), "Complete (%zd fault(s) found, %zd fixable, %zd fixed)", static_cast<size_t>(run->m_nFaults.load()),
+                      static_cast<size_t>(run->m_nFixable.load()), static_cast<size_t>(run->m_nFixed.load()));
+        SetStatus(NarrowToWide(text));
+    }
+    {
+        TAnalysisContext* context = shown.m_pAnalysisContext;
+        shown = *savedShown;
+        shown.m_pAnalysisContext = context;
+    }
+    if (run->m_pDataFile)
+        std::fclose(run->m_pDataFile);
+    if (!bBatch && problem)
+        WriteEngineState(problem, SCHEDULER_STOP, -1);
+    Repaint();
+    g_nVerificationFaults = run->m_nFaults.load();
+    return 0;
+}
+
+} // namespace
+
+int16_t TChessboard::ComputeMateFromSuccessors(TGlobalRegister* reg)
+{
+    return ComputeFromSuccessors<false>(*this, reg);
+}
+
+int16_t TChessboard::ComputeMateByEnPassant(TGlobalRegister* reg)
+{
+    return ComputeFromSuccessors<true>(*this, reg);
+}
+
+int VerifyPrecalculatedData(TChessboard& shown, bool bPartial)
+{
+    g_bVerificationParallelPhase = false;
+    std::atomic<bool> bDone{false};
+    int result = 1;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            result = RunVerification(shown, bPartial);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        bDone = true;
+    });
+    while (!bDone.load()) {
+        PumpMessages();
+        if (g_bVerificationParallelPhase.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        else
+            std::this_thread::yield();
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return result == 0 ? 0 : 1;
+}
+
+void RunPrecalcVerificationCommand(TChessboard& shown, bool bPartial)
+{
+    g_bPrecalcSurveyRunning = false;
+    TChessProblem* problem = shown.m_pProblem;
+    MarkProblemSolving(true);
+    if (problem)
+        WriteEngineState(problem, SCHEDULER_RUN, -1);
+    const std::string type = shown.GetPositionType();
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    if (container)
+        container->HoldPositionType(type, true);
+    struct TUndo {
+        TGlobalRegisterContainer* m_pContainer;
+        std::string m_sType;
+        ~TUndo()
+        {
+            if (m_pContainer)
+                m_pContainer->HoldPositionType(m_sType, false);
+            MarkProblemSolving(false);
+            Repaint();
+        }
+    } undo{container, type};
+    VerifyPrecalculatedData(shown, bPartial);
+}
