@@ -148,10 +148,17 @@ void TChessboardRegister<TValue>::ReadSolvedProblemsFile()
             continue;
         // A move off the board is given as no move.
         const TMove move = info.m_Move.m_cFrom < 64 && info.m_Move.m_cTo < 64 ? info.m_Move : TMove{0, 0, 0, 0};
-        if (info.m_shPlies & 1)
-            Insert(info.m_shPlies, item, info.m_bResult != 0, &move, false);
-        else
-            InsertDefence(info.m_shPlies, item, info.m_bResult != 0, &move, false);
+        try {
+            if (info.m_shPlies & 1)
+                Insert(info.m_shPlies, item, info.m_bResult != 0, &move, false);
+            else
+                InsertDefence(info.m_shPlies, item, info.m_bResult != 0, &move, false);
+        } catch (const std::string&) {
+            // A file that contradicts itself cannot say which of its entries is true: none of
+            // them answers, and the problem stays readable and solvable.
+            ClearEntries();
+            return;
+        }
     }
 }
 

@@ -154,15 +154,19 @@ TEST_F(SolvedProblemsTest, EntriesAreSavedWithABackupAndReadBack)
     EXPECT_EQ(again->m_bEraseSuperseded, 1);
 
     // A file read back keeps what it holds, superseded or not; one with a contradiction stops
-    // the load with the incoherence text; an unknown result mark is no entry.
+    // the load and none of its entries answers; an unknown result mark is no entry.
     const std::string path = again->m_sSolvedProblemsFile;
     WriteTextFile(path, Entry(X, 9, 1) + Entry(X, 7, 1) + Entry(Y, 5, 2) + Entry(Y, 0, 1) + std::string(30, '\0'));
     auto kept = Loaded();
     EXPECT_EQ(kept->m_mapByPlies[9].count(X), 1u);
     EXPECT_EQ(kept->Find(5, Y), REGISTER_UNKNOWN);
     EXPECT_EQ(kept->m_nElementsIn.load(), 2u);
-    WriteTextFile(path, Entry(X, 7, 1) + Entry(X, 9, 0));
-    EXPECT_THROW(Loaded(), std::string);
+    WriteTextFile(path, Entry(Y, 5, 1) + Entry(X, 7, 1) + Entry(X, 9, 0));
+    std::unique_ptr<TChessboardRegister<bool>> contradicted;
+    EXPECT_NO_THROW(contradicted = Loaded());
+    EXPECT_EQ(contradicted->Find(9, X), REGISTER_UNKNOWN);
+    EXPECT_EQ(contradicted->Find(5, Y), REGISTER_UNKNOWN);
+    EXPECT_EQ(contradicted->m_nElementsIn.load(), 0u);
 }
 
 TEST_F(SolvedProblemsTest, TheResultFileIsReadWithItsSizesChecked)
