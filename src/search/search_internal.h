@@ -75,9 +75,6 @@ bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint
 void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index);
 
 enum class TStoreKind { Mate, NoMate, Doubtful };
-// The store guards of a node: at least 10 plies at the root and 3 left, no skip or stop for the
-// thread, no scheduler stop, one-colour mode 0 or 3, and the register guard.
-bool MayStoreSearchResult(const TChessboard& node);
 // Stores the node's result for the given plies, freeing room first when the register is full.
 void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind);
 

@@ -40,10 +40,6 @@ bool ShallowMate(TChessboard& board)
 
 } // namespace
 
-// STAND-IN: the real test searches mate within the plies left (up to nine); the mate in three
-// it asks instead misses the longer mates but never claims a false one.
-bool TChessboard::HasWhiteMateInFive() { return ShallowMate(*this); }
-
 // STAND-IN: the real mini search finds mate within the plies left (up to nine); the shallower
 // mate in three never claims a false mate.
 bool FindMateMiniSearch(TChessboard* board) { return ShallowMate(*board); }
