@@ -2538,6 +2538,34 @@ public:
     // -- Check and reply tests (check_reply_tests.cpp) --
     // White in check: the check can be met by taking the checking figure or by interposing.
     bool CanWhiteParryCheckWithoutKingMove();
+    // The position is known as a mate within its plies in the problem's temporary register
+    // (deep roots only, en passant and castling as the fields show them).
+    bool IsMateInTemporaryRegister() const;
+    // After Black's move: White takes back a taken rook or queen, answers a check, or passes,
+    // and Black is left nearly without moves (the answer of IsBlackNearlyImmobile), else 0.
+    uint8_t CanWhiteReplyLeaveBlackNearlyImmobile();
+    // Black to move, not in check: Black has no king step, pawn move, knight move or line-figure
+    // capture but the given move (line-figure moves to empty fields are not counted).
+    bool IsBlackMoveForced(const TMove& move) const;
+    // CanBlackSpoilWhiteMove with SH_FINDFORCEDMATE switched off for the test.
+    bool CanBlackSpoilWhiteMoveWithoutFFM();
+
+    // -- Reply, history and promotion probes (reply_probes.cpp) --
+    // After a White move: some Black reply ends White's mate, is cut by the heuristics, or is not
+    // met by a quick mate.
+    bool CanBlackSpoilWhiteMove();
+    // Black to move: 1 mated or a single legal move, 2 two pawn moves with the king boxed in on
+    // the edge, else 0.
+    uint8_t IsBlackNearlyImmobile();
+    // The figure on the field was a black pawn within the last 33 moves of its side.
+    bool IsPromotedBlackFigureWithinLimit(uint8_t field) const;
+    // Two White pieces against the bare king, and a White pawn that promotes in the moves left.
+    bool CanWhitePromoteInTimeAgainstBareKing() const;
+    // The promotion field of the file is not held by Black for good.
+    bool IsPromotionFieldSafeForWhite(uint8_t file);
+    // A White check after which every Black reply is harmless (at most the step back of Black's
+    // last move); 1 with it in out[0], else 0.
+    uint8_t FindWhiteCheckForcingBlackBack(TMove* out);
 
     // -- Replies and short wins (quick_mate_reply_probes.cpp) --
     // After a White move that followed the black move: a legal reply other than taking that
