@@ -2488,6 +2488,15 @@ public:
     // White to move: mate within nine plies, full width for the first move and reply, forcing
     // afterwards; true proves the mate. Callers cap a copy at 9 plies.
     bool HasWhiteMateInFive();
+    // White to move, checks only: a check with a single Black reply (a capture or a king step
+    // off the corners excluded) that is mated; within three plies.
+    bool HasWhiteMateInTwoBySingleReplyCheck();
+    // Mate within five plies: full width for the first move and reply, then checks, line-opening
+    // captures and safe queen promotions; the forcing form (White not in check) starts with
+    // checks, king steps to two fields from the black king and captures of approaching pieces,
+    // and continues with checks.
+    bool HasWhiteMateInThreeSelective();
+    bool HasWhiteMateInThreeByForcingMoves();
     // The rook, bishop or queen on the field aims at the black king through exactly one figure:
     // a white one, or a black one that cannot move along that line.
     bool DoesWhiteSliderPinBlackFigure(uint8_t field) const;

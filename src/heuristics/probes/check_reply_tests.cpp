@@ -130,10 +130,15 @@ uint8_t TChessboard::CanWhiteReplyLeaveBlackNearlyImmobile()
         }
         return 0;
     }
+    // White passes: here no legal move at all counts like a single one.
     TChessboard* passed = CopyToNextSlot();
     if (!passed->MakeWhitePassInPlace())
         return 0;
-    return passed->IsBlackNearlyImmobile();
+    const uint8_t r = passed->IsBlackNearlyImmobile();
+    TMove moves[MAX_MOVES + 32];
+    if (r == 0 && passed->m_cBlackKingCheck == -1 && passed->GenerateLegalBlackMoves(moves) == 0)
+        return 1;
+    return r;
 }
 
 bool TChessboard::IsBlackMoveForced(const TMove& move) const
