@@ -125,3 +125,39 @@ TEST(ShortSelectiveProbes, MatesTheyFindAndStore)
         EXPECT_EQ(noMate, 0) << t.m_sFen; // the forcing probe never stores a failure
     }
 }
+
+TEST(ReplyProbes, PromotedFigureWithinLimit)
+{
+    TSearchSetup s;
+    s.SetUpFen("7k/8/8/8/8/8/1p6/7K b - - 0 1", 12);
+    EXPECT_FALSE(s.root.IsPromotedBlackFigureWithinLimit(Field("b2"))); // the root itself
+    TChessboard* b = &s.root;
+    for (const char* move : {"b2b1n", "h1g1", "b1c3"})
+        ASSERT_TRUE(b = b->IsWhiteToMove() ? s.White(*b, move) : s.Black(*b, move)) << move;
+    // Traced back over Black's moves: c3 came from b1, b1 from the pawn on b2.
+    EXPECT_TRUE(b->IsPromotedBlackFigureWithinLimit(Field("c3")));
+    EXPECT_FALSE(b->IsPromotedBlackFigureWithinLimit(Field("h8")));
+    EXPECT_FALSE(b->IsPromotedBlackFigureWithinLimit(200));
+    // After White's next move the trace follows White's moves: no black pawn there.
+    ASSERT_TRUE(b = s.White(*b, "g1h1"));
+    EXPECT_FALSE(b->IsPromotedBlackFigureWithinLimit(Field("c3")));
+}
+
+TEST(ReplyProbes, CheckForcingBlackBack)
+{
+    TSearchSetup s;
+    // After Ke8-d7 the checks Bf5+ and e8Q+ leave only the way back to e8 (Bb5 mates).
+    s.SetUpFen("4k3/4P3/R5N1/8/8/3B4/8/2R4K b - - 0 1", 12);
+    TChessboard* node = s.Black(s.root, "e8d7");
+    ASSERT_NE(node, nullptr);
+    TMove found[1]{};
+    ASSERT_EQ(node->FindWhiteCheckForcingBlackBack(found), 1);
+    TChessboard* after = node->CopyToNextSlot();
+    ASSERT_TRUE(after->MakeWhiteMove(found[0]));
+    EXPECT_NE(after->m_cBlackKingCheck, -1);
+    // Without the rook on the sixth rank the king has d6 and e6 as well.
+    s.SetUpFen("4k3/4P3/6N1/8/8/3B4/8/2R4K b - - 0 1", 12);
+    node = s.Black(s.root, "e8d7");
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->FindWhiteCheckForcingBlackBack(found), 0);
+}

@@ -125,3 +125,17 @@ TEST_F(THeuristicsTexts, ParameterTable)
     c.m_cKeepKingNearCornerMax = 3;
     EXPECT_EQ(Text(SH_KEEPKINGNEARCORNER), "SH_KEEPKINGNEARCORNER(3S)");
 }
+
+TEST_F(THeuristicsTexts, BlockedFigureListReadOnlyWithinItsSlots)
+{
+    // A count beyond the eight slots names the eight slots, never the bytes behind them.
+    c.m_bUseBoardBlockedFigures = 0;
+    for (int i = 0; i < 8; ++i)
+        c.m_cBlockedFigureFields[i] = static_cast<uint8_t>(i);
+    c.m_cBlockedFigureCount = 200;
+    EXPECT_EQ(GetSpecialHeuristicParamsText(SH_DONTLETFIGUREUNBLOCK, &s.root), "A1,B1,C1,D1,E1,F1,G1,H1");
+    // A slot off the board is shown empty.
+    c.m_cBlockedFigureCount = 2;
+    c.m_cBlockedFigureFields[1] = 255;
+    EXPECT_EQ(GetSpecialHeuristicParamsText(SH_DONTLETFIGUREUNBLOCK, &s.root), "A1,");
+}
