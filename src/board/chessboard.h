@@ -2497,6 +2497,10 @@ public:
     // and continues with checks.
     bool HasWhiteMateInThreeSelective();
     bool HasWhiteMateInThreeByForcingMoves();
+    // White mates in one, or takes on a field that opens or aims a line at the black king (in
+    // check: answers the check so, or takes next to the king) and mates in one after every
+    // Black move. True proves the mate; false proves nothing.
+    bool HasWhiteMateInOneOrAfterOpeningCapture();
     // The rook, bishop or queen on the field aims at the black king through exactly one figure:
     // a white one, or a black one that cannot move along that line.
     bool DoesWhiteSliderPinBlackFigure(uint8_t field) const;

@@ -1,5 +1,6 @@
 // The register guard and the five-move mate probe's use of the register.
 #include "heuristics/special_heuristics.h"
+#include "common/search_boards.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +130,32 @@ TEST(MateInFive, NineRootPliesNeverUseTheRegister)
     EXPECT_TRUE(s.root.HasWhiteMateInFive());
     uint16_t mate = 0, noMate = 0;
     EXPECT_FALSE(s.problem.m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate));
+}
+
+// A probe's true is a proof: on random positions every mate the probes claim within five plies
+// is a mate of the exhaustive search.
+TEST(SelectiveProbes, ClaimedMatesAreMatesOfTheExhaustiveSearch)
+{
+    int claimed = 0;
+    for (auto& board : MakeRandomRootBoards(150, 2611, 5)) {
+        if (board->m_cBlackKingCheck != -1)
+            continue;
+        const TBrutePosition brute = BruteFrom(*board);
+        const bool bFive = board->HasWhiteMateInFive();
+        const bool bSelective = board->HasWhiteMateInThreeSelective();
+        const bool bForcing = board->m_cWhiteKingCheck == -1 && board->HasWhiteMateInThreeByForcingMoves();
+        const bool bOpening = board->HasWhiteMateInOneOrAfterOpeningCapture();
+        board->m_shPliesLeft = 3;
+        const bool bSingle = board->HasWhiteMateInTwoBySingleReplyCheck();
+        board->m_shPliesLeft = 5;
+        if (!(bFive || bSelective || bForcing || bOpening || bSingle))
+            continue;
+        ++claimed;
+        const bool bMate5 = BruteWhiteMates(brute, 5);
+        EXPECT_TRUE(bMate5) << BoardText(*board);
+        if (bSingle) {
+            EXPECT_TRUE(BruteWhiteMates(brute, 3)) << BoardText(*board);
+        }
+    }
+    EXPECT_GT(claimed, 10);
 }

@@ -37,6 +37,8 @@ bool SucceedsAtPly4(TChessboard& w, bool bCheck, bool bCapturableCheck)
             continue;
         if (n <= 2 || s->m_shPliesLeft <= 1)
             return false;
+        if (s->HasWhiteMateInOneOrAfterOpeningCapture())
+            continue;
         if (!s->CanWhiteCaptureCheckingFigure() && !bCapturableCheck)
             return false;
         if (!HasMateInTwoCapped(*s))
@@ -149,6 +151,57 @@ bool TChessboard::DoesWhiteSliderPinBlackFigure(uint8_t field) const
     if (type == FIGURE_KNIGHT || type == FIGURE_PAWN || type == FIGURE_KING)
         return true;
     return !(type & (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK));
+}
+
+bool TChessboard::HasWhiteMateInOneOrAfterOpeningCapture()
+{
+    if (HasWhiteMateInOne())
+        return true;
+    if (m_shPliesLeft < 3 || !HasTrialSlot(*this))
+        return false;
+    const bool bInCheck = m_cWhiteKingCheck != -1;
+    TMove moves[LIST_SIZE];
+    int n = 0;
+    if (bInCheck) {
+        n = GenerateWhiteCheckReplies(moves);
+    } else {
+        for (int field = 0; field < 64 && n < MAX_MOVES; ++field)
+            if (m_cFields[field] & FIGURE_WHITE)
+                n += GenerateWhiteFigureCaptures(static_cast<uint8_t>(field), moves + n);
+    }
+    const int bk = BlackKingField();
+    for (int i = 0; i < n; ++i) {
+        const uint8_t to = moves[i].m_cTo;
+        if (!(m_cFields[to] & FIGURE_BLACK))
+            continue;
+        TChessboard* after = CopyToNextSlot();
+        TMove capture = moves[i];
+        if (!after->MakeWhiteMove(capture))
+            continue;
+        const bool bOpening = after->IsFieldBetweenBlackKingAndWhiteSlider(to) ||
+                              (probe_internal::IsSliderCode(after->m_cFields[to]) && after->DoesWhiteSliderPinBlackFigure(to)) ||
+                              (bInCheck && KingDistance(to, bk) <= 1);
+        if (!bOpening)
+            continue;
+        TMove replies[LIST_SIZE];
+        uint8_t count = after->GenerateAllBlackMoves(replies);
+        count = after->RemoveIllegalBlackMoves(replies, count);
+        if (count == 0) {
+            if (after->m_cBlackKingCheck != -1)
+                return true;
+            continue;
+        }
+        bool bAllMated = true;
+        for (int j = 0; j < count && bAllMated; ++j) {
+            TChessboard* s = after->CopyToNextSlot();
+            TMove reply = replies[j];
+            const int8_t made = s->MakeBlackMove<false>(reply);
+            bAllMated = made > 0 ? s->HasWhiteMateInOne() : made == 0;
+        }
+        if (bAllMated)
+            return true;
+    }
+    return false;
 }
 
 bool TChessboard::HasWhiteMateInFive()
