@@ -21,7 +21,6 @@
 #include <climits>
 #include <iterator>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -228,17 +227,12 @@ void ReportSolvingProgressInWindow(TChessboard* board, const char*)
         g_nDisplayedSpecialHeuristics = board->BuildPeekLine();
         g_vDisplayedHeuristicItems.clear();
         if (g_nDisplayedSpecialHeuristics) {
-            std::set<uint32_t> bits;
-            SplitSpecialHeuristics(g_nDisplayedSpecialHeuristics, bits);
-            for (const uint32_t bit : bits) {
-                std::string item = GetSpecialHeuristicName(bit);
-                const std::string params = GetSpecialHeuristicParamsText(bit, board);
-                if (!params.empty()) {
-                    item += '(';
-                    item += params;
-                    item += ')';
-                }
-                g_vDisplayedHeuristicItems.push_back(std::move(item));
+            // The set's text, item by item, so the hover line can wrap between heuristics.
+            const std::string text = GetSpecialHeuristicsText(board);
+            for (size_t start = 0; start < text.size();) {
+                const size_t end = text.find(", ", start);
+                g_vDisplayedHeuristicItems.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+                start = end == std::string::npos ? text.size() : end + 2;
             }
         }
         g_cDisplayedPass = board->m_cPass;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -27,9 +28,14 @@ int8_t RunTest(TChessboard& node, uint32_t set, TMove* move = nullptr)
     std::memcpy(static_cast<void*>(&before), &node, sizeof node);
     uint8_t& nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
     const uint8_t nestingBefore = nesting;
+    // The context's plain search data (parameters, counters, flags) as it was.
+    const TAnalysisContextPlainData& data = *node.m_pAnalysisContext;
+    std::vector<unsigned char> dataBefore(sizeof data);
+    std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
     const int8_t r = IsMateDoubtfulByHeuristics(&node, move);
     EXPECT_EQ(nesting, nestingBefore);
     EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0) << "set " << set;
+    EXPECT_EQ(std::memcmp(dataBefore.data(), static_cast<const void*>(&data), sizeof data), 0) << "set " << set;
     return r;
 }
 
