@@ -101,6 +101,8 @@ TEST(CutOffFrame, ParryWithoutKingMove)
         {"4k3/8/8/8/8/3n4/1B6/r3K3 w - - 0 1", false},   // double check
         {"4k3/8/8/4pP2/3K4/8/8/8 w - e6 0 1", true},     // f5xe6 en passant takes the checking pawn
         {"4k3/8/8/4pP2/3K4/8/8/8 w - - 0 1", false},     // no double step: no en passant
+        {"4k3/8/8/8/8/3n4/3R4/3QK3 w - - 0 1", true},    // the rook takes d3
+        {"4k3/8/8/8/8/2bn4/3R4/3QK3 w - - 0 1", false},  // pinned; the queen behind it is no attacker
     };
     for (const TCase& t : cases) {
         TSearchSetup s;

@@ -16,7 +16,7 @@ bool TChessboard::CanWhiteParryCheckWithoutKingMove()
     const int cf = FileOf(check), cr = RankOf(check);
     // Taking the checking figure, free of pins.
     uint8_t attackers[16];
-    const uint8_t n = ListWhiteAttackersWithPinFlags(cf, cr, attackers);
+    const uint8_t n = ListWhiteAttackersOfFieldDirect(cf, cr, attackers);
     for (int i = 0; i < n; ++i) {
         const int from = attackers[i] & 63;
         if (from != WhiteKingField() && !IsWhiteFigureHeldByPin(*this, from, check))
