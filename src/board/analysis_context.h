@@ -111,6 +111,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // ---- Special-heuristic parameters and the captured-figure records (heuristics/, board/) ----
     uint8_t m_bUseBoardBlockedFigures;
     uint8_t m_cBlockedFigureFields[8];
+    uint8_t m_cMovedBlockedFigureIndex; // the listed blocked figure that made the last move (doubt test)
     uint8_t m_cBlockedFigureKeyFields[8];
     uint8_t m_bBlockedFiguresIncludePawns;
     uint8_t m_bBlockedFiguresSetAtRoot;
@@ -137,6 +138,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cUnblockableBlackFigures;
     uint8_t m_cBlackHeavyFiguresAtPassStart;
     uint8_t m_bKeepEdgeHeuristicsOnQueenPromotion;
+    uint8_t m_bRootPromotionThreat; // the pass's root: White can promote a pawn safely
     TSmallFieldSet m_OneColorForbiddenFields;
     TFieldSet m_OneColorBarrierFields;
     TFieldSet m_SingleQueenMateWhiteFields;

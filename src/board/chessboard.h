@@ -150,6 +150,9 @@ public:
     uint8_t m_cWhiteQueen;
     uint8_t m_bWhiteFigureListsValid;
 
+    // The online tablebase session (tablebase/lichess_http.h).
+    class CLiChess;
+
     // ---- Construction and the position stack (board/chessboard.cpp) ----
     // A zero-filled record: the state of a fresh position-stack slot.
     TChessboard() noexcept;
@@ -643,6 +646,22 @@ public:
     uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
     bool CanWhitePawnAdvanceToLastRank() const;
 
+    // -- FindForcedMate node predicates (ffm_node_predicates.cpp) --
+    // White to move. Is this position, apart from the one black pawn White has taken (and
+    // nothing else taken), the root of the line or the position after its first, second or
+    // third full move? The FindForcedMate nodes widen their kind on it.
+    bool IsRootPositionApartFromCaptureField() const;
+    // Unblocked black queens, rooks, bishops and knights on b2-g7.
+    uint8_t CountUnblockedInnerBlackOfficers() const;
+    // After a White move: it took a black officer and Black has none left, or all are shut in.
+    bool IsCaptureLeavingBlackBlocked();
+    // Black has a queen, rook, bishop or knight with a move (pins aside).
+    bool CanBlackOfficerMove();
+    // White to move with more than 10 plies left: a rook or queen move onto a file or rank next
+    // to the black king that threatens mate, after which every Black reply loses to a mate
+    // within 9 plies.
+    bool HasRookOrQueenMoveNextToBlackKing();
+
     // -- Single-queen mate field search (single_queen_mate.cpp) --
     // White to move, under SH_SINGLEQUEENMATE: does White mate on the mating field the context
     // names? 1 mate (at the root the mating moves are in the context's m_vUniqueMoves), 0 no
@@ -672,9 +691,49 @@ public:
     // Otherwise SH_SINGLEQUEENMATE is dropped and the answer is false.
     bool SolveBySingleQueenMateFields(TUniqueMoveVector<TMove>& solutions);
 
-    // Black to move: White mates within the budget (0: plies left - 1) against every reply,
-    // with the global register asked (search/standins.cpp).
-    int8_t SearchDefenceWithGlobalRegister(uint16_t budget);
+    // -- Small mate searches with register (search/small_mate_searches.cpp) --
+    // Exhaustive, no polling, no heuristics of their own; the White searches keep their verdict
+    // in the temporary register where a search may store (never while the thread is asked to
+    // stop or pause out, never an en-passant position).
+    // Black to move: 1 every legal reply leads to a mate within the budget (0: plies left - 1)
+    // that the registers or a mate in two prove, also a mate on the board; 0 a reply is known
+    // not to, or stalemate; -1 undecided.
+    int8_t IsMateKnownAfterEveryBlackReply(uint16_t budget);
+    // White to move: mate in two (one with a single ply left)? On true the first move is in the
+    // context's m_MatingMove.
+    bool HasWhiteMateInTwoWithRegister();
+    // As HasWhiteMateInTwoWithRegister; a reply not mated in one may also be met by a check that
+    // leaves Black at most two replies, each mated in one.
+    bool HasWhiteMateInTwoOrThreeByCheckWithRegister();
+
+    // -- Short mate searches of the heuristic doubt test (search/heuristic_test_mates.cpp) --
+    // White to move: 1 mate in two, 2 mate in two but for quiet replies that keep the blocked
+    // figure m_cMovedBlockedFigureIndex held, 0 neither (stored as no mate within 3 plies).
+    int8_t FindShortMateForHeuristicTest();
+    // White's moves that leave Black a single reply (not a capture, no king step but into a
+    // corner), judged the same way; stores nothing.
+    int8_t FindShortMateForHeuristicTestSingleReply();
+    // As FindShortMateForHeuristicTest; a reply not mated in one may also be met by a check
+    // that leaves at most two replies, each mated in one.
+    int8_t FindShortMateForHeuristicTestWithCheck();
+    // After a Black move: the listed blocked figure k has been let go.
+    bool IsBlockedFigureReleased(uint8_t k);
+    // Another listed blocked figure near k, of more (NearStronger) or at least the same value,
+    // was let go by the last move.
+    bool IsBlockedFigureReleasedNearStronger(uint8_t k) const;
+    bool IsBlockedFigureReleasedNearEqualOrStronger(uint8_t k) const;
+    // After a Black move, at most seven men: White takes the figure that moved and every Black
+    // reply then is a known mate.
+    bool CanRecaptureIntoKnownMate(int unused = 0);
+
+    // -- Move routines of the per-field mini searches (search/mini_search_moves.cpp) --
+    // Black to move: a move other than the given one (from * 256 + to) escapes a mate in one
+    // or two.
+    bool HasBlackEscapeOtherThanMove(int move);
+    // White to move: mate in one or a queen promotion that Black cannot take.
+    bool HasWhiteMateInOneOrSafeQueenPromotion();
+    // White to move: that, or a move after which every Black reply allows it.
+    bool HasWhiteMateInTwoOrSafeQueenPromotion();
 
     // ---- Probes that start a search (search/probes/) ----
     // -- Quick mate probe (quick_mate_probe.cpp) --
@@ -916,6 +975,9 @@ public:
     // shorter one exists (255: none, also after a stop). depth: the from field's place in route.
     uint8_t FindKingRoute(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map, uint8_t* route,
                           uint8_t depth, const TKingStepMap* stepMap, uint8_t best) const;
+    // The steps of the shortest White king route between the fields over the fields whose map
+    // byte is nonzero (FindKingRoute, bounded by the plies left); 255 none or stopped.
+    uint8_t GetWhiteKingRouteLength(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map) const;
 
     // -- King-step distances and path costs (king_step_costs.cpp) --
     // King steps from the field to the centre (c3-f6) over empty fields White does not attack;
@@ -1881,6 +1943,9 @@ public:
     bool DoesLastMoveTouchRootBlackKingField() const;
     bool CanWhiteQueenReachBlackKingZone(uint8_t queen);
     bool CanWhiteQueenLandSupportedNextTo(int file, int rank) const;
+    // Empty field: a White knight, bishop, rook or queen can move onto it; black figure: one of
+    // them can take it legally (none while White is in check from elsewhere); white figure: false.
+    bool CanWhitePieceTakeOrReachField(int file, int rank) const;
     bool HasWhiteHeavyFigureBehindField(int file, int rank) const;
     bool CanBlackFigureReachWhiteKingZone(int file, int rank) const;
     // A white figure can step off a white slider's line to the black king (a check in waiting).
@@ -2856,6 +2921,95 @@ public:
     // most one of them of the other colour than the figure on the first.
     bool IsRookLineBetweenSound(int fileA, int rankA, int fileB, int rankB);
 
+    // ---- Probes and position tests of the cut-off rules (heuristics/probes/) ----
+    // White to move throughout unless said otherwise; every probe leaves the board as it found
+    // it (trial moves on the position stack, lifted figures put back). A mate probe's true is a
+    // proof of mate within the plies left, its false proves nothing.
+    // -- Single-reply mate probes (single_reply_mates.cpp) --
+    // White checks, Black has a single real reply (or none while in check), up to min(plies
+    // left, maxPlies). Strict: White's checks are screened for hanging figures; Lenient: the same,
+    // a hanging capture still tried while White keeps a queen and the black king has at most
+    // one flight; plain: every check tried. The forms with a maximum first ask for a mate in
+    // one; the UpTo forms do not.
+    bool HasMateWithSingleRepliesStrict(uint16_t maxPlies);
+    bool HasMateWithSingleRepliesLenient(uint16_t maxPlies);
+    bool HasMateWithSingleRepliesUpTo7Plies();
+    bool HasMateWithSingleReplies(uint16_t maxPlies);
+    bool HasMateWithSingleRepliesUpTo5Plies();
+    // The strict checks, Black followed while he has exactly one escape: a move after which
+    // White has no mate in one. HasMateWithSingleEscapesUpTo7Plies is the entry without the
+    // mate-in-one test.
+    bool HasMateWithSingleEscapes(uint16_t maxPlies);
+    bool HasMateWithSingleEscapesUpTo7Plies();
+    // Black to move. 0: no escape while not in check, two escapes, or a move that ends White's
+    // chances (-1 of the make-move routine); 1: exactly one escape (into out); 2: none while in
+    // check. HasBlackSingleEscape: exactly one escape.
+    uint8_t FindBlackSingleEscape(TMove& out);
+    bool HasBlackSingleEscape(TMove& out);
+
+    // -- Line unmasking and recent promotion (promoted_figure_probes.cpp) --
+    // A white rook, bishop or queen aims at the field past exactly one white figure, which has
+    // a move off that line.
+    bool CanWhiteUnmaskLineToField(int8_t target);
+    // After a Black reply: one of White's last three moves promoted to a queen (never while the
+    // pass started with a promotion threat).
+    bool WasWhiteQueenPromotedRecently() const;
+
+    // -- King-zone counts and small position tests (king_zone_counts.cpp) --
+    // 3 x 3 box: the black king's field and its neighbours; 5 x 5 box: two fields each way.
+    // White figures (king aside) that can legally take on a neighbour field of the black king.
+    uint8_t CountWhiteAttackersOfBlackKingZone() const;
+    // Free fields two king steps from the black king that a free neighbour field leads to.
+    uint8_t CountBlackKingSecondRingFields();
+    // Kings three apart: a White king step to two from the black king leaves him at most one
+    // flight (none, or one he may not come back to) and Black without a check.
+    bool CanWhiteKingApproachBlackKing();
+    bool HasBlackPawnNextToBlackKing() const;
+    uint8_t CountBlackPiecesNextToBlackKing() const;
+    uint8_t CountBlackPawnsInBlackKingZone() const;
+    uint8_t CountBlackFiguresBesideBlackKing() const;
+    // Every black bishop, rook and knight has its neighbour (jump) fields held by black
+    // figures, and every black queen is shut in (fields collected in visited).
+    bool AreBlackPiecesWalledIn(TSmallFieldSet& visited);
+    // On the board before Black's last move: White's move took a black piece and left Black's
+    // pieces walled in (or none left).
+    bool DidWhiteCaptureLeaveBlackPiecesWalledIn();
+    // Along the eight lines from the field up to the first figure, White covers every field.
+    bool AreLinesFromFieldControlledByWhite(uint8_t field);
+
+    // -- Surrounded-king free-field evaluators (free_field_evaluators.cpp) --
+    // The black king's free fields, corrected: 3 when White can seal a line of three free
+    // fields, 0 when every free field still leaves the king boxed in, else the count (Black
+    // figures White simply takes not counted). mode 0: no final check; 1: final check; -1:
+    // line and edge tests, then the final check. The EdgeHalf form counts free edge fields
+    // half and always runs as mode -1.
+    uint8_t EvaluateBlackKingFreeFields(uint8_t limit, int8_t mode);
+    uint8_t EvaluateBlackKingFreeFieldsEdgeHalf(uint8_t limit);
+
+    // -- Double-check test (double_check_test.cpp) --
+    // A front figure of a White battery moves away with double check and leaves the black king
+    // fewer than three flights.
+    bool HasWhiteDoubleCheckLeavingFewFlights();
+
+    // -- Promotion, pawn-race and queen tests (promotion_tests.cpp) --
+    // White has two pieces and a pawn that promotes within the moves left against a bare king,
+    // at once or after a capture of Black's last figure.
+    bool CanWhitePromoteInTime();
+    // A seventh-rank pawn promotes safely to a queen with check or a mate threat.
+    bool CanWhitePromoteWithCheckOrThreat();
+    // IsPromotionFieldSafeForWhite of the file with the figure on the field lifted.
+    bool IsPromotionFieldSafeForWhiteWithFieldEmptied(uint8_t file, uint8_t field);
+    // After a black pawn's straight move: it is stopped on its way, caught by the White king,
+    // or White mates quickly meanwhile.
+    bool IsBlackPawnAdvanceHarmless();
+    // LookForQuickerMate<nMaxDepth> with SH_KEEPKINGONTHEEDGE (corners included) imposed when
+    // the black king is on the edge or on b2, g2, b7, g7; the heuristic fields are restored.
+    template <int nMaxDepth>
+    bool LookForQuickerMateUnderEdgeRule();
+    // The single White queen checks onto the field (protected when next to the black king), or
+    // checks from a field that commands it safely.
+    bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);
+
     // ---- Special heuristics (heuristics/) ----
     // -- Stand-ins (standins.cpp) --
     // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
@@ -2887,6 +3041,13 @@ int CompareFieldsByEdgeDistance(const void* a, const void* b);
 // once, found by the checking geometry of each White figure; the first one of the scan goes to
 // the context's m_MatingMove.
 bool FindMatingMove(TChessboard* board);
+// Its twin of the small mate searches (board/mate_in_one.cpp): the same scan with the full
+// make-move on copies. Besides a mate it takes a castling, a promotion, a checking en-passant
+// capture or a discovered check after which every Black reply allows a mate in one; in check a
+// capture next to the king, or one that shields the king's line or pins, with that effect; and
+// after the scan such a shielding or pinning capture. Forcing lines only with 3 plies or more
+// left; nothing is stored.
+bool FindMatingMoveOrForcedCheck(TChessboard* board);
 // The mate search near the leaves (search/near_leaves.cpp), White to move: White forces mate
 // within min(plies left, 5) plies against Black's replies as the small reply filter leaves
 // them. RESULT_MATE; RESULT_NO_MATE, proven; or RESULT_DOUBTFUL: none found, but a reply filter
@@ -2902,8 +3063,14 @@ int8_t FindMateNearLeavesDefence(TChessboard* board);
 // look-ups on entry; on RESULT_MATE from its own move loop the mating first move is in the
 // context's m_MatingMove. The flag is not used.
 int8_t FindMateWithMatingMove(TChessboard* board, uint8_t flag);
+// Its long-line forms for the level-search variants 1 and 2 (search/find_mate.cpp): the same
+// node with the variant's fallback, fan-out and defence steps; variant 2 keeps the problem's
+// second node counter as FindMate of variant 2 does, and both record their stored results in the
+// map of analysed positions.
+template <int nVariant>
+int8_t FindMateWithMatingMoveVariant(TChessboard* board, uint8_t flag);
 
-// ---- Solving front end (solving/standins.cpp) ----
+// ---- Solving front end (solving/solve_problem.cpp) ----
 // Globals of the solving front end that the multithreaded pass reads.
 // The console progress line of the pass drivers without a window: the problem being solved, the
 // mirrored-run marker and a seconds counter that the solve resets.
@@ -3006,7 +3173,9 @@ TFieldScorePair& UnpackMoveScoreItem(TFieldScorePair& out, const TMoveScoreItem&
 bool MayLookUpShortMate(const TChessboard& b);
 // White to move: mate in at most three moves (every White move against every legal reply).
 bool FindMateShort(TChessboard* board);
-// Mate searches of other subsystems the sea-snake tests ask (standins.cpp).
+// White to move: mate within the plies left (at most seven plies deep) along forcing lines:
+// every first move, White's second moves that check, capture into the king's lines or promote
+// safely (search/small_mate_searches.cpp). On true the first move is in m_MatingMove.
 bool FindMateMiniSearch(TChessboard* board);
 
 // ---- The sea snake (analysis/sea_snake/) ----

@@ -23,8 +23,62 @@ bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
 
+// The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
+// plies left for the reply and the mate) a check after which every Black reply allows a mate in
+// one.
+bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promotion, bool bForcing)
+{
+    TChessboard* copy = board.CopyToNextSlot();
+    TMove move{static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion, 0};
+    if (!copy->MakeWhiteMove(move) || copy->m_cBlackKingCheck == -1)
+        return false;
+    if (!copy->CanBlackAnswerCheck())
+        return true;
+    return bForcing && board.m_shPliesLeft >= 3 && copy->DoesEveryBlackMoveAllowMateInOne();
+}
+
+// With little White material and the black king inside the board its flight fields exclude a
+// mate at once (true), or leave only the pawns' direct checks to try (bPawnsOnly).
+bool IsMateInOneExcluded(const TChessboard& b, bool& bPawnsOnly)
+{
+    bPawnsOnly = false;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if (n[COUNT_WHITE_QUEENS] != 0 || (b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid ||
+        pieces > 1 || b.m_cBlackKingFile == 0 || b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
+        return false;
+    for (int s = 48; s < 56; ++s)
+        if ((b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+            return false;
+    uint8_t bTwoOnDiagonal = 0, bThreeOnRank = 0;
+    const uint8_t flights = b.MapBlackKingFlightFields(bTwoOnDiagonal, bThreeOnRank);
+    if (pieces == 0)
+        return flights >= 1;
+    if (n[COUNT_WHITE_ROOKS])
+        return flights >= 3;
+    if (n[COUNT_WHITE_BISHOPS]) {
+        bPawnsOnly = flights == 2 && !bTwoOnDiagonal;
+        return flights >= 3;
+    }
+    bPawnsOnly = flights == 3;
+    return flights >= 4 || (flights == 3 && !bThreeOnRank);
+}
+
+// The position after a White capture onto `to` (made on after): the captor stands between the
+// black king and a white line figure, or, a line figure itself, pins a black figure.
+bool DoesCaptorShieldOrPin(const TChessboard& after, uint8_t to)
+{
+    const uint8_t type = after.m_cFields[to] & FIGURE_TYPE_MASK;
+    return after.IsFieldBetweenBlackKingAndWhiteSlider(to) ||
+           ((type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN) && after.FindBlackFigurePinnedBy(to) != 0);
+}
+
 // The walk over White's checking moves for one board. Each candidate is probed the moment the
-// geometry yields it; a probe that mates ends the walk.
+// geometry yields it; a probe that mates ends the walk. bOrForcedCheck: the twin of the small
+// mate searches, which makes every candidate with the full make-move on a copy and takes the
+// castlings, the promotions, the checking en-passant captures and the discovered checks also
+// when every Black reply to the check allows a mate in one (plies left permitting).
+template <bool bOrForcedCheck>
 class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
@@ -86,8 +140,28 @@ private:
 
     bool Probe(int from, int to, uint8_t promotion = 0)
     {
+        if constexpr (bOrForcedCheck)
+            return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
         return Mates(from, to, promotion,
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
+    }
+
+    // The candidates whose check may also force: the twin takes a forcing check, the mate walk
+    // a mate only.
+    bool ProbeForcing(int from, int to, uint8_t promotion = 0)
+    {
+        if constexpr (bOrForcedCheck)
+            return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, true));
+        return Probe(from, to, promotion);
+    }
+
+    // The quiet rook, bishop and knight checks: in place for the mate walk, on a copy for the twin.
+    template <class TInPlace>
+    bool ProbeQuiet(int from, int to, TInPlace inPlace)
+    {
+        if constexpr (bOrForcedCheck)
+            return Probe(from, to);
+        return Mates(from, to, 0, inPlace());
     }
 
     // Castling that checks with the rook along the f- or d-file.
@@ -95,11 +169,10 @@ private:
     {
         if (s != 4)
             return false;
-        if (m_nKingFile == 5 && IsPathClear(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) &&
-            Mates(4, 6, 0, m_Board.ProbeMateByCastling(6)))
+        if (m_nKingFile == 5 && IsPathClear(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) && ProbeForcing(4, 6))
             return true;
         return m_nKingFile == 3 && IsPathClear(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
-               Mates(4, 2, 0, m_Board.ProbeMateByCastling(2));
+               ProbeForcing(4, 2);
     }
 
     // The black pawn that has just made its double step onto the field beside the pawn on s, or -1.
@@ -156,7 +229,7 @@ private:
                     if (IsBlackFigure(m_pFields[to]) && Probe(s, to))
                         return true;
                 }
-                if (victim >= 0 && std::abs(FileOf(victim) - m_nKingFile) == 1 && Probe(s, victim + 8))
+                if (victim >= 0 && std::abs(FileOf(victim) - m_nKingFile) == 1 && ProbeForcing(s, victim + 8))
                     return true;
             }
         }
@@ -187,11 +260,11 @@ private:
         const bool bStraightLine = (m_nKingRank == 7 || m_nKingFile == file) && IsPathClear(m_pFields, to, m_nKing, s);
         const bool bDiagonalLine = std::abs(m_nKingFile - file) == std::abs(m_nKingRank - 7) && m_nKingRank != 7 &&
                                    IsPathClear(m_pFields, to, m_nKing, s);
-        if (bStraightLine && (Probe(s, to, FIGURE_QUEEN) || Probe(s, to, FIGURE_ROOK)))
+        if (bStraightLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_ROOK)))
             return true;
-        if (bDiagonalLine && (Probe(s, to, FIGURE_QUEEN) || Probe(s, to, FIGURE_BISHOP)))
+        if (bDiagonalLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_BISHOP)))
             return true;
-        return IsKnightJump(to, m_nKing) && Probe(s, to, FIGURE_KNIGHT);
+        return IsKnightJump(to, m_nKing) && ProbeForcing(s, to, FIGURE_KNIGHT);
     }
 
     // A line figure already on a line with the king (blocked) can only take the blocker.
@@ -214,7 +287,9 @@ private:
             return false;
         const int file = FileOf(s), rank = RankOf(s);
         const int df = m_nKingFile - file, dr = m_nKingRank - rank;
-        auto probe = [&](int to) { return Mates(s, to, 0, m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to))); };
+        auto probe = [&](int to) {
+            return ProbeQuiet(s, to, [&] { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); });
+        };
         if (std::abs(df) == std::abs(dr))
             return CaptureOfSingleBlocker(s, probe);
         // The two diagonals that head toward the king: stepping toward its file when the rank
@@ -250,7 +325,9 @@ private:
     bool RookChecks(int s)
     {
         const int file = FileOf(s), rank = RankOf(s);
-        auto probe = [&](int to) { return Mates(s, to, 0, m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to))); };
+        auto probe = [&](int to) {
+            return ProbeQuiet(s, to, [&] { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); });
+        };
         if (file == m_nKingFile || rank == m_nKingRank)
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
@@ -345,7 +422,7 @@ private:
             const int f = targets[i][0], r = targets[i][1];
             if (f < 0 || f > 7 || r < 0 || r > 7 || IsWhiteFigure(m_pFields[FieldOf(f, r)]))
                 continue;
-            if (Mates(s, FieldOf(f, r), 0, m_Board.ProbeMateByKnightMove(file, rank, f, r)))
+            if (ProbeQuiet(s, FieldOf(f, r), [&] { return m_Board.ProbeMateByKnightMove(file, rank, f, r); }))
                 return true;
         }
         return false;
@@ -387,7 +464,7 @@ private:
         default: count = m_Board.GenerateWhiteKnightMoves(file, rank, moves); break;
         }
         for (int i = 0; i < count; ++i)
-            if (Probe(moves[i].m_cFrom, moves[i].m_cTo, moves[i].m_cPromotion & FIGURE_TYPE_MASK))
+            if (ProbeForcing(moves[i].m_cFrom, moves[i].m_cTo, moves[i].m_cPromotion & FIGURE_TYPE_MASK))
                 return true;
         return false;
     }
@@ -427,34 +504,9 @@ bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
     // With little White material and the black king inside the board, its flight fields
     // exclude a mate or leave only pawn checks to try.
     bool bPawnsOnly = false;
-    const uint8_t* n = m_cFigureCounts;
-    const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (n[COUNT_WHITE_QUEENS] == 0 && !(m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && m_bWhiteFigureListsValid &&
-        pieces <= 1 && m_cBlackKingFile != 0 && m_cBlackKingFile != 7 && m_cBlackKingRank != 0 && m_cBlackKingRank != 7) {
-        bool bPawnOnSeventh = false;
-        for (int s = 48; s < 56 && !bPawnOnSeventh; ++s)
-            bPawnOnSeventh = (m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN;
-        if (!bPawnOnSeventh) {
-            uint8_t bTwoOnDiagonal = 0, bThreeOnRank = 0;
-            const uint8_t flights = MapBlackKingFlightFields(bTwoOnDiagonal, bThreeOnRank);
-            if (pieces == 0) {
-                if (flights >= 1)
-                    return false;
-            } else if (n[COUNT_WHITE_ROOKS]) {
-                if (flights >= 3)
-                    return false;
-            } else if (n[COUNT_WHITE_BISHOPS]) {
-                if (flights >= 3)
-                    return false;
-                bPawnsOnly = flights == 2 && !bTwoOnDiagonal;
-            } else {
-                if (flights >= 4 || (flights == 3 && !bThreeOnRank))
-                    return false;
-                bPawnsOnly = flights == 3;
-            }
-        }
-    }
-    TMateInOneWalk walk(*this);
+    if (IsMateInOneExcluded(*this, bPawnsOnly))
+        return false;
+    TMateInOneWalk<false> walk(*this);
     if (!walk.Run(bPawnsOnly))
         return false;
     if (matingMove)
@@ -464,6 +516,66 @@ bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
 
 template bool TChessboard::SearchWhiteMateInOne<false>(TMove*);
 template bool TChessboard::SearchWhiteMateInOne<true>(TMove*);
+
+bool FindMatingMoveOrForcedCheck(TChessboard* board)
+{
+    TChessboard& b = *board;
+    if (!b.m_pAnalysisContext || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= POSITION_STACK_SLOTS || b.m_cBlackKingFile < 0 ||
+        b.m_cBlackKingFile > 7 || b.m_cBlackKingRank < 0 || b.m_cBlackKingRank > 7)
+        return false;
+    // Forcing lines need a Black reply and a mate after it within the plies left.
+    const bool bDeep = b.m_shPliesLeft >= 3;
+    const int king = b.BlackKingField();
+
+    // In check: a mating reply, or a capture near the king, shielding or pinning after which
+    // every Black reply allows a mate in one.
+    if (b.m_cWhiteKingCheck != -1) {
+        TMove replies[MAX_MOVES];
+        const uint8_t count = b.GenerateWhiteCheckReplies(replies);
+        for (int i = 0; i < count; ++i) {
+            const uint8_t to = replies[i].m_cTo;
+            const bool bCapture = to < 64 && IsBlackFigure(b.m_cFields[to]);
+            TChessboard* after = b.CopyToNextSlot();
+            TMove move{replies[i].m_cFrom, to, static_cast<uint8_t>(replies[i].m_cPromotion & FIGURE_TYPE_MASK), 0};
+            if (!after->MakeWhiteMove(move))
+                continue;
+            if (after->m_cBlackKingCheck != -1) {
+                if (!after->CanBlackAnswerCheck())
+                    return true;
+                continue;
+            }
+            if (bDeep && bCapture && (KingDistance(to, king) <= 1 || DoesCaptorShieldOrPin(*after, to)) &&
+                after->DoesEveryBlackMoveAllowMateInOne())
+                return true;
+        }
+        return false;
+    }
+
+    bool bPawnsOnly = false;
+    if (IsMateInOneExcluded(b, bPawnsOnly))
+        return false;
+    if (TMateInOneWalk<true>(b).Run(bPawnsOnly))
+        return true;
+    if (!bDeep)
+        return false;
+
+    // The quiet captures that shield the king's line or pin a black figure and leave Black only
+    // replies that allow a mate in one.
+    for (int s = 0; s < 64; ++s) {
+        if (!IsWhiteFigure(b.m_cFields[s]))
+            continue;
+        TMove captures[MAX_MOVES];
+        const uint8_t count = b.GenerateWhiteFigureCaptures(static_cast<uint8_t>(s), captures);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* after = b.CopyToNextSlot();
+            TMove move = captures[i];
+            if (after->MakeWhiteMove(move) && DoesCaptorShieldOrPin(*after, captures[i].m_cTo) &&
+                after->DoesEveryBlackMoveAllowMateInOne())
+                return true;
+        }
+    }
+    return false;
+}
 
 bool TChessboard::HasWhiteMateInOne()
 {

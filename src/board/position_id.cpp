@@ -228,6 +228,11 @@ std::string GetSolvedProblemsResultFileName(const TChessboardId& id)
     return GetUserDataFolder() + "/SolvedProblemsDB/" + id.ToUniqueFileName() + ".cpdb";
 }
 
+std::string GetTemporaryRegisterFileName(const TChessboardId& id)
+{
+    return GetUserDataFolder() + "/SavedTmpRegisterData/" + id.ToUniqueFileName() + ".tmpReg";
+}
+
 std::string GetLiChessCacheFileName(const TChessboardId& id)
 {
     return GetUserDataFolder() + "/SavedTmpSyzygyData/" + id.ToUniqueFileName() + ".lichess";

@@ -38,3 +38,5 @@ std::string GetCaseCode(const std::string& text);
 std::string GetSolvedProblemsFileName(const TChessboardId& id);
 std::string GetSolvedProblemsResultFileName(const TChessboardId& id);
 std::string GetLiChessCacheFileName(const TChessboardId& id);
+// The saved temporary register of a problem ("SavedTmpRegisterData/").
+std::string GetTemporaryRegisterFileName(const TChessboardId& id);

@@ -14,6 +14,8 @@ struct TProgramOptions {
     bool CustomScheduler = true;
     int16_t ObserverLevels = 0;
     int16_t LichessLevels = 1;
+    // The online tablebase service asked (host name with an optional ":port"; always HTTPS).
+    std::wstring LichessHost = L"tablebase.lichess.ovh";
     uint8_t WarnAboutSecondInstanceOfProgram = 2;
     bool PromptHeuristics = false;
     uint8_t MaxMemRatioForTempReg = 20;

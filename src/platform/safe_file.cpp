@@ -191,19 +191,26 @@ std::string WriteFileReplacing(const std::string& path, const std::string& conte
 bool AppendLineToFile(const std::string& path, const std::string& line)
 {
     const std::string whole = line + '\n';
+    return AppendBytesToFile(path, whole.data(), whole.size());
+}
+
+bool AppendBytesToFile(const std::string& path, const void* data, size_t size, bool* pOpenFailed)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (pOpenFailed)
+        *pOpenFailed = fd < 0;
     if (fd < 0)
         return false;
     ssize_t written;
     do
-        written = ::write(fd, whole.data(), whole.size());
+        written = ::write(fd, data, size);
     while (written < 0 && errno == EINTR);
-    if (written >= 0 && static_cast<size_t>(written) < whole.size()) {
+    if (written >= 0 && static_cast<size_t>(written) < size) {
         const off_t end = ::lseek(fd, 0, SEEK_CUR);
         struct stat status {};
         if (end >= written && ::fstat(fd, &status) == 0 && status.st_size == end)
             (void)::ftruncate(fd, end - written);
     }
-    const bool ok = ::close(fd) == 0 && written == static_cast<ssize_t>(whole.size());
+    const bool ok = ::close(fd) == 0 && written == static_cast<ssize_t>(size);
     return ok;
 }

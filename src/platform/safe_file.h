@@ -57,3 +57,6 @@ std::string WriteFileReplacing(const std::string& path, const std::string& conte
 // missing; a short write (a full disk) is cut off again, so the file never ends in half a
 // line. False when the line could not be written.
 bool AppendLineToFile(const std::string& path, const std::string& line);
+// The same for a record of bytes; *pOpenFailed (when given) tells whether the file could not be
+// opened or created at all.
+bool AppendBytesToFile(const std::string& path, const void* data, size_t size, bool* pOpenFailed = nullptr);

@@ -164,10 +164,13 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
 int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 {
     static_assert(nVariant >= 0 && nVariant <= 2);
-    static_assert(!bRecordMatingMove || (nVariant == 0 && !bLogMoves));
+    static_assert(!bRecordMatingMove || !bLogMoves);
     if constexpr (bRecordMatingMove)
         bUseTemporaryRegister = false;
     constexpr bool bProof = nVariant == 2; // m_nNodeCount2 measures White's proof
+    // The long-line form of variant 1 records its stored results too (its nodes below count
+    // in m_nNodeCount2 as variant 2).
+    constexpr bool bRecordAnalysed = bProof || (bRecordMatingMove && nVariant == 1);
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = node->m_shPliesLeft;
@@ -391,7 +394,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
             !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
             p >= ((node->m_shNodeFlags & NODE_FLAG_MANY_FIGURES) ? 11 : 13) && count <= 255) {
-            const int8_t r = StartMultithreadingLevel<0, bLogMoves>(node, static_cast<uint8_t>(count), list);
+            const int8_t r = StartMultithreadingLevel<nVariant, bLogMoves>(node, static_cast<uint8_t>(count), list);
             if (r != RESULT_NOT_SPLIT) {
                 if (r == RESULT_REPETITION)
                     repetition[p] = repetition[p - 1];
@@ -489,7 +492,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (node->MayStoreInTemporaryRegister()) {
                 const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
                 StoreSearchResult(*node, n, TStoreKind::Mate);
-                if constexpr (bProof)
+                if constexpr (bRecordAnalysed)
                     pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
             }
             if constexpr (bRecordMatingMove)
@@ -513,7 +516,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (!bMayStore)
                 return;
             StoreSearchResult(*node, p, kind);
-            if constexpr (bProof) {
+            if constexpr (bRecordAnalysed) {
                 if (bRecord && kind == TStoreKind::Doubtful)
                     pr.RecordAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams, proofAtEntry);
                 else if (bRecord)
@@ -568,8 +571,20 @@ template int8_t FindMate<true, 1>(TChessboard*, bool);
 template int8_t FindMate<false, 2>(TChessboard*, bool);
 template int8_t FindMate<true, 2>(TChessboard*, bool);
 template int8_t FindMate<false, 0, true>(TChessboard*, bool);
+template int8_t FindMate<false, 1, true>(TChessboard*, bool);
+template int8_t FindMate<false, 2, true>(TChessboard*, bool);
 
 int8_t FindMateWithMatingMove(TChessboard* board, uint8_t)
 {
     return FindMate<false, 0, true>(board, false);
 }
+
+template <int nVariant>
+int8_t FindMateWithMatingMoveVariant(TChessboard* board, uint8_t)
+{
+    static_assert(nVariant == 1 || nVariant == 2);
+    return FindMate<false, nVariant, true>(board, false);
+}
+
+template int8_t FindMateWithMatingMoveVariant<1>(TChessboard*, uint8_t);
+template int8_t FindMateWithMatingMoveVariant<2>(TChessboard*, uint8_t);

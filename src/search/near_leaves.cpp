@@ -10,10 +10,6 @@
 #include "search/find_mate.h"
 #include "search/search_internal.h"
 
-namespace {
-
-// Mate in one or two, held to three plies: a copy in the stack slot when more are left (its
-// previous board the board's own, so the line behind it reads the same).
 bool HasMateWithinThreePlies(TChessboard* board)
 {
     const uint16_t p = board->m_shPliesLeft;
@@ -26,6 +22,8 @@ bool HasMateWithinThreePlies(TChessboard* board)
     capped->m_pPrevious = board->m_pPrevious;
     return capped->HasWhiteMateInTwo();
 }
+
+namespace {
 
 // The look-up and the store use the main table only, and only where a search may use it.
 bool MayAskRegister(const TChessboard& board)

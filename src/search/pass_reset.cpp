@@ -53,6 +53,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bKeyWhiteFigureIsRook = 0;
     std::memset(c.m_cRelaxationMarks, 0, sizeof(c.m_cRelaxationMarks));
     c.m_bWhiteQueenEndangered = 0;
+    c.m_bRootPromotionThreat = 0;
     c.m_shReplyAnalysisDepthBound = 1;
     c.m_shQuickMateProbeDepth = 0;
     c.m_bQueenTestOff = 0;

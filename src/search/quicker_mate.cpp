@@ -20,10 +20,6 @@ bool HasOneWhitePieceAndNoBlackPiece(const TChessboard& board)
 constexpr uint32_t EDGE_FOUR_BITS = SH_KEEPKINGONTHEEDGE | SH_DONTLEAVEMAINDIAGONAL | SH_DONTLETFIGUREUNBLOCK |
                                     SH_ASSERTBLACKKINGSURROUNDED;
 
-// STAND-IN: the long-line search of the level-search variants looks for a mate along one long
-// forcing line; it finds none, so the deepening searches on.
-template <int nVariant>
-bool SelectFindMateForLongLineStandIn(TChessboard*, int) { return false; }
 // A White bishop, rook, queen or knight shut in behind pawns.
 bool IsWhiteFigureTrapped(TChessboard& board, uint8_t field)
 {
@@ -299,7 +295,7 @@ bool LookForQuickerMateAdaptive(TChessboard* board)
         }
         return false;
     }
-    return DeepenForQuickerMate(board, d, [](TChessboard* b) { return SelectFindMateForLongLineStandIn<nVariant>(b, 0); },
+    return DeepenForQuickerMate(board, d, [](TChessboard* b) { return ProbeQueenTriangleZugzwangVariant<nVariant>(b); },
                                 [](TChessboard* b) { return FindMate<false, nVariant>(b, true); });
 }
 

@@ -41,6 +41,18 @@ struct TQuickerMateDepthRules {
 // deepened at all.
 int GetQuickerMateDepthBound(const TChessboard& board, const TQuickerMateDepthRules& rules);
 
+// The queen-triangle zugzwang probe of LookForQuickerMateAdaptive, White to move with more than
+// 20 plies left (search/probes/queen_triangle_probe.cpp): the white queen pins black rooks on a
+// diagonal against the black king, the nearest rook beside the king. When Black, made to move
+// while White does nothing, is mated quickly and White cannot mate as quickly by playing on, the
+// pattern goes into the context and the variant's long-line search runs under
+// SH_ZUGZWANGTRIANGLES; true when it mates. It may record the queen's field for later searches.
+// The node's heuristic bits and key are as on entry.
+template <int nVariant>
+bool ProbeQueenTriangleZugzwangVariant(TChessboard* node);
+extern template bool ProbeQueenTriangleZugzwangVariant<1>(TChessboard*);
+extern template bool ProbeQueenTriangleZugzwangVariant<2>(TChessboard*);
+
 extern template bool LookForQuickerMateAdaptive<1>(TChessboard*);
 extern template bool LookForQuickerMateAdaptive<2>(TChessboard*);
 

@@ -74,6 +74,10 @@ bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint
 // else follows them. The ply's shown move count follows the list.
 void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index);
 
+// White to move: mate in one or two, held to three plies: a copy in the stack slot when more are
+// left (its previous board the board's own, so the line behind it reads the same).
+bool HasMateWithinThreePlies(TChessboard* board);
+
 enum class TStoreKind { Mate, NoMate, Doubtful };
 // Stores the node's result for the given plies, freeing room first when the register is full.
 void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind);
@@ -86,3 +90,10 @@ void RecordQueenVersusRookPin(TChessboard* board);
 // figure fit for it, the copy goes to one-colour play on the white bishop's colour and the
 // black bishop is taken off.
 void ReduceToOneColourPlay(TChessboard* copy);
+
+// White to move with at least three plies left: some White move checks and leaves Black at most
+// two legal replies, each mated in one (none: mate).
+bool IsMetByCheckWithFewReplies(TChessboard& P);
+// The verdict of a short White search at its depth (held to the plies left) under the store
+// guards; a "no mate" only while no White move is refused by the single-queen mate.
+void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate);

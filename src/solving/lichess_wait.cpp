@@ -3,15 +3,17 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 std::vector<TChessProblem*> g_PendingLiChessProblems;
 std::mutex g_mtxPendingLiChessProblems;
 
-void OnLiChessQueryDone(const std::string& key)
+void OnLiChessQueryDone(const char* key, uint8_t)
 {
-    const std::string placement = key.substr(0, key.find('_'));
+    const std::string text = key ? key : "";
+    const std::string placement = text.substr(0, text.find('_'));
     std::lock_guard<std::mutex> lock(g_mtxPendingLiChessProblems);
     for (auto it = g_PendingLiChessProblems.begin(); it != g_PendingLiChessProblems.end(); ++it) {
         std::string fen;
@@ -21,6 +23,16 @@ void OnLiChessQueryDone(const std::string& key)
             g_PendingLiChessProblems.erase(it);
             return;
         }
+    }
+}
+
+void ForgetPendingLiChessProblem(TChessProblem* problem)
+{
+    std::lock_guard<std::mutex> lock(g_mtxPendingLiChessProblems);
+    const auto it = std::find(g_PendingLiChessProblems.begin(), g_PendingLiChessProblems.end(), problem);
+    if (it != g_PendingLiChessProblems.end()) {
+        g_PendingLiChessProblems.erase(it);
+        problem->m_shPendingLiChessQueries.fetch_sub(1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "platform/system_info.h"
 #include "platform/user_folders.h"
 #include "platform/window_services.h"
+#include "tablebase/lichess_http.h"
 
 #include <algorithm>
 #include <charconv>
@@ -61,6 +62,7 @@ void VisitProgramOptionKeys(TProgramOptions& o, TVisitor&& v)
     v.Flag("CustomScheduler", o.CustomScheduler, true);
     v.Number("ObserverLevels", o.ObserverLevels, int16_t{0});
     v.Number("LichessLevels", o.LichessLevels, int16_t{1});
+    v.Text("LichessHost", o.LichessHost, 253);
     // Any value above 2 means what 2 means and is written so.
     v.Number("WarnAboutSecondInstanceOfProgram", o.WarnAboutSecondInstanceOfProgram, uint8_t{2}, 0, 255, 0, 2);
     v.Flag("PromptHeuristics", o.PromptHeuristics, false);
@@ -141,6 +143,9 @@ void LoadProgramOptions(const std::string& path)
     TProgramOptions& o = g_ProgramOptions;
     // The language comes first in the list, so the warnings below speak it.
     VisitProgramOptionKeys(o, TOptionReader{file});
+    // A missing host, or one that names more than a server, is the public service.
+    if (!IsValidLiChessHost(WideToNarrow(o.LichessHost)))
+        o.LichessHost = NarrowToWide(DEFAULT_LICHESS_HOST);
     if (o.AskForGlobalRegisterRecompression > o.UseDataPackedForRandomAccess) {
         Warn("Value of parameter AskForGlobalRegisterRecompression should not be greater than UseDataPackedForRandomAccess.",
              "Wartość parametru AskForGlobalRegisterRecompression nie powinna być większa niż UseDataPackedForRandomAccess.");

@@ -14,9 +14,11 @@
 #include "search/solving_pass.h"
 #include "search/solving_root_board.h"
 #include "search/task_preparation.h"
+#include "solving/lichess_wait.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_slot_guard.h"
 #include "solving/time_limit_watchdog.h"
+#include "tablebase/lichess_cache.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,7 +136,47 @@ std::string KeyMoveText(const TChessboard& board, const TMove& move)
     return text;
 }
 
+// A long problem with few men and no usable precalculated data asks the online tablebase about
+// its start position (its cache file is read first) and waits at most 1.5 s for the answer.
+// Returns the milliseconds spent, which do not count as solving time.
+uint64_t AskTablebaseForStartPosition(TChessProblem& problem, TChessboard& root)
+{
+    if (problem.m_shPlies < 15 || CountLiChessMen(root) > 7)
+        return 0;
+    const uint16_t savedFlags = root.m_shNodeFlags;
+    root.ProbeGlobalRegisterAfterMaterialChange<true>();
+    const bool bPrecalculated = (root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0;
+    root.m_shNodeFlags = savedFlags;
+    if (bPrecalculated)
+        return 0;
+    LoadLiChessCacheFile(root);
+    const uint64_t begin = GetTickCount64();
+    {
+        std::lock_guard<std::mutex> lock(g_mtxPendingLiChessProblems);
+        g_PendingLiChessProblems.push_back(&problem);
+    }
+    const int16_t nBefore = problem.m_shPendingLiChessQueries.fetch_add(1);
+    uint8_t started = 0;
+    try {
+        started = StartLiChessQueryThread(root, OnLiChessQueryDone);
+    } catch (const std::exception&) {
+        started = 0; // no thread: the solve goes on without the answer
+    }
+    // Only a query that started can answer; after giving up on the one in flight (255) the
+    // solve does not wait for nothing.
+    if (started == 1)
+        problem.WaitForLiChessAnswer(1500, nBefore);
+    // Whatever came of it, the problem waits no longer; an answer that comes later stays in
+    // the cache and finds no problem record that may be gone by then.
+    ForgetPendingLiChessProblem(&problem);
+    return GetTickCount64() - begin;
+}
+
 } // namespace
+
+std::atomic<uint32_t> g_nConsoleProblemNumber{0};
+std::atomic<bool> g_bMirroredRun{false};
+std::atomic<int32_t> g_nConsoleSeconds{0};
 
 bool AreSameMoveSets(const std::vector<TMove>& found, const std::vector<TMove>& expected)
 {
@@ -319,12 +361,13 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         root = p.m_pStartChessboard;
         root->m_pProblem = &p;
         root->m_pPrevious = nullptr;
+        // The console progress line of this run: its problem, mirror marker and seconds.
+        g_nConsoleProblemNumber.store(p.m_nNumber);
+        g_bMirroredRun.store(mirrorMarker != 0);
+        g_nConsoleSeconds.store(0);
         root->PrepareTask(p.m_shPlies, true, nullptr);
-        // STAND-IN: for problems of 15 plies or more with at most seven men and no usable
-        // precalculated data, the tablebase client loads its cache file and starts a query
-        // (the problem joins g_PendingLiChessProblems, its answer comes to OnLiChessQueryDone)
-        // and the solve waits up to 1500 ms (WaitForLiChessAnswer), that time not counted;
-        // without the client the solve goes on at once.
+        if (forced == 0)
+            start += AskTablebaseForStartPosition(p, *root);
         // Scheduler levels allowed for the start board.
         const int16_t setting = p.m_shSchedulerLevelsOption >= 0 ? p.m_shSchedulerLevelsOption : g_ProgramOptions.SchedulerLevels;
         p.m_cSchedulerLevels = static_cast<uint8_t>(root->LimitSchedulerLevels(setting) & 0xFF);
@@ -354,7 +397,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         if (bUseSolvedResults && forced == 0) {
             TChessboardRegister<bool>& stored = p.m_SolvedProblemsRegister;
             stored.LoadSolvedProblems(*root);
-            const TSolvedProblemHeader& h = stored.m_Header;
+            const TSolvedProblemHeader& h = *stored.GetStoredResultHeader();
             const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
             // A stored move the start board does not have makes the stored answer worthless.
             const bool bSolutionsLegal = std::all_of(stored.m_vSolutionMoves.begin(), stored.m_vSolutionMoves.end(),
@@ -471,7 +514,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         *pElapsedMs = elapsed;
     if (bWindow && !bRegression)
         return keys;
-    // STAND-IN: the online tablebase cache in memory is emptied here once the client exists.
+    ClearLiChessCache();
     const std::string line = FormatRegressionResultLine(p, std::vector<TMove>(keys.begin(), keys.end()), elapsed, mirrorMarker);
     if (bRegression) {
         if (!pfnRegressionStillOn || pfnRegressionStillOn(p.m_nNumber))

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -50,6 +51,13 @@ public:
     void FreeBuckets();
 
     void Swap(TRegisterCombinedMap& other);
+
+    // The 68-byte .tmpReg records of the items of one level (the larger of their two values),
+    // in walk order, to a file or into a buffer at offset bytesWritten. False once no room for
+    // another record is left below byteLimit (a buffer is never written past it). A failed
+    // file write throws a text.
+    bool SaveExact(std::FILE* file, uint64_t byteLimit, uint64_t& bytesWritten, uint16_t level) const;
+    bool CopyLevel(uint8_t* buffer, uint64_t byteLimit, uint64_t& bytesWritten, uint16_t level) const;
 
     // Visits the items bucket by bucket: a vector's in vector order, a map's in key order.
     template <class TVisit>

@@ -2,6 +2,7 @@
 
 #include "board/chessboard.h"
 #include "board/position_id.h"
+#include "board/text.h"
 #include "board/text_utils.h"
 #include "platform/safe_file.h"
 
@@ -11,10 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
 constexpr size_t RESULT_HEADER_SIZE = 48;
+constexpr size_t SOLVED_RECORD_SIZE = 64 + sizeof(TSubproblemRegisterInfo<bool>);
 
 void PutLE(std::string& out, uint64_t value, int bytes)
 {
@@ -112,41 +117,228 @@ void TChessboardRegister<TValue>::LoadSolvedProblems(const TChessboard& rootBoar
     m_sResultFile = GetSolvedProblemsResultFileName(id);
     if (m_bNoFiles)
         return;
-    // STAND-IN: the real routine also reads the records of the ".cspdb" file into the register;
-    // an empty register only means nothing is known.
-    std::ifstream in(m_sResultFile, std::ios::binary);
-    if (!in)
+    ReadSolvedProblemsFile();
+    LoadResultFile();
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::ReadSolvedProblemsFile()
+{
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(m_sSolvedProblemsFile.c_str(), "rb"), std::fclose);
+    if (!file)
         return;
-    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (data.size() < RESULT_HEADER_SIZE)
-        return; // no result known
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    DecodeHeader(bytes, m_Header);
+    // Entries read back are the file's own: none supersedes another while it is read.
+    struct TEraseSupersededOff {
+        uint8_t& m_bFlag;
+        explicit TEraseSupersededOff(uint8_t& flag) : m_bFlag(flag) { m_bFlag = 0; }
+        ~TEraseSupersededOff() { m_bFlag = 1; }
+    } off(m_bEraseSuperseded);
+    // A file never holds more than the register may: reading stops there.
+    const uint64_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
+    uint64_t nRead = 0;
+    unsigned char record[SOLVED_RECORD_SIZE];
+    while (nRead < nCapacity && std::fread(record, 1, sizeof(record), file.get()) == sizeof(record)) {
+        ++nRead;
+        const TChessboardRegisterItem item(record);
+        TSubproblemRegisterInfo<bool> info;
+        std::memcpy(&info, record + 64, sizeof(info));
+        // A depth of 0 or a result other than 0 and 1 is no entry of ours: an unknown mark
+        // never reads as a mate.
+        if (info.m_shPlies == 0 || info.m_bResult > 1)
+            continue;
+        // A move off the board is given as no move.
+        const TMove move = info.m_Move.m_cFrom < 64 && info.m_Move.m_cTo < 64 ? info.m_Move : TMove{0, 0, 0, 0};
+        if (info.m_shPlies & 1)
+            Insert(info.m_shPlies, item, info.m_bResult != 0, &move, false);
+        else
+            InsertDefence(info.m_shPlies, item, info.m_bResult != 0, &move, false);
+    }
+}
+
+template <class TValue>
+bool TChessboardRegister<TValue>::LoadResultFile()
+{
+    if (m_bNoFiles)
+        return false;
+    m_vSolutionMoves.clear();
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(m_sResultFile.c_str(), "rb"), std::fclose);
+    if (!file)
+        return false;
+    unsigned char header[RESULT_HEADER_SIZE];
+    if (std::fread(header, 1, sizeof(header), file.get()) != sizeof(header))
+        return false; // no result known
+    DecodeHeader(header, m_Header);
     // A result for no plies, or a key that is no move on the board, is not ours to trust.
     if (m_Header.m_shPlies < 1)
         m_Header.m_bResultStored = m_Header.m_bSolutionsStored = 0;
     if (m_Header.m_bResultStored && m_Header.m_nKeyMoveStored &&
         !IsMoveOnBoard(TMove{m_Header.m_cKeyMove[0], m_Header.m_cKeyMove[1], m_Header.m_cKeyMove[2], 0}))
         m_Header.m_bResultStored = 0;
-    if (m_Header.m_bSolutionsStored) {
-        // Only the moves the file really holds.
-        const size_t held = (data.size() - RESULT_HEADER_SIZE) / 4;
-        const size_t count = m_Header.m_nSolutionCount > 0 ? static_cast<size_t>(m_Header.m_nSolutionCount) : 0;
-        if (count > held) {
+    // Moves of solutions not stored are no one's to read.
+    if (m_Header.m_nSolutionCount < 1 || !m_Header.m_bSolutionsStored)
+        return true;
+    // Only the moves the file really holds: the count is checked against its size first.
+    const size_t count = static_cast<size_t>(m_Header.m_nSolutionCount);
+    long size = -1;
+    if (std::fseek(file.get(), 0, SEEK_END) == 0)
+        size = std::ftell(file.get());
+    if (size < 0 || static_cast<uint64_t>(size) < RESULT_HEADER_SIZE ||
+        count > (static_cast<uint64_t>(size) - RESULT_HEADER_SIZE) / 4 ||
+        std::fseek(file.get(), static_cast<long>(RESULT_HEADER_SIZE), SEEK_SET) != 0) {
+        m_Header.m_bSolutionsStored = 0;
+        return false;
+    }
+    std::vector<unsigned char> moves(4 * count);
+    if (std::fread(moves.data(), 1, moves.size(), file.get()) != moves.size()) {
+        m_Header.m_bSolutionsStored = 0;
+        return false;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char* move = moves.data() + 4 * i;
+        const TMove stored{move[0], move[1], static_cast<uint8_t>(move[2] & 0x3F), move[3]};
+        if (!IsMoveOnBoard(stored)) {
             m_Header.m_bSolutionsStored = 0;
-            return;
+            m_vSolutionMoves.clear();
+            return true;
         }
-        for (size_t i = 0; i < count; ++i) {
-            const unsigned char* move = bytes + RESULT_HEADER_SIZE + 4 * i;
-            const TMove stored{move[0], move[1], static_cast<uint8_t>(move[2] & 0x3F), move[3]};
-            if (!IsMoveOnBoard(stored)) {
-                m_Header.m_bSolutionsStored = 0;
-                m_vSolutionMoves.clear();
-                return;
-            }
-            m_vSolutionMoves.push_back(MoveWord(stored));
+        m_vSolutionMoves.push_back(MoveWord(stored));
+    }
+    return true;
+}
+
+template <class TValue>
+uint8_t TChessboardRegister<TValue>::FindEntry(uint16_t plies, const TChessboardRegisterItem& item, TMove* outMove,
+                                               bool bDefence) const
+{
+    CSharedSpinLock::LockShared lock(m_Lock);
+    // Mate tasks: a mate within fewer plies is one within these, no mate within more plies is
+    // none within these. Defences the other way round: a defence that fails sooner fails here,
+    // one that holds longer holds here.
+    const uint8_t shorterAnswer = bDefence ? 0 : 1;
+    for (const auto& [depth, entries] : m_mapByPlies) {
+        if (((depth & 1) == 0) != bDefence)
+            continue;
+        const auto it = entries.find(item);
+        if (it == entries.end())
+            continue;
+        const uint8_t result = it->second.m_bResult ? 1 : 0;
+        if ((result == shorterAnswer && depth <= plies) || (result != shorterAnswer && depth >= plies)) {
+            if (outMove)
+                *outMove = it->second.m_Move;
+            return result;
         }
     }
+    return REGISTER_UNKNOWN;
+}
+
+template <class TValue>
+uint8_t TChessboardRegister<TValue>::Find(uint16_t plies, const TChessboardRegisterItem& item) const
+{
+    return FindEntry(plies, item, nullptr, false);
+}
+
+template <class TValue>
+uint8_t TChessboardRegister<TValue>::FindDefence(uint16_t plies, const TChessboardRegisterItem& item,
+                                                 TMove* outMove) const
+{
+    return FindEntry(plies, item, outMove, true);
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::Insert(uint16_t plies, const TChessboardRegisterItem& item, bool bResult,
+                                         const TMove* move, bool bSave)
+{
+    InsertEntry(plies, item, bResult, move, bSave, false);
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::InsertDefence(uint16_t plies, const TChessboardRegisterItem& item, bool bResult,
+                                                const TMove* move, bool bSave)
+{
+    InsertEntry(plies, item, bResult, move, bSave, true);
+}
+
+template <class TValue>
+void TChessboardRegister<TValue>::InsertEntry(uint16_t plies, const TChessboardRegisterItem& item, bool bResult,
+                                              const TMove* move, bool bSave, bool bDefence)
+{
+    if (plies <= 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
+        return;
+    TAggregatedTemporaryChessboardRegister* aggregated = AggregatedRegister();
+    auto elements = [&] { return aggregated ? aggregated->GetElementsCount() : GetElementsCount(); };
+    if (elements() >= m_nCapacity.load(std::memory_order_relaxed)) {
+        if (aggregated)
+            aggregated->EmptySomeDataWhenRegisterFull(false);
+        if (elements() >= m_nCapacity.load(std::memory_order_relaxed))
+            return;
+    }
+    try {
+        CSharedSpinLock::LockExclusive lock(m_Lock);
+        const uint8_t known = FindEntry(plies, item, nullptr, bDefence);
+        if (known != REGISTER_UNKNOWN) {
+            if (known == (bResult ? 1 : 0))
+                return;
+            throw std::string(WideToNarrow(SelectTextByLanguage(
+                bDefence ? L"Sprzeczna informacja w TChessboardRegister::InsertDefence()"
+                         : L"Sprzeczna informacja w TChessboardRegister::Insert()",
+                L"Incoherent information in TChessboardRegister::Insert()",
+                L"Incoherent information in TChessboardRegister::Insert()")));
+        }
+        TSubproblemRegisterInfo<bool> info{};
+        info.m_shPlies = plies;
+        info.m_shVersion = VERSION_NUMBER;
+        info.m_Move = move ? *move : TMove{0, 0, 0, 0};
+        info.m_bResult = bResult ? 1 : 0;
+        m_mapByPlies[plies][item] = info;
+        if (!bDefence)
+            m_nElementsIn.fetch_add(1, std::memory_order_relaxed);
+
+        if (m_bEraseSuperseded) {
+            // Mate tasks: a mate supersedes the longer mates, a no-mate the shorter no-mates.
+            // Defences: a holding defence supersedes the shorter ones, a failing one the longer.
+            const bool bEraseLonger = bDefence ? !bResult : bResult;
+            for (auto depth = m_mapByPlies.begin(); depth != m_mapByPlies.end();) {
+                const bool bSameKind = ((depth->first & 1) == 0) == bDefence;
+                const bool bOnSide = bEraseLonger ? depth->first > plies : depth->first < plies;
+                auto entry = bSameKind && bOnSide ? depth->second.find(item) : depth->second.end();
+                if (entry != depth->second.end() && (entry->second.m_bResult != 0) == bResult) {
+                    depth->second.erase(entry);
+                    if (!bDefence)
+                        m_nElementsIn.fetch_sub(1, std::memory_order_relaxed);
+                }
+                depth = depth->second.empty() ? m_mapByPlies.erase(depth) : std::next(depth);
+            }
+        }
+        if (bSave)
+            SaveSolvedProblems();
+    } catch (const std::bad_alloc&) {
+        LogRegisterInfo("Exception caught in method TChessboardRegister::Insert", 0);
+        if (aggregated)
+            aggregated->EmptySomeDataWhenRegisterFull(false);
+    }
+}
+
+template <class TValue>
+bool TChessboardRegister<TValue>::SaveSolvedProblems()
+{
+    if (m_bNoFiles || m_sSolvedProblemsFile.empty())
+        return false;
+    CSharedSpinLock::LockShared lock(m_Lock);
+    std::string content;
+    for (const auto& [depth, entries] : m_mapByPlies) {
+        for (const auto& [item, info] : entries) {
+            content.append(reinterpret_cast<const char*>(item.m_cFields), 64);
+            TSubproblemRegisterInfo<bool> record = info;
+            std::memset(record.m_cReserved, 0, sizeof(record.m_cReserved));
+            content.append(reinterpret_cast<const char*>(&record), sizeof(record));
+        }
+    }
+    std::error_code ignored;
+    const std::filesystem::path folder = std::filesystem::path(m_sSolvedProblemsFile).parent_path();
+    if (!folder.empty())
+        std::filesystem::create_directories(folder, ignored);
+    // The old file becomes the ".BAK" copy; a failed write keeps it and the entries in memory.
+    return WriteFileReplacing(m_sSolvedProblemsFile, content, true).empty();
 }
 
 template <class TValue>
@@ -154,6 +346,8 @@ bool TChessboardRegister<TValue>::HasStoredResult(int16_t plies) const
 {
     if (!m_Header.m_bResultStored)
         return false;
+    if (plies < 0)
+        return true;
     // A mate within the stored plies is one within more; no mate within them, none within fewer.
     return m_Header.m_nKeyMoveStored ? plies >= m_Header.m_shPlies : plies <= m_Header.m_shPlies;
 }
@@ -161,7 +355,7 @@ bool TChessboardRegister<TValue>::HasStoredResult(int16_t plies) const
 template <class TValue>
 bool TChessboardRegister<TValue>::HasStoredSolutions(int16_t plies) const
 {
-    return m_Header.m_bSolutionsStored && m_Header.m_shPlies == plies;
+    return m_Header.m_bSolutionsStored && (plies < 0 || m_Header.m_shPlies == plies);
 }
 
 template <class TValue>
@@ -221,6 +415,16 @@ bool TChessboardRegister<TValue>::WriteResultFile()
 }
 
 template void TChessboardRegister<bool>::LoadSolvedProblems(const TChessboard& rootBoard);
+template void TChessboardRegister<bool>::ReadSolvedProblemsFile();
+template bool TChessboardRegister<bool>::LoadResultFile();
+template uint8_t TChessboardRegister<bool>::FindEntry(uint16_t, const TChessboardRegisterItem&, TMove*, bool) const;
+template uint8_t TChessboardRegister<bool>::Find(uint16_t, const TChessboardRegisterItem&) const;
+template uint8_t TChessboardRegister<bool>::FindDefence(uint16_t, const TChessboardRegisterItem&, TMove*) const;
+template void TChessboardRegister<bool>::Insert(uint16_t, const TChessboardRegisterItem&, bool, const TMove*, bool);
+template void TChessboardRegister<bool>::InsertDefence(uint16_t, const TChessboardRegisterItem&, bool, const TMove*, bool);
+template void TChessboardRegister<bool>::InsertEntry(uint16_t, const TChessboardRegisterItem&, bool, const TMove*, bool,
+                                                     bool);
+template bool TChessboardRegister<bool>::SaveSolvedProblems();
 template bool TChessboardRegister<bool>::HasStoredResult(int16_t) const;
 template bool TChessboardRegister<bool>::HasStoredSolutions(int16_t) const;
 template void TChessboardRegister<bool>::SaveSingleSolutionResult(const TMove*, int16_t, uint32_t);

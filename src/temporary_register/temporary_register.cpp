@@ -114,7 +114,8 @@ TTemporaryChessboardRegister<nKind>::~TTemporaryChessboardRegister()
 
 template <int nKind>
 void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash,
-                                                      bool bThereIsMate, TContradiction& contradiction)
+                                                      bool bThereIsMate, TContradiction& contradiction,
+                                                      bool bAlwaysCorrect)
 {
     TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value) {
@@ -134,7 +135,7 @@ void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TCh
         }
         if (value->MovesMate != 0 && value->MovesNoMate >= value->MovesMate) {
             // The item claims a mate and no mate for as many plies.
-            if (!IsSafeMode(board)) {
+            if (bAlwaysCorrect || !IsSafeMode(board)) {
                 // Quick mode: the mate wins.
                 value->MovesNoMate = value->MovesMate >= 2 ? static_cast<uint16_t>(value->MovesMate - 2) : 0;
             } else if (g_ProgramOptions.CheckTempRegCoherency) {
@@ -156,6 +157,19 @@ void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TCh
 template <int nKind>
 void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate)
 {
+    InsertChecked(plies, board, bThereIsMate, false);
+}
+
+template <int nKind>
+void TTemporaryChessboardRegister<nKind>::InsertLoaded(uint16_t plies, const TChessboard& board, bool bThereIsMate)
+{
+    InsertChecked(plies, board, bThereIsMate, true);
+}
+
+template <int nKind>
+void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate,
+                                                       bool bLoaded)
+{
     if (plies <= 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
         return;
     const uint32_t hash = TChessboard::CalculateHash(board);
@@ -165,7 +179,7 @@ void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboa
             CSharedSpinLock::LockExclusive lock(m_TableLock);
             if (!m_Table.IsSized())
                 return;
-            InsertLocked(plies, board, hash, bThereIsMate, contradiction);
+            InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
         } catch (const std::bad_alloc&) {
             LogRegisterInfo("Exception caught in method TChessboardRegister::Insert", 0);
             if (TAggregatedTemporaryChessboardRegister* aggregated = AggregatedRegister())
@@ -176,7 +190,7 @@ void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboa
         CSharedSpinLock::LockExclusive lock(m_TableLock);
         if (!m_Table.IsSized())
             return;
-        InsertLocked(plies, board, hash, bThereIsMate, contradiction);
+        InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
     }
     // Reported once the lock is free, so the other threads are not held up by the box.
     if (contradiction.m_bFound) {

@@ -12,12 +12,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 class TChessProblem;
 class TAggregatedTemporaryChessboardRegister;
+class TTmpRegRecordSource;
 
 // The program's version number, written into register entries and result-file headers.
 constexpr uint16_t VERSION_NUMBER = 972;
@@ -120,9 +122,29 @@ public:
     // ones loaded last.
     void LoadSolvedProblems(const TChessboard& rootBoard);
 
+    // Mate-task entries (White to move, odd plies): whether White mates within the plies.
+    // An entry already known changes nothing; one that contradicts what is known throws the
+    // incoherence text. A shorter mate erases the longer ones of the item, a longer no-mate the
+    // shorter ones. With bSave the solved-problem file is written anew.
+    void Insert(uint16_t plies, const TChessboardRegisterItem& item, bool bResult, const TMove* move, bool bSave);
+    // Defence entries (Black to move, even plies): whether Black's defence holds for the plies.
+    void InsertDefence(uint16_t plies, const TChessboardRegisterItem& item, bool bResult, const TMove* move,
+                       bool bSave);
+    // 1, 0 or REGISTER_UNKNOWN; FindDefence also gives the move of a deciding entry.
+    uint8_t Find(uint16_t plies, const TChessboardRegisterItem& item) const;
+    uint8_t FindDefence(uint16_t plies, const TChessboardRegisterItem& item, TMove* outMove) const;
+    // Writes every entry to the solved-problem file (the old file becomes its ".BAK"); false
+    // when the register uses no files or the file could not be written.
+    bool SaveSolvedProblems();
+    // Reads the result file into the header and the solution moves; false when there is none or
+    // it is cut short.
+    bool LoadResultFile();
+    TSolvedProblemHeader* GetStoredResultHeader() { return &m_Header; }
+
     // The solved-result file: its stored first-solution and all-solutions results. A stored key
     // answers for its plies and more, a stored "no solution" for its plies and fewer; results
-    // whose moves are not moves on the board were dropped on loading.
+    // whose moves are not moves on the board were dropped on loading. Negative plies: whether
+    // anything is stored.
     bool HasStoredResult(int16_t plies) const;
     bool HasStoredSolutions(int16_t plies) const;
     // Stores a first-solution result (key move or null for "no solution") and writes the file;
@@ -139,7 +161,17 @@ protected:
     // The aggregated register that logs and cleans up for this one; null when none.
     virtual TAggregatedTemporaryChessboardRegister* AggregatedRegister() { return m_pOwner; }
     void SwapBasePart(TChessboardRegister& other);
+
+private:
+    // Insert and InsertDefence: odd or even depths.
+    void InsertEntry(uint16_t plies, const TChessboardRegisterItem& item, bool bResult, const TMove* move, bool bSave,
+                     bool bDefence);
+    uint8_t FindEntry(uint16_t plies, const TChessboardRegisterItem& item, TMove* outMove, bool bDefence) const;
+    void ReadSolvedProblemsFile();
 };
+
+// The solved-problem register's answer for a position it knows nothing of.
+constexpr uint8_t REGISTER_UNKNOWN = 254;
 
 // nKind 0: the main part of an aggregated register (a mate keeps the shortest length, and a
 // contradiction is corrected or reported); 1: a sub-register (both values keep the largest).
@@ -159,6 +191,9 @@ public:
     // capacity check (see EmptySomeDataWhenRegisterFull). An allocation failure is logged and
     // starts a clean-up in the main part; a sub-register passes it on to its caller.
     void Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate);
+    // Insert for a result read from a file: a contradiction is always corrected as in quick
+    // mode and never reported.
+    void InsertLoaded(uint16_t plies, const TChessboard& board, bool bThereIsMate);
 
     // Look-ups of the table, hash = TChessboard::CalculateHash(board); 254 = unknown.
     uint8_t Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const;
@@ -178,7 +213,8 @@ private:
         TRegisterValue m_Value{};
     };
     void InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash, bool bThereIsMate,
-                      TContradiction& contradiction);
+                      TContradiction& contradiction, bool bAlwaysCorrect);
+    void InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate, bool bLoaded);
 };
 
 extern template class TChessboardRegister<bool>;
@@ -234,10 +270,31 @@ public:
     void LogRegisterInfo(const char* message, int32_t a, int32_t b);
     using TChessboardRegister<bool>::LogRegisterInfo;
 
+    // The .tmpReg image: for the levels topLevel, topLevel - 2, ... >= 1 a section of the main
+    // table (key 0) and one of each sub-register, each a 12-byte marker and the 68-byte records
+    // of that level. True when everything was written; false when the byte limit stopped it,
+    // with the level being written. Write failures throw a text.
+    bool SaveLevels(std::FILE* file, uint64_t byteLimit, uint64_t& bytesWritten, uint16_t topLevel,
+                    uint16_t& levelReached);
+    // The same image in a buffer of byteLimit bytes, which is never written past.
+    bool SaveLevelsToBuffer(uint8_t* buffer, uint64_t byteLimit, uint64_t& bytesWritten, uint16_t topLevel,
+                            uint16_t& levelReached);
+    bool SaveExact(std::FILE* file, uint64_t byteLimit, uint64_t& bytesWritten, uint16_t level);
+    // Adds the records of a .tmpReg file (plain or LZ4-packed) opened for binary reading; false
+    // when invalid records were met (they are skipped or stored as the file has them). Read
+    // failures throw a text. LoadAndLog also writes TmpRegLoad.log and the unpacked image.
+    bool Load(std::FILE* file, uint32_t bucketCount, uint64_t fileLength);
+    bool LoadAndLog(std::FILE* file, uint32_t bucketCount, uint64_t fileLength);
+
 protected:
     TAggregatedTemporaryChessboardRegister* AggregatedRegister() override { return this; }
 
 private:
+    template <class TSink>
+    bool WriteLevel(TSink& sink, uint64_t byteLimit, uint64_t& bytesWritten, uint16_t level);
+    bool LoadFile(std::FILE* file, uint32_t bucketCount, uint64_t fileLength, bool bLog);
+    bool LoadRecords(TTmpRegRecordSource& source, bool bLog);
+    void StoreLoadedResult(uint16_t plies, const TChessboard& board, uint64_t key, bool bMate);
     uint32_t RemoveDoubtfulKey(uint64_t key);
     uint32_t FreeRoom() const;
     void RepointSubregisters();

@@ -1,4 +1,5 @@
 #include "ui/board_mouse.h"
+#include "ui/position_details.h"
 
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
@@ -448,6 +449,13 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
             StartButton(x);
         return;
     }
+    // The tabs of the moves panel (painted while the position has details).
+    if (g_bPositionDetailsTabsShown && IsPlayMode() && y >= DETAILS_TAB_TOP && y <= DETAILS_TAB_BOTTOM && x >= MOVES_TAB_LEFT &&
+        x <= DETAILS_TAB_RIGHT) {
+        g_bShowPositionDetails = x >= DETAILS_TAB_LEFT;
+        InvalidateMainWindow();
+        return;
+    }
     const bool bSolving = IsCurrentProblemBeingSolved();
     if (bSolving && x >= THREAD_PEEK_LEFT && x <= THREAD_PEEK_RIGHT && y >= THREAD_PEEK_TOP && y <= THREAD_PEEK_BOTTOM) {
         // The workers of all levels: threads per level to the power of the levels, one factor
@@ -488,7 +496,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     }
     // Moves made so far: two cells of 80 pixels per row of 15 from (440, 130); a click goes back
     // to the position after that move.
-    if (g_cDragSourceField < 0 && x >= 440 && x <= 600 && y >= 130 && y < 130 + 21 * 15) {
+    if (g_cDragSourceField < 0 && !(g_bPositionDetailsTabsShown && g_bShowPositionDetails) && x >= 440 && x <= 600 &&
+        y >= 130 && y < 130 + 21 * 15) {
         const int played = (y - 130) / 15 * 2 + (x - 440) / 80 + 1;
         TChessboard* board = GetShownBoard();
         if (board && !IsCurrentProblemBeingSolved() && played <= board->m_shPliesAtRoot - board->m_shPliesLeft) {

@@ -22,7 +22,6 @@
 #include <mutex>
 #include <thread>
 
-bool g_bSecondInstance = false;
 std::atomic<bool> g_bProgramClosing{false};
 std::atomic<uint8_t> g_cMainLineReplayState{0};
 std::wstring g_sProgramDirectory;

@@ -3,6 +3,7 @@
 #include "ui/board_mouse.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dialog.h"
+#include "ui/position_details.h"
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
 
@@ -330,6 +331,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     }
 
     // Figure palette (set-up mode) and side to move.
+    bool bDetailsListShown = false;
     if (!IsPlayMode()) {
         for (int row = 0; row < 2; ++row)
             for (int column = 0; column < 6; ++column) {
@@ -349,12 +351,17 @@ void TMainWindow::DrawClientArea(wxDC& dc)
                 }
             }
         dc.SetFont(WindowFont());
+        g_bPositionDetailsTabsShown = false;
     } else {
-        dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(board.m_shPliesLeft == 0 ? Tr(L"Koniec linii", L"End of line", L"Кінець лінії")
-                    : board.IsWhiteToMove()   ? Tr(L"Ruch białych", L"White to move", L"Хід білих")
-                                              : Tr(L"Ruch czarnych", L"Black to move", L"Хід чорних"),
-                    PALETTE_LEFT, 40);
+        // With a tablebase answer for the position the tabs take the place of the side to move.
+        bDetailsListShown = DrawPositionDetails(dc);
+        if (!g_bPositionDetailsTabsShown) {
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawText(board.m_shPliesLeft == 0 ? Tr(L"Koniec linii", L"End of line", L"Кінець лінії")
+                        : board.IsWhiteToMove()   ? Tr(L"Ruch białych", L"White to move", L"Хід білих")
+                                                  : Tr(L"Ruch czarnych", L"Black to move", L"Хід чорних"),
+                        PALETTE_LEFT, 40);
+        }
     }
 
     if (bSolving) {
@@ -390,7 +397,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     // Moves made so far.
     dc.SetTextForeground(*wxBLACK);
     int row = 0, column = 0;
-    for (auto it = board.m_vPlayedMoves.begin(); it != board.m_vPlayedMoves.end() && row < 21; ++it) {
+    for (auto it = board.m_vPlayedMoves.begin(); !bDetailsListShown && it != board.m_vPlayedMoves.end() && row < 21; ++it) {
         const auto& [played, text] = *it;
         wxString cell = (played % 2 == 1 ? wxString::Format("%d. ", (played + 1) / 2) : wxString()) + wxString(text);
         dc.DrawText(cell, 440 + 80 * column, 130 + 15 * row);

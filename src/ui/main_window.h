@@ -123,6 +123,16 @@ void AppendUsageHint(std::wstring& text);
 // and the reason.
 bool SaveChangesToFile();
 
+// The problem whose position was last made the shown one (another one: its tablebase answers
+// are read).
+extern std::atomic<TChessProblem*> g_pLastShownProblem;
+// The moves panel shows the tab "Position details" instead of "Moves made so far"; the tabs exist
+// only while the shown position has details. Problem navigation clears it.
+extern bool g_bShowPositionDetails;
+// Completion of a tablebase query for a shown board (any thread): repaints when an answer
+// arrived for the position shown.
+void OnTablebaseAnswerArrived(const char* key, uint8_t status);
+
 // The shown problem's start board was replaced by its solve (a forced thread count): the window
 // shows the new one. Installed on the shown problem by ShowChessboardInWindow.
 void OnCurrentProblemBoardReplaced(TChessProblem* problem, uint8_t forcedThreads);

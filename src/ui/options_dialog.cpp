@@ -27,8 +27,11 @@ wxDialog* g_pOptionsDialog = nullptr;
 
 namespace {
 
-// The online tablebase service the tablebase levels refer to.
-const wchar_t TABLEBASE_SERVICE_ADDRESS[] = L"tablebase.lichess.ovh";
+// The online tablebase service the tablebase levels refer to (the setting LichessHost).
+std::wstring TablebaseServiceAddress()
+{
+    return g_ProgramOptions.LichessHost;
+}
 
 uint64_t TotalPhysicalMemory()
 {
@@ -119,7 +122,7 @@ TOptionsDialog::TOptionsDialog(wxWindow* owner)
     precalcRatio->GetContainingSizer()->Add(new wxStaticText(this, IDC_PRECALC_SIZE, "", wxDefaultPosition, wxSize(80, -1)), 0,
                                             wxALIGN_CENTER_VERTICAL | wxLEFT, 6);
     AddEdit(grid, Tr(L"Liczba poziomów ruchów z rozwiązaniami z ", L"Num.of move levels with solutions taken from ", L"Кількість рівнів ходів з рішеннями з ") +
-                      TABLEBASE_SERVICE_ADDRESS + Tr(L" (domyślnie=1, wył.=0, także w GUI wył.=-1)", L" (default=1, off=0, even in GUI off=-1)", L" (типово=1, вимк.=0, навіть у GUI вимк.=-1)"),
+                      TablebaseServiceAddress() + Tr(L" (domyślnie=1, wył.=0, także w GUI wył.=-1)", L" (default=1, off=0, even in GUI off=-1)", L" (типово=1, вимк.=0, навіть у GUI вимк.=-1)"),
             IDC_LICHESS_LEVELS);
     AddCheck(grid, Tr(L"Zawsze czyść dane tymczasowe przy starcie rozwiązywania", L"Always clear temporary data when starting solving",
                       L"Завжди очищати тимчасові дані на початку розв'язування"),
@@ -336,7 +339,7 @@ bool TOptionsDialog::ApplyOptionsDialog(bool& bThreadSettingsChanged)
         return refuse(Tr(L"Nieprawidłowa liczba poziomów analizy z rozwiązaniami pobieranymi z ",
                          L"Invalid number of levels of analysis with solutions dowanloaded from ",
                          L"Неправильна кількість рівнів аналізу з рішеннями, завантаженими з ") +
-                      TABLEBASE_SERVICE_ADDRESS + L" (min=-1, max=255).");
+                      TablebaseServiceAddress() + L" (min=-1, max=255).");
     o.LichessLevels = static_cast<int16_t>(value);
 
     const unsigned threadsBefore = g_nThreadsPerLevel;

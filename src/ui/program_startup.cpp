@@ -42,6 +42,7 @@ bool StartProgram(const std::wstring& commandLinePath)
     if (!g_pInstanceChecker)
         CheckSingleInstance(g_sSingleInstanceName);
     LoadProgramOptions();
+    InitLiChessSession(WideToNarrow(g_ProgramOptions.LichessHost));
     if (g_bSecondInstance && g_ProgramOptions.WarnAboutSecondInstanceOfProgram > 1)
         ShowWindowMessageBox(
             Tr(L"Uwaga:\nProgram zostanie otwarty w trybie tylko do odczytu dla plików .lichess.\n\nNależy też zachować szczególną ostrożność przy zapisie plików problemów (.cp) - choć instancje programu ostrzegają i proponują synchronizację/ponowne wczytanie",

@@ -11,10 +11,12 @@
 #include "platform/program_options.h"
 #include "platform/user_folders.h"
 #include "problems/chess_problem.h"
+#include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
+#include "tablebase/lichess_cache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -139,19 +141,71 @@ bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out, bool bWi
     return true;
 }
 
+std::atomic<TChessProblem*> g_pLastShownProblem{nullptr};
+bool g_bShowPositionDetails = false;
+
+void OnTablebaseAnswerArrived(const char* key, uint8_t status)
+{
+    // On the query thread: only a repaint is asked for, when the answer is the shown position's.
+    if (status != 1 || !key)
+        return;
+    std::string shown;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const TChessboard* board = g_pDisplayedChessboard;
+        if (!board)
+            return;
+        char fen[FEN_BUFFER_SIZE];
+        board->WriteFEN(fen, false, 0);
+        shown = fen;
+    }
+    std::replace(shown.begin(), shown.end(), ' ', '_');
+    std::string answered = key;
+    const size_t last = answered.rfind('_');
+    if (last != std::string::npos)
+        answered.resize(last);
+    if (shown.compare(0, answered.size(), answered) == 0)
+        InvalidateMainWindow();
+}
+
 void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
 {
+    TChessProblem* shownProblem = nullptr;
+    TChessboard* startBoard = nullptr;
     {
         CCriticalSectionGuard display(g_csDisplay);
         g_pDisplayedChessboard = board;
         if (TChessProblem* problem = GetCurrentProblem()) {
             problem->m_pCurrentChessboard = board;
             problem->m_pfnShowBoardChange = OnCurrentProblemBoardReplaced;
+            shownProblem = problem;
+            startBoard = problem->m_pStartChessboard;
+        }
+    }
+    // Another problem shown: the tablebase answers of the old one go (unless something is being
+    // solved, which may read them), and those kept for the new start position are read.
+    const bool bEditorOpen = IsProblemNumberEditorOpen();
+    // The board shown is the current problem's (its start board may not point to it yet).
+    if (board && shownProblem && shownProblem != g_pLastShownProblem.load() && !bEditorOpen) {
+        g_pLastShownProblem = shownProblem;
+        if (!IsProblemBeingSolved(static_cast<int32_t>(shownProblem->m_nNumber), false)) {
+            if (IsNoProblemBeingSolved())
+                ClearLiChessCache();
+            if (g_ProgramOptions.LichessLevels >= 0 && startBoard && CountLiChessMen(*startBoard) <= 7)
+                LoadLiChessCacheFile(*startBoard);
         }
     }
     UpdateMenusAndButtons();
-    if (!bNoRepaint)
+    if (!bNoRepaint) {
+        if (board && !bEditorOpen) {
+            try {
+                StartLiChessQueryThread(*board, OnTablebaseAnswerArrived);
+            } catch (const std::exception&) {
+                // No thread for the query: the window shows what it knows.
+            }
+        }
         InvalidateMainWindow();
+    }
 }
 
 void SnapshotCurrentProblem()
@@ -215,6 +269,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         CCriticalSectionGuard display(g_csDisplay);
         CCriticalSectionGuard guard(g_csProblemCollection);
         g_pDisplayedChessboard = nullptr;
+        g_pLastShownProblem = nullptr; // a new record may take the address of a freed one
         g_ProblemCollection.StopWatchingFile();
         g_ProblemCollection.Clear();
         g_ProblemCollection = std::move(collection);
@@ -419,6 +474,7 @@ void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
     g_bPositionAccepted = true;
     g_cDragSourceField = -1;
     g_cHighlightedField = -1;
+    g_bShowPositionDetails = false;
     ShowChessboard(board, true, true);
     SnapshotCurrentProblem();
     if (bRecordHistory)

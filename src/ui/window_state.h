@@ -12,6 +12,7 @@
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_thread.h"
 #include "solving/solving_window.h"
+#include "tablebase/lichess_cache.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +26,7 @@ class wxWindow;
 class TChessProblem;
 
 // ---- Process and start-up ----
-extern bool g_bSecondInstance;
+// g_bSecondInstance: tablebase/lichess_cache.h.
 // The window is closing: solving threads that end write their log line and show nothing more.
 extern std::atomic<bool> g_bProgramClosing;
 // The main-line replay of the solve commands: 0 off, 1 running (the key's main line is played

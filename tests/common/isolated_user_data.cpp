@@ -1,6 +1,9 @@
 // Every test program keeps the program's own files (settings, logs, solved-problem and cache
 // folders) in a fresh folder of its own: XDG_DATA_HOME points there before any test runs, so no
 // test ever writes into the real home folder, and the folder is removed when the program ends.
+// The online tablebase client asks only servers on 127.0.0.1: no test reaches the outside.
+#include "tablebase/lichess_http.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +19,7 @@ public:
             std::abort(); // never fall back to the real home folder
         m_sPath = pattern;
         ::setenv("XDG_DATA_HOME", m_sPath.c_str(), 1);
+        g_bLiChessLoopbackOnly.store(true);
     }
     ~TIsolatedUserData()
     {

@@ -72,6 +72,24 @@ struct TSearchSetup {
         std::memset(context.m_shRepetitionPlies, 0, sizeof(context.m_shRepetitionPlies));
     }
 
+    // A random board as the root, White to move with the plies given (blocked pawns made plain);
+    // false for a board with Black in check.
+    bool SetUpRandom(const TChessboard& source, uint16_t plies)
+    {
+        if (source.m_cBlackKingCheck != -1)
+            return false;
+        std::memcpy(root.m_cFields, source.m_cFields, 64);
+        for (uint8_t& code : root.m_cFields)
+            code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        root.m_pPrevious = nullptr;
+        if (!root.TryRecountAndValidate(true) || root.m_cBlackKingCheck != -1)
+            return false;
+        root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
+        context.m_pRootBoard = &root;
+        return true;
+    }
+
     // A move from the root made on the stack, as the search makes it.
     TChessboard* White(TChessboard& from, const char* move)
     {

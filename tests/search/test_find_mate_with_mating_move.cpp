@@ -84,3 +84,41 @@ TEST_F(MatingMoveSearchTest, NoLookUpOnEntry)
     ASSERT_TRUE(child->MakeWhiteMove(move));
     EXPECT_EQ(FindMateDefence(child), RESULT_MATE);
 }
+
+TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
+{
+    // The variant forms answer as FindMate of their variant, keep a mating first move, ask no
+    // register on entry, and variant 1 leaves the second counter's snapshots alone.
+    int mates = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves > MAX_TABLE_MOVES - 1)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        for (const int variant : {1, 2}) {
+            SetUpFen(line.m_sFen, plies);
+            problem.m_TemporaryRegister.Clear(1, true);
+            problem.m_bBlackDefenceRunning = variant == 2;
+            problem.m_nNodeCount2AtNodeEntry[plies / 2] = 77;
+            context.m_MatingMove = TMove{1, 2, 0, 0};
+            const int8_t result =
+                variant == 1 ? FindMateWithMatingMoveVariant<1>(&root, 1) : FindMateWithMatingMoveVariant<2>(&root, 1);
+            problem.m_bBlackDefenceRunning = 0;
+            ASSERT_EQ(result, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " variant " << variant;
+            EXPECT_TRUE(variant != 1 || problem.m_nNodeCount2AtNodeEntry[plies / 2] == 77u);
+            if (!line.m_bMate)
+                continue;
+            ++mates;
+            TChessboard* child = root.CopyToNextSlot();
+            TMove move = context.m_MatingMove;
+            ASSERT_TRUE(child->MakeWhiteMove(move)) << line.m_sFen;
+            problem.m_TemporaryRegister.Clear(1, true);
+            EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << line.m_sFen;
+        }
+    }
+    EXPECT_GT(mates, 10);
+    // No look-up on entry: a planted "no mate" is not believed.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 13);
+    root.m_shPliesLeft = 3;
+    problem.m_TemporaryRegister.Insert(3, root, false);
+    EXPECT_EQ(FindMateWithMatingMoveVariant<1>(&root, 1), RESULT_MATE);
+}

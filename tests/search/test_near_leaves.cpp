@@ -26,22 +26,6 @@ struct NearLeavesTest : ::testing::Test, TSearchSetup {
         Register().Clear(0, true);
         Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
     }
-    // The random board as the root, White to move with the plies given.
-    bool SetUpRandom(const TChessboard& source, uint16_t plies)
-    {
-        if (source.m_cBlackKingCheck != -1)
-            return false;
-        std::memcpy(root.m_cFields, source.m_cFields, 64);
-        for (uint8_t& code : root.m_cFields)
-            code &= static_cast<uint8_t>(~FIGURE_BLOCKED);
-        root.m_LastMove = TMove{0, 0, 0, 0};
-        root.m_pPrevious = nullptr;
-        if (!root.TryRecountAndValidate(true) || root.m_cBlackKingCheck != -1)
-            return false;
-        root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
-        context.m_pRootBoard = &root;
-        return true;
-    }
 };
 
 // Small random positions (kings and up to four figures, mostly White's), where the brute-force

@@ -15,6 +15,7 @@
 #include "solving/solving_slot_guard.h"
 #include "solving/temp_dir.h"
 #include "solving/time_limit_watchdog.h"
+#include "tablebase/lichess_cache.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,13 @@ protected:
         if (bWindow)
             problem.PrepareForSolving(0); // the solving thread prepares a windowed solve
         ::testing::internal::CaptureStdout();
-        TUniqueMoveVector<TMove> keys =
-            SolveProblem(&problem, bWindow, elapsed, bUseSolvedResults, stats, nullptr, 0, false, nullptr, nullptr);
+        TUniqueMoveVector<TMove> keys;
+        try {
+            keys = SolveProblem(&problem, bWindow, elapsed, bUseSolvedResults, stats, nullptr, 0, false, nullptr, nullptr);
+        } catch (...) {
+            m_sOutput = ::testing::internal::GetCapturedStdout(); // the next solve captures anew
+            throw;
+        }
         m_sOutput = ::testing::internal::GetCapturedStdout();
         return keys;
     }
@@ -387,16 +393,16 @@ TEST_F(SolvingDriverThreads, TablebaseAnswersReleaseTheWaitingProblem)
     EXPECT_FALSE(second->WaitForLiChessAnswer(150, 0)); // no answer yet: gives up
     std::thread answer([] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        OnLiChessQueryDone("k7/8/1K6/8/8/8/8/7Q_w_-_-_0_1");
+        OnLiChessQueryDone("k7/8/1K6/8/8/8/8/7Q_w_-_-_0_1", 1);
     });
     EXPECT_TRUE(second->WaitForLiChessAnswer(1500, 0));
     answer.join();
     EXPECT_EQ(first->m_shPendingLiChessQueries.load(), 1);
     ASSERT_EQ(g_PendingLiChessProblems.size(), 1u);
-    OnLiChessQueryDone("k7/8/1K6/8/8/8/8/6Q1_w_-_-_0_1");
+    OnLiChessQueryDone("k7/8/1K6/8/8/8/8/6Q1_w_-_-_0_1", 0);
     EXPECT_EQ(first->m_shPendingLiChessQueries.load(), 0);
     EXPECT_TRUE(g_PendingLiChessProblems.empty());
-    OnLiChessQueryDone("8/8/8/8/8/8/8/8_w"); // nobody waits for it
+    OnLiChessQueryDone("8/8/8/8/8/8/8/8_w", 1); // nobody waits for it
 }
 
 namespace {
@@ -484,4 +490,44 @@ TEST_F(SolvingDriverThreads, TwentyFourQueensAreRefused)
     } catch (const ChessException& e) {
         EXPECT_STREQ(e.what(), "Too many white figures: White could have more than 248 moves.");
     }
+}
+
+TEST_F(SolvingDriverThreads, ALongProblemWithFewMenReadsItsTablebaseCacheAndEmptiesItAfterTheRun)
+{
+    // QUICK_MATE has four men; its cache file is damaged, so reading it shows its error.
+    auto longProblem = MakeMateProblem(QUICK_MATE, 8, 7);
+    const std::string file = GetLiChessCacheFileName(*longProblem->m_pStartChessboard);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    WriteTextFile(file, "\x05\x01" "k7/8");
+    {
+        std::lock_guard<std::mutex> lock(g_csLiChessCache);
+        g_LiChessCache["8/8/8/8/8/8/8/k6K_w_-_-_0_64"] = TLiChessAnswer();
+    }
+    g_nConsoleSeconds.store(99);
+    const TUniqueMoveVector<TMove> keys = Solve(*longProblem);
+    ASSERT_EQ(keys.size(), 1u);
+    ASSERT_EQ(g_vBoxes.size(), 1u);
+    EXPECT_EQ(g_vBoxes[0], "Error reading file " + file);
+    // No connection: the query failed at once, the problem waits no longer, the run's answers
+    // are gone with it.
+    EXPECT_EQ(g_nLiChessQueries.load(), 0);
+    EXPECT_EQ(longProblem->m_shPendingLiChessQueries.load(), 0);
+    {
+        std::lock_guard<std::mutex> lock(g_mtxPendingLiChessProblems);
+        EXPECT_TRUE(g_PendingLiChessProblems.empty());
+    }
+    {
+        std::lock_guard<std::mutex> lock(g_csLiChessCache);
+        EXPECT_TRUE(g_LiChessCache.empty());
+    }
+    // The console line of the run: its problem, no mirror marker, the seconds counted anew.
+    EXPECT_EQ(g_nConsoleProblemNumber.load(), 7u);
+    EXPECT_FALSE(g_bMirroredRun.load());
+    EXPECT_LT(g_nConsoleSeconds.load(), 99);
+
+    // Thirteen plies: the tablebase is not asked, the file not read.
+    g_vBoxes.clear();
+    auto shortProblem = MakeMateProblem(QUICK_MATE, 7, 8);
+    EXPECT_EQ(Solve(*shortProblem).size(), 1u);
+    EXPECT_TRUE(g_vBoxes.empty());
 }

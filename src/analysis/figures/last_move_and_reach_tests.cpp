@@ -232,3 +232,39 @@ bool TChessboard::HasWhiteLineBlockerToBlackKing() const
                 return true;
     return false;
 }
+
+bool TChessboard::CanWhitePieceTakeOrReachField(int file, int rank) const
+{
+    if (!IsOnBoard(file, rank))
+        return false;
+    const int target = FieldOf(file, rank);
+    const uint8_t code = m_cFields[target];
+    if (code & FIGURE_WHITE || code == BLACK_KING)
+        return false;
+    if (code) {
+        if (m_cWhiteKingCheck != -1 && m_cWhiteKingCheck != target)
+            return false;
+        uint8_t list[32];
+        const uint8_t n = ListWhiteAttackersOfFieldLegal(file, rank, list);
+        for (uint8_t i = 0; i < n; ++i)
+            if ((m_cFields[list[i] & 63] & FIGURE_TYPE_MASK) != FIGURE_PAWN)
+                return true;
+        return false;
+    }
+    for (int i = 0; i < KNIGHT_OFFSETS[target].m_cCount; ++i)
+        if (m_cFields[target + KNIGHT_OFFSETS[target].m_cOffsets[i]] == WHITE_KNIGHT)
+            return true;
+    for (int d = 0; d < 8; ++d) {
+        const uint8_t kind = IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK;
+        int s = target;
+        for (int n = RAY_LENGTH[target][d]; n > 0; --n) {
+            s += DIRECTION_OFFSET[d];
+            if (const uint8_t figure = m_cFields[s]) {
+                if ((figure & (FIGURE_WHITE | kind)) == (FIGURE_WHITE | kind))
+                    return true;
+                break;
+            }
+        }
+    }
+    return false;
+}

@@ -118,3 +118,16 @@ uint8_t TChessboard::FindKingRoute(int fromFile, int fromRank, int toFile, int t
         std::memcpy(route, saved, best);
     return best;
 }
+
+uint8_t TChessboard::GetWhiteKingRouteLength(int fromFile, int fromRank, int toFile, int toRank, const uint8_t* map) const
+{
+    if (!IsOnBoard(fromFile, fromRank) || !IsOnBoard(toFile, toRank))
+        return NO_ROUTE;
+    int8_t open[64];
+    for (int s = 0; s < 64; ++s)
+        open[s] = map[s] ? 1 : 0;
+    uint8_t route[64];
+    const uint8_t fields = FindKingRoute(fromFile, fromRank, toFile, toRank, open, route, 0, nullptr, NO_ROUTE);
+    // The route counts its fields, the first one included.
+    return fields == NO_ROUTE || fields == 0 ? NO_ROUTE : static_cast<uint8_t>(fields - 1);
+}

@@ -27,19 +27,3 @@ bool TChessboard::CanWhiteParryCheck()
     }
     return false;
 }
-
-namespace {
-
-constexpr int LIST_SIZE = MAX_MOVES + 32;
-
-// Mate within three moves on a copy capped at five plies: a real mate, found by a shallower test.
-bool ShallowMate(TChessboard& board)
-{
-    return sea_snake::MateInThreeCapped(board);
-}
-
-} // namespace
-
-// STAND-IN: the real mini search finds mate within the plies left (up to nine); the shallower
-// mate in three never claims a false mate.
-bool FindMateMiniSearch(TChessboard* board) { return ShallowMate(*board); }

@@ -9,6 +9,8 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
+#include "search/level_searches.h"
+#include "search/quicker_mate.h"
 #include "search/results.h"
 
 #include <algorithm>
@@ -184,6 +186,136 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
     return false;
 }
 
+namespace {
+
+// The copy of a board cut to `plies` with the plies played kept; at the root of that line it
+// has no previous board.
+TChessboard* CutToPlies(TChessboard* copy, const TChessboard* previous, uint16_t plies)
+{
+    copy->m_shPliesAtRoot = static_cast<uint16_t>(copy->m_shPliesAtRoot + plies - copy->m_shPliesLeft);
+    copy->m_shPliesLeft = plies;
+    copy->m_pPrevious = copy->m_shPliesAtRoot == plies ? nullptr : const_cast<TChessboard*>(previous);
+    return copy;
+}
+
+// White passes on the copy: Black to move with plies left.
+void MakeWhitePassOn(TChessboard& board, uint8_t whiteKing, uint16_t plies)
+{
+    board.m_LastMove = TMove{whiteKing, whiteKing, 0, 0};
+    board.m_shPliesLeft = plies;
+    board.m_pAnalysisContext->m_shRepetitionPlies[plies] = 0;
+    board.m_cBlackKingCheck = -1;
+}
+
+} // namespace
+
+template <int nVariant>
+bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
+{
+    static_assert(nVariant == 1 || nVariant == 2);
+    TChessboard& B = *node;
+    const uint16_t p = B.m_shPliesLeft;
+    if (!B.m_bWhiteFigureListsValid || B.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0 || B.m_cPass == 2 ||
+        B.m_cWhiteKingCheck != -1 || p <= 20 || !B.IsWhiteToMove() || !B.m_pProblem || !HasTrialSlot(B) ||
+        p + 1 >= POSITION_STACK_SLOTS)
+        return false;
+    TAnalysisContext& c = *B.m_pAnalysisContext;
+    const TMove& last = B.m_LastMove;
+    if (B.m_pPrevious && (last.m_cPromotion & FIGURE_TYPE_MASK) != 0 && last.m_cTo < 64 &&
+        !B.CanWhiteCaptureOnFieldSafely(FileOf(last.m_cTo), RankOf(last.m_cTo)))
+        return false;
+    const uint8_t queen = B.m_cWhiteQueen;
+    if (queen >= 64 || B.m_cFields[queen] != WHITE_QUEEN || !IsQueenPinningRookOnDiagonal(B, queen))
+        return false;
+    if (c.m_bQueenTriangleSearchActive || IsBlackPawnBlockOn(c) || B.CanBlackPawnCaptureWhiteFigure() || B.CanBlackPawnMoveUnblockFigure())
+        return false;
+
+    TTriangleProbeRestore restore(B);
+    B.m_nSpecialHeuristics &= ~SH_REDUCTIONTOGLOBREGPOS;
+    B.m_nHeuristicParams = B.ComputeHeuristicParams();
+
+    const int d = (p / 3) | 1;
+    const int count = d >= 3 ? std::min(d + 1, MAX_PROVING_DEPTH) : 4;
+    const uint8_t king = static_cast<uint8_t>(B.WhiteKingField());
+    for (int i = 2; i <= count; i += 2) {
+        // The zugzwang test at depth i: White passes, the line is cut to i plies, White passes
+        // again; Black, to move, may not move a pawn at first.
+        TChessboard* P = B.CopyToNextSlot();
+        MakeWhitePassOn(*P, king, static_cast<uint16_t>(p - 1));
+        TChessboard* Q = CutToPlies(P->CopyToNextSlot(), P, static_cast<uint16_t>(i));
+        c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i);
+        Q->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
+        const uint32_t qParams = Q->m_nHeuristicParams;
+        Q->m_nHeuristicParams = Q->ComputeHeuristicParams();
+        Q->m_shPliesLeft = static_cast<uint16_t>(i + 1);
+        TChessboard* R = Q->CopyToNextSlot();
+        MakeWhitePassOn(*R, king, static_cast<uint16_t>(i));
+        const int8_t u = FindMateDefenceVariant<nVariant, false>(R);
+        Q->m_nHeuristicParams = qParams;
+        if (IsSwitchOrStopRequested(B))
+            return false;
+        c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        Q->m_nSpecialHeuristics &= ~SH_USEBLOCKBLACKPAWNSLEVEL;
+        if (u != RESULT_MATE)
+            continue;
+
+        // Black is in zugzwang; a node White mates as quickly by playing on is no case for it.
+        // The copy stands in for the node, so its line goes on behind the node.
+        TChessboard* S = &c.m_pBoards[i + 4];
+        *S = B;
+        CutToPlies(S, B.m_pPrevious, static_cast<uint16_t>(i + 3));
+        c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i + 3);
+        S->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
+        const uint32_t sParams = S->m_nHeuristicParams;
+        S->m_nHeuristicParams = S->ComputeHeuristicParams();
+        const int8_t v = FindMate<false, nVariant>(S, true);
+        S->m_nHeuristicParams = sParams;
+        if (IsSwitchOrStopRequested(B))
+            return false;
+        c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+        S->m_nSpecialHeuristics &= ~SH_USEBLOCKBLACKPAWNSLEVEL;
+        if (v == RESULT_MATE)
+            return false;
+
+        TQueenRookTriangle& triangle = c.m_QueenRookTriangle;
+        B.GetCheckFieldsAcrossDiagonal(triangle, queen);
+        c.m_bQueenTriangleMoveOrdering = 0;
+        if (triangle.m_cQueenField != NO_FIELD) {
+            B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
+            c.m_cProbeTargetField = static_cast<int8_t>(triangle.m_cQueenField);
+            c.m_shZugzwangQueenPlies = p;
+        }
+        if (triangle.m_cMirrorField == NO_FIELD) {
+            if (triangle.m_cQueenField == NO_FIELD) {
+                B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
+                c.m_cProbeTargetField = static_cast<int8_t>(queen);
+                c.m_shZugzwangQueenPlies = p;
+            }
+            return false;
+        }
+        triangle.m_cSpare = static_cast<uint8_t>(i + 1); // the proving depth
+        std::memcpy(triangle.m_cFields, S->m_cFields, 64);
+        std::memcpy(c.m_cZugzwangTriangleFields, &triangle.m_cMirrorField, sizeof c.m_cZugzwangTriangleFields);
+        c.m_bQueenTriangleSearchActive = 1;
+        c.m_bQueenTriangleMoveOrdering = 1;
+        B.m_nSpecialHeuristics |= SH_ZUGZWANGTRIANGLES;
+        B.m_shNodeFlags |= NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
+        B.m_nHeuristicParams = B.ComputeHeuristicParams();
+        const int8_t w = FindMateWithMatingMoveVariant<nVariant>(&B, 1);
+        B.m_nSpecialHeuristics &= ~SH_ZUGZWANGTRIANGLES;
+        B.m_nHeuristicParams = B.ComputeHeuristicParams();
+        c.m_bQueenTriangleSearchActive = 0;
+        if (w == RESULT_MATE)
+            return true;
+        c.m_bQueenTriangleMoveOrdering = 0;
+        return false;
+    }
+    return false;
+}
+
+template bool ProbeQueenTriangleZugzwangVariant<1>(TChessboard*);
+template bool ProbeQueenTriangleZugzwangVariant<2>(TChessboard*);
+
 TMove TChessboard::FindWhiteMoveToRegisteredMate(TMove& out)
 {
     out = TMove{0, 0, 0, 0};
@@ -205,7 +337,7 @@ TMove TChessboard::FindWhiteMoveToRegisteredMate(TMove& out)
         TMove move = moves[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        if (after->SearchDefenceWithGlobalRegister(budget) > 0) {
+        if (after->IsMateKnownAfterEveryBlackReply(budget) > 0) {
             out = moves[i];
             return out;
         }

@@ -1,0 +1,38 @@
+// What the FindForcedMate searches share at their White nodes, and the sequential search that
+// runs in the calling thread alone.
+#pragma once
+
+#include "board/chessboard.h"
+
+#include <cstdint>
+
+// Kind widening: the kind of the candidate list a node of kind `kind` builds for itself: two
+// kinds wider when the position is the line's root (or the position after one of its first
+// three full moves) but for one taken black pawn, one wider when that holds two plies earlier;
+// never below 13 plies left.
+uint8_t GetWidenedCandidateKind(const TChessboard& node, uint8_t kind);
+
+// The budget (full moves) of the reply positions after White's move from node to afterMove: one
+// move less, but 4 after a move that left a white queen on its field while fewer than three
+// unblocked black officers stand inside the board.
+uint16_t GetReplyBudgetAfterWhiteMove(const TChessboard& node, const TChessboard& afterMove, uint16_t budget);
+
+// After a White move (node -> afterMove) and a Black reply that the FindForcedMate search did
+// not mate: when the move took the black queen, or a black officer leaving Black nothing that
+// moves, and White has the material to mate, the unrestricted FindMate is asked on the reply
+// position (once more with the edge heuristics exchanged for figure safety). True: it mates, and
+// the node is settled as a mate. The reply board's heuristics are changed; the blocked-figure
+// list is as before.
+template <bool bLogMoves>
+bool TryCaptureFallback(const TChessboard& node, TChessboard& afterMove, TChessboard& reply);
+
+// The FindForcedMate search of kind 2 or 3 without worker threads, White to move, with a budget
+// of `budget` full moves: RESULT_MATE when White mates within min(2 x budget - 1, plies left)
+// plies against every defence the reply filter leaves; RESULT_NO_MATE when the search found
+// none; RESULT_DOUBTFUL when it was stopped, paused out or skipped before it could tell. Only
+// mates are stored in the temporary register.
+template <uint8_t nKind>
+int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget);
+
+extern template int8_t FindMateFFMSequential<2>(TChessboard*, uint16_t);
+extern template int8_t FindMateFFMSequential<3>(TChessboard*, uint16_t);

@@ -1,0 +1,51 @@
+// The tab "Position details" of the moves panel: the moves of the shown position with what the
+// online tablebase answered about each, from its cached answer.
+#pragma once
+
+#include "board/figures.h"
+#include "tablebase/lichess_cache.h"
+
+#include <wx/gdicmn.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class TChessboard;
+
+// A move of the list: the move, its text and the dtz byte of the answer.
+struct TPositionDetailsEntry {
+    TMove m_Move;
+    std::string m_sMoveText;
+    uint8_t m_cDtz;
+};
+// Filed by their 16-bit value (compared unsigned): positive values favour White, 0x7FFF "Win",
+// 0x8001 "Lose", 0x8000 "n.a.", 0 "Draw", other positive values a mate in plies for White,
+// negative ones a mate of White.
+using TPositionDetailsEntries = std::multimap<uint16_t, TPositionDetailsEntry>;
+
+// Every move of the cached answer as an entry; false and no entries for an answer without a
+// move list (count below 0).
+bool BuildTablebaseMoveList(const TLiChessAnswer& answer, TPositionDetailsEntries& out, const TChessboard& board);
+// The value as the list shows it: "#n", "L#n", "Win", "Lose", "Draw" or "n.a.".
+std::string FormatPositionDetailsValue(uint16_t value);
+
+// An entry as painted last: its rectangle, its move and its text (under g_csDisplay).
+struct TPositionDetailsItem {
+    wxRect m_Rect;
+    TMove m_Move;
+    std::string m_sText;
+};
+extern std::vector<TPositionDetailsItem> g_PositionDetailsItems;
+// The two tabs are painted (the shown position has details).
+extern bool g_bPositionDetailsTabsShown;
+
+// The tabs' rectangles.
+constexpr int DETAILS_TAB_TOP = 37, DETAILS_TAB_BOTTOM = 77;
+constexpr int MOVES_TAB_LEFT = 430, MOVES_TAB_RIGHT = 526, DETAILS_TAB_LEFT = 527, DETAILS_TAB_RIGHT = 622;
+
+class wxDC;
+// Paints the tabs (when the position has details) and, with the details tab chosen, the list;
+// false when the moves made are to be drawn instead. In play mode only.
+bool DrawPositionDetails(wxDC& dc);

@@ -1,0 +1,96 @@
+// The king-zone counts and small position tests of the cut-off rules.
+#include "probe_setup.h"
+
+struct TCountCase {
+    const char* m_pFigures;
+    int m_nAttackers, m_nSecondRing, m_nPawnNext, m_nPiecesNext, m_nPawnsInZone, m_nFiguresBeside;
+    const char* m_pWhy;
+};
+
+TEST_F(ProbeTest, KingZoneCounts)
+{
+    const TCountCase cases[] = {
+        // Every ring field of a king on the eighth rank lies on ranks 6 to 8.
+        {"Ka1 ke8", 0, 9, 0, 0, 0, 0, "a free king on the edge: only the ring fields on the board"},
+        {"Ka1 Qd1 Rh7 ke8", 2, 1, 0, 0, 0, 0, "the queen (d7, d8) and the rook (rank 7) count once each; only g8 leads on from f8"},
+        {"Ka1 kh8 rg8 pa2", 0, 5, 0, 1, 0, 1, "a rook beside the king, the other black figure a far pawn"},
+        {"Ka1 kh8 pg7 ph6", 0, 3, 1, 0, 2, 1, "pawns only: no pieces; h6 is in the 5 x 5 zone"},
+        {"Ka1 ke5 pc3 pg7 nf5", 0, 14, 0, 1, 2, 1, "zone pawns two away, a knight beside"},
+    };
+    for (const TCountCase& c : cases) {
+        auto board = MakeRootBoard(c.m_pFigures, 5);
+        ASSERT_NE(board, nullptr) << c.m_pFigures;
+        EXPECT_EQ(board->CountWhiteAttackersOfBlackKingZone(), c.m_nAttackers) << c.m_pWhy;
+        EXPECT_EQ(board->CountBlackKingSecondRingFields(), c.m_nSecondRing) << c.m_pWhy;
+        EXPECT_EQ(board->HasBlackPawnNextToBlackKing(), c.m_nPawnNext == 1) << c.m_pWhy;
+        EXPECT_EQ(board->CountBlackPiecesNextToBlackKing(), c.m_nPiecesNext) << c.m_pWhy;
+        EXPECT_EQ(board->CountBlackPawnsInBlackKingZone(), c.m_nPawnsInZone) << c.m_pWhy;
+        EXPECT_EQ(board->CountBlackFiguresBesideBlackKing(), c.m_nFiguresBeside) << c.m_pWhy;
+    }
+}
+
+TEST_F(ProbeTest, AreBlackPiecesWalledIn)
+{
+    const struct {
+        const char* m_pFigures;
+        bool m_bWalled;
+        const char* m_pWhy;
+    } cases[] = {
+        {"Ka1 ka8 rh8 bg8 ph7 pf7", true, "corner rook behind a bishop and pawns"},
+        {"Ka1 kg8 rh8 ph7 pf7", false, "the king is no wall"},
+        {"Ka1 ka8 nh8 pf7 pg6", true, "a corner knight whose jumps land on black pawns"},
+        {"Ka1 ka8 nh8 pf7", false, "a knight with a free jump"},
+        {"Ka1 ka8 pb7", true, "no pieces at all"},
+    };
+    for (const auto& c : cases) {
+        auto board = MakeRootBoard(c.m_pFigures, 5);
+        ASSERT_NE(board, nullptr) << c.m_pFigures;
+        TSmallFieldSet visited;
+        EXPECT_EQ(board->AreBlackPiecesWalledIn(visited), c.m_bWalled) << c.m_pWhy;
+    }
+}
+
+TEST_F(ProbeTest, CanWhiteKingApproachBlackKing)
+{
+    // Kings two or four apart: no trial at all.
+    EXPECT_FALSE(MakeRootBoard("Kf6 kh8", 5)->CanWhiteKingApproachBlackKing());
+    EXPECT_FALSE(MakeRootBoard("Kd4 kh8", 5)->CanWhiteKingApproachBlackKing());
+    // Kd5-e6 takes the opposition: the black king on e8 keeps d8 and f8 (two flights).
+    EXPECT_FALSE(MakeRootBoard("Kd5 ke8", 5)->CanWhiteKingApproachBlackKing());
+    // The rooks hold the cornered king; Kf6 brings the White king in and Black has no check.
+    EXPECT_TRUE(MakeRootBoard("Kf5 Rg1 Ra7 kh8", 5)->CanWhiteKingApproachBlackKing());
+    // A black rook on the sixth rank holds both approach fields.
+    EXPECT_FALSE(MakeRootBoard("Kf5 Rg1 Ra7 kh8 rb6", 5)->CanWhiteKingApproachBlackKing());
+}
+
+TEST_F(ProbeTest, AreLinesFromFieldControlledByWhite)
+{
+    // The black rook h8 is shut by its own pawn and bishop; the diagonal meets White's g7 pawn,
+    // which the h6 pawn covers, and stops there.
+    EXPECT_TRUE(MakeRootBoard("Kb1 Pg7 Ph6 ka8 rh8 bg8 ph7", 5)->AreLinesFromFieldControlledByWhite(Field("h8")));
+    // Without the g7 pawn the diagonal runs on to f6, which White does not cover.
+    EXPECT_FALSE(MakeRootBoard("Kb1 Ph6 ka8 rh8 bg8 ph7", 5)->AreLinesFromFieldControlledByWhite(Field("h8")));
+    EXPECT_FALSE(MakeRootBoard("Kb1 ka8", 5)->AreLinesFromFieldControlledByWhite(64));
+}
+
+TEST_F(ProbeTest, DidWhiteCaptureLeaveBlackPiecesWalledIn)
+{
+    // White takes the knight on g7; the rook h8 stays walled in by the pawns.
+    TChessboard& start = Root("6kr/6np/8/7B/8/8/6R1/K7 w - - 0 1", 9);
+    (void)start;
+    TChessboard* afterCapture = White(root, "g2g7");
+    ASSERT_NE(afterCapture, nullptr);
+    EXPECT_FALSE(afterCapture->DidWhiteCaptureLeaveBlackPiecesWalledIn()); // g8 king is no wall for h8
+    TChessboard& quiet = Root("6kr/6np/8/7B/8/8/6R1/K7 w - - 0 1", 9);
+    TChessboard* afterQuiet = White(quiet, "g2f2");
+    ASSERT_NE(afterQuiet, nullptr);
+    EXPECT_FALSE(afterQuiet->DidWhiteCaptureLeaveBlackPiecesWalledIn()); // no capture
+    TChessboard& walled = Root("k5nr/6pp/8/3B4/8/8/8/K7 w - - 0 1", 9);
+    TChessboard* afterKnight = White(walled, "d5g8");
+    ASSERT_NE(afterKnight, nullptr);
+    EXPECT_FALSE(afterKnight->DidWhiteCaptureLeaveBlackPiecesWalledIn()); // the rook may take back on g8
+    TChessboard& lastPiece = Root("k5n1/6pp/8/3B4/8/8/8/K7 w - - 0 1", 9);
+    TChessboard* afterLast = White(lastPiece, "d5g8");
+    ASSERT_NE(afterLast, nullptr);
+    EXPECT_TRUE(afterLast->DidWhiteCaptureLeaveBlackPiecesWalledIn()); // Black has no piece left
+}

@@ -1,0 +1,308 @@
+// The FindForcedMate node predicates and protocols, the sequential FindForcedMate search and the
+// queen-triangle probe of the adaptive quicker-mate search.
+#include "board/geometry.h"
+#include "common/board_setup.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/threads.h"
+#include "search/engine_control.h"
+#include "search/ffm_search.h"
+#include "search/quicker_mate.h"
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+#ifdef NDEBUG
+constexpr int RANDOM_POSITIONS = 300;
+#else
+constexpr int RANDOM_POSITIONS = 120;
+#endif
+
+struct FFMSearchTest : ::testing::Test, TSearchSetup {
+    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
+    void ClearRegister()
+    {
+        Register().Clear(0, true);
+        Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
+    }
+    // The board after the moves, made from the root one after the other, White first.
+    TChessboard* Line(std::initializer_list<const char*> moves)
+    {
+        TChessboard* b = &root;
+        bool bWhite = true;
+        for (const char* m : moves) {
+            b = bWhite ? White(*b, m) : Black(*b, m);
+            if (!b)
+                return nullptr;
+            bWhite = !bWhite;
+        }
+        return b;
+    }
+};
+
+} // namespace
+
+TEST_F(FFMSearchTest, RootPositionApartFromTheTakenPawn)
+{
+    // Rxg2 Kh7 Rg1 Kh8: the root again but for the pawn taken on g2.
+    SetUpFen("7k/8/8/8/8/8/6p1/K5R1 w - - 0 1", 11);
+    TChessboard* back = Line({"g1g2", "h8h7", "g2g1", "h7h8"});
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->IsRootPositionApartFromCaptureField());
+    // Half-way the rook and the king stand elsewhere; the positions since the capture are not
+    // compared.
+    EXPECT_FALSE(back->m_pPrevious->m_pPrevious->IsRootPositionApartFromCaptureField());
+    // A knight taken is no pawn.
+    SetUpFen("7k/8/8/8/8/8/6n1/K5R1 w - - 0 1", 11);
+    back = Line({"g1g2", "h8h7", "g2g1", "h7h8"});
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->IsRootPositionApartFromCaptureField());
+    // Kind widening reads it from 13 plies left on.
+    SetUpFen("7k/8/8/8/8/8/6p1/K5R1 w - - 0 1", 17);
+    back = Line({"g1g2", "h8h7", "g2g1", "h7h8"});
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetWidenedCandidateKind(*back, 2), 4);
+    back->m_shPliesLeft = 11;
+    EXPECT_EQ(GetWidenedCandidateKind(*back, 2), 2);
+}
+
+TEST_F(FFMSearchTest, InnerOfficersAndCapturesThatLeaveBlackBlocked)
+{
+    // Rooks on a8 and h4 stand on the edge; the queen on d4 counts until it is listed blocked.
+    SetUpFen("r6k/8/8/8/3q3r/8/8/K7 w - - 0 1", 11);
+    EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 1);
+    root.m_cBlockedFigures[0] = Field("d4");
+    context.m_cBlockedFigureCount = 1;
+    EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 0);
+    context.m_cBlockedFigureCount = 0; // a listed field beyond the count does not lower it
+    EXPECT_EQ(root.CountUnblockedInnerBlackOfficers(), 1);
+
+    // Taking a pawn never counts, even when Black keeps only the king; taking the last officer does.
+    SetUpFen("k7/8/8/8/8/8/1p6/KR6 w - - 0 1", 11);
+    EXPECT_FALSE(White(root, "b1b2")->IsCaptureLeavingBlackBlocked());
+    SetUpFen("k7/8/8/8/8/8/1n6/KR6 w - - 0 1", 11);
+    EXPECT_TRUE(White(root, "b1b2")->IsCaptureLeavingBlackBlocked());
+    EXPECT_TRUE(root.CanBlackOfficerMove());
+}
+
+TEST_F(FFMSearchTest, NinthBlockedFigureIsRefused)
+{
+    SetUpFen("rnbqkbnr/8/2n2n2/8/8/8/8/4K3 w - - 0 1", 11);
+    int accepted = 0;
+    for (uint8_t s = 0; s < 64; ++s) {
+        if (root.m_cFields[s] < BLACK_BISHOP)
+            continue;
+        const uint8_t slot = root.AddBlockedFigure(s);
+        if (accepted < 8) {
+            EXPECT_EQ(slot, accepted);
+            ++accepted;
+        } else {
+            EXPECT_EQ(static_cast<int8_t>(slot), -1);
+        }
+    }
+    EXPECT_EQ(context.m_cBlockedFigureCount, 8);
+}
+
+TEST_F(FFMSearchTest, QueenMoveClampsTheReplyBudget)
+{
+    struct TCase {
+        const char* fen;
+        const char* move;
+        uint16_t budget;
+        uint16_t expected;
+    };
+    const TCase cases[] = {
+        {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "b1b5", 6, 4},
+        {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "b1b5", 5, 4},
+        {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "b1b5", 3, 2},
+        {"k7/8/8/8/8/8/8/KQR5 w - - 0 1", "c1c5", 6, 5},
+        {"k7/6P1/8/8/8/8/8/K7 w - - 0 1", "g7g8q", 7, 4},
+        {"k7/6P1/8/8/8/8/8/K7 w - - 0 1", "g7g8r", 7, 6},
+        // Three black officers inside the board: no clamp.
+        {"k7/8/3nnn2/8/8/8/8/KQ6 w - - 0 1", "b1b2", 6, 5},
+    };
+    for (const TCase& c : cases) {
+        SetUpFen(c.fen, 15);
+        const TChessboard* after = White(root, c.move);
+        ASSERT_NE(after, nullptr) << c.fen << " " << c.move;
+        EXPECT_EQ(GetReplyBudgetAfterWhiteMove(root, *after, c.budget), c.expected) << c.fen << " " << c.move;
+    }
+}
+
+TEST_F(FFMSearchTest, RookApproachNeedsMoreThanTenPlies)
+{
+    // Ra7 (or Ra8 mate at once) next to the boxed king.
+    SetUpFen("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 11);
+    EXPECT_TRUE(root.HasRookOrQueenMoveNextToBlackKing());
+    root.m_shPliesLeft = 9;
+    EXPECT_FALSE(root.HasRookOrQueenMoveNextToBlackKing());
+    // Nothing to approach with.
+    SetUpFen("k7/8/8/8/8/8/8/K6B w - - 0 1", 11);
+    EXPECT_FALSE(root.HasRookOrQueenMoveNextToBlackKing());
+}
+
+TEST_F(FFMSearchTest, QuickerMateDepthByPliesAndBudget)
+{
+    // Rh8 mates at once, so the look before the moves finds it; the mate goes into the register
+    // with the depth the look answered for.
+    struct TCase {
+        uint16_t plies;
+        uint16_t budget;
+        uint16_t stored;
+    };
+    const TCase cases[] = {{11, 8, 11}, {11, 9, 11}, {13, 6, 9}, {13, 5, 7}, {15, 7, 11}, {15, 9, 7}};
+    for (const TCase& c : cases) {
+        for (const bool bKind3 : {false, true}) {
+            SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", c.plies);
+            ClearRegister();
+            const int8_t r = bKind3 ? FindMateFFMSequential<3>(&root, c.budget) : FindMateFFMSequential<2>(&root, c.budget);
+            EXPECT_EQ(r, RESULT_MATE) << c.plies << " " << c.budget;
+            EXPECT_EQ(Register().IsMate(c.stored, root, 0, 0), TEMPREG_MATE) << c.plies << " " << c.budget;
+            EXPECT_NE(Register().IsMate(static_cast<uint16_t>(c.stored - 2), root, 0, 0), TEMPREG_MATE)
+                << c.plies << " " << c.budget;
+        }
+    }
+}
+
+TEST_F(FFMSearchTest, FullRegisterStillGivesMate)
+{
+    SetUpFen("k7/8/8/8/8/8/8/K6R w - - 0 1", 11);
+    Register().Insert(5, root, false);
+    Register().m_nCapacity = Register().m_nItemCount.load();
+    Register().m_nLastCleanUpTick = GetTickCount64() + 3'600'000; // no clean-up now
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
+    EXPECT_EQ(FindMateFFMSequential<2>(&root, 6), RESULT_MATE);
+    EXPECT_EQ(Register().IsMate(11, root, 0, 0), TEMPREG_NO_ENTRY);
+}
+
+TEST_F(FFMSearchTest, StoppedSearchAnswersUnknownAndStoresNothing)
+{
+    struct TCase {
+        const char* what;
+        void (*arrange)(TSearchSetup&);
+    };
+    const TCase cases[] = {
+        {"stop of all threads", [](TSearchSetup& s) { ASSERT_TRUE(RaiseEngineState(&s.problem, SCHEDULER_STOP, -1)); }},
+        {"paused out", [](TSearchSetup& s) { s.context.m_cSchedulerPause = 2; }},
+        {"stopped by its level", [](TSearchSetup& s) { s.context.m_cSchedulerStopCount = 1; }},
+    };
+    // Without a stop: a mate, and no mate.
+    SetUpFen("8/8/8/8/8/8/R7/k1K5 w - - 0 1", 11);
+    root.m_shPliesLeft = 5;
+    ASSERT_EQ(FindMateFFMSequential<2>(&root, 3), RESULT_MATE);
+    SetUpFen("k7/8/1K6/8/8/8/6B1/8 w - - 0 1", 11);
+    root.m_shPliesLeft = 5;
+    ASSERT_EQ(FindMateFFMSequential<2>(&root, 3), RESULT_NO_MATE);
+    for (const TCase& c : cases) {
+        for (const bool bMate : {true, false}) {
+            SetUpFen(bMate ? "8/8/8/8/8/8/R7/k1K5 w - - 0 1" : "k7/8/1K6/8/8/8/6B1/8 w - - 0 1", 11);
+            ClearRegister();
+            root.m_shPliesLeft = 5;
+            c.arrange(*this);
+            const int8_t r = FindMateFFMSequential<2>(&root, 3);
+            ResetEngineStateForSolve(&problem);
+            context.m_cSchedulerPause = 0;
+            context.m_cSchedulerStopCount = 0;
+            EXPECT_NE(r, RESULT_NO_MATE) << c.what << " " << bMate;
+            if (!bMate) {
+                EXPECT_EQ(r, RESULT_DOUBTFUL) << c.what;
+            }
+            for (const uint16_t plies : {3, 5})
+                EXPECT_EQ(Register().IsMate(plies, root, 0, 0), TEMPREG_NO_ENTRY) << c.what << " " << bMate;
+        }
+    }
+}
+
+TEST_F(FFMSearchTest, EnPassantPositionIsNeverStored)
+{
+    SetUpFen("k7/8/1K6/3pP3/8/8/8/7R w - d6 0 1", 11);
+    TChessboard before{true};
+    root.m_pPrevious = &before;
+    root.m_shPliesLeft = 5;
+    EXPECT_EQ(FindMateFFMSequential<3>(&root, 3), RESULT_MATE);
+    EXPECT_EQ(Register().IsMate(5, root, 0, 0), TEMPREG_NO_ENTRY);
+    root.m_pPrevious = nullptr;
+    root.m_LastMove = TMove{0, 0, 0, 0};
+    EXPECT_EQ(FindMateFFMSequential<3>(&root, 3), RESULT_MATE);
+    EXPECT_EQ(Register().IsMate(5, root, 0, 0), TEMPREG_MATE);
+}
+
+TEST_F(FFMSearchTest, SequentialSearchAgreesWithTheExhaustiveSearches)
+{
+    // The kind lists give every White move for now, so the search answers "no mate" exactly where
+    // the oracle and FindMate do; a mate it claims must always be one.
+    int checked = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        const uint16_t p = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        for (const bool bKind3 : {false, true}) {
+            SetUpFen(line.m_sFen, 11);
+            ClearRegister();
+            root.m_shPliesLeft = p;
+            const uint16_t a = static_cast<uint16_t>(line.m_nMoves);
+            const int8_t r = bKind3 ? FindMateFFMSequential<3>(&root, a) : FindMateFFMSequential<2>(&root, a);
+            EXPECT_EQ(r, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " in " << line.m_nMoves;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 100);
+
+    int mates = 0, noMates = 0;
+    for (const auto& board : MakeRandomBoards(RANDOM_POSITIONS, 41)) {
+        if (!SetUpRandom(*board, 5))
+            continue;
+        const int8_t findMate = FindMate(&root, false);
+        ASSERT_NE(findMate, RESULT_DOUBTFUL);
+        ASSERT_EQ(FindMateFFMSequential<2>(&root, 3), findMate) << "random position " << mates + noMates;
+        ASSERT_EQ(FindMateFFMSequential<3>(&root, 3), findMate) << "random position " << mates + noMates;
+        // A budget beyond the plies left searches no deeper than they allow.
+        ASSERT_EQ(FindMateFFMSequential<3>(&root, 40), findMate) << "random position " << mates + noMates;
+        (findMate == RESULT_MATE ? mates : noMates) += 1;
+    }
+    EXPECT_GT(mates, RANDOM_POSITIONS / 15);
+    EXPECT_GT(noMates, RANDOM_POSITIONS / 15);
+}
+
+TEST_F(FFMSearchTest, QueenTriangleProbeSearchesOnlyWhereThePatternStands)
+{
+    // The queen on b2 pins the rook on f6 beside the king on g7; the knight on d1 takes the
+    // queen whenever Black is to move, so no zugzwang is ever proven.
+    constexpr uint16_t MARK = 0x1234;
+    struct TCase {
+        const char* fen;
+        uint16_t plies;
+        uint8_t pass;
+    };
+    const TCase quiet[] = {
+        {"8/6k1/5r2/8/8/8/1Q6/K2n4 w - - 0 1", 20, 1},
+        {"8/6k1/5r2/8/8/1n6/1Q6/K7 w - - 0 1", 27, 1}, // White in check
+        {"8/6k1/5r2/8/8/8/1Q6/K2n4 w - - 0 1", 27, 2},
+        {"8/6k1/8/4r3/8/8/1Q6/K2n4 w - - 0 1", 27, 1}, // the rook two fields from the king
+    };
+    for (const TCase& c : quiet) {
+        SetUpFen(c.fen, c.plies);
+        root.m_cPass = c.pass;
+        context.m_pBoards[c.plies].m_shPliesLeft = MARK;
+        EXPECT_FALSE(ProbeQueenTriangleZugzwangVariant<2>(&root)) << c.fen;
+        EXPECT_EQ(context.m_pBoards[c.plies].m_shPliesLeft, MARK) << c.fen << " searched";
+    }
+
+    // 27 plies: the zugzwang is tried at 2, 4, 6, 8 and 10 plies; the position with Black to
+    // move at depth i lies in slot i + 1.
+    SetUpFen("8/6k1/5r2/8/8/8/1Q6/K2n4 w - - 0 1", 27);
+    ASSERT_TRUE(root.m_bWhiteFigureListsValid);
+    const uint32_t heuristics = root.m_nSpecialHeuristics;
+    context.m_pBoards[11].m_shPliesLeft = MARK;
+    context.m_pBoards[13].m_shPliesLeft = MARK;
+    EXPECT_FALSE(ProbeQueenTriangleZugzwangVariant<2>(&root));
+    const TChessboard& deepest = context.m_pBoards[11];
+    EXPECT_EQ(deepest.m_shPliesLeft, 10);
+    EXPECT_EQ(deepest.m_LastMove.m_cFrom, Field("a1"));
+    EXPECT_EQ(deepest.m_LastMove.m_cTo, Field("a1"));
+    EXPECT_EQ(context.m_pBoards[13].m_shPliesLeft, MARK);
+    EXPECT_EQ(root.m_nSpecialHeuristics, heuristics);
+    EXPECT_EQ(context.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF);
+    EXPECT_FALSE(context.m_bQueenTriangleSearchActive);
+}
