@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
+#include "heuristics/probes/probes_internal.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
@@ -135,7 +136,7 @@ uint8_t TChessboard::CanWhiteReplyLeaveBlackNearlyImmobile()
     if (!passed->MakeWhitePassInPlace())
         return 0;
     const uint8_t r = passed->IsBlackNearlyImmobile();
-    TMove moves[MAX_MOVES + 32];
+    TMove moves[probes::LIST_SIZE];
     if (r == 0 && passed->m_cBlackKingCheck == -1 && passed->GenerateLegalBlackMoves(moves) == 0)
         return 1;
     return r;

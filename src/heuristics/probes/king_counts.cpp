@@ -4,20 +4,13 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "heuristics/probes/probes_internal.h"
 
 #include <algorithm>
 
-namespace {
+using probes::ForEachBoxField;
 
-// Calls visit(field) for every field of the box of the radius around the black king.
-template <class TVisit>
-void ForEachBoxField(const TChessboard& board, int radius, TVisit&& visit)
-{
-    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    for (int r = std::max(0, kr - radius); r <= std::min(7, kr + radius); ++r)
-        for (int f = std::max(0, kf - radius); f <= std::min(7, kf + radius); ++f)
-            visit(FieldOf(f, r));
-}
+namespace {
 
 // The queen on q may take on x: an open line, no pin holding it, and no black recapture.
 bool MayQueenTakeSafely(TChessboard& board, int q, int x)
@@ -77,14 +70,14 @@ int8_t FindSafeQueenCapture(TChessboard& board)
 uint8_t TChessboard::CountBlackFiguresInBlackKingBox() const
 {
     int n = 0;
-    ForEachBoxField(*this, 2, [&](int field) { n += m_cFields[field] >= FIGURE_BLACK; });
+    ForEachBoxField(BlackKingField(), 2, [&](int field) { n += m_cFields[field] >= FIGURE_BLACK; });
     return static_cast<uint8_t>(n - 1);
 }
 
 uint8_t TChessboard::CountBlackPiecesInBlackKingBox(int8_t field) const
 {
     int n = 0;
-    ForEachBoxField(*this, 2, [&](int f) {
+    ForEachBoxField(BlackKingField(), 2, [&](int f) {
         if (m_cFields[f] <= BLACK_PAWN)
             return;
         if (f == field && IsFieldAttackedByWhite(FileOf(f), RankOf(f)))

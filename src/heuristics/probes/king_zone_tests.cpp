@@ -3,12 +3,13 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "heuristics/probes/probes_internal.h"
 
 #include <cstdlib>
 
 namespace {
 
-bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
+using probes::IsBlackPawnCode;
 
 // The queen's route to the target arriving along the target's file (bFile) or rank. Coordinates
 // (u, v): u the coordinate the arrival line keeps (the file for bFile), v the other one.

@@ -6,13 +6,13 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/tables.h"
-#include "heuristics/probes/probe_internal.h"
+#include "heuristics/probes/probes_internal.h"
 
 namespace {
 
-using probe_internal::LIST_SIZE;
-using probe_internal::HasMateInTwoCapped;
-using probe_internal::PassesForcingScreen;
+using probes::LIST_SIZE;
+using probes::HasMateInTwoCapped;
+using probes::PassesForcingScreen;
 constexpr uint16_t PROBE_PLIES = 9;
 
 // Ply 4: Black's legal replies after the accepted White move W (gave check: bCheck).
@@ -179,7 +179,7 @@ bool TChessboard::HasWhiteMateInOneOrAfterOpeningCapture()
         if (!after->MakeWhiteMove(capture))
             continue;
         const bool bOpening = after->IsFieldBetweenBlackKingAndWhiteSlider(to) ||
-                              (probe_internal::IsSliderCode(after->m_cFields[to]) && after->DoesWhiteSliderPinBlackFigure(to)) ||
+                              (probes::IsSliderCode(after->m_cFields[to]) && after->DoesWhiteSliderPinBlackFigure(to)) ||
                               (bInCheck && KingDistance(to, bk) <= 1);
         if (!bOpening)
             continue;

@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "heuristics/probes/probes_internal.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr int LIST_SIZE = MAX_MOVES + 32;
+using probes::LIST_SIZE;
 constexpr int PROMOTION_TRACE_LIMIT = 33;
 
 // The move moved no pawn and took nothing (the board after it, its previous board before).

@@ -3,12 +3,12 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "heuristics/probes/probe_internal.h"
+#include "heuristics/probes/probes_internal.h"
 
 namespace {
 
-using probe_internal::LIST_SIZE;
-using probe_internal::PassesForcingScreen;
+using probes::LIST_SIZE;
+using probes::PassesForcingScreen;
 
 constexpr uint16_t THREE_MOVE_PLIES = 5;
 
