@@ -114,9 +114,10 @@ struct TReplyAnalysis;
 // ---- Special heuristics (heuristics/) ----
 class TChessboard;
 class TGlobalRegister;
-// The active special heuristics reject the line that led to the board (0: they allow it;
-// heuristics/standins.cpp).
-int8_t IsMateDoubtfulByHeuristics(TChessboard* board, const TMove* move);
+// The cut-off test after a Black reply: 0 the active special heuristics allow the line, 1 it is
+// doubtful, 2 mate is impossible, -1 allowed through a tolerated exception; the reply, when
+// given, may get marks in its flag bits (heuristics/cut_off_test.h).
+int8_t IsMateDoubtfulByHeuristics(TChessboard* board, TMove* move);
 // The heuristic selection's cache of trial searches, kept for one pass.
 struct THeuristicTrialCache;
 
@@ -910,7 +911,6 @@ public:
     // forms; CountBlackKingFlightFields counts around the king's own field.
     uint8_t CountBlackKingFlightFields() const;
     uint8_t CountBlackKingFlightFieldsFrom(int file, int rank) const;
-    uint8_t CountBlackKingFlightFieldsFromEdgeWeighted(int file, int rank) const;
     bool HasBlackKingFlightFieldFrom(int file, int rank);
     bool HasBlackKingMoreFlightFieldsThan(uint8_t n);
 
@@ -2556,8 +2556,122 @@ public:
 
     bool CanWhiteParryCheck();
 
-    // White to move: mate within the plies left (callers cap a copy at 9).
+
+    // ---- Probes of the cut-off rules (heuristics/probes/) ----
+    // -- The register guard (register_guard.cpp) --
+    // The 64 fields give the whole position: no en-passant capture pending and the castling
+    // rights the fields show are those of the line (always true at the root of the line).
+    bool IsPositionGivenByFields() const;
+    // The castling rights of the side by the line from the root: 2 for the a-rook plus 1 for the
+    // h-rook, each still on its field as at the root beside the king, none of them moved.
+    uint8_t GetLineCastlingRights(bool bBlack) const;
+    // May the position be looked up in the temporary register (at least 10 plies at the root, 3
+    // left or a quicker-mate check deepening, the position given by its fields, one-colour mode
+    // 0 or 3)? May a result be stored (also no skip, stop or cancel for this thread)?
+    bool MayUseTemporaryRegister() const;
+    bool MayStoreInTemporaryRegister() const;
+    // Stores a result after the store guard, freeing room first when the register is full.
+    void InsertIntoTemporaryRegister(uint16_t plies, bool bMate) const;
+    // The probes' look-up for a length of plies: 1 a stored mate within them, 0 a stored
+    // no-mate for at least them, -1 unknown or not to be asked; and the guarded store.
+    int8_t LookUpProbeResult(uint16_t plies) const;
+    void StoreProbeResult(uint16_t plies, bool bMate) const;
+
+    // -- Selective mate probes (mate_in_five.cpp, short_selective_probes.cpp) --
+    // White to move: mate within nine plies, full width for the first move and reply, forcing
+    // afterwards; true proves the mate. Callers cap a copy at 9 plies.
     bool HasWhiteMateInFive();
+    // White to move, checks only: a check with a single Black reply (a capture or a king step
+    // off the corners excluded) that is mated; within three plies.
+    bool HasWhiteMateInTwoBySingleReplyCheck();
+    // Mate within five plies: full width for the first move and reply, then checks, line-opening
+    // captures and safe queen promotions; the forcing form (White not in check) starts with
+    // checks, king steps to two fields from the black king and captures of approaching pieces,
+    // and continues with checks.
+    bool HasWhiteMateInThreeSelective();
+    bool HasWhiteMateInThreeByForcingMoves();
+    // White mates in one, or takes on a field that opens or aims a line at the black king (in
+    // check: answers the check so, or takes next to the king) and mates in one after every
+    // Black move. True proves the mate; false proves nothing.
+    bool HasWhiteMateInOneOrAfterOpeningCapture();
+    // The rook, bishop or queen on the field aims at the black king through exactly one figure:
+    // a white one, or a black one that cannot move along that line.
+    bool DoesWhiteSliderPinBlackFigure(uint8_t field) const;
+
+    // -- Black-king zone tests (analysis/king/king_box.cpp, king_zone_tests.cpp) --
+    // A White rook or queen holds the file (rank) on the black king's side: the field on the
+    // king's rank (file), then the first figure each way along the line. False off the board.
+    bool IsFileCoveredByWhiteRook(int file) const;
+    bool IsRankCoveredByWhiteRook(int rank) const;
+    // A free field next to the black king can be reached legally by a black figure that is not a
+    // pawn.
+    bool CanFigureEnterBlackKingZone() const;
+    // Free fields at king distance two, not attacked by White; counting stops at 3.
+    uint8_t CountFreeFieldsTwoFromBlackKingUpTo3() const;
+    // With the black king lifted: the free, unattacked fields next to (file, rank), less half
+    // of those on the edge.
+    uint8_t CountFreeFieldsAroundWithEdgeHalf(int file, int rank) const;
+    // The black figures other than pawns that guard the fields next to the black king, once per
+    // field guarded.
+    uint8_t CountBlackGuardsOfBlackKingZone() const;
+    // The White queen on the field can get to the target arriving along the target's file (rank).
+    bool CanWhiteQueenReachFieldAlongFile(uint8_t targetFile, uint8_t targetRank, uint8_t queen) const;
+    bool CanWhiteQueenReachFieldAlongRank(uint8_t targetFile, uint8_t targetRank, uint8_t queen) const;
+
+    // -- Counts near the black king, queen captures, king discoveries (king_counts.cpp) --
+    // Black figures in the 5x5 box round the black king, the king not counted.
+    uint8_t CountBlackFiguresInBlackKingBox() const;
+    // Black figures above the plain pawn in that box; the one on `field` (-1 none) only when
+    // White does not attack it.
+    uint8_t CountBlackPiecesInBlackKingBox(int8_t field) const;
+    // White pawns on the king's files -3..+3 and ranks -3..+1, second to seventh rank only.
+    uint8_t CountWhitePawnsInWideBlackKingBox() const;
+    // With the black king lifted: the fields two king steps away that hold no black figure and
+    // that White does not attack (the argument is not read).
+    uint8_t CountFreeBlackKingSecondRingFields(uint8_t distance);
+    // The first field after start (a1 first for -1) holding a black figure other than the king
+    // and the plain pawn; -1 none.
+    int8_t FindNextBlackPieceField(int8_t start) const;
+    // A black figure the White queen can take without being retaken: the checker in check, else
+    // a figure next on a line from the black king; -1 none. The list form knows the queen of the
+    // figure list, the scan every queen on the board.
+    int8_t FindSafeWhiteQueenCapture();
+    int8_t FindSafeWhiteQueenCaptureByScan();
+    // The kings on one open diagonal with a White bishop or queen behind the White king: the
+    // king's steps off that diagonal to unattacked fields (at most six, into out).
+    uint8_t ListWhiteKingDiscoveryFields(uint8_t* out);
+
+    // -- Check and reply tests (check_reply_tests.cpp) --
+    // White in check: the check can be met by taking the checking figure or by interposing.
+    bool CanWhiteParryCheckWithoutKingMove();
+    // The position is known as a mate within its plies in the problem's temporary register
+    // (deep roots only, en passant and castling as the fields show them).
+    bool IsMateInTemporaryRegister() const;
+    // After Black's move: White takes back a taken rook or queen, answers a check, or passes,
+    // and Black is left nearly without moves (the answer of IsBlackNearlyImmobile), else 0.
+    uint8_t CanWhiteReplyLeaveBlackNearlyImmobile();
+    // Black to move, not in check: Black has no king step, pawn move, knight move or line-figure
+    // capture but the given move (line-figure moves to empty fields are not counted).
+    bool IsBlackMoveForced(const TMove& move) const;
+    // CanBlackSpoilWhiteMove with SH_FINDFORCEDMATE switched off for the test.
+    bool CanBlackSpoilWhiteMoveWithoutFFM();
+
+    // -- Reply, history and promotion probes (reply_probes.cpp) --
+    // After a White move: some Black reply ends White's mate, is cut by the heuristics, or is not
+    // met by a quick mate.
+    bool CanBlackSpoilWhiteMove();
+    // Black to move: 1 mated or a single legal move, 2 two pawn moves with the king boxed in on
+    // the edge, else 0.
+    uint8_t IsBlackNearlyImmobile();
+    // The figure on the field was a black pawn within the last 33 moves of its side.
+    bool IsPromotedBlackFigureWithinLimit(uint8_t field) const;
+    // Two White pieces against the bare king, and a White pawn that promotes in the moves left.
+    bool CanWhitePromoteInTimeAgainstBareKing() const;
+    // The promotion field of the file is not held by Black for good.
+    bool IsPromotionFieldSafeForWhite(uint8_t file);
+    // A White check after which every Black reply is harmless (at most the step back of Black's
+    // last move); 1 with it in out[0], else 0.
+    uint8_t FindWhiteCheckForcingBlackBack(TMove* out);
 
     // -- Replies and short wins (quick_mate_reply_probes.cpp) --
     // After a White move that followed the black move: a legal reply other than taking that
@@ -2923,9 +3037,6 @@ public:
     // The single White queen checks onto the field (protected when next to the black king), or
     // checks from a field that commands it safely.
     bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);
-
-    // Routines of the cut-off rules' toolkit still to come, in their least sound form.
-#include "heuristics/probes/pending_toolkit.h"
 
     // ---- Special heuristics (heuristics/) ----
     // -- Stand-ins (standins.cpp) --

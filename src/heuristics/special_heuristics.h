@@ -44,3 +44,18 @@ constexpr uint8_t ONE_COLOR_SEPARATED_BLACK_BISHOP = 3;
 // The name of one SH_ bit ("SH_AREKINGSNEAR" ... "SH_ZUGZWANG"); "..." for a bit without a name
 // and for any value that is not a single bit.
 const char* GetSpecialHeuristicName(uint32_t bit);
+
+#include <set>
+#include <string>
+
+class TChessboard;
+
+// Every single bit of the set as its own value, ascending (SH_AREKINGSNEAR first).
+void SplitSpecialHeuristics(uint32_t set, std::set<uint32_t>& out);
+// The parameters of one heuristic as read from the board, its analysis context and its problem
+// ("EFF,E4,H7", "#2+-Custom", "3S"); empty without a board, for a bit without parameters and for
+// parameters at their neutral values.
+std::string GetSpecialHeuristicParamsText(uint32_t bit, const TChessboard* board);
+// The board's whole set as one line: the names joined by ", ", each with its parameters in
+// brackets; the strict edge forms read "SH_DONTLETKINGMOVE". The board needs a context.
+std::string GetSpecialHeuristicsText(const TChessboard* board);

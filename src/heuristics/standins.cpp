@@ -16,10 +16,3 @@ uint8_t TChessboard::TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCa
     m_nHeuristicParams = ComputeHeuristicParams();
     return 1;
 }
-
-int8_t IsMateDoubtfulByHeuristics(TChessboard*, const TMove*)
-{
-    // STAND-IN: the special heuristics' verdict on a line (a line they forbid makes any mate
-    // found doubtful); without the heuristics every line is allowed.
-    return 0;
-}

@@ -44,7 +44,7 @@ void StoreMate(TChessboard& node, uint16_t depth)
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     const uint16_t extra = c.m_bQuickerMateAdditionalMovesUsed ? static_cast<uint16_t>(2 * c.m_shQuickerMateAdditionalMoves) : 0;
     const uint16_t plies = static_cast<uint16_t>(std::min(node.m_shPliesLeft, depth) + extra);
-    if (MayStoreSearchResult(node))
+    if (node.MayStoreInTemporaryRegister())
         StoreSearchResult(node, plies, TStoreKind::Mate);
 }
 

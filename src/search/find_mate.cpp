@@ -105,17 +105,6 @@ TListKind NormalListKind(const TChessboard& node, uint16_t p)
 
 } // namespace
 
-bool MayStoreSearchResult(const TChessboard& node)
-{
-    const TAnalysisContext& c = *node.m_pAnalysisContext;
-    const TChessProblem& pr = *node.m_pProblem;
-    const TEngineStateView v = TEngineStateView::Read(pr);
-    const uint8_t mode = node.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    return node.m_shPliesAtRoot >= 10 && node.m_shPliesLeft >= 3 &&
-           !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_nThreadNumber)) && c.m_cSchedulerPause <= 1 &&
-           c.m_cSchedulerStopCount == 0 && (mode == 0 || mode == 3) && PassesRegisterGuard(node);
-}
-
 void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind)
 {
     TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->m_TemporaryRegister;
@@ -123,13 +112,7 @@ void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind)
         reg.InsertIntoSubregister(plies, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
         return;
     }
-    const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
-    if (capacity != 0 && reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity) {
-        reg.EmptySomeDataWhenRegisterFull(false);
-        if (reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity)
-            return;
-    }
-    reg.Insert(plies, node, kind == TStoreKind::Mate);
+    node.InsertIntoTemporaryRegister(plies, kind == TStoreKind::Mate);
 }
 
 int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder)
@@ -222,8 +205,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 2. The temporary register.
     const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    if (bUseTemporaryRegister && R >= 10 && (p >= 3 || (bQuickerMate && c.m_shQuickerMateAdditionalMoves > 0)) &&
-        (oneColourMode == 0 || oneColourMode == 3) && PassesRegisterGuard(*node)) {
+    if (bUseTemporaryRegister && node->MayUseTemporaryRegister()) {
         const TAggregatedTemporaryChessboardRegister& reg = pr.m_TemporaryRegister;
         const uint16_t add = c.m_shQuickerMateAdditionalMoves;
         const int8_t answer = static_cast<int8_t>(
@@ -507,7 +489,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
             if constexpr (bLogMoves)
                 child->LogResult(RESULT_MATE);
-            if (MayStoreSearchResult(*node)) {
+            if (node->MayStoreInTemporaryRegister()) {
                 const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
                 StoreSearchResult(*node, n, TStoreKind::Mate);
                 if constexpr (bRecordAnalysed)
@@ -527,7 +509,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         const TEngineStateView v = TEngineStateView::Read(pr);
         if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
             return RESULT_NO_MATE;
-        const bool bMayStore = presetFlagAtEntry < 2 && MayStoreSearchResult(*node);
+        const bool bMayStore = presetFlagAtEntry < 2 && node->MayStoreInTemporaryRegister();
         // bRecord: the best-defence analysis records the growth of a stored result, under key
         // 0 for the main register and under the node's heuristics for a sub-register.
         auto store = [&](TStoreKind kind, bool bRecord = true) {

@@ -41,9 +41,6 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node);
 template <bool bLogMoves = false, int nVariant = 0>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node);
 
-// The register guard: may this position be looked up in or stored into the temporary
-// register, that is, do its 64 fields fix the en-passant and castling rights they do not show?
-bool PassesRegisterGuard(const TChessboard& board);
 // The repetition test after a White move: the earlier board whose position the child repeats
 // (same side to move, reversible moves in between), or null.
 const TChessboard* FindRepeatedPosition(const TChessboard& child);

@@ -234,7 +234,7 @@ int8_t FindMateDefence(TChessboard* board)
             if (p > 2) {
                 // 9. The temporary register.
                 const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-                if (copy->m_shPliesAtRoot > 9 && PassesRegisterGuard(*copy) && (mode == 0 || mode == 3)) {
+                if (copy->MayUseTemporaryRegister()) {
                     const int8_t answer = static_cast<int8_t>(
                         pr.m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
                     if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {

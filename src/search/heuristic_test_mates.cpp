@@ -18,12 +18,8 @@ enum class TShortMateKind { AllReplies, SingleReply, WithCheck };
 // The register said mate within the limit (held to the plies left) for the board.
 bool IsKnownShortMate(const TChessboard& B, uint16_t limit)
 {
-    const TAnalysisContext& c = *B.m_pAnalysisContext;
     const uint16_t p = B.m_shPliesLeft;
-    const uint8_t mode = B.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    if (!B.m_pProblem || B.m_shPliesAtRoot <= 9 ||
-        !(p > 2 || (c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0)) || !(mode == 0 || mode == 3) ||
-        !PassesRegisterGuard(B))
+    if (!B.MayUseTemporaryRegister())
         return false;
     const uint16_t plies = std::min(limit, p);
     return B.m_pProblem->m_TemporaryRegister.Lookup(plies, B, TChessboard::CalculateHash(B)) == TEMPREG_MATE;

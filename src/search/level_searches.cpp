@@ -226,10 +226,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             const uint8_t mode = copy->m_cCaptures & 3;
             if (p > 2) {
                 // 8. The temporary register.
-                const bool bQuicker = c.m_cQuickerMateNesting != 0;
-                if (copy->m_shPliesAtRoot > 9 &&
-                    (copy->m_shPliesLeft >= 3 || (bQuicker && c.m_shQuickerMateAdditionalMoves > 0)) &&
-                    PassesRegisterGuard(*copy) && (mode == 0 || mode == 3)) {
+                if (copy->MayUseTemporaryRegister()) {
                     const int answer = P.m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics,
                                                                     copy->m_nHeuristicParams);
                     if ((answer == 0 || answer == -1) && !(answer == -1 && board->m_cPass >= 2)) {

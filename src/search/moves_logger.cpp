@@ -43,20 +43,6 @@ std::string PositionKeyText(const TChessboard& board)
     return ToAlphanum6(id);
 }
 
-// STAND-IN: the text of the active special heuristics with their parameters comes with the
-// heuristics; until then the active bits by name, without parameters, joined by ", ".
-std::string SpecialHeuristicsText(const TChessboard& board)
-{
-    std::string text;
-    for (int i = 0; i < 32; ++i)
-        if (board.m_nSpecialHeuristics & (uint32_t{1} << i)) {
-            if (!text.empty())
-                text += ", ";
-            text += GetSpecialHeuristicName(uint32_t{1} << i);
-        }
-    return text;
-}
-
 } // namespace
 
 void OpenMovesLog(TAnalysisContext& context)
@@ -118,7 +104,7 @@ void TChessboard::LogMove(const TMove* move, bool bWithText) const
             char head[96];
             std::snprintf(head, sizeof(head), "1%c Heur=%d HeurParams=%d ", 'a' + c->m_cRelaxationCount,
                           static_cast<int32_t>(m_nSpecialHeuristics), static_cast<int32_t>(m_nHeuristicParams));
-            pass = head + SpecialHeuristicsText(*this);
+            pass = head + GetSpecialHeuristicsText(this);
         } else {
             pass = std::to_string(m_cPass);
         }

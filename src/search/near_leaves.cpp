@@ -28,8 +28,8 @@ namespace {
 // The look-up and the store use the main table only, and only where a search may use it.
 bool MayAskRegister(const TChessboard& board)
 {
-    const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    return board.m_pProblem && board.m_shPliesAtRoot > 9 && (mode == 0 || mode == 3) && PassesRegisterGuard(board);
+    // Asked with at least five plies left, so the guard's plies condition holds.
+    return board.MayUseTemporaryRegister();
 }
 
 template <uint16_t nDepth>
@@ -109,7 +109,7 @@ int8_t SearchNearLeaves(TChessboard* board)
 
     if (!bMate && (bFilterRefuted || bUnproven))
         return RESULT_DOUBTFUL;
-    if (bRegister && MayStoreSearchResult(*board))
+    if (bRegister && board->MayStoreInTemporaryRegister())
         StoreSearchResult(*board, nDepth, bMate ? TStoreKind::Mate : TStoreKind::NoMate);
     return bMate ? RESULT_MATE : RESULT_NO_MATE;
 }

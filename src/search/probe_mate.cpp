@@ -52,9 +52,7 @@ int ProbeTemporaryRegister(const TChessboard& node, uint16_t depth)
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     const TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->m_TemporaryRegister;
     const uint16_t L = node.m_shPliesLeft;
-    const uint8_t mode = node.m_cCaptures & 3;
-    if (node.m_shPliesAtRoot < 10 || !(L >= 3 || (c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0)) ||
-        !(mode == 0 || mode == 3) || !PassesRegisterGuard(node))
+    if (!node.MayUseTemporaryRegister())
         return -1;
     const uint8_t r = reg.IsMate(L, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
     if (r == TEMPREG_MATE)
@@ -78,7 +76,7 @@ int ProbeTemporaryRegister(const TChessboard& node, uint16_t depth)
 
 void StoreProbeResult(const TChessboard& node, uint16_t plies, bool bNoMate)
 {
-    if (MayStoreSearchResult(node))
+    if (node.MayStoreInTemporaryRegister())
         node.m_pProblem->m_TemporaryRegister.InsertResultIntoSubregister(plies, node, node.m_nSpecialHeuristics,
                                                                           node.m_nHeuristicParams, bNoMate);
 }
@@ -123,11 +121,8 @@ bool IsWhiteBatteryOnRayFromBlackKing(const TChessboard& node, int fileStep, int
 uint8_t ProbeRegisterOrShortMate(TChessboard& after, uint16_t depth)
 {
     constexpr uint8_t UNKNOWN = 254;
-    const TAnalysisContext& c = *after.m_pAnalysisContext;
     const uint16_t L = after.m_shPliesLeft;
-    const uint8_t mode = after.m_cCaptures & 3;
-    if (after.m_pProblem && after.m_shPliesAtRoot >= 10 && (L >= 3 || (c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0)) &&
-        (mode == 0 || mode == 3) && PassesRegisterGuard(after)) {
+    if (after.MayUseTemporaryRegister()) {
         const uint8_t r = after.m_pProblem->m_TemporaryRegister.Lookup(L, after, TChessboard::CalculateHash(after));
         if (r == TEMPREG_MATE)
             return 1;

@@ -79,9 +79,6 @@ void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply,
 bool HasMateWithinThreePlies(TChessboard* board);
 
 enum class TStoreKind { Mate, NoMate, Doubtful };
-// The store guards of a node: at least 10 plies at the root and 3 left, no skip or stop for the
-// thread, no scheduler stop, one-colour mode 0 or 3, and the register guard.
-bool MayStoreSearchResult(const TChessboard& node);
 // Stores the node's result for the given plies, freeing room first when the register is full.
 void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind);
 

@@ -17,16 +17,6 @@
 
 namespace {
 
-// The store conditions of the search (without the room check).
-bool MayStore(const TChessboard& b)
-{
-    const TAnalysisContext& c = *b.m_pAnalysisContext;
-    const TEngineStateView v = TEngineStateView::Read(*b.m_pProblem);
-    const uint8_t mode = b.m_cCaptures & 3;
-    return b.m_shPliesAtRoot > 9 && b.m_shPliesLeft >= 3 && !(v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_nThreadNumber)) &&
-           c.m_cSchedulerPause <= 1 && c.m_cSchedulerStopCount == 0 && PassesRegisterGuard(b) && (mode == 0 || mode == 3);
-}
-
 void ResetFields(TChessboard& b)
 {
     TAnalysisContext& c = *b.m_pAnalysisContext;
@@ -92,9 +82,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         }
     }
     // 3. The temporary register.
-    const uint8_t mode = b.m_cCaptures & 3;
-    if (b.m_shPliesAtRoot > 9 && (p >= 3 || (c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0)) &&
-        b.m_shPliesAtRoot != p && PassesRegisterGuard(b) && (mode == 0 || mode == 3)) {
+    if (b.m_shPliesAtRoot != p && b.MayUseTemporaryRegister()) {
         const int r = P.m_TemporaryRegister.IsMate(p, b, b.m_nSpecialHeuristics, b.m_nHeuristicParams);
         if (r >= -1)
             return static_cast<int8_t>(r);
@@ -148,7 +136,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(j));
         const int8_t v = copy->TestSingleQueenMateFields(fieldIndex);
         if (v == RESULT_MATE) {
-            if (MayStore(b)) {
+            if (b.MayStoreInTemporaryRegister()) {
                 const uint16_t q = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
                 StoreSearchResult(b, q, TStoreKind::Mate);
             }
@@ -168,11 +156,11 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
         return bDoubtful ? RESULT_DOUBTFUL : RESULT_NO_MATE;
     } else {
         if (bDoubtful) {
-            if ((b.m_nSpecialHeuristics != 0 || !P.m_bSafeMode) && MayStore(b))
+            if ((b.m_nSpecialHeuristics != 0 || !P.m_bSafeMode) && b.MayStoreInTemporaryRegister())
                 P.m_TemporaryRegister.InsertIntoSubregister(p, b, b.m_nSpecialHeuristics, b.m_nHeuristicParams);
             return RESULT_DOUBTFUL;
         }
-        if (MayStore(b))
+        if (b.MayStoreInTemporaryRegister())
             StoreSearchResult(b, p, TStoreKind::NoMate);
         return RESULT_NO_MATE;
     }

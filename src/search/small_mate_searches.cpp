@@ -202,7 +202,7 @@ bool IsReplyAnsweredBySecondMove(TChessboard& P, bool c)
 
 void StoreShortSearchVerdict(TChessboard& board, uint16_t plies, bool bMate)
 {
-    if (!board.m_pProblem || !MayStoreSearchResult(board))
+    if (!board.MayStoreInTemporaryRegister())
         return;
     if (!bMate && (board.m_nSpecialHeuristics & SH_SINGLEQUEENMATE))
         return;
@@ -236,10 +236,7 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
     // No mate of the budget may reach past the plies left.
     const uint16_t C = static_cast<uint16_t>(std::min<int>(budget == 0 ? p - 1 : budget, p - 1));
     TAnalysisContext& c = *m_pAnalysisContext;
-    const uint8_t mode = m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    const bool bTemporary = m_pProblem && m_shPliesAtRoot > 9 &&
-                            (p > 2 || (c.m_cQuickerMateNesting != 0 && c.m_shQuickerMateAdditionalMoves > 0)) &&
-                            (mode == 0 || mode == 3) && PassesRegisterGuard(*this);
+    const bool bTemporary = MayUseTemporaryRegister();
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
     bool bLegal = false;
@@ -254,7 +251,7 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
         if (made < 0)
             return 0;
         // The position looked up must itself fix its en-passant rights.
-        if (bTemporary && PassesRegisterGuard(*P)) {
+        if (bTemporary && P->IsPositionGivenByFields()) {
             const uint8_t known = m_pProblem->m_TemporaryRegister.IsMate(C, *P, P->m_nSpecialHeuristics, P->m_nHeuristicParams);
             if (known == TEMPREG_MATE)
                 continue;

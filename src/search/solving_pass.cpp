@@ -60,7 +60,7 @@ int8_t QuickTest(TChessboard& child)
         const uint8_t mode = after->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
         bool bRefuted = false;
         const bool bMayAsk = (mode == 0 || mode == 3) && (after->m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
-                             p >= 3 && PassesRegisterGuard(*after);
+                             p >= 3 && after->IsPositionGivenByFields();
         if (bMayAsk)
             bRefuted = problem.m_TemporaryRegister.IsMate(p, *after, 0, 0) == 1;
         if (bMayAsk && !bRefuted) {

@@ -263,6 +263,19 @@ uint8_t TTemporaryChessboardRegister<nKind>::LookupDepth(uint16_t noMatePlies, u
 }
 
 template <int nKind>
+bool TTemporaryChessboardRegister<nKind>::FindMainTableItem(const TChessboard& board, uint16_t& movesMate,
+                                                             uint16_t& movesNoMate) const
+{
+    CSharedSpinLock::LockShared lock(m_TableLock);
+    const TRegisterValue* value = m_Table.Find(board.m_cFields, TChessboard::CalculateHash(board));
+    if (!value)
+        return false;
+    movesMate = value->MovesMate;
+    movesNoMate = value->MovesNoMate;
+    return true;
+}
+
+template <int nKind>
 void TTemporaryChessboardRegister<nKind>::Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint)
 {
     CSharedSpinLock::LockExclusive lock(m_TableLock);

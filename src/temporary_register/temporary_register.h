@@ -200,6 +200,8 @@ public:
     uint8_t LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const;
     uint8_t LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t hash) const;
     uint8_t LookupDepth(uint16_t noMatePlies, uint16_t matePlies, const TChessboard& board, uint32_t hash) const;
+    // The board's item of the main table as stored (0 = nothing stored); false without an item.
+    bool FindMainTableItem(const TChessboard& board, uint16_t& movesMate, uint16_t& movesNoMate) const;
 
     // Removes every item; ownerCounter (when given) shrinks along during long runs.
     void Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint);

@@ -51,6 +51,7 @@ std::wstring g_sDisplayedSolutionsText;
 uint8_t g_cDisplayedPass = 0;
 uint8_t g_cDisplayedRelaxationStep = 0;
 uint32_t g_nDisplayedSpecialHeuristics = 0;
+std::vector<std::string> g_vDisplayedHeuristicItems;
 uint32_t g_nDisplayedTempRegElements = 0;
 float g_fDisplayedProgress = 0.0f;
 uint64_t g_nDisplayedNodeCount = 0;

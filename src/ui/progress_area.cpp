@@ -21,6 +21,7 @@
 #include <climits>
 #include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 TRect g_rcProgressArea{55, 470, 610, 502};
@@ -224,6 +225,16 @@ void ReportSolvingProgressInWindow(TChessboard* board, const char*)
         g_sDisplayedSolutionsText = GetSolutionsFoundText(problem.m_nNumber);
         g_bStatusTextShown = false;
         g_nDisplayedSpecialHeuristics = board->BuildPeekLine();
+        g_vDisplayedHeuristicItems.clear();
+        if (g_nDisplayedSpecialHeuristics) {
+            // The set's text, item by item, so the hover line can wrap between heuristics.
+            const std::string text = GetSpecialHeuristicsText(board);
+            for (size_t start = 0; start < text.size();) {
+                const size_t end = text.find(", ", start);
+                g_vDisplayedHeuristicItems.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+                start = end == std::string::npos ? text.size() : end + 2;
+            }
+        }
         g_cDisplayedPass = board->m_cPass;
         g_cDisplayedRelaxationStep = 0;
         g_nDisplayedTempRegElements = problem.m_TemporaryRegister.GetElementsCount();
@@ -289,6 +300,7 @@ struct TProgressAreaSnapshot {
     uint8_t m_cPass = 0;
     uint8_t m_cRelaxationStep = 0;
     uint32_t m_nSpecialHeuristics = 0;
+    std::vector<std::string> m_vHeuristicItems;
     uint32_t m_nTempRegElements = 0;
     float m_fProgress = 0.0f;
     uint64_t m_nNodeCount = 0;
@@ -310,6 +322,7 @@ TProgressAreaSnapshot TakeProgressAreaSnapshot()
     snapshot.m_cPass = g_cDisplayedPass;
     snapshot.m_cRelaxationStep = g_cDisplayedRelaxationStep;
     snapshot.m_nSpecialHeuristics = g_nDisplayedSpecialHeuristics;
+    snapshot.m_vHeuristicItems = g_vDisplayedHeuristicItems;
     snapshot.m_nTempRegElements = g_nDisplayedTempRegElements;
     snapshot.m_fProgress = g_fDisplayedProgress;
     snapshot.m_nNodeCount = g_nDisplayedNodeCount;
@@ -403,16 +416,11 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
     if (problem && problem->m_cSchedulerLevels > 0)
         memory += " Thrds=" + FormatThreadsText(*problem);
     place(memory, wxColour(128, 128, 128));
-    // The active special heuristics by name while the mouse is on the pass line.
+    // The active special heuristics with their parameters while the mouse is on the pass line.
     if (snapshot.m_bHoverHeuristics) {
         x += 5;
-        for (uint32_t bit = 1; bit; bit <<= 1) {
-            if (!(snapshot.m_nSpecialHeuristics & bit))
-                continue;
-            // STAND-IN: the parameters of each heuristic (GetSpecialHeuristicParamsText) come
-            // with the heuristics selection; the names stand alone.
-            const char* name = GetSpecialHeuristicName(bit);
-            place(name ? name : "?", wxColour(0, 0, 255));
+        for (const std::string& item : snapshot.m_vHeuristicItems) {
+            place(item, wxColour(0, 0, 255));
             x += 5;
         }
     }

@@ -77,6 +77,8 @@ extern std::wstring g_sDisplayedSolutionsText;
 extern uint8_t g_cDisplayedPass;
 extern uint8_t g_cDisplayedRelaxationStep;
 extern uint32_t g_nDisplayedSpecialHeuristics;
+// The items of that set, each heuristic by name with its parameters, taken from the same board.
+extern std::vector<std::string> g_vDisplayedHeuristicItems;
 extern uint32_t g_nDisplayedTempRegElements;
 extern float g_fDisplayedProgress;
 extern uint64_t g_nDisplayedNodeCount;

@@ -254,7 +254,7 @@ TEST_F(SolvingServicesTest, BlackKingFlightCounts)
     EXPECT_EQ(root.CountBlackKingBoxFlightsEdgeWeighted(4, 1), 4);
     EXPECT_EQ(root.CountBlackKingBoxFlights(5, -2), 5);
     EXPECT_EQ(root.CountBlackKingFlightFieldsFrom(7, 3), 5);
-    EXPECT_EQ(root.CountBlackKingFlightFieldsFromEdgeWeighted(7, 3), 4);
+    EXPECT_EQ(root.CountFreeFieldsAroundWithEdgeHalf(7, 3), 4);
     EXPECT_EQ(root.m_cFields[F("h4")], BLACK_KING);
     // A white queen takes the g-file and the diagonals through g3 and g5.
     SetUpFen("8/8/8/8/7k/8/6Q1/K7 w - - 0 1", 3);
@@ -273,12 +273,12 @@ TEST(KingBox, CornerPocketsAndCoveredLines)
 
     TSearchSetup s;
     s.SetUpFen("4k3/8/R7/8/8/8/8/7K w - - 0 1", 3);
-    EXPECT_TRUE(IsRankCoveredByWhiteRook(s.root, 5));
+    EXPECT_TRUE(s.root.IsRankCoveredByWhiteRook(5));
     s.SetUpFen("4k3/8/R1n5/8/8/8/8/7K w - - 0 1", 3);
-    EXPECT_FALSE(IsRankCoveredByWhiteRook(s.root, 5));
+    EXPECT_FALSE(s.root.IsRankCoveredByWhiteRook(5));
     s.SetUpFen("2Q1k3/8/8/8/8/8/8/7K w - - 0 1", 3);
-    EXPECT_TRUE(IsFileCoveredByWhiteRook(s.root, 2));
-    EXPECT_FALSE(IsFileCoveredByWhiteRook(s.root, 8));
+    EXPECT_TRUE(s.root.IsFileCoveredByWhiteRook(2));
+    EXPECT_FALSE(s.root.IsFileCoveredByWhiteRook(8));
 }
 
 TEST_F(SolvingServicesTest, HeuristicPreChecks)

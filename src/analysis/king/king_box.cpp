@@ -95,9 +95,11 @@ bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int ra
     return false;
 }
 
-// A free field next to the black king can be reached legally by a black figure that is not a pawn.
-bool CanFigureEnterBlackKingZone(const TChessboard& board)
+} // namespace
+
+bool TChessboard::CanFigureEnterBlackKingZone() const
 {
+    const TChessboard& board = *this;
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
     for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
@@ -112,9 +114,9 @@ bool CanFigureEnterBlackKingZone(const TChessboard& board)
     return false;
 }
 
-// Free fields at king distance two, not attacked by White; counting stops at 3.
-uint8_t CountFreeFieldsTwoFromBlackKingUpTo3(const TChessboard& board)
+uint8_t TChessboard::CountFreeFieldsTwoFromBlackKingUpTo3() const
 {
+    const TChessboard& board = *this;
     uint8_t n = 0;
     const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
     for (int df = -2; df <= 2 && n < 3; ++df)
@@ -127,6 +129,8 @@ uint8_t CountFreeFieldsTwoFromBlackKingUpTo3(const TChessboard& board)
         }
     return n;
 }
+
+namespace {
 
 bool IsWhiteRookOrQueen(uint8_t code)
 {
@@ -199,10 +203,9 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
                         bAllEdge = bAllEdge && IsEdgeField(list[i]);
                     if (IsEdgeField(next) && bAllEdge)
                         return 3;
-                    if (bFileCase ? IsLineCoveredByWhiteRook<true>(board, kf + 2 * s)
-                                  : IsLineCoveredByWhiteRook<false>(board, kr + 2 * s))
+                    if (bFileCase ? board.IsFileCoveredByWhiteRook(kf + 2 * s) : board.IsRankCoveredByWhiteRook(kr + 2 * s))
                         return 3;
-                    if (wQ >= 1 && wQ + wR >= 2 && !CanFigureEnterBlackKingZone(board))
+                    if (wQ >= 1 && wQ + wR >= 2 && !board.CanFigureEnterBlackKingZone())
                         return 3;
                     bRecount = true;
                 }
@@ -298,7 +301,7 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
     // Dead ends: every flight leads to a field with as few flights again.
     for (int i = 0; i < count; ++i) {
         const int f = FileOf(list[i]), rr = RankOf(list[i]);
-        const uint8_t k = bEdgeWeighted ? board.CountBlackKingFlightFieldsFromEdgeWeighted(f, rr)
+        const uint8_t k = bEdgeWeighted ? board.CountFreeFieldsAroundWithEdgeHalf(f, rr)
                                         : board.CountBlackKingFlightFieldsFrom(f, rr);
         const bool bPasses =
             k <= a || (k == a + 1 && ((wQ > 0 && CanWhiteQueenLandSupportedNextTo(board, f, rr)) ||
@@ -307,7 +310,7 @@ uint8_t CountBoxFlights(TChessboard& board, uint8_t a, int8_t mode)
         if (!bPasses) {
             if (wQ + wR < 3)
                 return r;
-            if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 2 && CountFreeFieldsTwoFromBlackKingUpTo3(board) < 3)
+            if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] > 2 && board.CountFreeFieldsTwoFromBlackKingUpTo3() < 3)
                 return 0;
             return r;
         }
@@ -347,14 +350,14 @@ bool IsCornerPocketInFieldList(const uint8_t* fields, uint8_t count)
     return false;
 }
 
-bool IsFileCoveredByWhiteRook(const TChessboard& board, int file)
+bool TChessboard::IsFileCoveredByWhiteRook(int file) const
 {
-    return IsLineCoveredByWhiteRook<true>(board, file);
+    return IsLineCoveredByWhiteRook<true>(*this, file);
 }
 
-bool IsRankCoveredByWhiteRook(const TChessboard& board, int rank)
+bool TChessboard::IsRankCoveredByWhiteRook(int rank) const
 {
-    return IsLineCoveredByWhiteRook<false>(board, rank);
+    return IsLineCoveredByWhiteRook<false>(*this, rank);
 }
 
 uint8_t TChessboard::CountBlackKingFlightFields() const
@@ -369,7 +372,7 @@ uint8_t TChessboard::CountBlackKingFlightFieldsFrom(int file, int rank) const
     return CountOpenNeighbours<false>(board, file, rank);
 }
 
-uint8_t TChessboard::CountBlackKingFlightFieldsFromEdgeWeighted(int file, int rank) const
+uint8_t TChessboard::CountFreeFieldsAroundWithEdgeHalf(int file, int rank) const
 {
     TChessboard& board = const_cast<TChessboard&>(*this);
     TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);

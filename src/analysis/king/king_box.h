@@ -8,7 +8,3 @@ class TChessboard;
 // The list holds a corner field and two edge fields next to a corner, or one such field with
 // another listed edge field next to it.
 bool IsCornerPocketInFieldList(const uint8_t* fields, uint8_t count);
-// A White rook or queen holds the file (rank) on the black king's side: the field on the
-// king's rank (file), then the first figure each way along the line. False off the board.
-bool IsFileCoveredByWhiteRook(const TChessboard& board, int file);
-bool IsRankCoveredByWhiteRook(const TChessboard& board, int rank);

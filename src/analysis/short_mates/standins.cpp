@@ -27,19 +27,3 @@ bool TChessboard::CanWhiteParryCheck()
     }
     return false;
 }
-
-namespace {
-
-constexpr int LIST_SIZE = MAX_MOVES + 32;
-
-// Mate within three moves on a copy capped at five plies: a real mate, found by a shallower test.
-bool ShallowMate(TChessboard& board)
-{
-    return sea_snake::MateInThreeCapped(board);
-}
-
-} // namespace
-
-// STAND-IN: the real test searches mate within the plies left (up to nine); the mate in three
-// it asks instead misses the longer mates but never claims a false one.
-bool TChessboard::HasWhiteMateInFive() { return ShallowMate(*this); }

@@ -10,16 +10,6 @@ using namespace probes;
 
 namespace {
 
-// Calls fn(field) for the fields of the box of the given radius around the field, clipped.
-template <class TFn>
-void ForEachBoxField(int centre, int radius, TFn&& fn)
-{
-    const int cf = FileOf(centre), cr = RankOf(centre);
-    for (int f = std::max(0, cf - radius); f <= std::min(7, cf + radius); ++f)
-        for (int r = std::max(0, cr - radius); r <= std::min(7, cr + radius); ++r)
-            fn(FieldOf(f, r));
-}
-
 uint8_t CountInBox(const TChessboard& board, int radius, bool (*wanted)(uint8_t))
 {
     int n = 0;

@@ -1,10 +1,14 @@
-// Small helpers the probes of the cut-off rules share.
+// Small helpers the probes of the cut-off rules share: list room, figure tests, the capped mate in
+// two and the screen of forcing White moves of the selective mate probes.
 #pragma once
 
 #include "analysis/analysis_guards.h"
+#include "board/board_guards.h"
+#include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace probes {
@@ -46,6 +50,16 @@ inline int BlackKingEdgeDistance(const TChessboard& b)
     return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
 }
 
+// Calls fn(field) for the fields of the box of the given radius around the field, clipped.
+template <class TFn>
+void ForEachBoxField(int centre, int radius, TFn&& fn)
+{
+    const int cf = FileOf(centre), cr = RankOf(centre);
+    for (int f = std::max(0, cf - radius); f <= std::min(7, cf + radius); ++f)
+        for (int r = std::max(0, cr - radius); r <= std::min(7, cr + radius); ++r)
+            fn(FieldOf(f, r));
+}
+
 // Lifts the figure off the field with its count and list entry; its end puts every byte back,
 // the order of the white figure lists included (a figure put back by PlaceFigure would go to
 // the end of its list).
@@ -64,6 +78,44 @@ void ForEachListedFigure(const uint8_t* list, uint8_t count, TFn&& fn)
     for (int i = 0; i < count && i < 2; ++i)
         if (list[i] < 64)
             fn(list[i]);
+}
+
+// Mate in two on a copy capped at three plies with the same previous board.
+inline bool HasMateInTwoCapped(TChessboard& board)
+{
+    if (board.m_shPliesLeft <= 3)
+        return board.HasWhiteMateInTwo();
+    TChessboard* copy = board.CopyToNextSlot();
+    copy->m_pPrevious = board.m_pPrevious;
+    copy->m_shPliesLeft = 3;
+    return copy->HasWhiteMateInTwo();
+}
+
+inline bool IsSliderCode(uint8_t code) { return (code & (FIGURE_BISHOP | FIGURE_ROOK)) != 0 && (code & FIGURE_KNIGHT) == 0; }
+
+// The ply-3 screen of a White move W made from `before` onto `after`: a check, a capture that
+// opens or aims a line at the black king, or a queen promotion Black cannot take.
+inline bool PassesForcingScreen(const TChessboard& before, const TChessboard& after, const TMove& w)
+{
+    if (after.m_cBlackKingCheck != -1)
+        return true;
+    const uint8_t to = w.m_cTo;
+    if (before.m_cFields[to] & FIGURE_BLACK) {
+        if (after.IsFieldBetweenBlackKingAndWhiteSlider(to))
+            return true;
+        if (IsSliderCode(after.m_cFields[to]) && after.DoesWhiteSliderPinBlackFigure(to))
+            return true;
+    }
+    if ((w.m_cPromotion & FIGURE_TYPE_MASK) != FIGURE_QUEEN)
+        return false;
+    TChessboard& a = const_cast<TChessboard&>(after);
+    if (KingDistance(to, a.BlackKingField()) <= 1) {
+        TFieldRestore lifted(a, static_cast<uint8_t>(a.BlackKingField()), 0);
+        if (!a.IsFieldAttackedByWhiteByScan(FileOf(to), RankOf(to)))
+            return false;
+    }
+    uint8_t attacker;
+    return !a.FindBlackAttackerOfField(FileOf(to), RankOf(to), &attacker);
 }
 
 } // namespace probes

@@ -45,8 +45,8 @@ bool HasMateInTwoCapped(TChessboard& board)
 // 64 fields describe the position (no en-passant capture pending, castling as at the root).
 bool MayLookUpRegister(const TChessboard& board)
 {
-    const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    return board.m_pProblem && board.m_shPliesAtRoot > 9 && (mode == 0 || mode == 3) && PassesRegisterGuard(board);
+    // Called with at least five plies left, so the guard's plies condition holds.
+    return board.MayUseTemporaryRegister();
 }
 
 // 1 mate, 0 no mate, -1 not known.
@@ -114,7 +114,7 @@ bool ProbeMateWithin(TChessboard& board)
         }
         bMate = !bRefuted && (bReplyMade || bCheck);
     }
-    if ((bMate || !bUnfiltered) && board.m_pProblem && MayStoreSearchResult(board))
+    if ((bMate || !bUnfiltered) && board.m_pProblem && board.MayStoreInTemporaryRegister())
         StoreSearchResult(board, nPlies, bMate ? TStoreKind::Mate : TStoreKind::NoMate);
     return bMate;
 }

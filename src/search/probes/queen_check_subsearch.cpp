@@ -19,7 +19,7 @@ constexpr uint32_t SUBSEARCH_KEY_BIT = 0x20000000; // only sets the sub-search's
 
 bool IsRegisterConsistent(const TChessboard& board)
 {
-    return !board.m_pPrevious || PassesRegisterGuard(board);
+    return board.IsPositionGivenByFields();
 }
 
 bool IsOneColourModeStorable(const TChessboard& board)

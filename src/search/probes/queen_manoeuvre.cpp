@@ -128,7 +128,8 @@ bool IsBlackMoveAcceptable(TChessboard& answered, const TMove& move)
 {
     if (FindRepeatedPosition(answered))
         return false;
-    return IsMateDoubtfulByHeuristics(&answered, &move) == 0;
+    TMove reply = move; // the test may mark the reply; the caller's list stays as it is
+    return IsMateDoubtfulByHeuristics(&answered, &reply) == 0;
 }
 
 // White mates in two on the position, capped at three plies (the same previous board).

@@ -110,17 +110,7 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
     if (!problem || !m_pAnalysisContext)
         return;
     const TAnalysisContext& context = *m_pAnalysisContext;
-    if (m_shPliesAtRoot < 10 || m_shPliesLeft < 3)
-        return;
-    const TEngineStateView view = TEngineStateView::Read(*problem);
-    if (view.m_cState >= SCHEDULER_SWITCH && view.IsForThread(context.m_nThreadNumber))
-        return;
-    if (context.m_cSchedulerPause >= 2 || context.m_cSchedulerStopCount != 0)
-        return;
-    if (!PassesRegisterGuard(*this))
-        return;
-    const uint8_t oneColourMode = m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    if (oneColourMode != 0 && oneColourMode != 3)
+    if (!MayStoreInTemporaryRegister())
         return;
 
     TAggregatedTemporaryChessboardRegister& reg = problem->m_TemporaryRegister;
@@ -162,10 +152,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
                 return bMate ? 1 : 0;
             }
         }
-        const uint8_t oneColourMode = m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-        if (problem && m_shPliesAtRoot >= 10 &&
-            (m_shPliesLeft >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
-            PassesRegisterGuard(*this) && (oneColourMode == 0 || oneColourMode == 3)) {
+        if (MayUseTemporaryRegister()) {
             const uint8_t answer =
                 problem->m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
             if (answer != TEMPREG_NO_ENTRY && !(m_cPass >= 2 && answer == TEMPREG_NO_MATE_UNDER_HEURISTICS))

@@ -138,7 +138,7 @@ int8_t SearchMateWithinFivePlies(TChessboard& board)
 // of a search store allow it.
 void StoreQuickMateOutcome(TChessboard& board, bool bMate)
 {
-    if (board.m_pProblem && MayStoreSearchResult(board))
+    if (board.m_pProblem && board.MayStoreInTemporaryRegister())
         StoreSearchResult(board, 7, bMate ? TStoreKind::Mate : TStoreKind::NoMate);
 }
 

@@ -1,0 +1,67 @@
+// The rule blocks of the cut-off test, one member each, tried by the frame in a fixed order.
+// A block runs only when its bit is set; it answers RULE_GO_ON to hand on to the next block,
+// RULE_DOUBTFUL to cut the line, or RULE_ACCEPT to let the line pass whatever later blocks would
+// say. Every block leaves the node and the context words it reads as it found them.
+#pragma once
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+
+#include <cstdint>
+
+constexpr int8_t RULE_GO_ON = 0;
+constexpr int8_t RULE_DOUBTFUL = 1;
+constexpr int8_t RULE_ACCEPT = 3;
+
+// The final answers of the test.
+constexpr int8_t CUT_OFF_ALLOWED = 0;
+constexpr int8_t CUT_OFF_DOUBTFUL = 1;
+constexpr int8_t CUT_OFF_MATE_IMPOSSIBLE = 2;
+constexpr int8_t CUT_OFF_TOLERATED = -1;
+
+// One run of the test on a node after a Black reply (White to move). bLogMoves picks the
+// instance of the move-logging searches, which also records why a line was cut.
+template <bool bLogMoves>
+class TCutOffTest {
+public:
+    TCutOffTest(TChessboard& node, TMove* move) : m_Node(node), m_pMove(move), m_Context(*node.m_pAnalysisContext) {}
+
+    // The whole test: the verdict for every set, then the blocks of the active bits, then the
+    // closing material tests.
+    int8_t Run();
+
+    // The rule blocks in the frame's order.
+    int8_t ThreeMovesToMate();            // SH_3MOVESTOMATE
+    int8_t SaveQueenOrRook();             // SH_SAVEQUEEN/ROOK
+    int8_t BlockedFigures();              // SH_DONTLETFIGUREUNBLOCK; may tolerate a loose figure
+    int8_t PromotedQueenMoves();          // SH_DONTLETPROMOTEDQUEENMOVE
+    int8_t PromotedFigureMoves();         // SH_DONTLETPROMOTEDFIGUREMOVE
+    int8_t KeyLine();                     // SH_KEYLINE
+    int8_t KeyDiagonal();                 // SH_KEYDIAGONAL
+    int8_t BlackQueenChecksTwice();       // SH_DONTLETBLACKQUEENCHECKTWICE
+    int8_t LostWhiteFigure();             // SH_DONTLOSEANYFIGURES
+    int8_t KingsNear();                   // SH_AREKINGSNEAR
+    int8_t KingNearCorner();              // SH_KEEPKINGNEARCORNER
+    int8_t KingOnTheEdge();               // SH_KEEPKINGONTHEEDGE
+    int8_t KingWithinExtendedEdge();      // SH_KEEPKINGWITHINEXTEDGE
+    int8_t BlackKingSurrounded();         // SH_ASSERTBLACKKINGSURROUNDED
+    int8_t KnightCapture();               // SH_CAPTUREKNIGHT
+    int8_t KeyWhiteFigure();              // SH_KEYWHITEFIGURE
+    int8_t ZugzwangTrianglesOrReduction(); // SH_ZUGZWANGTRIANGLES or SH_REDUCTIONTOGLOBREGPOS
+    int8_t MainDiagonal();                // SH_DONTLEAVEMAINDIAGONAL
+    int8_t SeaSnake();                    // SH_SEASNAKE
+    int8_t SweepingWhiteRook();           // SH_SWEEPINGWHITEROOK
+    // The closing material tests (plies left above 0): CUT_OFF_MATE_IMPOSSIBLE, CUT_OFF_DOUBTFUL
+    // or CUT_OFF_ALLOWED.
+    int8_t ClosingMaterialTests();
+
+    TChessboard& m_Node;
+    TMove* m_pMove;              // the reply to mark, or null
+    TAnalysisContext& m_Context;
+    bool m_bTolerated = false;   // a blocked figure got loose through a tolerated exception
+};
+
+// Both instances of one member, for the file that defines it.
+#define VELMORA_CUT_OFF_RULE_INSTANCES(member)          \
+    template int8_t TCutOffTest<false>::member();       \
+    template int8_t TCutOffTest<true>::member();

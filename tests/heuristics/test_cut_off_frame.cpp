@@ -1,0 +1,113 @@
+// The frame of the cut-off test: its verdict for every set, its exits and what it leaves behind.
+#include "heuristics/cut_off_test.h"
+#include "heuristics/special_heuristics.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Every single bit, and the empty set.
+std::vector<uint32_t> EverySet()
+{
+    std::vector<uint32_t> sets{0};
+    for (int i = 0; i < 32; ++i)
+        sets.push_back(uint32_t{1} << i);
+    sets.push_back(0xFFFFFFFFu);
+    return sets;
+}
+
+// The test on the node with the set, checked to leave node, counter and move as they were.
+int8_t RunTest(TChessboard& node, uint32_t set, TMove* move = nullptr)
+{
+    node.m_nSpecialHeuristics = set;
+    TChessboard before;
+    std::memcpy(static_cast<void*>(&before), &node, sizeof node);
+    uint8_t& nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
+    const uint8_t nestingBefore = nesting;
+    // The context's plain search data (parameters, counters, flags) as it was.
+    const TAnalysisContextPlainData& data = *node.m_pAnalysisContext;
+    std::vector<unsigned char> dataBefore(sizeof data);
+    std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
+    const int8_t r = IsMateDoubtfulByHeuristics(&node, move);
+    EXPECT_EQ(nesting, nestingBefore);
+    EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0) << "set " << set;
+    EXPECT_EQ(std::memcmp(dataBefore.data(), static_cast<const void*>(&data), sizeof data), 0) << "set " << set;
+    return r;
+}
+
+} // namespace
+
+TEST(CutOffFrame, WhiteCheckmatedIsDoubtfulForEverySet)
+{
+    struct TCase {
+        const char* m_sFen;
+        int8_t m_cExpected;
+    };
+    const TCase cases[] = {
+        {"8/8/8/8/8/6k1/6q1/7K w - - 0 1", 1},  // the queen mates, covered by the king
+        {"8/8/8/8/8/6k1/6q1/6RK w - - 0 1", 0}, // the rook takes the queen
+        {"8/8/8/8/8/5k2/8/q6K w - - 0 1", 0},   // h2 is free
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 11);
+        for (const uint32_t set : EverySet())
+            EXPECT_EQ(RunTest(s.root, set), t.m_cExpected) << t.m_sFen << " set " << set;
+    }
+}
+
+TEST(CutOffFrame, NoVerdictWithoutCheckmate)
+{
+    TSearchSetup s;
+    s.SetUpFen("4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", 11);
+    TMove move{Field("e8"), Field("d8"), 0, 0};
+    for (const uint32_t set : EverySet()) {
+        EXPECT_EQ(RunTest(s.root, set, &move), 0) << set;
+        EXPECT_EQ(move.m_cPromotion, 0); // no mark
+    }
+    // No plies left: allowed whatever the set.
+    s.root.m_shPliesLeft = 0;
+    EXPECT_EQ(RunTest(s.root, 0xFFFFFFFFu), 0);
+}
+
+TEST(CutOffFrame, NestingCounterComesBack)
+{
+    TSearchSetup s;
+    s.SetUpFen("8/8/8/8/8/6k1/6q1/7K w - - 0 1", 11);
+    s.context.m_cHeuristicTestNesting = 5;
+    EXPECT_EQ(RunTest(s.root, SH_KEEPKINGONTHEEDGE), 1);
+    EXPECT_EQ(s.context.m_cHeuristicTestNesting, 5);
+}
+
+TEST(CutOffFrame, ParryWithoutKingMove)
+{
+    struct TCase {
+        const char* m_sFen;
+        bool m_bParry;
+    };
+    const TCase cases[] = {
+        {"4k3/8/8/8/8/8/8/r3K2R w - - 0 1", false},      // the h-rook stands behind the king
+        {"4k3/8/8/8/8/8/1B6/r3K3 w - - 0 1", true},      // the bishop takes a1
+        {"4k3/8/8/8/8/8/8/r3K1B1 w - - 0 1", false},     // g1 bishop reaches no field between
+        {"4k3/8/8/8/8/8/4B3/r3K3 w - - 0 1", true},      // the bishop interposes on d1
+        {"4k3/8/8/8/8/5n2/8/4K2Q w - - 0 1", true},      // the queen takes the knight
+        {"4k3/8/8/8/8/5n2/8/4K1R1 w - - 0 1", false},    // a knight check cannot be blocked
+        {"4k3/8/8/8/8/3n4/8/4KB1r w - - 0 1", false},    // the bishop is pinned along the first rank
+        {"4k3/8/8/8/8/3n4/8/4KB2 w - - 0 1", true},      // the same bishop unpinned takes d3
+        {"4k3/8/8/8/8/3n4/1B6/r3K3 w - - 0 1", false},   // double check
+        {"4k3/8/8/4pP2/3K4/8/8/8 w - e6 0 1", true},     // f5xe6 en passant takes the checking pawn
+        {"4k3/8/8/4pP2/3K4/8/8/8 w - - 0 1", false},     // no double step: no en passant
+        {"4k3/8/8/8/8/3n4/3R4/3QK3 w - - 0 1", true},    // the rook takes d3
+        {"4k3/8/8/8/8/2bn4/3R4/3QK3 w - - 0 1", false},  // pinned; the queen behind it is no attacker
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 11);
+        ASSERT_GE(s.root.m_cWhiteKingCheck, 0) << t.m_sFen;
+        EXPECT_EQ(s.root.CanWhiteParryCheckWithoutKingMove(), t.m_bParry) << t.m_sFen;
+    }
+}

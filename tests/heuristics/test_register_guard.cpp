@@ -1,0 +1,161 @@
+// The register guard and the five-move mate probe's use of the register.
+#include "heuristics/special_heuristics.h"
+#include "common/search_boards.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Plays the moves from the root, each by the side to move; the last board, or null.
+TChessboard* PlayLine(TSearchSetup& s, const std::vector<const char*>& moves)
+{
+    TChessboard* b = &s.root;
+    for (const char* move : moves) {
+        b = b->IsWhiteToMove() ? s.White(*b, move) : s.Black(*b, move);
+        if (!b)
+            return nullptr;
+    }
+    return b;
+}
+
+} // namespace
+
+TEST(RegisterGuard, RootDepth)
+{
+    TSearchSetup s;
+    s.SetUpFen("4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", 9);
+    EXPECT_FALSE(s.root.MayUseTemporaryRegister());
+    EXPECT_FALSE(s.root.MayStoreInTemporaryRegister());
+    s.SetUpFen("4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", 11);
+    EXPECT_TRUE(s.root.MayUseTemporaryRegister());
+    EXPECT_TRUE(s.root.MayStoreInTemporaryRegister());
+    // Two plies left: looked up only inside a deepening quicker-mate check, never stored.
+    s.root.m_shPliesLeft = 1;
+    EXPECT_FALSE(s.root.MayUseTemporaryRegister());
+    s.context.m_cQuickerMateNesting = 1;
+    s.context.m_shQuickerMateAdditionalMoves = 1;
+    EXPECT_TRUE(s.root.MayUseTemporaryRegister());
+    EXPECT_FALSE(s.root.MayStoreInTemporaryRegister());
+    s.context.m_cQuickerMateNesting = 0;
+    s.context.m_shQuickerMateAdditionalMoves = 0;
+}
+
+TEST(RegisterGuard, EnPassantKeepsThePositionOut)
+{
+    struct TCase {
+        const char* m_sFen;
+        const char* m_sMove;
+        bool m_bAllowed;
+    };
+    const TCase cases[] = {
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e5", false},
+        {"4k3/4p3/8/5P2/8/8/8/4K3 b - - 0 1", "e7e5", false},
+        {"4k3/4p3/8/1P6/8/8/8/4K3 b - - 0 1", "e7e5", true},
+        {"4k3/7p/8/6P1/8/8/8/4K3 b - - 0 1", "h7h5", false},
+        {"4k3/7p/8/P7/8/8/8/4K3 b - - 0 1", "h7h5", true},
+        {"4k3/4p3/8/3P4/8/8/8/4K3 b - - 0 1", "e7e6", true},
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 12);
+        TChessboard* node = PlayLine(s, {t.m_sMove});
+        ASSERT_NE(node, nullptr) << t.m_sFen;
+        EXPECT_EQ(node->MayUseTemporaryRegister(), t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
+        EXPECT_EQ(node->MayStoreInTemporaryRegister(), t.m_bAllowed) << t.m_sFen << " " << t.m_sMove;
+    }
+}
+
+TEST(RegisterGuard, CastlingRightsOfTheLine)
+{
+    struct TCase {
+        std::vector<const char*> m_vMoves;
+        bool m_bAllowed;
+    };
+    const TCase cases[] = {
+        {{"e2e3", "a7a6", "e3e4", "a6a5"}, true},
+        {{"h1h2", "a7a6", "h2h1", "a6a5"}, false}, // the rook came back: no castling, fields say castling
+        {{"e1f1", "a7a6", "f1e1", "a6a5"}, false}, // the king came back
+        {{"h1g1", "a7a6"}, true},                  // the rook is off h1: the fields show no castling
+        {{"e2e3", "e8d8", "e3e4", "d8e8"}, false}, // Black's king came back to e8
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen("r3k2r/p7/8/8/8/8/4P3/R3K2R w KQkq - 0 1", 15);
+        TChessboard* node = PlayLine(s, t.m_vMoves);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->IsPositionGivenByFields(), t.m_bAllowed) << t.m_vMoves[0];
+        EXPECT_EQ(node->MayUseTemporaryRegister(), t.m_bAllowed) << t.m_vMoves[0];
+    }
+}
+
+TEST(MateInFive, MatesAndStores)
+{
+    struct TCase {
+        const char* m_sFen;
+        bool m_bMate;
+        uint16_t m_shStoredMate;   // 0 none
+        uint16_t m_shStoredNoMate; // 0 none
+    };
+    const TCase cases[] = {
+        {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", true, 3, 0},        // Ra8 mates at once
+        {"7k/8/6K1/8/8/8/8/1R6 w - - 0 1", true, 3, 0},           // Rb8 mates at once
+        {"7k/8/5K2/8/8/8/8/1R6 w - - 0 1", true, 3, 0},           // Kg6 Kg8 Rb8: three plies
+        {"4k3/8/8/8/8/8/8/4K3 w - - 0 1", false, 0, 3},           // bare kings
+        {"r3k3/8/8/8/8/8/8/4K2R w - - 0 1", false, 0, 3},         // no forced mate
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 11);
+        TChessboard* copy = s.root.CopyToNextSlot();
+        copy->m_pPrevious = s.root.m_pPrevious;
+        copy->m_shPliesLeft = 9;
+        EXPECT_EQ(copy->HasWhiteMateInFive(), t.m_bMate) << t.m_sFen;
+        uint16_t mate = 0, noMate = 0;
+        const bool bItem = s.problem.m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate);
+        EXPECT_EQ(bItem, t.m_shStoredMate != 0 || t.m_shStoredNoMate != 0) << t.m_sFen;
+        EXPECT_EQ(mate, t.m_shStoredMate) << t.m_sFen;
+        EXPECT_EQ(noMate, t.m_shStoredNoMate) << t.m_sFen;
+        // Asked again, the register answers.
+        if (bItem) {
+            EXPECT_EQ(copy->HasWhiteMateInFive(), t.m_bMate) << t.m_sFen;
+        }
+    }
+}
+
+TEST(MateInFive, NineRootPliesNeverUseTheRegister)
+{
+    TSearchSetup s;
+    s.SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9);
+    EXPECT_TRUE(s.root.HasWhiteMateInFive());
+    uint16_t mate = 0, noMate = 0;
+    EXPECT_FALSE(s.problem.m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate));
+}
+
+// A probe's true is a proof: on random positions every mate the probes claim within five plies
+// is a mate of the exhaustive search.
+TEST(SelectiveProbes, ClaimedMatesAreMatesOfTheExhaustiveSearch)
+{
+    int claimed = 0;
+    for (auto& board : MakeRandomRootBoards(150, 2611, 5)) {
+        if (board->m_cBlackKingCheck != -1)
+            continue;
+        const TBrutePosition brute = BruteFrom(*board);
+        const bool bFive = board->HasWhiteMateInFive();
+        const bool bSelective = board->HasWhiteMateInThreeSelective();
+        const bool bForcing = board->m_cWhiteKingCheck == -1 && board->HasWhiteMateInThreeByForcingMoves();
+        const bool bOpening = board->HasWhiteMateInOneOrAfterOpeningCapture();
+        board->m_shPliesLeft = 3;
+        const bool bSingle = board->HasWhiteMateInTwoBySingleReplyCheck();
+        board->m_shPliesLeft = 5;
+        if (!(bFive || bSelective || bForcing || bOpening || bSingle))
+            continue;
+        ++claimed;
+        const bool bMate5 = BruteWhiteMates(brute, 5);
+        EXPECT_TRUE(bMate5) << BoardText(*board);
+        if (bSingle) {
+            EXPECT_TRUE(BruteWhiteMates(brute, 3)) << BoardText(*board);
+        }
+    }
+    EXPECT_GT(claimed, 10);
+}
