@@ -303,6 +303,46 @@ def features(board, keys):
     return found
 
 
+def problem_text(number, n, fen, keys, found, part=""):
+    """One problem of a corpus file; part names the corpus part in the description ("dense, ")."""
+    text = f"{number} #{n}\n"
+    if keys and found:
+        text += "//#TAGS\n" + "".join(f"//#{f}\n" for f in sorted(found))
+    verdict = f"mate in {n}" if keys else f"no mate in {n}"
+    text += "{\n" + f"\tDescription: Regression corpus, {part}{verdict}\n\tFEN: {fen}\n"
+    if keys:
+        text += f"\tAnswer:  {', '.join(sorted(keys))}\n"
+    return text + "}\n\n"
+
+
+def in_order(pool, items, work, ahead):
+    """Runs work(*args) on the pool for each (item, args) of items, at most `ahead` at once, and
+    yields (item, result) in the order of the items: what is taken does not depend on which run
+    ends first. items is read only as far as needed, so it may look at what was taken so far."""
+    pending = []
+    items = iter(items)
+    done = False
+    while True:
+        while not done and len(pending) < ahead:
+            try:
+                item, args = next(items)
+            except StopIteration:
+                done = True
+                break
+            pending.append((item, pool.submit(work, *args)))
+        if not pending:
+            return
+        item, future = pending.pop(0)
+        yield item, future.result()
+
+
+def write_disagreements(file, lines):
+    with open(os.path.join(HERE, file), "w") as out:
+        out.write("# Positions where our solver and Stockfish disagree (FEN, stipulation, both answers).\n")
+        for line in lines:
+            out.write(line + "\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--solver", default=os.path.join(ROOT, "build", "solve_file"))
@@ -411,24 +451,10 @@ def main():
         if n > 2 and wanted(n - 1, "nomate") and theme in ("short", "long"):
             nomates[n - 1].append((placement(board), board, [], shorter[2], shorter[3], set()))
 
-    # Results are taken in the order the candidates were made, so the corpus does not depend on
-    # which solve ends first.
+    # Results are taken in the order the candidates were made.
     pool = concurrent.futures.ThreadPoolExecutor(args.jobs)
-    pending = []
-    source = candidates()
-    done = False
-    while True:
-        while not done and len(pending) < 3 * args.jobs:
-            try:
-                attempts, theme, board, fen, n = next(source)
-            except StopIteration:
-                done = True
-                break
-            pending.append((theme, board, fen, n, pool.submit(solve_pair, board, n)))
-        if not pending:
-            break
-        theme, board, fen, n, future = pending.pop(0)
-        m, mate, shorter = future.result()
+    jobs = (((attempts, theme, board, fen, n), (board, n)) for attempts, theme, board, fen, n in candidates())
+    for (attempts, theme, board, fen, n), (m, mate, shorter) in in_order(pool, jobs, solve_pair, 3 * args.jobs):
         if m < n and theme in ("short", "long") and not wanted(m, "mate") and not wanted(m - 1, "nomate"):
             continue
         take(theme, board, fen, m, mate, shorter)
@@ -451,16 +477,7 @@ def write_corpus(mates, nomates, disagreements, verify_seconds):
         with open(os.path.join(HERE, file), "w") as out:
             out.write("UTF-8\n\n\n")
             for number, (fen, board, keys, ms, nodes, found) in enumerate(problems, 1):
-                out.write(f"{number} #{n}\n")
-                if keys:
-                    out.write("//#TAGS\n" + "".join(f"//#{f}\n" for f in sorted(found)) if found else "")
-                out.write("{\n")
-                verdict = f"mate in {n}" if keys else f"no mate in {n}"
-                out.write(f"\tDescription: Regression corpus, {verdict}\n")
-                out.write(f"\tFEN: {fen}\n")
-                if keys:
-                    out.write(f"\tAnswer:  {', '.join(sorted(keys))}\n")
-                out.write("}\n\n")
+                out.write(problem_text(number, n, fen, keys, found))
                 rows.append([file, number, f"#{n}", "mate" if keys else "nomate", ",".join(sorted(keys)) or "-",
                              nodes, ms, "short" if nodes <= SHORT_NODES else "long", ",".join(sorted(found)) or "-"])
 
@@ -515,10 +532,7 @@ def write_corpus(mates, nomates, disagreements, verify_seconds):
             row.append("yes" if confirmed.get((row[0], row[1])) else "no")
             out.write("\t".join(str(v) for v in row) + "\n")
         out.write("".join(others))
-    with open(os.path.join(HERE, "disagreements.txt"), "w") as out:
-        out.write("# Positions where our solver and Stockfish disagree (FEN, stipulation, both answers).\n")
-        for line in disagreements:
-            out.write(line + "\n")
+    write_disagreements("disagreements.txt", disagreements)
     print(f"{len(rows)} problems, {sum(1 for r in rows if r[-1] == 'yes')} confirmed by Stockfish, "
           f"{len(disagreements)} disagreements", file=sys.stderr)
 

@@ -46,7 +46,7 @@ import time
 sys.dont_write_bytecode = True     # no __pycache__ in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_corpus import (HERE, ROOT, SolveCache, Stockfish, attacks, features, full_fen,  # noqa: E402
-                         king_distance, placement)
+                         in_order, king_distance, placement, problem_text, write_disagreements)
 
 FILE = "dense.cp"
 MIN_MEN = 14
@@ -80,21 +80,10 @@ def random_position(rng, theme):
     return board
 
 
-def problem_text(number, n, fen, keys, found):
-    text = f"{number} #{n}\n"
-    if keys and found:
-        text += "//#TAGS\n" + "".join(f"//#{f}\n" for f in sorted(found))
-    verdict = f"mate in {n}" if keys else f"no mate in {n}"
-    text += "{\n" + f"\tDescription: Regression corpus, dense, {verdict}\n\tFEN: {fen}\n"
-    if keys:
-        text += f"\tAnswer:  {', '.join(sorted(keys))}\n"
-    return text + "}\n\n"
-
-
 def verify(n, fen, keys, seconds):
     """Whether data/verify_problems.sh --all-keys confirms the one problem, and its output."""
     with tempfile.NamedTemporaryFile("w", suffix=".cp", delete=False) as f:
-        f.write("UTF-8\n\n\n" + problem_text(1, n, fen, keys, set()))
+        f.write("UTF-8\n\n\n" + problem_text(1, n, fen, keys, set(), "dense, "))
         path = f.name
     try:
         run = subprocess.run([VERIFY, "--all-keys", path], capture_output=True, text=True,
@@ -204,24 +193,10 @@ def main():
                 continue
             yield attempts, board, fen, n
 
-    # Results are taken in the order the candidates were made, so the part does not depend on
-    # which solve ends first.
+    # Results are taken in the order the candidates were made.
     pool = concurrent.futures.ThreadPoolExecutor(args.jobs)
-    pending = []
-    source = candidates()
-    done = False
-    while True:
-        while not done and len(pending) < 2 * args.jobs:
-            try:
-                attempts, board, fen, n = next(source)
-            except StopIteration:
-                done = True
-                break
-            pending.append((board, fen, n, pool.submit(work, placement(board), n)))
-        if not pending:
-            break
-        board, fen, n, future = pending.pop(0)
-        found, disagreement = future.result()
+    jobs = (((attempts, board, fen, n), (placement(board), n)) for attempts, board, fen, n in candidates())
+    for (attempts, board, fen, n), (found, disagreement) in in_order(pool, jobs, work, 2 * args.jobs):
         if disagreement:
             # Stockfish shows a mate in n that our exhaustive solve does not find.
             k, ours = disagreement
@@ -253,7 +228,7 @@ def write_dense(taken, disagreements):
         for n, (mates, nomates) in taken.items():
             for fen, keys, ms, nodes, found, log in mates + nomates:
                 number += 1
-                out.write(problem_text(number, n, fen, keys, found))
+                out.write(problem_text(number, n, fen, keys, found, "dense, "))
                 rows.append([FILE, number, f"#{n}", "mate" if keys else "nomate", ",".join(sorted(keys)) or "-",
                              nodes, ms, "dense", ",".join(sorted(found)) or "-", "yes"])
                 logs.append(re.sub(r"\S+\.cp problem 1\b", f"{FILE} problem {number}", log))
@@ -267,10 +242,7 @@ def write_dense(taken, disagreements):
         out.write("".join(kept))
         for row in rows:
             out.write("\t".join(str(v) for v in row) + "\n")
-    with open(os.path.join(HERE, "disagreements_dense.txt"), "w") as out:
-        out.write("# Positions where our solver and Stockfish disagree (FEN, stipulation, both answers).\n")
-        for line in disagreements:
-            out.write(line + "\n")
+    write_disagreements("disagreements_dense.txt", disagreements)
     print(f"{len(rows)} problems, {sum(int(r[6]) for r in rows)} ms, {len(disagreements)} disagreements",
           file=sys.stderr)
 

@@ -5,6 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/white_pass.h"
 
 #include <cstdint>
 #include <cstddef>
@@ -90,6 +91,27 @@ uint8_t GenerateBlackTrialMoves(const TChessboard& board, TMove* out);
 // White's moves likewise.
 uint8_t GenerateWhiteTrialMoves(const TChessboard& board, TMove* out);
 
+// Makes each legal White trial move (GenerateWhiteTrialMoves) on a copy of the board in the next
+// stack slot and asks test(after, move, taken) about it: the move as listed, the code it took.
+// True at the first move the test answers true for (the walk ends there), else false. The
+// caller has made sure a trial slot exists.
+template <class TWhiteMoveTest>
+bool AnyWhiteTrialMove(TChessboard& board, TWhiteMoveTest&& test)
+{
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateWhiteTrialMoves(board, moves);
+    for (uint8_t i = 0; i < count; ++i) {
+        const uint8_t taken = board.m_cFields[moves[i].m_cTo];
+        TChessboard* after = board.CopyToNextSlot();
+        TMove made = moves[i];
+        if (!after->MakeWhiteMove(made))
+            continue;
+        if (test(*after, moves[i], taken))
+            return true;
+    }
+    return false;
+}
+
 // A white figure arriving on the field (already lifted from its own field) stays there: with
 // the black king not in check, or in check from that field, neither the king (where White does
 // not cover the field) nor another black figure takes it; in check from elsewhere only the king
@@ -103,9 +125,6 @@ bool DoesWhiteKingStepUncoverLine(const TChessboard& board, const TMove& move);
 bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king);
 // The board is a White pass made while White was in check: the checker's field, else -1.
 int GetPassCheckerField(const TChessboard& board);
-// A White pass on a copy in the next stack slot, made without a check test; the caller has
-// made sure a trial slot exists.
-TChessboard* MakeWhitePassCopy(const TChessboard& board);
 // The position after the last move equals one 4, 6, 8 ... plies earlier, no pawn move or capture
 // between and Black's castling standing the same, and that board lies within the stipulation.
 bool DoesBoardRepeatEarlierPosition(const TChessboard& board);

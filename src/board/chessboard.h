@@ -835,8 +835,8 @@ public:
     // Orders the moves: target reached, safe checks, safe moves, unsafe checks, unsafe moves,
     // refused ones.
     void OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const TChessboard& target, const TSmallFieldSet& pawns);
-    // White forces the target (or a mate) within the plies against every Black defence; plies odd
-    // for White to move.
+    // White forces the target (or a mate; a stalemate never counts) within the plies against every
+    // Black defence; plies odd for White to move, never more than the plies left.
     bool CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
                                        bool bAllWhiteMoves, bool bAllowQuickerMate);
     // A White move toward the target (at once, or forced within 2, else 4 plies) joins the set.
@@ -1936,10 +1936,6 @@ public:
     // -- Mobile white figures (mobile_white_figures.cpp) --
     // The White figures with at least one legal move.
     uint8_t CountMobileWhiteFigures();
-
-    // -- Stand-ins (standins.cpp) --
-    // A White move of the board toward the target position (inserted into moves).
-    bool FindMoveTowardsPosition(const TChessboard& target, const TSmallFieldSet& fields, std::set<TMove, MoveIdentityLess>& moves);
 
     // -- Safe move of one black figure (black_figure_safe_move.cpp) --
     // Black to move: a legal move of the figure on the field (only captures with

@@ -43,7 +43,7 @@ uint8_t TChessboard::CollectMoveMapMoves(TMove* out)
         return 0;
     std::set<TMove, MoveIdentityLess> moves;
     for (const auto& item : *m_pProblem->m_pMoveMap)
-        FindMoveTowardsPosition(item.second.m_Position, item.second.m_Fields, moves);
+        FindWhiteMoveTowardTargetPosition(item.second.m_Position, item.second.m_Fields, moves);
     uint8_t count = 0;
     for (const TMove& move : moves) {
         if (count == MAX_MOVES)

@@ -80,6 +80,24 @@ TEST(MoveMap, NoMovesNearTheLeavesOrFromAnEmptyMap)
     EXPECT_EQ(s.root.CollectMoveMapMoves(out), 0);
 }
 
+TEST(MoveMap, CollectsTheMovesTowardTheMapPositions)
+{
+    TSearchSetup s;
+    s.SetUpFen("1k6/8/1K6/8/8/8/8/6NR w - - 0 1", 15);
+    s.problem.m_pMoveMap = std::make_unique<TMoveMap>();
+    // One entry is a rook move away; the other has two White figures off their fields.
+    TMoveMapEntry near, far;
+    near.m_Position = *s.White(s.root, "h1h7");
+    far.m_Position = *s.White(s.root, "h1h7");
+    far.m_Position.m_cFields[Field("g1")] = 0;
+    far.m_Position.m_cFields[Field("f3")] = WHITE_KNIGHT;
+    (*s.problem.m_pMoveMap)[Move("h1", "h7")] = near;
+    (*s.problem.m_pMoveMap)[Move("g1", "f3")] = far;
+    TMove out[MAX_MOVES];
+    ASSERT_EQ(s.root.CollectMoveMapMoves(out), 1);
+    EXPECT_TRUE(AreMovesEqual(out[0], Move("h1", "h7")));
+}
+
 TEST(SingleQueenMateFields, NothingToSearch)
 {
     TSearchSetup s;

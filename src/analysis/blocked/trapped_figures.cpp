@@ -35,8 +35,6 @@ bool IsGuardedByBlackPawn(const TChessboard& board, int x, int y)
 
 constexpr int TRAPPED_DEPTH_LIMIT = 16;
 
-bool IsWhiteBishopTrappedAt(TChessboard& board, uint8_t field, int depth);
-
 } // namespace
 
 bool TChessboard::IsWhiteKnightTrapped(uint8_t field)
@@ -186,31 +184,45 @@ bool IsStuckWhitePawn(const uint8_t* fields, int file, int rank)
 
 namespace {
 
-bool IsWhiteBishopTrappedAt(TChessboard& board, uint8_t field, int depth)
+// The bishop's walk over its diagonal neighbours: each must be a wall, or an edge field whose
+// bounce field is an edge field too, from which the bishop (moved there for the test) is shut in
+// again; a corner is not followed. bStuckPawnWalls picks the walls: the bishop's own stuck pawns
+// (imprisoned), or every field a White pawn blocks (trapped), where the walk goes on over an
+// empty blocked field and gets out at the first field beyond that is not.
+template <bool bStuckPawnWalls>
+bool IsWhiteBishopShutInAt(TChessboard& board, uint8_t field, int depth)
 {
+    auto isWall = [&board](int x, int y) {
+        if constexpr (bStuckPawnWalls)
+            return IsStuckWhitePawn(board.m_cFields, x, y);
+        else
+            return board.TestWhitePawnBlockField(x, y);
+    };
     const int file = FileOf(field), rank = RankOf(field);
     for (int sf = -1; sf <= 1; sf += 2)
         for (int sr = -1; sr <= 1; sr += 2) {
             const int nf = file + sf, nr = rank + sr;
             if (!IsOnBoard(nf, nr))
                 continue;
-            const int n = FieldOf(nf, nr);
-            if (board.TestWhitePawnBlockField(nf, nr)) {
-                if (board.m_cFields[n] != 0)
-                    continue;
-                int x = nf, y = nr;
-                for (;;) {
-                    x += sf;
-                    y += sr;
-                    if (!IsOnBoard(x, y))
-                        break;
-                    const uint8_t c = board.m_cFields[FieldOf(x, y)];
-                    const bool bBlocked = board.TestWhitePawnBlockField(x, y) ||
-                                          ((c & FIGURE_WHITE) && !board.TestBlackPawnInFrontOfField(x, y));
-                    if (!bBlocked)
-                        return false;
-                    if (c != 0)
-                        break;
+            const uint8_t n = static_cast<uint8_t>(FieldOf(nf, nr));
+            if (isWall(nf, nr)) {
+                if constexpr (!bStuckPawnWalls) {
+                    if (board.m_cFields[n] != 0)
+                        continue;
+                    int x = nf, y = nr;
+                    for (;;) {
+                        x += sf;
+                        y += sr;
+                        if (!IsOnBoard(x, y))
+                            break;
+                        const uint8_t c = board.m_cFields[FieldOf(x, y)];
+                        const bool bBlocked = board.TestWhitePawnBlockField(x, y) ||
+                                              ((c & FIGURE_WHITE) && !board.TestBlackPawnInFrontOfField(x, y));
+                        if (!bBlocked)
+                            return false;
+                        if (c != 0)
+                            break;
+                    }
                 }
                 continue;
             }
@@ -218,26 +230,26 @@ bool IsWhiteBishopTrappedAt(TChessboard& board, uint8_t field, int depth)
             if (!bEdgeFile && !bEdgeRank)
                 return false;
             if (bEdgeFile && bEdgeRank)
-                continue; // a usable corner is not looked at further
+                continue; // from a corner the only way leads back
             // Bounce off the edge.
             const int ef = bEdgeRank ? nf + sf : file;
             const int er = bEdgeRank ? rank : nr + sr;
-            if (!IsOnBoard(ef, er) || board.TestWhitePawnBlockField(ef, er))
+            if (!IsOnBoard(ef, er) || isWall(ef, er))
                 continue;
             if (!IsEdge(ef) && !IsEdge(er))
                 return false;
             if (depth >= TRAPPED_DEPTH_LIMIT)
-                return false; // too deep to judge: not trapped
-            bool bTrappedThere;
+                return false; // too deep to judge: not shut in
+            bool bShutInThere;
             {
                 TPositionRestore restore(board);
                 board.LiftFigure(field);
                 if (board.m_cFields[n])
-                    board.LiftFigure(static_cast<uint8_t>(n));
-                board.PlaceFigure(static_cast<uint8_t>(n), WHITE_BISHOP);
-                bTrappedThere = IsWhiteBishopTrappedAt(board, static_cast<uint8_t>(n), depth + 1);
+                    board.LiftFigure(n);
+                board.PlaceFigure(n, WHITE_BISHOP);
+                bShutInThere = IsWhiteBishopShutInAt<bStuckPawnWalls>(board, n, depth + 1);
             }
-            if (!bTrappedThere)
+            if (!bShutInThere)
                 return false;
         }
     return true;
@@ -247,55 +259,12 @@ bool IsWhiteBishopTrappedAt(TChessboard& board, uint8_t field, int depth)
 
 bool TChessboard::IsWhiteBishopTrapped(uint8_t field)
 {
-    return IsWhiteBishopTrappedAt(*this, field, 0);
+    return IsWhiteBishopShutInAt<false>(*this, field, 0);
 }
-
-namespace {
-
-// Like the trapped test, with the bishop's own stuck pawns as the only walls; a bishop that
-// reaches an edge field with its bounce field on an edge is followed there.
-bool IsWhiteBishopImprisonedAt(TChessboard& board, uint8_t field, int depth)
-{
-    const int file = FileOf(field), rank = RankOf(field);
-    for (int sf = -1; sf <= 1; sf += 2)
-        for (int sr = -1; sr <= 1; sr += 2) {
-            const int nf = file + sf, nr = rank + sr;
-            if (!IsOnBoard(nf, nr) || IsStuckWhitePawn(board.m_cFields, nf, nr))
-                continue;
-            const bool bEdgeFile = IsEdge(nf), bEdgeRank = IsEdge(nr);
-            if (!bEdgeFile && !bEdgeRank)
-                return false;
-            if (bEdgeFile && bEdgeRank)
-                continue; // from a corner the only way leads back
-            const int ef = bEdgeRank ? nf + sf : file;
-            const int er = bEdgeRank ? rank : nr + sr;
-            if (IsStuckWhitePawn(board.m_cFields, ef, er))
-                continue;
-            if (!IsEdge(ef) && !IsEdge(er))
-                return false;
-            if (depth >= TRAPPED_DEPTH_LIMIT)
-                return false; // too deep to judge: not imprisoned
-            const uint8_t n = static_cast<uint8_t>(FieldOf(nf, nr));
-            bool bImprisonedThere;
-            {
-                TPositionRestore restore(board);
-                board.LiftFigure(field);
-                if (board.m_cFields[n])
-                    board.LiftFigure(n);
-                board.PlaceFigure(n, WHITE_BISHOP);
-                bImprisonedThere = IsWhiteBishopImprisonedAt(board, n, depth + 1);
-            }
-            if (!bImprisonedThere)
-                return false;
-        }
-    return true;
-}
-
-} // namespace
 
 bool TChessboard::IsWhiteBishopImprisoned(uint8_t field)
 {
-    return IsWhiteBishopImprisonedAt(*this, field, 0);
+    return IsWhiteBishopShutInAt<true>(*this, field, 0);
 }
 
 bool TChessboard::CanWhiteBishopApproachBlackKing(uint8_t field) const

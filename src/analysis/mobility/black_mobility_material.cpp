@@ -12,18 +12,6 @@ namespace {
 
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
 
-// A White pass on a copy in the stack, made also while White is in check.
-TChessboard* MakeWhitePass(const TChessboard& board)
-{
-    TChessboard* passed = board.CopyToNextSlot();
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    passed->m_LastMove = TMove{king, king, 0, 0};
-    --passed->m_shPliesLeft;
-    passed->m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
-    passed->m_cBlackKingCheck = -1;
-    return passed;
-}
-
 // A pawn move that neither takes nor changes its file.
 bool IsPawnAdvance(const TChessboard& board, const TMove& m)
 {
@@ -68,7 +56,7 @@ bool TChessboard::CanBlackMove(bool bCountPawnAdvances)
     if (!HasTrialSlot(*this))
         return false;
     if (IsWhiteToMove())
-        return MakeWhitePass(*this)->CanBlackMove(bCountPawnAdvances);
+        return MakeWhitePassCopy(*this)->CanBlackMove(bCountPawnAdvances);
     const TChessboard* before = m_pPrevious;
     if (before && m_LastMove.m_cFrom == m_LastMove.m_cTo && before->m_cWhiteKingCheck != -1) {
         // A pass out of check: the checker could take the king, every other figure needs a legal move.

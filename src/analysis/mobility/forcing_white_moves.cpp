@@ -127,43 +127,29 @@ uint8_t TChessboard::CollectForcingWhiteMoves(TMove* out)
 {
     if (!HasTrialSlot(*this))
         return 0;
-    TMove moves[MAX_MOVES];
-    const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
-    int accepted = 0;
-    for (int i = 0; i < n; ++i) {
-        const TMove move = moves[i];
-        const uint8_t captured = m_cFields[move.m_cTo];
-        TChessboard* after = CopyToNextSlot();
-        TMove made = move;
-        if (!after->MakeWhiteMove(made))
-            continue;
-        const bool bThreat = after->m_cBlackKingCheck < 0 && ThreatensMateAfter(*this, *after, move, captured);
-        if (bThreat || SqueezesBlack(*after, move, captured))
+    uint8_t accepted = 0;
+    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t captured) {
+        const bool bThreat = after.m_cBlackKingCheck < 0 && ThreatensMateAfter(*this, after, move, captured);
+        if (bThreat || SqueezesBlack(after, move, captured))
             out[accepted++] = move;
-    }
-    return static_cast<uint8_t>(accepted);
+        return false;
+    });
+    return accepted;
 }
 
 uint8_t TChessboard::SelectForcingWhiteMoves(TMove* out)
 {
     if (!HasTrialSlot(*this))
         return 0;
-    TMove moves[MAX_MOVES];
-    const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-        const TMove move = moves[i];
-        const uint8_t captured = m_cFields[move.m_cTo];
-        TChessboard* after = CopyToNextSlot();
-        TMove made = move;
-        if (!after->MakeWhiteMove(made))
-            continue;
+    uint8_t kept = 0;
+    AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t captured) {
         // The cheap tests first: the threat tests search.
-        if (after->m_cBlackKingCheck >= 0 || after->HasBlackExactlyOneLegalMove() || ThreatensMateAfter(*this, *after, move, captured) ||
-            SqueezesBlack(*after, move, captured))
+        if (after.m_cBlackKingCheck >= 0 || after.HasBlackExactlyOneLegalMove() || ThreatensMateAfter(*this, after, move, captured) ||
+            SqueezesBlack(after, move, captured))
             out[kept++] = move;
-    }
-    return static_cast<uint8_t>(kept);
+        return false;
+    });
+    return kept;
 }
 
 bool TChessboard::FindOnlyBlackReplyAvoidingMate(TMove& out)

@@ -108,29 +108,12 @@ int GetPassCheckerField(const TChessboard& board)
     return check >= 0 && check < 64 ? check : -1;
 }
 
-TChessboard* MakeWhitePassCopy(const TChessboard& board)
-{
-    TChessboard* copy = board.CopyToNextSlot();
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    copy->m_LastMove.m_cFrom = copy->m_LastMove.m_cTo = king;
-    copy->m_LastMove.m_cPromotion = 0;
-    --copy->m_shPliesLeft;
-    copy->m_cBlackKingCheck = -1;
-    copy->m_pAnalysisContext->m_shRepetitionPlies[copy->m_shPliesLeft] = 0;
-    return copy;
-}
-
 bool TChessboard::MakeWhitePassInPlace()
 {
     const TChessboard* before = m_pPrevious ? m_pPrevious : this;
     if (before->m_cWhiteKingCheck >= 0 || !m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS)
         return false;
-    const uint8_t king = static_cast<uint8_t>(WhiteKingField());
-    m_LastMove.m_cFrom = m_LastMove.m_cTo = king;
-    m_LastMove.m_cPromotion = 0;
-    --m_shPliesLeft;
-    m_cBlackKingCheck = -1;
-    m_pAnalysisContext->m_shRepetitionPlies[m_shPliesLeft] = 0;
+    RecordWhitePass(*this);
     return true;
 }
 

@@ -5,13 +5,6 @@
 #include "board/geometry.h"
 #include "board/tables.h"
 
-// STAND-IN: the real search tries White's moves toward the target position (at most one White
-// and one Black figure to move) and inserts the move found; none adds no preferred move.
-bool TChessboard::FindMoveTowardsPosition(const TChessboard&, const TSmallFieldSet&, std::set<TMove, MoveIdentityLess>&)
-{
-    return false;
-}
-
 // STAND-IN: the move-ordering helper; the same rule: the black king's moves to fields next to
 // the field are dropped.
 uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove* moves, uint8_t field)

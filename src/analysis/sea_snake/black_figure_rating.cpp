@@ -53,7 +53,7 @@ bool TChessboard::RateBlackFigureMoves(uint8_t field, TSmallFieldSet& answers, T
     if (IsWhiteToMove()) {
         if (m_cWhiteKingCheck != -1)
             return false;
-        return MakeWhitePass(*this)->RateBlackFigureMoves(field, answers, targets, pushes, rating);
+        return MakeWhitePassCopy<true>(*this)->RateBlackFigureMoves(field, answers, targets, pushes, rating);
     }
     TMove moves[LIST_SIZE];
     const uint8_t count = GenerateBlackFigureMoves(field, moves);

@@ -105,7 +105,7 @@ bool TChessboard::TestFieldWithWhiteKingLifted(int8_t file, int8_t rank, TSeaSna
                                                TSmallFieldSet* kingMoves, uint8_t* pawnResult)
 {
     if (IsWhiteToMove())
-        return MakeWhitePass(*this)->TestFieldWithWhiteKingLifted<nLevel>(file, rank, record, kingMoves, pawnResult);
+        return MakeWhitePassCopy<true>(*this)->TestFieldWithWhiteKingLifted<nLevel>(file, rank, record, kingMoves, pawnResult);
     if (pawnResult)
         *pawnResult = 0;
     const uint8_t field = FieldOf(file, rank);
@@ -180,7 +180,7 @@ bool TChessboard::TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank
                                                         TSmallFieldSet* kingMoves)
 {
     if (IsWhiteToMove())
-        return MakeWhitePass(*this)->TestBlackMovesAgainstWhiteKingOnField<nLevel>(file, rank, record, kingMoves);
+        return MakeWhitePassCopy<true>(*this)->TestBlackMovesAgainstWhiteKingOnField<nLevel>(file, rank, record, kingMoves);
 
     TChessboard saved;
     saved = *this;

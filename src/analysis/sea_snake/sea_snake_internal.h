@@ -1,5 +1,5 @@
-// Small helpers shared by the sea-snake tests: passes and capped mate tests on the position
-// stack, the engine's stop poll and the levels of the king-placement field tests.
+// Small helpers shared by the sea-snake tests: capped mate tests on the position stack, the
+// engine's stop poll and the levels of the king-placement field tests.
 #pragma once
 
 #include "analysis/analysis_guards.h"
@@ -23,20 +23,6 @@ bool TestPendulumTies(TChessboard& board, TSmallFieldSet& idle, std::map<uint8_t
 // White's captures of the pendulum figure on P by the figures that may take it; none while
 // White is in check from another field.
 uint8_t GeneratePendulumFigureCapturesOn(TChessboard& board, uint8_t P, TMove* out);
-
-// A White pass on a copy in the stack: the copy has Black to move and neither side in check.
-inline TChessboard* MakeWhitePass(const TChessboard& board)
-{
-    TChessboard* copy = board.CopyToNextSlot();
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    copy->m_LastMove = TMove{king, king, 0, 0};
-    --copy->m_shPliesLeft;
-    copy->m_pAnalysisContext->m_shRepetitionPlies[copy->m_shPliesLeft] = 0;
-    copy->m_cWhiteKingCheck = -1;
-    copy->m_cBlackKingCheck = -1;
-    return copy;
-}
-
 
 // The engine asks this thread to stop (for all threads or for this one).
 inline bool IsStopRequested(const TChessboard& board)

@@ -53,7 +53,7 @@ bool TChessboard::IsBlackStalematedWithoutFigure(uint8_t field)
     if (IsWhiteToMove()) {
         if (m_cWhiteKingCheck != -1)
             return false;
-        return MakeWhitePass(*this)->IsBlackStalemated();
+        return MakeWhitePassCopy<true>(*this)->IsBlackStalemated();
     }
     return IsBlackStalemated();
 }

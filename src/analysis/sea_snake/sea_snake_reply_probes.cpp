@@ -109,7 +109,7 @@ uint8_t TChessboard::FindOnlyBlackReplyAvoidingDeepMate(TMove& out)
 uint8_t TChessboard::CountFreeBlackFigures()
 {
     if (IsWhiteToMove())
-        return MakeWhitePass(*this)->CountFreeBlackFigures();
+        return MakeWhitePassCopy<true>(*this)->CountFreeBlackFigures();
     const int checker = CheckerOfPassInCheck(*this);
     uint8_t count = 0;
     for (int s = 0; s < 64; ++s) {
@@ -127,7 +127,7 @@ uint8_t TChessboard::CountFreeBlackFigures()
 uint8_t TChessboard::CountMovableBlackPiecesUpTo2()
 {
     if (IsWhiteToMove())
-        return MakeWhitePass(*this)->CountMovableBlackPiecesUpTo2();
+        return MakeWhitePassCopy<true>(*this)->CountMovableBlackPiecesUpTo2();
     const int checker = CheckerOfPassInCheck(*this);
     uint8_t count = 0;
     for (int s = 0; s < 64; ++s) {

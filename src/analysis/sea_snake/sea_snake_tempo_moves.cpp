@@ -76,7 +76,7 @@ uint8_t TChessboard::GenerateSeaSnakeRunnerMoves(TMove* out)
             g = FollowRunnerField(*this, g);
         if (g >= 64 || !(m_cFields[g] & FIGURE_WHITE))
             continue;
-        const int k = CountOpenBlackMobility(*MakeWhitePass(*this));
+        const int k = CountOpenBlackMobility(*MakeWhitePassCopy<true>(*this));
         TMove moves[LIST_SIZE];
         const uint8_t count = GenerateWhiteFigureMoves(g, moves);
         for (uint8_t m = 0; m < count && n < MAX_MOVES; ++m) {

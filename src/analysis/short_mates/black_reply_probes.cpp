@@ -6,18 +6,6 @@
 
 namespace {
 
-// A White pass on a copy in the stack.
-TChessboard* MakeWhitePass(const TChessboard& board)
-{
-    TChessboard* passed = board.CopyToNextSlot();
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    passed->m_LastMove = TMove{king, king, 0, 0};
-    --passed->m_shPliesLeft;
-    passed->m_pAnalysisContext->m_shRepetitionPlies[passed->m_shPliesLeft] = 0;
-    passed->m_cBlackKingCheck = -1;
-    return passed;
-}
-
 enum class ELossTests { Full, NoHanging };
 
 template <ELossTests eTests>
@@ -104,7 +92,7 @@ bool TChessboard::HasSafeMoveOfBlackFigureOnField(uint8_t field)
     if (!IsWhiteToMove())
         return HasSafeBlackFigureMove(field, false);
     if (m_cWhiteKingCheck < 0)
-        return MakeWhitePass(*this)->HasSafeBlackFigureMove(field, false);
+        return MakeWhitePassCopy(*this)->HasSafeBlackFigureMove(field, false);
     TMove replies[MAX_MOVES];
     const uint8_t n = GenerateWhiteCheckReplies(replies);
     for (int i = 0; i < n; ++i) {

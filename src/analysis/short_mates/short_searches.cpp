@@ -75,31 +75,22 @@ bool TChessboard::CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear)
             return !bKingsNear || KingsDistance(*this) == 2;
         if (!HasTrialSlot(*this))
             return false;
-        TMove list[MAX_MOVES];
-        const uint8_t count = GenerateWhiteTrialMoves(*this, list);
-        for (uint8_t i = 0; i < count; ++i) {
-            const uint8_t taken = m_cFields[list[i].m_cTo];
-            TChessboard* next = CopyToNextSlot();
-            TMove move = list[i];
-            if (!next->MakeWhiteMove(move))
-                continue;
-            if ((taken & FIGURE_BLACK) && (taken & FIGURE_TYPE_MASK) > 3 && next->m_cFigureCounts[COUNT_WHITE_QUEENS]) {
+        return AnyWhiteTrialMove(*this, [&](TChessboard& next, const TMove&, uint8_t taken) {
+            if ((taken & FIGURE_BLACK) && (taken & FIGURE_TYPE_MASK) > 3 && next.m_cFigureCounts[COUNT_WHITE_QUEENS]) {
                 int queen = -1;
-                if (next->m_bWhiteFigureListsValid)
-                    queen = next->m_cWhiteQueen;
+                if (next.m_bWhiteFigureListsValid)
+                    queen = next.m_cWhiteQueen;
                 for (int s = 0; s < 64 && queen < 0; ++s)
-                    if (next->m_cFields[s] == WHITE_QUEEN)
+                    if (next.m_cFields[s] == WHITE_QUEEN)
                         queen = s;
                 uint8_t attacker;
-                if (queen >= 0 && queen < 64 && !next->FindBlackAttackerOfField(FileOf(queen), RankOf(queen), &attacker) &&
-                    (KingDistance(queen, next->BlackKingField()) > 1 ||
-                     next->FindWhiteAttackerOfFieldInclKingWithPinFlag(FileOf(queen), RankOf(queen), &attacker)))
+                if (queen >= 0 && queen < 64 && !next.FindBlackAttackerOfField(FileOf(queen), RankOf(queen), &attacker) &&
+                    (KingDistance(queen, next.BlackKingField()) > 1 ||
+                     next.FindWhiteAttackerOfFieldInclKingWithPinFlag(FileOf(queen), RankOf(queen), &attacker)))
                     return true;
             }
-            if (next->m_cBlackKingCheck >= 0 && next->CanKeepBlackKingOnEdgeAfterCheck(moves, bKingsNear))
-                return true;
-        }
-        return false;
+            return next.m_cBlackKingCheck >= 0 && next.CanKeepBlackKingOnEdgeAfterCheck(moves, bKingsNear);
+        });
     }
     if (HasBlackDisruptingReply(false))
         return false;
@@ -223,19 +214,13 @@ uint8_t TChessboard::CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16
             return wins;
         return m_cBlackKingCheck >= 0 ? 0 : 1;
     }
-    const uint8_t count = GenerateWhiteTrialMoves(*this, list);
-    for (uint8_t i = 0; i < count; ++i) {
-        const uint8_t taken = m_cFields[list[i].m_cTo];
-        TChessboard* next = CopyToNextSlot();
-        TMove move = list[i];
-        if (!next->MakeWhiteMove(move))
-            continue;
-        const uint8_t promotion = list[i].m_cPromotion & FIGURE_TYPE_MASK;
+    // White refutes with the first move after which Black wins nothing.
+    const bool bRefuted = AnyWhiteTrialMove(*this, [&](TChessboard& next, const TMove& move, uint8_t taken) {
+        const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
         const int l = ((taken & FIGURE_BLACK) ? FigureValue(taken) : 0) + (promotion ? FigureValue(promotion) - 1 : 0);
-        if (!next->CanBlackWinMaterial(static_cast<uint8_t>(plies - 1), threshold, static_cast<int16_t>(balance - l), nullptr))
-            return 0;
-    }
-    return 1;
+        return next.CanBlackWinMaterial(static_cast<uint8_t>(plies - 1), threshold, static_cast<int16_t>(balance - l), nullptr) == 0;
+    });
+    return bRefuted ? 0 : 1;
 }
 
 bool TChessboard::CanWhiteWinMaterialKeepingGrip()

@@ -4,6 +4,7 @@
 // second with all of Black's moves.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/white_pass.h"
 #include "search/find_mate.h"
 #include "candidates/candidate_evaluation.h"
 
@@ -48,18 +49,6 @@ bool IsQueenSafe(const TChessboard& board, int field)
     lifted = board;
     lifted.m_cFields[lifted.BlackKingField()] = 0;
     return lifted.IsFieldAttackedByWhiteByScan(file, rank);
-}
-
-// A White pass on a copy in the next stack slot.
-TChessboard* MakeWhitePassCopy(const TChessboard& board)
-{
-    TChessboard* pass = board.CopyToNextSlot();
-    --pass->m_shPliesLeft;
-    const uint8_t king = static_cast<uint8_t>(board.WhiteKingField());
-    pass->m_LastMove = TMove{king, king, 0, 0};
-    pass->m_pAnalysisContext->m_shRepetitionPlies[pass->m_shPliesLeft] = 0;
-    pass->m_cBlackKingCheck = -1;
-    return pass;
 }
 
 // The White step of both searches; the continuation after a queen move is the all-replies search.

@@ -21,6 +21,13 @@ bool IsPawnCode(uint8_t code) { return (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
 bool IsBlackPawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_PAWN; }
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
 
+// The target counts as reached only where Black still has a move or is mated: a position that
+// matches it up to the tolerated pawns but leaves Black stalemated is a draw, not the target.
+bool HasReachedTarget(TChessboard& after, const TChessboard& target, const TSmallFieldSet& pawns)
+{
+    return after.MatchesTargetPosition(target, pawns) && !after.IsBlackStalemated();
+}
+
 uint8_t PieceDeficit(const TChessboard& board, const TChessboard& target, int colour)
 {
     int deficit = 0;
@@ -161,11 +168,18 @@ void TChessboard::OrderWhiteMovesTowardTarget(TMove* moves, uint8_t count, const
 bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboard& target, const TSmallFieldSet& pawns,
                                                 bool bAllWhiteMoves, bool bAllowQuickerMate)
 {
-    if (!m_pAnalysisContext || plies == 0)
+    if (!m_pAnalysisContext || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    // The probe stays within the position stack: its budget is at most the plies left, each ply
+    // taking the next slot down. Beyond them every move would be refused, and a Black node whose
+    // replies are all refused would pass.
+    plies = std::min(plies, m_shPliesLeft);
+    if (plies == 0)
         return false;
     if ((plies & 1) == 0) {
         TMove replies[PROBE_LIST_SIZE];
         const uint8_t count = GenerateAllBlackMoves(replies);
+        bool bAnyReply = false;
         for (int i = 0; i < count; ++i) {
             TChessboard* next = CopyToNextSlot();
             TMove reply = replies[i];
@@ -173,6 +187,7 @@ bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboar
             const int8_t made = next->MakeBlackMove(reply, false);
             if (made == 0)
                 continue;
+            bAnyReply = true;
             if (made < 0)
                 return false;
             if (bCapture && !(bAllowQuickerMate && LookForQuickerMateBounded(next)))
@@ -182,7 +197,8 @@ bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboar
                 !(bAllowQuickerMate && LookForQuickerMateBounded(next)))
                 return false;
         }
-        return true;
+        // No legal reply: a mate reaches more than the target, a stalemate nothing.
+        return bAnyReply || m_cBlackKingCheck != -1;
     }
 
     TMove moves[PROBE_LIST_SIZE];
@@ -195,7 +211,7 @@ bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboar
         TMove move = moves[i];
         if (!next->MakeWhiteMove(move))
             continue;
-        if (next->MatchesTargetPosition(target, pawns))
+        if (HasReachedTarget(*next, target, pawns))
             return true;
         if (plies > 1) {
             if (next->CanReachTargetPositionInPlies(static_cast<uint16_t>(plies - 1), target, pawns, bAllWhiteMoves,
@@ -231,7 +247,7 @@ bool TChessboard::FindWhiteMoveTowardTargetPosition(const TChessboard& target, c
             TMove move = list[i];
             if (!next->MakeWhiteMove(move))
                 continue;
-            if ((bTargetAtOnce && next->MatchesTargetPosition(target, pawns)) ||
+            if ((bTargetAtOnce && HasReachedTarget(*next, target, pawns)) ||
                 next->CanReachTargetPositionInPlies(plies, target, pawns, false, true)) {
                 moves.insert(list[i]);
                 return true;

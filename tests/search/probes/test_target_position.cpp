@@ -1,4 +1,5 @@
 #include "common/search_boards.h"
+#include "search/search_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,45 @@ TEST(TargetPosition, ForcedReach)
     auto two = MakeRootBoard("Kb6 Rh1 Ng1 kb8", 5);
     EXPECT_FALSE(two->FindWhiteMoveTowardTargetPosition(*MakeBoard("Kb6 Rh7 Nf3 kb8"), none, moves));
     EXPECT_TRUE(moves.empty());
+}
+
+TEST(TargetPosition, StalemateIsNoReach)
+{
+    TSmallFieldSet none;
+    // Nb5 and Nc6 stalemate the king on a8. The knight cannot be forced to h1, nor can the
+    // stalemate pass for the target with the far black pawn tolerated: no move is taken.
+    for (const char* target : {"Kc7 Nh1 ka8", "Kc7 Nb5 ka8 ph5"}) {
+        TSearchSetup s;
+        s.SetUpFen("k7/2K5/8/8/3N4/8/8/8 w - - 0 1", 9);
+        std::set<TMove, MoveIdentityLess> moves;
+        EXPECT_FALSE(s.root.FindWhiteMoveTowardTargetPosition(*MakeBoard(target), none, moves)) << target;
+        EXPECT_TRUE(moves.empty()) << target;
+    }
+    // Black to move and stalemated is no reach; mated is.
+    TSearchSetup stalemate;
+    stalemate.SetUpFen("k7/2K5/8/1N6/8/8/8/8 b - - 0 1", 8);
+    EXPECT_FALSE(stalemate.root.CanReachTargetPositionInPlies(2, *MakeBoard("Kc7 Nh1 ka8"), none, false, true));
+    TSearchSetup mate;
+    mate.SetUpFen("1k5R/8/1K6/8/8/8/8/8 b - - 0 1", 8);
+    ASSERT_NE(mate.root.m_cBlackKingCheck, -1);
+    EXPECT_TRUE(mate.root.CanReachTargetPositionInPlies(2, *MakeBoard("Kb6 Ra1 kb8"), none, false, true));
+}
+
+TEST(TargetPosition, ProbeStaysWithinThePliesLeft)
+{
+    TSmallFieldSet none;
+    const auto target = MakeBoard("Kd1 Ra2 ke8");
+    // The rook needs two moves to a2 while the black king walks away: never forced. With one or
+    // three plies left the probe runs out of stack slots, which must not count as a reach.
+    for (uint16_t plies : {1, 3, 5}) {
+        TSearchSetup s;
+        s.SetUpFen("4k3/8/8/8/8/8/8/3K3R w - - 0 1", plies);
+        std::set<TMove, MoveIdentityLess> moves;
+        EXPECT_FALSE(s.root.FindWhiteMoveTowardTargetPosition(*target, none, moves)) << plies;
+        EXPECT_TRUE(moves.empty()) << plies;
+        // Asked for more plies than are left, it answers within those left.
+        TChessboard* after = s.White(s.root, "h1h2");
+        ASSERT_TRUE(after);
+        EXPECT_FALSE(after->CanReachTargetPositionInPlies(4, *target, none, false, true)) << plies;
+    }
 }
