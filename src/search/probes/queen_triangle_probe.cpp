@@ -4,6 +4,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/white_pass.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
@@ -102,15 +103,11 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
 
     const int d = (p / 3) | 1;
     const int limit = d < 3 ? 4 : std::min(d + 1, MAX_PROVING_DEPTH);
-    const uint8_t king = static_cast<uint8_t>(WhiteKingField());
     for (int i = 2; i <= limit; i += 2) {
         // Black to move in the node's position: White passes, the line is cut to i plies (the
         // plies played kept), and White passes again; Black's pawns may not move at first.
         TChessboard* passed = CopyToNextSlot();
-        passed->m_LastMove = TMove{king, king, 0, 0};
-        passed->m_shPliesLeft = static_cast<uint16_t>(p - 1);
-        c.m_shRepetitionPlies[p - 1] = 0;
-        passed->m_cBlackKingCheck = -1;
+        RecordWhitePass(*passed);
         TChessboard* middle = passed->CopyToNextSlot();
         middle->m_shPliesAtRoot = static_cast<uint16_t>(middle->m_shPliesAtRoot + i - passed->m_shPliesLeft);
         middle->m_shPliesLeft = static_cast<uint16_t>(i);
@@ -120,10 +117,7 @@ bool TChessboard::ProbeQueenTriangleZugzwang(TMove* out)
         middle->m_nHeuristicParams = middle->ComputeHeuristicParams();
         middle->m_shPliesLeft = static_cast<uint16_t>(i + 1);
         TChessboard* blackToMove = middle->CopyToNextSlot();
-        blackToMove->m_LastMove = TMove{king, king, 0, 0};
-        blackToMove->m_shPliesLeft = static_cast<uint16_t>(i);
-        c.m_shRepetitionPlies[i] = 0;
-        blackToMove->m_cBlackKingCheck = -1;
+        RecordWhitePass(*blackToMove);
         const int8_t proved = FindMateDefence(blackToMove);
         middle->m_nHeuristicParams = middleParams;
         if (IsSwitchOrStopRequested(*this))
@@ -198,15 +192,6 @@ TChessboard* CutToPlies(TChessboard* copy, const TChessboard* previous, uint16_t
     return copy;
 }
 
-// White passes on the copy: Black to move with plies left.
-void MakeWhitePassOn(TChessboard& board, uint8_t whiteKing, uint16_t plies)
-{
-    board.m_LastMove = TMove{whiteKing, whiteKing, 0, 0};
-    board.m_shPliesLeft = plies;
-    board.m_pAnalysisContext->m_shRepetitionPlies[plies] = 0;
-    board.m_cBlackKingCheck = -1;
-}
-
 } // namespace
 
 template <int nVariant>
@@ -236,12 +221,11 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
 
     const int d = (p / 3) | 1;
     const int count = d >= 3 ? std::min(d + 1, MAX_PROVING_DEPTH) : 4;
-    const uint8_t king = static_cast<uint8_t>(B.WhiteKingField());
     for (int i = 2; i <= count; i += 2) {
         // The zugzwang test at depth i: White passes, the line is cut to i plies, White passes
         // again; Black, to move, may not move a pawn at first.
         TChessboard* P = B.CopyToNextSlot();
-        MakeWhitePassOn(*P, king, static_cast<uint16_t>(p - 1));
+        RecordWhitePass(*P);
         TChessboard* Q = CutToPlies(P->CopyToNextSlot(), P, static_cast<uint16_t>(i));
         c.m_shBlockBlackPawnsLevel = static_cast<uint16_t>(i);
         Q->m_nSpecialHeuristics |= SH_USEBLOCKBLACKPAWNSLEVEL;
@@ -249,7 +233,7 @@ bool ProbeQueenTriangleZugzwangVariant(TChessboard* node)
         Q->m_nHeuristicParams = Q->ComputeHeuristicParams();
         Q->m_shPliesLeft = static_cast<uint16_t>(i + 1);
         TChessboard* R = Q->CopyToNextSlot();
-        MakeWhitePassOn(*R, king, static_cast<uint16_t>(i));
+        RecordWhitePass(*R);
         const int8_t u = FindMateDefenceVariant<nVariant, false>(R);
         Q->m_nHeuristicParams = qParams;
         if (IsSwitchOrStopRequested(B))
