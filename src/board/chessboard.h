@@ -1659,6 +1659,15 @@ public:
     void FilterFieldsReachingBlackKingZone(TSmallFieldSet& out, const TSmallFieldSet& in) const;
     static void FilterRookAndQueenFields(const TChessboard& board, TSmallFieldSet& out, const TSmallFieldSet& in);
 
+    // -- The black king's own men (king_wall_patterns.cpp) --
+    bool IsBlackKingWalledByOwnMen();
+    // The lone queen against a king held by its pawns, the white king held on its first rank:
+    // 255 with the black king on rank index 3, 1 on a higher rank, 0 when it does not fit.
+    uint8_t MatchQueenAndBlockedPawnsPattern();
+    // With more than 13 plies: a lone black pawn on its second rank, far from its king, taken
+    // off, the near-leaves search finds the mate.
+    bool FindMateWithoutPromotingBlackPawn();
+
     // -- King-zone counts and collections (king_zone_tests.cpp) --
     // The black king's zone (its neighbours) is scanned from below-left clockwise.
     uint8_t CountWhitePawnsOnSeventhRank() const;

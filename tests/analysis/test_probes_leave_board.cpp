@@ -657,7 +657,10 @@ std::vector<TProbe> AllProbes()
              b.HasBlackFigureSafeMove();
              b.CountBlackMenWithSafeNonMatingMoves();
              b.CountBlackMenWithMovesAvoidingMateInOne();
+             b.IsBlackKingWalledByOwnMen();
+             b.MatchQueenAndBlockedPawnsPattern();
              if (b.IsWhiteToMove()) {
+                 b.FindMateWithoutPromotingBlackPawn();
                  b.HasQuietMateThreatMove();
                  b.HasWhiteMoveWithForcedMateInOne();
                  b.HasWhiteDoubleCheckConfiningBlackKing(0);

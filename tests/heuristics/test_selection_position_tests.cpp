@@ -379,4 +379,30 @@ TEST(SelectionSurroundedKing, PromotionTable)
     }
 }
 
+// ---- The black king's own men ----
+
+TEST(SelectionPatterns, KingWalledByOwnMen)
+{
+    RunBoolCases({{"Ka8 Nh1 ke5 pd6 pe6 pf6 pd4 pe4 pf4 pc7 pg3 na1", 9, true, "held inner ring on four sides, two outer men"},
+                  {"Ka8 ke5 pd6 pe6 pf6 pd4 pe4 pf4 pc7 pg3", 9, false, "eight black men are too few"},
+                  {"Ka8 kh1 pa7 pb7 pc7 pd7 pe7 pf7 pg7 ph7 pa6", 9, false, "nine men, none near the king"}},
+                 [](TChessboard& b) { return b.IsBlackKingWalledByOwnMen(); });
+}
+
+TEST(SelectionPatterns, QueenAndBlockedPawns)
+{
+    auto board = MakeRootBoard("Kb1 Qa8 Pg2 kg4 pg3 pf5 ph5 pb2 pc3", 5);
+    EXPECT_EQ(Unchanged(*board, [](TChessboard& b) { return b.MatchQueenAndBlockedPawnsPattern(); }), 255);
+    EXPECT_EQ(MakeRootBoard("Kb1 Ra8 Pg2 kg4 pg3 pf5 ph5 pb2 pc3", 5)->MatchQueenAndBlockedPawnsPattern(), 0) << "a rook is no queen";
+    EXPECT_EQ(MakeRootBoard("Kb1 Qa8 Pg2 kg4 pg3 pf5 pb2 pc3", 5)->MatchQueenAndBlockedPawnsPattern(), 0) << "two pawns by the king";
+}
+
+TEST(SelectionPatterns, MateWithoutThePromotingPawn)
+{
+    auto board = MakeRootBoard("Kb6 Qc1 ka8 ph2", 15);
+    EXPECT_TRUE(Unchanged(*board, [](TChessboard& b) { return b.FindMateWithoutPromotingBlackPawn(); }));
+    EXPECT_FALSE(MakeRootBoard("Kb6 Qc1 ka8 ph2", 13)->FindMateWithoutPromotingBlackPawn()) << "13 plies are too few";
+    EXPECT_FALSE(MakeRootBoard("Kb6 Qd1 ka8 pa2 ph2", 15)->FindMateWithoutPromotingBlackPawn()) << "another pawn on the rank to its right";
+}
+
 } // namespace
