@@ -661,6 +661,7 @@ std::vector<TProbe> AllProbes()
              b.MatchQueenAndBlockedPawnsPattern();
              if (b.IsWhiteToMove()) {
                  b.FindMateWithoutPromotingBlackPawn();
+                 b.HasWhiteFigureMoveBlackCannotSpoil();
                  b.HasQuietMateThreatMove();
                  b.HasWhiteMoveWithForcedMateInOne();
                  b.HasWhiteDoubleCheckConfiningBlackKing(0);

@@ -4,6 +4,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "heuristics/selection/selection.h"
+#include "heuristics/special_heuristics.h"
 
 namespace {
 
@@ -244,4 +245,32 @@ bool TChessboard::HasWhiteMoveWithForcedMateInOne()
         }
         return true;
     });
+}
+
+uint8_t TChessboard::HasWhiteFigureMoveBlackCannotSpoil()
+{
+    if (!IsWhiteToMove() || !HasTrialSlot(*this))
+        return 0;
+    uint8_t keyFigure = NO_FIELD;
+    if (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) {
+        uint8_t pin[2];
+        keyFigure = FindKeyWhiteFigurePin(pin)[0];
+    }
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t code = m_cFields[s];
+        if (!(code & FIGURE_WHITE) || s == keyFigure)
+            continue;
+        const uint8_t type = code & FIGURE_TYPE_MASK;
+        if (type != FIGURE_BISHOP && type != FIGURE_ROOK && type != FIGURE_QUEEN && type != FIGURE_KNIGHT)
+            continue;
+        TMove moves[MAX_MOVES];
+        const uint8_t n = GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves);
+        for (uint8_t i = 0; i < n; ++i) {
+            TChessboard* after = CopyToNextSlot();
+            TMove move = moves[i];
+            if (after->MakeWhiteMove(move) && !after->CanBlackSpoilWhiteMoveWithoutFFM())
+                return 1;
+        }
+    }
+    return 0;
 }
