@@ -210,7 +210,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t* m_pRootTaskWorkers;
     uint8_t* m_pRootTaskLevel;
     // Pass-start state of the heuristic selection, relaxation and drivers.
-    uint8_t m_cBlockedFigureCountSaved;
+    uint8_t m_cBlockedFigureCountBeforeRelease; // the blocked-figure count before the relaxation first shortened the list
+    // Blocked rooks that a marked black figure covers: the relaxation releases them first.
+    TSmallFieldSet m_ReleasedBlockedFigures;
     uint8_t m_bDLFUAppliedDynamically;
     uint8_t m_bBlockableFiguresFound;
     uint8_t m_bRelaxAllowed[3];

@@ -1708,9 +1708,103 @@ public:
     // At the root: the further black figures to block, into the context's candidate set.
     void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
 
-    // -- Stand-ins (standins.cpp) --
-    // The single-queen mate pattern test of the heuristics (analysis/blocked/standins.cpp).
+
+    // ---- Heuristic selection and relaxation position tests (heuristics/selection/) ----
+    // -- Single-queen mate (single_queen_mate_update.cpp) --
+    // The loose form of the pattern names the mating fields now; the strict form leaves them to
+    // the search. Switches SH_SINGLEQUEENMATE on and answers whether it is on.
     bool UpdateSingleQueenMate();
+
+    // -- Mobility and patterns (mobility_and_patterns.cpp) --
+    // Along the lines up to the first man: 1 per field without an own man, 1 more per field next
+    // to the black king.
+    uint16_t CountWhiteDiagonalMobility(int file, int rank) const;
+    uint16_t CountWhiteOrthogonalMobility(int file, int rank) const;
+    uint16_t CountBlackDiagonalMobility(int file, int rank) const;
+    uint16_t CountBlackOrthogonalMobility(int file, int rank) const;
+    uint16_t SumWhiteMobility() const;
+    uint16_t SumBlackMobility() const;
+    bool IsWhiteDominant() const;
+    // The black pawn nearest a1 reaches the first rank within the plies left.
+    bool CanFirstBlackPawnPromoteInTime() const;
+    // The black king on the edge near a corner with the corner's diagonal neighbour free.
+    bool HasCornerEscapeField() const;
+    bool DoesFieldReachBlackKingZone(uint8_t field) const;
+    void FilterFieldsReachingBlackKingZone(TSmallFieldSet& out, const TSmallFieldSet& in) const;
+    static void FilterRookAndQueenFields(const TChessboard& board, TSmallFieldSet& out, const TSmallFieldSet& in);
+
+    // -- The black king's own men (king_wall_patterns.cpp) --
+    bool IsBlackKingWalledByOwnMen();
+    // The lone queen against a king held by its pawns, the white king held on its first rank:
+    // 255 with the black king on rank index 3, 1 on a higher rank, 0 when it does not fit.
+    uint8_t MatchQueenAndBlockedPawnsPattern();
+    // With more than 13 plies: a lone black pawn on its second rank, far from its king, taken
+    // off, the near-leaves search finds the mate.
+    bool FindMateWithoutPromotingBlackPawn();
+
+    // -- King-zone counts and collections (king_zone_tests.cpp) --
+    // The black king's zone (its neighbours) is scanned from below-left clockwise.
+    uint8_t CountWhitePawnsOnSeventhRank() const;
+    uint8_t CountMobileWhitePawnsOnSeventhRank() const;
+    uint8_t CountWhitePawnsInFrontOfBlackKing() const;
+    uint8_t CountBlackKingZoneFieldsOnWhiteRookLines() const;
+    uint8_t CountBlackRooksGuardingWhiteKingZone() const;
+    // The unpinned white figures (no pawns) that attack the black king's zone; the line form
+    // only bishops, rooks and queens.
+    void CollectWhiteGuardsOfBlackKingZone(TSmallFieldSet& out) const;
+    void CollectWhiteLineGuardsOfBlackKingZone(TSmallFieldSet& out) const;
+    bool CanBlackTakeAnyField(const TSmallFieldSet& set) const;
+    bool CanWhiteHeavyFigureReachBlackKingZone() const;
+    // Drops the blocked figures on the two fields (null: the sea snake's pendulum fields).
+    void RemoveSeaSnakeFieldsFromBlockedList(const uint8_t* pair);
+
+    // -- Black mobility probes (black_mobility_probes.cpp) --
+    // With White to move these answer for the position after a White pass; a pass made while
+    // White was in check lets the checking figure count as mobile. The black men whose moves
+    // avoid a mate in one (their fields added to out when given).
+    uint8_t CollectMovableBlackMen(TSmallFieldSet* out);
+    // 1 when a black figure (not king or pawn) has a move after which the near-leaves search
+    // finds no mate.
+    uint8_t HasBlackFigureMoveEscapingNearLeavesMate();
+    // 1 when a black figure has a move that does not leave it en prise; 0 as soon as two
+    // figures are stuck (their moves refuted or all into capture).
+    uint8_t HasBlackFigureSafeMove();
+    // Black men (king included, pawns not) with a move after which White has no mate in one and
+    // the man is not en prise; counting stops above 2.
+    uint8_t CountBlackMenWithSafeNonMatingMoves();
+    uint8_t CountBlackMenWithMovesAvoidingMateInOne();
+    // White to move: a quiet move leaves the black king without flights and threatens mate in
+    // one; a move after which every reply (or a Black pass) allows mate in one.
+    bool HasQuietMateThreatMove();
+    bool HasWhiteMoveWithForcedMateInOne();
+
+    // -- Surrounded-king promotion test (surrounded_king_promotion.cpp) --
+    // A step of the selection by material: whether White's figures (W, men discounted for an
+    // endangered queen) make SH_ASSERTBLACKKINGSURROUNDED sound; switches it on and answers
+    // true when they do.
+    bool TestSurroundedKingPromotion(uint8_t whiteFigures, uint8_t men);
+
+    // A White bishop, rook, queen or knight (not the key figure of SH_KEYWHITEFIGURE) has a
+    // legal move that Black cannot spoil: 1, else 0.
+    uint8_t HasWhiteFigureMoveBlackCannotSpoil();
+
+    // Routines of the selection's tests still to come, in their least sound form.
+#include "heuristics/selection/pending_selection_toolkit.h"
+
+    // -- Double-check confinement (double_check_confinement.cpp) --
+    // White to move: a battery's front man gives double check and the black king keeps at most
+    // two flights, also after each of its replies. The argument is not used.
+    bool HasWhiteDoubleCheckConfiningBlackKing(int unused);
+
+    // -- Relaxation position tests (relaxation_tests.cpp) --
+    bool IsLoneQueenAgainstShutInFigures();
+    bool ShouldUseExtEdgeHeuristic();
+    // Sets the context's m_bEdgeInclCorner when it answers true.
+    bool TrySetEdgeInclCorner();
+    // Takes the covered rooks (m_ReleasedBlockedFigures) off the list; true when some remain.
+    bool ReleaseBlockedFigures();
+    // With a blocked black queen, keeps only the blocked figures that are not minor ones.
+    bool DropBlockedBishopsAndKnights();
 
     // ---- Mobility and move lists (analysis/mobility/) ----
     // -- Black mobility and promotion guard (black_moves_and_promotion_guard.cpp) --

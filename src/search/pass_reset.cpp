@@ -22,7 +22,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     // Heuristic selection and relaxation.
     c.m_bUseBoardBlockedFigures = 1;
     c.m_cBlockedFigureCount = 0;
-    c.m_cBlockedFigureCountSaved = 0;
+    c.m_cBlockedFigureCountBeforeRelease = 0;
+    c.m_ReleasedBlockedFigures.Clear();
     c.m_bApplyDLFUDynamically = 1;
     c.m_bDLFUAppliedDynamically = 0;
     c.m_bBlockableFiguresFound = 0;

@@ -641,6 +641,34 @@ std::vector<TProbe> AllProbes()
                      break;
                  }
          }},
+        {"SelectionPositionTests",
+         [](TChessboard& b) {
+             b.IsWhiteDominant();
+             b.HasCornerEscapeField();
+             b.CanWhiteHeavyFigureReachBlackKingZone();
+             b.CountBlackKingZoneFieldsOnWhiteRookLines();
+             b.CountBlackRooksGuardingWhiteKingZone();
+             TSmallFieldSet guards, lineGuards, movable;
+             b.CollectWhiteGuardsOfBlackKingZone(guards);
+             b.CollectWhiteLineGuardsOfBlackKingZone(lineGuards);
+             b.CanBlackTakeAnyField(guards);
+             b.CollectMovableBlackMen(&movable);
+             b.HasBlackFigureMoveEscapingNearLeavesMate();
+             b.HasBlackFigureSafeMove();
+             b.CountBlackMenWithSafeNonMatingMoves();
+             b.CountBlackMenWithMovesAvoidingMateInOne();
+             b.IsBlackKingWalledByOwnMen();
+             b.MatchQueenAndBlockedPawnsPattern();
+             if (b.IsWhiteToMove()) {
+                 b.FindMateWithoutPromotingBlackPawn();
+                 b.HasWhiteFigureMoveBlackCannotSpoil();
+                 b.HasQuietMateThreatMove();
+                 b.HasWhiteMoveWithForcedMateInOne();
+                 b.HasWhiteDoubleCheckConfiningBlackKing(0);
+                 b.ShouldUseExtEdgeHeuristic();
+                 b.IsLoneQueenAgainstShutInFigures();
+             }
+         }},
         {"SafeWhiteMovesAndHoldingProbes",
          [](TChessboard& b) {
              TMove moves[MAX_MOVES + 32];

@@ -1,0 +1,32 @@
+// Small shared pieces of the heuristic selection and relaxation position tests
+// (heuristics/selection/). The tests themselves are TChessboard methods (board/chessboard.h,
+// section "Heuristic selection and relaxation position tests").
+#pragma once
+
+#include "board/chessboard.h"
+
+// The black king's distance from the nearest edge (0..3), as the make-move routines keep it.
+inline int BlackKingEdgeDistance(const TChessboard& board)
+{
+    return (board.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
+}
+
+// Material by the selection's values: queen 9, rook 5, bishop 3, knight 3, pawn 1.
+inline int WhiteMaterial(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return 9 * n[COUNT_WHITE_QUEENS] + 5 * n[COUNT_WHITE_ROOKS] + 3 * (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS]) +
+           n[COUNT_WHITE_PAWNS];
+}
+inline int BlackMaterial(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return 9 * n[COUNT_BLACK_QUEENS] + 5 * n[COUNT_BLACK_ROOKS] + 3 * (n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS]) +
+           n[COUNT_BLACK_PAWNS];
+}
+
+// The black king's flights with its own field emptied.
+inline uint8_t BlackKingFlightsKingLifted(const TChessboard& board)
+{
+    return board.CountBlackKingFlightFieldsFrom(board.m_cBlackKingFile, board.m_cBlackKingRank);
+}
