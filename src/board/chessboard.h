@@ -1788,9 +1788,6 @@ public:
     // legal move that Black cannot spoil: 1, else 0.
     uint8_t HasWhiteFigureMoveBlackCannotSpoil();
 
-    // Routines of the selection's tests still to come, in their least sound form.
-#include "heuristics/selection/pending_selection_toolkit.h"
-
     // -- Double-check confinement (double_check_confinement.cpp) --
     // White to move: a battery's front man gives double check and the black king keeps at most
     // two flights, also after each of its replies. The argument is not used.

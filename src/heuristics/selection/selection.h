@@ -4,12 +4,10 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "heuristics/probes/probes_internal.h"
 
 // The black king's distance from the nearest edge (0..3), as the make-move routines keep it.
-inline int BlackKingEdgeDistance(const TChessboard& board)
-{
-    return (board.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
-}
+using probes::BlackKingEdgeDistance;
 
 // Material by the selection's values: queen 9, rook 5, bishop 3, knight 3, pawn 1.
 inline int WhiteMaterial(const TChessboard& board)
