@@ -2819,9 +2819,17 @@ public:
     template <int nLevel>
     bool TestFieldWithWhiteKingLifted(int8_t file, int8_t rank, TSeaSnakeRecord* record, TSmallFieldSet* kingMoves,
                                       uint8_t* pawnResult);
+    // Levels 1 .. 3 and the top level; level 0 is TestWhiteKingPlacement.
     template <int nLevel>
     bool TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank, TSeaSnakeRecord* record,
                                                TSmallFieldSet* kingMoves);
+    // The level-0 placement test, as the per-field mini searches ask it: the White king put on
+    // (file, rank), is every Black reply other than the pendulum figure's, the pawns' and (hemmed)
+    // the king's met by a mate in one or the mini search after it (kingMoves is passed on to
+    // it)? Mode 0 returns the answer; any other mode returns false and sets *flag to 1 when the
+    // answer is true (flag untouched otherwise). The board is the same on return.
+    bool TestWhiteKingPlacement(uint8_t file, uint8_t rank, TSeaSnakeRecord* record, TSmallFieldSet* kingMoves, int mode,
+                                uint8_t* flag);
     // White has only king and pawns and two White pawns on the 6th rank shut the black king in
     // on the 8th rank.
     bool IsBlackKingHemmedByWhitePawns() const;

@@ -4,6 +4,9 @@
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "search/search_internal.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -109,4 +112,11 @@ bool TChessboard::HasBlackEscapeOtherThanMove(int excluded)
             return true;
     }
     return false;
+}
+
+void SortMovesInSetFirst(TMove* moves, uint8_t count, const std::set<TMove, MoveIdentityLess>& set)
+{
+    // "In the set" against "not in it" is the whole order: a partition, with no pair of moves
+    // from one group ever compared.
+    std::partition(moves, moves + count, [&set](const TMove& move) { return set.count(move) != 0; });
 }

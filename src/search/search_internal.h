@@ -7,10 +7,15 @@
 #include "problems/chess_problem.h"
 
 #include <cstdint>
+#include <set>
 
 // Puts the zugzwang-triangle queen moves of the board first in the list (each one found is
 // rotated to the front); the other moves keep their order.
 void MovePreferredMovesToFront(TChessboard& board, uint8_t count, TMove* moves);
+
+// Orders a candidate list so that the moves the set holds (same from, to and promotion type)
+// come before the others. Nothing of the order inside either group is kept or promised.
+void SortMovesInSetFirst(TMove* moves, uint8_t count, const std::set<TMove, MoveIdentityLess>& set);
 
 // What an engine poll tells the node to do.
 constexpr int POLL_GO_ON = 0;

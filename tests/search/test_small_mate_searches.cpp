@@ -389,3 +389,126 @@ TEST_F(SmallMateSearchesTest, BlockedFigureRelease)
     EXPECT_FALSE(root.CanRecaptureIntoKnownMate());
     root.m_pPrevious = nullptr;
 }
+
+namespace {
+
+// The board's bytes, to see that a test that moves figures in place puts them all back.
+struct TBoardBytes {
+    uint8_t m_cBytes[sizeof(TChessboard)];
+    explicit TBoardBytes(const TChessboard& board) { std::memcpy(m_cBytes, static_cast<const void*>(&board), sizeof m_cBytes); }
+    bool Same(const TChessboard& board) const
+    {
+        return std::memcmp(m_cBytes, static_cast<const void*>(&board), sizeof m_cBytes) == 0;
+    }
+};
+
+} // namespace
+
+TEST_F(SmallMateSearchesTest, WhiteKingPlacement)
+{
+    // Black: Kh8 and a rook on d4 that the d5 pawn keeps off the 8th rank. With the White king on
+    // g6, Kg8 is Black's only king move and Ra8 mates; the rook's Rg4+ is not met.
+    const char* fen = "7k/8/8/3P4/3r4/8/8/R1K5 b - - 0 1";
+    const uint8_t g6[2] = {6, 5};
+    TSeaSnakeRecord pendulum;
+    pendulum.Clear();
+    pendulum.m_cSeaSnakePendulumField2 = Field("d4");
+    pendulum.m_cFigure = BLACK_ROOK;
+    struct TCase {
+        const char* fen;
+        uint8_t file, rank;
+        bool bPendulum;
+        bool bMet;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {fen, g6[0], g6[1], true, true, "the pendulum rook is skipped, Kg8 is met by Ra8#"},
+        {fen, g6[0], g6[1], false, false, "the rook checks from g4"},
+        {fen, 2, 0, true, false, "the king stays on c1: Kg8 and Kg7 are free"},
+        {"7k/8/6B1/3P4/3r4/8/8/R1K5 b - - 0 1", g6[0], g6[1], true, true, "the king takes the place of its own bishop"},
+        {"7k/8/6n1/3P4/3r4/8/8/R1K5 b - - 0 1", g6[0], g6[1], true, true, "the black knight on g6 is taken off"},
+    };
+    for (const TCase& c : cases) {
+        for (uint16_t plies : {uint16_t(10), uint16_t(11)}) {
+            SetUpFen(c.fen, plies);
+            const TBoardBytes before(root);
+            TSeaSnakeRecord record = pendulum;
+            TSmallFieldSet kingMoves;
+            const bool bMet = root.TestWhiteKingPlacement(c.file, c.rank, c.bPendulum ? &record : nullptr, &kingMoves, 0,
+                                                          nullptr);
+            // With White to move the answer is the one after a White pass.
+            EXPECT_EQ(bMet, c.bMet) << c.why << ", plies " << plies;
+            EXPECT_TRUE(before.Same(root)) << c.why << ", plies " << plies;
+            uint8_t flag = 0;
+            EXPECT_FALSE(root.TestWhiteKingPlacement(c.file, c.rank, c.bPendulum ? &record : nullptr, &kingMoves, 2, &flag))
+                << c.why;
+            EXPECT_EQ(flag, c.bMet ? 1 : 0) << "the flag carries the answer: " << c.why;
+            EXPECT_TRUE(before.Same(root)) << c.why;
+        }
+    }
+
+    // The "met" answer is a chess truth: every Black move but the rook's is mated at once.
+    SetUpFen("7k/8/6K1/3P4/3r4/8/8/R7 b - - 0 1", 10);
+    const TBrutePosition placed = BruteFrom(root);
+    int kingMovesMated = 0;
+    for (const TBruteMove& m : BruteMoves(placed, true)) {
+        if (m.m_nFrom == Field("d4"))
+            continue;
+        EXPECT_TRUE(BruteWhiteMates(BruteAfter(placed, m), 1));
+        ++kingMovesMated;
+    }
+    EXPECT_EQ(kingMovesMated, 1);
+
+    // The king takes the place of the knight that gave check: the check goes with it, and the
+    // rook's moves are Black's moves again (not just the check replies).
+    SetUpFen("7k/8/6N1/3P4/3r4/8/8/R1K5 b - - 0 1", 10);
+    {
+        const TBoardBytes before(root);
+        TSeaSnakeRecord record = pendulum;
+        EXPECT_TRUE(root.TestWhiteKingPlacement(g6[0], g6[1], &record, nullptr, 0, nullptr));
+        EXPECT_FALSE(root.TestWhiteKingPlacement(g6[0], g6[1], nullptr, nullptr, 0, nullptr)) << "Rg4+ is not met";
+        EXPECT_TRUE(before.Same(root));
+    }
+
+    // A move from a field the sea-snake analysis keeps ends the test with true, even where the
+    // rook's check would fail later.
+    SetUpFen("7k/8/8/3P4/3r4/8/8/n1K5 b - - 0 1", 10);
+    context.m_SeaSnakeMobileFigures.Clear();
+    EXPECT_FALSE(root.TestWhiteKingPlacement(g6[0], g6[1], nullptr, nullptr, 0, nullptr));
+    context.m_SeaSnakeMobileFigures.Add(Field("a1"));
+    const TBoardBytes before(root);
+    EXPECT_TRUE(root.TestWhiteKingPlacement(g6[0], g6[1], nullptr, nullptr, 0, nullptr));
+    EXPECT_TRUE(before.Same(root));
+    context.m_SeaSnakeMobileFigures.Clear();
+}
+
+TEST_F(SmallMateSearchesTest, MovesInTheSetComeFirst)
+{
+    const TMove a{Field("e2"), Field("e4"), 0, 0}, b{Field("g1"), Field("f3"), 0, 0}, c{Field("d7"), Field("d8"), FIGURE_QUEEN, 0},
+                d{Field("d7"), Field("d8"), FIGURE_KNIGHT, 0};
+    std::set<TMove, MoveIdentityLess> set{b, c};
+    // Flags and value bytes do not count: c with a mark bit and a value is still in the set.
+    TMove marked = c;
+    marked.m_cPromotion |= 0x80;
+    marked.m_cValue = 7;
+    TMove list[] = {a, d, marked, a, b, d};
+    SortMovesInSetFirst(list, 6, set);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(set.count(list[i]) != 0, i < 2) << i;
+    // Every move is still there once.
+    int as = 0, ds = 0;
+    for (const TMove& m : list) {
+        as += AreMovesEqual(m, a);
+        ds += m.m_cFrom == d.m_cFrom && m.m_cTo == d.m_cTo && (m.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_KNIGHT;
+    }
+    EXPECT_EQ(as, 2);
+    EXPECT_EQ(ds, 2);
+    // Many moves of one group, and none: no predicate that a sort could trip over.
+    TMove many[200];
+    for (int i = 0; i < 200; ++i)
+        many[i] = i % 3 ? b : a;
+    SortMovesInSetFirst(many, 200, set);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(AreMovesEqual(many[i], b), i < 133) << i;
+    SortMovesInSetFirst(many, 0, set);
+}

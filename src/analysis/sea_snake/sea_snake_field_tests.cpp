@@ -119,8 +119,13 @@ bool TChessboard::TestFieldWithWhiteKingLifted(int8_t file, int8_t rank, TSeaSna
         TFieldRestore king(*this, static_cast<uint8_t>(WhiteKingField()), 0);
         bAttacked = IsFieldAttackedByBlack(file, rank);
     }
-    if (!bAttacked)
-        return TestBlackMovesAgainstWhiteKingOnField<nLevel>(file, rank, record, kingMoves);
+    if (!bAttacked) {
+        if constexpr (nLevel == 0)
+            return TestWhiteKingPlacement(static_cast<uint8_t>(file), static_cast<uint8_t>(rank), record, kingMoves, 0,
+                                          nullptr);
+        else
+            return TestBlackMovesAgainstWhiteKingOnField<nLevel>(file, rank, record, kingMoves);
+    }
     if (!pawnResult || rank >= 6 || m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
         return false;
 
@@ -205,8 +210,10 @@ bool TChessboard::TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank
     m_cWhiteKingRank = rank;
     {
         uint8_t attackers[32];
-        if (ListWhiteAttackersOfFieldDirect(m_cBlackKingFile, m_cBlackKingRank, attackers) != 0)
-            m_cBlackKingCheck = static_cast<int8_t>(attackers[0]);
+        // A check by the figure the king replaced goes with it.
+        m_cBlackKingCheck = ListWhiteAttackersOfFieldDirect(m_cBlackKingFile, m_cBlackKingRank, attackers) != 0
+                                ? static_cast<int8_t>(attackers[0])
+                                : static_cast<int8_t>(-1);
     }
 
     uint8_t pendulum = NO_FIELD;
@@ -248,6 +255,20 @@ bool TChessboard::TestBlackMovesAgainstWhiteKingOnField(int8_t file, int8_t rank
     }
     *this = saved;
     return bResult;
+}
+
+bool TChessboard::TestWhiteKingPlacement(uint8_t file, uint8_t rank, TSeaSnakeRecord* record, TSmallFieldSet* kingMoves,
+                                         int mode, uint8_t* flag)
+{
+    if (file > 7 || rank > 7)
+        return false;
+    const bool bMet =
+        TestBlackMovesAgainstWhiteKingOnField<0>(static_cast<int8_t>(file), static_cast<int8_t>(rank), record, kingMoves);
+    if (mode == 0)
+        return bMet;
+    if (bMet && flag)
+        *flag = 1;
+    return false;
 }
 
 template <int nKind>
@@ -390,7 +411,6 @@ template bool TChessboard::TestFieldWithWhiteKingLifted<2>(int8_t, int8_t, TSeaS
 template bool TChessboard::TestFieldWithWhiteKingLifted<3>(int8_t, int8_t, TSeaSnakeRecord*, TSmallFieldSet*, uint8_t*);
 template bool TChessboard::TestBlackMovesAgainstWhiteKingOnField<SEA_SNAKE_LEVEL_TOP>(int8_t, int8_t, TSeaSnakeRecord*,
                                                                                        TSmallFieldSet*);
-template bool TChessboard::TestBlackMovesAgainstWhiteKingOnField<0>(int8_t, int8_t, TSeaSnakeRecord*, TSmallFieldSet*);
 template bool TChessboard::TestBlackMovesAgainstWhiteKingOnField<1>(int8_t, int8_t, TSeaSnakeRecord*, TSmallFieldSet*);
 template bool TChessboard::TestBlackMovesAgainstWhiteKingOnField<2>(int8_t, int8_t, TSeaSnakeRecord*, TSmallFieldSet*);
 template bool TChessboard::TestBlackMovesAgainstWhiteKingOnField<3>(int8_t, int8_t, TSeaSnakeRecord*, TSmallFieldSet*);
@@ -414,7 +434,7 @@ bool TChessboard::ProbeFieldForWhiteKing(int file, int rank, const TSeaSnakeReco
     TSeaSnakeRecord own = record;
     const int8_t f = static_cast<int8_t>(file), r = static_cast<int8_t>(rank);
     switch (flag) {
-    case 0: return TestBlackMovesAgainstWhiteKingOnField<0>(f, r, &own, &fields);
+    case 0: return TestWhiteKingPlacement(static_cast<uint8_t>(f), static_cast<uint8_t>(r), &own, &fields, 0, nullptr);
     case 1: return TestBlackMovesAgainstWhiteKingOnField<1>(f, r, &own, &fields);
     case 2: return TestBlackMovesAgainstWhiteKingOnField<2>(f, r, &own, &fields);
     case 3: return TestBlackMovesAgainstWhiteKingOnField<3>(f, r, &own, &fields);
