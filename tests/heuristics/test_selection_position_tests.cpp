@@ -338,9 +338,8 @@ TEST(SelectionMobilityProbes, MovableMenAndMateProbes)
     auto last = MakeRootBoard("Kb6 Qc1 ka8", 1);
     EXPECT_FALSE(last->HasWhiteMoveWithForcedMateInOne());
     EXPECT_FALSE(last->HasQuietMateThreatMove());
-    // Qc8+ Ka7 Qb7 mate.
-    // Until the spoil test lands, every White move counts as spoilable.
-    EXPECT_EQ(Unchanged(*MakeRootBoard("Kb6 Qc1 ka8", 3), [](TChessboard& b) { return b.HasWhiteFigureMoveBlackCannotSpoil(); }), 0);
+    // Qc8+ Ka7 Qb7 mate: no Black reply spoils the queen's move.
+    EXPECT_EQ(Unchanged(*MakeRootBoard("Kb6 Qc1 ka8", 3), [](TChessboard& b) { return b.HasWhiteFigureMoveBlackCannotSpoil(); }), 1);
     auto mate = MakeRootBoard("Kb6 Qc1 ka8", 3);
     EXPECT_TRUE(Unchanged(*mate, [](TChessboard& b) { return b.HasWhiteMoveWithForcedMateInOne(); }));
 }
