@@ -3,14 +3,6 @@
 #include "heuristics/cut_off_rules.h"
 
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
-{
-    // STAND-IN: cuts the line when, with three moves left, the material or the kings' distance
-    // makes mate in three unlikely.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
 {
     // STAND-IN: cuts the line once White's last queen or rook is taken, unless a promotion or a
@@ -37,49 +29,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::PromotedFigureMoves()
 {
     // STAND-IN: cuts the line as soon as any promoted black figure can move, exceptions aside.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KeyLine()
-{
-    // STAND-IN: cuts the line when the problem's key file is given up.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KeyDiagonal()
-{
-    // STAND-IN: cuts the line when the problem's key diagonal is given up.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::BlackQueenChecksTwice()
-{
-    // STAND-IN: cuts the line when a black queen checks the white king a second time.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
-{
-    // STAND-IN: cuts the line when a white figure (optionally a pawn) is taken, unless an
-    // immediate mate follows.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KingsNear()
-{
-    // STAND-IN: cuts the line when the white king can no longer reach the black king in time.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KingNearCorner()
-{
-    // STAND-IN: cuts the line when the black king gets farther from a corner than the limit.
     return RULE_GO_ON;
 }
 
@@ -158,17 +107,10 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
     return CUT_OFF_ALLOWED;
 }
 
-VELMORA_CUT_OFF_RULE_INSTANCES(ThreeMovesToMate)
 VELMORA_CUT_OFF_RULE_INSTANCES(SaveQueenOrRook)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlockedFigures)
 VELMORA_CUT_OFF_RULE_INSTANCES(PromotedQueenMoves)
 VELMORA_CUT_OFF_RULE_INSTANCES(PromotedFigureMoves)
-VELMORA_CUT_OFF_RULE_INSTANCES(KeyLine)
-VELMORA_CUT_OFF_RULE_INSTANCES(KeyDiagonal)
-VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)
-VELMORA_CUT_OFF_RULE_INSTANCES(LostWhiteFigure)
-VELMORA_CUT_OFF_RULE_INSTANCES(KingsNear)
-VELMORA_CUT_OFF_RULE_INSTANCES(KingNearCorner)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingOnTheEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingWithinExtendedEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackKingSurrounded)

@@ -24,6 +24,8 @@ std::vector<uint32_t> EverySet()
 int8_t RunTest(TChessboard& node, uint32_t set, TMove* move = nullptr)
 {
     node.m_nSpecialHeuristics = set;
+    // Parameters under which no rule block of a single bit cuts these positions.
+    node.m_pAnalysisContext->m_cKeepKingNearCornerMax = 6;
     TChessboard before;
     std::memcpy(static_cast<void*>(&before), &node, sizeof node);
     uint8_t& nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
@@ -69,9 +71,11 @@ TEST(CutOffFrame, NoVerdictWithoutCheckmate)
         EXPECT_EQ(RunTest(s.root, set, &move), 0) << set;
         EXPECT_EQ(move.m_cPromotion, 0); // no mark
     }
-    // No plies left: allowed whatever the set.
+    // No plies left: allowed whatever the set, unless the first block (three moves to mate,
+    // which runs before the check of the plies) cuts: here its far-king rule does.
     s.root.m_shPliesLeft = 0;
-    EXPECT_EQ(RunTest(s.root, 0xFFFFFFFFu), 0);
+    EXPECT_EQ(RunTest(s.root, 0xFFFFFFFFu & ~SH_3MOVESTOMATE), 0);
+    EXPECT_EQ(RunTest(s.root, SH_3MOVESTOMATE), 1);
 }
 
 TEST(CutOffFrame, NestingCounterComesBack)

@@ -1,0 +1,395 @@
+// Rule blocks of the cut-off test that judge the material left, the lines Black gives up and the
+// kings' places: three moves to mate, the key file and diagonal, the black queen's repeated
+// checks, the loss of a white figure, the kings' distance and the black king's corner.
+#include "heuristics/cut_off_rules.h"
+
+#include "board/board_guards.h"
+#include "board/field_geometry.h"
+#include "board/geometry.h"
+#include "heuristics/probes/probes_internal.h"
+#include "heuristics/special_heuristics.h"
+#include "problems/chess_problem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using probes::BlackKingEdgeDistance;
+using probes::BlackPieceCount;
+using probes::IsBlackCode;
+using probes::IsBlackPieceCode;
+using probes::WhitePieceCount;
+
+int WhiteMovesLeft(const TChessboard& b) { return (b.m_shPliesLeft + 1) / 2; }
+
+int KingsDistance(const TChessboard& b) { return KingDistance(b.WhiteKingField(), b.BlackKingField()); }
+
+bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
+
+// Flights counted with the black king lifted, so that a field behind it on a white line counts
+// as attacked.
+uint8_t LiftedKingFlights(const TChessboard& b)
+{
+    return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
+}
+
+int CountBlackNeighboursOfBlackKing(const TChessboard& b)
+{
+    int n = 0;
+    for (const uint8_t field : KING_NEIGHBOURS[b.BlackKingField()])
+        n += IsBlackCode(b.m_cFields[field]) ? 1 : 0;
+    return n;
+}
+
+int CountMenBesidesKings(const TChessboard& b)
+{
+    int n = 0;
+    for (const uint8_t count : b.m_cFigureCounts)
+        n += count;
+    return n;
+}
+
+// STAND-IN: the real test asks whether a seventh-rank pawn promotes at once onto a safe field,
+// unpinned (and, in check, only by taking the checker); any white pawn on the seventh rank
+// counts here, so the rules that spare a promotion spare more lines, never fewer.
+bool CanWhitePromoteAtOnce(const TChessboard& b)
+{
+    for (int field = 48; field < 56; ++field)
+        if (IsWhitePawnCode(b.m_cFields[field]))
+            return true;
+    return false;
+}
+
+bool IsBorderField(int field) { return probes::IsEdgeField(field); }
+
+// The reply that led to the node, when there is one on the board.
+bool HasReply(const TChessboard& b)
+{
+    const TMove& m = b.m_LastMove;
+    return m.m_cFrom < 64 && m.m_cTo < 64 && !IsPassMove(m);
+}
+
+// The probes a block runs write context words of their own and leave some of them behind: the
+// captured-figure records of their trial captures beyond the line's slots, the start board of
+// an outermost quicker-mate search and the board of an outermost reply filter. The block puts
+// them back so that it leaves the context as it found it.
+class TProbeTraceKeep {
+public:
+    explicit TProbeTraceKeep(TAnalysisContext& context)
+        : m_rContext(context), m_pQuickerMateRoot(context.m_pQuickerMateRoot),
+          m_shQuickerMateRootPlies(context.m_shQuickerMateRootPlies), m_pFilterDefencesBoard(context.m_pFilterDefencesBoard)
+    {
+        std::memcpy(m_cFigures, context.m_cCapturedFigures, sizeof m_cFigures);
+        std::memcpy(m_cFields, context.m_cCaptureFields, sizeof m_cFields);
+    }
+    ~TProbeTraceKeep()
+    {
+        std::memcpy(m_rContext.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
+        std::memcpy(m_rContext.m_cCaptureFields, m_cFields, sizeof m_cFields);
+        m_rContext.m_pQuickerMateRoot = m_pQuickerMateRoot;
+        m_rContext.m_shQuickerMateRootPlies = m_shQuickerMateRootPlies;
+        m_rContext.m_pFilterDefencesBoard = m_pFilterDefencesBoard;
+    }
+    TProbeTraceKeep(const TProbeTraceKeep&) = delete;
+    TProbeTraceKeep& operator=(const TProbeTraceKeep&) = delete;
+
+private:
+    TAnalysisContext& m_rContext;
+    TChessboard* m_pQuickerMateRoot;
+    uint16_t m_shQuickerMateRootPlies;
+    TChessboard* m_pFilterDefencesBoard;
+    uint8_t m_cFigures[2][3];
+    uint8_t m_cFields[2][3];
+};
+
+// The distance of a file or rank from the nearer board edge.
+constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+
+} // namespace
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
+{
+    TChessboard& b = m_Node;
+    if (!(b.m_nSpecialHeuristics & SH_3MOVESTOMATE))
+        return RULE_GO_ON;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int m = WhiteMovesLeft(b);
+    const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
+    const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
+    const int e = BlackKingEdgeDistance(b);
+    const TChessboard* prev = b.m_pPrevious;
+
+    // Rule A: three moves left, at most one major figure and no pawn close to promotion.
+    if (b.m_shPliesLeft == 5 && b.m_bWhiteFigureListsValid && qr <= 1) {
+        bool bAdvancedPawn = false;
+        for (int field = 56 - 8 * m; field <= 55; ++field)
+            bAdvancedPawn = bAdvancedPawn || IsWhitePawnCode(b.m_cFields[field]);
+        if (!bAdvancedPawn && prev) {
+            const int flights = LiftedKingFlights(b);
+            const int prevFlights = LiftedKingFlights(*prev);
+            if (qr == 0) {
+                if (e >= 2 && flights >= 5 && prevFlights >= 5)
+                    return RULE_DOUBTFUL;
+                if (e == 1 && flights >= 6 && prevFlights >= 5)
+                    return RULE_DOUBTFUL;
+            } else {
+                if (e >= 2 && flights >= 6 && prevFlights >= 6)
+                    return RULE_DOUBTFUL;
+                if (e == 1 && n[COUNT_WHITE_QUEENS] == 0 && flights >= 7 && prevFlights >= 6)
+                    return RULE_DOUBTFUL;
+            }
+        }
+    }
+
+    // Rule B: weak material against an open or a far king.
+    if (qr > 1 || b.m_shPliesLeft >= 15)
+        return RULE_GO_ON;
+    const int d = KingsDistance(b);
+    const bool bWhitePawns = n[COUNT_WHITE_PAWNS] != 0;
+    const int promotion = b.GetWhitePawnPromotionDistance();
+    if ((qr == 0 && minors <= 2) || minors == 0) {
+        // The board before the outermost quicker-mate search's start board.
+        const TChessboard* p = m_Context.m_pQuickerMateRoot ? m_Context.m_pQuickerMateRoot->m_pPrevious : nullptr;
+        if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
+            return RULE_GO_ON;
+        if (e > 0) {
+            if (CountBlackNeighboursOfBlackKing(b) < 2 && b.CountWhitePawnsInBlackKingBox() < 2 && LiftedKingFlights(b) >= 5 &&
+                b.CountFreeBlackKingSecondRingFields(2) >= 12 && m <= d + e - 2 && (!bWhitePawns || m < promotion + 3))
+                return RULE_DOUBTFUL;
+        } else if (qr + minors <= 1) {
+            bool bBlackPawnAbove = false;
+            for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
+                bBlackPawnAbove = bBlackPawnAbove || probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]);
+            if (d >= m + 2 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && b.CountBlackFiguresInBlackKingBox() == 0 &&
+                !bBlackPawnAbove && b.CountWhitePawnsInWideBlackKingBox() == 0 && (!bWhitePawns || m + 1 < promotion))
+                return RULE_DOUBTFUL;
+        }
+        return RULE_GO_ON;
+    }
+    // One major and one minor figure, at most four moves left.
+    if (b.m_shPliesLeft < 9 && minors == 1 && m <= d - 2 && m <= e && CountBlackNeighboursOfBlackKing(b) == 0 &&
+        m <= promotion && b.CountBlackFiguresInBlackKingBox() < 2)
+        return RULE_DOUBTFUL;
+    return RULE_GO_ON;
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::KeyLine()
+{
+    const TChessboard& b = m_Node;
+    if (!(b.m_nSpecialHeuristics & SH_KEYLINE) || !b.m_pProblem || b.m_pProblem->m_cKeyLine > 7 || !HasReply(b))
+        return RULE_GO_ON;
+    const TMove& reply = b.m_LastMove;
+    const int file = b.m_pProblem->m_cKeyLine;
+    const uint8_t code = b.m_cFields[reply.m_cTo];
+    if (FileOf(reply.m_cFrom) == file && FileOf(reply.m_cTo) == file && IsBlackCode(code) && (code & FIGURE_ROOK))
+        return RULE_DOUBTFUL;
+    return RULE_GO_ON;
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::KeyDiagonal()
+{
+    const TChessboard& b = m_Node;
+    if (!(b.m_nSpecialHeuristics & SH_KEYDIAGONAL) || !b.m_pProblem || b.m_pProblem->m_shKeyDiagonal < 0 || !HasReply(b))
+        return RULE_GO_ON;
+    const uint16_t pair = static_cast<uint16_t>(b.m_pProblem->m_shKeyDiagonal);
+    if ((pair & 0xFF) >= 64 || (pair >> 8) >= 64)
+        return RULE_GO_ON;
+    const TMove& reply = b.m_LastMove;
+    const uint8_t code = b.m_cFields[reply.m_cTo];
+    if (AreFieldsOnOneDiagonal(reply.m_cFrom, pair) && AreFieldsOnOneDiagonal(reply.m_cTo, pair) && IsBlackCode(code) &&
+        (code & FIGURE_BISHOP))
+        return RULE_DOUBTFUL;
+    return RULE_GO_ON;
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::BlackQueenChecksTwice()
+{
+    TChessboard& b = m_Node;
+    if (!(b.m_nSpecialHeuristics & SH_DONTLETBLACKQUEENCHECKTWICE) || b.m_cWhiteKingCheck < 0 || !HasReply(b))
+        return RULE_GO_ON;
+    const TMove& reply = b.m_LastMove;
+    if (b.m_cFields[reply.m_cTo] != BLACK_QUEEN)
+        return RULE_GO_ON;
+    const TChessboard* b1 = b.m_pPrevious;
+    const TChessboard* b2 = b1 ? b1->m_pPrevious : nullptr;
+    const TChessboard* b3 = b2 ? b2->m_pPrevious : nullptr;
+    // The queen checked from the field it has just left (or gave double check) before White's
+    // last move.
+    if (!b3 || b2->m_cWhiteKingCheck < 0 || (b2->m_cWhiteKingCheck != reply.m_cFrom && b2->m_cWhiteKingCheck != 64))
+        return RULE_GO_ON;
+    if (IsBorderField(reply.m_cTo) && KingDistance(reply.m_cFrom, reply.m_cTo) < 2)
+        return RULE_GO_ON;
+    const int queens = b.m_cFigureCounts[COUNT_WHITE_QUEENS];
+    if (queens >= 2 || KingsDistance(b) < 3) {
+        const TChessboard* b4 = b3->m_pPrevious;
+        if (!b4 || !b4->m_pPrevious || b4->m_cWhiteKingCheck < 0)
+            return RULE_GO_ON;
+    }
+    if (b.IsQueenAndPawnCornerMatePattern() && !b.IsBlackQueenCheckingRepeatedly())
+        return RULE_GO_ON;
+    if (b.CanWhiteRecaptureOnLastMoveField())
+        return RULE_GO_ON;
+    uint8_t attacker = 0;
+    if (queens >= 2 && b.FindWhiteAttackerOfField(FileOf(reply.m_cTo), RankOf(reply.m_cTo), &attacker))
+        return RULE_GO_ON;
+    return RULE_DOUBTFUL;
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
+{
+    TChessboard& b = m_Node;
+    const TProbeTraceKeep keep(m_Context);
+    if (!(b.m_nSpecialHeuristics & SH_DONTLOSEANYFIGURES))
+        return RULE_GO_ON;
+    // The search went on below an earlier loss: only a king with room is doubtful.
+    if (b.m_shState & STATE_FIGURE_LOST)
+        return b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank) ? RULE_DOUBTFUL : RULE_GO_ON;
+    const TChessboard* b1 = b.m_pPrevious;
+    if (!b1 || !HasReply(b))
+        return RULE_GO_ON;
+    const uint8_t to = b.m_LastMove.m_cTo;
+    const uint8_t captured = b1->m_cFields[to];
+    if (!(captured & FIGURE_WHITE))
+        return RULE_GO_ON;
+    const bool bPawn = IsWhitePawnCode(captured);
+    const uint8_t* n = b.m_cFigureCounts;
+    const uint8_t pawnsOption = m_Context.m_cDontLoseAnyFiguresPawns;
+    const int startFigures = b.m_pProblem ? b.m_pProblem->m_cStartMaterial.m_cWhiteFigures : 0;
+    // Within the allowance, a pawn the options let go, or an exchange: White took a black figure
+    // on this field with its last move.
+    if (pawnsOption == 0 && WhitePieceCount(b) >= startFigures - m_Context.m_cDontLoseAnyFiguresSlack - 1)
+        return RULE_GO_ON;
+    if (bPawn && !(pawnsOption == 1 || (pawnsOption == 2 && RankOf(to) >= 5)))
+        return RULE_GO_ON;
+    const TChessboard* b2 = b1->m_pPrevious;
+    if (b2 && IsBlackPieceCode(b2->m_cFields[to]))
+        return RULE_GO_ON;
+    if (b.HasWhiteMateInOne())
+        return RULE_ACCEPT;
+
+    // A quick mate under the edge rule settles the line; enough black material keeps the test on.
+    bool bProbe = false;
+    int depth = 9;
+    const int blackPieces = BlackPieceCount(b);
+    if (bPawn) {
+        if (n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] != 0) {
+            if (blackPieces == 0)
+                return RULE_GO_ON;
+            bProbe = true;
+            depth = 11;
+        }
+    } else if (blackPieces == 0) {
+        bProbe = true;
+    } else if (blackPieces == 1) {
+        const int8_t field = b.FindNextBlackPieceField(-1);
+        if (field >= 0) {
+            const int file = FileOf(field), rank = RankOf(field);
+            const uint8_t whiteKing = static_cast<uint8_t>(b.WhiteKingField());
+            const bool bByKing = KingDistance(whiteKing, field) == 1 && !b.IsFieldAttackedByBlackWithFieldEmptied(file, rank, whiteKing);
+            // In check by another figure, only the king's capture answers the check.
+            const bool bOtherCheck = b.m_cWhiteKingCheck >= 0 && b.m_cWhiteKingCheck != field;
+            uint8_t attacker = 0;
+            bProbe = bByKing || (!bOtherCheck && b.FindWhiteAttackerOfField(file, rank, &attacker));
+        }
+    }
+    if (bProbe) {
+        const bool bMate = depth == 11 ? b.LookForQuickerMateUnderEdgeRule<11>() : b.LookForQuickerMateUnderEdgeRule<9>();
+        if (bMate)
+            return RULE_ACCEPT;
+    }
+
+    // A hemmed-in king keeps the line as an exception while White has material to mate with.
+    const int whitePieces = WhitePieceCount(b);
+    const bool bBareMaterial = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0 &&
+                               n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS] <= 1 && n[COUNT_WHITE_PAWNS] <= 1;
+    bool bException = false;
+    if (!b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank) && whitePieces > 0 && !bBareMaterial)
+        bException = true;
+    else if (LiftedKingFlights(b) <= 1 && whitePieces >= 2 && b.HasWhiteSafeMove())
+        bException = true;
+    if (!bException)
+        return RULE_DOUBTFUL;
+    if (m_pMove)
+        m_pMove->m_cPromotion |= PROMOTION_FLAG_EXCEPTION;
+    return RULE_GO_ON;
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::KingsNear()
+{
+    TChessboard& b = m_Node;
+    const TProbeTraceKeep keep(m_Context);
+    if (!(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
+        return RULE_GO_ON;
+    // Right after a White promotion the new figure may make up for the distance.
+    if (b.m_pPrevious && (b.m_pPrevious->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK))
+        return RULE_GO_ON;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int queens = n[COUNT_WHITE_QUEENS];
+    if (queens > 1 || (queens == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0))
+        return RULE_GO_ON;
+    if (queens == 1 && CanWhitePromoteAtOnce(b))
+        return RULE_GO_ON;
+    if (KingsDistance(b) <= WhiteMovesLeft(b) + 1 + m_Context.m_shQuickerMateMovesCut)
+        return RULE_GO_ON;
+    if (b.CanWhitePromoteInTime())
+        return RULE_GO_ON;
+    const int kf = b.m_cBlackKingFile, kr = b.m_cBlackKingRank;
+    const bool bEdge = BlackKingEdgeDistance(b) == 0;
+    if (bEdge && kr > 1 &&
+        b.HasWhitePawnInRange(std::max(0, kf - 1), kr <= 5 ? 1 : kr - 3, std::min(7, kf + 1), kr - 1) &&
+        b.CountWhitePiecesControllingBlackKingZone() >= 3)
+        return RULE_GO_ON;
+    const bool bCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
+    // Queen against a lone rook.
+    if (queens > 0 && n[COUNT_BLACK_ROOKS] == 1 && n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 0) {
+        int rook = -1;
+        for (int field = 0; field < 64 && rook < 0; ++field)
+            if (b.m_cFields[field] == BLACK_ROOK)
+                rook = field;
+        const bool bRookNextToKing = rook >= 0 && KingDistance(rook, b.BlackKingField()) <= 1;
+        if (bCorner) {
+            if (bRookNextToKing)
+                return RULE_GO_ON;
+        } else if (bEdge) {
+            if (!b.HasWhiteMateInOne())
+                return RULE_DOUBTFUL;
+            if (bRookNextToKing)
+                return RULE_ACCEPT;
+        }
+    }
+    if (!bCorner && b.HasBlackKingFlightFieldFrom(kf, kr))
+        return RULE_DOUBTFUL;
+    return b.HasWhiteMateInOne() ? RULE_ACCEPT : RULE_DOUBTFUL;
+}
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::KingNearCorner()
+{
+    TChessboard& b = m_Node;
+    const TProbeTraceKeep keep(m_Context);
+    if (!(b.m_nSpecialHeuristics & SH_KEEPKINGNEARCORNER))
+        return RULE_GO_ON;
+    const int limit = m_Context.m_cKeepKingNearCornerMax;
+    const int tf = CORNER_TABLE[b.m_cBlackKingFile & 7], tr = CORNER_TABLE[b.m_cBlackKingRank & 7];
+    // A positive limit counts fields, the others king moves.
+    const int distance = limit > 0 ? tf + tr : std::max(tf, tr);
+    if (distance > (limit > 0 ? limit : -limit) && !b.HasWhiteMateInOne())
+        return RULE_DOUBTFUL;
+    return RULE_GO_ON;
+}
+
+VELMORA_CUT_OFF_RULE_INSTANCES(ThreeMovesToMate)
+VELMORA_CUT_OFF_RULE_INSTANCES(KeyLine)
+VELMORA_CUT_OFF_RULE_INSTANCES(KeyDiagonal)
+VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)
+VELMORA_CUT_OFF_RULE_INSTANCES(LostWhiteFigure)
+VELMORA_CUT_OFF_RULE_INSTANCES(KingsNear)
+VELMORA_CUT_OFF_RULE_INSTANCES(KingNearCorner)

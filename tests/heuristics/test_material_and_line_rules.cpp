@@ -1,0 +1,280 @@
+// The cut-off rules of the material left, the lines Black gives up and the kings' places, each
+// block asked on its own with its bit and parameters set on the node.
+#include "heuristics/cut_off_rules.h"
+#include "heuristics/cut_off_test.h"
+#include "heuristics/special_heuristics.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using TBlock = int8_t (TCutOffTest<false>::*)();
+using TLoggingBlock = int8_t (TCutOffTest<true>::*)();
+
+// The block on the node under the set: both instances agree, and the node, the context's plain
+// data and the nesting counter are as they were; the whole test keeps them too.
+int8_t RunBlock(TChessboard& node, uint32_t set, TBlock block, TLoggingBlock loggingBlock, TMove* move = nullptr)
+{
+    node.m_nSpecialHeuristics = set;
+    std::vector<unsigned char> boardBefore(sizeof node);
+    std::memcpy(boardBefore.data(), static_cast<const void*>(&node), sizeof node);
+    const TAnalysisContextPlainData& data = *node.m_pAnalysisContext;
+    std::vector<unsigned char> dataBefore(sizeof data);
+    std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
+    // The per-ply move bookkeeping of the node's ply and below belongs to the searches the probes run there;
+    // the search that asked will write it anew.
+    const auto base = reinterpret_cast<const unsigned char*>(&data);
+    const auto belowNode = [&](const void* entry, size_t size) {
+        const size_t offset = static_cast<size_t>(static_cast<const unsigned char*>(entry) - base);
+        std::memcpy(dataBefore.data() + offset, entry, size * (node.m_shPliesLeft + 1u));
+    };
+    const auto unchanged = [&] {
+        belowNode(data.m_cPlyMoveIndex, sizeof data.m_cPlyMoveIndex[0]);
+        belowNode(data.m_cPlyMoveCount, sizeof data.m_cPlyMoveCount[0]);
+        belowNode(data.m_pPlyMoveList, sizeof data.m_pPlyMoveList[0]);
+        belowNode(data.m_shRepetitionPlies, sizeof data.m_shRepetitionPlies[0]);
+        EXPECT_EQ(std::memcmp(boardBefore.data(), static_cast<const void*>(&node), sizeof node), 0);
+        EXPECT_EQ(std::memcmp(dataBefore.data(), base, sizeof data), 0);
+    };
+    TMove plainMove = move ? *move : TMove{};
+    TCutOffTest<false> plain(node, move ? &plainMove : nullptr);
+    const int8_t r = (plain.*block)();
+    unchanged();
+    TMove loggedMove = move ? *move : TMove{};
+    TCutOffTest<true> logging(node, move ? &loggedMove : nullptr);
+    EXPECT_EQ((logging.*loggingBlock)(), r);
+    EXPECT_EQ(loggedMove.m_cPromotion, plainMove.m_cPromotion);
+    unchanged();
+    const uint8_t nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
+    TMove frameMove = move ? *move : TMove{};
+    IsMateDoubtfulByHeuristics(&node, move ? &frameMove : nullptr);
+    EXPECT_EQ(node.m_pAnalysisContext->m_cHeuristicTestNesting, nesting);
+    unchanged();
+    if (move)
+        *move = plainMove;
+    return r;
+}
+
+#define BLOCK(name) &TCutOffTest<false>::name, &TCutOffTest<true>::name
+
+// A line from the FEN (White to move): pairs of White and Black moves; the node is the last
+// board (White to move).
+struct TLine : TSearchSetup {
+    TChessboard* node = nullptr;
+    TLine(const std::string& fen, uint16_t plies, const std::vector<const char*>& moves)
+    {
+        SetUpFen(fen, plies);
+        TChessboard* b = &root;
+        for (size_t i = 0; i < moves.size() && b; ++i)
+            b = i % 2 == 0 ? White(*b, moves[i]) : Black(*b, moves[i]);
+        node = b;
+    }
+};
+
+struct TCase {
+    const char* m_sFen;
+    uint16_t m_shPlies;
+    std::vector<const char*> m_vMoves;
+    int8_t m_cExpected;
+    const char* m_sWhat;
+};
+
+} // namespace
+
+TEST(MaterialAndLineRules, ThreeMovesToMate)
+{
+    const TCase cases[] = {
+        // Rule A: a minor figure only, the king two lines from the edge with five flights now
+        // and eight before; with four moves left rule A does not apply and the white king is
+        // too near for rule B.
+        {"8/8/2k5/8/8/2K5/8/7N w - - 0 1", 7, {"h1g3", "c6c5"}, RULE_DOUBTFUL, "rule A"},
+        {"8/8/2k5/8/8/2K5/8/7N w - - 0 1", 9, {"h1g3", "c6c5"}, RULE_GO_ON, "seven plies"},
+        {"8/8/2k5/7P/8/2K5/8/7N w - - 0 1", 7, {"h1g3", "c6c5"}, RULE_GO_ON, "a pawn on the 5th rank"},
+        // Rule A with one major figure one line from the edge: a rook needs seven flights now
+        // and six before; a queen never cuts there.
+        {"8/7R/8/1k6/8/8/8/7K w - - 0 1", 7, {"h1g1", "b5b4"}, RULE_DOUBTFUL, "rook, e = 1"},
+        {"8/7Q/8/1k6/8/8/8/7K w - - 0 1", 7, {"h1g1", "b5b4"}, RULE_GO_ON, "queen, e = 1"},
+        // Rule B1.2: an open king far from the white king.
+        {"8/8/4k3/8/8/8/8/K6N w - - 0 1", 9, {"h1g3", "e6d5"}, RULE_DOUBTFUL, "open king"},
+        // Rule B1.3: a lone rook against a far king on the edge; a black pawn above the king on
+        // its file holds the verdict.
+        {"7K/8/8/k7/8/8/8/7R w - - 0 1", 7, {"h1h2", "a5a4"}, RULE_DOUBTFUL, "edge king"},
+        {"7K/p7/8/k7/8/8/8/7R w - - 0 1", 7, {"h1h2", "a5a4"}, RULE_GO_ON, "pawn above"},
+    };
+    for (const TCase& t : cases) {
+        TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
+        ASSERT_NE(line.node, nullptr) << t.m_sWhat;
+        EXPECT_EQ(RunBlock(*line.node, SH_3MOVESTOMATE, BLOCK(ThreeMovesToMate)), t.m_cExpected) << t.m_sWhat;
+    }
+    // Invalid white figure lists keep rule A out.
+    TLine line("8/8/2k5/8/8/2K5/8/7N w - - 0 1", 7, {"h1g3", "c6c5"});
+    line.node->m_bWhiteFigureListsValid = 0;
+    EXPECT_EQ(RunBlock(*line.node, SH_3MOVESTOMATE, BLOCK(ThreeMovesToMate)), RULE_GO_ON);
+}
+
+TEST(MaterialAndLineRules, KeyLineAndDiagonal)
+{
+    // Key file e: a rook moving along it is doubtful, one leaving it or a king move is not.
+    const TCase lines[] = {
+        {"k3r3/8/8/8/8/8/8/K6R w - - 0 1", 11, {"h1h2", "e8e5"}, RULE_DOUBTFUL, "along the file"},
+        {"k3r3/8/8/8/8/8/8/K6R w - - 0 1", 11, {"h1h2", "e8d8"}, RULE_GO_ON, "off the file"},
+        {"k7/8/8/1r6/8/8/8/K6R w - - 0 1", 11, {"h1h2", "b5e5"}, RULE_GO_ON, "onto the file"},
+        {"k3r3/8/8/8/8/8/8/K6R w - - 0 1", 11, {"h1h2", "a8b8"}, RULE_GO_ON, "a king move"},
+    };
+    for (const TCase& t : lines) {
+        TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
+        ASSERT_NE(line.node, nullptr) << t.m_sWhat;
+        line.problem.m_cKeyLine = 4;
+        EXPECT_EQ(RunBlock(*line.node, SH_KEYLINE, BLOCK(KeyLine)), t.m_cExpected) << t.m_sWhat;
+        line.problem.m_cKeyLine = 255; // none
+        EXPECT_EQ(RunBlock(*line.node, SH_KEYLINE, BLOCK(KeyLine)), RULE_GO_ON) << t.m_sWhat;
+    }
+    // Key diagonal a1-h8: a bishop or queen moving along it is doubtful.
+    const TCase diagonals[] = {
+        {"k7/6b1/8/8/8/8/2R5/7K w - - 0 1", 11, {"c2d2", "g7d4"}, RULE_DOUBTFUL, "bishop along"},
+        {"k7/6q1/8/8/8/8/2R5/7K w - - 0 1", 11, {"c2d2", "g7c3"}, RULE_DOUBTFUL, "queen along"},
+        {"k7/6b1/8/8/8/8/2R5/7K w - - 0 1", 11, {"c2d2", "g7h6"}, RULE_GO_ON, "bishop leaving"},
+        {"k7/6r1/8/8/8/8/2R5/7K w - - 0 1", 11, {"c2d2", "g7g2"}, RULE_GO_ON, "rook"},
+    };
+    for (const TCase& t : diagonals) {
+        TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
+        ASSERT_NE(line.node, nullptr) << t.m_sWhat;
+        line.problem.m_shKeyDiagonal = static_cast<int16_t>(0 | (63 << 8));
+        EXPECT_EQ(RunBlock(*line.node, SH_KEYDIAGONAL, BLOCK(KeyDiagonal)), t.m_cExpected) << t.m_sWhat;
+    }
+    // No key diagonal (-1): the bytes of -1 would pass the diagonal arithmetic for a2-c4.
+    TLine line("k7/8/8/8/8/8/b7/1R5K w - - 0 1", 11, {"h1g1", "a2c4"});
+    ASSERT_NE(line.node, nullptr);
+    line.problem.m_shKeyDiagonal = -1;
+    EXPECT_EQ(RunBlock(*line.node, SH_KEYDIAGONAL, BLOCK(KeyDiagonal)), RULE_GO_ON);
+}
+
+TEST(MaterialAndLineRules, BlackQueenChecksTwice)
+{
+    const TCase cases[] = {
+        // The queen checks from d5, the king steps aside, the queen checks again from d6.
+        {"k2q4/8/8/8/8/8/8/1R5K w - - 0 1", 11, {"b1b2", "d8d5", "h1h2", "d5d6"}, RULE_DOUBTFUL, "second check"},
+        // The rook on the fifth rank takes the queen on e5.
+        {"k2q4/8/8/8/8/8/8/1R5K w - - 0 1", 11, {"b1b5", "d8d5", "h1h2", "d5e5"}, RULE_GO_ON, "recapture"},
+        // The first check came from another field than the one the queen left.
+        {"k2q4/8/8/8/8/8/8/1R5K w - - 0 1", 11, {"b1b2", "d8d5", "h1h2", "a8a7"}, RULE_GO_ON, "no queen move"},
+    };
+    for (const TCase& t : cases) {
+        TLine line(t.m_sFen, t.m_shPlies, t.m_vMoves);
+        ASSERT_NE(line.node, nullptr) << t.m_sWhat;
+        EXPECT_EQ(RunBlock(*line.node, SH_DONTLETBLACKQUEENCHECKTWICE, BLOCK(BlackQueenChecksTwice)), t.m_cExpected)
+            << t.m_sWhat;
+    }
+    TLine line("k2q4/8/8/8/8/8/8/1R5K w - - 0 1", 11, {"b1b2", "d8d5", "h1h2", "d5d6"});
+    ASSERT_NE(line.node, nullptr);
+    EXPECT_EQ(RunBlock(*line.node, 0, BLOCK(BlackQueenChecksTwice)), RULE_GO_ON); // the bit is clear
+}
+
+TEST(MaterialAndLineRules, LostWhiteFigure)
+{
+    struct TLossCase {
+        const char* m_sFen;
+        std::vector<const char*> m_vMoves;
+        uint8_t m_cStartFigures; // white figures other than pawns at the start, the king included
+        uint8_t m_cPawns;        // m_cDontLoseAnyFiguresPawns
+        uint8_t m_cAllowance;
+        int8_t m_cExpected;
+        const char* m_sWhat;
+        bool m_bMarked = false; // passed as an exception
+    };
+    const TLossCase cases[] = {
+        {"4k3/8/8/8/r7/8/8/R3K2Q w - - 0 1", {"h1h2", "a4a1"}, 3, 0, 0, RULE_DOUBTFUL, "rook lost"},
+        {"4k3/8/8/8/r7/8/8/R3K2Q w - - 0 1", {"h1h2", "a4a1"}, 3, 0, 1, RULE_GO_ON, "within the allowance"},
+        {"4k3/8/8/8/r7/8/8/R3K2Q w - - 0 1", {"h1h2", "a4a1"}, 4, 0, 1, RULE_DOUBTFUL, "second loss"},
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 0, 0, RULE_GO_ON, "pawn, no pawn option"},
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 1, 0, RULE_DOUBTFUL, "pawn, option 1"},
+        {"2r1k3/8/8/8/2P5/8/8/3Q3K w - - 0 1", {"d1d2", "c8c4"}, 2, 2, 0, RULE_GO_ON, "4th-rank pawn, option 2"},
+        {"2r1k3/8/2P5/8/8/8/8/3Q3K w - - 0 1", {"d1d2", "c8c6"}, 2, 2, 0, RULE_DOUBTFUL, "6th-rank pawn, option 2"},
+        // The rook mates at once after the bishop is lost: accepted for good.
+        {"7k/6pp/8/8/1n6/3B4/8/4R1K1 w - - 0 1", {"g1h1", "b4d3"}, 3, 0, 0, RULE_ACCEPT, "mate in one"},
+        // The pawn takes back on the field where White has just taken a knight.
+        {"4k3/8/8/8/2p5/3n4/R7/5B1K w - - 0 1", {"f1d3", "c4d3"}, 3, 0, 0, RULE_GO_ON, "exchange"},
+        // The black king has no flight and White keeps its queen: an exception, marked.
+        {"k1r5/pp6/8/8/8/8/8/2R1K2Q w - - 0 1", {"h1h2", "c8c1"}, 3, 0, 0, RULE_GO_ON, "no flight", true},
+    };
+    for (const TLossCase& t : cases) {
+        TLine line(t.m_sFen, 7, t.m_vMoves);
+        ASSERT_NE(line.node, nullptr) << t.m_sWhat;
+        line.problem.m_cStartMaterial.m_cWhiteFigures = t.m_cStartFigures;
+        line.context.m_cDontLoseAnyFiguresPawns = t.m_cPawns;
+        line.context.m_cDontLoseAnyFiguresSlack = t.m_cAllowance;
+        TMove reply = line.node->m_LastMove;
+        EXPECT_EQ(RunBlock(*line.node, SH_DONTLOSEANYFIGURES, BLOCK(LostWhiteFigure), &reply), t.m_cExpected) << t.m_sWhat;
+        EXPECT_EQ((reply.m_cPromotion & PROMOTION_FLAG_EXCEPTION) != 0, t.m_bMarked) << t.m_sWhat;
+    }
+    // Below an earlier loss only the black king's room counts.
+    const struct {
+        const char* m_sFen;
+        int8_t m_cExpected;
+    } below[] = {
+        {"k7/8/8/8/8/8/8/KQ6 w - - 0 1", RULE_DOUBTFUL}, // a7 is free
+        {"k7/8/1K6/8/8/8/7Q/8 w - - 0 1", RULE_GO_ON},  // no flight
+    };
+    for (const auto& t : below) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 7);
+        s.root.m_shState |= STATE_FIGURE_LOST;
+        EXPECT_EQ(RunBlock(s.root, SH_DONTLOSEANYFIGURES, BLOCK(LostWhiteFigure)), t.m_cExpected) << t.m_sFen;
+    }
+}
+
+TEST(MaterialAndLineRules, KingsNear)
+{
+    const TCase cases[] = {
+        // Three moves left: a king distance of 4 can still close in, 5 cannot.
+        {"8/8/8/4k3/8/8/8/KN6 w - - 0 1", 5, {}, RULE_GO_ON, "distance 4"},
+        {"8/8/8/5k2/8/8/8/KN6 w - - 0 1", 5, {}, RULE_DOUBTFUL, "distance 5"},
+        // A queen and a rook: never cut.
+        {"8/8/8/5k2/8/8/8/KQR5 w - - 0 1", 5, {}, RULE_GO_ON, "queen and rook"},
+        // A cornered king without a flight: doubtful without a mate in one, accepted with one.
+        {"k7/pp6/8/8/8/8/8/3N3K w - - 0 1", 5, {}, RULE_DOUBTFUL, "corner, no mate"},
+        {"k7/pp6/8/8/8/8/8/3R3K w - - 0 1", 5, {}, RULE_ACCEPT, "corner, mate in one"},
+        // The same queen position reached by a promotion and by a queen move.
+        {"7k/1P6/8/8/8/8/8/K7 w - - 0 1", 5, {"b7b8q", "h8h7"}, RULE_GO_ON, "after a promotion"},
+        {"7k/8/8/8/8/8/1Q6/K7 w - - 0 1", 5, {"b2b8", "h8h7"}, RULE_DOUBTFUL, "after a queen move"},
+    };
+    for (const TCase& t : cases) {
+        TLine line(t.m_sFen, t.m_shPlies + static_cast<uint16_t>(t.m_vMoves.size()), t.m_vMoves);
+        ASSERT_NE(line.node, nullptr) << t.m_sWhat;
+        ASSERT_EQ(line.node->m_shPliesLeft, t.m_shPlies) << t.m_sWhat;
+        EXPECT_EQ(RunBlock(*line.node, SH_AREKINGSNEAR, BLOCK(KingsNear)), t.m_cExpected) << t.m_sWhat;
+    }
+    // A shortened quicker-mate depth widens the white king's reach.
+    TLine line("8/8/8/5k2/8/8/8/KN6 w - - 0 1", 5, {});
+    line.context.m_shQuickerMateMovesCut = 1;
+    EXPECT_EQ(RunBlock(*line.node, SH_AREKINGSNEAR, BLOCK(KingsNear)), RULE_GO_ON);
+}
+
+TEST(MaterialAndLineRules, KingNearCorner)
+{
+    const struct {
+        const char* m_sFen;
+        int8_t m_cLimit;
+        int8_t m_cExpected;
+    } cases[] = {
+        {"8/8/8/8/3k4/8/8/7K w - - 0 1", 3, RULE_DOUBTFUL},  // d4: 3 + 3 fields
+        {"8/8/8/8/8/8/1k6/7K w - - 0 1", 3, RULE_GO_ON},     // b2: 1 + 1
+        {"8/8/8/8/3k4/8/8/7K w - - 0 1", -2, RULE_DOUBTFUL}, // d4: 3 king moves
+        {"8/8/8/8/8/2k5/8/7K w - - 0 1", -2, RULE_GO_ON},    // c3: 2 king moves
+        {"k7/8/8/8/8/8/8/7K w - - 0 1", 0, RULE_GO_ON},      // a corner field
+        {"1k6/8/8/8/8/8/8/7K w - - 0 1", 0, RULE_DOUBTFUL},  // b8 is no corner
+        {"1k6/8/1K6/8/8/8/8/7R w - - 0 1", 0, RULE_GO_ON},   // b8, but Rh8 mates
+    };
+    for (const auto& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 5);
+        s.context.m_cKeepKingNearCornerMax = t.m_cLimit;
+        EXPECT_EQ(RunBlock(s.root, SH_KEEPKINGNEARCORNER, BLOCK(KingNearCorner)), t.m_cExpected)
+            << t.m_sFen << " limit " << int(t.m_cLimit);
+    }
+}
