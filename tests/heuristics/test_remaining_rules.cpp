@@ -36,6 +36,8 @@ struct RemainingRules : ProbeTest {
     std::function<void(TAnalysisContext&)> m_fnParams = [](TAnalysisContext&) {};
     // Called on the final node before the test.
     std::function<void(TChessboard&)> m_fnNode = [](TChessboard&) {};
+    // The reason the logging instance records on a cut (0: the set).
+    uint32_t m_nReason = 0;
 
     TChessboard* Play(const TLineCase& c, uint16_t plies, uint32_t rootSet)
     {
@@ -61,8 +63,14 @@ struct RemainingRules : ProbeTest {
         std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
         const uint8_t nesting = node.m_pAnalysisContext->m_cHeuristicTestNesting;
         int8_t results[2];
+        int32_t& reason = node.m_pAnalysisContext->m_nDoubtfulReason;
+        const int32_t reasonBefore = reason;
         for (int i = 0; i < 2; ++i) {
+            reason = -100;
             results[i] = i == 0 ? RunCutOffTest<false>(&node, nullptr) : RunCutOffTest<true>(&node, nullptr);
+            // Only the logging instance names the block that cut the line.
+            EXPECT_EQ(reason, i == 1 && results[i] > 0 ? static_cast<int32_t>(m_nReason ? m_nReason : set) : -100);
+            reason = reasonBefore;
             EXPECT_EQ(FirstDifference(nodeBefore, &node), -1) << "node byte";
             EXPECT_EQ(FirstDifference(dataBefore, &data), -1) << "context byte";
             EXPECT_EQ(node.m_pAnalysisContext->m_cHeuristicTestNesting, nesting);
@@ -166,6 +174,7 @@ TEST_F(RemainingRules, KeyWhiteFigureTakenAfterItsMove)
 TEST_F(RemainingRules, ReductionsOnlyDeepInTheLine)
 {
     const TLineCase line = {"8/8/8/3k4/8/2p5/8/3K1Q2 w - - 0 1", {"d1e1", "d5e4"}, 0, ""};
+    m_nReason = SH_REDUCTIONTOGLOBREGPOS; // for either bit
     for (const uint32_t set : {SH_ZUGZWANGTRIANGLES, SH_REDUCTIONTOGLOBREGPOS}) {
         // 17 plies left: passes without the test.
         TChessboard* node = Play(line, 19, set);
@@ -189,6 +198,7 @@ TEST_F(RemainingRules, MainDiagonal)
         c.m_bDontLetBlackKingMove = 1;
     };
     const uint32_t set = SH_DONTLEAVEMAINDIAGONAL | SH_KEEPKINGONTHEEDGE;
+    m_nReason = SH_DONTLEAVEMAINDIAGONAL;
     Check(
         {
             {"k7/1b6/8/8/8/8/8/4K3 w - - 0 1", {"e1e2", "b7c8"}, 1, "the kept bishop leaves the king's diagonal"},

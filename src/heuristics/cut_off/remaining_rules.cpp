@@ -43,6 +43,12 @@ uint8_t FirstWhiteRookField(const TChessboard& b)
     return NONE;
 }
 
+// The node came by a move: a board before it and a move that went somewhere.
+bool HasLastMove(const TChessboard& b)
+{
+    return b.m_pPrevious && b.m_LastMove.m_cFrom != b.m_LastMove.m_cTo && b.m_LastMove.m_cTo < 64;
+}
+
 bool IsBlackKnightCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == BLACK_KNIGHT; }
 
 bool IsListedBlockedFigure(const TChessboard& b, int field)
@@ -142,6 +148,8 @@ int8_t TCutOffTest<bLogMoves>::KeyWhiteFigure()
     const uint8_t to = b.m_LastMove.m_cTo;
     TChessboard* back1 = b.m_pPrevious;
     const int8_t key = static_cast<int8_t>(m_Context.m_cKeyWhiteFigurePinField);
+    if (!HasLastMove(b))
+        return RULE_GO_ON;
     if (key < 0) {
         // Black took the figure White had just moved: was it the key figure?
         TChessboard* back2 = back1 ? back1->m_pPrevious : nullptr;
@@ -203,7 +211,7 @@ int8_t TCutOffTest<bLogMoves>::MainDiagonal()
     if (kept == NONE || !(b.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) || !m_Context.m_bDontLetBlackKingMove)
         return RULE_GO_ON;
     const uint8_t to = b.m_LastMove.m_cTo;
-    if (!IsOnBoardField(to))
+    if (!HasLastMove(b))
         return RULE_GO_ON;
     const int bk = b.BlackKingField();
     const uint8_t f = IsOnBoardField(kept) ? b.GetFieldOfRootFigureNow(kept) : NONE;
@@ -233,7 +241,7 @@ int8_t TCutOffTest<bLogMoves>::SeaSnake()
     if (m_Context.m_cDeepeningNesting != 0 || m_Context.m_cQuickerMateNesting != 0)
         return RULE_ACCEPT;
     const uint8_t to = b.m_LastMove.m_cTo;
-    if (!IsOnBoardField(to) || b.m_cFields[to] != BLACK_QUEEN || IsWhiteAttacked(b, to))
+    if (!HasLastMove(b) || b.m_cFields[to] != BLACK_QUEEN || IsWhiteAttacked(b, to))
         return RULE_GO_ON;
     if (b.HasWhiteMateInOne())
         return RULE_ACCEPT;
@@ -247,7 +255,7 @@ int8_t TCutOffTest<bLogMoves>::SweepingWhiteRook()
     TCaptureRecordsRestore records(m_Context);
     const TChessboard* back1 = b.m_pPrevious;
     const uint8_t from = b.m_LastMove.m_cFrom, to = b.m_LastMove.m_cTo;
-    if (!back1 || !IsOnBoardField(from) || !IsOnBoardField(to) || back1->m_cFields[from] != BLACK_BISHOP)
+    if (!HasLastMove(b) || !IsOnBoardField(from) || back1->m_cFields[from] != BLACK_BISHOP)
         return RULE_GO_ON;
     const int bk = b.BlackKingField();
     if ((FileOf(to) + RankOf(to)) % 2 == (FileOf(bk) + RankOf(bk)) % 2)
