@@ -55,6 +55,15 @@ public:
     // or CUT_OFF_ALLOWED.
     int8_t ClosingMaterialTests();
 
+    // A doubtful exit of the test; the logging instance records the reason for the moves log
+    // (a special-heuristic bit, or a negative code of a closing material test).
+    int8_t Doubtful(int32_t reason, int8_t result = CUT_OFF_DOUBTFUL)
+    {
+        if constexpr (bLogMoves)
+            m_Context.m_nDoubtfulReason = reason;
+        return result;
+    }
+
     TChessboard& m_Node;
     TMove* m_pMove;              // the reply to mark, or null
     TAnalysisContext& m_Context;

@@ -55,51 +55,6 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
 }
 
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KnightCapture()
-{
-    // STAND-IN: cuts the line while the black knight whose capture the mate needs stays alive.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KeyWhiteFigure()
-{
-    // STAND-IN: cuts the line when the key white figure lets its pin go or the pinned figure is
-    // taken unsafely.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::ZugzwangTrianglesOrReduction()
-{
-    // STAND-IN: cuts the line off the queen's tempo triangle, or when the position reduced by
-    // some white figures has no mate in the global register.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::MainDiagonal()
-{
-    // STAND-IN: cuts the line when the white bishop (or the kept black figure) leaves its main
-    // diagonal.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::SeaSnake()
-{
-    // STAND-IN: cuts the line when play leaves the sea-snake pattern's fields.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::SweepingWhiteRook()
-{
-    // STAND-IN: cuts the line when the sweeping white rook leaves its line.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
 {
     // STAND-IN: proves a mate impossible (2) or very unlikely (1) from the material left and the
@@ -114,10 +69,4 @@ VELMORA_CUT_OFF_RULE_INSTANCES(PromotedFigureMoves)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingOnTheEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingWithinExtendedEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackKingSurrounded)
-VELMORA_CUT_OFF_RULE_INSTANCES(KnightCapture)
-VELMORA_CUT_OFF_RULE_INSTANCES(KeyWhiteFigure)
-VELMORA_CUT_OFF_RULE_INSTANCES(ZugzwangTrianglesOrReduction)
-VELMORA_CUT_OFF_RULE_INSTANCES(MainDiagonal)
-VELMORA_CUT_OFF_RULE_INSTANCES(SeaSnake)
-VELMORA_CUT_OFF_RULE_INSTANCES(SweepingWhiteRook)
 VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTests)

@@ -28,7 +28,7 @@ int8_t TCutOffTest<bLogMoves>::Run()
     TChessboard& b = m_Node;
     const uint32_t set = b.m_nSpecialHeuristics;
     if ((set & SH_3MOVESTOMATE) && ThreeMovesToMate() == RULE_DOUBTFUL)
-        return CUT_OFF_DOUBTFUL;
+        return Doubtful(SH_3MOVESTOMATE);
     // White checkmated by the reply: doubtful whatever the set.
     if (b.m_cWhiteKingCheck >= 0 && !b.HasWhiteKingFlightFieldByDirections() && !b.CanWhiteParryCheckWithoutKingMove())
         return CUT_OFF_DOUBTFUL;
@@ -36,9 +36,12 @@ int8_t TCutOffTest<bLogMoves>::Run()
         // Each block decides (cut or accept for good) or hands on; the bit is read anew before
         // each block, since a block may switch bits of the node for its own probes.
         using TBlock = int8_t (TCutOffTest::*)();
+        // m_nReason: what the moves log names as the cause of the cut (both reduction bits
+        // count as the reduction).
         static constexpr struct {
             uint32_t m_nBits;
             TBlock m_pBlock;
+            uint32_t m_nReason = m_nBits;
         } blocks[] = {
             {SH_SAVEQUEENROOK, &TCutOffTest::SaveQueenOrRook},
             {SH_DONTLETFIGUREUNBLOCK, &TCutOffTest::BlockedFigures},
@@ -55,7 +58,8 @@ int8_t TCutOffTest<bLogMoves>::Run()
             {SH_ASSERTBLACKKINGSURROUNDED, &TCutOffTest::BlackKingSurrounded},
             {SH_CAPTUREKNIGHT, &TCutOffTest::KnightCapture},
             {SH_KEYWHITEFIGURE, &TCutOffTest::KeyWhiteFigure},
-            {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, &TCutOffTest::ZugzwangTrianglesOrReduction},
+            {SH_ZUGZWANGTRIANGLES | SH_REDUCTIONTOGLOBREGPOS, &TCutOffTest::ZugzwangTrianglesOrReduction,
+             SH_REDUCTIONTOGLOBREGPOS},
             {SH_DONTLEAVEMAINDIAGONAL, &TCutOffTest::MainDiagonal},
             {SH_SEASNAKE, &TCutOffTest::SeaSnake},
             {SH_SWEEPINGWHITEROOK, &TCutOffTest::SweepingWhiteRook},
@@ -65,7 +69,7 @@ int8_t TCutOffTest<bLogMoves>::Run()
                 continue;
             const int8_t r = (this->*block.m_pBlock)();
             if (r == RULE_DOUBTFUL)
-                return CUT_OFF_DOUBTFUL;
+                return Doubtful(block.m_nReason);
             if (r == RULE_ACCEPT)
                 return CUT_OFF_ALLOWED;
         }

@@ -1,0 +1,145 @@
+// The reason-recording instance of the cut-off test: the same verdicts, marks and boards as the
+// plain one over a corpus of positions, and the reason it leaves for the moves log.
+#include "heuristics/cut_off_rules.h"
+#include "heuristics/cut_off_test.h"
+#include "heuristics/special_heuristics.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int32_t UNTOUCHED = 12345;
+
+std::vector<unsigned char> Bytes(const void* p, size_t n)
+{
+    const unsigned char* c = static_cast<const unsigned char*>(p);
+    return std::vector<unsigned char>(c, c + n);
+}
+
+// The context's plain data with the reason field blanked.
+std::vector<unsigned char> ContextBytes(const TAnalysisContextPlainData& data)
+{
+    std::vector<unsigned char> bytes = Bytes(&data, sizeof data);
+    const size_t at = static_cast<size_t>(reinterpret_cast<const unsigned char*>(&data.m_nDoubtfulReason) -
+                                          reinterpret_cast<const unsigned char*>(&data));
+    std::memset(bytes.data() + at, 0, sizeof data.m_nDoubtfulReason);
+    return bytes;
+}
+
+// Every single bit, a few mixtures and the full set.
+std::vector<uint32_t> Sets()
+{
+    std::vector<uint32_t> sets{0, 0xFFFFFFFFu, SH_DONTLEAVEMAINDIAGONAL | SH_KEEPKINGONTHEEDGE,
+                               SH_CAPTUREKNIGHT | SH_SEASNAKE | SH_SWEEPINGWHITEROOK};
+    for (int i = 0; i < 32; ++i)
+        sets.push_back(uint32_t{1} << i);
+    return sets;
+}
+
+// Runs both instances on the node with the set: same result, same node, same mark on the
+// move, same context but for the reason; the reason changes only on a cut or an impossibility.
+void CompareInstances(TChessboard& node, const TMove& reply, uint32_t set, const std::string& where)
+{
+    node.m_nSpecialHeuristics = set;
+    TAnalysisContext& c = *node.m_pAnalysisContext;
+    const auto nodeBefore = Bytes(&node, sizeof node);
+    const auto contextBefore = ContextBytes(c);
+    TMove plainMove = reply, loggingMove = reply;
+    c.m_nDoubtfulReason = UNTOUCHED;
+    const int8_t plain = RunCutOffTest<false>(&node, &plainMove);
+    EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where; // the plain instance records nothing
+    const auto nodeAfterPlain = Bytes(&node, sizeof node);
+    const auto contextAfterPlain = ContextBytes(c);
+    // The logging instance starts from the same state.
+    std::memcpy(static_cast<void*>(&node), nodeBefore.data(), sizeof node);
+    const int8_t logging = RunCutOffTest<true>(&node, &loggingMove);
+    EXPECT_EQ(plain, logging) << where;
+    EXPECT_EQ(Bytes(&node, sizeof node), nodeAfterPlain) << where;
+    EXPECT_EQ(ContextBytes(c), contextAfterPlain) << where;
+    EXPECT_EQ(std::memcmp(&plainMove, &loggingMove, sizeof plainMove), 0) << where;
+    if (logging <= 0) {
+        EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where;
+    }
+    EXPECT_EQ(nodeAfterPlain, nodeBefore) << where;
+    (void)contextBefore;
+}
+
+} // namespace
+
+TEST(CutOffReasons, BothInstancesAgreeOverTheCorpus)
+{
+    int nodes = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        TSearchSetup s;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves + 1);
+        s.SetUpFen(line.m_sFen, plies);
+        TMove whiteMoves[MAX_MOVES + 32];
+        const int nWhite = s.root.GenerateAllWhiteMoves(whiteMoves);
+        for (int w = 0, made = 0; w < nWhite && made < 4; ++w) {
+            TChessboard* afterWhite = s.root.CopyToNextSlot();
+            TMove wm = whiteMoves[w];
+            if (!afterWhite->MakeWhiteMove(wm))
+                continue;
+            ++made;
+            TMove replies[MAX_MOVES + 32];
+            const int nBlack = afterWhite->GenerateAllBlackMoves(replies);
+            for (int r = 0, answered = 0; r < nBlack && answered < 4; ++r) {
+                TChessboard* node = afterWhite->CopyToNextSlot();
+                TMove bm = replies[r];
+                if (node->MakeBlackMove(bm, false) != 1)
+                    continue;
+                ++answered;
+                ++nodes;
+                // The blocks' parameters in both of their modes.
+                for (int mode = 0; mode < 2; ++mode) {
+                    s.context.m_bCaptureKnightProbe = static_cast<uint8_t>(mode);
+                    s.context.m_cSeaSnakeProbeKind = static_cast<int8_t>(mode);
+                    s.context.m_bDontLetBlackKingMove = 1;
+                    s.context.m_cMainDiagonalBlackFigureField = mode ? static_cast<uint8_t>(node->BlackKingField() ^ 9) : 0xFF;
+                    s.context.m_cKeyWhiteFigurePinField = mode ? static_cast<uint8_t>(node->WhiteKingField()) : 0xFF;
+                    for (const uint32_t set : Sets())
+                        CompareInstances(*node, bm, set, line.m_sFen + " set " + std::to_string(set));
+                }
+            }
+        }
+    }
+    EXPECT_GT(nodes, 200);
+}
+
+TEST(CutOffReasons, RecordedReasons)
+{
+    TSearchSetup s;
+    // A knight far from both kings under SH_CAPTUREKNIGHT.
+    s.SetUpFen("1k6/8/8/8/2n5/8/8/Q6K w - - 0 1", 11);
+    s.context.m_bCaptureKnightProbe = 0;
+    TChessboard* node = s.White(s.root, "a1a2");
+    ASSERT_NE(node, nullptr);
+    node = s.Black(*node, "c4e5");
+    ASSERT_NE(node, nullptr);
+    node->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
+    s.context.m_nDoubtfulReason = UNTOUCHED;
+    EXPECT_EQ(RunCutOffTest<true>(node, nullptr), 1);
+    EXPECT_EQ(s.context.m_nDoubtfulReason, static_cast<int32_t>(SH_CAPTUREKNIGHT));
+    EXPECT_EQ(RunCutOffTest<false>(node, nullptr), 1);
+
+    // A loose black queen under the sea snake.
+    s.SetUpFen("k7/8/8/7R/8/8/q7/4K3 w - - 0 1", 11);
+    s.context.m_cSeaSnakeProbeKind = 0;
+    node = s.Black(*s.White(s.root, "e1f1"), "a2a6");
+    ASSERT_NE(node, nullptr);
+    node->m_nSpecialHeuristics = SH_SEASNAKE;
+    s.context.m_nDoubtfulReason = UNTOUCHED;
+    EXPECT_EQ(RunCutOffTest<true>(node, nullptr), 1);
+    EXPECT_EQ(s.context.m_nDoubtfulReason, static_cast<int32_t>(SH_SEASNAKE));
+
+    // White checkmated by the reply: doubtful, and the reason stays as it was.
+    s.SetUpFen("8/8/8/8/8/6k1/6q1/7K w - - 0 1", 11);
+    s.root.m_nSpecialHeuristics = SH_SEASNAKE;
+    s.context.m_nDoubtfulReason = UNTOUCHED;
+    EXPECT_EQ(RunCutOffTest<true>(&s.root, nullptr), 1);
+    EXPECT_EQ(s.context.m_nDoubtfulReason, UNTOUCHED);
+}
