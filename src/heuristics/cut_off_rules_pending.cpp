@@ -84,14 +84,6 @@ int8_t TCutOffTest<bLogMoves>::KingNearCorner()
 }
 
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KingOnTheEdge()
-{
-    // STAND-IN: cuts the line when the black king leaves its edge (or moves at all in the strict
-    // form), with its exceptions, relaxations and defer check.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
 {
     // STAND-IN: cuts the line when the black king leaves the two outer lines of the board.
@@ -169,7 +161,6 @@ VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)
 VELMORA_CUT_OFF_RULE_INSTANCES(LostWhiteFigure)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingsNear)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingNearCorner)
-VELMORA_CUT_OFF_RULE_INSTANCES(KingOnTheEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingWithinExtendedEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackKingSurrounded)
 VELMORA_CUT_OFF_RULE_INSTANCES(KnightCapture)
