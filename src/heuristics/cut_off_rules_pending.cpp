@@ -84,13 +84,6 @@ int8_t TCutOffTest<bLogMoves>::KingNearCorner()
 }
 
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
-{
-    // STAND-IN: cuts the line when the black king leaves the two outer lines of the board.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
 {
     // STAND-IN: cuts the line when too many fields around the black king are unattacked.
@@ -161,7 +154,6 @@ VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)
 VELMORA_CUT_OFF_RULE_INSTANCES(LostWhiteFigure)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingsNear)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingNearCorner)
-VELMORA_CUT_OFF_RULE_INSTANCES(KingWithinExtendedEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackKingSurrounded)
 VELMORA_CUT_OFF_RULE_INSTANCES(KnightCapture)
 VELMORA_CUT_OFF_RULE_INSTANCES(KeyWhiteFigure)

@@ -9,6 +9,8 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -30,16 +32,25 @@ void StartAtRoot(TSearchSetup& s)
 
 void Relaxed(TAnalysisContext& c, TChessboard&) { c.m_bDontLetBlackKingMove = 0; }
 
-// The reply from the FEN (10 plies at the root) and the test on the node with the edge bit; the
-// node and the nesting counter come back as they were, and the context too unless the reply was
-// marked for the deferred check.
-int8_t RunEdgeCase(TSearchSetup& s, const TEdgeCase& t, TMove* move, TChessboard** out = nullptr)
+// The line from the FEN (10 plies at the root with Black to move, 11 with White) and the test on
+// its last node, a Black reply, with the set; the node and the nesting counter come back as they
+// were, and the context too unless the reply was marked for the deferred check.
+int8_t RunEdgeCase(TSearchSetup& s, const TEdgeCase& t, TMove* move, TChessboard** out = nullptr,
+                   uint32_t set = SH_KEEPKINGONTHEEDGE)
 {
-    s.SetUpFen(t.m_sFen, 10);
-    s.root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    const bool bWhiteFirst = std::strstr(t.m_sFen, " w ") != nullptr;
+    s.SetUpFen(t.m_sFen, bWhiteFirst ? 11 : 10);
+    s.root.m_nSpecialHeuristics = set;
     StartAtRoot(s);
     t.m_fnSetUp(s.context, s.root);
-    TChessboard* node = s.Black(s.root, t.m_sReply);
+    std::istringstream line(t.m_sReply);
+    std::string step;
+    TChessboard* node = &s.root;
+    bool bWhite = bWhiteFirst;
+    while (node && line >> step) {
+        node = bWhite ? s.White(*node, step.c_str()) : s.Black(*node, step.c_str());
+        bWhite = !bWhite;
+    }
     EXPECT_NE(node, nullptr) << t.m_sFen << " " << t.m_sReply;
     if (!node)
         return -2;
@@ -56,10 +67,19 @@ int8_t RunEdgeCase(TSearchSetup& s, const TEdgeCase& t, TMove* move, TChessboard
     const int8_t r = IsMateDoubtfulByHeuristics(node, move);
     EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0) << t.m_sWhy;
     EXPECT_EQ(s.context.m_cHeuristicTestNesting, nesting);
+    // The move-logging instance answers alike.
+    EXPECT_EQ(RunCutOffTest<true>(node, nullptr), RunCutOffTest<false>(node, nullptr)) << t.m_sWhy;
     if (!move || move->m_cPromotion == flags) {
         EXPECT_EQ(std::memcmp(dataBefore.data(), static_cast<const void*>(&data), sizeof data), 0) << t.m_sWhy;
     }
     return r;
+}
+
+// The last move of a line.
+TMove LastMove(const char* line)
+{
+    const std::string text(line);
+    return TSearchSetup::ParseMove(text.substr(text.rfind(' ') == std::string::npos ? 0 : text.rfind(' ') + 1));
 }
 
 void Strict(TAnalysisContext& c, TChessboard&) { c.m_bDontLetBlackKingMove = 1; }
@@ -110,7 +130,7 @@ TEST(EdgeRule, StrictAndRelaxedVariants)
     };
     for (const TEdgeCase& t : cases) {
         TSearchSetup s;
-        TMove move = TSearchSetup::ParseMove(t.m_sReply);
+        TMove move = LastMove(t.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, t, &move), t.m_cExpected) << t.m_sWhy;
         EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0) << t.m_sWhy;
     }
@@ -151,7 +171,7 @@ TEST(EdgeRule, DeferredCheck)
     const TEdgeCase off{"8/8/8/7k/8/8/8/KR6 b - - 0 1", "h5g5", armed, 0, "armed: goes on, marked"};
     {
         TSearchSetup s;
-        TMove move = TSearchSetup::ParseMove(off.m_sReply);
+        TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, off, &move), 0);
         EXPECT_NE(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
         EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
@@ -170,7 +190,7 @@ TEST(EdgeRule, DeferredCheck)
         armed(s.context, s.root);
         TChessboard* node = s.Black(s.root, off.m_sReply);
         ASSERT_NE(node, nullptr);
-        TMove move = TSearchSetup::ParseMove(off.m_sReply);
+        TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(IsMateDoubtfulByHeuristics(node, &move), 0);
         EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 1);
     }
@@ -202,7 +222,7 @@ TEST(EdgeRule, DeferredCheck)
                                  },
                                  0, "relaxed on a captured figure"};
         TSearchSetup s;
-        TMove move = TSearchSetup::ParseMove(off.m_sReply);
+        TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, captured, &move), 0);
         EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
     }
@@ -215,8 +235,79 @@ TEST(EdgeRule, DeferredCheck)
                                  },
                                  1, "hopeless deferral"};
         TSearchSetup s;
-        TMove move = TSearchSetup::ParseMove(off.m_sReply);
+        TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, hopeless, &move), 1);
         EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+    }
+}
+
+TEST(ExtendedEdgeRule, StrictAndRelaxedVariants)
+{
+    const auto strict = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        c.m_bExtEdgeStrict = 1;
+    };
+    const TEdgeCase cases[] = {
+        // Relaxed: the second line is within the extended edge; further in is cut.
+        {"8/8/7k/8/8/8/8/KR6 b - - 0 1", "h6g6", Relaxed, 0, "second line"},
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f5", Relaxed, 1, "third line"},
+        // White's last move promoted to a queen: the king may go where it likes.
+        {"8/P7/6k1/8/8/8/8/K7 w - - 0 1", "a7a8q g6f5", Relaxed, 0, "after a queen promotion"},
+        {"8/P7/6k1/8/8/8/8/K7 w - - 0 1", "a1b1 g6f5", Relaxed, 1, "after a king move"},
+        // Strict: the king's steps must lead onto the edge (b2 does not; a king move from the
+        // root's field is always let go).
+        {"8/8/8/8/2k5/8/8/4R2K b - - 0 1", "c4c3 h1g1 c3b2", strict, 1, "strict: onto b2"},
+        {"8/8/8/8/2k5/8/8/4R2K b - - 0 1", "c4b4 e1e2 b4a3", strict, 0, "strict: onto the edge"},
+        {"8/8/8/8/2k5/8/8/4R2K b - - 0 1", "c4b4", strict, 0, "strict: from the root's field"},
+    };
+    for (const TEdgeCase& t : cases) {
+        TSearchSetup s;
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, t, &move, nullptr, SH_KEEPKINGWITHINEXTEDGE), t.m_cExpected) << t.m_sWhy;
+        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0) << t.m_sWhy;
+    }
+}
+
+TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
+{
+    const auto armed = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        c.m_shRelaxEdgeDeferCheck = 2;
+        c.m_cRelaxEdgeOnCapturedFigures = 1;
+        c.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
+    };
+    const auto twoShort = [&](TAnalysisContext& c, TChessboard& b) {
+        armed(c, b);
+        c.m_cRelaxEdgeOnCapturedFigures = 2;
+        b.m_pProblem->GetStartChessboard()->m_cFigureCounts[COUNT_BLACK_KNIGHTS] = 2;
+    };
+    const TEdgeCase cases[] = {
+        // One capture short, Black's only knight hangs on b5 (the rook takes, nothing retakes).
+        {"8/8/6k1/1n6/8/8/8/KR6 b - - 0 1", "g6f5", twoShort, 0, "the hanging knight counts"},
+        // The same knight guarded by a pawn stays one short: the deferral goes on with a mark.
+        {"8/8/2p3k1/1n6/8/8/8/KR6 b - - 0 1", "g6f5", twoShort, 0, "guarded knight: deferred"},
+        // Bare king on f6 against a rook: an extended corner.
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f6", Relaxed, 0, "extended corner, bare king"},
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f5", armed, 0, "deferred"},
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f5",
+         [&](TAnalysisContext& c, TChessboard& b) {
+             armed(c, b);
+             c.m_shRelaxEdgeDeferCheck = 0;
+         },
+         1, "no deferral"},
+    };
+    for (const TEdgeCase& t : cases) {
+        TSearchSetup s;
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, t, &move, nullptr, SH_KEEPKINGWITHINEXTEDGE), t.m_cExpected) << t.m_sWhy;
+        const bool bDeferred = std::strstr(t.m_sWhy, "deferred") != nullptr;
+        EXPECT_EQ((move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) != 0, bDeferred) << t.m_sWhy;
+    }
+    {
+        TSearchSetup s;
+        TMove move = LastMove(cases[3].m_sReply);
+        RunEdgeCase(s, cases[3], &move, nullptr, SH_KEEPKINGWITHINEXTEDGE);
+        EXPECT_NE(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+        EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
     }
 }

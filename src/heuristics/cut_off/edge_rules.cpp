@@ -47,6 +47,107 @@ bool IsInside(int field)
     return f >= 1 && f <= 6 && r >= 1 && r <= 6;
 }
 
+// A white pawn on the seventh rank steps or takes onto the eighth without the new figure being
+// taken at once. Run only when White has no queen, where the queen shortcut of the test is off.
+bool PromotionScanFindsPawn(TChessboard& b) { return b.CanWhitePawnPromoteSafely(); }
+
+bool IsExtendedCorner(int field)
+{
+    const int f = FileOf(field), r = RankOf(field);
+    return (f == 2 || f == 5) && (r == 2 || r == 5);
+}
+
+// White to move, not in check, no seventh-rank pawn promoting: a sixth-rank pawn runs through,
+// either because its two fields ahead are White's and Black guards neither, or because one of
+// its steps to the seventh rank cannot be stopped short of the eighth nor answered by a check.
+bool CanSixthRankPawnRunThrough(TChessboard& b)
+{
+    if (b.m_shPliesLeft == 1)
+        return false;
+    for (int p = 40; p < 64; ++p) {
+        if (b.m_cFields[p] != WHITE_PAWN)
+            continue;
+        if (p >= 48)
+            return false;
+        const int f = FileOf(p);
+        const int seventh = p + 8, eighth = p + 16;
+        if (b.m_cBlackKingRank == 7 && std::abs(b.m_cBlackKingFile - f) == 1 && !b.IsFieldPinnedToWhiteKing(f, RankOf(p))) {
+            bool bHolds;
+            {
+                TLiftedFigure lifted(b, static_cast<uint8_t>(p));
+                uint8_t attacker;
+                bHolds = b.IsFieldAttackedByWhite(f, 6) && b.IsFieldAttackedByWhite(f, 7) &&
+                         !b.FindBlackAttackerOfFieldWithPinFlag(f, 6, &attacker) && !b.FindBlackAttackerOfFieldWithPinFlag(f, 7, &attacker);
+            }
+            if (bHolds)
+                return true;
+        }
+        int targets[3];
+        int count = 0;
+        if (f > 0 && IsBlackCode(b.m_cFields[seventh - 1]) && b.m_cFields[eighth - 1] == 0)
+            targets[count++] = seventh - 1;
+        if (f < 7 && IsBlackCode(b.m_cFields[seventh + 1]) && b.m_cFields[eighth + 1] == 0)
+            targets[count++] = seventh + 1;
+        if (b.m_cFields[seventh] == 0 && b.m_cFields[eighth] == 0)
+            targets[count++] = seventh;
+        for (int i = 0; i < count; ++i) {
+            const int to = targets[i];
+            if (b.IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
+                continue;
+            TChessboard* after = b.CopyToNextSlot();
+            TMove move{static_cast<uint8_t>(p), static_cast<uint8_t>(to), 0, 0};
+            if (!after->MakeWhiteMove(move))
+                continue;
+            const int ahead = to + 8;
+            if (!after->IsFieldAttackedByBlack(FileOf(ahead), RankOf(ahead)) && !after->CanBlackFigureMoveToField(FileOf(ahead), RankOf(ahead)) &&
+                !after->CanBlackGiveCheck())
+                return true;
+        }
+    }
+    return false;
+}
+
+// Black to move: every legal Black move (and at least one) lets White promote safely.
+bool DoAllBlackMovesAllowPromotion(TChessboard& b)
+{
+    if (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
+        return false;
+    TMove moves[LIST_SIZE];
+    int count = 0;
+    if (b.m_cBlackKingCheck != -1)
+        count = b.GenerateBlackCheckReplies(moves);
+    else
+        for (int s = 0; s < 64 && count < MAX_MOVES; ++s)
+            if (IsBlackCode(b.m_cFields[s]))
+                count += b.GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count);
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        TChessboard* after = b.CopyToNextSlot();
+        TMove move = moves[i];
+        const int8_t r = after->MakeBlackMove(move, false);
+        if (r < 0)
+            return false;
+        if (r == 0)
+            continue;
+        if (!after->CanWhitePromoteSafely())
+            return false;
+        ++made;
+    }
+    return made != 0;
+}
+
+// White is about to promote: the balance of captured figures may count one more.
+bool IsPromotionAboutToHappen(TChessboard& b)
+{
+    if (!b.IsWhiteToMove())
+        return DoAllBlackMovesAllowPromotion(b);
+    if (PromotionScanFindsPawn(b))
+        return true;
+    if (b.m_cWhiteKingCheck != -1)
+        return b.HasPromotableWhitePawn();
+    return CanSixthRankPawnRunThrough(b);
+}
+
 int WhiteMajorCount(const TChessboard& b)
 {
     return b.m_cFigureCounts[COUNT_WHITE_QUEENS] + b.m_cFigureCounts[COUNT_WHITE_ROOKS];
@@ -61,10 +162,6 @@ int CapturedFigureBalance(const TChessboard& b)
         return 0;
     return WhitePieceCount(b) + BlackPieceCount(*start) - BlackPieceCount(b) - WhitePieceCount(*start);
 }
-
-// A white pawn on the seventh rank steps or takes onto the eighth without the new figure being
-// taken at once. Run only when White has no queen, where the queen shortcut of the test is off.
-bool PromotionScanFindsPawn(TChessboard& b) { return b.CanWhitePawnPromoteSafely(); }
 
 uint8_t CountWhiteBishopsApproachingBlackKing(const TChessboard& b)
 {
@@ -359,3 +456,100 @@ int8_t TCutOffTest<bLogMoves>::KingOnTheEdge()
 }
 
 VELMORA_CUT_OFF_RULE_INSTANCES(KingOnTheEdge)
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
+{
+    TChessboard& b = m_Node;
+    TAnalysisContext& c = m_Context;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int to = b.m_LastMove.m_cTo & 63;
+    const int king = b.BlackKingField();
+    const int edge = BlackKingEdgeDistance(b);
+    const TChessboard* b1 = Back(b, 1);
+    const TChessboard* root = c.m_pRootBoard;
+    const bool bKingMoved = b.m_cFields[to] == BLACK_KING;
+
+    if ((b.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) && !b.HasBlackFiguresNotJustPromoted() && WhitePieceCount(b) != 0)
+        return RULE_GO_ON;
+    if (c.m_bExtEdgeStrict) {
+        if (!bKingMoved) {
+            if (!IsInside(king) || !root || root->BlackKingField() == king)
+                return RULE_GO_ON;
+            if (IsInterpositionAtCheck(b, b1) || b.IsLastMovedFigureHanging())
+                return RULE_GO_ON;
+            return AcceptIf(b.HasWhiteMateInOne());
+        }
+        if (!IsInside(to) || b.DoesLastMoveTouchRootBlackKingField())
+            return RULE_GO_ON;
+        if (IsRecentExchange(b, false))
+            return RULE_GO_ON;
+        if (b.HasWhiteMateInOne())
+            return RULE_ACCEPT;
+        if (n[COUNT_WHITE_QUEENS] == 0 && !PromotionScanFindsPawn(b))
+            return AcceptIf(MateInTwoByChecksCapped(b));
+        if (BlackPieceCount(b) != 0)
+            return AcceptIf(MateInTwoBySingleReplyCheckCapped(b));
+        return AcceptIf(MateInThreeSelectiveCapped(b));
+    }
+
+    if (edge <= 1 || (b1 && (b1->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN))
+        return RULE_GO_ON;
+    if (const int need = c.m_cRelaxEdgeOnCapturedFigures) {
+        int balance = CapturedFigureBalance(b);
+        if (balance == need - 1) {
+            int f = -1;
+            if (BlackPieceCount(b) == 1)
+                f = b.FindNextBlackPieceField(-1);
+            else if (b.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK)
+                f = to;
+            if (f >= 0) {
+                if (b.IsFieldAttackedByWhite(FileOf(f), RankOf(f)))
+                    balance += !b.IsFieldAttackedByBlack(FileOf(f), RankOf(f));
+                else if (BlackPieceCount(b) == 1 && n[COUNT_WHITE_QUEENS] == 1 &&
+                         b.CanWhiteQueenCheckCommandingField(static_cast<uint8_t>(FileOf(f)), static_cast<uint8_t>(RankOf(f))))
+                    ++balance;
+            }
+        }
+        if (balance < need && IsPromotionAboutToHappen(b))
+            ++balance;
+        if (balance >= need)
+            return RULE_GO_ON;
+    }
+    if (c.m_bRelaxEdgeOnAdvancedPawn && b.HasWhitePawnPromotionThreat())
+        return RULE_GO_ON;
+    if (BlackPieceCount(b) == 0 && WhitePieceCount(b) != 0 && IsExtendedCorner(king))
+        return RULE_GO_ON;
+    if (b.m_shState & STATE_KING_LEFT_EDGE)
+        return b.m_shPliesLeft < c.m_shRelaxEdgeDeferPlies ? RULE_DOUBTFUL : RULE_GO_ON;
+    if (c.m_bEdgeInclCorner && IsExtendedCorner(king))
+        return RULE_GO_ON;
+    if (!(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)) {
+        if (n[COUNT_WHITE_QUEENS] == 0) {
+            const TChessboard* b2 = Back(b, 2);
+            if (IsExtendedCorner(king) && b2 && BlackKingEdgeDistance(*b2) < 2)
+                return RULE_GO_ON;
+        } else if (WhiteMajorCount(b) >= 3 && DoWhiteFiguresCloseIn(b))
+            return RULE_GO_ON;
+    }
+    if (!bKingMoved && b.IsLastMovedFigureEnPrise())
+        return RULE_GO_ON;
+    if (b.CountBlackKingSecondRingFields() == 0)
+        return RULE_GO_ON;
+    if (b.HasWhiteMateInOne())
+        return RULE_ACCEPT;
+    if (WhiteMajorCount(b) >= 2) {
+        const uint8_t* unblocked = c.m_cUnblockedBlackFigureCounts;
+        // 0xFF: not counted at the root; that counts as figures left unblocked.
+        const bool bUnblocked = unblocked[0] == 0xFF || unblocked[0] + unblocked[1] + unblocked[2] + unblocked[3] != 0;
+        const bool bFarWithoutMinors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0 && KingDistance(king, b.WhiteKingField()) >= 3;
+        if (!bFarWithoutMinors && !bUnblocked && MateInThreeCapped(b))
+            return RULE_ACCEPT;
+    }
+    if (c.m_shRelaxEdgeDeferCheck == 0 || c.m_cRelaxEdgeOnCapturedFigures == 0 || IsDeferralHopeless(b, c))
+        return RULE_DOUBTFUL;
+    ArmDeferredCheck(b, m_pMove, c);
+    return RULE_GO_ON;
+}
+
+VELMORA_CUT_OFF_RULE_INSTANCES(KingWithinExtendedEdge)
