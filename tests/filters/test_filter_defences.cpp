@@ -197,6 +197,9 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
     context.m_bApplyDLFUDynamically = 1;
     context.m_bFFMPreliminaryEdgePass = 1;
     context.m_cFFMWithOtherHeuristics = -1;
+    // The king may step along the edge and onto g7: no reply is doubtful under the edge rule.
+    context.m_bDontLetBlackKingMove = 0;
+    context.m_bEdgeInclCorner = 1;
     const std::vector<TMove> replies = BlackPseudoReplies(node);
     // Below 10 plies at the root the probes of the filter neither ask nor feed the temporary
     // register, whose inserts allocate.

@@ -1,0 +1,313 @@
+// The edge rule of the cut-off test: the strict form (the king may not move), the relaxed form
+// (the king stays on its edge), the corner fields, and the deferred check that lets a line off
+// the edge go on for a few plies.
+#include "heuristics/cut_off_test.h"
+#include "heuristics/special_heuristics.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TEdgeCase {
+    const char* m_sFen;   // Black to move
+    const char* m_sReply; // the reply under test
+    std::function<void(TAnalysisContext&, TChessboard&)> m_fnSetUp;
+    int8_t m_cExpected;
+    const char* m_sWhy;
+};
+
+// The pass start makes the strict form the default.
+// The problem's start position as the root: no figure captured yet.
+void StartAtRoot(TSearchSetup& s)
+{
+    std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
+}
+
+void Relaxed(TAnalysisContext& c, TChessboard&) { c.m_bDontLetBlackKingMove = 0; }
+
+// The line from the FEN (10 plies at the root with Black to move, 11 with White) and the test on
+// its last node, a Black reply, with the set; the node and the nesting counter come back as they
+// were, and the context too unless the reply was marked for the deferred check.
+int8_t RunEdgeCase(TSearchSetup& s, const TEdgeCase& t, TMove* move, TChessboard** out = nullptr,
+                   uint32_t set = SH_KEEPKINGONTHEEDGE)
+{
+    const bool bWhiteFirst = std::strstr(t.m_sFen, " w ") != nullptr;
+    s.SetUpFen(t.m_sFen, bWhiteFirst ? 11 : 10);
+    s.root.m_nSpecialHeuristics = set;
+    StartAtRoot(s);
+    t.m_fnSetUp(s.context, s.root);
+    std::istringstream line(t.m_sReply);
+    std::string step;
+    TChessboard* node = &s.root;
+    bool bWhite = bWhiteFirst;
+    while (node && line >> step) {
+        node = bWhite ? s.White(*node, step.c_str()) : s.Black(*node, step.c_str());
+        bWhite = !bWhite;
+    }
+    EXPECT_NE(node, nullptr) << t.m_sFen << " " << t.m_sReply;
+    if (!node)
+        return -2;
+    t.m_fnSetUp(s.context, *node);
+    if (out)
+        *out = node;
+    std::vector<unsigned char> before(sizeof(TChessboard));
+    std::memcpy(before.data(), static_cast<const void*>(node), sizeof(TChessboard));
+    const TAnalysisContextPlainData& data = s.context;
+    std::vector<unsigned char> dataBefore(sizeof data);
+    std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
+    const uint8_t nesting = s.context.m_cHeuristicTestNesting;
+    const uint8_t flags = move ? move->m_cPromotion : 0;
+    const int8_t r = IsMateDoubtfulByHeuristics(node, move);
+    EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0) << t.m_sWhy;
+    EXPECT_EQ(s.context.m_cHeuristicTestNesting, nesting);
+    // The move-logging instance answers alike.
+    EXPECT_EQ(RunCutOffTest<true>(node, nullptr), RunCutOffTest<false>(node, nullptr)) << t.m_sWhy;
+    if (!move || move->m_cPromotion == flags) {
+        EXPECT_EQ(std::memcmp(dataBefore.data(), static_cast<const void*>(&data), sizeof data), 0) << t.m_sWhy;
+    }
+    return r;
+}
+
+// The last move of a line.
+TMove LastMove(const char* line)
+{
+    const std::string text(line);
+    return TSearchSetup::ParseMove(text.substr(text.rfind(' ') == std::string::npos ? 0 : text.rfind(' ') + 1));
+}
+
+void Strict(TAnalysisContext& c, TChessboard&) { c.m_bDontLetBlackKingMove = 1; }
+
+} // namespace
+
+TEST(EdgeRule, StrictAndRelaxedVariants)
+{
+    const TEdgeCase cases[] = {
+        // Relaxed: along the edge goes on, off the edge without a quick mate is cut.
+        {"8/8/8/7k/8/8/8/KR6 b - - 0 1", "h5h4", Relaxed, 0, "relaxed: along the edge"},
+        {"8/8/8/7k/8/8/8/KR6 b - - 0 1", "h5g5", Relaxed, 1, "relaxed: off the edge"},
+        // Strict: any king move is cut unless White mates at once.
+        {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7", Strict, 1, "strict: the king moved"},
+        {"7k/8/5K2/8/8/8/8/6Q1 b - - 0 1", "h8h7", Strict, 0, "strict: Qg7 mates"},
+        // Strict: a pawn move is no king move; without the exceptions flag it goes on.
+        {"7k/7p/8/8/8/8/8/KR6 b - - 0 1", "h7h6", Strict, 0, "strict: a pawn move"},
+        // Strict suspended by the sea-snake pendulum: the relaxed form lets the edge move go.
+        {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
+         [](TAnalysisContext& c, TChessboard& b) {
+             c.m_bDontLetBlackKingMove = 1;
+             b.m_shState |= STATE_SEASNAKE_PENDULUM;
+         },
+         0, "pendulum: relaxed"},
+        // Strict, but under a custom forced-mate search: relaxed.
+        {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
+         [](TAnalysisContext& c, TChessboard& b) {
+             c.m_bDontLetBlackKingMove = 1;
+             c.m_bFFMCustom = 1;
+             b.m_nSpecialHeuristics |= SH_FINDFORCEDMATE;
+         },
+         0, "custom forced mate: relaxed"},
+        // Strict with Black's heavy figures gone since the pass started: the edge suffices.
+        {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8h7",
+         [](TAnalysisContext& c, TChessboard&) {
+             c.m_bDontLetBlackKingMove = 1;
+             c.m_cBlackHeavyFiguresAtPassStart = 1;
+             c.m_cStartWhiteHeavyFigures = 1;
+         },
+         0, "strict: kept material, king on the edge"},
+        {"8/7k/8/8/8/8/8/KR6 b - - 0 1", "h7g6",
+         [](TAnalysisContext& c, TChessboard&) {
+             c.m_bDontLetBlackKingMove = 1;
+             c.m_cBlackHeavyFiguresAtPassStart = 1;
+             c.m_cStartWhiteHeavyFigures = 1;
+         },
+         1, "strict: kept material, king off the edge, no mate in one"},
+    };
+    for (const TEdgeCase& t : cases) {
+        TSearchSetup s;
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, t, &move), t.m_cExpected) << t.m_sWhy;
+        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0) << t.m_sWhy;
+    }
+}
+
+TEST(EdgeRule, CornerAdjacentFields)
+{
+    const auto inclCorner = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        c.m_bEdgeInclCorner = 1;
+    };
+    const auto judged = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        b.m_shNodeFlags |= NODE_FLAG_MATERIAL_JUDGED;
+    };
+    const TEdgeCase cases[] = {
+        {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8g7", inclCorner, 0, "g7 counts as edge"},
+        {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8g7", judged, 1, "g7 is out once the material was judged"},
+        // Flag and bit clear: g7 counts only when the king stood on the edge two plies back.
+        {"7k/8/8/8/8/8/8/KR6 b - - 0 1", "h8g7", Relaxed, 1, "no board two plies back"},
+        {"8/8/8/8/8/8/1k6/4K2R b - - 0 1", "b2c3", inclCorner, 1, "c3 is no corner field"},
+    };
+    for (const TEdgeCase& t : cases) {
+        TSearchSetup s;
+        EXPECT_EQ(RunEdgeCase(s, t, nullptr), t.m_cExpected) << t.m_sWhy;
+    }
+}
+
+TEST(EdgeRule, DeferredCheck)
+{
+    const auto armed = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        c.m_shRelaxEdgeDeferCheck = 2;
+        c.m_cRelaxEdgeOnCapturedFigures = 1;
+        c.m_bRelaxOnlyExtEdge = 0;
+        c.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
+    };
+    const TEdgeCase off{"8/8/8/7k/8/8/8/KR6 b - - 0 1", "h5g5", armed, 0, "armed: goes on, marked"};
+    {
+        TSearchSetup s;
+        TMove move = LastMove(off.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, off, &move), 0);
+        EXPECT_NE(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+        EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+    }
+    {
+        // Without a move nothing is marked and the context keeps its deadline.
+        TSearchSetup s;
+        EXPECT_EQ(RunEdgeCase(s, off, nullptr), 0);
+    }
+    {
+        // Few plies left: the deadline is at least 1.
+        TSearchSetup s;
+        s.SetUpFen(off.m_sFen, 4);
+        s.root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        StartAtRoot(s);
+        armed(s.context, s.root);
+        TChessboard* node = s.Black(s.root, off.m_sReply);
+        ASSERT_NE(node, nullptr);
+        TMove move = LastMove(off.m_sReply);
+        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, &move), 0);
+        EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 1);
+    }
+    {
+        // A flagged move leaves the pending bit: the line goes on until the deadline passes.
+        TSearchSetup s;
+        s.SetUpFen(off.m_sFen, 10);
+        s.root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        StartAtRoot(s);
+        armed(s.context, s.root);
+        TChessboard* node = s.root.CopyToNextSlot();
+        TMove flagged = TSearchSetup::ParseMove(off.m_sReply);
+        flagged.m_cPromotion |= PROMOTION_FLAG_SAVE_QUEEN_ROOK;
+        ASSERT_GT(node->MakeBlackMove(flagged, false), 0);
+        ASSERT_NE(node->m_shState & STATE_KING_LEFT_EDGE, 0);
+        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, nullptr), 0);
+        s.context.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft;
+        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, nullptr), 0);
+        s.context.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft + 1;
+        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, nullptr), 1);
+    }
+    {
+        // A black knight taken since the start reaches the relaxation's count: the line goes on
+        // unmarked.
+        const TEdgeCase captured{off.m_sFen, off.m_sReply,
+                                 [&](TAnalysisContext& c, TChessboard& b) {
+                                     armed(c, b);
+                                     b.m_pProblem->GetStartChessboard()->m_cFigureCounts[COUNT_BLACK_KNIGHTS] = 1;
+                                 },
+                                 0, "relaxed on a captured figure"};
+        TSearchSetup s;
+        TMove move = LastMove(off.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, captured, &move), 0);
+        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+    }
+    {
+        // No black figure to win and no white pawn to promote: deferring cannot help.
+        const TEdgeCase hopeless{off.m_sFen, off.m_sReply,
+                                 [&](TAnalysisContext& c, TChessboard& b) {
+                                     armed(c, b);
+                                     c.m_bSkipDeferCheckIfBalanceChangeImpossible = 1;
+                                 },
+                                 1, "hopeless deferral"};
+        TSearchSetup s;
+        TMove move = LastMove(off.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, hopeless, &move), 1);
+        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+    }
+}
+
+TEST(ExtendedEdgeRule, StrictAndRelaxedVariants)
+{
+    const auto strict = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        c.m_bExtEdgeStrict = 1;
+    };
+    const TEdgeCase cases[] = {
+        // Relaxed: the second line is within the extended edge; further in is cut.
+        {"8/8/7k/8/8/8/8/KR6 b - - 0 1", "h6g6", Relaxed, 0, "second line"},
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f5", Relaxed, 1, "third line"},
+        // White's last move promoted to a queen: the king may go where it likes.
+        {"8/P7/6k1/8/8/8/8/K7 w - - 0 1", "a7a8q g6f5", Relaxed, 0, "after a queen promotion"},
+        {"8/P7/6k1/8/8/8/8/K7 w - - 0 1", "a1b1 g6f5", Relaxed, 1, "after a king move"},
+        // Strict: the king's steps must lead onto the edge (b2 does not; a king move from the
+        // root's field is always let go).
+        {"8/8/8/8/2k5/8/8/4R2K b - - 0 1", "c4c3 h1g1 c3b2", strict, 1, "strict: onto b2"},
+        {"8/8/8/8/2k5/8/8/4R2K b - - 0 1", "c4b4 e1e2 b4a3", strict, 0, "strict: onto the edge"},
+        {"8/8/8/8/2k5/8/8/4R2K b - - 0 1", "c4b4", strict, 0, "strict: from the root's field"},
+    };
+    for (const TEdgeCase& t : cases) {
+        TSearchSetup s;
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, t, &move, nullptr, SH_KEEPKINGWITHINEXTEDGE), t.m_cExpected) << t.m_sWhy;
+        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0) << t.m_sWhy;
+    }
+}
+
+TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
+{
+    const auto armed = [](TAnalysisContext& c, TChessboard& b) {
+        Relaxed(c, b);
+        c.m_shRelaxEdgeDeferCheck = 2;
+        c.m_cRelaxEdgeOnCapturedFigures = 1;
+        c.m_bSkipDeferCheckIfBalanceChangeImpossible = 0;
+    };
+    const auto twoShort = [&](TAnalysisContext& c, TChessboard& b) {
+        armed(c, b);
+        c.m_cRelaxEdgeOnCapturedFigures = 2;
+        b.m_pProblem->GetStartChessboard()->m_cFigureCounts[COUNT_BLACK_KNIGHTS] = 2;
+    };
+    const TEdgeCase cases[] = {
+        // One capture short, Black's only knight hangs on b5 (the rook takes, nothing retakes).
+        {"8/8/6k1/1n6/8/8/8/KR6 b - - 0 1", "g6f5", twoShort, 0, "the hanging knight counts"},
+        // The same knight guarded by a pawn stays one short: the deferral goes on with a mark.
+        {"8/8/2p3k1/1n6/8/8/8/KR6 b - - 0 1", "g6f5", twoShort, 0, "guarded knight: deferred"},
+        // Bare king on f6 against a rook: an extended corner.
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f6", Relaxed, 0, "extended corner, bare king"},
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f5", armed, 0, "deferred"},
+        {"8/8/6k1/8/8/8/8/KR6 b - - 0 1", "g6f5",
+         [&](TAnalysisContext& c, TChessboard& b) {
+             armed(c, b);
+             c.m_shRelaxEdgeDeferCheck = 0;
+         },
+         1, "no deferral"},
+    };
+    for (const TEdgeCase& t : cases) {
+        TSearchSetup s;
+        TMove move = LastMove(t.m_sReply);
+        EXPECT_EQ(RunEdgeCase(s, t, &move, nullptr, SH_KEEPKINGWITHINEXTEDGE), t.m_cExpected) << t.m_sWhy;
+        const bool bDeferred = std::strstr(t.m_sWhy, "deferred") != nullptr;
+        EXPECT_EQ((move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) != 0, bDeferred) << t.m_sWhy;
+    }
+    {
+        TSearchSetup s;
+        TMove move = LastMove(cases[3].m_sReply);
+        RunEdgeCase(s, cases[3], &move, nullptr, SH_KEEPKINGWITHINEXTEDGE);
+        EXPECT_NE(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+        EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
+    }
+}
