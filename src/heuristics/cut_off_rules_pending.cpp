@@ -150,14 +150,6 @@ int8_t TCutOffTest<bLogMoves>::SweepingWhiteRook()
     return RULE_GO_ON;
 }
 
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
-{
-    // STAND-IN: proves a mate impossible (2) or very unlikely (1) from the material left and the
-    // moves left.
-    return CUT_OFF_ALLOWED;
-}
-
 VELMORA_CUT_OFF_RULE_INSTANCES(ThreeMovesToMate)
 VELMORA_CUT_OFF_RULE_INSTANCES(SaveQueenOrRook)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlockedFigures)
@@ -178,4 +170,3 @@ VELMORA_CUT_OFF_RULE_INSTANCES(ZugzwangTrianglesOrReduction)
 VELMORA_CUT_OFF_RULE_INSTANCES(MainDiagonal)
 VELMORA_CUT_OFF_RULE_INSTANCES(SeaSnake)
 VELMORA_CUT_OFF_RULE_INSTANCES(SweepingWhiteRook)
-VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTests)
