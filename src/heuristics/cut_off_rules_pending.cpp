@@ -99,13 +99,6 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
 }
 
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
-{
-    // STAND-IN: cuts the line when too many fields around the black king are unattacked.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KnightCapture()
 {
     // STAND-IN: cuts the line while the black knight whose capture the mate needs stays alive.
@@ -163,7 +156,6 @@ VELMORA_CUT_OFF_RULE_INSTANCES(KingsNear)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingNearCorner)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingOnTheEdge)
 VELMORA_CUT_OFF_RULE_INSTANCES(KingWithinExtendedEdge)
-VELMORA_CUT_OFF_RULE_INSTANCES(BlackKingSurrounded)
 VELMORA_CUT_OFF_RULE_INSTANCES(KnightCapture)
 VELMORA_CUT_OFF_RULE_INSTANCES(KeyWhiteFigure)
 VELMORA_CUT_OFF_RULE_INSTANCES(ZugzwangTrianglesOrReduction)
