@@ -1,0 +1,140 @@
+// The closing material tests of the cut-off test: endings in which White's material cannot mate
+// within the moves left (2) or hardly can (1). They run for every set. Most of them are
+// judgements, not proofs, so with no heuristic active (the pass whose "no mate" must hold) a
+// "hardly" never cuts, and a "cannot" stands only where the material itself rules a mate out.
+#include "heuristics/cut_off_rules.h"
+#include "heuristics/probes/probes_internal.h"
+
+using namespace probes;
+
+namespace {
+
+bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
+
+// A white pawn within K moves of promotion: the K ranks below the eighth.
+bool HasWhitePawnInPromotionZone(const TChessboard& b, int moves)
+{
+    for (int f = std::max(0, 56 - 8 * moves); f < 56; ++f)
+        if (IsWhitePawnCode(b.m_cFields[f]))
+            return true;
+    return false;
+}
+
+// No position of this material is a mate: White has no pawn and at most one minor figure
+// against the bare black king.
+bool IsMateImpossibleByMaterial(const TChessboard& b)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    if (n[COUNT_WHITE_PAWNS] || n[COUNT_WHITE_QUEENS] || n[COUNT_WHITE_ROOKS])
+        return false;
+    if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
+        return true;
+    return n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_BLACK_PAWNS] == 0 && BlackPieceCount(b) == 0;
+}
+
+} // namespace
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
+{
+    TChessboard& b = m_Node;
+    const int plies = b.m_shPliesLeft;
+    if (plies == 0)
+        return CUT_OFF_ALLOWED;
+    // With no heuristic active only a proof may end the line.
+    const bool bHeuristic = b.m_nSpecialHeuristics != 0;
+    const auto doubtful = [&]() { return bHeuristic ? CUT_OFF_DOUBTFUL : CUT_OFF_ALLOWED; };
+    const auto impossible = [&]() {
+        return bHeuristic || IsMateImpossibleByMaterial(b) ? CUT_OFF_MATE_IMPOSSIBLE : CUT_OFF_ALLOWED;
+    };
+
+    const uint8_t* n = b.m_cFigureCounts;
+    const int K = (plies + 1) / 2;
+    const int H = plies / 2 + 1;
+    const int blackKing = b.BlackKingField();
+    const int d = KingDistance(b.WhiteKingField(), blackKing);
+    const int e = BlackKingEdgeDistance(b);
+    const int whiteBishops = n[COUNT_WHITE_BISHOPS], whiteKnights = n[COUNT_WHITE_KNIGHTS];
+    const int minors = whiteBishops + whiteKnights;
+    const bool bPawnInZone = HasWhitePawnInPromotionZone(b, K);
+    const auto emptyKingFlights = [&]() {
+        return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
+    };
+
+    // A lone rook (or nothing) and no pawn about to promote.
+    if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && minors == 0 && !bPawnInZone) {
+        if (!b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
+            b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1 && d + 2 * (e - 1) > K)
+            return impossible();
+        return CUT_OFF_ALLOWED;
+    }
+
+    if (n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0) {
+        // One minor figure.
+        if (minors == 1 && plies >= 2) {
+            if (n[COUNT_WHITE_PAWNS] == 0 || b.AreWhitePawnsTooFarToPromote()) {
+                if ((n[COUNT_BLACK_PAWNS] == 0 || b.CountBlackPawnsNearBlackKing(static_cast<uint8_t>(plies / 2)) == 0) &&
+                    (b.m_bWhiteFigureListsValid || b.CountBlackPiecesNextToBlackKing() == 0))
+                    return impossible();
+                if (e != 0 && emptyKingFlights() > 4)
+                    return doubtful();
+                const int kf = b.m_cBlackKingFile, kr = b.m_cBlackKingRank;
+                const bool bCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
+                if (BlackPieceCount(b) != 0 && !bCorner) {
+                    TSmallFieldSet visited;
+                    if (!b.AreBlackPiecesWalledIn(visited) && emptyKingFlights() > 2)
+                        return doubtful();
+                }
+            }
+        }
+        // Minor figures far from the black king.
+        if (whiteBishops <= 2 && whiteKnights <= 1 && e >= K && !b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
+            b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !bPawnInZone)
+            return impossible();
+        // Two knights.
+        if (whiteBishops == 0 && whiteKnights == 2 && b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !bPawnInZone &&
+            b.CountBlackFiguresNextToBlackKing() + b.CountBlackPawnsInBlackKingZone() <= 1 && d > K + 1)
+            return impossible();
+    }
+
+    if (n[COUNT_WHITE_PAWNS] != 0 || n[COUNT_WHITE_ROOKS] != 0)
+        return CUT_OFF_ALLOWED;
+
+    if (n[COUNT_WHITE_QUEENS] == 0) {
+        // Bishops and knights only.
+        const int blackPawns = n[COUNT_BLACK_PAWNS];
+        if (whiteBishops == 1 && whiteKnights == 1 && e >= 1 && b.CountBlackFiguresBesideBlackKing() <= 1 && d + e > K)
+            return doubtful();
+        if (whiteBishops == 2 && whiteKnights == 0 && blackPawns <= 1 && e >= K)
+            return doubtful();
+        if (minors == 2 && n[COUNT_BLACK_ROOKS] != 0 && e != 0 && blackPawns <= 1 && b.CountBlackFiguresBesideBlackKing() == 0 &&
+            b.TestBlackRookNearBlackKing())
+            return doubtful();
+        return CUT_OFF_ALLOWED;
+    }
+
+    // A lone queen against a black queen, the kings apart.
+    if (n[COUNT_WHITE_QUEENS] == 1 && minors == 0 && n[COUNT_BLACK_QUEENS] != 0 && d >= 4) {
+        int q = -1;
+        for (int f = 0; f < 64 && q < 0; ++f)
+            if (b.m_cFields[f] == BLACK_QUEEN)
+                q = f;
+        if (q < 0)
+            return CUT_OFF_ALLOWED;
+        const int flights = emptyKingFlights();
+        const int df = FileOf(q) - b.m_cBlackKingFile, dr = RankOf(q) - b.m_cBlackKingRank;
+        if (KingDistance(q, blackKing) == 1) {
+            if (flights <= 2)
+                return CUT_OFF_ALLOWED;
+        } else if (flights < 4 || df == 0 || dr == 0 || df == dr || df == -dr) {
+            return CUT_OFF_ALLOWED;
+        }
+        if (b.AreLinesFromFieldControlledByWhite(static_cast<uint8_t>(q)))
+            return CUT_OFF_ALLOWED;
+        if (!b.IsFieldAttackedByWhite(FileOf(q), RankOf(q)))
+            return doubtful();
+    }
+    return CUT_OFF_ALLOWED;
+}
+
+VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTests)

@@ -1,0 +1,159 @@
+// The closing material tests of the cut-off test: their verdicts under a heuristic, and with no
+// heuristic active only the proofs, checked against the exhaustive search.
+#include "board/geometry.h"
+#include "heuristics/cut_off_rules.h"
+#include "heuristics/special_heuristics.h"
+#include "probe_setup.h"
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Some set bit without a block of its own, so that only the closing tests decide.
+constexpr uint32_t ANY_HEURISTIC = SH_FINDFORCEDMATE;
+
+int8_t ClosingTests(TChessboard& node, uint32_t set)
+{
+    node.m_nSpecialHeuristics = set;
+    TChessboard before;
+    std::memcpy(static_cast<void*>(&before), &node, sizeof node);
+    TCutOffTest<false> test(node, nullptr);
+    const int8_t r = test.ClosingMaterialTests();
+    TCutOffTest<true> logging(node, nullptr);
+    EXPECT_EQ(logging.ClosingMaterialTests(), r);
+    EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
+    return r;
+}
+
+char Letter(uint8_t code)
+{
+    static const char white[] = "?KPxBxxxRxxxQxxxN";
+    char c = white[code & FIGURE_TYPE_MASK];
+    return (code & FIGURE_BLACK) ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string FenOf(const uint8_t* fields)
+{
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const uint8_t code = fields[FieldOf(file, rank)];
+            if (!code) {
+                ++empty;
+                continue;
+            }
+            if (empty)
+                fen += static_cast<char>('0' + empty);
+            empty = 0;
+            fen += Letter(code);
+        }
+        if (empty)
+            fen += static_cast<char>('0' + empty);
+        if (rank)
+            fen += '/';
+    }
+    return fen + " w - - 0 1";
+}
+
+} // namespace
+
+using MaterialRules = ProbeTest;
+
+TEST_F(MaterialRules, Verdicts)
+{
+    struct TCase {
+        const char* m_sFen;
+        uint16_t m_shPlies;
+        int8_t m_cHeuristic; // with a heuristic active
+        int8_t m_cNone;      // with none
+    };
+    const TCase cases[] = {
+        // A lone rook far from a king in the centre; a black pawn beside the king spoils it.
+        {"8/8/8/3k4/8/8/8/R6K w - - 0 1", 5, 2, 0},
+        {"8/8/8/3kp3/8/8/8/R6K w - - 0 1", 5, 0, 0},
+        // A pawn on the 2nd rank is far from promotion with three moves, near with nine.
+        {"8/8/8/3k4/8/8/P7/R6K w - - 0 1", 5, 2, 0},
+        {"8/8/8/3k4/8/8/P7/R6K w - - 0 1", 17, 0, 0},
+        // King and knight against the bare king: no mate exists at all.
+        {"8/8/8/3k4/8/8/8/N6K w - - 0 1", 5, 2, 2},
+        // The same with a black pawn next to the king: an open king is only unlikely to be mated.
+        {"8/8/8/3k4/3p4/8/8/N6K w - - 0 1", 5, 1, 0},
+        // Two knights far away.
+        {"8/8/8/3k4/8/8/8/NN5K w - - 0 1", 3, 2, 0},
+        // Bishop and knight against a king in the open, four moves.
+        {"8/8/8/3k4/8/8/8/BN5K w - - 0 1", 7, 1, 0},
+        // Queen against queen, the black queen free and uncovered; on the king's diagonal not.
+        {"1Q6/8/8/3k4/8/8/4q3/7K w - - 0 1", 5, 1, 0},
+        {"1Q4q1/8/8/3k4/8/8/8/7K w - - 0 1", 5, 0, 0},
+        // A queen and a rook: nothing to say.
+        {"8/8/8/3k4/8/8/8/QR5K w - - 0 1", 5, 0, 0},
+    };
+    for (const TCase& t : cases) {
+        TChessboard& b = Root(t.m_sFen, t.m_shPlies);
+        EXPECT_EQ(ClosingTests(b, ANY_HEURISTIC), t.m_cHeuristic) << t.m_sFen << " " << t.m_shPlies;
+        EXPECT_EQ(ClosingTests(b, 0), t.m_cNone) << t.m_sFen << " " << t.m_shPlies;
+    }
+}
+
+TEST_F(MaterialRules, FrameTurnsTheAllowedTailIntoTolerated)
+{
+    TChessboard& b = Root("8/8/8/3k4/8/8/8/QR5K w - - 0 1", 5);
+    TCutOffTest<false> test(b, nullptr);
+    test.m_bTolerated = true;
+    EXPECT_EQ(test.Run(), CUT_OFF_TOLERATED);
+    // A proof beats the tolerance.
+    TChessboard& lone = Root("8/8/8/3k4/8/8/8/N6K w - - 0 1", 5);
+    TCutOffTest<false> proof(lone, nullptr);
+    proof.m_bTolerated = true;
+    EXPECT_EQ(proof.Run(), CUT_OFF_MATE_IMPOSSIBLE);
+}
+
+// With no heuristic the tests never call a line doubtful, and an impossible mate is one the
+// exhaustive search cannot find either.
+TEST_F(MaterialRules, WithoutHeuristicsOnlyProofs)
+{
+    std::mt19937 random(3055);
+    const uint8_t whiteMen[] = {WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN, WHITE_QUEEN};
+    const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    int tried = 0, impossible = 0, cutUnderHeuristic = 0;
+    while (tried < 400) {
+        uint8_t fields[64] = {};
+        const int wk = static_cast<int>(random() % 64);
+        int bk = static_cast<int>(random() % 64);
+        if (KingDistance(wk, bk) < 2)
+            continue;
+        fields[wk] = WHITE_KING;
+        fields[bk] = BLACK_KING;
+        const int whites = static_cast<int>(random() % 3), blacks = static_cast<int>(random() % 3);
+        for (int i = 0; i < whites + blacks; ++i) {
+            const uint8_t code = i < whites ? whiteMen[random() % (tried % 2 ? 5 : 3)] : blackMen[random() % (tried % 3 ? 2 : 5)];
+            const int f = static_cast<int>(random() % 64);
+            const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
+            if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
+                fields[f] = code;
+        }
+        TChessboard check(true);
+        std::memcpy(check.m_cFields, fields, 64);
+        if (!check.TryRecountAndValidate(true) || check.m_cBlackKingCheck != -1)
+            continue;
+        ++tried;
+        const std::string fen = FenOf(fields);
+        const uint16_t plies = tried % 2 ? 3 : 5;
+        TChessboard& b = Root(fen, plies);
+        const int8_t none = ClosingTests(b, 0);
+        EXPECT_NE(none, CUT_OFF_DOUBTFUL) << fen;
+        cutUnderHeuristic += ClosingTests(b, ANY_HEURISTIC) != CUT_OFF_ALLOWED;
+        b.m_nSpecialHeuristics = 0;
+        if (none == CUT_OFF_MATE_IMPOSSIBLE) {
+            ++impossible;
+            EXPECT_FALSE(IsMate(Root(fen, plies))) << fen;
+        }
+    }
+    // The sample reaches both the proofs and the judgements.
+    EXPECT_GT(impossible, 5);
+    EXPECT_GT(cutUnderHeuristic, impossible);
+}

@@ -1,0 +1,88 @@
+// The rule block that keeps the black king hemmed in: its variants and exceptions, on nodes
+// reached by real moves so that the captures of the line are known.
+#include "heuristics/cut_off_rules.h"
+#include "heuristics/special_heuristics.h"
+#include "probe_setup.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The block on the node under the set, both instances, node and context bytes kept.
+int8_t Surrounded(TChessboard& node, uint32_t set = SH_ASSERTBLACKKINGSURROUNDED)
+{
+    node.m_nSpecialHeuristics = set;
+    TChessboard before;
+    std::memcpy(static_cast<void*>(&before), &node, sizeof node);
+    const TAnalysisContextPlainData& data = *node.m_pAnalysisContext;
+    std::vector<unsigned char> dataBefore(sizeof data);
+    std::memcpy(dataBefore.data(), static_cast<const void*>(&data), sizeof data);
+    TCutOffTest<false> plain(node, nullptr);
+    const int8_t r = plain.BlackKingSurrounded();
+    TCutOffTest<true> logging(node, nullptr);
+    EXPECT_EQ(logging.BlackKingSurrounded(), r);
+    EXPECT_EQ(std::memcmp(&before, &node, sizeof node), 0);
+    EXPECT_EQ(std::memcmp(dataBefore.data(), static_cast<const void*>(&data), sizeof data), 0);
+    return r;
+}
+
+} // namespace
+
+using SurroundedRules = ProbeTest;
+
+TEST_F(SurroundedRules, OpenKingIsDoubtfulUnlessACaptureIsUnderWay)
+{
+    struct TCase {
+        const char* m_sFen;
+        const char* m_sWhite; // White's move, then Black's reply, from the FEN
+        const char* m_sBlack;
+        int8_t m_cExpected;
+    };
+    const TCase cases[] = {
+        // The king walks in the open against a lone rook.
+        {"8/8/8/3k4/8/8/8/R6K w - - 0 1", "h1g1", "d5e5", RULE_DOUBTFUL},
+        // White has just taken a rook: the line goes on.
+        {"8/8/8/3k4/8/8/r7/R6K w - - 0 1", "a1a2", "d5e5", RULE_GO_ON},
+        // The queens have just come off, White keeps its queen: no cut.
+        {"8/8/8/3k4/8/8/q7/Q6K w - - 0 1", "a1a2", "d5e5", RULE_GO_ON},
+        // The same queen moves without an exchange: doubtful.
+        {"8/8/8/3k4/8/8/8/Q6K w - - 0 1", "a1a3", "d5e5", RULE_DOUBTFUL},
+        // A king boxed in by its own pawns keeps no room to speak of.
+        {"8/8/8/2ppp3/2pkp3/2ppp3/8/R6K w - - 0 1", nullptr, nullptr, RULE_GO_ON},
+    };
+    for (const TCase& t : cases) {
+        TChessboard& root = Root(t.m_sFen, 7);
+        TChessboard* node = &root;
+        if (t.m_sWhite) {
+            TChessboard* afterWhite = White(root, t.m_sWhite);
+            ASSERT_NE(afterWhite, nullptr) << t.m_sFen;
+            node = Black(*afterWhite, t.m_sBlack);
+            ASSERT_NE(node, nullptr) << t.m_sFen;
+        }
+        EXPECT_EQ(Surrounded(*node), t.m_cExpected) << t.m_sFen;
+        // The bit off, or a custom forced-mate search: the block never runs.
+        EXPECT_EQ(Surrounded(*node, 0), RULE_GO_ON);
+        context.m_bFFMCustom = 1;
+        EXPECT_EQ(Surrounded(*node, SH_ASSERTBLACKKINGSURROUNDED | SH_FINDFORCEDMATE), RULE_GO_ON) << t.m_sFen;
+        context.m_bFFMCustom = 0;
+    }
+}
+
+TEST_F(SurroundedRules, StrictVariantCountsTheFlights)
+{
+    struct TCase {
+        const char* m_sFen;
+        int8_t m_cExpected;
+    };
+    const TCase cases[] = {
+        {"8/8/8/3k4/8/8/8/R6K w - - 0 1", RULE_DOUBTFUL},  // eight flights, no mate
+        {"6k1/R7/6K1/8/8/8/8/8 w - - 0 1", RULE_GO_ON},     // two flights at most
+        {"5k2/8/4K3/8/8/8/8/R7 w - - 0 1", RULE_DOUBTFUL},  // three flights, Ra8+ is no mate
+    };
+    for (const TCase& t : cases) {
+        TChessboard& b = Root(t.m_sFen, 5);
+        context.m_bAssertBlackKingSurroundedStrict = 1;
+        EXPECT_EQ(Surrounded(b), t.m_cExpected) << t.m_sFen;
+    }
+}
