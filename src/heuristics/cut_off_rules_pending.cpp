@@ -19,28 +19,6 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
 }
 
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::BlockedFigures()
-{
-    // STAND-IN: cuts the line when a listed black figure moves more than one field from its
-    // initial field, with its exception chains (en prise, immediate mate, tolerated figures).
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::PromotedQueenMoves()
-{
-    // STAND-IN: cuts the line as soon as a promoted black queen can move, exceptions aside.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::PromotedFigureMoves()
-{
-    // STAND-IN: cuts the line as soon as any promoted black figure can move, exceptions aside.
-    return RULE_GO_ON;
-}
-
-template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KeyLine()
 {
     // STAND-IN: cuts the line when the problem's key file is given up.
@@ -160,9 +138,6 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
 
 VELMORA_CUT_OFF_RULE_INSTANCES(ThreeMovesToMate)
 VELMORA_CUT_OFF_RULE_INSTANCES(SaveQueenOrRook)
-VELMORA_CUT_OFF_RULE_INSTANCES(BlockedFigures)
-VELMORA_CUT_OFF_RULE_INSTANCES(PromotedQueenMoves)
-VELMORA_CUT_OFF_RULE_INSTANCES(PromotedFigureMoves)
 VELMORA_CUT_OFF_RULE_INSTANCES(KeyLine)
 VELMORA_CUT_OFF_RULE_INSTANCES(KeyDiagonal)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)
