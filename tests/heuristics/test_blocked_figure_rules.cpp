@@ -90,6 +90,8 @@ const TBlockedCase CASES[] = {
      "king and pawns, the leading pawn on the 4th rank"},
     {"7k/8/P7/8/8/8/8/4K3 w - - 0 1", 7, "", {"e1d1", "h8g8"}, true, 0, RULE_GO_ON, false, "the leading pawn on the 6th rank"},
     {KNIGHT, 7, "", {"a1a2", "d4f5"}, true, 0, RULE_GO_ON, false, "an empty list: only the preliminaries decide"},
+    {"7k/5K2/8/8/3n4/8/8/6R1 w - - 0 1", 7, "d4", {"g1g2", "d4b5"}, false, 0, RULE_ACCEPT, false,
+     "no slots: the loose knight cannot stop Rh2 mate, which settles the line"},
 };
 
 } // namespace
