@@ -139,6 +139,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cBlackHeavyFiguresAtPassStart;
     uint8_t m_bKeepEdgeHeuristicsOnQueenPromotion;
     uint8_t m_bRootPromotionThreat; // the pass's root: White can promote a pawn safely
+    uint8_t m_bSaveBishopToo; // with no white queen, a white bishop counts like a major figure
+    int8_t m_cRootUnblockedBlackFigureCount; // black figures not found blockable at the root; -1 not counted
     TSmallFieldSet m_OneColorForbiddenFields;
     TFieldSet m_OneColorBarrierFields;
     TFieldSet m_SingleQueenMateWhiteFields;
