@@ -52,12 +52,9 @@ TEST(CutOffFrame, WhiteCheckmatedIsDoubtfulForEverySet)
     const TCase cases[] = {
         {"8/8/8/8/8/6k1/6q1/7K w - - 0 1", 1},  // the queen mates, covered by the king
         {"8/8/8/8/8/6k1/6q1/6RK w - - 0 1", 0}, // the rook takes the queen
-<<<<<<< HEAD
-        {"5k2/8/8/8/8/8/8/q6K w - - 0 1", 0},   // h2 is free (the black king on the edge, where the edge rules are quiet)
-=======
-        // h2 is free (the knight keeps White from a bare king, which the blocked-figure rule cuts)
-        {"N7/8/8/8/8/5k2/8/q6K w - - 0 1", 0},
->>>>>>> h32-rules-blocked
+        // h2 is free (the black king on the edge, where the edge rules are quiet; the knight
+        // keeps White from a bare king, which the blocked-figure rule cuts)
+        {"N4k2/8/8/8/8/8/8/q6K w - - 0 1", 0},
     };
     for (const TCase& t : cases) {
         TSearchSetup s;
