@@ -79,10 +79,11 @@ static_assert(sizeof(TMove) == 4);
 
 constexpr uint8_t MOVE_DROPPED = 127;
 constexpr uint8_t PROMOTION_FLAG_SORT_INDICATION = 0x80;
-constexpr uint8_t PROMOTION_FLAG_SAVE_QUEEN_ROOK = 0x20;
+// On a Black reply: a deferred check the make-move routine arms on the new position.
+constexpr uint8_t MOVE_FLAG_DEFERRED_CHECK = 0x20;
 // On a Black reply the cut-off test let pass: it passed as a tolerated exception (shares the
 // bit with the sort indication of White's lists).
-constexpr uint8_t PROMOTION_FLAG_EXCEPTION = 0x80;
+constexpr uint8_t MOVE_FLAG_EXCEPTION = 0x80;
 // In a problem's answer list: the entry is selected (in Black's defence analysis, the defence
 // chosen for display; clear = a known refutation).
 constexpr uint8_t PROMOTION_FLAG_ANSWER_SELECTED = 0x40;

@@ -225,7 +225,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 }
             }
             if constexpr (!bVerification) {
-                if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) &&
+                if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK) &&
                     (m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
                     m_shState |= context.m_shSaveQueenMark == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
                     m_nHeuristicParams = ComputeHeuristicParams();
@@ -279,7 +279,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         }
 
         // 7c. A flagged king move under the edge heuristics.
-        if (!bVerification && (move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK)) {
+        if (!bVerification && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK)) {
             if (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
                 if (!context.m_bDontLetBlackKingMove ? distance != 0 : !IsCorner(to))
                     m_shState |= STATE_KING_LEFT_EDGE;

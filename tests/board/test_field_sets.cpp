@@ -88,7 +88,7 @@ TEST(FieldSets, EqualityIgnoresOrder)
 TEST(UniqueMoveVector, PushUniqueComparesMoveIdentity)
 {
     const TMove queen = Move(E7, E8, FIGURE_QUEEN);
-    const TMove flaggedQueen = Move(E7, E8, FIGURE_QUEEN | PROMOTION_FLAG_SORT_INDICATION | PROMOTION_FLAG_SAVE_QUEEN_ROOK, 9);
+    const TMove flaggedQueen = Move(E7, E8, FIGURE_QUEEN | PROMOTION_FLAG_SORT_INDICATION | MOVE_FLAG_DEFERRED_CHECK, 9);
 
     TUniqueMoveVector<TMove> moves;
     EXPECT_FALSE(moves.m_bUnique);

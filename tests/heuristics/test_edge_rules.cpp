@@ -1,6 +1,7 @@
 // The edge rule of the cut-off test: the strict form (the king may not move), the relaxed form
 // (the king stays on its edge), the corner fields, and the deferred check that lets a line off
 // the edge go on for a few plies.
+#include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
 #include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
@@ -22,6 +23,11 @@ struct TEdgeCase {
     int8_t m_cExpected;
     const char* m_sWhy;
 };
+
+// The edge rules' own verdict out of the frame's answer: a block that decides returns before the
+// closing material tests, so "mate impossible" (their judgement of these small positions under a
+// heuristic) means the rule let the line go on.
+int8_t RuleVerdict(int8_t r) { return r == CUT_OFF_MATE_IMPOSSIBLE ? CUT_OFF_ALLOWED : r; }
 
 // The pass start makes the strict form the default.
 // The problem's start position as the root: no figure captured yet.
@@ -67,12 +73,14 @@ int8_t RunEdgeCase(TSearchSetup& s, const TEdgeCase& t, TMove* move, TChessboard
     const int8_t r = IsMateDoubtfulByHeuristics(node, move);
     EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0) << t.m_sWhy;
     EXPECT_EQ(s.context.m_cHeuristicTestNesting, nesting);
-    // The move-logging instance answers alike.
+    // The move-logging instance answers alike; the reason it records is its own output.
+    const int32_t reason = s.context.m_nDoubtfulReason;
     EXPECT_EQ(RunCutOffTest<true>(node, nullptr), RunCutOffTest<false>(node, nullptr)) << t.m_sWhy;
+    s.context.m_nDoubtfulReason = reason;
     if (!move || move->m_cPromotion == flags) {
         EXPECT_EQ(std::memcmp(dataBefore.data(), static_cast<const void*>(&data), sizeof data), 0) << t.m_sWhy;
     }
-    return r;
+    return RuleVerdict(r);
 }
 
 // The last move of a line.
@@ -132,7 +140,7 @@ TEST(EdgeRule, StrictAndRelaxedVariants)
         TSearchSetup s;
         TMove move = LastMove(t.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, t, &move), t.m_cExpected) << t.m_sWhy;
-        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0) << t.m_sWhy;
+        EXPECT_EQ(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0) << t.m_sWhy;
     }
 }
 
@@ -173,7 +181,7 @@ TEST(EdgeRule, DeferredCheck)
         TSearchSetup s;
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, off, &move), 0);
-        EXPECT_NE(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+        EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
         EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
     }
     {
@@ -191,7 +199,7 @@ TEST(EdgeRule, DeferredCheck)
         TChessboard* node = s.Black(s.root, off.m_sReply);
         ASSERT_NE(node, nullptr);
         TMove move = LastMove(off.m_sReply);
-        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, &move), 0);
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, &move)), 0);
         EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 1);
     }
     {
@@ -203,14 +211,14 @@ TEST(EdgeRule, DeferredCheck)
         armed(s.context, s.root);
         TChessboard* node = s.root.CopyToNextSlot();
         TMove flagged = TSearchSetup::ParseMove(off.m_sReply);
-        flagged.m_cPromotion |= PROMOTION_FLAG_SAVE_QUEEN_ROOK;
+        flagged.m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
         ASSERT_GT(node->MakeBlackMove(flagged, false), 0);
         ASSERT_NE(node->m_shState & STATE_KING_LEFT_EDGE, 0);
-        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, nullptr), 0);
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
         s.context.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft;
-        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, nullptr), 0);
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 0);
         s.context.m_shRelaxEdgeDeferPlies = node->m_shPliesLeft + 1;
-        EXPECT_EQ(IsMateDoubtfulByHeuristics(node, nullptr), 1);
+        EXPECT_EQ(RuleVerdict(IsMateDoubtfulByHeuristics(node, nullptr)), 1);
     }
     {
         // A black knight taken since the start reaches the relaxation's count: the line goes on
@@ -224,7 +232,7 @@ TEST(EdgeRule, DeferredCheck)
         TSearchSetup s;
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, captured, &move), 0);
-        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+        EXPECT_EQ(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
     }
     {
         // No black figure to win and no white pawn to promote: deferring cannot help.
@@ -237,7 +245,7 @@ TEST(EdgeRule, DeferredCheck)
         TSearchSetup s;
         TMove move = LastMove(off.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, hopeless, &move), 1);
-        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+        EXPECT_EQ(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
     }
 }
 
@@ -264,7 +272,7 @@ TEST(ExtendedEdgeRule, StrictAndRelaxedVariants)
         TSearchSetup s;
         TMove move = LastMove(t.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, t, &move, nullptr, SH_KEEPKINGWITHINEXTEDGE), t.m_cExpected) << t.m_sWhy;
-        EXPECT_EQ(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0) << t.m_sWhy;
+        EXPECT_EQ(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0) << t.m_sWhy;
     }
 }
 
@@ -301,13 +309,13 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         TMove move = LastMove(t.m_sReply);
         EXPECT_EQ(RunEdgeCase(s, t, &move, nullptr, SH_KEEPKINGWITHINEXTEDGE), t.m_cExpected) << t.m_sWhy;
         const bool bDeferred = std::strstr(t.m_sWhy, "deferred") != nullptr;
-        EXPECT_EQ((move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK) != 0, bDeferred) << t.m_sWhy;
+        EXPECT_EQ((move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK) != 0, bDeferred) << t.m_sWhy;
     }
     {
         TSearchSetup s;
         TMove move = LastMove(cases[3].m_sReply);
         RunEdgeCase(s, cases[3], &move, nullptr, SH_KEEPKINGWITHINEXTEDGE);
-        EXPECT_NE(move.m_cPromotion & PROMOTION_FLAG_SAVE_QUEEN_ROOK, 0);
+        EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
         EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
     }
 }

@@ -210,7 +210,7 @@ TEST(MaterialAndLineRules, LostWhiteFigure)
         line.context.m_cDontLoseAnyFiguresSlack = t.m_cAllowance;
         TMove reply = line.node->m_LastMove;
         EXPECT_EQ(RunBlock(*line.node, SH_DONTLOSEANYFIGURES, BLOCK(LostWhiteFigure), &reply), t.m_cExpected) << t.m_sWhat;
-        EXPECT_EQ((reply.m_cPromotion & PROMOTION_FLAG_EXCEPTION) != 0, t.m_bMarked) << t.m_sWhat;
+        EXPECT_EQ((reply.m_cPromotion & MOVE_FLAG_EXCEPTION) != 0, t.m_bMarked) << t.m_sWhat;
     }
     // Below an earlier loss only the black king's room counts.
     const struct {

@@ -12,7 +12,6 @@ using namespace probes;
 
 namespace {
 
-constexpr uint8_t MOVE_FLAG_EXCEPTION = 0x80; // the reply passed as an exception
 constexpr uint8_t NO_SLOT = 255;
 
 // What a figure test decided: the figure is tolerated (next slot), or the whole test ends.

@@ -247,7 +247,7 @@ void ArmDeferredCheck(TChessboard& b, TMove* move, TAnalysisContext& c)
 {
     if (!move)
         return;
-    move->m_cPromotion |= PROMOTION_FLAG_SAVE_QUEEN_ROOK;
+    move->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
     c.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, b.m_shPliesLeft - 2 * c.m_shRelaxEdgeDeferCheck));
 }
 

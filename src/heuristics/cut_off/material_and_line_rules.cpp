@@ -317,7 +317,7 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     if (!bException)
         return RULE_DOUBTFUL;
     if (m_pMove)
-        m_pMove->m_cPromotion |= PROMOTION_FLAG_EXCEPTION;
+        m_pMove->m_cPromotion |= MOVE_FLAG_EXCEPTION;
     return RULE_GO_ON;
 }
 

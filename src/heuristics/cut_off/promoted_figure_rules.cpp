@@ -14,9 +14,6 @@ using namespace probes;
 
 namespace {
 
-// The reply's mark: it passed as an exception.
-constexpr uint8_t MOVE_FLAG_EXCEPTION = 0x80;
-
 // The flight list the rules write into the context goes back on every exit.
 class TFlightListRestore {
 public:
