@@ -200,7 +200,12 @@ TEST_F(SmallMateSearchesTest, BlackRepliesKnownMatesAgreeWithTheOracle)
             ++tried;
         }
     }
+    // The debug build draws a third of the positions, among which none mates after every reply:
+    // there the agreement alone is checked.
+#ifdef NDEBUG
     EXPECT_GT(ones, 3);
+#endif
+    EXPECT_GT(tried, 10);
 }
 
 TEST_F(SmallMateSearchesTest, BlackWithoutLegalMove)
