@@ -29,6 +29,14 @@ struct TSearchSetup {
         root.m_pProblem = &problem;
     }
 
+    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
+    // An empty register of the small size, as a fresh set-up has it.
+    void ClearRegister()
+    {
+        Register().Clear(0, true);
+        Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
+    }
+
     // The root from a FEN: plies left at the root, the en-passant field as Black's last move;
     // castling rights follow from the fields (king and rook at home).
     void SetUpFen(const std::string& fen, uint16_t plies)

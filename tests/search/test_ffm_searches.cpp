@@ -22,12 +22,6 @@ constexpr int RANDOM_POSITIONS = 120;
 #endif
 
 struct FFMSearchTest : ::testing::Test, TSearchSetup {
-    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
-    void ClearRegister()
-    {
-        Register().Clear(0, true);
-        Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
-    }
     // The board after the moves, made from the root one after the other, White first.
     TChessboard* Line(std::initializer_list<const char*> moves)
     {

@@ -20,12 +20,6 @@ constexpr int RANDOM_POSITIONS = 120;
 #endif
 
 struct NearLeavesTest : ::testing::Test, TSearchSetup {
-    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
-    void ClearRegister()
-    {
-        Register().Clear(0, true);
-        Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
-    }
 };
 
 // Small random positions (kings and up to four figures, mostly White's), where the brute-force

@@ -21,12 +21,6 @@ constexpr int RANDOM_POSITIONS = 100;
 #endif
 
 struct SmallMateSearchesTest : ::testing::Test, TSearchSetup {
-    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
-    void ClearRegister()
-    {
-        Register().Clear(0, true);
-        Register().SetBucketCount(REGISTER_BUCKETS_SMALL);
-    }
     // The random board as the root, White to move, with `plies` left in a task of `atRoot`.
     bool SetUpRandom(const TChessboard& source, uint16_t plies, uint16_t atRoot)
     {

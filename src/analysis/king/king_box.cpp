@@ -51,6 +51,27 @@ uint8_t CountOpenNeighbours(const TChessboard& board, int file, int rank)
     return static_cast<uint8_t>(bEdgeWeighted ? n - e / 2 : n);
 }
 
+// Some field next to the given field: on the board, no black figure other than the king attacks
+// it, and at least two White figures, a queen among them, do.
+bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
+{
+    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
+        const int f = FileOf(neighbour), r = RankOf(neighbour);
+        if (board.IsFieldAttackedByBlackExceptKing(f, r))
+            continue;
+        uint8_t attackers[16];
+        const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);
+        if (n < 2)
+            continue;
+        for (int i = 0; i < n; ++i)
+            if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
 // The flight list of the box count: neighbours of the (lifted) king that hold no black figure
 // and that White does not attack, batteries included.
 uint8_t ListBoxFlights(const TChessboard& board, uint8_t* list)
@@ -76,26 +97,8 @@ uint8_t FlightCount(const uint8_t* list, uint8_t n)
     return static_cast<uint8_t>(n - e / 2);
 }
 
-// Some field next to the given field: on the board, no black figure other than the king attacks
-// it, and at least two White figures, a queen among them, do.
-bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
-{
-    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
-        if (board.IsFieldAttackedByBlackExceptKing(f, r))
-            continue;
-        uint8_t attackers[16];
-        const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);
-        if (n < 2)
-            continue;
-        for (int i = 0; i < n; ++i)
-            if ((board.m_cFields[attackers[i] & 63] & ~FIGURE_BLOCKED) == WHITE_QUEEN)
-                return true;
-    }
-    return false;
-}
-
-} // namespace
+template uint8_t FlightCount<false>(const uint8_t*, uint8_t);
+template uint8_t FlightCount<true>(const uint8_t*, uint8_t);
 
 bool TChessboard::CanFigureEnterBlackKingZone() const
 {

@@ -22,28 +22,6 @@ TMaterial WhiteMaterial(const TChessboard& b)
     return {n[COUNT_WHITE_QUEENS], n[COUNT_WHITE_ROOKS], n[COUNT_WHITE_BISHOPS], n[COUNT_WHITE_KNIGHTS]};
 }
 
-// The free fields of the (lifted) black king in neighbour order; attacks through one white
-// figure that is no pawn count.
-uint8_t ListFreeFields(const TChessboard& board, uint8_t* list)
-{
-    uint8_t n = 0;
-    for (const uint8_t s : KING_NEIGHBOURS[FieldOf(board.m_cBlackKingFile, board.m_cBlackKingRank)])
-        if (!IsBlackCode(board.m_cFields[s]) && !board.IsFieldAttackedByWhiteThroughWhiteFigure(FileOf(s), RankOf(s)))
-            list[n++] = s;
-    return n;
-}
-
-template <bool bEdgeHalf>
-uint8_t EffectiveCount(const uint8_t* list, uint8_t n)
-{
-    if constexpr (!bEdgeHalf)
-        return n;
-    int edge = 0;
-    for (int i = 0; i < n; ++i)
-        edge += IsEdgeField(list[i]);
-    return static_cast<uint8_t>(n - edge / 2);
-}
-
 // The fields strictly between two fields of one rank or file are empty.
 bool IsStraightPathEmpty(const TChessboard& board, int a, int b)
 {
@@ -178,7 +156,7 @@ uint8_t RecountWithoutCapturableNeighbours(TChessboard& board, uint8_t* list)
         }
     }
     board.m_cBlackKingFile = kingFile;
-    const uint8_t n = ListFreeFields(board, list);
+    const uint8_t n = ListBoxFlights(board, list);
     for (int i = lifted - 1; i >= 0; --i)
         board.m_cFields[liftedField[i]] = liftedCode[i];
     return n;
@@ -255,8 +233,8 @@ uint8_t EvaluateFreeFields(TChessboard& board, uint8_t limit, int8_t mode)
     uint8_t n, count;
     {
         TFieldRestore lifted(board, king, 0);
-        n = ListFreeFields(board, list);
-        count = EffectiveCount<bEdgeHalf>(list, n);
+        n = ListBoxFlights(board, list);
+        count = FlightCount<bEdgeHalf>(list, n);
         if (count <= limit)
             return count;
         if (count == 4 && limit == 3 && m.Heavy() > 0) {
@@ -265,7 +243,7 @@ uint8_t EvaluateFreeFields(TChessboard& board, uint8_t limit, int8_t mode)
                 return static_cast<uint8_t>(sealed);
         }
         n = RecountWithoutCapturableNeighbours(board, list);
-        count = EffectiveCount<bEdgeHalf>(list, n);
+        count = FlightCount<bEdgeHalf>(list, n);
     }
     if (count <= limit || mode == 0)
         return count;

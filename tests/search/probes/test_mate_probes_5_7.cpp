@@ -13,7 +13,6 @@ struct MateProbe57 : ::testing::Test, TSearchSetup {
         SetUpFen(fen, atRoot);
         root.m_shPliesLeft = plies;
     }
-    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
 };
 
 } // namespace

@@ -13,7 +13,6 @@ struct QuickMateRegistered : ::testing::Test, TSearchSetup {
         SetUpFen(fen, atRoot);
         root.m_shPliesLeft = plies;
     }
-    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
 };
 
 struct TQuickMateCase {
