@@ -142,6 +142,12 @@ TEST_F(FFMListTest, ListsHoldOnlyWhiteMovesAndTheWideKindsEveryLegalMove)
                 if (kind <= 2) {
                     for (const TMoveKey& k : legal)
                         EXPECT_TRUE(got.count(k)) << int(kind) << " lacks a legal move";
+                } else {
+                    // The knight-check flag reaches kinds 1 and 2 only.
+                    TMove unflagged[256];
+                    const uint8_t u = flavour ? DispatchCandidateMoveListFFM<1>(root, kind, unflagged, false)
+                                              : DispatchCandidateMoveListFFM<0>(root, kind, unflagged, false);
+                    EXPECT_EQ(Texts(unflagged, 0, u), Texts(list, 0, n)) << int(kind);
                 }
             }
         }
@@ -164,6 +170,12 @@ TEST_F(FFMListTest, SmallAppendersWantTwoPlies)
         {"7k/n5p1/8/7Q/8/8/R7/K4B2 w - - 0 1", 1, {"f1d3"}},
         {"7k/6p1/8/8/4q3/8/8/KQ2Q3 w - - 0 1", 2, {"b1e4", "e1e4"}},
     };
+    // In the kind-1 list, which starts with every legal move, the bishop move stands twice.
+    SetUpFen(cases[1].fen, 5);
+    const uint8_t n1 = BuildCandidateMoveListFFM<1, 1>(root, list);
+    const std::vector<std::string> kind1 = Texts(list, 0, n1);
+    EXPECT_EQ(std::count(kind1.begin(), kind1.end(), "f1d3"), 2);
+    EXPECT_EQ(std::count(kind1.begin(), kind1.end(), "a2a7"), 1);
     for (const TCase& c : cases) {
         for (const uint16_t plies : {5, 1}) {
             SetUpFen(c.fen, plies);
