@@ -257,6 +257,18 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cSingleQueenMateVariant;
     uint8_t m_cSingleQueenMateMark;
     uint8_t m_cFindForcedMateRelaxations;
+    uint8_t m_cFindForcedMateKindSet; // the kind the selection installed; a custom set-up falls back to it
+    // The relaxation between passes: the two-call exchanges it has pending, and what the
+    // selection told it about the root.
+    uint8_t m_bSwapDLFUAndKeyWhiteFigure;   // the next step runs one pass with SH_KEYWHITEFIGURE instead of SH_DONTLETFIGUREUNBLOCK
+    uint8_t m_bRestoreDLFU;                 // the next step puts SH_DONTLETFIGUREUNBLOCK back
+    uint8_t m_bDLFUDroppedWithFallback;     // the last step dropped SH_DONTLETFIGUREUNBLOCK under the fallback
+    uint8_t m_bBlockedFiguresAutoSelected;  // the engine chose the blocked figures: the list may be shortened
+    uint8_t m_bWhiteDominant;               // SH_DONTLETPROMOTEDQUEENMOVE was set for White's dominance
+    uint8_t m_bBlackQueenCheckTwiceTentative; // SH_DONTLETBLACKQUEENCHECKTWICE was set on a doubtful probe
+    uint8_t m_bEdgeSwapToSurroundedAllowed; // the strict edge heuristic may give way to SH_ASSERTBLACKKINGSURROUNDED
+    uint8_t m_cRootMovableBlackFigures;     // movable black figures at the selection
+    TSmallFieldSet m_SeaSnakeFields;        // the sea-snake pattern finder's fields for the move generator
     uint32_t m_nPassSpecialHeuristics;
     // The set before the preliminary edge pass switched the edge heuristics; its relaxation
     // puts it back.

@@ -120,6 +120,12 @@ class TGlobalRegister;
 int8_t IsMateDoubtfulByHeuristics(TChessboard* board, TMove* move);
 // The heuristic selection's cache of trial searches, kept for one pass.
 struct THeuristicTrialCache;
+// What CountRelaxationPasses counts: the relaxation steps still to come, and among them the
+// time-dependent ones, which happen only when the passes before them were quick.
+struct TRelaxationPassCount {
+    uint64_t m_nSteps = 0;
+    uint64_t m_nStepsApart = 0;
+};
 
 class TChessboard {
 public:
@@ -1803,6 +1809,28 @@ public:
     // With a blocked black queen, keeps only the blocked figures that are not minor ones.
     bool DropBlockedBishopsAndKnights();
 
+    // -- Relaxation between passes (relaxation.cpp, relaxation_passes.cpp) --
+    // One step of relaxing the root's special heuristics after a pass without the answer: 0
+    // nothing is left (the set is empty), 1 run another pass, 255 the same after the step that
+    // depends on the time the passes took. An exception leaves the board, its context's search
+    // data and the problem's safe mode as they were before the call.
+    uint8_t TryRelaxSpecialHeuristics();
+    // One line of the relaxation log for this board (the setting TryRelaxSpecialHeuristicsLog).
+    void LogTryRelaxSpecialHeuristics(bool bBefore);
+    // The relaxation steps that would follow from the present state; the board, its context's
+    // search data, the safe mode and the problem's relaxation ticks are left as they were.
+    TRelaxationPassCount& CountRelaxationPasses(TRelaxationPassCount& out, bool bStopWhenEdgeHeuristicsGone);
+    // The first pass of a FindForcedMate solve set up with the preliminary edge pass: the
+    // extended edge in place of the edge heuristics; true when it switched the set.
+    bool ApplyPreliminaryPassHeuristics();
+    void ClearKeyWhiteFigureAndFindForcedMate();
+
+    // -- FindForcedMate kind estimate (forced_mate_kind_pending.cpp) --
+    // 0: FindForcedMate does not suit the position; else a kind offset (high byte) and a
+    // relaxation request (low byte). Set installs the kind, the kind as set and the relaxations.
+    uint16_t EstimateFindForcedMateKind(int16_t whiteMaterial, int16_t blackMaterial, uint8_t flights);
+    void SetFindForcedMateKind(uint16_t estimate);
+
     // ---- Mobility and move lists (analysis/mobility/) ----
     // -- Black mobility and promotion guard (black_moves_and_promotion_guard.cpp) --
     // Black, to move and not in check, has one legal move and no more.
@@ -1976,6 +2004,18 @@ public:
     // A legal White move that repeats no position and leaves the moved figure safe (Black to
     // move: after a Black pass).
     bool HasWhiteSafeMove();
+    // The same for the white figure on the field alone: its first such move, the position of
+    // two moves before not brought back (Black to move: after a Black pass; in check false).
+    bool HasSafeNonRepeatingMoveOfWhiteFigure(uint8_t field, int unused);
+    // Its moves after which Black cannot take it (Black to move: after a Black pass).
+    uint8_t CountSafeMovesOfWhiteFigure(uint8_t field, int unused);
+    // Some white queen has such a move; on Black's turn a checking queen, and every queen in
+    // double check, is left out.
+    bool HasWhiteQueenSafeMove();
+    // A black pawn covered by a black piece that can advance or capture a white man.
+    bool HasMobileBlackPawnDefendedByPiece();
+    // SH_KEYWHITEFIGURE: whether the last move keeps the key figure's hold.
+    bool TestKeyWhiteFigureForLastMove();
     // The same without the repetition test; with Black to move (not in check) after a Black
     // pass, in check false. Despite the name it searches no mate: the callers ask whether White
     // has a safe waiting move while Black passes.

@@ -6,6 +6,9 @@
 #include "board/chessboard.h"
 #include "heuristics/probes/probes_internal.h"
 
+#include <atomic>
+#include <string>
+
 // The black king's distance from the nearest edge (0..3), as the make-move routines keep it.
 using probes::BlackKingEdgeDistance;
 
@@ -28,3 +31,17 @@ inline uint8_t BlackKingFlightsKingLifted(const TChessboard& board)
 {
     return board.CountBlackKingFlightFieldsFrom(board.m_cBlackKingFile, board.m_cBlackKingRank);
 }
+
+// ---- Relaxation between passes ----
+
+// Serialises the writes of the problems' relaxation ticks (TChessProblem::m_nRelaxationTicks):
+// 0 while nobody holds it.
+extern std::atomic<uint16_t> g_nRelaxationTickLock;
+
+// Where the lines of the relaxation log go: by default appended to "TryRelaxSpecialHeuristics.log"
+// in the user's folder of the program. The tests catch the lines here; null puts the file back.
+// Returns the writer it replaces (null for the file).
+using TRelaxationLogWriter = void (*)(const std::string& line);
+TRelaxationLogWriter SetRelaxationLogWriter(TRelaxationLogWriter writer);
+// The relaxation log's file.
+std::string GetRelaxationLogPath();
