@@ -194,3 +194,45 @@ bool TChessboard::SearchWhiteMateWithBlackPassing()
     copy->MakeBlackPass();
     return HasSafeWhiteMove<false>(*copy);
 }
+
+bool TChessboard::CanBlackManOtherThanKingMove()
+{
+    return AfterWhitePass(*this, [](TChessboard& board) -> bool {
+        const int checker = GetPassCheckerField(board);
+        for (int s = 0; s < 64; ++s) {
+            const uint8_t code = board.m_cFields[s];
+            if (!(code & FIGURE_BLACK) || code == BLACK_KING)
+                continue;
+            if (s == checker || HasLegalMove(board, static_cast<uint8_t>(s)))
+                return true;
+        }
+        return false;
+    });
+}
+
+bool TChessboard::HasSafeNonRepeatingMoveOfWhiteFigure(uint8_t field, uint8_t)
+{
+    if (!HasTrialSlot(*this))
+        return false;
+    if (!IsWhiteToMove()) {
+        // In check Black cannot pass: no White move to judge.
+        if (m_cBlackKingCheck != -1)
+            return false;
+        TChessboard* copy = CopyToNextSlot();
+        copy->MakeBlackPass();
+        return copy->HasSafeNonRepeatingMoveOfWhiteFigure(field, 0);
+    }
+    if (field >= 64 || !(m_cFields[field] & FIGURE_WHITE))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateWhiteFigureMoves(field, moves);
+    for (int i = 0; i < n; ++i) {
+        TChessboard* after = CopyToNextSlot();
+        TMove move = moves[i];
+        if (!after->MakeWhiteMove(move) || DoesBoardRepeatEarlierPosition(*after))
+            continue;
+        if (IsArrivalFieldSafeForWhite(*after, moves[i].m_cTo))
+            return true;
+    }
+    return false;
+}
