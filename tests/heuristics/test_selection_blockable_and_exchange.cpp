@@ -299,3 +299,35 @@ TEST(SelectionKingZone, SafeNonRepeatingMoveOfAWhiteFigure)
 }
 
 } // namespace
+
+namespace {
+
+// Every routine on random positions, both sides to move: an answer, and the board as it was.
+TEST(SelectionBlockableFigures, RandomPositionsAreLeftAsTheyWere)
+{
+    for (const uint16_t plies : {uint16_t{9}, uint16_t{17}, uint16_t{8}}) {
+        for (auto& board : MakeRandomRootBoards(150, 1234u + plies, plies)) {
+            uint8_t out[8];
+            const uint8_t count = Unchanged(*board, [&](TChessboard& b) { return b.FindBlockableBlackFigures(out, 1); });
+            ASSERT_LE(count, 8);
+            for (int i = 0; i < count; ++i)
+                EXPECT_TRUE(board->m_cFields[out[i]] & FIGURE_BLACK) << BoardText(*board);
+            EXPECT_LE(board->m_pAnalysisContext->m_cBlockableFigureCount, 16 + 16);
+            Unchanged(*board, [](TChessboard& b) { return b.IsSweepingWhiteRookPosition(); });
+            Unchanged(*board, [](TChessboard& b) { return b.IsBishopBlockadeOfBlackPawns(); });
+            const uint8_t flights = Unchanged(*board, [](TChessboard& b) { return b.GetFlightsAfterExchange(); });
+            EXPECT_TRUE(flights <= 8 || flights == 255);
+            TSmallFieldSet guard;
+            Unchanged(*board, [&](TChessboard& b) { return b.FindVulnerableSoleGuardOfBlackKingZone(guard).m_cCount; });
+            EXPECT_LE(guard.m_cCount, 1);
+            if (!board->IsWhiteToMove()) {
+                TMove moves[MAX_MOVES];
+                const uint8_t n = board->GenerateBlackFigureMoves(static_cast<uint8_t>(board->BlackKingField()), moves);
+                for (int i = 0; i < n; ++i)
+                    Unchanged(*board, [&](TChessboard& b) { return b.FindBlockableBlackFiguresAfterBlackMove(moves[i]); });
+            }
+        }
+    }
+}
+
+} // namespace

@@ -98,18 +98,13 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
             s.m_nLooseQueens += !s.m_cMarked[t];
             break;
         case BLACK_ROOK: {
-            bool bMarked = true;
+            // Every open neighbour asks the same test of the rook's field: it is asked once.
+            bool bOpen = false;
             for (const auto& step : ORTHOGONAL_STEPS) {
                 const int nf = f + step[0], nr = r + step[1];
-                if (!IsOnBoard(nf, nr) || (m_cFields[FieldOf(nf, nr)] & FIGURE_BLACK))
-                    continue;
-                counter = 0;
-                escape.Clear();
-                if (!TestBlackRookMobility(static_cast<int8_t>(f), static_cast<int8_t>(r), counter, escape)) {
-                    bMarked = false;
-                    break;
-                }
+                bOpen |= IsOnBoard(nf, nr) && !(m_cFields[FieldOf(nf, nr)] & FIGURE_BLACK);
             }
+            const bool bMarked = !bOpen || TestBlackRookMobility(static_cast<int8_t>(f), static_cast<int8_t>(r), counter, escape);
             s.m_cMarked[t] = bMarked;
             if (bMarked || (bKeyFigure && IsBlackFigureFrozenByKeyWhiteFigure(f, r)))
                 break;
@@ -121,21 +116,16 @@ uint8_t TChessboard::FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend)
             break;
         }
         case BLACK_BISHOP: {
-            bool bMarked = true;
+            // Neighbours that do not close the diagonal by themselves ask the bishop's test.
+            bool bOpen = false;
             for (const auto& step : DIAGONAL_STEPS) {
                 const int nf = f + step[0], nr = r + step[1];
                 if (!IsOnBoard(nf, nr))
                     continue;
                 const uint8_t neighbour = m_cFields[FieldOf(nf, nr)];
-                if ((neighbour & FIGURE_BLACK) || (neighbour == WHITE_PAWN && IsHoldingWhitePawn(*this, nf, nr)))
-                    continue;
-                counter = 0;
-                escape.Clear();
-                if (!TestBlackBishopMobility(static_cast<int8_t>(f), static_cast<int8_t>(r), counter, escape, 1)) {
-                    bMarked = false;
-                    break;
-                }
+                bOpen |= !(neighbour & FIGURE_BLACK) && !(neighbour == WHITE_PAWN && IsHoldingWhitePawn(*this, nf, nr));
             }
+            bool bMarked = !bOpen || TestBlackBishopMobility(static_cast<int8_t>(f), static_cast<int8_t>(r), counter, escape, 1);
             if (!bMarked && IsNextToCorneredKing(*this, t)) {
                 TFieldSet destinations;
                 ListBlackFigureDestinations(destinations, field);
