@@ -4,6 +4,7 @@
 #include "board/analysis_context.h"
 #include "common/search_boards.h"
 #include "heuristics/special_heuristics.h"
+#include "probe_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,35 @@ TEST(SelectionBlockableFigures, RandomPositionsAreLeftAsTheyWere)
             }
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// The queen g8, pinned on the back rank, cannot move without a mate in one, which the
+// exhaustive search confirms move by move: the finder marks it although its f8 is open.
+TEST_F(ProbeTest, BlockableQueenEveryMoveOfWhichIsMated)
+{
+    TChessboard& board = Root("R5qk/R5pp/8/8/8/8/8/2K5 w - - 0 1", 9);
+    TSmallFieldSet visited, escape;
+    EXPECT_FALSE(board.IsBlackQueenImmobile(6, 7, visited, escape, 1, 1)) << "f8 is open to it";
+    uint8_t out[8];
+    const uint8_t count = Unchanged(board, [&](TChessboard& b) { return b.FindBlockableBlackFigures(out, 0); });
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(out[0], Field("g8"));
+    EXPECT_EQ(context.m_cRootBlockedQueens, 1);
+    for (const char* after : {"R4q1k/R5pp/8/8/8/8/8/2K5 w - - 0 1", "R3q2k/R5pp/8/8/8/8/8/2K5 w - - 0 1",
+                              "R2q3k/R5pp/8/8/8/8/8/2K5 w - - 0 1", "Rq5k/R5pp/8/8/8/8/8/2K5 w - - 0 1",
+                              "q6k/R5pp/8/8/8/8/8/2K5 w - - 0 1"}) {
+        TChessboard& mated = Root(after, 1);
+        EXPECT_TRUE(IsMate(mated)) << after;
+    }
+    // Without the second rook the capture of a8 escapes: the queen is loose.
+    EXPECT_FALSE(IsMate(Root("q6k/6pp/8/8/8/8/8/2K5 w - - 0 1", 1)));
+    TChessboard& loose = Root("R5qk/6pp/8/8/8/8/8/2K5 w - - 0 1", 9);
+    EXPECT_EQ(loose.FindBlockableBlackFigures(out, 0), 0);
+    EXPECT_EQ(context.m_cUnblockedBlackFigureCounts[0], 1);
 }
 
 } // namespace
