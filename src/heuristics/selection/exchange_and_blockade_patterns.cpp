@@ -186,7 +186,7 @@ bool TChessboard::IsBishopBlockadeOfBlackPawns()
 
 TChessboard* TChessboard::PlayExchangeProbe()
 {
-    if (m_shPliesLeft == 1 || !IsWhiteToMove() || !HasTrialSlot(*this) || m_shPliesLeft + 2 >= POSITION_STACK_SLOTS)
+    if (m_shPliesLeft == 1 || !IsWhiteToMove() || !HasTrialSlot(*this))
         return nullptr;
     const uint8_t* n = m_cFigureCounts;
     if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0 ||
