@@ -217,6 +217,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSmallFieldSet m_ReleasedBlockedFigures;
     uint8_t m_bDLFUAppliedDynamically;
     uint8_t m_bBlockableFiguresFound;
+    uint8_t m_cBlockableBlackFigures;       // black figures found blockable at the root
+    uint8_t m_bBlockedFiguresAutoSelected;  // the engine filled the blocked list; it may be shortened
     uint8_t m_bRelaxAllowed[3];
     uint8_t m_cBlockedMinorFigureCount;
     uint8_t m_cUnblockedBlackFigureCounts[5]; // black queens, rooks, bishops, knights the finder did not find blockable

@@ -1716,6 +1716,16 @@ public:
 
 
     // ---- Heuristic selection and relaxation position tests (heuristics/selection/) ----
+    // -- Blockable black figures (blockable_figures.cpp) --
+    // The black figures (not king or pawns) White may rely on staying hemmed in, into out (up to
+    // 8, zeroed first); their number is returned. bExtend: a list round the black king may take
+    // in the figures that cannot answer White's blockade move. At the root the per-kind counts
+    // go to the context.
+    uint8_t FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend);
+    // The same after the black move (0 when it is refused or refutes); the context's blocked
+    // list is kept.
+    uint8_t FindBlockableBlackFiguresAfterBlackMove(TMove move);
+
     // -- Single-queen mate (single_queen_mate_update.cpp) --
     // The loose form of the pattern names the mating fields now; the strict form leaves them to
     // the search. Switches SH_SINGLEQUEENMATE on and answers whether it is on.
@@ -1739,6 +1749,20 @@ public:
     void FilterFieldsReachingBlackKingZone(TSmallFieldSet& out, const TSmallFieldSet& in) const;
     static void FilterRookAndQueenFields(const TChessboard& board, TSmallFieldSet& out, const TSmallFieldSet& in);
 
+    // -- Exchange and blockade patterns (exchange_and_blockade_patterns.cpp) --
+    // A long task whose one free white line figure is a rook that sweeps the first rank while
+    // Black's figures have at most one safe move.
+    bool IsSweepingWhiteRookPosition();
+    // At least three black pawns, nothing else of Black's but the king mobile, whose steps a
+    // white bishop would take with no recapture.
+    bool IsBishopBlockadeOfBlackPawns();
+    // White takes Black's one mobile top figure next to its king and Black retakes by its one
+    // safe recapture, the black king no freer: that board (a position-stack slot), else null.
+    // The special heuristics are off during the probe.
+    TChessboard* PlayExchangeProbe();
+    // The black king's flights (king lifted) on the exchange probe's board; 255 without one.
+    uint8_t GetFlightsAfterExchange();
+
     // -- The black king's own men (king_wall_patterns.cpp) --
     bool IsBlackKingWalledByOwnMen();
     // The lone queen against a king held by its pawns, the white king held on its first rank:
@@ -1759,6 +1783,9 @@ public:
     // only bishops, rooks and queens.
     void CollectWhiteGuardsOfBlackKingZone(TSmallFieldSet& out) const;
     void CollectWhiteLineGuardsOfBlackKingZone(TSmallFieldSet& out) const;
+    // The first zone field (in the collections' order) guarded by one white man only, when Black
+    // can win that man (a queen with a safe move aside): {its field}, else empty.
+    TSmallFieldSet& FindVulnerableSoleGuardOfBlackKingZone(TSmallFieldSet& out);
     bool CanBlackTakeAnyField(const TSmallFieldSet& set) const;
     bool CanWhiteHeavyFigureReachBlackKingZone() const;
     // Drops the blocked figures on the two fields (null: the sea snake's pendulum fields).
@@ -2004,6 +2031,9 @@ public:
     // A legal White move that repeats no position and leaves the moved figure safe (Black to
     // move: after a Black pass).
     bool HasWhiteSafeMove();
+    // After a White pass when White is to move: a black man other than the king has a legal
+    // move (the checker of a pass out of check counts at once).
+    bool CanBlackManOtherThanKingMove();
     // The same for the white figure on the field alone: its first such move, the position of
     // two moves before not brought back (Black to move: after a Black pass; in check false).
     bool HasSafeNonRepeatingMoveOfWhiteFigure(uint8_t field, int unused);
