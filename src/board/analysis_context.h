@@ -265,7 +265,6 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bSwapDLFUAndKeyWhiteFigure;   // the next step runs one pass with SH_KEYWHITEFIGURE instead of SH_DONTLETFIGUREUNBLOCK
     uint8_t m_bRestoreDLFU;                 // the next step puts SH_DONTLETFIGUREUNBLOCK back
     uint8_t m_bDLFUDroppedWithFallback;     // the last step dropped SH_DONTLETFIGUREUNBLOCK under the fallback
-    uint8_t m_bBlockedFiguresAutoSelected;  // the engine chose the blocked figures: the list may be shortened
     uint8_t m_bWhiteDominant;               // SH_DONTLETPROMOTEDQUEENMOVE was set for White's dominance
     uint8_t m_bBlackQueenCheckTwiceTentative; // SH_DONTLETBLACKQUEENCHECKTWICE was set on a doubtful probe
     uint8_t m_bEdgeSwapToSurroundedAllowed; // the strict edge heuristic may give way to SH_ASSERTBLACKKINGSURROUNDED

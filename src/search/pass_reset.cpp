@@ -37,7 +37,6 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_SeaSnakeFields.Clear();
     c.m_bBlockableFiguresFound = 0;
     c.m_cBlockableBlackFigures = 0;
-    c.m_bBlockedFiguresAutoSelected = 0;
     c.m_bDLFUFallback = 0;
     std::memset(c.m_bRelaxAllowed, 0, sizeof(c.m_bRelaxAllowed));
     c.m_cBlockedMinorFigureCount = 0;
