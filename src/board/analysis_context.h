@@ -299,7 +299,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cRootBlockedRooks;
     uint8_t m_cRootBlockedBishops;
     uint8_t m_cRootBlockedKnights;
+    // The other listed black rooks and queens while a single-figure blocked trial runs.
     uint8_t m_cHiddenBlockedHeavyFigures;
+    uint8_t m_cLastTrialDepth; // the depth of the last heuristic trial search
     uint8_t m_cBlockableFigureCount;
     uint8_t m_cBlockableFigureFields[16];
     // Root fields of the white pawns the FindMate routines follow.

@@ -3134,10 +3134,45 @@ public:
     bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);
 
     // ---- Special heuristics (heuristics/) ----
-    // -- Stand-ins (standins.cpp) --
-    // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
-    // the number of figures dropped from the blocked list.
+    // -- Heuristic trial searches (selection/heuristic_trials.cpp) --
+    // A short deepening mate search from this board under its current set and key: passes when
+    // the search answers RESULT_NO_MATE. depth 0 chooses the depth from the position. A cache
+    // (may be null) answers a trial of the same set and key searched at least as deep.
+    bool RunHeuristicTrial(THeuristicTrialCache* cache, uint8_t depth);
+    // The trial with the given set in place of the active one (the key white figure kept beside
+    // the edge heuristic, the one-colour mode cleared); everything is restored afterwards.
+    bool RunHeuristicTrialWithSet(uint32_t nSet, THeuristicTrialCache* cache, uint8_t depth);
+    // memo 255: not tried yet; else the stored answer.
+    bool RunKeepKingWithinExtEdgeTrialOnce(uint8_t& memo, THeuristicTrialCache* cache);
+    // 1: a | b passes; 0: b is 0 or b alone passes at the last trial depth; 255 otherwise.
+    uint8_t RunCombinedHeuristicTrial(uint32_t nSetA, uint32_t nSetB, THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParams(bool bDontLetBlackKingMove, bool bExceptions, bool bWithPromotedQueenBit,
+                                        THeuristicTrialCache* cache);
+    bool RunStrictEdgeTrial(THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParamsOnce(bool bDontLetBlackKingMove, bool bExceptions, uint8_t& memo,
+                                            THeuristicTrialCache* cache);
+    // The trial with blocked figure index alone in the blocked list and SH_DONTLETFIGUREUNBLOCK
+    // added to the set; the list is restored afterwards.
+    bool RunBlockedFigureTrial(uint8_t index, uint32_t nSet, THeuristicTrialCache* cache);
+    // Drops from the blocked list the figures whose single-figure trial fails (all of them for
+    // index -1, else only that one): the number of figures dropped. The list stays shortened.
     uint8_t TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCache* cache);
+
+    // -- Heuristic selection by material (selection/selection_by_material.cpp) --
+    // Switches on the SH_ bits and fills the parameters the root's material calls for; returns
+    // the node flags that describe the position (bFinal: the selection ends with them).
+    uint16_t SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGlobalRegisterHit, THeuristicTrialCache& cache);
+
+    // -- FindForcedMate kind estimate (selection/find_forced_mate_kind.cpp) --
+    // 0: FindForcedMate does not suit the position; else low byte the relaxation request, high
+    // byte the kind offset. Mw, Mb: the material values; F: the black king's flights.
+    uint16_t EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t F);
+    // Writes the FindForcedMate parameters of the estimate into the context; the caller
+    // switches SH_FINDFORCEDMATE on and recomputes the key.
+    void SetFindForcedMateKind(uint16_t estimate);
+    // At a pass root: queen and bishop against a king held still on the edge are better served
+    // by the surrounded-king heuristic. True when the set changed.
+    bool SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
 };
 
 // ---- Field geometry (board/field_geometry.cpp) ----

@@ -5,6 +5,7 @@
 
 #include "board/chessboard.h"
 #include "heuristics/probes/probes_internal.h"
+#include "heuristics/selection/trial_cache.h"
 
 // The black king's distance from the nearest edge (0..3), as the make-move routines keep it.
 using probes::BlackKingEdgeDistance;
