@@ -257,6 +257,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cSingleQueenMateVariant;
     uint8_t m_cSingleQueenMateMark;
     uint8_t m_cFindForcedMateRelaxations;
+    uint8_t m_cFindForcedMateKindSet; // the kind as chosen, kept while relaxations raise it
     uint32_t m_nPassSpecialHeuristics;
     // The set before the preliminary edge pass switched the edge heuristics; its relaxation
     // puts it back.
@@ -302,6 +303,14 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // The other listed black rooks and queens while a single-figure blocked trial runs.
     uint8_t m_cHiddenBlockedHeavyFigures;
     uint8_t m_cLastTrialDepth; // the depth of the last heuristic trial search
+    // Written by the selection by material: the separated black bishop's closed region and the
+    // pawns that close it (one-colour mode 3), the edge trial of a long task failed, White
+    // dominates a promoted black queen, the blocked-figure list was filled by the engine.
+    TSmallFieldSet m_SeparatedBishopPawns;
+    TFieldSet m_SeparatedBishopFields;
+    uint8_t m_bEdgeTrialFailed;
+    uint8_t m_bWhiteDominant;
+    uint8_t m_bBlockedFiguresAutoSelected;
     uint8_t m_cBlockableFigureCount;
     uint8_t m_cBlockableFigureFields[16];
     // Root fields of the white pawns the FindMate routines follow.

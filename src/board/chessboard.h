@@ -1550,6 +1550,9 @@ public:
 
     // ---- Blocked, shut-in and trapped figures (analysis/blocked/) ----
     // -- Blocked black figures (blocked_figures.cpp) --
+    // The hemmed-in black figures White may rely on (out, at most 8): their number
+    // (selection/selection_pending.cpp until it lands).
+    uint8_t FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend);
     // Pass 1 only: SH_DONTLETFIGUREUNBLOCK with the given fields, then ApplyBlockedFigures.
     void SetBlockedFigures(uint8_t count, const uint8_t* fields);
     // The board's list from the context's, merged with the candidates; the root fields traced.
@@ -1725,6 +1728,8 @@ public:
     uint16_t SumWhiteMobility() const;
     uint16_t SumBlackMobility() const;
     bool IsWhiteDominant() const;
+    // A long task whose white rook may sweep (selection/selection_pending.cpp until it lands).
+    bool IsSweepingWhiteRookPosition();
     // The black pawn nearest a1 reaches the first rank within the plies left.
     bool CanFirstBlackPawnPromoteInTime() const;
     // The black king on the edge near a corner with the corner's diagonal neighbour free.
@@ -3088,6 +3093,9 @@ public:
     // flight (none, or one he may not come back to) and Black without a check.
     bool CanWhiteKingApproachBlackKing();
     bool HasBlackPawnNextToBlackKing() const;
+    // The black men next to the black king: none in a corner, at most one on the edge, at most
+    // three elsewhere.
+    bool HasFewBlackMenAroundBlackKing() const;
     uint8_t CountBlackPiecesNextToBlackKing() const;
     uint8_t CountBlackPawnsInBlackKingZone() const;
     uint8_t CountBlackFiguresBesideBlackKing() const;
@@ -3173,6 +3181,28 @@ public:
     // At a pass root: queen and bishop against a king held still on the edge are better served
     // by the surrounded-king heuristic. True when the set changed.
     bool SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
+    // Material services of the estimate. The early answer for special material patterns (0
+    // none), the relaxation estimate (0 to 4) of positions decided by minor figures and rooks,
+    // and whether a white rook (field, or 255) works in the attack.
+    uint16_t EstimateFindForcedMateForPatterns(int16_t whiteValue, int16_t blackValue, uint8_t flights);
+    uint8_t EstimateFindForcedMateRelaxations(int16_t whiteValue, int16_t blackValue, bool bRookEffective);
+    bool IsWhiteRookEffective(uint8_t rookField);
+    // The value raised by 2 for every black second-rank pawn that can go on (the field ahead
+    // empty or the black king's, or a capture diagonally ahead).
+    int16_t AddBlackPawnPromotionValue(int16_t value) const;
+    // The value raised by 8 when White can promote safely, lowered by 7 when White's only queen
+    // is endangered.
+    int16_t AdjustWhiteValueForPromotionAndQueen(int16_t value);
+    // White pawns whose field ahead holds no pawn, or that can take a black man.
+    uint8_t CountMovableWhitePawns() const;
+    // White has a queen and no black man stands within two fields of the black king; or more
+    // than three white figures (king included) stand there, one of them a rook or queen.
+    bool IsWhiteAttackNearBlackKing() const;
+    // The white figure on the field has a legal move that repeats nothing and leaves it safe
+    // (covered when next to the black king, out of reach of black figures). The flag is unused.
+    bool HasSafeNonRepeatingMoveOfWhiteFigure(uint8_t field, uint8_t flag);
+    // Some white queen has such a move.
+    bool HasWhiteQueenSafeMove();
 };
 
 // ---- Field geometry (board/field_geometry.cpp) ----

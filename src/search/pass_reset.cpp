@@ -60,6 +60,11 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bQueenTestOff = 0;
     c.m_bPrepareRootOnly = 0;
     c.m_bBlockedFieldSetValid = 0;
+    c.m_SeparatedBishopPawns.Clear();
+    c.m_SeparatedBishopFields.Clear();
+    c.m_bEdgeTrialFailed = 0;
+    c.m_bWhiteDominant = 0;
+    c.m_bBlockedFiguresAutoSelected = 0;
 
     // Probes: nothing runs at pass start.
     c.m_cHeuristicTestNesting = 0;

@@ -29,3 +29,7 @@ inline uint8_t BlackKingFlightsKingLifted(const TChessboard& board)
 {
     return board.CountBlackKingFlightFieldsFrom(board.m_cBlackKingFile, board.m_cBlackKingRank);
 }
+
+// A pattern answer of the FindForcedMate estimate as the estimate returns it: a small count
+// raised by 2, a value with a kind offset in its high byte raised by 512.
+uint16_t PatternEstimateToKindEstimate(uint16_t e);
