@@ -169,6 +169,10 @@ TEST_F(SelectionByMaterial, RookAndKnightAgainstKnightCapturesTheKnight)
     EXPECT_EQ(context.m_cRelaxEdgeOnCapturedFigures, 1);
     EXPECT_EQ(context.m_shRelaxEdgeDeferCheck, 2);
     EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
+    // Below eleven plies none of the long-task rules: no edge heuristic at all.
+    Root("4k3/1n6/8/8/2K5/5N2/8/R7 w - -", 9).SelectSpecialHeuristicsByMaterial(true, false, cache);
+    EXPECT_TRUE(root.m_nSpecialHeuristics & SH_CAPTUREKNIGHT);
+    EXPECT_FALSE(root.m_nSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE));
     // The problem's header has the last word.
     Root("4k3/1n6/8/8/2K5/5N2/8/R7 w - -", 11);
     problem.m_mapHeuristicOptions[SH_KEEPKINGWITHINEXTEDGE] = "off";

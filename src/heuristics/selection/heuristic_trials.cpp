@@ -63,9 +63,9 @@ uint8_t ChooseTrialDepth(TChessboard& b)
     if (AllMen(b) <= 7) {
         int advanced = 0;
         for (int s = 48; s < 64; ++s)
-            advanced += b.m_cFields[s] == WHITE_PAWN;
+            advanced += (b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN;
         for (int s = 0; s < 16; ++s)
-            advanced += b.m_cFields[s] == BLACK_PAWN;
+            advanced += probes::IsBlackPawnCode(b.m_cFields[s]);
         if (advanced >= 2)
             return plies < 25 ? 4 : 6;
     }

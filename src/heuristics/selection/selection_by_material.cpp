@@ -424,8 +424,11 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
             if (m_cFields[s] < BLACK_BISHOP)
                 continue;
             const bool bFirst = !on(SH_DONTLETFIGUREUNBLOCK);
-            if (bFirst)
+            if (bFirst) {
                 c.m_cBlockedFigureCount = 0;
+                for (int i = 0; i < 8; ++i)
+                    m_cBlockedFigures[i] = c.m_cBlockedFigureFields[i] = c.m_cBlockedFigureKeyFields[i] = NO_FIELD;
+            }
             else if (std::find(m_cBlockedFigures, m_cBlockedFigures + 8, s) != m_cBlockedFigures + 8)
                 continue;
             const uint8_t i = c.m_cBlockedFigureCount++;
