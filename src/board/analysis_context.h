@@ -312,7 +312,15 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cRootBlockedRooks;
     uint8_t m_cRootBlockedBishops;
     uint8_t m_cRootBlockedKnights;
+    // The other listed black rooks and queens while a single-figure blocked trial runs.
     uint8_t m_cHiddenBlockedHeavyFigures;
+    uint8_t m_cLastTrialDepth; // the depth of the last heuristic trial search
+    // Written by the selection by material: the separated black bishop's closed region and the
+    // pawns that close it (one-colour mode 3), the edge trial of a long task failed (White's
+    // dominance and the engine-filled blocked list have their own fields above).
+    TSmallFieldSet m_SeparatedBishopPawns;
+    TFieldSet m_SeparatedBishopFields;
+    uint8_t m_bEdgeTrialFailed;
     uint8_t m_cBlockableFigureCount;
     uint8_t m_cBlockableFigureFields[16];
     // Root fields of the white pawns the FindMate routines follow.

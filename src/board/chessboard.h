@@ -1852,11 +1852,6 @@ public:
     bool ApplyPreliminaryPassHeuristics();
     void ClearKeyWhiteFigureAndFindForcedMate();
 
-    // -- FindForcedMate kind estimate (forced_mate_kind_pending.cpp) --
-    // 0: FindForcedMate does not suit the position; else a kind offset (high byte) and a
-    // relaxation request (low byte). Set installs the kind, the kind as set and the relaxations.
-    uint16_t EstimateFindForcedMateKind(int16_t whiteMaterial, int16_t blackMaterial, uint8_t flights);
-    void SetFindForcedMateKind(uint16_t estimate);
 
     // ---- Mobility and move lists (analysis/mobility/) ----
     // -- Black mobility and promotion guard (black_moves_and_promotion_guard.cpp) --
@@ -3161,6 +3156,9 @@ public:
     // flight (none, or one he may not come back to) and Black without a check.
     bool CanWhiteKingApproachBlackKing();
     bool HasBlackPawnNextToBlackKing() const;
+    // The black men next to the black king: none in a corner, at most one on the edge, at most
+    // three elsewhere.
+    bool HasFewBlackMenAroundBlackKing() const;
     uint8_t CountBlackPiecesNextToBlackKing() const;
     uint8_t CountBlackPawnsInBlackKingZone() const;
     uint8_t CountBlackFiguresBesideBlackKing() const;
@@ -3294,10 +3292,60 @@ public:
     uint8_t BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMoves);
 
     // ---- Special heuristics (heuristics/) ----
-    // -- Stand-ins (standins.cpp) --
-    // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
-    // the number of figures dropped from the blocked list.
+    // -- Heuristic trial searches (selection/heuristic_trials.cpp) --
+    // A short deepening mate search from this board under its current set and key: passes when
+    // the search answers RESULT_NO_MATE. depth 0 chooses the depth from the position. A cache
+    // (may be null) answers a trial of the same set and key searched at least as deep.
+    bool RunHeuristicTrial(THeuristicTrialCache* cache, uint8_t depth);
+    // The trial with the given set in place of the active one (the key white figure kept beside
+    // the edge heuristic, the one-colour mode cleared); everything is restored afterwards.
+    bool RunHeuristicTrialWithSet(uint32_t nSet, THeuristicTrialCache* cache, uint8_t depth);
+    // memo 255: not tried yet; else the stored answer.
+    bool RunKeepKingWithinExtEdgeTrialOnce(uint8_t& memo, THeuristicTrialCache* cache);
+    // 1: a | b passes; 0: b is 0 or b alone passes at the last trial depth; 255 otherwise.
+    uint8_t RunCombinedHeuristicTrial(uint32_t nSetA, uint32_t nSetB, THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParams(bool bDontLetBlackKingMove, bool bExceptions, bool bWithPromotedQueenBit,
+                                        THeuristicTrialCache* cache);
+    bool RunStrictEdgeTrial(THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParamsOnce(bool bDontLetBlackKingMove, bool bExceptions, uint8_t& memo,
+                                            THeuristicTrialCache* cache);
+    // The trial with blocked figure index alone in the blocked list and SH_DONTLETFIGUREUNBLOCK
+    // added to the set; the list is restored afterwards.
+    bool RunBlockedFigureTrial(uint8_t index, uint32_t nSet, THeuristicTrialCache* cache);
+    // Drops from the blocked list the figures whose single-figure trial fails (all of them for
+    // index -1, else only that one): the number of figures dropped. The list stays shortened.
     uint8_t TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCache* cache);
+
+    // -- Heuristic selection by material (selection/selection_by_material.cpp) --
+    // Switches on the SH_ bits and fills the parameters the root's material calls for; returns
+    // the node flags that describe the position (bFinal: the selection ends with them).
+    uint16_t SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGlobalRegisterHit, THeuristicTrialCache& cache);
+
+    // -- FindForcedMate kind estimate (selection/find_forced_mate_kind.cpp) --
+    // 0: FindForcedMate does not suit the position; else low byte the relaxation request, high
+    // byte the kind offset. Mw, Mb: the material values; F: the black king's flights.
+    uint16_t EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t F);
+    // Writes the FindForcedMate parameters of the estimate into the context; the caller
+    // switches SH_FINDFORCEDMATE on and recomputes the key.
+    void SetFindForcedMateKind(uint16_t estimate);
+    // At a pass root: queen and bishop against a king held still on the edge are better served
+    // by the surrounded-king heuristic. True when the set changed.
+    bool SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
+    // Material services of the estimate. The early answer for special material patterns (0
+    // none), the relaxation estimate (0 to 4) of positions decided by minor figures and rooks,
+    // and whether a white rook (field, or 255) works in the attack.
+    uint16_t EstimateFindForcedMateForPatterns(int16_t whiteValue, int16_t blackValue, uint8_t flights);
+    uint8_t EstimateFindForcedMateRelaxations(int16_t whiteValue, int16_t blackValue, bool bRookEffective);
+    bool IsWhiteRookEffective(uint8_t rookField);
+    // The value raised by 2 for every black second-rank pawn that can go on (the field ahead
+    // empty or the black king's, or a capture diagonally ahead).
+    int16_t AddBlackPawnPromotionValue(int16_t value) const;
+    // The value raised by 8 when White can promote safely, lowered by 7 when White's only queen
+    // is endangered.
+    int16_t AdjustWhiteValueForPromotionAndQueen(int16_t value);
+    // White has a queen and no black man stands within two fields of the black king; or more
+    // than three white figures (king included) stand there, one of them a rook or queen.
+    bool IsWhiteAttackNearBlackKing() const;
 };
 
 // ---- Field geometry (board/field_geometry.cpp) ----

@@ -278,6 +278,9 @@ public:
     bool HasRootEntryForMove(TMove move) const;
     bool HasPassRootEntry() const;
     void CheckExpectedSortWhiteMoves(const TMove* list, int count, TChessboard* board);
+    // The problem's own settings of single heuristics (m_mapHeuristicOptions) applied to the
+    // board: "OFF" switches a bit off, any other text on (heuristics/selection/header_switches.cpp).
+    void ApplyHeaderSpecialHeuristics(TChessboard* board);
 
     // ---- The solving front end's per-run state ----
     // m_cSolutionMode carries the solve-mode bits of a run: SOLVE_FIRST_SOLUTION,

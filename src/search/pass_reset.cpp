@@ -70,6 +70,9 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bQueenTestOff = 0;
     c.m_bPrepareRootOnly = 0;
     c.m_bBlockedFieldSetValid = 0;
+    c.m_SeparatedBishopPawns.Clear();
+    c.m_SeparatedBishopFields.Clear();
+    c.m_bEdgeTrialFailed = 0;
 
     // Probes: nothing runs at pass start.
     c.m_cHeuristicTestNesting = 0;

@@ -5,6 +5,7 @@
 
 #include "board/chessboard.h"
 #include "heuristics/probes/probes_internal.h"
+#include "heuristics/selection/trial_cache.h"
 
 #include <atomic>
 #include <string>
@@ -45,3 +46,7 @@ using TRelaxationLogWriter = void (*)(const std::string& line);
 TRelaxationLogWriter SetRelaxationLogWriter(TRelaxationLogWriter writer);
 // The relaxation log's file.
 std::string GetRelaxationLogPath();
+
+// A pattern answer of the FindForcedMate estimate as the estimate returns it: a small count
+// raised by 2, a value with a kind offset in its high byte raised by 512.
+uint16_t PatternEstimateToKindEstimate(uint16_t e);
