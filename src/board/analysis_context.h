@@ -257,6 +257,20 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cSingleQueenMateVariant;
     uint8_t m_cSingleQueenMateMark;
     uint8_t m_cFindForcedMateRelaxations;
+    // Root analysis of the heuristic selection (reset for each pass by the selection).
+    uint16_t m_shRootWhiteMaterial;
+    uint16_t m_shRootWhitePawnsOn7th;
+    uint8_t m_cRootMovableBlackFigures;
+    uint8_t m_bEdgeTrialFailed;
+    // The edge heuristic was chosen while the black king had flights: the relaxation may swap it
+    // for the surrounded king.
+    uint8_t m_bEdgeSwapToSurroundedAllowed;
+    uint8_t m_bBlackQueenCheckTwiceTentative;
+    uint8_t m_cFindForcedMateKindSet; // the kind as chosen, kept while relaxations raise it
+    uint8_t m_bRootZugzwangProbe;     // the selection probes zugzwangs and threats at the root
+    uint8_t m_bWhiteDominant;
+    uint8_t m_bBlockedFiguresAutoSelected;
+    int8_t m_cBlockableBlackQueens; // black queens the blockable-figure finder found; -1 not run
     uint32_t m_nPassSpecialHeuristics;
     // The set before the preliminary edge pass switched the edge heuristics; its relaxation
     // puts it back.

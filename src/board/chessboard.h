@@ -80,6 +80,7 @@ constexpr uint16_t STATE_WRONG_BISHOP = 0x800;              // wrong bishop with
 constexpr uint16_t STATE_SINGLE_QUEEN_REPLACED = 0x1000;    // SH_SINGLEQUEENMATE gave way to SH_DONTLOSEANYFIGURES
 constexpr uint16_t STATE_FIGURE_LOST = 0x2000;              // SH_DONTLOSEANYFIGURES: Black took a white figure above this node
 constexpr uint16_t STATE_KEY_FIELD = 0x4000;                // SH_KEYFIELD bookkeeping of the blocked figures
+constexpr uint16_t STATE_KING_MARCH = 0x4000;              // selection: the white king's march is possible (shares the SH_KEYFIELD bit, set on the root only)
 constexpr uint16_t STATE_SEASNAKE_PENDULUM = 0x8000;        // the sea-snake pattern test: the black king makes its pendulum moves
 
 // Fields of TChessboard::m_cCaptures.
@@ -120,6 +121,8 @@ class TGlobalRegister;
 int8_t IsMateDoubtfulByHeuristics(TChessboard* board, TMove* move);
 // The heuristic selection's cache of trial searches, kept for one pass.
 struct THeuristicTrialCache;
+// The root moves of a pass by the score the root preparation gave them.
+using TRootMoveGroups = std::map<int32_t, std::vector<TMove>>;
 
 class TChessboard {
 public:
@@ -1708,6 +1711,63 @@ public:
     // At the root: the further black figures to block, into the context's candidate set.
     void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
 
+
+    // ---- Heuristic selection at the start of a pass (heuristics/selection/) ----
+    // -- The selection (special_heuristics_selection.cpp and its rule files) --
+    // Called on the root board of a pass (with its analysis context and problem): resets the
+    // heuristic parameters of the context, chooses the pass's SH_ set and parameters and returns
+    // the node flags of the root. The groups are the root moves by the preparation's score.
+    uint16_t SelectSpecialHeuristics(const TRootMoveGroups& groups);
+
+    // -- Selection by material, its kind estimate and the trial searches (selection_pending.cpp) --
+    uint16_t SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGlobalRegisterHit, THeuristicTrialCache& cache);
+    uint16_t EstimateFindForcedMateKind(int16_t whiteMaterial, int16_t blackMaterial, uint8_t flights);
+    void SetFindForcedMateKind(uint16_t estimate);
+    // A trial passes when a short mate search under the trial set neither finds the mate nor
+    // meets a doubtful line; each leaves the set, its key and the parameters as they were.
+    bool RunHeuristicTrial(THeuristicTrialCache* cache, uint8_t depth);
+    bool RunHeuristicTrialWithSet(uint32_t set, THeuristicTrialCache* cache, uint8_t depth);
+    bool RunKeepKingWithinExtEdgeTrialOnce(uint8_t& memo, THeuristicTrialCache* cache);
+    // 1 a | b passes; 0 b is empty or passes alone; 255 b fails alone too.
+    uint8_t RunCombinedHeuristicTrial(uint32_t a, uint32_t b, THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParams(bool bDontLetBlackKingMove, bool bExceptions, bool bWithPromotedQueenBit,
+                                        THeuristicTrialCache* cache);
+    bool RunStrictEdgeTrial(THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParamsOnce(bool bDontLetBlackKingMove, bool bExceptions, uint8_t& memo,
+                                            THeuristicTrialCache* cache);
+    // Blockable black figures and the selection's position tests still to come (selection_pending.cpp).
+    uint8_t FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend);
+    void FindVulnerableSoleGuardOfBlackKingZone(TSmallFieldSet& out);
+    TChessboard* PlayExchangeProbe();
+    uint8_t GetFlightsAfterExchange();
+    bool IsBishopBlockadeOfBlackPawns();
+    bool IsSweepingWhiteRookPosition();
+
+    // -- Position services of the selection (analysis/position/selection_services.cpp) --
+    // Black's legal moves (the check replies when in check) into out; their count.
+    uint8_t CountLegalBlackMoves(TMove* out);
+    // Entries of the blocked-figure list whose initial field holds a black pawn (on the root
+    // board when asked away from it).
+    uint8_t CountBlockedBlackPawns() const;
+    // Adds the white figures other than king and pawns that have a legal move; the set's count.
+    uint8_t AddWhiteFiguresWithLegalMoves(TSmallFieldSet& set);
+    // Up to four fields packed one per byte (255 ends): some one is more than two king steps
+    // from the white king.
+    bool IsAnyFieldFarFromWhiteKing(uint32_t packed) const;
+    // A white knight or bishop on the first rank under a lone second-rank black pawn whose file
+    // is closed above it by a black rook or queen.
+    bool IsMinorBlockingPawnOnFirstRank() const;
+    // The black king off the edge with more than four closed neighbours whose open ones lie in
+    // one outer row or column of its box.
+    bool IsBlackKingOnVirtualEdge();
+    uint8_t ProbeZugzwangOrThreat(uint8_t count, TMove* list);
+    uint8_t ProbeThreatOverCheckReplies();
+    bool ProbeQuickWhiteReply(uint8_t unused);
+    bool TestKeyWhiteFigureForLastMove();
+    bool ProbeWithSurroundedKing(uint8_t depth, bool bOnCopy);
+    bool CanWhiteReachBlackKingNeighbourhood(uint8_t queenField);
+    bool HasWhiteSafeFigureMove();
+    bool IsBlackKingInPawnCage() const;
 
     // ---- Heuristic selection and relaxation position tests (heuristics/selection/) ----
     // -- Single-queen mate (single_queen_mate_update.cpp) --

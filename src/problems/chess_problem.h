@@ -262,6 +262,8 @@ public:
 
     void AddFoundSolution(TMove move);
     void RecordSolutionHeuristics(const TChessboard& root);
+    // The header's SH_ settings (m_mapHeuristicOptions) applied to the board.
+    void ApplyHeaderSpecialHeuristics(TChessboard* board);
     static void SaveHeuristicsSnapshot(THeuristicsSnapshot& snapshot, const TChessboard& board, bool bFromShownPosition);
     bool RestoreSolutionHeuristics(TChessboard& board);
     void RecordMatePosition(const uint8_t fields[64], uint16_t mateLength);

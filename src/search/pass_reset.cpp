@@ -116,6 +116,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     // FindForcedMate settings of the pass.
     c.m_cFindForcedMateKind = 2;
     c.m_cFindForcedMateRelaxations = 0;
+    c.m_cBlockableBlackQueens = -1;
     c.m_PassRootMove.m_cFrom = c.m_PassRootMove.m_cTo = c.m_PassRootMove.m_cPromotion = 0;
     c.m_bFFMAddCapturesNearBlackKing = 1;
     c.m_cFFMWithOtherHeuristics = -1;
