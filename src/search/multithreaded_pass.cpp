@@ -483,7 +483,8 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     if (plies > 3) {
         int settled = 0;
         count = PrepareRootMoveList(B, count, list, settled);
-        // STAND-IN: with no heuristic selected there are no relaxation steps to count.
+        // STAND-IN: the relaxation steps are not counted yet; the relaxation stand-in clears
+        // every bit at once, so a pass with heuristics is followed by the one without.
         P.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (B.m_nSpecialHeuristics ? 1u : 0u);
         if (settled > 0) {
             for (int i = 0; i < settled; ++i)

@@ -324,7 +324,8 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     if (plies > 3 && root.m_shPliesLeft == root.m_shPliesAtRoot) {
         int settled = 0;
         count = PrepareRootMoveList(root, static_cast<uint8_t>(count), list, settled);
-        // STAND-IN: with no heuristic selected there are no relaxation steps to count.
+        // STAND-IN: the relaxation steps are not counted yet; the relaxation stand-in clears
+        // every bit at once, so a pass with heuristics is followed by the one without.
         problem.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (root.m_nSpecialHeuristics ? 1u : 0u);
         if (bPrepareOnly)
             return -1;

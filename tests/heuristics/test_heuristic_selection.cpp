@@ -182,6 +182,17 @@ TEST_F(HeuristicSelection, TwoWhiteQueensHoldTheKingWithFewFlights)
     EXPECT_FALSE(Has(SH_ASSERTBLACKKINGSURROUNDED));
 }
 
+TEST_F(HeuristicSelection, KeyWhiteFigureIsLookedForOnlyWithNinePliesLeft)
+{
+    // The rook e1 pins the knight e6 against the black king.
+    const char* fen = "4k3/pp6/4n3/8/8/1B6/3N4/2K1R3 w - -";
+    Select(fen, 9, Groups({}));
+    EXPECT_TRUE(Has(SH_KEYWHITEFIGURE));
+    EXPECT_EQ(context.m_cKeyWhiteFigureField, FieldOf(4, 0));
+    Select(fen, 7, Groups({}));
+    EXPECT_FALSE(Has(SH_KEYWHITEFIGURE));
+}
+
 TEST_F(HeuristicSelection, SelectionStartsFromItsOwnParameters)
 {
     const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
