@@ -270,6 +270,10 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bEdgeSwapToSurroundedAllowed; // the strict edge heuristic may give way to SH_ASSERTBLACKKINGSURROUNDED
     uint8_t m_cRootMovableBlackFigures;     // movable black figures at the selection
     TSmallFieldSet m_SeaSnakeFields;        // the sea-snake pattern finder's fields for the move generator
+    // Root analysis of the heuristic selection (reset for each pass by the selection).
+    uint16_t m_shRootWhiteMaterial;
+    uint16_t m_shRootWhitePawnsOn7th;
+    uint8_t m_bRootZugzwangProbe;     // the selection probes zugzwangs and threats at the root
     uint32_t m_nPassSpecialHeuristics;
     // The set before the preliminary edge pass switched the edge heuristics; its relaxation
     // puts it back.

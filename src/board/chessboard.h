@@ -80,6 +80,7 @@ constexpr uint16_t STATE_WRONG_BISHOP = 0x800;              // wrong bishop with
 constexpr uint16_t STATE_SINGLE_QUEEN_REPLACED = 0x1000;    // SH_SINGLEQUEENMATE gave way to SH_DONTLOSEANYFIGURES
 constexpr uint16_t STATE_FIGURE_LOST = 0x2000;              // SH_DONTLOSEANYFIGURES: Black took a white figure above this node
 constexpr uint16_t STATE_KEY_FIELD = 0x4000;                // SH_KEYFIELD bookkeeping of the blocked figures
+constexpr uint16_t STATE_KING_MARCH = 0x4000;              // selection: the white king's march is possible (shares the SH_KEYFIELD bit, set on the root only)
 constexpr uint16_t STATE_SEASNAKE_PENDULUM = 0x8000;        // the sea-snake pattern test: the black king makes its pendulum moves
 
 // Fields of TChessboard::m_cCaptures.
@@ -126,6 +127,8 @@ struct TRelaxationPassCount {
     uint64_t m_nSteps = 0;
     uint64_t m_nStepsApart = 0;
 };
+// The root moves of a pass by the score the root preparation gave them.
+using TRootMoveGroups = std::map<int32_t, std::vector<TMove>>;
 
 class TChessboard {
 public:
@@ -1715,6 +1718,39 @@ public:
     void CollectFurtherBlockedFigures(const uint8_t* list, uint8_t count);
 
 
+    // ---- Heuristic selection at the start of a pass (heuristics/selection/) ----
+    // -- The selection (special_heuristics_selection.cpp and its rule files) --
+    // Called on the root board of a pass (with its analysis context and problem): resets the
+    // heuristic parameters of the context, chooses the pass's SH_ set and parameters and returns
+    // the node flags of the root. The groups are the root moves by the preparation's score.
+    uint16_t SelectSpecialHeuristics(const TRootMoveGroups& groups);
+
+    // -- Position services of the selection (analysis/position/selection_services.cpp) --
+    // Black's legal moves (the check replies when in check) into out; their count.
+    uint8_t CountLegalBlackMoves(TMove* out);
+    // Entries of the blocked-figure list whose initial field holds a black pawn (on the root
+    // board when asked away from it).
+    uint8_t CountBlockedBlackPawns() const;
+    // Adds the white figures other than king and pawns that have a legal move; the set's count.
+    uint8_t AddWhiteFiguresWithLegalMoves(TSmallFieldSet& set);
+    // Up to four fields packed one per byte (255 ends): some one is more than two king steps
+    // from the white king.
+    bool IsAnyFieldFarFromWhiteKing(uint32_t packed) const;
+    // A white knight or bishop on the first rank under a lone second-rank black pawn whose file
+    // is closed above it by a black rook or queen.
+    bool IsMinorBlockingPawnOnFirstRank() const;
+    // The black king off the edge with more than four closed neighbours whose open ones lie in
+    // one outer row or column of its box.
+    bool IsBlackKingOnVirtualEdge();
+    uint8_t ProbeZugzwangOrThreat(uint8_t count, TMove* list);
+    uint8_t ProbeThreatOverCheckReplies();
+    bool ProbeQuickWhiteReply(uint8_t unused);
+    bool TestKeyWhiteFigureForLastMove();
+    bool ProbeWithSurroundedKing(uint8_t depth, bool bOnCopy);
+    bool CanWhiteReachBlackKingNeighbourhood(uint8_t queenField);
+    bool HasWhiteSafeFigureMove();
+    bool IsBlackKingInPawnCage() const;
+
     // ---- Heuristic selection and relaxation position tests (heuristics/selection/) ----
     // -- Blockable black figures (blockable_figures.cpp) --
     // The black figures (not king or pawns) White may rely on staying hemmed in, into out (up to
@@ -2039,8 +2075,6 @@ public:
     bool HasWhiteQueenSafeMove();
     // A black pawn covered by a black piece that can advance or capture a white man.
     bool HasMobileBlackPawnDefendedByPiece();
-    // SH_KEYWHITEFIGURE: whether the last move keeps the key figure's hold.
-    bool TestKeyWhiteFigureForLastMove();
     // The same without the repetition test; with Black to move (not in check) after a Black
     // pass, in check false. Despite the name it searches no mate: the callers ask whether White
     // has a safe waiting move while Black passes.

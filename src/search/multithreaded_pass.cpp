@@ -313,8 +313,7 @@ bool TSolvingPassWorker::RunTasks()
             bFailed = true;
         } else {
             // STAND-IN: under SH_FINDFORCEDMATE the task is searched by the FindForcedMate root
-            // loop; the heuristic selection that sets the bit is not built, so the defence
-            // step searches every task.
+            // loop; here the defence step searches it and only a mate settles it.
             TChessboard* child = W.CopyToNextSlot();
             TMove made = move;
             if (!child->MakeWhiteMove(made)) {
@@ -334,8 +333,11 @@ bool TSolvingPassWorker::RunTasks()
                 child->ClearKeyWhiteFigureAndFindForcedMate();
                 bFailed = !P.m_setMoves.empty() && !P.m_setMoves.count(move);
             }
-            if (!bFailed)
+            if (!bFailed) {
                 r = FindMateDefence<bLogMoves>(child);
+                if (W.m_cPass != 0 && (W.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && r != RESULT_MATE)
+                    r = RESULT_DOUBTFUL;
+            }
         }
 
         if (bFailed) {

@@ -158,18 +158,91 @@ private:
     uint16_t m_shPlies;
 };
 
+// One-colour play: with opposite-coloured bishops White plays on its bishop's colour only and
+// the black bishop leaves the board for the pass; Undo (or the end of the pass) puts it back.
+class TOneColourReduction {
+public:
+    explicit TOneColourReduction(TChessboard& root) : m_Root(root)
+    {
+        if (!IsFit(root))
+            return;
+        const bool bDark = (FileOf(m_cWhiteBishop) + RankOf(m_cWhiteBishop)) % 2 == 0;
+        root.m_cCaptures = static_cast<uint8_t>((root.m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | (bDark ? 2 : 1));
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
+        root.m_cFields[m_cBlackBishop] = 0;
+        --root.m_cFigureCounts[COUNT_BLACK_BISHOPS];
+        m_bActive = true;
+    }
+    ~TOneColourReduction() { Undo(); }
+    TOneColourReduction(const TOneColourReduction&) = delete;
+    TOneColourReduction& operator=(const TOneColourReduction&) = delete;
+
+    void Undo()
+    {
+        if (!m_bActive)
+            return;
+        m_bActive = false;
+        m_Root.m_cFields[m_cBlackBishop] = BLACK_BISHOP;
+        ++m_Root.m_cFigureCounts[COUNT_BLACK_BISHOPS];
+        m_Root.m_cCaptures = static_cast<uint8_t>(m_Root.m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE);
+        m_Root.m_nHeuristicParams = m_Root.ComputeHeuristicParams();
+    }
+
+private:
+    bool IsFit(TChessboard& root)
+    {
+        const uint8_t* n = root.m_cFigureCounts;
+        if (!(root.m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) || !root.m_bWhiteFigureListsValid ||
+            (root.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0 || root.m_shPliesLeft >= root.m_shPliesAtRoot ||
+            root.m_shPliesLeft <= 12)
+            return false;
+        if (n[COUNT_WHITE_QUEENS] || n[COUNT_BLACK_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_BLACK_ROOKS] ||
+            n[COUNT_BLACK_KNIGHTS] || n[COUNT_WHITE_BISHOPS] != 1 || n[COUNT_BLACK_BISHOPS] != 1)
+            return false;
+        for (uint8_t s = 0; s < 64; ++s) {
+            if (root.m_cFields[s] == WHITE_BISHOP)
+                m_cWhiteBishop = s;
+            else if (root.m_cFields[s] == BLACK_BISHOP)
+                m_cBlackBishop = s;
+        }
+        if (m_cWhiteBishop >= 64 || m_cBlackBishop >= 64)
+            return false;
+        const int colour = (FileOf(m_cWhiteBishop) + RankOf(m_cWhiteBishop)) % 2;
+        if (colour == (FileOf(m_cBlackBishop) + RankOf(m_cBlackBishop)) % 2)
+            return false;
+        if ((root.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) && root.FindBlockedFigureIndex(m_cBlackBishop) != NO_FIELD)
+            return false;
+        if (!root.HasBlackFigureMoreThanFourMoves(m_cBlackBishop) && n[COUNT_BLACK_PAWNS] != 0)
+            return false;
+        if (!root.IsBlackBishopFitForOneColourPlay(m_cBlackBishop) ||
+            (root.m_cWhiteKingFile + root.m_cWhiteKingRank) % 2 != colour || !root.AreWhiteKnightsFitForOneColourPlay() ||
+            !root.ArePawnsFitForOneColourPlay(static_cast<uint8_t>(colour)))
+            return false;
+        for (uint8_t s = 0; s < 64; ++s)
+            if (root.m_cFields[s] == WHITE_KNIGHT && (FileOf(s) + RankOf(s)) % 2 != colour)
+                return false;
+        return root.AreWhiteKnightsCloseToBlackKing();
+    }
+
+    TChessboard& m_Root;
+    uint8_t m_cWhiteBishop = NO_FIELD;
+    uint8_t m_cBlackBishop = NO_FIELD;
+    bool m_bActive = false;
+};
+
 } // namespace
 
-// STAND-IN: the real preparation selects the special heuristics of the pass, may show the
-// heuristics dialog, records the root-move map and may settle solutions. This one selects no
-// heuristic and settles nothing, so the pass without heuristics does all the work.
-uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settled)
+// STAND-IN: the real preparation scores and orders the root moves, may show the heuristics
+// dialog, records the root-move map and may settle solutions. This one settles nothing and
+// keeps the generated order; it selects the special heuristics of the pass with the real
+// selection. Without the preparation's scores every root move goes into one group of score 1,
+// so the late rules run and no weak-scoring group is claimed.
+uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled)
 {
-    root.m_nSpecialHeuristics = 0;
-    root.m_nHeuristicParams = root.ComputeHeuristicParams();
-    // The selection ends with the safe-mode decision.
-    if (root.m_pProblem && !root.m_pProblem->m_bSafeMode)
-        root.DecideSafeMode(false, nullptr);
+    TRootMoveGroups groups;
+    if (count > 0)
+        groups[1].assign(list, list + count);
+    root.m_shNodeFlags = root.SelectSpecialHeuristics(groups);
     settled = 0;
     return count;
 }
@@ -286,8 +359,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         states[i] = ROOT_OPEN;
     int8_t result = 0;
     const uint8_t firstPass = bClearing ? 1 : 0;
-    // STAND-IN: the one-colour-play reduction runs only under SH_ONECOLORPLAYPOSSIBLE, which
-    // the stand-in selection never sets.
+    TOneColourReduction oneColour(root);
     if (bClearRegister) {
         reg.Clear(0, true);
         reg.SetBucketCount(bucketCount);
@@ -315,6 +387,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             const uint32_t edge = SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED;
             if (bIntermediateDepth && !(root.m_nSpecialHeuristics & edge))
                 return finish();
+            oneColour.Undo();
             if (root.m_nSpecialHeuristics) {
                 reg.RemoveDoubtful(root.m_nSpecialHeuristics, root.m_nHeuristicParams);
                 if (plies > 1 && ((problem.m_cSolutionMode & 2) || (solutions && solutions->empty()))) {
@@ -347,8 +420,9 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                 break;
             }
             const TMove move = list[k];
-            // STAND-IN: the FindForcedMate root loop runs only under SH_FINDFORCEDMATE, which
-            // the stand-in selection never sets; such a move is searched by the defence step.
+            // STAND-IN: under SH_FINDFORCEDMATE the real pass searches the move with the
+            // FindForcedMate root loop; here the defence step searches it and only a mate
+            // settles it.
             if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_ZUGZWANG) && !problem.HasRootEntryForMove(move) &&
                 !problem.HasPassRootEntry()) {
                 ++open;
@@ -388,6 +462,10 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                     }
                 }
                 state = FindMateDefence<bLogMoves>(child);
+                // Under FindForcedMate only forcing White moves were tried: anything but a mate
+                // leaves the move open, as the FindForcedMate root loop does.
+                if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && state != RESULT_MATE)
+                    state = RESULT_DOUBTFUL;
                 if constexpr (bLogMoves)
                     child->LogResult(state);
                 if (state < 0)

@@ -107,14 +107,26 @@ TEST_F(SolvingPassTest, MateInTwoAndNoMate)
 // pawns switches the problem to safe mode; a short task is left as it was.
 TEST_F(SolvingPassTest, PreparationDecidesSafeMode)
 {
-    const char* lone = "4k3/8/8/3b4/8/8/4P3/1N2K1N1 w - - 0 1";
-    for (uint16_t plies : {13, 11}) {
-        SetUpFen(lone, plies);
-        problem.m_bSafeMode = 0;
-        TMove list[MAX_MOVES];
-        int settled = 0;
-        PrepareRootMoveList(root, 0, list, settled);
-        EXPECT_EQ(problem.m_bSafeMode, plies >= 13 ? 1 : 0) << plies;
-        EXPECT_EQ(settled, 0);
-    }
+    // Black has one figure and no pawn: with 13 plies the safe-mode decision switches it on. It
+    // is part of the selection's late rules, which need eight men and some root moves.
+    struct {
+        const char* m_pFen;
+        bool m_bWithMoves;
+        bool m_bDecides;
+    } cases[] = {
+        {"4k3/8/8/3b4/8/8/3PP3/1N2K1NB w - - 0 1", true, true},
+        {"4k3/8/8/3b4/8/8/3PP3/1N2K1NB w - - 0 1", false, false}, // no root move groups
+        {"4k3/8/8/3b4/8/8/4P3/1N2K1N1 w - - 0 1", true, false},   // six men
+    };
+    for (const auto& c : cases)
+        for (uint16_t plies : {13, 11}) {
+            SetUpFen(c.m_pFen, plies);
+            problem.m_bSafeMode = 0;
+            TMove list[MAX_MOVES];
+            const uint8_t count = c.m_bWithMoves ? root.GenerateAllWhiteMoves(list) : 0;
+            int settled = 0;
+            EXPECT_EQ(PrepareRootMoveList(root, count, list, settled), count);
+            EXPECT_EQ(problem.m_bSafeMode, c.m_bDecides && plies >= 13 ? 1 : 0) << c.m_pFen << " " << plies;
+            EXPECT_EQ(settled, 0);
+        }
 }

@@ -1,0 +1,151 @@
+// Small position services the heuristic selection asks at the root of a pass. They read the
+// board only; a figure lifted or a move tried is put back or made on the position stack.
+#include "board/analysis_context.h"
+#include "board/board_guards.h"
+#include "board/chessboard.h"
+#include "board/geometry.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr int LIST_SIZE = MAX_MOVES + 32;
+
+bool IsBlackMan(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
+
+} // namespace
+
+uint8_t TChessboard::CountLegalBlackMoves(TMove* out)
+{
+    const uint8_t count = m_cBlackKingCheck != -1 ? GenerateBlackCheckReplies(out) : GenerateAllBlackMoves(out);
+    return RemoveIllegalBlackMoves(out, count);
+}
+
+uint8_t TChessboard::CountBlockedBlackPawns() const
+{
+    if (!m_pAnalysisContext)
+        return 0;
+    const TAnalysisContext& context = *m_pAnalysisContext;
+    const TChessboard& root = context.m_pRootBoard ? *context.m_pRootBoard : *this;
+    uint8_t n = 0;
+    for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i) {
+        const uint8_t field = context.m_cBlockedFigureFields[i];
+        n += field < 64 && (root.m_cFields[field] & ~FIGURE_BLOCKED) == BLACK_PAWN;
+    }
+    return n;
+}
+
+uint8_t TChessboard::AddWhiteFiguresWithLegalMoves(TSmallFieldSet& set)
+{
+    for (uint8_t s = 0; s < 64; ++s) {
+        const uint8_t code = m_cFields[s];
+        if (!(code & FIGURE_WHITE) || code == WHITE_KING || code == WHITE_PAWN || set.Contains(s))
+            continue;
+        TMove moves[LIST_SIZE];
+        const uint8_t count = GenerateWhiteFigureMoves(s, moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* after = CopyToNextSlot();
+            TMove move = moves[i];
+            if (after->MakeWhiteMove(move)) {
+                set.Add(s);
+                break;
+            }
+        }
+    }
+    return set.m_cCount;
+}
+
+bool TChessboard::IsAnyFieldFarFromWhiteKing(uint32_t packed) const
+{
+    const int king = WhiteKingField();
+    for (int j = 0; j < 4; ++j) {
+        const uint8_t field = static_cast<uint8_t>(packed >> (8 * j));
+        if (field < 64 && KingDistance(field, king) > 2)
+            return true;
+    }
+    return false;
+}
+
+bool TChessboard::IsMinorBlockingPawnOnFirstRank() const
+{
+    for (int file = 0; file < 8; ++file) {
+        const uint8_t below = m_cFields[FieldOf(file, 0)];
+        if (below != WHITE_KNIGHT && below != WHITE_BISHOP)
+            continue;
+        if ((m_cFields[FieldOf(file, 1)] & ~FIGURE_BLOCKED) != BLACK_PAWN)
+            continue;
+        const bool bNeighbour = (file > 0 && (m_cFields[FieldOf(file - 1, 1)] & ~FIGURE_BLOCKED) == BLACK_PAWN) ||
+                                (file < 7 && (m_cFields[FieldOf(file + 1, 1)] & ~FIGURE_BLOCKED) == BLACK_PAWN);
+        if (bNeighbour)
+            continue;
+        for (int rank = 2; rank < 8; ++rank) {
+            const uint8_t code = m_cFields[FieldOf(file, rank)];
+            if (!code)
+                continue;
+            if (code == BLACK_ROOK || code == BLACK_QUEEN)
+                return true;
+            break;
+        }
+    }
+    return false;
+}
+
+bool TChessboard::IsBlackKingOnVirtualEdge()
+{
+    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
+    if (kf <= 0 || kf >= 7 || kr <= 0 || kr >= 7)
+        return false;
+    // Closed: a black man stands there or White attacks it with the king lifted.
+    TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
+    int closed = 0;
+    int minFile = 2, maxFile = -2, minRank = 2, maxRank = -2;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (!df && !dr)
+                continue;
+            const int f = kf + df, r = kr + dr;
+            if (IsBlackMan(m_cFields[FieldOf(f, r)]) || IsFieldAttackedByWhite(f, r)) {
+                ++closed;
+                continue;
+            }
+            minFile = std::min(minFile, df), maxFile = std::max(maxFile, df);
+            minRank = std::min(minRank, dr), maxRank = std::max(maxRank, dr);
+        }
+    if (closed <= 4 || closed == 8)
+        return false;
+    // The open ones all in one outer column (file offset -1 or +1) or one outer row.
+    return (minFile == maxFile && minFile != 0) || (minRank == maxRank && minRank != 0);
+}
+
+// STAND-IN: the real probe tries each White move on a copy for a zugzwang or a threat Black
+// cannot meet and fills the problem's move set; none is found here.
+uint8_t TChessboard::ProbeZugzwangOrThreat(uint8_t, TMove*) { return 0; }
+
+// STAND-IN: the same probe over White's check replies and single figure moves; none found.
+uint8_t TChessboard::ProbeThreatOverCheckReplies() { return 0; }
+
+// STAND-IN: the real probe looks for a quick White reply on a copy of the board; White in check
+// answers true as the real one does.
+bool TChessboard::ProbeQuickWhiteReply(uint8_t) { return m_cWhiteKingCheck != -1; }
+
+// STAND-IN: the real test weighs material and lines after the last move for the key white
+// figure; false sends the selection to the extended edge instead of the surrounded king, and
+// keeps the relaxation from exchanging the edge heuristic for the surrounded king.
+bool TChessboard::TestKeyWhiteFigureForLastMove() { return false; }
+
+// STAND-IN: the real probe evaluates White's candidate moves under SH_ASSERTBLACKKINGSURROUNDED
+// on a copy and searches them to the depth; it proves nothing here.
+bool TChessboard::ProbeWithSurroundedKing(uint8_t, bool) { return false; }
+
+// STAND-IN: the real test walks each white man (the king by safe two-step walks, the queen by
+// its own rule) to a field next to the black king; no man is found here.
+bool TChessboard::CanWhiteReachBlackKingNeighbourhood(uint8_t) { return false; }
+
+// STAND-IN: the real test makes each White figure move and keeps one that gives no check and
+// leaves the figure untakeable; none is found here.
+bool TChessboard::HasWhiteSafeFigureMove() { return false; }
+
+// STAND-IN: the real test matches the black king caged by white pawns with its own pawns above
+// it, side files by the king's file; the cage is never matched here.
+bool TChessboard::IsBlackKingInPawnCage() const { return false; }

@@ -1,0 +1,361 @@
+// The last rules of the heuristic selection for many men: the blocked figures a key white figure
+// implies, and (with root move groups) the late corrections, the probes at the root, the
+// safe-mode decision and the register writes.
+#include "heuristics/selection/selection_rules.h"
+
+#include <cstdlib>
+
+namespace selection {
+
+namespace {
+
+constexpr uint32_t EDGE = SH_KEEPKINGONTHEEDGE;
+constexpr uint32_t EXTEDGE = SH_KEEPKINGWITHINEXTEDGE;
+constexpr uint32_t SURROUNDED = SH_ASSERTBLACKKINGSURROUNDED;
+constexpr uint32_t PROMOTED = SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE;
+
+// Rule 3: a low-scoring group (between 0 and a fifth of the best score).
+bool HasWeakRootMoveGroup(const TRootMoveGroups& groups)
+{
+    const int32_t best = groups.rbegin()->first;
+    for (const auto& [score, moves] : groups)
+        if (!moves.empty() && score >= 0 && score <= best / 5)
+            return true;
+    return false;
+}
+
+// Rule 8: a lone free black queen against a White without heavy figures.
+void RelaxEdgeOnLoneBlackQueen(TSelection& s)
+{
+    TChessboard& b = s.b;
+    if (!(s.Has(EDGE) || s.Has(EXTEDGE)) || s.bQ == 0 || b.CountBlockedBlackQueens() != s.bQ - 1 || s.wQ + s.wR != 0 || s.T)
+        return;
+    if (b.CountBlockedBlackRooks() != s.bR || b.CountBlockedBlackBishops() != s.bB || b.CountBlockedBlackKnights() != s.bN)
+        return;
+    // White must not attack the free queen.
+    for (int f = 0; f < 64; ++f)
+        if (b.m_cFields[f] == BLACK_QUEEN && (s.bQ == 1 || b.FindBlockedFigureIndex(static_cast<uint8_t>(f)) == NO_FIELD) &&
+            b.IsFieldAttackedByWhite(FileOf(f), RankOf(f)))
+            return;
+    s.c.m_cRelaxEdgeOnCapturedFigures = 1;
+    s.c.m_shRelaxEdgeDeferCheck = 0;
+    s.c.m_bRelaxOnlyExtEdge = 0;
+}
+
+// Rule 9: how strict the edge heuristic stays.
+void JudgeEdgeStrictness(TSelection& s)
+{
+    TAnalysisContext& c = s.c;
+    if (!s.Has(EDGE))
+        return;
+    if (c.m_bDontLetBlackKingMove && !s.TrialEdge(true, c.m_bDontLetBlackKingMoveExceptions != 0)) {
+        c.m_bDontLetBlackKingMove = 0;
+        if (s.e >= 1)
+            s.Off(EDGE);
+    }
+    if (!s.Has(EDGE) || c.m_bDontLetBlackKingMove)
+        return;
+    bool a = false;
+    for (;;) {
+        const bool x = c.m_bDontLetBlackKingMoveExceptions != 0;
+        a = s.e == 0 ? s.TrialEdgePromo(false, x, false) : false;
+        if (!x && s.b.HasCornerEscapeField()) {
+            c.m_bEdgeInclCorner = 1;
+            a = s.TrialEdge(false, false);
+        }
+        if (a || !x)
+            break;
+        c.m_bDontLetBlackKingMoveExceptions = 0;
+    }
+    if (!a && c.m_shRelaxEdgeDeferCheck == 0) {
+        s.Off(EDGE);
+        s.On(s.b.TestKeyWhiteFigureForLastMove() ? SURROUNDED : EXTEDGE);
+    }
+}
+
+// Rule 11: the zugzwang and threat probes at the root.
+uint8_t ProbeZugzwangsAndThreats(TSelection& s)
+{
+    TChessboard& b = s.b;
+    if (s.Has(SH_SEASNAKE) || !s.c.m_bRootZugzwangProbe || b.m_shPliesLeft < 17)
+        return 0;
+    TMove moves[MAX_MOVES + 32];
+    uint8_t count = 0;
+    if (b.m_cWhiteKingCheck != -1) {
+        count = b.GenerateWhiteCheckReplies(moves);
+    } else {
+        for (uint8_t f = 0; f < 64 && count < MAX_MOVES; ++f)
+            if (b.m_cFields[f] & FIGURE_WHITE)
+                count = static_cast<uint8_t>(count + b.GenerateWhiteFigureMoves(f, moves + count));
+    }
+    uint8_t z = b.ProbeZugzwangOrThreat(count, moves);
+    if (z == 0 && b.m_shPliesLeft >= 16)
+        z = b.ProbeThreatOverCheckReplies();
+    return z;
+}
+
+// Rule 15: the promoted-figure heuristic must not cost the mate found by the trial.
+void TrialPromotedFigures(TSelection& s)
+{
+    TAnalysisContext& c = s.c;
+    while (s.Has(PROMOTED)) {
+        const uint32_t p = s.Has(SH_DONTLETPROMOTEDFIGUREMOVE) ? SH_DONTLETPROMOTEDFIGUREMOVE : SH_DONTLETPROMOTEDQUEENMOVE;
+        const uint32_t g = (s.BlackFigures() > 0 && s.Has(EDGE)) ? EDGE : 0;
+        const uint8_t answer = s.b.RunCombinedHeuristicTrial(p, g, &s.cache);
+        if (answer == 0) {
+            s.Off(PROMOTED);
+            break;
+        }
+        if (answer == 1 || !(c.m_bDontLetBlackKingMove && s.e == 0))
+            break;
+        c.m_bDontLetBlackKingMove = 0;
+        c.m_bDontLetBlackKingMoveExceptions = 0;
+    }
+}
+
+// Rule 34: the blocked figures of the exchange probe's position.
+void ApplyExchangeProbe(TSelection& s)
+{
+    TChessboard* probe = s.b.PlayExchangeProbe();
+    if (!probe)
+        return;
+    const uint8_t target = probe->m_LastMove.m_cTo;
+    if (!s.Has(SH_KEYWHITEFIGURE) && probe->SelectKeyWhiteFigure()) {
+        probe->m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
+        if (s.c.m_cKeyWhiteFigureField != target)
+            s.On(SH_KEYWHITEFIGURE);
+    }
+    uint8_t fields[8];
+    const uint8_t n = probe->FindBlockableBlackFigures(fields, 0);
+    uint8_t kept[8];
+    uint8_t k = 0;
+    for (int i = 0; i < n && i < 8; ++i)
+        if (fields[i] != target)
+            kept[k++] = fields[i];
+    if (k == 0)
+        return;
+    if (!s.Has(SH_DONTLETFIGUREUNBLOCK)) {
+        s.b.SetBlockedFigures(k, kept);
+    } else {
+        for (int i = 0; i < k; ++i)
+            s.b.AddBlockedFigure(kept[i]);
+    }
+}
+
+} // namespace
+
+void TSelection::KeyFigureBlocks()
+{
+    if (!Has(SH_KEYWHITEFIGURE))
+        return;
+    uint8_t fields[8];
+    const uint8_t n = b.FindBlockableBlackFigures(fields, 0);
+    if (n > 0 && (wR + Qs <= 2 || Mb > (2 * Mw) / 3))
+        b.SetBlockedFigures(n, fields);
+}
+
+void TSelection::LateRules()
+{
+    const int king = BlackKingField();
+    const int W = WhiteFigures();
+
+    // 3. Node flag 0x1.
+    if (HasWeakRootMoveGroup(groups) || (Mb >= 15 && Mb >= (3 * Mw) / 2))
+        flags |= NODE_FLAG_WEAK_ROOT_MOVES;
+    // 4.
+    if (Z)
+        Off(SH_AREKINGSNEAR);
+    // 5.
+    if (!Has(EDGE | EXTEDGE | SURROUNDED) && b.HasWhiteDoubleCheckConfiningBlackKing(0))
+        On(SURROUNDED);
+    // 6. Extended edge one line from the edge.
+    if (e == 1 && !trialMark) {
+        if (Has(SURROUNDED) && !Has(EDGE | EXTEDGE)) {
+            const uint8_t qp = b.MatchQueenAndBlockedPawnsPattern();
+            const bool bTry = qp != 0 || (wQ + wR + (Dkk == 2 ? 1 : 0) >= 2 && wN + wB >= 1 && c.m_cRootUnblockedBlackFigureCount == 0 &&
+                                          b.CountBlackKingZoneFieldsOnWhiteRookLines() >= 2);
+            if (bTry) {
+                const uint8_t corner = c.m_bEdgeInclCorner;
+                if (qp == 0)
+                    c.m_bEdgeInclCorner = 1;
+                if (TrialExtEdge()) {
+                    On(EXTEDGE);
+                    if (qp != 0xFF)
+                        Off(SURROUNDED);
+                } else {
+                    c.m_bEdgeInclCorner = corner;
+                }
+            }
+        } else if (!Has(EDGE | EXTEDGE | SURROUNDED) && wQ + wR > 0 && TrialExtEdge()) {
+            On(EXTEDGE);
+        }
+    }
+    // 7.
+    if (f < 2 && Has(EDGE) && !c.m_bDontLetBlackKingMove && Ws >= 2 && Dkk < 4 && b.CountWhitePawnsInWideBlackKingBox() >= 3 &&
+        b.CountBlackPawnsNearBlackKing(0) >= 2 && TrialExtEdge()) {
+        On(EXTEDGE);
+        Off(EDGE);
+    }
+    // 8 - 10.
+    RelaxEdgeOnLoneBlackQueen(*this);
+    JudgeEdgeStrictness(*this);
+    if (!Has(EDGE) && !Has(EXTEDGE) && f < 3 && !trialMark && W >= 3)
+        On(SURROUNDED);
+    // 11. Zugzwangs and threats.
+    z = ProbeZugzwangsAndThreats(*this);
+    // 12.
+    if (Has(SH_DONTLETFIGUREUNBLOCK))
+        b.TrialBlockedFiguresOneByOne(-1, &cache);
+    // 13.
+    if (Has(SH_SEASNAKE) || z != 0) {
+        Off(SH_FINDFORCEDMATE);
+        const bool bEdgeBoth = Has(EDGE) && c.m_bDontLetBlackKingMove && c.m_bDontLetBlackKingMoveExceptions;
+        if ((Has(SURROUNDED) || Has(EXTEDGE) || bEdgeBoth) && !b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank)) {
+            Off(SURROUNDED | EXTEDGE);
+            On(EDGE);
+            c.m_bDontLetBlackKingMove = 1;
+            c.m_bDontLetBlackKingMoveExceptions = 0;
+        }
+    }
+    // 14.
+    if (Has(SH_DONTLOSEANYFIGURES))
+        Off(SH_SAVEQUEENROOK);
+    if ((b.m_nSpecialHeuristics & PROMOTED) == PROMOTED)
+        Off(SH_DONTLETPROMOTEDQUEENMOVE);
+    // 15 - 16.
+    TrialPromotedFigures(*this);
+    if (!problem.m_mapRootMoves.empty())
+        On(SH_ZUGZWANG);
+    // 17.
+    if (Has(SH_DONTLETFIGUREUNBLOCK) && b.MatchQueenAndBlockedPawnsPattern() == 0) {
+        if ((Has(SURROUNDED) && Ws >= 2) || (Has(EDGE) && c.m_bDontLetBlackKingMove && c.m_bEdgeSwapToSurroundedAllowed && Ws >= 2) ||
+            Mb < Mw)
+            c.m_bBlockedFiguresAutoSelected = 1;
+    }
+    // 18 - 20.
+    if (Has(SH_DONTLETPROMOTEDQUEENMOVE) && (b.IsWhiteDominant() || b.FindMateWithoutPromotingBlackPawn()))
+        c.m_bWhiteDominant = 1;
+    if (Has(SH_DONTLETPROMOTEDFIGUREMOVE) && Ws == 1 && wN == 1 && wP == 0) {
+        Off(SH_DONTLETPROMOTEDFIGUREMOVE);
+        On(SH_DONTLETPROMOTEDQUEENMOVE);
+    }
+    if (Has(SH_DONTLETPROMOTEDQUEENMOVE) && b.CountLowBlackPawns(false) >= 5 && wQ == 0 && wP > 0 && b.CanWhitePromoteSafely()) {
+        Off(SH_DONTLETPROMOTEDQUEENMOVE);
+        On(SH_DONTLETBLACKQUEENCHECKTWICE);
+    }
+    // 21. The key white figure on the main-diagonal figure's diagonal.
+    if (Has(SH_DONTLEAVEMAINDIAGONAL) && Has(SH_KEYWHITEFIGURE) && c.m_cMainDiagonalBlackFigureField < 64 &&
+        c.m_cKeyWhiteFigureField < 64) {
+        const int a = c.m_cKeyWhiteFigureField, d = c.m_cMainDiagonalBlackFigureField;
+        if (std::abs(FileOf(a) - FileOf(d)) == std::abs(RankOf(a) - RankOf(d)))
+            Off(SH_KEYWHITEFIGURE);
+    }
+    // 22.
+    if (Has(SH_SINGLEQUEENMATE) && Has(SH_FINDFORCEDMATE))
+        Off(SH_FINDFORCEDMATE);
+    if (Has(SH_SINGLEQUEENMATE))
+        Off(SH_REDUCTIONTOGLOBREGPOS);
+    // 23.
+    if (c.m_cRootMovableBlackFigures == 0 && W >= 2 && wQ + wR >= 1)
+        flags |= NODE_FLAG_BLACK_FIGURES_STUCK;
+    // 24. A lone movable black rook against the strict edge.
+    if (Has(EDGE) && c.m_bDontLetBlackKingMove) {
+        TSmallFieldSet movable;
+        if (b.CollectMovableBlackMen(&movable) == 1 && movable.m_cCount == 1 && b.m_cFields[movable.m_cFields[0]] == BLACK_ROOK &&
+            !b.IsWhiteDiagonalFigureOnBlackKingDiagonal()) {
+            bool bNeighbour = false;
+            for (const uint8_t n : KING_NEIGHBOURS[king])
+                bNeighbour = bNeighbour || (b.m_cFields[n] & FIGURE_BLACK);
+            if (!bNeighbour) {
+                Off(EDGE);
+                On(SURROUNDED);
+            }
+        }
+    }
+    // 25. The king-march mark.
+    if (b.IsWhiteKingMarchPossible(true) || b.CanReachWhiteKingMarchPosition(1))
+        b.m_shState |= STATE_KING_MARCH;
+    // 26. Sweeping rook.
+    if (b.IsSweepingWhiteRookPosition()) {
+        On(SH_SWEEPINGWHITEROOK);
+        const uint8_t key = c.m_cKeyWhiteFigureField;
+        if (Has(SH_KEYWHITEFIGURE) && key < 64 && b.m_cFields[key] == WHITE_ROOK && (wR == 1 || RankOf(key) == 0)) {
+            if (b.PrefersSweepingWhiteRookToKeyRook())
+                Off(SH_KEYWHITEFIGURE);
+            else
+                Off(SH_SWEEPINGWHITEROOK);
+        }
+    }
+    // 27. Custom FindForcedMate.
+    if (Has(SH_FINDFORCEDMATE) && c.m_cFFMWithOtherHeuristics != 1 && !c.m_bFFMPreliminaryEdgePass)
+        b.SelectFindForcedMateCustomMode();
+    // 28. The safe-mode decision.
+    if (!problem.m_bSafeMode) {
+        const bool p = Has(EDGE);
+        b.DecideSafeMode(z != 0, &cache);
+        if (!p && Has(EDGE) && Has(PROMOTED)) {
+            const uint32_t promoted = Has(SH_DONTLETPROMOTEDFIGUREMOVE) ? SH_DONTLETPROMOTEDFIGUREMOVE : SH_DONTLETPROMOTEDQUEENMOVE;
+            if (!b.RunHeuristicTrialWithSet(promoted | EDGE, &cache, 0))
+                Off(PROMOTED);
+        }
+    }
+    // 29.
+    if (Has(EXTEDGE) && b.ShouldKeepKingWithinExtEdgeStrictly())
+        c.m_bExtEdgeStrict = 1;
+    // 30. Bishops against a rook pawn: the corner.
+    if (const uint8_t corner = b.GetBishopsEndingCornerLimit()) {
+        On(SH_KEEPKINGNEARCORNER | SH_DONTLETPROMOTEDQUEENMOVE);
+        c.m_cKeepKingNearCornerMax = static_cast<int8_t>(corner);
+        Off(SH_DONTLETPROMOTEDFIGUREMOVE | EXTEDGE | EDGE);
+        if (wB >= 4)
+            On(SURROUNDED);
+        else
+            Off(SURROUNDED);
+    }
+    // 31. The register.
+    Rekey();
+    if (problem.m_bSafeMode)
+        problem.m_TemporaryRegister.RemoveDoubtful(0, 0);
+    problem.StoreKnownMatesInTemporaryRegister(b);
+    // 32. Bishops blockading black pawns.
+    c.m_bSaveBishopToo = b.IsBishopBlockadeOfBlackPawns();
+    if (c.m_bSaveBishopToo && !Has(SH_SAVEQUEENROOK)) {
+        On(SH_SAVEQUEENROOK);
+        c.m_bSaveQueenRookOption = 0;
+        b.BlockAllBlackFigures();
+        b.BlockAllBlackPawns();
+    }
+    // 33.
+    if (Has(SH_DONTLETFIGUREUNBLOCK)) {
+        if (b.CountBlockedBlackPawns() > 0)
+            c.m_bBlockedFiguresIncludePawns = 1;
+        c.m_bBlockedFiguresSetAtRoot = 1;
+        c.m_shBlockedFiguresPliesLeft = b.m_shPliesLeft;
+    }
+    // 34.
+    ApplyExchangeProbe(*this);
+    // 35. Key white figure with blocked figures: block every black figure, then review.
+    if (Has(SH_KEYWHITEFIGURE) && Has(SH_DONTLETFIGUREUNBLOCK) && !Has(SH_SEASNAKE) && z == 0 && W >= 2 &&
+        b.HasWhiteFigureMoveBlackCannotSpoil() == 0 && b.CountFreeBlackFigures() >= 2) {
+        b.BlockAllBlackFigures();
+        b.TrialBlockedFiguresOneByOne(-1, &cache);
+        problem.m_bSafeMode = 1;
+    }
+    // 36. The sea snake's pendulum figures are no blocked figures.
+    const TSeaSnakeRecord& snake = c.SeaSnakeRecord();
+    if (Has(SH_DONTLETFIGUREUNBLOCK) && (Has(SH_SEASNAKE) || z != 0) && snake.m_bQuickMateWithoutFigure) {
+        b.RemoveSeaSnakeFieldsFromBlockedList(nullptr);
+        if (c.m_cBlockedFigureCount == 0)
+            Off(SH_DONTLETFIGUREUNBLOCK);
+    }
+    // 37.
+    if (Has(SH_SEASNAKE) && snake.m_bKingHemmedByPawns)
+        Off(EDGE | EXTEDGE);
+    // 38. The strict surrounded king.
+    if (Has(SURROUNDED) && Mw < Mb && Flights() == 0 && b.CountBlackFiguresNextToBlackKing() >= 4 &&
+        b.CountWhiteAttackedNeighbourFields(b.m_cBlackKingFile, b.m_cBlackKingRank) >= 5 &&
+        (W >= 3 || b.CountFreeBlackKingSecondRingFields(2) < 7))
+        c.m_bAssertBlackKingSurroundedStrict = 1;
+}
+
+} // namespace selection

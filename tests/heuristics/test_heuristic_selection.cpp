@@ -1,0 +1,212 @@
+// The selection of the special heuristics at the start of a pass: which rules run for few and
+// many men, the node flags, the main-diagonal and corner rules, and that the board's position
+// is the same afterwards.
+#include "heuristics/special_heuristics.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct HeuristicSelection : ::testing::Test, TSearchSetup {
+    // Root move groups by score; each group holds one placeholder move.
+    static TRootMoveGroups Groups(std::initializer_list<int32_t> scores)
+    {
+        TRootMoveGroups groups;
+        for (const int32_t score : scores)
+            groups[score].push_back(TMove{0, 1, 0, 0});
+        return groups;
+    }
+    uint16_t Select(const std::string& fen, uint16_t plies, const TRootMoveGroups& groups, uint16_t nodeFlags = 0)
+    {
+        SetUpFen(fen, plies);
+        root.m_shNodeFlags = nodeFlags;
+        uint8_t fields[64];
+        std::memcpy(fields, root.m_cFields, 64);
+        uint8_t counts[sizeof(root.m_cFigureCounts)];
+        std::memcpy(counts, root.m_cFigureCounts, sizeof counts);
+        const uint16_t flags = root.SelectSpecialHeuristics(groups);
+        // The selection changes the heuristic state only, never the position.
+        EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0) << fen;
+        EXPECT_EQ(std::memcmp(counts, root.m_cFigureCounts, sizeof counts), 0) << fen;
+        EXPECT_EQ(root.m_nHeuristicParams, root.ComputeHeuristicParams()) << fen << ": the key is recomputed";
+        return flags;
+    }
+    bool Has(uint32_t bit) const { return (root.m_nSpecialHeuristics & bit) != 0; }
+};
+
+// Kings and figures only: seven men and the same with an eighth.
+struct TMenCase {
+    const char* m_pFen;
+    bool m_bManyMen;
+};
+
+const std::vector<TMenCase> BARE_KING_CASES = {
+    {"k7/8/1K6/8/8/8/8/4QRBN w - -", false},  // 6 men
+    {"k7/8/1K6/8/8/8/8/3NQRBN w - -", false}, // 7 men
+    {"k7/8/1K6/8/8/8/8/2BNQRBN w - -", true},  // 8 men
+    {"k7/8/1K6/8/8/8/7P/2BNQRBN w - -", true}, // 9 men
+};
+
+TEST_F(HeuristicSelection, ManyMenRulesRunFromEightMen)
+{
+    for (const TMenCase& c : BARE_KING_CASES) {
+        // Scores 0 and 10: a weak group (0 lies between 0 and 10 / 5).
+        const uint16_t flags = Select(c.m_pFen, 7, Groups({0, 10}));
+        EXPECT_EQ((flags & NODE_FLAG_BARE_BLACK_KING) != 0, c.m_bManyMen) << c.m_pFen;
+        EXPECT_EQ((flags & NODE_FLAG_WEAK_ROOT_MOVES) != 0, c.m_bManyMen) << c.m_pFen;
+    }
+}
+
+TEST_F(HeuristicSelection, ThreeMovesToMateIsOnAfterEverySelection)
+{
+    const std::vector<std::string> positions = {
+        "k7/8/1K6/8/8/8/8/4QRBN w - -",
+        "k7/8/1K6/8/8/8/7P/2BNQRBN w - -",
+        "2r2k2/2n2B2/5Q2/P1R2p1P/2P3P1/1p6/3b1Kb1/1N5B w - -",
+        "6k1/5ppp/8/8/8/8/5PPP/3R2K1 w - -",
+        "7k/6pp/8/8/8/8/8/K5Q1 w - -",
+    };
+    for (const std::string& fen : positions)
+        for (const TRootMoveGroups& groups : {Groups({}), Groups({3}), Groups({0, 20})}) {
+            Select(fen, 9, groups);
+            EXPECT_TRUE(Has(SH_3MOVESTOMATE)) << fen << " with " << groups.size() << " groups";
+        }
+}
+
+TEST_F(HeuristicSelection, RootMoveGroupScoresGiveTheWeakFlag)
+{
+    // Eight men, Black's material far from dominating: only the scores decide node flag 0x1.
+    const char* fen = "k7/8/1K6/8/8/8/8/2BNQRBN w - -";
+    struct {
+        std::initializer_list<int32_t> m_Scores;
+        bool m_bWeak;
+    } cases[] = {
+        {{20, 5}, false}, // 5 lies above 20 / 5
+        {{20, 5, 4}, true},
+        {{20, 5, 0}, true},
+        {{20, 5, -3}, false}, // below 0
+        {{1}, false},         // 1 is above 1 / 5 = 0
+        {{0}, true},
+    };
+    for (const auto& c : cases) {
+        const uint16_t flags = Select(fen, 7, Groups(c.m_Scores));
+        EXPECT_EQ((flags & NODE_FLAG_WEAK_ROOT_MOVES) != 0, c.m_bWeak) << "groups " << c.m_Scores.size();
+    }
+    // Black's material dominating sets it whatever the scores.
+    EXPECT_TRUE(Select("qqk5/8/7K/8/8/8/7P/1R1N1B2 w - -", 7, Groups({20, 5})) & NODE_FLAG_WEAK_ROOT_MOVES);
+}
+
+TEST_F(HeuristicSelection, EmptyRootGroupsDoNotPassTheGlobalRegisterFlagOn)
+{
+    const char* many = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
+    EXPECT_FALSE(Select(many, 7, Groups({}), NODE_FLAG_GLOBAL_REGISTER) & NODE_FLAG_GLOBAL_REGISTER);
+    EXPECT_TRUE(Select(many, 7, Groups({2}), NODE_FLAG_GLOBAL_REGISTER) & NODE_FLAG_GLOBAL_REGISTER);
+    EXPECT_FALSE(Select(many, 7, Groups({2}), 0) & NODE_FLAG_GLOBAL_REGISTER);
+    // Few men: the final selection by material passes it on, groups or none.
+    EXPECT_TRUE(Select("k7/8/1K6/8/8/8/8/4QR2 w - -", 7, Groups({}), NODE_FLAG_GLOBAL_REGISTER) & NODE_FLAG_GLOBAL_REGISTER);
+}
+
+TEST_F(HeuristicSelection, MainDiagonalBishopWhoseCaptureStalemates)
+{
+    // The black king in the corner a8, its bishop c6 the only man that can move, between it and
+    // the white bishop e4 on the long diagonal; Bxc6 (the only capture) stalemates Black.
+    Select("k1N5/1N6/N1b5/8/4B3/8/8/1R5K w - -", 9, Groups({1}));
+    EXPECT_TRUE(Has(SH_DONTLEAVEMAINDIAGONAL));
+    EXPECT_EQ(context.m_cMainDiagonalBlackFigureField, FieldOf(2, 5));
+    EXPECT_TRUE(problem.m_bSafeMode);
+
+    // Without the rook the knight b7 hangs and the capture no longer stalemates: the king takes it.
+    problem.m_bSafeMode = 0;
+    Select("k1N5/1N6/N1b5/8/4B3/8/8/7K w - -", 9, Groups({1}));
+    EXPECT_FALSE(Has(SH_DONTLEAVEMAINDIAGONAL));
+    EXPECT_EQ(context.m_cMainDiagonalBlackFigureField, NO_FIELD);
+    EXPECT_FALSE(problem.m_bSafeMode);
+}
+
+TEST_F(HeuristicSelection, BishopsAgainstRookPawnsKeepTheKingNearTheCorner)
+{
+    // White: bishops of one colour only; Black: pawns on the h-file only.
+    Select("7k/7p/7p/6Bp/8/4B3/8/2B2K2 w - -", 11, Groups({1}));
+    EXPECT_TRUE(Has(SH_KEEPKINGNEARCORNER));
+    EXPECT_EQ(context.m_cKeepKingNearCornerMax, 1); // the king in the corner: 0 + 0, plus 1
+    EXPECT_FALSE(Has(SH_KEEPKINGONTHEEDGE) || Has(SH_KEEPKINGWITHINEXTEDGE));
+    EXPECT_TRUE(Has(SH_DONTLETPROMOTEDQUEENMOVE));
+    EXPECT_FALSE(Has(SH_DONTLETPROMOTEDFIGUREMOVE));
+    EXPECT_FALSE(Has(SH_ASSERTBLACKKINGSURROUNDED)); // fewer than four bishops
+    // Without root move groups the late rules do not run.
+    Select("7k/7p/7p/6Bp/8/4B3/8/2B2K2 w - -", 11, Groups({}));
+    EXPECT_FALSE(Has(SH_KEEPKINGNEARCORNER));
+}
+
+TEST_F(HeuristicSelection, ZugzwangMapSwitchesTheZugzwangHeuristicOn)
+{
+    const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
+    Select(fen, 7, Groups({1}));
+    EXPECT_FALSE(Has(SH_ZUGZWANG));
+    problem.m_mapRootMoves[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
+    Select(fen, 7, Groups({1}));
+    EXPECT_TRUE(Has(SH_ZUGZWANG));
+    problem.m_mapRootMoves.clear();
+}
+
+TEST_F(HeuristicSelection, QueenAgainstRookAndKnightRelaxesTheEdgeOnCaptures)
+{
+    struct {
+        const char* m_pFen;
+        uint8_t m_cRelax;
+    } cases[] = {
+        {"4k3/1ppp4/2n5/8/8/2r5/8/Q3K3 w - -", 2},  // one rook, one knight
+        {"4k3/1ppp4/2nb4/8/8/2r5/8/Q3K3 w - -", 3}, // one rook, two minor figures
+        {"4k3/1pppp3/8/8/8/2r5/8/Q3K3 w - -", 0},   // a lone rook
+        {"4k3/1ppp4/2n5/8/8/2r5/8/QR2K3 w - -", 0}, // White has a rook too
+    };
+    for (const auto& c : cases) {
+        Select(c.m_pFen, 9, Groups({}));
+        EXPECT_EQ(context.m_cRelaxEdgeOnCapturedFigures, c.m_cRelax) << c.m_pFen;
+        EXPECT_EQ(context.m_shRelaxEdgeDeferCheck, 0) << c.m_pFen;
+    }
+}
+
+TEST_F(HeuristicSelection, TwoWhiteQueensHoldTheKingWithFewFlights)
+{
+    // The black king off the edge with at most one flight, two white queens, many men: the edge
+    // heuristic, the king not to move. Without groups no late rule softens it.
+    Select("8/Q5pp/2k3pp/4Q3/8/8/8/7K w - -", 9, Groups({}));
+    EXPECT_TRUE(Has(SH_KEEPKINGONTHEEDGE));
+    EXPECT_TRUE(context.m_bDontLetBlackKingMove);
+    EXPECT_FALSE(Has(SH_ASSERTBLACKKINGSURROUNDED));
+}
+
+TEST_F(HeuristicSelection, KeyWhiteFigureIsLookedForOnlyWithNinePliesLeft)
+{
+    // The rook e1 pins the knight e6 against the black king.
+    const char* fen = "4k3/pp6/4n3/8/8/1B6/3N4/2K1R3 w - -";
+    Select(fen, 9, Groups({}));
+    EXPECT_TRUE(Has(SH_KEYWHITEFIGURE));
+    EXPECT_EQ(context.m_cKeyWhiteFigureField, FieldOf(4, 0));
+    Select(fen, 7, Groups({}));
+    EXPECT_FALSE(Has(SH_KEYWHITEFIGURE));
+}
+
+TEST_F(HeuristicSelection, SelectionStartsFromItsOwnParameters)
+{
+    const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
+    SetUpFen(fen, 7);
+    root.m_nSpecialHeuristics = SH_SEASNAKE | SH_KEYWHITEFIGURE;
+    context.m_bDontLetBlackKingMove = 0;
+    context.m_bEdgeInclCorner = 1;
+    context.m_cMainDiagonalBlackFigureField = 3;
+    context.m_cFFMWithOtherHeuristics = 1;
+    root.SelectSpecialHeuristics(Groups({}));
+    EXPECT_FALSE(Has(SH_SEASNAKE) || Has(SH_KEYWHITEFIGURE));
+    EXPECT_EQ(context.m_cMainDiagonalBlackFigureField, NO_FIELD);
+    EXPECT_EQ(context.m_cFFMWithOtherHeuristics, -1);
+    EXPECT_EQ(context.m_pRootBoard, &root);
+}
+
+} // namespace
