@@ -194,3 +194,13 @@ bool TChessboard::SearchWhiteMateWithBlackPassing()
     copy->MakeBlackPass();
     return HasSafeWhiteMove<false>(*copy);
 }
+
+bool TChessboard::HasMatingMoveAfterBlackPass()
+{
+    if (m_cBlackKingCheck >= 0 || !HasTrialSlot(*this))
+        return false;
+    TChessboard* copy = CopyToNextSlot();
+    if (!copy->MakeBlackPass())
+        return false;
+    return copy->HasWhiteMateInOne();
+}
