@@ -3227,6 +3227,9 @@ public:
     uint16_t DeepenProbeShort(TMove& out, uint16_t limit);
     uint16_t DeepenProbeA(TMove& out, uint16_t limit);
     uint16_t DeepenProbeB(TMove& out, uint16_t limit);
+    // The material balance of White's rooks against Black's queens and rooks; the search class
+    // compares it with 2.
+    uint8_t TestRookMaterialBalance();
 
     // ---- Special heuristics (heuristics/) ----
     // -- Stand-ins (standins.cpp) --

@@ -74,3 +74,10 @@ bool TChessboard::TestBlackMovesAgainstField(uint8_t, uint8_t)
     // the sweeping rook off pawns Black may still defend.
     return true;
 }
+
+uint8_t TChessboard::TestRookMaterialBalance()
+{
+    // STAND-IN: the real predicate weighs White's rooks against Black's queens and rooks; 0 never
+    // raises a root move's search class by it.
+    return 0;
+}
