@@ -82,7 +82,7 @@ bool IsPromotionReadyPawn(TChessboard& after, uint8_t pawn)
         if ((side < 0 && f == 0) || (side > 0 && f == 7))
             continue;
         const uint8_t target = static_cast<uint8_t>(front + side);
-        if (!(after.m_cFields[target] & FIGURE_BLACK))
+        if (!(after.m_cFields[target] & FIGURE_BLACK) || after.m_cFields[target] == BLACK_KING)
             continue;
         if (IsSafeField(after, target)) {
             if (IsUnpinnedFor(after, pawn, target))
