@@ -2435,6 +2435,9 @@ public:
     bool HasWhiteMateInTwo();
     bool HasWhiteMateInTwoAllMoves();
     bool HasWhiteMateInThree();
+    // White to move: FindMate with the plies left clamped to nine (search/near_leaves.cpp); the
+    // plies are put back.
+    bool FindMateWithinNinePlies();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
     bool CanWhiteMateAfterEveryBlackReply();
     // Black to move, not in check: after a Black pass White mates in one / in one or two.
@@ -3231,6 +3234,93 @@ public:
     // compares it with 2.
     uint8_t TestRookMaterialBalance();
 
+    // ---- FindForcedMate candidate lists (candidates/) ----
+    // Appenders take the caller's list with its count, append from index count on and return
+    // the new count; a move equal (from, to, promotion type) to one of the entries present on
+    // entry is not appended again. The First forms stop after their first appended move. Every
+    // trial move is made on the position stack; the board is the same afterwards.
+    // -- Mate-threat tests (threat_tests.cpp) --
+    // Black to move after a White move: Black passes and White then mates at once or passes the
+    // deeper test of the kind (4 mate by checks, 6 mate in three within five plies, 7 the mate
+    // search near the leaves, 8 its defence form, 9 a mate within nine plies). A check is no
+    // threat.
+    template <uint8_t nKind>
+    bool ThreatensMateFFM();
+    // Black to move: every legal Black reply leaves White a move that passes the threat test of
+    // the kind (3 ThreatensMateInOne, 5 ThreatensMateInTwo, the others ThreatensMateFFM); false
+    // with fewer than 3 plies left or when a reply makes the forced mate impossible.
+    template <uint8_t nKind>
+    bool CanWhiteThreatAfterEveryReplyFFM();
+    // -- Small candidate appenders (small_appenders.cpp) --
+    template <bool bFirstOnly = false>
+    uint8_t AppendNonCheckingCapturesOfQueenOrChecker(uint8_t count, TMove* list);
+    uint8_t AppendFirstNonCheckingCaptureOfQueenOrChecker(uint8_t count, TMove* list)
+    {
+        return AppendNonCheckingCapturesOfQueenOrChecker<true>(count, list);
+    }
+    template <bool bFirstOnly = false>
+    uint8_t AppendSafeWhiteCapturesThreateningMate(uint8_t count, TMove* list);
+    uint8_t AppendFirstSafeWhiteCaptureThreateningMate(uint8_t count, TMove* list)
+    {
+        return AppendSafeWhiteCapturesThreateningMate<true>(count, list);
+    }
+    template <bool bFirstOnly = false>
+    uint8_t AppendQuietWhitePawnMovesThreateningMate(uint8_t count, TMove* list);
+    uint8_t AppendFirstQuietWhitePawnMoveThreateningMate(uint8_t count, TMove* list)
+    {
+        return AppendQuietWhitePawnMovesThreateningMate<true>(count, list);
+    }
+    // Does not look into the list: in a list of every legal move an accepted bishop move
+    // stands twice.
+    template <bool bFirstOnly = false>
+    uint8_t AppendSafeWhiteBishopMovesThreateningMate(uint8_t count, TMove* list);
+    uint8_t AppendFirstSafeWhiteBishopMoveThreateningMate(uint8_t count, TMove* list)
+    {
+        return AppendSafeWhiteBishopMovesThreateningMate<true>(count, list);
+    }
+    // White's captures of undefended black figures close to the black king; compared with the
+    // whole list, the moves this call appended included.
+    uint8_t AppendCapturesNearBlackKing(uint8_t count, TMove* list);
+    // With one black queen and no black rook: White's captures on the queen's field.
+    uint8_t AppendCapturesOfLoneBlackQueen(uint8_t count, TMove* list);
+    // -- Forcing-move appenders (forcing_appenders.cpp) --
+    // The forcing White moves of a kind (3 to 9) and flavour (1: VerifyHeuristics 1, also
+    // taking a move that leaves Black one legal move; 0: VerifyHeuristics 0 and -1): checks,
+    // battery captures, captures near the black king Black cannot answer, threats of the kind
+    // (deeper ones after a safe capture), and quiet squeezes with White ahead in material.
+    template <uint8_t nKind, uint8_t nFlavour, bool bFirstOnly = false>
+    uint8_t AppendForcingWhiteMovesFFM(uint8_t count, TMove* list);
+    template <uint8_t nKind, uint8_t nFlavour>
+    uint8_t AppendFirstForcingWhiteMoveFFM(uint8_t count, TMove* list)
+    {
+        return AppendForcingWhiteMovesFFM<nKind, nFlavour, true>(count, list);
+    }
+    // White to move: White can take on the field (the king only where Black does not cover it;
+    // in check from elsewhere only the king).
+    bool CanWhiteCaptureOnField(uint8_t field);
+    // -- Pawn advances (pawn_advances.cpp) --
+    // Steps and captures of the pawns on the 6th and 7th ranks (7th: queen promotions; 6th:
+    // only toward a free promotion field Black's figures do not cover) after which every Black
+    // reply leaves White a threat of the kind (3 to 9); nothing with 3 plies or fewer left.
+    template <uint8_t nKind>
+    uint8_t AppendWhitePawnAdvancesFFM(uint8_t count, TMove* list);
+    // -- Stalemate probes (stalemate_probes.cpp) --
+    // White to move: every White capture onto the field that can be made stalemates Black
+    // (true also when there is none).
+    bool DoesEveryCaptureOnFieldStalemate(uint8_t field);
+    // -- Root lists (root_lists.cpp) --
+    // White moves not yet listed after which Black has one escape and White threatens mate by
+    // the kind-8 test, or that squeeze Black quietly with White ahead in material.
+    uint8_t AppendRootThreatMoves(uint8_t count, TMove* list);
+    // Black to move: exactly one Black reply escapes a mate in one, a mate in three and the
+    // seven-ply forced-mate probe; it goes to escape. A reply that makes the forced mate
+    // impossible answers false.
+    bool FindOnlyBlackEscapeFFM(TMove& escape);
+    // -- Candidates by the context's kind (kind_candidates.cpp) --
+    // After a Black reply: White's candidates of the context's FindForcedMate kind and flavour
+    // in their quick form, which stops early; only a count of 0 says anything (no candidate).
+    uint8_t BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMoves);
+
     // ---- Special heuristics (heuristics/) ----
     // -- Stand-ins (standins.cpp) --
     // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
@@ -3249,6 +3339,26 @@ uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
 uint8_t FindFieldNotAttackedByBlackInBox(const TChessboard& board, uint8_t a, uint8_t b);
 // Some of the listed fields holds a black rook or queen.
 bool IsBlackRookOrQueenOnFields(const TChessboard& board, uint8_t count, const uint8_t* fields);
+
+// ---- FindForcedMate candidate lists (candidates/candidate_lists.cpp) ----
+// The two flavours of the lists: VerifyHeuristics 1, and VerifyHeuristics 0 and -1.
+constexpr uint8_t FFMFlavour(int8_t nVerifyHeuristics) { return nVerifyHeuristics == 1 ? 1 : 0; }
+// White's candidate moves at a node of the FindForcedMate search for a kind (0 to 9) and
+// flavour, from index 0, in the order of the builder's steps; only kinds 1 and 2 read the flag.
+template <uint8_t nKind, uint8_t nFlavour>
+uint8_t BuildCandidateMoveListFFM(TChessboard& board, TMove* list, bool bAddForcingMoves = false);
+// The builder of the kind in the flavour; kinds 9 to 12 get the kind-9 list, other kinds 0
+// with the list untouched.
+template <uint8_t nFlavour>
+uint8_t DispatchCandidateMoveListFFM(TChessboard& board, uint8_t kind, TMove* list, bool bAddForcingMoves);
+// The root list of a kind (0 to 9) and flavour: the node list with the root threat moves and
+// the root move itself when it threatens mate.
+template <uint8_t nKind, uint8_t nFlavour>
+uint8_t BuildRootMoveListFFM(TChessboard& root, TMove* list, const TMove* rootMove, bool bAddForcingMoves = false);
+// The quick form of the node list for the reply filters (kinds 1 to 9): the same steps, but it
+// returns at the first step that yields a move and uses the first-move appenders.
+template <uint8_t nKind, uint8_t nFlavour>
+uint8_t BuildFirstCandidateGroupFFM(TChessboard& board, TMove* list, bool bAddForcingMoves = false);
 
 // ---- Search (search/, search/probes/) ----
 // The FindForcedMate mate search, one instance per parameter tuple, on a node with a budget of
@@ -3308,8 +3418,6 @@ extern std::atomic<int32_t> g_nConsoleSeconds;
 // ---- Kings (analysis/king/) ----
 bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board);
 bool HasBlackKingUnattackedCentralNeighbour(const TChessboard& board);
-// The kind-3 forcing White moves (VerifyHeuristics 1) not yet in the list appended; new count.
-uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* list);
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

@@ -5,7 +5,7 @@
 #include "board/geometry.h"
 #include "board/white_pass.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <algorithm>
 #include <cstdlib>

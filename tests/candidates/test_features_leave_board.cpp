@@ -5,7 +5,7 @@
 #include "candidates/reply_path_features.h"
 #include "candidates/search_class.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <cstddef>
 

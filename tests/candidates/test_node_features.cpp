@@ -3,7 +3,7 @@
 #include "candidates/node_features.h"
 #include "candidates/candidate_setup.h"
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "board/geometry.h"
 #include "candidates/candidate_setup.h"
 #include "candidates/search_class.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The sweeping-rook value: the pawn the rook takes at once, the field it heads for, and none.
 #include "board/geometry.h"
 #include "candidates/candidate_setup.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 TEST_F(CandidateTest, SweepingRookValue)
 {
