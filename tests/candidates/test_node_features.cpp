@@ -200,3 +200,13 @@ TEST_F(CandidateTest, DynamicBlockingNeedsBlockableFigures)
     EXPECT_FALSE(f.m_bDynamicBlocking);
     EXPECT_EQ(BoardBytes(root), bytes);
 }
+
+TEST_F(CandidateTest, LoneQueenAgainstBlockedOfficersAndARunner)
+{
+    // The rook and bishop shut in on a8 and b8, the h3-pawn runs: mode -1 once the root found
+    // blocked figures.
+    Root("rb2k3/ppp5/8/8/3Q4/7p/8/K7 w - - 0 1", 9);
+    EXPECT_EQ(Features(root).m_cLoneQueenMode, 0);
+    context.m_cRootBlockedRooks = 1;
+    EXPECT_EQ(Features(root).m_cLoneQueenMode, -1);
+}

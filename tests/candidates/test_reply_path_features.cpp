@@ -162,3 +162,22 @@ TEST_F(CandidateTest, ReplyFeaturesRecordTheEvaluatedList)
     EXPECT_EQ(f.m_cKingRouteLength, -1);
     EXPECT_EQ(f.m_cWhiteRookValue, 5);
 }
+
+TEST_F(CandidateTest, QueenFieldProbesNeedALongTask)
+{
+    // White's first queen field d5 is guarded by the lone undefended pawn e6; the probes run only
+    // from 23 plies on, and then note that pawn.
+    for (uint16_t plies : {21, 23}) {
+        Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", plies);
+        context.m_cFirstQueenField = D5;
+        context.m_cFirstQueenFieldPawn = 0;
+        const TReplyPathFeatures f = ReplyFeatures(root);
+        EXPECT_TRUE(f.m_bQueenField);
+        EXPECT_EQ(context.m_cFirstQueenFieldPawn, plies >= 23 ? E6 : 0) << plies;
+        EXPECT_EQ(f.m_shFirstProbeCount, 0);
+    }
+    // Without a black rook the queen field is not watched.
+    Root("7k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
+    context.m_cFirstQueenField = D5;
+    EXPECT_FALSE(ReplyFeatures(root).m_bQueenField);
+}
