@@ -128,3 +128,5 @@ int GetPassCheckerField(const TChessboard& board);
 // The position after the last move equals one 4, 6, 8 ... plies earlier, no pawn move or capture
 // between and Black's castling standing the same, and that board lies within the stipulation.
 bool DoesBoardRepeatEarlierPosition(const TChessboard& board);
+// Black's castling stands the same on both boards, as the repetition rule compares it.
+bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now);

@@ -73,6 +73,7 @@ void TAnalysisContext::InitSearchData()
 {
     // The plain part holds field sets with default member values; zero is their empty state.
     std::memset(static_cast<void*>(static_cast<TAnalysisContextPlainData*>(this)), 0, sizeof(TAnalysisContextPlainData));
+    m_cFirstQueenField = -1;
     m_vUniqueMoves.clear();
     m_vUniqueMoves.m_bUnique = false;
     m_mapThreadLevels.clear();

@@ -296,6 +296,15 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
     TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
     uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
+    uint8_t m_bPreparingRoot;            // 1 while the root move list of a pass is prepared
+    uint8_t m_bBlockedFiguresDynamic;    // the blocked figures in force were switched on by an evaluation
+    uint8_t m_bReplyAnalysisPath;        // the running evaluation scores by the per-reply analysis
+    uint8_t m_cEvaluatedMoveCount;       // the candidate list of the running evaluation
+    TMove* m_pEvaluatedMoves;
+    int8_t m_cFirstQueenField;           // the to field of White's first queen move the defence step recorded; -1 none
+    uint8_t m_cFirstQueenFieldPawn;      // the lone undefended black pawn guarding that field; 0 none
+    uint8_t m_cSecondBlockedFigureCount; // kept by the blockable-figure search beside the blocked count
+    int16_t m_shReplySearchClass;        // plies within which a reply of the running analysis must be answered
 
     // ---- Solving pass and moves logger (search/) ----
     int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for

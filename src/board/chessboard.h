@@ -64,6 +64,7 @@ constexpr uint16_t NODE_FLAG_GLOBAL_REGISTER = 0x800;       // the material has 
 constexpr uint16_t NODE_FLAG_SEASNAKE_RUNNERS = 0x1000;     // sea-snake generator: the runner set of this line is valid
 constexpr uint16_t NODE_FLAG_SEASNAKE_TEMPO = 0x2000;       // sea-snake generator: White is making the tempo manoeuvre
 constexpr uint16_t NODE_FLAG_BLACK_FIGURES_STUCK = 0x4000;  // selection: no black figure can move, White has a heavy figure
+constexpr uint16_t NODE_FLAG_MAIN_LINE = 0x8000;            // the node lies on the problem's main line
 
 // Bits of TChessboard::m_shState, kept by the make-move routines and the search along a line.
 constexpr uint16_t STATE_BLACK_PROMOTIONS = 0x3;            // black promotions in the line, saturating at 3
@@ -74,13 +75,12 @@ constexpr uint16_t STATE_DEFERRED_CHECK_DUE = 0x20;         // SH_SAVEQUEEN/ROOK
 constexpr uint16_t STATE_DEFERRED_CHECK = 0x40;             // SH_SAVEQUEEN/ROOK: a deferred check without a due ply is pending
 constexpr uint16_t STATE_QUEEN_PROMOTED = 0x80;             // White promoted to a queen in the line
 constexpr uint16_t STATE_KING_LEFT_EDGE = 0x100;            // SH_KEEPKINGONTHEEDGE: the black king's flagged move left (or stayed off) the edge
-constexpr uint16_t STATE_CAPPED_QUICKER_MATE_DEPTH = 0x200; // the adaptive quicker-mate deepening caps its depth bound at 11 plies
+constexpr uint16_t STATE_CAPPED_QUICKER_MATE_DEPTH = 0x200; // the candidate evaluation saw a rook-pair corner ending: the adaptive quicker-mate deepening caps its depth bound at 11 plies
 constexpr uint16_t STATE_MATERIAL_WATCHED = 0x400;          // the Black routine's material verdicts watch White's material
 constexpr uint16_t STATE_WRONG_BISHOP = 0x800;              // wrong bishop with rook pawns
 constexpr uint16_t STATE_SINGLE_QUEEN_REPLACED = 0x1000;    // SH_SINGLEQUEENMATE gave way to SH_DONTLOSEANYFIGURES
 constexpr uint16_t STATE_FIGURE_LOST = 0x2000;              // SH_DONTLOSEANYFIGURES: Black took a white figure above this node
-constexpr uint16_t STATE_KEY_FIELD = 0x4000;                // SH_KEYFIELD bookkeeping of the blocked figures
-constexpr uint16_t STATE_KING_MARCH = 0x4000;              // selection: the white king's march is possible (shares the SH_KEYFIELD bit, set on the root only)
+constexpr uint16_t STATE_KEY_FIELD = 0x4000;                // SH_KEYFIELD bookkeeping of the blocked figures; the candidate evaluation's king march
 constexpr uint16_t STATE_SEASNAKE_PENDULUM = 0x8000;        // the sea-snake pattern test: the black king makes its pendulum moves
 
 // Fields of TChessboard::m_cCaptures.
@@ -1034,6 +1034,12 @@ public:
     uint8_t CollectWhiteFiguresAttackingBlackKingZone(TSmallFieldSet& out);
     uint8_t CollectWhiteFiguresGivingSafeCheck(TSmallFieldSet& set);
     uint8_t CountWhiteAttacksAroundBlackKing();
+    // Black officers (no pawn, no king) on the fields next to the black king.
+    uint8_t CountBlackOfficersNearBlackKing() const;
+    // Over the black king's neighbour fields, the White attackers listed with pin flags.
+    uint8_t SumWhiteAttackersAroundBlackKing() const;
+    // A White 7th-rank pawn on the black king's file or beside it with its promotion field empty.
+    bool HasFreeSeventhRankPawnNearBlackKing() const;
     uint8_t CountFreeFieldsTwoFromBlackKing();
     // White figures other than pawns (the king included) in the box of the radius around the
     // black king.
@@ -1140,6 +1146,8 @@ public:
     bool CanWhitePawnPromoteSafelyAfterPromotion();
     template <bool bAfterPromotion>
     bool CanWhitePawnPromoteSafelyT();
+    // The per-pawn test of CanWhitePawnPromoteSafely for the White pawn on the 7th-rank field.
+    bool IsSeventhRankPawnPromotable(uint8_t pawn);
     bool CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target);
     bool IsWhitePawnPromotable(uint8_t field) const;
     bool HasPromotableWhitePawn() const;
@@ -1556,6 +1564,13 @@ public:
     // Black cannot take her on; in check see the source. *out = 1 when only the checker attacks
     // her and White can take it once.
     bool IsWhiteQueenEndangered(uint8_t* out);
+    // A White move (check replies in check) takes a black officer that cannot be taken back at
+    // once and then checks or threatens mate.
+    bool CanWhiteWinBlackOfficerWithThreat();
+    // Some black officer can be won: undefended and attacked, defended but a White pawn takes
+    // it, or a defended queen attacked by a White figure other than the queen and king. The
+    // arguments are not used.
+    bool ProbeSweepingRookReply(uint8_t, uint8_t);
 
     // ---- Blocked, shut-in and trapped figures (analysis/blocked/) ----
     // -- Blocked black figures (blocked_figures.cpp) --
@@ -1653,6 +1668,9 @@ public:
     bool IsWhiteKnightTrapped(uint8_t field);
     bool IsWhiteRookTrapped(uint8_t field);
     bool IsWhiteBishopTrapped(uint8_t field);
+    // The trapped White bishops, rooks, queens and knights in field order (fields to out when
+    // given); the count.
+    uint8_t ListTrappedWhiteFigures(uint8_t* out);
     bool CanWhiteBishopApproachBlackKing(uint8_t field) const;
     bool DoesWhiteSliderAimThroughOneFigure(uint8_t field) const;
     bool AreBlackFiguresImmovable();
@@ -3238,6 +3256,78 @@ public:
     // checks from a field that commands it safely.
     bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);
 
+    // ---- Node features of the candidate evaluation (candidates/) ----
+    // -- Pawn races and the lone queen (pawn_race_features.cpp) --
+    // The first black pawn (a1 upward, none above the 4th rank) that runs down its file, or
+    // takes a White pawn diagonally and runs from there, unstopped; a pawn pinned across its
+    // file is passed over. 255 none.
+    uint8_t FindRunnerBlackPawn();
+    // Black's pawns against White's few minor figures: 1 a runner pawn decides, -1 White has a
+    // passer in time but the black king is free and Black has a runner, else 0.
+    int8_t ClassifyBlackPawnRace();
+    // White takes Black's only officer safely and the race after it classifies above 0.
+    bool CanCaptureIntoPawnRace();
+    // White's rook on the first rank with one pawn against pinned black pawns on separate files.
+    bool IsFirstRankRookVersusBlackPawns();
+    // No black figure but the pawns can move and no black pawn promotes past the lone queen.
+    bool AreBlackPawnsHarmlessForQueen();
+    // SH_DONTLETFIGUREUNBLOCK: the blocked black figure of the highest value, 255 none.
+    uint8_t FindMostValuableBlockedBlackFigure() const;
+
+    // -- Sweeping rook (sweeping_rook.cpp) --
+    // SH_SWEEPINGWHITEROOK: a field (1..63) the first White rook should go to, minus the field of
+    // a black pawn it takes at once, or 0. May store the first rook's field in m_cWhiteRooks[0]
+    // when the White figure lists are not valid.
+    int8_t GetSweepingRookValue();
+    // Black to move (White passing first otherwise): a legal black move onto the field after
+    // which White has no mate in one, or one the make-move routine answers negatively.
+    bool CanBlackReachFieldWithoutMate(uint8_t field);
+    // The first black pawn (the next one when the first stands on the file) is low and a black
+    // pawn of the 3rd rank beside some file is backed on that file's first rank.
+    bool IsBlackPawnRaceSupported(int file);
+    // A black move brings a figure (or opens a line) onto the field where it stays, with White
+    // not mating by checks.
+    bool CanBlackAttackFieldSafely(uint8_t field);
+    // A veto over Black's moves against the field (context value, field).
+    bool TestBlackMovesAgainstField(uint8_t value, uint8_t field);
+
+    // -- March fields (march_fields.cpp) --
+    // The fields the White king's march must avoid, into the context's excluded-route list.
+    void CollectMarchFields();
+
+    // -- Reply-analysis node features (reply_path_features.cpp) --
+    // Black's king cannot get out and no figure of either side can change that.
+    bool IsBlackKingInLockedPosition();
+    // The White king's route to the black king over fields of the one-colour mode: out[0] the
+    // first step, out[1] the route length less one; 255, 255 none.
+    void GetOneColourTarget(uint8_t out[2]);
+    uint8_t GetOneColourTargetValue();
+    // Empty fields from the field along its diagonal toward the black king and away from it.
+    uint8_t CountFreeDiagonalFields(uint8_t field) const;
+    // White's rook pair shuttling: W0.to * 256 + W1.to of the last two White rook moves when each
+    // went back onto the other's line, else 0.
+    uint32_t FindWhiteRookShuttle() const;
+    bool IsRookPairCornerEnding();
+    // The rank (file) of the corner the rooks drive the black king to, 255 none; the rook that
+    // closes it in cornerRook.
+    uint8_t FindCornerRank(uint8_t& cornerRook);
+    uint8_t FindCornerFile(uint8_t& cornerRook);
+    uint8_t GetCornerValue(uint8_t file, uint8_t rank) const;
+    // The final pattern test of the rook-pair corner ending.
+    bool TestRookPairCornerPattern();
+    // White king moves of the context's evaluated list next to free lines toward the black king;
+    // non-zero found.
+    uint8_t ProbeWhiteKingLineMoves(uint8_t, uint8_t);
+    // The deepening probes around the context's first queen field: the first depth from 1 up to
+    // the limit at which their recursive probe succeeds, its first move to out; 0 none.
+    uint16_t DeepenProbe0(TMove& out, uint16_t limit);
+    uint16_t DeepenProbeShort(TMove& out, uint16_t limit);
+    uint16_t DeepenProbeA(TMove& out, uint16_t limit);
+    uint16_t DeepenProbeB(TMove& out, uint16_t limit);
+    // The material balance of White's rooks against Black's queens and rooks; the search class
+    // compares it with 2.
+    uint8_t TestRookMaterialBalance();
+
     // ---- FindForcedMate candidate lists (candidates/) ----
     // Appenders take the caller's list with its count, append from index count on and return
     // the new count; a move equal (from, to, promotion type) to one of the entries present on
@@ -3387,6 +3477,12 @@ bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 // The fields next to both a and b when they are two king steps apart (the middle fields of a
 // two-step king walk), in a fixed order; the set is cleared first.
 uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+// The first field, file by file from the lower corner, of the box spanned by a and b (one line
+// wider on each side when they share a file or a rank), a and b left out, that Black does not
+// attack; 255 none.
+uint8_t FindFieldNotAttackedByBlackInBox(const TChessboard& board, uint8_t a, uint8_t b);
+// Some of the listed fields holds a black rook or queen.
+bool IsBlackRookOrQueenOnFields(const TChessboard& board, uint8_t count, const uint8_t* fields);
 
 // ---- FindForcedMate candidate lists (candidates/candidate_lists.cpp) ----
 // The two flavours of the lists: VerifyHeuristics 1, and VerifyHeuristics 0 and -1.

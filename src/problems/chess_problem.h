@@ -224,6 +224,7 @@ public:
 
     // Mate search.
     uint8_t m_bSchedulingDisabled = 0;  // set by the candidate evaluation: no scheduler levels
+    uint8_t m_bDynamicMarchSeen = 0;    // the candidate evaluation put a node into the king's march; cleared per solve
     uint8_t m_cStartBlackQueens = 0;    // black queens when the task started
     std::vector<TMove> m_PreferredSecondMoves; // tried first at the second White move under SH_SEASNAKE
     // ---- s-18a ----
@@ -332,6 +333,7 @@ public:
     ~TChessProblem();
 
     uint32_t GetNumber() const { return m_nNumber; }
+    void SetDynamicMarchSeen(uint8_t) { m_bDynamicMarchSeen = 1; }
     // The thread count the start board ran with before the engine forced another one (the
     // deeper levels keep it); 0 without such an override or without threads.
     uint32_t GetThreadCountOverride() const;

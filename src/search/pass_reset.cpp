@@ -138,6 +138,10 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_nPassSpecialHeuristics = 0;
     c.m_cCandidateEvaluationBase = 0;
     c.m_cEvaluationNesting = 0;
+    c.m_bPreparingRoot = 0;
+    c.m_bBlockedFiguresDynamic = 0;
+    c.m_cFirstQueenField = -1;
+    c.m_cSecondBlockedFigureCount = 0;
     c.m_bInFilterDefences = 0;
     c.m_bSelectionMark = 0;
     c.m_cPresetMovesFlag = 0;

@@ -302,6 +302,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     p.m_bStoppedByUser.store(0);
     p.m_bThreadCountProposed = 0;
     p.m_bRelaxationStopped = 0;
+    p.m_bDynamicMarchSeen = 0;
     p.m_nProgressDone.store(0);
     p.m_nProgressTotal = 1;
     p.ClearAnalysedPositions();

@@ -669,6 +669,42 @@ std::vector<TProbe> AllProbes()
                  b.IsLoneQueenAgainstShutInFigures();
              }
          }},
+        {"CandidateFeatureTests",
+         [](TChessboard& b) {
+             b.FindRunnerBlackPawn();
+             b.ClassifyBlackPawnRace();
+             b.IsFirstRankRookVersusBlackPawns();
+             b.AreBlackPawnsHarmlessForQueen();
+             b.IsBlackKingInLockedPosition();
+             uint8_t target[2];
+             b.GetOneColourTarget(target);
+             b.IsRookPairCornerEnding();
+             uint8_t corner = NO_FIELD;
+             b.FindCornerRank(corner);
+             b.FindCornerFile(corner);
+             b.GetCornerValue(7, 7);
+             b.CountFreeDiagonalFields(b.m_cWhiteQueen < 64 ? b.m_cWhiteQueen : 0);
+             b.FindWhiteRookShuttle();
+             b.CountBlackOfficersNearBlackKing();
+             b.SumWhiteAttackersAroundBlackKing();
+             b.ProbeSweepingRookReply(0, 0);
+             uint8_t trapped[64];
+             b.ListTrappedWhiteFigures(trapped);
+             FindFieldNotAttackedByBlackInBox(b, static_cast<uint8_t>(b.WhiteKingField()), static_cast<uint8_t>(b.BlackKingField()));
+             for (int s = 0; s < 64; s += 9) {
+                 b.CanBlackReachFieldWithoutMate(static_cast<uint8_t>(s));
+                 if (!b.IsWhiteToMove())
+                     b.CanBlackAttackFieldSafely(static_cast<uint8_t>(s));
+             }
+             if (b.IsWhiteToMove()) {
+                 b.CanCaptureIntoPawnRace();
+                 b.CanWhiteWinBlackOfficerWithThreat();
+                 if (b.m_bWhiteFigureListsValid)
+                     b.GetSweepingRookValue();
+             } else {
+                 b.HasWhiteMatingMoveAfterBlackPass();
+             }
+         }},
         {"SafeWhiteMovesAndHoldingProbes",
          [](TChessboard& b) {
              TMove moves[MAX_MOVES + 32];

@@ -472,3 +472,33 @@ bool TChessboard::IsSingleQueenMatePosition(bool bStrict)
     const bool bBlack = bStrict ? AreBlackFiguresImmovable() : AreBlackFiguresBlocked(queens);
     return bBlack && AreWhiteFiguresBlockedByBlackPawns();
 }
+
+uint8_t TChessboard::ListTrappedWhiteFigures(uint8_t* out)
+{
+    uint8_t count = 0;
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t field = static_cast<uint8_t>(s);
+        bool bTrapped;
+        switch (m_cFields[s]) {
+        case WHITE_BISHOP: bTrapped = IsWhiteBishopTrapped(field); break;
+        case WHITE_ROOK: bTrapped = IsWhiteRookTrapped(field); break;
+        case WHITE_QUEEN: bTrapped = AreAllLinesFromFieldClosed(field); break;
+        case WHITE_KNIGHT: bTrapped = IsWhiteKnightTrapped(field); break;
+        default: bTrapped = false; break;
+        }
+        if (!bTrapped)
+            continue;
+        if (out)
+            out[count] = field;
+        ++count;
+    }
+    return count;
+}
+
+bool IsBlackRookOrQueenOnFields(const TChessboard& board, uint8_t count, const uint8_t* fields)
+{
+    for (int i = 0; i < count; ++i)
+        if (fields[i] < 64 && (board.m_cFields[fields[i]] == BLACK_ROOK || board.m_cFields[fields[i]] == BLACK_QUEEN))
+            return true;
+    return false;
+}

@@ -161,3 +161,45 @@ bool TChessboard::HasWhiteSafeCaptureWithThreat()
     }
     return false;
 }
+
+bool TChessboard::CanWhiteWinBlackOfficerWithThreat()
+{
+    if (!HasTrialSlot(*this))
+        return false;
+    return AnyWhiteTrialMove(*this, [](TChessboard& after, const TMove& move, uint8_t taken) {
+        const uint8_t type = taken & FIGURE_TYPE_MASK;
+        if (!(taken & FIGURE_BLACK) || type == FIGURE_KING || type == FIGURE_PAWN)
+            return false;
+        if (after.CanBlackCaptureOnField(FileOf(move.m_cTo), RankOf(move.m_cTo)))
+            return false;
+        return after.m_cBlackKingCheck >= 0 || after.HasWhiteMateThreat();
+    });
+}
+
+bool TChessboard::ProbeSweepingRookReply(uint8_t, uint8_t)
+{
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t code = m_cFields[s];
+        const uint8_t type = code & FIGURE_TYPE_MASK;
+        if (!(code & FIGURE_BLACK) || type == FIGURE_KING || type == FIGURE_PAWN)
+            continue;
+        const int f = FileOf(s), r = RankOf(s);
+        if (!IsFieldAttackedByBlack(f, r)) {
+            if (IsFieldAttackedByWhite(f, r))
+                return true;
+            continue;
+        }
+        if (CanWhitePawnCaptureOnField(static_cast<int8_t>(f), static_cast<int8_t>(r)))
+            return true;
+        if (code != BLACK_QUEEN)
+            continue;
+        // A defended queen is still won by anything cheaper that attacks her.
+        for (int w = 0; w < 64; ++w) {
+            const uint8_t white = m_cFields[w];
+            if ((white & FIGURE_WHITE) && white != WHITE_QUEEN && white != WHITE_KING &&
+                DoesFigureAttackField(static_cast<uint8_t>(s), static_cast<uint8_t>(w)))
+                return true;
+        }
+    }
+    return false;
+}

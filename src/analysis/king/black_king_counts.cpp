@@ -130,3 +130,32 @@ bool TChessboard::DoesWhiteLineFigureCutOffBlackKing()
     }
     return false;
 }
+
+uint8_t TChessboard::CountBlackOfficersNearBlackKing() const
+{
+    uint8_t count = 0;
+    for (uint8_t s : KING_NEIGHBOURS[BlackKingField()]) {
+        const uint8_t code = m_cFields[s];
+        const uint8_t type = code & FIGURE_TYPE_MASK;
+        if ((code & FIGURE_BLACK) && type != FIGURE_KING && type != FIGURE_PAWN)
+            ++count;
+    }
+    return count;
+}
+
+uint8_t TChessboard::SumWhiteAttackersAroundBlackKing() const
+{
+    uint8_t sum = 0;
+    uint8_t entries[40];
+    for (uint8_t s : KING_NEIGHBOURS[BlackKingField()])
+        sum = static_cast<uint8_t>(sum + ListWhiteAttackersWithPinFlags(FileOf(s), RankOf(s), entries));
+    return sum;
+}
+
+bool TChessboard::HasFreeSeventhRankPawnNearBlackKing() const
+{
+    for (int f = std::max(0, m_cBlackKingFile - 1); f <= std::min(7, m_cBlackKingFile + 1); ++f)
+        if (m_cFields[FieldOf(f, 6)] == WHITE_PAWN && !m_cFields[FieldOf(f, 7)])
+            return true;
+    return false;
+}

@@ -210,3 +210,25 @@ bool TChessboard::AreKingStepFieldsBetweenCovered(int fileA, int rankA, int file
     }
     return true;
 }
+
+uint8_t FindFieldNotAttackedByBlackInBox(const TChessboard& board, uint8_t a, uint8_t b)
+{
+    int f0 = std::min(FileOf(a), FileOf(b)), f1 = std::max(FileOf(a), FileOf(b));
+    int r0 = std::min(RankOf(a), RankOf(b)), r1 = std::max(RankOf(a), RankOf(b));
+    // Two fields of one line span no box of their own: the lines beside them make it.
+    if (f0 == f1) {
+        --f0;
+        ++f1;
+    }
+    if (r0 == r1) {
+        --r0;
+        ++r1;
+    }
+    for (int f = std::max(f0, 0); f <= std::min(f1, 7); ++f)
+        for (int r = std::max(r0, 0); r <= std::min(r1, 7); ++r) {
+            const uint8_t s = FieldOf(f, r);
+            if (s != a && s != b && !board.IsFieldAttackedByBlack(f, r))
+                return s;
+        }
+    return NO_FIELD;
+}

@@ -36,6 +36,8 @@ int BlackCastlingStanding(const TChessboard& board)
     return (AreCastlingFiguresAtHome(board, 60, 56, BLACK_ROOK) ? 2 : 0) + (AreCastlingFiguresAtHome(board, 60, 63, BLACK_ROOK) ? 1 : 0);
 }
 
+} // namespace
+
 bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now)
 {
     const TAnalysisContext* context = now.m_pAnalysisContext;
@@ -46,8 +48,6 @@ bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now
         return true;
     return BlackCastlingStanding(earlier) == BlackCastlingStanding(now);
 }
-
-} // namespace
 
 bool DoesBoardRepeatEarlierPosition(const TChessboard& board)
 {

@@ -272,9 +272,9 @@ void TSelection::LateRules()
             }
         }
     }
-    // 25. The king-march mark.
+    // 25. The king-march mark (the root only: it shares its bit with the key-field bookkeeping).
     if (b.IsWhiteKingMarchPossible(true) || b.CanReachWhiteKingMarchPosition(1))
-        b.m_shState |= STATE_KING_MARCH;
+        b.m_shState |= STATE_KEY_FIELD;
     // 26. Sweeping rook.
     if (b.IsSweepingWhiteRookPosition()) {
         On(SH_SWEEPINGWHITEROOK);
