@@ -55,6 +55,33 @@ bool TChessboard::CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target)
     return IsWhiteMoveAllowedByPin(pawn, target);
 }
 
+bool TChessboard::CanWhitePawnOnFieldPromoteSafely(uint8_t pawn)
+{
+    const int p = pawn;
+    if (p < 48 || p >= 56 || m_cFields[p] != WHITE_PAWN)
+        return false;
+    const int f = FileOf(p);
+    if (m_cWhiteKingCheck >= 0) {
+        // In check only the capture of a checker on the 8th rank can answer it.
+        const int checker = m_cWhiteKingCheck;
+        return checker >= 56 && checker < 64 && std::abs(FileOf(checker) - f) == 1 &&
+               CanSeventhRankPawnCaptureSafely(pawn, static_cast<uint8_t>(checker));
+    }
+    const uint8_t ahead = static_cast<uint8_t>(p + 8);
+    if (!m_cFields[ahead]) {
+        TLoss loss;
+        {
+            TFieldRestore lifted(*this, pawn, 0);
+            loss = PromotionLoss(*this, ahead);
+        }
+        if (!loss.m_bKing && !loss.m_bFigure && IsWhiteMoveAllowedByPin(pawn, ahead))
+            return true;
+    }
+    if (f > 0 && (m_cFields[p + 7] & FIGURE_BLACK) && CanSeventhRankPawnCaptureSafely(pawn, static_cast<uint8_t>(p + 7)))
+        return true;
+    return f < 7 && (m_cFields[p + 9] & FIGURE_BLACK) && CanSeventhRankPawnCaptureSafely(pawn, static_cast<uint8_t>(p + 9));
+}
+
 template <bool bAfterPromotion>
 bool TChessboard::CanWhitePawnPromoteSafelyT()
 {
@@ -66,34 +93,9 @@ bool TChessboard::CanWhitePawnPromoteSafelyT()
         if (bQueen && (m_shState & STATE_QUEEN_PROMOTED))
             return true;
     }
-    for (int p = 48; p < 56; ++p) {
-        if (m_cFields[p] != WHITE_PAWN)
-            continue;
-        const uint8_t pawn = static_cast<uint8_t>(p);
-        const int f = FileOf(p);
-        if (m_cWhiteKingCheck >= 0) {
-            // In check only the capture of a checker on the 8th rank can answer it.
-            const int checker = m_cWhiteKingCheck;
-            if (checker >= 56 && checker < 64 && std::abs(FileOf(checker) - f) == 1 &&
-                CanSeventhRankPawnCaptureSafely(pawn, static_cast<uint8_t>(checker)))
-                return true;
-            continue;
-        }
-        const uint8_t ahead = static_cast<uint8_t>(p + 8);
-        if (!m_cFields[ahead]) {
-            TLoss loss;
-            {
-                TFieldRestore lifted(*this, pawn, 0);
-                loss = PromotionLoss(*this, ahead);
-            }
-            if (!loss.m_bKing && !loss.m_bFigure && IsWhiteMoveAllowedByPin(pawn, ahead))
-                return true;
-        }
-        if (f > 0 && (m_cFields[p + 7] & FIGURE_BLACK) && CanSeventhRankPawnCaptureSafely(pawn, static_cast<uint8_t>(p + 7)))
+    for (int p = 48; p < 56; ++p)
+        if (CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(p)))
             return true;
-        if (f < 7 && (m_cFields[p + 9] & FIGURE_BLACK) && CanSeventhRankPawnCaptureSafely(pawn, static_cast<uint8_t>(p + 9)))
-            return true;
-    }
     return false;
 }
 

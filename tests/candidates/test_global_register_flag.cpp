@@ -1,0 +1,117 @@
+// Node flag 0x800 of a node as it stands (the roots of a pass and the candidate evaluation):
+// registers held in the container's map stand for loaded data, in memory or read from disk.
+#include "board/analysis_context.h"
+#include "global_register/global_register.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/program_options.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+struct TTestRegister : TGlobalRegister {
+    TTestRegister(bool bLoaded, bool bFromDisk)
+    {
+        m_bLoaded = bLoaded;
+        if (bFromDisk)
+            m_pDataFile = std::tmpfile();
+    }
+};
+
+struct GlobalRegisterFlag : ::testing::Test, TSearchSetup {
+    TGlobalRegisterContainer container;
+    TGlobalRegisterContainer* savedContainer = g_pGlobalRegisterContainer;
+    uint8_t savedRatio = g_ProgramOptions.MaxMemRatioForPrecalculatedData;
+
+    void SetUp() override { g_pGlobalRegisterContainer = &container; }
+    void TearDown() override
+    {
+        // The registers live on the test's stack: the container must not delete them.
+        container.m_mapRegisters.clear();
+        container.m_mapUse.clear();
+        g_pGlobalRegisterContainer = savedContainer;
+        g_ProgramOptions.MaxMemRatioForPrecalculatedData = savedRatio;
+    }
+
+    // The register stands in the map for the root's material and may be handed out.
+    void Offer(TGlobalRegister& reg)
+    {
+        container.m_mapRegisters[root.GetMaterialSignature()] = &reg;
+        container.m_mapUse[&reg] = TRegisterUse{};
+    }
+    bool Flag() const { return (root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0; }
+    // Decides the flag from the opposite value, so that both ways are seen.
+    bool Decide(bool bPreset = false)
+    {
+        if (bPreset)
+            root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+        else
+            root.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+        const bool bSet = root.UpdateGlobalRegisterFlag(false);
+        EXPECT_EQ(bSet, Flag());
+        return bSet;
+    }
+};
+
+} // namespace
+
+TEST_F(GlobalRegisterFlag, KingsAloneClear)
+{
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
+    SetUpFen("7k/8/8/8/8/8/8/K7 w - - 0 1", 13);
+    TTestRegister plain(true, false);
+    Offer(plain);
+    EXPECT_FALSE(Decide(true));
+}
+
+TEST_F(GlobalRegisterFlag, LoadAndPlies)
+{
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
+    SetUpFen("7k/8/8/8/3Q4/2K5/8/8 w - - 0 1", 10);
+    // Ten plies: only data already in memory count, and nothing is taken or given back.
+    TTestRegister plain(true, false);
+    Offer(plain);
+    EXPECT_TRUE(Decide());
+    EXPECT_EQ(container.m_mapUse[&plain].m_nUseCount, 0);
+
+    // Data read from disk pay off only with 13 plies left; the register is given back.
+    TTestRegister disk(true, true);
+    Offer(disk);
+    for (const uint16_t plies : {11, 12, 13}) {
+        root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
+        EXPECT_EQ(Decide(plies < 13), plies >= 13) << plies;
+        EXPECT_EQ(container.m_mapUse[&disk].m_nUseCount, 0) << plies;
+    }
+}
+
+TEST_F(GlobalRegisterFlag, NoPrecalculatedDataRatio)
+{
+    // Ratio 0: only the look-up among the registers in memory applies.
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 0;
+    SetUpFen("7k/8/8/8/3Q4/2K5/8/8 w - - 0 1", 13);
+    TTestRegister disk(true, true), packed(true, false), unloaded(false, false), plain(true, false);
+    packed.m_cBufferKind = BUFFER_KIND_LZW;
+    for (TGlobalRegister* reg : {static_cast<TGlobalRegister*>(&disk), static_cast<TGlobalRegister*>(&packed),
+                                 static_cast<TGlobalRegister*>(&unloaded)}) {
+        Offer(*reg);
+        EXPECT_FALSE(Decide(true));
+    }
+    Offer(plain);
+    EXPECT_TRUE(Decide());
+    // Kings alone go the same way: two plies too few for anything.
+    SetUpFen("7k/8/8/8/8/8/8/K7 w - - 0 1", 1);
+    Offer(plain);
+    EXPECT_FALSE(Decide(true));
+}
+
+TEST_F(GlobalRegisterFlag, ManyMenAtTheRootWithoutSingleQueenPattern)
+{
+    // Six men and no single-queen pattern: the look-up among the loaded registers, which hold
+    // none for so many men.
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
+    SetUpFen("7k/ppp5/8/8/3Q4/2K5/PP6/8 w - - 0 1", 13);
+    EXPECT_FALSE(Decide(true));
+}
