@@ -254,4 +254,14 @@ TEST_F(CandidateEvaluation, PromotionRecheckClearsTheFigureListMark)
         EXPECT_EQ((node->m_shNodeFlags & NODE_FLAG_FIGURE_LIST_RULE) == 0, c.bCleared) << c.fen;
         EXPECT_TRUE(node->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED);
     }
+    // Under SH_FINDFORCEDMATE a node below the root takes the reply analysis at once: no rule,
+    // no re-check.
+    SetUpFen(cases[0].fen, 10);
+    TChessboard* node = Black(root, "b2b1q");
+    ASSERT_NE(node, nullptr);
+    node->m_nSpecialHeuristics |= SH_FINDFORCEDMATE;
+    node->m_shNodeFlags |= NODE_FLAG_MATERIAL_JUDGED | NODE_FLAG_FIGURE_LIST_RULE;
+    std::vector<TMove> list = WhiteMoves(*node);
+    Evaluate(*node, list);
+    EXPECT_TRUE(node->m_shNodeFlags & NODE_FLAG_FIGURE_LIST_RULE);
 }

@@ -4,6 +4,7 @@
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
+#include "common/kqk_register.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
@@ -114,4 +115,25 @@ TEST_F(GlobalRegisterFlag, ManyMenAtTheRootWithoutSingleQueenPattern)
     g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
     SetUpFen("7k/ppp5/8/8/3Q4/2K5/PP6/8 w - - 0 1", 13);
     EXPECT_FALSE(Decide(true));
+}
+
+TEST(GlobalRegisterFlagWithData, KingAndQueenInMemory)
+{
+    // The real king-and-queen data, loaded into memory: the flag goes on from 11 plies through
+    // the probe (with fewer, the look-up among the loaded registers finds it too), and every
+    // register taken is given back.
+    kqk::TLoadedRegister data;
+    data.Load();
+    TSearchSetup setup;
+    for (const uint16_t plies : {5, 11, 13}) {
+        setup.SetUpFen("k7/8/1K6/8/8/8/8/7Q w - - 0 1", plies);
+        setup.root.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+        EXPECT_TRUE(setup.root.UpdateGlobalRegisterFlag(false)) << plies;
+        EXPECT_TRUE(setup.root.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) << plies;
+        EXPECT_EQ(data.UseCount(), 0) << plies;
+    }
+    // A rook instead of the queen: no data.
+    setup.SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 13);
+    setup.root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+    EXPECT_FALSE(setup.root.UpdateGlobalRegisterFlag(false));
 }
