@@ -1,15 +1,20 @@
 // Node flag 0x800 of a node as it stands (the roots of a pass and the candidate evaluation):
 // registers held in the container's map stand for loaded data, in memory or read from disk.
 #include "board/analysis_context.h"
+#include "candidates/candidate_evaluation.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
+#include "problems/fen.h"
 #include "common/kqk_register.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <string>
 
 namespace {
 
@@ -136,4 +141,43 @@ TEST(GlobalRegisterFlagWithData, KingAndQueenInMemory)
     setup.SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 13);
     setup.root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
     EXPECT_FALSE(setup.root.UpdateGlobalRegisterFlag(false));
+}
+
+TEST_F(GlobalRegisterFlag, OwnDataSpareTheTablebase)
+{
+    // Kb6 Qc1 against Ka8 at the root with 15 plies; the tablebase's cached answer proves Qc8#.
+    SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 15);
+    char fen[FEN_BUFFER_SIZE];
+    root.WriteFEN(fen, false, 1);
+    std::string key = fen;
+    std::replace(key.begin(), key.end(), ' ', '_');
+    const TLiChessMove mate{Field("c1"), Field("c8"), 0, 0, -1, -1, 1};
+    TLiChessAnswer answer;
+    answer.SetMoves(&mate, 1);
+    {
+        std::lock_guard<std::mutex> lock(g_csLiChessCache);
+        g_LiChessCache[key] = answer;
+    }
+    TMove moves[MAX_MOVES];
+    const int count = root.RemoveIllegalWhiteMoves(moves, root.GenerateAllWhiteMoves(moves));
+    auto evaluate = [&]() {
+        int settled = 0;
+        uint8_t marked = 0;
+        TMove list[MAX_MOVES];
+        std::copy(moves, moves + count, list);
+        EvaluateCandidateMoves(&root, count, list, &settled, &marked, 0, nullptr);
+        return settled;
+    };
+    // Data read from disk count with 15 plies: the tablebase is not asked.
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
+    TTestRegister disk(true, true);
+    Offer(disk);
+    EXPECT_EQ(evaluate(), 0);
+    EXPECT_TRUE(Flag());
+    // Without precalculated data only registers in memory count: the flag goes and the
+    // tablebase settles the node.
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 0;
+    EXPECT_EQ(evaluate(), 1);
+    EXPECT_FALSE(Flag());
+    ClearLiChessCache();
 }
