@@ -295,7 +295,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint16_t m_shQuickMateProbeDepth;    // depth of the last quick mate probe at a node
     uint8_t m_cDeepeningNesting;         // SearchMateByDeepening calls running
     TChessboard* m_pDeepeningRoot;       // the board of the outermost of them
-    uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls running
+    uint8_t m_cEvaluationNesting;        // EvaluateCandidateMoves calls (and root preparations) running
     uint8_t m_bPreparingRoot;            // 1 while the root move list of a pass is prepared
     uint8_t m_bBlockedFiguresDynamic;    // the blocked figures in force were switched on by an evaluation
     uint8_t m_bReplyAnalysisPath;        // the running evaluation scores by the per-reply analysis
@@ -344,8 +344,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cFFMCustomRelaxations; // relaxations allowed while m_bFFMCustom is set
     int16_t m_shBlackMaterialSum;    // Black's material at the pass start (Q 9, R 5, B 3, N 3, P 1)
     // Fields the white king's march must not use, filled by the candidate evaluation.
-    uint8_t m_cKingRouteExcludedFields[64];
-    uint8_t m_cKingRouteExcludedFieldCount;
+    uint8_t m_cMarchFields[64];
+    uint8_t m_cMarchFieldCount;
     TQueenRookTriangle m_QueenRookTriangle;
 
     // ---- Single-queen mate fields, threat rating, mating moves (search/probes/, analysis/) ----

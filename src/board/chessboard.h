@@ -100,14 +100,14 @@ constexpr int PROBE_A_EXTENSION = 2;
 
 // ---- Move trees of the candidate evaluation (candidates/) ----
 // A tree of moves (the strategy found by a manoeuvre search): each entry a move and the
-// entries that follow it (candidates/standins.cpp).
+// entries that follow it; an entry owns its subtree (candidates/reach_probes.cpp).
 struct TMoveEntry {
     TMove m_Move{};
     std::vector<TMoveEntry> m_vChildren;
 };
-// Appends an entry for the move (a null move: a pass, from = to = 0) and gives its children.
-std::vector<TMoveEntry>& AddMoveEntry(std::vector<TMoveEntry>& entries, const TMove* move);
-// Erases the entries whose move has the same from and to fields.
+// Appends an entry for the move (from = to: a pass) and gives its children.
+std::vector<TMoveEntry>& AddMoveEntry(std::vector<TMoveEntry>& entries, const TMove& move);
+// Erases the entries whose move has the same from and to fields, with their subtrees.
 void EraseMoveEntry(std::vector<TMoveEntry>& entries, const TMove& move);
 // The candidate evaluation's per-reply analysis record (candidates/reply_analysis.h).
 struct TReplyAnalysis;
@@ -630,6 +630,11 @@ public:
     // cheaply at this node (m_shNodeFlags 0x800).
     template <bool bWhiteMoved>
     void ProbeGlobalRegisterAfterMaterialChange();
+    // The same rule for a node as it stands (the roots of a pass, the candidate evaluation): the
+    // search form, or the form of a running quicker-mate look-up. True when the flag ends set.
+    bool UpdateGlobalRegisterFlag(bool bQuickerMateVariant);
+    template <bool bQuickerMate, bool bQueenLiftTest>
+    bool ApplyGlobalRegisterRule();
 
     // ---- Search nodes, task preparation and thread numbering (search/) ----
     // -- Thread numbering (thread_numbering.cpp) --
@@ -1146,8 +1151,9 @@ public:
     bool CanWhitePawnPromoteSafelyAfterPromotion();
     template <bool bAfterPromotion>
     bool CanWhitePawnPromoteSafelyT();
-    // The per-pawn test of CanWhitePawnPromoteSafely for the White pawn on the 7th-rank field.
-    bool IsSeventhRankPawnPromotable(uint8_t pawn);
+    // The 7th-rank white pawn on the field promotes at once (in check: by taking a checker on the
+    // 8th rank) without losing the new figure or exposing its king.
+    bool CanWhitePawnOnFieldPromoteSafely(uint8_t pawn);
     bool CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target);
     bool IsWhitePawnPromotable(uint8_t field) const;
     bool HasPromotableWhitePawn() const;
@@ -1298,6 +1304,9 @@ public:
     // of a run that lets Black give check.
     bool CanWhitePromoteSafely();
     bool CanWhitePromoteSafelyIgnoringBlackChecks();
+    // White to move: the 6th-rank white pawn on the field steps to the 7th rank, after which
+    // Black can neither stop the promotion nor give check.
+    bool DoesWhiteSixthRankPawnRunThrough(uint8_t pawn);
     bool IsSingleQueenMatePositionWithPromotion(bool bStrict);
     // The pawn's promotion onto the target is legal as far as check and pin go and the new queen
     // cannot be taken (WithCheck: and it checks along an open line).
@@ -1345,9 +1354,6 @@ public:
     // After a black pawn move: the pawn attacks a white bishop, rook, queen or knight, or would
     // after its next single step onto a free field.
     bool IsBlackPawnMoveThreat() const;
-
-    // -- Stand-ins (standins.cpp) --
-    bool TestWhitePromotionField(uint8_t field);
 
     // -- Promotion guard and threat (promotion_guard_and_threat.cpp) --
     // One of the two lowest black pawns off the file stands below the 4th rank with a black pawn
@@ -1746,9 +1752,6 @@ public:
     // -- Position services of the selection (analysis/position/selection_services.cpp) --
     // Black's legal moves (the check replies when in check) into out; their count.
     uint8_t CountLegalBlackMoves(TMove* out);
-    // Entries of the blocked-figure list whose initial field holds a black pawn (on the root
-    // board when asked away from it).
-    uint8_t CountBlockedBlackPawns() const;
     // Adds the white figures other than king and pawns that have a legal move; the set's count.
     uint8_t AddWhiteFiguresWithLegalMoves(TSmallFieldSet& set);
     // Up to four fields packed one per byte (255 ends): some one is more than two king steps
@@ -1767,7 +1770,6 @@ public:
     bool ProbeWithSurroundedKing(uint8_t depth, bool bOnCopy);
     bool CanWhiteReachBlackKingNeighbourhood(uint8_t queenField);
     bool HasWhiteSafeFigureMove();
-    bool IsBlackKingInPawnCage() const;
 
     // ---- Heuristic selection and relaxation position tests (heuristics/selection/) ----
     // -- Blockable black figures (blockable_figures.cpp) --
@@ -2338,10 +2340,6 @@ public:
     // -- Line figure reach (line_figure_reach.cpp) --
     // The legal captures of White / Black onto the field (none under a single check from
     // another field); a promoting pawn capture is listed once, with promotion byte 16.
-    // The White rook / bishop on from reaches (file, rank) in one move over a usable line, or
-    // (moves 2) in two over an empty corner field with clear lines, the target unattacked.
-    bool CanWhiteRookReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
-    bool CanWhiteBishopReachFieldInMoves(uint8_t from, int8_t file, int8_t rank, uint8_t moves);
 
     // ---- Position predicates and counters (analysis/position/) ----
     // -- Small position predicates (small_predicates.cpp) --
@@ -3291,9 +3289,6 @@ public:
     // A veto over Black's moves against the field (context value, field).
     bool TestBlackMovesAgainstField(uint8_t value, uint8_t field);
 
-    // -- March fields (march_fields.cpp) --
-    // The fields the White king's march must avoid, into the context's excluded-route list.
-    void CollectMarchFields();
 
     // -- Reply-analysis node features (reply_path_features.cpp) --
     // Black's king cannot get out and no figure of either side can change that.
@@ -3414,6 +3409,32 @@ public:
     // After a Black reply: White's candidates of the context's FindForcedMate kind and flavour
     // in their quick form, which stops early; only a count of 0 says anything (no candidate).
     uint8_t BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMoves);
+
+    // ---- Candidate-move evaluation (candidates/) ----
+    // -- Reach, pattern and list probes (reach_probes.cpp) --
+    // The White rook / bishop on from reaches (file, rank): it stands there, or one move along a
+    // usable line gets there, or (bOneMove not 1) two moves over a corner field that Black does
+    // not attack, with clear lines on both legs. What stands on the target is not looked at.
+    bool CanWhiteRookReachField(int8_t from, int8_t file, int8_t rank, uint8_t bOneMove);
+    bool CanWhiteBishopReachField(int8_t from, int8_t file, int8_t rank, uint8_t bOneMove);
+    // The blocked-figure list's fields holding a black pawn on the pass's root board.
+    uint8_t CountBlockedBlackPawns() const;
+    // The black king on the 3rd-6th rank of the c-f files shut in by a White pawn chain locked
+    // against two black pawns, the White king behind its pawn.
+    bool IsBlackKingCagedByPawns() const;
+    // The two fields share a line and only rooks and queens stand between, at most one of them
+    // of the colour other than the first field's figure.
+    bool AreOnlyHeavyFiguresBetween(int8_t firstFile, int8_t firstRank, int8_t secondFile, int8_t secondRank) const;
+    // 1 when the empty 8th-rank field has a White pawn below it, no other White figure (the king
+    // aside) covers it, and exactly one black figure would take there; else 0.
+    uint8_t TestWhitePromotionField(uint8_t field);
+
+    // -- March fields of the White king (march_fields.cpp) --
+    // March mode: the context's march fields, those the White king's route must avoid because a
+    // black figure reaches or attacks them while Black's king shuffles back to this position.
+    void CollectMarchFields();
+    // The fields of the tree's lines (board = the position before the entries' moves).
+    void CollectMarchFieldsFromTree(std::vector<TMoveEntry>& entries, TFieldSet& buffer);
 
     // ---- Special heuristics (heuristics/) ----
     // -- Heuristic trial searches (selection/heuristic_trials.cpp) --
@@ -3614,8 +3635,9 @@ inline void SwapMoves(TMove& a, TMove& b)
     a = b;
     b = t;
 }
-// Drops the black king's moves to fields next to the field; the count left (standins.cpp).
-uint8_t RemoveMovesToFieldsNextTo(const TChessboard& board, uint8_t count, TMove* moves, uint8_t field);
+// Drops the moves from the from field to the fields within king distance 1 of the field, the
+// others keeping their order; the count left (candidates/reach_probes.cpp).
+uint8_t RemoveMovesToFieldsNextTo(TMove* moves, uint8_t count, int8_t from, int8_t field);
 
 // ---- Single figures and lines (analysis/figures/) ----
 // x strictly between x1 and x2 and y strictly between y1 and y2, bounds in either order.

@@ -16,17 +16,18 @@ bool IsWhollyInMemory(const TGlobalRegister& reg)
 
 } // namespace
 
-template <bool bWhiteMoved>
-void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
+// The one rule behind node flag 0x800: the search form, or (bQuickerMate) the form of a running
+// quicker-mate look-up, which needs no plies for a probe and may load the data. bQueenLiftTest:
+// the quicker-mate form's own test for many men, with the queen lifted. True when the flag ends set.
+template <bool bQuickerMate, bool bQueenLiftTest>
+bool TChessboard::ApplyGlobalRegisterRule()
 {
-    const TAnalysisContext& context = *m_pAnalysisContext;
     TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
     const int pliesLeft = m_shPliesLeft;
     const uint8_t* n = m_cFigureCounts;
     int men = 0;
     for (int i = 0; i < 10; ++i)
         men += n[i];
-    const bool bQuickerMate = context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0;
     const bool bToWasOccupied = m_pPrevious && m_LastMove.m_cTo < 64 && m_pPrevious->m_cFields[m_LastMove.m_cTo] != 0;
     const bool bPromoted = (m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0;
 
@@ -35,13 +36,12 @@ void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
             m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
         else
             m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+        return bHit;
     };
     // Only data already loaded, plain and in memory count; nothing is loaded or released.
     auto lookUpLoaded = [&]() {
-        if (pliesLeft < 3 || (pliesLeft < 5 && n[COUNT_WHITE_QUEENS] == 0) || !container) {
-            setFlag(false);
-            return;
-        }
+        if (pliesLeft < 3 || (pliesLeft < 5 && n[COUNT_WHITE_QUEENS] == 0) || !container)
+            return setFlag(false);
         const uint64_t signature = GetMaterialSignature();
         bool bHit = false;
         {
@@ -52,21 +52,17 @@ void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
                 bHit = reg.IsLoaded() && !reg.IsReadFromDisk() && !reg.IsPacked();
             }
         }
-        setFlag(bHit);
+        return setFlag(bHit);
     };
 
-    if ((!bQuickerMate && pliesLeft < 11) || g_ProgramOptions.MaxMemRatioForPrecalculatedData == 0) {
-        lookUpLoaded();
-        return;
-    }
-    if (men == 0) {
-        setFlag(false);
-        return;
-    }
+    if ((!bQuickerMate && pliesLeft < 11) || g_ProgramOptions.MaxMemRatioForPrecalculatedData == 0)
+        return lookUpLoaded();
+    if (men == 0)
+        return setFlag(false);
     if (men > 5) {
         bool bPositionFits = false;
         if (m_shPliesLeft == m_shPliesAtRoot || bToWasOccupied || bPromoted) {
-            if (bWhiteMoved && bQuickerMate) {
+            if constexpr (bQueenLiftTest) {
                 const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
                 if (pliesLeft > 7 && blackFigures > 1 && n[COUNT_WHITE_QUEENS] == 1) {
                     for (int f = 0; f < 64; ++f)
@@ -84,33 +80,42 @@ void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
                 bPositionFits = IsSingleQueenMatePosition(false) || IsSingleQueenMatePosition(true);
             }
         }
-        if (!(m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !bPositionFits) {
-            lookUpLoaded();
-            return;
-        }
+        if (!(m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !bPositionFits)
+            return lookUpLoaded();
         if (m_shPliesLeft != m_shPliesAtRoot) {
-            if (n[COUNT_WHITE_QUEENS] == 0) {
-                setFlag(false);
-                return;
-            }
+            if (n[COUNT_WHITE_QUEENS] == 0)
+                return setFlag(false);
+            const TAnalysisContext& context = *m_pAnalysisContext;
             if (bToWasOccupied && context.m_SingleQueenMateWhiteFields.Contains(m_LastMove.m_cTo) &&
-                !context.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo)) {
-                setFlag(false);
-                return;
-            }
+                !context.m_SingleQueenMateBlackPawnFields.Contains(m_LastMove.m_cTo))
+                return setFlag(false);
         }
     }
 
     TGlobalRegister* reg = nullptr;
     if (container)
         reg = bQuickerMate ? container->GetRegister(*this) : container->GetRegisterForSearch(*this);
-    if (!reg) {
-        lookUpLoaded();
-        return;
-    }
-    setFlag(bQuickerMate || IsWhollyInMemory(*reg) || pliesLeft >= 13);
+    if (!reg)
+        return lookUpLoaded();
+    const bool bHit = setFlag(bQuickerMate || IsWhollyInMemory(*reg) || pliesLeft >= 13);
     container->ReleaseRegister(reg);
+    return bHit;
+}
+
+template <bool bWhiteMoved>
+void TChessboard::ProbeGlobalRegisterAfterMaterialChange()
+{
+    const TAnalysisContext& context = *m_pAnalysisContext;
+    if (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0)
+        ApplyGlobalRegisterRule<true, bWhiteMoved>();
+    else
+        ApplyGlobalRegisterRule<false, false>();
 }
 
 template void TChessboard::ProbeGlobalRegisterAfterMaterialChange<true>();
 template void TChessboard::ProbeGlobalRegisterAfterMaterialChange<false>();
+
+bool TChessboard::UpdateGlobalRegisterFlag(bool bQuickerMateVariant)
+{
+    return bQuickerMateVariant ? ApplyGlobalRegisterRule<true, true>() : ApplyGlobalRegisterRule<false, false>();
+}

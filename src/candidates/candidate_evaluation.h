@@ -1,14 +1,49 @@
-// Routines of later subsystems that the mate search calls, in their least sound form until
-// they are built: they never claim a mate and never cut a line.
+// The candidate-move evaluation: which of White's candidate moves a node searches, in which
+// order, and the probes that may settle the node before any move is looked at.
 #pragma once
 
 #include "board/chessboard.h"
+#include "tablebase/lichess_cache.h"
 
 #include <cstdint>
+#include <utility>
 
-// Candidate-move evaluation: filters and orders the node's candidates; a non-zero *settled
-// decides the node as mated. Returns the new count.
-int EvaluateCandidateMoves(TChessboard* node, int count, TMove* list, int* settled, uint8_t* marked, uint8_t flag,
-                           bool* rerun);
+// Filters and orders the node's White candidates in place (White to move). *pSettled and
+// *pMarked are cleared at entry; a non-zero *pSettled means the node is a mate (the online
+// tablebase proved one within the plies left), and the caller answers RESULT_MATE without a
+// search. *pMarked counts the moves marked as indicated (bit 7 of the promotion byte).
+// bLightEvaluation asks for the cheaper scoring unless White has two heavy figures.
+// *pBlockedFiguresApplied (when given) is set when the call switched SH_DONTLETFIGUREUNBLOCK on
+// for the node and kept it. The result: how many moves from the front the caller searches.
+int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* pSettled, uint8_t* pMarked,
+                           uint8_t bLightEvaluation, bool* pBlockedFiguresApplied);
 
+// ---- Phases of the evaluation (candidates/), each run once per call ----
 
+// The count the SH_SKIPWORSTWHITEMOVES cut leaves of a scored list: from 25 moves on the worst
+// fifth goes, but never below 25.
+int SkipWorstWhiteMoves(const TChessboard& board, int nMoves);
+
+// White's only officer is a queen just promoted that Black cannot take: SH_SAVEQUEEN/ROOK goes
+// on for the subtree.
+void GuardPromotedQueen(TChessboard& board);
+
+// The per-call record of the tablebase step: the value byte each list position held after it.
+struct TTablebaseValues {
+    bool m_bValid = false;
+    uint8_t m_cValues[256];
+};
+
+// The global-register and online-tablebase probes of a node near the root with at most seven
+// men. True when the tablebase proved mates within the plies left: *pSettled holds their number
+// and the list (count in nMoves) has them in front.
+bool ProbeEndgameTables(TChessboard& board, int& nMoves, TMove* pMoves, int* pSettled, TTablebaseValues& values);
+
+// The tablebase answer's moves split by the plies left: mates in time and wins without a
+// distance stay (the mates in front) and the rest goes; without either, late wins and draws go.
+// The count left and the number of mates in time.
+std::pair<int, int> SplitMovesByLiChessDistance(const TChessboard& board, TMove* pMoves, int nMoves,
+                                                const TLiChessScoredMoves& scores);
+
+// After a capture below the root: when no White promotion can matter any more, node flag 0x2.
+void WatchPromotionAfterCapture(TChessboard& board);

@@ -348,7 +348,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     // 2.
     f.m_cPromotionCandidate = NO_FIELD;
     for (int p = 48; p < 56; ++p)
-        if (b.m_cFields[p] == WHITE_PAWN && b.IsSeventhRankPawnPromotable(static_cast<uint8_t>(p))) {
+        if (b.m_cFields[p] == WHITE_PAWN && b.CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(p))) {
             f.m_cPromotionCandidate = static_cast<uint8_t>(p);
             break;
         }

@@ -190,15 +190,12 @@ bool TSolvingPassWorker::RunTasks()
     if (W.m_shPliesLeft == W.m_shPliesAtRoot)
         c.m_pRootBoard = &W;
     m_nResult.store(PASS_WORKER_RUNNING);
-    // STAND-IN: the root probe of the precalculated data decides from the global register
-    // whether the root material has data in memory; without it the searches do not probe it,
-    // as in the single-threaded pass.
-    W.m_shNodeFlags &= ~0x800;
+    W.UpdateGlobalRegisterFlag(false);
     const uint32_t S0 = W.m_nSpecialHeuristics;
     c.m_nPassSpecialHeuristics = S0;
     // Under the single-queen mate the worker first searches its share of the root moves field
     // by field; a mate found there ends the worker, which then takes no task.
-    if ((S0 & SH_SINGLEQUEENMATE) && !(W.m_shNodeFlags & 0x800)) {
+    if ((S0 & SH_SINGLEQUEENMATE) && !(W.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) {
         CountHeuristicsKeyUse(P, W);
         W.m_nSpecialHeuristics = SH_SINGLEQUEENMATE;
         W.m_nHeuristicParams = W.ComputeHeuristicParams();

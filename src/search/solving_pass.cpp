@@ -300,9 +300,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     problem.m_cFinishedPassWorkers = 0;
     RelaxedStore(context.m_nThreadNumber, int32_t{0});
     context.m_cThreadsPerLevel = 1;
-    // STAND-IN: the real step decides from the global register whether the root material has
-    // precalculated data held in memory; without that decision the searches do not probe it.
-    root.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+    root.UpdateGlobalRegisterFlag(false);
 
     if (bMayProposeThreads && plies >= 13 && (root.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) && solutions && solutions->size() > 3 &&
         !((*solutions)[0].m_cPromotion & 0x40))

@@ -106,11 +106,11 @@ bool TChessboard::CanWhiteFigureReachFileInTime(uint8_t field)
             const uint8_t allowance = static_cast<uint8_t>(std::min(j + 1, 2));
             switch (type) {
             case FIGURE_BISHOP:
-                if (CanWhiteBishopReachFieldInMoves(static_cast<uint8_t>(s), static_cast<int8_t>(file), static_cast<int8_t>(top - j), allowance))
+                if (CanWhiteBishopReachField(static_cast<int8_t>(s), static_cast<int8_t>(file), static_cast<int8_t>(top - j), allowance))
                     return true;
                 break;
             case FIGURE_ROOK:
-                if (CanWhiteRookReachFieldInMoves(static_cast<uint8_t>(s), static_cast<int8_t>(file), static_cast<int8_t>(top - j), allowance))
+                if (CanWhiteRookReachField(static_cast<int8_t>(s), static_cast<int8_t>(file), static_cast<int8_t>(top - j), allowance))
                     return true;
                 break;
             case FIGURE_QUEEN: {

@@ -45,14 +45,14 @@ uint8_t TChessboard::GetWhiteKingRouteStep()
         } else if (code & FIGURE_WHITE) {
             bOpen = false;
         } else {
-            for (int i = 0; c && i < c->m_cKingRouteExcludedFieldCount && i < 64 && bOpen; ++i)
-                bOpen = c->m_cKingRouteExcludedFields[i] != s;
+            for (int i = 0; c && i < c->m_cMarchFieldCount && i < 64 && bOpen; ++i)
+                bOpen = c->m_cMarchFields[i] != s;
             if (bOpen && IsFieldAttackedByBlackExceptKing(FileOf(s), RankOf(s)) && !TestWhitePromotionField(static_cast<uint8_t>(s)))
                 bOpen = false;
             if (bOpen) {
                 TMove moves[MAX_MOVES + 32];
                 uint8_t n = ListBlackMovesToAttackField(FileOf(s), RankOf(s), moves);
-                n = RemoveMovesToFieldsNextTo(*this, n, moves, static_cast<uint8_t>(s));
+                n = RemoveMovesToFieldsNextTo(moves, n, static_cast<int8_t>(BlackKingField()), static_cast<int8_t>(s));
                 if (n != 0) {
                     // Open only when each of the moves gives up the guard of a promotion field.
                     bool bAll = bSeventh;

@@ -176,8 +176,8 @@ uint8_t TChessboard::FindWhiteKingRouteToBlackKing()
             bOpen = false;
         } else {
             bool bKept = false;
-            for (int i = 0; c && i < c->m_cKingRouteExcludedFieldCount && i < 64 && !bKept; ++i)
-                bKept = c->m_cKingRouteExcludedFields[i] == s;
+            for (int i = 0; c && i < c->m_cMarchFieldCount && i < 64 && !bKept; ++i)
+                bKept = c->m_cMarchFields[i] == s;
             if (bKept) {
                 bOpen = false;
             } else if (IsFieldAttackedByBlackExceptKing(FileOf(s), RankOf(s))) {
@@ -185,7 +185,7 @@ uint8_t TChessboard::FindWhiteKingRouteToBlackKing()
             } else {
                 TMove moves[MAX_MOVES + 32];
                 uint8_t n = ListBlackMovesToAttackField(FileOf(s), RankOf(s), moves);
-                n = RemoveMovesToFieldsNextTo(*this, n, moves, static_cast<uint8_t>(s));
+                n = RemoveMovesToFieldsNextTo(moves, n, static_cast<int8_t>(BlackKingField()), static_cast<int8_t>(s));
                 bOpen = n == 0;
             }
         }

@@ -203,6 +203,13 @@ bool IsArrivalFieldSafeForWhite(TChessboard& board, uint8_t field)
     return distance != 1 || board.IsFieldAttackedByWhiteWithFieldEmptied(f, r, static_cast<uint8_t>(board.BlackKingField()));
 }
 
+bool TChessboard::DoesWhiteSixthRankPawnRunThrough(uint8_t pawn)
+{
+    if (pawn < 40 || pawn >= 48 || m_cFields[pawn] != WHITE_PAWN || !HasTrialSlot(*this))
+        return false;
+    return DoesSixthRankPawnRunThrough<false>(*this, pawn);
+}
+
 bool TChessboard::CanWhitePromoteSafely()
 {
     return CanWhitePromoteSafelyOf<false>(*this);

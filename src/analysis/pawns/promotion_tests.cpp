@@ -55,9 +55,12 @@ bool TChessboard::CanSeventhRankPawnCaptureSafely(uint8_t pawn, uint8_t target)
     return IsWhiteMoveAllowedByPin(pawn, target);
 }
 
-bool TChessboard::IsSeventhRankPawnPromotable(uint8_t pawn)
+bool TChessboard::CanWhitePawnOnFieldPromoteSafely(uint8_t pawn)
 {
-    const int p = pawn, f = FileOf(p);
+    const int p = pawn;
+    if (p < 48 || p >= 56 || m_cFields[p] != WHITE_PAWN)
+        return false;
+    const int f = FileOf(p);
     if (m_cWhiteKingCheck >= 0) {
         // In check only the capture of a checker on the 8th rank can answer it.
         const int checker = m_cWhiteKingCheck;
@@ -91,7 +94,7 @@ bool TChessboard::CanWhitePawnPromoteSafelyT()
             return true;
     }
     for (int p = 48; p < 56; ++p)
-        if (m_cFields[p] == WHITE_PAWN && IsSeventhRankPawnPromotable(static_cast<uint8_t>(p)))
+        if (CanWhitePawnOnFieldPromoteSafely(static_cast<uint8_t>(p)))
             return true;
     return false;
 }

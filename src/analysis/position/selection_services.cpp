@@ -22,20 +22,6 @@ uint8_t TChessboard::CountLegalBlackMoves(TMove* out)
     return RemoveIllegalBlackMoves(out, count);
 }
 
-uint8_t TChessboard::CountBlockedBlackPawns() const
-{
-    if (!m_pAnalysisContext)
-        return 0;
-    const TAnalysisContext& context = *m_pAnalysisContext;
-    const TChessboard& root = context.m_pRootBoard ? *context.m_pRootBoard : *this;
-    uint8_t n = 0;
-    for (int i = 0; i < context.m_cBlockedFigureCount && i < 8; ++i) {
-        const uint8_t field = context.m_cBlockedFigureFields[i];
-        n += field < 64 && (root.m_cFields[field] & ~FIGURE_BLOCKED) == BLACK_PAWN;
-    }
-    return n;
-}
-
 uint8_t TChessboard::AddWhiteFiguresWithLegalMoves(TSmallFieldSet& set)
 {
     for (uint8_t s = 0; s < 64; ++s) {
@@ -146,6 +132,3 @@ bool TChessboard::CanWhiteReachBlackKingNeighbourhood(uint8_t) { return false; }
 // leaves the figure untakeable; none is found here.
 bool TChessboard::HasWhiteSafeFigureMove() { return false; }
 
-// STAND-IN: the real test matches the black king caged by white pawns with its own pawns above
-// it, side files by the king's file; the cage is never matched here.
-bool TChessboard::IsBlackKingInPawnCage() const { return false; }

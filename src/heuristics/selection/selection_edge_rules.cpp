@@ -92,7 +92,7 @@ void TSelection::EdgeRules()
                         b.FilterFieldsReachingBlackKingZone(reaching, heavy);
                         reach = reaching.m_cCount;
                     }
-                    const int m = b.IsBlackKingInPawnCage() ? 1 : 0;
+                    const int m = b.IsBlackKingCagedByPawns() ? 1 : 0;
                     if (m + wN >= 2 &&
                         (wN + wR + wQ + wB + 2 * m >= 4 || wR + wQ > 0 || b.HasWhiteSafeMove() || b.HasWhiteSafeFigureMove())) {
                         bool bStrong = m > 0 || nb + na >= 11;

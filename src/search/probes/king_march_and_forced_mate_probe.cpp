@@ -84,8 +84,8 @@ bool TChessboard::IsWhiteKingMarchPossible(bool bRequireBlockedFigures)
         const uint8_t code = m_cFields[s];
         bool bExcluded = false;
         if (context)
-            for (int i = 0; i < context->m_cKingRouteExcludedFieldCount && i < 64 && !bExcluded; ++i)
-                bExcluded = context->m_cKingRouteExcludedFields[i] == s;
+            for (int i = 0; i < context->m_cMarchFieldCount && i < 64 && !bExcluded; ++i)
+                bExcluded = context->m_cMarchFields[i] == s;
         if ((code & FIGURE_WHITE) && code != WHITE_KING)
             allowed[s] = 0;
         else if (s == BlackKingField())

@@ -64,7 +64,7 @@ bool WhiteQueenStep(TChessboard& board, uint8_t budget, std::vector<TMoveEntry>&
     if (bAllowPass && board.m_cWhiteKingCheck == -1 && IsQueenSafe(board, queen)) {
         TChessboard* pass = MakeWhitePassCopy(board);
         const TMove none{0, 0, 0, 0};
-        std::vector<TMoveEntry>& children = AddMoveEntry(tree, &none);
+        std::vector<TMoveEntry>& children = AddMoveEntry(tree, none);
         if (pass->CanReachTargetPosition(static_cast<uint8_t>(budget - 1), children, *pass, 0))
             return true;
         EraseMoveEntry(tree, none);
@@ -96,7 +96,7 @@ bool WhiteQueenStep(TChessboard& board, uint8_t budget, std::vector<TMoveEntry>&
                     return true;
             }
         }
-        std::vector<TMoveEntry>& children = AddMoveEntry(tree, &moves[i]);
+        std::vector<TMoveEntry>& children = AddMoveEntry(tree, moves[i]);
         if (after->CanReachTargetPositionWithQueen(static_cast<uint8_t>(budget - 1), children, target, bAllowPass))
             return true;
         EraseMoveEntry(tree, moves[i]);
@@ -162,7 +162,7 @@ bool TChessboard::CanReachTargetPosition(uint8_t budget, std::vector<TMoveEntry>
             continue;
         if (budget > 3 && answered->m_shPliesLeft > 1 && HasCappedMateInTwo(*answered))
             continue;
-        std::vector<TMoveEntry>& children = AddMoveEntry(tree, &moves[i]);
+        std::vector<TMoveEntry>& children = AddMoveEntry(tree, moves[i]);
         if (!answered->CanReachTargetPositionWithQueen(static_cast<uint8_t>(budget - 1), children, target, bPassOn)) {
             EraseMoveEntry(tree, moves[i]);
             return false;
@@ -209,7 +209,7 @@ bool TChessboard::CanReachTargetPositionWithQueen(uint8_t plies, std::vector<TMo
             if (bQuickMate)
                 continue;
         }
-        std::vector<TMoveEntry>& children = AddMoveEntry(tree, &moves[i]);
+        std::vector<TMoveEntry>& children = AddMoveEntry(tree, moves[i]);
         if (!answered->CanReachTargetPositionWithQueen(static_cast<uint8_t>(plies - 1), children, target, bPassOn)) {
             EraseMoveEntry(tree, moves[i]);
             return false;

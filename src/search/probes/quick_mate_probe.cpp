@@ -2,6 +2,7 @@
 // global and the temporary register at every white node, and the storing rule of the registers.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "candidates/candidate_evaluation.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
 #include "heuristics/special_heuristics.h"
@@ -21,9 +22,13 @@ namespace {
 // Room for every pseudo-legal move of a position and one figure's moves beyond.
 constexpr int PROBE_LIST_SIZE = MAX_MOVES + 32;
 
-// STAND-IN: the candidate-move evaluation filters and orders the list by the special
-// heuristics; keeping every move never cuts a line.
-uint8_t EvaluateCandidateMovesStandIn(TChessboard&, uint8_t count, TMove*) { return count; }
+// The candidate evaluation's filtered and ordered list; its other outputs are not used here.
+uint8_t EvaluateProbeCandidates(TChessboard& board, uint8_t count, TMove* list)
+{
+    int settled = 0;
+    uint8_t marked = 0;
+    return static_cast<uint8_t>(EvaluateCandidateMoves(&board, count, list, &settled, &marked, 0, nullptr));
+}
 
 bool IsOnEdge(int file, int rank) { return file == 0 || file == 7 || rank == 0 || rank == 7; }
 
@@ -180,11 +185,11 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
 
     if (bRoot) {
         m_nSpecialHeuristics &= ~SH_CAPTUREKNIGHT;
-        count = EvaluateCandidateMovesStandIn(*this, count, list);
+        count = EvaluateProbeCandidates(*this, count, list);
         m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
         context.m_bCaptureKnightMark = 0;
     } else if (plies >= 11 && m_shPliesLeft >= 11) {
-        count = EvaluateCandidateMovesStandIn(*this, count, list);
+        count = EvaluateProbeCandidates(*this, count, list);
     }
 
     if ((static_cast<int>(m_shPliesLeft) - 5) % 6 == 0 && plies > 5) {

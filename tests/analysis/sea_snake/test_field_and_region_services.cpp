@@ -188,22 +188,22 @@ TEST_F(FieldAndRegionServices, LineFigureReach)
 {
     auto rook = [&](const char* from, const char* to, int moves) {
         const int t = Field(to);
-        return root.CanWhiteRookReachFieldInMoves(static_cast<uint8_t>(Field(from)), static_cast<int8_t>(FileOf(t)),
-                                                  static_cast<int8_t>(RankOf(t)), static_cast<uint8_t>(moves));
+        return root.CanWhiteRookReachField(static_cast<int8_t>(Field(from)), static_cast<int8_t>(FileOf(t)),
+                                           static_cast<int8_t>(RankOf(t)), static_cast<uint8_t>(moves));
     };
     auto bishop = [&](const char* from, const char* to, int moves) {
         const int t = Field(to);
-        return root.CanWhiteBishopReachFieldInMoves(static_cast<uint8_t>(Field(from)), static_cast<int8_t>(FileOf(t)),
-                                                    static_cast<int8_t>(RankOf(t)), static_cast<uint8_t>(moves));
+        return root.CanWhiteBishopReachField(static_cast<int8_t>(Field(from)), static_cast<int8_t>(FileOf(t)),
+                                             static_cast<int8_t>(RankOf(t)), static_cast<uint8_t>(moves));
     };
     SetUpFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 5);
     EXPECT_TRUE(rook("a1", "a5", 1));
     EXPECT_FALSE(rook("a1", "d5", 1));
     EXPECT_TRUE(rook("a1", "d5", 2));
-    EXPECT_FALSE(rook("a1", "d7", 2)) << "the black king guards d7";
+    EXPECT_TRUE(rook("a1", "d7", 2)) << "only the corner field a7 must be safe, not d7";
     EXPECT_TRUE(rook("a1", "a7", 1)) << "one move needs no safe target";
-    // Both corners blocked: b5 is off the rook's lines and a5, b1 hold figures.
-    SetUpFen("4k3/8/8/P7/8/8/8/RN2K3 w - - 0 1", 5);
+    // Both legs blocked: a4 on the way to the corner a5, b3 on the way from the corner b1.
+    SetUpFen("4k3/8/8/8/P7/1N6/8/R3K3 w - - 0 1", 5);
     EXPECT_FALSE(rook("a1", "b5", 2));
 
     SetUpFen("4k3/8/8/8/8/8/8/2B1K3 w - - 0 1", 5);

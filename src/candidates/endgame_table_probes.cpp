@@ -1,0 +1,122 @@
+// The first phases of the candidate evaluation: the guard of a lone promoted queen, and the
+// endgame tables of a node near the root (the system's own precalculated data, else the online
+// tablebase, whose answer may cut the list and settle the node).
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "candidates/candidate_evaluation.h"
+#include "filters/lichess_move_filters.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/program_options.h"
+#include "problems/chess_problem.h"
+
+#include <algorithm>
+#include <set>
+
+void GuardPromotedQueen(TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    if ((board.m_nSpecialHeuristics & SH_SAVEQUEENROOK) ||
+        n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 1)
+        return;
+    const TChessboard* previous = board.m_pPrevious;
+    if (!previous || !previous->m_pPrevious || (previous->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != FIGURE_QUEEN)
+        return;
+    const uint8_t promotionField = previous->m_LastMove.m_cTo;
+    // Black's reply took the new queen.
+    if (board.m_LastMove.m_cTo == promotionField || promotionField >= 64)
+        return;
+    const uint8_t flights = board.CountBlackKingFlightFieldsFrom(board.m_cBlackKingFile, board.m_cBlackKingRank);
+    if (flights == 0 || (flights == 1 && !board.HasBlackPawnMove()))
+        return;
+    uint8_t attackers[32];
+    if (board.ListBlackAttackersOfFieldWithXRay(FileOf(promotionField), RankOf(promotionField), attackers) != 0)
+        return;
+    board.m_nSpecialHeuristics |= SH_SAVEQUEENROOK;
+    board.m_nHeuristicParams = board.ComputeHeuristicParams();
+}
+
+namespace {
+
+// The online tablebase is asked only in the first moves of a long problem with few men.
+bool IsEndgameTableGateOpen(const TChessboard& board)
+{
+    const int moves = (board.m_shPliesAtRoot - board.m_shPliesLeft) / 2;
+    const TChessProblem* problem = board.m_pProblem;
+    const int problemLevels = problem ? problem->m_shLichessLevelsOption : -1;
+    if (!(moves < g_ProgramOptions.LichessLevels || (problemLevels >= 1 && moves < problemLevels)))
+        return false;
+    return CountLiChessMen(board) <= 7 && board.m_shPliesLeft >= 2 * moves + 13;
+}
+
+uint32_t MoveIdentity(const TMove& move)
+{
+    return move.m_cFrom | (move.m_cTo << 8) | ((move.m_cPromotion & FIGURE_TYPE_MASK) << 16);
+}
+
+} // namespace
+
+std::pair<int, int> SplitMovesByLiChessDistance(const TChessboard& board, TMove* pMoves, int nMoves,
+                                                const TLiChessScoredMoves& scores)
+{
+    const int pliesLeft = board.m_shPliesLeft;
+    std::set<uint32_t> matesInTime, winsWithoutDistance, lateOrDrawn;
+    for (const auto& [score, moves] : scores) {
+        const int16_t s = static_cast<int16_t>(score);
+        std::set<uint32_t>* target = nullptr;
+        if (score == 0x7FFF)
+            target = &winsWithoutDistance;
+        else if (s > 0 && s <= pliesLeft)
+            target = &matesInTime;
+        else if (s == 0 || s > pliesLeft)
+            target = &lateOrDrawn;
+        if (target)
+            for (const TLiChessScoredMove& move : moves)
+                target->insert(MoveIdentity(move.m_Move));
+    }
+    auto removeIf = [&](auto&& bRemove) {
+        int n = 0;
+        for (int i = 0; i < nMoves; ++i)
+            if (!bRemove(MoveIdentity(pMoves[i])))
+                pMoves[n++] = pMoves[i];
+        nMoves = n;
+    };
+    if (!matesInTime.empty() || !winsWithoutDistance.empty()) {
+        removeIf([&](uint32_t id) { return !matesInTime.count(id) && !winsWithoutDistance.count(id); });
+        if (!matesInTime.empty() && !winsWithoutDistance.empty())
+            std::stable_partition(pMoves, pMoves + nMoves, [&](const TMove& m) { return matesInTime.count(MoveIdentity(m)) != 0; });
+    } else if (!lateOrDrawn.empty()) {
+        removeIf([&](uint32_t id) { return lateOrDrawn.count(id) != 0; });
+    }
+    return {nMoves, static_cast<int>(matesInTime.size())};
+}
+
+bool ProbeEndgameTables(TChessboard& board, int& nMoves, TMove* pMoves, int* pSettled, TTablebaseValues& values)
+{
+    values.m_bValid = false;
+    if (!IsEndgameTableGateOpen(board))
+        return false;
+    // The system's own data for the material are at hand: no need to wait for the network.
+    if (board.UpdateGlobalRegisterFlag(false))
+        return false;
+
+    QueryLiChessNow(board);
+    TLiChessAnswer answer;
+    if (!FindLiChessCacheAnswer(board, answer))
+        return false;
+    TLiChessScoredMoves scores;
+    if (!GroupLiChessMovesByScore(&answer, scores, board))
+        return false;
+    nMoves = FilterMovesByLiChessScoresWithDtz(board, pMoves, nMoves, scores);
+    if (HasLiChessScoreWithDistance(scores)) {
+        const auto [count, matesInTime] = SplitMovesByLiChessDistance(board, pMoves, nMoves, scores);
+        nMoves = count;
+        if (matesInTime > 0) {
+            *pSettled = matesInTime;
+            return true;
+        }
+    }
+    for (int i = 0; i < nMoves && i < 256; ++i)
+        values.m_cValues[i] = pMoves[i].m_cValue;
+    values.m_bValid = true;
+    return false;
+}
