@@ -15,7 +15,9 @@
 void GuardPromotedQueen(TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
-    if ((board.m_nSpecialHeuristics & SH_SAVEQUEENROOK) ||
+    // The guard is a heuristic: a line it cuts is settled only by a later pass, so the pass
+    // without heuristics (an empty set) must stay exhaustive.
+    if (board.m_nSpecialHeuristics == 0 || (board.m_nSpecialHeuristics & SH_SAVEQUEENROOK) ||
         n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 1)
         return;
     const TChessboard* previous = board.m_pPrevious;

@@ -130,9 +130,14 @@ TEST_F(CandidateEvaluation, PromotedQueenGuard)
         ASSERT_NE(promoted, nullptr) << c.fen;
         TChessboard* node = Black(*promoted, c.blackMove);
         ASSERT_NE(node, nullptr) << c.fen;
+        std::vector<TMove> list = WhiteMoves(*node);
+        // The pass without heuristics stays exhaustive: no guard there.
         node->m_nSpecialHeuristics = 0;
         node->m_nHeuristicParams = node->ComputeHeuristicParams();
-        std::vector<TMove> list = WhiteMoves(*node);
+        Evaluate(*node, list);
+        EXPECT_EQ(node->m_nSpecialHeuristics, 0u) << c.fen << " " << c.blackMove;
+        node->m_nSpecialHeuristics = SH_3MOVESTOMATE;
+        node->m_nHeuristicParams = node->ComputeHeuristicParams();
         Evaluate(*node, list);
         EXPECT_EQ((node->m_nSpecialHeuristics & SH_SAVEQUEENROOK) != 0, c.bGuarded) << c.fen << " " << c.blackMove;
         EXPECT_EQ(node->m_nHeuristicParams, node->ComputeHeuristicParams());
