@@ -782,6 +782,13 @@ public:
     // sorts them and returns the number of legal ones.
     uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
 
+    // -- Follow-up capture (follow_up_capture.cpp) --
+    // White to move after a Black move, at most maxMen men on the board and more than one ply
+    // left: some White capture on the field the Black move went to (in check by another figure
+    // only the king's; pinned capturers left out; each promotion of a pawn) is answered by a
+    // forced mate in every defence.
+    bool HasFollowUpMoveOfLastMovedFigure(uint8_t maxMen);
+
     // -- Queen-check sub-search (queen_check_subsearch.cpp) --
     // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
     uint8_t IsQueenCheckTwiceHeuristicUseful();
@@ -1279,6 +1286,9 @@ public:
     // Promotion tests. White to move: a safe promotion now or a 6th-rank pawn that runs through;
     // Black to move: after every legal reply (and at least one). The twin leaves out the refusal
     // of a run that lets Black give check.
+    // White to move: a 7th-rank pawn promotes at once onto a field where the new figure cannot
+    // be taken for nothing, unpinned; in check only by taking the single checker on the 8th rank.
+    bool CanWhitePromoteAtOnce();
     bool CanWhitePromoteSafely();
     bool CanWhitePromoteSafelyIgnoringBlackChecks();
     bool IsSingleQueenMatePositionWithPromotion(bool bStrict);

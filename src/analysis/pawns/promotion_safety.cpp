@@ -112,8 +112,9 @@ bool DoesSixthRankPawnRunThrough(TChessboard& board, uint8_t pawn)
     return false;
 }
 
-template <bool bIgnoreBlackChecks>
-bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
+// Step 1: a 7th-rank pawn promotes at once (in check only by taking a single checker on the
+// last rank).
+bool CanSeventhRankPawnPromoteAtOnce(TChessboard& board)
 {
     const int check = board.m_cWhiteKingCheck;
     for (uint8_t pawn = 48; pawn < 56; ++pawn) {
@@ -138,6 +139,15 @@ bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
         if (bSafe && DoesPinAllowPawnMove(board, pawn, static_cast<uint8_t>(check)))
             return true;
     }
+    return false;
+}
+
+template <bool bIgnoreBlackChecks>
+bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
+{
+    const int check = board.m_cWhiteKingCheck;
+    if (CanSeventhRankPawnPromoteAtOnce(board))
+        return true;
     if (check != -1)
         return board.HasPromotableWhitePawn();
     if (board.m_shPliesLeft == 1 || !HasTrialSlot(board))
@@ -201,6 +211,11 @@ bool IsArrivalFieldSafeForWhite(TChessboard& board, uint8_t field)
         return !board.FindBlackAttackerOfField(f, r, &black);
     }
     return distance != 1 || board.IsFieldAttackedByWhiteWithFieldEmptied(f, r, static_cast<uint8_t>(board.BlackKingField()));
+}
+
+bool TChessboard::CanWhitePromoteAtOnce()
+{
+    return IsWhiteToMove() && CanSeventhRankPawnPromoteAtOnce(*this);
 }
 
 bool TChessboard::CanWhitePromoteSafely()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/analysis_guards.h"
+#include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace probes {
 
@@ -117,5 +119,38 @@ inline bool PassesForcingScreen(const TChessboard& before, const TChessboard& af
     uint8_t attacker;
     return !a.FindBlackAttackerOfField(FileOf(to), RankOf(to), &attacker);
 }
+
+// The probes a block runs write context words of their own and leave some of them behind: the
+// captured-figure records of their trial captures beyond the line's slots, the start board of
+// an outermost quicker-mate search and the board of an outermost reply filter. The block puts
+// them back so that it leaves the context as it found it.
+class TProbeTraceKeep {
+public:
+    explicit TProbeTraceKeep(TAnalysisContext& context)
+        : m_rContext(context), m_pQuickerMateRoot(context.m_pQuickerMateRoot),
+          m_shQuickerMateRootPlies(context.m_shQuickerMateRootPlies), m_pFilterDefencesBoard(context.m_pFilterDefencesBoard)
+    {
+        std::memcpy(m_cFigures, context.m_cCapturedFigures, sizeof m_cFigures);
+        std::memcpy(m_cFields, context.m_cCaptureFields, sizeof m_cFields);
+    }
+    ~TProbeTraceKeep()
+    {
+        std::memcpy(m_rContext.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
+        std::memcpy(m_rContext.m_cCaptureFields, m_cFields, sizeof m_cFields);
+        m_rContext.m_pQuickerMateRoot = m_pQuickerMateRoot;
+        m_rContext.m_shQuickerMateRootPlies = m_shQuickerMateRootPlies;
+        m_rContext.m_pFilterDefencesBoard = m_pFilterDefencesBoard;
+    }
+    TProbeTraceKeep(const TProbeTraceKeep&) = delete;
+    TProbeTraceKeep& operator=(const TProbeTraceKeep&) = delete;
+
+private:
+    TAnalysisContext& m_rContext;
+    TChessboard* m_pQuickerMateRoot;
+    uint16_t m_shQuickerMateRootPlies;
+    TChessboard* m_pFilterDefencesBoard;
+    uint8_t m_cFigures[2][3];
+    uint8_t m_cFields[2][3];
+};
 
 } // namespace probes
