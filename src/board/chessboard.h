@@ -454,6 +454,17 @@ public:
     // material verdicts at every depth, no heuristic bookkeeping.
     int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);
 
+    // -- Safe figure moves (safe_figure_moves.cpp) --
+    // White to move: the white figure on the field has a move that MakeWhiteMove accepts, that
+    // does not bring back the position of two moves before, and after which the figure is safe
+    // (next to the black king only when White covers the field; not takeable by a black figure
+    // other than the king unless another white figure gives check). Black to move: the same
+    // after a Black pass; false in check. The flag is not used.
+    bool HasSafeNonRepeatingMoveOfWhiteFigure(uint8_t field, uint8_t flag);
+    // Some white queen, a1 to h8, has such a move; on Black's turn a checking queen, and every
+    // queen in double check, is passed over.
+    bool HasWhiteQueenSafeMove();
+
     // -- Trial moves (trial_moves.cpp) --
     // Mate probes: the move on a copy in the next stack slot; true when it is made, gives check
     // and Black cannot answer. The board itself is not changed.

@@ -276,3 +276,27 @@ TEST(SaveQueenRule, PromotionAtOnce)
         EXPECT_EQ(Bytes(&s.root, sizeof s.root), before) << t.m_sWhy;
     }
 }
+
+TEST(SafeFigureMoves, WhiteQueenSafeMove)
+{
+    struct TCase {
+        const char* m_sFen;
+        uint16_t m_shPlies;
+        bool m_bExpected;
+        const char* m_sWhy;
+    } cases[] = {
+        {"k7/8/8/8/3Q4/8/8/K7 w - - 0 1", 5, true, "a queen in the open"},
+        {"k7/8/8/8/8/8/PP6/QN5K w - - 0 1", 5, false, "walled in by its own men"},
+        {"k7/8/8/8/3p4/2b5/P7/QN5K w - - 0 1", 5, false, "every field it reaches is taken"},
+        {"k7/8/8/8/3p4/2b5/P7/QN5K b - - 0 1", 4, false, "Black to move: the same after a pass"},
+        {"k7/1p6/8/8/8/8/PP6/QN5K w - - 0 1", 5, false, "no queen move at all"},
+        {"8/8/8/8/8/1k6/8/KQ6 w - - 0 1", 5, true, "next to the black king, covered by its own king"},
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, t.m_shPlies);
+        const auto before = Bytes(&s.root, sizeof s.root);
+        EXPECT_EQ(s.root.HasWhiteQueenSafeMove(), t.m_bExpected) << t.m_sWhy;
+        EXPECT_EQ(Bytes(&s.root, sizeof s.root), before) << t.m_sWhy;
+    }
+}

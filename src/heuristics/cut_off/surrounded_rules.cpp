@@ -39,10 +39,6 @@ bool IsNonPawnFigureCode(uint8_t code)
 // white king's check state; here every queen counts as having a check line, so the rule passes.
 uint8_t CountFiguresOnCheckLine(const TChessboard&, int) { return 1; }
 
-// STAND-IN: the real test asks whether a white queen has a safe move that repeats nothing; here
-// every queen has one, so the rule passes.
-bool HasWhiteQueenSafeMove(const TChessboard&) { return true; }
-
 // White mates within three plies, the search capped there: the previous board is kept.
 // STAND-IN: the real probe lets White begin only with a check (a mate in two by checks); the
 // plain mate in two finds those mates and more, so it cuts no line the real one keeps.
@@ -146,7 +142,7 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
                 return RULE_GO_ON;
         }
     }
-    if (n[COUNT_WHITE_QUEENS] != 0 && whitePieces >= 4 && (b.m_shPliesLeft <= 1 || HasWhiteQueenSafeMove(b)))
+    if (n[COUNT_WHITE_QUEENS] != 0 && whitePieces >= 4 && (b.m_shPliesLeft <= 1 || b.HasWhiteQueenSafeMove()))
         return RULE_GO_ON;
 
     // A checking knight taken next to the king.
