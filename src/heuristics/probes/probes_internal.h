@@ -8,6 +8,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "problems/chess_problem.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,6 +45,16 @@ inline int BlackPieceCount(const TChessboard& b)
 {
     const uint8_t* n = b.m_cFigureCounts;
     return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+}
+
+// Black figures other than pawns lost since the start of the solve minus the white ones
+// (promotions count as gains); kings stand on both sides and cancel.
+inline int CapturedFigureBalance(const TChessboard& b)
+{
+    const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
+    if (!start)
+        return 0;
+    return WhitePieceCount(b) + BlackPieceCount(*start) - BlackPieceCount(b) - WhitePieceCount(*start);
 }
 
 // The black king's edge distance as the make-move routines keep it.
