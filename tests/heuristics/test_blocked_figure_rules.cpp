@@ -29,6 +29,8 @@ void CheckCase(const TBlockedCase& c)
 {
     TSearchSetup s;
     s.SetUpFen(c.m_sFen, c.m_shPlies);
+    // The root is the start of the solve: no figure lost yet.
+    std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
     std::memset(s.root.m_cBlockedFigures, 0xFF, sizeof s.root.m_cBlockedFigures);
     s.context.m_bUseBoardBlockedFigures = c.m_bBoardSlots;
     s.context.m_cBlockedFigureCount = 0;
@@ -90,6 +92,10 @@ const TBlockedCase CASES[] = {
      "king and pawns, the leading pawn on the 4th rank"},
     {"7k/8/P7/8/8/8/8/4K3 w - - 0 1", 7, "", {"e1d1", "h8g8"}, true, 0, RULE_GO_ON, false, "the leading pawn on the 6th rank"},
     {KNIGHT, 7, "", {"a1a2", "d4f5"}, true, 0, RULE_GO_ON, false, "an empty list: only the preliminaries decide"},
+    {"7k/8/8/8/3n4/8/2Q5/R3K3 w - - 0 1", 7, "d4", {"a1a2", "d4e6"}, true, 0, RULE_DOUBTFUL, false,
+     "queen and rook, nothing won: the loose knight is not excused"},
+    {"7k/1P6/8/8/3n4/8/2Q5/R3K3 w - - 0 1", 7, "d4", {"a1a2", "d4e6"}, true, 0, RULE_GO_ON, false,
+     "the pawn about to queen counts as a figure won"},
     {"7k/5K2/8/8/3n4/8/8/6R1 w - - 0 1", 7, "d4", {"g1g2", "d4b5"}, false, 0, RULE_ACCEPT, false,
      "no slots: the loose knight cannot stop Rh2 mate, which settles the line"},
 };
