@@ -2692,6 +2692,10 @@ public:
     // White to move, checks only: a check with a single Black reply (a capture or a king step
     // off the corners excluded) that is mated; within three plies.
     bool HasWhiteMateInTwoBySingleReplyCheck();
+    // White mates within three plies with a checking first move: every legal reply to some
+    // check is met by a mate in one (a mate by the check itself included). Asks and fills the
+    // temporary register where the register guard allows it.
+    bool HasWhiteMateInTwoByChecks();
     // Mate within five plies: full width for the first move and reply, then checks, line-opening
     // captures and safe queen promotions; the forcing form (White not in check) starts with
     // checks, king steps to two fields from the black king and captures of approaching pieces,

@@ -209,9 +209,9 @@ bool IsInterpositionAtCheck(TChessboard& b, const TChessboard* b1)
 
 bool MateInTwoByChecksCapped(TChessboard& b)
 {
-    // STAND-IN: a mate in two by checks within three plies; the forcing mate by a checking first
-    // move answers it for now.
-    return MateCapped(b, 3, [](TChessboard& c) { return c.HasWhiteMateByChecks(); });
+    // Its trial captures leave records in the context's free capture slots.
+    const probes::TProbeTraceKeep keep(*b.m_pAnalysisContext);
+    return MateCapped(b, 3, [](TChessboard& c) { return c.HasWhiteMateInTwoByChecks(); });
 }
 bool MateInFiveCapped(TChessboard& b)
 {
