@@ -755,6 +755,11 @@ public:
     // As FindShortMateForHeuristicTest; a reply not mated in one may also be met by a check
     // that leaves at most two replies, each mated in one.
     int8_t FindShortMateForHeuristicTestWithCheck();
+    // The register-aware probes of the blocked-figure chains: a mate within 3 plies known to the
+    // temporary register answers 1 at once; else the mate in two by a single-reply check, or the
+    // mate in three (1 mate, 0 none).
+    bool FindSingleReplyCheckMateForHeuristicTest();
+    uint8_t FindMateInThreeForHeuristicTest();
     // After a Black move: the listed blocked figure k has been let go.
     bool IsBlockedFigureReleased(uint8_t k);
     // Another listed blocked figure near k, of more (NearStronger) or at least the same value,

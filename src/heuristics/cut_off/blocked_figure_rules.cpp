@@ -123,9 +123,9 @@ static uint8_t RunBlockedFigureProbe(TChessboard& b, TProbe probe, uint8_t slot)
         const int8_t r = copy->FindShortMateForHeuristicTest();
         return r > 0 ? static_cast<uint8_t>(r) : 0;
     }
-    // STAND-IN: the register-aware forms look the position up in the temporary register first
-    // and store what they find; the plain search on the copy answers the same without it.
-    return PlainProbe(*copy, probe) ? 1 : 0;
+    if (probe == TProbe::SingleReplyCheck)
+        return copy->FindSingleReplyCheckMateForHeuristicTest() ? 1 : 0;
+    return copy->FindMateInThreeForHeuristicTest();
 }
 
 template <bool bLogMoves>
