@@ -1171,6 +1171,10 @@ public:
     uint8_t GetUnstoppableDistanceWhiteToMove(bool bCaptures);
     bool IsPromotionFieldReachedSafely(uint8_t pawn, uint8_t target);
     uint8_t GetPawnDistanceAfterWhiteKingCapture(uint8_t field);
+    // After a Black move onto the field that White attacks and Black does not cover, with Black
+    // at most one figure besides pawns and White at least one: a white pawn queens unstoppably
+    // (safely from the 7th rank, or along a path free of black men out of the king's reach).
+    bool HasUnstoppablePawnAfterHangingMove(uint8_t field);
     bool CanBlackStopEveryWhitePawnMove(uint8_t pawn);
     bool CanBlackStopWhitePawn(uint8_t pawn);
     bool DoesEveryWhiteMoveLeaveFieldCapturable(uint8_t field);

@@ -126,3 +126,24 @@ TEST(BlockedFigureRules, NeverReadsBeyondTheList)
         EXPECT_EQ(test.BlockedFigures(), RULE_GO_ON);
     }
 }
+
+TEST(BlockedFigureRules, UnstoppablePawnAfterHangingMove)
+{
+    struct TCase {
+        const char* m_sFen; // White to move, the black knight on e4 hangs to the rook
+        bool m_bExpected;
+        const char* m_sWhy;
+    } cases[] = {
+        {"7k/8/8/8/4n3/8/P7/K3R3 w - - 0 1", true, "the a-pawn outruns the king"},
+        {"8/1k6/8/8/4n3/8/P7/K3R3 w - - 0 1", false, "the king catches the pawn"},
+        {"7k/8/8/3p4/4n3/8/P7/K3R3 w - - 0 1", false, "the knight is covered"},
+        {"7k/7b/8/8/4n3/8/P7/K3R3 w - - 0 1", false, "Black has a second figure"},
+        {"7k/8/8/8/4n3/p7/P7/K3R3 w - - 0 1", false, "a black pawn stands in the path"},
+        {"7k/P7/8/8/4n3/8/8/K3R3 w - - 0 1", true, "a 7th-rank pawn that queens"},
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 5);
+        EXPECT_EQ(s.root.HasUnstoppablePawnAfterHangingMove(Field("e4")), t.m_bExpected) << t.m_sWhy;
+    }
+}

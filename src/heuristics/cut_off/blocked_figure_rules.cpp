@@ -347,9 +347,8 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
                     continue;
             }
             bool bCaptured = bCapturedPiece;
-            // STAND-IN: an unstoppable white pawn after the hanging capture would also clear the
-            // flag; without that test only a forced capture does.
-            if (bCaptured && prev.IsBlackMoveForced(b.m_LastMove))
+            // A capture that left the figure hanging while a pawn runs, or that was forced, is no gain.
+            if (bCaptured && (b.HasUnstoppablePawnAfterHangingMove(to) || prev.IsBlackMoveForced(b.m_LastMove)))
                 bCaptured = false;
             if (!bCaptured && IsEdgeField(to) && !(b.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK))
                 continue;
