@@ -219,6 +219,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSmallFieldSet m_ReleasedBlockedFigures;
     uint8_t m_bDLFUAppliedDynamically;
     uint8_t m_bBlockableFiguresFound;
+    uint8_t m_cBlockableBlackFigures;       // black figures found blockable at the root
+    uint8_t m_bBlockedFiguresAutoSelected;  // the engine filled the blocked list; it may be shortened
     uint8_t m_bRelaxAllowed[3];
     uint8_t m_cBlockedMinorFigureCount;
     uint8_t m_cUnblockedBlackFigureCounts[5]; // black queens, rooks, bishops, knights the finder did not find blockable
@@ -258,6 +260,17 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cSingleQueenMateVariant;
     uint8_t m_cSingleQueenMateMark;
     uint8_t m_cFindForcedMateRelaxations;
+    uint8_t m_cFindForcedMateKindSet; // the kind the selection installed; a custom set-up falls back to it
+    // The relaxation between passes: the two-call exchanges it has pending, and what the
+    // selection told it about the root.
+    uint8_t m_bSwapDLFUAndKeyWhiteFigure;   // the next step runs one pass with SH_KEYWHITEFIGURE instead of SH_DONTLETFIGUREUNBLOCK
+    uint8_t m_bRestoreDLFU;                 // the next step puts SH_DONTLETFIGUREUNBLOCK back
+    uint8_t m_bDLFUDroppedWithFallback;     // the last step dropped SH_DONTLETFIGUREUNBLOCK under the fallback
+    uint8_t m_bWhiteDominant;               // SH_DONTLETPROMOTEDQUEENMOVE was set for White's dominance
+    uint8_t m_bBlackQueenCheckTwiceTentative; // SH_DONTLETBLACKQUEENCHECKTWICE was set on a doubtful probe
+    uint8_t m_bEdgeSwapToSurroundedAllowed; // the strict edge heuristic may give way to SH_ASSERTBLACKKINGSURROUNDED
+    uint8_t m_cRootMovableBlackFigures;     // movable black figures at the selection
+    TSmallFieldSet m_SeaSnakeFields;        // the sea-snake pattern finder's fields for the move generator
     uint32_t m_nPassSpecialHeuristics;
     // The set before the preliminary edge pass switched the edge heuristics; its relaxation
     // puts it back.
@@ -300,7 +313,15 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cRootBlockedRooks;
     uint8_t m_cRootBlockedBishops;
     uint8_t m_cRootBlockedKnights;
+    // The other listed black rooks and queens while a single-figure blocked trial runs.
     uint8_t m_cHiddenBlockedHeavyFigures;
+    uint8_t m_cLastTrialDepth; // the depth of the last heuristic trial search
+    // Written by the selection by material: the separated black bishop's closed region and the
+    // pawns that close it (one-colour mode 3), the edge trial of a long task failed (White's
+    // dominance and the engine-filled blocked list have their own fields above).
+    TSmallFieldSet m_SeparatedBishopPawns;
+    TFieldSet m_SeparatedBishopFields;
+    uint8_t m_bEdgeTrialFailed;
     uint8_t m_cBlockableFigureCount;
     uint8_t m_cBlockableFigureFields[16];
     // Root fields of the white pawns the FindMate routines follow.

@@ -120,6 +120,12 @@ class TGlobalRegister;
 int8_t IsMateDoubtfulByHeuristics(TChessboard* board, TMove* move);
 // The heuristic selection's cache of trial searches, kept for one pass.
 struct THeuristicTrialCache;
+// What CountRelaxationPasses counts: the relaxation steps still to come, and among them the
+// time-dependent ones, which happen only when the passes before them were quick.
+struct TRelaxationPassCount {
+    uint64_t m_nSteps = 0;
+    uint64_t m_nStepsApart = 0;
+};
 
 class TChessboard {
 public:
@@ -453,17 +459,6 @@ public:
     // Black's replies under verification of precalculated data: legality always tested, the
     // material verdicts at every depth, no heuristic bookkeeping.
     int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);
-
-    // -- Safe figure moves (safe_figure_moves.cpp) --
-    // White to move: the white figure on the field has a move that MakeWhiteMove accepts, that
-    // does not bring back the position of two moves before, and after which the figure is safe
-    // (next to the black king only when White covers the field; not takeable by a black figure
-    // other than the king unless another white figure gives check). Black to move: the same
-    // after a Black pass; false in check. The flag is not used.
-    bool HasSafeNonRepeatingMoveOfWhiteFigure(uint8_t field, uint8_t flag);
-    // Some white queen, a1 to h8, has such a move; on Black's turn a checking queen, and every
-    // queen in double check, is passed over.
-    bool HasWhiteQueenSafeMove();
 
     // -- Trial moves (trial_moves.cpp) --
     // Mate probes: the move on a copy in the next stack slot; true when it is made, gives check
@@ -1740,6 +1735,16 @@ public:
 
 
     // ---- Heuristic selection and relaxation position tests (heuristics/selection/) ----
+    // -- Blockable black figures (blockable_figures.cpp) --
+    // The black figures (not king or pawns) White may rely on staying hemmed in, into out (up to
+    // 8, zeroed first); their number is returned. bExtend: a list round the black king may take
+    // in the figures that cannot answer White's blockade move. At the root the per-kind counts
+    // go to the context.
+    uint8_t FindBlockableBlackFigures(uint8_t out[8], uint8_t bExtend);
+    // The same after the black move (0 when it is refused or refutes); the context's blocked
+    // list is kept.
+    uint8_t FindBlockableBlackFiguresAfterBlackMove(TMove move);
+
     // -- Single-queen mate (single_queen_mate_update.cpp) --
     // The loose form of the pattern names the mating fields now; the strict form leaves them to
     // the search. Switches SH_SINGLEQUEENMATE on and answers whether it is on.
@@ -1763,6 +1768,20 @@ public:
     void FilterFieldsReachingBlackKingZone(TSmallFieldSet& out, const TSmallFieldSet& in) const;
     static void FilterRookAndQueenFields(const TChessboard& board, TSmallFieldSet& out, const TSmallFieldSet& in);
 
+    // -- Exchange and blockade patterns (exchange_and_blockade_patterns.cpp) --
+    // A long task whose one free white line figure is a rook that sweeps the first rank while
+    // Black's figures have at most one safe move.
+    bool IsSweepingWhiteRookPosition();
+    // At least three black pawns, nothing else of Black's but the king mobile, whose steps a
+    // white bishop would take with no recapture.
+    bool IsBishopBlockadeOfBlackPawns();
+    // White takes Black's one mobile top figure next to its king and Black retakes by its one
+    // safe recapture, the black king no freer: that board (a position-stack slot), else null.
+    // The special heuristics are off during the probe.
+    TChessboard* PlayExchangeProbe();
+    // The black king's flights (king lifted) on the exchange probe's board; 255 without one.
+    uint8_t GetFlightsAfterExchange();
+
     // -- The black king's own men (king_wall_patterns.cpp) --
     bool IsBlackKingWalledByOwnMen();
     // The lone queen against a king held by its pawns, the white king held on its first rank:
@@ -1783,6 +1802,9 @@ public:
     // only bishops, rooks and queens.
     void CollectWhiteGuardsOfBlackKingZone(TSmallFieldSet& out) const;
     void CollectWhiteLineGuardsOfBlackKingZone(TSmallFieldSet& out) const;
+    // The first zone field (in the collections' order) guarded by one white man only, when Black
+    // can win that man (a queen with a safe move aside): {its field}, else empty.
+    TSmallFieldSet& FindVulnerableSoleGuardOfBlackKingZone(TSmallFieldSet& out);
     bool CanBlackTakeAnyField(const TSmallFieldSet& set) const;
     bool CanWhiteHeavyFigureReachBlackKingZone() const;
     // Drops the blocked figures on the two fields (null: the sea snake's pendulum fields).
@@ -1832,6 +1854,23 @@ public:
     bool ReleaseBlockedFigures();
     // With a blocked black queen, keeps only the blocked figures that are not minor ones.
     bool DropBlockedBishopsAndKnights();
+
+    // -- Relaxation between passes (relaxation.cpp, relaxation_passes.cpp) --
+    // One step of relaxing the root's special heuristics after a pass without the answer: 0
+    // nothing is left (the set is empty), 1 run another pass, 255 the same after the step that
+    // depends on the time the passes took. An exception leaves the board, its context's search
+    // data and the problem's safe mode as they were before the call.
+    uint8_t TryRelaxSpecialHeuristics();
+    // One line of the relaxation log for this board (the setting TryRelaxSpecialHeuristicsLog).
+    void LogTryRelaxSpecialHeuristics(bool bBefore);
+    // The relaxation steps that would follow from the present state; the board, its context's
+    // search data, the safe mode and the problem's relaxation ticks are left as they were.
+    TRelaxationPassCount& CountRelaxationPasses(TRelaxationPassCount& out, bool bStopWhenEdgeHeuristicsGone);
+    // The first pass of a FindForcedMate solve set up with the preliminary edge pass: the
+    // extended edge in place of the edge heuristics; true when it switched the set.
+    bool ApplyPreliminaryPassHeuristics();
+    void ClearKeyWhiteFigureAndFindForcedMate();
+
 
     // ---- Mobility and move lists (analysis/mobility/) ----
     // -- Black mobility and promotion guard (black_moves_and_promotion_guard.cpp) --
@@ -2006,6 +2045,21 @@ public:
     // A legal White move that repeats no position and leaves the moved figure safe (Black to
     // move: after a Black pass).
     bool HasWhiteSafeMove();
+    // After a White pass when White is to move: a black man other than the king has a legal
+    // move (the checker of a pass out of check counts at once).
+    bool CanBlackManOtherThanKingMove();
+    // The same for the white figure on the field alone: its first such move, the position of
+    // two moves before not brought back (Black to move: after a Black pass; in check false).
+    bool HasSafeNonRepeatingMoveOfWhiteFigure(uint8_t field, int unused);
+    // Its moves after which Black cannot take it (Black to move: after a Black pass).
+    uint8_t CountSafeMovesOfWhiteFigure(uint8_t field, int unused);
+    // Some white queen has such a move; on Black's turn a checking queen, and every queen in
+    // double check, is left out.
+    bool HasWhiteQueenSafeMove();
+    // A black pawn covered by a black piece that can advance or capture a white man.
+    bool HasMobileBlackPawnDefendedByPiece();
+    // SH_KEYWHITEFIGURE: whether the last move keeps the key figure's hold.
+    bool TestKeyWhiteFigureForLastMove();
     // The same without the repetition test; with Black to move (not in check) after a Black
     // pass, in check false. Despite the name it searches no mate: the callers ask whether White
     // has a safe waiting move while Black passes.
@@ -2439,6 +2493,9 @@ public:
     bool HasWhiteMateInTwo();
     bool HasWhiteMateInTwoAllMoves();
     bool HasWhiteMateInThree();
+    // White to move: FindMate with the plies left clamped to nine (search/near_leaves.cpp); the
+    // plies are put back.
+    bool FindMateWithinNinePlies();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
     bool CanWhiteMateAfterEveryBlackReply();
     // Black to move, not in check: after a Black pass White mates in one / in one or two.
@@ -3122,6 +3179,9 @@ public:
     // flight (none, or one he may not come back to) and Black without a check.
     bool CanWhiteKingApproachBlackKing();
     bool HasBlackPawnNextToBlackKing() const;
+    // The black men next to the black king: none in a corner, at most one on the edge, at most
+    // three elsewhere.
+    bool HasFewBlackMenAroundBlackKing() const;
     uint8_t CountBlackPiecesNextToBlackKing() const;
     uint8_t CountBlackPawnsInBlackKingZone() const;
     uint8_t CountBlackFiguresBesideBlackKing() const;
@@ -3167,11 +3227,148 @@ public:
     // checks from a field that commands it safely.
     bool CanWhiteQueenCheckCommandingField(uint8_t file, uint8_t rank);
 
+    // ---- FindForcedMate candidate lists (candidates/) ----
+    // Appenders take the caller's list with its count, append from index count on and return
+    // the new count; a move equal (from, to, promotion type) to one of the entries present on
+    // entry is not appended again. The First forms stop after their first appended move. Every
+    // trial move is made on the position stack; the board is the same afterwards.
+    // -- Mate-threat tests (threat_tests.cpp) --
+    // Black to move after a White move: Black passes and White then mates at once or passes the
+    // deeper test of the kind (4 mate by checks, 6 mate in three within five plies, 7 the mate
+    // search near the leaves, 8 its defence form, 9 a mate within nine plies). A check is no
+    // threat.
+    template <uint8_t nKind>
+    bool ThreatensMateFFM();
+    // Black to move: every legal Black reply leaves White a move that passes the threat test of
+    // the kind (3 ThreatensMateInOne, 5 ThreatensMateInTwo, the others ThreatensMateFFM); false
+    // with fewer than 3 plies left or when a reply makes the forced mate impossible.
+    template <uint8_t nKind>
+    bool CanWhiteThreatAfterEveryReplyFFM();
+    // -- Small candidate appenders (small_appenders.cpp) --
+    template <bool bFirstOnly = false>
+    uint8_t AppendNonCheckingCapturesOfQueenOrChecker(uint8_t count, TMove* list);
+    uint8_t AppendFirstNonCheckingCaptureOfQueenOrChecker(uint8_t count, TMove* list)
+    {
+        return AppendNonCheckingCapturesOfQueenOrChecker<true>(count, list);
+    }
+    template <bool bFirstOnly = false>
+    uint8_t AppendSafeWhiteCapturesThreateningMate(uint8_t count, TMove* list);
+    uint8_t AppendFirstSafeWhiteCaptureThreateningMate(uint8_t count, TMove* list)
+    {
+        return AppendSafeWhiteCapturesThreateningMate<true>(count, list);
+    }
+    template <bool bFirstOnly = false>
+    uint8_t AppendQuietWhitePawnMovesThreateningMate(uint8_t count, TMove* list);
+    uint8_t AppendFirstQuietWhitePawnMoveThreateningMate(uint8_t count, TMove* list)
+    {
+        return AppendQuietWhitePawnMovesThreateningMate<true>(count, list);
+    }
+    // Does not look into the list: in a list of every legal move an accepted bishop move
+    // stands twice.
+    template <bool bFirstOnly = false>
+    uint8_t AppendSafeWhiteBishopMovesThreateningMate(uint8_t count, TMove* list);
+    uint8_t AppendFirstSafeWhiteBishopMoveThreateningMate(uint8_t count, TMove* list)
+    {
+        return AppendSafeWhiteBishopMovesThreateningMate<true>(count, list);
+    }
+    // White's captures of undefended black figures close to the black king; compared with the
+    // whole list, the moves this call appended included.
+    uint8_t AppendCapturesNearBlackKing(uint8_t count, TMove* list);
+    // With one black queen and no black rook: White's captures on the queen's field.
+    uint8_t AppendCapturesOfLoneBlackQueen(uint8_t count, TMove* list);
+    // -- Forcing-move appenders (forcing_appenders.cpp) --
+    // The forcing White moves of a kind (3 to 9) and flavour (1: VerifyHeuristics 1, also
+    // taking a move that leaves Black one legal move; 0: VerifyHeuristics 0 and -1): checks,
+    // battery captures, captures near the black king Black cannot answer, threats of the kind
+    // (deeper ones after a safe capture), and quiet squeezes with White ahead in material.
+    template <uint8_t nKind, uint8_t nFlavour, bool bFirstOnly = false>
+    uint8_t AppendForcingWhiteMovesFFM(uint8_t count, TMove* list);
+    template <uint8_t nKind, uint8_t nFlavour>
+    uint8_t AppendFirstForcingWhiteMoveFFM(uint8_t count, TMove* list)
+    {
+        return AppendForcingWhiteMovesFFM<nKind, nFlavour, true>(count, list);
+    }
+    // White to move: White can take on the field (the king only where Black does not cover it;
+    // in check from elsewhere only the king).
+    bool CanWhiteCaptureOnField(uint8_t field);
+    // -- Pawn advances (pawn_advances.cpp) --
+    // Steps and captures of the pawns on the 6th and 7th ranks (7th: queen promotions; 6th:
+    // only toward a free promotion field Black's figures do not cover) after which every Black
+    // reply leaves White a threat of the kind (3 to 9); nothing with 3 plies or fewer left.
+    template <uint8_t nKind>
+    uint8_t AppendWhitePawnAdvancesFFM(uint8_t count, TMove* list);
+    // -- Stalemate probes (stalemate_probes.cpp) --
+    // White to move: every White capture onto the field that can be made stalemates Black
+    // (true also when there is none).
+    bool DoesEveryCaptureOnFieldStalemate(uint8_t field);
+    // -- Root lists (root_lists.cpp) --
+    // White moves not yet listed after which Black has one escape and White threatens mate by
+    // the kind-8 test, or that squeeze Black quietly with White ahead in material.
+    uint8_t AppendRootThreatMoves(uint8_t count, TMove* list);
+    // Black to move: exactly one Black reply escapes a mate in one, a mate in three and the
+    // seven-ply forced-mate probe; it goes to escape. A reply that makes the forced mate
+    // impossible answers false.
+    bool FindOnlyBlackEscapeFFM(TMove& escape);
+    // -- Candidates by the context's kind (kind_candidates.cpp) --
+    // After a Black reply: White's candidates of the context's FindForcedMate kind and flavour
+    // in their quick form, which stops early; only a count of 0 says anything (no candidate).
+    uint8_t BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMoves);
+
     // ---- Special heuristics (heuristics/) ----
-    // -- Stand-ins (standins.cpp) --
-    // The selection's review of a blocked figure by trial searches (heuristics/standins.cpp):
-    // the number of figures dropped from the blocked list.
+    // -- Heuristic trial searches (selection/heuristic_trials.cpp) --
+    // A short deepening mate search from this board under its current set and key: passes when
+    // the search answers RESULT_NO_MATE. depth 0 chooses the depth from the position. A cache
+    // (may be null) answers a trial of the same set and key searched at least as deep.
+    bool RunHeuristicTrial(THeuristicTrialCache* cache, uint8_t depth);
+    // The trial with the given set in place of the active one (the key white figure kept beside
+    // the edge heuristic, the one-colour mode cleared); everything is restored afterwards.
+    bool RunHeuristicTrialWithSet(uint32_t nSet, THeuristicTrialCache* cache, uint8_t depth);
+    // memo 255: not tried yet; else the stored answer.
+    bool RunKeepKingWithinExtEdgeTrialOnce(uint8_t& memo, THeuristicTrialCache* cache);
+    // 1: a | b passes; 0: b is 0 or b alone passes at the last trial depth; 255 otherwise.
+    uint8_t RunCombinedHeuristicTrial(uint32_t nSetA, uint32_t nSetB, THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParams(bool bDontLetBlackKingMove, bool bExceptions, bool bWithPromotedQueenBit,
+                                        THeuristicTrialCache* cache);
+    bool RunStrictEdgeTrial(THeuristicTrialCache* cache);
+    bool RunEdgeTrialWithKingMoveParamsOnce(bool bDontLetBlackKingMove, bool bExceptions, uint8_t& memo,
+                                            THeuristicTrialCache* cache);
+    // The trial with blocked figure index alone in the blocked list and SH_DONTLETFIGUREUNBLOCK
+    // added to the set; the list is restored afterwards.
+    bool RunBlockedFigureTrial(uint8_t index, uint32_t nSet, THeuristicTrialCache* cache);
+    // Drops from the blocked list the figures whose single-figure trial fails (all of them for
+    // index -1, else only that one): the number of figures dropped. The list stays shortened.
     uint8_t TrialBlockedFiguresOneByOne(int8_t index, THeuristicTrialCache* cache);
+
+    // -- Heuristic selection by material (selection/selection_by_material.cpp) --
+    // Switches on the SH_ bits and fills the parameters the root's material calls for; returns
+    // the node flags that describe the position (bFinal: the selection ends with them).
+    uint16_t SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGlobalRegisterHit, THeuristicTrialCache& cache);
+
+    // -- FindForcedMate kind estimate (selection/find_forced_mate_kind.cpp) --
+    // 0: FindForcedMate does not suit the position; else low byte the relaxation request, high
+    // byte the kind offset. Mw, Mb: the material values; F: the black king's flights.
+    uint16_t EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t F);
+    // Writes the FindForcedMate parameters of the estimate into the context; the caller
+    // switches SH_FINDFORCEDMATE on and recomputes the key.
+    void SetFindForcedMateKind(uint16_t estimate);
+    // At a pass root: queen and bishop against a king held still on the edge are better served
+    // by the surrounded-king heuristic. True when the set changed.
+    bool SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
+    // Material services of the estimate. The early answer for special material patterns (0
+    // none), the relaxation estimate (0 to 4) of positions decided by minor figures and rooks,
+    // and whether a white rook (field, or 255) works in the attack.
+    uint16_t EstimateFindForcedMateForPatterns(int16_t whiteValue, int16_t blackValue, uint8_t flights);
+    uint8_t EstimateFindForcedMateRelaxations(int16_t whiteValue, int16_t blackValue, bool bRookEffective);
+    bool IsWhiteRookEffective(uint8_t rookField);
+    // The value raised by 2 for every black second-rank pawn that can go on (the field ahead
+    // empty or the black king's, or a capture diagonally ahead).
+    int16_t AddBlackPawnPromotionValue(int16_t value) const;
+    // The value raised by 8 when White can promote safely, lowered by 7 when White's only queen
+    // is endangered.
+    int16_t AdjustWhiteValueForPromotionAndQueen(int16_t value);
+    // White has a queen and no black man stands within two fields of the black king; or more
+    // than three white figures (king included) stand there, one of them a rook or queen.
+    bool IsWhiteAttackNearBlackKing() const;
 };
 
 // ---- Field geometry (board/field_geometry.cpp) ----
@@ -3179,6 +3376,26 @@ bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
 // The fields next to both a and b when they are two king steps apart (the middle fields of a
 // two-step king walk), in a fixed order; the set is cleared first.
 uint8_t GetKingStepFieldsBetween(uint8_t a, uint8_t b, TSmallFieldSet& out);
+
+// ---- FindForcedMate candidate lists (candidates/candidate_lists.cpp) ----
+// The two flavours of the lists: VerifyHeuristics 1, and VerifyHeuristics 0 and -1.
+constexpr uint8_t FFMFlavour(int8_t nVerifyHeuristics) { return nVerifyHeuristics == 1 ? 1 : 0; }
+// White's candidate moves at a node of the FindForcedMate search for a kind (0 to 9) and
+// flavour, from index 0, in the order of the builder's steps; only kinds 1 and 2 read the flag.
+template <uint8_t nKind, uint8_t nFlavour>
+uint8_t BuildCandidateMoveListFFM(TChessboard& board, TMove* list, bool bAddForcingMoves = false);
+// The builder of the kind in the flavour; kinds 9 to 12 get the kind-9 list, other kinds 0
+// with the list untouched.
+template <uint8_t nFlavour>
+uint8_t DispatchCandidateMoveListFFM(TChessboard& board, uint8_t kind, TMove* list, bool bAddForcingMoves);
+// The root list of a kind (0 to 9) and flavour: the node list with the root threat moves and
+// the root move itself when it threatens mate.
+template <uint8_t nKind, uint8_t nFlavour>
+uint8_t BuildRootMoveListFFM(TChessboard& root, TMove* list, const TMove* rootMove, bool bAddForcingMoves = false);
+// The quick form of the node list for the reply filters (kinds 1 to 9): the same steps, but it
+// returns at the first step that yields a move and uses the first-move appenders.
+template <uint8_t nKind, uint8_t nFlavour>
+uint8_t BuildFirstCandidateGroupFFM(TChessboard& board, TMove* list, bool bAddForcingMoves = false);
 
 // ---- Search (search/, search/probes/) ----
 // The FindForcedMate mate search, one instance per parameter tuple, on a node with a budget of
@@ -3238,8 +3455,6 @@ extern std::atomic<int32_t> g_nConsoleSeconds;
 // ---- Kings (analysis/king/) ----
 bool HasBlackKingUnattackedInnerNeighbour(const TChessboard& board);
 bool HasBlackKingUnattackedCentralNeighbour(const TChessboard& board);
-// The kind-3 forcing White moves (VerifyHeuristics 1) not yet in the list appended; new count.
-uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* list);
 // Reorders the set by king distance from the field, then by file plus rank distance; stable.
 void SortFieldsByDistance(TSmallFieldSet& set, uint8_t field);
 // Appends the fields b2..g7 that hold the code.

@@ -1,7 +1,7 @@
 #include "board/chessboard.h"
 #include "board/locks.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "packing/random_access_lzw_buffer.h"
 #include "platform/program_options.h"
 

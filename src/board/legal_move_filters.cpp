@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <cstdlib>
 #include <cstring>

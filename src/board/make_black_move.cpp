@@ -6,7 +6,7 @@
 #include "board/geometry.h"
 #include "board/locks.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <algorithm>
 #include <cstdlib>

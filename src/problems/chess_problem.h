@@ -278,6 +278,9 @@ public:
     bool HasRootEntryForMove(TMove move) const;
     bool HasPassRootEntry() const;
     void CheckExpectedSortWhiteMoves(const TMove* list, int count, TChessboard* board);
+    // The problem's own settings of single heuristics (m_mapHeuristicOptions) applied to the
+    // board: "OFF" switches a bit off, any other text on (heuristics/selection/header_switches.cpp).
+    void ApplyHeaderSpecialHeuristics(TChessboard* board);
 
     // ---- The solving front end's per-run state ----
     // m_cSolutionMode carries the solve-mode bits of a run: SOLVE_FIRST_SOLUTION,
@@ -289,6 +292,11 @@ public:
     std::atomic<uint8_t> m_bStoppedByUser{0};
     std::atomic<uint8_t> m_bEngineIdle{1}; // 0 while SolveProblem runs
     uint64_t m_nSolveStartTick = 0;
+    // When the pass drivers began the passes of the solve, and when each relaxation number
+    // (1..16) was first reached; an entry older than m_nSolveStartTick is one of an earlier solve.
+    // The entries are written under g_nRelaxationTickLock.
+    uint64_t m_nPassDriverStartTick = 0;
+    uint64_t m_nRelaxationTicks[16] = {};
     uint64_t* m_pDialogMilliseconds = nullptr;
     TUniqueMoveVector<TMove> m_vLastSolutions;
     TChessboard* m_pBoardAfterKeyMove = nullptr; // a position-stack board of the start board

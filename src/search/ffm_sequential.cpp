@@ -23,14 +23,6 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-// STAND-IN: the candidate list of a FindForcedMate kind holds only the forcing White moves of
-// that kind (the kind-2 builder also takes the knight-check flag); until the builders exist the
-// node tries every White move, which can only find more mates, each of them real.
-int BuildCandidateMoveListFFMStandIn(const TChessboard& node, uint8_t, TMove* list, bool)
-{
-    return node.GenerateAllWhiteMoves(list);
-}
-
 uint64_t TickCount64()
 {
     using namespace std::chrono;
@@ -160,7 +152,8 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         n = std::min<int>(c.m_cPresetMoveCount, MAX_MOVES);
         std::memcpy(list, c.m_pPresetMoves, sizeof(TMove) * n);
     } else {
-        n = std::min(BuildCandidateMoveListFFMStandIn(*node, kind, list, bKnightChecks), MAX_MOVES);
+        // The node's own kind or a wider one; the dispatcher hands the flag to kinds 1 and 2 only.
+        n = std::min<int>(DispatchCandidateMoveListFFM<1>(*node, kind, list, bKnightChecks), MAX_MOVES);
     }
 
     // 8. Deep nodes are evaluated first; a settled evaluation has proved the node.

@@ -278,7 +278,7 @@ bool TSolvingPassWorker::RunTasks()
                 }
                 if (RelaxedLoad(P.m_bRelaxationStopped))
                     continue;
-                const uint8_t code = TryRelaxSpecialHeuristics(W);
+                const uint8_t code = W.TryRelaxSpecialHeuristics();
                 if (code != 0) {
                     if (code & 0x80)
                         AddPassHeuristicsKey(P, W.m_nSpecialHeuristics, W.m_nHeuristicParams);
@@ -331,10 +331,7 @@ bool TSolvingPassWorker::RunTasks()
                 c.m_nDoubtfulReason = static_cast<int32_t>(reason);
                 bFailed = true;
             } else if (child->m_nSpecialHeuristics & SH_SEASNAKE) {
-                child->m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
-                child->m_nHeuristicParams = child->ComputeHeuristicParams();
-                child->m_nSpecialHeuristics &= ~SH_FINDFORCEDMATE;
-                child->m_nHeuristicParams = child->ComputeHeuristicParams();
+                child->ClearKeyWhiteFigureAndFindForcedMate();
                 bFailed = !P.m_setMoves.empty() && !P.m_setMoves.count(move);
             }
             if (!bFailed)
@@ -481,8 +478,10 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     if (plies > 3) {
         int settled = 0;
         count = PrepareRootMoveList(B, count, list, settled);
-        // STAND-IN: with no heuristic selected there are no relaxation steps to count.
-        P.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (B.m_nSpecialHeuristics ? 1u : 0u);
+        TRelaxationPassCount passes;
+        B.CountRelaxationPasses(passes, false);
+        P.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
+                         (B.m_nSpecialHeuristics ? 1u : 0u);
         if (settled > 0) {
             for (int i = 0; i < settled; ++i)
                 solutions.PushUnique(list[i]);
@@ -522,12 +521,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
             P.m_cMultithreadingLevels = 1;
         // 8.8 The preliminary edge pass of the forced-mate search keeps the king within the
         // extended edge instead of on it.
-        if (context.m_bFFMPreliminaryEdgePass && (B.m_nSpecialHeuristics & SH_FINDFORCEDMATE)) {
-            context.m_nSavedSpecialHeuristics = B.m_nSpecialHeuristics;
-            B.m_nSpecialHeuristics &= ~(SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED);
-            B.m_nSpecialHeuristics |= SH_KEEPKINGWITHINEXTEDGE;
-            B.m_nHeuristicParams = B.ComputeHeuristicParams();
-        }
+        B.ApplyPreliminaryPassHeuristics();
     }
     if (B.m_shPliesLeft < POSITION_STACK_SLOTS) {
         RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
@@ -565,6 +559,10 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         P.m_cMultithreadingLevels = 1;
         t = 1;
     }
+
+    // The time-dependent relaxation measures from the first pass of the solve.
+    if (P.m_nPassDriverStartTick <= P.m_nSolveStartTick)
+        P.m_nPassDriverStartTick = GetTickCount64();
 
     // 12. The task table of the pass; it lives until every worker has ended.
     TPassRootTasks* tasks = new (std::nothrow) TPassRootTasks;

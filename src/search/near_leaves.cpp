@@ -10,6 +10,8 @@
 #include "search/find_mate.h"
 #include "search/search_internal.h"
 
+#include <algorithm>
+
 bool HasMateWithinThreePlies(TChessboard* board)
 {
     const uint16_t p = board->m_shPliesLeft;
@@ -121,3 +123,13 @@ int8_t SearchMateNearLeaves(TChessboard* board) { return SearchNearLeaves<5>(boa
 bool FindMateNearLeaves(TChessboard* board) { return SearchNearLeaves<5>(board) == RESULT_MATE; }
 
 int8_t FindMateNearLeavesDefence(TChessboard* board) { return SearchNearLeaves<7>(board); }
+
+bool TChessboard::FindMateWithinNinePlies()
+{
+    // The mate search on the board itself, its plies clamped for the call.
+    const uint16_t plies = m_shPliesLeft;
+    m_shPliesLeft = std::min<uint16_t>(plies, 9);
+    const bool bMate = FindMate(this, true) == RESULT_MATE;
+    m_shPliesLeft = plies;
+    return bMate;
+}

@@ -26,7 +26,17 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_ReleasedBlockedFigures.Clear();
     c.m_bApplyDLFUDynamically = 1;
     c.m_bDLFUAppliedDynamically = 0;
+    c.m_bSwapDLFUAndKeyWhiteFigure = 0;
+    c.m_bRestoreDLFU = 0;
+    c.m_bDLFUDroppedWithFallback = 0;
+    c.m_bBlockedFiguresAutoSelected = 0;
+    c.m_bWhiteDominant = 0;
+    c.m_bBlackQueenCheckTwiceTentative = 0;
+    c.m_bEdgeSwapToSurroundedAllowed = 0;
+    c.m_cRootMovableBlackFigures = 0;
+    c.m_SeaSnakeFields.Clear();
     c.m_bBlockableFiguresFound = 0;
+    c.m_cBlockableBlackFigures = 0;
     c.m_bDLFUFallback = 0;
     std::memset(c.m_bRelaxAllowed, 0, sizeof(c.m_bRelaxAllowed));
     c.m_cBlockedMinorFigureCount = 0;
@@ -60,6 +70,9 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bQueenTestOff = 0;
     c.m_bPrepareRootOnly = 0;
     c.m_bBlockedFieldSetValid = 0;
+    c.m_SeparatedBishopPawns.Clear();
+    c.m_SeparatedBishopFields.Clear();
+    c.m_bEdgeTrialFailed = 0;
 
     // Probes: nothing runs at pass start.
     c.m_cHeuristicTestNesting = 0;
@@ -116,6 +129,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     // FindForcedMate settings of the pass.
     c.m_cFindForcedMateKind = 2;
     c.m_cFindForcedMateRelaxations = 0;
+    c.m_cFindForcedMateKindSet = 2;
     c.m_PassRootMove.m_cFrom = c.m_PassRootMove.m_cTo = c.m_PassRootMove.m_cPromotion = 0;
     c.m_bFFMAddCapturesNearBlackKing = 1;
     c.m_cFFMWithOtherHeuristics = -1;

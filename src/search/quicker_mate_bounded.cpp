@@ -108,20 +108,9 @@ bool PassesQuickerMateThreatTest(const TChessboard& before, TChessboard& after, 
     if (captured && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] > 0 && BlackFigureCount(after) <= 4 && FigureValue(captured) <= 3 &&
         before.m_cFigureCounts[COUNT_BLACK_QUEENS] > 0) {
         TChessboard& b = const_cast<TChessboard&>(before);
-        for (int s = 0; s < 64; ++s) {
-            if (b.m_cFields[s] != BLACK_QUEEN)
-                continue;
-            bool bTakeable = false;
-            if (KingDistance(s, b.WhiteKingField()) == 1) {
-                TFieldRestore lifted(b, static_cast<uint8_t>(b.WhiteKingField()), 0);
-                bTakeable = !b.IsFieldAttackedByBlack(FileOf(s), RankOf(s));
-            }
-            uint8_t attacker;
-            if (!bTakeable && !(b.m_cWhiteKingCheck >= 0 && b.m_cWhiteKingCheck != s))
-                bTakeable = b.FindWhiteAttackerOfField(FileOf(s), RankOf(s), &attacker);
-            if (bTakeable)
+        for (int s = 0; s < 64; ++s)
+            if (b.m_cFields[s] == BLACK_QUEEN && b.CanWhiteCaptureOnField(static_cast<uint8_t>(s)))
                 return after.ThreatensMateInOne();
-        }
     }
     return IsMovedWhiteFigureSafe(after, m.m_cTo) ? after.ThreatensMateInTwo() : after.ThreatensMateInOne();
 }

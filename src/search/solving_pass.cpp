@@ -5,6 +5,7 @@
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
+#include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
@@ -173,16 +174,6 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove*, int& settl
     return count;
 }
 
-// STAND-IN: the real relaxation steps come with the heuristics; with none selected there is
-// nothing to relax: every bit is cleared and 0 says so.
-uint8_t TryRelaxSpecialHeuristics(TChessboard& root)
-{
-    ++root.m_pAnalysisContext->m_cRelaxationCount;
-    root.m_nSpecialHeuristics = 0;
-    root.m_nHeuristicParams = root.ComputeHeuristicParams();
-    return 0;
-}
-
 // The moves of every white figure in field order, or the check replies.
 uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
 {
@@ -251,8 +242,10 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     if (plies > 3 && root.m_shPliesLeft == root.m_shPliesAtRoot) {
         int settled = 0;
         count = PrepareRootMoveList(root, static_cast<uint8_t>(count), list, settled);
-        // STAND-IN: with no heuristic selected there are no relaxation steps to count.
-        problem.m_nPassCount = (context.m_bRunPassWithoutHeuristics ? 1u : 0u) + (root.m_nSpecialHeuristics ? 1u : 0u);
+        TRelaxationPassCount passes;
+        root.CountRelaxationPasses(passes, false);
+        problem.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
+                               (root.m_nSpecialHeuristics ? 1u : 0u);
         if (bPrepareOnly)
             return -1;
         if (solutions && root.SolveBySingleQueenMateFields(*solutions) && (problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION))
@@ -264,6 +257,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         }
         problem.m_nPassStartTick = NowTick();
         context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
+        root.ApplyPreliminaryPassHeuristics();
         // A queen-triangle zugzwang proves its key before the passes.
         context.m_ZugzwangTriangleMateMove = TMove{0, 0, 0, 0};
         TMove key{0, 0, 0, 0};
@@ -285,7 +279,9 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         }
     }
 
-    // Before the passes.
+    // Before the passes. The time-dependent relaxation measures from the first pass of the solve.
+    if (problem.m_nPassDriverStartTick <= problem.m_nSolveStartTick)
+        problem.m_nPassDriverStartTick = GetTickCount64();
     for (int i = 0; i < count; ++i)
         states[i] = ROOT_OPEN;
     int8_t result = 0;
@@ -322,7 +318,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             if (root.m_nSpecialHeuristics) {
                 reg.RemoveDoubtful(root.m_nSpecialHeuristics, root.m_nHeuristicParams);
                 if (plies > 1 && ((problem.m_cSolutionMode & 2) || (solutions && solutions->empty()))) {
-                    const uint8_t code = TryRelaxSpecialHeuristics(root);
+                    const uint8_t code = root.TryRelaxSpecialHeuristics();
                     if (code != 0) {
                         if (code & 0x80)
                             ++problem.m_nPassCount;
@@ -385,8 +381,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                     goto afterMove;
                 }
                 if (root.m_nSpecialHeuristics & SH_SEASNAKE) {
-                    child->m_nSpecialHeuristics &= ~(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
-                    child->m_nHeuristicParams = child->ComputeHeuristicParams();
+                    child->ClearKeyWhiteFigureAndFindForcedMate();
                     if (!problem.m_setMoves.empty() && !problem.m_setMoves.count(move)) {
                         ++open;
                         goto afterMove;

@@ -41,6 +41,3 @@ uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out);
 // The root preparation of a pass: selects its special heuristics and orders the list; the first
 // `settled` entries of the returned count are solutions it proved.
 uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled);
-// One relaxation step of the special heuristics: 0 when nothing is left to relax; bit 7 set
-// when the step counts as a pass of its own.
-uint8_t TryRelaxSpecialHeuristics(TChessboard& root);

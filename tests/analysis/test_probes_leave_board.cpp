@@ -341,7 +341,7 @@ std::vector<TProbe> AllProbes()
                  const uint8_t n = b.GenerateAllWhiteMoves(moves);
                  b.CountSafeThreatMoves(n < 12 ? n : 12, moves);
                  TMove list[MAX_MOVES];
-                 AppendForcingWhiteMovesFFM(b, 0, list);
+                 b.AppendForcingWhiteMovesFFM<3, 1>(0, list);
                  TSmallFieldSet guards;
                  guards.Clear();
                  if (n > 0)

@@ -199,12 +199,12 @@ TEST(RelaxationTests, LoneQueenAgainstShutInFigures)
     auto queenAndKnight = MakeRootBoard("Kh1 Qd1 Nb1 ka8 rb8", 9);
     EXPECT_FALSE(queenAndKnight->IsLoneQueenAgainstShutInFigures());
     auto lone = MakeRootBoard("Kh1 Qd1 ka8 rb8 pa7 pb7", 9);
-    lone->m_pAnalysisContext->m_cBlockableFigureCount = 1;
+    lone->m_pAnalysisContext->m_cBlockableBlackFigures = 1;
     EXPECT_TRUE(Unchanged(*lone, [](TChessboard& b) { return b.IsLoneQueenAgainstShutInFigures(); }));
-    lone->m_pAnalysisContext->m_cBlockableFigureCount = 0;
+    lone->m_pAnalysisContext->m_cBlockableBlackFigures = 0;
     EXPECT_FALSE(lone->IsLoneQueenAgainstShutInFigures()) << "the rook is not blockable";
     auto offEdge = MakeRootBoard("Kh1 Qd1 kb6 rb8 pa7 pb7", 9);
-    offEdge->m_pAnalysisContext->m_cBlockableFigureCount = 1;
+    offEdge->m_pAnalysisContext->m_cBlockableBlackFigures = 1;
     EXPECT_FALSE(offEdge->IsLoneQueenAgainstShutInFigures());
 }
 

@@ -226,9 +226,10 @@ TEST_F(FFMSearchTest, EnPassantPositionIsNeverStored)
 
 TEST_F(FFMSearchTest, SequentialSearchAgreesWithTheExhaustiveSearches)
 {
-    // The kind lists give every White move for now, so the search answers "no mate" exactly where
-    // the oracle and FindMate do; a mate it claims must always be one.
-    int checked = 0;
+    // The kind-2 list holds every legal White move, so that search answers exactly as the
+    // oracle and FindMate do; the kind-3 list holds forcing moves only, so it may miss a mate,
+    // but a mate it claims must always be one.
+    int checked = 0, kind3Mates = 0;
     for (const TTableLine& line : ReadMateTable()) {
         const uint16_t p = static_cast<uint16_t>(2 * line.m_nMoves - 1);
         for (const bool bKind3 : {false, true}) {
@@ -237,11 +238,20 @@ TEST_F(FFMSearchTest, SequentialSearchAgreesWithTheExhaustiveSearches)
             root.m_shPliesLeft = p;
             const uint16_t a = static_cast<uint16_t>(line.m_nMoves);
             const int8_t r = bKind3 ? FindMateFFMSequential<3>(&root, a) : FindMateFFMSequential<2>(&root, a);
-            EXPECT_EQ(r, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " in " << line.m_nMoves;
+            if (bKind3) {
+                ASSERT_NE(r, RESULT_DOUBTFUL) << line.m_sFen;
+                if (r == RESULT_MATE) {
+                    EXPECT_TRUE(line.m_bMate) << line.m_sFen << " in " << line.m_nMoves;
+                    ++kind3Mates;
+                }
+            } else {
+                EXPECT_EQ(r, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " in " << line.m_nMoves;
+            }
             ++checked;
         }
     }
     EXPECT_GT(checked, 100);
+    EXPECT_GT(kind3Mates, 10);
 
     int mates = 0, noMates = 0;
     for (const auto& board : MakeRandomBoards(RANDOM_POSITIONS, 41)) {
@@ -250,9 +260,12 @@ TEST_F(FFMSearchTest, SequentialSearchAgreesWithTheExhaustiveSearches)
         const int8_t findMate = FindMate(&root, false);
         ASSERT_NE(findMate, RESULT_DOUBTFUL);
         ASSERT_EQ(FindMateFFMSequential<2>(&root, 3), findMate) << "random position " << mates + noMates;
-        ASSERT_EQ(FindMateFFMSequential<3>(&root, 3), findMate) << "random position " << mates + noMates;
-        // A budget beyond the plies left searches no deeper than they allow.
-        ASSERT_EQ(FindMateFFMSequential<3>(&root, 40), findMate) << "random position " << mates + noMates;
+        for (const uint16_t budget : {3, 40}) {
+            // A budget beyond the plies left searches no deeper than they allow.
+            const int8_t kind3 = FindMateFFMSequential<3>(&root, budget);
+            ASSERT_TRUE(kind3 == RESULT_NO_MATE || (kind3 == RESULT_MATE && findMate == RESULT_MATE))
+                << "random position " << mates + noMates;
+        }
         (findMate == RESULT_MATE ? mates : noMates) += 1;
     }
     EXPECT_GT(mates, RANDOM_POSITIONS / 15);

@@ -448,29 +448,3 @@ uint8_t TChessboard::CountSafeThreatMoves(uint8_t count, TMove* list)
     return static_cast<uint8_t>(threats);
 }
 
-uint8_t AppendForcingWhiteMovesFFM(TChessboard& board, uint8_t count, TMove* list)
-{
-    if (!HasTrialSlot(board))
-        return count;
-    TMove moves[MAX_MOVES];
-    const uint8_t n = board.GenerateAllWhiteMoves(moves);
-    int total = count;
-    for (uint8_t i = 0; i < n && total < MAX_MOVES; ++i) {
-        const TMove m = moves[i];
-        if (ContainsMove(static_cast<uint8_t>(total), list, m))
-            continue;
-        TChessboard* next = board.CopyToNextSlot();
-        TMove move = m;
-        if (!next->MakeWhiteMove(move))
-            continue;
-        const uint8_t captured = board.m_cFields[m.m_cTo];
-        const bool bPawnMover = (board.m_cFields[m.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
-        bool bForcing = next->m_cBlackKingCheck != -1 || next->HasBlackExactlyOneLegalMove() ||
-                        (captured && !bPawnMover && next->IsFieldBetweenBlackKingAndWhiteSlider(m.m_cTo));
-        if (!bForcing)
-            bForcing = PassesQuickerMateThreatTest(board, *next, m) || PassesMaterialGripTest(board, *next, m);
-        if (bForcing)
-            list[total++] = m;
-    }
-    return static_cast<uint8_t>(total);
-}

@@ -194,3 +194,18 @@ bool TChessboard::SearchWhiteMateWithBlackPassing()
     copy->MakeBlackPass();
     return HasSafeWhiteMove<false>(*copy);
 }
+
+bool TChessboard::CanBlackManOtherThanKingMove()
+{
+    return AfterWhitePass(*this, [](TChessboard& board) -> bool {
+        const int checker = GetPassCheckerField(board);
+        for (int s = 0; s < 64; ++s) {
+            const uint8_t code = board.m_cFields[s];
+            if (!(code & FIGURE_BLACK) || code == BLACK_KING)
+                continue;
+            if (s == checker || HasLegalMove(board, static_cast<uint8_t>(s)))
+                return true;
+        }
+        return false;
+    });
+}

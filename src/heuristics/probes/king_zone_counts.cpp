@@ -120,6 +120,16 @@ bool TChessboard::HasBlackPawnNextToBlackKing() const
     return CountInBox(*this, 1, [](uint8_t c) { return IsBlackPawnCode(c); }) > 0;
 }
 
+bool TChessboard::HasFewBlackMenAroundBlackKing() const
+{
+    const int men = CountInBox(*this, 1, [](uint8_t c) { return IsBlackCode(c) && c != BLACK_KING; });
+    const int king = BlackKingField();
+    const bool bFileEdge = FileOf(king) == 0 || FileOf(king) == 7, bRankEdge = RankOf(king) == 0 || RankOf(king) == 7;
+    if (bFileEdge && bRankEdge)
+        return men == 0;
+    return men < (bFileEdge || bRankEdge ? 2 : 4);
+}
+
 uint8_t TChessboard::CountBlackPiecesNextToBlackKing() const
 {
     if (BlackPieceCount(*this) == 0)

@@ -124,6 +124,34 @@ void TChessboard::CollectWhiteLineGuardsOfBlackKingZone(TSmallFieldSet& out) con
     });
 }
 
+TSmallFieldSet& TChessboard::FindVulnerableSoleGuardOfBlackKingZone(TSmallFieldSet& out)
+{
+    out.Clear();
+    ForEachZoneField(*this, [&](int f, int r) {
+        uint8_t entries[32];
+        if (out.m_cCount || ListWhiteAttackersWithPinFlags(f, r, entries) != 1)
+            return;
+        const uint8_t a = entries[0] & 63;
+        uint8_t black[32];
+        const uint8_t n = ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(FileOf(a), RankOf(a), black);
+        int direct = 0;
+        for (uint8_t i = 0; i < n; ++i)
+            direct += black[i] < 64;
+        // A queen that can step away safely is no guard Black wins.
+        const bool bQueenEscapes = m_cFields[a] == WHITE_QUEEN && HasSafeNonRepeatingMoveOfWhiteFigure(a, 0);
+        bool bVulnerable;
+        if (KingDistance(a, BlackKingField()) != 1)
+            bVulnerable = direct >= 1;
+        else if (IsFieldAttackedByWhite(FileOf(a), RankOf(a)))
+            bVulnerable = direct >= 2;
+        else
+            bVulnerable = true;
+        if (bVulnerable && !bQueenEscapes)
+            out.Add(a);
+    });
+    return out;
+}
+
 bool TChessboard::CanBlackTakeAnyField(const TSmallFieldSet& set) const
 {
     for (int i = 0; i < set.m_cCount; ++i) {

@@ -19,7 +19,7 @@ bool TChessboard::IsLoneQueenAgainstShutInFigures()
     if (CanWhitePromoteSafely() || BlackKingEdgeDistance(*this) != 0 || !m_pAnalysisContext)
         return false;
     const int black = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-    return black == m_pAnalysisContext->m_cBlockableFigureCount;
+    return black == m_pAnalysisContext->m_cBlockableBlackFigures;
 }
 
 bool TChessboard::ShouldUseExtEdgeHeuristic()
