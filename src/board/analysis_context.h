@@ -127,7 +127,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cRelaxEdgeOnCapturedFigures;
     uint8_t m_bAssertBlackKingSurroundedStrict;
     uint8_t m_cZugzwangTriangleFields[5];
-    uint8_t m_bSaveQueenRookOption;
+    uint8_t m_bSaveQueenDeferCheck; // SH_SAVEQUEEN/ROOK may arm a deferred check instead of cutting at once
     uint8_t m_cDontLoseAnyFiguresPawns;
     uint8_t m_bCaptureKnightProbe;
     int8_t m_cKeepKingNearCornerMax;
@@ -159,7 +159,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bKeyWhiteFigureIsRook;     // SH_KEYWHITEFIGURE: the key figure guards lines, else diagonals
     uint8_t m_bKeyWhiteFigureProbeActive; // held while the key-figure probe makes Black moves itself
     uint8_t m_bQuickerMateProbe;
-    uint16_t m_shSaveQueenMark;          // SH_SAVEQUEEN/ROOK: 0 marks a taken queen, else a rook
+    // SH_SAVEQUEEN/ROOK: the plies left at which an armed deferred check falls due; 0 arms one
+    // without a due ply.
+    uint16_t m_shSaveQueenDeferPly;
     uint16_t m_shRelaxEdgeDeferCheck;
     uint16_t m_shRelaxEdgeDeferPlies;    // plies left when a flagged king move left the edge
 
@@ -237,8 +239,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bQueenTestOff;
     uint8_t m_bPrepareRootOnly;
     uint8_t m_bBlockedFieldSetValid;
-    uint16_t m_shSaveQueenRookPlies;
-    uint8_t m_bSaveQueenRookIsRook;
+    uint8_t m_bSaveQueenLostRook; // the loss that armed the deferred check was a rook
     uint8_t m_cDontLoseAnyFiguresSlack;
     uint8_t m_bEvaluationKeyMark;
     uint8_t m_bCaptureKnightMark;

@@ -758,6 +758,11 @@ public:
     // As FindShortMateForHeuristicTest; a reply not mated in one may also be met by a check
     // that leaves at most two replies, each mated in one.
     int8_t FindShortMateForHeuristicTestWithCheck();
+    // The register-aware probes of the blocked-figure chains: a mate within 3 plies known to the
+    // temporary register answers 1 at once; else the mate in two by a single-reply check, or the
+    // mate in three (1 mate, 0 none).
+    bool FindSingleReplyCheckMateForHeuristicTest();
+    uint8_t FindMateInThreeForHeuristicTest();
     // After a Black move: the listed blocked figure k has been let go.
     bool IsBlockedFigureReleased(uint8_t k);
     // Another listed blocked figure near k, of more (NearStronger) or at least the same value,
@@ -795,6 +800,13 @@ public:
     // Scores White's moves for the probe search (checks, mate threats first, refused last),
     // sorts them and returns the number of legal ones.
     uint8_t OrderProbeWhiteMoves(uint8_t count, TMove* list);
+
+    // -- Follow-up capture (follow_up_capture.cpp) --
+    // White to move after a Black move, at most maxMen men on the board and more than one ply
+    // left: some White capture on the field the Black move went to (in check by another figure
+    // only the king's; pinned capturers left out; each promotion of a pawn) is answered by a
+    // forced mate in every defence.
+    bool HasFollowUpMoveOfLastMovedFigure(uint8_t maxMen);
 
     // -- Queen-check sub-search (queen_check_subsearch.cpp) --
     // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
@@ -1171,6 +1183,10 @@ public:
     uint8_t GetUnstoppableDistanceWhiteToMove(bool bCaptures);
     bool IsPromotionFieldReachedSafely(uint8_t pawn, uint8_t target);
     uint8_t GetPawnDistanceAfterWhiteKingCapture(uint8_t field);
+    // After a Black move onto the field that White attacks and Black does not cover, with Black
+    // at most one figure besides pawns and White at least one: a white pawn queens unstoppably
+    // (safely from the 7th rank, or along a path free of black men out of the king's reach).
+    bool HasUnstoppablePawnAfterHangingMove(uint8_t field);
     bool CanBlackStopEveryWhitePawnMove(uint8_t pawn);
     bool CanBlackStopWhitePawn(uint8_t pawn);
     bool DoesEveryWhiteMoveLeaveFieldCapturable(uint8_t field);
@@ -1302,6 +1318,9 @@ public:
     // Promotion tests. White to move: a safe promotion now or a 6th-rank pawn that runs through;
     // Black to move: after every legal reply (and at least one). The twin leaves out the refusal
     // of a run that lets Black give check.
+    // White to move: a 7th-rank pawn promotes at once onto a field where the new figure cannot
+    // be taken for nothing, unpinned; in check only by taking the single checker on the 8th rank.
+    bool CanWhitePromoteAtOnce();
     bool CanWhitePromoteSafely();
     bool CanWhitePromoteSafelyIgnoringBlackChecks();
     // White to move: the 6th-rank white pawn on the field steps to the 7th rank, after which
@@ -2789,6 +2808,10 @@ public:
     // White to move, checks only: a check with a single Black reply (a capture or a king step
     // off the corners excluded) that is mated; within three plies.
     bool HasWhiteMateInTwoBySingleReplyCheck();
+    // White mates within three plies with a checking first move: every legal reply to some
+    // check is met by a mate in one (a mate by the check itself included). Asks and fills the
+    // temporary register where the register guard allows it.
+    bool HasWhiteMateInTwoByChecks();
     // Mate within five plies: full width for the first move and reply, then checks, line-opening
     // captures and safe queen promotions; the forcing form (White not in check) starts with
     // checks, king steps to two fields from the black king and captures of approaching pieces,

@@ -96,7 +96,7 @@ uint32_t TChessboard::ComputeHeuristicParams() const
         k = k * 16 + 8 * Flag(c.m_cRelaxEdgeOnCapturedFigures) + 4 * Flag(c.m_bEdgeInclCorner) +
             2 * Flag(c.m_bExtEdgeStrict) + edgeMoveBit;
     if (h & SH_SAVEQUEENROOK)
-        k = k * 4 + 2 * Flag(c.m_bSaveQueenRookOption) + Flag(m_shState & STATE_DEFERRED_CHECK_DUE);
+        k = k * 4 + 2 * Flag(c.m_bSaveQueenDeferCheck) + Flag(m_shState & STATE_DEFERRED_CHECK_DUE);
     if (h & SH_DONTLOSEANYFIGURES)
         k = k * 4 + c.m_cDontLoseAnyFiguresPawns;
     if (h & SH_ASSERTBLACKKINGSURROUNDED)

@@ -227,7 +227,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             if constexpr (!bVerification) {
                 if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK) &&
                     (m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
-                    m_shState |= context.m_shSaveQueenMark == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
+                    m_shState |= context.m_shSaveQueenDeferPly == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
                     m_nHeuristicParams = ComputeHeuristicParams();
                 }
                 if (!(m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() != 0)

@@ -174,6 +174,20 @@ int8_t TChessboard::FindShortMateForHeuristicTestWithCheck()
     return SearchShortMateForHeuristicTest<TShortMateKind::WithCheck>(*this);
 }
 
+bool TChessboard::FindSingleReplyCheckMateForHeuristicTest()
+{
+    if (!IsWhiteToMove())
+        return false;
+    return IsKnownShortMate(*this, 3) || HasWhiteMateInTwoBySingleReplyCheck();
+}
+
+uint8_t TChessboard::FindMateInThreeForHeuristicTest()
+{
+    if (!IsWhiteToMove())
+        return 0;
+    return IsKnownShortMate(*this, 3) || HasWhiteMateInThree() ? 1 : 0;
+}
+
 bool TChessboard::IsBlockedFigureReleasedNearStronger(uint8_t k) const { return IsReleasedNear(*this, k, false); }
 
 bool TChessboard::IsBlockedFigureReleasedNearEqualOrStronger(uint8_t k) const { return IsReleasedNear(*this, k, true); }

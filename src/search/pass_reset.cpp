@@ -94,8 +94,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_shQueenVersusRookPlies = 0;
     c.m_shZugzwangQueenPlies = 0;
     c.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
-    c.m_shSaveQueenRookPlies = 0;
-    c.m_bSaveQueenRookIsRook = 0;
+    c.m_shSaveQueenDeferPly = 0;
+    c.m_bSaveQueenLostRook = 0;
     c.m_shRelaxEdgeDeferCheck = 0;
     c.m_shRelaxEdgeDeferPlies = 0;
     c.m_bEdgeInclCorner = 0;

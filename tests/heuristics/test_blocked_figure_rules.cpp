@@ -29,6 +29,8 @@ void CheckCase(const TBlockedCase& c)
 {
     TSearchSetup s;
     s.SetUpFen(c.m_sFen, c.m_shPlies);
+    // The root is the start of the solve: no figure lost yet.
+    std::memcpy(s.problem.GetStartChessboard()->m_cFigureCounts, s.root.m_cFigureCounts, sizeof s.root.m_cFigureCounts);
     std::memset(s.root.m_cBlockedFigures, 0xFF, sizeof s.root.m_cBlockedFigures);
     s.context.m_bUseBoardBlockedFigures = c.m_bBoardSlots;
     s.context.m_cBlockedFigureCount = 0;
@@ -90,6 +92,10 @@ const TBlockedCase CASES[] = {
      "king and pawns, the leading pawn on the 4th rank"},
     {"7k/8/P7/8/8/8/8/4K3 w - - 0 1", 7, "", {"e1d1", "h8g8"}, true, 0, RULE_GO_ON, false, "the leading pawn on the 6th rank"},
     {KNIGHT, 7, "", {"a1a2", "d4f5"}, true, 0, RULE_GO_ON, false, "an empty list: only the preliminaries decide"},
+    {"7k/8/8/8/3n4/8/2Q5/R3K3 w - - 0 1", 7, "d4", {"a1a2", "d4e6"}, true, 0, RULE_DOUBTFUL, false,
+     "queen and rook, nothing won: the loose knight is not excused"},
+    {"7k/1P6/8/8/3n4/8/2Q5/R3K3 w - - 0 1", 7, "d4", {"a1a2", "d4e6"}, true, 0, RULE_GO_ON, false,
+     "the pawn about to queen counts as a figure won"},
     {"7k/5K2/8/8/3n4/8/8/6R1 w - - 0 1", 7, "d4", {"g1g2", "d4b5"}, false, 0, RULE_ACCEPT, false,
      "no slots: the loose knight cannot stop Rh2 mate, which settles the line"},
 };
@@ -118,5 +124,26 @@ TEST(BlockedFigureRules, NeverReadsBeyondTheList)
         b->m_cBlockedFigures[3] = Field("f5"); // a slot on the figure whose initial field is off the board
         TCutOffTest<false> test(*b, nullptr);
         EXPECT_EQ(test.BlockedFigures(), RULE_GO_ON);
+    }
+}
+
+TEST(BlockedFigureRules, UnstoppablePawnAfterHangingMove)
+{
+    struct TCase {
+        const char* m_sFen; // White to move, the black knight on e4 hangs to the rook
+        bool m_bExpected;
+        const char* m_sWhy;
+    } cases[] = {
+        {"7k/8/8/8/4n3/8/P7/K3R3 w - - 0 1", true, "the a-pawn outruns the king"},
+        {"8/1k6/8/8/4n3/8/P7/K3R3 w - - 0 1", false, "the king catches the pawn"},
+        {"7k/8/8/3p4/4n3/8/P7/K3R3 w - - 0 1", false, "the knight is covered"},
+        {"7k/7b/8/8/4n3/8/P7/K3R3 w - - 0 1", false, "Black has a second figure"},
+        {"7k/8/8/8/4n3/p7/P7/K3R3 w - - 0 1", false, "a black pawn stands in the path"},
+        {"7k/P7/8/8/4n3/8/8/K3R3 w - - 0 1", true, "a 7th-rank pawn that queens"},
+    };
+    for (const TCase& t : cases) {
+        TSearchSetup s;
+        s.SetUpFen(t.m_sFen, 5);
+        EXPECT_EQ(s.root.HasUnstoppablePawnAfterHangingMove(Field("e4")), t.m_bExpected) << t.m_sWhy;
     }
 }

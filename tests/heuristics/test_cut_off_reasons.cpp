@@ -3,11 +3,13 @@
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
 #include "heuristics/special_heuristics.h"
+#include "common/search_boards.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace {
@@ -66,6 +68,58 @@ void CompareInstances(TChessboard& node, const TMove& reply, uint32_t set, const
     }
     EXPECT_EQ(nodeAfterPlain, nodeBefore) << where;
     (void)contextBefore;
+}
+
+// The reasons a cut may record: one special-heuristic bit, or a closing material test's code.
+bool IsRecordedReason(int32_t reason)
+{
+    if (reason >= -13 && reason <= -2)
+        return reason != -7 && reason != -8;
+    const uint32_t bits = static_cast<uint32_t>(reason);
+    return reason > 0 && (bits & (bits - 1)) == 0;
+}
+
+// Both instances from the same state (node, the board before the reply, context): the same
+// answer, marks, boards and context but for the reason; the logging one records a reason
+// exactly on a cut other than White being mated.
+void CompareFromSameState(TChessboard& node, const TMove& reply, const std::string& where)
+{
+    TAnalysisContext& c = *node.m_pAnalysisContext;
+    TChessboard& previous = *node.m_pPrevious;
+    c.m_nDoubtfulReason = UNTOUCHED;
+    const auto nodeBefore = Bytes(&node, sizeof node);
+    const auto previousBefore = Bytes(&previous, sizeof previous);
+    const auto contextBefore = Bytes(static_cast<TAnalysisContextPlainData*>(&c), sizeof(TAnalysisContextPlainData));
+    const uint8_t nesting = c.m_cHeuristicTestNesting;
+    TMove plainMove = reply, loggingMove = reply;
+    const int8_t plain = RunCutOffTest<false>(&node, &plainMove);
+    EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where;
+    EXPECT_EQ(c.m_cHeuristicTestNesting, nesting) << where;
+    const auto nodeAfter = Bytes(&node, sizeof node);
+    const auto previousAfter = Bytes(&previous, sizeof previous);
+    const auto contextAfter = ContextBytes(c);
+    std::memcpy(static_cast<void*>(&node), nodeBefore.data(), sizeof node);
+    std::memcpy(static_cast<void*>(&previous), previousBefore.data(), sizeof previous);
+    std::memcpy(static_cast<void*>(static_cast<TAnalysisContextPlainData*>(&c)), contextBefore.data(), sizeof(TAnalysisContextPlainData));
+    const int8_t logging = RunCutOffTest<true>(&node, &loggingMove);
+    EXPECT_EQ(plain, logging) << where;
+    EXPECT_EQ(Bytes(&node, sizeof node), nodeAfter) << where;
+    EXPECT_EQ(Bytes(&previous, sizeof previous), previousAfter) << where;
+    EXPECT_EQ(ContextBytes(c), contextAfter) << where;
+    EXPECT_EQ(std::memcmp(&plainMove, &loggingMove, sizeof plainMove), 0) << where;
+    const bool bWhiteMated = node.m_cWhiteKingCheck >= 0 && !node.HasWhiteKingFlightFieldByDirections() &&
+                             !node.CanWhiteParryCheckWithoutKingMove();
+    if (logging <= 0 || bWhiteMated) {
+        EXPECT_TRUE(c.m_nDoubtfulReason == UNTOUCHED || (logging > 0 && IsRecordedReason(c.m_nDoubtfulReason))) << where;
+        if (logging <= 0) {
+            EXPECT_EQ(c.m_nDoubtfulReason, UNTOUCHED) << where;
+        }
+    } else {
+        EXPECT_TRUE(IsRecordedReason(c.m_nDoubtfulReason)) << where << " reason " << c.m_nDoubtfulReason;
+    }
+    if (logging == CUT_OFF_MATE_IMPOSSIBLE) {
+        EXPECT_LT(c.m_nDoubtfulReason, 0) << where;
+    }
 }
 
 } // namespace
@@ -142,4 +196,96 @@ TEST(CutOffReasons, RecordedReasons)
     s.context.m_nDoubtfulReason = UNTOUCHED;
     EXPECT_EQ(RunCutOffTest<true>(&s.root, nullptr), 1);
     EXPECT_EQ(s.context.m_nDoubtfulReason, UNTOUCHED);
+}
+
+TEST(CutOffReasons, BothInstancesAgreeOnRandomPositions)
+{
+    // Random positions after one White move and a few Black replies, with random sets of bits,
+    // random rule options and a pending deferred check now and then.
+    std::mt19937 random(20261219);
+    const auto coin = [&](int n) { return random() % static_cast<unsigned>(n) == 0; };
+    int nodes = 0, cuts = 0;
+    for (const auto& board : MakeRandomRootBoards(160, 4035, 5)) {
+        TSearchSetup s;
+        const uint16_t plies = coin(2) ? 5 : 7;
+        if (!s.SetUpRandom(*board, plies))
+            continue;
+        TMove whiteMoves[MAX_MOVES + 32];
+        const int nWhite = s.root.GenerateAllWhiteMoves(whiteMoves);
+        TChessboard* afterWhite = nullptr;
+        for (int w = 0; w < nWhite && !afterWhite; ++w) {
+            TChessboard* copy = s.root.CopyToNextSlot();
+            TMove wm = whiteMoves[static_cast<int>(random() % static_cast<unsigned>(nWhite))];
+            if (copy->MakeWhiteMove(wm))
+                afterWhite = copy;
+        }
+        if (!afterWhite)
+            continue;
+        TMove replies[MAX_MOVES + 32];
+        const int nBlack = afterWhite->GenerateAllBlackMoves(replies);
+        for (int r = 0, answered = 0; r < nBlack && answered < 3; ++r) {
+            TChessboard* node = afterWhite->CopyToNextSlot();
+            TMove bm = replies[r];
+            if (node->MakeBlackMove(bm, false) != 1)
+                continue;
+            ++answered;
+            ++nodes;
+            for (int k = 0; k < 5; ++k) {
+                uint32_t set = static_cast<uint32_t>(random()) & static_cast<uint32_t>(random());
+                if (k == 0)
+                    set = uint32_t{1} << (random() % 32);
+                TAnalysisContext& c = s.context;
+                c.m_bSaveQueenDeferCheck = coin(2);
+                c.m_bSaveBishopToo = coin(3);
+                c.m_bDontLetBlackKingMove = coin(2);
+                c.m_bAssertBlackKingSurroundedStrict = coin(3);
+                c.m_bExtEdgeStrict = coin(3);
+                c.m_bCaptureKnightProbe = coin(2);
+                c.m_shSaveQueenDeferPly = static_cast<uint16_t>(random() % 10);
+                const uint16_t state = node->m_shState;
+                if (coin(4))
+                    node->m_shState |= coin(2) ? STATE_DEFERRED_CHECK_DUE : STATE_DEFERRED_CHECK;
+                node->m_nSpecialHeuristics = set;
+                node->m_nHeuristicParams = node->ComputeHeuristicParams();
+                CompareFromSameState(*node, bm, "random " + std::to_string(nodes) + " set " + std::to_string(set));
+                cuts += c.m_nDoubtfulReason != UNTOUCHED;
+                node->m_shState = state;
+            }
+        }
+    }
+    EXPECT_GT(nodes, 150);
+    EXPECT_GT(cuts, 20);
+}
+
+TEST(CutOffReasons, ClosingMaterialTestCodes)
+{
+    // A bit without a rule block of its own leaves the node to the closing tests.
+    TSearchSetup s;
+    // A lone rook far from the black king in the middle: no mate within the moves left.
+    s.SetUpFen("8/8/8/4k3/8/8/8/R6K w - - 0 1", 11);
+    TChessboard* node = s.White(s.root, "a1a2");
+    ASSERT_NE(node, nullptr);
+    node = s.Black(*node, "e5e4");
+    ASSERT_NE(node, nullptr);
+    node->m_nSpecialHeuristics = SH_SKIPWORSTWHITEMOVES;
+    s.context.m_nDoubtfulReason = UNTOUCHED;
+    EXPECT_EQ(RunCutOffTest<true>(node, nullptr), CUT_OFF_MATE_IMPOSSIBLE);
+    EXPECT_EQ(s.context.m_nDoubtfulReason, -2);
+    // The same with no heuristic: the pass that must prove "no mate" is not cut by a judgement.
+    node->m_nSpecialHeuristics = 0;
+    s.context.m_nDoubtfulReason = UNTOUCHED;
+    EXPECT_EQ(RunCutOffTest<true>(node, nullptr), CUT_OFF_ALLOWED);
+    EXPECT_EQ(s.context.m_nDoubtfulReason, UNTOUCHED);
+
+    // One bishop against a king with a pawn beside it and five flights off the edge.
+    s.SetUpFen("8/8/4p3/4k3/8/8/8/B6K w - - 0 1", 11);
+    node = s.White(s.root, "h1g1");
+    ASSERT_NE(node, nullptr);
+    node = s.Black(*node, "e5d5");
+    ASSERT_NE(node, nullptr);
+    node->m_nSpecialHeuristics = SH_SKIPWORSTWHITEMOVES;
+    s.context.m_nDoubtfulReason = UNTOUCHED;
+    EXPECT_EQ(RunCutOffTest<true>(node, nullptr), CUT_OFF_DOUBTFUL);
+    EXPECT_EQ(s.context.m_nDoubtfulReason, -4);
+    EXPECT_EQ(RunCutOffTest<false>(node, nullptr), CUT_OFF_DOUBTFUL);
 }

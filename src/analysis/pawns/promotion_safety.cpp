@@ -112,8 +112,9 @@ bool DoesSixthRankPawnRunThrough(TChessboard& board, uint8_t pawn)
     return false;
 }
 
-template <bool bIgnoreBlackChecks>
-bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
+// Step 1: a 7th-rank pawn promotes at once (in check only by taking a single checker on the
+// last rank).
+bool CanSeventhRankPawnPromoteAtOnce(TChessboard& board)
 {
     const int check = board.m_cWhiteKingCheck;
     for (uint8_t pawn = 48; pawn < 56; ++pawn) {
@@ -138,6 +139,15 @@ bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
         if (bSafe && DoesPinAllowPawnMove(board, pawn, static_cast<uint8_t>(check)))
             return true;
     }
+    return false;
+}
+
+template <bool bIgnoreBlackChecks>
+bool CanWhitePromoteSafelyWhiteToMove(TChessboard& board)
+{
+    const int check = board.m_cWhiteKingCheck;
+    if (CanSeventhRankPawnPromoteAtOnce(board))
+        return true;
     if (check != -1)
         return board.HasPromotableWhitePawn();
     if (board.m_shPliesLeft == 1 || !HasTrialSlot(board))
@@ -208,6 +218,11 @@ bool TChessboard::DoesWhiteSixthRankPawnRunThrough(uint8_t pawn)
     if (pawn < 40 || pawn >= 48 || m_cFields[pawn] != WHITE_PAWN || !HasTrialSlot(*this))
         return false;
     return DoesSixthRankPawnRunThrough<false>(*this, pawn);
+}
+
+bool TChessboard::CanWhitePromoteAtOnce()
+{
+    return IsWhiteToMove() && CanSeventhRankPawnPromoteAtOnce(*this);
 }
 
 bool TChessboard::CanWhitePromoteSafely()

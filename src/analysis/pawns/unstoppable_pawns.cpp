@@ -291,3 +291,34 @@ bool TChessboard::CanBlackGainControlOfField(uint8_t field)
     }
     return false;
 }
+
+bool TChessboard::HasUnstoppablePawnAfterHangingMove(uint8_t field)
+{
+    const uint8_t* n = m_cFigureCounts;
+    const int black = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    const int white = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if (field >= 64 || black > 1 || white == 0 || n[COUNT_WHITE_PAWNS] == 0)
+        return false;
+    if (!IsFieldAttackedByWhite(FileOf(field), RankOf(field)) || IsFieldAttackedByBlack(FileOf(field), RankOf(field)))
+        return false;
+    const int king = BlackKingField();
+    // The black king moves first when it is Black's turn.
+    const int tempo = IsWhiteToMove() ? 0 : 1;
+    for (uint8_t s = 8; s < 56; ++s) {
+        if (m_cFields[s] != WHITE_PAWN)
+            continue;
+        const int rank = RankOf(s);
+        if (rank == 6) {
+            if (IsWhitePawnPromotable(s))
+                return true;
+            continue;
+        }
+        bool bFree = true;
+        for (int t = s + 8; t < 64 && bFree; t += 8)
+            bFree = !(m_cFields[t] & FIGURE_BLACK);
+        const int moves = 7 - rank - (rank == 1 ? 1 : 0);
+        if (bFree && KingDistance(king, FieldOf(FileOf(s), 7)) - tempo > moves)
+            return true;
+    }
+    return false;
+}

@@ -45,13 +45,11 @@ uint8_t CapturedByWhitesLastMove(const TChessboard& b)
     return p->m_pPrevious->m_cFields[p->m_LastMove.m_cTo];
 }
 
-// Black pieces lost minus White pieces lost since the pass's root.
-int FigureBalance(const TChessboard& b, const TAnalysisContext& context)
+// The balance of lost figures, one more while it is below 2 and a white pawn queens soon.
+int FigureBalance(TChessboard& b)
 {
-    // STAND-IN: the pass root's piece counts stand for the counts at the start of the solve,
-    // which the problem record does not keep yet.
-    const TChessboard* start = context.m_pRootBoard ? context.m_pRootBoard : &b;
-    return BlackPieceCount(*start) + WhitePieceCount(b) - WhitePieceCount(*start) - BlackPieceCount(b);
+    const int balance = CapturedFigureBalance(b);
+    return balance < 2 && b.CanWhitePromoteSafely() ? balance + 1 : balance;
 }
 
 // The corner pattern: the black king in a corner, a white rook on the diagonal field next to
@@ -125,9 +123,9 @@ static uint8_t RunBlockedFigureProbe(TChessboard& b, TProbe probe, uint8_t slot)
         const int8_t r = copy->FindShortMateForHeuristicTest();
         return r > 0 ? static_cast<uint8_t>(r) : 0;
     }
-    // STAND-IN: the register-aware forms look the position up in the temporary register first
-    // and store what they find; the plain search on the copy answers the same without it.
-    return PlainProbe(*copy, probe) ? 1 : 0;
+    if (probe == TProbe::SingleReplyCheck)
+        return copy->FindSingleReplyCheckMateForHeuristicTest() ? 1 : 0;
+    return copy->FindMateInThreeForHeuristicTest();
 }
 
 template <bool bLogMoves>
@@ -165,8 +163,7 @@ static TFigureVerdict LightFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
     const TAnalysisContext& context = test.m_Context;
     const uint8_t to = b.m_LastMove.m_cTo;
     const uint8_t* n = b.m_cFigureCounts;
-    // STAND-IN: White's promotion prospects would raise the balance by one when it is below 2.
-    const int balance = FigureBalance(b, context);
+    const int balance = FigureBalance(b);
     const int c = balance < 1 ? -1 : b.CountBlackPiecesInBlackKingBox(static_cast<int8_t>(to));
     if (balance > 1 && (b.m_nSpecialHeuristics & SH_SEASNAKE))
         return TFigureVerdict::Tolerated;
@@ -230,8 +227,7 @@ static TFigureVerdict HeavyFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
 {
     TChessboard& b = test.m_Node;
     const uint8_t to = b.m_LastMove.m_cTo;
-    // STAND-IN: White's promotion prospects would raise the balance by one when it is below 2.
-    const int balance = FigureBalance(b, test.m_Context);
+    const int balance = FigureBalance(b);
     if (balance < 1 || (balance == 1 && flights > 1)) {
         if (b.HasMateWithSingleRepliesUpTo7Plies())
             return TFigureVerdict::Tolerated;
@@ -351,9 +347,8 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
                     continue;
             }
             bool bCaptured = bCapturedPiece;
-            // STAND-IN: an unstoppable white pawn after the hanging capture would also clear the
-            // flag; without that test only a forced capture does.
-            if (bCaptured && prev.IsBlackMoveForced(b.m_LastMove))
+            // A capture that left the figure hanging while a pawn runs, or that was forced, is no gain.
+            if (bCaptured && (b.HasUnstoppablePawnAfterHangingMove(to) || prev.IsBlackMoveForced(b.m_LastMove)))
                 bCaptured = false;
             if (!bCaptured && IsEdgeField(to) && !(b.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK))
                 continue;
@@ -363,7 +358,7 @@ int8_t TCutOffTest<bLogMoves>::BlockedFigures()
                 continue;
             if (n[COUNT_WHITE_QUEENS] && WhitePieceCount(b) >= 2 && BlackKingEdgeDistance(b) == 0 &&
                 n[COUNT_BLACK_QUEENS] - b.CountBlockedBlackQueens() + n[COUNT_BLACK_ROOKS] == b.CountBlockedBlackRooks() &&
-                FigureBalance(b, context) > 0) {
+                CapturedFigureBalance(b) > 0) {
                 // The queen keeps the blockade: the figure leaves the list from here on.
                 if (CapturedByWhitesLastMove(b) == 0)
                     prev.m_cBlockedFigures[i] = NO_SLOT;

@@ -153,16 +153,6 @@ int WhiteMajorCount(const TChessboard& b)
     return b.m_cFigureCounts[COUNT_WHITE_QUEENS] + b.m_cFigureCounts[COUNT_WHITE_ROOKS];
 }
 
-// Black figures other than pawns lost since the start minus the white ones (promotions count as
-// gains); kings stand on both sides and cancel.
-int CapturedFigureBalance(const TChessboard& b)
-{
-    const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
-    if (!start)
-        return 0;
-    return WhitePieceCount(b) + BlackPieceCount(*start) - BlackPieceCount(b) - WhitePieceCount(*start);
-}
-
 uint8_t CountWhiteBishopsApproachingBlackKing(const TChessboard& b)
 {
     uint8_t n = 0;
@@ -219,9 +209,9 @@ bool IsInterpositionAtCheck(TChessboard& b, const TChessboard* b1)
 
 bool MateInTwoByChecksCapped(TChessboard& b)
 {
-    // STAND-IN: a mate in two by checks within three plies; the forcing mate by a checking first
-    // move answers it for now.
-    return MateCapped(b, 3, [](TChessboard& c) { return c.HasWhiteMateByChecks(); });
+    // Its trial captures leave records in the context's free capture slots.
+    const probes::TProbeTraceKeep keep(*b.m_pAnalysisContext);
+    return MateCapped(b, 3, [](TChessboard& c) { return c.HasWhiteMateInTwoByChecks(); });
 }
 bool MateInFiveCapped(TChessboard& b)
 {

@@ -17,6 +17,7 @@
 namespace {
 
 using probes::BlackKingEdgeDistance;
+using probes::TProbeTraceKeep;
 using probes::BlackPieceCount;
 using probes::IsBlackCode;
 using probes::IsBlackPieceCode;
@@ -51,17 +52,6 @@ int CountMenBesidesKings(const TChessboard& b)
     return n;
 }
 
-// STAND-IN: the real test asks whether a seventh-rank pawn promotes at once onto a safe field,
-// unpinned (and, in check, only by taking the checker); any white pawn on the seventh rank
-// counts here, so the rules that spare a promotion spare more lines, never fewer.
-bool CanWhitePromoteAtOnce(const TChessboard& b)
-{
-    for (int field = 48; field < 56; ++field)
-        if (IsWhitePawnCode(b.m_cFields[field]))
-            return true;
-    return false;
-}
-
 bool IsBorderField(int field) { return probes::IsEdgeField(field); }
 
 // The reply that led to the node, when there is one on the board.
@@ -70,39 +60,6 @@ bool HasReply(const TChessboard& b)
     const TMove& m = b.m_LastMove;
     return m.m_cFrom < 64 && m.m_cTo < 64 && !IsPassMove(m);
 }
-
-// The probes a block runs write context words of their own and leave some of them behind: the
-// captured-figure records of their trial captures beyond the line's slots, the start board of
-// an outermost quicker-mate search and the board of an outermost reply filter. The block puts
-// them back so that it leaves the context as it found it.
-class TProbeTraceKeep {
-public:
-    explicit TProbeTraceKeep(TAnalysisContext& context)
-        : m_rContext(context), m_pQuickerMateRoot(context.m_pQuickerMateRoot),
-          m_shQuickerMateRootPlies(context.m_shQuickerMateRootPlies), m_pFilterDefencesBoard(context.m_pFilterDefencesBoard)
-    {
-        std::memcpy(m_cFigures, context.m_cCapturedFigures, sizeof m_cFigures);
-        std::memcpy(m_cFields, context.m_cCaptureFields, sizeof m_cFields);
-    }
-    ~TProbeTraceKeep()
-    {
-        std::memcpy(m_rContext.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
-        std::memcpy(m_rContext.m_cCaptureFields, m_cFields, sizeof m_cFields);
-        m_rContext.m_pQuickerMateRoot = m_pQuickerMateRoot;
-        m_rContext.m_shQuickerMateRootPlies = m_shQuickerMateRootPlies;
-        m_rContext.m_pFilterDefencesBoard = m_pFilterDefencesBoard;
-    }
-    TProbeTraceKeep(const TProbeTraceKeep&) = delete;
-    TProbeTraceKeep& operator=(const TProbeTraceKeep&) = delete;
-
-private:
-    TAnalysisContext& m_rContext;
-    TChessboard* m_pQuickerMateRoot;
-    uint16_t m_shQuickerMateRootPlies;
-    TChessboard* m_pFilterDefencesBoard;
-    uint8_t m_cFigures[2][3];
-    uint8_t m_cFields[2][3];
-};
 
 // The distance of a file or rank from the nearer board edge.
 constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
@@ -335,7 +292,7 @@ int8_t TCutOffTest<bLogMoves>::KingsNear()
     const int queens = n[COUNT_WHITE_QUEENS];
     if (queens > 1 || (queens == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0))
         return RULE_GO_ON;
-    if (queens == 1 && CanWhitePromoteAtOnce(b))
+    if (queens == 1 && b.CanWhitePromoteAtOnce())
         return RULE_GO_ON;
     if (KingsDistance(b) <= WhiteMovesLeft(b) + 1 + m_Context.m_shQuickerMateMovesCut)
         return RULE_GO_ON;

@@ -43,9 +43,10 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
         return CUT_OFF_ALLOWED;
     // With no heuristic active only a proof may end the line.
     const bool bHeuristic = b.m_nSpecialHeuristics != 0;
-    const auto doubtful = [&]() { return bHeuristic ? CUT_OFF_DOUBTFUL : CUT_OFF_ALLOWED; };
-    const auto impossible = [&]() {
-        return bHeuristic || IsMateImpossibleByMaterial(b) ? CUT_OFF_MATE_IMPOSSIBLE : CUT_OFF_ALLOWED;
+    // Each decisive test has its own code for the moves log.
+    const auto doubtful = [&](int32_t reason) { return bHeuristic ? Doubtful(reason) : CUT_OFF_ALLOWED; };
+    const auto impossible = [&](int32_t reason) {
+        return bHeuristic || IsMateImpossibleByMaterial(b) ? Doubtful(reason, CUT_OFF_MATE_IMPOSSIBLE) : CUT_OFF_ALLOWED;
     };
 
     const uint8_t* n = b.m_cFigureCounts;
@@ -65,7 +66,7 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
     if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && minors == 0 && !bPawnInZone) {
         if (!b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
             b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1 && d + 2 * (e - 1) > K)
-            return impossible();
+            return impossible(-2);
         return CUT_OFF_ALLOWED;
     }
 
@@ -75,26 +76,26 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
             if (n[COUNT_WHITE_PAWNS] == 0 || b.AreWhitePawnsTooFarToPromote()) {
                 if ((n[COUNT_BLACK_PAWNS] == 0 || b.CountBlackPawnsNearBlackKing(static_cast<uint8_t>(plies / 2)) == 0) &&
                     (b.m_bWhiteFigureListsValid || b.CountBlackPiecesNextToBlackKing() == 0))
-                    return impossible();
+                    return impossible(-3);
                 if (e != 0 && emptyKingFlights() > 4)
-                    return doubtful();
+                    return doubtful(-4);
                 const int kf = b.m_cBlackKingFile, kr = b.m_cBlackKingRank;
                 const bool bCorner = (kf == 0 || kf == 7) && (kr == 0 || kr == 7);
                 if (BlackPieceCount(b) != 0 && !bCorner) {
                     TSmallFieldSet visited;
                     if (!b.AreBlackPiecesWalledIn(visited) && emptyKingFlights() > 2)
-                        return doubtful();
+                        return doubtful(-5);
                 }
             }
         }
         // Minor figures far from the black king.
         if (whiteBishops <= 2 && whiteKnights <= 1 && e >= K && !b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
             b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !bPawnInZone)
-            return impossible();
+            return impossible(-6);
         // Two knights.
         if (whiteBishops == 0 && whiteKnights == 2 && b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !bPawnInZone &&
             b.CountBlackFiguresNextToBlackKing() + b.CountBlackPawnsInBlackKingZone() <= 1 && d > K + 1)
-            return impossible();
+            return impossible(-9);
     }
 
     if (n[COUNT_WHITE_PAWNS] != 0 || n[COUNT_WHITE_ROOKS] != 0)
@@ -104,12 +105,12 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
         // Bishops and knights only.
         const int blackPawns = n[COUNT_BLACK_PAWNS];
         if (whiteBishops == 1 && whiteKnights == 1 && e >= 1 && b.CountBlackFiguresBesideBlackKing() <= 1 && d + e > K)
-            return doubtful();
+            return doubtful(-10);
         if (whiteBishops == 2 && whiteKnights == 0 && blackPawns <= 1 && e >= K)
-            return doubtful();
+            return doubtful(-11);
         if (minors == 2 && n[COUNT_BLACK_ROOKS] != 0 && e != 0 && blackPawns <= 1 && b.CountBlackFiguresBesideBlackKing() == 0 &&
             b.TestBlackRookNearBlackKing())
-            return doubtful();
+            return doubtful(-12);
         return CUT_OFF_ALLOWED;
     }
 
@@ -132,7 +133,7 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
         if (b.AreLinesFromFieldControlledByWhite(static_cast<uint8_t>(q)))
             return CUT_OFF_ALLOWED;
         if (!b.IsFieldAttackedByWhite(FileOf(q), RankOf(q)))
-            return doubtful();
+            return doubtful(-13);
     }
     return CUT_OFF_ALLOWED;
 }

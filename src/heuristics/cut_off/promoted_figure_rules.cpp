@@ -99,10 +99,7 @@ static int8_t PromotedQueenRule(TChessboard& b, TMove* move, TAnalysisContext& c
             const uint8_t* n = b.m_cFigureCounts;
             const int r = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] - 1;
             const int t = r + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-            // STAND-IN: the safe non-repeating queen move is taken as given; the real test asks
-            // whether some white queen has one.
-            const bool bQueenSafeMove = true;
-            if ((t < 3 || (t == 3 && r == 0)) && bQueenSafeMove &&
+            if ((t < 3 || (t == 3 && r == 0)) && b.HasWhiteQueenSafeMove() &&
                 (context.m_cDeepeningNesting != 0 || LookForQuickerMate<11>(&b)))
                 return RULE_GO_ON;
         }

@@ -39,14 +39,19 @@ bool IsNonPawnFigureCode(uint8_t code)
 // white king's check state; here every queen counts as having a check line, so the rule passes.
 uint8_t CountFiguresOnCheckLine(const TChessboard&, int) { return 1; }
 
-// White mates within three plies, the search capped there: the previous board is kept.
-// STAND-IN: the real probe lets White begin only with a check (a mate in two by checks); the
-// plain mate in two finds those mates and more, so it cuts no line the real one keeps.
+// White mates within three plies by a checking first move, the search capped there: the
+// previous board is kept.
 bool HasMateInTwoWithinThreePlies(TChessboard& b)
 {
+    const TProbeTraceKeep keep(*b.m_pAnalysisContext);
     if (b.m_shPliesLeft <= 1)
         return b.HasWhiteMateInOne();
-    return HasMateInTwoCapped(b);
+    if (b.m_shPliesLeft <= 3)
+        return b.HasWhiteMateInTwoByChecks();
+    TChessboard* copy = b.CopyToNextSlot();
+    copy->m_pPrevious = b.m_pPrevious;
+    copy->m_shPliesLeft = 3;
+    return copy->HasWhiteMateInTwoByChecks();
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 #pragma once
 
 #include "analysis/analysis_guards.h"
+#include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "problems/chess_problem.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace probes {
 
@@ -42,6 +45,16 @@ inline int BlackPieceCount(const TChessboard& b)
 {
     const uint8_t* n = b.m_cFigureCounts;
     return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+}
+
+// Black figures other than pawns lost since the start of the solve minus the white ones
+// (promotions count as gains); kings stand on both sides and cancel.
+inline int CapturedFigureBalance(const TChessboard& b)
+{
+    const TChessboard* start = b.m_pProblem ? b.m_pProblem->GetStartChessboard() : nullptr;
+    if (!start)
+        return 0;
+    return WhitePieceCount(b) + BlackPieceCount(*start) - BlackPieceCount(b) - WhitePieceCount(*start);
 }
 
 // The black king's edge distance as the make-move routines keep it.
@@ -117,5 +130,38 @@ inline bool PassesForcingScreen(const TChessboard& before, const TChessboard& af
     uint8_t attacker;
     return !a.FindBlackAttackerOfField(FileOf(to), RankOf(to), &attacker);
 }
+
+// The probes a block runs write context words of their own and leave some of them behind: the
+// captured-figure records of their trial captures beyond the line's slots, the start board of
+// an outermost quicker-mate search and the board of an outermost reply filter. The block puts
+// them back so that it leaves the context as it found it.
+class TProbeTraceKeep {
+public:
+    explicit TProbeTraceKeep(TAnalysisContext& context)
+        : m_rContext(context), m_pQuickerMateRoot(context.m_pQuickerMateRoot),
+          m_shQuickerMateRootPlies(context.m_shQuickerMateRootPlies), m_pFilterDefencesBoard(context.m_pFilterDefencesBoard)
+    {
+        std::memcpy(m_cFigures, context.m_cCapturedFigures, sizeof m_cFigures);
+        std::memcpy(m_cFields, context.m_cCaptureFields, sizeof m_cFields);
+    }
+    ~TProbeTraceKeep()
+    {
+        std::memcpy(m_rContext.m_cCapturedFigures, m_cFigures, sizeof m_cFigures);
+        std::memcpy(m_rContext.m_cCaptureFields, m_cFields, sizeof m_cFields);
+        m_rContext.m_pQuickerMateRoot = m_pQuickerMateRoot;
+        m_rContext.m_shQuickerMateRootPlies = m_shQuickerMateRootPlies;
+        m_rContext.m_pFilterDefencesBoard = m_pFilterDefencesBoard;
+    }
+    TProbeTraceKeep(const TProbeTraceKeep&) = delete;
+    TProbeTraceKeep& operator=(const TProbeTraceKeep&) = delete;
+
+private:
+    TAnalysisContext& m_rContext;
+    TChessboard* m_pQuickerMateRoot;
+    uint16_t m_shQuickerMateRootPlies;
+    TChessboard* m_pFilterDefencesBoard;
+    uint8_t m_cFigures[2][3];
+    uint8_t m_cFields[2][3];
+};
 
 } // namespace probes

@@ -157,6 +157,40 @@ bool TChessboard::HasWhiteMateInTwoBySingleReplyCheck()
     return false;
 }
 
+bool TChessboard::HasWhiteMateInTwoByChecks()
+{
+    const int8_t known = LookUpProbeResult(3);
+    if (known >= 0)
+        return known == 1;
+    if (!HasTrialSlot(*this))
+        return false;
+    TMove checks[LIST_SIZE];
+    const uint8_t n = GenerateWhiteCheckingMoves(checks);
+    bool bMate = false;
+    for (int i = 0; i < n && !bMate; ++i) {
+        TChessboard* w = CopyToNextSlot();
+        TMove check = checks[i];
+        if (!w->MakeWhiteMove(check))
+            continue;
+        TMove replies[LIST_SIZE];
+        const uint8_t count = w->m_cBlackKingCheck != -1 ? w->GenerateBlackCheckReplies(replies) : w->GenerateAllBlackMoves(replies);
+        bool bRefuted = false, bMade = false;
+        for (int r = 0; r < count && !bRefuted; ++r) {
+            TChessboard* s = w->CopyToNextSlot();
+            TMove reply = replies[r];
+            const int8_t made = s->MakeBlackMove<false>(reply);
+            if (made == 0)
+                continue;
+            bMade = true;
+            bRefuted = made != 1 || !s->HasWhiteMateInOne();
+        }
+        // No legal reply: a mate when Black is in check, a stalemate otherwise.
+        bMate = !bRefuted && (bMade || w->m_cBlackKingCheck != -1);
+    }
+    StoreProbeResult(3, bMate);
+    return bMate;
+}
+
 bool TChessboard::HasWhiteMateInThreeSelective()
 {
     const int8_t known = LookUpProbeResult(THREE_MOVE_PLIES);

@@ -321,7 +321,7 @@ void TSelection::LateRules()
     c.m_bSaveBishopToo = b.IsBishopBlockadeOfBlackPawns();
     if (c.m_bSaveBishopToo && !Has(SH_SAVEQUEENROOK)) {
         On(SH_SAVEQUEENROOK);
-        c.m_bSaveQueenRookOption = 0;
+        c.m_bSaveQueenDeferCheck = 0;
         b.BlockAllBlackFigures();
         b.BlockAllBlackPawns();
     }

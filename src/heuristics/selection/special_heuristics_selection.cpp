@@ -63,7 +63,7 @@ void ResetSelectionParameters(TAnalysisContext& c)
     c.m_bAssertBlackKingSurroundedStrict = 0;
     c.m_cKeepKingNearCornerMax = 0;
     c.m_cDontLoseAnyFiguresPawns = 0;
-    c.m_bSaveQueenRookOption = 1; // the save-queen verdict may be deferred
+    c.m_bSaveQueenDeferCheck = 1; // the save-queen verdict may be deferred
     c.m_bSaveBishopToo = 0;
     c.m_bApplyDLFUDynamically = 1;
     c.m_cMainDiagonalBlackFigureField = NO_FIELD;

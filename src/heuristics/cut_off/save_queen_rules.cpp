@@ -1,0 +1,130 @@
+// The rule block that saves White's last major figure: a line in which Black takes it is
+// doubtful unless White mates at once or by checks, or a new queen is near. A near queen is
+// not judged at once: the reply is marked, the make-move routine arms a check on the new
+// position, and the block comes back to it at the ply by which the queen should stand.
+#include "heuristics/cut_off_rules.h"
+
+#include "heuristics/probes/probes_internal.h"
+#include "heuristics/special_heuristics.h"
+
+using namespace probes;
+
+namespace {
+
+constexpr uint8_t NO_PAWN_DISTANCE = 0xFF;
+
+uint8_t PlainCode(uint8_t code) { return static_cast<uint8_t>(code & ~FIGURE_BLOCKED); }
+
+// What the reply took: the figure on its to-field one board earlier, 0 for nothing.
+uint8_t CapturedByReply(const TChessboard& b)
+{
+    const TChessboard* before = b.m_pPrevious;
+    const uint8_t to = b.m_LastMove.m_cTo;
+    if (!before || to >= 64 || b.m_LastMove.m_cFrom == to)
+        return 0;
+    const uint8_t code = before->m_cFields[to];
+    return (code & FIGURE_WHITE) ? PlainCode(code) : 0;
+}
+
+bool IsRookOrQueen(uint8_t code) { return (code & WHITE_ROOK) == WHITE_ROOK && (code & FIGURE_WHITE); }
+
+uint8_t LiftedKingFlights(const TChessboard& b)
+{
+    return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
+}
+
+// The mate search the block may run when the black king is nearly shut in.
+int8_t SearchMateAfterLoss(TChessboard& b)
+{
+    return FindMateFFM<0, false, 0, true, true, 9>(&b, 10);
+}
+
+} // namespace
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
+{
+    TChessboard& b = m_Node;
+    TAnalysisContext& c = m_Context;
+    if (!(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK) || !b.m_pPrevious)
+        return RULE_GO_ON;
+    const TProbeTraceKeep keep(c);
+    const uint8_t* n = b.m_cFigureCounts;
+    TChessboard& previous = *b.m_pPrevious;
+    const bool bHadQueen = previous.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
+    const uint8_t captured = CapturedByReply(b);
+
+    if (!c.m_bSaveQueenDeferCheck) {
+        if (captured == 0)
+            return RULE_GO_ON;
+        const bool bTarget = bHadQueen ? captured == WHITE_QUEEN : IsRookOrQueen(captured);
+        if (!bTarget) {
+            if (bHadQueen || !c.m_bSaveBishopToo || captured != WHITE_BISHOP)
+                return RULE_GO_ON;
+            if (BlackPieceCount(b) < 2 && LiftedKingFlights(b) <= 1)
+                return RULE_GO_ON;
+        }
+        return b.HasWhiteMateByChecks() || b.HasFollowUpMoveOfLastMovedFigure(7) ? RULE_ACCEPT : RULE_DOUBTFUL;
+    }
+
+    const int plies = b.m_shPliesLeft;
+    if (b.m_shState & STATE_DEFERRED_CHECK_DUE) {
+        const int due = c.m_shSaveQueenDeferPly;
+        if (plies >= due)
+            return RULE_GO_ON;
+        if (due - plies < 3) {
+            // Due now: is the major figure back?
+            const bool bStillLost = n[COUNT_WHITE_QUEENS] == 0 && (!c.m_bSaveQueenLostRook || n[COUNT_WHITE_ROOKS] == 0);
+            return bStillLost && !b.IsMateInTemporaryRegister() ? RULE_DOUBTFUL : RULE_GO_ON;
+        }
+        // Stale: the check is dropped and the loss judged afresh.
+        b.m_shState &= static_cast<uint16_t>(~STATE_DEFERRED_CHECK_DUE);
+        b.m_nHeuristicParams = b.ComputeHeuristicParams();
+        previous.m_shState &= static_cast<uint16_t>(~STATE_DEFERRED_CHECK_DUE);
+        previous.m_nHeuristicParams = previous.ComputeHeuristicParams();
+    }
+
+    // The main test: White's last queen (or, with a queen before, its queen) is gone.
+    const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
+    if (n[COUNT_WHITE_QUEENS] != 0 || (n[COUNT_WHITE_ROOKS] != 0 && !bHadQueen) || !(IsRookOrQueen(captured) || bPending))
+        return RULE_GO_ON;
+    if (LiftedKingFlights(b) <= 2) {
+        if (b.HasWhiteMateInOne())
+            return RULE_ACCEPT;
+        if (!b.CanWhitePromoteSafely()) {
+            const int8_t r = SearchMateAfterLoss(b);
+            if (r > 0)
+                return RULE_ACCEPT;
+            if (r < 0)
+                return RULE_GO_ON;
+        }
+    }
+
+    // Follow-up: a capture back that mates, a reply that leaves Black without moves, or a pawn
+    // that queens in time.
+    if (b.HasFollowUpMoveOfLastMovedFigure(7)) {
+        previous.m_nSpecialHeuristics &= ~SH_SAVEQUEENROOK;
+        previous.m_nHeuristicParams = previous.ComputeHeuristicParams();
+        return RULE_GO_ON;
+    }
+    if (b.CanWhiteReplyLeaveBlackNearlyImmobile()) {
+        if (!bPending) {
+            if (m_pMove)
+                m_pMove->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+            c.m_shSaveQueenDeferPly = 0;
+        }
+        return RULE_GO_ON;
+    }
+    uint8_t d = b.GetUnstoppableWhitePawnDistance(plies > 3);
+    if (d == NO_PAWN_DISTANCE)
+        d = b.GetPawnDistanceAfterWhiteKingCapture(b.m_LastMove.m_cTo);
+    if (d == NO_PAWN_DISTANCE)
+        return RULE_DOUBTFUL;
+    c.m_bSaveQueenLostRook = captured == WHITE_ROOK ? 1 : 0;
+    if (m_pMove)
+        m_pMove->m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+    c.m_shSaveQueenDeferPly = static_cast<uint16_t>(plies > 2 * d ? plies - 2 * d : 1);
+    return RULE_GO_ON;
+}
+
+VELMORA_CUT_OFF_RULE_INSTANCES(SaveQueenOrRook)
