@@ -1710,6 +1710,9 @@ public:
 
 
     // ---- Heuristic selection and relaxation position tests (heuristics/selection/) ----
+    // The blockable black figures after the black move (0 when it is refused or refutes); the
+    // context's blocked list is kept.
+    uint8_t FindBlockableBlackFiguresAfterBlackMove(TMove move);
     // -- Single-queen mate (single_queen_mate_update.cpp) --
     // The loose form of the pattern names the mating fields now; the strict form leaves them to
     // the search. Switches SH_SINGLEQUEENMATE on and answers whether it is on.
@@ -2208,6 +2211,19 @@ public:
     bool CanWhiteAnswerEveryBlackMoveOntoField(uint8_t field);
     // Black to move: after every black move onto the field White mates with Black passing.
     bool DoAllBlackMovesOntoFieldAllowMate(uint8_t field);
+
+    // -- Per-reply analysis of a candidate move (candidates/reply_analysis.cpp) --
+    // White to move: makes record.m_Move on the position stack and judges Black's replies one by
+    // one by short mate tests and the registers, filling the record. -1 the move cannot be made,
+    // 127 it repeats the line (safe mode), 0 every reply is answered, else the unanswered count,
+    // +96 when a reply leaves White no mate, +48 when one repeats or is doubtful, or 32 when the
+    // single refutation leads into a root transposition. bRecordWhiteAnswer: the mate tests that
+    // leave White's answer in the context's m_MatingMove; bForRootPreparation: the root copy.
+    template <bool bRecordWhiteAnswer, bool bForRootPreparation>
+    int16_t AnalyseReplies(TReplyAnalysis& record, bool bQuickFirst, bool bCountPinnedFigures, bool bJudgeCheckingReplies);
+    // A predicate over the White attackers of the field and their pins, asked by the queen-check
+    // rule of the per-reply analysis.
+    bool TestFieldForSequentialSearch(uint8_t field);
 
     // -- Line figure and escort tests (line_figure_and_escort_tests.cpp) --
     // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner

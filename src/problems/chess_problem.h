@@ -243,6 +243,8 @@ public:
     TStartMaterial m_cStartMaterial{};
     TSolvingSlot* m_pSolvingSlot = nullptr;
     std::set<TKnownMate> m_setKnownMates;
+    // Positions (Black to move after the first Black reply) that transpose into the root's lines.
+    std::set<TFields64> m_RootTranspositions;
     THeuristicsSnapshot m_SolutionHeuristics{};
     std::map<TMove, TRootMoveEntry, MoveIdentityLess> m_mapRootMoves;
     // Heuristics key (SH bits low, parameters key high) -> 64 fields -> nodes searched.
