@@ -2224,6 +2224,8 @@ public:
     // A predicate over the White attackers of the field and their pins, asked by the queen-check
     // rule of the per-reply analysis.
     bool TestFieldForSequentialSearch(uint8_t field);
+    // White to move: the move is legal and checks (made on the position-stack slot).
+    bool IsCheckingMove(TMove move) const;
 
     // -- Line figure and escort tests (line_figure_and_escort_tests.cpp) --
     // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner

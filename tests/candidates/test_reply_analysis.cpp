@@ -113,7 +113,8 @@ TEST_F(ReplyAnalysisTest, ReplyThatLeavesNoMate)
 }
 
 // With three plies, a move leaves no unanswered reply exactly when it mates or every legal reply
-// is mated at once: the exhaustive search decides the same for every White move.
+// is mated at once: the exhaustive search decides the same for every White move, and sorts the
+// unanswered replies into the record's kinds.
 TEST_F(ReplyAnalysisTest, UnansweredRepliesAgreeWithExhaustiveSearch)
 {
     const char* fens[] = {
@@ -122,21 +123,36 @@ TEST_F(ReplyAnalysisTest, UnansweredRepliesAgreeWithExhaustiveSearch)
         "r5k1/5ppp/8/8/8/8/1Q3PPP/3R2K1 w - - 0 1",
         "8/8/8/8/8/5k2/3R4/5K1R w - - 0 1",
         "2k5/8/2K5/8/8/8/8/1R6 w - - 0 1",
+        "6k1/1p3ppp/8/2n5/8/8/1p3PPP/2R1R1K1 w - - 0 1",
     };
+    int kinds = 0;
     for (const char* fen : fens) {
         SetUpFen(fen, 3);
         const TBrutePosition brute = BruteFrom(root);
+        const int blackKing = root.BlackKingField();
         for (const TBruteMove& m : BruteMoves(brute, false)) {
             const TMove move = ToMove(m);
             const TBrutePosition after = BruteAfter(brute, m);
             const std::vector<TBruteMove> replies = BruteMoves(after, true);
             bool bAllMated = true;
-            int unanswered = 0;
-            for (const TBruteMove& r : replies)
-                if (!BruteWhiteMates(BruteAfter(after, r), 1)) {
-                    bAllMated = false;
-                    ++unanswered;
-                }
+            int unanswered = 0, pawns = 0, kings = 0, recaptures = 0, distant = 0, promotions = 0, captures = 0;
+            bool bCheckReply = false;
+            for (const TBruteMove& r : replies) {
+                const bool bFar = r.m_nTo == move.m_cTo && KingDistance(r.m_nTo, blackKing) > 1;
+                distant += bFar;
+                const TBrutePosition next = BruteAfter(after, r);
+                if (BruteWhiteMates(next, 1))
+                    continue;
+                bAllMated = false;
+                ++unanswered;
+                const uint8_t figure = after.m_cFields[r.m_nFrom], taken = after.m_cFields[r.m_nTo];
+                pawns += figure == BLACK_PAWN && !r.m_nPromotion;
+                kings += figure == BLACK_KING;
+                recaptures += r.m_nTo == move.m_cTo;
+                promotions += r.m_nPromotion != 0;
+                captures += (taken & FIGURE_WHITE) && taken != WHITE_PAWN;
+                bCheckReply = bCheckReply || BruteIsAttacked(next.m_cFields, BruteKingField(next.m_cFields, false), FIGURE_BLACK);
+            }
             TReplyAnalysis record;
             const int16_t result = Analyse(root, move, record);
             const std::string where = std::string(fen) + " move " + std::to_string(move.m_cFrom) + "-" + std::to_string(move.m_cTo);
@@ -145,18 +161,29 @@ TEST_F(ReplyAnalysisTest, UnansweredRepliesAgreeWithExhaustiveSearch)
                 continue; // a doubtful or hopeless reply stops the count
             EXPECT_EQ(result == 0, bAllMated) << where;
             EXPECT_EQ(record.m_cReplies, replies.size()) << where;
-            if (result < 32) {
-                EXPECT_EQ(result, unanswered) << where;
-            }
             EXPECT_EQ(record.m_bMate, replies.empty() && BruteBlackInCheck(after)) << where;
+            if (result >= 32)
+                continue;
+            EXPECT_EQ(result, unanswered) << where;
+            EXPECT_EQ(record.m_cPawnReplies, pawns) << where;
+            EXPECT_EQ(record.m_cKingReplies, kings) << where;
+            EXPECT_EQ(record.m_cRecaptures, recaptures) << where;
+            EXPECT_EQ(record.m_cDistantRecaptures, distant) << where;
+            EXPECT_EQ(record.m_cPromotingReplies, promotions) << where;
+            EXPECT_EQ(record.m_cFigureCaptures, captures) << where;
+            EXPECT_EQ(record.m_bCheckReply, bCheckReply) << where;
+            EXPECT_LE(record.m_cSafeRefutations, 1) << where;
+            EXPECT_EQ(record.m_shMinZonePressure == 0x7FFF, unanswered == 0) << where;
+            EXPECT_EQ(record.m_shMinZonePressureRecapture == 0x7FFF, recaptures == 0) << where;
+            kinds += pawns > 0 && kings > 0 && (recaptures > 0 || promotions > 0 || captures > 0);
             if (result == 1) {
-                EXPECT_FALSE(BruteWhiteMates(BruteAfter(after, TBruteMove{record.m_LastUnansweredReply.m_cFrom,
-                                                                          record.m_LastUnansweredReply.m_cTo, 0}),
-                                             1))
+                const TMove& f = record.m_LastUnansweredReply;
+                EXPECT_FALSE(BruteWhiteMates(BruteAfter(after, TBruteMove{f.m_cFrom, f.m_cTo, f.m_cPromotion & FIGURE_TYPE_MASK}), 1))
                     << where;
             }
         }
     }
+    EXPECT_GT(kinds, 0) << "some move should leave pawn, king and capturing replies unanswered";
 }
 
 TEST_F(ReplyAnalysisTest, QuickFirstHandsTwoRefutationsToTheFullAnalysis)
