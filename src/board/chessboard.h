@@ -2226,6 +2226,14 @@ public:
     bool TestFieldForSequentialSearch(uint8_t field);
     // White to move: the move is legal and checks (made on the position-stack slot).
     bool IsCheckingMove(TMove move) const;
+    // Sum over the 5 x 5 box around the black king (its own field left out) of the White figures
+    // that can legally capture on each field.
+    uint8_t CountWhiteControlAroundBlackKing() const;
+    // The move's to-field (not holding a black figure) is crossed by the lines of two black line
+    // figures that reach past it, and not along one line; three such figures always count.
+    bool IsFieldOnTwoBlackLines(TMove move) const;
+    // White to move: a White pawn on the 7th rank can promote now.
+    bool CanPromoteFromSeventhRank();
 
     // -- Line figure and escort tests (line_figure_and_escort_tests.cpp) --
     // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner

@@ -25,6 +25,14 @@ constexpr uint8_t ROOT_MARK_LINE_CROSSING = 0x40; // onto a field where two blac
 // throws "Error in GetAnswerCountFromMap!" when none does.
 int GetAnswerCountFromMap(TMove move, const TAnswerGroups& groups);
 
+// The answer counts of the root moves (White to move at the root): each move analysed reply by
+// reply, its count adjusted by the root rules and appended to its group; moves without a check
+// also to the quiet groups under a count reduced for promoting replies. Writes the marks into
+// list, the check levels, the problem's zugzwang records; with an empty root-move map the pass
+// is analysed for a zugzwang record too.
+void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerGroups& groups, TAnswerGroups& quietGroups,
+                             TCheckLevels& checkLevels);
+
 // Rewrites list from the groups, the group of key -1 left out: each move gets the key's low
 // byte as its value (and the few-answers mark for keys up to 1); a move with the line-crossing
 // mark, a probe move under zugzwang or a preferred root move goes to the front as stored in its

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -108,4 +109,70 @@ TEST_F(RootAnswerCountTest, UniformCountsHandOverUnlessTheFirstMoveChecks)
     for (uint8_t i = 0; i < n; ++i)
         moves[i].m_cValue = 3;
     EXPECT_FALSE(AreAnswerCountsTooUniform(root, moves, n));
+}
+
+TEST_F(RootAnswerCountTest, RootMovesGroupedByAnswerCount)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 3);
+    TMove moves[MAX_MOVES];
+    const uint8_t n = root.RemoveIllegalWhiteMoves(moves, root.GenerateAllWhiteMoves(moves));
+    uint8_t before[sizeof(TChessboard)];
+    std::memcpy(before, &root, sizeof(TChessboard));
+    TAnswerGroups groups, quiet;
+    TCheckLevels levels;
+    CollectRootAnswerCounts(root, n, moves, groups, quiet, levels);
+    EXPECT_EQ(std::memcmp(before, &root, sizeof(TChessboard)), 0) << "the root changed";
+    // Every move in exactly one group, each group in the order of the list.
+    int total = 0;
+    for (const auto& [key, group] : groups) {
+        int last = -1;
+        for (const TMove& m : group) {
+            int at = 0;
+            while (at < n && !AreMovesEqual(moves[at], m))
+                ++at;
+            ASSERT_LT(at, n);
+            EXPECT_GT(at, last) << "equal counts keep the list's order";
+            last = at;
+            ++total;
+        }
+    }
+    EXPECT_EQ(total, n);
+    // The mate and the stalemate leave Black no reply: count 0 and the few-answers mark.
+    for (const char* text : {"c1c8", "c1c7"}) {
+        const TMove m = ParseMove(text);
+        EXPECT_EQ(GetAnswerCountFromMap(m, groups), 0) << text;
+        const int out = OrderRootMovesByAnswerCount(root, groups, levels, nullptr, false, {}, {}, list);
+        EXPECT_EQ(out, n);
+        int at = 0;
+        while (at < out && !AreMovesEqual(list[at], m))
+            ++at;
+        ASSERT_LT(at, out) << text;
+        EXPECT_EQ(list[at].m_cValue, 0) << text;
+        EXPECT_NE(list[at].m_cPromotion & ROOT_MARK_FEW_ANSWERS, 0) << text;
+    }
+    EXPECT_EQ(levels[ParseMove("c1c8")], 1);
+    EXPECT_EQ(levels[ParseMove("c1c7")], 0);
+    // Quiet groups hold only the moves without check.
+    for (const auto& [key, group] : quiet)
+        for (const TMove& m : group)
+            EXPECT_EQ(levels[m], 0);
+}
+
+TEST_F(RootAnswerCountTest, CrossingBlackLines)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        bool expected;
+    } cases[] = {
+        {"7k/2b5/8/r7/8/8/8/K3R3 w - - 0 1", "e1e5", true},   // rook a5 and bishop c7 cross on e5
+        {"7k/8/8/r6r/8/8/8/K3R3 w - - 0 1", "e1e5", false},   // both along the 5th rank
+        {"4q2k/2b5/8/r6r/8/8/8/K3R3 w - - 0 1", "e1e5", true}, // three lines
+        {"7k/2b5/8/r3p3/8/8/8/K3R3 w - - 0 1", "e1e5", false}, // a black figure stands there
+        {"7k/8/8/r7/8/8/8/K3R3 w - - 0 1", "e1e5", false},    // one line only
+    };
+    for (const Case& c : cases) {
+        SetUpFen(c.fen, 5);
+        EXPECT_EQ(root.IsFieldOnTwoBlackLines(ParseMove(c.move)), c.expected) << c.fen;
+    }
 }
