@@ -2347,6 +2347,29 @@ public:
     // Black to move: after every black move onto the field White mates with Black passing.
     bool DoAllBlackMovesOntoFieldAllowMate(uint8_t field);
 
+    // -- Per-reply analysis of a candidate move (candidates/reply_analysis.cpp) --
+    // White to move: makes record.m_Move on the position stack and judges Black's replies one by
+    // one by short mate tests and the registers, filling the record. -1 the move cannot be made,
+    // 127 it repeats the line (safe mode), 0 every reply is answered, else the unanswered count,
+    // +96 when a reply leaves White no mate, +48 when one repeats or is doubtful, or 32 when the
+    // single refutation leads into a root transposition. bRecordWhiteAnswer: the mate tests that
+    // leave White's answer in the context's m_MatingMove; bForRootPreparation: the root copy.
+    template <bool bRecordWhiteAnswer, bool bForRootPreparation>
+    int16_t AnalyseReplies(TReplyAnalysis& record, bool bQuickFirst, bool bCountPinnedFigures, bool bJudgeCheckingReplies);
+    // A predicate over the White attackers of the field and their pins, asked by the queen-check
+    // rule of the per-reply analysis.
+    bool TestFieldForSequentialSearch(uint8_t field);
+    // White to move: the move is legal and checks (made on the position-stack slot).
+    bool IsCheckingMove(TMove move) const;
+    // Sum over the 5 x 5 box around the black king (its own field left out) of the White figures
+    // that can legally capture on each field.
+    uint8_t CountWhiteControlAroundBlackKing() const;
+    // The move's to-field (not holding a black figure) is crossed by the lines of two black line
+    // figures that reach past it, and not along one line; three such figures always count.
+    bool IsFieldOnTwoBlackLines(TMove move) const;
+    // White to move: a White pawn on the 7th rank can promote now.
+    bool CanPromoteFromSeventhRank();
+
     // -- Line figure and escort tests (line_figure_and_escort_tests.cpp) --
     // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner
     // on it), 16 (the partner attacked), 64 (the partner reaches the king); 2, 8, 32, 128 the same

@@ -244,6 +244,15 @@ public:
     TStartMaterial m_cStartMaterial{};
     TSolvingSlot* m_pSolvingSlot = nullptr;
     std::set<TKnownMate> m_setKnownMates;
+    // Positions (Black to move after the first Black reply) that transpose into the root's lines.
+    std::set<TFields64> m_RootTranspositions;
+    // Root moves after which Black was found in zugzwang: the position after the move and the
+    // fields of the blocked black pawns.
+    struct TRootMoveRecord {
+        TFields64 m_Position;
+        TSmallFieldSet m_BlockedPawnFields;
+    };
+    std::map<TMove, TRootMoveRecord, MoveIdentityLess> m_RootMoveMap;
     THeuristicsSnapshot m_SolutionHeuristics{};
     std::map<TMove, TRootMoveEntry, MoveIdentityLess> m_mapRootMoves;
     // Heuristics key (SH bits low, parameters key high) -> 64 fields -> nodes searched.
@@ -266,6 +275,9 @@ public:
     static void SaveHeuristicsSnapshot(THeuristicsSnapshot& snapshot, const TChessboard& board, bool bFromShownPosition);
     bool RestoreSolutionHeuristics(TChessboard& board);
     void RecordMatePosition(const uint8_t fields[64], uint16_t mateLength);
+    // A root move (or, from = to, the pass) after which Black is in zugzwang: the position after it
+    // and the blocked pawn fields go to the root-move map under the move.
+    void RecordZugzwangRootMove(const TChessboard& board, const TMove& move, const TSmallFieldSet& blockedPawns);
     void StoreKnownMatesInTemporaryRegister(const TChessboard& board);
     void RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params, uint64_t startCount);
     bool AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params);

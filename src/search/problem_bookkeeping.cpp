@@ -3,6 +3,7 @@
 // map and the matching of lines against the sort indications.
 #include "search/problem_bookkeeping.h"
 
+#include "board/analysis_context.h"
 #include "board/locks.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -384,4 +385,22 @@ void TChessProblem::CheckExpectedSortWhiteMoves(const TMove* list, int count, TC
     }
     if (m_shOptions & OPTION_EXPECTEDSORTWHITEMOVESONLY)
         SetEngineState(this, SCHEDULER_STOP, -1);
+}
+
+void TChessProblem::RecordZugzwangRootMove(const TChessboard& board, const TMove& move, const TSmallFieldSet& blockedPawns)
+{
+    const TChessboard* after = &board;
+    if (move.m_cFrom != move.m_cTo) {
+        if (!board.m_pAnalysisContext || !board.m_pAnalysisContext->m_pBoards || board.m_shPliesLeft == 0 ||
+            board.m_shPliesLeft >= POSITION_STACK_SLOTS)
+            return;
+        TChessboard* slot = board.CopyToNextSlot();
+        TMove made = move;
+        if (!slot->MakeWhiteMove(made))
+            return;
+        after = slot;
+    }
+    TRootMoveRecord& record = m_RootMoveMap[move];
+    std::memcpy(record.m_Position.m_cFields, after->m_cFields, 64);
+    record.m_BlockedPawnFields = blockedPawns;
 }
