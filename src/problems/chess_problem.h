@@ -205,6 +205,9 @@ public:
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bBlackDefenceRunning = 0;
     uint8_t m_bSolvingFromPosition = 0;
+    // The heuristics remembered for the problem's start position were put on the board of this
+    // solve; with m_bSolvingFromPosition the pass keeps them instead of selecting anew.
+    uint8_t m_bStartHeuristicsRestored = 0;
     uint8_t m_bAdaptiveQuickerMateDepth = 1; // clear: the adaptive deepening searches to plies left - 2
     uint8_t m_bFreezeProgress = 0;
     int16_t m_shSolvePlies = 3;

@@ -41,6 +41,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     std::memset(c.m_bRelaxAllowed, 0, sizeof(c.m_bRelaxAllowed));
     c.m_cBlockedMinorFigureCount = 0;
     std::memset(c.m_cUnblockedBlackFigureCounts, 0xFF, sizeof(c.m_cUnblockedBlackFigureCounts));
+    c.m_cRootUnblockedBlackFigureCount = -1; // not counted in this pass (0 would say: none)
     c.m_cBlackHeavyFiguresAtPassStart = 0;
     c.m_cStartWhiteHeavyFigures = 0;
     c.m_cStartWhiteMinorFigures = 0;

@@ -239,10 +239,15 @@ private:
 // so the late rules run and no weak-scoring group is claimed.
 uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled)
 {
-    TRootMoveGroups groups;
-    if (count > 0)
-        groups[1].assign(list, list + count);
-    root.m_shNodeFlags = root.SelectSpecialHeuristics(groups);
+    // A solve from the shown position that got the remembered heuristics back keeps them, and
+    // the node flags that came with them.
+    const TChessProblem* problem = root.m_pProblem;
+    if (!(problem && problem->m_bSolvingFromPosition && problem->m_bStartHeuristicsRestored)) {
+        TRootMoveGroups groups;
+        if (count > 0)
+            groups[1].assign(list, list + count);
+        root.m_shNodeFlags = root.SelectSpecialHeuristics(groups);
+    }
     settled = 0;
     return count;
 }

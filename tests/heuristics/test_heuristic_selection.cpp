@@ -57,7 +57,13 @@ TEST_F(HeuristicSelection, ManyMenRulesRunFromEightMen)
     for (const TMenCase& c : BARE_KING_CASES) {
         // Scores 0 and 10: a weak group (0 lies between 0 and 10 / 5).
         const uint16_t flags = Select(c.m_pFen, 7, Groups({0, 10}));
-        EXPECT_EQ((flags & NODE_FLAG_BARE_BLACK_KING) != 0, c.m_bManyMen) << c.m_pFen;
+        // Both branches tell a bare black king.
+        EXPECT_TRUE(flags & NODE_FLAG_BARE_BLACK_KING) << c.m_pFen;
+        // Few men end in the final selection by material, which marks its judgement in the
+        // result and on the board; the contributing call of many men marks neither.
+        EXPECT_EQ((flags & NODE_FLAG_MATERIAL_JUDGED) != 0, !c.m_bManyMen) << c.m_pFen;
+        EXPECT_EQ((root.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) != 0, !c.m_bManyMen) << c.m_pFen;
+        // Only the late rules of many men read the root move groups.
         EXPECT_EQ((flags & NODE_FLAG_WEAK_ROOT_MOVES) != 0, c.m_bManyMen) << c.m_pFen;
     }
 }
@@ -162,7 +168,9 @@ TEST_F(HeuristicSelection, QueenAgainstRookAndKnightRelaxesTheEdgeOnCaptures)
     } cases[] = {
         {"4k3/1ppp4/2n5/8/8/2r5/8/Q3K3 w - -", 2},  // one rook, one knight
         {"4k3/1ppp4/2nb4/8/8/2r5/8/Q3K3 w - -", 3}, // one rook, two minor figures
-        {"4k3/1pppp3/8/8/8/2r5/8/Q3K3 w - -", 0},   // a lone rook
+        // A lone rook: not the material rule; the contributing selection by material (queen
+        // against a lone rook) relaxes the edge on the first capture.
+        {"4k3/1pppp3/8/8/8/2r5/8/Q3K3 w - -", 1},
         {"4k3/1ppp4/2n5/8/8/2r5/8/QR2K3 w - -", 0}, // White has a rook too
     };
     for (const auto& c : cases) {

@@ -98,8 +98,12 @@ TEST(SelectionBlockableFigures, CaseTable)
 TEST(SelectionBlockableFigures, RootCounts)
 {
     auto none = MakeRootBoard("Kh1 Qd1 ka8 pa7", 9);
-    Find(*none, 0);
     const TAnalysisContext& n = *none->m_pAnalysisContext;
+    // Until the search runs in the pass nothing is counted.
+    EXPECT_EQ(n.m_bBlockableFiguresFound, 0);
+    EXPECT_EQ(n.m_cRootUnblockedBlackFigureCount, -1);
+    EXPECT_EQ(n.m_cUnblockedBlackFigureCounts[0], 0xFF);
+    Find(*none, 0);
     EXPECT_EQ(n.m_cBlockableBlackFigures, 0);
     EXPECT_EQ(n.m_cRootUnblockedBlackFigureCount, 0);
     for (int i = 0; i < 5; ++i)

@@ -247,6 +247,23 @@ TEST_F(FindForcedMateKind, FewMenWithAQueenDoNotSuit)
     EXPECT_EQ(std::memcmp(before, b.m_cFields, 64), 0);
 }
 
+TEST_F(FindForcedMateKind, BlackNeedsThreeFiguresTheRootSearchFoundNotBlockable)
+{
+    // Queen and bishop against queen, two rooks and a knight, 14 men, Black far ahead: with
+    // enough unblockable black figures the estimate falls back to the bishop's kind; with two
+    // of the four found blockable at the root it does not suit. The list of the last search
+    // (which a later search off the root rewrites) does not count.
+    const char* fen = "rr1q2k1/2n2ppp/8/8/8/8/5PPP/2BQ2K1 w - -";
+    for (const auto& [blockable, estimate] : {std::pair{0, 1}, std::pair{1, 1}, std::pair{2, 0}}) {
+        TChessboard& b = Root(fen, 11);
+        context.m_cBlockableBlackFigures = static_cast<uint8_t>(blockable);
+        context.m_cBlockableFigureCount = static_cast<uint8_t>(2 - blockable);
+        EXPECT_EQ(b.EstimateFindForcedMateKind(static_cast<int16_t>(WhiteMaterial(b)), static_cast<int16_t>(BlackMaterial(b)), 1),
+                  estimate)
+            << blockable;
+    }
+}
+
 TEST_F(FindForcedMateKind, PassRootSwapNeedsQueenAndBishopWithoutCustomRelaxations)
 {
     const std::pair<const char*, bool> positions[] = {{"4k3/8/8/8/8/8/8/2BQK3 w - -", true},

@@ -1,6 +1,7 @@
 // The single-threaded solving pass: solutions, their reports, the solution-count stops and a
 // stop that arrives before the pass.
 #include "board/position_setup.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 #include "search/solving_pass.h"
@@ -128,5 +129,34 @@ TEST_F(SolvingPassTest, PreparationDecidesSafeMode)
             EXPECT_EQ(PrepareRootMoveList(root, count, list, settled), count);
             EXPECT_EQ(problem.m_bSafeMode, c.m_bDecides && plies >= 13 ? 1 : 0) << c.m_pFen << " " << plies;
             EXPECT_EQ(settled, 0);
+        }
+}
+
+// A solve from the shown position that got the remembered heuristics back keeps them: the
+// preparation selects nothing anew. Either mark alone does not keep them.
+TEST_F(SolvingPassTest, RestoredHeuristicsOfAShownPositionAreKept)
+{
+    const char* fen = "k7/8/1K6/8/8/8/8/4QR2 w - - 0 1"; // few men: the selection marks its judgement
+    constexpr uint32_t REMEMBERED = SH_KEEPKINGONTHEEDGE | SH_SAVEQUEENROOK;
+    for (const uint8_t fromPosition : {0, 1})
+        for (const uint8_t restored : {0, 1}) {
+            SetUpFen(fen, 9);
+            problem.m_bSolvingFromPosition = fromPosition;
+            problem.m_bStartHeuristicsRestored = restored;
+            root.m_nSpecialHeuristics = REMEMBERED;
+            root.m_nHeuristicParams = 12345;
+            root.m_shNodeFlags = NODE_FLAG_OPPOSITE_BISHOPS;
+            TMove list[MAX_MOVES];
+            const uint8_t count = root.GenerateAllWhiteMoves(list);
+            int settled = 0;
+            EXPECT_EQ(PrepareRootMoveList(root, count, list, settled), count);
+            const bool bKept = fromPosition && restored;
+            SCOPED_TRACE(std::to_string(fromPosition) + " " + std::to_string(restored));
+            EXPECT_EQ(root.m_nSpecialHeuristics == REMEMBERED, bKept);
+            EXPECT_EQ(root.m_nHeuristicParams == 12345u, bKept);
+            // The selection's node flags replace the old ones.
+            EXPECT_EQ((root.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) != 0, bKept);
+            EXPECT_EQ((root.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) != 0, !bKept);
+            EXPECT_EQ((root.m_nSpecialHeuristics & SH_3MOVESTOMATE) != 0, !bKept);
         }
 }

@@ -183,9 +183,10 @@ TEST(MultithreadedPassThreads, ProposesMoreThreadsWhenNothingIsForcedAndTasksAbo
 
 TEST(MultithreadedPassThreads, OneLevelAgainstALoneBlockableRook)
 {
-    // Queen against rook and bishop. A pass from a shown position keeps the root analysis of
-    // the context: with the bishop counted as unblockable the rook is Black's only blockable
-    // figure and the pass splits at the root only; otherwise the levels stay.
+    // Queen against rook and bishop. A pass from a shown position whose remembered heuristics
+    // were put back keeps the root analysis of the context: with the bishop counted as
+    // unblockable the rook is Black's only blockable figure and the pass splits at the root
+    // only; otherwise the levels stay.
     const struct {
         uint8_t unblockable[4]; // queens, rooks, bishops, knights
         uint8_t levels;
@@ -195,11 +196,36 @@ TEST(MultithreadedPassThreads, OneLevelAgainstALoneBlockableRook)
         if (!pass.m_pBoard)
             GTEST_SKIP();
         pass.m_pProblem->m_bSolvingFromPosition = 1;
+        pass.m_pProblem->m_bStartHeuristicsRestored = 1;
         pass.m_pProblem->m_cMultithreadingLevels = 2;
         std::memcpy(pass.m_pBoard->m_pAnalysisContext->m_cUnblockedBlackFigureCounts, c.unblockable, 4);
         pass.Run(2, false);
         EXPECT_EQ(pass.m_pProblem->m_cMultithreadingLevels, c.levels) << int(c.unblockable[1]) << int(c.unblockable[2]);
     }
+    // Without the remembered heuristics the pass selects anew, also from a shown position, and
+    // the blockable-figure search of the selection counts for itself whatever was preset.
+    const struct {
+        const char* m_pFen;
+        uint8_t unblockable[4];
+        uint8_t levels;
+    } found[] = {
+        {"1b2k2r/8/8/8/8/8/8/2KQ4 w - - 0 1", {0, 1, 1, 0}, 2},      // rook and bishop can get out
+        {"1b4kr/6pp/8/8/8/8/8/2KQ4 w - - 0 1", {0, 0, 1, 0}, 1},     // the rook walled in by its own men
+    };
+    for (const auto& c : found)
+        for (const uint8_t fromPosition : {0, 1}) {
+            TPreparedPass pass(c.m_pFen, 3, 2);
+            if (!pass.m_pBoard)
+                GTEST_SKIP();
+            pass.m_pProblem->m_bSolvingFromPosition = fromPosition;
+            pass.m_pProblem->m_cMultithreadingLevels = 2;
+            uint8_t* counts = pass.m_pBoard->m_pAnalysisContext->m_cUnblockedBlackFigureCounts;
+            // Preset the other position's counts: they would give the other number of levels.
+            std::memcpy(counts, found[&c == &found[0] ? 1 : 0].unblockable, 4);
+            pass.Run(2, false);
+            EXPECT_EQ(std::memcmp(counts, c.unblockable, 4), 0) << c.m_pFen;
+            EXPECT_EQ(pass.m_pProblem->m_cMultithreadingLevels, c.levels) << c.m_pFen << " " << int(fromPosition);
+        }
 }
 
 TEST(MultithreadedPassThreads, TimeLimitEndsEveryWorker)

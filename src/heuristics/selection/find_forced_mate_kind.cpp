@@ -215,7 +215,7 @@ uint16_t TChessboard::EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t
                     return 4;
             }
         }
-        const int loose = bQ + bR + bB + bN - m_pAnalysisContext->m_cBlockableFigureCount;
+        const int loose = bQ + bR + bB + bN - m_pAnalysisContext->m_cBlockableBlackFigures;
         if (loose < 3 || men <= 12)
             return 0;
         if (BlackMenInBox2(*this) == 0 && whiteFigures <= 2)
