@@ -10,7 +10,7 @@
 
 std::atomic<bool> g_bSolvingTimeLimitHit{false};
 
-void SolvingTimeLimitWatchdog(TChessboard* board, const std::atomic<bool>* pDone, bool /*bWindow*/,
+void SolvingTimeLimitWatchdog(TChessProblem* problem, const std::atomic<bool>* pDone, bool /*bWindow*/,
                               std::atomic<bool>* pTimeLimitHit, std::condition_variable* pWake)
 {
     if (pTimeLimitHit)
@@ -31,13 +31,13 @@ void SolvingTimeLimitWatchdog(TChessboard* board, const std::atomic<bool>* pDone
         if (pTimeLimitHit)
             pTimeLimitHit->store(true);
         // A stop for all threads is the highest state, so the raise always takes it.
-        if (board && board->m_pProblem)
-            RaiseEngineState(board->m_pProblem, SCHEDULER_STOP, -1);
+        if (problem)
+            RaiseEngineState(problem, SCHEDULER_STOP, -1);
     }
 }
 
 TTimeLimitWatchdogThread::TTimeLimitWatchdogThread(TChessboard* board, bool bWindow, std::atomic<bool>* pTimeLimitHit)
-    : m_Thread(SolvingTimeLimitWatchdog, board, &m_bDone, bWindow, pTimeLimitHit, &m_Wake)
+    : m_Thread(SolvingTimeLimitWatchdog, board ? board->m_pProblem : nullptr, &m_bDone, bWindow, pTimeLimitHit, &m_Wake)
 {
 }
 

@@ -15,9 +15,10 @@ class TChessboard;
 extern std::atomic<bool> g_bSolvingTimeLimitHit;
 
 // Thread body: returns when *pDone is set (the driver signals pWake right after setting it) or
-// when it stopped every thread of the board's problem because the limit ran out; then
-// *pTimeLimitHit (when given) is set.
-void SolvingTimeLimitWatchdog(TChessboard* board, const std::atomic<bool>* pDone, bool bWindow,
+// when it stopped every thread of the problem because the limit ran out; then *pTimeLimitHit
+// (when given) is set. It takes the problem, not the board: the pass rewrites its root board
+// while the watchdog waits.
+void SolvingTimeLimitWatchdog(TChessProblem* problem, const std::atomic<bool>* pDone, bool bWindow,
                               std::atomic<bool>* pTimeLimitHit, std::condition_variable* pWake);
 
 // The watchdog of one pass: started by the constructor, told that the pass ended and joined by
