@@ -439,6 +439,8 @@ std::vector<TProbe> AllProbes()
              b.ListMovableBlackPiecesAfterWhitePass(&set);
              b.CanBlackFigureMoveSafelyAfterWhitePass();
              b.HasWhiteSafeMove();
+             b.HasWhiteSafeFigureMove();
+             b.CanWhiteReachBlackKingNeighbourhood(255);
              if (!b.IsWhiteToMove()) {
                  b.HasWhiteMateThreat();
                  TMove out{};

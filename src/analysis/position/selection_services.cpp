@@ -1,5 +1,6 @@
 // Small position services the heuristic selection asks at the root of a pass. They read the
 // board only; a figure lifted or a move tried is put back or made on the position stack.
+#include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
@@ -120,15 +121,89 @@ bool TChessboard::ProbeQuickWhiteReply(uint8_t) { return m_cWhiteKingCheck != -1
 // keeps the relaxation from exchanging the edge heuristic for the surrounded king.
 bool TChessboard::TestKeyWhiteFigureForLastMove() { return false; }
 
-// STAND-IN: the real probe evaluates White's candidate moves under SH_ASSERTBLACKKINGSURROUNDED
-// on a copy and searches them to the depth; it proves nothing here.
-bool TChessboard::ProbeWithSurroundedKing(uint8_t, bool) { return false; }
+// A mate in one settles the position at once.
+// STAND-IN: beyond it the real probe evaluates White's candidate moves under
+// SH_ASSERTBLACKKINGSURROUNDED on a copy and searches them to the depth; that proves nothing here.
+bool TChessboard::ProbeWithSurroundedKing(uint8_t, bool)
+{
+    return IsWhiteToMove() && HasWhiteMateInOne();
+}
 
-// STAND-IN: the real test walks each white man (the king by safe two-step walks, the queen by
-// its own rule) to a field next to the black king; no man is found here.
-bool TChessboard::CanWhiteReachBlackKingNeighbourhood(uint8_t) { return false; }
+namespace {
 
-// STAND-IN: the real test makes each White figure move and keeps one that gives no check and
-// leaves the figure untakeable; none is found here.
-bool TChessboard::HasWhiteSafeFigureMove() { return false; }
+// A white figure (no king, no pawn) stands on the field.
+bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) && code != WHITE_KING && code != WHITE_PAWN; }
+
+// The white king may stand on the field: on the board, not held by White, not next to the
+// black king, not attacked by Black (the king lifted off its own field for the test).
+bool IsSafeWhiteKingField(TChessboard& board, int file, int rank)
+{
+    if (file < 0 || file > 7 || rank < 0 || rank > 7)
+        return false;
+    const uint8_t field = static_cast<uint8_t>(FieldOf(file, rank));
+    if ((board.m_cFields[field] & FIGURE_WHITE) || KingDistance(field, board.BlackKingField()) <= 1)
+        return false;
+    TFieldRestore lifted(board, static_cast<uint8_t>(board.WhiteKingField()), 0);
+    return !board.IsFieldAttackedByBlack(file, rank);
+}
+
+} // namespace
+
+bool TChessboard::CanWhiteReachBlackKingNeighbourhood(uint8_t queenField)
+{
+    (void)queenField; // the queen moves by the figures' rule below: a safe move into the zone
+    if (!IsWhiteToMove() || m_cWhiteKingCheck != -1 || !HasTrialSlot(*this))
+        return false;
+    const int black = BlackKingField();
+    // The king walks in two safe steps to the nearest field it may hold, two from the black king.
+    const int kf = m_cWhiteKingFile, kr = m_cWhiteKingRank;
+    if (KingDistance(WhiteKingField(), black) > 2)
+        for (int df = -1; df <= 1; ++df)
+            for (int dr = -1; dr <= 1; ++dr) {
+                if ((!df && !dr) || !IsSafeWhiteKingField(*this, kf + df, kr + dr))
+                    continue;
+                for (int ef = -1; ef <= 1; ++ef)
+                    for (int er = -1; er <= 1; ++er) {
+                        const int f = kf + df + ef, r = kr + dr + er;
+                        if ((ef || er) && f >= 0 && f < 8 && r >= 0 && r < 8 && KingDistance(FieldOf(f, r), black) == 2 &&
+                            IsSafeWhiteKingField(*this, f, r))
+                            return true;
+                    }
+            }
+    // A figure moves next to the black king where Black cannot take it (or White covers it).
+    for (uint8_t s = 0; s < 64; ++s) {
+        if (!IsWhiteFigure(m_cFields[s]) || KingDistance(s, black) <= 1)
+            continue;
+        TMove moves[LIST_SIZE];
+        const uint8_t count = GenerateWhiteFigureMoves(s, moves);
+        for (int i = 0; i < count; ++i) {
+            if (KingDistance(moves[i].m_cTo, black) != 1)
+                continue;
+            TChessboard* after = CopyToNextSlot();
+            TMove move = moves[i];
+            if (after->MakeWhiteMove(move) && IsArrivalFieldSafeForWhite(*after, moves[i].m_cTo))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool TChessboard::HasWhiteSafeFigureMove()
+{
+    if (!IsWhiteToMove() || !HasTrialSlot(*this))
+        return false;
+    for (uint8_t s = 0; s < 64; ++s) {
+        if (!IsWhiteFigure(m_cFields[s]))
+            continue;
+        TMove moves[LIST_SIZE];
+        const uint8_t count = GenerateWhiteFigureMoves(s, moves);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* after = CopyToNextSlot();
+            TMove move = moves[i];
+            if (after->MakeWhiteMove(move) && after->m_cBlackKingCheck == -1 && IsArrivalFieldSafeForWhite(*after, moves[i].m_cTo))
+                return true;
+        }
+    }
+    return false;
+}
 

@@ -7,6 +7,34 @@
 
 using namespace probes;
 
+// The fields the queen on the field can move to and check the black king from: its eight lines
+// walked up to the first man (a black one taken). In check only a check that takes the single
+// checker counts; in double check none does.
+uint8_t CountFiguresOnCheckLine(const TChessboard& b, int queen)
+{
+    const int check = b.m_cWhiteKingCheck;
+    if (queen < 0 || queen >= 64 || check == 64)
+        return 0;
+    const int king = b.BlackKingField();
+    uint8_t count = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (!df && !dr)
+                continue;
+            for (int f = queen % 8 + df, r = queen / 8 + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
+                const int to = f + 8 * r;
+                const uint8_t code = b.m_cFields[to];
+                if (to == king || (code & FIGURE_WHITE))
+                    break;
+                if ((check < 0 || to == check) && DirectionBetween(to, king) >= 0 && IsLineEmptyBetween(b.m_cFields, to, king, queen))
+                    ++count;
+                if (code)
+                    break;
+            }
+        }
+    return count;
+}
+
 namespace {
 
 // The board k moves back, or null.
@@ -34,10 +62,6 @@ bool IsNonPawnFigureCode(uint8_t code)
     const uint8_t type = code & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
     return code != 0 && type != FIGURE_PAWN && type != FIGURE_KING;
 }
-
-// STAND-IN: the real test walks the lines from the queen's field with the figure counts and the
-// white king's check state; here every queen counts as having a check line, so the rule passes.
-uint8_t CountFiguresOnCheckLine(const TChessboard&, int) { return 1; }
 
 // White mates within three plies by a checking first move, the search capped there: the
 // previous board is kept.
