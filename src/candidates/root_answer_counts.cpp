@@ -12,7 +12,18 @@
 
 namespace {
 
-bool IsSameMove(const TMove& a, const TMove& b) { return AreMovesEqual(a, b); }
+// The item names the root move: its to field, and where given its from field, capture, moving
+// figure, least check level and promotion.
+bool IndicationMatchesMove(const TSortIndication& s, const TChessboard& root, const TMove& move, uint8_t check)
+{
+    if (s.m_cTo != move.m_cTo || (s.m_cFrom != 0xFF && s.m_cFrom != move.m_cFrom))
+        return false;
+    if (s.m_cCapture != 0xFF && s.m_cCapture != (root.m_cFields[move.m_cTo] ? 1 : 0))
+        return false;
+    if (s.m_cFigure && s.m_cFigure != root.m_cFields[move.m_cFrom])
+        return false;
+    return check >= s.m_cCheck && !(s.m_cPromotion && s.m_cPromotion != (move.m_cPromotion & FIGURE_TYPE_MASK));
+}
 
 // The first item (under move number 1, then 0) that matches the root move, or null.
 const TSortIndication* FindMatchingIndication(const TSortIndicationMap& map, const TChessboard& root, const TMove& move,
@@ -25,13 +36,7 @@ const TSortIndication* FindMatchingIndication(const TSortIndicationMap& map, con
         if (items == map.end())
             continue;
         for (const TSortIndication& s : items->second) {
-            if (s.m_cTo != move.m_cTo || (s.m_cFrom != 0xFF && s.m_cFrom != move.m_cFrom))
-                continue;
-            if (s.m_cCapture != 0xFF && s.m_cCapture != (root.m_cFields[move.m_cTo] ? 1 : 0))
-                continue;
-            if (s.m_cFigure && s.m_cFigure != root.m_cFields[move.m_cFrom])
-                continue;
-            if (check < s.m_cCheck || (s.m_cPromotion && s.m_cPromotion != (move.m_cPromotion & FIGURE_TYPE_MASK)))
+            if (!IndicationMatchesMove(s, root, move, check))
                 continue;
             return &s;
         }
@@ -54,13 +59,7 @@ const TSortIndication* FindIndicationForRootMove(const TSortIndicationMap& map, 
         const auto items = map.find(number);
         if (items != map.end()) {
             for (const TSortIndication& s : items->second) {
-                if (s.m_cTo != move.m_cTo || (s.m_cFrom != 0xFF && s.m_cFrom != move.m_cFrom))
-                    continue;
-                if (s.m_cCapture != 0xFF && s.m_cCapture != (root.m_cFields[move.m_cTo] ? 1 : 0))
-                    continue;
-                if (s.m_cFigure && s.m_cFigure != root.m_cFields[move.m_cFrom])
-                    continue;
-                if (check < s.m_cCheck || (s.m_cPromotion && s.m_cPromotion != (move.m_cPromotion & FIGURE_TYPE_MASK)))
+                if (!IndicationMatchesMove(s, root, move, check))
                     continue;
                 // STAND-IN: the real test asks the engine's move tree for an entry of this depth
                 // after the move; without the tree an item that follows the line never matches.
@@ -199,7 +198,7 @@ int GetAnswerCountFromMap(TMove move, const TAnswerGroups& groups)
 {
     for (const auto& [key, moves] : groups)
         for (const TMove& m : moves)
-            if (IsSameMove(m, move))
+            if (AreMovesEqual(m, move))
                 return key;
     throw std::runtime_error("Error in GetAnswerCountFromMap!");
 }
@@ -229,7 +228,7 @@ int OrderRootMovesByAnswerCount(const TChessboard& root, const TAnswerGroups& gr
             list[out] = placed;
             bool bFront = (m.m_cPromotion & ROOT_MARK_LINE_CROSSING) || (bZugzwang && probeMoves.count(m));
             for (const TMove& p : preferred)
-                bFront = bFront || IsSameMove(p, m);
+                bFront = bFront || AreMovesEqual(p, m);
             if (bFront)
                 MoveToFront(list, out, m);
             ++out;
