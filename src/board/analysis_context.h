@@ -274,7 +274,6 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // Root analysis of the heuristic selection (reset for each pass by the selection).
     uint16_t m_shRootWhiteMaterial;
     uint16_t m_shRootWhitePawnsOn7th;
-    uint8_t m_bRootZugzwangProbe;     // the selection probes zugzwangs and threats at the root
     uint32_t m_nPassSpecialHeuristics;
     // The set before the preliminary edge pass switched the edge heuristics; its relaxation
     // puts it back.

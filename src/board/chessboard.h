@@ -1782,11 +1782,6 @@ public:
     // The black king off the edge with more than four closed neighbours whose open ones lie in
     // one outer row or column of its box.
     bool IsBlackKingOnVirtualEdge();
-    uint8_t ProbeZugzwangOrThreat(uint8_t count, TMove* list);
-    uint8_t ProbeThreatOverCheckReplies();
-    bool ProbeQuickWhiteReply(uint8_t unused);
-    bool TestKeyWhiteFigureForLastMove();
-    bool ProbeWithSurroundedKing(uint8_t depth, bool bOnCopy);
     bool CanWhiteReachBlackKingNeighbourhood(uint8_t queenField);
     bool HasWhiteSafeFigureMove();
 
@@ -2515,7 +2510,7 @@ public:
     uint8_t GetApproachFieldTowards(uint8_t p, uint8_t a) const;
     bool CanWhiteStopFigureOnWay(uint8_t p, uint8_t a);
     // 0..4: the class of a position decided by White's minor figures and pawns.
-    uint8_t ClassifyMinorFigureAttack(uint16_t whiteSum, uint16_t blackSum, bool bRookMateUnlikely);
+    uint8_t ClassifyMinorFigureAttack(int16_t whiteSum, int16_t blackSum, bool bRookMateUnlikely);
 
     // Material and promotion estimates of the FindForcedMate selection.
     uint16_t AddBlackPromotingPawnsBonus(uint16_t v) const;
@@ -3522,12 +3517,6 @@ public:
     // At a pass root: queen and bishop against a king held still on the edge are better served
     // by the surrounded-king heuristic. True when the set changed.
     bool SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
-    // Material services of the estimate. The early answer for special material patterns (0
-    // none), the relaxation estimate (0 to 4) of positions decided by minor figures and rooks,
-    // and whether a white rook (field, or 255) works in the attack.
-    uint16_t EstimateFindForcedMateForPatterns(int16_t whiteValue, int16_t blackValue, uint8_t flights);
-    uint8_t EstimateFindForcedMateRelaxations(int16_t whiteValue, int16_t blackValue, bool bRookEffective);
-    bool IsWhiteRookEffective(uint8_t rookField);
     // The value raised by 2 for every black second-rank pawn that can go on (the field ahead
     // empty or the black king's, or a capture diagonally ahead).
     int16_t AddBlackPawnPromotionValue(int16_t value) const;

@@ -4,6 +4,7 @@
 #include "context_bytes.h"
 #include "probe_setup.h"
 
+#include "heuristics/selection/root_heuristics_guard.h"
 #include "heuristics/selection/selection.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_log.h"
@@ -377,6 +378,47 @@ TEST_F(Relaxation, KeyFigureAndForcedMateClearedForTheSeaSnake)
     board.ClearKeyWhiteFigureAndFindForcedMate();
     EXPECT_EQ(board.m_nSpecialHeuristics, SH_SEASNAKE);
     EXPECT_EQ(board.m_nHeuristicParams, board.ComputeHeuristicParams());
+}
+
+} // namespace
+
+namespace {
+
+// The guard of the selection and the relaxation: an exception leaving its frame puts back the
+// root board, the context and the problem's pass data; a normal exit keeps the changes unless
+// the guard is of the always kind.
+TEST_F(Relaxation, RootGuardPutsBackOnAnException)
+{
+    for (const bool bThrow : {true, false})
+        for (const auto when : {TRootHeuristicsGuard::EWhen::OnException, TRootHeuristicsGuard::EWhen::Always}) {
+            TChessboard& board = RootWith(TWO_ROOKS, SH_SWEEPINGWHITEROOK, 5);
+            problem.m_bSafeMode = 0;
+            problem.m_setMoves.clear();
+            context.m_vSeaSnakeRoute.clear();
+            const auto boardBefore = BoardBytes(board);
+            const auto contextBefore = ContextBytes(board);
+            auto changeEverything = [&] {
+                const TRootHeuristicsGuard guard(board, when);
+                board.m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_SEASNAKE;
+                board.m_nHeuristicParams = board.ComputeHeuristicParams();
+                context.m_cFindForcedMateKind = 7;
+                context.m_vSeaSnakeRoute.resize(3);
+                problem.m_bSafeMode = 1;
+                problem.m_setMoves.insert(TMove{0, 8, 0, 0});
+                if (bThrow)
+                    throw std::runtime_error("half-way");
+            };
+            if (bThrow)
+                EXPECT_THROW(changeEverything(), std::runtime_error);
+            else
+                changeEverything();
+            const bool bPutBack = bThrow || when == TRootHeuristicsGuard::EWhen::Always;
+            EXPECT_EQ(BoardBytes(board) == boardBefore, bPutBack) << bThrow;
+            EXPECT_EQ(ContextBytes(board) == contextBefore, bPutBack) << bThrow;
+            EXPECT_EQ(problem.m_bSafeMode, bPutBack ? 0 : 1);
+            EXPECT_EQ(problem.m_setMoves.empty(), bPutBack);
+            EXPECT_EQ(context.m_vSeaSnakeRoute.empty(), bPutBack);
+        }
 }
 
 } // namespace

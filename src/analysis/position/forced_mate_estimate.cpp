@@ -275,7 +275,7 @@ bool TChessboard::CanWhiteStopFigureOnWay(uint8_t p, uint8_t a)
     return false;
 }
 
-uint8_t TChessboard::ClassifyMinorFigureAttack(uint16_t whiteSum, uint16_t blackSum, bool bRookMateUnlikely)
+uint8_t TChessboard::ClassifyMinorFigureAttack(int16_t whiteSum, int16_t blackSum, bool bRookMateUnlikely)
 {
     const int W = whiteSum, B = blackSum;
     const uint8_t* n = m_cFigureCounts;

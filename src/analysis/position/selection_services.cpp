@@ -105,30 +105,6 @@ bool TChessboard::IsBlackKingOnVirtualEdge()
     return (minFile == maxFile && minFile != 0) || (minRank == maxRank && minRank != 0);
 }
 
-// STAND-IN: the real probe tries each White move on a copy for a zugzwang or a threat Black
-// cannot meet and fills the problem's move set; none is found here.
-uint8_t TChessboard::ProbeZugzwangOrThreat(uint8_t, TMove*) { return 0; }
-
-// STAND-IN: the same probe over White's check replies and single figure moves; none found.
-uint8_t TChessboard::ProbeThreatOverCheckReplies() { return 0; }
-
-// STAND-IN: the real probe looks for a quick White reply on a copy of the board; White in check
-// answers true as the real one does.
-bool TChessboard::ProbeQuickWhiteReply(uint8_t) { return m_cWhiteKingCheck != -1; }
-
-// STAND-IN: the real test weighs material and lines after the last move for the key white
-// figure; false sends the selection to the extended edge instead of the surrounded king, and
-// keeps the relaxation from exchanging the edge heuristic for the surrounded king.
-bool TChessboard::TestKeyWhiteFigureForLastMove() { return false; }
-
-// A mate in one settles the position at once.
-// STAND-IN: beyond it the real probe evaluates White's candidate moves under
-// SH_ASSERTBLACKKINGSURROUNDED on a copy and searches them to the depth; that proves nothing here.
-bool TChessboard::ProbeWithSurroundedKing(uint8_t, bool)
-{
-    return IsWhiteToMove() && HasWhiteMateInOne();
-}
-
 namespace {
 
 // A white figure (no king, no pawn) stands on the field.

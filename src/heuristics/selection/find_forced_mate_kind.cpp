@@ -103,27 +103,6 @@ uint16_t PatternEstimateToKindEstimate(uint16_t e)
     return static_cast<uint16_t>(e < 256 ? e + 2 : e + 512);
 }
 
-// STAND-IN: the real estimate recognises special material patterns that suit FindForcedMate;
-// recognising none leaves the estimate to the general rules.
-uint16_t TChessboard::EstimateFindForcedMateForPatterns(int16_t, int16_t, uint8_t)
-{
-    return 0;
-}
-
-// STAND-IN: the real estimate weighs minor figures and rooks for the number of relaxations
-// (0 to 4); none asks for the narrowest kind only.
-uint8_t TChessboard::EstimateFindForcedMateRelaxations(int16_t, int16_t, bool)
-{
-    return 0;
-}
-
-// STAND-IN: the real test judges by the rook's own placement and two counting measures of the
-// position whether the rook works; calling it ineffective never widens the estimate.
-bool TChessboard::IsWhiteRookEffective(uint8_t)
-{
-    return false;
-}
-
 int16_t TChessboard::AddBlackPawnPromotionValue(int16_t value) const
 {
     for (int s = 8; s < 16; ++s) {
@@ -180,22 +159,24 @@ uint16_t TChessboard::EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t
     const int men = AllMen(*this);
 
     // 1. Patterns.
-    if (const uint16_t e = EstimateFindForcedMateForPatterns(Mw, Mb, F))
+    if (const uint16_t e = EstimateFindForcedMateKindEarly(Mw, Mb, F))
         return PatternEstimateToKindEstimate(e);
 
     // 2. The rook test.
     bool t = false;
     uint8_t rooks[2];
     WhiteRookFields(*this, rooks);
+    // A rook the lists do not find (field 255) passes no test.
+    auto rookTest = [this](uint8_t field) { return field < 64 && IsRookMateUnlikely(field); };
     if (wQ == 0 && wR == 1)
-        t = IsWhiteRookEffective(rooks[0]);
+        t = rookTest(rooks[0]);
     else if (wQ == 0 && wR == 2)
-        t = IsWhiteRookEffective(rooks[0]) && IsWhiteRookEffective(rooks[1]);
+        t = rookTest(rooks[0]) && rookTest(rooks[1]);
 
     // 3. No flights.
     if (F == 0 && ((wQ == 0 && wR == 0) || (t && Mb - SumBlockedFiguresAttackingField(static_cast<uint8_t>(king)) >= Mw)) &&
         wN + wB + (t ? 1 : 0) >= 3 && men > 9)
-        return static_cast<uint16_t>(EstimateFindForcedMateRelaxations(Mw, AddBlackPawnPromotionValue(Mb), t) + 1);
+        return static_cast<uint16_t>(ClassifyMinorFigureAttack(Mw, AddBlackPawnPromotionValue(Mb), t) + 1);
 
     // 4. White has a queen.
     if (wQ > 0) {
@@ -285,7 +266,7 @@ uint16_t TChessboard::EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t
     // 8. Fallback.
     if (wB == 0)
         return 0;
-    return static_cast<uint16_t>(EstimateFindForcedMateRelaxations(static_cast<int16_t>(w), static_cast<int16_t>(v), t) + 1);
+    return static_cast<uint16_t>(ClassifyMinorFigureAttack(static_cast<int16_t>(w), static_cast<int16_t>(v), t) + 1);
 }
 
 void TChessboard::SetFindForcedMateKind(uint16_t estimate)

@@ -5,6 +5,7 @@
 // passes can be counted in advance.
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "heuristics/selection/root_heuristics_guard.h"
 #include "heuristics/selection/selection.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_log.h"
@@ -420,7 +421,7 @@ bool TRelaxationStep::EdgeSteps(bool bRestored, uint8_t& result)
         if (c.m_cRootMovableBlackFigures > 1 &&
             ((!(b.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && m.wQ + m.wR == 2 && m.wB >= 1 &&
               !b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank)) ||
-             b.TestKeyWhiteFigureForLastMove()))
+             b.CanAssertBlackKingSurrounded()))
             S = (S & ~EDGE) | SURROUNDED;
         result = End(TEnd::One);
         return true;
@@ -519,22 +520,11 @@ uint8_t TRelaxationStep::DropEdge()
 // the log's AFTER line is still written for the board.
 class TRelaxationFrame {
 public:
-    explicit TRelaxationFrame(TChessboard& board)
-        : m_Board(board), m_nExceptions(std::uncaught_exceptions()),
-          m_pData(std::make_unique<TAnalysisContextPlainData>(*board.m_pAnalysisContext))
-    {
-        m_SavedBoard = board;
-        if (board.m_pProblem)
-            m_bSafeMode = board.m_pProblem->m_bSafeMode;
-    }
+    explicit TRelaxationFrame(TChessboard& board) : m_Board(board), m_Guard(board, TRootHeuristicsGuard::EWhen::OnException) {}
     ~TRelaxationFrame()
     {
-        if (std::uncaught_exceptions() <= m_nExceptions)
+        if (!m_Guard.PutBack())
             return;
-        m_Board = m_SavedBoard;
-        static_cast<TAnalysisContextPlainData&>(*m_Board.m_pAnalysisContext) = *m_pData;
-        if (m_Board.m_pProblem)
-            m_Board.m_pProblem->m_bSafeMode = m_bSafeMode;
         try {
             m_Board.LogTryRelaxSpecialHeuristics(false);
         } catch (...) {
@@ -546,10 +536,7 @@ public:
 
 private:
     TChessboard& m_Board;
-    const int m_nExceptions;
-    TChessboard m_SavedBoard;
-    std::unique_ptr<TAnalysisContextPlainData> m_pData;
-    uint8_t m_bSafeMode = 0;
+    TRootHeuristicsGuard m_Guard;
 };
 
 } // namespace

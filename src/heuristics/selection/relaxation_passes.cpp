@@ -2,6 +2,7 @@
 // and the two switches the pass drivers make at the root of a pass.
 #include "board/analysis_context.h"
 #include "board/locks.h"
+#include "heuristics/selection/root_heuristics_guard.h"
 #include "heuristics/selection/selection.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
@@ -53,38 +54,7 @@ TRelaxationPassCount& TChessboard::CountRelaxationPasses(TRelaxationPassCount& o
     if (!m_pAnalysisContext)
         return out;
     // Everything the steps change is put back on every way out, also when a step throws.
-    class TRestore {
-    public:
-        explicit TRestore(TChessboard& board)
-            : m_Board(board), m_pData(std::make_unique<TAnalysisContextPlainData>(*board.m_pAnalysisContext))
-        {
-            m_SavedBoard = board;
-            if (TChessProblem* problem = board.m_pProblem) {
-                m_bSafeMode = problem->m_bSafeMode;
-                for (int i = 0; i < 16; ++i)
-                    m_nTicks[i] = RelaxedLoad(problem->m_nRelaxationTicks[i]);
-            }
-        }
-        ~TRestore()
-        {
-            m_Board = m_SavedBoard;
-            static_cast<TAnalysisContextPlainData&>(*m_Board.m_pAnalysisContext) = *m_pData;
-            if (TChessProblem* problem = m_Board.m_pProblem) {
-                problem->m_bSafeMode = m_bSafeMode;
-                for (int i = 0; i < 16; ++i)
-                    RelaxedStore(problem->m_nRelaxationTicks[i], m_nTicks[i]);
-            }
-        }
-        TRestore(const TRestore&) = delete;
-        TRestore& operator=(const TRestore&) = delete;
-
-    private:
-        TChessboard& m_Board;
-        TChessboard m_SavedBoard;
-        std::unique_ptr<TAnalysisContextPlainData> m_pData;
-        uint8_t m_bSafeMode = 0;
-        uint64_t m_nTicks[16] = {};
-    } restore(*this);
+    const TRootHeuristicsGuard restore(*this, TRootHeuristicsGuard::EWhen::Always);
 
     // The first counted step is the one that ends the preliminary pass.
     ApplyPreliminaryPassHeuristics();

@@ -143,7 +143,7 @@ void TSelection::EdgeRules()
             SwitchEdgeStrict();
         if (!Has(EDGE) && Mw >= 21 && (3 * Mw) / 2 < Mb && f == 0 && b.HasQuietMateThreatMove())
             SwitchEdgeStrict();
-        if (!Has(EDGE) && 2 * Mw < Mb && f == 0 && b.ProbeQuickWhiteReply(0))
+        if (!Has(EDGE) && 2 * Mw < Mb && f == 0 && b.HasBlackDisruptingReply(false))
             SwitchEdgeStrict();
     }
 

@@ -69,7 +69,7 @@ void JudgeEdgeStrictness(TSelection& s)
     }
     if (!a && c.m_shRelaxEdgeDeferCheck == 0) {
         s.Off(EDGE);
-        s.On(s.b.TestKeyWhiteFigureForLastMove() ? SURROUNDED : EXTEDGE);
+        s.On(s.b.CanAssertBlackKingSurrounded() ? SURROUNDED : EXTEDGE);
     }
 }
 
@@ -77,7 +77,7 @@ void JudgeEdgeStrictness(TSelection& s)
 uint8_t ProbeZugzwangsAndThreats(TSelection& s)
 {
     TChessboard& b = s.b;
-    if (s.Has(SH_SEASNAKE) || !s.c.m_bRootZugzwangProbe || b.m_shPliesLeft < 17)
+    if (s.Has(SH_SEASNAKE) || !s.c.m_bDetectSeaSnake || b.m_shPliesLeft < 17)
         return 0;
     TMove moves[MAX_MOVES + 32];
     uint8_t count = 0;
@@ -88,10 +88,10 @@ uint8_t ProbeZugzwangsAndThreats(TSelection& s)
             if (b.m_cFields[f] & FIGURE_WHITE)
                 count = static_cast<uint8_t>(count + b.GenerateWhiteFigureMoves(f, moves + count));
     }
-    uint8_t z = b.ProbeZugzwangOrThreat(count, moves);
-    if (z == 0 && b.m_shPliesLeft >= 16)
-        z = b.ProbeThreatOverCheckReplies();
-    return z;
+    bool z = b.FindSeaSnakeAfterWhiteMove(count, moves);
+    if (!z && b.m_shPliesLeft >= 16)
+        z = b.FindSeaSnakeAfterForcedReply();
+    return z ? 1 : 0;
 }
 
 // Rule 15: the promoted-figure heuristic must not cost the mate found by the trial.

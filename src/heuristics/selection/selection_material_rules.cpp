@@ -38,7 +38,7 @@ void SelectFindForcedMate(TSelection& s)
     if (k == 0)
         return;
     if (b.m_shPliesLeft >= 24 && c.m_bApplyDLFUDynamically && b.TestBlackHeavyFiguresForForcedMate() &&
-        b.ProbeWithSurroundedKing(5, true))
+        b.ProbeForcedMateWithCandidates(5, true))
         return;
     s.On(SH_FINDFORCEDMATE);
     b.SetFindForcedMateKind(k);

@@ -2,6 +2,7 @@
 // root position every rule reads, the rules for every position, the few-men branch and the
 // common end. The many-men rules live in selection_material_rules.cpp, selection_edge_rules.cpp
 // and selection_late_rules.cpp.
+#include "heuristics/selection/root_heuristics_guard.h"
 #include "heuristics/selection/selection_rules.h"
 
 #include <cstdlib>
@@ -146,6 +147,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     if (!m_pAnalysisContext || !m_pProblem)
         return 0;
     using namespace selection;
+    const TRootHeuristicsGuard rollback(*this, TRootHeuristicsGuard::EWhen::OnException);
     TSelection s(*this, groups);
     TAnalysisContext& c = s.c;
     TChessProblem& problem = s.problem;

@@ -57,16 +57,6 @@ TEST(SelectionServices, WhiteReachesBlackKingNeighbourhood)
                [](TChessboard& b) { return b.CanWhiteReachBlackKingNeighbourhood(255); });
 }
 
-TEST(SelectionServices, SurroundedKingProbeSettlesAMateInOne)
-{
-    CheckTable("ProbeWithSurroundedKing",
-               {
-                   {"Kb6 Qc1 ka8", true},  // Qc8#
-                   {"Ka1 Qd1 kh8", false}, // no mate in one
-               },
-               [](TChessboard& b) { return b.ProbeWithSurroundedKing(5, true); });
-}
-
 TEST(SelectionServices, QueenCheckingFields)
 {
     struct TCountCase {
