@@ -3369,6 +3369,37 @@ public:
     // compares it with 2.
     uint8_t TestRookMaterialBalance();
 
+    // -- Second scoring loop: pawn, knight, check and king-region predicates --
+    // The black pawns of the list (all black pawns without one) against White: the sum of their
+    // White attackers; the counts and distances (start 0 and 8) go to the outputs.
+    uint8_t EvaluateBlackPawnsAgainstWhiteKing(uint8_t& attacked, uint8_t& lost, uint8_t& nearestLone,
+                                               uint8_t& nearestUnbacked, uint8_t& lowAttacked, uint8_t& lowLost,
+                                               uint8_t& helpless, const TSmallFieldSet* pawns);
+    // Another White pawn of the leading pawn's rank can step or take forward.
+    bool CanOtherPawnOfRankAdvance(uint8_t field);
+    // The undefended black pawns that something stops on their way down, and those that run.
+    void ClassifyUndefendedBlackPawns(TSmallFieldSet& stopped, TSmallFieldSet& running);
+    // A black figure guards the black pawn column above the pawn.
+    bool IsPawnColumnGuardedByFigure(uint8_t field);
+    uint8_t CountBlackFiguresAroundField(uint8_t file, uint8_t rank);
+    // White in check: the checker's file and rank; its figure code.
+    uint8_t GetWhiteCheckerField(uint8_t& file, uint8_t& rank);
+    uint8_t FindFirstWhiteFigureField();
+    // A file (0 none) between the black pawns for a White rook.
+    uint8_t FindRookFileBetweenPawns(const TSmallFieldSet& pawns);
+    void CollectDangerousBlackPawns(const TSmallFieldSet& in, TSmallFieldSet& out);
+    // 0, 1 or 2: how well the White knight on the field holds the black pawns.
+    uint8_t GetKnightPawnMeasure(uint8_t knight, uint8_t target, const TSmallFieldSet& first, const TSmallFieldSet& second);
+    // The rook ending's two files (files may be null).
+    bool FindRookEndingFiles(uint8_t* files);
+    // The smaller of the files and ranks the black king's walkable region spans; 0 empty.
+    uint8_t GetBlackKingRegionWidth();
+    // The White figure on from catches the black pawn on target within the plies.
+    bool CanWhiteFigureCatchBlackPawn(uint8_t target, uint8_t from, uint8_t plies);
+    bool CanKingAndOfficerCatchTwoBlackPawns(const TSmallFieldSet& fields);
+    // The black pawn on the field wins its race against White's free runners.
+    bool DoesBlackPawnWinRace(uint8_t field);
+
     // ---- FindForcedMate candidate lists (candidates/) ----
     // Appenders take the caller's list with its count, append from index count on and return
     // the new count; a move equal (from, to, promotion type) to one of the entries present on
