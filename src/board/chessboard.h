@@ -3399,6 +3399,50 @@ public:
     bool CanKingAndOfficerCatchTwoBlackPawns(const TSmallFieldSet& fields);
     // The black pawn on the field wins its race against White's free runners.
     bool DoesBlackPawnWinRace(uint8_t field);
+    // -- More predicates of the second scoring loop (pawn_exposure.cpp, node_predicates.cpp,
+    //    king_region.cpp, capture_tests.cpp, pawn_catching.cpp, final_adjustments.cpp) --
+    // A black pawn diagonally above the field covers it and no pin to the black king holds it.
+    bool IsFieldDefendedByBlackPawn(uint8_t field);
+    // After White's figure on from goes to to (keeping its code), every black pawn of the 2nd
+    // rank meets a promotion field that White attacks, or the move checks. The board is restored.
+    bool CanBlackPawnPromotionBeStoppedAfterMove(uint8_t from, uint8_t to);
+    // The field of a black figure that attacks the White king, 255 none.
+    uint8_t FindCheckerOfWhiteKing();
+    // The fields the black king walks to without stepping onto a field White attacks (its own
+    // field first when it is not in check).
+    void CollectBlackKingRegion(TFieldSet& region);
+    // The region width with the figure on from moved to to; the board is restored exactly.
+    uint8_t GetBlackKingRegionWidthAfterMove(uint8_t from, uint8_t to);
+    // The black king steps off toward the centre, or takes an undefended White figure.
+    bool CanBlackKingLeaveEdge();
+    // On the board before a capture of a black pawn: White could win Black's only officer at
+    // once instead, the pawn staying lost anyway. Uses the position-stack slot below the board.
+    bool CanWhiteWinLastBlackFigure(const TMove& move);
+    // On the board after a capture: the capture removed the last obstacle of a White pawn's way
+    // to promotion.
+    bool DoesCaptureOpenWhitePawnPath();
+    // Black to move: Black can win a White queen, rook, bishop or knight at once.
+    bool CanBlackWinWhiteOfficer();
+    // Every field below the field on its file is empty (true on the 1st rank).
+    bool IsFileEmptyBelowField(uint8_t field);
+    // With the field emptied, White attacks a field below it on its file.
+    bool IsFileBelowFieldAttackedByWhite(uint8_t field);
+    // The board after a White move, rook and black pawns taken off: the longest mate the no-move
+    // data gives after Black's replies (plies; 1 no reply, 0 none). The board is restored.
+    uint16_t GetNoMoveMateDistance();
+    // Below the field on its file stands a White pawn that no black pawn can meet.
+    bool HasPassedWhitePawnBelowField(uint8_t field);
+    // A White officer reaches the field, or a field below it on its file.
+    bool CanWhiteLineFigureReachField(uint8_t field);
+    // Black to move: every legal reply lets White win (mate or material) within the plies; with
+    // no legal reply, true when Black is in check.
+    bool WinsAgainstEveryBlackReply(uint16_t plies);
+    // Some black pawn can step down safely or take a White figure diagonally below it.
+    bool HasPlayableBlackPawnMove();
+    // A White pawn stands on the file below the rank.
+    bool HasWhitePawnOnFileBelowRank(uint8_t file, uint8_t rank);
+    // White attacks (scan test) a field of the files first..last from the 1st rank up to top.
+    bool IsFileSegmentAttackedByWhite(uint8_t firstFile, uint8_t lastFile, uint8_t topRank);
 
     // ---- FindForcedMate candidate lists (candidates/) ----
     // Appenders take the caller's list with its count, append from index count on and return
@@ -3569,6 +3613,10 @@ public:
     // than three white figures (king included) stand there, one of them a rook or queen.
     bool IsWhiteAttackNearBlackKing() const;
 };
+
+// 1 when the White knight on the first field stands ahead of the black pawn on the second (can
+// meet it on its way down), else 0 (candidates/node_predicates.cpp).
+uint8_t IsKnightAheadOfPawn(uint8_t knight, uint8_t pawn);
 
 // ---- Field geometry (board/field_geometry.cpp) ----
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);
