@@ -3566,11 +3566,24 @@ public:
     uint8_t FindPawnBelowOnFile(int file, int rank, bool& bBetween) const;
     // How firmly the black figure on the field is shut in: 0 free, 1 trapped, 2 a bishop on the
     // first rank whose side of the rank holds a black pawn toward the White king.
-    uint8_t GetTrappedBlackFigureLevel(uint8_t field) const;
+    uint8_t GetTrappedBlackFigureLevel(uint8_t field);
     // The White move could already be made on the earlier board (two plies back): its figure
     // stood on the from-field, the way was free and it was not pinned (a king move: the field
     // was not attacked by Black).
     bool WasMovePossibleTwoPliesEarlier(const TChessboard& earlier, const TMove& move) const;
+    // The services the scoring asks beside them (reply_scoring_services.cpp).
+    // After a White move: once Black has made the reply (on a copy), a White figure stands on the
+    // field and has a legal move.
+    bool CanWhiteFigureMoveAfterReply(uint8_t field, const TMove& reply) const;
+    // After a White move: once Black has made the reply (on a copy), White mates by checks
+    // within three plies.
+    bool HasCheckingMateAfterReply(const TMove& reply) const;
+    // White to move: a legal White capture on the field after which Black cannot take back there.
+    // Uses the position-stack slot of a move from this board.
+    bool HasSafeWhiteCapture(uint8_t field);
+    // The fields from (file + df, rank + dr) out to the edge that Black does not control: no
+    // black figure can take there, or only black pawns that no black figure guards.
+    uint8_t CountRayFieldsWithoutBlackGuard(int file, int rank, int df, int dr) const;
 
     // -- March fields of the White king (march_fields.cpp) --
     // March mode: the context's march fields, those the White king's route must avoid because a
