@@ -109,3 +109,21 @@ TEST_F(RootOrderingTest, EvaluatedOrderingPutsTheMovesWithoutAnswersFirst)
     EXPECT_EQ(board.m_nHeuristicParams, board.ComputeHeuristicParams());
     EXPECT_EQ(context.m_bDontLetBlackKingMove, 1);
 }
+
+// Only moves that cannot be made are left out. The key Nxd2 leaves Black two unanswered replies
+// in the quick first analysis, which then runs again in full on the same move.
+TEST_F(RootOrderingTest, OnlyMovesThatCannotBeMadeAreLeftOut)
+{
+    TChessboard& board = Root("8/8/8/6K1/P7/1N1Q4/3b1Pk1/8 w - - 0 1", 7);
+    TMove list[MAX_MOVES];
+    const uint8_t n = board.GenerateAllWhiteMoves(list);
+    TAnswerGroups groups, quiet;
+    TCheckLevels levels;
+    CollectRootAnswerCounts(board, n, list, groups, quiet, levels);
+    const TMove key{FieldOf(1, 2), FieldOf(3, 1), 0, 0};
+    EXPECT_NE(GetAnswerCountFromMap(key, groups), -1);
+    for (const TMove& m : groups[-1]) {
+        TMove move = m;
+        EXPECT_FALSE(board.CopyToNextSlot()->MakeWhiteMove(move)) << int(m.m_cFrom) << "-" << int(m.m_cTo);
+    }
+}
