@@ -470,8 +470,8 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     if (plies > 3) {
         int settled = 0;
         count = PrepareRootMoveList(B, count, list, settled);
-        // Refused heuristics: the preparation stopped the solve, nothing is searched.
-        if (P.m_bHeuristicsPromptCancelled && TEngineStateView::Read(P).IsStopOfAll())
+        // Refused heuristics: the preparation stopped the solve and left nothing to search.
+        if (count == 0 && TEngineStateView::Read(P).IsStopOfAll())
             return 0;
         TRelaxationPassCount passes;
         B.CountRelaxationPasses(passes, false);

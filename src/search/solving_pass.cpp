@@ -507,8 +507,8 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     if (plies > 3 && root.m_shPliesLeft == root.m_shPliesAtRoot) {
         int settled = 0;
         count = PrepareRootMoveList(root, static_cast<uint8_t>(count), list, settled);
-        // Refused heuristics: the preparation stopped the solve, nothing is searched.
-        if (problem.m_bHeuristicsPromptCancelled && TEngineStateView::Read(problem).IsStopOfAll()) {
+        // Refused heuristics: the preparation stopped the solve and left nothing to search.
+        if (count == 0 && TEngineStateView::Read(problem).IsStopOfAll()) {
             if (bFinalReport)
                 ReportPassEnd(problem, nullptr);
             return 0;

@@ -13,6 +13,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -207,4 +208,37 @@ TEST_F(RootPreparationTest, AnswerCountOrderKeepsTheHandedOrderWithinACount)
         }
     }
     EXPECT_GT(ties, 20);
+}
+
+// Under the sea snake without probe moves the list is the sea-snake generator's, merged with the
+// moves handed in: each handed move once, with its answer count as its value.
+TEST_F(RootPreparationTest, SeaSnakeListCarriesTheAnswerCounts)
+{
+    int settled = 0;
+    const int plain = Prepare(TWO_KEYS, 5, settled);
+    std::vector<TMove> counted(list, list + plain);
+    problem.m_bSolvingFromPosition = 1;
+    problem.m_bStartHeuristicsRestored = 1;
+    SetUpFen(TWO_KEYS, 5);
+    root.m_nSpecialHeuristics = SH_SEASNAKE;
+    problem.m_setMoves.clear();
+    count = LegalWhiteMoves(root, list);
+    const std::vector<TMove> handed(list, list + count);
+    const int n = PrepareRootMoveList(root, count, list, settled);
+    EXPECT_GE(n, count);
+    // Five plies are too few for the pattern: the generator switched the heuristic off.
+    EXPECT_EQ(root.m_nSpecialHeuristics & SH_SEASNAKE, 0u);
+    for (const TMove& h : handed) {
+        int seen = 0;
+        for (int i = 0; i < n; ++i)
+            if (AreMovesEqual(list[i], h)) {
+                ++seen;
+                for (const TMove& c : counted) {
+                    if (AreMovesEqual(c, h)) {
+                        EXPECT_EQ(list[i].m_cValue, c.m_cValue) << int(h.m_cFrom) << "-" << int(h.m_cTo);
+                    }
+                }
+            }
+        EXPECT_EQ(seen, 1) << int(h.m_cFrom) << "-" << int(h.m_cTo);
+    }
 }
