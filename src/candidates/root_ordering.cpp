@@ -9,10 +9,10 @@
 #include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/root_answer_counts.h"
+#include "filters/lichess_move_filters.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "tablebase/lichess_cache.h"
-#include "filters/lichess_move_filters.h"
 
 #include <algorithm>
 #include <utility>

@@ -465,7 +465,6 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         }
     } withdraw{context, B.m_shPliesLeft};
 
-
     // 8. Preparation.
     if (plies > 3) {
         int settled = 0;

@@ -2,10 +2,9 @@
 
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/text.h"
 #include "candidates/root_answer_counts.h"
 #include "filters/lichess_move_filters.h"
-#include "tablebase/lichess_cache.h"
-#include "board/text.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
@@ -15,6 +14,7 @@
 #include "search/find_mate.h"
 #include "search/results.h"
 #include "search/root_pass.h"
+#include "tablebase/lichess_cache.h"
 
 #include <algorithm>
 #include <atomic>
