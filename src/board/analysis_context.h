@@ -335,6 +335,11 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSmallFieldSet m_SeparatedBishopPawns;
     TFieldSet m_SeparatedBishopFields;
     uint8_t m_bEdgeTrialFailed;
+    // The selection's black-pawn mobility test at pass start: several black pawns stay mobile
+    // against a White bishop in a long task.
+    uint8_t m_bMobileBlackPawns;
+    // The sea-snake pattern was found without its second pendulum field.
+    uint8_t m_bSeaSnakePartial;
     uint8_t m_cBlockableFigureCount;
     uint8_t m_cBlockableFigureFields[16];
     // Root fields of the white pawns the FindMate routines follow.

@@ -2362,8 +2362,15 @@ public:
     // The move's to-field (not holding a black figure) is crossed by the lines of two black line
     // figures that reach past it, and not along one line; three such figures always count.
     bool IsFieldOnTwoBlackLines(TMove move) const;
-    // White to move: a White pawn on the 7th rank can promote now.
+    // White to move: a White pawn on the 7th rank can promote now, on a field Black does not
+    // hold (or holds with one defender against two capturing pawns), without leaving a pin.
     bool CanPromoteFromSeventhRank();
+    // White to move, its king not in check: a White pawn on the 6th rank reaches the 8th rank in
+    // two moves that Black cannot stop.
+    bool CanPromoteFromSixthRank();
+    // The moves of the list that are legal, give no check, leave the moved figure not hanging and
+    // threaten mate in one or two.
+    uint8_t CountQuietMateThreats(uint8_t count, const TMove* list);
 
     // -- Line figure and escort tests (line_figure_and_escort_tests.cpp) --
     // Single figures near the black king. The rook-line code sums 1 (open rank), 5 (with a partner

@@ -51,3 +51,14 @@ int OrderRootMovesByAnswerCount(const TChessboard& root, const TAnswerGroups& gr
 // queens, rooks, bishops and knights on the board, a run of equal values longer than 7/10 of the
 // list whose first move gives no check hands the ordering to the candidate evaluation.
 bool AreAnswerCountsTooUniform(TChessboard& root, const TMove* list, int count);
+
+// The position tests that choose the root ordering (13 or more plies; the sea-snake list not
+// taken): true when the candidate evaluation is to order the root moves, false for the answer
+// counts. bZugzwang: the zugzwang probe of the preparation succeeded.
+bool IsEvaluatedRootOrderingChosen(TChessboard& root, int count, const TMove* list, bool bZugzwang);
+
+// The root moves ordered by the candidate evaluation with the heuristics reduced for the call:
+// moves that leave Black no unanswered reply (unless the tablebase knows the distance) go first
+// and the evaluation orders the rest. settled: leading moves proven mates (0 when any went
+// first). Returns the count of moves the pass searches.
+int OrderRootMovesByEvaluation(TChessboard& root, int count, TMove* list, int& settled, const TAnswerGroups& groups);

@@ -226,7 +226,10 @@ public:
     int8_t m_cMainLineTo[64] = {};
     uint8_t m_cMainLineBlackKingField = 0xFF;
     TReportSolutionCallback m_pfnReportSolution = nullptr;
+    // Asked at the root preparation when the heuristics are to be confirmed; any answer but 1
+    // refuses them and stops the solve.
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;
+    uint8_t m_bHeuristicsPromptCancelled = 0;
     TProgressCallback m_pfnProgress = nullptr;
     TBoardFollowerCallback m_pfnBoardFollower = nullptr;
 
@@ -250,6 +253,9 @@ public:
     uint64_t m_nPassStartTick = 0;
     uint8_t m_cFinishedPassWorkers = 0;
     TStartMaterial m_cStartMaterial{};
+    // Material points of the pass's root (queen 9, rook 5, bishop and knight 3, pawn 1).
+    int16_t m_shWhiteMaterial = 0;
+    int16_t m_shBlackMaterial = 0;
     TSolvingSlot* m_pSolvingSlot = nullptr;
     std::set<TKnownMate> m_setKnownMates;
     // Positions (Black to move after the first Black reply) that transpose into the root's lines.

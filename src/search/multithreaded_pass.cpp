@@ -465,18 +465,13 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         }
     } withdraw{context, B.m_shPliesLeft};
 
-    auto removeListed = [&](uint8_t n) -> uint8_t {
-        uint8_t kept = 0;
-        for (int i = 0; i < n; ++i)
-            if (std::none_of(solutions.begin(), solutions.end(), [&](const TMove& s) { return AreMovesEqual(s, list[i]); }))
-                list[kept++] = list[i];
-        return kept;
-    };
-
     // 8. Preparation.
     if (plies > 3) {
         int settled = 0;
         count = PrepareRootMoveList(B, count, list, settled);
+        // Refused heuristics: the preparation stopped the solve and left nothing to search.
+        if (count == 0 && TEngineStateView::Read(P).IsStopOfAll())
+            return 0;
         TRelaxationPassCount passes;
         B.CountRelaxationPasses(passes, false);
         P.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
@@ -492,7 +487,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
                     P.AddFoundSolution(s);
                     ReportRootSolution(P, B, s, nullptr);
                 }
-            count = removeListed(count);
+            count = RemoveListedMoves(count, list, solutions);
         }
         // The forced-move estimate: strong candidates of the preparation, and forcing moves.
         int marked = CountMarkedMoves(count, list);
@@ -534,7 +529,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
             solutions.PushUnique(key);
             if (P.m_cSolutionMode & 1)
                 return 1;
-            count = removeListed(count);
+            count = RemoveListedMoves(count, list, solutions);
             if (B.m_shPliesLeft < POSITION_STACK_SLOTS)
                 RelaxedStore(context.m_cPlyMoveCount[B.m_shPliesLeft], count);
         }

@@ -74,6 +74,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_SeparatedBishopPawns.Clear();
     c.m_SeparatedBishopFields.Clear();
     c.m_bEdgeTrialFailed = 0;
+    c.m_bMobileBlackPawns = 0;
+    c.m_bSeaSnakePartial = 0;
 
     // Probes: nothing runs at pass start.
     c.m_cHeuristicTestNesting = 0;

@@ -1,7 +1,10 @@
 #include "search/solving_pass.h"
 
+#include "board/analysis_context.h"
 #include "board/geometry.h"
 #include "board/text.h"
+#include "candidates/root_answer_counts.h"
+#include "filters/lichess_move_filters.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
@@ -11,13 +14,17 @@
 #include "search/find_mate.h"
 #include "search/results.h"
 #include "search/root_pass.h"
+#include "tablebase/lichess_cache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
+#include <set>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -232,24 +239,206 @@ private:
 
 } // namespace
 
-// STAND-IN: the real preparation scores and orders the root moves, may show the heuristics
-// dialog, records the root-move map and may settle solutions. This one settles nothing and
-// keeps the generated order; it selects the special heuristics of the pass with the real
-// selection. Without the preparation's scores every root move goes into one group of score 1,
-// so the late rules run and no weak-scoring group is claimed.
+std::atomic<bool> g_bPromptHeuristicsOnce{false};
+
+namespace {
+
+// The context bytes of a running root preparation, put back on every way out.
+class TRootPreparationScope {
+public:
+    explicit TRootPreparationScope(TAnalysisContext& context)
+        : m_Context(context), m_bSavedPreparing(context.m_bPreparingRoot)
+    {
+        m_Context.m_bPreparingRoot = 1;
+        ++m_Context.m_cEvaluationNesting;
+    }
+    ~TRootPreparationScope()
+    {
+        --m_Context.m_cEvaluationNesting;
+        m_Context.m_bPreparingRoot = m_bSavedPreparing;
+    }
+    TRootPreparationScope(const TRootPreparationScope&) = delete;
+    TRootPreparationScope& operator=(const TRootPreparationScope&) = delete;
+
+private:
+    TAnalysisContext& m_Context;
+    uint8_t m_bSavedPreparing;
+};
+
+// The root's node-flag bit that marks a sea-snake pattern found without its second pendulum
+// field (inner nodes use it for a recorded zugzwang queen field).
+constexpr uint16_t ROOT_FLAG_SEA_SNAKE_PARTIAL = NODE_FLAG_ZUGZWANG_QUEEN_FIELD;
+
+// Lone bishops of one colour cannot mate a bare king.
+bool HasOnlyBishopsOfOneColour(const TChessboard& root)
+{
+    const uint8_t* n = root.m_cFigureCounts;
+    if (n[COUNT_BLACK_QUEENS] || n[COUNT_BLACK_ROOKS] || n[COUNT_BLACK_BISHOPS] || n[COUNT_BLACK_KNIGHTS] ||
+        n[COUNT_BLACK_PAWNS] || n[COUNT_WHITE_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_WHITE_KNIGHTS] ||
+        n[COUNT_WHITE_PAWNS])
+        return false;
+    int colour = -1;
+    for (uint8_t s = 0; s < 64; ++s) {
+        if (root.m_cFields[s] != WHITE_BISHOP)
+            continue;
+        const int c = (FileOf(s) + RankOf(s)) % 2;
+        if (colour < 0)
+            colour = c;
+        else if (c != colour)
+            return false;
+    }
+    return true;
+}
+
+int16_t MaterialPoints(const uint8_t* n, bool bWhite)
+{
+    const int q = n[bWhite ? COUNT_WHITE_QUEENS : COUNT_BLACK_QUEENS], r = n[bWhite ? COUNT_WHITE_ROOKS : COUNT_BLACK_ROOKS];
+    const int b = n[bWhite ? COUNT_WHITE_BISHOPS : COUNT_BLACK_BISHOPS], k = n[bWhite ? COUNT_WHITE_KNIGHTS : COUNT_BLACK_KNIGHTS];
+    const int p = n[bWhite ? COUNT_WHITE_PAWNS : COUNT_BLACK_PAWNS];
+    return static_cast<int16_t>(9 * q + 5 * r + 3 * (b + k) + p);
+}
+
+// The online tablebase's cached answer keeps only the moves that win in time.
+uint8_t FilterRootMovesByTablebase(TChessboard& root, uint8_t count, TMove* list)
+{
+    const TChessProblem& problem = *root.m_pProblem;
+    const TAnalysisContext& context = *root.m_pAnalysisContext;
+    if (!(g_ProgramOptions.LichessLevels > 0 || problem.m_shLichessLevelsOption > 0))
+        return count;
+    const bool bQuickerMate = context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0;
+    if (root.UpdateGlobalRegisterFlag(bQuickerMate) || CountLiChessMen(root) > 7)
+        return count;
+    TLiChessAnswer answer;
+    TLiChessScoredMoves scores;
+    if (!FindLiChessCacheAnswer(root, answer) || !GroupLiChessMovesByScore(&answer, scores, root))
+        return count;
+    return static_cast<uint8_t>(FilterMovesByLiChessScores(root, list, count, scores));
+}
+
+// The sea-snake moves first, then the rest of the list handed in; each move carries its answer
+// count in the value byte.
+uint8_t BuildSeaSnakeRootList(TChessboard& root, uint8_t count, TMove* list, const TAnswerGroups& groups)
+{
+    root.PrepareSeaSnakeKingRegion();
+    const std::vector<TMove> handed(list, list + count);
+    TMove snake[256];
+    TSeaSnakeResult result{};
+    root.GenerateSeaSnakeWhiteMoves(&result, snake);
+    const int k = result.m_cMoveCount;
+    int out = k;
+    for (const TMove& move : handed) {
+        TMove placed = move;
+        placed.m_cValue = static_cast<uint8_t>(GetAnswerCountFromMap(move, groups) & 0xFF);
+        int at = -1;
+        for (int i = 0; i < k && at < 0; ++i)
+            if (AreMovesEqual(snake[i], move))
+                at = i;
+        if (at >= 0)
+            snake[at] = placed;
+        else if (out < 256)
+            snake[out++] = placed;
+    }
+    // Every move is a White move of the root, each once: the union fits a move list.
+    assert(out <= MAX_MOVES);
+    out = std::min(out, MAX_MOVES);
+    std::copy(snake, snake + out, list);
+    return static_cast<uint8_t>(out);
+}
+
+} // namespace
+
+uint8_t RemoveListedMoves(uint8_t count, TMove* list, const std::vector<TMove>& moves)
+{
+    uint8_t kept = 0;
+    for (uint8_t i = 0; i < count; ++i)
+        if (std::none_of(moves.begin(), moves.end(), [&](const TMove& m) { return AreMovesEqual(m, list[i]); }))
+            list[kept++] = list[i];
+    return kept;
+}
+
 uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled)
 {
+    settled = 0;
+    TChessProblem& problem = *root.m_pProblem;
+    TAnalysisContext& context = *root.m_pAnalysisContext;
+    const TRootPreparationScope scope(context);
     // A solve from the shown position that got the remembered heuristics back keeps them, and
     // the node flags that came with them.
-    const TChessProblem* problem = root.m_pProblem;
-    if (!(problem && problem->m_bSolvingFromPosition && problem->m_bStartHeuristicsRestored)) {
-        TRootMoveGroups groups;
-        if (count > 0)
-            groups[1].assign(list, list + count);
-        root.m_shNodeFlags = root.SelectSpecialHeuristics(groups);
+    const bool bKeepHeuristics = problem.m_bSolvingFromPosition && problem.m_bStartHeuristicsRestored;
+
+    if (!bKeepHeuristics) {
+        root.m_nSpecialHeuristics = 0;
+        root.m_nHeuristicParams = 0;
+        root.m_cCaptures = static_cast<uint8_t>(root.m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE);
+        context.m_cBlockedFigureCount = 0;
+        context.m_cSecondBlockedFigureCount = 0;
+        context.m_cBlockedFigureCount = root.FindBlockableBlackFigures(context.m_cBlockedFigureFields, 0);
     }
-    settled = 0;
-    return count;
+    if (HasOnlyBishopsOfOneColour(root))
+        return 0;
+    count = FilterRootMovesByTablebase(root, count, list);
+    problem.m_shWhiteMaterial = MaterialPoints(root.m_cFigureCounts, true);
+    problem.m_shBlackMaterial = MaterialPoints(root.m_cFigureCounts, false);
+
+    TAnswerGroups groups, quietGroups;
+    TCheckLevels checkLevels;
+    CollectRootAnswerCounts(root, count, list, groups, quietGroups, checkLevels);
+
+    if (!bKeepHeuristics)
+        root.m_shNodeFlags = root.SelectSpecialHeuristics(quietGroups);
+    if (problem.m_bSolvingFromPosition) {
+        TRelaxationPassCount passes;
+        root.CountRelaxationPasses(passes, false);
+        problem.m_nProgressDone.store(0, std::memory_order_relaxed);
+        problem.m_fProgressPercent.store(0.0f, std::memory_order_relaxed);
+        problem.m_nPassCount = passes.m_nSteps + 1u + (context.m_bRunPassWithoutHeuristics ? 1u : 0u);
+    }
+    root.UpdateGlobalRegisterFlag(false);
+
+    // The user confirms the heuristics; a refusal stops the whole solve before anything is ordered.
+    if (g_ProgramOptions.PromptHeuristics || g_bPromptHeuristicsOnce.load(std::memory_order_relaxed)) {
+        g_bPromptHeuristicsOnce.store(false, std::memory_order_relaxed);
+        if (problem.m_pfnHeuristicsDialog && problem.m_pfnHeuristicsDialog(&root, count, list) != 1) {
+            problem.m_bHeuristicsPromptCancelled = 1;
+            SetEngineState(&problem, SCHEDULER_STOP, -1);
+            return 0;
+        }
+    }
+
+    std::vector<TMove> preferred;
+    if (problem.HasPassRootEntry()) {
+        TMove buffer[MAX_MOVES];
+        const uint8_t n = root.CollectMoveMapMoves(buffer);
+        std::set<TMove, MoveIdentityLess> unique(buffer, buffer + n);
+        preferred.assign(unique.begin(), unique.end());
+    }
+
+    bool bZugzwang = false;
+    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_bDetectSeaSnake && root.m_shPliesLeft >= 15 &&
+        (root.FindSeaSnakeAfterWhiteMove(count, list) || root.FindSeaSnakeAfterForcedReply())) {
+        bZugzwang = true;
+        root.m_nSpecialHeuristics |= SH_SEASNAKE;
+        root.m_nSpecialHeuristics &= ~(SH_KEYWHITEFIGURE | SH_FINDFORCEDMATE);
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    }
+    if (!(root.m_nSpecialHeuristics & SH_SEASNAKE) && context.m_bSeaSnakePartial) {
+        root.m_shNodeFlags |= ROOT_FLAG_SEA_SNAKE_PARTIAL;
+        problem.m_bSafeMode = 1;
+    }
+    if ((root.m_nSpecialHeuristics & SH_SEASNAKE) && problem.m_setMoves.empty())
+        return BuildSeaSnakeRootList(root, count, list, groups);
+
+    if (IsEvaluatedRootOrderingChosen(root, count, list, bZugzwang))
+        return static_cast<uint8_t>(OrderRootMovesByEvaluation(root, count, list, settled, groups));
+    const uint16_t depth = static_cast<uint16_t>((root.m_shPliesAtRoot - root.m_shPliesLeft) / 2 + 1);
+    const TSortIndicationMap& indications = problem.m_mapActiveSortIndications;
+    const bool bIndications = !indications.empty() && context.m_cQuickerMateNesting == 0 && indications.rbegin()->first >= depth;
+    const int out = OrderRootMovesByAnswerCount(root, groups, checkLevels, bIndications ? &indications : nullptr, bZugzwang,
+                                                problem.m_setMoves, preferred, list);
+    if (AreAnswerCountsTooUniform(root, list, out))
+        return static_cast<uint8_t>(OrderRootMovesByEvaluation(root, out, list, settled, groups));
+    problem.CheckExpectedSortWhiteMoves(list, out, &root);
+    return static_cast<uint8_t>(out);
 }
 
 // The moves of every white figure in field order, or the check replies.
@@ -318,10 +507,29 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     if (plies > 3 && root.m_shPliesLeft == root.m_shPliesAtRoot) {
         int settled = 0;
         count = PrepareRootMoveList(root, static_cast<uint8_t>(count), list, settled);
+        // Refused heuristics: the preparation stopped the solve and left nothing to search.
+        if (count == 0 && TEngineStateView::Read(problem).IsStopOfAll()) {
+            if (bFinalReport)
+                ReportPassEnd(problem, nullptr);
+            return 0;
+        }
         TRelaxationPassCount passes;
         root.CountRelaxationPasses(passes, false);
         problem.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
                                (root.m_nSpecialHeuristics ? 1u : 0u);
+        // Moves the preparation proved to be mates are solutions, not searched again.
+        if (settled > 0 && solutions) {
+            for (int i = 0; i < settled && i < count; ++i)
+                solutions->PushUnique(list[i]);
+            if ((problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION) || IsStopDueToSolutionCount(problem, solutions->size()))
+                return 1;
+            if (problem.m_pfnReportSolution)
+                for (const TMove& s : *solutions) {
+                    problem.AddFoundSolution(s);
+                    ReportRootSolution(problem, root, s, nullptr);
+                }
+            count = RemoveListedMoves(static_cast<uint8_t>(count), list, *solutions);
+        }
         if (bPrepareOnly)
             return -1;
         if (solutions && root.SolveBySingleQueenMateFields(*solutions) && (problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION))
@@ -347,11 +555,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             ReportRootSolution(problem, root, found, &problem.m_sDescription);
             if (IsStopDueToSolutionCount(problem, solutions->size()))
                 return 1;
-            int kept = 0;
-            for (int i = 0; i < count; ++i)
-                if (std::none_of(solutions->begin(), solutions->end(), [&](const TMove& s) { return AreMovesEqual(s, list[i]); }))
-                    list[kept++] = list[i];
-            count = kept;
+            count = RemoveListedMoves(static_cast<uint8_t>(count), list, *solutions);
         }
     }
 

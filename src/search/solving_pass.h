@@ -5,8 +5,10 @@
 
 #include "board/chessboard.h"
 
+#include <atomic>
 #include <cassert>
 #include <cstdint>
+#include <vector>
 
 // Debug builds check the root's derived members where a solving pass starts and, on every way
 // out, where it ends: a pass that leaves the root inconsistent spoils every later pass.
@@ -38,6 +40,17 @@ void FormatRootMove(const TChessboard& root, const TMove& move, char* out);
 // The root list of a pass: the moves of every white figure in field order, or the check
 // replies (with one ply, every White move).
 uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out);
-// The root preparation of a pass: selects its special heuristics and orders the list; the first
-// `settled` entries of the returned count are solutions it proved.
+// The root preparation of a pass: resets and selects its special heuristics from the answer
+// counts of the root moves, lets the user confirm them when asked, and orders the list (the
+// sea-snake list, the answer counts or the candidate evaluation). The first `settled` entries of
+// the returned count are solutions it proved. 0: nothing to search (no mating material, or the
+// heuristics refused, the solve then stopped). The list has room for a move list.
 uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled);
+
+// Drops from the list every move equal (from, to, promotion type) to one of `moves`, keeping the
+// order of the rest; the new count.
+uint8_t RemoveListedMoves(uint8_t count, TMove* list, const std::vector<TMove>& moves);
+
+// The user asked to confirm the heuristics at the next root preparation; that preparation
+// clears it. Set by the window, read and cleared by the solving thread.
+extern std::atomic<bool> g_bPromptHeuristicsOnce;

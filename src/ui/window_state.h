@@ -7,6 +7,7 @@
 #include "platform/critical_section.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
+#include "search/solving_pass.h"
 #include "solving/program_log.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
@@ -50,7 +51,6 @@ extern bool g_bDragShowsPromotion;
 extern uint8_t g_cFigureInHand;
 extern bool g_bPositionAccepted; // 0 while the start position is open for set-up
 extern bool g_bBoardRotated;
-extern bool g_bPromptHeuristicsOnce;
 // A button was released in the tool corner: the solve reads the stored results first.
 extern std::atomic<bool> g_bToolCornerHover;
 // The field drawn highlighted (255 none) and the flag set while a move is shown on the board

@@ -149,7 +149,8 @@ TEST_F(SolvingPassTest, RestoredHeuristicsOfAShownPositionAreKept)
             TMove list[MAX_MOVES];
             const uint8_t count = root.GenerateAllWhiteMoves(list);
             int settled = 0;
-            EXPECT_EQ(PrepareRootMoveList(root, count, list, settled), count);
+            // Kb7 and Ka7 cannot be made: they leave the list.
+            EXPECT_EQ(PrepareRootMoveList(root, count, list, settled), count - 2);
             const bool bKept = fromPosition && restored;
             SCOPED_TRACE(std::to_string(fromPosition) + " " + std::to_string(restored));
             EXPECT_EQ(root.m_nSpecialHeuristics == REMEMBERED, bKept);

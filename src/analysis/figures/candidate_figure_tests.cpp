@@ -255,9 +255,10 @@ uint8_t FindFirstBlackPieceField(const TChessboard& board)
 TReplyAnalysis& InitCandidateReplyRecord(TReplyAnalysis& record, const TMove* move, uint8_t passedFlag,
                                          uint8_t promotionPawnField, uint16_t kingZonePressure)
 {
+    // The move may be the record's own (a fresh analysis of the same move): read it first.
+    const TMove played = move ? *move : TMove{};
     std::memset(static_cast<void*>(&record), 0, sizeof(record));
-    if (move)
-        record.m_Move = *move;
+    record.m_Move = played;
     record.m_cPassedFlag = passedFlag;
     record.m_cPromotionPawnField = promotionPawnField;
     record.m_shKingZonePressure = static_cast<int16_t>(kingZonePressure);
