@@ -101,12 +101,8 @@ uint32_t TChessboard::ComputeHeuristicParams() const
         k = k * 4 + c.m_cDontLoseAnyFiguresPawns;
     if (h & SH_ASSERTBLACKKINGSURROUNDED)
         k = k * 2 + Flag(c.m_bAssertBlackKingSurroundedStrict);
-    if (h & SH_CAPTUREKNIGHT) {
+    if (h & SH_CAPTUREKNIGHT)
         k = k * 2 + Flag(c.m_bCaptureKnightProbe);
-        // Results of the root quick-mate probe go to a sub-register of their own.
-        if (c.m_bEvaluationKeyMark)
-            k = k * 2 + 1;
-    }
     if (h & SH_SKIPWORSTWHITEMOVES)
         k = k * 2 + 1;
     if (h & SH_KEEPKINGNEARCORNER) {
@@ -122,5 +118,9 @@ uint32_t TChessboard::ComputeHeuristicParams() const
     }
     if (h & SH_SINGLEQUEENMATE)
         k = k * 4 + c.m_cSingleQueenMateFieldIndex;
+    // Results found while the root quick-mate probe runs go to a sub-register of their own,
+    // whatever heuristics the probe's nodes keep.
+    if (c.m_bEvaluationKeyMark)
+        k = k * 2 + 1;
     return k;
 }

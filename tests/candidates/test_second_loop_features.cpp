@@ -338,6 +338,10 @@ TEST_F(QuickProbeTest, DepthsFollowThePliesLeft)
         std::remove(LogPath().c_str());
         MarkSubregister();
         const uint32_t params = root.m_nHeuristicParams;
+        // While the probe runs its results are kept under a key of their own.
+        context.m_bEvaluationKeyMark = 1;
+        EXPECT_NE(root.ComputeHeuristicParams(), params);
+        context.m_bEvaluationKeyMark = 0;
         root.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
         auto f = std::make_unique<TSecondLoopFeatures>();
         ProbeRootQuickMate(root, *f);
