@@ -118,5 +118,9 @@ uint32_t TChessboard::ComputeHeuristicParams() const
     }
     if (h & SH_SINGLEQUEENMATE)
         k = k * 4 + c.m_cSingleQueenMateFieldIndex;
+    // Results found while the root quick-mate probe runs go to a sub-register of their own,
+    // whatever heuristics the probe's nodes keep.
+    if (c.m_bEvaluationKeyMark)
+        k = k * 2 + 1;
     return k;
 }
