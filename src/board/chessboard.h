@@ -3475,6 +3475,28 @@ public:
     // aside) covers it, and exactly one black figure would take there; else 0.
     uint8_t TestWhitePromotionField(uint8_t field);
 
+    // -- Board probes of the reply-analysis scoring (reply_scoring_probes.cpp) --
+    // More than one White line figure of the ray's kind (bishop or queen on a diagonal, rook or
+    // queen on a line) stands on the ray from the black king in the direction (df, dr); figures of
+    // either colour in between do not stop the count.
+    bool CountWhiteLineFiguresOnRay(int df, int dr) const;
+    // A black officer (or blocked pawn) that Black moved within the last nine moves of the line
+    // below the root and that still stands where it went: its field; else 255.
+    uint8_t FindRecentBlackFigureMove() const;
+    // A black pawn on the file stands on a figure (the field below it occupied) with no White
+    // figure beside that field.
+    bool HasBlockedBlackPawnOnFile(int file) const;
+    // The rank of the first pawn of either colour below (file, rank), 0 none; a non-pawn figure
+    // passed on the way sets bBetween (left alone otherwise).
+    uint8_t FindPawnBelowOnFile(int file, int rank, bool& bBetween) const;
+    // How firmly the black figure on the field is shut in: 0 free, 1 trapped, 2 a bishop on the
+    // first rank whose side of the rank holds a black pawn toward the White king.
+    uint8_t GetTrappedBlackFigureLevel(uint8_t field) const;
+    // The White move could already be made on the earlier board (two plies back): its figure
+    // stood on the from-field, the way was free and it was not pinned (a king move: the field
+    // was not attacked by Black).
+    bool WasMovePossibleTwoPliesEarlier(const TChessboard& earlier, const TMove& move) const;
+
     // -- March fields of the White king (march_fields.cpp) --
     // March mode: the context's march fields, those the White king's route must avoid because a
     // black figure reaches or attacks them while Black's king shuffles back to this position.
