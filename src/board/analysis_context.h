@@ -305,6 +305,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     int8_t m_cFirstQueenField;           // the to field of White's first queen move the defence step recorded; -1 none
     uint8_t m_cFirstQueenFieldPawn;      // the lone undefended black pawn guarding that field; 0 none
     uint8_t m_cSecondBlockedFigureCount; // kept by the blockable-figure search beside the blocked count
+    uint8_t m_bMobileBlackPawns;         // the pass start found more than two black pawns that can still move
     int16_t m_shReplySearchClass;        // plies within which a reply of the running analysis must be answered
 
     // ---- Solving pass and moves logger (search/) ----
