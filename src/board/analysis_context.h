@@ -307,6 +307,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cSecondBlockedFigureCount; // kept by the blockable-figure search beside the blocked count
     uint8_t m_bMobileBlackPawns;         // the pass start found more than two black pawns that can still move
     int16_t m_shReplySearchClass;        // plies within which a reply of the running analysis must be answered
+    uint8_t m_bBlockingRelaxed;          // the relaxation dropped SH_DONTLETFIGUREUNBLOCK for this pass
 
     // ---- Solving pass and moves logger (search/) ----
     int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for

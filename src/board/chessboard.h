@@ -3369,6 +3369,81 @@ public:
     // compares it with 2.
     uint8_t TestRookMaterialBalance();
 
+    // -- Second scoring loop: pawn, knight, check and king-region predicates --
+    // The black pawns of the list (all black pawns without one) against White: the sum of their
+    // White attackers; the counts and distances (start 0 and 8) go to the outputs.
+    uint8_t EvaluateBlackPawnsAgainstWhiteKing(uint8_t& attacked, uint8_t& lost, uint8_t& nearestLone,
+                                               uint8_t& nearestUnbacked, uint8_t& lowAttacked, uint8_t& lowLost,
+                                               uint8_t& helpless, const TSmallFieldSet* pawns);
+    // Another White pawn of the leading pawn's rank can step or take forward.
+    bool CanOtherPawnOfRankAdvance(uint8_t field);
+    // The undefended black pawns that something stops on their way down, and those that run.
+    void ClassifyUndefendedBlackPawns(TSmallFieldSet& stopped, TSmallFieldSet& running);
+    // A black figure guards the black pawn column above the pawn.
+    bool IsPawnColumnGuardedByFigure(uint8_t field);
+    uint8_t CountBlackFiguresAroundField(uint8_t file, uint8_t rank);
+    // White in check: the checker's file and rank; its figure code.
+    uint8_t GetWhiteCheckerField(uint8_t& file, uint8_t& rank);
+    uint8_t FindFirstWhiteFigureField();
+    // A file (0 none) between the black pawns for a White rook.
+    uint8_t FindRookFileBetweenPawns(const TSmallFieldSet& pawns);
+    void CollectDangerousBlackPawns(const TSmallFieldSet& in, TSmallFieldSet& out);
+    // 0, 1 or 2: how well the White knight on the field holds the black pawns.
+    uint8_t GetKnightPawnMeasure(uint8_t knight, uint8_t target, const TSmallFieldSet& first, const TSmallFieldSet& second);
+    // The rook ending's two files (files may be null).
+    bool FindRookEndingFiles(uint8_t* files);
+    // The smaller of the files and ranks the black king's walkable region spans; 0 empty.
+    uint8_t GetBlackKingRegionWidth();
+    // The White figure on from catches the black pawn on target within the plies.
+    bool CanWhiteFigureCatchBlackPawn(uint8_t target, uint8_t from, uint8_t plies);
+    bool CanKingAndOfficerCatchTwoBlackPawns(const TSmallFieldSet& fields);
+    // The black pawn on the field wins its race against White's free runners.
+    bool DoesBlackPawnWinRace(uint8_t field);
+    // -- More predicates of the second scoring loop (pawn_exposure.cpp, node_predicates.cpp,
+    //    king_region.cpp, capture_tests.cpp, pawn_catching.cpp, final_adjustments.cpp) --
+    // A black pawn diagonally above the field covers it and no pin to the black king holds it.
+    bool IsFieldDefendedByBlackPawn(uint8_t field);
+    // After White's figure on from goes to to (keeping its code), every black pawn of the 2nd
+    // rank meets a promotion field that White attacks, or the move checks. The board is restored.
+    bool CanBlackPawnPromotionBeStoppedAfterMove(uint8_t from, uint8_t to);
+    // The field of a black figure that attacks the White king, 255 none.
+    uint8_t FindCheckerOfWhiteKing();
+    // The fields the black king walks to without stepping onto a field White attacks (its own
+    // field first when it is not in check).
+    void CollectBlackKingRegion(TFieldSet& region);
+    // The region width with the figure on from moved to to; the board is restored exactly.
+    uint8_t GetBlackKingRegionWidthAfterMove(uint8_t from, uint8_t to);
+    // The black king steps off toward the centre, or takes an undefended White figure.
+    bool CanBlackKingLeaveEdge();
+    // On the board before a capture of a black pawn: White could win Black's only officer at
+    // once instead, the pawn staying lost anyway. Uses the position-stack slot below the board.
+    bool CanWhiteWinLastBlackFigure(const TMove& move);
+    // On the board after a capture: the capture removed the last obstacle of a White pawn's way
+    // to promotion.
+    bool DoesCaptureOpenWhitePawnPath();
+    // Black to move: Black can win a White queen, rook, bishop or knight at once.
+    bool CanBlackWinWhiteOfficer();
+    // Every field below the field on its file is empty (true on the 1st rank).
+    bool IsFileEmptyBelowField(uint8_t field);
+    // With the field emptied, White attacks a field below it on its file.
+    bool IsFileBelowFieldAttackedByWhite(uint8_t field);
+    // The board after a White move, rook and black pawns taken off: the longest mate the no-move
+    // data gives after Black's replies (plies; 1 no reply, 0 none). The board is restored.
+    uint16_t GetNoMoveMateDistance();
+    // Below the field on its file stands a White pawn that no black pawn can meet.
+    bool HasPassedWhitePawnBelowField(uint8_t field);
+    // A White officer reaches the field, or a field below it on its file.
+    bool CanWhiteLineFigureReachField(uint8_t field);
+    // Black to move: every legal reply lets White win (mate or material) within the plies; with
+    // no legal reply, true when Black is in check.
+    bool WinsAgainstEveryBlackReply(uint16_t plies);
+    // Some black pawn can step down safely or take a White figure diagonally below it.
+    bool HasPlayableBlackPawnMove();
+    // A White pawn stands on the file below the rank.
+    bool HasWhitePawnOnFileBelowRank(uint8_t file, uint8_t rank);
+    // White attacks (scan test) a field of the files first..last from the 1st rank up to top.
+    bool IsFileSegmentAttackedByWhite(uint8_t firstFile, uint8_t lastFile, uint8_t topRank);
+
     // ---- FindForcedMate candidate lists (candidates/) ----
     // Appenders take the caller's list with its count, append from index count on and return
     // the new count; a move equal (from, to, promotion type) to one of the entries present on
@@ -3491,11 +3566,24 @@ public:
     uint8_t FindPawnBelowOnFile(int file, int rank, bool& bBetween) const;
     // How firmly the black figure on the field is shut in: 0 free, 1 trapped, 2 a bishop on the
     // first rank whose side of the rank holds a black pawn toward the White king.
-    uint8_t GetTrappedBlackFigureLevel(uint8_t field) const;
+    uint8_t GetTrappedBlackFigureLevel(uint8_t field);
     // The White move could already be made on the earlier board (two plies back): its figure
     // stood on the from-field, the way was free and it was not pinned (a king move: the field
     // was not attacked by Black).
     bool WasMovePossibleTwoPliesEarlier(const TChessboard& earlier, const TMove& move) const;
+    // The services the scoring asks beside them (reply_scoring_services.cpp).
+    // After a White move: once Black has made the reply (on a copy), a White figure stands on the
+    // field and has a legal move.
+    bool CanWhiteFigureMoveAfterReply(uint8_t field, const TMove& reply) const;
+    // After a White move: once Black has made the reply (on a copy), White mates by checks
+    // within three plies.
+    bool HasCheckingMateAfterReply(const TMove& reply) const;
+    // White to move: a legal White capture on the field after which Black cannot take back there.
+    // Uses the position-stack slot of a move from this board.
+    bool HasSafeWhiteCapture(uint8_t field);
+    // The fields from (file + df, rank + dr) out to the edge that Black does not control: no
+    // black figure can take there, or only black pawns that no black figure guards.
+    uint8_t CountRayFieldsWithoutBlackGuard(int file, int rank, int df, int dr) const;
 
     // -- March fields of the White king (march_fields.cpp) --
     // March mode: the context's march fields, those the White king's route must avoid because a
@@ -3598,6 +3686,10 @@ public:
     // its promotion field empty and not next to the black king.
     bool HasKingSupportedPromotion() const;
 };
+
+// 1 when the White knight on the first field stands ahead of the black pawn on the second (can
+// meet it on its way down), else 0 (candidates/node_predicates.cpp).
+uint8_t IsKnightAheadOfPawn(uint8_t knight, uint8_t pawn);
 
 // ---- Field geometry (board/field_geometry.cpp) ----
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);

@@ -5,6 +5,8 @@
 #include "board/geometry.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/node_features.h"
+#include "candidates/reply_path_features.h"
+#include "candidates/reply_scoring.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>
@@ -197,6 +199,38 @@ EScoringPath ChooseScoringPath(TChessboard& board, TCandidateNodeFeatures& featu
     }
 }
 
+// The reply-analysis path: its node features, the loop over the candidates and the ordering.
+int ScoreAndOrderByReplies(TChessboard& board, int nMoves, TMove* pMoves, uint8_t* pMarked, TCandidateNodeFeatures& features,
+                           const TTablebaseValues& tablebase)
+{
+    const uint8_t count = static_cast<uint8_t>(std::clamp(nMoves, 0, 255));
+    TReplyPathFeatures path{};
+    ComputeReplyPathFeatures(&board, count, pMoves, path);
+
+    TReplyScoringNode node{};
+    node.m_pBoard = &board;
+    node.m_pMoves = pMoves;
+    node.m_cCount = count;
+    node.m_pFeatures = &features;
+    node.m_pPathFeatures = &path;
+    node.m_pTablebase = &tablebase;
+    node.m_bAtRoot = board.m_shPliesLeft == board.m_shPliesAtRoot;
+    // Cheap classes first, unless the line is long or a pawn is about to promote.
+    node.m_bReplyProbe = board.m_shPliesLeft < 42 && path.m_cPromotionCandidate == NO_FIELD;
+    node.m_cWhitePinCount = path.m_WhitePins.m_cCount;
+    node.m_bWhitePin = node.m_cWhitePinCount > 0;
+    node.m_bJudgeCheckingReplies = board.m_cWhiteKingCheck >= 0 && !path.m_bCaptureInCheck;
+    node.m_bRecordWhiteAnswers = (board.m_nSpecialHeuristics & SH_SWEEPINGWHITEROOK) != 0;
+    node.m_pMarked = pMarked;
+    node.m_Corner.m_bCornerMode = path.m_bRookPairCorner;
+    node.m_Corner.m_cCornerRank = path.m_cCornerRank;
+    node.m_Corner.m_cCornerFile = path.m_cCornerFile;
+    node.m_Corner.m_cCornerValue = path.m_cCornerValue;
+
+    ScoreCandidatesByReplies(node);
+    return OrderRepliedCandidates(node);
+}
+
 } // namespace
 
 int SkipWorstWhiteMoves(const TChessboard& board, int nMoves)
@@ -221,12 +255,8 @@ int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* p
     TCandidateNodeFeatures features;
     ComputeCandidateNodeFeatures(board, features, pBlockedFiguresApplied);
 
-    if (ChooseScoringPath(*board, features, bLightEvaluation) == EScoringPath::ReplyAnalysis) {
-        // STAND-IN: the reply-analysis path scores every move from an analysis of Black's
-        // replies, marks the indicated ones, drops the hopeless ones and sorts the list by the
-        // scores; here the list keeps its order and every move.
-        return SkipWorstWhiteMoves(*board, nMoves);
-    }
+    if (ChooseScoringPath(*board, features, bLightEvaluation) == EScoringPath::ReplyAnalysis)
+        return ScoreAndOrderByReplies(*board, nMoves, pMoves, pMarked, features, tablebase);
     // STAND-IN: the second path scores every move by its positional rules, drops the moves the
     // make-move routine refuses and sorts the list by the scores; here the list keeps its order
     // and every move.

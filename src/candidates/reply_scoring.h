@@ -88,6 +88,9 @@ bool ScoreMoveTail(TReplyScoringNode& node, TReplyMoveScore& move);
 
 // ---- The loop and its ordering ----
 
+// The value byte of a scored move: score + value bias, times (tablebase value + 1) / 4 when the
+// tablebase gave one (255 none), limited to 0..REPLY_VALUE_NEGATED.
+uint8_t StoreReplyScore(int score, uint8_t valueBias, uint8_t tablebaseValue);
 // Scores every candidate of the node into its value byte (the loop with its restart); the node
 // values must be filled. Leaves node.m_cDropped, node.m_bMateSeen and the marks.
 void ScoreCandidatesByReplies(TReplyScoringNode& node);

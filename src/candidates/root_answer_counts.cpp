@@ -10,10 +10,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace {
-
-// The item names the root move: its to field, and where given its from field, capture, moving
-// figure, least check level and promotion.
 bool IndicationMatchesMove(const TSortIndication& s, const TChessboard& root, const TMove& move, uint8_t check)
 {
     if (s.m_cTo != move.m_cTo || (s.m_cFrom != 0xFF && s.m_cFrom != move.m_cFrom))
@@ -24,6 +20,8 @@ bool IndicationMatchesMove(const TSortIndication& s, const TChessboard& root, co
         return false;
     return check >= s.m_cCheck && !(s.m_cPromotion && s.m_cPromotion != (move.m_cPromotion & FIGURE_TYPE_MASK));
 }
+
+namespace {
 
 // The first item (under move number 1, then 0) that matches the root move, or null.
 const TSortIndication* FindMatchingIndication(const TSortIndicationMap& map, const TChessboard& root, const TMove& move,

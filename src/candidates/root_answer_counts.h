@@ -21,6 +21,10 @@ using TCheckLevels = std::map<TMove, uint8_t, MoveIdentityLess>;
 constexpr uint8_t ROOT_MARK_FEW_ANSWERS = 0x80;  // Black keeps at most one unanswered reply
 constexpr uint8_t ROOT_MARK_LINE_CROSSING = 0x40; // onto a field where two black line figures cross
 
+// The item names the move from the board before it: its to field, and where given its from
+// field, capture, moving figure, least check level (0 none, 1 check, 2 double check) and promotion.
+bool IndicationMatchesMove(const TSortIndication& item, const TChessboard& before, const TMove& move, uint8_t check);
+
 // The key of the first group (ascending) holding the move (same from, to and promotion type);
 // throws "Error in GetAnswerCountFromMap!" when none does.
 int GetAnswerCountFromMap(TMove move, const TAnswerGroups& groups);
