@@ -6,6 +6,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "candidates/reply_analysis_internal.h"
 #include "candidates/reply_scoring.h"
 
 #include <algorithm>
@@ -48,23 +49,15 @@ inline bool GivesCheck(const TChessboard& after) { return after.m_cBlackKingChec
 // The promotion type of the move that led to the board (0 none).
 inline uint8_t PromotionOf(const TChessboard& after) { return after.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK; }
 
-// The capture class of a figure type: king 5, queen 4, rook 3, minor 2 (3 when neither side has
-// a rook or a queen), pawn 1.
+// The capture class of a figure: king 5, queen 4, rook 3, minor 2 (3 when neither side has a rook
+// or a queen), pawn 1, 0 for an empty field.
 inline uint8_t CaptureClassOf(const TChessboard& b, uint8_t code)
 {
-    switch (FigureType(code)) {
-    case FIGURE_KING: return 5;
-    case FIGURE_QUEEN: return 4;
-    case FIGURE_ROOK: return 3;
-    case FIGURE_PAWN: return 1;
-    case FIGURE_BISHOP:
-    case FIGURE_KNIGHT: {
-        const bool bHeavy = b.m_cFigureCounts[COUNT_WHITE_QUEENS] || b.m_cFigureCounts[COUNT_BLACK_QUEENS] ||
-                            b.m_cFigureCounts[COUNT_WHITE_ROOKS] || b.m_cFigureCounts[COUNT_BLACK_ROOKS];
-        return bHeavy ? 2 : 3;
-    }
-    default: return 0;
-    }
+    int e = ReplyFigureRank(code);
+    const uint8_t* n = b.m_cFigureCounts;
+    if (e == 2 && !(n[COUNT_WHITE_QUEENS] || n[COUNT_BLACK_QUEENS] || n[COUNT_WHITE_ROOKS] || n[COUNT_BLACK_ROOKS]))
+        e = 3;
+    return static_cast<uint8_t>(e);
 }
 
 // The first field from a1 that holds the code, NO_FIELD none.

@@ -83,7 +83,6 @@ bool CornerRestart(TTailMove& m)
     corner.m_cCornerRank = rank;
     corner.m_cCornerFile = file;
     corner.m_cCornerValue = m.after.GetCornerValue(file, rank);
-    corner.m_bRestarted = true;
     m.b.m_shState |= STATE_CAPPED_QUICKER_MATE_DEPTH;
     return true;
 }
