@@ -1,6 +1,7 @@
 // The reply-analysis scoring loop: every candidate is analysed reply by reply, the moves that
 // leave the key figure's line, stalemate or repeat get fixed values, indicated moves are put
 // first, and the others go through the score chain into their value bytes.
+#include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
@@ -78,7 +79,7 @@ EKeyLine TestKeyFigureLine(const TReplyScoringNode& node, const TMove& move, int
 // An indication that the key figure may leave its line: the move is legal and a plain item names it.
 bool IsKeyFigureMoveIndicated(const TReplyScoringNode& node, const TMove& move)
 {
-    if (!node.m_pFeatures->m_bIndication)
+    if (!node.m_pFeatures->m_bIndication || !HasTrialSlot(*node.m_pBoard))
         return false;
     TChessboard* after = node.m_pBoard->CopyToNextSlot();
     TMove made = move;
@@ -131,8 +132,15 @@ EMoveOutcome ScoreCandidate(TReplyScoringNode& node, uint8_t position, TReplyAna
                                ? b.AnalyseReplies<true, false>(record, node.m_bReplyProbe, node.m_bWhitePin, node.m_bJudgeCheckingReplies)
                                : b.AnalyseReplies<false, false>(record, node.m_bReplyProbe, node.m_bWhitePin, node.m_bJudgeCheckingReplies);
     if (result < 0) {
-        entry.m_cValue = REPLY_VALUE_DROPPED;
-        ++node.m_cDropped;
+        // The analysis also refuses a legal move when the line is too short for it (or the stack
+        // has no slot): such a move stays, last among the scored ones.
+        TMove made = entry;
+        if (!HasTrialSlot(b) || b.CopyToNextSlot()->MakeWhiteMove(made)) {
+            entry.m_cValue = REPLY_VALUE_NEGATED;
+        } else {
+            entry.m_cValue = REPLY_VALUE_DROPPED;
+            ++node.m_cDropped;
+        }
         return EMoveOutcome::Stored;
     }
     const TChessboard& after = *record.m_pBoardAfter;

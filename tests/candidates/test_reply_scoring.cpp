@@ -110,11 +110,13 @@ TEST_F(CandidateTest, ProbesOfTheScoring)
     EXPECT_FALSE(root.HasBlockedBlackPawnOnFile(3));
 
     // A rook in the corner boxed by a blocked pawn and a shut-in bishop, both defended.
-    Root("rb5k/pp6/P7/8/8/8/8/K7 w - - 0 1", 9);
+    Root("rb5k/p1pn4/P7/8/8/8/8/K7 w - - 0 1", 9);
     const std::vector<unsigned char> before = BoardBytes(root);
     EXPECT_EQ(root.GetTrappedBlackFigureLevel(A8), 1);
     EXPECT_EQ(BoardBytes(root), before);
-    Root("r6k/p7/8/8/8/8/8/K7 w - - 0 1", 9); // b8 empty: not boxed
+    Root("r6k/p1pn4/P7/8/8/8/8/K7 w - - 0 1", 9); // b8 empty: not boxed
+    EXPECT_EQ(root.GetTrappedBlackFigureLevel(A8), 0);
+    Root("rb5k/p1p5/P7/8/8/8/8/K7 w - - 0 1", 9); // nothing defends the bishop without the rook
     EXPECT_EQ(root.GetTrappedBlackFigureLevel(A8), 0);
 }
 
@@ -165,9 +167,10 @@ TEST_F(ReplyScoring, SortIndicationsGiveFixedValues)
     // Rh8 mates at once (score 0): marked when named plainly, 253 when named with "~".
     for (const char* text : {"Rh8", "~Rh8"}) {
         Root("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
+        problem.m_mapActiveSortIndications.clear();
         problem.m_mapActiveSortIndications[1].push_back(TSortIndication::Parse(text));
         marked = 0;
-        TReplyScoringNode node = Node(root, {"h1h8", "h1h2"});
+        TReplyScoringNode node = Node(root, {"h1h8"});
         ASSERT_TRUE(features.m_bIndication);
         ASSERT_EQ(features.m_cValueBias, 1);
         ScoreCandidatesByReplies(node);
@@ -186,7 +189,8 @@ TEST_F(ReplyScoring, StalematingMove)
         Root("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 5);
         if (bOneColour) {
             root.m_nSpecialHeuristics |= SH_ONECOLORPLAYPOSSIBLE;
-            root.m_cCaptures = static_cast<uint8_t>((root.m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | 1);
+            // Black fields only: c7 is one.
+            root.m_cCaptures = static_cast<uint8_t>((root.m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | 2);
         }
         TReplyScoringNode node = Node(root, {"c1c7", "c1c2"});
         ScoreCandidatesByReplies(node);
@@ -248,4 +252,59 @@ TEST_F(CandidateTest, MateInOneComesFirstAndIsMarked)
     EXPECT_GE(marked, 1);
     for (int i = 1; i < count; ++i)
         EXPECT_LE(moves[i - 1].m_cValue, moves[i].m_cValue) << i;
+}
+
+TEST_F(CandidateTest, ShortLineKeepsEveryLegalMove)
+{
+    // One ply left: the analysis cannot judge replies, yet no legal move may leave the list
+    // (the mate Rh8 among them).
+    Root("k7/8/1K6/8/8/8/8/7R w - - 0 1", 1);
+    TMove moves[MAX_MOVES];
+    const uint8_t n = root.RemoveIllegalWhiteMoves(moves, root.GenerateAllWhiteMoves(moves));
+    int settled = 0;
+    uint8_t marked = 0;
+    const int count = EvaluateCandidateMoves(&root, n, moves, &settled, &marked, 0, nullptr);
+    EXPECT_EQ(count, n);
+    const TMove mate = ParseMove("h1h8");
+    EXPECT_TRUE(std::any_of(moves, moves + count, [&](const TMove& m) { return AreMovesEqual(m, mate); }));
+}
+
+TEST_F(ReplyScoring, BaseScoreBeforeTheFormula)
+{
+    // With node flag 0x4000 the formula is skipped: the first steps' score times 4.
+    struct Case {
+        int score, figureCaptures, sweepAnswers, interpositions;
+        bool bPromotionCandidate, bPawnTaken;
+        int expected;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, false, false, 12}, // one reply and a figure capture: 3
+        {1, 0, 0, 0, false, false, 4},
+        {1, 0, 2, 0, false, false, 12}, // rook sweep answers add
+        {2, 0, 0, 5, false, false, 0},  // interpositions never make it negative
+        {1, 0, 0, 0, true, true, 64},   // a lone officer with the candidate pawn taken: x16
+        {1, 0, 0, 0, true, false, 4},
+    };
+    for (const Case& c : cases) {
+        Root("7k/8/8/8/8/8/8/R5K1 w - - 0 1", 5);
+        root.m_shNodeFlags |= NODE_FLAG_BLACK_FIGURES_STUCK;
+        TReplyScoringNode node = Node(root, {"a1a2"});
+        path.m_cPromotionCandidate = c.bPromotionCandidate ? A7 : NO_FIELD;
+        TReplyAnalysis record{};
+        InitCandidateReplyRecord(record, &list[0], 0, path.m_cPromotionCandidate, 0);
+        record.m_pBoardAfter = White(root, "a1a2");
+        ASSERT_NE(record.m_pBoardAfter, nullptr);
+        record.m_cFigureCaptures = static_cast<uint8_t>(c.figureCaptures);
+        record.m_cRookSweepAnswers = static_cast<uint8_t>(c.sweepAnswers);
+        record.m_cRookLineInterpositions = static_cast<uint8_t>(c.interpositions);
+        record.m_bPromotionPawnTaken = c.bPawnTaken;
+        TReplyMoveScore m{};
+        m.m_Move = list[0];
+        m.m_pRecord = &record;
+        m.m_shScore = static_cast<int16_t>(c.score);
+        m.m_cMoverCode = WHITE_ROOK;
+        m.m_cTrapLevel = REPLY_TRAP_LEVEL_UNKNOWN;
+        ComputeBaseMoveScore(node, m);
+        EXPECT_EQ(m.m_shScore, c.expected) << c.score << " " << c.figureCaptures << " " << c.sweepAnswers << " " << c.interpositions;
+    }
 }
