@@ -277,3 +277,21 @@ TEST_F(ScoreChainTest, LargeScoresSaturateInsteadOfWrapping)
     move.m_bCheckingMate = false;
     EXPECT_EQ(Tail(), std::numeric_limits<int16_t>::max());
 }
+
+TEST_F(ScoreChainTest, OneReplyWithALoneRookAndNoBlackOfficer)
+{
+    // One reply a figure capture answers, White with its lone rook and Black without officers:
+    // the score 1 becomes 3, or 2 when the move promotes; with the node's stuck black figures
+    // the base score is that times 4.
+    struct Case {
+        const char* move;
+        int16_t base;
+    };
+    for (const Case& c : {Case{"a1a2", 12}, Case{"d7d8q", 8}}) {
+        Prepare("7k/3P4/7K/8/8/8/8/R7 w - - 0 1", c.move, 1);
+        root.m_shNodeFlags |= NODE_FLAG_BLACK_FIGURES_STUCK;
+        record.m_cFigureCaptures = 1;
+        ComputeBaseMoveScore(node, move);
+        EXPECT_EQ(move.m_shScore, c.base) << c.move;
+    }
+}
