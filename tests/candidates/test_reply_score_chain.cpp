@@ -295,3 +295,17 @@ TEST_F(ScoreChainTest, OneReplyWithALoneRookAndNoBlackOfficer)
         EXPECT_EQ(move.m_shScore, c.base) << c.move;
     }
 }
+
+TEST_F(ScoreChainTest, CheckThatAlsoBearsOnTheLastBlackOfficer)
+{
+    const ScoreCase cases[] = {
+        {"n6k/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d8", 10, 5},  // the check on the back rank also hits a8
+        {"n6k/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d7", 10, 10}, // no check
+        {"n6k/b7/8/8/8/8/8/3RK3 w - - 0 1", "d1d8", 10, 10}, // Black keeps a second officer
+        {"r6k/8/8/8/8/8/8/3RK3 w - - 0 1", "d1d8", 10, 10},  // the lone rook takes the checker
+    };
+    for (const ScoreCase& c : cases) {
+        Prepare(c.fen, c.move, c.before);
+        EXPECT_EQ(Tail(), c.after) << c.fen << " " << c.move;
+    }
+}
