@@ -305,7 +305,6 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     int8_t m_cFirstQueenField;           // the to field of White's first queen move the defence step recorded; -1 none
     uint8_t m_cFirstQueenFieldPawn;      // the lone undefended black pawn guarding that field; 0 none
     uint8_t m_cSecondBlockedFigureCount; // kept by the blockable-figure search beside the blocked count
-    uint8_t m_bMobileBlackPawns;         // the pass start found more than two black pawns that can still move
     int16_t m_shReplySearchClass;        // plies within which a reply of the running analysis must be answered
     uint8_t m_bBlockingRelaxed;          // the relaxation dropped SH_DONTLETFIGUREUNBLOCK for this pass
 
@@ -337,6 +336,11 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     TSmallFieldSet m_SeparatedBishopPawns;
     TFieldSet m_SeparatedBishopFields;
     uint8_t m_bEdgeTrialFailed;
+    // The selection's black-pawn mobility test at pass start: several black pawns stay mobile
+    // against a White bishop in a long task.
+    uint8_t m_bMobileBlackPawns;
+    // The sea-snake pattern was found without its second pendulum field.
+    uint8_t m_bSeaSnakePartial;
     uint8_t m_cBlockableFigureCount;
     uint8_t m_cBlockableFigureFields[16];
     // Root fields of the white pawns the FindMate routines follow.
