@@ -3660,6 +3660,44 @@ public:
     // White has a queen and no black man stands within two fields of the black king; or more
     // than three white figures (king included) stand there, one of them a rook or queen.
     bool IsWhiteAttackNearBlackKing() const;
+
+    // ---- Move-score predicates of the reply-analysis path (analysis/position/move_score_predicates.cpp) ----
+    // The figure on the field has a legal move by its type (no castling; a king's step counts
+    // when the other side does not attack the field; other figures keep their pins and, in
+    // check, must take the single checker or step onto its line).
+    bool CanFigureOnFieldMove(uint8_t field) const;
+    // The black knight, rook, bishop or queen on the field can move to a field next to the black
+    // king that holds no black figure (rooks along files and ranks, bishops along diagonals, the
+    // queen along both).
+    bool CanBlackFigureReachKingNeighbour(int file, int rank) const;
+    // From q an empty line leads to a field of the black king's file or rank that is as far from
+    // the king as t, and from there an empty line to t.
+    bool CanReachFieldViaKingLine(uint8_t t, uint8_t q) const;
+    // The line from the move's to-field to the field is open, and beyond the field the first
+    // figure is a black line figure moving along that line.
+    bool DoesMoveXRayThroughField(const TMove& move, uint8_t field) const;
+    // The rook on the first-rank field: walking up its file, a field within one rank of the black
+    // king without a White figure and unattacked by Black leads along its rank to a black
+    // officer next to the king.
+    bool IsRookApproachToKingOpen(uint8_t field) const;
+    // A White pawn right below the field, no White figure beside that pawn, no black figure
+    // beside the field.
+    bool IsLonePawnBelowField(int file, int rank) const;
+    // A White rook or queen is the first figure on the field's file or rank seen from the field.
+    bool IsFieldBackedByHeavyFigure(int file, int rank) const;
+    // The last (White) move captured within the distance of the black king and Black cannot take
+    // back on its to-field.
+    bool IsUnanswerableCaptureNearKing(int distance);
+    // How the lines of the White rook on the field meet black figures (the first black figure
+    // other than the king on each file or rank ray, with only White rooks and queens passed):
+    // bits 0-1 their count (at most 3), bits 2/3 one met on the file/rank, bits 4/5 one met there
+    // is defended by Black, bits 6/7 one met there stands within two fields of the black king.
+    uint8_t GetRookLineAttackMask(int file, int rank) const;
+    // A black pawn next to the black king cannot advance: the field ahead of it is occupied.
+    bool HasBlockingPawnNextToBlackKing() const;
+    // The White king on the 7th or 8th rank, a White 7th-rank pawn on a file beside its own with
+    // its promotion field empty and not next to the black king.
+    bool HasKingSupportedPromotion() const;
 };
 
 // 1 when the White knight on the first field stands ahead of the black pawn on the second (can
