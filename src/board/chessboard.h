@@ -1113,6 +1113,23 @@ public:
     // the king lifted.
     uint8_t CountWhiteKingFlightFields();
 
+    // -- The reply filter's counts round the kings (king_area_counts.cpp) --
+    // King steps (0..6, 6 also for no way) the black king needs to the centre block c3-f6, by a
+    // depth-first search whose memo keeps the first path's count: callers compare these values
+    // with each other. The first form may take an unprotected white figure on its second step;
+    // the second enters empty fields only.
+    uint8_t CountBlackKingStepsToCentre();
+    uint8_t CountBlackKingStepsToCentreOverEmptyFields();
+    // White queens, rooks, bishops and knights next to the black king (low byte) and, with two
+    // or more, how many of them are loose (high byte): undefended, or defended only by a loose one.
+    uint16_t CountWhiteFiguresNextToBlackKing() const;
+    // After a Black move: a plain black pawn within three files and ranks of the black king that
+    // Black covered before the move and covers no longer.
+    bool HasBlackPawnNearKingLostCover() const;
+    // After a Black reply under SH_ASSERTBLACKKINGSURROUNDED: the black king has had more than
+    // four flights before and after the reply and White has no mate in one or two.
+    bool IsMateDoubtfulByKingSurrounding();
+
     // -- Stand-ins (standins.cpp) --
     // -- Next ring and unattacked king path (next_ring_and_king_path.cpp) --
     // The neighbours of `field` (the step's direction and, by the queen rule, its opposite left
@@ -2801,7 +2818,39 @@ public:
     // Board services not built yet (analysis1_standins.cpp).
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
 
+    // -- White's answers to a check (check_parries.cpp) --
+    // White in check: an answer other than a king step into an attacked field exists.
     bool CanWhiteParryCheck();
+    // White in check by a line figure: the white figure behind the king on the line of the check
+    // that the check wins (worth more than the checker, White's last of an equal class, or
+    // unprotected), else NO_FIELD. In double check the line of the figure that moved.
+    uint8_t FindSkeweredWhiteFigure() const;
+    // White in single check from afar: a white figure other than the king can step in between.
+    bool CanWhiteInterposeCheck() const;
+
+    // -- One White move ahead of a Black reply (preset_move_probes.cpp) --
+    // The moves of the context's preset list that give a check keeping the checking figure for
+    // the moment, written to out (which may be the preset list itself); their number. A single
+    // king step is tried only when it uncovers a line check. With Black to move, after a pass.
+    uint8_t ProbePresetWhiteMoves(TMove* out);
+    // The highest figure weight of a black figure a move of the preset list can take (the king
+    // only onto an uncovered field, other figures within the pin rule); a bishop or knight
+    // weighs 3 when no queen or rook is left and the flag is 0.
+    uint8_t ScorePresetMovesAgainstBlack(uint8_t flag);
+    // White's only queen can go to the field, or check from a field that sees it, without being
+    // lost there. May refresh m_cWhiteQueen.
+    bool TestSingleWhiteQueenMoves(int file, int rank);
+
+    // -- The shut-in and the blockable black figures (blocked_figure_predicates.cpp) --
+    // Under SH_DONTLETFIGUREUNBLOCK: the index of the blocked figure on the field, else
+    // NO_FIELD; whether one stands there.
+    uint8_t FindActiveBlockedFigureIndex(uint8_t field) const;
+    bool IsBlockedFigureField(uint8_t field) const;
+    // Before a Black reply: 2 when the reply frees a nearly immobile blockable figure, 1 when it
+    // half frees one beside it, else 0.
+    uint8_t RateBlockableFigureUnblock(uint8_t from, uint8_t to) const;
+    // After a Black reply: it landed in the reach of a nearly immobile blocked figure.
+    bool TestBlockedFiguresMobility(uint8_t to) const;
 
 
     // ---- Probes of the cut-off rules (heuristics/probes/) ----
