@@ -2373,9 +2373,9 @@ public:
     // leave White's answer in the context's m_MatingMove; bForRootPreparation: the root copy.
     template <bool bRecordWhiteAnswer, bool bForRootPreparation>
     int16_t AnalyseReplies(TReplyAnalysis& record, bool bQuickFirst, bool bCountPinnedFigures, bool bJudgeCheckingReplies);
-    // A predicate over the White attackers of the field and their pins, asked by the queen-check
-    // rule of the per-reply analysis.
-    bool TestFieldForSequentialSearch(uint8_t field);
+    // The white figure on the field is protected by a white figure the pin rule lets take back
+    // there; the queen-check rule of the per-reply analysis asks it for the checking queen.
+    bool TestFieldForSequentialSearch(uint8_t field) const;
     // White to move: the move is legal and checks (made on the position-stack slot).
     bool IsCheckingMove(TMove move) const;
     // Sum over the 5 x 5 box around the black king (its own field left out) of the White figures
@@ -3381,7 +3381,8 @@ public:
     // A black move brings a figure (or opens a line) onto the field where it stays, with White
     // not mating by checks.
     bool CanBlackAttackFieldSafely(uint8_t field);
-    // A veto over Black's moves against the field (context value, field).
+    // Black to move: a legal Black move takes on the field or leaves a black figure other than
+    // the king attacking it. The value byte is not read.
     bool TestBlackMovesAgainstField(uint8_t value, uint8_t field);
 
 
@@ -3403,20 +3404,9 @@ public:
     uint8_t FindCornerRank(uint8_t& cornerRook);
     uint8_t FindCornerFile(uint8_t& cornerRook);
     uint8_t GetCornerValue(uint8_t file, uint8_t rank) const;
-    // The final pattern test of the rook-pair corner ending.
-    bool TestRookPairCornerPattern();
-    // White king moves of the context's evaluated list next to free lines toward the black king;
-    // non-zero found.
-    uint8_t ProbeWhiteKingLineMoves(uint8_t, uint8_t);
-    // The deepening probes around the context's first queen field: the first depth from 1 up to
-    // the limit at which their recursive probe succeeds, its first move to out; 0 none.
-    uint16_t DeepenProbe0(TMove& out, uint16_t limit);
-    uint16_t DeepenProbeShort(TMove& out, uint16_t limit);
-    uint16_t DeepenProbeA(TMove& out, uint16_t limit);
-    uint16_t DeepenProbeB(TMove& out, uint16_t limit);
-    // The material balance of White's rooks against Black's queens and rooks; the search class
+    // White's rooks less Black's queens and rooks (0 when Black has as many); the search class
     // compares it with 2.
-    uint8_t TestRookMaterialBalance();
+    uint8_t TestRookMaterialBalance() const;
 
     // ---- FindForcedMate candidate lists (candidates/) ----
     // Appenders take the caller's list with its count, append from index count on and return
