@@ -37,6 +37,8 @@ bool IsLastOfItsClass(const TChessboard& board, uint8_t code)
 
 bool TChessboard::CanWhiteParryCheck()
 {
+    if (m_cWhiteKingCheck == -1)
+        return true; // nothing to parry
     // A flight also covers the king taking the checking figure.
     return HasWhiteKingFlightField() || CanWhiteParryCheckWithoutKingMove();
 }
