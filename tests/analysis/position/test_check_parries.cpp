@@ -1,5 +1,6 @@
 // White's answers to a check by a Black reply: any parry, the skewered figure behind the king,
 // and an interposition.
+#include "common/brute_moves.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,26 @@ TEST(CheckParries, ParryTable)
         EXPECT_EQ(board->CanWhiteParryCheck(), c.expected);
         EXPECT_EQ(std::memcmp(fields, board->m_cFields, 64), 0);
     }
+}
+
+TEST(CheckParries, AgreesWithLegalMoves)
+{
+    // White has a parry exactly when White has a legal move, in every random position with White
+    // in check; a checked king without a legal move is mated.
+    int checks = 0, mates = 0;
+    for (auto& board : MakeRandomRootBoards(6000, 53, 5)) {
+        if (board->m_cWhiteKingCheck == -1)
+            continue;
+        ++checks;
+        const bool bLegal = !BruteLegalMoves(board->m_cFields, false, board->m_LastMove, false).empty();
+        mates += !bLegal;
+        EXPECT_EQ(board->CanWhiteParryCheck(), bLegal) << BoardText(*board);
+        if (board->m_cWhiteKingCheck == 64) {
+            EXPECT_FALSE(board->CanWhiteInterposeCheck()) << BoardText(*board);
+        }
+    }
+    EXPECT_GT(checks, 100);
+    EXPECT_GT(mates, 0);
 }
 
 TEST(CheckParries, EnPassantAnswer)
