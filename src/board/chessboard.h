@@ -1113,6 +1113,23 @@ public:
     // the king lifted.
     uint8_t CountWhiteKingFlightFields();
 
+    // -- The reply filter's counts round the kings (king_area_counts.cpp) --
+    // King steps (0..6, 6 also for no way) the black king needs to the centre block c3-f6, by a
+    // depth-first search whose memo keeps the first path's count: callers compare these values
+    // with each other. The first form may take an unprotected white figure on its second step;
+    // the second enters empty fields only.
+    uint8_t CountBlackKingStepsToCentre();
+    uint8_t CountBlackKingStepsToCentreOverEmptyFields();
+    // White queens, rooks, bishops and knights next to the black king (low byte) and, with two
+    // or more, how many of them are loose (high byte): undefended, or defended only by a loose one.
+    uint16_t CountWhiteFiguresNextToBlackKing() const;
+    // After a Black move: a plain black pawn within three files and ranks of the black king that
+    // Black covered before the move and covers no longer.
+    bool HasBlackPawnNearKingLostCover() const;
+    // After a Black reply under SH_ASSERTBLACKKINGSURROUNDED: the black king has had more than
+    // four flights before and after the reply and White has no mate in one or two.
+    bool IsMateDoubtfulByKingSurrounding();
+
     // -- Stand-ins (standins.cpp) --
     // -- Next ring and unattacked king path (next_ring_and_king_path.cpp) --
     // The neighbours of `field` (the step's direction and, by the queen rule, its opposite left
@@ -2351,9 +2368,9 @@ public:
     // leave White's answer in the context's m_MatingMove; bForRootPreparation: the root copy.
     template <bool bRecordWhiteAnswer, bool bForRootPreparation>
     int16_t AnalyseReplies(TReplyAnalysis& record, bool bQuickFirst, bool bCountPinnedFigures, bool bJudgeCheckingReplies);
-    // A predicate over the White attackers of the field and their pins, asked by the queen-check
-    // rule of the per-reply analysis.
-    bool TestFieldForSequentialSearch(uint8_t field);
+    // The white figure on the field is protected by a white figure the pin rule lets take back
+    // there; the queen-check rule of the per-reply analysis asks it for the checking queen.
+    bool TestFieldForSequentialSearch(uint8_t field) const;
     // White to move: the move is legal and checks (made on the position-stack slot).
     bool IsCheckingMove(TMove move) const;
     // Sum over the 5 x 5 box around the black king (its own field left out) of the White figures
@@ -2803,7 +2820,39 @@ public:
     // Board services not built yet (analysis1_standins.cpp).
     bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
 
+    // -- White's answers to a check (check_parries.cpp) --
+    // White in check: an answer other than a king step into an attacked field exists.
     bool CanWhiteParryCheck();
+    // White in check by a line figure: the white figure behind the king on the line of the check
+    // that the check wins (worth more than the checker, White's last of an equal class, or
+    // unprotected), else NO_FIELD. In double check the line of the figure that moved.
+    uint8_t FindSkeweredWhiteFigure() const;
+    // White in single check from afar: a white figure other than the king can step in between.
+    bool CanWhiteInterposeCheck() const;
+
+    // -- One White move ahead of a Black reply (preset_move_probes.cpp) --
+    // The moves of the context's preset list that give a check keeping the checking figure for
+    // the moment, written to out (which may be the preset list itself); their number. A single
+    // king step is tried only when it uncovers a line check. With Black to move, after a pass.
+    uint8_t ProbePresetWhiteMoves(TMove* out);
+    // The highest figure weight of a black figure a move of the preset list can take (the king
+    // only onto an uncovered field, other figures within the pin rule); a bishop or knight
+    // weighs 3 when no queen or rook is left and the flag is 0.
+    uint8_t ScorePresetMovesAgainstBlack(uint8_t flag);
+    // White's only queen can go to the field, or check from a field that sees it, without being
+    // lost there. May refresh m_cWhiteQueen.
+    bool TestSingleWhiteQueenMoves(int file, int rank);
+
+    // -- The shut-in and the blockable black figures (blocked_figure_predicates.cpp) --
+    // Under SH_DONTLETFIGUREUNBLOCK: the index of the blocked figure on the field, else
+    // NO_FIELD; whether one stands there.
+    uint8_t FindActiveBlockedFigureIndex(uint8_t field) const;
+    bool IsBlockedFigureField(uint8_t field) const;
+    // Before a Black reply: 2 when the reply frees a nearly immobile blockable figure, 1 when it
+    // half frees one beside it, else 0.
+    uint8_t RateBlockableFigureUnblock(uint8_t from, uint8_t to) const;
+    // After a Black reply: it landed in the reach of a nearly immobile blocked figure.
+    bool TestBlockedFiguresMobility(uint8_t to) const;
 
 
     // ---- Probes of the cut-off rules (heuristics/probes/) ----
@@ -3334,7 +3383,8 @@ public:
     // A black move brings a figure (or opens a line) onto the field where it stays, with White
     // not mating by checks.
     bool CanBlackAttackFieldSafely(uint8_t field);
-    // A veto over Black's moves against the field (context value, field).
+    // Black to move: a legal Black move takes on the field or leaves a black figure other than
+    // the king attacking it. The value byte is not read.
     bool TestBlackMovesAgainstField(uint8_t value, uint8_t field);
 
 
@@ -3356,20 +3406,9 @@ public:
     uint8_t FindCornerRank(uint8_t& cornerRook);
     uint8_t FindCornerFile(uint8_t& cornerRook);
     uint8_t GetCornerValue(uint8_t file, uint8_t rank) const;
-    // The final pattern test of the rook-pair corner ending.
-    bool TestRookPairCornerPattern();
-    // White king moves of the context's evaluated list next to free lines toward the black king;
-    // non-zero found.
-    uint8_t ProbeWhiteKingLineMoves(uint8_t, uint8_t);
-    // The deepening probes around the context's first queen field: the first depth from 1 up to
-    // the limit at which their recursive probe succeeds, its first move to out; 0 none.
-    uint16_t DeepenProbe0(TMove& out, uint16_t limit);
-    uint16_t DeepenProbeShort(TMove& out, uint16_t limit);
-    uint16_t DeepenProbeA(TMove& out, uint16_t limit);
-    uint16_t DeepenProbeB(TMove& out, uint16_t limit);
-    // The material balance of White's rooks against Black's queens and rooks; the search class
+    // White's rooks less Black's queens and rooks (0 when Black has as many); the search class
     // compares it with 2.
-    uint8_t TestRookMaterialBalance();
+    uint8_t TestRookMaterialBalance() const;
 
     // -- Second scoring loop: board services (analysis/, candidates/reach_probes.cpp) --
     // A black pawn of ranks 2-4 that runs: the White king is too far (rank + 1 below its king

@@ -41,6 +41,20 @@ inline constexpr uint8_t FIGURE_VALUES[32] = {0, 10, 1, 0, 3, 0, 0, 0, 5, 0, 0, 
 
 constexpr uint8_t FigureValue(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
 
+// The reply scores' weight of a figure; a bishop or knight weighs 3 where the caller says so.
+constexpr int FigureWeight(uint8_t code, bool bMinorAsThree = false)
+{
+    switch (code & FIGURE_TYPE_MASK) {
+    case FIGURE_KING: return 5;
+    case FIGURE_PAWN: return 1;
+    case FIGURE_ROOK: return 3;
+    case FIGURE_QUEEN: return 4;
+    case FIGURE_BISHOP:
+    case FIGURE_KNIGHT: return bMinorAsThree ? 3 : 2;
+    default: return 0;
+    }
+}
+
 // Distance of a file or rank from the nearest board edge.
 inline constexpr uint8_t EDGE_DISTANCE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 

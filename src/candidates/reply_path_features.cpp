@@ -290,7 +290,8 @@ bool TChessboard::IsRookPairCornerEnding()
         return false;
     if (n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] != 1 || n[COUNT_BLACK_ROOKS] || n[COUNT_BLACK_QUEENS])
         return false;
-    return TestRookPairCornerPattern();
+    // The rooks cut the king off in its corner.
+    return CountWhiteRooksCuttingOffBlackKing() != 0;
 }
 
 uint8_t TChessboard::FindCornerRank(uint8_t& cornerRook) { return FindCornerLine<true>(*this, cornerRook); }
@@ -356,7 +357,7 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     // 3.
     c.m_cEvaluatedMoveCount = count;
     c.m_pEvaluatedMoves = moves;
-    f.m_bPassed = b.ProbeWhiteKingLineMoves(NO_FIELD, 0) != 0;
+    f.m_bPassed = b.SearchWhiteMateWithBlackPassing();
     if (b.m_shPliesLeft < b.m_shPliesAtRoot && b.m_pPrevious &&
         (b.m_pPrevious->m_LastMove.m_cPromotion & PROMOTION_FLAG_SORT_INDICATION)) {
         const uint8_t to = b.m_LastMove.m_cTo;
@@ -468,17 +469,18 @@ void ComputeReplyPathFeatures(TChessboard* board, uint8_t count, TMove* moves, T
     // 12. Probes around White's first queen field, deeper the longer the task.
     if (b.m_shPliesLeft >= 23 && f.m_bQueenField) {
         const int d = std::max(n[COUNT_BLACK_PAWNS] - n[COUNT_WHITE_PAWNS], 0);
-        const int limit = std::clamp((b.m_shPliesLeft - 4 * d - 11) / 2, 0, 9);
-        f.m_shFirstProbeCount = b.DeepenProbe0(f.m_FirstProbeMove, static_cast<uint16_t>(limit));
+        // The rook-win search gives way while the task is being reduced to a register position.
+        const int limit = (b.m_nSpecialHeuristics & SH_REDUCTIONTOGLOBREGPOS) ? 0 : std::clamp((b.m_shPliesLeft - 4 * d - 11) / 2, 0, 9);
+        f.m_shFirstProbeCount = b.FindRookWinByDeepening(f.m_FirstProbeMove, static_cast<uint16_t>(limit));
         if (!f.m_shFirstProbeCount) {
             const uint8_t k = b.FindLoneUndefendedBlackPawnAttacker(static_cast<uint8_t>(c.m_cFirstQueenField));
             c.m_cFirstQueenFieldPawn = k;
             if (k == 0) {
-                f.m_shSecondProbeCount = b.DeepenProbeShort(f.m_SecondProbeMove, 4);
+                f.m_shSecondProbeCount = b.DeepenProbeMovesA3(f.m_SecondProbeMove);
             } else {
-                f.m_shSecondProbeCount = b.DeepenProbeA(f.m_SecondProbeMove, 7);
+                f.m_shSecondProbeCount = b.DeepenProbeMovesA(f.m_SecondProbeMove);
                 TMove other{};
-                const uint16_t r = b.DeepenProbeB(other, 7);
+                const uint16_t r = b.DeepenProbeMovesA2(other);
                 if (r != 0 && r - f.m_shSecondProbeCount <= 2) {
                     f.m_shSecondProbeCount = r;
                     f.m_SecondProbeMove = other;

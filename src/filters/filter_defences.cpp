@@ -42,20 +42,6 @@ bool HasNoQueenOrRook(const TChessboard& board)
     return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
 }
 
-// The scores' weight of a figure; a bishop or knight weighs 3 where the caller says so.
-int FigureWeight(uint8_t code, bool bMinorAsThree)
-{
-    switch (code & FIGURE_TYPE_MASK) {
-    case FIGURE_KING: return 5;
-    case FIGURE_PAWN: return 1;
-    case FIGURE_ROOK: return 3;
-    case FIGURE_QUEEN: return 4;
-    case FIGURE_BISHOP:
-    case FIGURE_KNIGHT: return bMinorAsThree ? 3 : 2;
-    default: return 0;
-    }
-}
-
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
 
 

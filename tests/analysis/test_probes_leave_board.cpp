@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -706,6 +707,44 @@ std::vector<TProbe> AllProbes()
              } else {
                  b.HasWhiteMatingMoveAfterBlackPass();
              }
+         }},
+        {"ReplyFilterPredicates",
+         [](TChessboard& b) {
+             b.CountBlackKingStepsToCentre();
+             b.CountBlackKingStepsToCentreOverEmptyFields();
+             b.CountWhiteFiguresNextToBlackKing();
+             b.HasBlackPawnNearKingLostCover();
+             b.m_nSpecialHeuristics |= SH_ASSERTBLACKKINGSURROUNDED;
+             if (b.IsWhiteToMove())
+                 b.IsMateDoubtfulByKingSurrounding();
+             b.m_nSpecialHeuristics &= ~SH_ASSERTBLACKKINGSURROUNDED;
+             if (b.m_cWhiteKingCheck != -1) {
+                 b.CanWhiteParryCheck();
+                 b.FindSkeweredWhiteFigure();
+                 b.CanWhiteInterposeCheck();
+             }
+             ForEachFigure(b, FIGURE_BLACK, [&](uint8_t s) { b.TestBlockedFiguresMobility(s); });
+             TMove moves[MAX_MOVES];
+             const uint8_t n = GenerateWhiteTrialMoves(b, moves);
+             TAnalysisContext& c = *b.m_pAnalysisContext;
+             TMove* const preset = c.m_pPresetMoves;
+             const uint8_t presetCount = c.m_cPresetMoveCount;
+             c.m_pPresetMoves = moves;
+             c.m_cPresetMoveCount = n;
+             b.ScorePresetMovesAgainstBlack(0);
+             if (b.m_cBlackKingCheck == -1) {
+                 TMove out[MAX_MOVES];
+                 b.ProbePresetWhiteMoves(out);
+             }
+             c.m_pPresetMoves = preset;
+             c.m_cPresetMoveCount = presetCount;
+             // The single-queen test may refresh the cached queen field, nothing else.
+             const uint8_t queen = b.m_cWhiteQueen;
+             if (b.IsWhiteToMove()) {
+                 b.TestSingleWhiteQueenMoves(b.m_cBlackKingFile, std::max(0, b.m_cBlackKingRank - 2));
+                 b.TestSingleWhiteQueenMoves(3, 3);
+             }
+             b.m_cWhiteQueen = queen;
          }},
         {"SafeWhiteMovesAndHoldingProbes",
          [](TChessboard& b) {

@@ -100,8 +100,15 @@ TEST_F(CandidateTest, CornerRankAndFileOfTheRookPair)
 
 TEST_F(CandidateTest, RookPairCornerNeedsItsPattern)
 {
-    // Without the final pattern test the ending is not taken, and the state bit goes off.
+    // The rook on a7 cuts the black king off on the 8th rank: the ending is taken and the state
+    // bit is set.
     Root("3b2k1/R7/8/8/8/8/8/1R2K1N1 w - - 0 1", 9);
+    EXPECT_TRUE(root.IsRookPairCornerEnding());
+    ReplyFeatures(root);
+    EXPECT_TRUE(root.m_shState & STATE_CAPPED_QUICKER_MATE_DEPTH);
+    // With both rooks on the first rank no rook cuts it off: the ending is not taken, and the
+    // state bit goes off.
+    Root("3b2k1/8/8/8/8/8/8/RR2K1N1 w - - 0 1", 9);
     root.m_shState |= STATE_CAPPED_QUICKER_MATE_DEPTH;
     const TReplyPathFeatures f = ReplyFeatures(root);
     EXPECT_FALSE(f.m_bRookPairCorner);
@@ -166,9 +173,11 @@ TEST_F(CandidateTest, ReplyFeaturesRecordTheEvaluatedList)
 TEST_F(CandidateTest, QueenFieldProbesNeedALongTask)
 {
     // White's first queen field d5 is guarded by the lone undefended pawn e6; the probes run only
-    // from 23 plies on, and then note that pawn.
+    // from 23 plies on. While the task is reduced to a register position the rook-win search
+    // gives way, so the pawn is noted for the second probes.
     for (uint16_t plies : {21, 23}) {
         Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", plies);
+        root.m_nSpecialHeuristics = SH_REDUCTIONTOGLOBREGPOS;
         context.m_cFirstQueenField = D5;
         context.m_cFirstQueenFieldPawn = 0;
         const TReplyPathFeatures f = ReplyFeatures(root);
@@ -176,6 +185,14 @@ TEST_F(CandidateTest, QueenFieldProbesNeedALongTask)
         EXPECT_EQ(context.m_cFirstQueenFieldPawn, plies >= 23 ? E6 : 0) << plies;
         EXPECT_EQ(f.m_shFirstProbeCount, 0);
     }
+    // Otherwise the queen wins the lone rook (the pawn is then not looked at).
+    Root("1r5k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
+    context.m_cFirstQueenField = D5;
+    context.m_cFirstQueenFieldPawn = 0;
+    const TReplyPathFeatures won = ReplyFeatures(root);
+    EXPECT_GT(won.m_shFirstProbeCount, 0);
+    EXPECT_EQ(won.m_FirstProbeMove.m_cFrom, G1);
+    EXPECT_EQ(context.m_cFirstQueenFieldPawn, 0);
     // Without a black rook the queen field is not watched.
     Root("7k/8/4p3/8/8/8/8/K5Q1 w - - 0 1", 23);
     context.m_cFirstQueenField = D5;

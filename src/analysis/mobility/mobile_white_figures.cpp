@@ -8,7 +8,7 @@ namespace {
 
 bool IsBlackPawnCode(uint8_t code) { return (code & (FIGURE_BLACK | FIGURE_TYPE_MASK)) == BLACK_PAWN; }
 
-bool IsBlockedFigureField(const TChessboard& board, int field)
+bool IsListedBlockedFigureField(const TChessboard& board, int field)
 {
     for (uint8_t listed : board.m_cBlockedFigures)
         if (listed == field)
@@ -39,7 +39,7 @@ uint8_t CountMobileFigures(TChessboard& board)
         if (n == 1 && (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
             // Its only move would take a blocked figure that stays covered: it does not count.
             const int to = moves[0].m_cTo;
-            if (IsBlockedFigureField(board, to) && !board.CanBlackFigureMove(FileOf(to), RankOf(to)) &&
+            if (IsListedBlockedFigureField(board, to) && !board.CanBlackFigureMove(FileOf(to), RankOf(to)) &&
                 board.IsFieldAttackedByBlackExceptKing(FileOf(to), RankOf(to)))
                 continue;
         }
