@@ -3434,9 +3434,6 @@ public:
     bool HasPassedWhitePawnBelowField(uint8_t field);
     // A White officer reaches the field, or a field below it on its file.
     bool CanWhiteLineFigureReachField(uint8_t field);
-    // Black to move: every legal reply lets White win (mate or material) within the plies; with
-    // no legal reply, true when Black is in check.
-    bool WinsAgainstEveryBlackReply(uint16_t plies);
     // Some black pawn can step down safely or take a White figure diagonally below it.
     bool HasPlayableBlackPawnMove();
     // A White pawn stands on the file below the rank.
