@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -441,14 +442,17 @@ TEST_F(SecondLoopPredicates, NoMoveDataMissing)
 
 TEST(NoMoveDataThreads, MissingDataAnswersAtOnceOnEveryThread)
 {
+    // Each thread probes its own board (own context and position stack) at the same time.
+    constexpr int THREADS = 4;
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (int t = 0; t < THREADS; ++t) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen("8/8/8/8/8/k7/pp6/3K3R b - - 0 1", 8);
+    }
+    std::vector<int> answers(THREADS, -1);
     std::vector<std::thread> threads;
-    std::vector<int> answers(4, -1);
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([t, &answers] {
-            TSearchSetup setup;
-            setup.SetUpFen("8/8/8/8/8/k7/pp6/3K3R b - - 0 1", 8);
-            answers[t] = setup.root.GetNoMoveMateDistance();
-        });
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([t, &answers, &setups] { answers[t] = setups[t]->root.GetNoMoveMateDistance(); });
     for (std::thread& thread : threads)
         thread.join();
     for (const int answer : answers)
