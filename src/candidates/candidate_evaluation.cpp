@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/node_features.h"
+#include "candidates/second_loop_features.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>
@@ -227,6 +228,8 @@ int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* p
         // scores; here the list keeps its order and every move.
         return SkipWorstWhiteMoves(*board, nMoves);
     }
+    TSecondLoopFeatures secondFeatures;
+    ComputeSecondLoopFeatures(*board, features, secondFeatures);
     // STAND-IN: the second path scores every move by its positional rules, drops the moves the
     // make-move routine refuses and sorts the list by the scores; here the list keeps its order
     // and every move.
