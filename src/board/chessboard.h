@@ -3451,8 +3451,6 @@ public:
     uint16_t GetNoMoveMateDistance();
     // Below the field on its file stands a White pawn that no black pawn can meet.
     bool HasPassedWhitePawnBelowField(uint8_t field);
-    // A White officer reaches the field, or a field below it on its file.
-    bool CanWhiteLineFigureReachField(uint8_t field);
     // Some black pawn can step down safely or take a White figure diagonally below it.
     bool HasPlayableBlackPawnMove();
     // A White pawn stands on the file below the rank.

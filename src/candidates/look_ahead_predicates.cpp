@@ -1,6 +1,5 @@
 // Board predicates of the last per-move adjustments of the second scoring loop: files below a
-// field, White's officers under attack, Black's playable pawn moves and the reach of White's
-// line figures.
+// field, White's officers under attack and Black's playable pawn moves.
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -112,47 +111,6 @@ bool TChessboard::HasPlayableBlackPawnMove()
             if ((m_cFields[target] & FIGURE_WHITE) && m_cFields[target] != WHITE_KING &&
                 IsBlackMoveAllowedByPin(static_cast<uint8_t>(s), target))
                 return true;
-        }
-    }
-    return false;
-}
-
-bool TChessboard::CanWhiteLineFigureReachField(uint8_t field)
-{
-    const uint8_t* n = m_cFigureCounts;
-    if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
-        return false;
-    const int file = FileOf(field), rank = RankOf(field);
-    // The asked field in one move, the fields below it on its file in up to two.
-    auto reaches = [&](int from, bool bRook, bool bBishop) {
-        for (int r = rank; r >= 0; --r) {
-            const uint8_t bOneMove = static_cast<uint8_t>(rank - r + 1);
-            if (bRook && CanWhiteRookReachField(static_cast<int8_t>(from), static_cast<int8_t>(file), static_cast<int8_t>(r), bOneMove))
-                return true;
-            if (bBishop &&
-                CanWhiteBishopReachField(static_cast<int8_t>(from), static_cast<int8_t>(file), static_cast<int8_t>(r), bOneMove))
-                return true;
-        }
-        return false;
-    };
-    for (int s = 0; s < 64; ++s) {
-        const uint8_t code = m_cFields[s];
-        if (code == WHITE_ROOK && reaches(s, true, false))
-            return true;
-        if (code == WHITE_BISHOP && reaches(s, false, true))
-            return true;
-        // The queen moves as either; the knight stands on the file or jumps onto it.
-        if (code == WHITE_QUEEN && reaches(s, true, true))
-            return true;
-        if (code == WHITE_KNIGHT) {
-            if (FileOf(s) == file && RankOf(s) <= rank)
-                return true;
-            const TKnightOffsets& jumps = KNIGHT_OFFSETS[s];
-            for (int i = 0; i < jumps.m_cCount; ++i) {
-                const int t = s + jumps.m_cOffsets[i];
-                if (FileOf(t) == file && RankOf(t) <= rank && !(m_cFields[t] & FIGURE_WHITE))
-                    return true;
-            }
         }
     }
     return false;
