@@ -339,6 +339,8 @@ TEST_F(SecondLoopPredicates, CaptureOpensWhitePawnPath)
         {"7k/r7/4b3/3P4/5N2/8/8/7K w - - 0 1", "f4e6", false, "d7 still attacked by the rook"},
         {"7k/8/4b3/3P4/5N2/8/8/K7 w - - 0 1", "f4e6", true, "the bishop was the only guard of d7"},
         {"7k/8/3R4/3P4/8/8/8/K7 w - - 0 1", "d6d7", false, "a White rook on the file is no obstacle, nothing taken"},
+        {"7k/8/3p4/4P3/8/8/8/K7 w - - 0 1", "e5d6", true, "the capturing pawn goes on up its new file"},
+        {"3k4/8/3p4/4P3/8/8/8/K7 w - - 0 1", "e5d6", false, "the black king guards both files"},
     };
     for (const Case& c : cases) {
         Root(c.fen, 9);
