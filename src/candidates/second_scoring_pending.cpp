@@ -24,16 +24,3 @@ bool ScoreKingRuleAndBlackPawnRules(TSecondScoringNode&, TSecondScoringMove&)
     // stalemate blockade asks for the loop restart. Here no restart is asked.
     return false;
 }
-
-void ApplyFinalMoveAdjustments(TSecondScoringNode&, TSecondScoringMove&)
-{
-    // STAND-IN: the real adjustments look one Black reply ahead for a running pawn, match the
-    // node's threat-probe lists, reward a won queen race and weigh the pawn race and the rook
-    // target file.
-}
-
-void ApplyNoMoveDataBonus(TSecondScoringNode&, TSecondScoringMove&)
-{
-    // STAND-IN: the real bonus asks the precalculated no-move data how long the mate after each
-    // Black reply is once the rook and the black pawns are lifted; no data, no bonus.
-}
