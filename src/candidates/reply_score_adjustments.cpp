@@ -171,7 +171,7 @@ void FirstQueenRules(TChainMove& m)
     } else {
         if (m.to == q && m.after.FindBlackFigurePinnedBySlider(m.to) != 0)
             Add(m.s, -5);
-        if (m.after.ProbeQuickWhiteReply(0))
+        if (m.after.HasBlackDisruptingReply(false))
             Add(m.s, std::max<int>(m.s, 3));
     }
     if (ShareStraightLine(m.to, q) || ShareDiagonal(m.to, q)) {
