@@ -177,3 +177,111 @@ TEST_F(SecondScoring, RepetitionInSafeMode)
         }
     }
 }
+
+namespace {
+
+struct FirstStage : ::testing::Test, TSearchSetup {
+    TCandidateNodeFeatures features{};
+    TSecondLoopFeatures loop;
+    TSecondScoringMove move;
+
+    // The stage for one move from the root, on the node's features (the second loop's own
+    // features as the caller set them).
+    void Run(const char* text)
+    {
+        ComputeCandidateNodeFeatures(&root, features, nullptr);
+        TSecondScoringNode node;
+        node.m_pBoard = &root;
+        node.m_pFeatures = &features;
+        node.m_pLoop = &loop;
+        move = TSecondScoringMove{};
+        move.m_Move = ParseMove(text);
+        move.m_cFrom = move.m_Move.m_cFrom;
+        move.m_cTo = move.m_Move.m_cTo;
+        move.m_cFromFile = static_cast<uint8_t>(FileOf(move.m_cFrom));
+        move.m_cFromRank = static_cast<uint8_t>(RankOf(move.m_cFrom));
+        move.m_cToFile = static_cast<uint8_t>(FileOf(move.m_cTo));
+        move.m_cToRank = static_cast<uint8_t>(RankOf(move.m_cTo));
+        move.m_cMovedFigure = root.m_cFields[move.m_cFrom];
+        move.m_pAfter = White(root, text);
+        ASSERT_NE(move.m_pAfter, nullptr) << text;
+        ScoreCapturesAndThreats(node, move);
+    }
+};
+
+} // namespace
+
+TEST_F(FirstStage, MovedFigureRisk)
+{
+    struct Case {
+        const char* fen;
+        const char* move;
+        uint8_t risk;
+    };
+    const Case cases[] = {
+        {"7k/8/8/2p5/8/8/8/R5K1 w - - 0 1", "a1b4", 3},  // the pawn takes the rook
+        {"7k/8/8/8/8/8/8/R5K1 w - - 0 1", "a1a4", 0},    // nothing attacks it
+        {"7k/8/r7/8/8/8/8/Q5K1 w - - 0 1", "a1a4", 4},   // the rook takes the unguarded queen
+        {"7k/8/r7/8/8/8/1P6/R5K1 w - - 0 1", "a1a3", 0}, // the rook takes a guarded rook: no gain
+        {"8/6k1/8/8/8/8/8/6NK w - - 0 1", "g1f3", 0},    // out of reach
+        {"8/8/6k1/8/8/8/8/5N1K w - - 0 1", "f1h2", 0},
+        {"8/8/6k1/8/8/8/8/4N2K w - - 0 1", "e1f3", 0},
+        {"8/8/8/8/6k1/8/8/4N2K w - - 0 1", "e1f3", 2},   // the king takes the knight
+        {"8/8/8/8/6k1/8/6P1/4N2K w - - 0 1", "e1f3", 0}, // unless the pawn guards it
+    };
+    for (const Case& c : cases) {
+        SetUpFen(c.fen, 9);
+        TChessboard* after = White(root, c.move);
+        ASSERT_NE(after, nullptr) << c.fen;
+        EXPECT_EQ(after->GetMovedFigureRisk(true), c.risk) << c.fen << " " << c.move;
+    }
+}
+
+TEST_F(FirstStage, CaptureTermOfAQuietMoveIsItsRisk)
+{
+    SetUpFen("7k/8/8/2p5/8/8/8/R5K1 w - - 0 1", 9);
+    Run("a1b4");
+    EXPECT_EQ(move.m_cMovedFigureRisk, 3);
+    EXPECT_EQ(move.m_cMainScore, 3);
+    Run("a1a4");
+    EXPECT_EQ(move.m_cMainScore, 0);
+    EXPECT_EQ(move.m_cFineScore, 0);
+}
+
+TEST_F(FirstStage, QueenPromotionStartsOneFineLower)
+{
+    SetUpFen("7k/1P6/8/8/8/8/8/6K1 w - - 0 1", 9);
+    Run("b7b8q");
+    EXPECT_EQ(move.m_cFineScore, 255);
+    Run("b7b8n");
+    EXPECT_EQ(move.m_cFineScore, 0);
+}
+
+TEST_F(FirstStage, QuickProbeMoveGetsSevenMainPoints)
+{
+    SetUpFen("7k/8/8/8/8/8/8/R5K1 w - - 0 1", 9);
+    Run("a1a4");
+    const int8_t plain = move.m_cMainScore;
+    loop.m_bQuickProbeHit = true;
+    loop.m_QuickProbeMove = ParseMove("a1a4");
+    Run("a1a4");
+    EXPECT_EQ(move.m_cMainScore, plain - 7);
+    Run("a1a5");
+    EXPECT_EQ(move.m_cMainScore, plain);
+}
+
+TEST_F(FirstStage, TakingTheLastFigureWithARiskedFigure)
+{
+    // A rook takes Black's last man and the king takes it back. With a second rook the term is
+    // risk - (risk + 1); with the lone rook (no other heavy figure, no minor, no pawn) the
+    // captured value stays as the rook's risk leaves it (1).
+    SetUpFen("R7/8/8/8/8/5k2/6n1/K5R1 w - - 0 1", 9);
+    Run("g1g2");
+    ASSERT_EQ(move.m_cMovedFigureRisk, 3);
+    EXPECT_EQ(move.m_cCapturedValue, 4);
+    EXPECT_EQ(move.m_cMainScore, -1);
+    SetUpFen("8/8/8/8/8/5k2/6n1/K5R1 w - - 0 1", 9);
+    Run("g1g2");
+    ASSERT_EQ(move.m_cMovedFigureRisk, 3);
+    EXPECT_EQ(move.m_cCapturedValue, 1);
+}
