@@ -303,11 +303,12 @@ void ScoreCapturesAndThreats(TSecondScoringNode& node, TSecondScoringMove& m)
     m.m_cCapturedValue = m.m_cCapturedFigure ? FigureValue(victim) : 0;
     m.m_cMovedFigureRisk = n.GetMovedFigureRisk(true);
     m.m_bPawnCapture = false;
-    // STAND-IN: the king-walk distance and the bishop's way back to the black king after the
-    // move (GetKingWalkDistance, GetBishopDistanceToKingSide) come with the node features that
-    // measure them on the node; until then they count as not measured.
-    m.m_cKingWalkDistanceAfter = 255;
+    const bool bLong = b.m_shPliesLeft >= 17;
+    m.m_cKingWalkDistanceAfter = bLong ? n.GetKingWalkDistance() : 255;
     m.m_cBishopReturnDistanceAfter = 255;
+    const uint8_t minor = lf.m_cBlackMinorField;
+    if (bLong && cf.m_cLoneQueenMode != 0 && minor < 64 && b.m_cFields[minor] == BLACK_BISHOP && T != minor)
+        m.m_cBishopReturnDistanceAfter = n.GetBishopDistanceFromBlackKingNeighbours(minor, FirstWhiteQueenField(n));
 
     // 1. The capture itself.
     if (m.m_cCapturedFigure) {
