@@ -61,6 +61,10 @@ struct SecondRules : CandidateTest {
     // Runs the step; both boards must be as they were.
     bool Run(EStep step)
     {
+        if (!move.m_pAfter) {
+            ADD_FAILURE() << "no board after the move";
+            return false;
+        }
         const auto nodeBytes = BoardBytes(root);
         const auto afterBytes = BoardBytes(*move.m_pAfter);
         bool bRestart = false;
@@ -104,7 +108,7 @@ TEST_F(SecondRules, RookAndQueenMoves)
     EXPECT_EQ(Main(), -3);
     EXPECT_EQ(Fine(), 0);
     // The same capture by a bishop (the king two fields from the edge): main -2.
-    Node("8/8/4k3/8/3n4/8/8/K5B1 w - - 0 1");
+    Node("8/8/4k3/8/3n4/8/7R/K5B1 w - - 0 1");
     root.m_nSpecialHeuristics |= SH_CAPTUREKNIGHT;
     context.m_bCaptureKnightProbe = 0;
     lf->m_cTargetKnightField = D4;
@@ -134,12 +138,12 @@ TEST_F(SecondRules, BishopOnTheCorneredKingsDiagonal)
 TEST_F(SecondRules, PawnAndKnightMoves)
 {
     // A queen promotion with more than five plies left: at least main -8.
-    Node("k7/4P3/8/8/8/8/8/K7 w - - 0 1", 9);
+    Node("k7/4P3/8/8/8/8/7R/K7 w - - 0 1", 9);
     Make("e7e8q");
     Run(EStep::Figure);
     EXPECT_LE(Main(), -8);
     // A pawn the first stage found at risk gets no pawn rule.
-    Node("k7/4P3/8/8/8/8/8/K7 w - - 0 1", 9);
+    Node("k7/4P3/8/8/8/8/7R/K7 w - - 0 1", 9);
     Make("e7e8q");
     move.m_cMovedFigureRisk = 1;
     Run(EStep::Figure);
@@ -147,11 +151,11 @@ TEST_F(SecondRules, PawnAndKnightMoves)
 
     const TScoreCase knights[] = {
         // The king distance stays 7: rule 13 changes nothing.
-        {"same distance", "7k/8/8/8/8/8/8/KN5R w - - 0 1", "b1a3", 0, 0},
+        {"same distance", "7k/8/8/8/8/8/6R1/KN6 w - - 0 1", "b1a3", 0, 0},
         // Two steps nearer, eight times (White keeps a rook).
-        {"nearer", "7k/8/8/8/8/8/8/KN5R w - - 0 1", "b1c3", 0, -16},
+        {"nearer", "7k/8/8/8/8/8/6R1/KN6 w - - 0 1", "b1c3", 0, -16},
         // Black has a rook: only the sign counts.
-        {"black rook", "r6k/8/8/8/8/8/8/KN5R w - - 0 1", "b1c3", 0, -1},
+        {"black rook", "1r5k/8/8/8/8/8/6R1/KN6 w - - 0 1", "b1c3", 0, -1},
     };
     for (const TScoreCase& c : knights) {
         Node(c.m_sFen);
@@ -166,9 +170,9 @@ TEST_F(SecondRules, KingInTheRookEnding)
 {
     const TScoreCase cases[] = {
         // Takes on a rook-ending file and stays between the files: -4 - 2.
-        {"far from the king's file", "7k/8/8/8/2p5/3K4/8/8 w - - 0 1", "d3c4", -6, 0},
+        {"far from the king's file", "7k/8/8/8/2p5/3K4/8/R7 w - - 0 1", "d3c4", -6, 0},
         // ... and ends next to the black king's file: -2 more.
-        {"next to the king's file", "3k4/8/8/8/2p5/3K4/8/8 w - - 0 1", "d3c4", -8, 0},
+        {"next to the king's file", "3k4/8/8/8/2p5/3K4/8/R7 w - - 0 1", "d3c4", -8, 0},
     };
     for (const TScoreCase& c : cases) {
         Node(c.m_sFen);
@@ -315,7 +319,7 @@ TEST_F(SecondRules, StalemateBlockadeAsksForTheRestartOnce)
 TEST_F(SecondRules, ScoresSaturateInsteadOfWrapping)
 {
     // A long run of penalties stays the worst score: -125 and a promotion's -8 is -128, not +123.
-    Node("k7/4P3/8/8/8/8/8/K7 w - - 0 1", 9);
+    Node("k7/4P3/8/8/8/8/7R/K7 w - - 0 1", 9);
     Make("e7e8q");
     move.m_cMainScore = -125;
     move.m_cFineScore = static_cast<uint8_t>(-125);
