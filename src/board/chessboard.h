@@ -2245,6 +2245,22 @@ public:
     // The black queen gives its fourth check in a row.
     bool IsBlackQueenCheckingRepeatedly() const;
 
+    // -- Moved-figure and reply services of the candidate scoring (candidate_scoring_services.cpp) --
+    // After a White move: 0 when Black cannot win the figure that moved, else its class (pawn 1,
+    // bishop or knight 2, rook 3, queen 4). The flag is kept for the callers' interface.
+    uint8_t GetMovedFigureRisk(bool bLegalOnly);
+    // Two or more White figures attack the field, or one that does not stand on from.
+    bool IsFieldDefendedByOtherWhiteFigure(uint8_t field, uint8_t from) const;
+    // Black to move: Black has a legal reply and after every one White still promotes a pawn
+    // within the plies; a reply that takes a White figure other than a pawn, or ends White's
+    // mate, answers false.
+    bool IsPawnRaceWonAfterEveryReply();
+    // A neighbour field of the black king off the board's edge that White does not attack.
+    bool HasUnattackedInnerNeighbourField() const;
+    // A neighbour field of the black king two or more fields from every edge that White does not
+    // attack.
+    bool HasUnattackedNeighbourFieldAwayFromEdge() const;
+
     // -- Field and figure predicates of the position-feature tests (field_predicates.cpp) --
     // The White figure's neighbours (jump fields) all hold White men other than the king (the
     // InclKing form: any White figure); a bishop may also face an edge field next to the black

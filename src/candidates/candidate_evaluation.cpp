@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/node_features.h"
+#include "candidates/second_scoring.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>
@@ -227,8 +228,5 @@ int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* p
         // scores; here the list keeps its order and every move.
         return SkipWorstWhiteMoves(*board, nMoves);
     }
-    // STAND-IN: the second path scores every move by its positional rules, drops the moves the
-    // make-move routine refuses and sorts the list by the scores; here the list keeps its order
-    // and every move.
-    return SkipWorstWhiteMoves(*board, nMoves);
+    return RunSecondScoringPath(*board, nMoves, pMoves, features, tablebase);
 }

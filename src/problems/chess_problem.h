@@ -220,6 +220,11 @@ public:
     std::unique_ptr<TMoveMap> m_pMoveMap;
     TSortIndicationMap m_mapSortIndications;
     TSortIndicationMap m_mapActiveSortIndications;
+    // The main-line move from each field (figure code, 0 none; to field), read at nodes of the
+    // main line, and the black king's field it holds for (255 any).
+    uint8_t m_cMainLineFigure[64] = {};
+    int8_t m_cMainLineTo[64] = {};
+    uint8_t m_cMainLineBlackKingField = 0xFF;
     TReportSolutionCallback m_pfnReportSolution = nullptr;
     THeuristicsDialogCallback m_pfnHeuristicsDialog = nullptr;
     TProgressCallback m_pfnProgress = nullptr;
