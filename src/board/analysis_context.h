@@ -241,8 +241,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bBlockedFieldSetValid;
     uint8_t m_bSaveQueenLostRook; // the loss that armed the deferred check was a rook
     uint8_t m_cDontLoseAnyFiguresSlack;
-    uint8_t m_bEvaluationKeyMark;
-    uint8_t m_bCaptureKnightMark;
+    uint8_t m_bEvaluationKeyMark; // 1 while the root quick-mate probe runs; enters the heuristic key
+    uint8_t m_bCaptureKnightMark; // set: the candidate evaluation leaves out its root quick-mate probe
     uint8_t m_bDetectSeaSnake;
     uint8_t m_bSeaSnakeFieldsGiven;
     uint8_t m_bLetRelaxHeuristics;
@@ -314,6 +314,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
 
     // ---- Quick mate probe (search/probes/quick_mate_probe.cpp) ----
     uint16_t m_shProbeHorizon; // plies left at the horizon of the running quick mate probe
+    uint16_t m_shQuickProbePlies; // the depth the root quick-mate probe searches, 0 none (progress display)
 
     // ---- Position analysis: flights, blocked figures, tracked pawns, king routes (analysis/) ----
     uint8_t m_cBlackKingFlightFields[8]; // written by ListBlackKingFlightFields, its count valid

@@ -3385,6 +3385,25 @@ public:
     // compares it with 2.
     uint8_t TestRookMaterialBalance();
 
+    // -- Second scoring loop: board services (analysis/, candidates/reach_probes.cpp) --
+    // A black pawn of ranks 2-4 that runs: the White king is too far (rank + 1 below its king
+    // distance) and no White pawn stands in its way; 255 also when a White queen stands right
+    // below a black pawn or a White pawn can take one.
+    uint8_t FindUnstoppableBlackPawn() const;
+    // The shortest White king route between the fields over fields Black does not attack (White
+    // king lifted) that hold no White figure and are not blocked: route[0] the start, route[1]
+    // the first step (route has room for 64 fields). False when there is none.
+    bool FindWhiteKingRoute(uint8_t from, uint8_t to, uint8_t* route, const TSmallFieldSet* blocked);
+    // The White king's walk to the black king in king steps over the fields it may use, less 2;
+    // 255 when the walk is shorter than 2 steps or there is none.
+    uint8_t GetKingWalkDistance();
+    // White in check: the king takes an undefended black figure next to it, or White's cheapest
+    // capturer of the single checker wins material with the capture.
+    bool CanWhiteWinMaterialOutOfCheck();
+    // A White officer reaches the field in one move, or a field below it on its file in at most
+    // two (rooks and bishops by their reach tests, the queen by both, a knight by its jumps).
+    bool CanWhiteLineFigureReachField(uint8_t field);
+
     // -- Second scoring loop: pawn, knight, check and king-region predicates --
     // The black pawns of the list (all black pawns without one) against White: the sum of their
     // White attackers; the counts and distances (start 0 and 8) go to the outputs.

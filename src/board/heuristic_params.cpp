@@ -101,8 +101,12 @@ uint32_t TChessboard::ComputeHeuristicParams() const
         k = k * 4 + c.m_cDontLoseAnyFiguresPawns;
     if (h & SH_ASSERTBLACKKINGSURROUNDED)
         k = k * 2 + Flag(c.m_bAssertBlackKingSurroundedStrict);
-    if (h & SH_CAPTUREKNIGHT)
+    if (h & SH_CAPTUREKNIGHT) {
         k = k * 2 + Flag(c.m_bCaptureKnightProbe);
+        // Results of the root quick-mate probe go to a sub-register of their own.
+        if (c.m_bEvaluationKeyMark)
+            k = k * 2 + 1;
+    }
     if (h & SH_SKIPWORSTWHITEMOVES)
         k = k * 2 + 1;
     if (h & SH_KEEPKINGNEARCORNER) {

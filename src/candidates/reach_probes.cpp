@@ -83,6 +83,74 @@ bool TChessboard::CanWhiteBishopReachField(int8_t from, int8_t file, int8_t rank
     return false;
 }
 
+namespace {
+
+bool IsKnightJump(int a, int b)
+{
+    const int df = std::abs(FileOf(a) - FileOf(b)), dr = std::abs(RankOf(a) - RankOf(b));
+    return (df == 1 && dr == 2) || (df == 2 && dr == 1);
+}
+
+// A knight on from reaches the target within two jumps (what stands between does not matter).
+bool IsWithinTwoKnightJumps(int from, int target)
+{
+    if (from == target || IsKnightJump(from, target))
+        return true;
+    for (int s = 0; s < 64; ++s)
+        if (IsKnightJump(from, s) && IsKnightJump(s, target))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool TChessboard::CanWhiteLineFigureReachField(uint8_t field)
+{
+    const uint8_t* n = m_cFigureCounts;
+    if (field >= 64 || n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
+        return false;
+    const int8_t file = static_cast<int8_t>(FileOf(field)), rank = static_cast<int8_t>(RankOf(field));
+    // The field itself in one move, a field d below it in up to two (bOneMove d + 1).
+    auto reaches = [&](auto&& test) {
+        if (test(file, rank, uint8_t{1}))
+            return true;
+        for (int8_t r = static_cast<int8_t>(rank - 1); r >= 0; --r)
+            if (test(file, r, static_cast<uint8_t>(rank - r + 1)))
+                return true;
+        return false;
+    };
+    for (int s = 0; s < 64; ++s) {
+        const uint8_t code = m_cFields[s];
+        const int8_t from = static_cast<int8_t>(s);
+        auto rook = [&](int8_t f, int8_t r, uint8_t b) { return CanWhiteRookReachField(from, f, r, b); };
+        auto bishop = [&](int8_t f, int8_t r, uint8_t b) { return CanWhiteBishopReachField(from, f, r, b); };
+        switch (code) {
+        case WHITE_ROOK:
+            if (reaches(rook))
+                return true;
+            break;
+        case WHITE_BISHOP:
+            if (reaches(bishop))
+                return true;
+            break;
+        case WHITE_QUEEN:
+            if (reaches(rook) || reaches(bishop))
+                return true;
+            break;
+        case WHITE_KNIGHT:
+            if (IsKnightJump(s, field) || s == field)
+                return true;
+            for (int r = rank - 1; r >= 0; --r)
+                if (IsWithinTwoKnightJumps(s, FieldOf(file, r)))
+                    return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 uint8_t TChessboard::CountBlockedBlackPawns() const
 {
     const TAnalysisContext* context = m_pAnalysisContext;

@@ -76,10 +76,10 @@ struct TSecondLoopFeatures {
 
     // ---- Black target figure ----
     uint8_t m_cBlackTargetField = 255;
-    uint8_t m_cBlackTargetDistance = 255;  // to the black king
+    uint8_t m_cBlackTargetDistance = 0;    // to the black king
     bool m_bBlackTargetValid = false;      // two or more from the king and not defended
     bool m_bBlackTargetAttacked = false;   // valid only: White attacks it
-    uint8_t m_cBlackTargetCode = 255;      // valid only: its figure code
+    uint8_t m_cBlackTargetCode = 0;        // valid only: its figure code
 
     // ---- White king and the undefended black pawns (locked position only) ----
     TSmallFieldSet m_StoppedBlackPawns;

@@ -2,8 +2,6 @@
 // scores as they are (the move keeps its place in the ordering; nothing is cut).
 #include "candidates/second_scoring.h"
 
-#include <algorithm>
-#include <iterator>
 
 void ApplyFinalMoveAdjustments(TSecondScoringNode&, TSecondScoringMove&)
 {
@@ -16,17 +14,6 @@ void ApplyNoMoveDataBonus(TSecondScoringNode&, TSecondScoringMove&)
 {
     // STAND-IN: the real bonus asks the precalculated no-move data how long the mate after each
     // Black reply is once the rook and the black pawns are lifted; no data, no bonus.
-}
-
-void ComputeSecondLoopFeatures(TChessboard&, TCandidateNodeFeatures&, TSecondLoopFeatures& features)
-{
-    // STAND-IN: the real routine computes every node feature of the second loop in its fixed
-    // order (runner, pawn stop, promotion, leading pawn, black pawns, kings, figures, threat
-    // probes, lone queen) with the root quick-mate probe; here every feature stays neutral.
-    std::fill(std::begin(features.m_cWhiteFigureMobility), std::end(features.m_cWhiteFigureMobility), uint8_t{255});
-    std::fill(std::begin(features.m_cFirstKingRoute), std::end(features.m_cFirstKingRoute), uint8_t{255});
-    std::fill(std::begin(features.m_cSecondKingRoute), std::end(features.m_cSecondKingRoute), uint8_t{255});
-    features.m_bLoopRestarted = false;
 }
 
 bool TChessboard::CanWhiteWinLastBlackFigure(const TMove&)
