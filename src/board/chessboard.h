@@ -3467,8 +3467,6 @@ public:
     uint16_t GetNoMoveMateDistance();
     // Below the field on its file stands a White pawn that no black pawn can meet.
     bool HasPassedWhitePawnBelowField(uint8_t field);
-    // A White officer reaches the field, or a field below it on its file.
-    bool CanWhiteLineFigureReachField(uint8_t field);
     // Black to move: every legal reply lets White win (mate or material) within the plies; with
     // no legal reply, true when Black is in check.
     bool WinsAgainstEveryBlackReply(uint16_t plies);

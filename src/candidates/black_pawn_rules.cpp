@@ -180,7 +180,7 @@ bool ScoreDangerousPawn(TRuleContext& c)
             c1 = 0;
         else if (a.WouldBlockadeStalemateBlack(tf, tr, attackers, nAttackers)) {
             c1 = 0;
-            bRestart = !c.frame.m_bLoopRestarted;
+            bRestart = !c.lf.m_bLoopRestarted;
         } else
             c1 = 1;
 

@@ -309,7 +309,7 @@ TEST_F(SecondRules, StalemateBlockadeAsksForTheRestartOnce)
         lf->m_cDangerousPawn = H2;
         lf->m_cPawnFile = 7;
         lf->m_cPawnRank = 1;
-        frame.m_bLoopRestarted = bRestarted;
+        lf->m_bLoopRestarted = bRestarted;
         Make("g3g2");
         ASSERT_TRUE(move.m_pAfter->WouldBlockadeStalemateBlackWith(7, 1, G2));
         EXPECT_EQ(Run(EStep::BlackPawns), !bRestarted) << bRestarted;
