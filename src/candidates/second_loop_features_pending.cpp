@@ -94,9 +94,3 @@ bool TChessboard::CanKingAndOfficerCatchTwoBlackPawns(const TSmallFieldSet&)
     // STAND-IN: the real probe searches whether king and officer catch two pawns; false.
     return false;
 }
-
-bool TChessboard::DoesBlackPawnWinRace(uint8_t)
-{
-    // STAND-IN: the real predicate weighs the black pawn against White's free runners; false.
-    return false;
-}

@@ -2,28 +2,6 @@
 // scores as they are (the move keeps its place in the ordering; nothing is cut).
 #include "candidates/second_scoring.h"
 
-void ScoreFigureMoveRules(TSecondScoringNode&, TSecondScoringMove&)
-{
-    // STAND-IN: the real rules score rook and queen captures of a checker, the approach to the
-    // black king and to a knight under SH_CAPTUREKNIGHT, the leading pawn's safety, the
-    // one-colour king route, and bishop, pawn and knight moves by their own rules.
-}
-
-void ScoreKingMoveAndClosingRules(TSecondScoringNode&, TSecondScoringMove&)
-{
-    // STAND-IN: the real rules score White king moves (rook ending, rook checks, loose pawns,
-    // approach and king walk) and then the closing rules every move passes (pawn support,
-    // bishop colour, pawn channel, leading pawn on the 7th rank, runner and black figure rules,
-    // walk and edge, two rooks at the extended edge).
-}
-
-bool ScoreKingRuleAndBlackPawnRules(TSecondScoringNode&, TSecondScoringMove&)
-{
-    // STAND-IN: the real rules score king moves against undefended black pawns in a locked
-    // position, else the dangerous black pawn's ways, its stop field and the race rating; the
-    // stalemate blockade asks for the loop restart. Here no restart is asked.
-    return false;
-}
 
 void ApplyFinalMoveAdjustments(TSecondScoringNode&, TSecondScoringMove&)
 {
