@@ -3467,9 +3467,6 @@ public:
     uint16_t GetNoMoveMateDistance();
     // Below the field on its file stands a White pawn that no black pawn can meet.
     bool HasPassedWhitePawnBelowField(uint8_t field);
-    // Black to move: every legal reply lets White win (mate or material) within the plies; with
-    // no legal reply, true when Black is in check.
-    bool WinsAgainstEveryBlackReply(uint16_t plies);
     // Some black pawn can step down safely or take a White figure diagonally below it.
     bool HasPlayableBlackPawnMove();
     // A White pawn stands on the file below the rank.
