@@ -285,3 +285,38 @@ TEST_F(FirstStage, TakingTheLastFigureWithARiskedFigure)
     ASSERT_EQ(move.m_cMovedFigureRisk, 3);
     EXPECT_EQ(move.m_cCapturedValue, 1);
 }
+
+TEST_F(SecondScoring, SortIndicationsAndKnownMates)
+{
+    SetUpFen("7k/8/6K1/8/8/8/8/R7 w - - 0 1", 9);
+    TSortIndication toA2, toB1, toA8;
+    toA2.m_cTo = Field("a2");
+    toB1.m_cTo = Field("b1");
+    toB1.m_bNegative = 1;
+    toA8.m_cTo = Field("a8");
+    toB1.m_shMoveNumber = 0;
+    toA2.m_shMoveNumber = toA8.m_shMoveNumber = 1;
+    problem.m_mapActiveSortIndications[1] = {toA2, toA8};
+    problem.m_mapActiveSortIndications[0] = {toB1};
+    std::vector<TMove> list = Moves({"a1a3", "a1b1", "a1a2", "a1a8"});
+    std::vector<TMove> unindicated = list;
+    TCandidateNodeFeatures features;
+    ComputeCandidateNodeFeatures(&root, features, nullptr);
+    ASSERT_TRUE(features.m_bIndication);
+    ASSERT_EQ(features.m_cValueBias, 1);
+    EXPECT_EQ(RunSecondScoringPath(root, 4, list.data(), features, {}), 4);
+    EXPECT_TRUE(features.m_bFixedValueGiven);
+    EXPECT_EQ(ValueOf(list, "a1a8"), SECOND_VALUE_KNOWN_MATE) << "the registers' verdict comes first";
+    EXPECT_EQ(ValueOf(list, "a1a2"), SECOND_VALUE_INDICATED);
+    EXPECT_EQ(ValueOf(list, "a1b1"), SECOND_VALUE_KNOWN_NO_MATE) << "a \"~\" item sends the move last";
+    EXPECT_TRUE(AreMovesEqual(list[0], ParseMove("a1a2")));
+
+    // Without indications the computed value is one lower: the bias is neither added nor, with
+    // an indication matched, taken back at the end.
+    problem.m_mapActiveSortIndications.clear();
+    TCandidateNodeFeatures plain;
+    ComputeCandidateNodeFeatures(&root, plain, nullptr);
+    ASSERT_EQ(plain.m_cValueBias, 0);
+    RunSecondScoringPath(root, 4, unindicated.data(), plain, {});
+    EXPECT_EQ(ValueOf(list, "a1a3"), ValueOf(unindicated, "a1a3") + 1);
+}
