@@ -2257,6 +2257,22 @@ public:
     // The black queen gives its fourth check in a row.
     bool IsBlackQueenCheckingRepeatedly() const;
 
+    // -- Moved-figure and reply services of the candidate scoring (candidate_scoring_services.cpp) --
+    // After a White move: 0 when Black cannot win the figure that moved, else its class (pawn 1,
+    // bishop or knight 2, rook 3, queen 4). The flag is kept for the callers' interface.
+    uint8_t GetMovedFigureRisk(bool bLegalOnly);
+    // Two or more White figures attack the field, or one that does not stand on from.
+    bool IsFieldDefendedByOtherWhiteFigure(uint8_t field, uint8_t from) const;
+    // Black to move: Black has a legal reply and after every one White still promotes a pawn
+    // within the plies; a reply that takes a White figure other than a pawn, or ends White's
+    // mate, answers false.
+    bool IsPawnRaceWonAfterEveryReply();
+    // A neighbour field of the black king off the board's edge that White does not attack.
+    bool HasUnattackedInnerNeighbourField() const;
+    // A neighbour field of the black king two or more fields from every edge that White does not
+    // attack.
+    bool HasUnattackedNeighbourFieldAwayFromEdge() const;
+
     // -- Field and figure predicates of the position-feature tests (field_predicates.cpp) --
     // The White figure's neighbours (jump fields) all hold White men other than the king (the
     // InclKing form: any White figure); a bishop may also face an edge field next to the black
@@ -3498,6 +3514,44 @@ public:
     bool HasWhitePawnOnFileBelowRank(uint8_t file, uint8_t rank);
     // White attacks (scan test) a field of the files first..last from the 1st rank up to top.
     bool IsFileSegmentAttackedByWhite(uint8_t firstFile, uint8_t lastFile, uint8_t topRank);
+    // -- Predicates of the per-figure rules of the second scoring loop (figure_rule_predicates.cpp) --
+    // A free runner is a White pawn IsWhitePawnRunner passes. Fields 0..63, 255 none.
+    // Black to move: Black wins the White figure on e within n plies (1: it takes at once; 3: a
+    // reply takes, or every White answer leaves it winnable at once).
+    bool CanBlackWinWhiteFigure(uint8_t e, uint8_t plies);
+    // The White pawn that just moved from (fromFile, fromRank) to (toFile, toRank) promotes
+    // whatever Black's officers and king do, its way up the file being free.
+    bool IsUnstoppableWhitePawnRun(int fromFile, int fromRank, int toFile, int toRank);
+    // Walking down the file from the rank below, the first figure met is a free runner.
+    bool HasFreeWhitePawnBelowField(int file, int rank);
+    // Some White pawn above the field's rank is a free runner.
+    bool HasFreeWhitePawnAboveRank(uint8_t field);
+    // Another White pawn of the field's rank is a free runner farther from the black king.
+    bool HasFarFreeWhitePawnOnRank(uint8_t field);
+    // The first class of black pawns that White cannot take, only those of the lowest rank.
+    void ListLeadingBlackPassers(TSmallFieldSet& out);
+    // A leading black passer meets the White pawn moving from -> to (edge files: the mirrored
+    // field; else below it on the file with nothing between).
+    bool IsBlackPasserOnPawnPath(uint8_t from, uint8_t to);
+    // Black has no officer, the field below the black pawn is free, the other black pawns are
+    // stuck, and each listed White figure placed below the pawn leaves the black king no flight.
+    bool WouldBlockadeStalemateBlack(int pawnFile, int pawnRank, const uint8_t* fields, uint8_t count);
+    bool WouldBlockadeStalemateBlackWith(int pawnFile, int pawnRank, uint8_t field);
+    // 1 when a black bishop, rook, queen or knight stands next to the field, else -1.
+    int8_t IsBlackOfficerNextTo(int file, int rank) const;
+    // The field of the White figure checking the black king (-1 none): the check state, or for
+    // a double check the last move's to field (without a previous board the first checker found).
+    int8_t FindCheckingWhiteFigure() const;
+    // The black king reaches the field within two steps over fields White does not attack.
+    bool CanBlackKingReachFieldInTwo(uint8_t field);
+    // Black is in check, cannot take the checker, and every legal reply is a king move that does
+    // not bring the king nearer the centre.
+    bool DoesCheckDriveBlackKingToEdge();
+    // With the White king on pair[1] after a step from pair[0]: some safe step of the king to a
+    // neighbour field keeps RateBlackKingDistanceToPawns above 0.
+    bool RateBlackKingDistanceToPawnsAfterKingStep(const TSmallFieldSet& pawns, const uint8_t pair[2]);
+    // A black pawn stands on the file from the rank up to the 7th rank.
+    bool HasBlackPawnOnFileFrom(int file, int rank) const;
 
     // ---- FindForcedMate candidate lists (candidates/) ----
     // Appenders take the caller's list with its count, append from index count on and return
@@ -3739,6 +3793,16 @@ public:
 // 1 when the White knight on the first field stands ahead of the black pawn on the second (can
 // meet it on its way down), else 0 (candidates/node_predicates.cpp).
 uint8_t IsKnightAheadOfPawn(uint8_t knight, uint8_t pawn);
+// Over the fields of the set: the least (127 none) or largest (255 none) distance code to the
+// field, 16 x king distance + file-plus-rank distance (candidates/figure_rule_predicates.cpp).
+template <class TSet>
+uint8_t MinDistanceCodeToFields(int file, int rank, const TSet& fields);
+template <class TSet>
+uint8_t MaxDistanceCodeToFields(int file, int rank, const TSet& fields);
+// Raises the distance by one when every middle field of the two-step king walk between the
+// king's field and the target holds a White figure or is attacked by Black.
+void AdjustKingDistanceForBlockedWay(const TChessboard& board, int& distance, int kingFile, int kingRank,
+                                     int targetFile, int targetRank);
 
 // ---- Field geometry (board/field_geometry.cpp) ----
 bool IsFieldBetween(uint8_t field, uint8_t end1, uint8_t end2);

@@ -7,7 +7,7 @@
 #include "candidates/node_features.h"
 #include "candidates/reply_path_features.h"
 #include "candidates/reply_scoring.h"
-#include "candidates/second_loop_features.h"
+#include "candidates/second_scoring.h"
 #include "heuristics/special_heuristics.h"
 
 #include <algorithm>
@@ -258,10 +258,5 @@ int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* p
 
     if (ChooseScoringPath(*board, features, bLightEvaluation) == EScoringPath::ReplyAnalysis)
         return ScoreAndOrderByReplies(*board, nMoves, pMoves, pMarked, features, tablebase);
-    TSecondLoopFeatures secondFeatures;
-    ComputeSecondLoopFeatures(*board, features, secondFeatures);
-    // STAND-IN: the second path scores every move by its positional rules, drops the moves the
-    // make-move routine refuses and sorts the list by the scores; here the list keeps its order
-    // and every move.
-    return SkipWorstWhiteMoves(*board, nMoves);
+    return RunSecondScoringPath(*board, nMoves, pMoves, features, tablebase);
 }

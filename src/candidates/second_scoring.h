@@ -7,12 +7,11 @@
 #include "board/chessboard.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/node_features.h"
+#include "candidates/second_loop_features.h"
 #include "problems/sort_indication.h"
 
+#include <algorithm>
 #include <cstdint>
-
-// The node features of the second loop (candidates/second_loop_features.h).
-struct TSecondLoopFeatures;
 
 // Signed value bytes with a fixed meaning; computed values stay within -127..125.
 constexpr int8_t SECOND_VALUE_INDICATED = -128;     // a sort indication or the main line names the move
@@ -30,7 +29,7 @@ struct TSecondScoringNode {
     int m_nMoves = 0;                              // the list length; every pass walks all of it
     int m_nLiveCount = 0;                          // moves that stay: the list length less the refused
     int m_nMoveIndex = 0;                          // the move being scored
-    bool m_bLoopRestarted = false;                 // the black-pawn rules restarted the loop (at most once)
+                                                   // (the restart mark is m_pLoop->m_bLoopRestarted)
     TCandidateNodeFeatures* m_pFeatures = nullptr; // value bias, fixed-value-given flag, move number,
                                                    // indication flag, safe mode, lone-queen mode, ...
     TSecondLoopFeatures* m_pLoop = nullptr;        // the second loop's own node features
@@ -58,6 +57,15 @@ struct TSecondScoringMove {
 
     bool IsCapture() const { return m_cCapturedFigure != 0; }
     bool IsQueenPromotion() const { return (m_Move.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN; }
+
+    // The rules add to the scores through these: a long chain of terms saturates at the ends of
+    // the signed byte instead of wrapping round to the other end of the ordering.
+    void AddMain(int delta) { m_cMainScore = static_cast<int8_t>(std::clamp(m_cMainScore + delta, -128, 127)); }
+    void AddFine(int delta)
+    {
+        m_cFineScore = static_cast<uint8_t>(std::clamp(static_cast<int8_t>(m_cFineScore) + delta, -128, 127));
+    }
+    void SetMain(int value) { m_cMainScore = static_cast<int8_t>(std::clamp(value, -128, 127)); }
 };
 
 // ---- The path ----

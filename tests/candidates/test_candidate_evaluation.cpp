@@ -105,9 +105,9 @@ TEST_F(CandidateEvaluation, SkipWorstWhiteMovesCut)
         root.m_nSpecialHeuristics = SH_SKIPWORSTWHITEMOVES;
         EXPECT_EQ(Evaluate(root, list).count, c[1]) << c[0];
         EXPECT_EQ(SkipWorstWhiteMoves(root, c[0]), c[1]);
-        // The front of the list is what is kept.
-        for (size_t i = 0; i < list.size(); ++i)
-            EXPECT_EQ(static_cast<size_t>(list[i].m_cValue), i);
+        // Copies of one move score alike.
+        for (size_t i = 1; i < list.size(); ++i)
+            EXPECT_EQ(list[i].m_cValue, list[0].m_cValue);
     }
 }
 
