@@ -2587,6 +2587,10 @@ public:
     bool FindMateWithinNinePlies();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
     bool CanWhiteMateAfterEveryBlackReply();
+    // Black to move: White mates after every legal reply within the plies, counted from this
+    // board (none legal: Black in check). A Black reply the make-move routine answers with -1
+    // is no win.
+    bool WinsAgainstEveryBlackReply(uint16_t plies);
     // Black to move, not in check: after a Black pass White mates in one / in one or two.
     bool ThreatensMateInOne();
     bool ThreatensMateInTwo();
@@ -3467,9 +3471,6 @@ public:
     uint16_t GetNoMoveMateDistance();
     // Below the field on its file stands a White pawn that no black pawn can meet.
     bool HasPassedWhitePawnBelowField(uint8_t field);
-    // Black to move: every legal reply lets White win (mate or material) within the plies; with
-    // no legal reply, true when Black is in check.
-    bool WinsAgainstEveryBlackReply(uint16_t plies);
     // Some black pawn can step down safely or take a White figure diagonally below it.
     bool HasPlayableBlackPawnMove();
     // A White pawn stands on the file below the rank.
