@@ -14,7 +14,6 @@
 namespace {
 
 struct TRuleContext {
-    TSecondScoringNode& frame;
     TChessboard& node;
     const TCandidateNodeFeatures& nf;
     const TSecondLoopFeatures& lf;
@@ -320,7 +319,7 @@ void ScoreRaceRating(TRuleContext& c)
 
 bool ScoreKingRuleAndBlackPawnRules(TSecondScoringNode& node, TSecondScoringMove& move)
 {
-    TRuleContext c{node, *node.m_pBoard, *node.m_pFeatures, *node.m_pLoop, move, node.m_pBoard->BlackKingField()};
+    TRuleContext c{*node.m_pBoard, *node.m_pFeatures, *node.m_pLoop, move, node.m_pBoard->BlackKingField()};
     if (c.nf.m_cLockedPosition == 1) {
         if (move.m_cMovedFigure == WHITE_KING)
             ScoreLockedKingMove(c);

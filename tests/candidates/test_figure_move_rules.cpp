@@ -363,3 +363,53 @@ TEST_F(SecondRules, PawnRacePredicates)
     EXPECT_TRUE(root.CanBlackKingReachFieldInTwo(C1));
     EXPECT_FALSE(root.CanBlackKingReachFieldInTwo(D1));
 }
+
+TEST_F(SecondRules, FigureAndCheckPredicates)
+{
+    // Black to move. The knight next to the uncovered king hangs at once; the one on d4 falls to
+    // the queen (at once, and in three plies since the queen takes it); far from any black
+    // figure it stays.
+    Root("8/8/4k3/3N4/8/8/8/KR6 b - - 0 1", 8);
+    EXPECT_TRUE(root.CanBlackWinWhiteFigure(D5, 1));
+    Root("8/8/8/3q4/3N4/7k/8/K2R4 b - - 0 1", 8);
+    EXPECT_TRUE(root.CanBlackWinWhiteFigure(D4, 1));
+    EXPECT_TRUE(root.CanBlackWinWhiteFigure(D4, 3));
+    Root("7k/8/8/8/3N4/8/8/KR6 b - - 0 1", 8);
+    EXPECT_FALSE(root.CanBlackWinWhiteFigure(D4, 1));
+    EXPECT_FALSE(root.CanBlackWinWhiteFigure(D4, 3));
+
+    // The checker: the check state, and for a double check the last move's to field.
+    Root("4k3/8/8/8/8/8/8/K3R3 b - - 0 1", 8);
+    EXPECT_EQ(root.FindCheckingWhiteFigure(), E1);
+    Root("4k3/8/8/8/4N3/8/8/K3R3 w - - 0 1", 9);
+    TChessboard* after = White(root, "e4d6");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->FindCheckingWhiteFigure(), D6);
+    after = White(root, "e4c5");
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->FindCheckingWhiteFigure(), E1);
+
+    // A check that drives the king: in the corner only Kh7 is left, no nearer the centre; on
+    // e8 the king may step to d7 or f7.
+    Root("R6k/8/4N3/8/8/8/8/K7 b - - 0 1", 8);
+    EXPECT_TRUE(root.DoesCheckDriveBlackKingToEdge());
+    Root("4k3/8/8/8/8/8/1R6/K3R3 b - - 0 1", 8);
+    EXPECT_FALSE(root.DoesCheckDriveBlackKingToEdge());
+
+    // A free runner below the field: the first figure met down the file.
+    Root("7k/8/8/8/8/P7/8/K7 w - - 0 1", 9);
+    EXPECT_TRUE(root.HasFreeWhitePawnBelowField(0, 6));
+    Root("7k/8/8/8/1p6/P7/8/K7 w - - 0 1", 9);
+    EXPECT_FALSE(root.HasFreeWhitePawnBelowField(0, 6)); // b4 stands beside the pawn's way
+
+    // No blockade while Black keeps an officer.
+    Root("k6n/2Q5/8/8/8/8/6Kp/8 b - - 0 1", 8);
+    EXPECT_FALSE(root.WouldBlockadeStalemateBlackWith(7, 1, G2));
+
+    // Every reply met by a mate within the plies: Kb8 is the only move and Rh8 mates; with the
+    // White king on c6, Ka7 escapes the mate in one.
+    Root("k7/8/1K6/8/8/8/8/7R b - - 0 1", 8);
+    EXPECT_TRUE(root.WinsAgainstEveryBlackReply(3));
+    Root("k7/8/2K5/8/8/8/8/7R b - - 0 1", 8);
+    EXPECT_FALSE(root.WinsAgainstEveryBlackReply(3));
+}
