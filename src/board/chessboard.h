@@ -2606,10 +2606,6 @@ public:
     bool FindMateWithinNinePlies();
     // Black to move: every legal reply allows a mate in one or two (none legal: Black in check).
     bool CanWhiteMateAfterEveryBlackReply();
-    // Black to move: White mates after every legal reply within the plies, counted from this
-    // board (none legal: Black in check). A Black reply the make-move routine answers with -1
-    // is no win.
-    bool WinsAgainstEveryBlackReply(uint16_t plies);
     // Black to move, not in check: after a Black pass White mates in one / in one or two.
     bool ThreatensMateInOne();
     bool ThreatensMateInTwo();

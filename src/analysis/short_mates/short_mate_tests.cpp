@@ -336,39 +336,6 @@ bool TChessboard::CanWhiteMateAfterEveryBlackReply()
     return bLegalReply || m_cBlackKingCheck != -1;
 }
 
-bool TChessboard::WinsAgainstEveryBlackReply(uint16_t plies)
-{
-    if (!m_pAnalysisContext || plies < 2 || m_shPliesLeft < 2 || m_shPliesLeft >= POSITION_STACK_SLOTS)
-        return false;
-    TMove replies[LIST_SIZE];
-    const uint8_t count = GenerateBlackReplies(*this, replies);
-    bool bLegalReply = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* answered = CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t result = answered->MakeBlackMove(reply, false);
-        if (result == 0)
-            continue;
-        if (result < 0)
-            return false;
-        bLegalReply = true;
-        const int budget = std::min<int>(plies - 1, answered->m_shPliesLeft);
-        bool bMated;
-        if (budget <= 2) {
-            bMated = answered->HasWhiteMateInOne();
-        } else {
-            // The short mate tests search their full depth: a capped copy keeps them in budget.
-            TChessboard* capped = answered->CopyToNextSlot();
-            capped->m_shPliesLeft = static_cast<uint16_t>(budget >= 5 ? 5 : 3);
-            capped->m_pPrevious = this;
-            bMated = budget >= 5 ? capped->HasWhiteMateInThree() : capped->HasWhiteMateInTwo();
-        }
-        if (!bMated)
-            return false;
-    }
-    return bLegalReply || m_cBlackKingCheck != -1;
-}
-
 bool TChessboard::ThreatensMateInOne()
 {
     if (m_cBlackKingCheck != -1 || !m_pAnalysisContext || m_shPliesLeft >= POSITION_STACK_SLOTS)
