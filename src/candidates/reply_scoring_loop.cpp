@@ -9,7 +9,7 @@
 #include "candidates/reply_scoring.h"
 #include "candidates/root_answer_counts.h"
 #include "problems/chess_problem.h"
-#include "search/problem_bookkeeping.h"
+#include "problems/sort_indication_lines.h"
 
 #include <algorithm>
 #include <cstdlib>

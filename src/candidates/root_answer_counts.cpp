@@ -6,6 +6,7 @@
 #include "candidates/reply_analysis.h"
 #include "candidates/reply_analysis_internal.h"
 #include "problems/chess_problem.h"
+#include "problems/sort_indication_lines.h"
 
 #include <cstdlib>
 #include <stdexcept>
@@ -59,9 +60,7 @@ const TSortIndication* FindIndicationForRootMove(const TSortIndicationMap& map, 
             for (const TSortIndication& s : items->second) {
                 if (!IndicationMatchesMove(s, root, move, check))
                     continue;
-                // STAND-IN: the real test asks the engine's move tree for an entry of this depth
-                // after the move; without the tree an item that follows the line never matches.
-                if (s.m_bFollowsLine)
+                if (s.m_bFollowsLine && !DoesLineMatchSortIndications(map, depth, &after))
                     continue;
                 return &s;
             }

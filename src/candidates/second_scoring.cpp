@@ -5,7 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
-#include "search/problem_bookkeeping.h"
+#include "problems/sort_indication_lines.h"
 
 #include <algorithm>
 #include <cstring>

@@ -79,6 +79,13 @@ TEST_F(RootAnswerCountTest, MovesSentToTheFrontOrTheBack)
                                     false, {}, {}, list);
     EXPECT_EQ(Order(list, n).back(), "c1c2");
     EXPECT_EQ(Order(list, n).front(), "f1f3");
+    // An item of the first move that follows the line: at the root there is no earlier move
+    // to follow, so it matches.
+    ParseSortIndications(indications, "1.Rf3");
+    ASSERT_TRUE(indications[1].at(0).m_bFollowsLine);
+    n = OrderRootMovesByAnswerCount(root, {{1, {M("c1c2"), M("c1c3")}}, {2, {M("f1f2"), M("f1f3")}}}, {}, &indications,
+                                    false, {}, {}, list);
+    EXPECT_EQ(Order(list, n).front(), "f1f3");
 }
 
 TEST_F(RootAnswerCountTest, UniformCountsHandOverUnlessTheFirstMoveChecks)
