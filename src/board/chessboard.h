@@ -3639,6 +3639,9 @@ public:
     // After a Black reply: White's candidates of the context's FindForcedMate kind and flavour
     // in their quick form, which stops early; only a count of 0 says anything (no candidate).
     uint8_t BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMoves);
+    // The full candidate list of the context's kind and flavour, for searches outside the
+    // mate-search template; a kind above 9 lists nothing (unlike the template's dispatcher).
+    uint8_t BuildCandidateMoveListForKind(TMove* list, bool bAddForcingMoves);
 
     // ---- Candidate-move evaluation (candidates/) ----
     // -- Reach, pattern and list probes (reach_probes.cpp) --

@@ -1,12 +1,21 @@
-// White's candidates after a Black reply by the kind and flavour the analysis context holds:
-// the reply filters ask only whether any is left, so the lists are the quick ones.
+// White's candidates by the kind and flavour the analysis context holds: the quick lists for
+// the reply filters, which ask only whether any is left, and the full lists for the searches
+// that have no kind of their own.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+
+namespace {
+
+// The VerifyHeuristics 1 lists serve the runs beside other heuristics and the custom set-ups;
+// the preliminary edge pass has no say.
+bool UsesFirstFlavour(const TAnalysisContext& c) { return c.m_cFFMWithOtherHeuristics == 1 || c.m_bFFMCustom; }
+
+} // namespace
 
 uint8_t TChessboard::BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMoves)
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const bool bFirstFlavour = c.m_cFFMWithOtherHeuristics == 1 || c.m_bFFMCustom;
+    const bool bFirstFlavour = UsesFirstFlavour(c);
     const uint8_t kind = c.m_cFindForcedMateKind;
     if (kind > 9)
         return 0;
@@ -32,4 +41,14 @@ uint8_t TChessboard::BuildWhiteCandidatesForKind(TMove* list, bool bAddForcingMo
         }
     };
     return bFirstFlavour ? quick.template operator()<1>() : quick.template operator()<0>();
+}
+
+uint8_t TChessboard::BuildCandidateMoveListForKind(TMove* list, bool bAddForcingMoves)
+{
+    const TAnalysisContext& c = *m_pAnalysisContext;
+    const uint8_t kind = c.m_cFindForcedMateKind;
+    if (kind > 9)
+        return 0;
+    return UsesFirstFlavour(c) ? DispatchCandidateMoveListFFM<1>(*this, kind, list, bAddForcingMoves)
+                               : DispatchCandidateMoveListFFM<0>(*this, kind, list, bAddForcingMoves);
 }

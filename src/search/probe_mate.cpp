@@ -19,9 +19,6 @@ namespace {
 
 constexpr uint16_t NO_REPETITION = 599;
 
-// STAND-IN: the real dispatcher builds the FindForcedMate candidate list of the context's kind;
-// false sends the probe to all White moves.
-bool DispatchCandidateMoveListByContextStandIn(TChessboard&, TMove*, int&, bool) { return false; }
 int Sign(int v) { return (v > 0) - (v < 0); }
 
 bool IsForThread(const TEngineStateView& v, const TAnalysisContext& c) { return v.IsForThread(c.m_nThreadNumber); }
@@ -175,16 +172,15 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
     TMove list[MAX_MOVES];
     int count = 0;
     const uint32_t bits = node->m_nSpecialHeuristics;
-    if (!((bits & SH_FINDFORCEDMATE) && d + 2 >= c.m_cFindForcedMateKind && !c.m_bFFMPreliminaryEdgePass &&
-          DispatchCandidateMoveListByContextStandIn(*node, list, count, node->IsRepetitionAfterWhiteKnightChecks(8)))) {
-        if (node->m_cWhiteKingCheck != -1) {
-            count = node->GenerateWhiteCheckReplies(list);
-        } else {
-            count = 0;
-            for (uint8_t field = 0; field < 64 && count < MAX_MOVES; ++field)
-                if (node->m_cFields[field] & FIGURE_WHITE)
-                    count += node->GenerateWhiteFigureMoves(field, list + count);
-        }
+    if ((bits & SH_FINDFORCEDMATE) && d + 2 >= c.m_cFindForcedMateKind && !c.m_bFFMPreliminaryEdgePass) {
+        // Under FindForcedMate the probe tries the kind's candidates only; none shows no mate.
+        count = node->BuildCandidateMoveListForKind(list, node->IsRepetitionAfterWhiteKnightChecks(8));
+    } else if (node->m_cWhiteKingCheck != -1) {
+        count = node->GenerateWhiteCheckReplies(list);
+    } else {
+        for (uint8_t field = 0; field < 64 && count < MAX_MOVES; ++field)
+            if (node->m_cFields[field] & FIGURE_WHITE)
+                count += node->GenerateWhiteFigureMoves(field, list + count);
     }
 
     // 4. Promising moves first on the deeper probes.

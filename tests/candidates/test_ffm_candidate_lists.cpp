@@ -384,3 +384,94 @@ TEST_F(FFMListTest, RootListsTakeTheRootMoveOnlyWhenItThreatens)
         EXPECT_TRUE(got.insert(Key(list[i])).second);
     EXPECT_EQ(got, LegalKeys());
 }
+
+TEST_F(FFMListTest, FullListByTheContextsKindAndFlavour)
+{
+    // The context chooses kind and flavour: VerifyHeuristics 1 beside other heuristics or in a
+    // custom set-up, else 0/-1 whatever the preliminary edge pass says.
+    struct TFlavourCase {
+        int8_t other;
+        uint8_t custom, edgePass, flavour;
+    };
+    const TFlavourCase cases[] = {{1, 0, 0, 1}, {-1, 1, 1, 1}, {-1, 0, 1, 0}, {0, 0, 0, 0}};
+    int tried = 0;
+    for (const auto& board : MakeRandomBoards(12, 91)) {
+        if (!SetUpRandom(*board, 7))
+            continue;
+        ++tried;
+        for (const TFlavourCase& f : cases) {
+            context.m_cFFMWithOtherHeuristics = f.other;
+            context.m_bFFMCustom = f.custom;
+            context.m_bFFMPreliminaryEdgePass = f.edgePass;
+            for (const uint8_t kind : {0, 1, 2, 3, 5, 6, 9}) {
+                context.m_cFindForcedMateKind = kind;
+                for (const bool bFlag : {false, true}) {
+                    TMove expected[256];
+                    const uint8_t e = f.flavour ? DispatchCandidateMoveListFFM<1>(root, kind, expected, bFlag)
+                                                : DispatchCandidateMoveListFFM<0>(root, kind, expected, bFlag);
+                    const uint8_t n = root.BuildCandidateMoveListForKind(list, bFlag);
+                    ASSERT_EQ(Texts(list, 0, n), Texts(expected, 0, e)) << int(kind) << " flavour " << int(f.flavour);
+                }
+            }
+        }
+    }
+    EXPECT_GT(tried, 6);
+}
+
+TEST_F(FFMListTest, FullListByKindAboveNineIsEmpty)
+{
+    // The template's dispatcher builds kind 9 for 10 to 12; here nothing is written.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
+    ASSERT_GT(DispatchCandidateMoveListFFM<1>(root, 10, list, false), 0);
+    for (const uint8_t kind : {10, 12, 200}) {
+        context.m_cFindForcedMateKind = kind;
+        Fill();
+        EXPECT_EQ(root.BuildCandidateMoveListForKind(list, true), 0) << int(kind);
+        EXPECT_EQ(list[0].m_cFrom, 0x55) << int(kind);
+    }
+}
+
+TEST_F(FFMListTest, FullListOfKindZeroIsEveryLegalMoveOnce)
+{
+    // One queen: the legal moves; two queens: the captures of the queen come on top, but only
+    // those not listed yet, so still every legal move once.
+    for (const char* fen : {"3qk3/8/8/8/8/8/8/Q3K3 w - - 0 1", "3qk3/8/8/8/8/8/Q7/Q3K3 w - - 0 1",
+                            "3qk3/8/8/8/8/8/1Q6/3QK3 w - - 0 1"}) {
+        SetUpFen(fen, 7);
+        context.m_cFindForcedMateKind = 0;
+        for (const int8_t other : {-1, 1}) {
+            context.m_cFFMWithOtherHeuristics = other;
+            const uint8_t n = root.BuildCandidateMoveListForKind(list, false);
+            std::set<TMoveKey> got;
+            for (int i = 0; i < n; ++i)
+                EXPECT_TRUE(got.insert(Key(list[i])).second) << fen << " twice: " << Text(list[i]);
+            EXPECT_EQ(got, LegalKeys()) << fen;
+        }
+    }
+}
+
+TEST_F(FFMListTest, QuickListEndsAtTheFirstStepWithMoves)
+{
+    // Kinds 1 and 2 answer with the number of legal moves when there is any.
+    SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
+    const size_t legal = LegalKeys().size();
+    for (const uint8_t kind : {1, 2}) {
+        context.m_cFindForcedMateKind = kind;
+        EXPECT_EQ(root.BuildWhiteCandidatesForKind(list, true), legal) << int(kind);
+    }
+    // In check (no White pawn, the black king in the open): the answers that check back, Bxb4+
+    // and Qxb4+, end the test together.
+    SetUpFen("8/4k3/8/8/1b6/B7/8/1Q2K3 w - - 0 1", 7);
+    ASSERT_NE(root.m_cWhiteKingCheck, -1);
+    TMove replies[256];
+    const uint8_t r = root.AppendWhiteCheckReplies(0, replies);
+    ASSERT_EQ(r, 2);
+    for (const uint8_t kind : {3, 5, 9}) {
+        context.m_cFindForcedMateKind = kind;
+        for (const int8_t other : {-1, 1}) {
+            context.m_cFFMWithOtherHeuristics = other;
+            const uint8_t n = root.BuildWhiteCandidatesForKind(list, false);
+            EXPECT_EQ(Texts(list, 0, n), Texts(replies, 0, r)) << int(kind);
+        }
+    }
+}

@@ -69,3 +69,43 @@ TEST(LiChessMoveFilters, NoApplyingGroupLeavesTheList)
     Add(plain, static_cast<uint16_t>(-3), M(1, 2), 1);
     EXPECT_TRUE(HasLiChessScoreWithDistance(plain)) << "a mate against White has a distance too";
 }
+
+TEST(LiChessMoveFilters, SlowerWinsStayOnlyWithThePliesForThem)
+{
+    // Groups 5 and 9: with 7 plies left only group 5 stays, with 9 both; a move the answer lacks
+    // goes whenever some group applies; draws and losses alone leave the list as it came.
+    struct TCase {
+        uint16_t pliesLeft;
+        std::vector<uint16_t> groups;
+        std::vector<uint8_t> kept; // the froms of the moves left, in order
+    };
+    const TCase cases[] = {
+        {7, {5, 9}, {1}},
+        {9, {5, 9}, {3, 1}},
+        {4, {5, 9}, {3, 1, 40}},                                         // nothing applies
+        {40, {0, static_cast<uint16_t>(-7), 0x8001}, {3, 1, 40}},        // draws and losses
+        {1, {0x7FFF}, {1}},                                              // a win without distance
+        {1, {0x8000}, {1}},                                              // unknown
+    };
+    for (const TCase& c : cases) {
+        TChessboard board(false);
+        board.m_shPliesLeft = c.pliesLeft;
+        TLiChessScoredMoves scores;
+        for (size_t g = 0; g < c.groups.size(); ++g)
+            Add(scores, c.groups[g], g == 0 ? M(1, 2) : M(3, 4), 9);
+        std::vector<TMove> list = {M(3, 4), M(1, 2), M(40, 48)};
+        const int n = FilterMovesByLiChessScores(board, list.data(), 3, scores);
+        std::vector<uint8_t> kept;
+        for (int i = 0; i < n; ++i)
+            kept.push_back(list[i].m_cFrom);
+        EXPECT_EQ(kept, c.kept) << "plies left " << c.pliesLeft << ", first group " << c.groups[0];
+    }
+    // A count of 0 comes back 0 and the list is not touched.
+    TChessboard board(false);
+    board.m_shPliesLeft = 9;
+    TLiChessScoredMoves scores;
+    Add(scores, 5, M(1, 2), 9);
+    TMove one[] = {M(3, 4)};
+    EXPECT_EQ(FilterMovesByLiChessScoresWithDtz(board, one, 0, scores), 0);
+    EXPECT_EQ(one[0].m_cValue, 77);
+}
