@@ -1,4 +1,4 @@
-// solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...]
+// solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...] [--root-order]
 // Solves each problem of the file with its own options and the default settings (with --all:
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
 // milliseconds, nodes. --threads N runs N threads per level (the root moves over N workers, and
@@ -6,13 +6,20 @@
 // otherwise. FILE is taken as given (a relative path from the current folder); the program's own
 // files (the solved-problem files, the program log) go to the user's folder of the program,
 // $XDG_DATA_HOME/velmora (~/.local/share/velmora by default), as the window's do.
+// --root-order searches nothing: for each problem it prints the root moves of the first pass in
+// the order that pass would try them, one line "order", number, "prepared" (ordered by the root
+// preparation) or "generated" (too few plies to be ordered), moves, proved, then the moves joined
+// by commas; tab-separated. It runs single-threaded, the pass the order is taken from.
+#include "board/text.h"
 #include "platform/program_options.h"
 #include "platform/system_info.h"
+#include "search/solving_pass.h"
 #include "solving/solve_file.h"
 
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -21,7 +28,7 @@ int Usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "solve_file: %s\n", message);
-    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...]\n");
+    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...] [--root-order]\n");
     return 2;
 }
 
@@ -32,12 +39,30 @@ bool ParseNumber(const std::string& text, uint32_t& value)
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// Prints the first pass's root list and stops the solve before its search.
+bool PrintRootOrder(const TChessboard& root, const TMove* list, int count, int settled, bool bPrepared)
+{
+    std::string moves;
+    for (int i = 0; i < count; ++i) {
+        char text[MOVE_TEXT_SIZE + 1];
+        FormatRootMove(root, list[i], text);
+        if (i)
+            moves += ',';
+        moves += text;
+    }
+    std::printf("order\t%u\t%s\t%d\t%d\t%s\n", root.m_pProblem->m_nNumber, bPrepared ? "prepared" : "generated", count,
+                settled, moves.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     std::string path;
     TSolveFileOptions options;
+    bool bRootOrder = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--all") {
@@ -65,6 +90,8 @@ int main(int argc, char** argv)
                 options.m_setNumbers.insert(number);
                 start = comma + 1;
             }
+        } else if (arg == "--root-order") {
+            bRootOrder = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return Usage(("unknown option " + arg).c_str());
         } else if (path.empty()) {
@@ -90,6 +117,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "solve_file: there is no problem %u in %s\n", number, path.c_str());
     if (!missing.empty())
         return 1;
+    if (bRootOrder) {
+        // The single-threaded pass is the one that hands its list to the observer; the solves'
+        // own result lines say only that they stopped.
+        options.m_nThreads = 1;
+        g_pfnRootListObserver.store(PrintRootOrder);
+        std::ostringstream ignored;
+        SolveProblems(problems, options, ignored);
+        return 0;
+    }
     SolveProblems(problems, options, std::cout);
     return 0;
 }

@@ -240,6 +240,22 @@ private:
 } // namespace
 
 std::atomic<bool> g_bPromptHeuristicsOnce{false};
+std::atomic<TRootListObserver> g_pfnRootListObserver{nullptr};
+
+namespace {
+
+// The observer's answer for the start board of a solve; a stop ends the solve there.
+bool IsStoppedAtRootList(TChessProblem& problem, const TChessboard& root, const TMove* list, int count, int settled,
+                         bool bPrepared)
+{
+    const TRootListObserver observer = g_pfnRootListObserver.load(std::memory_order_relaxed);
+    if (!observer || &root != problem.m_pStartChessboard || !observer(root, list, count, settled, bPrepared))
+        return false;
+    SetEngineState(&problem, SCHEDULER_STOP, -1);
+    return true;
+}
+
+} // namespace
 
 namespace {
 
@@ -503,10 +519,21 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     TMove list[MAX_MOVES];
     int8_t states[MAX_MOVES];
     int count = GenerateRootMoves(root, plies, list);
+    const bool bPrepare = plies > 3 && root.m_shPliesLeft == root.m_shPliesAtRoot;
+    if (!bPrepare && root.m_shPliesLeft == root.m_shPliesAtRoot && IsStoppedAtRootList(problem, root, list, count, 0, false)) {
+        if (bFinalReport)
+            ReportPassEnd(problem, nullptr);
+        return 0;
+    }
 
-    if (plies > 3 && root.m_shPliesLeft == root.m_shPliesAtRoot) {
+    if (bPrepare) {
         int settled = 0;
         count = PrepareRootMoveList(root, static_cast<uint8_t>(count), list, settled);
+        if (IsStoppedAtRootList(problem, root, list, count, settled, true)) {
+            if (bFinalReport)
+                ReportPassEnd(problem, nullptr);
+            return 0;
+        }
         // Refused heuristics: the preparation stopped the solve and left nothing to search.
         if (count == 0 && TEngineStateView::Read(problem).IsStopOfAll()) {
             if (bFinalReport)

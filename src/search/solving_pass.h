@@ -47,6 +47,13 @@ uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out);
 // heuristics refused, the solve then stopped). The list has room for a move list.
 uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& settled);
 
+// Watches the root list of a solve's first pass, in the order the pass tries the moves (with
+// more than three plies as the preparation left it, its first `settled` entries proved; with
+// fewer in generation order); true stops the solve there, before any search. For tools that
+// study the ordering; the program leaves it null.
+using TRootListObserver = bool (*)(const TChessboard& root, const TMove* list, int count, int settled, bool bPrepared);
+extern std::atomic<TRootListObserver> g_pfnRootListObserver;
+
 // Drops from the list every move equal (from, to, promotion type) to one of `moves`, keeping the
 // order of the rest; the new count.
 uint8_t RemoveListedMoves(uint8_t count, TMove* list, const std::vector<TMove>& moves);
