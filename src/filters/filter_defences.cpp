@@ -8,7 +8,9 @@
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "board/text.h"
+#include "filters/checking_replies.h"
 #include "global_register/global_register.h"
+#include "heuristics/cut_off_test.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
@@ -52,9 +54,6 @@ bool HasNoQueenOrRook(const TChessboard& board)
 
 
 
-
-// STAND-IN: the moves logger writes the reply that settled the node; nothing is written yet.
-void LogMoveStandIn(const TChessboard&) {}
 
 // The level-search copies record a reply that refutes the node's White move as an answer of
 // the problem (selection bit clear) and report it, when the line is judged without special
@@ -200,20 +199,9 @@ TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, ui
 
 // ---- Set-up helpers ----
 
-// White can take the black figure a pawn move puts on the target (the pawn lifted by the caller).
-bool CanWhiteWinNewBlackFigure(TChessboard& node, int target)
-{
-    const int king = node.WhiteKingField();
-    const bool bKingWins = KingDistance(king, target) == 1 && !node.IsFieldAttackedByBlackWithFieldEmptied(FileOf(target), RankOf(target), static_cast<uint8_t>(king));
-    if (node.m_cWhiteKingCheck != -1 && node.m_cWhiteKingCheck != target)
-        return bKingWins;
-    uint8_t attacker;
-    return bKingWins || node.FindWhiteAttackerOfField(FileOf(target), RankOf(target), &attacker);
-}
-
 bool IsSafeBlackPromotion(TChessboard& node, int pawn, int target)
 {
-    return !CanWhiteWinNewBlackFigure(node, target) && !IsBlackFigureHeldByPin(node, pawn, target);
+    return !CanWhiteTakeOnField(node, target) && !IsBlackFigureHeldByPin(node, pawn, target);
 }
 
 // A 2nd-rank pawn with a safe promotion, then the 3rd-rank pawns that get through in two moves.
@@ -450,6 +438,11 @@ public:
     TFilterCall(const TFilterCall&) = delete;
     TFilterCall& operator=(const TFilterCall&) = delete;
 
+    // The node runs under SH_FINDFORCEDMATE alone; the full set and key are kept here.
+    bool IsNarrowed() const { return m_bNarrowed; }
+    uint32_t FullHeuristics() const { return m_nSavedHeuristics; }
+    uint32_t FullParams() const { return m_nSavedParams; }
+
 private:
     static uint32_t ForcedMateKey(const TAnalysisContext& context)
     {
@@ -468,6 +461,22 @@ private:
     uint32_t m_nSavedHeuristics = 0;
     uint32_t m_nSavedParams = 0;
 };
+
+// The reply was made under SH_FINDFORCEDMATE alone: the surrounded-king test asks the full
+// set, and the shut-in figure the reply moved is followed to its new field for good.
+bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint32_t params, const TMove& reply)
+{
+    const uint32_t narrowedParams = after.m_nHeuristicParams;
+    after.m_nSpecialHeuristics = heuristics;
+    after.m_nHeuristicParams = params;
+    const uint8_t blocked = after.FindActiveBlockedFigureIndex(reply.m_cFrom);
+    if (blocked < sizeof(after.m_cBlockedFigures))
+        after.m_cBlockedFigures[blocked] = reply.m_cTo;
+    const bool bDoubtful = after.IsMateDoubtfulByKingSurrounding();
+    after.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+    after.m_nHeuristicParams = narrowedParams;
+    return bDoubtful;
+}
 
 // ---- After the loop ----
 
@@ -696,7 +705,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     // The cut code of a probe settles the node; a repetition carries its ply one level up.
     auto settle = [&](int code, const TChessboard& after) {
         if constexpr (bLogMoves)
-            LogMoveStandIn(after);
+            after.LogMove(nullptr, true);
         if (code == 3)
             repetitionPlies[plies] = repetitionPlies[plies - 1];
         return -code;
@@ -739,13 +748,54 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 break;
             }
 
-            // STAND-IN: checking replies and the heuristic doubt test. The real step settles the
-            // node with -2 when White cannot meet a checking reply (far from the leaves also when
-            // White has no move safe from Black's checks or from a Black mate in two), and in the
-            // first pass asks the special heuristics: a cut code settles the node, a negative
-            // answer starts both scores at -2. Here nothing settles and the scores start at 0.
             int mainScore = 0;
             int fineScore = 0;
+            // A check White cannot meet refutes White's move; the level searches note the reply
+            // as an answer instead and go on.
+            if constexpr (!bBasic) {
+                if (!frame.m_bReduced && after->m_cWhiteKingCheck != -1) {
+                    const bool bCapture = node.m_cFields[reply.m_cTo] != 0;
+                    if (!after->CanWhiteParryCheck()) {
+                        if constexpr (bLogMoves)
+                            after->LogMove(nullptr, true);
+                        if constexpr (bLevelSearch)
+                            ReportLevelSearchRefutation(node, reply);
+                        else
+                            return -2;
+                    }
+                    if (IsCheckingReplyTooStrong(node, *after, bCapture)) {
+                        if constexpr (bLogMoves)
+                            after->LogMove(nullptr, true);
+                        if constexpr (bLevelSearch)
+                            ReportLevelSearchRefutation(node, reply);
+                        else
+                            return -2;
+                    }
+                }
+            }
+            // The heuristic doubt test, in the first pass only.
+            if (node.m_cPass <= 1) {
+                if constexpr (bVerifyHeuristics) {
+                    const int k = RunCutOffTest<bLogMoves>(after, &reply);
+                    if (k > 0) {
+                        if constexpr (bLogMoves)
+                            after->LogMove(nullptr, true);
+                        if (k == 3)
+                            repetitionPlies[plies] = repetitionPlies[plies - 1];
+                        if constexpr (bLevelSearch)
+                            ReportLevelSearchRefutation(node, reply);
+                        else
+                            return -k;
+                    } else if (k < 0) {
+                        mainScore = fineScore = -2;
+                    }
+                } else if (call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom &&
+                           IsDoubtfulUnderFullHeuristics(*after, call.FullHeuristics(), call.FullParams(), reply)) {
+                    if constexpr (bLogMoves)
+                        after->LogMove(nullptr, true);
+                    return -1;
+                }
+            }
             if (frame.m_bRepetition)
                 continue;
 

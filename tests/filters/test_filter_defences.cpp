@@ -87,6 +87,8 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
         if (board->m_cWhiteKingCheck != -1)
             continue;
         board->m_pProblem = &problem;
+        // A later pass: the heuristic doubt test (which may settle) is not asked.
+        board->m_cPass = 2;
         const std::vector<TMove> replies = BlackPseudoReplies(*board);
         const std::set<TBruteMove> legal = BruteLegalMoves(board->m_cFields, true, board->m_LastMove, false);
         int refutation = -1;
@@ -204,6 +206,8 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
     // Below 10 plies at the root the probes of the filter neither ask nor feed the temporary
     // register, whose inserts allocate.
     node.m_shPliesAtRoot = 9;
+    // A later pass: the probes of the heuristic doubt test may settle the node and allocate.
+    node.m_cPass = 2;
 
     TChessboard before;
     std::memcpy(static_cast<void*>(&before), static_cast<const void*>(&node), sizeof(TChessboard));
