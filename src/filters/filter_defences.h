@@ -90,7 +90,9 @@ struct TFilterDefencesFrame {
     int8_t m_cLastWhitePawnRank;
     int8_t m_cLastWhitePawnScore;
     bool m_bNoSafeMove;
-    TMove m_WhiteCandidates[MAX_MOVES]; // White's candidates after a reply: only their count is read
+    // White's candidates after a reply, only their count read; the appenders may add to the
+    // generated moves.
+    TMove m_WhiteCandidates[MAX_MOVES + 32];
 
     // For the whole call: 1 on the second pass.
     bool m_bRetry;
