@@ -2859,6 +2859,14 @@ public:
     // lost there. May refresh m_cWhiteQueen.
     bool TestSingleWhiteQueenMoves(int file, int rank);
 
+    // -- Pinned figures beside the White king (white_king_neighbourhood.cpp) --
+    // After a Black reply: the figure value of the most valuable White figure next to the White
+    // king that is pinned, attacked by the figure that has just moved and by one more, and that
+    // White can neither protect nor save; 0 for none. The strict form also wants one direct
+    // attacker able to move along the line from the figure to the king.
+    uint8_t AnalyseWhiteKingNeighbourhood();
+    uint8_t AnalyseWhiteKingNeighbourhoodStrict();
+
     // -- The shut-in and the blockable black figures (blocked_figure_predicates.cpp) --
     // Under SH_DONTLETFIGUREUNBLOCK: the index of the blocked figure on the field, else
     // NO_FIELD; whether one stands there.

@@ -23,8 +23,6 @@
 namespace {
 
 constexpr int SETTLE_REPETITION = -3;
-constexpr int8_t VALUE_FIRST = -128;
-constexpr int VALUE_HIGHEST = 126; // 127 marks a dropped reply
 
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 bool IsPieceType(uint8_t type) { return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT; }
@@ -869,15 +867,37 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
 
             if (!frame.m_bReduced) {
-                // STAND-IN: the White look-ahead scores: under SH_FINDFORCEDMATE whether White
-                // still has a check, a mate in one, a mate threat or a candidate of the kind, and
-                // for every reply whether it wins a pinned figure beside the White king. They
-                // add nothing yet.
+                // One White move ahead: a forced mate needs White's checks, and a reply that
+                // leaves White no mate, no threat and no candidate of the kind defends well.
+                if (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) {
+                    if (!after->CanWhiteGiveCheck())
+                        mainScore -= 1;
+                    if (plies > 15) {
+                        if (after->HasWhiteMateInOne())
+                            mainScore += 6;
+                        else if (!after->HasWhiteMoveThreateningMateInOne() &&
+                                 after->BuildWhiteCandidatesForKind(frame.m_WhiteCandidates,
+                                                                    after->IsRepetitionAfterWhiteKnightChecks(8)) == 0)
+                            mainScore -= 3;
+                    }
+                }
+                // A reply that wins a pinned figure beside the White king.
+                if (after->AnalyseWhiteKingNeighbourhood() != 0) {
+                    const uint8_t strict = after->AnalyseWhiteKingNeighbourhoodStrict();
+                    if (strict >= 2)
+                        mainScore -= 2;
+                    else if (strict == 1)
+                        mainScore -= 1;
+                    else
+                        fineScore -= 2;
+                }
+                // Under a forced mate a reply White cannot answer safely, nor take, holds out.
                 const uint8_t mover = node.m_cFields[from];
                 if (plies > 19 && (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && context.m_cFindForcedMateKind < 3 &&
                     (mover & FIGURE_TYPE_MASK) != FIGURE_KING && !after->HasWhiteSafeMove() &&
                     !after->CanWhiteCaptureOnFieldSafely(FileOf(to), RankOf(to)))
                     fineScore -= 14;
+                // The reply the lone White piece would win by is worth trying early.
                 for (int m = 0; m < frame.m_cLoneWhiteWinningMoveCount; ++m)
                     if (AreMovesEqual(reply, frame.m_LoneWhiteWinningMoves[m])) {
                         mainScore -= 5;
@@ -885,8 +905,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     }
             }
 
-            const int value = std::clamp(4 * mainScore + fineScore, static_cast<int>(VALUE_FIRST), VALUE_HIGHEST);
-            reply.m_cValue = static_cast<uint8_t>(static_cast<int8_t>(value));
+            reply.m_cValue = ReplyValueByte(mainScore, fineScore);
         }
 
         if (frame.m_bRepetition) {

@@ -27,6 +27,20 @@ inline int FilterDefencesBasic(TChessboard* board, int count, TMove* replies)
     return FilterDefences<bVerifyHeuristics, bLogMoves, false, true>(board, count, replies);
 }
 
+// Value bytes of the reply list: the first place, the last place of a legal reply (127 marks a
+// dropped one).
+constexpr int8_t VALUE_FIRST = -128;
+constexpr int VALUE_HIGHEST = 126;
+
+// The value byte of a legal reply from its main and fine scores: 4 x main + fine, held within
+// the legal places so that no sum reaches the dropped mark or wraps round.
+constexpr uint8_t ReplyValueByte(int mainScore, int fineScore)
+{
+    const long long sum = 4LL * mainScore + fineScore;
+    const long long value = sum < VALUE_FIRST ? VALUE_FIRST : sum > VALUE_HIGHEST ? VALUE_HIGHEST : sum;
+    return static_cast<uint8_t>(static_cast<int8_t>(value));
+}
+
 // The filter's working storage: what it learns of the node once per call and once per pass.
 struct TFilterDefencesFrame {
     // Per call.
@@ -76,6 +90,9 @@ struct TFilterDefencesFrame {
     int8_t m_cLastWhitePawnRank;
     int8_t m_cLastWhitePawnScore;
     bool m_bNoSafeMove;
+    // White's candidates after a reply, only their count read; the appenders may add to the
+    // generated moves.
+    TMove m_WhiteCandidates[MAX_MOVES + 32];
 
     // For the whole call: 1 on the second pass.
     bool m_bRetry;
