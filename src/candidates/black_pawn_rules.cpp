@@ -13,7 +13,7 @@
 
 namespace {
 
-struct TRuleContext {
+struct TPawnRuleContext {
     TChessboard& node;
     const TCandidateNodeFeatures& nf;
     const TSecondLoopFeatures& lf;
@@ -24,7 +24,7 @@ struct TRuleContext {
 };
 
 // Steps 1-4: the king's walk to the undefended black pawns of a locked position.
-void ScoreLockedKingMove(TRuleContext& c)
+void ScoreLockedKingMove(TPawnRuleContext& c)
 {
     TSecondScoringMove& m = c.move;
     const TSecondLoopFeatures& lf = c.lf;
@@ -114,7 +114,7 @@ int OpenPawnWays(TChessboard& a, int T)
 }
 
 // Steps 5a-5f; true asks for the loop restart.
-bool ScoreDangerousPawn(TRuleContext& c)
+bool ScoreDangerousPawn(TPawnRuleContext& c)
 {
     TSecondScoringMove& m = c.move;
     const TSecondLoopFeatures& lf = c.lf;
@@ -219,7 +219,7 @@ bool ScoreDangerousPawn(TRuleContext& c)
 }
 
 // Step 6: a check near the dangerous pawn on the 2nd rank.
-void ScoreCheckNearPawn(TRuleContext& c)
+void ScoreCheckNearPawn(TPawnRuleContext& c)
 {
     TSecondScoringMove& m = c.move;
     TChessboard& a = c.After();
@@ -265,7 +265,7 @@ int RaceDistance(int a, int b)
 }
 
 // Step 7: the black king's distance to the black pawns, before and after the move.
-void ScoreRaceRating(TRuleContext& c)
+void ScoreRaceRating(TPawnRuleContext& c)
 {
     TSecondScoringMove& m = c.move;
     const TSecondLoopFeatures& lf = c.lf;
@@ -319,7 +319,7 @@ void ScoreRaceRating(TRuleContext& c)
 
 bool ScoreKingRuleAndBlackPawnRules(TSecondScoringNode& node, TSecondScoringMove& move)
 {
-    TRuleContext c{*node.m_pBoard, *node.m_pFeatures, *node.m_pLoop, move, node.m_pBoard->BlackKingField()};
+    TPawnRuleContext c{*node.m_pBoard, *node.m_pFeatures, *node.m_pLoop, move, node.m_pBoard->BlackKingField()};
     if (c.nf.m_cLockedPosition == 1) {
         if (move.m_cMovedFigure == WHITE_KING)
             ScoreLockedKingMove(c);

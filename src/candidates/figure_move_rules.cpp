@@ -13,15 +13,6 @@
 
 namespace {
 
-struct TRuleContext {
-    TChessboard& node;
-    TChessboard& after;
-    const TCandidateNodeFeatures& nf;
-    TSecondLoopFeatures& lf;
-    TSecondScoringMove& move;
-    int bk; // the black king's field (the same before and after a White move)
-};
-
 int FloorDiv2(int v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 bool IsCaptureKnightNode(const TRuleContext& c)

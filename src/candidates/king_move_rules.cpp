@@ -12,15 +12,6 @@
 
 namespace {
 
-struct TRuleContext {
-    TChessboard& node;
-    TChessboard& after;
-    const TCandidateNodeFeatures& nf;
-    TSecondLoopFeatures& lf;
-    TSecondScoringMove& move;
-    int bk;
-};
-
 bool HasEnoughPlies(const TRuleContext& c, int plies) { return c.node.m_shPliesLeft >= plies; }
 
 int SignedNibble(int v) { return v >= 8 ? v - 16 : v; }

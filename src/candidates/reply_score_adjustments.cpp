@@ -11,36 +11,6 @@ using namespace reply_chain;
 
 namespace {
 
-// The rules' view of one candidate: the boards before and after, the record and the score.
-struct TChainMove {
-    TReplyScoringNode& node;
-    TReplyMoveScore& move;
-    TChessboard& b;      // before the move, White to move
-    TChessboard& after;  // after the move, Black to move
-    TReplyAnalysis& r;
-    const TCandidateNodeFeatures& f;
-    const TReplyPathFeatures& p;
-    int16_t& s;
-    uint8_t from, to, mover, taken, e;
-
-    TChainMove(TReplyScoringNode& n, TReplyMoveScore& m)
-        : node(n), move(m), b(*n.m_pBoard), after(*m.m_pRecord->m_pBoardAfter), r(*m.m_pRecord), f(*n.m_pFeatures),
-          p(*n.m_pPathFeatures), s(m.m_shScore), from(m.m_Move.m_cFrom), to(m.m_Move.m_cTo), mover(m.m_cMoverCode),
-          taken(m.m_cCapturedCode), e(m.m_cCaptureClass)
-    {
-    }
-    bool Check() const { return GivesCheck(after); }
-    uint8_t Promotion() const { return PromotionOf(after); }
-    uint32_t Heuristics() const { return b.m_nSpecialHeuristics; }
-    TAnalysisContext* Context() const { return b.m_pAnalysisContext; }
-    bool BlackCanTakeOnTo() const { return after.CanBlackCaptureOnField(FileOf(to), RankOf(to)); }
-    // The list entry carries the mark (bit 7 of its promotion byte).
-    bool ListMarked() const
-    {
-        return move.m_cListPosition < node.m_cCount && (node.m_pMoves[move.m_cListPosition].m_cPromotion & 0x80);
-    }
-};
-
 int Sign(int x) { return (x > 0) - (x < 0); }
 
 // ---- Figure and material ----

@@ -35,31 +35,9 @@ bool reply_chain::HasThreatAfterBlackPass(TChessboard& after)
 
 namespace {
 
-struct TTailMove {
-    TReplyScoringNode& node;
-    TReplyMoveScore& move;
-    TChessboard& b;
-    TChessboard& after;
-    TReplyAnalysis& r;
-    const TCandidateNodeFeatures& f;
-    const TReplyPathFeatures& p;
-    int16_t& s;
-    uint8_t from, to, mover, taken, e;
-
-    TTailMove(TReplyScoringNode& n, TReplyMoveScore& m)
-        : node(n), move(m), b(*n.m_pBoard), after(*m.m_pRecord->m_pBoardAfter), r(*m.m_pRecord), f(*n.m_pFeatures),
-          p(*n.m_pPathFeatures), s(m.m_shScore), from(m.m_Move.m_cFrom), to(m.m_Move.m_cTo), mover(m.m_cMoverCode),
-          taken(m.m_cCapturedCode), e(m.m_cCaptureClass)
-    {
-    }
-    bool Check() const { return GivesCheck(after); }
-    uint32_t Heuristics() const { return b.m_nSpecialHeuristics; }
-    bool BlackCanTakeOnTo() const { return after.CanBlackCaptureOnField(FileOf(to), RankOf(to)); }
-};
-
 // ---- A: the corner restart ----
 
-bool CornerRestart(TTailMove& m)
+bool CornerRestart(TChainMove& m)
 {
     TReplyCornerData& corner = m.node.m_Corner;
     if (corner.m_bCornerMode || corner.m_bRestarted)
@@ -115,7 +93,7 @@ bool HadOpenWayNearKing(const TChessboard& b, int field)
     return false;
 }
 
-void SweepingRookAgainstPawns(TTailMove& m)
+void SweepingRookAgainstPawns(TChainMove& m)
 {
     if (m.mover != WHITE_ROOK || !(m.b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) ||
         m.b.m_cFigureCounts[COUNT_BLACK_PAWNS] < 5 || m.r.m_bLosesMaterial)
@@ -137,7 +115,7 @@ void SweepingRookAgainstPawns(TTailMove& m)
     m.s = std::max<int16_t>(Saturate(m.s / divisor), 1);
 }
 
-void BackAndForthThreat(TTailMove& m)
+void BackAndForthThreat(TChainMove& m)
 {
     const uint32_t pair = m.p.m_nShuttle;
     if (!pair)
@@ -152,7 +130,7 @@ void BackAndForthThreat(TTailMove& m)
         m.s = std::max<int16_t>(Saturate(m.s / 6), 1);
 }
 
-void BishopOnLongDiagonal(TTailMove& m)
+void BishopOnLongDiagonal(TChainMove& m)
 {
     const int king = m.b.BlackKingField();
     if (m.mover != WHITE_BISHOP || !IsFieldOnLongDiagonal(m.to) || FieldColour(m.to) != FieldColour(king) ||
@@ -175,7 +153,7 @@ void BishopOnLongDiagonal(TTailMove& m)
 
 // ---- C: rules for every move ----
 
-void ZugzwangTriangleRule(TTailMove& m)
+void ZugzwangTriangleRule(TChainMove& m)
 {
     const TAnalysisContext* c = m.b.m_pAnalysisContext;
     if (!(m.b.m_shNodeFlags & NODE_FLAG_ZUGZWANG_QUEEN_FIELD) || !c || static_cast<int8_t>(c->m_cZugzwangTriangleFields[3]) < 0 ||
@@ -199,7 +177,7 @@ uint8_t WhiteQueenOn(const TChessboard& b)
     return FirstFieldOf(b, WHITE_QUEEN);
 }
 
-void QueenShieldRule(TTailMove& m)
+void QueenShieldRule(TChainMove& m)
 {
     if (!m.f.m_bQueenShield)
         return;
@@ -215,7 +193,7 @@ void QueenShieldRule(TTailMove& m)
     }
 }
 
-void OneColourRule(TTailMove& m)
+void OneColourRule(TChainMove& m)
 {
     if ((m.Heuristics() & (SH_AREKINGSNEAR | SH_ONECOLORPLAYPOSSIBLE)) != (SH_AREKINGSNEAR | SH_ONECOLORPLAYPOSSIBLE))
         return;
@@ -241,7 +219,7 @@ void OneColourRule(TTailMove& m)
     }
 }
 
-void BishopsAgainstRookPawnRule(TTailMove& m)
+void BishopsAgainstRookPawnRule(TChainMove& m)
 {
     if (!m.b.IsBishopsVersusRookPawnEnding() || (!(m.Heuristics() & SH_KEEPKINGNEARCORNER) && !m.node.m_bAtRoot))
         return;
@@ -253,7 +231,7 @@ void BishopsAgainstRookPawnRule(TTailMove& m)
         m.s = Saturate(m.s / 2);
 }
 
-void KingAttackCountRule(TTailMove& m)
+void KingAttackCountRule(TChainMove& m)
 {
     const uint8_t* c = m.b.m_cFigureCounts;
     if (((m.Heuristics() & SH_FINDFORCEDMATE) && m.b.m_cWhiteKingCheck < 0) || m.Check() || m.f.m_cWhiteOfficers < 4 ||
@@ -279,7 +257,7 @@ void KingAttackCountRule(TTailMove& m)
 
 // The mover bears on the field (a queen, rook or bishop along its lines, a knight by a jump, a
 // pawn by a capture).
-bool MoverBearsOn(TTailMove& m, int k)
+bool MoverBearsOn(TChainMove& m, int k)
 {
     switch (m.mover) {
     case WHITE_QUEEN: return ShareStraightLine(m.to, k) || ShareDiagonal(m.to, k);
@@ -294,7 +272,7 @@ bool MoverBearsOn(TTailMove& m, int k)
     }
 }
 
-void LastBlackOfficerRule(TTailMove& m)
+void LastBlackOfficerRule(TChainMove& m)
 {
     const bool bDoubleStep = m.move.m_bMarked && m.mover == WHITE_PAWN && m.to == m.from + 16 && !m.Check();
     if (m.Check()) {
@@ -328,7 +306,7 @@ void LastBlackOfficerRule(TTailMove& m)
     }
 }
 
-void MarchModeRule(TTailMove& m)
+void MarchModeRule(TChainMove& m)
 {
     if (!m.f.m_bMarchMode)
         return;
@@ -351,7 +329,7 @@ void MarchModeRule(TTailMove& m)
     }
 }
 
-void MobilePawnsAndKingRule(TTailMove& m)
+void MobilePawnsAndKingRule(TChainMove& m)
 {
     const TAnalysisContext* c = m.b.m_pAnalysisContext;
     if (c && c->m_bMobileBlackPawns && m.to == m.b.m_LastMove.m_cTo && IsBlackPawnCode(m.b.m_cFields[m.to]) &&
@@ -372,7 +350,7 @@ void MobilePawnsAndKingRule(TTailMove& m)
 
 bool ScoreMoveTail(TReplyScoringNode& node, TReplyMoveScore& move)
 {
-    TTailMove m(node, move);
+    TChainMove m(node, move);
     if (CornerRestart(m))
         return true;
     if (m.s >= 2) {

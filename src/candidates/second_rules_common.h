@@ -4,6 +4,8 @@
 
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "candidates/node_features.h"
+#include "candidates/second_loop_features.h"
 #include "candidates/second_scoring.h"
 
 #include <cstdint>
@@ -12,14 +14,20 @@
 // Distance of a file or rank from the centre lines.
 inline constexpr uint8_t CENTRE_DISTANCE[8] = {3, 2, 1, 0, 0, 1, 2, 3};
 
-// The main score and the fine score are read as signed bytes: a change saturates at -128 and
-// 127, so a long run of penalties never turns into a bonus.
-inline int8_t SaturateToSignedByte(int v) { return static_cast<int8_t>(v < -128 ? -128 : v > 127 ? 127 : v); }
-inline void AddMain(TSecondScoringMove& move, int v) { move.m_cMainScore = SaturateToSignedByte(move.m_cMainScore + v); }
-inline void AddFine(TSecondScoringMove& move, int v)
-{
-    move.m_cFineScore = static_cast<uint8_t>(SaturateToSignedByte(static_cast<int8_t>(move.m_cFineScore) + v));
-}
+// The rules' short forms of the move's saturating score updates.
+inline void AddMain(TSecondScoringMove& move, int v) { move.AddMain(v); }
+inline void AddFine(TSecondScoringMove& move, int v) { move.AddFine(v); }
+
+// What a per-figure or king-move rule reads: the node, the board after the move, the node
+// features of both kinds and the move's scores.
+struct TRuleContext {
+    TChessboard& node;
+    TChessboard& after;
+    const TCandidateNodeFeatures& nf;
+    TSecondLoopFeatures& lf;
+    TSecondScoringMove& move;
+    int bk; // the black king's field (the same before and after a White move)
+};
 
 constexpr int Sign(int v) { return (v > 0) - (v < 0); }
 
