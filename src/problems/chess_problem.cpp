@@ -3,6 +3,7 @@
 #include "board/geometry.h"
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
+#include "platform/relaxed.h"
 #include "search/solving_root_board.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_setAllSolutionsRequires = source.m_setAllSolutionsRequires;
     m_mapDefenceNodeCounts = source.m_mapDefenceNodeCounts;
     m_nProgressDone.store(source.m_nProgressDone.load());
-    m_nProgressTotal = source.m_nProgressTotal;
+    m_nProgressTotal = RelaxedLoad(source.m_nProgressTotal);
     m_nPassCount.store(source.m_nPassCount.load());
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_cSchedulerLock.store(0);
@@ -181,7 +182,7 @@ void TChessProblem::AdvanceProgress()
     const int64_t done = m_nProgressDone.fetch_add(1) + 1;
     // The root moves times the passes counted so far: a relaxation that adds a pass during the
     // solve enlarges the whole at once.
-    const double total = static_cast<double>(m_nProgressTotal) *
+    const double total = static_cast<double>(RelaxedLoad(m_nProgressTotal)) *
                          static_cast<double>(std::max<uint64_t>(m_nPassCount.load(std::memory_order_relaxed), 1));
     // Without a known total there is no percentage to show. Passes the count does not know of
     // yet (relaxation steps not counted ahead) may do more work than it says: the percentage

@@ -172,7 +172,7 @@ public:
     std::set<std::string> m_setAllSolutionsRequires;
     uint8_t m_bCandidateEvaluationMark = 0;
     std::atomic<int64_t> m_nProgressDone{0};
-    uint64_t m_nProgressTotal = 0; // root moves of the pass
+    uint64_t m_nProgressTotal = 0; // root moves of the pass; set before the pass's workers start
     std::atomic<float> m_fProgressPercent{0.0f};
     CCriticalSection m_csProblem;
     TVariantMap m_mapVariants;

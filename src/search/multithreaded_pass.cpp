@@ -540,7 +540,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     // 9-11.
     P.m_fProgressPercent.exchange(0.0f);
     if (!P.m_bSolvingFromPosition)
-        P.m_nProgressTotal = count;
+        RelaxedStore(P.m_nProgressTotal, static_cast<uint64_t>(count));
     ReportProgress(B, *B.m_pAnalysisContext);
     if (count == 0 || TEngineStateView::Read(P).m_cState >= SCHEDULER_STOP)
         return 0;

@@ -604,7 +604,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     RelaxedStore(context.m_cPlyMoveCount[plies], static_cast<uint8_t>(count));
     RelaxedStore(context.m_pPlyMoveList[plies], static_cast<TMove*>(list));
     if (!problem.m_bSolvingFromPosition)
-        problem.m_nProgressTotal = static_cast<uint64_t>(count);
+        RelaxedStore(problem.m_nProgressTotal, static_cast<uint64_t>(count));
     root.m_cPass = firstPass;
     int open = count;
 

@@ -6,6 +6,7 @@
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
 #include "platform/program_options.h"
+#include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
@@ -304,7 +305,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     p.m_bRelaxationStopped = 0;
     p.m_bDynamicMarchSeen = 0;
     p.m_nProgressDone.store(0);
-    p.m_nProgressTotal = 1;
+    RelaxedStore(p.m_nProgressTotal, uint64_t{1});
     p.ClearAnalysedPositions();
     // The window's pause or stop may have come before this run got here (its thread was only
     // starting): the reset must not lose them, a stop is final for the run.

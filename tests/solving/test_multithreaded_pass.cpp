@@ -253,6 +253,10 @@ TEST(MultithreadedPassThreads, PauseHoldsEveryWorkerAndStopEndsThem)
         GTEST_SKIP();
     TSolveOutcome outcome;
     std::thread solve([&] { outcome = Solve(*problem, 4, 1, true); });
+    // The root preparation comes first and may take long (under a sanitizer); the pass counts
+    // its root moves just before its workers start.
+    for (int i = 0; i < 600 && RelaxedLoad(problem->m_nProgressTotal) <= 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     WriteEngineState(problem.get(), SCHEDULER_WAIT, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every worker reaches a poll
