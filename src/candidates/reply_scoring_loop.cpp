@@ -6,6 +6,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "candidates/reply_analysis_internal.h"
+#include "candidates/reply_score_chain.h"
 #include "candidates/reply_scoring.h"
 #include "candidates/root_answer_counts.h"
 #include "problems/chess_problem.h"
@@ -96,15 +97,6 @@ void Mark(TReplyScoringNode& node, TMove& entry, const TReplyAnalysis& record)
     ++*node.m_pMarked;
 }
 
-uint8_t CaptureClass(const TChessboard& b, uint8_t captured)
-{
-    int e = ReplyFigureRank(captured);
-    const uint8_t* n = b.m_cFigureCounts;
-    if (e == 2 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_QUEENS] == 0)
-        e = 3;
-    return static_cast<uint8_t>(e);
-}
-
 enum class EMoveOutcome { Stored, Restart };
 
 // One candidate from the key-figure test to its stored value.
@@ -153,7 +145,7 @@ EMoveOutcome ScoreCandidate(TReplyScoringNode& node, uint8_t position, TReplyAna
     m.m_cMoverCode = b.m_cFields[entry.m_cFrom];
     m.m_cMoverValue = static_cast<uint8_t>(ReplyFigureValue(m.m_cMoverCode));
     m.m_cCapturedCode = b.m_cFields[entry.m_cTo];
-    m.m_cCaptureClass = CaptureClass(b, m.m_cCapturedCode);
+    m.m_cCaptureClass = reply_chain::CaptureClassOf(b, m.m_cCapturedCode);
     m.m_cTrapLevel = REPLY_TRAP_LEVEL_UNKNOWN;
 
     // Moves the problem names.
