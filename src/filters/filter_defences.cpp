@@ -9,6 +9,7 @@
 #include "board/tables.h"
 #include "board/text.h"
 #include "filters/checking_replies.h"
+#include "filters/defence_scoring.h"
 #include "global_register/global_register.h"
 #include "heuristics/cut_off_test.h"
 #include "heuristics/special_heuristics.h"
@@ -797,16 +798,45 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             if (frame.m_bRepetition)
                 continue;
 
-            // STAND-IN: the scoring groups of the reply body run here in this order: threats to
-            // the White king, the promotion candidate and escaping figures; checks, skewers,
-            // attacks, pins and vacated promotion fields; blocked figures (not in the reduced
-            // form), figure loss and the sea snake; centre access, the sweeping rook and the main
-            // diagonal; captures; promotions and moves toward the own king (a checking promotion
-            // may settle through the deepening probe); black king replies by the place of the
-            // king, its new neighbourhood and White's remaining checks; black pawn replies;
-            // bishop, knight, rook and queen replies; attacks on the White queen; the leading
-            // pawn, stopped promotions and edge escapes. They add to the two scores, count the
-            // black king replies and may put a reply first; here they add nothing.
+            // The scoring groups, from the threats to the White king to the edge escapes.
+            TDefenceScoring scoring{};
+            scoring.m_pNode = &node;
+            scoring.m_pAfter = after;
+            scoring.m_pFrame = &frame;
+            scoring.m_Reply = reply;
+            scoring.m_cFrom = reply.m_cFrom;
+            scoring.m_cTo = reply.m_cTo;
+            scoring.m_cMover = node.m_cFields[reply.m_cFrom];
+            scoring.m_cCapturedType = node.m_cFields[reply.m_cTo] & 0x1F;
+            scoring.m_bVerifyHeuristics = bVerifyHeuristics;
+            scoring.m_bBasic = bBasic;
+            scoring.m_nMainScore = mainScore;
+            scoring.m_nFineScore = fineScore;
+            switch (ScoreDefence(scoring)) {
+            case TDefenceAction::SCORE:
+                break;
+            case TDefenceAction::PUT_FIRST:
+                reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
+                continue;
+            case TDefenceAction::SKIP:
+                continue;
+            case TDefenceAction::SETTLE:
+                if constexpr (bLevelSearch) {
+                    ReportLevelSearchRefutation(node, reply);
+                    if (scoring.m_nSettleCode == SETTLE_REPETITION)
+                        repetitionPlies[plies] = repetitionPlies[plies - 1];
+                    break;
+                } else {
+                    if constexpr (bLogMoves)
+                        if (scoring.m_bSettleLogged)
+                            after->LogMove(nullptr, true);
+                    if (scoring.m_nSettleCode == SETTLE_REPETITION)
+                        repetitionPlies[plies] = repetitionPlies[plies - 1];
+                    return scoring.m_nSettleCode;
+                }
+            }
+            mainScore = scoring.m_nMainScore;
+            fineScore = scoring.m_nFineScore;
 
             const uint8_t from = reply.m_cFrom;
             const uint8_t to = reply.m_cTo;

@@ -1,0 +1,18 @@
+// The order of the reply filter's scoring groups.
+#include "filters/defence_scoring.h"
+
+TDefenceAction ScoreDefence(TDefenceScoring& s)
+{
+    using Group = void (*)(TDefenceScoring&);
+    static constexpr Group groups[] = {
+        ScoreKingThreatReplies, ScoreCheckAndAttackReplies, ScoreBlockedFigureReplies, ScoreCentreAccessReplies,
+        ScoreCaptureReplies,    ScorePromotionReplies,      ScoreBlackKingReplies,     ScoreBlackPawnReplies,
+        ScoreFigureReplies,     ScoreQueenAttackReplies,    ScoreLeadingPawnReplies,
+    };
+    for (const Group group : groups) {
+        group(s);
+        if (s.m_Action != TDefenceAction::SCORE)
+            break;
+    }
+    return s.m_Action;
+}

@@ -1,0 +1,59 @@
+// The scoring groups of the reply filter: each judges one legal Black reply on the position
+// after it and moves its main and fine scores; a few put it first, skip it or settle the node.
+#pragma once
+
+#include "board/chessboard.h"
+#include "filters/filter_defences.h"
+
+#include <cstdint>
+
+enum class TDefenceAction : uint8_t {
+    SCORE,     // go on with the next group
+    PUT_FIRST, // the reply goes to the first place; the next reply follows
+    SKIP,      // the value byte stays as it is; the next reply follows
+    SETTLE,    // the call returns at once with m_nSettleCode
+};
+
+// One reply as the groups see it. The groups run in a fixed order and later ones read what
+// earlier ones noted (captured weight, centre-access mark, edge delta, blocked-figure sum).
+struct TDefenceScoring {
+    TChessboard* m_pNode;  // before the reply, Black to move
+    TChessboard* m_pAfter; // after the reply, White to move
+    TFilterDefencesFrame* m_pFrame;
+    TMove m_Reply;
+    uint8_t m_cFrom;
+    uint8_t m_cTo;
+    uint8_t m_cMover;        // code of the moving black figure in the node
+    uint8_t m_cCapturedType; // code & 0x1F of the to-field in the node, 0 when empty
+    bool m_bVerifyHeuristics; // the VerifyHeuristics 1 flavour
+    bool m_bBasic;            // the reduced form
+
+    int m_nMainScore; // weight 4 in the value byte; starts at 0, or -2 after a doubtful probe
+    int m_nFineScore; // weight 1
+
+    // Noted by one group for the later ones.
+    int m_nCapturedWeight;   // the capture scores: weight of the white figure taken
+    bool m_bCentreAccess;    // the centre-access score marked the reply for the king tests
+    int m_nEdgeDelta;        // the king tests' edge delta, which the neighbourhood may take back
+    int m_nBlockedSum;       // the blocked-figure sum, read by the figure replies
+
+    TDefenceAction m_Action;
+    int m_nSettleCode;    // with SETTLE: the filter's result (-1, -2, -k)
+    bool m_bSettleLogged; // with SETTLE: the logging copies write the reply to the moves log
+};
+
+// The groups in the order the filter runs them; each decides itself whether it applies.
+void ScoreKingThreatReplies(TDefenceScoring& s);    // threats to the White king, the promotion candidate, escaping figures
+void ScoreCheckAndAttackReplies(TDefenceScoring& s); // checks, skewers, attacks, pins, vacated promotion fields
+void ScoreBlockedFigureReplies(TDefenceScoring& s); // blocked figures, figure loss, the sea snake
+void ScoreCentreAccessReplies(TDefenceScoring& s);  // centre access, the sweeping rook, the main diagonal
+void ScoreCaptureReplies(TDefenceScoring& s);       // captures
+void ScorePromotionReplies(TDefenceScoring& s);     // promotions, moves toward the own king
+void ScoreBlackKingReplies(TDefenceScoring& s);     // the black king: its place, neighbourhood, White's answers
+void ScoreBlackPawnReplies(TDefenceScoring& s);     // passed black pawns and pawn replies
+void ScoreFigureReplies(TDefenceScoring& s);        // bishops, knights, rooks and queens
+void ScoreQueenAttackReplies(TDefenceScoring& s);   // attacks on the White queen
+void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped promotions, edge escapes
+
+// Runs the groups in order until one acts otherwise than by scoring; returns s.m_Action.
+TDefenceAction ScoreDefence(TDefenceScoring& s);
