@@ -42,6 +42,23 @@ struct TDefenceScoring {
     bool m_bSettleLogged; // with SETTLE: the logging copies write the reply to the moves log
 };
 
+// The record of a reply fresh from the make-move routine, both scores 0.
+inline void BeginDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboard& after, TFilterDefencesFrame& frame,
+                                const TMove& reply, bool bVerifyHeuristics, bool bBasic)
+{
+    s = TDefenceScoring{};
+    s.m_pNode = &node;
+    s.m_pAfter = &after;
+    s.m_pFrame = &frame;
+    s.m_Reply = reply;
+    s.m_cFrom = reply.m_cFrom;
+    s.m_cTo = reply.m_cTo;
+    s.m_cMover = node.m_cFields[reply.m_cFrom];
+    s.m_cCapturedType = node.m_cFields[reply.m_cTo] & 0x1F;
+    s.m_bVerifyHeuristics = bVerifyHeuristics;
+    s.m_bBasic = bBasic;
+}
+
 // The groups in the order the filter runs them; each decides itself whether it applies.
 void ScoreKingThreatReplies(TDefenceScoring& s);    // threats to the White king, the promotion candidate, escaping figures
 void ScoreCheckAndAttackReplies(TDefenceScoring& s); // checks, skewers, attacks, pins, vacated promotion fields

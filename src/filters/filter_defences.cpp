@@ -799,17 +799,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 continue;
 
             // The scoring groups, from the threats to the White king to the edge escapes.
-            TDefenceScoring scoring{};
-            scoring.m_pNode = &node;
-            scoring.m_pAfter = after;
-            scoring.m_pFrame = &frame;
-            scoring.m_Reply = reply;
-            scoring.m_cFrom = reply.m_cFrom;
-            scoring.m_cTo = reply.m_cTo;
-            scoring.m_cMover = node.m_cFields[reply.m_cFrom];
-            scoring.m_cCapturedType = node.m_cFields[reply.m_cTo] & 0x1F;
-            scoring.m_bVerifyHeuristics = bVerifyHeuristics;
-            scoring.m_bBasic = bBasic;
+            TDefenceScoring scoring;
+            BeginDefenceScoring(scoring, node, *after, frame, reply, bVerifyHeuristics, bBasic);
             scoring.m_nMainScore = mainScore;
             scoring.m_nFineScore = fineScore;
             switch (ScoreDefence(scoring)) {

@@ -5,6 +5,8 @@
 #include "board/analysis_context.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
+#include "filters/defence_scoring.h"
+#include "filters/filter_defences.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>
@@ -69,4 +71,33 @@ inline std::vector<TMove> BlackPseudoReplies(const TChessboard& board)
     for (const TBruteMove& m : BrutePseudoMoves(board.m_cFields, true, board.m_LastMove, false))
         replies.push_back(ToMove(m));
     return replies;
+}
+
+// One scoring group of the reply filter on one reply: the node is the last board of the line
+// (Black to move), its frame set up as the filter sets it up; the reply is made on the next
+// slot. m_bMade is false when the reply is illegal (the group did not run).
+struct TGroupRun {
+    TFilterDefencesFrame m_Frame;
+    TDefenceScoring m_Scoring;
+    bool m_bMade = false;
+};
+
+inline std::unique_ptr<TGroupRun> RunScoringGroup(TFilterLine& line, const std::string& replyText,
+                                                  void (*group)(TDefenceScoring&), bool bBasic = false,
+                                                  bool bVerifyHeuristics = true)
+{
+    auto run = std::make_unique<TGroupRun>();
+    TChessboard& node = *line.m_pLast;
+    SetUpFilterDefences(node, run->m_Frame, bBasic);
+    StartFilterDefencesPass(node, run->m_Frame);
+    TMove reply = MoveOf(replyText);
+    TChessboard* after = node.CopyToNextSlot();
+    TMove made = reply;
+    if (after->MakeBlackMove<false>(made) <= 0)
+        return run;
+    run->m_bMade = true;
+    TDefenceScoring& s = run->m_Scoring;
+    BeginDefenceScoring(s, node, *after, run->m_Frame, reply, bVerifyHeuristics, bBasic);
+    group(s);
+    return run;
 }
