@@ -107,7 +107,9 @@ TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
 {
     std::vector<TReadProblem> problems;
     std::string error;
-    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error)) << error;
+    // Mates in seven that take many seconds on one thread: better move ordering must not make
+    // the solve end before the limit.
+    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/regression/n7.cp", problems, error)) << error;
     TChessProblem* longest = nullptr;
     for (TReadProblem& entry : problems)
         if (entry.m_pProblem && (!longest || entry.m_pProblem->m_shPlies > longest->m_shPlies))
