@@ -97,6 +97,8 @@ constexpr const char* CANDIDATE_COVERED = "Kh5 Be4 kh8 pg7 ph7 pc2 ne3";
 // The d3 knight can block the candidate on c1; with a rook on d1 the pawn still takes it.
 constexpr const char* CANDIDATE_BLOCK = "Kh5 Nh1 kh8 pg7 ph7 pc2 nd3";
 constexpr const char* CANDIDATE_BLOCK_ROOK = "Kh5 Rd1 kh8 pg7 ph7 pc2 nd3";
+// On h2 only g1 is looked at: the knight on a2 is no field in front of the pawn.
+constexpr const char* CANDIDATE_BLOCK_H_FILE = "Kd4 Na2 kh8 pg7 ph7 ph2 nf2";
 // White has only its king and a blocked pawn: no move of a figure Black cannot take. The black
 // king has flights; with the knight on h1 White has a safe move.
 constexpr const char* NO_SAFE_MOVE = "Kh5 Pa4 ke7 pa5 pc2";
@@ -127,6 +129,7 @@ TEST(KingThreatScores, Table)
         {CANDIDATE_COVERED, 7, "h5g5", "e3g4", 0, false, 0, 0, 0, "shallow: no candidate"},
         {CANDIDATE_BLOCK, 21, "h5g5", "d3c1", 0, false, 0, 1, 0, "the knight blocks the candidate"},
         {CANDIDATE_BLOCK_ROOK, 21, "h5g5", "d3c1", 0, false, 0, 0, 0, "the candidate can still take on d1"},
+        {CANDIDATE_BLOCK_H_FILE, 21, "d4d5", "f2h1", 0, false, 0, 1, 0, "the h-pawn is blocked; a2 is not beside it"},
         {CANDIDATE_KING_NEXT, 21, "d4d3", "e8d8", 0, false, 0, 4, 0, "in check the king takes the uncovered candidate"},
         {CANDIDATE_KING_NEXT_RANK, 21, "d4d3", "h2d2", 0, false, 0, 0, 0, "the checking rook covers the candidate"},
         // Whether the king could take is judged before the reply: h2 covers c2 along the rank.
