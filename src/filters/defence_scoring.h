@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/tables.h"
 #include "filters/filter_defences.h"
 
 #include <cstdint>
@@ -74,3 +75,10 @@ void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped
 
 // Runs the groups in order until one acts otherwise than by scoring; returns s.m_Action.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
+
+// Neither side has a queen or a rook: a bishop or knight then weighs 3 in several scores.
+inline bool HasNoQueenOrRook(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
+}

@@ -2,12 +2,6 @@
 // so the replies keep the order of the tests built so far.
 #include "filters/defence_scoring.h"
 
-// STAND-IN: ScoreKingThreatReplies scores threats to the White king, the promotion candidate left open or blocked, and black figures escaping an attack; it adds nothing yet.
-void ScoreKingThreatReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreCheckAndAttackReplies scores checks (-15 on the retry pass), skewers, attacks on White figures, pins and vacated promotion fields; it adds nothing yet.
-void ScoreCheckAndAttackReplies(TDefenceScoring&) {}
-
 // STAND-IN: ScoreBlockedFigureReplies scores the release of blocked black figures, figure loss under the surrounded-king heuristics and the sea snake; it adds nothing yet.
 void ScoreBlockedFigureReplies(TDefenceScoring&) {}
 

@@ -37,12 +37,6 @@ int PieceCount(const TChessboard& board, int colour)
            n[COUNT_WHITE_KNIGHTS + colour];
 }
 
-bool HasNoQueenOrRook(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
-}
-
 // ---- Routines of the position analysis, the heuristics and the searches built later ----
 
 

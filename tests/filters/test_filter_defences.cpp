@@ -76,7 +76,7 @@ int8_t MakeResult(TChessboard& node, TMove move)
 bool IsAscending(const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; }
 
 // Random positions with Black to move: the kept replies are exactly the legal ones, once each,
-// with value 0 near the leaves, sorted, the dropped ones behind them marked 127; or the first
+// sorted by their scores, the dropped ones behind them marked 127; or the first
 // reply the make-move routine rejects as hopeless for White is handed back alone.
 TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 {
@@ -111,7 +111,8 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
             ASSERT_EQ(result, static_cast<int>(legal.size()));
             EXPECT_EQ(ToSet(list.data(), result), legal);
             for (int i = 0; i < result; ++i)
-                EXPECT_EQ(list[i].m_cValue, 0);
+                EXPECT_NE(list[i].m_cValue, MOVE_DROPPED);
+            EXPECT_TRUE(std::is_sorted(list.begin(), list.begin() + result, IsAscending));
             for (size_t i = result; i < list.size(); ++i)
                 EXPECT_EQ(list[i].m_cValue, MOVE_DROPPED);
             ++kept;
@@ -158,9 +159,10 @@ TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
         int m_nSavingValue;
     };
     const TCase cases[] = {
-        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 20, -8},
+        // 4 x -2 for the hanging lone piece, -2 more as the knight escapes the rook's attack.
+        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 20, -10},
         {"Ke1 Ba2 Ph2 Pg6 kh8 nd5", 20, 1},   // the deepening probe proves an escape: settled doubtful
-        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 12, 0},
+        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 12, -2},  // near the leaves only the escape counts
     };
     for (const TCase& c : cases) {
         TFilterLine line(c.m_sPieces, c.m_shPlies);

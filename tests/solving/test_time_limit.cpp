@@ -7,6 +7,7 @@
 #include "solving/solve_file.h"
 #include "solving/solve_problem.h"
 #include "solving/time_limit_watchdog.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -107,13 +108,16 @@ TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
 {
     std::vector<TReadProblem> problems;
     std::string error;
-    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error)) << error;
-    TChessProblem* longest = nullptr;
-    for (TReadProblem& entry : problems)
-        if (entry.m_pProblem && (!longest || entry.m_pProblem->m_shPlies > longest->m_shPlies))
-            longest = entry.m_pProblem.get();
+    // A mate in nine from the initial position runs for ages: no better move ordering ends it
+    // before the limit.
+    const TTempDir dir;
+    const std::string file = dir.File("long.cp");
+    WriteTextFile(file, "UTF-8\n\n\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    ASSERT_TRUE(ReadProblemsForSolving(file, problems, error)) << error;
+    ASSERT_EQ(problems.size(), 1u);
+    TChessProblem* longest = problems[0].m_pProblem.get();
     ASSERT_NE(longest, nullptr);
-    ASSERT_GE(longest->m_shPlies, 11); // some seconds of search without a limit
+    ASSERT_EQ(longest->m_shPlies, 17);
     longest->m_cThreadsPerLevel = 1;
 
     TLimitScope limit(1);
