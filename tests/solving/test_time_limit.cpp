@@ -107,7 +107,8 @@ TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
 {
     std::vector<TReadProblem> problems;
     std::string error;
-    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error)) << error;
+    // The mates in seven of the regression corpus take seconds each on one thread.
+    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/regression/n7.cp", problems, error)) << error;
     TChessProblem* longest = nullptr;
     for (TReadProblem& entry : problems)
         if (entry.m_pProblem && (!longest || entry.m_pProblem->m_shPlies > longest->m_shPlies))
