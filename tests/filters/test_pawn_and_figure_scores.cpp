@@ -167,6 +167,11 @@ TEST(FigureScores, FigureReplies)
         {"Kh1 Re1 Bc3 ka8 ra5 pd6", 20, "a5e5", 0, 0, 3, 0},
         {"Kh5 Re1 Bc3 ka8 re7 pd6", 20, "e7e5", 0, 0, 6, 0},
         {"Kh5 Re1 Bc3 ka8 re7 pd6", 10, "e7e5", 0, 0, 5, 0},
+        // A checking rook that only the White king can take: +3 +2 +1, unless the promotion
+        // candidate on b2 promotes with a check the king cannot stop; then its lines count
+        // (mobility 11 to 14: 0, onto the White king's rank: -1).
+        {"Kh3 Ng3 Pa4 ka8 rg8 pb4", 20, "g8g3", 0, 0, 6, 0},
+        {"Kh3 Ng3 Pa4 ka8 rg8 pb2", 20, "g8g3", 0, 0, 0, -1},
         // A quiet rook whose cheapest attacker is a knight, defended as often as attacked.
         {"Kh1 Nf3 ka8 ra5 pd6", 20, "a5e5", 0, 0, 0, 2},
         // A quiet rook in front of a running pawn (+1), losing four fields of mobility (+1).
