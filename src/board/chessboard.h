@@ -1189,6 +1189,11 @@ public:
     bool IsBlackPawnPromotable(uint8_t field) const;
     // The first black pawn of the 2nd rank that promotes, or 255.
     uint8_t FindPromotableBlackPawn() const;
+    // White in check: the black pawn on the field (2nd or 3rd rank) would promote without the
+    // White king stopping it: the king stands more than two steps from the promotion field, or
+    // every field by which it would get there (the promotion field itself when next to it) is
+    // covered by Black.
+    bool IsBlackPromotionCheckUnblockable(uint8_t pawn) const;
     // With the figure on the field taken off, White still promotes safely (the board restored).
     bool CanWhitePromoteSafelyWithoutFigure(uint8_t field);
     // A tracked pawn within one file of the field has a free way to the 8th rank.

@@ -16,15 +16,3 @@ void ScorePromotionReplies(TDefenceScoring&) {}
 
 // STAND-IN: ScoreBlackKingReplies scores black king moves by the place of the king, its new neighbourhood and White's remaining checks; it adds nothing yet.
 void ScoreBlackKingReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreBlackPawnReplies scores how a reply changes White's hold on the passed black pawns, and black pawn moves; it adds nothing yet.
-void ScoreBlackPawnReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreFigureReplies scores replies of black bishops, knights, rooks and queens; it adds nothing yet.
-void ScoreFigureReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreQueenAttackReplies scores replies that attack the lone White queen; it adds nothing yet.
-void ScoreQueenAttackReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreLeadingPawnReplies scores the leading White pawn, stopped White promotions and black king escapes to the edge; it adds nothing yet.
-void ScoreLeadingPawnReplies(TDefenceScoring&) {}

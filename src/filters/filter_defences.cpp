@@ -595,12 +595,15 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     frame.m_BlackPawns.Clear();
     frame.m_BlackPawnsSecond.Clear();
     std::memset(frame.m_cBlackPawnFlags, 0, sizeof frame.m_cBlackPawnFlags);
+    frame.m_bBlackPawnCaptureFlags = false;
     if (!frame.m_bShallow && !(heuristics & SH_FINDFORCEDMATE)) {
         // Against at most two white pieces the scores also need how well White takes each pawn.
-        if (!frame.m_bReduced && frame.m_cWhitePieces <= 2)
+        if (!frame.m_bReduced && frame.m_cWhitePieces <= 2) {
             node.ClassifyBlackPawnsWithCaptureFlags(frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
-        else
+            frame.m_bBlackPawnCaptureFlags = true;
+        } else {
             node.ClassifyBlackPawns(frame.m_BlackPawns, frame.m_cBlackPawnFlags, frame.m_BlackPawnsSecond);
+        }
     }
 
     frame.m_bWeakWhite = node.IsWhiteWeakForPawnStops<false>();

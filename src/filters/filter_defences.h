@@ -96,6 +96,10 @@ struct TFilterDefencesFrame {
 
     // For the whole call: 1 on the second pass.
     bool m_bRetry;
+
+    // Per call: the first black pawn set carries White's capture flags (the set-up classified
+    // the pawns with them), so the pawn scores can compare them with the flags after a reply.
+    bool m_bBlackPawnCaptureFlags;
 };
 
 // The values of the frame that do not depend on a reply: once per call, then at the start of

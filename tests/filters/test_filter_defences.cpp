@@ -76,7 +76,7 @@ int8_t MakeResult(TChessboard& node, TMove move)
 bool IsAscending(const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; }
 
 // Random positions with Black to move: the kept replies are exactly the legal ones, once each,
-// sorted by their scores, the dropped ones behind them marked 127; or the first
+// with value 0 near the leaves, sorted, the dropped ones behind them marked 127; or the first
 // reply the make-move routine rejects as hopeless for White is handed back alone.
 TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 {
@@ -150,42 +150,44 @@ TEST(FilterDefences, RefutingReplyComesBackAlone)
 }
 
 // Black's only piece hangs: far from the leaves the replies that save it are tried first, by
-// its weight (a knight weighs 3 once no queen or rook is left); near the leaves nothing scores.
+// its weight (a knight weighs 3 once no queen or rook is left); 13 or fewer plies leave the lone
+// piece unstudied. The other reply scores are the same at 20 and 12 plies, so the difference of
+// the two values is the lone piece's own score.
 TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
 {
-    struct TCase {
-        const char* m_sPieces;
-        uint16_t m_shPlies;
-        int m_nSavingValue;
-    };
-    const TCase cases[] = {
-        // 4 x -2 for the hanging lone piece, -2 more as the knight escapes the rook's attack.
-        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 20, -10},
-        {"Ke1 Ba2 Ph2 Pg6 kh8 nd5", 20, 1},   // the deepening probe proves an escape: settled doubtful
-        {"Ke1 Rd1 Pa2 Pg6 kh8 nd5", 12, -2},  // near the leaves only the escape counts
-    };
-    for (const TCase& c : cases) {
-        TFilterLine line(c.m_sPieces, c.m_shPlies);
-        std::vector<TMove> list = MovesOf("h8h7 h8g8 d5b4 d5b6 d5c3 d5c7 d5e3 d5e7 d5f4 d5f6 h8g7");
-        const int result = Filter(line.m_pRoot.get(), static_cast<int>(list.size()), list.data());
-        SCOPED_TRACE(std::string(c.m_sPieces) + " " + std::to_string(c.m_shPlies));
-        if (c.m_nSavingValue > 0) {
-            EXPECT_EQ(result, -c.m_nSavingValue);
-            continue;
-        }
-        ASSERT_EQ(result, 10);
-        // The saving knight moves first, the king's moves (which leave it hanging) behind them.
+    const std::string replies = "h8h7 h8g8 d5b4 d5b6 d5c3 d5c7 d5e3 d5e7 d5f4 d5f6 h8g7";
+    auto valuesAt = [&](const char* pieces, uint16_t plies, int* pResult) {
+        TFilterLine line(pieces, plies);
+        std::vector<TMove> list = MovesOf(replies);
+        *pResult = Filter(line.m_pRoot.get(), static_cast<int>(list.size()), list.data());
         std::map<uint8_t, int> values;
-        for (int i = 0; i < result; ++i)
+        for (int i = 0; i < *pResult; ++i)
             values[list[i].m_cTo] = static_cast<int8_t>(list[i].m_cValue);
-        for (const char* to : {"b4", "b6", "c3", "c7", "e3", "e7", "f4", "f6"})
-            EXPECT_EQ(values[Field(to)], c.m_nSavingValue) << to;
-        EXPECT_EQ(values[Field("g8")], 0);
-        EXPECT_EQ(values[Field("g7")], 0);
-        EXPECT_TRUE(AreMovesEqual(list[10], MoveOf("h8h7")));
-        EXPECT_EQ(list[10].m_cValue, MOVE_DROPPED);
-        EXPECT_TRUE(std::is_sorted(list.begin(), list.begin() + result, IsAscending));
+        EXPECT_TRUE(*pResult <= 0 || std::is_sorted(list.begin(), list.begin() + *pResult, IsAscending));
+        if (*pResult == 10) {
+            EXPECT_TRUE(AreMovesEqual(list[10], MoveOf("h8h7")));
+            EXPECT_EQ(list[10].m_cValue, MOVE_DROPPED);
+        }
+        return values;
+    };
+
+    int result = 0;
+    // The deepening probe proves an escape: settled doubtful.
+    valuesAt("Ke1 Ba2 Ph2 Pg6 kh8 nd5", 20, &result);
+    EXPECT_EQ(result, -1);
+
+    const char* pieces = "Ke1 Rd1 Pa2 Pg6 kh8 nd5";
+    const auto far = valuesAt(pieces, 20, &result);
+    ASSERT_EQ(result, 10);
+    const auto near = valuesAt(pieces, 12, &result);
+    ASSERT_EQ(result, 10);
+    for (const char* to : {"b4", "b6", "c3", "c7", "e3", "e7", "f4", "f6"}) {
+        EXPECT_EQ(far.at(Field(to)) - near.at(Field(to)), -8) << to;
+        // The saving knight moves come before the king's moves, which leave it hanging.
+        EXPECT_LT(far.at(Field(to)), std::min(far.at(Field("g8")), far.at(Field("g7")))) << to;
     }
+    EXPECT_EQ(far.at(Field("g8")), near.at(Field("g8")));
+    EXPECT_EQ(far.at(Field("g7")), near.at(Field("g7")));
 }
 
 // The filter leaves the board as it found it, restores the in-filter mark of an outer call, and

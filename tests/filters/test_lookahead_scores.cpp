@@ -51,8 +51,9 @@ TEST(WhiteKingNeighbourhood, LostPinnedFigures)
 
 // ---- Scores in the filter ----
 
-// The values of the legal replies by their text; the 0/-1 copy runs no probe pass after the
-// loop, so the values are the loop's own.
+// The values of the legal replies by their text, less what the scoring groups give each reply
+// (taken with the same set-up on the same node): what is left is the end of the reply body. The
+// 0/-1 copy runs no probe pass after the loop, so the values are the loop's own.
 std::map<std::string, int> ValuesOf(TFilterLine& line, const std::string& texts, uint32_t heuristics, uint8_t kind)
 {
     TChessboard& node = *line.m_pRoot;
@@ -64,7 +65,9 @@ std::map<std::string, int> ValuesOf(TFilterLine& line, const std::string& texts,
     for (int i = 0; i < n; ++i) {
         const char text[] = {static_cast<char>('a' + FileOf(list[i].m_cFrom)), static_cast<char>('1' + RankOf(list[i].m_cFrom)),
                              static_cast<char>('a' + FileOf(list[i].m_cTo)), static_cast<char>('1' + RankOf(list[i].m_cTo)), 0};
-        values[text] = static_cast<int8_t>(list[i].m_cValue);
+        const auto run = RunScoringGroup(line, text, [](TDefenceScoring& s) { ScoreDefence(s); }, false, false);
+        EXPECT_TRUE(run->m_bMade);
+        values[text] = static_cast<int8_t>(list[i].m_cValue) - (4 * run->m_Scoring.m_nMainScore + run->m_Scoring.m_nFineScore);
     }
     return values;
 }

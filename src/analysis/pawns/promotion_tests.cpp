@@ -185,6 +185,21 @@ bool TChessboard::CanWhitePromoteSafelyWithoutFigure(uint8_t field)
     return CanWhitePromoteSafely();
 }
 
+bool TChessboard::IsBlackPromotionCheckUnblockable(uint8_t pawn) const
+{
+    const int promotion = FileOf(pawn);
+    const int king = WhiteKingField();
+    const int distance = KingDistance(king, promotion);
+    if (distance > 2)
+        return true;
+    if (distance == 1)
+        return IsFieldAttackedByBlack(promotion, 0);
+    for (const uint8_t step : KING_NEIGHBOURS[king])
+        if (KingDistance(step, promotion) == 1 && !(m_cFields[step] & FIGURE_WHITE) && !IsFieldAttackedByBlack(FileOf(step), RankOf(step)))
+            return false;
+    return true;
+}
+
 bool TChessboard::HasTrackedPawnFreePathNearFile(uint8_t field) const
 {
     if (!m_pAnalysisContext)

@@ -125,3 +125,27 @@ TEST(BlockedFigures, PawnMoveUnblocks)
 }
 
 } // namespace
+
+// Can the White king stop the promotion of the black pawn (on the 2nd or 3rd rank)? Not from
+// more than two steps, not next to a covered promotion field, not when Black covers every field
+// by which the king would get there.
+TEST(PawnPromotion, BlackPromotionCheckUnblockable)
+{
+    struct TCase {
+        const char* m_sPieces;
+        const char* m_sPawn;
+        bool m_bUnblockable;
+    };
+    const TCase cases[] = {
+        {"Kh1 kh8 pc2", "c2", true},          // five steps away
+        {"Kh1 kh8 pc3", "c3", true},          // the 3rd-rank pawn: the same promotion field
+        {"Kd1 kh8 pc2", "c2", false},         // next to c1, which nothing covers
+        {"Kd1 kh8 ra1 pc2", "c2", true},      // the rook covers c1
+        {"Ke2 kh8 pc2", "c2", false},         // d2 is free for the king
+        {"Ke2 kh8 nb3 pc2", "c2", true},      // the pawn covers d1, the knight d2
+        {"Ka1 kh8 pc2", "c2", false},         // b2 is free
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(MakeRootBoard(c.m_sPieces, 3)->IsBlackPromotionCheckUnblockable(Field(c.m_sPawn)), c.m_bUnblockable)
+            << c.m_sPieces;
+}

@@ -1,0 +1,286 @@
+// Reply scores of the black bishops, knights, rooks and queens: a figure left en prise is tried
+// later, one that gains lines toward the kings, the centre or White's figures earlier.
+#include "board/field_geometry.h"
+#include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
+#include "filters/defence_scoring.h"
+#include "problems/chess_problem.h"
+
+#include <algorithm>
+
+namespace {
+
+int Sign(int x) { return (x > 0) - (x < 0); }
+
+int CentreDistance(int field)
+{
+    return 3 - std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
+}
+
+bool IsOnLineOf(int field, int other) { return FileOf(field) == FileOf(other) || RankOf(field) == RankOf(other); }
+
+// The reply checks with another figure than the one that moved, and the White king cannot just
+// take the moved figure: such a figure may stand en prise.
+bool IsUnanswerableDiscoveredCheck(const TDefenceScoring& s)
+{
+    const TChessboard& after = *s.m_pAfter;
+    const int check = after.m_cWhiteKingCheck;
+    if (check == -1 || check == s.m_cTo)
+        return false;
+    return KingDistance(s.m_pNode->WhiteKingField(), s.m_cTo) > 1 || after.IsFieldAttackedByBlack(FileOf(s.m_cTo), RankOf(s.m_cTo));
+}
+
+// The fields from which a bishop shuts a White knight in its corner, as a pair of the corner.
+bool GetCornerKnightFields(int knight, uint8_t fields[2])
+{
+    switch (knight) {
+    case A1: fields[0] = D1, fields[1] = A4; return true;
+    case H1: fields[0] = E1, fields[1] = H4; return true;
+    case A8: fields[0] = A5, fields[1] = D8; return true;
+    case H8: fields[0] = E8, fields[1] = H5; return true;
+    default: return false;
+    }
+}
+
+void ScoreCornerKnights(TDefenceScoring& s)
+{
+    const TChessboard& node = *s.m_pNode;
+    const int knights = node.m_cFigureCounts[COUNT_WHITE_KNIGHTS];
+    if (knights == 0)
+        return;
+    auto score = [&s](int knight) {
+        uint8_t fields[2];
+        if (!GetCornerKnightFields(knight, fields))
+            return;
+        if (s.m_cTo == fields[0] || s.m_cTo == fields[1])
+            s.m_nMainScore -= 2;
+        if (s.m_cFrom == fields[0] || s.m_cFrom == fields[1])
+            s.m_nMainScore += 2;
+    };
+    if (node.m_bWhiteFigureListsValid && knights <= 2) {
+        for (int i = 0; i < knights; ++i)
+            score(node.m_cWhiteKnights[i]);
+        return;
+    }
+    for (int field = 0; field < 64; ++field)
+        if (node.m_cFields[field] == WHITE_KNIGHT)
+            score(field);
+}
+
+void ScoreBishopReply(TDefenceScoring& s, bool bDiscoveredCheck)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    const TChessboard& after = *s.m_pAfter;
+    const int to = s.m_cTo;
+    bool bJudged = false;
+    if (!(node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) && !frame.m_bShallow && !bDiscoveredCheck &&
+        after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)) && !after.IsFieldAttackedByBlack(FileOf(to), RankOf(to))) {
+        if (s.m_nBlockedSum < 0)
+            s.m_nFineScore += 1;
+        else
+            s.m_nMainScore += 2;
+        bJudged = true;
+    }
+    const TChessProblem* problem = node.m_pProblem;
+    if ((node.m_nSpecialHeuristics & SH_KEYDIAGONAL) && !bJudged && problem && problem->m_shKeyDiagonal >= 0 &&
+        AreFieldsOnOneDiagonal(static_cast<uint8_t>(to), static_cast<uint16_t>(problem->m_shKeyDiagonal)))
+        s.m_nMainScore -= 3;
+    if (node.m_shNodeFlags & NODE_FLAG_OPPOSITE_BISHOPS) {
+        if (s.m_cCapturedType != 0) {
+            s.m_nMainScore -= 2;
+        } else {
+            const uint8_t target = after.FindWhiteFigureOnDiagonals(static_cast<uint8_t>(to));
+            if (target != NO_FIELD && node.FindWhiteFigureOnDiagonals(s.m_cFrom) == NO_FIELD) {
+                s.m_nMainScore -= 1;
+                if ((node.m_cFields[target] & ~FIGURE_BLOCKED) == WHITE_PAWN && node.m_cFields[target + 8] != 0)
+                    s.m_nMainScore -= 2;
+            }
+        }
+    }
+    ScoreCornerKnights(s);
+}
+
+void ScoreKnightReply(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    const TChessboard& after = *s.m_pAfter;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    const bool bWasEnPrise = frame.m_cEnPriseFromField == from && frame.m_bEnPriseFrom;
+    if ((s.m_cCapturedType == 0 || s.m_cCapturedType == FIGURE_PAWN) && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
+        s.m_nFineScore += CentreDistance(to) - CentreDistance(from);
+        if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
+            const int king = node.BlackKingField();
+            s.m_nFineScore -= (KingDistance(from, king) - KingDistance(to, king)) / 2;
+        }
+    }
+    if (frame.m_cWhitePieces <= 2 && frame.m_cBlackPieces >= 2) {
+        const TKnightOffsets& jumps = KNIGHT_OFFSETS[to];
+        for (int i = 0; i < jumps.m_cCount; ++i) {
+            const uint8_t code = after.m_cFields[to + jumps.m_cOffsets[i]];
+            const uint8_t type = code & FIGURE_TYPE_MASK;
+            if ((code & FIGURE_WHITE) && (type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN))
+                s.m_nFineScore -= 1;
+        }
+    }
+}
+
+// The node's lines from the from-field toward a king, counted once per from-field and pass.
+int NodeSliderFields(TDefenceScoring& s, int map, int king)
+{
+    uint8_t& cached = s.m_pFrame->m_cFieldMap[map][s.m_cFrom];
+    if (cached == NO_FIELD)
+        cached = s.m_pNode->CountSliderFieldsNextToField(static_cast<uint8_t>(king), s.m_cFrom);
+    return cached;
+}
+
+// Lines toward the White king (and the black king while White keeps three line figures) that the
+// reply gives up score later; the ones it gains, earlier.
+int SliderLineChange(TDefenceScoring& s)
+{
+    const TChessboard& node = *s.m_pNode;
+    const TChessboard& after = *s.m_pAfter;
+    const uint8_t to = s.m_cTo;
+    int change = NodeSliderFields(s, 0, node.WhiteKingField()) -
+                 after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.WhiteKingField()), to);
+    if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3)
+        change += NodeSliderFields(s, 1, node.BlackKingField()) -
+                  after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.BlackKingField()), to);
+    return change;
+}
+
+// The exchange on the rook's new field; true when it decided the rook's score.
+bool ScoreRookExchange(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    TChessboard& after = *s.m_pAfter;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    uint8_t attackers[32];
+    const uint8_t count = after.ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers);
+    if (count == 0)
+        return false;
+    const bool bCheck = after.m_cWhiteKingCheck != -1;
+    // A rook taken by the king alone while the candidate promotes with a check White cannot meet.
+    if (s.m_cCapturedType != 0 && frame.m_bPromotionCandidate && count == 1 && after.m_cFields[attackers[0] & 63] == WHITE_KING &&
+        bCheck && after.IsBlackPromotionCheckUnblockable(frame.m_cPromotionCandidate))
+        return false;
+    uint8_t defenders[32];
+    const uint8_t defenderCount = after.ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(FileOf(to), RankOf(to), defenders);
+    if (defenderCount < count) {
+        s.m_nMainScore += 3;
+        if (bCheck) {
+            s.m_nMainScore += 2;
+            if (node.m_shPliesLeft > 11)
+                s.m_nMainScore += 1;
+        }
+        return true;
+    }
+    const uint8_t cheapest = GetFieldOfLeastValuableFigure(node, count, attackers);
+    if (cheapest == NO_FIELD)
+        return false;
+    const uint8_t type = node.m_cFields[cheapest] & FIGURE_TYPE_MASK;
+    if (type == FIGURE_PAWN) {
+        s.m_nMainScore += 3;
+        return true;
+    }
+    if (type != FIGURE_BISHOP && type != FIGURE_KNIGHT)
+        return false;
+    if (s.m_cCapturedType == 0)
+        s.m_nFineScore += 2;
+    else if (KingDistance(to, node.BlackKingField()) == 1)
+        s.m_nFineScore -= 1;
+    if ((node.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) &&
+        std::find(std::begin(node.m_cBlockedFigures), std::end(node.m_cBlockedFigures), from) != std::end(node.m_cBlockedFigures))
+        s.m_nMainScore += 1;
+    return true;
+}
+
+void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
+{
+    const TChessboard& node = *s.m_pNode;
+    const TChessboard& after = *s.m_pAfter;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    if (!s.m_pFrame->m_bShallow && !bDiscoveredCheck && ScoreRookExchange(s))
+        return;
+    if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
+        const int king = node.BlackKingField();
+        s.m_nMainScore += Sign(std::min(3, KingDistance(to, king)) - std::min(3, KingDistance(from, king)));
+        return;
+    }
+    const TChessProblem* problem = node.m_pProblem;
+    if ((node.m_nSpecialHeuristics & SH_KEYLINE) && problem && problem->m_cKeyLine <= 7 && FileOf(to) == problem->m_cKeyLine) {
+        s.m_nMainScore -= 3;
+        return;
+    }
+    s.m_nFineScore -= (after.CountBlackRookMobility(static_cast<uint8_t>(to)) - node.CountBlackRookMobility(static_cast<uint8_t>(from))) / 4;
+    const int whiteKing = node.WhiteKingField();
+    if (IsOnLineOf(from, whiteKing))
+        s.m_nFineScore += 1;
+    if (IsOnLineOf(to, whiteKing))
+        s.m_nFineScore -= 1;
+    if (after.IsUnprotectedWhiteMinorFigureInLine(static_cast<uint8_t>(to)))
+        s.m_nFineScore -= 1;
+    if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
+        s.m_nFineScore += SliderLineChange(s);
+}
+
+void ScoreQueenReply(TDefenceScoring& s)
+{
+    const TChessboard& node = *s.m_pNode;
+    const TChessboard& after = *s.m_pAfter;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    if (!s.m_pFrame->m_bShallow) {
+        uint8_t attackers[32];
+        const uint8_t count = after.ListWhiteAttackersOfFieldInclKing(FileOf(to), RankOf(to), attackers);
+        if (count > 0) {
+            uint8_t defenders[32];
+            const uint8_t listed = after.ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(FileOf(to), RankOf(to), defenders);
+            const int direct = static_cast<int>(std::count_if(defenders, defenders + listed, [](uint8_t entry) { return entry < 64; }));
+            const bool bExposed = direct == 0 || (direct == 1 && count >= 2 && KingDistance(to, node.BlackKingField()) == 1);
+            if (bExposed || after.IsAnyListedFigureCheaperThan(count, attackers, 8)) {
+                if (s.m_cCapturedType == FIGURE_QUEEN)
+                    s.m_nMainScore += (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) ? 1 : 4;
+                else
+                    s.m_nMainScore += 5;
+                if (bExposed && after.m_cWhiteKingCheck != -1) {
+                    if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
+                        s.m_nMainScore += 4;
+                    else
+                        s.m_nFineScore += 6;
+                }
+                return;
+            }
+        }
+    }
+    if (s.m_cCapturedType != 0)
+        return;
+    const int before = node.CountBlackBishopMobility(static_cast<uint8_t>(from)) + node.CountBlackRookMobility(static_cast<uint8_t>(from));
+    const int now = after.CountBlackBishopMobility(static_cast<uint8_t>(to)) + after.CountBlackRookMobility(static_cast<uint8_t>(to));
+    const int gain = (now - before) / (before <= 3 ? 4 : 6);
+    if (gain != 0)
+        s.m_nMainScore -= gain;
+    else if (now > 2 * before && before < 5)
+        s.m_nMainScore -= 1;
+    s.m_nFineScore += SliderLineChange(s);
+}
+
+} // namespace
+
+void ScoreFigureReplies(TDefenceScoring& s)
+{
+    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
+    if (type == FIGURE_PAWN)
+        return;
+    // The figure now stands in front of a running pawn.
+    if (s.m_cTo + 8 < 64 && s.m_pFrame->m_BlackPawns.Contains(static_cast<uint8_t>(s.m_cTo + 8)))
+        s.m_nFineScore += 1;
+    switch (type) {
+    case FIGURE_BISHOP: ScoreBishopReply(s, IsUnanswerableDiscoveredCheck(s)); break;
+    case FIGURE_KNIGHT: ScoreKnightReply(s); break;
+    case FIGURE_ROOK: ScoreRookReply(s, IsUnanswerableDiscoveredCheck(s)); break;
+    case FIGURE_QUEEN: ScoreQueenReply(s); break;
+    default: break; // the king: nothing beyond the running pawn
+    }
+}

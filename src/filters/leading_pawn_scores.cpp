@@ -1,0 +1,114 @@
+// Reply scores of White's pawn play and the black king's edge: taking or holding the leading
+// White pawn, stopping a safe promotion, and freeing a field beside a king on the edge.
+#include "board/board_guards.h"
+#include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
+#include "filters/defence_scoring.h"
+
+#include <algorithm>
+
+namespace {
+
+// The moved figure may stay on its field: nothing of White's attacks it, or only the White king
+// next to it while Black guards it.
+bool IsMovedFigureSafe(TDefenceScoring& s)
+{
+    const TChessboard& after = *s.m_pAfter;
+    const int to = s.m_cTo;
+    uint8_t attackers[32];
+    const uint8_t count = after.ListWhiteAttackersWithPinFlags(FileOf(to), RankOf(to), attackers);
+    if (count == 0)
+        return true;
+    uint8_t defender;
+    return count == 1 && after.FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(to), RankOf(to), &defender) &&
+           KingDistance(s.m_pNode->WhiteKingField(), to) == 1;
+}
+
+void ScoreLeadingWhitePawn(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    TChessboard& after = *s.m_pAfter;
+    const int pawn = frame.m_cLeadingWhitePawn;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    if ((after.m_cFields[pawn] & ~FIGURE_BLOCKED) != WHITE_PAWN) {
+        // The reply took it.
+        if (node.m_cFigureCounts[COUNT_WHITE_PAWNS] == 1)
+            s.m_nMainScore -= 10;
+        else if (RankOf(pawn) == 6 && !(from == pawn + 8 && after.IsFieldAttackedByWhite(FileOf(pawn), RankOf(pawn))))
+            s.m_nMainScore -= 5;
+        return;
+    }
+    const int ahead = pawn + 8;
+    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
+    int delta = 0;
+    if (type == FIGURE_KING || type == FIGURE_KNIGHT)
+        delta = KingDistance(to, ahead) - KingDistance(from, ahead);
+    const int attacked = after.IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn)) ? 1 : 0;
+    int stopped;
+    {
+        // A black line figure behind the pawn holds the field ahead once the pawn has moved on.
+        const TFieldRestore lifted(after, static_cast<uint8_t>(pawn), 0);
+        stopped = after.IsFieldAttackedByBlack(FileOf(ahead), RankOf(ahead)) ? 1 : 0;
+    }
+    delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
+    // A better hold counts only when the figure that gives it can stay.
+    if (delta >= 0 || IsMovedFigureSafe(s))
+        s.m_nFineScore += delta;
+}
+
+void ScoreStoppedPromotion(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    TChessboard& after = *s.m_pAfter;
+    if (after.CanWhitePromoteAtOnce())
+        return;
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    s.m_nMainScore -= 4;
+    if ((node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) || frame.m_cWhitePieces <= 1)
+        s.m_nMainScore -= 2;
+    if (node.m_shPliesLeft >= 19)
+        s.m_nFineScore -= 2;
+    if (heuristics & (SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE)) {
+        s.m_nMainScore -= 1;
+        if (frame.m_cWhitePieces <= 2)
+            s.m_nMainScore -= 2;
+    }
+    if (heuristics & SH_SAVEQUEENROOK)
+        s.m_nMainScore -= 7;
+    s.m_nMainScore -= 1;
+    if (after.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0)
+        s.m_nMainScore -= 1;
+}
+
+int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]); }
+
+// A figure leaves a field beside the king on the line just inside the king's edge zone.
+void ScoreEdgeEscape(TDefenceScoring& s)
+{
+    const TChessboard& node = *s.m_pNode;
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    if (!(heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) || KingDistance(s.m_cFrom, s.m_pAfter->BlackKingField()) != 1)
+        return;
+    const int kingEdge = (node.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
+    const int fromEdge = EdgeDistance(s.m_cFrom);
+    if (heuristics & SH_KEEPKINGONTHEEDGE) {
+        if (kingEdge == 0 && fromEdge == 1)
+            s.m_nMainScore -= 1;
+    } else if (kingEdge == 1 && fromEdge == 2) {
+        s.m_nMainScore -= 1;
+    }
+}
+
+} // namespace
+
+void ScoreLeadingPawnReplies(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    if ((s.m_pNode->m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64)
+        ScoreLeadingWhitePawn(s);
+    if (frame.m_bWhitePromotionThreat)
+        ScoreStoppedPromotion(s);
+    ScoreEdgeEscape(s);
+}

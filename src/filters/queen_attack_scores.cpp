@@ -1,0 +1,96 @@
+// Reply scores of attacks on White's single queen: a reply that attacks it, or uncovers a line
+// figure that does, is tried earlier, and much earlier when the queen looks lost.
+#include "board/geometry.h"
+#include "filters/defence_scoring.h"
+
+#include <cstdlib>
+
+namespace {
+
+int WhitePieces(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+}
+
+void ScoreQueenAttack(TDefenceScoring& s)
+{
+    if (s.m_pNode->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
+        s.m_nMainScore -= 1;
+    else
+        s.m_nFineScore -= 2;
+}
+
+// White has almost nothing besides the queen, the queen no safe line move and no pawn a safe
+// promotion instead. The tests run from cheap to costly.
+void ScoreTrappedQueen(TDefenceScoring& s, int queen)
+{
+    TChessboard& after = *s.m_pAfter;
+    const uint8_t* n = after.m_cFigureCounts;
+    if (n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 &&
+        !after.HasWhiteQueenSafeLineMove(static_cast<uint8_t>(queen)) && !after.CanWhitePromoteSafely())
+        s.m_nMainScore -= 7;
+}
+
+void ScoreCheck(TDefenceScoring& s, int weight)
+{
+    const TChessboard& after = *s.m_pAfter;
+    if (after.m_cWhiteKingCheck == -1)
+        return;
+    s.m_nMainScore -= weight;
+    if (WhitePieces(after) <= 2)
+        s.m_nMainScore -= 1;
+}
+
+} // namespace
+
+void ScoreQueenAttackReplies(TDefenceScoring& s)
+{
+    TChessboard& after = *s.m_pAfter;
+    if (!s.m_pNode->m_bWhiteFigureListsValid || after.m_cFigureCounts[COUNT_WHITE_QUEENS] != 1)
+        return;
+    const int queen = after.m_cWhiteQueen;
+    if (queen >= 64 || after.m_cFields[queen] != WHITE_QUEEN)
+        return;
+    const int to = s.m_cTo, from = s.m_cFrom;
+    const int fileStep = std::abs(FileOf(to) - FileOf(queen)), rankStep = std::abs(RankOf(to) - RankOf(queen));
+    // Near the leaves and in the reduced filter the attacking figure need not be held.
+    const bool bShallow = s.m_pFrame->m_bShallow;
+    auto isHeld = [&] { return bShallow || after.IsFieldAttackedByBlack(FileOf(to), RankOf(to)); };
+
+    switch (s.m_cMover & FIGURE_TYPE_MASK) {
+    case FIGURE_ROOK:
+        if (fileStep == 0 || rankStep == 0) {
+            if (IsLineEmptyBetween(after.m_cFields, to, queen) && isHeld()) {
+                ScoreQueenAttack(s);
+                ScoreTrappedQueen(s, queen);
+            }
+            ScoreCheck(s, 2);
+        }
+        break;
+    case FIGURE_BISHOP:
+        if (fileStep == rankStep && IsLineEmptyBetween(after.m_cFields, to, queen) && isHeld()) {
+            ScoreQueenAttack(s);
+            ScoreTrappedQueen(s, queen);
+        }
+        break;
+    case FIGURE_KNIGHT:
+        if (fileStep * rankStep == 2 && (bShallow || !after.IsFieldAttackedByWhite(FileOf(to), RankOf(to)))) {
+            ScoreQueenAttack(s);
+            ScoreTrappedQueen(s, queen);
+            ScoreCheck(s, 3);
+        }
+        break;
+    case FIGURE_PAWN:
+        if (RankOf(to) == RankOf(queen) + 1 && fileStep == 1 && isHeld()) {
+            ScoreQueenAttack(s);
+            ScoreTrappedQueen(s, queen);
+        }
+        break;
+    default: break;
+    }
+
+    // The reply uncovers a black line figure that now bears on the queen.
+    if (IsLineEmptyBetween(after.m_cFields, queen, from) && after.TestLineFromLastMoveFromField(FileOf(queen), RankOf(queen)) != NO_FIELD)
+        ScoreTrappedQueen(s, queen);
+}

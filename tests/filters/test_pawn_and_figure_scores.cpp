@@ -1,0 +1,218 @@
+// The reply filter's scores of black pawn replies and of the running black pawns, and of the
+// replies of black bishops, knights, rooks and queens: each case runs one group on one reply.
+#include "filter_test_util.h"
+#include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
+#include "filters/defence_scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TScoreCase {
+    const char* m_sPieces;
+    uint16_t m_shPlies; // of the node; even, so Black moves first
+    const char* m_sReply;
+    uint16_t m_shNodeFlags;
+    uint32_t m_nHeuristics;
+    int m_nMain;
+    int m_nFine;
+};
+
+std::string Describe(const TScoreCase& c)
+{
+    return std::string(c.m_sPieces) + " " + c.m_sReply + " plies " + std::to_string(c.m_shPlies) + " flags " +
+           std::to_string(c.m_shNodeFlags) + " heuristics " + std::to_string(c.m_nHeuristics);
+}
+
+std::unique_ptr<TGroupRun> RunCase(TFilterLine& line, const TScoreCase& c, void (*group)(TDefenceScoring&))
+{
+    line.m_pLast->m_shNodeFlags = c.m_shNodeFlags;
+    line.m_pLast->m_nSpecialHeuristics = c.m_nHeuristics;
+    return RunScoringGroup(line, c.m_sReply, group);
+}
+
+void ExpectScores(const TScoreCase& c, void (*group)(TDefenceScoring&), bool bSafeMode = false)
+{
+    SCOPED_TRACE(Describe(c));
+    TFilterLine line(c.m_sPieces, c.m_shPlies, bSafeMode);
+    const auto run = RunCase(line, c, group);
+    ASSERT_TRUE(run->m_bMade);
+    EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
+    EXPECT_EQ(run->m_Scoring.m_nFineScore, c.m_nFine);
+    EXPECT_EQ(run->m_Scoring.m_Action, TDefenceAction::SCORE);
+}
+
+void NoGroup(TDefenceScoring&) {}
+
+constexpr uint16_t FLAG_2 = NODE_FLAG_MATERIAL_JUDGED;
+
+} // namespace
+
+// ---- Black pawn replies ----
+
+TEST(BlackPawnScores, PawnReplies)
+{
+    const TScoreCase cases[] = {
+        // The path holds its own pawn: +4 against two white pieces and nothing else; nothing at
+        // all against three.
+        {"Kf1 Qb7 Rd1 kh8 pc5 pc3", 20, "c5c4", 0, 0, 0, 4},
+        {"Kf1 Qb7 Rd1 Nh3 kh8 pc5 pc3", 20, "c5c4", 0, 0, 0, 0},
+        // One step before promotion, held by the king and not attacked: -2 -6; under
+        // SH_SAVEQUEEN/ROOK a guarded rook ready for the promotion field adds main -7.
+        {"Kh8 Qh5 kb2 ra1 pc3", 20, "c3c2", 0, 0, 0, -8},
+        {"Kh8 Qh5 kb2 ra1 pc3", 20, "c3c2", 0, SH_SAVEQUEENROOK, -7, -8},
+        // Attacked by the rook and not held: only the run's -2.
+        {"Kh8 Rc8 ke5 pc3", 20, "c3c2", 0, 0, 0, -2},
+        // Five plies after the reply leave time for a pawn reaching rank index 1 only; three
+        // plies not even for that.
+        {"Ka8 kh8 pc3", 6, "c3c2", 0, 0, 0, -8},
+        {"Ka8 kh8 pc4", 6, "c4c3", 0, 0, 0, 0},
+        {"Ka8 kh8 pc3", 4, "c3c2", 0, 0, 0, 0},
+        // Node flag 0x2: main -1, fine -1 for the double step; the pawn leaves its king (main -1,
+        // the king keeps h7) and the double step outside safe mode gets fine +2.
+        {"Ka1 Qa2 Ra3 Na4 kh8 pg7", 20, "g7g5", FLAG_2, 0, -2, 1},
+        // Onto the long diagonal under node flag 0x200.
+        {"Ka1 Qa2 Ra3 Na4 kh8 pd5", 20, "d5d4", FLAG_2 | NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0, -2, 0},
+        {"Ka1 Qa2 Ra3 Na4 kh8 pd5", 20, "d5d4", FLAG_2, 0, -1, 0},
+    };
+    for (const TScoreCase& c : cases)
+        ExpectScores(c, ScoreBlackPawnReplies);
+
+    // In safe mode the double step gets no bonus.
+    ExpectScores({"Ka1 Qa2 Ra3 Na4 kh8 pg7", 20, "g7g5", FLAG_2, 0, -2, -1}, ScoreBlackPawnReplies, true);
+}
+
+// A pawn reply that answers a White king move, with three pieces a side: fine +1.
+TEST(BlackPawnScores, AnswerToWhiteKingMove)
+{
+    for (const auto& [whiteMove, fine] : {std::pair{"a1b1", 1}, std::pair{"a3b3", 0}}) {
+        SCOPED_TRACE(whiteMove);
+        TFilterLine line("Ka1 Qa2 Ra3 Na4 kh8 rf8 bc8 nd8 pe7", 21);
+        ASSERT_TRUE(line.Play(whiteMove));
+        line.m_pLast->m_shNodeFlags = FLAG_2;
+        line.m_pLast->m_nSpecialHeuristics = 0;
+        const auto run = RunScoringGroup(line, "e7e6", ScoreBlackPawnReplies);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, -1);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, fine);
+    }
+}
+
+// The running pawns: a figure that steps in front of one or away from it, a figure that shuts a
+// White line to one; a pawn that promotes is not followed.
+TEST(BlackPawnScores, RunningPawns)
+{
+    struct TRunningCase {
+        TScoreCase m_Case;
+        const char* m_sPawn;
+        uint8_t m_cFlag; // the set-up's capture flag of that pawn
+    };
+    const TRunningCase cases[] = {
+        {{"Ka8 kh1 pc4 rh3", 20, "h3c3", 0, 0, 0, 2}, "c4", 0},
+        {{"Ka8 kh1 pc4 rc3", 20, "c3h3", 0, 0, 0, -2}, "c4", 0},
+        // The knight blocks the rook's line: White can no longer take the pawn safely.
+        {{"Kh8 Rc8 kh1 pc4 nb8", 20, "b8c6", 0, 0, 0, -4}, "c4", 2},
+        // The pawn promotes: no score of its own.
+        {{"Ka8 kh1 pc2", 20, "c2c1", 0, 0, 0, 0}, "c2", 0},
+    };
+    for (const TRunningCase& r : cases) {
+        const TScoreCase& c = r.m_Case;
+        SCOPED_TRACE(Describe(c));
+        TFilterLine line(c.m_sPieces, c.m_shPlies);
+        // The promoting pawn's own move scores nothing either (rank index 0, not next to its king).
+        auto run = RunCase(line, c, NoGroup);
+        ASSERT_TRUE(run->m_bMade);
+        const TFilterDefencesFrame& frame = run->m_Frame;
+        ASSERT_TRUE(frame.m_bBlackPawnCaptureFlags);
+        int index = -1;
+        for (int i = 0; i < frame.m_BlackPawns.m_cCount; ++i)
+            if (frame.m_BlackPawns.m_cFields[i] == Field(r.m_sPawn))
+                index = i;
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(frame.m_cBlackPawnFlags[index], r.m_cFlag);
+        ScoreBlackPawnReplies(run->m_Scoring);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, c.m_nFine);
+    }
+}
+
+// ---- Replies of black figures ----
+
+TEST(FigureScores, FigureReplies)
+{
+    const TScoreCase cases[] = {
+        // A bishop onto the corner knight's field d1, and away from it.
+        {"Ke8 Na1 kh6 bf3", 20, "f3d1", 0, 0, -2, 0},
+        {"Ke8 Na1 kh6 bd1", 20, "d1f3", 0, 0, 2, 0},
+        // A bishop left en prise: main +2, not under node flag 0x2, not near the leaves, not
+        // with a discovered check the White king cannot meet by taking.
+        {"Ka1 Rg3 kh8 bc6", 20, "c6f3", 0, 0, 2, 0},
+        {"Ka1 Rg3 kh8 bc6", 20, "c6f3", FLAG_2, 0, 0, 0},
+        {"Ka1 Rg3 kh8 bc6", 6, "c6f3", 0, 0, 0, 0},
+        {"Ka1 Rd5 kh8 ba4", 20, "a4b5", 0, 0, 2, 0},
+        {"Ka1 Rd5 kh8 ra8 ba4", 20, "a4b5", 0, 0, 0, 0},
+        // A quiet knight toward the centre (b8 3, c6 1; d7 2), and under node flag 0x2 toward
+        // its king (6 to 4 steps: -1).
+        {"Ka1 kh8 nb8", 20, "b8c6", 0, 0, 0, -2},
+        {"Ka1 kh8 nb8", 20, "b8d7", 0, 0, 0, -1},
+        {"Ka1 kh8 nb8", 20, "b8d7", FLAG_2, 0, 0, -2},
+        // Against two white pieces a knight that attacks rook and bishop: -1 each, after -2
+        // for the centre.
+        {"Kb1 Rd5 Bh5 kh8 ra7 ng8", 20, "g8f6", 0, 0, 0, -4},
+        // A rook two White figures attack and one black figure defends: +3, +5 giving check,
+        // +6 with more than 11 plies.
+        {"Kh1 Re1 Bc3 ka8 ra5 pd6", 20, "a5e5", 0, 0, 3, 0},
+        {"Kh5 Re1 Bc3 ka8 re7 pd6", 20, "e7e5", 0, 0, 6, 0},
+        {"Kh5 Re1 Bc3 ka8 re7 pd6", 10, "e7e5", 0, 0, 5, 0},
+        // A checking rook that only the White king can take: +3 +2 +1, unless the promotion
+        // candidate on b2 promotes with a check the king cannot stop; then its lines count
+        // (mobility 11 to 14: 0, onto the White king's rank: -1).
+        {"Kh3 Ng3 Pa4 ka8 rg8 pb4", 20, "g8g3", 0, 0, 6, 0},
+        {"Kh3 Ng3 Pa4 ka8 rg8 pb2", 20, "g8g3", 0, 0, 0, -1},
+        // A quiet rook whose cheapest attacker is a knight, defended as often as attacked.
+        {"Kh1 Nf3 ka8 ra5 pd6", 20, "a5e5", 0, 0, 0, 2},
+        // A quiet rook in front of a running pawn (+1), losing four fields of mobility (+1).
+        {"Ka8 kh1 pc4 rh3", 20, "h3c3", 0, 0, 0, 2},
+        // The black king in front of a running pawn.
+        {"Ka8 kd4 pc4", 20, "d4c3", 0, 0, 0, 1},
+        // An exposed queen: main +5, fine +6 more when it gives check.
+        {"Kh1 Rd1 ka8 qa5", 20, "a5d8", 0, 0, 5, 0},
+        {"Kh1 Rd1 ka8 qa5", 20, "a5d5", 0, 0, 5, 6},
+        // Attacked only by king and queen, one defender, away from its king: no exposure; its
+        // mobility (23 to 18) gives nothing, its lines toward the White king 2 to 4 fields: -2.
+        {"Kb1 Qd1 kh8 qc7 pd3", 20, "c7c2", 0, 0, 0, -2},
+        // Mobility 20 to 27: main -1.
+        {"Ka1 kh8 qg8", 20, "g8d5", 0, 0, -1, 0},
+    };
+    for (const TScoreCase& c : cases)
+        ExpectScores(c, ScoreFigureReplies);
+}
+
+// The blocked-figure sum of an earlier group turns the en-prise bishop's main +2 into fine +1.
+TEST(FigureScores, EnPriseBishopWithBlockedFigures)
+{
+    TFilterLine line("Ka1 Rg3 kh8 bc6", 20);
+    line.m_pLast->m_shNodeFlags = 0;
+    auto run = RunScoringGroup(line, "c6f3", NoGroup);
+    ASSERT_TRUE(run->m_bMade);
+    run->m_Scoring.m_nBlockedSum = -1;
+    ScoreFigureReplies(run->m_Scoring);
+    EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+    EXPECT_EQ(run->m_Scoring.m_nFineScore, 1);
+}
+
+// A knight that stood en prise on its from-field gets no centre score.
+TEST(FigureScores, EnPriseKnightHasNoCentreScore)
+{
+    TFilterLine line("Ka1 kh8 nb8", 20);
+    line.m_pLast->m_shNodeFlags = 0;
+    auto run = RunScoringGroup(line, "b8c6", NoGroup);
+    ASSERT_TRUE(run->m_bMade);
+    run->m_Frame.m_cEnPriseFromField = Field("b8");
+    run->m_Frame.m_bEnPriseFrom = true;
+    ScoreFigureReplies(run->m_Scoring);
+    EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
+}

@@ -1,0 +1,162 @@
+// The reply filter's scores of replies that attack White's single queen, and of replies against
+// White's pawn play and the black king's edge: each case runs one group on one reply.
+#include "filter_test_util.h"
+#include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
+#include "filters/defence_scoring.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct TScoreCase {
+    const char* m_sPieces;
+    uint16_t m_shPlies; // of the node; even, so Black moves first
+    const char* m_sReply;
+    uint16_t m_shNodeFlags;
+    uint32_t m_nHeuristics;
+    int m_nMain;
+    int m_nFine;
+};
+
+std::string Describe(const TScoreCase& c)
+{
+    return std::string(c.m_sPieces) + " " + c.m_sReply + " plies " + std::to_string(c.m_shPlies) + " flags " +
+           std::to_string(c.m_shNodeFlags) + " heuristics " + std::to_string(c.m_nHeuristics);
+}
+
+std::unique_ptr<TGroupRun> RunCase(TFilterLine& line, const TScoreCase& c, void (*group)(TDefenceScoring&))
+{
+    line.m_pLast->m_shNodeFlags = c.m_shNodeFlags;
+    line.m_pLast->m_nSpecialHeuristics = c.m_nHeuristics;
+    return RunScoringGroup(line, c.m_sReply, group);
+}
+
+void ExpectScores(const TScoreCase& c, void (*group)(TDefenceScoring&))
+{
+    SCOPED_TRACE(Describe(c));
+    TFilterLine line(c.m_sPieces, c.m_shPlies);
+    const auto run = RunCase(line, c, group);
+    ASSERT_TRUE(run->m_bMade);
+    EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
+    EXPECT_EQ(run->m_Scoring.m_nFineScore, c.m_nFine);
+    EXPECT_EQ(run->m_Scoring.m_Action, TDefenceAction::SCORE);
+}
+
+constexpr uint16_t FLAG_2 = NODE_FLAG_MATERIAL_JUDGED;
+constexpr uint16_t FLAG_8 = NODE_FLAG_BLACK_NEAR_KING;
+
+// White's queen shut in on a1 by its own pawn and knight.
+constexpr const char* SHUT_IN_QUEEN = "Ke1 Qa1 Nb1 Pa2 Pb2 kh8 nd4";
+
+} // namespace
+
+// ---- Attacks on the White queen ----
+
+TEST(QueenAttackScores, AttackingReplies)
+{
+    const TScoreCase cases[] = {
+        // A rook onto the queen's file behind a knight: no attack; its check -2, -3 against two
+        // White figures.
+        {"Kh6 Qd1 Nd3 ka8 rd8", 20, "d8d6", 0, 0, -3, 0},
+        {"Kh6 Qd1 Nd3 Bb1 ka8 rd8", 20, "d8d6", 0, 0, -2, 0},
+        // An unprotected rook on the queen's open rank counts only near the leaves.
+        {"Kh1 Qd4 kg8 ra6", 20, "a6a4", 0, 0, 0, 0},
+        {"Kh1 Qd4 kg8 ra6", 6, "a6a4", 0, 0, 0, -2},
+        // A protected bishop on the queen's diagonal, White keeping a rook: the attack only.
+        {"Kh1 Qd4 Ra1 kg6 bh8", 20, "h8f6", 0, 0, 0, -2},
+        {"Kh1 Qd4 Ra1 kg6 bh8", 20, "h8f6", FLAG_2, 0, -1, 0},
+        // The knight fork of king and shut-in queen: trapped -7, check -3 -1, attack fine -2
+        // (main -1 under node flag 0x2).
+        {SHUT_IN_QUEEN, 20, "d4c2", 0, 0, -11, -2},
+        {SHUT_IN_QUEEN, 20, "d4c2", FLAG_2, 0, -12, 0},
+        // From a field White attacks the fork counts nothing, its check included.
+        {"Ke1 Qa1 Bd1 kh7 nd4", 20, "d4c2", 0, 0, 0, 0},
+        // A pawn attacks the queen from the rank above it only.
+        {"Kh1 Qd4 ka8 pe6 pf6", 20, "e6e5", 0, 0, 0, -2},
+        {"Kh1 Qd4 ka8 pe6", 20, "e6e5", 0, 0, 0, 0},
+        {"Kh1 Qd4 ka8 pc4 pb4", 20, "c4c3", 0, 0, 0, 0},
+        // Taking the queen leaves nothing to attack.
+        {"Kh1 Qd4 Rb2 ka8 rd7", 20, "d7d4", 0, 0, 0, 0},
+        // A pawn stepping off the line of a guarded bishop: the trapped queen only.
+        {"Ke1 Qa1 Nb1 Pa2 kh7 be5 pc3 pf6", 20, "c3c2", 0, 0, -7, 0},
+        // A bishop that retreats along the queen's line is judged by both steps.
+        {"Ke1 Qa1 Nb1 Pa2 kh7 bd4 pf6", 20, "d4e5", 0, 0, -14, -2},
+    };
+    for (const TScoreCase& c : cases)
+        ExpectScores(c, ScoreQueenAttackReplies);
+}
+
+// Without valid White figure lists on the node the group does nothing.
+TEST(QueenAttackScores, NeedsWhiteFigureLists)
+{
+    TFilterLine line("Kh1 Qd4 Ra1 kg6 bh8", 20);
+    ASSERT_TRUE(line.m_pLast->m_bWhiteFigureListsValid);
+    line.m_pLast->m_bWhiteFigureListsValid = 0;
+    const auto run = RunScoringGroup(line, "h8f6", ScoreQueenAttackReplies);
+    ASSERT_TRUE(run->m_bMade);
+    EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+    EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
+}
+
+// ---- Leading pawn, stopped promotion, edge escape ----
+
+TEST(LeadingPawnScores, LeadingWhitePawn)
+{
+    const TScoreCase cases[] = {
+        // Taking White's last pawn: -10 on any rank, but only under node flag 0x8.
+        {"Ka1 Rh2 Pd5 ke5", 20, "e5d5", FLAG_8, 0, -10, 0},
+        {"Ka1 Rh2 Pd5 ke5", 20, "e5d5", 0, 0, 0, 0},
+        // Taking the leading pawn on the 7th rank with other pawns left: -5, except from its
+        // promotion field while White takes back.
+        {"Ka1 Pc7 Pa2 kh8 rc8", 20, "c8c7", FLAG_8, 0, -5, 0},
+        {"Ka1 Rc1 Pc7 Pa2 kh8 rc8", 20, "c8c7", FLAG_8, 0, 0, 0},
+        {"Ka1 Rc1 Pc7 Pa2 kh8 ra8 ne6", 20, "e6c7", FLAG_8, 0, -5, 0},
+        // A knight two steps nearer the field ahead of the pawn, on a free field: fine -2; on a
+        // field the rook attacks nothing.
+        {"Kc8 Pa4 kh8 nh1", 20, "h1f2", FLAG_8, 0, 0, -2},
+        {"Kc8 Rf7 Pa4 kh8 nh1", 20, "h1f2", FLAG_8, 0, 0, 0},
+        // The rook below the pawn holds the field ahead once the pawn is lifted: a quiet
+        // bishop reply gets -8 on a safe field, nothing on one the knight attacks.
+        {"Kh3 Pd5 kh8 rd1 bh7", 20, "h7g8", FLAG_8, 0, 0, -8},
+        {"Kh3 Nf6 Pd5 kh8 rd1 bh7", 20, "h7g8", FLAG_8, 0, 0, 0},
+    };
+    for (const TScoreCase& c : cases)
+        ExpectScores(c, ScoreLeadingPawnReplies);
+}
+
+TEST(LeadingPawnScores, StoppedPromotion)
+{
+    const TScoreCase cases[] = {
+        // The rook covers b8: -5 with the queen kept; fine -2 from 19 plies; -7 with node flag
+        // 0x2 or a single White piece; SH_SAVEQUEEN/ROOK -7 more.
+        {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e8", 0, 0, -5, 0},
+        {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 20, "e4e8", 0, 0, -5, -2},
+        {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e8", FLAG_2, 0, -7, 0},
+        {"Kf1 Qf3 Pb7 kh6 re4", 16, "e4e8", 0, 0, -7, 0},
+        {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e8", 0, SH_SAVEQUEENROOK, -12, 0},
+        // A reply that leaves the promotion free.
+        {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e5", 0, 0, 0, 0},
+    };
+    for (const TScoreCase& c : cases)
+        ExpectScores(c, ScoreLeadingPawnReplies);
+}
+
+TEST(LeadingPawnScores, EdgeEscape)
+{
+    const TScoreCase cases[] = {
+        // The king on the edge; its knight leaves the second line beside it.
+        {"Ka1 kh4 ng4", 20, "g4e5", 0, SH_KEEPKINGONTHEEDGE, -1, 0},
+        // The king one line inside: nothing, but under SH_KEEPKINGWITHINEXTEDGE a figure leaving
+        // the third line does.
+        {"Ka1 kg5 ng4", 20, "g4e5", 0, SH_KEEPKINGONTHEEDGE, 0, 0},
+        {"Ka1 kg5 nf4", 20, "f4d5", 0, SH_KEEPKINGWITHINEXTEDGE, -1, 0},
+        {"Ka1 kg5 nf4", 20, "f4d5", 0, 0, 0, 0},
+        // A king move never scores here.
+        {"Ka1 kh4 ng4", 20, "h4h5", 0, SH_KEEPKINGONTHEEDGE, 0, 0},
+    };
+    for (const TScoreCase& c : cases)
+        ExpectScores(c, ScoreLeadingPawnReplies);
+}
