@@ -8,15 +8,6 @@ void ScoreKingThreatReplies(TDefenceScoring&) {}
 // STAND-IN: ScoreCheckAndAttackReplies scores checks (-15 on the retry pass), skewers, attacks on White figures, pins and vacated promotion fields; it adds nothing yet.
 void ScoreCheckAndAttackReplies(TDefenceScoring&) {}
 
-// STAND-IN: ScoreBlockedFigureReplies scores the release of blocked black figures, figure loss under the surrounded-king heuristics and the sea snake; it adds nothing yet.
-void ScoreBlockedFigureReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreCentreAccessReplies scores the black king's access to the centre, the sweeping white rook and the watched main-diagonal figure; it adds nothing yet.
-void ScoreCentreAccessReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreCaptureReplies scores captures of white figures by their weight and what they take away from White; it adds nothing yet.
-void ScoreCaptureReplies(TDefenceScoring&) {}
-
 // STAND-IN: ScorePromotionReplies scores black promotions (a checking one may settle through the deepening probe) and figures stepping next to their king; it adds nothing yet.
 void ScorePromotionReplies(TDefenceScoring&) {}
 

@@ -96,6 +96,10 @@ struct TFilterDefencesFrame {
 
     // For the whole call: 1 on the second pass.
     bool m_bRetry;
+
+    // The node's heuristic set at entry: in the 0/-1 copy under SH_FINDFORCEDMATE the node runs
+    // under that bit alone, and a few groups still read the full set.
+    uint32_t m_nEntryHeuristics;
 };
 
 // The values of the frame that do not depend on a reply: once per call, then at the start of
