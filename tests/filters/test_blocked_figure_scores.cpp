@@ -1,5 +1,6 @@
 // The reply scores for shut-in black figures, for figure loss round a surrounded black king and
 // for the sea snake.
+#include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 

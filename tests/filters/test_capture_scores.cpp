@@ -21,16 +21,19 @@ TEST(CaptureScores, Table)
         int m_nWeight;
     };
     const TCase cases[] = {
-        // A pawn far from promotion: later, unless the material was judged.
+        // A pawn far from promotion: later, unless the material was judged (then the corner king
+        // with its three flights also counts the capture White cannot win back).
         {"Kh1 Nb1 Pd4 ka8 pe5", "e5d4", 0, 0, 20, -1, 3, 1},
-        {"Kh1 Nb1 Pd4 ka8 pe5", "e5d4", 0, NODE_FLAG_MATERIAL_JUDGED, 20, -1, 0, 1},
+        {"Kh1 Nb1 Pd4 ka8 pe5", "e5d4", 0, NODE_FLAG_MATERIAL_JUDGED, 20, -4, 0, 1},
+        {"Kh1 Nb1 Pa2 Pd4 kb6 pe5", "e5d4", 0, NODE_FLAG_MATERIAL_JUDGED, 20, -1, 0, 1},
         // White's only queen under the forced mate: a checking promotion on g8 is left (a8), or
         // none is (h6).
         {"Kh1 Qb6 Pg7 ka8 ra6", "a6b6", SH_FINDFORCEDMATE, 0, 20, -4, -6, 4},
         {"Kh1 Qb6 Pg7 kh6 ra6", "a6b6", SH_FINDFORCEDMATE, 0, 20, -15, 0, 4},
-        // White's last rook under the forced mate: b7 still promotes safely, or two knights stay.
+        // White's last rook under the forced mate: b7 still promotes safely, or two minor pieces
+        // stay.
         {"Kh1 Rd4 Pb7 kg8 rd8", "d8d4", SH_FINDFORCEDMATE, 0, 20, -3, -6, 3},
-        {"Kh1 Rd4 Nb1 Nc1 kg8 rd8", "d8d4", SH_FINDFORCEDMATE, 0, 20, -10, 0, 3},
+        {"Kh1 Rd4 Nb1 Bc1 kg8 rd8", "d8d4", SH_FINDFORCEDMATE, 0, 20, -10, 0, 3},
         // Without it: the last rook, and one of two rooks while Black keeps a queen.
         {"Kh1 Rd4 Pa2 kg8 rd8", "d8d4", 0, 0, 20, -3, -2, 3},
         {"Kh1 Rd4 Ra1 Pa2 kg8 rd8 qb6", "d8d4", 0, 0, 20, -3, -2, 3},
@@ -41,10 +44,11 @@ TEST(CaptureScores, Table)
         // Black's material judged ahead: a knight taken with no safe promotion left counts twice.
         {"Kh1 Nd4 Pa2 kg8 rd8", "d8d4", 0, NODE_FLAG_SMALL_WHITE_MATERIAL, 20, -4, 0, 2},
         {"Kh1 Nd4 Pa2 kg8 rd8", "d8d4", 0, 0, 20, -2, 0, 2},
-        // Beside the edge king with room that White cannot win back, far from the leaves only.
-        {"Kh1 Nd8 Pa2 ke8", "e8d8", 0, NODE_FLAG_MATERIAL_JUDGED, 20, -5, 0, 2},
-        {"Kh1 Nd8 Pa2 ke8", "e8d8", 0, NODE_FLAG_MATERIAL_JUDGED, 12, -2, 0, 2},
-        {"Kh1 Nd8 Pa2 ke8", "e8d8", 0, 0, 20, -2, 0, 2},
+        // Beside the edge king with room that White cannot win back, far from the leaves only;
+        // without queens and rooks the knight weighs 3.
+        {"Kh1 Nd8 Pa2 ke8", "e8d8", 0, NODE_FLAG_MATERIAL_JUDGED, 20, -6, 0, 3},
+        {"Kh1 Nd8 Pa2 ke8", "e8d8", 0, NODE_FLAG_MATERIAL_JUDGED, 12, -3, 0, 3},
+        {"Kh1 Nd8 Pa2 ke8", "e8d8", 0, 0, 20, -3, 0, 3},
         // No capture: nothing.
         {"Kh1 Nd8 Pa2 ke8", "e8f8", SH_FINDFORCEDMATE, NODE_FLAG_MATERIAL_JUDGED, 20, 0, 0, 0},
     };

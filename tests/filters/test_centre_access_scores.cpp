@@ -1,5 +1,6 @@
 // The reply scores for the black king's way to the centre, the sweeping White rook and the
 // watched main-diagonal figure.
+#include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 
@@ -22,7 +23,7 @@ struct TRunOptions {
     uint16_t m_shNodeFlags = 0;
 };
 
-std::unique_ptr<TGroupRun> Run(const std::string& pieces, const std::string& reply, const TRunOptions& options)
+std::unique_ptr<TGroupRun> RunCentreGroup(const std::string& pieces, const std::string& reply, const TRunOptions& options)
 {
     TFilterLine line(pieces, options.m_shPlies);
     line.m_pRoot->m_nSpecialHeuristics = options.m_nHeuristics;
@@ -56,7 +57,7 @@ TEST(CentreAccessScores, SweepingRook)
         SCOPED_TRACE(std::string(c.m_sPieces) + " " + c.m_sReply);
         TRunOptions options;
         options.m_nHeuristics = SH_SWEEPINGWHITEROOK;
-        auto run = Run(c.m_sPieces, c.m_sReply, options);
+        auto run = RunCentreGroup(c.m_sPieces, c.m_sReply, options);
         EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
         EXPECT_EQ(run->m_Scoring.m_nFineScore, c.m_nFine);
     }
@@ -89,7 +90,7 @@ TEST(CentreAccessScores, KingWayToTheCentre)
         options.m_nHeuristics = SH_KEEPKINGWITHINEXTEDGE;
         options.m_shPlies = c.m_shPlies;
         options.m_shNodeFlags = c.m_shNodeFlags;
-        auto run = Run(c.m_sPieces, c.m_sReply, options);
+        auto run = RunCentreGroup(c.m_sPieces, c.m_sReply, options);
         EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
         EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
         EXPECT_EQ(run->m_Scoring.m_bCentreAccess, c.m_bMarked);

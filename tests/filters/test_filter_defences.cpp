@@ -76,7 +76,7 @@ int8_t MakeResult(TChessboard& node, TMove move)
 bool IsAscending(const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; }
 
 // Random positions with Black to move: the kept replies are exactly the legal ones, once each,
-// with value 0 near the leaves, sorted, the dropped ones behind them marked 127; or the first
+// sorted by their scores, the dropped ones behind them marked 127; or the first
 // reply the make-move routine rejects as hopeless for White is handed back alone.
 TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 {
@@ -110,8 +110,12 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
             }
             ASSERT_EQ(result, static_cast<int>(legal.size()));
             EXPECT_EQ(ToSet(list.data(), result), legal);
-            for (int i = 0; i < result; ++i)
-                EXPECT_EQ(list[i].m_cValue, 0);
+            for (int i = 0; i < result; ++i) {
+                EXPECT_NE(list[i].m_cValue, MOVE_DROPPED);
+                if (i > 0) {
+                    EXPECT_LE(static_cast<int8_t>(list[i - 1].m_cValue), static_cast<int8_t>(list[i].m_cValue));
+                }
+            }
             for (size_t i = result; i < list.size(); ++i)
                 EXPECT_EQ(list[i].m_cValue, MOVE_DROPPED);
             ++kept;
