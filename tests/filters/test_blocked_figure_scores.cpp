@@ -11,19 +11,22 @@
 
 namespace {
 
-// The rook on a2 is shut in (a3 above it, b2 beside it); the pawn on b2 that promotes frees it
-// half when c2 is black (grade 1), fully when c2 is empty (grade 2).
-void ShutInRookOnA2(TFilterLine& line)
+// One shut-in black figure, on the field.
+void ShutIn(TFilterLine& line, uint8_t field)
 {
     TChessboard& root = *line.m_pRoot;
     root.m_nSpecialHeuristics = SH_DONTLETFIGUREUNBLOCK;
     std::memset(root.m_cBlockedFigures, NO_FIELD, sizeof root.m_cBlockedFigures);
-    root.m_cBlockedFigures[0] = A2;
+    root.m_cBlockedFigures[0] = field;
     TAnalysisContext& context = line.Context();
     context.m_cBlockedFigureCount = 1;
-    context.m_cBlockedFigureFields[0] = A2;
+    context.m_cBlockedFigureFields[0] = field;
     context.m_bUseBoardBlockedFigures = 0;
 }
+
+// The rook on a2 is shut in (a3 above it, b2 beside it); the pawn on b2 that promotes frees it
+// half when c2 is black (grade 1), fully when c2 is empty (grade 2).
+void ShutInRookOnA2(TFilterLine& line) { ShutIn(line, A2); }
 
 } // namespace
 
@@ -59,6 +62,29 @@ TEST(BlockedFigureScores, ReleaseGradeByPromotion)
     auto run = RunScoringGroup(line, "b2b1q", ScoreBlockedFigureReplies, true);
     ASSERT_TRUE(run->m_bMade);
     EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+}
+
+// The shut-in rook on a8 takes the knight on a5 and can still walk out over a6: the sum falls
+// by 2, by 3 when nothing guards the knight.
+TEST(BlockedFigureScores, ShutInFigureTakesAndWalksOut)
+{
+    struct TCase {
+        const char* m_sPieces;
+        int m_nMain;
+    };
+    const TCase cases[] = {
+        {"Kh1 Na5 Ph2 kc8 ra8 pa4 pb5", -3},
+        {"Kh1 Na5 Pb4 Ph2 kc8 ra8 pa4 pb5", -2},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.m_sPieces);
+        TFilterLine line(c.m_sPieces, 20);
+        ShutIn(line, A8);
+        auto run = RunScoringGroup(line, "a8a5", ScoreBlockedFigureReplies);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
+        EXPECT_EQ(run->m_Scoring.m_nBlockedSum, c.m_nMain);
+    }
 }
 
 // Round a surrounded king: a king step that keeps its flights, or adds to them, and attacks

@@ -41,6 +41,10 @@ TEST(CaptureScores, Table)
         {"Kh1 Ng1 Pc7 kh8 nb5", "b5c7", 0, 0, 20, -1, -10, 1},
         {"Kh1 Ra1 Pc7 kh8 nb5", "b5c7", 0, 0, 20, -1, -6, 1},
         {"Kh1 Qa2 Pc7 kh8 nb5", "b5c7", 0, 0, 20, -1, 0, 1},
+        // The checking pawn taken by the king: in check the bishop could not take on c8, the
+        // king could only where the knight does not cover it.
+        {"Kh1 Na7 Ph2 Pc7 kd8 ba6", "d8c7", 0, 0, 20, -1, -10, 1},
+        {"Kh1 Nh3 Ph2 Pc7 kd8 ba6", "d8c7", 0, 0, 20, -1, 0, 1},
         // Black's material judged ahead: a knight taken with no safe promotion left counts twice.
         {"Kh1 Nd4 Pa2 kg8 rd8", "d8d4", 0, NODE_FLAG_SMALL_WHITE_MATERIAL, 20, -4, 0, 2},
         {"Kh1 Nd4 Pa2 kg8 rd8", "d8d4", 0, 0, 20, -2, 0, 2},

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -105,15 +110,23 @@ TEST(TimeLimitThreads, NoLimitNeverStopsAndAnEarlyEndLeavesTheFlagClear)
 
 TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
 {
+    // No mate in 8 from the opening position: far more than a second of search however well the
+    // replies are ordered (a solved problem would end first once the search gets faster).
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("velmora-time-limit-" + std::to_string(getpid()) + ".cp");
+    {
+        std::ofstream out(path);
+        out << "UTF-8\n\n\n1 #8\n{\n\tDescription: the opening position\n"
+               "\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n";
+    }
     std::vector<TReadProblem> problems;
     std::string error;
-    ASSERT_TRUE(ReadProblemsForSolving(std::string(VELMORA_SOURCE_DIR) + "/data/sample_problems.cp", problems, error)) << error;
-    TChessProblem* longest = nullptr;
-    for (TReadProblem& entry : problems)
-        if (entry.m_pProblem && (!longest || entry.m_pProblem->m_shPlies > longest->m_shPlies))
-            longest = entry.m_pProblem.get();
+    const bool bRead = ReadProblemsForSolving(path.string(), problems, error);
+    std::filesystem::remove(path);
+    ASSERT_TRUE(bRead) << error;
+    ASSERT_EQ(problems.size(), 1u);
+    TChessProblem* longest = problems[0].m_pProblem.get();
     ASSERT_NE(longest, nullptr);
-    ASSERT_GE(longest->m_shPlies, 11); // some seconds of search without a limit
     longest->m_cThreadsPerLevel = 1;
 
     TLimitScope limit(1);

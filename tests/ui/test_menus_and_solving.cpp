@@ -181,9 +181,9 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
 
 TEST_F(WindowMenus, QuittingDuringASolveStopsItWithoutAVerdict)
 {
-    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
-    Window()->ExecuteCommand(160); // problem 12, a #6 with the key Ne4:f6
-    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 12u);
+    // The opening position #9: a solved problem might end before the window closes.
+    OpenWindow(NarrowToWide(LongSolveFile()));
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 1u);
     std::filesystem::remove(ProgramLogPath()); // this solve's lines only
     PressKey(WXK_F5);
     PumpFor(500);
@@ -196,8 +196,8 @@ TEST_F(WindowMenus, QuittingDuringASolveStopsItWithoutAVerdict)
     EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Question");
     EXPECT_EQ(g_pMainWindow.load(), nullptr);
     const std::string log = ReadTextFile(ProgramLogPath());
-    EXPECT_NE(log.find(" #6: Engine stopped: "), std::string::npos) << log;
-    EXPECT_EQ(log.find(" #6: Engine has completed"), std::string::npos) << log;
+    EXPECT_NE(log.find(" #9: Engine stopped: "), std::string::npos) << log;
+    EXPECT_EQ(log.find(" #9: Engine has completed"), std::string::npos) << log;
 }
 
 TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
