@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <vector>
 #include <string>
 
 namespace {
@@ -148,4 +150,28 @@ TEST(BlockedFigureScores, SeaSnake)
         EXPECT_EQ(run->m_Scoring.m_nMainScore, c.m_nMain);
         EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
     }
+}
+
+// The 0/-1 copy runs a forced-mate node under SH_FINDFORCEDMATE alone; the shut-in rook of the
+// full set is still watched: the queen promotion that half frees it comes 4 x 2 earlier than
+// without the heuristic, the knight promotion (grade 1 / 2 = 0) no earlier.
+TEST(BlockedFigureScores, WatchedUnderTheNarrowedForcedMate)
+{
+    auto values = [](uint32_t heuristics) {
+        TFilterLine line("Kh3 Nh1 ka8 ra2 pa3 pb2 pc2", 20);
+        ShutIn(line, A2);
+        line.m_pRoot->m_nSpecialHeuristics = heuristics;
+        std::vector<TMove> list = {MoveOf("b2b1q"), MoveOf("b2b1n")};
+        const int n = FilterDefences<false, false, false>(line.m_pRoot.get(), static_cast<int>(list.size()), list.data());
+        EXPECT_EQ(n, 2);
+        EXPECT_EQ(line.m_pRoot->m_nSpecialHeuristics, heuristics); // the full set is back
+        std::map<uint8_t, int> byPromotion;
+        for (int i = 0; i < n; ++i)
+            byPromotion[list[i].m_cPromotion & FIGURE_TYPE_MASK] = static_cast<int8_t>(list[i].m_cValue);
+        return byPromotion;
+    };
+    auto watched = values(SH_FINDFORCEDMATE | SH_DONTLETFIGUREUNBLOCK);
+    auto plain = values(SH_FINDFORCEDMATE);
+    EXPECT_EQ(watched[FIGURE_QUEEN] - plain[FIGURE_QUEEN], -8);
+    EXPECT_EQ(watched[FIGURE_KNIGHT] - plain[FIGURE_KNIGHT], 0);
 }
