@@ -2,15 +2,6 @@
 // so the replies keep the order of the tests built so far.
 #include "filters/defence_scoring.h"
 
-// STAND-IN: ScoreBlockedFigureReplies scores the release of blocked black figures, figure loss under the surrounded-king heuristics and the sea snake; it adds nothing yet.
-void ScoreBlockedFigureReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreCentreAccessReplies scores the black king's access to the centre, the sweeping white rook and the watched main-diagonal figure; it adds nothing yet.
-void ScoreCentreAccessReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreCaptureReplies scores captures of white figures by their weight and what they take away from White; it adds nothing yet.
-void ScoreCaptureReplies(TDefenceScoring&) {}
-
 // STAND-IN: ScorePromotionReplies scores black promotions (a checking one may settle through the deepening probe) and figures stepping next to their king; it adds nothing yet.
 void ScorePromotionReplies(TDefenceScoring&) {}
 

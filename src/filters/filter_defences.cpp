@@ -580,9 +580,10 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     frame.m_cWhitePieces = static_cast<uint8_t>(PieceCount(node, 0));
     frame.m_cBlackPieces = static_cast<uint8_t>(PieceCount(node, 1));
 
-    // STAND-IN: with SH_KEEPKINGWITHINEXTEDGE far from the leaves the black king's steps to the
-    // centre are counted here for the centre-access scores; they are not counted yet.
+    // The centre-access scores compare each reply's way to the centre with the node's.
     frame.m_cBlackKingStepsToCentre = NO_FIELD;
+    if (!frame.m_bReduced && (heuristics & SH_KEEPKINGWITHINEXTEDGE))
+        frame.m_cBlackKingStepsToCentre = node.CountBlackKingStepsToCentre();
 
     frame.m_cPromotionCandidate = frame.m_bShallow ? NO_FIELD : FindPromotionCandidate(node);
     frame.m_bPromotionCandidate = frame.m_cPromotionCandidate != NO_FIELD;
@@ -614,6 +615,7 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     frame.m_bBlackPawnsAgainstWeakWhite = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0 && frame.m_bWeakWhite;
     frame.m_cDeepeningLimit = 8;
     frame.m_bRetry = false;
+    frame.m_nEntryHeuristics = heuristics;
 }
 
 void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
@@ -697,6 +699,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
 
     TFilterDefencesFrame frame;
     SetUpFilterDefences(node, frame, bBasic);
+    if (call.IsNarrowed())
+        frame.m_nEntryHeuristics = call.FullHeuristics();
 
     // The cut code of a probe settles the node; a repetition carries its ply one level up.
     auto settle = [&](int code, const TChessboard& after) {

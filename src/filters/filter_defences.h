@@ -100,6 +100,10 @@ struct TFilterDefencesFrame {
     // Per call: the first black pawn set carries White's capture flags (the set-up classified
     // the pawns with them), so the pawn scores can compare them with the flags after a reply.
     bool m_bBlackPawnCaptureFlags;
+
+    // The node's heuristic set at entry: in the 0/-1 copy under SH_FINDFORCEDMATE the node runs
+    // under that bit alone, and a few groups still read the full set.
+    uint32_t m_nEntryHeuristics;
 };
 
 // The values of the frame that do not depend on a reply: once per call, then at the start of

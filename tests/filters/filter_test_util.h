@@ -16,9 +16,18 @@
 #include <string>
 #include <vector>
 
+// "e7e8" or, for a promotion, "e7e8q" (q, r, b, n).
 inline TMove MoveOf(const std::string& text)
 {
-    return TMove{Field(text.c_str()), Field(text.c_str() + 2), 0, 0};
+    TMove move{Field(text.c_str()), Field(text.c_str() + 2), 0, 0};
+    if (text.size() > 4) {
+        const std::string letters = "qrbn";
+        const uint8_t types[] = {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT};
+        const size_t i = letters.find(text[4]);
+        if (i != std::string::npos)
+            move.m_cPromotion = types[i];
+    }
+    return move;
 }
 
 inline std::vector<TMove> MovesOf(const std::string& texts)

@@ -76,7 +76,7 @@ int8_t MakeResult(TChessboard& node, TMove move)
 bool IsAscending(const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; }
 
 // Random positions with Black to move: the kept replies are exactly the legal ones, once each,
-// with value 0 near the leaves, sorted, the dropped ones behind them marked 127; or the first
+// sorted by their scores, the dropped ones behind them marked 127; or the first
 // reply the make-move routine rejects as hopeless for White is handed back alone.
 TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 {

@@ -16,10 +16,18 @@ struct TLoss {
     bool m_bFigure;
 };
 
-TLoss PromotionLoss(const TChessboard& board, uint8_t target)
+TLoss PromotionLoss(TChessboard& board, uint8_t target)
 {
     const int f = FileOf(target), r = RankOf(target);
-    TLoss loss{KingDistance(board.BlackKingField(), target) <= 1 && !board.IsFieldAttackedByWhite(f, r), false};
+    const int king = board.BlackKingField();
+    // Asked with Black to move and its king in check from elsewhere: only the king may take,
+    // and only where White would not cover the field once the king has left its own. A pawn
+    // that gives the check does not promote by taking the king.
+    if (!board.IsWhiteToMove() && board.m_cBlackKingCheck != -1 && board.m_cBlackKingCheck != target)
+        return TLoss{target == king || (KingDistance(king, target) == 1 &&
+                                        !board.IsFieldAttackedByWhiteWithFieldEmptied(f, r, static_cast<uint8_t>(king))),
+                     false};
+    TLoss loss{KingDistance(king, target) <= 1 && !board.IsFieldAttackedByWhite(f, r), false};
     uint8_t attacker;
     loss.m_bFigure = board.FindBlackAttackerOfField(f, r, &attacker);
     return loss;
