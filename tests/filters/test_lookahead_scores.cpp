@@ -134,7 +134,9 @@ TEST(LookAheadScores, PinnedFigureBesideTheWhiteKing)
         SCOPED_TRACE(c.m_sPieces);
         for (uint16_t plies : {14, 12}) {
             TFilterLine line(c.m_sPieces, plies);
-            const auto values = ValuesOf(line, std::string(c.m_sWinning) + " " + c.m_sOther, 0, 0);
+            // A king reply keeps the list from being one figure's moves, which the filter scores
+            // again on a retry pass that a single group run does not make.
+            const auto values = ValuesOf(line, std::string(c.m_sWinning) + " " + c.m_sOther + " a8b8", 0, 0);
             EXPECT_EQ(values.at(c.m_sWinning), plies > 13 ? c.m_nValue : 0) << plies;
             EXPECT_EQ(values.at(c.m_sOther), 0) << plies;
         }
