@@ -257,3 +257,53 @@ TEST(LookAheadProbes, SafeWhiteMovesAndMateThreats)
         EXPECT_EQ(line.m_pRoot->HasWhiteMoveThreateningMateInOneAfterReply(), c.m_bThreat);
     }
 }
+
+// A checking promotion against a cramped White king far from the leaves: the promotion group's
+// probe may settle the full copies without a moves-log line (the deepening pass after the loop
+// settles with its one line); the level copies record the replies the deepening pass refutes and
+// go on; every copy puts the in-filter mark and the node's words back.
+TEST(FilterDefences, GroupSettleExitOfEveryCopy)
+{
+    struct TCopy {
+        const char* m_sName;
+        TFilter m_pFilter;
+        bool m_bLevel;
+    };
+    const TCopy copies[] = {
+        {"VerifyHeuristics 1", FilterDefences<true, false, false>, false},
+        {"VerifyHeuristics 1, log", FilterDefences<true, true, false>, false},
+        {"VerifyHeuristics 0/-1", FilterDefences<false, false, false>, false},
+        {"VerifyHeuristics 0/-1, log", FilterDefences<false, true, false>, false},
+        {"level search, log", FilterDefences<true, true, true>, true},
+        {"level search", FilterDefences<true, false, true>, true},
+        {"basic", FilterDefencesBasic<true, false>, false},
+        {"basic, log", FilterDefencesBasic<true, true>, false},
+        {"basic 0/-1", FilterDefencesBasic<false, false>, false},
+    };
+    for (const TCopy& copy : copies) {
+        SCOPED_TRACE(copy.m_sName);
+        // b2-b1=Q checks along the first rank; the rook can step in between.
+        TFilterLine line("Kh1 Rd2 Pg2 Ph2 kh8 pb2", 14);
+        TChessboard& node = *line.m_pRoot;
+        line.Context().m_bInFilterDefences = 1;
+        TLoggedCall call(line);
+        int lines = -1;
+        const int result = call.Run(copy.m_pFilter, BlackPseudoReplies(node), &lines);
+        if (copy.m_bLevel) {
+            // The deepening pass refutes b1=Q and b1=R; without heuristics they are answers.
+            EXPECT_GT(result, 0);
+            int promotions = 0;
+            for (const TMove& a : line.m_Problem.m_vAnswer)
+                promotions += a.m_cFrom == Field("b2") && a.m_cTo == Field("b1");
+            EXPECT_EQ(promotions, 2);
+            // The logging level copy writes each of them to the moves log.
+            const TFilter levelLog = FilterDefences<true, true, true>;
+            EXPECT_EQ(lines, copy.m_pFilter == levelLog ? 2 : 0);
+        } else {
+            // At most the one line of a settling pass after the loop.
+            EXPECT_LE(lines, result < 0 ? 1 : 0);
+        }
+        EXPECT_EQ(node.m_nSpecialHeuristics, 0u);
+        EXPECT_EQ(line.Context().m_bInFilterDefences, 1);
+    }
+}
