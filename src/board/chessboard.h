@@ -2863,6 +2863,14 @@ public:
     // White's only queen can go to the field, or check from a field that sees it, without being
     // lost there. May refresh m_cWhiteQueen.
     bool TestSingleWhiteQueenMoves(int file, int rank);
+    // How many White moves keep their figure for the moment (the rule of the preset checks, for
+    // quiet moves too); a single king step counts only when it uncovers a line check. With Black
+    // to move, after a pass. Not the count of safe fields of CountSafeWhiteMoves.
+    uint8_t CountSafeWhiteMovesAfterReply();
+    // White has a check after which every Black answer is mated next move (or none exists), or a
+    // quiet move after which a Black pass allows mate in one. Wider than
+    // HasWhiteMoveThreateningMateInOne, which knows only the quiet threats.
+    bool HasWhiteMoveThreateningMateInOneAfterReply();
 
     // -- Pinned figures beside the White king (white_king_neighbourhood.cpp) --
     // After a Black reply: the figure value of the most valuable White figure next to the White

@@ -9,8 +9,9 @@ TDefenceAction ScoreDefence(TDefenceScoring& s)
         ScoreCaptureReplies,    ScorePromotionReplies,      ScoreBlackKingReplies,     ScoreBlackPawnReplies,
         ScoreFigureReplies,     ScoreQueenAttackReplies,    ScoreLeadingPawnReplies,
     };
-    for (const Group group : groups) {
-        group(s);
+    constexpr uint8_t count = sizeof(groups) / sizeof(groups[0]);
+    while (s.m_cNextGroup < count) {
+        groups[s.m_cNextGroup++](s);
         if (s.m_Action != TDefenceAction::SCORE)
             break;
     }

@@ -41,6 +41,11 @@ struct TDefenceScoring {
     TDefenceAction m_Action;
     int m_nSettleCode;    // with SETTLE: the filter's result (-1, -2, -k)
     bool m_bSettleLogged; // with SETTLE: the logging copies write the reply to the moves log
+
+    // The runner's place: the group after the last one it ran. The level-search copies record a
+    // settling reply as an answer and run the later groups on it, with the scores the settling
+    // group left as they stood before its probe, less 2 on the fine score.
+    uint8_t m_cNextGroup;
 };
 
 // The record of a reply fresh from the make-move routine, both scores 0.
@@ -73,7 +78,8 @@ void ScoreFigureReplies(TDefenceScoring& s);        // bishops, knights, rooks a
 void ScoreQueenAttackReplies(TDefenceScoring& s);   // attacks on the White queen
 void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped promotions, edge escapes
 
-// Runs the groups in order until one acts otherwise than by scoring; returns s.m_Action.
+// Runs the groups in order, from s.m_cNextGroup on, until one acts otherwise than by scoring;
+// returns s.m_Action.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
 
 // Neither side has a queen or a rook: a bishop or knight then weighs 3 in several scores.

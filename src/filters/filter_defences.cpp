@@ -37,16 +37,6 @@ int PieceCount(const TChessboard& board, int colour)
            n[COUNT_WHITE_KNIGHTS + colour];
 }
 
-// ---- Routines of the position analysis, the heuristics and the searches built later ----
-
-
-
-
-
-
-
-
-
 
 // The level-search copies record a reply that refutes the node's White move as an answer of
 // the problem (selection bit clear) and report it, when the line is judged without special
@@ -552,6 +542,20 @@ bool ShouldProbeEveryReply(const TChessboard& node)
 
 } // namespace
 
+// A lower ply seen later must not shorten a repetition already known; plies 0 (no child entry)
+// and beyond the position stack carry nothing.
+void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply)
+{
+    if (index >= 0 && index < POSITION_STACK_SLOTS && table[index] < ply)
+        table[index] = ply;
+}
+
+void CarryRepetitionPly(uint16_t* table, int plies)
+{
+    if (plies >= 1 && plies < POSITION_STACK_SLOTS)
+        RaiseRepetitionPly(table, plies, table[plies - 1]);
+}
+
 void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
 {
     TAnalysisContext& context = *node.m_pAnalysisContext;
@@ -693,8 +697,6 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     TAnalysisContext& context = *node.m_pAnalysisContext;
     const TFilterCall<bVerifyHeuristics> call(node, context);
     const int plies = node.m_shPliesLeft;
-    // Plies 0 and beyond the stack make every reply illegal, so these indices are only used
-    // for plies inside the table.
     uint16_t* const repetitionPlies = context.m_shRepetitionPlies;
 
     TFilterDefencesFrame frame;
@@ -702,13 +704,20 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     if (call.IsNarrowed())
         frame.m_nEntryHeuristics = call.FullHeuristics();
 
-    // The cut code of a probe settles the node; a repetition carries its ply one level up.
-    auto settle = [&](int code, const TChessboard& after) {
+    // A probe's answer k for a reply: the logging copies write the reply first. The level copies
+    // record it as an answer and go on (a code 3 still carries its ply one level up); the others
+    // settle the node with -k. A code 3 of the quick probes while a skip request waits for this
+    // thread ends every copy at once. Returns the result, 0 to go on.
+    auto answerOfProbe = [&](int code, const TChessboard& after, const TMove& refuting, bool bQuickProbe) {
         if constexpr (bLogMoves)
             after.LogMove(nullptr, true);
+        if constexpr (bLevelSearch)
+            ReportLevelSearchRefutation(node, refuting);
+        if (bQuickProbe && code == 3 && IsSkipRequestPending(node, context))
+            return SETTLE_REPETITION;
         if (code == 3)
-            repetitionPlies[plies] = repetitionPlies[plies - 1];
-        return -code;
+            CarryRepetitionPly(repetitionPlies, plies);
+        return bLevelSearch ? 0 : -code;
     };
 
     for (;;) {
@@ -733,7 +742,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             case TRepetition::SETTLE:
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);
-                repetitionPlies[plies - 1] = std::max(repetitionPlies[plies - 1], repetitionPly);
+                RaiseRepetitionPly(repetitionPlies, plies - 1, repetitionPly);
                 return SETTLE_REPETITION;
             case TRepetition::PUT_FIRST:
                 reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
@@ -781,7 +790,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                         if constexpr (bLogMoves)
                             after->LogMove(nullptr, true);
                         if (k == 3)
-                            repetitionPlies[plies] = repetitionPlies[plies - 1];
+                            CarryRepetitionPly(repetitionPlies, plies);
                         if constexpr (bLevelSearch)
                             ReportLevelSearchRefutation(node, reply);
                         else
@@ -804,7 +813,20 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             BeginDefenceScoring(scoring, node, *after, frame, reply, bVerifyHeuristics, bBasic);
             scoring.m_nMainScore = mainScore;
             scoring.m_nFineScore = fineScore;
-            switch (ScoreDefence(scoring)) {
+            TDefenceAction action = ScoreDefence(scoring);
+            if constexpr (bLevelSearch) {
+                // A group's probe refuted White's move: the reply is an answer, scored as if the
+                // probe had found nothing, and the later groups still judge it.
+                while (action == TDefenceAction::SETTLE) {
+                    ReportLevelSearchRefutation(node, reply);
+                    if (scoring.m_nSettleCode == SETTLE_REPETITION)
+                        CarryRepetitionPly(repetitionPlies, plies);
+                    scoring.m_nFineScore -= 2;
+                    scoring.m_Action = TDefenceAction::SCORE;
+                    action = ScoreDefence(scoring);
+                }
+            }
+            switch (action) {
             case TDefenceAction::SCORE:
                 break;
             case TDefenceAction::PUT_FIRST:
@@ -813,19 +835,12 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             case TDefenceAction::SKIP:
                 continue;
             case TDefenceAction::SETTLE:
-                if constexpr (bLevelSearch) {
-                    ReportLevelSearchRefutation(node, reply);
-                    if (scoring.m_nSettleCode == SETTLE_REPETITION)
-                        repetitionPlies[plies] = repetitionPlies[plies - 1];
-                    break;
-                } else {
-                    if constexpr (bLogMoves)
-                        if (scoring.m_bSettleLogged)
-                            after->LogMove(nullptr, true);
-                    if (scoring.m_nSettleCode == SETTLE_REPETITION)
-                        repetitionPlies[plies] = repetitionPlies[plies - 1];
-                    return scoring.m_nSettleCode;
-                }
+                if constexpr (bLogMoves)
+                    if (scoring.m_bSettleLogged)
+                        after->LogMove(nullptr, true);
+                if (scoring.m_nSettleCode == SETTLE_REPETITION)
+                    CarryRepetitionPly(repetitionPlies, plies);
+                return scoring.m_nSettleCode;
             }
             mainScore = scoring.m_nMainScore;
             fineScore = scoring.m_nFineScore;
@@ -897,7 +912,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     if (plies > 15) {
                         if (after->HasWhiteMateInOne())
                             mainScore += 6;
-                        else if (!after->HasWhiteMoveThreateningMateInOne() &&
+                        else if (!after->HasWhiteMoveThreateningMateInOneAfterReply() &&
                                  after->BuildWhiteCandidatesForKind(frame.m_WhiteCandidates,
                                                                     after->IsRepetitionAfterWhiteKnightChecks(8)) == 0)
                             mainScore -= 3;
@@ -931,7 +946,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         }
 
         if (frame.m_bRepetition) {
-            repetitionPlies[plies - 1] = std::max(repetitionPlies[plies - 1], frame.m_shMinRepetitionPly);
+            RaiseRepetitionPly(repetitionPlies, plies - 1, frame.m_shMinRepetitionPly);
             return SETTLE_REPETITION;
         }
 
@@ -989,15 +1004,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                 const int code = after->ProbeQuickMateAtNode();
                 if (code == 0)
                     continue;
-                if (code == 3 && IsSkipRequestPending(node, context))
-                    return SETTLE_REPETITION;
-                if constexpr (bLevelSearch) {
-                    ReportLevelSearchRefutation(node, replies[i]);
-                    if (code == 3)
-                        repetitionPlies[plies] = repetitionPlies[plies - 1];
-                } else {
-                    return settle(code, *after);
-                }
+                if (const int result = answerOfProbe(code, *after, replies[i], true); result != 0)
+                    return result;
             }
         }
 
@@ -1032,13 +1040,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     const int code = after->SearchMateByDeepening(static_cast<uint16_t>(first), static_cast<uint16_t>(last), true);
                     if (code == 0)
                         continue;
-                    if constexpr (bLevelSearch) {
-                        ReportLevelSearchRefutation(node, replies[i]);
-                        if (code == 3)
-                            repetitionPlies[plies] = repetitionPlies[plies - 1];
-                    } else {
-                        return settle(code, *after);
-                    }
+                    if (const int result = answerOfProbe(code, *after, replies[i], false); result != 0)
+                        return result;
                 }
             }
         }

@@ -89,6 +89,3 @@ uint32_t FindMateMultithreadingLevelThreadProcFFM(void* parameter)
     return RunSplitWorker(block, [&block](TChessboard*) { return DispatchByKind(&block); });
 }
 
-// The instance the save-queen rule of the cut-off test runs after White lost its last major
-// figure: kind 0, the temporary register, the depth clamp after a white queen move.
-template int8_t FindMateFFM<0, false, 0, true, true, 9>(TChessboard*, uint16_t);

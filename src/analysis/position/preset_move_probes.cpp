@@ -19,14 +19,15 @@ bool IsSingleKingStep(const TChessboard& board, const TMove& move)
     return board.m_cFields[move.m_cFrom] == WHITE_KING && KingDistance(move.m_cFrom, move.m_cTo) == 1;
 }
 
-// The check the move gave keeps its figure for the moment: a checker the black king could take
-// is covered and no other black figure can take it; a discovered or double check next to the
-// king stands only on a field White covers with the king lifted.
-bool DoesCheckKeepItsFigure(TChessboard& after, uint8_t to)
+// The move keeps its figure for the moment: a quiet move or a check by the moved figure stands
+// on a field the black king cannot take (covered, or not next to it) and no other black figure
+// can take it; a discovered or double check next to the king stands only on a field White
+// covers with the king lifted.
+bool DoesMoveKeepItsFigure(TChessboard& after, uint8_t to)
 {
     const int f = FileOf(to), r = RankOf(to);
     const int distance = KingDistance(after.BlackKingField(), to);
-    if (after.m_cBlackKingCheck == to) {
+    if (after.m_cBlackKingCheck == -1 || after.m_cBlackKingCheck == to) {
         if (distance < 2 && !after.IsFieldAttackedByWhite(f, r))
             return false;
         uint8_t black[4];
@@ -67,7 +68,7 @@ uint8_t TChessboard::ProbePresetWhiteMoves(TMove* out)
             continue;
         TChessboard* after = CopyToNextSlot();
         TMove made = move;
-        if (!after->MakeWhiteMove(made) || after->m_cBlackKingCheck == -1 || !DoesCheckKeepItsFigure(*after, move.m_cTo))
+        if (!after->MakeWhiteMove(made) || after->m_cBlackKingCheck == -1 || !DoesMoveKeepItsFigure(*after, move.m_cTo))
             continue;
         // Every move is written at or before its own place, so out may be the preset list.
         out[kept++] = move;
@@ -144,6 +145,74 @@ bool TChessboard::TestSingleWhiteQueenMoves(int file, int rank)
         const int e = KingDistance(x, king);
         if (e > 2 || (e == 2 && after->AreKingStepFieldsBetweenCovered(file, rank, FileOf(king), RankOf(king))))
             return true;
+    }
+    return false;
+}
+
+uint8_t TChessboard::CountSafeWhiteMovesAfterReply()
+{
+    if (!HasTrialSlot(*this))
+        return 0;
+    if (!IsWhiteToMove()) {
+        // Black passes first; with Black in check there is no pass and nothing to count.
+        TChessboard* passed = CopyToNextSlot();
+        if (!passed->MakeBlackPass() || !HasTrialSlot(*passed))
+            return 0;
+        return passed->CountSafeWhiteMovesAfterReply();
+    }
+    TMove moves[MAX_MOVES];
+    const uint8_t count = GenerateAllWhiteMoves(moves);
+    int safe = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        const TMove move = moves[i];
+        if (IsSingleKingStep(*this, move) && !DoesWhiteKingStepUncoverLine(*this, move))
+            continue;
+        TChessboard* after = CopyToNextSlot();
+        TMove made = move;
+        safe += after->MakeWhiteMove(made) && DoesMoveKeepItsFigure(*after, move.m_cTo);
+    }
+    return static_cast<uint8_t>(safe);
+}
+
+bool TChessboard::HasWhiteMoveThreateningMateInOneAfterReply()
+{
+    if (m_shPliesLeft <= 1 || !HasTrialSlot(*this))
+        return false;
+    // A check every answer of which is mated next move, or a quiet move after which a Black pass
+    // allows mate in one.
+    auto threatens = [this](const TMove& candidate) {
+        TChessboard* child = CopyToNextSlot();
+        TMove move = candidate;
+        if (!child->MakeWhiteMove(move) || !HasTrialSlot(*child))
+            return false;
+        if (child->m_cBlackKingCheck == -1)
+            return child->ThreatensMateInOne();
+        TMove answers[MAX_MOVES];
+        const uint8_t count = child->GenerateBlackCheckReplies(answers);
+        for (uint8_t i = 0; i < count; ++i) {
+            TChessboard* answered = child->CopyToNextSlot();
+            TMove answer = answers[i];
+            const int8_t made = answered->MakeBlackMove<false>(answer);
+            if (made < 0 || (made > 0 && !answered->HasWhiteMateInOne()))
+                return false;
+        }
+        return true;
+    };
+    TMove moves[MAX_MOVES];
+    if (m_cWhiteKingCheck != -1) {
+        const uint8_t count = GenerateWhiteCheckReplies(moves);
+        for (uint8_t i = 0; i < count; ++i)
+            if (threatens(moves[i]))
+                return true;
+        return false;
+    }
+    for (int f = 0; f < 64; ++f) {
+        if (!(m_cFields[f] & FIGURE_WHITE))
+            continue;
+        const uint8_t count = GenerateWhiteFigureMoves(static_cast<uint8_t>(f), moves);
+        for (uint8_t i = 0; i < count; ++i)
+            if (threatens(moves[i]))
+                return true;
     }
     return false;
 }

@@ -44,7 +44,9 @@ void TChessboard::AdjustWhiteKingMoveScoresAtEdge(TMove* list, int count) const
             TMove& m = list[i];
             if (m.m_cValue == MOVE_DROPPED || m.m_cFrom != from || !concerns(FileOf(m.m_cTo), RankOf(m.m_cTo), kf, kr))
                 continue;
-            m.m_cValue = static_cast<uint8_t>(m.m_cValue - penalty);
+            // Held at the first place: a wrapped value would sort last, or read as dropped (127).
+            const int lowered = std::max(static_cast<int8_t>(m.m_cValue) - penalty, -128);
+            m.m_cValue = static_cast<uint8_t>(static_cast<int8_t>(lowered));
             bLowered = true;
         }
     };

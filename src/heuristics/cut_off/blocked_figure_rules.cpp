@@ -5,7 +5,6 @@
 
 #include "heuristics/probes/probes_internal.h"
 #include "heuristics/special_heuristics.h"
-#include "search/ffm_search.h"
 #include "search/results.h"
 
 using namespace probes;
@@ -153,7 +152,7 @@ static TFigureVerdict RootTest(TChessboard& b, uint8_t flights)
     if (!b.m_pPrevious->CanWhiteFigureApproachBlackKing(from) || b.CanWhiteFigureApproachBlackKing(to) || flights > 1 ||
         b.CountWhiteFiguresControllingBlackKingZone() < 2 || !b.HasWhiteMoveToFieldNotAttackedByBlack())
         return TFigureVerdict::Doubtful;
-    return FindMateFFMSequential<3>(&b, 4) == RESULT_NO_MATE ? TFigureVerdict::Doubtful : TFigureVerdict::Tolerated;
+    return FindMateFFM<3, false, 0, true, false, 3>(&b, 4) == RESULT_NO_MATE ? TFigureVerdict::Doubtful : TFigureVerdict::Tolerated;
 }
 
 template <bool bLogMoves>

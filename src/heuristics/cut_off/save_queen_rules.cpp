@@ -36,7 +36,7 @@ uint8_t LiftedKingFlights(const TChessboard& b)
 // The mate search the block may run when the black king is nearly shut in.
 int8_t SearchMateAfterLoss(TChessboard& b)
 {
-    return FindMateFFM<0, false, 0, true, true, 9>(&b, 10);
+    return FindMateFFM<0, false, 0, true, true, 0>(&b, 10);
 }
 
 } // namespace

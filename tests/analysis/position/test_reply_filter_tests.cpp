@@ -41,6 +41,15 @@ TEST(ReplyFilterTests, KingMovesAtTheEdge)
     EXPECT_EQ(static_cast<int8_t>(moves[0].m_cValue), -4);
     EXPECT_EQ(static_cast<int8_t>(moves[1].m_cValue), -4);
     EXPECT_EQ(moves[2].m_cTo, Field("c5"));
+
+    // Lowered values stop at the first place: -111 - 18 would wrap to 127, the dropped mark, and
+    // the reply would be cut from the list; -120 - 18 would sort last.
+    TMove low[3] = {TMove{Field("a1"), Field("b1"), 0, static_cast<uint8_t>(-111)},
+                    TMove{Field("a1"), Field("a2"), 0, static_cast<uint8_t>(-120)}, TMove{Field("a1"), Field("b2"), 0, 0}};
+    corner->AdjustWhiteKingMoveScoresAtEdge(low, 3);
+    EXPECT_EQ(static_cast<int8_t>(low[0].m_cValue), -128);
+    EXPECT_EQ(static_cast<int8_t>(low[1].m_cValue), -128);
+    EXPECT_TRUE(AreMovesEqual(low[2], TMove{Field("a1"), Field("b2"), 0, 0}));
 }
 
 TEST(ReplyFilterTests, WalksAndZones)
