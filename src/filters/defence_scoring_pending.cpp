@@ -17,12 +17,6 @@ void ScoreCentreAccessReplies(TDefenceScoring&) {}
 // STAND-IN: ScoreCaptureReplies scores captures of white figures by their weight and what they take away from White; it adds nothing yet.
 void ScoreCaptureReplies(TDefenceScoring&) {}
 
-// STAND-IN: ScorePromotionReplies scores black promotions (a checking one may settle through the deepening probe) and figures stepping next to their king; it adds nothing yet.
-void ScorePromotionReplies(TDefenceScoring&) {}
-
-// STAND-IN: ScoreBlackKingReplies scores black king moves by the place of the king, its new neighbourhood and White's remaining checks; it adds nothing yet.
-void ScoreBlackKingReplies(TDefenceScoring&) {}
-
 // STAND-IN: ScoreBlackPawnReplies scores how a reply changes White's hold on the passed black pawns, and black pawn moves; it adds nothing yet.
 void ScoreBlackPawnReplies(TDefenceScoring&) {}
 

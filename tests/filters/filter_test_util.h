@@ -16,9 +16,19 @@
 #include <string>
 #include <vector>
 
+// "e2e4", or with a promotion letter "b2b1q" (q, r, b, n).
 inline TMove MoveOf(const std::string& text)
 {
-    return TMove{Field(text.c_str()), Field(text.c_str() + 2), 0, 0};
+    uint8_t promotion = 0;
+    if (text.size() > 4)
+        switch (text[4]) {
+        case 'q': promotion = FIGURE_QUEEN; break;
+        case 'r': promotion = FIGURE_ROOK; break;
+        case 'b': promotion = FIGURE_BISHOP; break;
+        case 'n': promotion = FIGURE_KNIGHT; break;
+        default: break;
+        }
+    return TMove{Field(text.c_str()), Field(text.c_str() + 2), promotion, 0};
 }
 
 inline std::vector<TMove> MovesOf(const std::string& texts)
