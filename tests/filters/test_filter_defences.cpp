@@ -76,7 +76,7 @@ int8_t MakeResult(TChessboard& node, TMove move)
 bool IsAscending(const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; }
 
 // Random positions with Black to move: the kept replies are exactly the legal ones, once each,
-// with value 0 near the leaves, sorted, the dropped ones behind them marked 127; or the first
+// sorted by a legal value, the dropped ones behind them marked 127; or the first
 // reply the make-move routine rejects as hopeless for White is handed back alone.
 TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
 {
@@ -111,7 +111,8 @@ TEST(FilterDefences, KeepsEachLegalReplyOnceAndDropsTheRest)
             ASSERT_EQ(result, static_cast<int>(legal.size()));
             EXPECT_EQ(ToSet(list.data(), result), legal);
             for (int i = 0; i < result; ++i)
-                EXPECT_EQ(list[i].m_cValue, 0);
+                EXPECT_NE(list[i].m_cValue, MOVE_DROPPED);
+            EXPECT_TRUE(std::is_sorted(list.begin(), list.begin() + result, IsAscending));
             for (size_t i = result; i < list.size(); ++i)
                 EXPECT_EQ(list[i].m_cValue, MOVE_DROPPED);
             ++kept;
@@ -149,7 +150,8 @@ TEST(FilterDefences, RefutingReplyComesBackAlone)
 }
 
 // Black's only piece hangs: far from the leaves the replies that save it are tried first, by
-// its weight (a knight weighs 3 once no queen or rook is left); near the leaves nothing scores.
+// its weight (a knight weighs 3 once no queen or rook is left); near the leaves the weight does
+// not count.
 TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
 {
     struct TCase {
@@ -172,14 +174,16 @@ TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
             continue;
         }
         ASSERT_EQ(result, 10);
-        // The saving knight moves first, the king's moves (which leave it hanging) behind them.
+        // The saving knight moves score by the piece's weight.
         std::map<uint8_t, int> values;
         for (int i = 0; i < result; ++i)
             values[list[i].m_cTo] = static_cast<int8_t>(list[i].m_cValue);
         for (const char* to : {"b4", "b6", "c3", "c7", "e3", "e7", "f4", "f6"})
             EXPECT_EQ(values[Field(to)], c.m_nSavingValue) << to;
-        EXPECT_EQ(values[Field("g8")], 0);
-        EXPECT_EQ(values[Field("g7")], 0);
+        // The king's own scores: the king-edge weight falls by 4 and by 8; on g7 the king also
+        // touches the loose pawn g6 (main -1).
+        EXPECT_EQ(values[Field("g8")], -4);
+        EXPECT_EQ(values[Field("g7")], -12);
         EXPECT_TRUE(AreMovesEqual(list[10], MoveOf("h8h7")));
         EXPECT_EQ(list[10].m_cValue, MOVE_DROPPED);
         EXPECT_TRUE(std::is_sorted(list.begin(), list.begin() + result, IsAscending));
