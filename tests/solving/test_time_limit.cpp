@@ -113,8 +113,11 @@ TEST(TimeLimitThreads, ASolveRunningIntoTheLimitIsStopped)
         if (entry.m_pProblem && (!longest || entry.m_pProblem->m_shPlies > longest->m_shPlies))
             longest = entry.m_pProblem.get();
     ASSERT_NE(longest, nullptr);
-    ASSERT_GE(longest->m_shPlies, 11); // some seconds of search without a limit
+    ASSERT_GE(longest->m_shPlies, 11);
     longest->m_cThreadsPerLevel = 1;
+    // Every key of the mate in six: well over a minute of search without a limit (the first key
+    // alone takes about a second, too close to the limit).
+    longest->m_cSolutionsRequested = SOLVE_ALL_SOLUTIONS;
 
     TLimitScope limit(1);
     std::atomic<bool> hit{false};
