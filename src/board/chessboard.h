@@ -1307,6 +1307,9 @@ public:
     // No lasting White guard stands on or controls the path below the field the pawn reaches.
     bool IsBlackPawnPathFree(int file, int rank);
     bool IsPawnOrWhiteKingAheadOnAdjacentFiles(int file, int rank) const;
+    // The black king on rank index 2 or higher with every file of it and beside it closed by an
+    // unpinned black pawn on one of the two ranks below it (pawn_barrier.cpp).
+    bool IsPawnBarrierBeforeBlackKing() const;
     // The white pawn would be passed up to the 7th rank without the figure on the field.
     bool IsWhitePawnPassedWithFieldEmptied(uint8_t pawn, uint8_t field);
     // Some white pawn promotes in time; bBlackKingNear (may be null): the black king is near

@@ -25,7 +25,6 @@ namespace {
 
 constexpr int SETTLE_REPETITION = -3;
 
-bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 bool IsPieceType(uint8_t type) { return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT; }
 bool IsWhiteNonKing(uint8_t code) { return (code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
 bool IsBlackNonKing(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
@@ -365,19 +364,6 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
         node.CanBlackWinMaterial(3, static_cast<int16_t>(FigureValue(node.m_cFields[piece]) - 1), 0, frame.m_LoneWhiteWinningMoves);
 }
 
-int8_t KingEdgeWeight(const TChessboard& node)
-{
-    const int d = (node.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
-    if (d > 0)
-        return static_cast<int8_t>(1 - d);
-    const bool bCorner = IsCorner(node.BlackKingField());
-    if (node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING)
-        return bCorner ? 3 : 1;
-    if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
-        return bCorner ? 20 : 12;
-    return bCorner ? 8 : 4;
-}
-
 int Material(const TChessboard& board, int colour)
 {
     const uint8_t* n = board.m_cFigureCounts;
@@ -647,7 +633,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
         }
     }
 
-    frame.m_cKingEdgeWeight = KingEdgeWeight(node);
+    frame.m_cKingEdgeWeight = KingEdgeWeight(node, node.m_shNodeFlags);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
     frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);

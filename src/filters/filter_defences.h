@@ -110,9 +110,19 @@ struct TFilterDefencesFrame {
     // The node's heuristic set at entry: in the 0/-1 copy under SH_FINDFORCEDMATE the node runs
     // under that bit alone, and a few groups still read the full set.
     uint32_t m_nEntryHeuristics;
+
+    // The black king replies under the forced-mate heuristic: White's legal moves after the
+    // reply, handed to the probes as the context's preset list, and White's pawn advances from
+    // the sixth rank (at most three per pawn).
+    TMove m_PresetMoves[MAX_MOVES];
+    TMove m_PawnAdvances[24];
 };
 
 // The values of the frame that do not depend on a reply: once per call, then at the start of
 // each pass. The board is left as it was.
 void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic);
 void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame);
+
+// The king-edge weight of the black king's place on the board, under the flags of the node the
+// filter was called with: high on the edge and in a corner, falling toward the centre.
+int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags);

@@ -1,0 +1,202 @@
+// Black king replies: the king's place before and after the move under the edge heuristics,
+// relative to the last White pawn and to a lone White pawn, then its new neighbourhood, White's
+// safe moves under the save-queen heuristic and, under the forced-mate heuristic, White's
+// forcing answers.
+#include "filters/black_king_scores.h"
+
+#include "board/analysis_context.h"
+#include "board/board_guards.h"
+#include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
+#include "board/tables.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
+bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }
+int EdgeDistanceOfState(const TChessboard& board) { return (board.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; }
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+int WhitePieces(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+}
+
+bool HasWhiteRookOrQueen(const TChessboard& board)
+{
+    return board.m_cFigureCounts[COUNT_WHITE_ROOKS] + board.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
+}
+
+// The black king's flights on the board with the king lifted off its field.
+uint8_t FlightsWithKingLifted(TChessboard& board)
+{
+    const TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
+    return board.CountBlackKingFlightFields();
+}
+
+// Under the forced-mate heuristic White plays checks and mate threats only: the more forcing
+// answers a king move leaves White, the later it is tried.
+void ScoreForcingWhiteAnswers(TDefenceScoring& s)
+{
+    TChessboard& node = *s.m_pNode;
+    TChessboard& after = *s.m_pAfter;
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    TAnalysisContext& context = *after.m_pAnalysisContext;
+
+    // Two or more loose White figures beside the king.
+    const int m = s.m_nMainScore - (after.CountWhiteFiguresNextToBlackKing() >= 0x202 ? 1 : 0);
+    if (after.m_cWhiteKingCheck == -1) {
+        // The legal White moves go to the probes through the context's preset list.
+        TMove* moves = frame.m_PresetMoves;
+        uint8_t count = after.GenerateAllWhiteMoves(moves);
+        context.m_cPresetMoveCount = count;
+        count = after.RemoveIllegalWhiteMoves(moves, count);
+        context.m_cPresetMoveCount = count;
+        context.m_pPresetMoves = moves;
+        const uint8_t r = after.ProbePresetWhiteMoves(moves);
+        if (r == 0 || (r == 1 && node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0 && after.CountBlackKingFlightsAfterMove(moves[0]) >= 4)) {
+            s.m_nMainScore = m - (after.IsPawnBarrierBeforeBlackKing() ? 1 : 3);
+        } else {
+            // Against minor pieces a king with more room than before counts half the checks.
+            int a = r;
+            if (!HasWhiteRookOrQueen(after) && FlightsWithKingLifted(after) > frame.m_cBlackKingFlights)
+                a = r / 2;
+            s.m_nMainScore = m + a;
+            context.m_cPresetMoveCount = r;
+            s.m_nMainScore += after.ScorePresetMovesAgainstBlack(frame.m_bPromotionCandidate ? 1 : 0);
+        }
+    } else {
+        s.m_nMainScore = m + after.CountSafeWhiteMovesAfterReply();
+    }
+    if (after.AppendWhitePawnAdvancesFromSixthRank(0, frame.m_PawnAdvances) >= 1)
+        s.m_nMainScore += 1;
+}
+
+} // namespace
+
+int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags)
+{
+    const int d = EdgeDistanceOfState(board);
+    if (d > 0)
+        return static_cast<int8_t>(1 - d);
+    const bool bCorner = IsCorner(board.BlackKingField());
+    if (nodeFlags & NODE_FLAG_BLACK_NEAR_KING)
+        return bCorner ? 3 : 1;
+    if (nodeFlags & NODE_FLAG_MATERIAL_JUDGED)
+        return bCorner ? 20 : 12;
+    return bCorner ? 8 : 4;
+}
+
+void ScoreBlackKingReplies(TDefenceScoring& s)
+{
+    if (s.m_cMover != BLACK_KING)
+        return;
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    ++frame.m_cBlackKingMoves;
+    // The centre-access scores have judged this king move already.
+    if (s.m_bCentreAccess)
+        return;
+
+    TChessboard& node = *s.m_pNode;
+    TChessboard& after = *s.m_pAfter;
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    const uint16_t flags = node.m_shNodeFlags;
+    const uint8_t* n = node.m_cFigureCounts;
+    const int from = s.m_cFrom, to = s.m_cTo;
+
+    // 1. The king's way to the last White pawn (wrong-bishop endings).
+    if (node.m_shState & STATE_WRONG_BISHOP)
+        s.m_nMainScore += static_cast<int8_t>(after.GetBlackKingDistanceScore(frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank)) -
+                          frame.m_cLastWhitePawnScore;
+
+    // 2. The edge heuristics.
+    const int fromEdge = EDGE_DISTANCE[FileOf(from)] + EDGE_DISTANCE[RankOf(from)];
+    if ((heuristics & SH_KEEPKINGONTHEEDGE) && EdgeDistanceOfState(after) != 0)
+        s.m_nFineScore -= 4 + fromEdge;
+    else if ((heuristics & SH_KEEPKINGWITHINEXTEDGE) &&
+             std::min(EDGE_DISTANCE[FileOf(from)], EDGE_DISTANCE[RankOf(from)]) < std::min(EDGE_DISTANCE[FileOf(to)], EDGE_DISTANCE[RankOf(to)]))
+        s.m_nFineScore -= 2 + fromEdge;
+
+    // 3. A surrounded king should not gain flights; losing some is only good without a capture
+    // or a check.
+    if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && !frame.m_bShallow) {
+        const int c = FlightsWithKingLifted(after);
+        const int before = frame.m_cBlackKingFlights;
+        if (c >= before || (s.m_cCapturedType == 0 && after.m_cWhiteKingCheck == -1))
+            s.m_nFineScore += 2 * (before - c);
+    }
+
+    // 4. Against a lone White pawn the king heads for the field in front of it.
+    const bool bLonePawn = (flags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_ROOKS] == 0 &&
+                           n[COUNT_WHITE_QUEENS] == 0;
+    if (bLonePawn) {
+        if (s.m_cCapturedType == FIGURE_PAWN) {
+            s.m_nMainScore -= n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 ? 3 : 1;
+        } else {
+            int pawn = 0;
+            while (pawn < 64 && (node.m_cFields[pawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+                ++pawn;
+            if (pawn < 56) {
+                const int front = pawn + 8;
+                auto d = [front](int x) {
+                    const int df = std::abs(FileOf(x) - FileOf(front)), dr = std::abs(RankOf(x) - RankOf(front));
+                    return std::max(df, dr) + df + dr;
+                };
+                s.m_nFineScore += d(to) - d(from);
+            }
+        }
+    } else {
+        // 5. The change of the king-edge weight.
+        int delta = KingEdgeWeight(after, flags) - frame.m_cKingEdgeWeight;
+        if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
+            if (frame.m_bBlackPawnsAgainstWeakWhite) {
+                // With the black pawns to escort the king's room counts, not the edge.
+                if (frame.m_bShallow) {
+                    delta = 0;
+                } else {
+                    const int limit =
+                        KingDistance(after.BlackKingField(), after.WhiteKingField()) <= 3 && WhitePieces(after) >= 2 ? 2 : 1;
+                    if (FlightsWithKingLifted(after) > limit)
+                        delta = 0;
+                }
+            }
+            if (flags & NODE_FLAG_MATERIAL_JUDGED) {
+                if (delta == 0) {
+                    if (EdgeDistanceOfState(after) == 0 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2)
+                        s.m_nMainScore -= 2;
+                } else {
+                    delta += 8 * Sign(delta / 4);
+                    if (delta > 0 && s.m_nCapturedWeight >= 2)
+                        delta = 0;
+                }
+            }
+        }
+        if (!((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && delta >= 0 && !IsOnEdge(to))) {
+            s.m_nFineScore += delta;
+            s.m_nEdgeDelta = delta;
+        }
+
+        // 6. The new neighbourhood, where the king has room or White little to close it.
+        const bool bFewHeavy = n[COUNT_WHITE_QUEENS] == 0 &&
+                               (n[COUNT_WHITE_ROOKS] == 0 || (n[COUNT_WHITE_ROOKS] == 1 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0));
+        if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || bFewHeavy))
+            ScoreBlackKingNeighbourhood(s);
+    }
+
+    if (frame.m_bReduced)
+        return;
+    // 7. The moved White figure has no safe place when Black passes.
+    if ((heuristics & SH_SAVEQUEENROOK) && !after.SearchWhiteMateWithBlackPassing()) {
+        if (after.m_cFigureCounts[COUNT_BLACK_QUEENS] == 0)
+            s.m_nFineScore -= 3;
+        else
+            s.m_nMainScore -= 2;
+    }
+    // 8. White's forcing answers.
+    if (heuristics & SH_FINDFORCEDMATE)
+        ScoreForcingWhiteAnswers(s);
+}
