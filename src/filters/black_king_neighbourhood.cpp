@@ -20,12 +20,6 @@ bool HasWhiteRookOrQueen(const TChessboard& board)
     return board.m_cFigureCounts[COUNT_WHITE_ROOKS] + board.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
 }
 
-bool HasNoQueenOrRook(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
-}
-
 // White has a single piece, or two minor ones.
 bool IsWhiteNearlyBare(const TChessboard& board)
 {

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool HasNoQueenOrRookOfEitherColour(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
-}
-
 bool IsPiece(uint8_t code)
 {
     const uint8_t type = code & FIGURE_TYPE_MASK;
@@ -95,7 +89,7 @@ void ScoreRemovedThreat(TDefenceScoring& s)
         return;
     const uint8_t code = node.m_cFields[threatened];
     if ((code & FIGURE_BLACK) && IsPiece(code))
-        s.m_nMainScore -= FigureWeight(code, HasNoQueenOrRookOfEitherColour(node) && !s.m_pFrame->m_bPromotionCandidate);
+        s.m_nMainScore -= FigureWeight(code, HasNoQueenOrRook(node) && !s.m_pFrame->m_bPromotionCandidate);
 }
 
 // A queen or rook (or a minor piece worth as much) taken: White's last heavy figures.
@@ -189,7 +183,7 @@ void ScoreCaptureReplies(TDefenceScoring& s)
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
 
-    const int weight = FigureWeight(s.m_cCapturedType, HasNoQueenOrRookOfEitherColour(node));
+    const int weight = FigureWeight(s.m_cCapturedType, HasNoQueenOrRook(node));
     s.m_nCapturedWeight = weight;
     s.m_nMainScore -= weight;
 

@@ -10,12 +10,6 @@
 
 namespace {
 
-bool HasNoQueenOrRookOfEitherColour(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
-}
-
 // A White capture of the figure that opened the way takes the king back to its old count.
 bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
 {
@@ -112,7 +106,7 @@ void ScoreMainDiagonalFigure(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     if (s.m_cCapturedType != 0)
-        s.m_nMainScore -= FigureWeight(s.m_cCapturedType, HasNoQueenOrRookOfEitherColour(node));
+        s.m_nMainScore -= FigureWeight(s.m_cCapturedType, HasNoQueenOrRook(node));
     const int king = node.BlackKingField();
     if (std::abs(FileOf(s.m_cTo) - FileOf(king)) != std::abs(RankOf(s.m_cTo) - RankOf(king)))
         s.m_nMainScore -= 20;

@@ -8,12 +8,6 @@
 
 namespace {
 
-bool HasNoQueenOrRook(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_BLACK_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_BLACK_ROOKS] == 0;
-}
-
 } // namespace
 
 void ScorePromotionReplies(TDefenceScoring& s)

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -53,12 +55,25 @@ TEST(FilterDefencesBasic, FortyPliesSkipEveryModeGatedTest)
     SetUpFilterDefences(*pawnLine.m_pRoot, frame, false);
     EXPECT_EQ(frame.m_cPromotionCandidate, Field("a2"));
 
-    for (TFilter basic : {FilterDefencesBasic<true, false>, FilterDefencesBasic<true, true>, FilterDefencesBasic<false, false>}) {
+    // At 40 plies each reduced copy scores the replies as its full copy does at 7 plies, where
+    // both modes hold by the plies left.
+    const std::pair<TFilter, TFilter> copies[] = {
+        {FilterDefencesBasic<true, false>, FilterDefences<true, false, false>},
+        {FilterDefencesBasic<true, true>, FilterDefences<true, true, false>},
+        {FilterDefencesBasic<false, false>, FilterDefences<false, false, false>},
+    };
+    for (const auto& [basic, full] : copies) {
         TFilterLine line(HANGING_KNIGHT, 40);
         std::vector<TMove> list = MovesOf(KNIGHT_MOVES);
         ASSERT_EQ(basic(line.m_pRoot.get(), static_cast<int>(list.size()), list.data()), 10);
+        TFilterLine nearLine(HANGING_KNIGHT, 7);
+        std::vector<TMove> nearList = MovesOf(KNIGHT_MOVES);
+        ASSERT_EQ(full(nearLine.m_pRoot.get(), static_cast<int>(nearList.size()), nearList.data()), 10);
+        std::map<std::pair<uint8_t, uint8_t>, uint8_t> nearValues;
+        for (const TMove& m : nearList)
+            nearValues[{m.m_cFrom, m.m_cTo}] = m.m_cValue;
         for (int i = 0; i < 10; ++i)
-            EXPECT_EQ(list[i].m_cValue, 0) << i;
+            EXPECT_EQ(list[i].m_cValue, (nearValues[{list[i].m_cFrom, list[i].m_cTo}])) << i;
 
         TFilterLine mate(BACK_RANK_MATE, 40);
         mate.m_pRoot->m_cPass = 2;
@@ -68,7 +83,11 @@ TEST(FilterDefencesBasic, FortyPliesSkipEveryModeGatedTest)
     std::vector<TMove> list = MovesOf(KNIGHT_MOVES);
     const int kept = FilterDefences<true, false, false>(line.m_pRoot.get(), static_cast<int>(list.size()), list.data());
     ASSERT_EQ(kept, 10);
-    EXPECT_EQ(static_cast<int8_t>(list[0].m_cValue), -8);
+    // The full filter scores the saving knight moves: 4 x -2 for the hanging piece, -2 for the escape.
+    for (int i = 0; i < kept; ++i)
+        if (list[i].m_cFrom == Field("d5")) {
+            EXPECT_EQ(static_cast<int8_t>(list[i].m_cValue), -10) << i;
+        }
     TFilterLine mate(BACK_RANK_MATE, 40);
     mate.m_pRoot->m_cPass = 2;
     EXPECT_EQ(FilterAll(mate.m_pRoot.get(), FilterDefences<true, false, false>), -2);

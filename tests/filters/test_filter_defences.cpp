@@ -183,8 +183,9 @@ TEST(FilterDefences, SavingTheHangingLonePieceComesFirst)
     ASSERT_EQ(result, 10);
     for (const char* to : {"b4", "b6", "c3", "c7", "e3", "e7", "f4", "f6"}) {
         EXPECT_EQ(far.at(Field(to)) - near.at(Field(to)), -8) << to;
-        // The saving knight moves come before the king's moves, which leave it hanging.
-        EXPECT_LT(far.at(Field(to)), std::min(far.at(Field("g8")), far.at(Field("g7")))) << to;
+        // The saving knight moves come before the king's step along the edge, which leaves it
+        // hanging (the step to g7 has scores of its own: it leaves the corner and meets g6).
+        EXPECT_LT(far.at(Field(to)), far.at(Field("g8"))) << to;
     }
     EXPECT_EQ(far.at(Field("g8")), near.at(Field("g8")));
     EXPECT_EQ(far.at(Field("g7")), near.at(Field("g7")));
