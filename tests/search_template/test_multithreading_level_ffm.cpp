@@ -197,6 +197,7 @@ namespace {
 std::mutex g_StopsLock;
 std::vector<int32_t> g_Stops;
 int32_t g_nStopAllFrom = -1; // this worker, once stopped, turns its stop into one for all threads
+std::atomic<bool> g_bDeafToStopOfAll{false}; // keeps the workers running through a stop for all
 
 uint32_t FakeWorker(void* parameter)
 {
@@ -210,7 +211,7 @@ uint32_t FakeWorker(void* parameter)
     TChessProblem& P = *slot.m_pStartBoard->m_pProblem;
     while (slot.m_cMoveCount == 0) {
         const TEngineStateView v = TEngineStateView::Read(P);
-        if (v.IsStopOfAll())
+        if (v.IsStopOfAll() && !g_bDeafToStopOfAll)
             break;
         if (v.m_cState == SCHEDULER_STOP && v.m_nThread == slot.m_nThreadNumber) {
             std::lock_guard<std::mutex> lock(g_StopsLock);
@@ -314,11 +315,13 @@ TEST_F(FanOutRelayThreads, AfterAMateSiblingsAreStoppedAndAPendingRequestIsKept)
 
 TEST_F(FanOutRelayThreads, AfterAMateAStopForAllLeavesTheSiblingsToThemselves)
 {
+    g_bDeafToStopOfAll = true; // the sibling runs on, so the launcher meets the stop
     StartWorkers(2, {0});
     WriteEngineState(&problem, SCHEDULER_STOP, -1);
     EXPECT_EQ(StopSiblingsAfterMate(problem, context, slots, 0), TFanOutRelay::GaveUp);
     EXPECT_TRUE(g_Stops.empty());
     EXPECT_TRUE(State().IsStopOfAll());
+    g_bDeafToStopOfAll = false;
 }
 
 TEST_F(FanOutRelayThreads, AStopForTheLaunchersOwnThreadEndsTheStopsAfterAMate)
@@ -485,4 +488,18 @@ TEST_F(FanOutThreads, EveryKindZeroInstanceStartsWorkersItsDispatchAccepts)
         problem.m_TemporaryRegister.Clear(0, true);
         EXPECT_EQ(instances[i](node, count, list), RESULT_NO_MATE) << i;
     }
+}
+
+TEST_F(FanOutThreads, ABlockTheDispatchRefusesLeavesTheNodeUnsplit)
+{
+    // Depth, VerifyHeuristics value or kind that no instance serves: every worker fails, and
+    // the node is searched again rather than taken for "no mate".
+    SetUpNode("8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1", 2, 3);
+    for (const TFanOutTuple& tuple : {TFanOutTuple{false, -11, true, 0, 0, false}, TFanOutTuple{false, 9, true, 0, 2, false},
+                                      TFanOutTuple{false, 9, true, 10, 0, false}}) {
+        TProgressRecorder recorder;
+        EXPECT_EQ(RunFanOutFFM(node, static_cast<uint8_t>(count), list, tuple), RESULT_NOT_SPLIT);
+        EXPECT_EQ(recorder.Calls(), 3u);
+    }
+    EXPECT_EQ(RunFanOutFFM(node, static_cast<uint8_t>(count), list, TFanOutTuple{false, 11, true, 0, 1, true}), RESULT_NO_MATE);
 }
