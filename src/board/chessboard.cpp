@@ -38,6 +38,15 @@ TChessboard::TChessboard(const TChessboard& source)
     }
 }
 
+TChessboard::TChessboard(const TChessboard& record, const TAnalysisContext& context)
+{
+    *this = record;
+    // The record's pointer names a context this board does not own: never freed from here.
+    m_pAnalysisContext = nullptr;
+    m_pAnalysisContext = context.Clone(this);
+    m_pAnalysisContext->m_pOwningBoard = this;
+}
+
 TChessboard::~TChessboard()
 {
     if (OwnsAnalysisContext())

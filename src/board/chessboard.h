@@ -170,6 +170,9 @@ public:
     explicit TChessboard(bool bNewAnalysisContext);
     // Copies every field and gives the copy its own clone of the source's context.
     TChessboard(const TChessboard& source);
+    // Copies every field of record and owns a clone of context (a fan-out worker's board: the
+    // record of the board that owns the splitting thread's context, with a context of its own).
+    TChessboard(const TChessboard& record, const TAnalysisContext& context);
     // The copy used inside a search: shares the context, clones and frees nothing.
     TChessboard& operator=(const TChessboard& source) = default;
     // Frees the analysis context, but only on the board that owns it; position-stack slots

@@ -1,0 +1,359 @@
+#include "search_template/multithreading_level_ffm.h"
+
+#include "board/analysis_context.h"
+#include "platform/relaxed.h"
+#include "platform/threads.h"
+#include "search/engine_control.h"
+#include "search/multithreaded_pass.h"
+#include "search/multithreading_level.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <limits>
+#include <new>
+
+namespace {
+
+bool IsRunning(const TMultithreadingLevelParams& slot)
+{
+    return slot.m_cStatus.load(std::memory_order_acquire) > 0;
+}
+
+bool HasEnded(const TMultithreadingLevelParams& slot)
+{
+    return !IsRunning(slot) || (slot.m_hThread && HasSearchThreadEnded(slot.m_hThread));
+}
+
+void WaitUntilNoneRuns(const TMultithreadingLevelParamsDeque& slots)
+{
+    for (const TMultithreadingLevelParams& slot : slots)
+        while (IsRunning(slot))
+            YieldThread();
+}
+
+// Stops the worker of one slot with a stop addressed to its thread and waits for its end.
+// holder is the thread the stop is expected to be addressed to between two workers (the
+// forwarding form); the mate form takes the free fields and gives them back afterwards.
+TFanOutRelay RelayStop(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParams& slot,
+                       bool bMateForm, int32_t& holder)
+{
+    const int32_t w = slot.m_nThreadNumber;
+    int32_t h = bMateForm ? w : holder;
+    bool bWritten = false;
+    TEngineStateView saved{SCHEDULER_RUN, w};
+    for (;;) {
+        // A stop for another single thread is somebody's hand-over: wait for it to pass.
+        TEngineStateView v = TEngineStateView::Read(P);
+        while (v.m_cState >= SCHEDULER_STOP && v.m_nThread != -1 && v.m_nThread != h) {
+            // Only this thread's own end can serve a stop addressed to it, and whoever sent it
+            // waits for that end: it goes first.
+            if (bMateForm && v.m_nThread == node.m_nThreadNumber)
+                return TFanOutRelay::OwnStop;
+            if (!bWritten && HasEnded(slot))
+                return TFanOutRelay::Done;
+            YieldThread();
+            v = TEngineStateView::Read(P);
+        }
+        if (v.IsStopOfAll())
+            return TFanOutRelay::GaveUp;
+        bool bRetry;
+        {
+            TSchedulerLockGuard lock(&P);
+            const TEngineStateView now = TEngineStateView::Read(P);
+            bRetry = bMateForm ? now.m_cState > SCHEDULER_STOP || (now.m_cState == SCHEDULER_STOP && now.m_nThread != w)
+                               : now.IsStopOfAll();
+            if (!bRetry) {
+                // A pause or skip request pending before the first stop is given back after it.
+                if (!bWritten && (now.m_cState == SCHEDULER_WAIT || now.m_cState == SCHEDULER_SWITCH))
+                    saved = now;
+                StoreEngineStateLocked(&P, SCHEDULER_STOP, w);
+            }
+        }
+        if (bRetry)
+            continue;
+        bWritten = true;
+        h = holder = w;
+        // The worker may hand the stop on to its own workers and back: while it runs with the
+        // fields addressed elsewhere, wait for them to come back to it.
+        bool bReaddress = false;
+        while (!HasEnded(slot)) {
+            if (TEngineStateView::Read(P).m_nThread != w) {
+                bReaddress = true;
+                break;
+            }
+            YieldThread();
+        }
+        if (bReaddress)
+            continue;
+        if (bMateForm) {
+            TSchedulerLockGuard lock(&P);
+            const TEngineStateView now = TEngineStateView::Read(P);
+            // Only this launcher's stop (or what the worker's end left of it) is given back; a
+            // stop or request somebody else wrote meanwhile stays.
+            if ((now.m_cState == SCHEDULER_STOP && now.m_nThread == w) || now.m_cState == SCHEDULER_RUN)
+                StoreEngineStateLocked(&P, saved.m_cState, saved.m_nThread);
+        }
+        return TFanOutRelay::Done;
+    }
+}
+
+void ReportWorkersGone(const std::vector<const char*>& keys)
+{
+    for (const char* key : keys)
+        if (const TSearchProgressCallback callback = g_pProgressCallback.load())
+            callback(nullptr, key);
+}
+
+// Cancels, when the call ends, every worker that was never released, so that the slots can
+// join their threads.
+struct TCancelUnreleased {
+    TMultithreadingLevelParamsDeque& m_Slots;
+    ~TCancelUnreleased()
+    {
+        for (TMultithreadingLevelParams& slot : m_Slots) {
+            int8_t waiting = THREAD_STATUS_WAIT;
+            slot.m_cStatus.compare_exchange_strong(waiting, THREAD_STATUS_CANCEL);
+        }
+    }
+};
+
+} // namespace
+
+int CountFanOutWorkers(const TChessboard& node, uint8_t count)
+{
+    const uint32_t width = std::max<uint32_t>(node.GetFanOutWidth(), 1);
+    return static_cast<int>(std::min<uint32_t>({count, width, static_cast<uint32_t>(FAN_OUT_MAX_WORKERS)}));
+}
+
+void TFanOutDeal::Deal(const TMove* moves, uint8_t count, int workers)
+{
+    m_nStride = (static_cast<size_t>(count) + workers - 1) / workers;
+    m_vDealt.assign(static_cast<size_t>(workers) * m_nStride, TMove{});
+    DealMoves(moves, count, workers, m_vDealt.data(), m_cCounts);
+}
+
+bool TFanOutCombination::Collect(TMultithreadingLevelParamsDeque& slots, size_t s)
+{
+    const TMultithreadingLevelParams& slot = slots[s];
+    int8_t result = slot.m_cResult;
+    if (result != RESULT_MATE)
+        for (const TMultithreadingLevelParams& other : slots)
+            if (other.m_cStatus.load(std::memory_order_acquire) == THREAD_STATUS_DONE && other.m_cResult == RESULT_MATE)
+                result = RESULT_MATE;
+    if (result == RESULT_MATE)
+        return true;
+    if (result == WORKER_RESULT_FAILED) {
+        m_bFailed = true;
+        m_sError = slot.m_sError;
+        return false;
+    }
+    if (result == RESULT_REPETITION)
+        m_shSmallestRepetitionPly = std::min(m_shSmallestRepetitionPly, slot.m_shRepetitionPly);
+    m_cResult = std::min(m_cResult, result);
+    return false;
+}
+
+int8_t TFanOutCombination::Final(TMultithreadingLevelParamsDeque& slots)
+{
+    WaitUntilNoneRuns(slots);
+    for (const TMultithreadingLevelParams& slot : slots) {
+        if (slot.m_cResult == RESULT_MATE)
+            return RESULT_MATE;
+        if (slot.m_cResult == WORKER_RESULT_FAILED) {
+            m_bFailed = true;
+            if (m_sError.empty())
+                m_sError = slot.m_sError;
+        } else {
+            m_cResult = std::min(m_cResult, slot.m_cResult);
+        }
+    }
+    return m_bFailed ? RESULT_NOT_SPLIT : m_cResult;
+}
+
+void ForwardNodeThreadStop(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots)
+{
+    int32_t holder = node.m_nThreadNumber;
+    for (TMultithreadingLevelParams& slot : slots)
+        if (IsRunning(slot) && RelayStop(P, node, slot, false, holder) == TFanOutRelay::GaveUp)
+            break;
+    {
+        TSchedulerLockGuard lock(&P);
+        const TEngineStateView v = TEngineStateView::Read(P);
+        if (v.m_nThread != -1)
+            StoreEngineStateLocked(&P, v.m_cState, node.m_nThreadNumber);
+    }
+    WaitUntilNoneRuns(slots);
+}
+
+TFanOutRelay StopSiblingsAfterMate(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots,
+                                   size_t collected)
+{
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (i == collected || !IsRunning(slots[i]))
+            continue;
+        int32_t holder = slots[i].m_nThreadNumber;
+        const TFanOutRelay relay = RelayStop(P, node, slots[i], true, holder);
+        if (relay != TFanOutRelay::Done)
+            return relay;
+    }
+    return TFanOutRelay::Done;
+}
+
+int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const TFanOutTuple& tuple)
+{
+    TAnalysisContext& C = *node->m_pAnalysisContext;
+    TChessProblem& P = *node->m_pProblem;
+    const uint16_t p = node->m_shPliesLeft;
+
+    if (count == 0)
+        return RESULT_NO_MATE;
+    if (TEngineStateView::Read(P).StopsThread(C.m_nThreadNumber))
+        return RESULT_NO_MATE;
+    // Each worker starts on its clone's copy of the node: the node must stand where the search
+    // makes it (slot p + 1), or in a spare slot, or the workers' own moves would overwrite it.
+    ptrdiff_t index = node - C.m_pBoards;
+    bool bSpare = false;
+    if (index < 0 || index >= POSITION_STACK_SLOTS) {
+        index = node - C.m_pSpareBoards;
+        bSpare = true;
+        if (index < 0 || index >= SPARE_BOARD_SLOTS)
+            return RESULT_NOT_SPLIT;
+    }
+    if (p < 1 || p + 1 >= POSITION_STACK_SLOTS || (!bSpare && index != p + 1) || !C.m_pOwnerBoard)
+        return RESULT_NOT_SPLIT;
+
+    const int n = CountFanOutWorkers(*node, count);
+    const int64_t first = node->GetFirstThreadOfNextLevel();
+    if (first + n - 1 > std::numeric_limits<int32_t>::max())
+        return RESULT_NOT_SPLIT;
+
+    // Destroyed in reverse order: the keys and lists, the workers (after every thread has
+    // ended), last the dealt moves the workers read.
+    TFanOutDeal deal;
+    TMultithreadingLevelParamsDeque slots;
+    TCancelUnreleased cancelGuard{slots};
+    std::vector<CSearchThread*> waitList;
+    std::vector<uint8_t> slotIndex;
+    std::vector<const char*> keys;
+    try {
+        deal.Deal(moves, count, n);
+        waitList.reserve(n);
+        slotIndex.reserve(n);
+        keys.reserve(n);
+    } catch (const std::bad_alloc&) {
+        return RESULT_NOT_SPLIT;
+    }
+
+    auto startFailure = [&] {
+        for (TMultithreadingLevelParams& slot : slots)
+            slot.m_cStatus.exchange(THREAD_STATUS_CANCEL);
+        WaitForAllSearchThreads(waitList.data(), waitList.size(), WAIT_NO_TIME_LIMIT);
+        return RESULT_NOT_SPLIT;
+    };
+    for (int k = 0; k < n; ++k) {
+        try {
+            TMultithreadingLevelParams& slot = slots.emplace_back();
+            // The record of the board that owns the thread's context, with a clone of it.
+            slot.m_pOwnBoard = new TChessboard(*C.m_pOwnerBoard, C);
+            TAnalysisContext& clone = *slot.m_pOwnBoard->m_pAnalysisContext;
+            clone.m_pParentSearchData = &C;
+            clone.m_pParentBoards = C.m_pBoards;
+            clone.m_nThreadNumber = static_cast<int32_t>(first + k);
+            clone.m_pMovesLog = nullptr; // the parent's file: a worker opens its own
+            slot.m_nThreadNumber = clone.m_nThreadNumber;
+            // The display forgets this thread's line above the node once worker 0 has it.
+            for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
+                RelaxedStore(C.m_cPlyMoveCount[q], uint8_t{0});
+                RelaxedStore(C.m_pPlyMoveList[q], static_cast<TMove*>(nullptr));
+            }
+            slot.m_pStartBoard = bSpare ? &clone.m_pSpareBoards[index] : &clone.m_pBoards[index];
+            slot.m_bLogMoves = tuple.m_bLogMoves;
+            slot.m_shLookForQuickerMateDepth = tuple.m_shLookForQuickerMateDepth;
+            slot.m_bUseTemporaryRegister = tuple.m_bUseTemporaryRegister;
+            slot.m_cFindForcedMateKind = tuple.m_cFindForcedMateKind;
+            slot.m_cVerifyHeuristics = tuple.m_cVerifyHeuristics;
+            slot.m_bLimitDepthAfterQueenMove = tuple.m_bLimitDepthAfterQueenMove;
+            slot.m_cMoveCount = deal.m_cCounts[k];
+            slot.m_pMoves = const_cast<TMove*>(deal.Slice(k));
+            keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));
+            slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProcFFM, &slot,
+                                                SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
+                                                &slot.m_nThreadId);
+            if (!slot.m_hThread)
+                return startFailure();
+        } catch (const std::exception&) {
+            // No memory for the worker's board or its clone.
+            return startFailure();
+        }
+        waitList.push_back(slots.back().m_hThread);
+        slotIndex.push_back(static_cast<uint8_t>(k));
+    }
+
+    for (TMultithreadingLevelParams& slot : slots)
+        slot.m_cStatus.exchange(THREAD_STATUS_RUN);
+
+    TFanOutCombination combination;
+    bool bMate = false;
+    size_t collected = 0;
+    while (!waitList.empty()) {
+        if (WaitForAllSearchThreads(waitList.data(), waitList.size(), 0))
+            break;
+        int ended = WaitForAnySearchThread(waitList.data(), waitList.size(), 1);
+        while (ended == WAIT_TIMED_OUT) {
+            const TEngineStateView v = TEngineStateView::Read(P);
+            if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_nThreadNumber) {
+                ForwardNodeThreadStop(P, C, slots);
+                ReportWorkersGone(keys);
+                return RESULT_NO_MATE;
+            }
+            ended = WaitForAnySearchThread(waitList.data(), waitList.size(), 1);
+        }
+        if (ended < 0 || static_cast<size_t>(ended) >= waitList.size())
+            continue;
+        const size_t s = slotIndex[static_cast<size_t>(ended)];
+        if (combination.Collect(slots, s)) {
+            bMate = true;
+            collected = s;
+            break;
+        }
+        waitList.erase(waitList.begin() + ended);
+        slotIndex.erase(slotIndex.begin() + ended);
+    }
+
+    if (bMate) {
+        if (StopSiblingsAfterMate(P, C, slots, collected) == TFanOutRelay::OwnStop)
+            ForwardNodeThreadStop(P, C, slots);
+        WaitUntilNoneRuns(slots);
+        ReportWorkersGone(keys);
+        return RESULT_MATE;
+    }
+
+    const int8_t result = combination.Final(slots);
+    ReportWorkersGone(keys);
+    if (result == RESULT_NOT_SPLIT) {
+        // Some dealt moves were never searched: the node searches them itself, and the reason
+        // is told.
+        std::fprintf(stderr, "\nA worker thread failed (%s); its node is searched again without splitting.\n",
+                     combination.m_sError.c_str());
+        return RESULT_NOT_SPLIT;
+    }
+    if (result == RESULT_REPETITION)
+        C.m_shRepetitionPlies[p - 1] =
+            combination.m_shSmallestRepetitionPly == 0xFFFF ? 0 : combination.m_shSmallestRepetitionPly;
+    return result;
+}
+
+template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
+          bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
+int8_t StartMultithreadingLevelFFM(TChessboard* node, uint8_t count, const TMove* moves, uint16_t)
+{
+    static constexpr TFanOutTuple tuple{bLogMoves, nQuickerMateDepth, bUseTemporaryRegister,
+                                        nKind, nVerifyHeuristics, bLimitDepthAfterQueenMove};
+    return RunFanOutFFM(node, count, moves, tuple);
+}
+
+#define VELMORA_FAN_OUT_KIND0_INSTANCE(LOG, DEPTH, REG, VH, QUEEN) \
+    template int8_t StartMultithreadingLevelFFM<0, LOG, VH, REG, QUEEN, DEPTH>(TChessboard*, uint8_t, const TMove*, uint16_t);
+VELMORA_FOR_EACH_FAN_OUT_KIND0(VELMORA_FAN_OUT_KIND0_INSTANCE)
+#undef VELMORA_FAN_OUT_KIND0_INSTANCE
