@@ -110,3 +110,28 @@ inline std::unique_ptr<TGroupRun> RunScoringGroup(TFilterLine& line, const std::
     group(s);
     return run;
 }
+
+// A case of one scoring group: the node (Black to move), its flags and heuristics, one reply and
+// the main and fine scores the group gives it.
+struct TGroupCase {
+    const char* m_sPieces;
+    uint16_t m_shPlies; // of the node; even, so Black moves first
+    const char* m_sReply;
+    uint16_t m_shNodeFlags;
+    uint32_t m_nHeuristics;
+    int m_nMain;
+    int m_nFine;
+};
+
+inline std::string Describe(const TGroupCase& c)
+{
+    return std::string(c.m_sPieces) + " " + c.m_sReply + " plies " + std::to_string(c.m_shPlies) + " flags " +
+           std::to_string(c.m_shNodeFlags) + " heuristics " + std::to_string(c.m_nHeuristics);
+}
+
+inline std::unique_ptr<TGroupRun> RunCase(TFilterLine& line, const TGroupCase& c, void (*group)(TDefenceScoring&))
+{
+    line.m_pLast->m_shNodeFlags = c.m_shNodeFlags;
+    line.m_pLast->m_nSpecialHeuristics = c.m_nHeuristics;
+    return RunScoringGroup(line, c.m_sReply, group);
+}

@@ -11,30 +11,7 @@
 
 namespace {
 
-struct TScoreCase {
-    const char* m_sPieces;
-    uint16_t m_shPlies; // of the node; even, so Black moves first
-    const char* m_sReply;
-    uint16_t m_shNodeFlags;
-    uint32_t m_nHeuristics;
-    int m_nMain;
-    int m_nFine;
-};
-
-std::string Describe(const TScoreCase& c)
-{
-    return std::string(c.m_sPieces) + " " + c.m_sReply + " plies " + std::to_string(c.m_shPlies) + " flags " +
-           std::to_string(c.m_shNodeFlags) + " heuristics " + std::to_string(c.m_nHeuristics);
-}
-
-std::unique_ptr<TGroupRun> RunCase(TFilterLine& line, const TScoreCase& c, void (*group)(TDefenceScoring&))
-{
-    line.m_pLast->m_shNodeFlags = c.m_shNodeFlags;
-    line.m_pLast->m_nSpecialHeuristics = c.m_nHeuristics;
-    return RunScoringGroup(line, c.m_sReply, group);
-}
-
-void ExpectScores(const TScoreCase& c, void (*group)(TDefenceScoring&), bool bSafeMode = false)
+void ExpectScores(const TGroupCase& c, void (*group)(TDefenceScoring&), bool bSafeMode = false)
 {
     SCOPED_TRACE(Describe(c));
     TFilterLine line(c.m_sPieces, c.m_shPlies, bSafeMode);
@@ -55,7 +32,7 @@ constexpr uint16_t FLAG_2 = NODE_FLAG_MATERIAL_JUDGED;
 
 TEST(BlackPawnScores, PawnReplies)
 {
-    const TScoreCase cases[] = {
+    const TGroupCase cases[] = {
         // The path holds its own pawn: +4 against two white pieces and nothing else; nothing at
         // all against three.
         {"Kf1 Qb7 Rd1 kh8 pc5 pc3", 20, "c5c4", 0, 0, 0, 4},
@@ -78,7 +55,7 @@ TEST(BlackPawnScores, PawnReplies)
         {"Ka1 Qa2 Ra3 Na4 kh8 pd5", 20, "d5d4", FLAG_2 | NODE_FLAG_ZUGZWANG_QUEEN_FIELD, 0, -2, 0},
         {"Ka1 Qa2 Ra3 Na4 kh8 pd5", 20, "d5d4", FLAG_2, 0, -1, 0},
     };
-    for (const TScoreCase& c : cases)
+    for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreBlackPawnReplies);
 
     // In safe mode the double step gets no bonus.
@@ -106,7 +83,7 @@ TEST(BlackPawnScores, AnswerToWhiteKingMove)
 TEST(BlackPawnScores, RunningPawns)
 {
     struct TRunningCase {
-        TScoreCase m_Case;
+        TGroupCase m_Case;
         const char* m_sPawn;
         uint8_t m_cFlag; // the set-up's capture flag of that pawn
     };
@@ -119,7 +96,7 @@ TEST(BlackPawnScores, RunningPawns)
         {{"Ka8 kh1 pc2", 20, "c2c1", 0, 0, 0, 0}, "c2", 0},
     };
     for (const TRunningCase& r : cases) {
-        const TScoreCase& c = r.m_Case;
+        const TGroupCase& c = r.m_Case;
         SCOPED_TRACE(Describe(c));
         TFilterLine line(c.m_sPieces, c.m_shPlies);
         // The promoting pawn's own move scores nothing either (rank index 0, not next to its king).
@@ -143,7 +120,7 @@ TEST(BlackPawnScores, RunningPawns)
 
 TEST(FigureScores, FigureReplies)
 {
-    const TScoreCase cases[] = {
+    const TGroupCase cases[] = {
         // A bishop onto the corner knight's field d1, and away from it.
         {"Ke8 Na1 kh6 bf3", 20, "f3d1", 0, 0, -2, 0},
         {"Ke8 Na1 kh6 bd1", 20, "d1f3", 0, 0, 2, 0},
@@ -187,7 +164,7 @@ TEST(FigureScores, FigureReplies)
         // Mobility 20 to 27: main -1.
         {"Ka1 kh8 qg8", 20, "g8d5", 0, 0, -1, 0},
     };
-    for (const TScoreCase& c : cases)
+    for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreFigureReplies);
 }
 

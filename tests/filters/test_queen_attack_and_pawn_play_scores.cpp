@@ -11,30 +11,7 @@
 
 namespace {
 
-struct TScoreCase {
-    const char* m_sPieces;
-    uint16_t m_shPlies; // of the node; even, so Black moves first
-    const char* m_sReply;
-    uint16_t m_shNodeFlags;
-    uint32_t m_nHeuristics;
-    int m_nMain;
-    int m_nFine;
-};
-
-std::string Describe(const TScoreCase& c)
-{
-    return std::string(c.m_sPieces) + " " + c.m_sReply + " plies " + std::to_string(c.m_shPlies) + " flags " +
-           std::to_string(c.m_shNodeFlags) + " heuristics " + std::to_string(c.m_nHeuristics);
-}
-
-std::unique_ptr<TGroupRun> RunCase(TFilterLine& line, const TScoreCase& c, void (*group)(TDefenceScoring&))
-{
-    line.m_pLast->m_shNodeFlags = c.m_shNodeFlags;
-    line.m_pLast->m_nSpecialHeuristics = c.m_nHeuristics;
-    return RunScoringGroup(line, c.m_sReply, group);
-}
-
-void ExpectScores(const TScoreCase& c, void (*group)(TDefenceScoring&))
+void ExpectScores(const TGroupCase& c, void (*group)(TDefenceScoring&))
 {
     SCOPED_TRACE(Describe(c));
     TFilterLine line(c.m_sPieces, c.m_shPlies);
@@ -57,7 +34,7 @@ constexpr const char* SHUT_IN_QUEEN = "Ke1 Qa1 Nb1 Pa2 Pb2 kh8 nd4";
 
 TEST(QueenAttackScores, AttackingReplies)
 {
-    const TScoreCase cases[] = {
+    const TGroupCase cases[] = {
         // A rook onto the queen's file behind a knight: no attack; its check -2, -3 against two
         // White figures.
         {"Kh6 Qd1 Nd3 ka8 rd8", 20, "d8d6", 0, 0, -3, 0},
@@ -85,7 +62,7 @@ TEST(QueenAttackScores, AttackingReplies)
         // A bishop that retreats along the queen's line is judged by both steps.
         {"Ke1 Qa1 Nb1 Pa2 kh7 bd4 pf6", 20, "d4e5", 0, 0, -14, -2},
     };
-    for (const TScoreCase& c : cases)
+    for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreQueenAttackReplies);
 }
 
@@ -105,7 +82,7 @@ TEST(QueenAttackScores, NeedsWhiteFigureLists)
 
 TEST(LeadingPawnScores, LeadingWhitePawn)
 {
-    const TScoreCase cases[] = {
+    const TGroupCase cases[] = {
         // Taking White's last pawn: -10 on any rank, but only under node flag 0x8.
         {"Ka1 Rh2 Pd5 ke5", 20, "e5d5", FLAG_8, 0, -10, 0},
         {"Ka1 Rh2 Pd5 ke5", 20, "e5d5", 0, 0, 0, 0},
@@ -123,13 +100,13 @@ TEST(LeadingPawnScores, LeadingWhitePawn)
         {"Kh3 Pd5 kh8 rd1 bh7", 20, "h7g8", FLAG_8, 0, 0, -8},
         {"Kh3 Nf6 Pd5 kh8 rd1 bh7", 20, "h7g8", FLAG_8, 0, 0, 0},
     };
-    for (const TScoreCase& c : cases)
+    for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreLeadingPawnReplies);
 }
 
 TEST(LeadingPawnScores, StoppedPromotion)
 {
-    const TScoreCase cases[] = {
+    const TGroupCase cases[] = {
         // The rook covers b8: -5 with the queen kept; fine -2 from 19 plies; -7 with node flag
         // 0x2 or a single White piece; SH_SAVEQUEEN/ROOK -7 more.
         {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e8", 0, 0, -5, 0},
@@ -140,13 +117,13 @@ TEST(LeadingPawnScores, StoppedPromotion)
         // A reply that leaves the promotion free.
         {"Kf1 Qf3 Nh3 Pb7 kh6 re4", 16, "e4e5", 0, 0, 0, 0},
     };
-    for (const TScoreCase& c : cases)
+    for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreLeadingPawnReplies);
 }
 
 TEST(LeadingPawnScores, EdgeEscape)
 {
-    const TScoreCase cases[] = {
+    const TGroupCase cases[] = {
         // The king on the edge; its knight leaves the second line beside it.
         {"Ka1 kh4 ng4", 20, "g4e5", 0, SH_KEEPKINGONTHEEDGE, -1, 0},
         // The king one line inside: nothing, but under SH_KEEPKINGWITHINEXTEDGE a figure leaving
@@ -157,6 +134,6 @@ TEST(LeadingPawnScores, EdgeEscape)
         // A king move never scores here.
         {"Ka1 kh4 ng4", 20, "h4h5", 0, SH_KEEPKINGONTHEEDGE, 0, 0},
     };
-    for (const TScoreCase& c : cases)
+    for (const TGroupCase& c : cases)
         ExpectScores(c, ScoreLeadingPawnReplies);
 }
