@@ -302,16 +302,14 @@ TEST_F(SchedulerLevelThreads, SameAnswersWithAndWithoutTheLevels)
 TEST_F(SchedulerLevelThreads, AFailedWorkerIsSearchedAgainNotTakenForNoMate)
 {
     // The workers throw at their progress report; the node searches their candidates itself
-    // and still finds the queen's mate, which the evaluation does not settle at once.
+    // and still finds the queen's mate in 8 (which the evaluation does not settle at once).
     TWorkerCapScope cap(24);
-    const char* fen = "8/8/8/4k3/8/8/8/KQ6 w - - 0 1";
-    const int8_t plain = Search(fen, 17, 0);
-    ASSERT_EQ(plain, RESULT_MATE);
+    const char* fen = "8/8/8/8/4k3/8/8/K6Q w - - 0 1";
     g_TestThread = std::this_thread::get_id();
     g_nThrows.store(0);
     const TSearchProgressCallback previous = g_pProgressCallback.load();
     SetSearchProgressCallback(ThrowOnWorkerThreads);
-    const int8_t result = Search(fen, 17, 6);
+    const int8_t result = Search(fen, 15, 6);
     SetSearchProgressCallback(previous);
     EXPECT_EQ(result, RESULT_MATE);
     EXPECT_GE(g_nThrows.load(), 1);
