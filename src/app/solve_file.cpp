@@ -1,9 +1,10 @@
-// solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...] [--root-order]
+// solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order]
 // Solves each problem of the file with its own options and the default settings (with --all:
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
 // milliseconds, nodes. --threads N runs N threads per level (the root moves over N workers, and
 // the nodes of the upper --levels L levels split over N more each); the problem's own count
-// otherwise. FILE is taken as given (a relative path from the current folder); the program's own
+// otherwise. --scheduler-levels S sets the SchedulerLevels setting (0 off, at most 9) over the
+// problems' own option. FILE is taken as given (a relative path from the current folder); the program's own
 // files (the solved-problem files, the program log) go to the user's folder of the program,
 // $XDG_DATA_HOME/velmora (~/.local/share/velmora by default), as the window's do.
 // --root-order searches nothing: for each problem it prints the root moves of the first pass in
@@ -28,7 +29,7 @@ int Usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "solve_file: %s\n", message);
-    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--numbers A,B,...] [--root-order]\n");
+    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order]\n");
     return 2;
 }
 
@@ -77,6 +78,11 @@ int main(int argc, char** argv)
             if (++i >= argc || !ParseNumber(argv[i], levels) || levels == 0 || levels > 16)
                 return Usage("--levels takes a number from 1 to 16");
             options.m_nLevels = static_cast<int>(levels);
+        } else if (arg == "--scheduler-levels") {
+            uint32_t levels = 0;
+            if (++i >= argc || !ParseNumber(argv[i], levels) || levels > 9)
+                return Usage("--scheduler-levels takes a number from 0 to 9");
+            options.m_nSchedulerLevels = static_cast<int>(levels);
         } else if (arg == "--numbers") {
             if (++i >= argc)
                 return Usage("--numbers takes a list of problem numbers");

@@ -21,7 +21,7 @@ constexpr uint16_t BLACK_PAWN_BLOCK_OFF = 0xFFFF;
 
 class TAnalysisContext;
 class TChessboard;
-struct TMultithreadingLevel;
+class TSchedulerLevel;
 
 // A record of the search subsystems' result vector; opaque to the board code.
 struct TSearchRecord {
@@ -384,7 +384,9 @@ public:
 
     TUniqueMoveVector<TMove> m_vUniqueMoves;
     std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute; // the sea snake's king route of a walking White bishop
-    std::map<uint16_t, TMultithreadingLevel*> m_mapThreadLevels;
+    // The scheduler levels open on this thread's line by the plies left of their nodes (a clone
+    // inherits its parent's); guarded by m_csThreadLevels.
+    std::map<uint16_t, TSchedulerLevel*> m_mapThreadLevels;
     CCriticalSection m_csThreadLevels;
     std::vector<TSearchRecord> m_vSearchRecords;
 

@@ -2,6 +2,7 @@
 // defaults. The shell loads and saves them; the engine only reads the members.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -42,13 +43,16 @@ struct TProgramOptions {
 
     // Derived from the ratios and the physical memory when the settings are loaded.
     uint32_t TempRegisterLimitMB = 0;
-    uint32_t SchedulerWorkerLimit = 0;
     uint64_t PrecalculatedDataQuota = 0;
 
     bool operator==(const TProgramOptions&) const = default;
 };
 
 extern TProgramOptions g_ProgramOptions;
+
+// The cap of the scheduler-level workers running at a time: 20 % of the physical memory in MB
+// (a worker clones a whole position stack). Set with the derived limits.
+extern std::atomic<uint32_t> g_nSchedulerWorkerCap;
 
 // The derived limits from the ratios and the physical memory in bytes.
 void ComputeDerivedProgramOptions(TProgramOptions& options, uint64_t physicalMemory);

@@ -88,8 +88,8 @@ bool IsCutOff(const TChessboard& node)
 {
     const TAnalysisContext& c = *node.m_pAnalysisContext;
     const TEngineStateView v = TEngineStateView::Read(*node.m_pProblem);
-    return (v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_nThreadNumber)) || c.m_cSchedulerPause >= 2 ||
-           c.m_cSchedulerStopCount != 0;
+    return (v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(c.m_nThreadNumber)) || RelaxedLoad(c.m_cSchedulerPause) >= 2 ||
+           RelaxedLoad(c.m_cSchedulerStopCount) != 0;
 }
 
 // Black's replies on the position after White's move: the check answers, or every pseudo-legal
@@ -176,7 +176,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     bool bUndecided = false;
     for (int i = 0; i < n; ++i) {
         // 10.1 The node poll.
-        if (c.m_cSchedulerPause >= 2)
+        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
             return RESULT_DOUBTFUL;
         const int poll = PollEngineState(node, list, n, i, true, true);
         if (poll == POLL_MATE)

@@ -10,6 +10,7 @@
 #include "search/engine_control.h"
 #include "search/global_register_use.h"
 #include "search/multithreading_level.h"
+#include "search/scheduler_level.h"
 #include "search/search_internal.h"
 #include "candidates/candidate_evaluation.h"
 
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -153,7 +155,7 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
             if (SetEngineState(&pr, saved.m_cState, saved.m_nThread))
                 break;
             const TEngineStateView now = TEngineStateView::Read(pr);
-            if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
+            if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
                 return POLL_NO_MATE;
             std::this_thread::yield();
         }
@@ -267,7 +269,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         if (pr.m_pSolvingSlot && ContainsMove(pr.m_pSolvingSlot, &c.m_RootMove)) {
             while (!RaiseEngineState(&pr, SCHEDULER_STOP, thread)) {
                 const TEngineStateView v = TEngineStateView::Read(pr);
-                if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
+                if ((v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
                     return RESULT_NO_MATE;
             }
             c.m_bStoppedForFinishedRootMove = 1;
@@ -387,6 +389,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     }
 
     const int multithreadingLevels = pr.m_cMultithreadingLevels;
+    // Owned by the node: destroyed (its workers cancelled and waited for) on every return.
+    std::unique_ptr<TSchedulerLevel> level;
     for (;;) {
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
@@ -402,9 +406,97 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             }
         }
 
-        // 9. STAND-IN: the scheduler levels hand the moves of the upper nodes to their own
-        // workers; until they are built every node searches its moves itself, as a node does
-        // when twelve levels are open.
+        // 9. The scheduler level: the candidates of the nodes below the multithreading levels
+        // run on workers of their own, one at a time. A re-run of the list gets a fresh level.
+        level.reset();
+        if constexpr (nVariant == 0 && !bRecordMatingMove) {
+            if (!bQuickerMate && !bStaged && !bPreset && count >= 1 && c.m_cQueenVersusRookQueenField < 0 &&
+                !((node->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && !pr.m_bSafeMode)) {
+                int8_t stop = -1;
+                level.reset(OpenSchedulerLevel(node, marked, bLogMoves, &stop));
+                if (stop >= 0)
+                    return stop;
+            }
+        }
+
+        // 11. The defence's result for move (made into child): true when it mates.
+        auto takeResult = [&](int8_t r, const TMove& move, TChessboard* child) -> bool {
+            if (r == RESULT_NO_MATE || r == RESULT_REFUTED || r == SCHEDULER_NO_RESULT)
+                return false;
+            if (r == RESULT_DOUBTFUL) {
+                ++doubt;
+                return false;
+            }
+            if (r <= RESULT_REPETITION) {
+                repetition[p] = std::max(repetition[p], repetition[p - 1]);
+                ++repetitions;
+                return false;
+            }
+            if constexpr (bProof) {
+                // The moves tried in vain before the mating one are not part of the proof.
+                const uint64_t now = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+                pr.m_nNodeCount2.exchange(pr.m_nNodeCount2AtNodeEntry[p / 2] + (now - pr.m_nNodeCount2AtMoveStart[p / 2]));
+            }
+            if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
+                c.m_ZugzwangTriangleMateMove = move;
+            if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+                c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
+            if constexpr (bLogMoves)
+                child->LogResult(RESULT_MATE);
+            if (node->MayStoreInTemporaryRegister()) {
+                const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
+                StoreSearchResult(*node, n, TStoreKind::Mate);
+                if constexpr (bRecordAnalysed)
+                    pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
+            }
+            if constexpr (bRecordMatingMove)
+                c.m_MatingMove = move;
+            return true;
+        };
+        auto searchDefence = [&](TChessboard* child) -> int8_t {
+            if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
+                return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
+            if constexpr (nVariant == 0)
+                return FindMateDefence<bLogMoves>(child);
+            else
+                return FindMateDefenceVariant<nVariant, bLogMoves>(child);
+        };
+        // A collected candidate j: 1 the node mates, 0 go on.
+        auto takeScheduled = [&](int8_t r, int j) -> bool {
+            if (r == WORKER_RESULT_FAILED) {
+                // The worker failed: its candidate is searched here rather than taken for "no mate".
+                TChessboard* again = node->CopyToNextSlot();
+                TMove made = list[j];
+                if (!again->MakeWhiteMove(made))
+                    return false;
+                r = searchDefence(again);
+            }
+            const uint8_t mate = level->m_cMateCandidate.load(std::memory_order_acquire);
+            if (r != RESULT_MATE && mate != 0) {
+                r = RESULT_MATE;
+                j = mate - 1;
+            }
+            if (r <= RESULT_REPETITION && r != WORKER_RESULT_FAILED)
+                repetition[p - 1] = std::max(repetition[p - 1], level->m_ashRepetitionPly[j].load());
+            return takeResult(r, list[j], &c.m_pBoards[p]);
+        };
+        auto stoppedHere = [&] {
+            return RelaxedLoad(c.m_cSchedulerPause) >= 2 || TEngineStateView::Read(pr).StopsThread(thread);
+        };
+        // Collects finished candidates: 1 mate, -1 stop, 0 go on.
+        auto collect = [&](bool bMayGiveUp) -> int {
+            for (;;) {
+                const int16_t j = level->TakeFinishedCandidate(bMayGiveUp);
+                if (j < 0)
+                    return 0;
+                const int8_t r = level->WaitForCandidateResult(static_cast<uint8_t>(j));
+                if (r != SCHEDULER_NO_RESULT && takeScheduled(r, j))
+                    return 1;
+                if (stoppedHere())
+                    return -1;
+            }
+        };
+        bool bStartsGivenUp = false;
 
         // 10. The move loop.
         RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
@@ -412,7 +504,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         for (int i = 0; i < count; ++i) {
             if constexpr (bProof)
                 pr.m_nNodeCount2AtMoveStart[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
-            const int poll = PollEngineState(node, list, count, i, true, true);
+            // A scheduled node keeps its list in place: the level's candidates are its indices.
+            const int poll = PollEngineState(node, list, count, i, true, !level);
             if (poll != POLL_GO_ON)
                 return poll == POLL_MATE ? RESULT_MATE : RESULT_NO_MATE;
 
@@ -457,47 +550,85 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                 }
             }
 
-            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
-            int8_t r;
-            if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
-                r = FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
-            else if constexpr (nVariant == 0)
-                r = FindMateDefence<bLogMoves>(child);
-            else
-                r = FindMateDefenceVariant<nVariant, bLogMoves>(child);
+            if (level) {
+                // The scheduled move: its own worker, waited for by quanta.
+                bool bOwnSearch = false;
+                for (;;) {
+                    const int16_t open = level->FindUnfinishedCandidate();
+                    RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(open >= 0 ? open : i));
+                    CSearchThread* worker = nullptr;
+                    for (int attempt = 0; !worker; ++attempt) {
+                        worker = level->StartWorkerThread(child, static_cast<uint8_t>(i), static_cast<uint8_t>(count));
+                        if (worker)
+                            break;
+                        if (level->GetStopRequest())
+                            return RESULT_NO_MATE;
+                        if (attempt >= 3)
+                            break;
+                        pr.m_TemporaryRegister.EmptySomeDataWhenRegisterFull(true);
+                    }
+                    if (worker) {
+                        int8_t r = level->WaitForCandidateResult(static_cast<uint8_t>(i));
+                        if (i == 0 && RelaxedLoad(pr.m_bSchedulingDisabled)) {
+                            // The evaluation turned the scheduler off: the first candidate's result,
+                            // then the node searches on by itself.
+                            while (r == SCHEDULER_NO_RESULT && !stoppedHere())
+                                r = level->WaitForCandidateResult(0);
+                            if (r == SCHEDULER_NO_RESULT)
+                                return RESULT_NO_MATE;
+                            if (takeScheduled(r, 0))
+                                return RESULT_MATE;
+                            level.reset();
+                            break;
+                        }
+                        if (r != SCHEDULER_NO_RESULT) {
+                            if (takeScheduled(r, i))
+                                return RESULT_MATE;
+                        } else {
+                            const int collected = collect(i + 1 < count && !bStartsGivenUp);
+                            if (collected > 0)
+                                return RESULT_MATE;
+                            if (collected < 0)
+                                return RESULT_NO_MATE;
+                        }
+                        if (stoppedHere())
+                            return RESULT_NO_MATE;
+                        break;
+                    }
+                    bStartsGivenUp = true;
+                    if (level->m_cRunningWorkers.load() == 0) {
+                        bOwnSearch = true;
+                        break;
+                    }
+                    // Workers still run: collect them, then offer the move again.
+                    const int collected = collect(false);
+                    if (collected > 0)
+                        return RESULT_MATE;
+                    if (collected < 0)
+                        return RESULT_NO_MATE;
+                    child = node->CopyToNextSlot();
+                    made = move;
+                    if (!child->MakeWhiteMove(made)) {
+                        bOwnSearch = false;
+                        break;
+                    }
+                }
+                if (!bOwnSearch)
+                    continue;
+            }
 
-            // 11. The defence's result.
-            if (r == RESULT_NO_MATE || r == RESULT_REFUTED)
-                continue;
-            if (r == RESULT_DOUBTFUL) {
-                ++doubt;
-                continue;
-            }
-            if (r <= RESULT_REPETITION) {
-                repetition[p] = std::max(repetition[p], repetition[p - 1]);
-                ++repetitions;
-                continue;
-            }
-            if constexpr (bProof) {
-                // The moves tried in vain before the mating one are not part of the proof.
-                const uint64_t now = pr.m_nNodeCount2.load(std::memory_order_relaxed);
-                pr.m_nNodeCount2.exchange(pr.m_nNodeCount2AtNodeEntry[p / 2] + (now - pr.m_nNodeCount2AtMoveStart[p / 2]));
-            }
-            if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
-                c.m_ZugzwangTriangleMateMove = move;
-            if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
-                c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
-            if constexpr (bLogMoves)
-                child->LogResult(RESULT_MATE);
-            if (node->MayStoreInTemporaryRegister()) {
-                const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
-                StoreSearchResult(*node, n, TStoreKind::Mate);
-                if constexpr (bRecordAnalysed)
-                    pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
-            }
-            if constexpr (bRecordMatingMove)
-                c.m_MatingMove = move;
-            return RESULT_MATE;
+            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+            const int8_t r = searchDefence(child);
+            if (takeResult(r, move, child))
+                return RESULT_MATE;
+        }
+        if (level) {
+            // The candidates still open are all collected before the node decides.
+            const int collected = collect(false);
+            if (collected > 0)
+                return RESULT_MATE;
+            if (collected < 0)
+                return RESULT_NO_MATE;
         }
         if (bStaged && bMore) {
             nextStage();
@@ -507,7 +638,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
         // 12. The end of the node.
         const TEngineStateView v = TEngineStateView::Read(pr);
-        if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || c.m_cSchedulerPause >= 2)
+        if ((v.m_cState >= SCHEDULER_SWITCH && v.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
             return RESULT_NO_MATE;
         const bool bMayStore = presetFlagAtEntry < 2 && node->MayStoreInTemporaryRegister();
         // bRecord: the best-defence analysis records the growth of a stored result, under key

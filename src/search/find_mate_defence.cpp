@@ -135,8 +135,8 @@ int8_t FindMateDefence(TChessboard* board)
     uint16_t* repetition = c.m_shRepetitionPlies;
 
     // 1. Suspended by the thread's scheduler level.
-    while (c.m_cSchedulerPause != 0) {
-        if (c.m_cSchedulerPause >= 2)
+    while (RelaxedLoad(c.m_cSchedulerPause) != 0) {
+        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
             return RESULT_NO_MATE;
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState >= SCHEDULER_STOP && v.IsForThread(thread))

@@ -97,7 +97,7 @@ TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
                 }
             }
             // A stop arrived meanwhile: the search of the task sees it and ends at once.
-            if (TEngineStateView::Read(problem).StopsThread(thread) || c.m_cSchedulerPause >= 2)
+            if (TEngineStateView::Read(problem).StopsThread(thread) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
                 return TTaskPoll::Go;
             YieldThread();
         }

@@ -1,5 +1,6 @@
 // The probe search: ProbeMate (White to move) and ProbeMateDefence (Black to move).
 #include "search/probe_mate.h"
+#include "platform/relaxed.h"
 
 #include "analysis/analysis_guards.h"
 #include "filters/filter_defences.h"
@@ -271,8 +272,8 @@ uint8_t ProbeMateDefence(TChessboard* node, uint16_t depth)
         return PROBE_NO_REFUTATION;
 
     // 1. Suspended by the thread's scheduler level.
-    while (c.m_cSchedulerPause != 0) {
-        if (c.m_cSchedulerPause >= 2)
+    while (RelaxedLoad(c.m_cSchedulerPause) != 0) {
+        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
             return PROBE_NO_REFUTATION;
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState == SCHEDULER_STOP && IsForThread(v, c))

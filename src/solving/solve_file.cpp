@@ -104,6 +104,10 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
                 g_ProgramOptions.MultithreadingLevels = static_cast<uint8_t>(std::min(options.m_nLevels, 254));
                 problem.m_cThreadsOption2 = NO_HEADER_VALUE;
             }
+            if (options.m_nSchedulerLevels >= 0) {
+                g_ProgramOptions.SchedulerLevels = static_cast<int16_t>(options.m_nSchedulerLevels);
+                problem.m_shSchedulerLevelsOption = -1;
+            }
             TSolveRequest request;
             request.m_bAllSolutions = options.m_bAllSolutions;
             outcome = SolveProblemOfFile(problem, request);

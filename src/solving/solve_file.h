@@ -39,6 +39,7 @@ struct TSolveFileOptions {
     bool m_bAllSolutions = false;
     int m_nThreads = 0;                // threads per level; 0: the problem's own count
     int m_nLevels = 0;                 // multithreading levels; 0: the problem's own
+    int m_nSchedulerLevels = -1;       // scheduler levels (0 off); -1: the problem's own or the setting
     std::set<uint32_t> m_setNumbers;   // empty: every problem
 };
 

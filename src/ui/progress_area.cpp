@@ -11,6 +11,7 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "search/scheduler_level.h"
 #include "search/task_preparation.h"
 
 #include <wx/dc.h>
@@ -100,8 +101,9 @@ std::string FormatThreadsText(const TChessProblem& problem)
         text += '*';
         text += std::to_string(width);
     }
-    // STAND-IN: the running scheduler-level workers ("+n") are counted with the scheduler's
-    // worker limit; until then none are shown.
+    // The scheduler-level workers running in the process.
+    if (const uint32_t workers = g_nSchedulerWorkers.load(std::memory_order_relaxed))
+        text += '+' + std::to_string(workers);
     return text;
 }
 

@@ -3,6 +3,7 @@
 // the position stack of the board's analysis context; the board asked about is never changed and
 // nothing is allocated (the register's own insert aside).
 #include "board/analysis_context.h"
+#include "platform/relaxed.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
@@ -145,7 +146,7 @@ bool MayStoreShortMate(const TChessboard& b)
     const TEngineStateView view = TEngineStateView::Read(*b.m_pProblem);
     if ((view.m_cState == SCHEDULER_SWITCH || view.m_cState == SCHEDULER_STOP) && view.IsForThread(context.m_nThreadNumber))
         return false;
-    if (context.m_cSchedulerPause > 1 || context.m_cSchedulerStopCount != 0)
+    if (context.m_cSchedulerPause > 1 || RelaxedLoad(context.m_cSchedulerStopCount) != 0)
         return false;
     return b.IsRegisterKeyUnambiguous();
 }

@@ -2,6 +2,7 @@
 // whose en-passant or castling possibilities the fields do not show stays out of it, and only a
 // search deep enough to need it looks up or stores.
 #include "board/analysis_context.h"
+#include "platform/relaxed.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
@@ -110,7 +111,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
     const int32_t thread = static_cast<int32_t>(static_cast<uint32_t>(word >> 32));
     if (state >= ENGINE_STATE_SWITCH && (thread == -1 || thread == c.m_nThreadNumber))
         return false;
-    if (c.m_cSchedulerPause > 1 || c.m_cSchedulerStopCount != 0)
+    if (c.m_cSchedulerPause > 1 || RelaxedLoad(c.m_cSchedulerStopCount) != 0)
         return false;
     return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
 }

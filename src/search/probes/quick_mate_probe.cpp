@@ -102,7 +102,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
                 return false;
             }
         }
-        if (bConcerns || context.m_cSchedulerPause >= 2)
+        if (bConcerns || RelaxedLoad(context.m_cSchedulerPause) >= 2)
             return true;
     }
 }

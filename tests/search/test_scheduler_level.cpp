@@ -1,0 +1,353 @@
+// Scheduler levels: the quanta by depth and preference, the choice of the candidate to wait for,
+// the worker cap, the line's level limit, and solves whose nodes run their candidates on
+// scheduler workers: the same answers as without them, and stops that end every worker.
+#include "platform/program_options.h"
+#include "platform/threads.h"
+#include "search/engine_control.h"
+#include "search/find_mate.h"
+#include "search/scheduler_level.h"
+#include "search/search_internal.h"
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// A White node with p plies left and `played` plies from the root, where the search makes it
+// (stack slot p + 1), in a problem with ML multithreading and SL scheduler levels.
+struct TSchedulerSetup : TSearchSetup {
+    TChessboard* node = nullptr;
+
+    void SetUpNode(const std::string& fen, uint16_t p, uint16_t played, int ML, int SL)
+    {
+        SetUpFen(fen, p);
+        root.m_shPliesAtRoot = static_cast<uint16_t>(p + played);
+        node = &context.m_pBoards[p + 1];
+        *node = root;
+        node->m_pPrevious = nullptr;
+        context.m_pRootBoard = node;
+        context.m_nThreadNumber = 0;
+        problem.m_cMultithreadingLevels = static_cast<uint8_t>(ML);
+        problem.m_cSchedulerLevels = static_cast<uint8_t>(SL);
+        problem.m_bCustomScheduler = 1;
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+    }
+};
+
+struct SchedulerLevelTest : ::testing::Test, TSchedulerSetup {};
+
+// Marks candidate i as started (and open) without a worker.
+void Open(TSchedulerLevel& level, int i)
+{
+    level.m_abNotStarted[i].store(0);
+}
+
+// A level whose workers were only pretended: none is left for its destructor to wait for.
+void Close(TSchedulerLevel& level)
+{
+    level.m_cRunningWorkers.store(0);
+    for (auto& finished : level.m_abFinished)
+        finished.store(1);
+}
+
+const char* const KQK = "k7/8/1K6/8/8/8/8/7Q w - - 0 1";
+
+// The cap of the workers, restored after the test.
+class TWorkerCapScope {
+public:
+    explicit TWorkerCapScope(uint32_t cap) : m_nPrevious(g_nSchedulerWorkerCap.exchange(cap)) {}
+    ~TWorkerCapScope() { g_nSchedulerWorkerCap.store(m_nPrevious); }
+    TWorkerCapScope(const TWorkerCapScope&) = delete;
+    TWorkerCapScope& operator=(const TWorkerCapScope&) = delete;
+
+private:
+    uint32_t m_nPrevious;
+};
+
+// Watches the scheduler workers of the process while a search runs: the most seen at once.
+class TWorkerWatch {
+public:
+    TWorkerWatch()
+        : m_Thread([this] {
+              while (!m_bQuit.load()) {
+                  const uint32_t n = g_nSchedulerWorkers.load();
+                  if (n > m_nMost.load())
+                      m_nMost.store(n);
+                  std::this_thread::yield();
+              }
+          })
+    {
+    }
+    ~TWorkerWatch() { Stop(); }
+    uint32_t Stop()
+    {
+        m_bQuit.store(true);
+        if (m_Thread.joinable())
+            m_Thread.join();
+        return m_nMost.load();
+    }
+
+private:
+    std::atomic<bool> m_bQuit{false};
+    std::atomic<uint32_t> m_nMost{0};
+    std::thread m_Thread;
+};
+
+} // namespace
+
+TEST_F(SchedulerLevelTest, QuantaByDepthAndPreference)
+{
+    // ML = 1, SL = 6: 2 ... 12 plies played are depths 1 ... 6.
+    struct TCase {
+        uint16_t played;
+        int candidate;
+        bool bEarlierOpen;
+        uint8_t marked;
+        int16_t quantum; // > 0 seconds, 0 300 ms, < 0 100 ms
+    };
+    const TCase cases[] = {
+        {2, 0, false, 0, 25}, // depth 1: the first candidate, the long quantum
+        {2, 3, true, 0, 5},   // a later one while an earlier is open
+        {2, 3, true, 4, 10},  // a marked later one
+        {2, 3, false, 0, 25}, // no earlier candidate open: long again
+        {12, 0, false, 0, 3}, // depth 6
+        {12, 3, true, 0, -1}, // 100 ms
+        {12, 3, true, 4, 1},  // marked: 1 s
+        {10, 2, true, 3, 2},  // depth 5, B = 300 ms: a preferred one gets 2 s
+    };
+    for (const TCase& c : cases) {
+        SetUpNode(KQK, 17, c.played, 1, 6);
+        TSchedulerLevel level(node, nullptr, c.marked);
+        EXPECT_TRUE(level.m_bWithinBand);
+        level.m_cRunningWorkers.store(2);
+        for (int j = 0; j <= c.candidate; ++j)
+            Open(level, j);
+        if (!c.bEarlierOpen)
+            for (int j = 0; j < c.candidate; ++j)
+                level.m_abFinished[j].store(1);
+        EXPECT_EQ(level.GetTimeQuantum(static_cast<uint8_t>(c.candidate)), c.quantum)
+            << c.played << " " << c.candidate << " " << int(c.marked);
+        Close(level);
+    }
+    // A leading check counts as preferred, as a marked move does.
+    SetUpNode(KQK, 17, 2, 1, 6);
+    TSchedulerLevel checks(node, nullptr, 0);
+    checks.m_cRunningWorkers.store(2);
+    Open(checks, 0);
+    Open(checks, 1);
+    checks.m_cLeadingCheckCandidates = 2;
+    EXPECT_EQ(checks.GetTimeQuantum(1), 10);
+    // With exactly one worker running every candidate gets the long quantum.
+    checks.m_cRunningWorkers.store(1);
+    checks.m_cLeadingCheckCandidates = 0;
+    EXPECT_EQ(checks.GetTimeQuantum(1), 25);
+    Close(checks);
+}
+
+TEST_F(SchedulerLevelTest, CustomSchedulerLevelBelowTheBand)
+{
+    // ML = 1, SL = 2: 6 plies played is below the band (depth 3).
+    SetUpNode(KQK, 17, 6, 1, 2);
+    TSchedulerLevel plain(node, nullptr, 2);
+    EXPECT_FALSE(plain.m_bWithinBand);
+    TSchedulerLevel custom(node, nullptr, 2, 2);
+    EXPECT_TRUE(custom.m_bWithinBand);
+    custom.m_cRunningWorkers.store(2);
+    for (int j = 0; j < 4; ++j)
+        Open(custom, j);
+    EXPECT_EQ(custom.GetTimeQuantum(0), 6);
+    EXPECT_EQ(custom.GetTimeQuantum(1), 2);  // marked
+    EXPECT_EQ(custom.GetTimeQuantum(3), -1); // not marked: 100 ms
+    EXPECT_EQ(custom.GetLongQuantum(), 6);
+    Close(custom);
+}
+
+TEST_F(SchedulerLevelTest, TakeFinishedCandidateWeighsTheTimeGiven)
+{
+    SetUpNode(KQK, 17, 2, 1, 6);
+    TSchedulerLevel level(node, nullptr, 0);
+    level.m_cRunningWorkers.store(2);
+    Open(level, 0);
+    Open(level, 3);
+    level.m_anTimeGiven[0] = 30;
+    level.m_anTimeGiven[3] = 4;
+    EXPECT_EQ(level.TakeFinishedCandidate(false), 3); // weight 7: 30 > 28
+    level.m_anTimeGiven[0] = 28;
+    EXPECT_EQ(level.TakeFinishedCandidate(false), 0);
+    // Marked: weight 5, so 28 > 20 hands the turn on.
+    level.m_cMarkedCandidates = 4;
+    EXPECT_EQ(level.TakeFinishedCandidate(false), 3);
+    // Every open candidate had the long quantum (25 s = 250 units): start the next one.
+    level.m_anTimeGiven[0] = level.m_anTimeGiven[3] = 250;
+    EXPECT_EQ(level.TakeFinishedCandidate(true), -1);
+    EXPECT_EQ(level.TakeFinishedCandidate(false), 0);
+    // A waited candidate that has finished comes first.
+    level.m_setWaiting.insert(3);
+    level.m_abFinished[3].store(1);
+    EXPECT_EQ(level.TakeFinishedCandidate(true), 3);
+    EXPECT_TRUE(level.m_setWaiting.empty());
+    // Exactly one worker runs: its candidate.
+    level.m_cRunningWorkers.store(1);
+    EXPECT_EQ(level.TakeFinishedCandidate(false), 0);
+    // None open.
+    level.m_abFinished[0].store(1);
+    level.m_cRunningWorkers.store(0);
+    EXPECT_EQ(level.TakeFinishedCandidate(false), -1);
+    EXPECT_EQ(level.TakeFinishedCandidate(true), -1);
+}
+
+TEST(SchedulerLevelServices, WorkerCapAndThreadPriorities)
+{
+    const uint32_t previous = g_nSchedulerWorkerCap.load();
+    TProgramOptions options;
+    ComputeDerivedProgramOptions(options, uint64_t{8192} << 20);
+    EXPECT_EQ(g_nSchedulerWorkerCap.load(), 1638u);
+    g_nSchedulerWorkerCap.store(previous);
+
+    const int32_t steps[][2] = {{15, 2}, {2, 1}, {1, 0}, {0, -1}, {-1, -2}, {-2, -15}, {-15, -15}, {7, 7}};
+    for (const auto& s : steps)
+        EXPECT_EQ(LowerThreadPriority(s[0]), s[1]) << s[0];
+    EXPECT_EQ(LowerThreadPriority(LowerThreadPriority(-1)), -15); // below normal, twice: idle
+}
+
+TEST_F(SchedulerLevelTest, TwelveLevelsOnTheLineMakeNoMore)
+{
+    SetUpNode(KQK, 17, 4, 1, 6);
+    int8_t stop = -1;
+    {
+        std::unique_ptr<TSchedulerLevel> level(OpenSchedulerLevel(node, 0, false, &stop));
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(stop, -1);
+        EXPECT_EQ(context.m_mapThreadLevels.size(), 1u);
+    }
+    EXPECT_TRUE(context.m_mapThreadLevels.empty()); // the level leaves the map with its node
+    TSchedulerLevel* fake = reinterpret_cast<TSchedulerLevel*>(uintptr_t{64});
+    for (uint16_t k = 0; k < MAX_THREAD_SCHEDULER_LEVELS; ++k)
+        context.m_mapThreadLevels[static_cast<uint16_t>(100 + k)] = fake;
+    EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
+    EXPECT_EQ(stop, -1);
+    context.m_mapThreadLevels.clear();
+    // Off, or the node within the multithreading levels: none either.
+    problem.m_cSchedulerLevels = 0;
+    EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
+    SetUpNode(KQK, 17, 0, 1, 6);
+    EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
+    // A stop while the node's thread is paused by its level: the node gives up.
+    SetUpNode(KQK, 17, 4, 1, 6);
+    context.m_cSchedulerPause = 2;
+    EXPECT_EQ(OpenSchedulerLevel(node, 0, false, &stop), nullptr);
+    EXPECT_EQ(stop, RESULT_NO_MATE);
+    context.m_cSchedulerPause = 0;
+}
+
+namespace {
+
+struct SchedulerLevelThreads : ::testing::Test, TSchedulerSetup {
+    // FindMate at the node with p plies left, 2 plies below the root of a problem with one
+    // multithreading level and SL scheduler levels.
+    int8_t Search(const std::string& fen, uint16_t p, int SL)
+    {
+        SetUpNode(fen, p, 2, 1, SL);
+        ClearRegister();
+        return FindMate(node, true);
+    }
+};
+
+std::thread::id g_TestThread;
+std::atomic<int> g_nThrows{0};
+void ThrowOnWorkerThreads(TChessboard*, const char*)
+{
+    if (std::this_thread::get_id() != g_TestThread) {
+        ++g_nThrows;
+        throw std::runtime_error("injected fault");
+    }
+}
+
+} // namespace
+
+TEST_F(SchedulerLevelThreads, SameAnswersWithAndWithoutTheLevels)
+{
+    // The node's own search (no levels) is the reference; the mates are known ones.
+    TWorkerCapScope cap(24);
+    struct TCase {
+        const char* fen;
+        uint16_t plies;
+        bool bMate;
+    };
+    const TCase cases[] = {
+        {"k7/8/1K6/8/8/8/8/7Q w - - 0 1", 17, true},   // the queen mates at once
+        {"3k4/8/8/3K4/8/8/8/7R w - - 0 1", 17, true},  // a rook mate in a few moves
+        {"k7/8/8/8/8/8/8/K7 w - - 0 1", 15, false},    // bare kings
+        {"7k/8/8/8/8/8/8/KN6 w - - 0 1", 15, false},   // a knight cannot mate
+    };
+    for (const TCase& c : cases) {
+        const int8_t plain = Search(c.fen, c.plies, 0);
+        EXPECT_EQ(plain == RESULT_MATE, c.bMate) << c.fen;
+        TWorkerWatch watch;
+        EXPECT_EQ(Search(c.fen, c.plies, 6), plain) << c.fen;
+        const uint32_t most = watch.Stop();
+        if (!c.bMate) {
+            EXPECT_GE(most, 1u) << c.fen; // the candidates ran on scheduler workers
+        }
+        EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+        EXPECT_TRUE(context.m_mapThreadLevels.empty());
+    }
+}
+
+TEST_F(SchedulerLevelThreads, AFailedWorkerIsSearchedAgainNotTakenForNoMate)
+{
+    // The workers throw at their progress report; the node searches their candidates itself
+    // and still finds the queen's mate in 8 (which the evaluation does not settle at once).
+    TWorkerCapScope cap(24);
+    const char* fen = "8/8/8/8/4k3/8/8/K6Q w - - 0 1";
+    g_TestThread = std::this_thread::get_id();
+    g_nThrows.store(0);
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(ThrowOnWorkerThreads);
+    const int8_t result = Search(fen, 15, 6);
+    SetSearchProgressCallback(previous);
+    EXPECT_EQ(result, RESULT_MATE);
+    EXPECT_GE(g_nThrows.load(), 1);
+    EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+}
+
+TEST_F(SchedulerLevelThreads, PauseThenStopEndsEveryWorker)
+{
+    // Queen against rook: no mate in 9, a long search. Once workers run, pause all threads,
+    // then stop them: every worker ends and the node answers no mate.
+    TWorkerCapScope cap(24);
+    SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 17, 2, 1, 6);
+    ClearRegister();
+    std::atomic<int> result{99};
+    std::thread search([&] { result = FindMate(node, true); });
+    while (g_nSchedulerWorkers.load() < 2 && result.load() == 99)
+        std::this_thread::yield();
+    WriteEngineState(&problem, SCHEDULER_WAIT, -1);
+    WriteEngineState(&problem, SCHEDULER_STOP, -1);
+    search.join();
+    EXPECT_EQ(result.load(), RESULT_NO_MATE);
+    EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+    EXPECT_TRUE(context.m_mapThreadLevels.empty());
+}
+
+TEST_F(SchedulerLevelThreads, AStopForTheNodesThreadReachesItsWorkers)
+{
+    // The workers answer to their node thread's number.
+    TWorkerCapScope cap(24);
+    SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 17, 2, 1, 6);
+    context.m_nThreadNumber = 5;
+    ClearRegister();
+    std::atomic<int> result{99};
+    std::thread search([&] { result = FindMate(node, true); });
+    while (g_nSchedulerWorkers.load() < 2 && result.load() == 99)
+        std::this_thread::yield();
+    WriteEngineState(&problem, SCHEDULER_STOP, 5);
+    search.join();
+    EXPECT_EQ(result.load(), RESULT_NO_MATE);
+    EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
+}
