@@ -14,6 +14,11 @@
 
 TEST(SchedulerSolveThreads, AStopEndsEveryWorkerOfALongSolve)
 {
+#if !defined(NDEBUG) || defined(__SANITIZE_THREAD__)
+    // Under the sanitizers the solve takes many minutes to reach its scheduler levels; the
+    // levels' own threaded tests run there instead.
+    GTEST_SKIP() << "a whole solve to the scheduler levels is for the optimised build";
+#endif
     // Queen against rook: no mate in 11, a long search.
     TTempDir dir;
     const std::string path = dir.File("long.cp");
