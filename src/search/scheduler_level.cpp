@@ -17,6 +17,7 @@
 #include <vector>
 
 std::atomic<uint32_t> g_nSchedulerWorkers{0};
+std::atomic<uint64_t> g_nSchedulerWorkersStarted{0};
 std::atomic<TThreadPeekHandover> g_pThreadPeekHandover{nullptr};
 
 namespace {
@@ -397,6 +398,7 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
     }
     m_cRunningWorkers.fetch_add(1);
     g_nSchedulerWorkers.fetch_add(1);
+    g_nSchedulerWorkersStarted.fetch_add(1, std::memory_order_relaxed);
     m_cCandidateCount.store(n);
     const int32_t priority =
         i == 0 && IsOnUnpausedPath() ? P.m_nThreadPriority : LowerThreadPriority(LowerThreadPriority(P.m_nThreadPriority));

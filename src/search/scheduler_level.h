@@ -19,6 +19,8 @@ constexpr int8_t SCHEDULER_NO_RESULT = -2;    // a candidate without a result (y
 // Scheduler workers running in the process (shown by the progress display as "+n"); the cap is
 // g_nSchedulerWorkerCap (platform/program_options.h).
 extern std::atomic<uint32_t> g_nSchedulerWorkers;
+// Scheduler workers started since the program began: a worker may end before anyone sees it run.
+extern std::atomic<uint64_t> g_nSchedulerWorkersStarted;
 
 // The thread-peek hand-over: when the display shows the search of from, it shows to from then on
 // (to may be null). Null: no display to tell.

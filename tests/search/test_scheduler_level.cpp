@@ -69,35 +69,6 @@ private:
     uint32_t m_nPrevious;
 };
 
-// Watches the scheduler workers of the process while a search runs: the most seen at once.
-class TWorkerWatch {
-public:
-    TWorkerWatch()
-        : m_Thread([this] {
-              while (!m_bQuit.load()) {
-                  const uint32_t n = g_nSchedulerWorkers.load();
-                  if (n > m_nMost.load())
-                      m_nMost.store(n);
-                  std::this_thread::yield();
-              }
-          })
-    {
-    }
-    ~TWorkerWatch() { Stop(); }
-    uint32_t Stop()
-    {
-        m_bQuit.store(true);
-        if (m_Thread.joinable())
-            m_Thread.join();
-        return m_nMost.load();
-    }
-
-private:
-    std::atomic<bool> m_bQuit{false};
-    std::atomic<uint32_t> m_nMost{0};
-    std::thread m_Thread;
-};
-
 } // namespace
 
 TEST_F(SchedulerLevelTest, QuantaByDepthAndPreference)
@@ -288,11 +259,10 @@ TEST_F(SchedulerLevelThreads, SameAnswersWithAndWithoutTheLevels)
     for (const TCase& c : cases) {
         const int8_t plain = Search(c.fen, c.plies, 0);
         EXPECT_EQ(plain == RESULT_MATE, c.bMate) << c.fen;
-        TWorkerWatch watch;
+        const uint64_t started = g_nSchedulerWorkersStarted.load();
         EXPECT_EQ(Search(c.fen, c.plies, 6), plain) << c.fen;
-        const uint32_t most = watch.Stop();
         if (!c.bMate) {
-            EXPECT_GE(most, 1u) << c.fen; // the candidates ran on scheduler workers
+            EXPECT_GT(g_nSchedulerWorkersStarted.load(), started) << c.fen; // the candidates ran on scheduler workers
         }
         EXPECT_EQ(g_nSchedulerWorkers.load(), 0u);
         EXPECT_TRUE(context.m_mapThreadLevels.empty());
