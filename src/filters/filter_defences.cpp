@@ -694,6 +694,8 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cKingEdgeWeight = KingEdgeWeight(node, node.m_shNodeFlags);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
+    frame.m_cMobilityFromField = NO_FIELD;
+    frame.m_cMobilityFrom = 0;
     frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);
     frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
 
