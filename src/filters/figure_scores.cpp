@@ -135,6 +135,19 @@ int NodeSliderFields(TDefenceScoring& s, int map, int king)
     return cached;
 }
 
+// The node's mobility of the moving rook or queen on its from-field, counted once per figure.
+int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
+{
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (frame.m_cMobilityFromField != s.m_cFrom) {
+        const TChessboard& node = *s.m_pNode;
+        const uint8_t from = s.m_cFrom;
+        frame.m_cMobilityFromField = from;
+        frame.m_cMobilityFrom = static_cast<uint8_t>(node.CountBlackRookMobility(from) + (bQueen ? node.CountBlackBishopMobility(from) : 0));
+    }
+    return frame.m_cMobilityFrom;
+}
+
 // Lines toward the White king (and the black king while White keeps three line figures) that the
 // reply gives up score later; the ones it gains, earlier.
 int SliderLineChange(TDefenceScoring& s)
@@ -214,13 +227,14 @@ void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
         s.m_nMainScore -= 3;
         return;
     }
-    s.m_nFineScore -= (after.CountBlackRookMobility(static_cast<uint8_t>(to)) - node.CountBlackRookMobility(static_cast<uint8_t>(from))) / 4;
+    s.m_nFineScore -= (after.CountBlackRookMobility(static_cast<uint8_t>(to)) - NodeMobilityFrom(s, false)) / 4;
     const int whiteKing = node.WhiteKingField();
     if (IsOnLineOf(from, whiteKing))
         s.m_nFineScore += 1;
     if (IsOnLineOf(to, whiteKing))
         s.m_nFineScore -= 1;
-    if (after.IsUnprotectedWhiteMinorFigureInLine(static_cast<uint8_t>(to)))
+    const uint8_t* n = after.m_cFigureCounts;
+    if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && after.IsUnprotectedWhiteMinorFigureInLine(static_cast<uint8_t>(to)))
         s.m_nFineScore -= 1;
     if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
         s.m_nFineScore += SliderLineChange(s);
@@ -230,7 +244,7 @@ void ScoreQueenReply(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
-    const int from = s.m_cFrom, to = s.m_cTo;
+    const int to = s.m_cTo;
     if (!s.m_pFrame->m_bShallow) {
         uint8_t attackers[32];
         const uint8_t count = after.ListWhiteAttackersOfFieldInclKing(FileOf(to), RankOf(to), attackers);
@@ -256,7 +270,7 @@ void ScoreQueenReply(TDefenceScoring& s)
     }
     if (s.m_cCapturedType != 0)
         return;
-    const int before = node.CountBlackBishopMobility(static_cast<uint8_t>(from)) + node.CountBlackRookMobility(static_cast<uint8_t>(from));
+    const int before = NodeMobilityFrom(s, true);
     const int now = after.CountBlackBishopMobility(static_cast<uint8_t>(to)) + after.CountBlackRookMobility(static_cast<uint8_t>(to));
     const int gain = (now - before) / (before <= 3 ? 4 : 6);
     if (gain != 0)

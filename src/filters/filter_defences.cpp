@@ -121,6 +121,64 @@ const TChessboard* FindEarlierOccurrence(const TChessboard& board)
     }
 }
 
+// The earlier positions that a reply's position may repeat depend on the line before the node
+// alone: the walk back is made once per call, at the first reply that needs it. A board that
+// differs on the reply's own two fields cannot repeat it; only the others are compared whole.
+class TRepetitionCandidates {
+public:
+    explicit TRepetitionCandidates(const TChessboard& node) : m_Node(node) {}
+
+    // The same answer as FindEarlierOccurrence(after) for a position after a reply to the node.
+    const TChessboard* Find(const TChessboard& after)
+    {
+        if (after.m_pPrevious != &m_Node || !IsReversibleMoveInto(after))
+            return after.m_pPrevious == &m_Node ? nullptr : FindEarlierOccurrence(after);
+        if (!m_bWalked)
+            Walk();
+        if (!m_bComplete)
+            return FindEarlierOccurrence(after);
+        const uint8_t from = after.m_LastMove.m_cFrom & 63, to = after.m_LastMove.m_cTo;
+        const uint8_t onFrom = after.m_cFields[from], onTo = after.m_cFields[to];
+        for (uint8_t i = 0; i < m_cCount; ++i) {
+            const TChessboard& earlier = *m_pBoards[i];
+            if (earlier.m_cFields[to] == onTo && earlier.m_cFields[from] == onFrom && ArePositionsRepeated(after, earlier))
+                return &earlier;
+        }
+        return nullptr;
+    }
+
+private:
+    void Walk()
+    {
+        m_bWalked = true;
+        m_bComplete = true;
+        if (!HasPredecessors(&m_Node, 3))
+            return;
+        const TChessboard* b = &m_Node;
+        for (int i = 0; i < 3; ++i, b = b->m_pPrevious)
+            if (!IsReversibleMoveInto(*b))
+                return;
+        for (;;) {
+            if (m_cCount == MAX_BOARDS) {
+                m_bComplete = false; // a longer line takes the full walk
+                return;
+            }
+            m_pBoards[m_cCount++] = b;
+            const TChessboard* between = b->m_pPrevious;
+            if (!between || !between->m_pPrevious || !IsReversibleMoveInto(*b) || !IsReversibleMoveInto(*between))
+                return;
+            b = between->m_pPrevious;
+        }
+    }
+
+    static constexpr uint8_t MAX_BOARDS = 32;
+    const TChessboard& m_Node;
+    bool m_bWalked = false;
+    bool m_bComplete = false;
+    uint8_t m_cCount = 0;
+    const TChessboard* m_pBoards[MAX_BOARDS];
+};
+
 // The earlier occurrence may count: same side to move, inside the solve, not a final position.
 bool IsOccurrenceInsideSolve(const TChessboard& occurrence, int plies, int solvePlies)
 {
@@ -132,7 +190,7 @@ enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };
 
 // The repetition test of one reply: `after` is the position after it, `node` the board of the
 // call. Settling and near repetitions report the earlier occurrence's plies in *pPly.
-TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, uint16_t* pPly)
+TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, TRepetitionCandidates& candidates, uint16_t* pPly)
 {
     const TChessProblem* problem = node.m_pProblem;
     if (!problem)
@@ -140,7 +198,7 @@ TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, ui
     const bool bSafeMode = problem->m_bSafeMode != 0;
     if (bSafeMode && node.m_shPliesLeft < 14)
         return TRepetition::NONE;
-    const TChessboard* earlier = FindEarlierOccurrence(after);
+    const TChessboard* earlier = candidates.Find(after);
     if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
         return TRepetition::NONE;
     const uint16_t e = earlier->m_shPliesLeft;
@@ -636,6 +694,8 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cKingEdgeWeight = KingEdgeWeight(node, node.m_shNodeFlags);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
     std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
+    frame.m_cMobilityFromField = NO_FIELD;
+    frame.m_cMobilityFrom = 0;
     frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);
     frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
 
@@ -706,6 +766,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         return bLevelSearch ? 0 : -code;
     };
 
+    TRepetitionCandidates repetitionCandidates(node);
     for (;;) {
         StartFilterDefencesPass(node, frame);
 
@@ -724,7 +785,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
 
             uint16_t repetitionPly = 0;
-            switch (TestRepetition(node, *after, &repetitionPly)) {
+            switch (TestRepetition(node, *after, repetitionCandidates, &repetitionPly)) {
             case TRepetition::SETTLE:
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);

@@ -85,6 +85,10 @@ struct TFilterDefencesFrame {
     int8_t m_cKingEdgeWeight;
     int m_nWhiteQueensRooksBishops;
     uint8_t m_cFieldMap[2][64]; // per-field caches of the node, 0xFF = not yet computed
+    // The node's line mobility of the last rook or queen from-field the figure replies asked
+    // (a rook's lines; a queen's lines and diagonals): one figure's replies follow each other.
+    uint8_t m_cMobilityFromField; // 0xFF none
+    uint8_t m_cMobilityFrom;
     bool m_bWhitePromotionThreat;
     bool m_bMaterial;
     uint8_t m_cMainDiagonalFigure; // 0xFF none

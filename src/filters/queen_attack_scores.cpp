@@ -21,14 +21,19 @@ void ScoreQueenAttack(TDefenceScoring& s)
         s.m_nFineScore -= 2;
 }
 
+// White has almost nothing besides the queen.
+bool HasLittleBesidesQueen(const TChessboard& after)
+{
+    const uint8_t* n = after.m_cFigureCounts;
+    return n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1;
+}
+
 // White has almost nothing besides the queen, the queen no safe line move and no pawn a safe
 // promotion instead. The tests run from cheap to costly.
 void ScoreTrappedQueen(TDefenceScoring& s, int queen)
 {
     TChessboard& after = *s.m_pAfter;
-    const uint8_t* n = after.m_cFigureCounts;
-    if (n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 &&
-        !after.HasWhiteQueenSafeLineMove(static_cast<uint8_t>(queen)) && !after.CanWhitePromoteSafely())
+    if (HasLittleBesidesQueen(after) && !after.HasWhiteQueenSafeLineMove(static_cast<uint8_t>(queen)) && !after.CanWhitePromoteSafely())
         s.m_nMainScore -= 7;
 }
 
@@ -90,7 +95,9 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
     default: break;
     }
 
-    // The reply uncovers a black line figure that now bears on the queen.
-    if (IsLineEmptyBetween(after.m_cFields, queen, from) && after.TestLineFromLastMoveFromField(FileOf(queen), RankOf(queen)) != NO_FIELD)
+    // The reply uncovers a black line figure that now bears on the queen; the line test only
+    // matters where the queen can be trapped.
+    if (HasLittleBesidesQueen(after) && IsLineEmptyBetween(after.m_cFields, queen, from) &&
+        after.TestLineFromLastMoveFromField(FileOf(queen), RankOf(queen)) != NO_FIELD)
         ScoreTrappedQueen(s, queen);
 }
