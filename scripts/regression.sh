@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
     --short) set_wanted=short; shift ;;
     --dense) set_wanted=dense; shift ;;
     --deep) set_wanted=deep; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     *) echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep]" >&2; exit 2 ;;
   esac
 done
