@@ -43,7 +43,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_corpus import (HERE, ROOT, SolveCache, Stockfish, attacks, castling_field, features,  # noqa: E402
                          full_fen, in_order, king_distance, make_move, placement, problem_text,
                          write_disagreements)
-from make_dense import verify  # noqa: E402
+from make_dense import verify, write_part  # noqa: E402
 
 FILE = "n8.cp"
 # Problems wanted: (mates in 8, #8 without a solution).
@@ -177,27 +177,7 @@ def main():
 
 
 def write_deep(taken, disagreements):
-    rows, logs = [], []
-    with open(os.path.join(HERE, FILE), "w") as out:
-        out.write("UTF-8\n\n\n")
-        for number, (fen, keys, ms, nodes, found, log) in enumerate(taken[0] + taken[1], 1):
-            out.write(problem_text(number, 8, fen, keys, found, "deep, "))
-            rows.append([FILE, number, "#8", "mate" if keys else "nomate", ",".join(sorted(keys)) or "-",
-                         nodes, ms, "deep", ",".join(sorted(found)) or "-", "yes"])
-            logs.append(re.sub(r"\S+\.cp problem 1\b", f"{FILE} problem {number}", log))
-    with open(os.path.join(HERE, "verify_deep.log"), "w") as log:
-        log.write("# Each problem of n8.cp confirmed alone by data/verify_problems.sh --all-keys when taken\n")
-        log.write("".join(logs))
-    table = os.path.join(HERE, "expected.tsv")
-    with open(table) as f:
-        kept = [line for line in f if line.split("\t", 1)[0] != FILE]
-    with open(table, "w") as out:
-        out.write("".join(kept))
-        for row in rows:
-            out.write("\t".join(str(v) for v in row) + "\n")
-    write_disagreements("disagreements_deep.txt", disagreements)
-    print(f"{len(rows)} problems, {sum(int(r[6]) for r in rows)} ms, {len(disagreements)} disagreements",
-          file=sys.stderr)
+    write_part(FILE, "deep", [(8, problem) for problem in taken[0] + taken[1]], disagreements)
 
 
 if __name__ == "__main__":

@@ -221,28 +221,33 @@ def main():
 
 
 def write_dense(taken, disagreements):
+    write_part(FILE, "dense", [(n, problem) for n, (mates, nomates) in taken.items() for problem in mates + nomates],
+               disagreements)
+
+
+def write_part(file, part, problems, disagreements):
+    """Writes one part of the corpus: the problems (n, (fen, keys, ms, nodes, features, log)) to
+    file, their rows (set part) to expected.tsv in place of the file's old ones, Stockfish's answers
+    to verify_<part>.log and the disagreements to disagreements_<part>.txt."""
     rows, logs = [], []
-    with open(os.path.join(HERE, FILE), "w") as out:
+    with open(os.path.join(HERE, file), "w") as out:
         out.write("UTF-8\n\n\n")
-        number = 0
-        for n, (mates, nomates) in taken.items():
-            for fen, keys, ms, nodes, found, log in mates + nomates:
-                number += 1
-                out.write(problem_text(number, n, fen, keys, found, "dense, "))
-                rows.append([FILE, number, f"#{n}", "mate" if keys else "nomate", ",".join(sorted(keys)) or "-",
-                             nodes, ms, "dense", ",".join(sorted(found)) or "-", "yes"])
-                logs.append(re.sub(r"\S+\.cp problem 1\b", f"{FILE} problem {number}", log))
-    with open(os.path.join(HERE, "verify_dense.log"), "w") as log:
-        log.write("# Each problem of dense.cp confirmed alone by data/verify_problems.sh --all-keys when taken\n")
+        for number, (n, (fen, keys, ms, nodes, found, log)) in enumerate(problems, 1):
+            out.write(problem_text(number, n, fen, keys, found, f"{part}, "))
+            rows.append([file, number, f"#{n}", "mate" if keys else "nomate", ",".join(sorted(keys)) or "-",
+                         nodes, ms, part, ",".join(sorted(found)) or "-", "yes"])
+            logs.append(re.sub(r"\S+\.cp problem 1\b", f"{file} problem {number}", log))
+    with open(os.path.join(HERE, f"verify_{part}.log"), "w") as log:
+        log.write(f"# Each problem of {file} confirmed alone by data/verify_problems.sh --all-keys when taken\n")
         log.write("".join(logs))
     table = os.path.join(HERE, "expected.tsv")
     with open(table) as f:
-        kept = [line for line in f if line.split("\t", 1)[0] != FILE]
+        kept = [line for line in f if line.split("\t", 1)[0] != file]
     with open(table, "w") as out:
         out.write("".join(kept))
         for row in rows:
             out.write("\t".join(str(v) for v in row) + "\n")
-    write_disagreements("disagreements_dense.txt", disagreements)
+    write_disagreements(f"disagreements_{part}.txt", disagreements)
     print(f"{len(rows)} problems, {sum(int(r[6]) for r in rows)} ms, {len(disagreements)} disagreements",
           file=sys.stderr)
 
