@@ -15,11 +15,6 @@ namespace {
 // Black pawn weight by rank index: a pawn on rank index 1 is one step from promotion.
 constexpr int PAWN_RANK_WEIGHT[8] = {0, 8, 4, 2, 2, 1, 1, 0};
 
-bool HasWhiteRookOrQueen(const TChessboard& board)
-{
-    return board.m_cFigureCounts[COUNT_WHITE_ROOKS] + board.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
-}
-
 // White has a single piece, or two minor ones.
 bool IsWhiteNearlyBare(const TChessboard& board)
 {

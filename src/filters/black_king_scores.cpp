@@ -15,21 +15,8 @@
 
 namespace {
 
-bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
-bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }
 int EdgeDistanceOfState(const TChessboard& board) { return (board.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; }
 int Sign(int v) { return (v > 0) - (v < 0); }
-
-int WhitePieces(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-}
-
-bool HasWhiteRookOrQueen(const TChessboard& board)
-{
-    return board.m_cFigureCounts[COUNT_WHITE_ROOKS] + board.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
-}
 
 // The black king's flights on the board with the king lifted off its field.
 uint8_t FlightsWithKingLifted(TChessboard& board)
@@ -159,7 +146,7 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
                     delta = 0;
                 } else {
                     const int limit =
-                        KingDistance(after.BlackKingField(), after.WhiteKingField()) <= 3 && WhitePieces(after) >= 2 ? 2 : 1;
+                        KingDistance(after.BlackKingField(), after.WhiteKingField()) <= 3 && PieceCount(after, 0) >= 2 ? 2 : 1;
                     if (FlightsWithKingLifted(after) > limit)
                         delta = 0;
                 }

@@ -11,12 +11,6 @@
 
 namespace {
 
-bool IsPiece(uint8_t code)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT;
-}
-
 // White to move: a 7th-rank pawn promotes at once and keeps the new figure.
 bool CanWhitePromoteNow(TChessboard& board)
 {

@@ -82,6 +82,29 @@ void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped
 // returns s.m_Action.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
 
+inline bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }
+inline bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
+
+// A queen, rook, bishop or knight of either colour.
+inline bool IsPiece(uint8_t code)
+{
+    const uint8_t type = code & FIGURE_TYPE_MASK;
+    return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT;
+}
+
+// Queens, rooks, bishops and knights of one colour (0 White, 1 Black).
+inline int PieceCount(const TChessboard& board, int colour)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS + colour] + n[COUNT_WHITE_ROOKS + colour] + n[COUNT_WHITE_BISHOPS + colour] +
+           n[COUNT_WHITE_KNIGHTS + colour];
+}
+
+inline bool HasWhiteRookOrQueen(const TChessboard& board)
+{
+    return board.m_cFigureCounts[COUNT_WHITE_ROOKS] + board.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
+}
+
 // Neither side has a queen or a rook: a bishop or knight then weighs 3 in several scores.
 inline bool HasNoQueenOrRook(const TChessboard& board)
 {

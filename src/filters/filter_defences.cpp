@@ -25,16 +25,8 @@ namespace {
 
 constexpr int SETTLE_REPETITION = -3;
 
-bool IsPieceType(uint8_t type) { return type == FIGURE_QUEEN || type == FIGURE_ROOK || type == FIGURE_BISHOP || type == FIGURE_KNIGHT; }
 bool IsWhiteNonKing(uint8_t code) { return (code & FIGURE_WHITE) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
 bool IsBlackNonKing(uint8_t code) { return (code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING; }
-
-int PieceCount(const TChessboard& board, int colour)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS + colour] + n[COUNT_WHITE_ROOKS + colour] + n[COUNT_WHITE_BISHOPS + colour] +
-           n[COUNT_WHITE_KNIGHTS + colour];
-}
 
 
 // The level-search copies record a reply that refutes the node's White move as an answer of
@@ -325,7 +317,7 @@ void StudyLoneBlackPiece(TChessboard& node, TFilterDefencesFrame& frame)
 {
     int piece = -1;
     for (int f = 0; f < 64 && piece < 0; ++f)
-        if ((node.m_cFields[f] & FIGURE_BLACK) && IsPieceType(node.m_cFields[f] & FIGURE_TYPE_MASK))
+        if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f] & FIGURE_TYPE_MASK))
             piece = f;
     if (piece < 0)
         return;
@@ -400,7 +392,7 @@ void StudyLoneWhitePiece(TChessboard& node, TFilterDefencesFrame& frame)
 {
     int piece = -1;
     for (int f = 0; f < 64 && piece < 0; ++f)
-        if ((node.m_cFields[f] & FIGURE_WHITE) && IsPieceType(node.m_cFields[f] & FIGURE_TYPE_MASK))
+        if ((node.m_cFields[f] & FIGURE_WHITE) && IsPiece(node.m_cFields[f] & FIGURE_TYPE_MASK))
             piece = f;
     if (piece < 0)
         return;
@@ -523,7 +515,7 @@ bool IsPieceCapture(const TChessboard& board)
 {
     if (!board.m_pPrevious || board.m_LastMove.m_cTo >= 64)
         return false;
-    return IsPieceType(board.m_pPrevious->m_cFields[board.m_LastMove.m_cTo] & FIGURE_TYPE_MASK);
+    return IsPiece(board.m_pPrevious->m_cFields[board.m_LastMove.m_cTo] & FIGURE_TYPE_MASK);
 }
 
 bool IsPromotion(const TChessboard& board) { return (board.m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0; }
@@ -551,7 +543,7 @@ bool IsBlackCaptureWorthProbing(const TChessboard& after, bool bSurroundedCase)
     const uint8_t captured = after.m_pPrevious->m_cFields[to];
     if (!(captured & FIGURE_WHITE))
         return false;
-    if (IsPieceType(captured & FIGURE_TYPE_MASK))
+    if (IsPiece(captured & FIGURE_TYPE_MASK))
         return true;
     if (!bSurroundedCase || (captured & FIGURE_TYPE_MASK) != FIGURE_PAWN)
         return false;
@@ -1075,7 +1067,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     if (!bEveryReply) {
                         const uint8_t type = node.m_cFields[move.m_cFrom] & FIGURE_TYPE_MASK;
                         const bool bPromising =
-                            IsPieceType(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || after->IsLastMoveToBlockedFigureField() ||
+                            IsPiece(type) || (move.m_cPromotion & FIGURE_TYPE_MASK) != 0 || after->IsLastMoveToBlockedFigureField() ||
                             (type == FIGURE_PAWN && after->TestPawnPathToPromotion(FileOf(move.m_cTo), RankOf(move.m_cTo)) != 0) ||
                             ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && type == FIGURE_KING &&
                              after->CanBlackKingWalkToOpenField(2, after->m_cBlackKingFile, after->m_cBlackKingRank));

@@ -9,12 +9,6 @@
 
 namespace {
 
-bool IsOnEdge(int field)
-{
-    const int file = FileOf(field), rank = RankOf(field);
-    return file == 0 || file == 7 || rank == 0 || rank == 7;
-}
-
 // A black figure comes near a White king on the edge that has at most one free field, and
 // White can neither take it nor step aside to a field Black leaves alone.
 bool ThreatensWhiteKingOnEdge(TChessboard& after, int to)

@@ -7,12 +7,6 @@
 
 namespace {
 
-int WhitePieces(const TChessboard& board)
-{
-    const uint8_t* n = board.m_cFigureCounts;
-    return n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-}
-
 void ScoreQueenAttack(TDefenceScoring& s)
 {
     if (s.m_pNode->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
@@ -43,7 +37,7 @@ void ScoreCheck(TDefenceScoring& s, int weight)
     if (after.m_cWhiteKingCheck == -1)
         return;
     s.m_nMainScore -= weight;
-    if (WhitePieces(after) <= 2)
+    if (PieceCount(after, 0) <= 2)
         s.m_nMainScore -= 1;
 }
 
