@@ -488,6 +488,28 @@ TEST_F(FFMPhasesTest, PreCheckHitsAndMissesRestoreTheNode)
     context.m_bDontLetBlackKingMove = 0;
 }
 
+TEST_F(FFMPhasesTest, PreCheckMatesWithinItsBoundAndStoresThem)
+{
+    // Mate in three (five plies), none in two: a look of three plies misses it.
+    SetUpFen("8/8/7B/pPR5/1P4K1/8/7k/8 w - - 0 1", 13);
+    ASSERT_TRUE(BruteWhiteMates(BruteFrom(root), 5));
+    ASSERT_FALSE(BruteWhiteMates(BruteFrom(root), 3));
+    root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    TFFMBuilderFlags flags;
+    uint16_t bound = 0;
+    EXPECT_FALSE((RunQuickerMatePreCheckFFM<0, 3>(root, 0xFFFD, flags, bound)));
+    // Four moves of budget: five plies.
+    EXPECT_TRUE((RunQuickerMatePreCheckFFM<0, 3>(root, 7, flags, bound)));
+    EXPECT_EQ(bound, 5);
+    EXPECT_TRUE((RunQuickerMatePreCheckFFM<0, 9>(root, 0xFFFD, flags, bound)));
+    EXPECT_EQ(bound, 9);
+    // The store block enters it for the plies the look covered.
+    ClearRegister();
+    EXPECT_EQ(StoreMateInTemporaryRegisterFFM(root, bound), RESULT_MATE);
+    EXPECT_EQ(LookUpTemporaryRegisterFFM(root, 9), RESULT_MATE);
+}
+
 namespace {
 
 // The node's own reports: FindMate inside the look reports its nodes with 9, 25, 41 ... plies.
