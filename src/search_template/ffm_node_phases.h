@@ -34,7 +34,8 @@ int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound);
 
 // The builder flags and the quicker-mate pre-check of an instance of the depth and flavour:
 // true on a mate, with the plies it covered in shPreCheckBound. The node's heuristic set, key
-// and the context's flags are as before on every return.
+// and the context's flags are as before on every return. Depths 9 and 3 report progress;
+// depths -11 and 0 compute the flags only and never find a mate.
 template <int8_t nVerifyHeuristics, int16_t nQuickerMateDepth>
 bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuilderFlags& flags,
                                uint16_t& shPreCheckBound);
@@ -46,7 +47,8 @@ uint8_t BuildCandidateListFFM(TChessboard& node, const TFFMBuilderFlags& flags, 
                               const TFFMPreset& preset, TMove* list);
 
 // The candidate evaluation of a node with at least 13 plies in reach: rewrites list and count;
-// true when it settled the node as a mate.
+// true when it settled the node as a mate. The depth-0 instances never evaluate; the depth -11
+// ones pass the plies budget of 0x7FFF moves (0xFFFD).
 bool EvaluateCandidateListFFM(TChessboard& node, uint16_t pliesBudget, TMove* list, uint8_t& count);
 
 // May the node hand its list of count moves to its launcher?

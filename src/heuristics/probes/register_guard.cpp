@@ -111,7 +111,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
     const int32_t thread = static_cast<int32_t>(static_cast<uint32_t>(word >> 32));
     if (state >= ENGINE_STATE_SWITCH && (thread == -1 || thread == c.m_nThreadNumber))
         return false;
-    if (c.m_cSchedulerPause > 1 || RelaxedLoad(c.m_cSchedulerStopCount) != 0)
+    if (RelaxedLoad(c.m_cSchedulerPause) > 1 || RelaxedLoad(c.m_cSchedulerStopCount) != 0)
         return false;
     return IsPositionGivenByFields() && IsOneColourModeStorable(*this);
 }

@@ -1,0 +1,54 @@
+// The temporary register at a FindMateFFM node: one look-up at entry, and the mates the node
+// proves stored where the register may hold them. The node stores mates only; its "no mate"
+// answers are left to the searches that store them under their heuristics.
+#include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
+#include "problems/chess_problem.h"
+#include "search/results.h"
+#include "search_template/ffm_node_phase_rules.h"
+#include "temporary_register/temporary_register.h"
+
+#include <algorithm>
+
+int8_t MapTemporaryRegisterAnswerFFM(uint8_t answer, bool bFindForcedMate, uint8_t pass)
+{
+    // Unknown, or a mate under the node's heuristics only: the node has to search.
+    if (answer == TEMPREG_NO_ENTRY || answer == 253)
+        return REGISTER_OPEN;
+    // A sub-register's "no mate" was found under the first pass's heuristics; later passes
+    // relax them and must look again.
+    if (answer == TEMPREG_NO_MATE_UNDER_HEURISTICS && pass >= 2)
+        return REGISTER_OPEN;
+    const int8_t value = static_cast<int8_t>(answer);
+    if (bFindForcedMate)
+        return value > 0 ? RESULT_MATE : RESULT_NO_MATE;
+    if (value < 0)
+        return REGISTER_OPEN;
+    return value != 0 ? RESULT_MATE : RESULT_NO_MATE;
+}
+
+int8_t LookUpTemporaryRegisterFFM(TChessboard& node, uint16_t pliesBudget)
+{
+    if (!node.MayUseTemporaryRegister())
+        return REGISTER_OPEN;
+    const uint16_t plies = std::min(node.m_shPliesLeft, pliesBudget);
+    const uint8_t answer =
+        node.m_pProblem->m_TemporaryRegister.IsMate(plies, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
+    return MapTemporaryRegisterAnswerFFM(answer, (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) != 0, node.m_cPass);
+}
+
+int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
+{
+    const TAnalysisContext& c = *node.m_pAnalysisContext;
+    uint16_t plies = std::min(node.m_shPliesLeft, bound);
+    // A mate found with the quicker-mate searches' extra moves is only that long.
+    if (c.m_bQuickerMateAdditionalMovesUsed)
+        plies = static_cast<uint16_t>(plies + 2 * c.m_shQuickerMateAdditionalMoves);
+    if (!node.MayStoreInTemporaryRegister())
+        return RESULT_MATE;
+    // An unsized register holds nothing and is never cleaned up.
+    if (node.m_pProblem->m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed) == 0)
+        return RESULT_MATE;
+    node.InsertIntoTemporaryRegister(plies, true);
+    return RESULT_MATE;
+}
