@@ -2,6 +2,7 @@
 // move (cross-checked with a brute-force search), engine control before the move, the
 // repetition tests, the queen-capture search of kinds 7-9, the register store of a root mate
 // and the moves log of the logging loops.
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/results.h"
 #include "search/search_internal.h"
@@ -212,6 +213,22 @@ TEST_F(RootLoop, KindZeroSearchesChecksOnlyAndStalemateIsNoMate)
     Start("7k/5K2/8/6Q1/8/8/8/8 w - - 0 1", 3);
     Preset({"g5g6"});
     EXPECT_EQ(Run<4>("g5g6"), 0);
+}
+
+TEST_F(RootLoop, OnlyAMateAnswersAReply)
+{
+    // A knight cannot mate; under a special heuristic the search of the reply ends doubtful,
+    // which leaves the reply unanswered.
+    Start("6k1/8/6K1/8/8/8/8/N7 w - - 0 1", 7);
+    root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    TChessboard* after = White(root, "a1b3");
+    ASSERT_NE(after, nullptr);
+    TChessboard* reply = Black(*after, "g8h8");
+    ASSERT_NE(reply, nullptr);
+    ASSERT_LT(FindMate<false>(reply, false), 0);
+    Preset({"a1b3"});
+    EXPECT_EQ(Run<3>("a1b3"), 0);
 }
 
 // ---- Engine control ----
