@@ -512,4 +512,20 @@ TEST_F(RootLoopLog, RootLinesOfAMateAndOfAFailedMove)
     EXPECT_TRUE(Lines().empty());
 }
 
+TEST_F(RootLoopLog, AnEmptyRootListIsDoubtfulForTheBuilderOnly)
+{
+    // White has no move at all.
+    Start("8/8/8/8/8/p7/P7/K1k5 w - - 0 1", 3);
+    EnableLog();
+    context.m_nDoubtfulReason = 7;
+    EXPECT_EQ((Run<0, 0, true>("a1a2")), 0);
+    EXPECT_EQ(context.m_nDoubtfulReason, static_cast<int32_t>(SH_FINDFORCEDMATE));
+    context.m_nDoubtfulReason = 7;
+    Preset({});
+    EXPECT_EQ((Run<0, 0, true>("a1a2")), 0);
+    EXPECT_EQ(context.m_nDoubtfulReason, 7);
+    // At the root of the task the doubtful result gets no line.
+    EXPECT_TRUE(Lines().empty());
+}
+
 } // namespace
