@@ -185,7 +185,6 @@ TEST_F(RootLoop, AnswersAgreeWithTheBruteForceSearchForEveryRootMove)
             ClearRegister();
             context.m_cPresetMovesFlag = 1;
             context.m_cPresetMoveCount = static_cast<uint8_t>(n);
-            context.m_pPresetMoves = all;
             context.m_RootMove = all[i];
             TMove copy[MAX_MOVES];
             std::memcpy(copy, all, sizeof(TMove) * n);
