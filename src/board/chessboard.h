@@ -3872,6 +3872,11 @@ uint8_t BuildFirstCandidateGroupFFM(TChessboard& board, TMove* list, bool bAddFo
 template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
           bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
 int8_t FindMateFFM(TChessboard* node, uint16_t budget);
+// The FindForcedMate root loop of a pass (search_template/find_mate_root_ffm.cpp): does the
+// context's root move (m_RootMove) force mate from the root under the context's kind and
+// VerifyHeuristics flavour? 1 mate, 0 not or stopped.
+template <bool bLogMoves>
+uint8_t SelectFindMateRootFFM(TChessboard* root);
 // The tests a White move (made: before -> after) passes to be a forcing candidate: it threatens
 // mate (in one where White could have taken a black queen instead), or it keeps Black's king
 // boxed while White is ahead in material (search/quicker_mate_bounded.cpp).

@@ -117,6 +117,22 @@ void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind)
     node.InsertIntoTemporaryRegister(plies, kind == TStoreKind::Mate);
 }
 
+void ServeSkipAfterCall(const TChessboard& node)
+{
+    TChessProblem& pr = *node.m_pProblem;
+    const TEngineStateView v = TEngineStateView::Read(pr);
+    const int32_t thread = node.m_pAnalysisContext->m_nThreadNumber;
+    if (v.m_cState != SCHEDULER_SWITCH || !(v.IsForThread(thread) || node.IsThreadOfNextLevel(v.m_nThread)) ||
+        pr.m_shSchedulerPly.load(std::memory_order_relaxed) >= node.m_shPliesLeft)
+        return;
+    TSchedulerLockGuard guard(&pr);
+    // A stop that came in before the lock was taken stays in force.
+    if (TEngineStateView::Read(pr).m_cState != SCHEDULER_SWITCH)
+        return;
+    const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
+    StoreEngineStateLocked(&pr, saved.m_cState, saved.m_nThread);
+}
+
 int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder)
 {
     TChessProblem& pr = *node->m_pProblem;

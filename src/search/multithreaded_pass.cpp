@@ -306,11 +306,12 @@ bool TSolvingPassWorker::RunTasks()
         // Search the task.
         int8_t r = RESULT_NO_MATE;
         bool bFailed = false; // refused by a heuristic before any search
-        if ((W.m_nSpecialHeuristics & SH_ZUGZWANG) && !P.HasRootEntryForMove(move) && !P.HasPassRootEntry()) {
+        if ((W.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && plies > 1) {
+            // The FindForcedMate root loop decides the task; anything but a mate leaves it open.
+            r = SearchRootMoveFFM<bLogMoves>(W, move, static_cast<int>(k)) ? RESULT_MATE : RESULT_DOUBTFUL;
+        } else if ((W.m_nSpecialHeuristics & SH_ZUGZWANG) && !P.HasRootEntryForMove(move) && !P.HasPassRootEntry()) {
             bFailed = true;
         } else {
-            // STAND-IN: under SH_FINDFORCEDMATE the task is searched by the FindForcedMate root
-            // loop; here the defence step searches it and only a mate settles it.
             TChessboard* child = W.CopyToNextSlot();
             TMove made = move;
             if (!child->MakeWhiteMove(made)) {
@@ -332,8 +333,6 @@ bool TSolvingPassWorker::RunTasks()
             }
             if (!bFailed) {
                 r = FindMateDefence<bLogMoves>(child);
-                if (W.m_cPass != 0 && (W.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && r != RESULT_MATE)
-                    r = RESULT_DOUBTFUL;
             }
         }
 

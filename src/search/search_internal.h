@@ -27,6 +27,11 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 // stepping i back).
 int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder);
 
+// After a search below the node: a skip request that a deeper node has served for this node's
+// line (addressed to this thread, all threads or a thread of the next level, for a ply below
+// the node) goes back to the state saved with it.
+void ServeSkipAfterCall(const TChessboard& node);
+
 // Node counting on the thread's own context; the problem's counter gets the sum now and then.
 constexpr uint64_t NODE_COUNT_FLUSH = 4096;
 inline void FlushNodeCount(TAnalysisContext& context, TChessProblem& problem)

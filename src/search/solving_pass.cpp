@@ -481,6 +481,24 @@ void FormatRootMove(const TChessboard& root, const TMove& move, char* out)
 }
 
 template <bool bLogMoves>
+bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index)
+{
+    TAnalysisContext& c = *root.m_pAnalysisContext;
+    c.m_RootMove = move;
+    if (root.m_shPliesLeft < POSITION_STACK_SLOTS)
+        RelaxedStore(c.m_cPlyMoveIndex[root.m_shPliesLeft], static_cast<uint8_t>(index));
+    const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
+    root.SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
+    const bool bMate = SelectFindMateRootFFM<bLogMoves>(&root) != 0;
+    root.m_nSpecialHeuristics = heuristics;
+    root.m_nHeuristicParams = params;
+    return bMate;
+}
+
+template bool SearchRootMoveFFM<false>(TChessboard&, const TMove&, int);
+template bool SearchRootMoveFFM<true>(TChessboard&, const TMove&, int);
+
+template <bool bLogMoves>
 int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove>* solutions, bool bIntermediateDepth,
                       bool bMayProposeThreads, bool bClearRegister, bool bPrepareOnly, bool bFinalReport)
 {
@@ -654,56 +672,59 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                 break;
             }
             const TMove move = list[k];
-            // STAND-IN: under SH_FINDFORCEDMATE the real pass searches the move with the
-            // FindForcedMate root loop; here the defence step searches it and only a mate
-            // settles it.
-            if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_ZUGZWANG) && !problem.HasRootEntryForMove(move) &&
-                !problem.HasPassRootEntry()) {
-                ++open;
-                continue;
-            }
-            if (states[k] >= 0)
-                continue;
-            TChessboard* child = root.CopyToNextSlot();
-            TMove made = move;
-            if (!child->MakeWhiteMove(made)) {
-                states[k] = ROOT_REFUSED;
-                continue;
-            }
-            context.m_RootMove = move;
-            RelaxedStore(context.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
-            if constexpr (bLogMoves)
-                child->LogMove(nullptr, true);
-
             int8_t state;
-            if (root.m_cPass == 0 && plies > 1) {
-                state = QuickTest(*child);
-            } else {
-                uint32_t reason = 0;
-                if (root.m_cPass == 1 && (root.m_nSpecialHeuristics & PRECHECK_BITS) && child->FailsHeuristicPreChecks(&reason)) {
-                    if constexpr (bLogMoves) {
-                        context.m_nDoubtfulReason = static_cast<int32_t>(reason);
-                        child->LogResult(RESULT_DOUBTFUL);
-                    }
+            if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && plies > 3) {
+                // The FindForcedMate root loop decides the move; anything but a mate leaves it
+                // open for the next pass.
+                if (states[k] >= 0)
+                    continue;
+                state = SearchRootMoveFFM<bLogMoves>(root, move, k) ? RESULT_MATE : RESULT_DOUBTFUL;
+                if (state < 0)
                     ++open;
-                    goto afterMove;
+            } else {
+                if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_ZUGZWANG) && !problem.HasRootEntryForMove(move) &&
+                    !problem.HasPassRootEntry()) {
+                    ++open;
+                    continue;
                 }
-                if (root.m_nSpecialHeuristics & SH_SEASNAKE) {
-                    child->ClearKeyWhiteFigureAndFindForcedMate();
-                    if (!problem.m_setMoves.empty() && !problem.m_setMoves.count(move)) {
+                if (states[k] >= 0)
+                    continue;
+                TChessboard* child = root.CopyToNextSlot();
+                TMove made = move;
+                if (!child->MakeWhiteMove(made)) {
+                    states[k] = ROOT_REFUSED;
+                    continue;
+                }
+                context.m_RootMove = move;
+                RelaxedStore(context.m_cPlyMoveIndex[plies], static_cast<uint8_t>(k));
+                if constexpr (bLogMoves)
+                    child->LogMove(nullptr, true);
+
+                if (root.m_cPass == 0 && plies > 1) {
+                    state = QuickTest(*child);
+                } else {
+                    uint32_t reason = 0;
+                    if (root.m_cPass == 1 && (root.m_nSpecialHeuristics & PRECHECK_BITS) && child->FailsHeuristicPreChecks(&reason)) {
+                        if constexpr (bLogMoves) {
+                            context.m_nDoubtfulReason = static_cast<int32_t>(reason);
+                            child->LogResult(RESULT_DOUBTFUL);
+                        }
                         ++open;
                         goto afterMove;
                     }
+                    if (root.m_nSpecialHeuristics & SH_SEASNAKE) {
+                        child->ClearKeyWhiteFigureAndFindForcedMate();
+                        if (!problem.m_setMoves.empty() && !problem.m_setMoves.count(move)) {
+                            ++open;
+                            goto afterMove;
+                        }
+                    }
+                    state = FindMateDefence<bLogMoves>(child);
+                    if constexpr (bLogMoves)
+                        child->LogResult(state);
+                    if (state < 0)
+                        ++open;
                 }
-                state = FindMateDefence<bLogMoves>(child);
-                // Under FindForcedMate only forcing White moves were tried: anything but a mate
-                // leaves the move open, as the FindForcedMate root loop does.
-                if (root.m_cPass != 0 && (root.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && state != RESULT_MATE)
-                    state = RESULT_DOUBTFUL;
-                if constexpr (bLogMoves)
-                    child->LogResult(state);
-                if (state < 0)
-                    ++open;
             }
             states[k] = state;
             if (state == RESULT_MATE) {

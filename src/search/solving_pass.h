@@ -33,6 +33,15 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
 extern template int8_t RunSolvingPass<false>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
 extern template int8_t RunSolvingPass<true>(TChessboard&, uint16_t, TUniqueMoveVector<TMove>*, bool, bool, bool, bool, bool);
 
+// A root move of a pass under SH_FINDFORCEDMATE: the FindForcedMate root loop decides it (true:
+// it mates) with the root's heuristics as the loop needs them, put back afterwards; the move and
+// its index in the pass's list go into the root's context first.
+template <bool bLogMoves>
+bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index);
+
+extern template bool SearchRootMoveFFM<false>(TChessboard&, const TMove&, int);
+extern template bool SearchRootMoveFFM<true>(TChessboard&, const TMove&, int);
+
 // The move as the user interface shows it: figure letter from the board it is made on, ':' for
 // a capture.
 void FormatRootMove(const TChessboard& root, const TMove& move, char* out);

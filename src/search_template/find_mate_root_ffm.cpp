@@ -1,0 +1,130 @@
+// The selectors of the FindForcedMate root-move loops, the loops' shared steps, and the loops
+// without moves log.
+#include "search_template/find_mate_root_ffm_loop.h"
+
+#include <array>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+namespace root_ffm {
+
+int PollBeforeRootMove(TChessboard* root, TMove* list, int count, int& j)
+{
+    const TChessProblem& pr = *root->m_pProblem;
+    const TAnalysisContext& c = *root->m_pAnalysisContext;
+    const int32_t thread = c.m_nThreadNumber;
+    for (;;) {
+        const TEngineStateView v = TEngineStateView::Read(pr);
+        const uint8_t worker = RelaxedLoad(c.m_cSchedulerPause);
+        if (worker == 0 && (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread)))
+            return POLL_GO_ON;
+        if (v.StopsThread(thread) || worker >= 2)
+            return POLL_NO_MATE;
+        if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread))
+            return PollEngineState(root, list, count, j, true, true);
+        // Paused, or held by the scheduler level (a skip request for another thread waits too).
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+void RecordRootMate(const TChessboard& root)
+{
+    if (!root.MayStoreInTemporaryRegister())
+        return;
+    const TAnalysisContext& c = *root.m_pAnalysisContext;
+    const uint16_t extra = c.m_bQuickerMateAdditionalMovesUsed ? static_cast<uint16_t>(2 * c.m_shQuickerMateAdditionalMoves) : 0;
+    root.InsertIntoTemporaryRegister(static_cast<uint16_t>(root.m_shPliesLeft + extra), true);
+}
+
+bool IsQueenCaptureSearchDue(const TChessboard& root)
+{
+    const TChessboard* beforeReply = root.m_pPrevious;
+    if (!beforeReply || !beforeReply->m_pPrevious)
+        return false;
+    const TChessboard& beforeCapture = *beforeReply->m_pPrevious;
+    const uint8_t to = beforeReply->m_LastMove.m_cTo;
+    if (to >= 64 || beforeCapture.m_cFields[to] != BLACK_QUEEN)
+        return false;
+    if (root.m_shPliesAtRoot - root.m_shPliesLeft > 2 && beforeCapture.IsPromotedBlackFigure(to))
+        return false;
+    return root.m_pAnalysisContext->m_bEnableHeuristicsFallback != 0;
+}
+
+bool GenerateFigureReplies(const TChessboard& after, TMove* list, int& count)
+{
+    count = 0;
+    for (uint8_t f = 0; f < 64; ++f) {
+        if (!(after.m_cFields[f] & FIGURE_BLACK))
+            continue;
+        if (count >= MAX_MOVES)
+            return false;
+        count += after.GenerateBlackFigureMoves(f, list + count);
+    }
+    return count <= MAX_MOVES;
+}
+
+TRootPlyRestore::TRootPlyRestore(TAnalysisContext& context, uint16_t plies, const TMove* list)
+    : m_Context(context), m_shPlies(plies), m_pList(list)
+{
+    if (m_shPlies < POSITION_STACK_SLOTS) {
+        m_pSavedList = RelaxedLoad(m_Context.m_pPlyMoveList[m_shPlies]);
+        m_cSavedCount = RelaxedLoad(m_Context.m_cPlyMoveCount[m_shPlies]);
+    }
+}
+
+TRootPlyRestore::~TRootPlyRestore()
+{
+    if (m_shPlies < POSITION_STACK_SLOTS && RelaxedLoad(m_Context.m_pPlyMoveList[m_shPlies]) == m_pList) {
+        RelaxedStore(m_Context.m_pPlyMoveList[m_shPlies], m_pSavedList);
+        RelaxedStore(m_Context.m_cPlyMoveCount[m_shPlies], m_cSavedCount);
+    }
+}
+
+} // namespace root_ffm
+
+namespace {
+
+template <bool bLogMoves, int8_t nVerifyHeuristics, size_t... nKinds>
+constexpr std::array<TFindMateRootFFM, sizeof...(nKinds)> RootLoopRow(std::index_sequence<nKinds...>)
+{
+    return {&FindMateRootFFM<static_cast<uint8_t>(nKinds), nVerifyHeuristics, bLogMoves>...};
+}
+
+template <bool bLogMoves>
+constexpr std::array<std::array<TFindMateRootFFM, 10>, 3> ROOT_LOOPS = {
+    RootLoopRow<bLogMoves, -1>(std::make_index_sequence<10>()),
+    RootLoopRow<bLogMoves, 0>(std::make_index_sequence<10>()),
+    RootLoopRow<bLogMoves, 1>(std::make_index_sequence<10>()),
+};
+
+} // namespace
+
+template <bool bLogMoves>
+TFindMateRootFFM GetFindMateRootFFM(const TAnalysisContext& context)
+{
+    int verify;
+    if (context.m_cFFMWithOtherHeuristics == 1 || context.m_bFFMPreliminaryEdgePass || context.m_bFFMCustom)
+        verify = 1;
+    else
+        verify = context.m_cFFMWithOtherHeuristics != 0 ? -1 : 0;
+    const uint8_t kind = context.m_cFindForcedMateKind;
+    if (kind > 9)
+        return nullptr;
+    return ROOT_LOOPS<bLogMoves>[verify + 1][kind];
+}
+
+template <bool bLogMoves>
+uint8_t SelectFindMateRootFFM(TChessboard* root)
+{
+    const TFindMateRootFFM loop = GetFindMateRootFFM<bLogMoves>(*root->m_pAnalysisContext);
+    return loop ? loop(root, ROOT_FFM_BUDGET) : 0;
+}
+
+template TFindMateRootFFM GetFindMateRootFFM<false>(const TAnalysisContext&);
+template TFindMateRootFFM GetFindMateRootFFM<true>(const TAnalysisContext&);
+template uint8_t SelectFindMateRootFFM<false>(TChessboard*);
+template uint8_t SelectFindMateRootFFM<true>(TChessboard*);
+
+#define VELMORA_ROOT_FFM_COPY(kind, vh, log) template uint8_t FindMateRootFFM<kind, vh, log>(TChessboard*, uint16_t);
+VELMORA_ROOT_FFM_COPIES(VELMORA_ROOT_FFM_COPY, false)

@@ -1,0 +1,213 @@
+// The body of the FindForcedMate root-move loop, for the translation units that instantiate it.
+#pragma once
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "filters/filter_defences.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/ffm_search.h"
+#include "search/find_mate.h"
+#include "search/results.h"
+#include "search/search_internal.h"
+#include "search_template/find_mate_ffm.h"
+#include "search_template/find_mate_root_ffm.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace root_ffm {
+
+// The entry searches get one White move less than the loop's budget; the queen-capture search
+// of kinds 7-9 starts at the root itself.
+constexpr uint16_t ENTRY_BUDGET = ROOT_FFM_BUDGET - 1;
+constexpr uint16_t QUEEN_CAPTURE_BUDGET = ROOT_FFM_BUDGET;
+// Room for the figure-by-figure replies: a figure is appended while fewer than MAX_MOVES are
+// listed, and no figure has more than 27 moves.
+constexpr int REPLY_ROOM = MAX_MOVES + 32;
+
+// The engine-control poll before the root move is made: POLL_GO_ON, POLL_NO_MATE (stopped,
+// cancelled, or a skip request two or more plies above the root) or POLL_MATE (a skip request
+// one ply above). A skip request at the root's ply is served by the nodes' poll, which may
+// reorder the list and step j back.
+int PollBeforeRootMove(TChessboard* root, TMove* list, int count, int& j);
+
+// The root has shown a mate: record it as far as the register guard allows.
+void RecordRootMate(const TChessboard& root);
+
+// Kinds 7-9: White's last move took the black queen (not a promoted pawn) and the heuristics
+// fallback is on: the kind-2 search of the root itself may settle the call.
+bool IsQueenCaptureSearchDue(const TChessboard& root);
+
+// Black's pseudo-legal moves figure by figure, a1 to h8; false when they would not fit.
+bool GenerateFigureReplies(const TChessboard& after, TMove* list, int& count);
+
+// While the loop runs, the root ply's per-ply entries may show the loop's own list (after a
+// reordering skip request); on the way out the pass's list comes back.
+class TRootPlyRestore {
+public:
+    TRootPlyRestore(TAnalysisContext& context, uint16_t plies, const TMove* list);
+    ~TRootPlyRestore();
+    TRootPlyRestore(const TRootPlyRestore&) = delete;
+    TRootPlyRestore& operator=(const TRootPlyRestore&) = delete;
+
+private:
+    TAnalysisContext& m_Context;
+    uint16_t m_shPlies;
+    const TMove* m_pList;
+    TMove* m_pSavedList = nullptr;
+    uint8_t m_cSavedCount = 0;
+};
+
+} // namespace root_ffm
+
+template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
+uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
+{
+    static_assert(nKind <= 9);
+    static_assert(nVerifyHeuristics >= -1 && nVerifyHeuristics <= 1);
+    using namespace root_ffm;
+    constexpr bool bFilterFlavour1 = nVerifyHeuristics == 1;
+    constexpr uint8_t nBuilderFlavour = nKind == 0 ? 1 : FFMFlavour(nVerifyHeuristics);
+    constexpr int16_t nQuickerMateDepth = nKind >= 7 ? 11 : 9;
+
+    TAnalysisContext& c = *root->m_pAnalysisContext;
+    const uint16_t P = root->m_shPliesLeft;
+
+    // Entry: the preset list is taken once; the root move is read once.
+    const bool bPreset = c.m_cPresetMovesFlag != 0;
+    c.m_cPresetMovesFlag = 0;
+    const TMove rootMove = c.m_RootMove;
+    bool bKnightChecks = false;
+    if constexpr (nKind <= 2)
+        bKnightChecks = root->IsRepetitionAfterWhiteKnightChecks(8);
+    if constexpr (nKind >= 7) {
+        // Its own list is built: the preset flag is already clear.
+        if (IsQueenCaptureSearchDue(*root) &&
+            FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>(root, QUEEN_CAPTURE_BUDGET) > 0)
+            return 1;
+    }
+
+    TMove list[MAX_MOVES];
+    int n;
+    if (bPreset) {
+        n = std::min<int>(c.m_cPresetMoveCount, MAX_MOVES);
+        if (n > 0)
+            std::memcpy(list, c.m_pPresetMoves, sizeof(TMove) * n);
+    } else {
+        n = BuildRootMoveListFFM<nKind, nBuilderFlavour>(*root, list, &rootMove, bKnightChecks);
+    }
+    if (n == 0) {
+        if constexpr (bLogMoves) {
+            if (!bPreset)
+                c.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
+            root->LogResult(RESULT_DOUBTFUL);
+        }
+        return 0;
+    }
+
+    TRootPlyRestore rootPly(c, P, list);
+    for (int j = 0; j < n; ++j) {
+        if (!AreMovesEqual(list[j], rootMove))
+            continue;
+        const int poll = PollBeforeRootMove(root, list, n, j);
+        if (poll == POLL_MATE)
+            return 1;
+        if (poll == POLL_NO_MATE)
+            return 0;
+
+        // White's root move.
+        TChessboard* after = root->CopyToNextSlot();
+        TMove move = list[j];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const bool bCheck = after->m_cBlackKingCheck != -1;
+        if constexpr (nKind == 0) {
+            if (!bCheck)
+                continue;
+        }
+        if constexpr (bLogMoves)
+            after->LogMove(&move, true);
+        if (FindRepeatedPosition(*after))
+            continue;
+        if (bCheck && !after->CanBlackAnswerCheck()) {
+            RecordRootMate(*root);
+            if constexpr (bLogMoves)
+                after->LogResult(RESULT_MATE);
+            return 1;
+        }
+
+        // Black's replies.
+        TMove replies[REPLY_ROOM];
+        int count = 0;
+        if (bCheck) {
+            count = after->GenerateBlackCheckReplies(replies);
+        } else if (!GenerateFigureReplies(*after, replies, count)) {
+            continue; // too many to search them all: no mate claimed
+        }
+        if (count >= 2 && P >= 4) {
+            count = FilterDefences<bFilterFlavour1, bLogMoves, false>(after, count, replies);
+            if (count < 0)
+                continue;
+        }
+        const uint16_t q = after->m_shPliesLeft;
+        TPlyListScope replyScope(c, q, replies);
+        RelaxedStore(c.m_cPlyMoveCount[q], static_cast<uint8_t>(count));
+        RelaxedStore(c.m_pPlyMoveList[q], static_cast<TMove*>(replies));
+
+        int made = 0;
+        bool bFails = false;
+        for (int r = 0; r < count; ++r) {
+            TChessboard* reply = after->CopyToNextSlot();
+            TMove answer = replies[r];
+            const int8_t verdict = reply->MakeBlackMove(answer, false);
+            if (verdict == 0)
+                continue;
+            ++made;
+            if (verdict < 0) {
+                bFails = true;
+                break;
+            }
+            RelaxedStore(c.m_cPlyMoveIndex[q], static_cast<uint8_t>(r));
+            if constexpr (bLogMoves)
+                reply->LogMove(&answer, true);
+            if (FindRepeatedPosition(*reply)) {
+                bFails = true;
+                break;
+            }
+            int8_t result = FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, nQuickerMateDepth>(reply, ENTRY_BUDGET);
+            if constexpr (nKind <= 2) {
+                if (result == RESULT_NO_MATE && bKnightChecks) {
+                    const uint8_t savedKind = c.m_cFindForcedMateKind;
+                    c.m_cFindForcedMateKind = 3;
+                    reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
+                    result = FindMateFFM<3, bLogMoves, nVerifyHeuristics, true, false, 9>(reply, ENTRY_BUDGET);
+                    c.m_cFindForcedMateKind = savedKind;
+                }
+            }
+            ServeSkipAfterCall(*root);
+            if (result == RESULT_MATE)
+                continue;
+            // A stopped or doubtful search proves nothing; a fallback mate answers its own reply.
+            if (result == RESULT_NO_MATE && TryCaptureFallback<bLogMoves>(*root, *after, *reply))
+                continue;
+            bFails = true;
+            break;
+        }
+        if (bFails)
+            continue;
+        if constexpr (nKind != 0) {
+            if (!bCheck && made == 0)
+                continue; // stalemate
+        }
+        RecordRootMate(*root);
+        if constexpr (bLogMoves)
+            after->LogResult(RESULT_MATE);
+        return 1;
+    }
+    if constexpr (bLogMoves)
+        root->LogResult(RESULT_DOUBTFUL);
+    return 0;
+}

@@ -1,0 +1,530 @@
+// The FindForcedMate root-move loops: which loop the selectors pick, the answer for one root
+// move (cross-checked with a brute-force search), engine control before the move, the
+// repetition tests, the queen-capture search of kinds 7-9, the register store of a root mate
+// and the moves log of the logging loops.
+#include "board/special_heuristic_bits.h"
+#include "search/engine_control.h"
+#include "search/results.h"
+#include "search/search_internal.h"
+#include "search/search_setup.h"
+#include "search_template/find_mate_root_ffm.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A board that no loop writes: the slot of the root's plies left keeps it unless a move is made.
+constexpr uint16_t UNTOUCHED = 0xBEEF;
+
+struct RootLoop : ::testing::Test, TSearchSetup {
+    TMove preset[MAX_MOVES];
+    TChessboard* start = &root; // the board the loop runs on
+
+    void SetUp() override { WriteEngineState(&problem, SCHEDULER_RUN, -1); }
+
+    void Start(const std::string& fen, uint16_t plies)
+    {
+        SetUpFen(fen, plies);
+        start = &root;
+        context.m_nThreadNumber = 0;
+        context.m_cSchedulerPause = 0;
+        context.m_cSchedulerStopCount = 0;
+    }
+    // The loop takes the list from the context instead of its builder.
+    void Preset(std::initializer_list<const char*> moves)
+    {
+        int n = 0;
+        for (const char* m : moves)
+            preset[n++] = ParseMove(m);
+        context.m_cPresetMovesFlag = 1;
+        context.m_cPresetMoveCount = static_cast<uint8_t>(n);
+        context.m_pPresetMoves = preset;
+    }
+    void MarkSlot() { context.m_pBoards[start->m_shPliesLeft].m_shPliesLeft = UNTOUCHED; }
+    bool SlotUntouched() const { return context.m_pBoards[start->m_shPliesLeft].m_shPliesLeft == UNTOUCHED; }
+
+    template <uint8_t nKind, int8_t nVerify = 0, bool bLog = false>
+    uint8_t Run(const char* move)
+    {
+        context.m_RootMove = ParseMove(move);
+        return FindMateRootFFM<nKind, nVerify, bLog>(start, ROOT_FFM_BUDGET);
+    }
+};
+
+// ---- Selection ----
+
+struct SelectionCase {
+    int8_t m_cWith;      // "FFM with other heuristics": 1 Yes, 0 No, others Partially
+    uint8_t m_bEdgePass; // preliminary edge pass
+    uint8_t m_bCustom;
+    uint8_t m_cKind;
+    int m_nVerify; // the loop expected; 2: none
+};
+
+template <bool bLog>
+TFindMateRootFFM Expected(uint8_t kind, int verify)
+{
+#define VELMORA_EXPECTED(k, vh, log)                                                                                   \
+    if (kind == (k) && verify == (vh))                                                                                 \
+        return &FindMateRootFFM<k, vh, log>;
+    VELMORA_ROOT_FFM_COPIES(VELMORA_EXPECTED, bLog)
+#undef VELMORA_EXPECTED
+    return nullptr;
+}
+
+TEST_F(RootLoop, SelectorsPickTheLoopOfKindAndVerifyValueInBothFlavours)
+{
+    const SelectionCase cases[] = {
+        {1, 0, 0, 7, 1},   {-1, 0, 1, 4, 1}, {0, 1, 0, 2, 1}, {1, 1, 1, 9, 1}, {2, 0, 0, 5, -1}, {-1, 0, 0, 8, -1},
+        {-7, 0, 0, 0, -1}, {0, 0, 0, 0, 0},  {0, 0, 0, 3, 0}, {0, 0, 0, 9, 0}, {0, 0, 0, 10, 2}, {1, 1, 0, 255, 2},
+    };
+    for (const SelectionCase& s : cases) {
+        context.m_cFFMWithOtherHeuristics = s.m_cWith;
+        context.m_bFFMPreliminaryEdgePass = s.m_bEdgePass;
+        context.m_bFFMCustom = s.m_bCustom;
+        context.m_cFindForcedMateKind = s.m_cKind;
+        SCOPED_TRACE(::testing::Message() << "with " << int(s.m_cWith) << " edge " << int(s.m_bEdgePass) << " custom "
+                                          << int(s.m_bCustom) << " kind " << int(s.m_cKind));
+        EXPECT_EQ(GetFindMateRootFFM<false>(context), Expected<false>(s.m_cKind, s.m_nVerify));
+        EXPECT_EQ(GetFindMateRootFFM<true>(context), Expected<true>(s.m_cKind, s.m_nVerify));
+        if (s.m_nVerify == 2) {
+            EXPECT_EQ(GetFindMateRootFFM<false>(context), nullptr);
+        }
+    }
+}
+
+TEST_F(RootLoop, KindAboveNineRunsNoLoop)
+{
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    Preset({"a1a8"});
+    context.m_RootMove = ParseMove("a1a8");
+    MarkSlot();
+    for (uint8_t kind : {10, 255}) {
+        context.m_cFindForcedMateKind = kind;
+        EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 0);
+        EXPECT_EQ(SelectFindMateRootFFM<true>(&root), 0);
+    }
+    EXPECT_TRUE(SlotUntouched());
+    EXPECT_NE(context.m_cPresetMovesFlag, 0); // nothing consumed the list
+    context.m_cFindForcedMateKind = 3;
+    EXPECT_EQ(SelectFindMateRootFFM<false>(&root), 1);
+    EXPECT_EQ(context.m_cPresetMovesFlag, 0);
+}
+
+// ---- One root move ----
+
+TEST_F(RootLoop, RootMoveOutsideTheListGivesNoMateWithoutAMove)
+{
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    Preset({"a1b1", "a1a2"});
+    MarkSlot();
+    EXPECT_EQ(Run<3>("a1a8"), 0);
+    EXPECT_TRUE(SlotUntouched());
+    EXPECT_EQ(context.m_cPresetMovesFlag, 0);
+
+    // An empty preset list, and kind 0's own list for a move that does not give check.
+    Preset({});
+    EXPECT_EQ(Run<3>("a1a8"), 0);
+    EXPECT_TRUE(SlotUntouched());
+    Preset({"a1a2"});
+    EXPECT_EQ(Run<0>("a1a2"), 0);
+}
+
+TEST_F(RootLoop, SameFieldsWithOtherValueByteAreTheRootMove)
+{
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    Preset({"a1a8"});
+    preset[0].m_cValue = 77;
+    EXPECT_EQ(Run<3>("a1a8"), 1);
+}
+
+// Every White move of the position, one root move at a time, as the brute-force search sees it.
+TEST_F(RootLoop, AnswersAgreeWithTheBruteForceSearchForEveryRootMove)
+{
+    int keys = 0, checked = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (!line.m_bMate || line.m_nMoves > 3)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        Start(line.m_sFen, plies);
+        TMove all[MAX_MOVES];
+        const int n = root.GenerateAllWhiteMoves(all);
+        const TBrutePosition brute = BruteFrom(root);
+        for (int i = 0; i < n; ++i) {
+            TBruteMove bm{};
+            bool bFound = false;
+            for (const TBruteMove& m : BruteMoves(brute, false))
+                if (m.m_nFrom == all[i].m_cFrom && m.m_nTo == all[i].m_cTo &&
+                    (ToMove(m).m_cPromotion & 0x1F) == (all[i].m_cPromotion & 0x1F)) {
+                    bm = m;
+                    bFound = true;
+                }
+            // The generator's list is pseudo-legal: an illegal move is refused, no mate.
+            bool bMates = false;
+            if (bFound) {
+                const TBrutePosition after = BruteAfter(brute, bm);
+                const std::vector<TBruteMove> replies = BruteMoves(after, true);
+                if (replies.empty()) {
+                    bMates = BruteBlackInCheck(after);
+                } else {
+                    bMates = plies >= 3;
+                    for (const TBruteMove& r : replies)
+                        if (bMates && !BruteWhiteMates(BruteAfter(after, r), plies - 2))
+                            bMates = false;
+                }
+            }
+            ClearRegister();
+            context.m_cPresetMovesFlag = 1;
+            context.m_cPresetMoveCount = static_cast<uint8_t>(n);
+            context.m_RootMove = all[i];
+            TMove copy[MAX_MOVES];
+            std::memcpy(copy, all, sizeof(TMove) * n);
+            context.m_pPresetMoves = copy;
+            SCOPED_TRACE(line.m_sFen + " move " + std::to_string(all[i].m_cFrom) + "-" + std::to_string(all[i].m_cTo));
+            EXPECT_EQ((FindMateRootFFM<3, 0, false>(&root, ROOT_FFM_BUDGET)), bMates ? 1 : 0);
+            keys += bMates;
+            ++checked;
+        }
+    }
+    EXPECT_GT(keys, 5);
+    EXPECT_GT(checked, 100);
+}
+
+TEST_F(RootLoop, KindZeroSearchesChecksOnlyAndStalemateIsNoMate)
+{
+    // Rb1-a1 threatens Ra8 mate but gives no check.
+    Start("7k/8/6K1/8/8/8/8/1R6 w - - 0 1", 3);
+    Preset({"b1a1"});
+    EXPECT_EQ(Run<0>("b1a1"), 0);
+    Preset({"b1a1"});
+    EXPECT_EQ(Run<1>("b1a1"), 1);
+
+    // Qg5-g6 leaves the black king on h8 no move: stalemate, not mate.
+    Start("7k/5K2/8/6Q1/8/8/8/8 w - - 0 1", 3);
+    Preset({"g5g6"});
+    EXPECT_EQ(Run<4>("g5g6"), 0);
+}
+
+TEST_F(RootLoop, OnlyAMateAnswersAReply)
+{
+    // A knight cannot mate; under a special heuristic the search of the reply ends doubtful,
+    // which leaves the reply unanswered.
+    Start("6k1/8/6K1/8/8/8/8/N7 w - - 0 1", 7);
+    root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    TChessboard* after = White(root, "a1b3");
+    ASSERT_NE(after, nullptr);
+    TChessboard* reply = Black(*after, "g8h8");
+    ASSERT_NE(reply, nullptr);
+    ASSERT_LT(FindMate<false>(reply, false), 0);
+    Preset({"a1b3"});
+    EXPECT_EQ(Run<3>("a1b3"), 0);
+}
+
+// ---- Engine control ----
+
+TEST_F(RootLoop, StopsAndCancelsBeforeTheMoveAndIgnoresOtherThreads)
+{
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    const struct {
+        uint8_t m_cState;
+        int32_t m_nThread;
+        uint8_t m_cWorker;
+        uint8_t m_cResult;
+    } cases[] = {
+        {SCHEDULER_STOP, -1, 0, 0}, {SCHEDULER_STOP, 0, 0, 0},   {4, -1, 0, 0},          {SCHEDULER_RUN, -1, 2, 0},
+        {SCHEDULER_STOP, 5, 0, 1},  {SCHEDULER_WAIT, 5, 0, 1},   {SCHEDULER_SWITCH, 5, 0, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << int(k.m_cState) << " thread " << k.m_nThread << " worker "
+                                          << int(k.m_cWorker));
+        WriteEngineState(&problem, k.m_cState, k.m_nThread);
+        context.m_cSchedulerPause = k.m_cWorker;
+        Preset({"a1a8"});
+        MarkSlot();
+        EXPECT_EQ(Run<3>("a1a8"), k.m_cResult);
+        EXPECT_EQ(SlotUntouched(), k.m_cResult == 0);
+    }
+}
+
+TEST_F(RootLoop, SkipRequestAboveTheRootEndsTheCallAndStaysPending)
+{
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 5);
+    for (uint16_t above : {1, 2, 5}) {
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+        WriteSkipRequest(&problem, -1, static_cast<uint16_t>(5 + above), 0);
+        Preset({"a1a2", "a1a8"});
+        MarkSlot();
+        EXPECT_EQ(Run<3>("a1a2"), above == 1 ? 1 : 0);
+        EXPECT_TRUE(SlotUntouched());
+        EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_SWITCH);
+    }
+}
+
+TEST_F(RootLoop, SkipRequestAtTheRootIsServedAndTheSameMoveDecided)
+{
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    TMove passList[6];
+    const uint16_t P = root.m_shPliesLeft;
+    for (uint8_t reorder : {0, 1, 2}) {
+        SCOPED_TRACE(int(reorder));
+        // A pause for another thread was in force when the skip was asked for: it comes back.
+        WriteEngineState(&problem, SCHEDULER_WAIT, 7);
+        WriteSkipRequest(&problem, 0, P, reorder);
+        context.m_cPlyMoveCount[P] = 6;
+        context.m_pPlyMoveList[P] = passList;
+        Preset({"a1a2", "a1a3", "a1a4", "a1a8", "a1a5", "a1a6"});
+        EXPECT_EQ(Run<3>("a1a8"), 1);
+        const TEngineStateView v = TEngineStateView::Read(problem);
+        EXPECT_EQ(v.m_cState, SCHEDULER_WAIT);
+        EXPECT_EQ(v.m_nThread, 7);
+        // The pass's own list is shown at the root's ply again.
+        EXPECT_EQ(context.m_pPlyMoveList[P], passList);
+        EXPECT_EQ(context.m_cPlyMoveCount[P], 6);
+    }
+}
+
+TEST_F(RootLoop, ServedSkipBelowTheRootIsEndedAfterTheEntrySearch)
+{
+    // Ra1-a7 gives no mate; its one search runs with the request pending.
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 5);
+    const struct {
+        int32_t m_nThread;
+        uint16_t m_shPly;
+        bool m_bEnded;
+    } cases[] = {{-1, 1, true}, {0, 2, true}, {-1, 5, false}, {-1, 7, false}, {9, 1, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(::testing::Message() << "thread " << k.m_nThread << " ply " << k.m_shPly);
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+        WriteSkipRequest(&problem, k.m_nThread, k.m_shPly, 0);
+        // The poll is passed by a request for another thread only; serve it from the entry's side.
+        ServeSkipAfterCall(root);
+        const bool bEnded = TEngineStateView::Read(problem).m_cState == SCHEDULER_RUN;
+        EXPECT_EQ(bEnded, k.m_bEnded);
+    }
+}
+
+// Thread tests: a pause or hold that another thread lifts.
+struct RootLoopThreads : RootLoop {};
+
+TEST_F(RootLoopThreads, PauseAndHoldWaitUntilLifted)
+{
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    for (int variant = 0; variant < 2; ++variant) {
+        if (variant == 0)
+            WriteEngineState(&problem, SCHEDULER_WAIT, -1);
+        else
+            RelaxedStore(context.m_cSchedulerPause, uint8_t{1});
+        std::atomic<bool> bLifted{false};
+        std::thread lifter([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            bLifted = true;
+            if (variant == 0)
+                WriteEngineState(&problem, SCHEDULER_RUN, -1);
+            else
+                RelaxedStore(context.m_cSchedulerPause, uint8_t{0});
+        });
+        Preset({"a1a8"});
+        EXPECT_EQ(Run<3>("a1a8"), 1);
+        EXPECT_TRUE(bLifted.load());
+        lifter.join();
+    }
+}
+
+// ---- Repetition, queen capture, register ----
+
+TEST_F(RootLoop, ReplyThatRestoresTheStartPositionGivesTheMoveUp)
+{
+    // From the start S (7 plies) Ra1-b1 Kg8-h8; now Rb1-a1 Kh8-g8 would bring S back, where
+    // Ra8 mates.
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 7);
+    TChessboard* s1 = White(root, "a1b1");
+    ASSERT_NE(s1, nullptr);
+    start = Black(*s1, "g8h8");
+    ASSERT_NE(start, nullptr);
+    Preset({"b1a1"});
+    EXPECT_EQ(Run<1>("b1a1"), 0);
+
+    // The same position as a start of its own: the root move mates.
+    Start("7k/8/6K1/8/8/8/8/1R6 w - - 0 1", 5);
+    Preset({"b1a1"});
+    EXPECT_EQ(Run<1>("b1a1"), 1);
+}
+
+TEST_F(RootLoop, QueenJustCapturedLetsKindsSevenToNineAnswerWithoutARootList)
+{
+    // Ra1xa2 took the black queen, Kg8-h8; Ra8 mates from the loop's root.
+    for (uint8_t fallback : {1, 0}) {
+        Start("6k1/8/6K1/8/8/8/q7/R7 w - - 0 1", 9);
+        context.m_bEnableHeuristicsFallback = fallback;
+        TChessboard* taken = White(root, "a1a2");
+        ASSERT_NE(taken, nullptr);
+        start = Black(*taken, "g8h8");
+        ASSERT_NE(start, nullptr);
+        SCOPED_TRACE(int(fallback));
+        Preset({});
+        EXPECT_EQ(Run<7>("a2a8"), fallback);
+        EXPECT_EQ(context.m_cPresetMovesFlag, 0);
+        Preset({});
+        EXPECT_EQ((Run<9, 1, true>("a2a8")), fallback);
+        // Kinds below 7 make no such search.
+        Preset({});
+        EXPECT_EQ(Run<6>("a2a8"), 0);
+    }
+}
+
+TEST_F(RootLoop, RootMateIsRecordedOnlyWhenTheFieldsGiveThePosition)
+{
+    uint16_t mate = 0, noMate = 0;
+    // Its own start: Rh1-h8 mates; the root goes into the register with its plies.
+    Start("k7/8/1Q6/8/8/8/8/4K2R w K - 0 1", 11);
+    Preset({"h1h8"});
+    ASSERT_EQ(Run<0>("h1h8"), 1);
+    ASSERT_TRUE(Register().FindMainTableItem(root, mate, noMate));
+    EXPECT_EQ(mate, 11);
+
+    // Reached by Rh2-h1: the fields show a castling right the line does not have.
+    Start("k7/8/1Q6/8/8/7n/7R/4K3 w - - 0 1", 13);
+    TChessboard* back = White(root, "h2h1");
+    ASSERT_NE(back, nullptr);
+    start = Black(*back, "h3g1");
+    ASSERT_NE(start, nullptr);
+    ClearRegister();
+    Preset({"h1h8"});
+    EXPECT_EQ(Run<0>("h1h8"), 1);
+    EXPECT_FALSE(Register().FindMainTableItem(*start, mate, noMate));
+
+    // Fewer than 10 plies at the root: not stored, still a mate.
+    Start("k7/8/1Q6/8/8/8/8/4K2R w K - 0 1", 9);
+    ClearRegister();
+    Preset({"h1h8"});
+    EXPECT_EQ(Run<0>("h1h8"), 1);
+    EXPECT_FALSE(Register().FindMainTableItem(root, mate, noMate));
+}
+
+// ---- Moves log ----
+
+struct RootLoopLog : RootLoop {
+    const uint32_t m_nNumber = LogProblemNumber(69);
+    const std::string m_sLog = MovesLogName(m_nNumber);
+
+    RootLoopLog()
+    {
+        problem.m_nNumber = m_nNumber;
+        std::remove(m_sLog.c_str());
+    }
+    ~RootLoopLog() override
+    {
+        CloseLog();
+        std::remove(m_sLog.c_str());
+    }
+    void EnableLog()
+    {
+        context.m_pOwnerBoard = &root;
+        context.m_bMovesLogEnabled = 1;
+    }
+    void CloseLog()
+    {
+        if (context.m_pMovesLog)
+            std::fclose(context.m_pMovesLog);
+        context.m_pMovesLog = nullptr;
+    }
+    std::vector<std::string> Lines()
+    {
+        CloseLog();
+        std::vector<std::string> lines;
+        std::ifstream in(m_sLog);
+        for (std::string l; std::getline(in, l);)
+            if (!l.empty() && l[0] == '\t')
+                lines.push_back(l);
+        return lines;
+    }
+};
+
+TEST_F(RootLoopLog, LoggingLoopsDecideAsTheOthers)
+{
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves > 2 || line.m_sKey.empty())
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        for (const char* move : {line.m_sKey.c_str(), "e1e2"}) {
+            uint8_t answers[2];
+            for (int log = 0; log < 2; ++log) {
+                Start(line.m_sFen, plies);
+                if (log)
+                    EnableLog();
+                TMove all[MAX_MOVES];
+                const int n = root.GenerateAllWhiteMoves(all);
+                context.m_cPresetMovesFlag = 1;
+                context.m_cPresetMoveCount = static_cast<uint8_t>(n);
+                context.m_pPresetMoves = all;
+                answers[log] = log ? Run<2, -1, true>(move) : Run<2, -1, false>(move);
+                CloseLog();
+            }
+            EXPECT_EQ(answers[0], answers[1]) << line.m_sFen << " " << move;
+        }
+    }
+}
+
+TEST_F(RootLoopLog, RootLinesOfAMateAndOfAFailedMove)
+{
+    // Rh1-h8 mates at once: the move line, then the mate line.
+    Start("k7/8/1Q6/8/8/8/8/4K2R w K - 0 1", 3);
+    EnableLog();
+    Preset({"h1h8"});
+    ASSERT_EQ((Run<0, 0, true>("h1h8")), 1);
+    std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("\t1.", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find("Pass"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "\t1.mate");
+
+    // Ra1-a7 leaves the black king two replies: each is logged two tabs deep, and no result line
+    // follows the failed move.
+    std::remove(m_sLog.c_str());
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    EnableLog();
+    Preset({"a1a7"});
+    ASSERT_EQ((Run<3, 0, true>("a1a7")), 0);
+    lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("\t1.", 0), 0u);
+    EXPECT_EQ(lines[1].rfind("\t\t1 ... ", 0), 0u) << lines[1];
+    for (const std::string& l : lines)
+        EXPECT_NE(l, "\t1.mate");
+
+    // Kind 0, a move that gives no check: no line at all.
+    std::remove(m_sLog.c_str());
+    Start("6k1/8/6K1/8/8/8/8/R7 w - - 0 1", 3);
+    EnableLog();
+    Preset({"a1a2"});
+    ASSERT_EQ((Run<0, 0, true>("a1a2")), 0);
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(RootLoopLog, AnEmptyRootListIsDoubtfulForTheBuilderOnly)
+{
+    // White has no move at all.
+    Start("8/8/8/8/8/p7/P7/K1k5 w - - 0 1", 3);
+    EnableLog();
+    context.m_nDoubtfulReason = 7;
+    EXPECT_EQ((Run<0, 0, true>("a1a2")), 0);
+    EXPECT_EQ(context.m_nDoubtfulReason, static_cast<int32_t>(SH_FINDFORCEDMATE));
+    context.m_nDoubtfulReason = 7;
+    Preset({});
+    EXPECT_EQ((Run<0, 0, true>("a1a2")), 0);
+    EXPECT_EQ(context.m_nDoubtfulReason, 7);
+    // At the root of the task the doubtful result gets no line.
+    EXPECT_TRUE(Lines().empty());
+}
+
+} // namespace
