@@ -40,21 +40,6 @@ void StoreMate(TChessboard& node, uint16_t depth)
         StoreSearchResult(node, plies, TStoreKind::Mate);
 }
 
-// A skip request that a deeper node has served for this node's line goes back to the state
-// saved with it.
-void ServeSkipAfterCall(const TChessboard& node)
-{
-    TChessProblem& pr = *node.m_pProblem;
-    const TEngineStateView v = TEngineStateView::Read(pr);
-    const int32_t thread = node.m_pAnalysisContext->m_nThreadNumber;
-    if (v.m_cState != SCHEDULER_SWITCH || !(v.IsForThread(thread) || node.IsThreadOfNextLevel(v.m_nThread)) ||
-        pr.m_shSchedulerPly.load(std::memory_order_relaxed) >= node.m_shPliesLeft)
-        return;
-    TSchedulerLockGuard guard(&pr);
-    const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
-    StoreEngineStateLocked(&pr, saved.m_cState, saved.m_nThread);
-}
-
 // The quicker-mate look before any move: with the FindForcedMate restriction off, a mate well
 // within the budget. The depth it answers for goes with the node's mate into the register.
 bool FindsQuickerMate(TChessboard& node, uint16_t b, uint16_t& depth)

@@ -117,7 +117,7 @@ void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind)
     node.InsertIntoTemporaryRegister(plies, kind == TStoreKind::Mate);
 }
 
-int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder)
+int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)
 {
     TChessProblem& pr = *node->m_pProblem;
     TAnalysisContext& c = *node->m_pAnalysisContext;
@@ -130,7 +130,7 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
         if (v.m_cState >= SCHEDULER_STOP)
             return POLL_NO_MATE;
         if (v.m_cState == SCHEDULER_WAIT) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(nPauseMs));
             continue;
         }
         // A skip request: the nodes below its ply give the move under analysis up.
@@ -160,6 +160,22 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
             std::this_thread::yield();
         }
     }
+}
+
+void ServeSkipAfterCall(const TChessboard& node)
+{
+    TChessProblem& pr = *node.m_pProblem;
+    const TEngineStateView v = TEngineStateView::Read(pr);
+    const int32_t thread = node.m_pAnalysisContext->m_nThreadNumber;
+    if (v.m_cState != SCHEDULER_SWITCH || !(v.IsForThread(thread) || node.IsThreadOfNextLevel(v.m_nThread)) ||
+        pr.m_shSchedulerPly.load(std::memory_order_relaxed) >= node.m_shPliesLeft)
+        return;
+    TSchedulerLockGuard guard(&pr);
+    // A stop that came in since the test above stays in force.
+    if (TEngineStateView::Read(pr).m_cState >= SCHEDULER_STOP)
+        return;
+    const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
+    StoreEngineStateLocked(&pr, saved.m_cState, saved.m_nThread);
 }
 
 template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
