@@ -377,3 +377,50 @@ TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootComesBackUnsplit)
     SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
     EXPECT_EQ((FindMateFFM<2, false, -1, true, false, -11>(node, 0x7FFF)), RESULT_MATE);
 }
+
+TEST_F(FindMateFFMTest, AfterTheQueenIsTakenTheExhaustiveSearchMayStillMate)
+{
+    // Kind 0, four moves: Rxh8+ Ka7 leaves a mate that needs quiet moves, which the checks of
+    // kind 0 miss. With the queen taken the fallback's exhaustive search finds it; the same
+    // check without a capture does not bring the fallback in.
+    const char* withQueen = "k6q/8/2K5/8/8/8/8/5B1R w - - 0 1";
+    const char* withoutQueen = "k7/8/2K5/8/8/8/8/5B1R w - - 0 1";
+    SetUpSearch(withQueen, 7, 0);
+    TChessboard* reply = Line({"h1h8", "a8a7"});
+    ASSERT_NE(reply, nullptr);
+    const TBrutePosition escaped = BruteFrom(*reply);
+    ASSERT_FALSE(BruteMatesByChecks(escaped, 5));
+    ASSERT_TRUE(BruteWhiteMates(escaped, 5));
+    SetUpSearch(withQueen, 7, 0);
+    context.m_cBlockedFigureCount = 0;
+    EXPECT_EQ(Search<0>(&root), RESULT_MATE);
+    EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+    SetUpSearch(withoutQueen, 7, 0);
+    ASSERT_FALSE(BruteMatesByChecks(BruteFrom(root), 7));
+    EXPECT_EQ(Search<0>(&root), RESULT_NO_MATE);
+}
+
+TEST_F(FindMateFFMTest, TheKindTwoSiblingSearchFollowsACapturedBlackQueen)
+{
+    const struct {
+        const char* m_sFen;
+        const char* m_sWhite;
+        const char* m_sBlack;
+        bool m_bFallback;
+        bool m_bDue;
+    } cases[] = {
+        {"k6q/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", true, true},  // the queen taken
+        {"k6q/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", false, false}, // fallback off
+        {"k6r/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", true, false},  // a rook taken
+        {"k7/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", true, false},   // nothing taken
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sFen) + (c.m_bFallback ? " fallback" : ""));
+        SetUpSearch(c.m_sFen, 9, 7);
+        context.m_bEnableHeuristicsFallback = c.m_bFallback;
+        TChessboard* node = Line({c.m_sWhite, c.m_sBlack});
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(IsKindTwoSiblingSearchDue(*node), c.m_bDue);
+        EXPECT_FALSE(IsKindTwoSiblingSearchDue(root)); // no board before the root
+    }
+}
