@@ -424,3 +424,39 @@ TEST_F(FindMateFFMTest, TheKindTwoSiblingSearchFollowsACapturedBlackQueen)
         EXPECT_FALSE(IsKindTwoSiblingSearchDue(root)); // no board before the root
     }
 }
+
+TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
+{
+    // Kind 0 finds no mate here. The retry runs only where the line repeats after eight pairs
+    // of White checks with a knight: a line of copies of the node stands for them (every White
+    // move a knight check on a1, every Black move to h5). The retried replies' second subtrees
+    // show in the moves log, and the pass's kind is back afterwards.
+    const char* fen = "k7/8/2K5/8/8/8/8/N4B1R w - - 0 1";
+    size_t lines[2];
+    for (const bool bRepeats : {false, true}) {
+        SCOPED_TRACE(bRepeats);
+        SetUpSearch(fen, 7, 0);
+        std::vector<TChessboard> line(16);
+        for (size_t k = 0; k < line.size(); ++k) {
+            line[k] = root;
+            line[k].m_pPrevious = k == 0 ? nullptr : &line[k - 1];
+            line[k].m_shPliesLeft = static_cast<uint16_t>(7 + 16 - k);
+            const bool bAfterWhite = k % 2 == 1;
+            line[k].m_LastMove = bAfterWhite ? TMove{Field("b3"), Field("a1"), 0, 0} : TMove{Field("h6"), Field("h5"), 0, 0};
+            line[k].m_cBlackKingCheck = bAfterWhite ? 0 : -1;
+        }
+        root.m_LastMove = TMove{Field("h6"), Field("h5"), 0, 0};
+        root.m_shPliesAtRoot = 7 + 16;
+        if (bRepeats)
+            root.m_pPrevious = &line.back();
+        ASSERT_EQ(root.IsRepetitionAfterWhiteKnightChecks(8), bRepeats);
+        std::remove(m_sLog.c_str());
+        EnableLog();
+        EXPECT_EQ((Search<0, true>(&root)), RESULT_NO_MATE);
+        CloseLog();
+        EXPECT_EQ(context.m_cFindForcedMateKind, 0);
+        lines[bRepeats] = Lines().size();
+        root.m_pPrevious = nullptr;
+    }
+    EXPECT_GT(lines[1], lines[0]);
+}
