@@ -181,6 +181,7 @@ uint8_t DispatchCandidateMoveListFFM(TChessboard& board, uint8_t kind, TMove* li
 #define VELMORA_QUICK_COPIES(kind)                                                                                     \
     template uint8_t BuildFirstCandidateGroupFFM<kind, 0>(TChessboard&, TMove*, bool);                                \
     template uint8_t BuildFirstCandidateGroupFFM<kind, 1>(TChessboard&, TMove*, bool);
+VELMORA_LIST_COPIES(0, 0)
 VELMORA_LIST_COPIES(0, 1)
 VELMORA_LIST_COPIES(1, 0)
 VELMORA_LIST_COPIES(1, 1)

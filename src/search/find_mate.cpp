@@ -126,14 +126,14 @@ void ServeSkipAfterCall(const TChessboard& node)
         pr.m_shSchedulerPly.load(std::memory_order_relaxed) >= node.m_shPliesLeft)
         return;
     TSchedulerLockGuard guard(&pr);
-    // A stop that came in before the lock was taken stays in force.
+    // A stop, or a pause set after another node served the request, stays in force.
     if (TEngineStateView::Read(pr).m_cState != SCHEDULER_SWITCH)
         return;
     const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
     StoreEngineStateLocked(&pr, saved.m_cState, saved.m_nThread);
 }
 
-int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder)
+int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)
 {
     TChessProblem& pr = *node->m_pProblem;
     TAnalysisContext& c = *node->m_pAnalysisContext;
@@ -146,7 +146,7 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
         if (v.m_cState >= SCHEDULER_STOP)
             return POLL_NO_MATE;
         if (v.m_cState == SCHEDULER_WAIT) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(nPauseMs));
             continue;
         }
         // A skip request: the nodes below its ply give the move under analysis up.

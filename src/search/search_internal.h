@@ -24,12 +24,12 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 
 // Polls the engine-control fields before move i of the list: waits while paused, serves a skip
 // request (with bReorder, moving the abandoned move i - 1 behind the next one or to the end and
-// stepping i back).
-int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder);
+// stepping i back). A pause sleeps nPauseMs per cycle.
+int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs = 100);
 
-// After a search below the node: a skip request that a deeper node has served for this node's
-// line (addressed to this thread, all threads or a thread of the next level, for a ply below
-// the node) goes back to the state saved with it.
+// After a search below the White node: a skip request whose ply lies below the node, addressed
+// to this thread, to all, or to a thread of the next multithreading level, goes back to the
+// state saved with it (unless a stop came in, or another node served it, meanwhile).
 void ServeSkipAfterCall(const TChessboard& node);
 
 // Node counting on the thread's own context; the problem's counter gets the sum now and then.

@@ -357,3 +357,8 @@ int8_t StartMultithreadingLevelFFM(TChessboard* node, uint8_t count, const TMove
     template int8_t StartMultithreadingLevelFFM<0, LOG, VH, REG, QUEEN, DEPTH>(TChessboard*, uint8_t, const TMove*, uint16_t);
 VELMORA_FOR_EACH_FAN_OUT_KIND0(VELMORA_FAN_OUT_KIND0_INSTANCE)
 #undef VELMORA_FAN_OUT_KIND0_INSTANCE
+
+#define VELMORA_FAN_OUT_INSTANCE(K, LOG, VH, REG, CLAMP, DEPTH) \
+    template int8_t StartMultithreadingLevelFFM<K, LOG, VH, REG, CLAMP, DEPTH>(TChessboard*, uint8_t, const TMove*, uint16_t);
+VELMORA_FOR_EACH_FAN_OUT_ABOVE_KIND0(VELMORA_FAN_OUT_INSTANCE)
+#undef VELMORA_FAN_OUT_INSTANCE

@@ -8,6 +8,7 @@
 #include "problems/chess_problem.h"
 #include "search/ffm_level.h"
 #include "search/results.h"
+#include "search_template/find_mate_ffm.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -107,3 +108,19 @@ TFanOutRelay StopSiblingsAfterMate(TChessProblem& problem, const TAnalysisContex
     extern template int8_t StartMultithreadingLevelFFM<0, LOG, VH, REG, QUEEN, DEPTH>(TChessboard*, uint8_t, const TMove*, uint16_t);
 VELMORA_FOR_EACH_FAN_OUT_KIND0(VELMORA_FAN_OUT_KIND0_EXTERN)
 #undef VELMORA_FAN_OUT_KIND0_EXTERN
+
+// The launchers of every other node that may split, X(kind, log, VerifyHeuristics, register,
+// queen clamp, depth): the regular tuples of kinds 1-9 and the three root nodes of the kind-2
+// search (depth -11, whose workers no dispatcher serves: such a split comes back unsplit). The
+// bounded heuristic probes (depths 0 and 3) never split and have none.
+#define VELMORA_FOR_EACH_FAN_OUT_ABOVE_KIND0(X)                                                                 \
+    VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 1) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 2)                            \
+    VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 3) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 4)                            \
+    VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 5) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 6)                            \
+    VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 7) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 8)                            \
+    VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(X, 9) VELMORA_FOR_EACH_FFM_ROOT_KIND2_TUPLE(X)
+
+#define VELMORA_FAN_OUT_EXTERN(K, LOG, VH, REG, CLAMP, DEPTH) \
+    extern template int8_t StartMultithreadingLevelFFM<K, LOG, VH, REG, CLAMP, DEPTH>(TChessboard*, uint8_t, const TMove*, uint16_t);
+VELMORA_FOR_EACH_FAN_OUT_ABOVE_KIND0(VELMORA_FAN_OUT_EXTERN)
+#undef VELMORA_FAN_OUT_EXTERN

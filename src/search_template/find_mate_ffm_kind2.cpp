@@ -1,0 +1,8 @@
+// The FindMateFFM instances of kind 2.
+#include "search_template/find_mate_ffm_node.h"
+
+#define VELMORA_FFM_INSTANCE(K, LOG, VH, REG, CLAMP, DEPTH) \
+    template int8_t FindMateFFM<K, LOG, VH, REG, CLAMP, DEPTH>(TChessboard*, uint16_t);
+VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_FFM_INSTANCE, 2)
+// The root nodes of the kind-2 search of kinds 7-9.
+VELMORA_FOR_EACH_FFM_ROOT_KIND2_TUPLE(VELMORA_FFM_INSTANCE)

@@ -1,0 +1,251 @@
+// The FindMateFFM node: does White force mate from the node within min(2 x budget - 1, plies
+// left) plies, playing only the candidate moves of the node's FindForcedMate kind against the
+// replies the filter leaves? Included only by the instance translation units
+// (find_mate_ffm_kind<K>.cpp); callers include find_mate_ffm.h.
+#pragma once
+
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "heuristics/special_heuristics.h"
+#include "platform/relaxed.h"
+#include "search/ffm_level.h"
+#include "search/ffm_search.h"
+#include "search/find_mate.h"
+#include "search/results.h"
+#include "search/search_internal.h"
+#include "search_template/ffm_node_phases.h"
+#include "search_template/find_mate_ffm.h"
+#include "search_template/multithreading_level_ffm.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// The engine poll before White move i of the node's list: PollEngineState, with the thread's
+// own hold (the scheduler level's byte: 1 holds, 2 or more stops) and pauses of 10 ms.
+int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i);
+
+namespace ffm_node {
+
+// Room for a list the builders fill up to MAX_MOVES, or Black's moves appended figure by figure.
+constexpr int LIST_ROOM = MAX_MOVES + 32;
+
+// Black's moves after a White move that gives no check: every black figure's moves, fields a1
+// to h8, unchecked (MakeBlackMove refuses the illegal ones).
+inline int GenerateAllBlackFigureMoves(const TChessboard& after, TMove* list)
+{
+    int count = 0;
+    for (uint8_t f = 0; f < 64 && count < MAX_MOVES; ++f)
+        if (after.m_cFields[f] & FIGURE_BLACK)
+            count += after.GenerateBlackFigureMoves(f, list + count);
+    return std::min(count, 255);
+}
+
+} // namespace ffm_node
+
+template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
+          bool bLimitDepthAfterQueenMove, int16_t nQuickerMateDepth>
+int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
+{
+    static_assert(nKind <= 9 && nVerifyHeuristics >= -1 && nVerifyHeuristics <= 1);
+    // The root node of the kind-2 search of kinds 7-9: no budget, no pre-check, its replies
+    // searched by the depth-11 kind-2 node.
+    constexpr bool bKindTwoRoot = nQuickerMateDepth == -11;
+    static_assert(!bKindTwoRoot || (nKind == 2 && !bLogMoves && bUseTemporaryRegister && !bLimitDepthAfterQueenMove));
+    constexpr int16_t nChildDepth = bKindTwoRoot ? int16_t{11} : nQuickerMateDepth;
+    constexpr bool bRetriesAsKindThree = nKind <= 2;
+    constexpr bool bHandsOverToKindTwo = nKind >= 7;
+    // The bounded heuristic probes (depths 0 and 3) work with budgets far below the fan-out's;
+    // depth 0 also leaves out the candidate evaluation and the per-ply display.
+    constexpr bool bMaySplit = nQuickerMateDepth == 9 || nQuickerMateDepth == 11 || bKindTwoRoot;
+    constexpr bool bEvaluates = nQuickerMateDepth != 0;
+    constexpr bool bShowsPlies = nQuickerMateDepth != 0;
+    using ffm_node::LIST_ROOM;
+
+    if constexpr (bKindTwoRoot)
+        shMoveBudget = FFM_UNLIMITED_BUDGET;
+    TAnalysisContext& c = *node->m_pAnalysisContext;
+    const uint16_t p = node->m_shPliesLeft;
+    const uint16_t b = static_cast<uint16_t>(2 * shMoveBudget - 1);
+    const uint16_t reach = std::min(b, p);
+
+    // A worker's top node takes its dealt slice; the flag is consumed whatever happens next.
+    TFFMPreset preset;
+    preset.m_bPending = c.m_cPresetMovesFlag != 0;
+    c.m_cPresetMovesFlag = 0;
+    if (preset.m_bPending) {
+        preset.m_cCount = c.m_cPresetMoveCount;
+        preset.m_pMoves = c.m_pPresetMoves;
+    }
+
+    // The short-plies branch: mate in one, or within three plies (on a copy held to three
+    // plies when only the budget is short).
+    if (reach <= 3) {
+        const bool bMate = node->HasWhiteMateInOne() || (reach == 3 && HasMateWithinThreePlies(node));
+        if constexpr (bLogMoves)
+            node->LogResult(bMate || b >= p ? static_cast<int8_t>(bMate ? RESULT_MATE : RESULT_NO_MATE) : RESULT_END_OF_FFM_DEPTH);
+        return bMate ? RESULT_MATE : RESULT_NO_MATE;
+    }
+
+    auto storeMate = [node](uint16_t bound) -> int8_t {
+        if constexpr (bUseTemporaryRegister)
+            return StoreMateInTemporaryRegisterFFM(*node, bound);
+        else
+            return RESULT_MATE;
+    };
+
+    if constexpr (bUseTemporaryRegister) {
+        const int8_t answer = LookUpTemporaryRegisterFFM(*node, b);
+        if (answer != REGISTER_OPEN)
+            return answer == RESULT_MATE ? RESULT_MATE : RESULT_NO_MATE;
+    }
+
+    TFFMBuilderFlags flags;
+    uint16_t shPreCheckBound = 0;
+    if (RunQuickerMatePreCheckFFM<nVerifyHeuristics, nQuickerMateDepth>(*node, b, flags, shPreCheckBound))
+        return storeMate(shPreCheckBound);
+
+    if constexpr (bHandsOverToKindTwo) {
+        // The search of kind 2 goes first after White took the black queen: narrower, so a mate
+        // in the changed position is found at lower cost. It never logs.
+        if (IsKindTwoSiblingSearchDue(*node) &&
+            FindMateFFM<2, false, nVerifyHeuristics, bUseTemporaryRegister, false, nQuickerMateDepth>(node, shMoveBudget) ==
+                RESULT_MATE)
+            return RESULT_MATE;
+    }
+
+    bool bKnightCheckRepetition = false;
+    if constexpr (bRetriesAsKindThree)
+        bKnightCheckRepetition = node->IsRepetitionAfterWhiteKnightChecks(8);
+
+    TMove list[LIST_ROOM];
+    uint8_t count = BuildCandidateListFFM<nKind, nVerifyHeuristics>(*node, flags, bKnightCheckRepetition, preset, list);
+    if constexpr (bLogMoves)
+        if (!preset.m_bPending && count == 0)
+            c.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
+    if constexpr (bEvaluates)
+        if (reach >= 13 && EvaluateCandidateListFFM(*node, b, list, count))
+            return RESULT_MATE;
+
+    if constexpr (bMaySplit) {
+        if (MaySplitNodeFFM(*node, shMoveBudget, preset.m_bPending, count)) {
+            const int8_t split = StartMultithreadingLevelFFM<nKind, bLogMoves, nVerifyHeuristics, bUseTemporaryRegister,
+                                                             bLimitDepthAfterQueenMove, nQuickerMateDepth>(
+                node, count, list, shMoveBudget);
+            // A split whose workers could not run (or failed) leaves the node to search itself.
+            if (split != RESULT_NOT_SPLIT)
+                return split == RESULT_MATE ? RESULT_MATE : RESULT_NO_MATE;
+        }
+    }
+
+    // The display reads the list while it is searched, and forgets it when the frame ends.
+    const TPlyListScope listScope(c, p, list);
+    if constexpr (bShowsPlies) {
+        RelaxedStore(c.m_cPlyMoveCount[p], count);
+        RelaxedStore(c.m_pPlyMoveList[p], static_cast<TMove*>(list));
+    }
+    if (count == 0) {
+        if constexpr (bLogMoves)
+            node->LogResult(RESULT_DOUBTFUL);
+        return RESULT_NO_MATE;
+    }
+
+    TMove replies[LIST_ROOM];
+    for (int i = 0; i < count; ++i) {
+        const int poll = PollEngineStateFFM(node, list, count, i);
+        if (poll == POLL_MATE)
+            return RESULT_MATE;
+        if (poll == POLL_NO_MATE)
+            return RESULT_NO_MATE;
+
+        TChessboard* after = node->CopyToNextSlot();
+        TMove move = list[i];
+        if (!after->MakeWhiteMove(move))
+            continue;
+        const bool bCheck = after->m_cBlackKingCheck != -1;
+        if constexpr (nKind == 0)
+            if (!bCheck)
+                continue;
+        if constexpr (bShowsPlies)
+            RelaxedStore(c.m_cPlyMoveIndex[p], static_cast<uint8_t>(i));
+        if constexpr (bLogMoves)
+            after->LogMove(&list[i], true);
+        if (FindRepeatedPosition(*after))
+            continue;
+
+        if (bCheck && !after->CanBlackAnswerCheck()) {
+            if constexpr (bLogMoves)
+                after->LogResult(RESULT_MATE);
+            return storeMate(b);
+        }
+
+        int replyCount = bCheck ? after->GenerateBlackCheckReplies(replies) : ffm_node::GenerateAllBlackFigureMoves(*after, replies);
+        if (replyCount >= 2 && p >= 4) {
+            replyCount = FilterRepliesFFM<nVerifyHeuristics, bLogMoves>(after, replyCount, replies);
+            if (replyCount < 0)
+                continue;
+        }
+        const uint16_t q = after->m_shPliesLeft;
+        const TPlyListScope replyScope(c, q, replies);
+        if constexpr (bShowsPlies) {
+            RelaxedStore(c.m_cPlyMoveCount[q], static_cast<uint8_t>(replyCount));
+            RelaxedStore(c.m_pPlyMoveList[q], static_cast<TMove*>(replies));
+        }
+
+        int made = 0;
+        bool bFails = false;
+        bool bProved = false;
+        for (int j = 0; j < replyCount; ++j) {
+            TChessboard* reply = after->CopyToNextSlot();
+            TMove answer = replies[j];
+            const int8_t verdict = reply->MakeBlackMove(answer, false);
+            if (verdict == 0)
+                continue;
+            ++made;
+            if (verdict < 0) {
+                bFails = true;
+                break;
+            }
+            if constexpr (bShowsPlies)
+                RelaxedStore(c.m_cPlyMoveIndex[q], static_cast<uint8_t>(j));
+            uint16_t childBudget = bKindTwoRoot ? uint16_t{0x7FFE} : static_cast<uint16_t>(shMoveBudget - 1);
+            if constexpr (bLogMoves)
+                reply->LogMove(&replies[j], true);
+            if constexpr (bLimitDepthAfterQueenMove)
+                childBudget = GetReplyBudgetAfterWhiteMove(*node, *after, shMoveBudget);
+            if (FindRepeatedPosition(*reply)) {
+                bFails = true;
+                break;
+            }
+
+            int8_t result = FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, bUseTemporaryRegister, bLimitDepthAfterQueenMove,
+                                        nChildDepth>(reply, childBudget);
+            if constexpr (bRetriesAsKindThree) {
+                if (result != RESULT_MATE && bKnightCheckRepetition) {
+                    const uint8_t savedKind = c.m_cFindForcedMateKind;
+                    c.m_cFindForcedMateKind = 3;
+                    reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
+                    result = FindMateFFM<3, bLogMoves, nVerifyHeuristics, bUseTemporaryRegister, bLimitDepthAfterQueenMove,
+                                         nChildDepth>(reply, childBudget);
+                    c.m_cFindForcedMateKind = savedKind;
+                }
+            }
+            ServeSkipAfterCall(*node);
+            if (result == RESULT_MATE)
+                continue;
+            // The reply escaped: after White took the queen or Black's last officers, the
+            // unrestricted search may still mate it.
+            bProved = TryCaptureFallback<bLogMoves>(*node, *after, *reply);
+            bFails = !bProved;
+            break;
+        }
+        if (bProved || (!bFails && (bCheck || made > 0))) {
+            if constexpr (bLogMoves)
+                after->LogResult(RESULT_MATE);
+            return storeMate(b);
+        }
+        // Refuted, stalemate, or every reply refused or filtered away without check.
+    }
+    if constexpr (bLogMoves)
+        node->LogResult(RESULT_DOUBTFUL);
+    return RESULT_NO_MATE;
+}

@@ -1,0 +1,462 @@
+// The FindMateFFM node: the short-plies branch, soundness against the exhaustive search and an
+// independent move generator, the check rule of kind 0, the repetition tests, engine control,
+// the moves log, and the fan-out of real instances.
+#include "heuristics/special_heuristics.h"
+#include "search/engine_control.h"
+#include "search/moves_logger.h"
+#include "search/search_internal.h"
+#include "search/search_setup.h"
+#include "search_template/find_mate_ffm.h"
+#include "search_template/multithreading_level_ffm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t ROOT_BUDGET = 0x7FFE;
+
+template <uint8_t nKind, bool bLog = false>
+int8_t Search(TChessboard* node, uint16_t budget = ROOT_BUDGET)
+{
+    return FindMateFFM<nKind, bLog, -1, true, false, nKind <= 6 ? 9 : 11>(node, budget);
+}
+
+// White to move: mate within plies, White's moves checks wherever more than three plies are
+// left (kind 0; with three or fewer the node searches every move).
+bool BruteMatesByChecks(const TBrutePosition& b, int plies)
+{
+    if (plies <= 3)
+        return BruteWhiteMates(b, plies);
+    for (const TBruteMove& m : BruteMoves(b, false)) {
+        const TBrutePosition a = BruteAfter(b, m);
+        if (!BruteBlackInCheck(a))
+            continue;
+        bool bAllMated = true;
+        for (const TBruteMove& r : BruteMoves(a, true))
+            if (!BruteMatesByChecks(BruteAfter(a, r), plies - 2)) {
+                bAllMated = false;
+                break;
+            }
+        if (bAllMated)
+            return true;
+    }
+    return false;
+}
+
+struct FindMateFFMTest : ::testing::Test, TSearchSetup {
+    void SetUpSearch(const std::string& fen, uint16_t plies, uint8_t kind)
+    {
+        SetUpFen(fen, plies);
+        context.m_cFindForcedMateKind = kind;
+        context.m_nThreadNumber = 0;
+        root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+        ClearRegister();
+    }
+    // The board after the moves, made from the root one after the other, White first.
+    TChessboard* Line(std::initializer_list<const char*> moves)
+    {
+        TChessboard* b = &root;
+        bool bWhite = true;
+        for (const char* m : moves) {
+            b = bWhite ? White(*b, m) : Black(*b, m);
+            if (!b)
+                return nullptr;
+            bWhite = !bWhite;
+        }
+        return b;
+    }
+    // The node's only candidate, as a worker's dealt slice.
+    TMove m_Preset{};
+    void PresetOnly(const char* move)
+    {
+        m_Preset = ParseMove(move);
+        context.m_cPresetMovesFlag = 2;
+        context.m_cPresetMoveCount = 1;
+        context.m_pPresetMoves = &m_Preset;
+    }
+};
+
+} // namespace
+
+TEST_F(FindMateFFMTest, ShortPliesAnswerTheMateInOneOrTwoOfTheirReach)
+{
+    // Rh8 mates at once; with the king on c6 only a quiet move mates in two.
+    const struct {
+        const char* m_sFen;
+        uint16_t m_shPlies;
+        uint16_t m_shBudget;
+    } cases[] = {
+        {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 1, ROOT_BUDGET}, {"k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 1},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 1, ROOT_BUDGET}, {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 3, ROOT_BUDGET},
+        {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 9, 1},           {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 9, 2},
+        {"k7/8/3K4/8/8/8/8/7R w - - 0 1", 9, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sFen) + " plies " + std::to_string(c.m_shPlies) + " budget " + std::to_string(c.m_shBudget));
+        SetUpSearch(c.m_sFen, c.m_shPlies, 3);
+        const int reach = std::min<int>(2 * c.m_shBudget - 1, c.m_shPlies);
+        const bool bMate = BruteWhiteMates(BruteFrom(root), reach);
+        EXPECT_EQ(Search<3>(&root, c.m_shBudget), bMate ? RESULT_MATE : RESULT_NO_MATE);
+        EXPECT_EQ(Search<0>(&root, c.m_shBudget), bMate ? RESULT_MATE : RESULT_NO_MATE);
+    }
+}
+
+TEST_F(FindMateFFMTest, BudgetTwoSearchesACopyHeldToThreePlies)
+{
+    // A node with 9 plies left in the stack, its previous board the root.
+    SetUpSearch("k7/8/2K5/8/8/8/8/7R w - - 0 1", 11, 3);
+    TChessboard* node = &context.m_pBoards[10];
+    *node = root;
+    node->m_shPliesLeft = 9;
+    node->m_pPrevious = &root;
+    const TChessboard before = *node;
+    ASSERT_FALSE(node->HasWhiteMateInOne());
+    EXPECT_EQ(Search<3>(node, 2), RESULT_MATE);
+    const TChessboard& copy = context.m_pBoards[9];
+    EXPECT_EQ(copy.m_shPliesLeft, 3);
+    EXPECT_EQ(copy.m_pPrevious, &root);
+    EXPECT_FALSE(copy.OwnsAnalysisContext());
+    EXPECT_EQ(std::memcmp(node->m_cFields, before.m_cFields, 64), 0);
+    EXPECT_EQ(node->m_shPliesLeft, 9);
+    EXPECT_EQ(node->m_pPrevious, &root);
+    // Nothing is left for the display to follow into the finished frame.
+    EXPECT_EQ(context.m_pPlyMoveList[9], nullptr);
+}
+
+TEST_F(FindMateFFMTest, MatesAreRealAndKindZeroPlaysOnlyChecks)
+{
+    // Every mate of a kind is a mate of the exhaustive search and of the independent move
+    // generator; a kind-0 mate is one by checks alone; the short tables' mates are found.
+    int mates = 0, quietOnly = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves > 3)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves));
+        SetUpSearch(line.m_sFen, plies, 0);
+        const bool bExhaustive = FindMate(&root, false) == RESULT_MATE;
+        ASSERT_EQ(bExhaustive, line.m_bMate);
+        const bool bByChecks = BruteMatesByChecks(BruteFrom(root), plies);
+        SetUpSearch(line.m_sFen, plies, 0);
+        const int8_t kind0 = Search<0>(&root);
+        EXPECT_TRUE(kind0 == RESULT_NO_MATE || bByChecks);
+        if (line.m_bMate && !bByChecks)
+            ++quietOnly;
+        SetUpSearch(line.m_sFen, plies, 3);
+        const int8_t kind3 = Search<3>(&root);
+        SetUpSearch(line.m_sFen, plies, 9);
+        const int8_t kind9 = Search<9>(&root);
+        for (const int8_t r : {kind0, kind3, kind9})
+            EXPECT_TRUE(r == RESULT_NO_MATE || (r == RESULT_MATE && line.m_bMate));
+        if (line.m_bMate && line.m_nMoves <= 2) {
+            EXPECT_EQ(kind3, RESULT_MATE);
+            EXPECT_EQ(kind9, RESULT_MATE);
+        }
+        mates += kind9 == RESULT_MATE;
+    }
+    EXPECT_GT(mates, 10);
+    EXPECT_GT(quietOnly, 0); // some mates kind 0 must not see
+}
+
+TEST_F(FindMateFFMTest, ARepetitionAfterWhitesMoveDropsIt)
+{
+    // Rh7 Kb8 Rh1 Ka8: the node is the root again, and Rh7 would repeat the position after the
+    // first move. Without the earlier occurrence in the solve it mates in two.
+    const char* fen = "k7/5P2/4R3/8/8/8/2Q5/4K2R w K - 0 1";
+    for (const bool bInSolve : {true, false}) {
+        SCOPED_TRACE(bInSolve);
+        SetUpSearch(fen, 9, 3);
+        TChessboard* node = Line({"h1h7", "a8b8", "h7h1", "b8a8"});
+        ASSERT_NE(node, nullptr);
+        if (!bInSolve)
+            problem.m_shSolvePlies = 5;
+        PresetOnly("h1h7");
+        EXPECT_EQ(Search<3>(node), bInSolve ? RESULT_NO_MATE : RESULT_MATE);
+    }
+}
+
+TEST_F(FindMateFFMTest, ARepetitionAfterBlacksReplyRefutesTheWhiteMove)
+{
+    // Rh7 Kb8: the candidate Rh1 meets Ka8, the root again. Counted, it refutes Rh1 outright.
+    const char* fen = "k7/5P2/4R3/8/8/8/2Q5/4K2R w K - 0 1";
+    int8_t results[2];
+    for (const bool bInSolve : {true, false}) {
+        SetUpSearch(fen, 11, 3);
+        TChessboard* node = Line({"h1h7", "a8b8"});
+        ASSERT_NE(node, nullptr);
+        if (!bInSolve)
+            problem.m_shSolvePlies = 9;
+        PresetOnly("h7h1");
+        results[bInSolve] = Search<3>(node);
+    }
+    EXPECT_EQ(results[1], RESULT_NO_MATE);
+    EXPECT_EQ(results[0], RESULT_MATE);
+}
+
+TEST_F(FindMateFFMTest, EngineControlEndsOrLetsThroughTheNode)
+{
+    const char* fen = "k7/8/2K5/8/8/8/8/7R w - - 0 1"; // mate in two, searched with 5 plies
+    const auto run = [&](auto&& setUp) {
+        SetUpSearch(fen, 5, 3);
+        setUp();
+        return Search<3>(&root);
+    };
+    // A skip one ply above the node brings the abandoned move back as refuted, deeper as open.
+    EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 6, 0); }), RESULT_MATE);
+    EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 8, 0); }), RESULT_NO_MATE);
+    EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_STOP, -1); }), RESULT_NO_MATE);
+    EXPECT_EQ(run([&] { context.m_cSchedulerPause = 2; }), RESULT_NO_MATE);
+    // Addressed to another thread: nothing happens here.
+    EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_STOP, 7); }), RESULT_MATE);
+    EXPECT_EQ(run([&] { WriteEngineState(&problem, SCHEDULER_WAIT, 7); }), RESULT_MATE);
+    // A skip at the node's own ply is served at its first poll: the saved state comes back and
+    // the node searches as it would have.
+    for (const uint8_t reorder : {0, 1, 2}) {
+        SCOPED_TRACE(int(reorder));
+        EXPECT_EQ(run([&] { WriteSkipRequest(&problem, -1, 5, reorder); }), RESULT_MATE);
+        EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
+    }
+}
+
+TEST_F(FindMateFFMTest, SkipServiceRestoresTheSavedStateButNeverAStop)
+{
+    SetUpSearch("k7/8/2K5/8/8/8/8/7R w - - 0 1", 5, 3);
+    WriteEngineState(&problem, SCHEDULER_WAIT, 4);
+    WriteSkipRequest(&problem, -1, 2, 1);
+    ServeSkipAfterCall(root);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_WAIT);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_nThread, 4);
+    // Not below the node: left alone.
+    WriteSkipRequest(&problem, -1, 5, 1);
+    ServeSkipAfterCall(root);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_SWITCH);
+    WriteEngineState(&problem, SCHEDULER_STOP, -1);
+    ServeSkipAfterCall(root);
+    EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_STOP);
+}
+
+namespace {
+
+struct FindMateFFMLogTest : FindMateFFMTest {
+    const uint32_t m_nNumber = LogProblemNumber(67);
+    const std::string m_sLog = MovesLogName(m_nNumber);
+    FindMateFFMLogTest()
+    {
+        problem.m_nNumber = m_nNumber;
+        std::remove(m_sLog.c_str());
+    }
+    ~FindMateFFMLogTest() override { std::remove(m_sLog.c_str()); }
+    void EnableLog()
+    {
+        context.m_pOwnerBoard = &root;
+        context.m_bMovesLogEnabled = 1;
+    }
+    void CloseLog()
+    {
+        if (context.m_pMovesLog)
+            std::fclose(context.m_pMovesLog);
+        context.m_pMovesLog = nullptr;
+    }
+    std::vector<std::string> Lines() const
+    {
+        std::ifstream in(m_sLog);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+};
+
+} // namespace
+
+TEST_F(FindMateFFMLogTest, TheLoggingMemberDecidesAsTheOther)
+{
+    int searched = 0;
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves > 3)
+            continue;
+        const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        SCOPED_TRACE(line.m_sFen);
+        SetUpSearch(line.m_sFen, plies, 3);
+        const int8_t plain = Search<3>(&root);
+        SetUpSearch(line.m_sFen, plies, 3);
+        EnableLog();
+        EXPECT_EQ((Search<3, true>(&root)), plain);
+        CloseLog();
+        ++searched;
+    }
+    EXPECT_GE(searched, 10);
+    EXPECT_GT(Lines().size(), 20u);
+}
+
+TEST_F(FindMateFFMLogTest, ShortPliesTellWhichLimitEndedTheLine)
+{
+    // Below the root's first reply: the node's result line carries the reply's number.
+    SetUpSearch("k7/8/2K5/8/8/8/1R6/8 w - - 0 1", 7, 3);
+    TChessboard* node = Line({"b2b3", "a8a7"});
+    ASSERT_NE(node, nullptr);
+    ASSERT_FALSE(node->HasWhiteMateInOne());
+    EnableLog();
+    OpenMovesLog(context); // a result line goes only into a file the thread holds
+    EXPECT_EQ((Search<3, true>(node, 1)), RESULT_NO_MATE); // the budget ended it
+    CloseLog();
+    const std::vector<std::string> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("1 ...end of FindForcedMate depth"), std::string::npos) << lines.back();
+}
+
+TEST_F(FindMateFFMLogTest, AMatingMoveIsFollowedByItsMateLine)
+{
+    // Kind 0 at five plies: Rh8 mates at once, with its move line and then its mate line.
+    SetUpSearch("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 0);
+    TChessboard* node = &context.m_pBoards[6];
+    *node = root;
+    node->m_shPliesAtRoot = 7; // one full move below the pass root, so its lines are numbered 2
+    node->m_pPrevious = nullptr;
+    EnableLog();
+    EXPECT_EQ((Search<0, true>(node)), RESULT_MATE);
+    CloseLog();
+    const std::vector<std::string> lines = Lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find("2.Rh1-h8"), std::string::npos) << lines[lines.size() - 2];
+    EXPECT_NE(lines.back().find("2.mate"), std::string::npos) << lines.back();
+}
+
+namespace {
+
+// A node in the stack slot a split expects, with t threads per level.
+struct FindMateFFMThreads : FindMateFFMTest {
+    TChessboard* node = nullptr;
+    TMove list[255];
+    int count = 0;
+    void SetUpNode(const std::string& fen, uint16_t plies, uint8_t kind, int threadsPerLevel)
+    {
+        SetUpSearch(fen, plies, kind);
+        root.m_shPliesAtRoot = static_cast<uint16_t>(plies + 10);
+        node = &context.m_pBoards[plies + 1];
+        *node = root;
+        node->m_pPrevious = nullptr;
+        context.m_pRootBoard = node;
+        context.m_pOwnerBoard = &root;
+        context.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
+        count = node->GenerateAllWhiteMoves(list);
+    }
+};
+
+} // namespace
+
+TEST_F(FindMateFFMThreads, WorkersOfRealInstancesAnswerTheMateInThree)
+{
+    for (const TTableLine& line : ReadMateTable()) {
+        if (line.m_nMoves != 3)
+            continue;
+        SCOPED_TRACE(line.m_sFen);
+        // Dealt every White move, the workers' top nodes try them all, and the nodes below them
+        // (three plies) search exhaustively: the split answers the mate in three.
+        SetUpNode(line.m_sFen, 5, 3, 4);
+        EXPECT_EQ((StartMultithreadingLevelFFM<3, false, -1, true, false, 9>(node, static_cast<uint8_t>(count), list, 0x7FFF)),
+                  line.m_bMate ? RESULT_MATE : RESULT_NO_MATE);
+    }
+}
+
+TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootComesBackUnsplit)
+{
+    // Its workers would need a dispatcher for depth -11, which none has: the launcher says the
+    // node was not split, so the node searches its moves itself rather than answer "no mate".
+    SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
+    EXPECT_EQ((StartMultithreadingLevelFFM<2, false, -1, true, false, -11>(node, static_cast<uint8_t>(count), list, 0x7FFF)),
+              RESULT_NOT_SPLIT);
+    SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
+    EXPECT_EQ((FindMateFFM<2, false, -1, true, false, -11>(node, 0x7FFF)), RESULT_MATE);
+}
+
+TEST_F(FindMateFFMTest, AfterTheQueenIsTakenTheExhaustiveSearchMayStillMate)
+{
+    // Kind 0, four moves: Rxh8+ Ka7 leaves a mate that needs quiet moves, which the checks of
+    // kind 0 miss. With the queen taken the fallback's exhaustive search finds it; the same
+    // check without a capture does not bring the fallback in.
+    const char* withQueen = "k6q/8/2K5/8/8/8/8/5B1R w - - 0 1";
+    const char* withoutQueen = "k7/8/2K5/8/8/8/8/5B1R w - - 0 1";
+    SetUpSearch(withQueen, 7, 0);
+    TChessboard* reply = Line({"h1h8", "a8a7"});
+    ASSERT_NE(reply, nullptr);
+    const TBrutePosition escaped = BruteFrom(*reply);
+    ASSERT_FALSE(BruteMatesByChecks(escaped, 5));
+    ASSERT_TRUE(BruteWhiteMates(escaped, 5));
+    SetUpSearch(withQueen, 7, 0);
+    context.m_cBlockedFigureCount = 0;
+    EXPECT_EQ(Search<0>(&root), RESULT_MATE);
+    EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+    SetUpSearch(withoutQueen, 7, 0);
+    ASSERT_FALSE(BruteMatesByChecks(BruteFrom(root), 7));
+    EXPECT_EQ(Search<0>(&root), RESULT_NO_MATE);
+}
+
+TEST_F(FindMateFFMTest, TheKindTwoSiblingSearchFollowsACapturedBlackQueen)
+{
+    const struct {
+        const char* m_sFen;
+        const char* m_sWhite;
+        const char* m_sBlack;
+        bool m_bFallback;
+        bool m_bDue;
+    } cases[] = {
+        {"k6q/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", true, true},  // the queen taken
+        {"k6q/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", false, false}, // fallback off
+        {"k6r/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", true, false},  // a rook taken
+        {"k7/8/2K5/8/8/8/8/5B1R w - - 0 1", "h1h8", "a8a7", true, false},   // nothing taken
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sFen) + (c.m_bFallback ? " fallback" : ""));
+        SetUpSearch(c.m_sFen, 9, 7);
+        context.m_bEnableHeuristicsFallback = c.m_bFallback;
+        TChessboard* node = Line({c.m_sWhite, c.m_sBlack});
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(IsKindTwoSiblingSearchDue(*node), c.m_bDue);
+        EXPECT_FALSE(IsKindTwoSiblingSearchDue(root)); // no board before the root
+    }
+}
+
+TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
+{
+    // Kind 0 finds no mate here. The retry runs only where the line repeats after eight pairs
+    // of White checks with a knight: a line of copies of the node stands for them (every White
+    // move a knight check on a1, every Black move to h5). The retried replies' second subtrees
+    // show in the moves log, and the pass's kind is back afterwards.
+    const char* fen = "k7/8/2K5/8/8/8/8/N4B1R w - - 0 1";
+    size_t lines[2];
+    for (const bool bRepeats : {false, true}) {
+        SCOPED_TRACE(bRepeats);
+        SetUpSearch(fen, 7, 0);
+        std::vector<TChessboard> line(16);
+        for (size_t k = 0; k < line.size(); ++k) {
+            line[k] = root;
+            line[k].m_pPrevious = k == 0 ? nullptr : &line[k - 1];
+            line[k].m_shPliesLeft = static_cast<uint16_t>(7 + 16 - k);
+            const bool bAfterWhite = k % 2 == 1;
+            line[k].m_LastMove = bAfterWhite ? TMove{Field("b3"), Field("a1"), 0, 0} : TMove{Field("h6"), Field("h5"), 0, 0};
+            line[k].m_cBlackKingCheck = bAfterWhite ? 0 : -1;
+        }
+        root.m_LastMove = TMove{Field("h6"), Field("h5"), 0, 0};
+        root.m_shPliesAtRoot = 7 + 16;
+        if (bRepeats)
+            root.m_pPrevious = &line.back();
+        ASSERT_EQ(root.IsRepetitionAfterWhiteKnightChecks(8), bRepeats);
+        std::remove(m_sLog.c_str());
+        EnableLog();
+        EXPECT_EQ((Search<0, true>(&root)), RESULT_NO_MATE);
+        CloseLog();
+        EXPECT_EQ(context.m_cFindForcedMateKind, 0);
+        lines[bRepeats] = Lines().size();
+        root.m_pPrevious = nullptr;
+    }
+    EXPECT_GT(lines[1], lines[0]);
+}
