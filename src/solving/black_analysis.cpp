@@ -1,6 +1,7 @@
 #include "solving/black_analysis.h"
 
 #include "board/analysis_context.h"
+#include "board/geometry.h"
 #include "board/chess_exception.h"
 #include "board/interface_moves.h"
 #include "board/locks.h"
@@ -21,6 +22,8 @@
 #include "solving/solving_window.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace {
@@ -87,6 +90,86 @@ std::wstring ListText(const TChessboard& board, const std::vector<TMove>& moves,
     if (bStopped)
         text += Text(L" (zatrzymane przez użytkownika)", L" (stopped by user)", L" (зупинено користувачем)");
     return text;
+}
+
+// White's mate after the Black move, in plies: the shortest of the quick tests that finds one,
+// else the plies left after it.
+uint16_t MeasureMateAfter(TChessboard& board, const TMove& move)
+{
+    TChessboard* after;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        after = CopyToStackSlot(board);
+        TMove made = move;
+        if (!after || after->MakeBlackMove<false, true>(made) != 1)
+            return static_cast<uint16_t>(board.m_shPliesLeft - 1);
+    }
+    const uint16_t left = after->m_shPliesLeft;
+    if (left == 1 || after->HasWhiteMateInOne())
+        return 1;
+    if (left == 3 || HasWhiteMateInTwoCapped(*after))
+        return 3;
+    if (left == 5 || FindMateNearLeaves(after))
+        return 5;
+    if (left == 7 || FindMateNearLeavesDefence(after) == RESULT_MATE)
+        return 7;
+    return left;
+}
+
+// In a short stipulation every Black move loses: the defence shown is the one after which White
+// has the fewest mating first moves, among equals the one the search spent most nodes on.
+// The equivalents go to list, the index of the first flagged one to separatorIndex.
+TMove RefineLosingDefence(TChessboard& board, const TMove& recorded, TUniqueMoveVector<TMoveWithText>& list, size_t& separatorIndex)
+{
+    TChessProblem& p = *board.m_pProblem;
+    const uint16_t left = board.m_shPliesLeft;
+    TThreatMap threats;
+    for (uint16_t plies = 1; plies <= 7 && threats.empty() && (plies == 1 || left >= plies + 1); plies = static_cast<uint16_t>(plies + 2))
+        board.FindWhiteThreats(plies, threats);
+    TMove threat = EMPTY_MOVE;
+    if (threats.size() == 1 && threats.begin()->second.size() == 1)
+        threat = threats.begin()->second[0].m_Move;
+    const uint16_t length = MeasureMateAfter(board, recorded);
+    TDefenceCandidates equivalents;
+    TMove best;
+    {
+        const CRestoreOnExit<uint8_t> mode(p.m_cSolutionMode, SOLVE_ALL_SOLUTIONS);
+        const CRestoreOnExit<TReportSolutionCallback> silent(p.m_pfnReportSolution, nullptr);
+        FindBestLosingDefence(board, best, length, IsEmptyMove(threat) ? nullptr : &threat, &equivalents);
+    }
+    TMove first = best;
+    if (equivalents.size() >= 2) {
+        // The unflagged equivalents by the node count the defence search spent on them.
+        std::map<int64_t, std::set<TMove, MoveIdentityLess>> groups;
+        for (const TDefenceCandidate& c : equivalents) {
+            if (c.m_bOnlyThreatMates)
+                continue;
+            const auto it = p.m_mapDefenceNodeCounts.find(MoveKey(c.m_Move));
+            if (it != p.m_mapDefenceNodeCounts.end())
+                groups[it->second].insert(c.m_Move);
+        }
+        if (!groups.empty()) {
+            const TMove chosen = *groups.rbegin()->second.begin();
+            if (!AreMovesEqual(chosen, equivalents.front().m_Move)) {
+                const TDefenceCandidate key(TMoveWithText{chosen, DefenceMoveText(board, chosen)}, false);
+                const auto it = FindDefenceCandidate(equivalents.begin(), equivalents.end(), key);
+                if (it != equivalents.end())
+                    equivalents.front().Swap(*it);
+            }
+        }
+        first = equivalents.front().m_Move;
+        const uint8_t type = first.m_cPromotion & FIGURE_TYPE_MASK;
+        if (type != 0 && type != FIGURE_QUEEN) {
+            TMoveWithText preferred;
+            PreferQueenPromotion(preferred, equivalents);
+            first = preferred.m_Move;
+        }
+    }
+    list.clear();
+    for (const TDefenceCandidate& c : equivalents)
+        list.PushUnique(TMoveWithText{c.m_Move, c.m_sText});
+    separatorIndex = CountUnflaggedCandidates(equivalents.begin(), equivalents.end());
+    return first;
 }
 
 } // namespace
@@ -209,7 +292,9 @@ void BlackToMoveThreadProc()
     };
     try {
         // Preparation.
-        SetEngineState(&p, SCHEDULER_RUN, -1);
+        // A stop of an earlier solve of the problem is over; a pause of all threads stays.
+        ResetEngineStateForSolve(&p, IsPauseRequested);
+        p.m_bStoppedByUser.store(0);
         board->m_cPass = 1;
         board->RecountAndValidate(true);
         if (globalLength == -1 && IsLineRepetition(*board)) {
@@ -259,7 +344,7 @@ void BlackToMoveThreadProc()
         // Full analysis.
         if (bFullAnalysis) {
             p.m_bBlackDefenceRunning = 1;
-            if (!p.RestoreSolutionHeuristics(*board) && board->m_nSpecialHeuristics == 0 && left >= 10) {
+            if (!p.RestoreSolutionHeuristics(*board) && board->m_nSpecialHeuristics == 0) {
                 board->m_nSpecialHeuristics = ProbeStartPositionHeuristics(p, context);
                 board->m_nHeuristicParams = board->ComputeHeuristicParams();
             }
@@ -298,7 +383,7 @@ void BlackToMoveThreadProc()
         bool bStoppedByUser = false;
         if (TEngineStateView::Read(p).m_cState != SCHEDULER_RUN) {
             if (GetSolutionsFoundText(number).empty()) {
-                SetEngineState(&p, SCHEDULER_RUN, -1);
+                WriteEngineState(&p, SCHEDULER_RUN, -1);
                 SetStatusText(Text(L"Analiza zatrzymana przez użytkownika", L"Analysis stopped by user", L"Аналіз зупинено користувачем"));
                 endThread();
                 return;
@@ -308,7 +393,6 @@ void BlackToMoveThreadProc()
 
         // Presented moves.
         std::vector<TMove> presented;
-        TUniqueMoveVector<TMoveWithText> equivalents;
         size_t separatorIndex = 255;
         if (globalLength != -1 && !globalList.empty()) {
             presented.push_back(globalList[0].m_Move);
@@ -319,43 +403,7 @@ void BlackToMoveThreadProc()
             if (result != 0 && left <= 8 && !IsEmptyMove(first)) {
                 SetProblemSolving(true, static_cast<int32_t>(number));
                 try {
-                    TThreatMap threats;
-                    TMove threat = EMPTY_MOVE;
-                    for (uint16_t t = 1; t <= 7 && threats.empty() && t <= left - 1; t = static_cast<uint16_t>(t + 2)) {
-                        if (board->FindWhiteThreats(t, threats) == 1 && threats.size() == 1 && threats.begin()->second.size() == 1)
-                            threat = threats.begin()->second[0].m_Move;
-                    }
-                    const CRestoreOnExit<uint8_t> mode(p.m_cSolutionMode, SOLVE_ALL_SOLUTIONS);
-                    const CRestoreOnExit<TReportSolutionCallback> silent(p.m_pfnReportSolution, nullptr);
-                    TChessboard* after = CopyToStackSlot(*board);
-                    TMove made = first;
-                    uint16_t length = static_cast<uint16_t>(left - 1);
-                    if (after && after->MakeBlackMove<false>(made) == 1) {
-                        if (after->m_shPliesLeft == 1 || after->HasWhiteMateInOne())
-                            length = 1;
-                        else if (after->m_shPliesLeft == 3 || HasWhiteMateInTwoCapped(*after))
-                            length = 3;
-                    }
-                    TDefenceCandidates candidates;
-                    TMove best;
-                    FindBestLosingDefence(*board, best, length, IsEmptyMove(threat) ? nullptr : &threat, &candidates);
-                    if (!IsEmptyMove(best)) {
-                        first = best;
-                        if (!candidates.empty()) {
-                            const uint8_t type = candidates.front().m_Move.m_cPromotion & FIGURE_TYPE_MASK;
-                            if (type != 0 && type != FIGURE_QUEEN) {
-                                TMoveWithText preferred;
-                                PreferQueenPromotion(preferred, candidates);
-                                first = preferred.m_Move;
-                            } else {
-                                first = candidates.front().m_Move;
-                            }
-                        }
-                        regList.clear();
-                        for (const TDefenceCandidate& c : candidates)
-                            equivalents.PushUnique(TMoveWithText{c.m_Move, c.m_sText});
-                        separatorIndex = CountUnflaggedCandidates(candidates.begin(), candidates.end());
-                    }
+                    first = RefineLosingDefence(*board, first, regList, separatorIndex);
                 } catch (...) {
                 }
                 SetProblemSolving(false, static_cast<int32_t>(number));
@@ -372,9 +420,6 @@ void BlackToMoveThreadProc()
                 p.m_vDefenceMoves[0] = first;
             presented.assign(p.m_vDefenceMoves.begin(), p.m_vDefenceMoves.end());
         }
-        if (!equivalents.empty())
-            for (const TMoveWithText& m : equivalents)
-                regList.PushUnique(m);
         if (presented.empty() || (presented.size() == 1 && IsEmptyMove(presented[0]))) {
             if (IsShownProblem(number)) {
                 EndMainLineReplay();
@@ -447,6 +492,7 @@ void BlackToMoveThreadProc()
                     RequestStartSolving(false);
                 } else {
                     EndMainLineReplay();
+                    RefreshMenusAndButtons();
                 }
             }
         } else {

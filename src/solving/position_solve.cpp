@@ -443,6 +443,8 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
             }
             if (bPromptHeuristics)
                 g_bPromptHeuristicsOnce = true;
+            if (board.m_pAnalysisContext)
+                board.m_pAnalysisContext->ResetPlyTables();
             const uint32_t savedHeuristics = board.m_nSpecialHeuristics;
             board.m_shNodeFlags = rootNodeFlags;
             board.UpdateGlobalRegisterFlag(false);
@@ -505,6 +507,7 @@ void SolveFromPositionThreadProc()
     if (p.m_pStartChessboard)
         p.m_TemporaryRegister.SetBucketCount(p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL
                                                                                         : REGISTER_BUCKETS_LARGE);
+    p.m_bStoppedByUser.store(0);
     p.m_bSolvingFromPosition = 1;
     p.m_shSolvePlies = static_cast<int16_t>(board->m_shPliesLeft);
     g_nDialogMilliseconds = 0;
@@ -550,7 +553,7 @@ void SolveFromPositionThreadProc()
             UpdateActivityIcons(ACTIVITY_STARTED);
             ResetProblemClock(number);
             SetProblemClockTimer(number, true);
-            SetEngineState(&p, SCHEDULER_RUN, -1);
+            ResetEngineStateForSolve(&p, IsPauseRequested);
             const uint16_t rootFlags = board->m_shNodeFlags;
             try {
                 p.SolveFromPositionByDepths(*board, lineStart, depths, 0, g_bPromptHeuristicsOnce.load(), rootFlags, found,
@@ -611,6 +614,7 @@ void SolveFromPositionThreadProc()
                         return;
                     }
                     EndMainLineReplay();
+                    RefreshMenusAndButtons();
                     RepaintMainWindow();
                 }
             } else if (!bStopped && !IsProgramClosing()) {

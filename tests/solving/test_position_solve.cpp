@@ -6,6 +6,7 @@
 #include "search/search_setup.h"
 #include "solving/black_analysis.h"
 #include "solving/black_defences.h"
+#include "solving/defence_classification.h"
 #include "solving/play_move.h"
 #include "solving/position_solve.h"
 #include "solving/shown_board.h"
@@ -162,4 +163,32 @@ TEST_F(PositionSolveTest, OnlyReplyAgainstFastMate)
     SetUpFen("8/8/8/8/8/1k6/2R5/K7 b - - 0 1", 4);
     TMove out;
     EXPECT_FALSE(root.FindOnlyReplyAgainstFastMate(out));
+}
+
+TEST_F(PositionSolveTest, BestLosingDefence)
+{
+    // The black king cannot move; both pawn moves allow Rg1-g8 mate.
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+    TMove out;
+    TDefenceCandidates equivalents;
+    FindBestLosingDefence(root, out, 1, nullptr, &equivalents);
+    ASSERT_EQ(equivalents.size(), 2u);
+    EXPECT_TRUE(AreMovesEqual(out, equivalents[0].m_Move));
+    EXPECT_EQ(out.m_cFrom, M("h7h6").m_cFrom);
+    EXPECT_NE(equivalents[0].m_Move.m_cTo, equivalents[1].m_Move.m_cTo);
+    // Ka8-b8 escapes the mate: the levels run out, the losing moves found before stay listed.
+    SetUpFen("k7/7p/K7/8/8/8/8/6R1 b - - 0 1", 2);
+    FindBestLosingDefence(root, out, 1, nullptr, &equivalents);
+    EXPECT_TRUE(IsEmptyMove(out));
+    EXPECT_EQ(equivalents.size(), 2u);
+    // With more plies left the mate-in-one filter takes every move: no best move.
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 4);
+    FindBestLosingDefence(root, out, 1, nullptr, &equivalents);
+    EXPECT_TRUE(IsEmptyMove(out));
+    EXPECT_TRUE(equivalents.empty());
+    // Too few plies for the temporary register's classification.
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+    TUniqueMoveVector<TMoveWithText> list;
+    EXPECT_EQ(ClassifyDefencesByTemporaryRegister(root, list, false), CLASSIFY_UNDECIDED);
+    EXPECT_TRUE(list.empty());
 }
