@@ -522,6 +522,8 @@ void SolveFromPositionThreadProc()
         board->UpdateGlobalRegisterFlag(false);
         p.m_bStartHeuristicsRestored = p.RestoreSolutionHeuristics(*board) ? 1 : 0;
         SetSearchProgressCallback(ReportSolvingProgress);
+        // STAND-IN: the heuristics dialog callback (ShowHeuristicsDialogFromEngine) comes with
+        // the dialogs; without it the engine asks nothing.
         p.m_pfnReportSolution = ReportSolutionFound;
         ReportSolutionFound(0, nullptr, number, nullptr);
         const uint16_t x = board->m_shPliesLeft;

@@ -124,3 +124,24 @@ TEST_F(PositionSolveThreads, SecondPlayCommandChangesNothing)
     EXPECT_FALSE(g_bPlayMoveRunning.load());
     EXPECT_FALSE(GetStatusText().empty());
 }
+
+TEST_F(PositionSolveThreads, DefenceSearchRefutesOrFindsTheBestLosingMove)
+{
+    // A rook and king cannot mate in two from here: Black's move refutes the stipulation.
+    SetUpFen("8/8/8/3k4/8/8/8/R3K3 b - - 0 1", 4);
+    Show();
+    g_bBlackDefenceQuick = true;
+    BlackToMoveThreadProc();
+    std::wstring text = GetStatusText();
+    EXPECT_TRUE(StartsWith(text, L"Mate in the requested stipulation was refuted with: ")) << WideToNarrow(text);
+    EXPECT_NE(g_pDisplayedChessboard, &root);
+    EXPECT_FALSE(IsProblemBeingSolved(7, false));
+    // Both pawn moves allow Rg1-g8 mate: the best-looking losing move is shown.
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+    Show();
+    BlackToMoveThreadProc();
+    text = GetStatusText();
+    EXPECT_TRUE(StartsWith(text, L"Not found any defence against mate. The best looks: ")) << WideToNarrow(text);
+    EXPECT_NE(text.find(L"h7-h"), std::wstring::npos) << WideToNarrow(text);
+    EXPECT_EQ(g_nBlackDefenceSolves.load(), 0u);
+}
