@@ -192,3 +192,26 @@ TEST_F(PositionSolveTest, BestLosingDefence)
     EXPECT_EQ(ClassifyDefencesByTemporaryRegister(root, list, false), CLASSIFY_UNDECIDED);
     EXPECT_TRUE(list.empty());
 }
+
+TEST_F(PositionSolveTest, RepetitionOfThePlayedLineAndGlobalRegisterLimits)
+{
+    SetUpFen("4k1n1/8/8/8/8/8/8/4K1N1 w - - 0 1", 9);
+    TChessboard* a = White(root, "g1f3");
+    ASSERT_NE(a, nullptr);
+    TChessboard* b = Black(*a, "g8f6");
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(IsLineRepetition(*b));
+    TChessboard* c = White(*b, "f3g1");
+    ASSERT_NE(c, nullptr);
+    TChessboard* d = Black(*c, "f6g8");
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(IsLineRepetition(*d));
+    // Eight men and no single-queen-mate data, or no legal Black move: the precalculated data
+    // do not classify.
+    SetUpFen("4k3/pppp4/8/8/8/8/PPPP4/4K3 b - - 0 1", 4);
+    TUniqueMoveVector<TMoveWithText> list;
+    EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, false), -1);
+    SetUpFen("R6k/8/6K1/8/8/8/8/8 b - - 0 1", 2);
+    EXPECT_EQ(ClassifyDefencesByGlobalRegister(root, list, true), -1);
+    EXPECT_TRUE(list.empty());
+}
