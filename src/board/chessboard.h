@@ -422,6 +422,22 @@ public:
     // White to move: the threats after the White move (none when it is refused or mates).
     uint8_t FindThreatsAfterWhiteMove(const TMove& move, TThreatMap& out);
 
+    // -- Black's defences of a shown position (solving/black_defences.cpp,
+    //    solving/defence_classification.cpp, solving/position_solve.cpp) --
+    // Black to move: exactly one Black move escapes White's short mates (out: that move).
+    bool FindOnlyReplyAgainstFastMate(TMove& out);
+    // Black to move: the move is made and the temporary register knows a mate after it.
+    bool IsKnownMateAfterBlackMove(const TMove& move);
+    // White to move: the first White move after which every Black reply is known by the
+    // registers to be mated within n - 2 plies (n 0: the plies left); the empty move when none.
+    void FindRegisterMatingMove(TMove& out, uint16_t n);
+    // Black to move: 1 every reply is known to be mated within d plies (d 0: plies left - 1),
+    // 0 some reply is known not to be, 255 undecided.
+    uint8_t AreAllBlackRepliesRegisterMates(uint16_t d);
+    // White to move: the White moves after which every Black reply is known to be mated within
+    // plies left - 2 (without a list only the first); how many were found.
+    uint8_t FindRegisterMateMoves(TMove* first, std::vector<TMove>* list);
+
     // -- Unique continuations (search/probes/unique_continuation.cpp) --
     // Black to move: some defence is answered by exactly one White solution, and so on to the
     // end of the line. White to move: the move is made and the same is asked after it.

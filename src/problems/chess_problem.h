@@ -380,6 +380,12 @@ public:
     void AdvanceProgress();
     void SetCandidateEvaluationMark() { m_bCandidateEvaluationMark = 1; }
 
+    // The search of a solve from the shown position over the rising depths (plies); the key
+    // moves go to solutions by depth and their text to solutionText (solving/position_solve.cpp).
+    void SolveFromPositionByDepths(TChessboard& board, const TChessboard* lineStart, const std::set<uint16_t>& depths,
+                                   uint8_t registerPhase, bool bPromptHeuristics, uint16_t rootNodeFlags, bool& found,
+                                   TUniqueMoveVector<TMove>& solutions, std::wstring& solutionText);
+
     void MarkDefenceMove(TMove move, bool bMark);
     bool RemoveMarkedDefenceMove(TMove move);
     void ClearDefenceMoves() { m_vDefenceMoves.clear(); }

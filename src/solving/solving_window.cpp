@@ -7,6 +7,12 @@
 
 std::atomic<TChessProblem*> g_pSolvedProblem{nullptr};
 std::atomic<bool> g_bRegressionRequested{false};
+std::atomic<uint64_t> g_nPositionSolves{0};
+std::atomic<uint64_t> g_nBlackDefenceSolves{0};
+std::atomic<uint64_t> g_nMoveAnimations{0};
+std::atomic<TChessboard*> g_pPositionToSolve{nullptr};
+std::atomic<bool> g_bBlackDefenceQuick{true};
+std::atomic<bool> g_bPlayMoveRunning{false};
 
 namespace {
 
@@ -108,8 +114,11 @@ void SetBoardMoveInProgress(bool bOn)
         g_Handlers.m_pfnSetBoardMoveInProgress(bOn);
 }
 
+
+
 TMoveAnimationCount::TMoveAnimationCount() : m_pfnCount(g_Handlers.m_pfnCountMoveAnimation)
 {
+    g_nMoveAnimations.fetch_add(1);
     if (m_pfnCount)
         m_pfnCount(true);
 }
@@ -118,4 +127,5 @@ TMoveAnimationCount::~TMoveAnimationCount()
 {
     if (m_pfnCount)
         m_pfnCount(false);
+    g_nMoveAnimations.fetch_sub(1);
 }

@@ -13,6 +13,17 @@ class TChessProblem;
 extern std::atomic<TChessProblem*> g_pSolvedProblem;
 // A regression test has been asked for.
 extern std::atomic<bool> g_bRegressionRequested;
+// Position solves, black-to-move analyses and move animations never overlap: each of the first
+// two waits until the other kinds are 0 before it counts itself.
+extern std::atomic<uint64_t> g_nPositionSolves;
+extern std::atomic<uint64_t> g_nBlackDefenceSolves;
+extern std::atomic<uint64_t> g_nMoveAnimations;
+// The board the solve from the shown position is started for (set by the solve command).
+extern std::atomic<TChessboard*> g_pPositionToSolve;
+// The black-to-move analysis asked for: 1 quick, 0 more exact.
+extern std::atomic<bool> g_bBlackDefenceQuick;
+// A play-a-move thread runs; a second one started meanwhile returns at once.
+extern std::atomic<bool> g_bPlayMoveRunning;
 
 // Shows the board (the shown problem's board or a position of it); bResetView clears the
 // solve-starting marks, bNoRepaint leaves the window as it is.
@@ -48,7 +59,7 @@ void SetMarkedField(uint8_t field);
 void UnmarkField(uint8_t field);
 // Set while a move is being shown: the window's mouse and navigation wait for it.
 void SetBoardMoveInProgress(bool bOn);
-// Counts a move animation for the window while it lives (the window's solves wait for none).
+// Counts a move animation in g_nMoveAnimations, and for the window's handler, while it lives.
 class TMoveAnimationCount {
 public:
     TMoveAnimationCount();
@@ -57,7 +68,7 @@ public:
     TMoveAnimationCount& operator=(const TMoveAnimationCount&) = delete;
 
 private:
-    // The counter counted up is the one counted down, even when the handlers change meanwhile.
+    // The handler counted up is the one counted down, even when the handlers change meanwhile.
     void (*m_pfnCount)(bool bStarts);
 };
 

@@ -40,7 +40,6 @@ bool g_bBoardRotated = false;
 std::atomic<bool> g_bToolCornerHover{false};
 std::atomic<uint8_t> g_cMarkedField{255};
 std::atomic<bool> g_bBoardMoveInProgress{false};
-std::atomic<uint64_t> g_nMoveAnimations{0};
 std::atomic<int16_t> g_nPeekedThread{-1};
 std::atomic<int16_t> g_nPeekedThreadNumber{-1};
 bool g_bProgressAreaEnlarged = false;
@@ -206,12 +205,6 @@ void InstallWindowServices()
     handlers.m_pfnSetMarkedField = [](uint8_t field) { g_cMarkedField.store(field); };
     handlers.m_pfnUnmarkField = [](uint8_t field) { g_cMarkedField.compare_exchange_strong(field, 255); };
     handlers.m_pfnSetBoardMoveInProgress = [](bool bOn) { g_bBoardMoveInProgress.store(bOn); };
-    handlers.m_pfnCountMoveAnimation = [](bool bStarts) {
-        if (bStarts)
-            g_nMoveAnimations.fetch_add(1);
-        else
-            g_nMoveAnimations.fetch_sub(1);
-    };
     SetSolvingWindowHandlers(handlers);
 }
 

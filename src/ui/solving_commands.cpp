@@ -14,6 +14,9 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
+#include "solving/black_analysis.h"
+#include "solving/play_move.h"
+#include "solving/position_solve.h"
 #include "solving/shown_board.h"
 
 #include <algorithm>
@@ -41,6 +44,28 @@ void NoteSolvingThread(uint32_t number, int change)
 std::size_t StackSizeForPlies(uint32_t plies)
 {
     return std::max<std::size_t>(1u << 20, static_cast<std::size_t>(plies) * 2048);
+}
+
+// Starts a solving thread of the problem other than the main solve; the thread marks and
+// unmarks the problem itself.
+void StartSolvingThread(uint32_t number, std::size_t stackSize, void (*procedure)())
+{
+    NoteSolvingThread(number, +1);
+    const bool bStarted = StartDetachedThread(stackSize, [number, procedure] {
+        procedure();
+        NoteSolvingThread(number, -1);
+        InvalidateMainWindow();
+    });
+    if (!bStarted) {
+        NoteSolvingThread(number, -1);
+        SetProblemSolving(false, static_cast<int32_t>(number));
+        ShowWindowMessageBox(Tr(L"Nie można utworzyć wątku rozwiązywania.", L"Cannot create the solving thread.",
+                                L"Не вдалося створити потік розв'язування."),
+                             ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+        return;
+    }
+    UpdateMenusAndButtons();
+    InvalidateMainWindow();
 }
 
 } // namespace
@@ -101,23 +126,34 @@ void StartSolving(bool bAllSolutions)
             return;
         board = GetShownBoard();
     }
-    if (board != problem->m_pStartChessboard) {
-        // STAND-IN: the solve from the shown position, Black's best defence and the play-a-move
-        // thread come with the solving front end; only the main solve starts here, and a
-        // main-line replay ends after the key.
-        if (g_cMainLineReplayState != 0) {
-            g_cMainLineReplayState = 0;
-            UpdateMenusAndButtons();
-            InvalidateMainWindow();
-            return;
-        }
-        ShowWindowMessageBox(Tr(L"Rozwiązywanie z pokazanej pozycji nie jest jeszcze dostępne; wróć do pozycji wyjściowej.",
-                                L"Solving from the shown position is not available yet; go back to the start position.",
-                                L"Розв'язування з показаної позиції ще недоступне; поверніться до початкової позиції."),
-                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+    if (problem->m_cProblemType == PROBLEM_NO_STIPULATION) {
+        const uint32_t oddPlies = static_cast<uint16_t>(2u * ((problem->m_shPlies + 1u) / 2u) - 1u);
+        StartSolvingThread(problem->m_nNumber, StackSizeForPlies(oddPlies), PlayMoveThreadProc);
         return;
     }
-    if (problem->m_cProblemType == PROBLEM_NO_STIPULATION || board->m_shPliesLeft == 0)
+    if (board != problem->m_pStartChessboard) {
+        if (board->m_shPliesLeft == 0)
+            return;
+        const uint32_t number = problem->m_nNumber;
+        if (board->IsWhiteToMove()) {
+            SetCurrentProblemSolving(true);
+            InvalidateMainWindow();
+            problem->m_cSolutionMode = static_cast<uint8_t>((problem->m_cSolutionMode & ~3u) |
+                                                            (bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION));
+            board->m_shPliesAtRoot = board->m_shPliesLeft;
+            g_pPositionToSolve = board;
+            StartSolvingThread(number, StackSizeForPlies(board->m_shPliesLeft), SolveFromPositionThreadProc);
+        } else {
+            SetCurrentProblemSolving(true);
+            InvalidateMainWindow();
+            g_bBlackDefenceQuick = !bAllSolutions;
+            if (g_nBlackDefenceSolves.load() != 0)
+                std::this_thread::yield();
+            StartSolvingThread(number, StackSizeForPlies(board->m_shPliesAtRoot), BlackToMoveThreadProc);
+        }
+        return;
+    }
+    if (board->m_shPliesLeft == 0)
         return;
     const uint32_t number = problem->m_nNumber;
     SetCurrentProblemSolving(true);

@@ -57,8 +57,6 @@ extern std::atomic<bool> g_bToolCornerHover;
 // (mouse and navigation wait); solving threads set both through their window handlers.
 extern std::atomic<uint8_t> g_cMarkedField;
 extern std::atomic<bool> g_bBoardMoveInProgress;
-// Move animations running; the position solves wait for 0.
-extern std::atomic<uint64_t> g_nMoveAnimations;
 // The worker slot whose reports the progress area follows (-1: all threads) and the thread
 // number that last reported under it; the progress callback reads them on solving threads,
 // and every solve starts with -1.

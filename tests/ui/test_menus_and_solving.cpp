@@ -317,7 +317,7 @@ TEST_F(WindowMenus, ThreadPeekButtonCyclesThroughTheSlots)
     EXPECT_FALSE(IsMenuItemEnabled(169));
 }
 
-TEST_F(WindowMenus, MainLineReplayPlaysTheKeyAndEndsWhereNoSolveCanFollow)
+TEST_F(WindowMenus, MainLineReplayPlaysTheWholeLine)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
     Window()->ExecuteCommand(137);
@@ -329,17 +329,51 @@ TEST_F(WindowMenus, MainLineReplayPlaysTheKeyAndEndsWhereNoSolveCanFollow)
     // The key is shown through the window's marks: its from field first, while the move is in
     // progress.
     ASSERT_TRUE(PumpUntil([] { return g_cMarkedField.load() == 17 && g_bBoardMoveInProgress.load(); }, 60000));
-    // The key is played, the replay asks for the next solve (Black to move), which today's
-    // commands do not offer: the replay ends quietly.
+    // Qb3-b8+, Black's only reply Nd7:b8 (Black's defence analysis), Rd1-d8 mate (the solve
+    // from the shown position); with no plies left the replay ends.
     ASSERT_TRUE(PumpUntil([] { return g_cMainLineReplayState.load() == 0 && CountRunningSolvingThreads(-1) == 0; }, 60000));
     PumpFor(300);
     EXPECT_EQ(g_cMarkedField.load(), 255);
     EXPECT_FALSE(g_bBoardMoveInProgress.load());
     ASSERT_NE(g_pDisplayedChessboard, nullptr);
-    EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cFrom, 17); // Qb3-b8
-    EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cTo, 57);
+    EXPECT_EQ(g_pDisplayedChessboard->m_shPliesLeft, 0);
+    EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cFrom, 3); // Rd1-d8
+    EXPECT_EQ(g_pDisplayedChessboard->m_LastMove.m_cTo, 59);
+    ASSERT_NE(g_pDisplayedChessboard->m_pPrevious, nullptr);
+    EXPECT_EQ(g_pDisplayedChessboard->m_pPrevious->m_LastMove.m_cFrom, 51); // Nd7:b8
+    EXPECT_EQ(g_pDisplayedChessboard->m_pPrevious->m_LastMove.m_cTo, 57);
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        EXPECT_NE(g_sStatusText.find(L"d8x"), std::wstring::npos) << WideToNarrow(g_sStatusText);
+        EXPECT_NE(g_sStatusText.find(L" sec.)"), std::wstring::npos) << WideToNarrow(g_sStatusText);
+    }
     EXPECT_TRUE(g_vShownBoxes.empty());
     EXPECT_FALSE(IsMenuItemEnabled(142));
+}
+
+// A problem without stipulation is played move by move; F5 again while the move is being
+// played is refused and plays nothing more.
+TEST_F(WindowMenus, PlayingAMoveWithoutStipulation)
+{
+    const std::string path = TestDirectory() + "/game.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    OpenWindow(NarrowToWide(path));
+    Window()->ExecuteCommand(137);
+    TChessboard* start = g_pDisplayedChessboard;
+    ASSERT_NE(start, nullptr);
+    g_vShownBoxes.clear();
+    PressKey(WXK_F5);
+    PressKey(WXK_F5);
+    ASSERT_TRUE(PumpUntil([] { return CountRunningSolvingThreads(-1) == 0 && !g_bBoardMoveInProgress.load(); }, 30000));
+    PumpFor(300);
+    ASSERT_NE(g_pDisplayedChessboard, start);
+    EXPECT_EQ(g_pDisplayedChessboard->m_pPrevious, start); // one move, not two
+    const TMove last = g_pDisplayedChessboard->m_LastMove;
+    EXPECT_LT(last.m_cFrom, 16); // a White move
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Search for solution of the current problem is pending");
+    CCriticalSectionGuard display(g_csDisplay);
+    EXPECT_FALSE(g_sStatusText.empty());
 }
 
 TEST_F(WindowMenus, PausedReplayResumesItsSolveAndStopEndsIt)

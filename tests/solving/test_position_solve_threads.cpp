@@ -1,0 +1,147 @@
+// The threads of the solve from the shown position, of Black's defence and of playing a move,
+// run headless on the shown board: the texts they leave in the status line and the moves they
+// play.
+#include "board/text_utils.h"
+#include "platform/program_options.h"
+#include "search/engine_control.h"
+#include "search/search_setup.h"
+#include "solving/black_analysis.h"
+#include "solving/play_move.h"
+#include "solving/position_solve.h"
+#include "solving/shown_board.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/solving_window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PositionSolveThreads : ::testing::Test, TSearchSetup {
+    PositionSolveThreads()
+    {
+        g_ProgramOptions.LanguageId = 1;
+        g_bRegressionRequested = true; // short pauses while the moves are shown
+        problem.m_nNumber = 7;
+        SetStatusText(L"before");
+    }
+    ~PositionSolveThreads() override
+    {
+        g_pDisplayedChessboard = nullptr;
+        g_bRegressionRequested = false;
+        g_bPlayMoveRunning = false;
+        SetSolvingWindowHandlers(TSolvingWindowHandlers());
+        SetProblemSolving(false, 7);
+    }
+    void Show() { g_pDisplayedChessboard = &root; }
+    static bool StartsWith(const std::wstring& text, const std::wstring& head) { return text.rfind(head, 0) == 0; }
+};
+
+} // namespace
+
+TEST_F(PositionSolveThreads, SettledRootMovesComeFromTheRegister)
+{
+    SetUpFen("7k/5K2/5N2/4N3/8/8/8/8 w - - 0 1", 3);
+    Show();
+    g_pPositionToSolve = &root;
+    SolveFromPositionThreadProc();
+    const std::wstring text = GetStatusText();
+    EXPECT_NE(text.find(L"g6x"), std::wstring::npos) << WideToNarrow(text);
+    EXPECT_NE(text.find(L" (from register)"), std::wstring::npos) << WideToNarrow(text);
+    EXPECT_EQ(text.find(L"sec.)"), std::wstring::npos);
+    EXPECT_EQ(g_nPositionSolves.load(), 0u);
+}
+
+TEST_F(PositionSolveThreads, SearchedSolveShowsTheTime)
+{
+    // Mate in one found at the first depth of a mate-in-two solve.
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 3);
+    Show();
+    g_pPositionToSolve = &root;
+    SolveFromPositionThreadProc();
+    const std::wstring text = GetStatusText();
+    EXPECT_NE(text.find(L" sec.)"), std::wstring::npos) << WideToNarrow(text);
+    EXPECT_EQ(text.find(L"(from register)"), std::wstring::npos);
+    EXPECT_NE(g_pDisplayedChessboard, &root); // the key is played
+}
+
+TEST_F(PositionSolveThreads, BlackWithoutPliesShowsNothing)
+{
+    SetUpFen("7k/5K2/8/8/8/8/8/R7 b - - 0 1", 2);
+    root.m_shPliesLeft = 0;
+    Show();
+    SetProblemSolving(true, 7);
+    BlackToMoveThreadProc();
+    EXPECT_EQ(GetStatusText(), L"before");
+    EXPECT_FALSE(IsProblemBeingSolved(7, false));
+    EXPECT_EQ(g_pDisplayedChessboard, &root);
+    EXPECT_EQ(g_nBlackDefenceSolves.load(), 0u);
+}
+
+TEST_F(PositionSolveThreads, SingleReplyInQuickMode)
+{
+    // Kh8-h7 is Black's one legal move.
+    SetUpFen("7k/5K2/8/8/8/8/8/R7 b - - 0 1", 2);
+    Show();
+    g_bBlackDefenceQuick = true;
+    BlackToMoveThreadProc();
+    const std::wstring text = GetStatusText();
+    EXPECT_TRUE(StartsWith(text, L"The only reply: ")) << WideToNarrow(text);
+    EXPECT_NE(text.find(L"h7"), std::wstring::npos);
+    EXPECT_NE(g_pDisplayedChessboard, &root);
+}
+
+TEST_F(PositionSolveThreads, StopBeforeAnyFind)
+{
+    SetUpFen("8/8/8/3k4/8/8/8/R3K3 b - - 0 1", 4);
+    Show();
+    g_bBlackDefenceQuick = true;
+    // The clock starts just before the search: the user stops there.
+    static TChessProblem* stopped;
+    stopped = &problem;
+    TSolvingWindowHandlers handlers;
+    handlers.m_pfnResetProblemClock = [](uint32_t) {
+        WriteEngineState(stopped, SCHEDULER_STOP, -1);
+        return false;
+    };
+    SetSolvingWindowHandlers(handlers);
+    BlackToMoveThreadProc();
+    EXPECT_EQ(GetStatusText(), L"Analysis stopped by user");
+    EXPECT_EQ(g_pDisplayedChessboard, &root); // nothing played
+}
+
+TEST_F(PositionSolveThreads, SecondPlayCommandChangesNothing)
+{
+    SetUpFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w - - 0 1", 255);
+    Show();
+    g_bPlayMoveRunning = true;
+    PlayMoveThreadProc();
+    EXPECT_EQ(g_pDisplayedChessboard, &root);
+    EXPECT_EQ(GetStatusText(), L"before");
+    g_bPlayMoveRunning = false;
+    PlayMoveThreadProc();
+    EXPECT_NE(g_pDisplayedChessboard, &root);
+    EXPECT_FALSE(g_bPlayMoveRunning.load());
+    EXPECT_FALSE(GetStatusText().empty());
+}
+
+TEST_F(PositionSolveThreads, DefenceSearchRefutesOrFindsTheBestLosingMove)
+{
+    // A rook and king cannot mate in two from here: Black's move refutes the stipulation.
+    SetUpFen("8/8/8/3k4/8/8/8/R3K3 b - - 0 1", 4);
+    Show();
+    g_bBlackDefenceQuick = true;
+    BlackToMoveThreadProc();
+    std::wstring text = GetStatusText();
+    EXPECT_TRUE(StartsWith(text, L"Mate in the requested stipulation was refuted with: ")) << WideToNarrow(text);
+    EXPECT_NE(g_pDisplayedChessboard, &root);
+    EXPECT_FALSE(IsProblemBeingSolved(7, false));
+    // Both pawn moves allow Rg1-g8 mate: the best-looking losing move is shown.
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+    Show();
+    BlackToMoveThreadProc();
+    text = GetStatusText();
+    EXPECT_TRUE(StartsWith(text, L"Not found any defence against mate. The best looks: ")) << WideToNarrow(text);
+    EXPECT_NE(text.find(L"h7-h"), std::wstring::npos) << WideToNarrow(text);
+    EXPECT_EQ(g_nBlackDefenceSolves.load(), 0u);
+}
