@@ -247,6 +247,14 @@ void ForgetInlineEditors()
 
 bool HandleEditorEnter()
 {
+    if (IsTagEditorOpen()) {
+        CommitTagEditor();
+        return true;
+    }
+    if (IsVariantEditorOpen()) {
+        CommitVariantEditor();
+        return true;
+    }
     const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen;
     if (g_bProblemNumberEditorOpen)
         CommitProblemNumberEditor();
@@ -256,7 +264,9 @@ bool HandleEditorEnter()
 
 bool HandleEditorEscape()
 {
-    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen;
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsTagEditorOpen() || IsVariantEditorOpen();
+    CloseTagEditor();
+    CloseVariantEditor();
     CloseDescriptionEditor(true);
     CloseProblemNumberEditor();
     return bAny;

@@ -451,13 +451,14 @@ void UpdateMenusAndButtons()
     set(CMD_FIND_PREVIOUS, false);
     set(CMD_HISTORY_BACK, g_nProblemHistoryCursor > 0);
     set(CMD_HISTORY_FORWARD, g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()));
-    set(CMD_SAVE_MAIN_VARIANT, !B && E);
-    set(CMD_SAVE_VARIANT, !B && E);
-    set(CMD_SHOW_MAIN_VARIANT, !B && hasVariants);
-    set(CMD_ANIMATE_MAIN_VARIANT, !B && hasVariants);
-    set(CMD_STOP_VARIANT_ANIMATION, false);
+    const bool V = g_cVariantAnimationState != 0;
+    set(CMD_SAVE_MAIN_VARIANT, !B && !V && E);
+    set(CMD_SAVE_VARIANT, !B && !V && E);
+    set(CMD_SHOW_MAIN_VARIANT, !B && !V && hasVariants);
+    set(CMD_ANIMATE_MAIN_VARIANT, !B && !V && hasVariants);
+    set(CMD_STOP_VARIANT_ANIMATION, V);
     for (int id : {CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT})
-        set(id, !B && hasVariants);
+        set(id, !B && !V && hasVariants);
     if (wxWindow* box = window->FindWindow(ID_SHOW_PLIES_LEFT))
         box->Show(B);
     set(CMD_TYPE_SELFMATE, false);

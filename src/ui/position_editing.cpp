@@ -151,6 +151,21 @@ bool TogglePositionSetupMode()
     return false;
 }
 
+std::string LastMoveLongText(const TChessboard& board)
+{
+    if (!board.m_pPrevious)
+        return std::string();
+    const TMove move = board.m_LastMove;
+    const TChessboard* previous = board.m_pPrevious;
+    const uint8_t figure = previous->m_cFields[move.m_cFrom];
+    // A pawn that changed its file captured, en passant too.
+    const bool bCapture = previous->m_cFields[move.m_cTo] ||
+                          ((board.m_cFields[move.m_cTo] & 0x1F) == FIGURE_PAWN && move.m_cFrom % 8 != move.m_cTo % 8);
+    char text[MOVE_TEXT_SIZE + 1] = {};
+    Move2String(move, text, figure, bCapture);
+    return text;
+}
+
 void TakeBackMove(bool bClearStatus, bool bNoRepaint)
 {
     TChessProblem* problem = GetCurrentProblem();
@@ -162,12 +177,7 @@ void TakeBackMove(bool bClearStatus, bool bNoRepaint)
     if (played < 1)
         return;
     const TMove move = board->m_LastMove;
-    const TChessboard* previous = board->m_pPrevious;
-    const uint8_t figure = previous ? previous->m_cFields[move.m_cFrom] : board->m_cFields[move.m_cTo];
-    const bool bCapture = (previous && previous->m_cFields[move.m_cTo]) ||
-                          ((figure & 0x1F) == FIGURE_PAWN && move.m_cFrom % 8 != move.m_cTo % 8);
-    char text[MOVE_TEXT_SIZE + 1] = {};
-    Move2String(move, text, figure, bCapture);
+    const std::string text = LastMoveLongText(*board);
     {
         CCriticalSectionGuard display(g_csDisplay);
         g_mapRedoLists[problem->m_nNumber].push_back(TMoveWithText{move, text});
