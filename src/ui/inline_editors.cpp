@@ -243,6 +243,7 @@ void ForgetInlineEditors()
     g_bProblemNumberEditorOpen = false;
     g_pDescriptionEditor = nullptr;
     g_bDescriptionEditorOpen = false;
+    ForgetVariantAndTagEditors();
 }
 
 bool HandleEditorEnter()
@@ -255,18 +256,23 @@ bool HandleEditorEnter()
         CommitVariantEditor();
         return true;
     }
-    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen;
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsCommentEditorOpen();
     if (g_bProblemNumberEditorOpen)
         CommitProblemNumberEditor();
     CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
     return bAny;
 }
 
 bool HandleEditorEscape()
 {
-    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsTagEditorOpen() || IsVariantEditorOpen();
-    CloseTagEditor();
-    CloseVariantEditor();
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsTagEditorOpen() || IsVariantEditorOpen() ||
+                      IsCommentEditorOpen();
+    CloseCommentEditor(true);
+    if (IsTagEditorOpen())
+        CloseTagEditor();
+    if (IsVariantEditorOpen())
+        CloseVariantEditor();
     CloseDescriptionEditor(true);
     CloseProblemNumberEditor();
     return bAny;

@@ -709,7 +709,7 @@ void TMainWindow::OnCharHook(wxKeyEvent& event)
     // editor lets them through, but keeps its arrow keys.
     const int modifiers = event.GetModifiers() & (wxMOD_CONTROL | wxMOD_SHIFT | wxMOD_ALT);
     int command = -1;
-    if (!IsDescriptionEditorOpen() && !IsTagEditorOpen() && !IsVariantEditorOpen()) {
+    if (!IsDescriptionEditorOpen() && !IsTagEditorOpen() && !IsVariantEditorOpen() && !IsCommentEditorOpen()) {
         command = AcceleratorCommandOfKey(key, modifiers);
         // The menu offers the previous problem on the plain Left arrow too.
         if (command == -1 && key == WXK_LEFT && modifiers == wxMOD_NONE && !IsProblemNumberEditorOpen() && m_nOpenMenus == 0)
@@ -871,6 +871,9 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case CMD_STOP_VARIANT_ANIMATION:
         StopVariantPresentation();
+        break;
+    case CMD_EDIT_MOVE_COMMENT:
+        EditLastMoveComment();
         break;
     case CMD_THREADS_NOTE:
         ShowThreadsNote();

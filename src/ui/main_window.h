@@ -191,6 +191,16 @@ void CommitTagEditor();
 void CloseTagEditor();
 bool IsTagEditorOpen();
 void ShowThreadsNote();
+// The comment editor of a move of a stored variant: the last move played (command 176) in the
+// main variant where the line follows it, else in the variant that follows it furthest. Every
+// change is the comment at once; "]" is taken out.
+void EditLastMoveComment();
+void OpenCommentEditor();
+void UpdateCommentFromEditor();
+void CloseCommentEditor(bool bCancel);
+bool IsCommentEditorOpen();
+// The window is going: its variant, tag and comment editors go with it.
+void ForgetVariantAndTagEditors();
 
 // ---- Inline editors (inline_editors.cpp) ----
 // The problem-number editor: a combo box of the numbers (bList: with stipulation and

@@ -15,7 +15,9 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -598,4 +600,153 @@ void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus)
         CCriticalSectionGuard display(g_csDisplay);
         g_mapRedoLists[problem->m_nNumber].clear();
     }
+}
+
+// ---- Move comment editor ----
+
+namespace {
+
+constexpr int ID_COMMENT_EDITOR = 505;
+
+wxTextCtrl* g_pCommentEditor = nullptr;
+bool g_bCommentEditorOpen = false;
+// The commented move: its variant by name and its index, so that nothing dangles.
+std::wstring g_sCommentedVariant;
+size_t g_nCommentedMove = 0;
+std::wstring g_sCommentBeforeEdit;
+TVariantMap g_VariantsBeforeEdit;
+bool g_bCommentBracketRemoved = false;
+
+TVariantMove* CommentedMove()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem)
+        return nullptr;
+    const auto it = problem->m_mapVariants.find(g_sCommentedVariant);
+    if (it == problem->m_mapVariants.end() || g_nCommentedMove >= it->second.m_vMoves.size())
+        return nullptr;
+    return &it->second.m_vMoves[g_nCommentedMove];
+}
+
+} // namespace
+
+bool IsCommentEditorOpen()
+{
+    return g_bCommentEditorOpen;
+}
+
+void OpenCommentEditor()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TVariantMove* entry = CommentedMove();
+    if (g_bCommentEditorOpen || !g_pMainWindow.load(std::memory_order_relaxed) || !problem || !entry)
+        return;
+    g_sCommentBeforeEdit = entry->m_sComment;
+    g_VariantsBeforeEdit = problem->m_mapVariants;
+    g_bCommentBracketRemoved = false;
+    g_pCommentEditor = new wxTextCtrl(g_pMainWindow.load(std::memory_order_relaxed), ID_COMMENT_EDITOR, wxString(entry->m_sComment),
+                                      wxPoint(50, 470), wxSize(570, 23), wxBORDER_SIMPLE);
+    g_pCommentEditor->Bind(wxEVT_TEXT, [](wxCommandEvent&) { UpdateCommentFromEditor(); });
+    g_pCommentEditor->Bind(wxEVT_KILL_FOCUS, [](wxFocusEvent& event) {
+        event.Skip();
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { CloseCommentEditor(false); });
+    });
+    g_bCommentEditorOpen = true;
+    g_pCommentEditor->SetFocus();
+}
+
+void EditLastMoveComment()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* shown = GetShownBoard();
+    if (!problem || !shown || shown->m_shPliesAtRoot == shown->m_shPliesLeft)
+        return;
+    TRedoList redo;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const auto it = g_mapRedoLists.find(problem->m_nNumber);
+        if (it != g_mapRedoLists.end())
+            redo = it->second;
+    }
+    const uint16_t m = problem->GetMainVariantMatchLength(shown, redo);
+    TVariant* best = nullptr;
+    const uint16_t b = problem->FindBestMatchingVariant(shown, redo, &best);
+    const int k = shown->m_shPliesAtRoot - shown->m_shPliesLeft - 1;
+    if (k < m) {
+        g_sCommentedVariant = problem->GetMainVariant()->m_sName;
+    } else if (k >= b || !best) {
+        ShowInformation(Tr(L"Komentarze można dodawać tylko do ruchów należących do wariantu",
+                           L"You can add comments only to moves that belong to a variant",
+                           L"Коментарі можна додавати лише до ходів, що належать до варіанту"));
+        return;
+    } else {
+        g_sCommentedVariant = best->m_sName;
+    }
+    g_nCommentedMove = static_cast<size_t>(k);
+    OpenCommentEditor();
+}
+
+void UpdateCommentFromEditor()
+{
+    g_bCommentBracketRemoved = false;
+    if (!g_pCommentEditor)
+        return;
+    std::wstring text = g_pCommentEditor->GetValue().ToStdWstring();
+    if (TVariantMove* entry = CommentedMove()) {
+        // A bracket would end the comment in the problem file.
+        if (text.find(L']') != std::wstring::npos) {
+            g_bCommentBracketRemoved = true;
+            RemoveCharFromWideString(text, L']');
+        }
+        entry->m_sComment = text;
+    }
+    InvalidateMainWindow();
+}
+
+void CloseCommentEditor(bool bCancel)
+{
+    if (!g_bCommentEditorOpen)
+        return;
+    g_bCommentEditorOpen = false;
+    wxTextCtrl* editor = g_pCommentEditor;
+    g_pCommentEditor = nullptr;
+    if (editor) {
+        editor->Hide();
+        if (wxTheApp)
+            wxTheApp->CallAfter([editor] { editor->Destroy(); });
+        else
+            editor->Destroy();
+    }
+    if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
+        window->SetFocus();
+    TChessProblem* problem = GetCurrentProblem();
+    if (bCancel) {
+        if (TVariantMove* entry = CommentedMove())
+            entry->m_sComment = g_sCommentBeforeEdit;
+    } else if (problem && !(problem->m_mapVariants.size() == g_VariantsBeforeEdit.size() &&
+                            std::equal(problem->m_mapVariants.begin(), problem->m_mapVariants.end(), g_VariantsBeforeEdit.begin(),
+                                       [](const auto& a, const auto& b) { return a.first == b.first && a.second.IsEqual(b.second); }))) {
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            g_mapRedoLists[problem->m_nNumber].clear();
+        }
+        // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
+        // set-up undo stack records the step (it does not hold the variants before the edit).
+        PushSetupUndoRecord();
+        UpdateMenusAndButtons();
+    }
+    InvalidateMainWindow();
+    if (g_bCommentBracketRemoved) {
+        g_bCommentBracketRemoved = false;
+        ShowInformation(L"Komentarze nie mogą zawierać znaku ']'");
+    }
+}
+
+void ForgetVariantAndTagEditors()
+{
+    g_pTagEditor = nullptr;
+    g_pVariantEditor = nullptr;
+    g_pCommentEditor = nullptr;
+    g_bCommentEditorOpen = false;
 }
