@@ -129,9 +129,9 @@ std::wstring TrimBlanks(const std::wstring& text)
     return text.substr(first, text.find_last_not_of(L' ') - first + 1);
 }
 
+// The state was set running before the thread started: a pause given meanwhile holds.
 void PresentVariantThread(const TVariant* variant, bool bMain)
 {
-    g_cVariantAnimationState = 1;
     if (bMain)
         ReplayMainVariant(true, false, true, true);
     else if (variant)

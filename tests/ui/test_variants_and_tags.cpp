@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/textctrl.h>
 
 namespace {
 
@@ -196,4 +197,70 @@ TEST_F(WindowVariants, TagEditorInsertsAndDeletesAndRoundTrips)
     }
     EXPECT_TRUE(problem->m_setTags.empty());
     EXPECT_EQ(g_setAllTags, std::set<std::wstring>({L"endgame"}));
+}
+
+TEST_F(WindowVariants, PresentationPausesResumesAndStops)
+{
+    g_bRegressionRequested = true; // 200 ms a move
+    Window()->ExecuteCommand(275);
+    EXPECT_TRUE(IsMenuItemEnabled(278));
+    ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 10000));
+    const TChessboard* board = GetShownBoard();
+    EXPECT_EQ(board->m_shPliesLeft, 0);
+    EXPECT_EQ(board->m_LastMove.m_cFrom, 19); // Rd3-d4, the fifth ply
+    EXPECT_EQ(board->m_LastMove.m_cTo, 27);
+    EXPECT_EQ(GetStatusText(), L"The stored variant is too long: 4 moves");
+
+    // Again from the start: paused after the first move it stays; stopped it ends early.
+    Window()->ExecuteCommand(275);
+    ASSERT_TRUE(PumpUntil([] { return GetShownBoard()->m_shPliesLeft == 4; }, 5000));
+    Window()->ExecuteCommand(143);
+    EXPECT_EQ(g_cVariantAnimationState, 2);
+    PumpFor(300);
+    const uint16_t paused = GetShownBoard()->m_shPliesLeft;
+    PumpFor(700);
+    EXPECT_EQ(GetShownBoard()->m_shPliesLeft, paused);
+    Window()->ExecuteCommand(144);
+    EXPECT_EQ(g_cVariantAnimationState, 1);
+    Window()->ExecuteCommand(278);
+    ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 5000));
+    EXPECT_GT(GetShownBoard()->m_shPliesLeft, 0);
+    g_bRegressionRequested = false;
+}
+
+TEST_F(WindowVariants, CommentEditorTakesOutBrackets)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    // At the start position there is no move to comment.
+    Window()->ExecuteCommand(176);
+    EXPECT_FALSE(IsCommentEditorOpen());
+    EXPECT_TRUE(g_vShownBoxes.empty());
+
+    Window()->ExecuteCommand(274);
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(176);
+    ASSERT_TRUE(IsCommentEditorOpen());
+    wxTextCtrl* editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(505));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetValue(), "quiet");
+    TVariant& main = problem->m_mapVariants[L"Main variant"];
+    // Escape gives the comment back.
+    editor->SetValue("loud");
+    EXPECT_EQ(main.m_vMoves[0].m_sComment, L"loud");
+    KeyInto(editor, WXK_ESCAPE);
+    EXPECT_FALSE(IsCommentEditorOpen());
+    EXPECT_EQ(main.m_vMoves[0].m_sComment, L"quiet");
+
+    Window()->ExecuteCommand(176);
+    editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(505));
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue("a]b");
+    KeyInto(editor, WXK_RETURN);
+    EXPECT_FALSE(IsCommentEditorOpen());
+    EXPECT_EQ(main.m_vMoves[0].m_sComment, L"ab");
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Komentarze nie mogą zawierać znaku ']'");
+
+    SaveAndReopen();
+    EXPECT_EQ(GetCurrentProblem()->m_mapVariants[L"Main variant"].m_vMoves[0].m_sComment, L"ab");
 }
