@@ -732,6 +732,9 @@ void TMainWindow::OnClose(wxCloseEvent& event)
     // end now only write their log line.
     g_bProgramClosing.store(true);
     StopAllSolvingAndWait();
+    // A presentation plays on the shown problem: it ends before the problems go.
+    StopVariantPresentation();
+    PumpMessagesUntil([] { return g_cVariantAnimationState == 0; });
     Destroy();
 }
 
@@ -863,6 +866,7 @@ void TMainWindow::ExecuteCommand(int id)
     case CMD_SHOW_VARIANT: OpenVariantEditor(1); break;
     case CMD_ANIMATE_VARIANT: OpenVariantEditor(2); break;
     case CMD_REMOVE_VARIANT: OpenVariantEditor(3); break;
+    case CMD_RENAME_VARIANT: OpenRenameVariantEditor(); break;
     case CMD_SHOW_MAIN_VARIANT:
         ReplayMainVariant(true, true, false, true);
         break;
@@ -874,6 +878,9 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case CMD_EDIT_MOVE_COMMENT:
         EditLastMoveComment();
+        break;
+    case CMD_NEW_PROBLEM_FROM_INITIAL_POSITION:
+        NewProblemFromInitialPosition();
         break;
     case CMD_THREADS_NOTE:
         ShowThreadsNote();

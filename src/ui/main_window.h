@@ -157,6 +157,8 @@ extern uint64_t g_nSetupUndoCount;
 std::string LastMoveLongText(const TChessboard& board);
 // Takes back every move of the shown line into the redo list; then empties it when asked.
 void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus);
+// A new problem of the collection without stipulation, at the initial position, in set-up mode.
+void NewProblemFromInitialPosition();
 
 // ---- Variants and tags (variants.cpp) ----
 class TVariant;
@@ -184,7 +186,8 @@ void OpenVariantEditor(uint8_t mode);
 void CommitVariantEditor();
 void CloseVariantEditor();
 bool IsVariantEditorOpen();
-void SetVariantToRename(const std::wstring& name);
+// The rename editor of the variant that the shown moves follow further than the main variant.
+void OpenRenameVariantEditor();
 // The tag editor: insert a tag (a known one at once, a new one after a question) or delete one.
 void OpenTagEditor(bool bDelete);
 void CommitTagEditor();

@@ -8,6 +8,7 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
 #include "solving/shown_board.h"
 
 #include <cstring>
@@ -194,6 +195,25 @@ void TakeBackMove(bool bClearStatus, bool bNoRepaint)
     UpdateMenusAndButtons();
 }
 
+void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    while (problem) {
+        const TChessboard* board = GetShownBoard();
+        if (!board || board == problem->m_pStartChessboard || board->m_shPliesAtRoot == board->m_shPliesLeft)
+            break;
+        // Only the last step repaints.
+        const bool bLast = !board->m_pPrevious || !board->m_pPrevious->m_pPrevious;
+        TakeBackMove(bClearStatus, !bLast);
+        if (GetShownBoard() == board)
+            break; // refused: a solve of the problem runs
+    }
+    if (problem && bClearRedoList) {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_mapRedoLists[problem->m_nNumber].clear();
+    }
+}
+
 // Makes a move on a copy of the shown board; the copy or null when it is not legal.
 TChessboard* MakeMoveOnShownBoard(TMove move, std::wstring& note);
 
@@ -253,4 +273,33 @@ bool ChangeStipulation(int delta)
     problem->m_pStartChessboard->m_shPliesAtRoot = problem->m_pStartChessboard->m_shPliesLeft = static_cast<uint16_t>(plies);
     InvalidateMainWindow();
     return true;
+}
+
+void NewProblemFromInitialPosition()
+{
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    // STAND-IN: the real command first asks to save the shown problem's changes
+    // (AskToSaveProblemChanges, with the problem-file commands); here they stay as they are.
+    auto* problem = new TChessProblem();
+    problem->m_cProblemType = PROBLEM_NO_STIPULATION;
+    problem->m_shPlies = 255;
+    problem->m_shSolvePlies = 255;
+    TChessboard& board = *problem->m_pStartChessboard;
+    board.SetStandardInitialPosition();
+    board.m_pProblem = problem;
+    board.m_pPrevious = nullptr;
+    board.m_shPliesLeft = board.m_shPliesAtRoot = 255;
+    board.TryRecountAndValidate(true);
+    {
+        CCriticalSectionGuard collection(g_csProblemCollection);
+        CCriticalSectionGuard display(g_csDisplay);
+        TProblemMap& problems = g_ProblemCollection.m_mapProblems;
+        problem->m_nNumber = problems.empty() ? 1 : problems.rbegin()->first + 1;
+        g_itCurrentProblem = problems.emplace(static_cast<int32_t>(problem->m_nNumber), problem).first;
+    }
+    ShowChessboard(&board, false, false);
+    g_bPositionAccepted = false;
+    SnapshotCurrentProblem();
+    InvalidateMainWindow();
 }

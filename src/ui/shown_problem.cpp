@@ -87,11 +87,13 @@ void ShowFirstProblem()
         return;
     ShowChessboard(problem->m_pStartChessboard, true, true);
     SnapshotCurrentProblem();
-    ErrorText([problem] {
+    const std::wstring error = ErrorText([problem] {
         TChessboard& board = *problem->m_pStartChessboard;
         board.m_pProblem = problem;
         board.PrepareTask(board.m_shPliesAtRoot, true, nullptr);
     });
+    if (error.empty() && g_ProgramOptions.ShowMainVariant)
+        ReplayMainVariant(false, true, false, true);
 }
 
 } // namespace
@@ -480,6 +482,8 @@ void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
     if (bRecordHistory)
         AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
     SetStatusText(std::wstring());
+    if (g_ProgramOptions.ShowMainVariant && board == problem->m_pStartChessboard && board->TryRecountAndValidate(false))
+        ReplayMainVariant(false, true, false, true);
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

@@ -77,21 +77,6 @@ void ShowInvalidVariantMove(const TVariantMove& move)
                        (L"Хід " + text + L" у збереженому варіанті недійсний").c_str()));
 }
 
-// Takes back every move of the shown line into the redo list (the first move ends up last).
-void TakeBackShownLine(bool bClearStatus)
-{
-    TChessProblem* problem = GetCurrentProblem();
-    while (problem) {
-        const TChessboard* board = GetShownBoard();
-        if (!board || board == problem->m_pStartChessboard || board->m_shPliesAtRoot == board->m_shPliesLeft)
-            break;
-        const bool bLast = !board->m_pPrevious || !board->m_pPrevious->m_pPrevious;
-        TakeBackMove(bClearStatus, !bLast);
-        if (GetShownBoard() == board)
-            break; // refused (a solve of the problem runs)
-    }
-}
-
 void CloseComboEditor(wxComboBox*& editor)
 {
     wxComboBox* control = editor;
@@ -168,7 +153,8 @@ bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bC
         ~TCount() { --g_nVariantReplays; }
     } counted;
     TChessProblem* problem = CurrentProblemLocked();
-    if (!problem || !problem->m_pStartChessboard)
+    // A solve of the problem owns its position stack.
+    if (!problem || !problem->m_pStartChessboard || IsCurrentProblemBeingSolved())
         return false;
     // The window part of the start: clearing the status, taking the line back and, before a
     // presentation, the check that every move of the variant can be made.
@@ -176,11 +162,7 @@ bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bC
     RunOnGuiThreadAndWait([&] {
         if (bClearStatus)
             SetStatusText(std::wstring());
-        TakeBackShownLine(true);
-        {
-            CCriticalSectionGuard display(g_csDisplay);
-            g_mapRedoLists[problem->m_nNumber].clear();
-        }
+        TakeBackAllMoves(true, true);
         if (bAnimate)
             bChecked = ReplayVariant(variant, true, false, true);
     });
@@ -258,7 +240,7 @@ bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bC
         if (!bAnimate && CurrentProblemLocked() == problem)
             ShowChessboard(b, false, false);
         if (bRewind)
-            TakeBackShownLine(false);
+            TakeBackAllMoves(false, false);
         UpdateMenusAndButtons();
         InvalidateMainWindow();
     });
@@ -368,9 +350,24 @@ void StoreMainVariant()
 
 // ---- Variant editor ----
 
-void SetVariantToRename(const std::wstring& name)
+void OpenRenameVariantEditor()
 {
-    g_sVariantToRename = name;
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* shown = GetShownBoard();
+    if (!problem || !shown)
+        return;
+    TRedoList redo;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const auto it = g_mapRedoLists.find(problem->m_nNumber);
+        if (it != g_mapRedoLists.end())
+            redo = it->second;
+    }
+    // The variant that the shown moves follow further than the main variant.
+    TVariant* best = nullptr;
+    const uint16_t bestMatch = problem->FindBestMatchingVariant(shown, redo, &best);
+    g_sVariantToRename = best && bestMatch > problem->GetMainVariantMatchLength(shown, redo) ? best->m_sName : std::wstring();
+    OpenVariantEditor(4);
 }
 
 bool FillVariantEditor()
@@ -588,18 +585,6 @@ void ShowThreadsNote()
         L"Kliknij przycisk z ikoną wątków u jego dołu, aby zmniejszyć liczbę wątków silnika, lub u jego góry, aby ją zwiększyć. Liczba wątków jest pomarańczowa, gdy równa się liczbie rdzeni procesora, a zielona, gdy jest mniejsza.\n\nOtwórz okno Opcje, aby zmienić także liczbę poziomów wielowątkowości (domyślnie równolegle analizowane są tylko różne możliwości pierwszego ruchu, chyba że procesor ma co najmniej 6 rdzeni - wtedy domyślnie wybrane są dwa poziomy wielowątkowości)",
         L"Click the button with the thread icon at its bottom to decrease number of engine threads or at its top in order to increase number of engine threads.\n\nOpen Options dialog box to be able to change also number of levels of multithreading (by default only various possibilities of the first move are analyzed in parallel, unless your processor has at least 6 cores - in such case two levels of multithreading are selected by default)",
         L"Клацніть кнопку зі значком потоків унизу, щоб зменшити кількість потоків рушія, або вгорі, щоб збільшити її.\n\nВідкрийте вікно Параметри, щоб змінити також кількість рівнів багатопотоковості (типово паралельно аналізуються лише різні можливості першого ходу, якщо процесор не має щонайменше 6 ядер - тоді типово вибрано два рівні багатопотоковості)"));
-}
-
-void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus)
-{
-    TChessProblem* problem = GetCurrentProblem();
-    if (!problem)
-        return;
-    TakeBackShownLine(bClearStatus);
-    if (bClearRedoList) {
-        CCriticalSectionGuard display(g_csDisplay);
-        g_mapRedoLists[problem->m_nNumber].clear();
-    }
 }
 
 // ---- Move comment editor ----

@@ -84,6 +84,9 @@ protected:
 TEST_F(WindowVariants, ShowingAVariantLongerThanTheStipulation)
 {
     TChessProblem* problem = GetCurrentProblem();
+    // Opening the file has shown the main variant already (the setting is on).
+    EXPECT_EQ(RedoMoves(), 5u);
+    Window()->ExecuteCommand(150);
     Window()->ExecuteCommand(274);
     // The plies of #3 are played and taken back: the start position with 5 moves to redo.
     EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
@@ -263,4 +266,45 @@ TEST_F(WindowVariants, CommentEditorTakesOutBrackets)
 
     SaveAndReopen();
     EXPECT_EQ(GetCurrentProblem()->m_mapVariants[L"Main variant"].m_vMoves[0].m_sComment, L"ab");
+}
+
+TEST_F(WindowVariants, RenameFollowsTheBestVariantAndRefusesATakenName)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    // The shown line with its redo moves follows the main variant furthest: nothing to rename.
+    Window()->ExecuteCommand(276);
+    Enter(504, L"Main variant");
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(279);
+    Enter(504, L"Other");
+    EXPECT_EQ(problem->m_mapVariants.count(L"Other"), 0u);
+
+    // The same line under another name, without a main variant: it leads, and the rename goes
+    // to it; a taken name is refused.
+    problem->m_mapVariants[L"Mine"] = problem->m_mapVariants[L"Main variant"];
+    problem->m_mapVariants[L"Mine"].m_sName = L"Mine";
+    problem->m_mapVariants.erase(L"Main variant");
+    Window()->ExecuteCommand(279);
+    ASSERT_EQ(Editor(504)->GetValue(), "Mine");
+    g_vShownBoxes.clear();
+    Enter(504, L"Bad");
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Cannot rename variant \"Mine\" to \"Bad\" (such variant already exists)");
+    Window()->ExecuteCommand(279);
+    Enter(504, L"Yours");
+    EXPECT_EQ(problem->m_mapVariants.count(L"Mine"), 0u);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Yours"), 1u);
+}
+
+TEST_F(WindowVariants, NewProblemFromTheInitialPosition)
+{
+    Window()->ExecuteCommand(166);
+    TChessProblem* problem = GetCurrentProblem();
+    EXPECT_EQ(problem->m_nNumber, 3u);
+    EXPECT_EQ(problem->m_cProblemType, 4);
+    EXPECT_EQ(problem->m_shPlies, 255);
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_EQ(problem->m_pStartChessboard->m_cFields[4] & 0x1F, FIGURE_KING);
+    EXPECT_FALSE(g_bPositionAccepted);
 }
