@@ -194,6 +194,9 @@ void CommitTagEditor();
 void CloseTagEditor();
 bool IsTagEditorOpen();
 void ShowThreadsNote();
+// The tags known are those of the open file: after a file is opened (or failed to open, when the
+// reader had added tags of the failed file) they are collected anew.
+void RecollectAllTags();
 // The comment editor of a move of a stored variant: the last move played (command 176) in the
 // main variant where the line follows it, else in the variant that follows it furthest. Every
 // change is the comment at once; "]" is taken out.

@@ -287,6 +287,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         }
         if (g_ProblemCollection.m_mapProblems.empty())
             g_ProblemCollection.m_mapProblems[1] = CreateKingsOnlyProblem();
+        RecollectAllTags();
     }
     ShowFirstProblem();
     if (TChessProblem* problem = GetCurrentProblem())
@@ -340,6 +341,7 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
         // save goes over the file that failed.
         collection.Clear();
         if (g_bStartupDone.load(std::memory_order_relaxed) && !g_ProblemCollection.m_mapProblems.empty()) {
+            RecollectAllTags();
             ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
             SetStatusText(Tr(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
             UpdateMenusAndButtons();

@@ -579,6 +579,13 @@ void CommitTagEditor()
     CloseTagEditor();
 }
 
+void RecollectAllTags()
+{
+    g_setAllTags.clear();
+    for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems)
+        g_setAllTags.insert(problem->m_setTags.begin(), problem->m_setTags.end());
+}
+
 void ShowThreadsNote()
 {
     ShowInformation(Tr(

@@ -157,6 +157,16 @@ TEST_F(WindowVariants, StoredLineKeepsCommentsAndRoundTrips)
 
 TEST_F(WindowVariants, TagEditorInsertsAndDeletesAndRoundTrips)
 {
+    // The tags known are the open file's: those of a file opened before, or of one that failed
+    // to open, are gone.
+    ASSERT_TRUE(OpenProblemFile(NarrowToWide(TestDirectory() + "/sample_problems.cp"), false));
+    EXPECT_TRUE(g_setAllTags.count(L"mating pattern"));
+    const std::string broken = TestDirectory() + "/broken_tags.cp";
+    WriteTextFile(broken, "UTF-8\n1 #2\n//#TAGS\n//#stray\n{ W: Ke1 B: Ke8, Xa1 }\n");
+    ASSERT_TRUE(OpenProblemFile(NarrowToWide(m_sPath), false));
+    EXPECT_FALSE(OpenProblemFile(NarrowToWide(broken), false));
+    EXPECT_EQ(g_setAllTags, std::set<std::wstring>({L"endgame"}));
+    g_vShownBoxes.clear();
     TChessProblem* problem = GetCurrentProblem();
     // Nothing to delete on a problem without tags: a note, no editor.
     PressKey('T', wxMOD_CONTROL | wxMOD_SHIFT);
