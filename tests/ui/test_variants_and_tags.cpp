@@ -227,8 +227,11 @@ TEST_F(WindowVariants, PresentationPausesResumesAndStops)
     // Again from the start: paused after the first move it stays; stopped it ends early.
     Window()->ExecuteCommand(275);
     ASSERT_TRUE(PumpUntil([] { return GetShownBoard()->m_shPliesLeft == 4; }, 5000));
+    EXPECT_TRUE(IsMenuItemEnabled(143));
     Window()->ExecuteCommand(143);
     EXPECT_EQ(g_cVariantAnimationState, 2);
+    EXPECT_TRUE(IsMenuItemEnabled(144));
+    EXPECT_FALSE(IsMenuItemEnabled(143));
     PumpFor(300);
     const uint16_t paused = GetShownBoard()->m_shPliesLeft;
     PumpFor(700);
