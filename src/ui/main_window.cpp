@@ -204,7 +204,7 @@ TMainWindow::TMainWindow()
     m_pShowPliesLeft = new wxCheckBox(this, ID_SHOW_PLIES_LEFT, "", wxPoint(610, 494), wxDefaultSize);
     m_pShowPliesLeft->Hide();
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        g_bShowPliesLeft = m_pShowPliesLeft->GetValue();
+        g_bShowRemainingMoves = m_pShowPliesLeft->GetValue();
         Refresh(false);
     }, ID_SHOW_PLIES_LEFT);
 }
