@@ -212,7 +212,10 @@ TEST_F(WindowVariants, TagEditorInsertsAndDeletesAndRoundTrips)
     EXPECT_EQ(g_setAllTags, std::set<std::wstring>({L"endgame"}));
 }
 
-TEST_F(WindowVariants, PresentationPausesResumesAndStops)
+// The presentation plays on a thread of its own.
+class WindowVariantPresentationThreads : public WindowVariants {};
+
+TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
 {
     g_bRegressionRequested = true; // 200 ms a move
     Window()->ExecuteCommand(275);
