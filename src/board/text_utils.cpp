@@ -3,6 +3,7 @@
 #include "board/chess_exception.h"
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cstdio>
 
 static_assert(sizeof(wchar_t) == 4, "wide text is taken to hold whole code points");
@@ -182,4 +183,23 @@ void MakeBackupCopy(const std::string& path, bool bDeleteOldBackup)
 void MakeBackupCopy(const std::wstring& path)
 {
     MakeBackupCopy(WideToNarrow(path), true);
+}
+
+void SplitString(const std::string& text, char separator, std::vector<std::string>& pieces)
+{
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        if (end == std::string::npos) {
+            pieces.push_back(text.substr(start));
+            return;
+        }
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+void RemoveCharFromWideString(std::wstring& text, wchar_t c)
+{
+    text.erase(std::remove(text.begin(), text.end(), c), text.end());
 }

@@ -386,6 +386,18 @@ public:
                                    uint8_t registerPhase, bool bPromptHeuristics, uint16_t rootNodeFlags, bool& found,
                                    TUniqueMoveVector<TMove>& solutions, std::wstring& solutionText);
 
+    // ---- Stored variants as the window matches them (problems/variant_matching.cpp) ----
+    // The main variant of the user-interface language; null when the problem has none.
+    TVariant* GetMainVariant();
+    // The leading moves of the main variant that agree with the line to the board continued by
+    // the redo list (the next move last); 0 without a main variant.
+    uint16_t GetMainVariantMatchLength(const TChessboard* board, const std::vector<TMoveWithText>& redo);
+    // The largest such count over all variants; the first variant in name order reaching it goes
+    // to pBest (null when no variant matches a move).
+    uint16_t FindBestMatchingVariant(const TChessboard* board, const std::vector<TMoveWithText>& redo, TVariant** pBest);
+    // The line from the start board to the current board is exactly the main variant.
+    bool IsCurrentLineMainVariant();
+
     void MarkDefenceMove(TMove move, bool bMark);
     bool RemoveMarkedDefenceMove(TMove move);
     void ClearDefenceMoves() { m_vDefenceMoves.clear(); }

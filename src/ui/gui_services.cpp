@@ -43,7 +43,7 @@ std::atomic<bool> g_bBoardMoveInProgress{false};
 std::atomic<int16_t> g_nPeekedThread{-1};
 std::atomic<int16_t> g_nPeekedThreadNumber{-1};
 bool g_bProgressAreaEnlarged = false;
-std::atomic<bool> g_bShowPliesLeft{false};
+std::atomic<bool> g_bShowRemainingMoves{false};
 
 std::wstring g_sDisplayedSolutionsText;
 uint8_t g_cDisplayedPass = 0;

@@ -243,20 +243,36 @@ void ForgetInlineEditors()
     g_bProblemNumberEditorOpen = false;
     g_pDescriptionEditor = nullptr;
     g_bDescriptionEditorOpen = false;
+    ForgetVariantAndTagEditors();
 }
 
 bool HandleEditorEnter()
 {
-    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen;
+    if (IsTagEditorOpen()) {
+        CommitTagEditor();
+        return true;
+    }
+    if (IsVariantEditorOpen()) {
+        CommitVariantEditor();
+        return true;
+    }
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsCommentEditorOpen();
     if (g_bProblemNumberEditorOpen)
         CommitProblemNumberEditor();
     CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
     return bAny;
 }
 
 bool HandleEditorEscape()
 {
-    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen;
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsTagEditorOpen() || IsVariantEditorOpen() ||
+                      IsCommentEditorOpen();
+    CloseCommentEditor(true);
+    if (IsTagEditorOpen())
+        CloseTagEditor();
+    if (IsVariantEditorOpen())
+        CloseVariantEditor();
     CloseDescriptionEditor(true);
     CloseProblemNumberEditor();
     return bAny;

@@ -204,7 +204,7 @@ TMainWindow::TMainWindow()
     m_pShowPliesLeft = new wxCheckBox(this, ID_SHOW_PLIES_LEFT, "", wxPoint(610, 494), wxDefaultSize);
     m_pShowPliesLeft->Hide();
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
-        g_bShowPliesLeft = m_pShowPliesLeft->GetValue();
+        g_bShowRemainingMoves = m_pShowPliesLeft->GetValue();
         Refresh(false);
     }, ID_SHOW_PLIES_LEFT);
 }
@@ -709,7 +709,7 @@ void TMainWindow::OnCharHook(wxKeyEvent& event)
     // editor lets them through, but keeps its arrow keys.
     const int modifiers = event.GetModifiers() & (wxMOD_CONTROL | wxMOD_SHIFT | wxMOD_ALT);
     int command = -1;
-    if (!IsDescriptionEditorOpen()) {
+    if (!IsDescriptionEditorOpen() && !IsTagEditorOpen() && !IsVariantEditorOpen() && !IsCommentEditorOpen()) {
         command = AcceleratorCommandOfKey(key, modifiers);
         // The menu offers the previous problem on the plain Left arrow too.
         if (command == -1 && key == WXK_LEFT && modifiers == wxMOD_NONE && !IsProblemNumberEditorOpen() && m_nOpenMenus == 0)
@@ -732,6 +732,9 @@ void TMainWindow::OnClose(wxCloseEvent& event)
     // end now only write their log line.
     g_bProgramClosing.store(true);
     StopAllSolvingAndWait();
+    // A presentation plays on the shown problem: it ends before the problems go.
+    StopVariantPresentation();
+    PumpMessagesUntil([] { return g_cVariantAnimationState == 0; });
     Destroy();
 }
 
@@ -851,6 +854,36 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case CMD_EDIT_DESCRIPTION:
         OpenDescriptionEditor();
+        break;
+    case CMD_ADD_TAG:
+    case CMD_REMOVE_TAG:
+        OpenTagEditor(id == CMD_REMOVE_TAG);
+        break;
+    case CMD_SAVE_MAIN_VARIANT:
+        StoreMainVariant();
+        break;
+    case CMD_SAVE_VARIANT: OpenVariantEditor(0); break;
+    case CMD_SHOW_VARIANT: OpenVariantEditor(1); break;
+    case CMD_ANIMATE_VARIANT: OpenVariantEditor(2); break;
+    case CMD_REMOVE_VARIANT: OpenVariantEditor(3); break;
+    case CMD_RENAME_VARIANT: OpenRenameVariantEditor(); break;
+    case CMD_SHOW_MAIN_VARIANT:
+        ReplayMainVariant(true, true, false, true);
+        break;
+    case CMD_ANIMATE_MAIN_VARIANT:
+        PresentMainVariant();
+        break;
+    case CMD_STOP_VARIANT_ANIMATION:
+        StopVariantPresentation();
+        break;
+    case CMD_EDIT_MOVE_COMMENT:
+        EditLastMoveComment();
+        break;
+    case CMD_NEW_PROBLEM_FROM_INITIAL_POSITION:
+        NewProblemFromInitialPosition();
+        break;
+    case CMD_THREADS_NOTE:
+        ShowThreadsNote();
         break;
     case CMD_HISTORY_BACK:
         GoBackInProblemHistory();

@@ -17,6 +17,7 @@
 class wxCheckBox;
 class wxDC;
 class TChessProblem;
+class TChessboard;
 class wxMenuBar;
 
 class TMainWindow : public wxFrame {
@@ -151,6 +152,61 @@ bool RedoSetupChange();
 bool CanUndoSetupChange();
 bool CanRedoSetupChange();
 extern uint64_t g_nSetupUndoCount;
+
+// The long text of the move that led to the board ("" at the start board).
+std::string LastMoveLongText(const TChessboard& board);
+// Takes back every move of the shown line into the redo list; then empties it when asked.
+void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus);
+// A new problem of the collection without stipulation, at the initial position, in set-up mode.
+void NewProblemFromInitialPosition();
+
+// ---- Variants and tags (variants.cpp) ----
+class TVariant;
+// The presentation of a variant: 0 none, 1 running, 2 paused; a stop request ends it after the
+// move in progress.
+extern std::atomic<uint8_t> g_cVariantAnimationState;
+extern std::atomic<bool> g_bStopVariantAnimation;
+// Variant replays in progress.
+extern std::atomic<int> g_nVariantReplays;
+// Plays the variant from the start position of the shown problem: at once (bRewind: taken back
+// again into the redo list) or presented move by move (on a presentation thread). False when a
+// move of the variant is refused.
+bool ReplayVariant(const TVariant& variant, bool bRewind, bool bAnimate, bool bClearStatus);
+// The same for the main variant; without bForce only at the start position with no redo moves.
+void ReplayMainVariant(bool bForce, bool bRewind, bool bAnimate, bool bClearStatus);
+void PresentMainVariant();
+void StopVariantPresentation();
+// The line from the start position to the shown board, with the comments of stored variants.
+void BuildVariantFromDisplayedLine(TVariant& variant);
+// Stores the variant under its name (asking before a different one is replaced).
+bool StoreVariant(const TVariant& variant);
+void StoreMainVariant();
+// The variant-name editor: 0 store as, 1 show, 2 present, 3 delete, 4 rename.
+void OpenVariantEditor(uint8_t mode);
+void CommitVariantEditor();
+void CloseVariantEditor();
+bool IsVariantEditorOpen();
+// The rename editor of the variant that the shown moves follow further than the main variant.
+void OpenRenameVariantEditor();
+// The tag editor: insert a tag (a known one at once, a new one after a question) or delete one.
+void OpenTagEditor(bool bDelete);
+void CommitTagEditor();
+void CloseTagEditor();
+bool IsTagEditorOpen();
+void ShowThreadsNote();
+// The tags known are those of the open file: after a file is opened (or failed to open, when the
+// reader had added tags of the failed file) they are collected anew.
+void RecollectAllTags();
+// The comment editor of a move of a stored variant: the last move played (command 176) in the
+// main variant where the line follows it, else in the variant that follows it furthest. Every
+// change is the comment at once; "]" is taken out.
+void EditLastMoveComment();
+void OpenCommentEditor();
+void UpdateCommentFromEditor();
+void CloseCommentEditor(bool bCancel);
+bool IsCommentEditorOpen();
+// The window is going: its variant, tag and comment editors go with it.
+void ForgetVariantAndTagEditors();
 
 // ---- Inline editors (inline_editors.cpp) ----
 // The problem-number editor: a combo box of the numbers (bList: with stipulation and

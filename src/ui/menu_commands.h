@@ -88,6 +88,7 @@ enum TMenuCommandId : int {
     CMD_SHOW_VARIANT = 276,
     CMD_ANIMATE_VARIANT = 277,
     CMD_STOP_VARIANT_ANIMATION = 278,
+    CMD_RENAME_VARIANT = 279,
     CMD_REMOVE_VARIANT = 280,
 
     // Advanced
@@ -129,6 +130,8 @@ enum TMenuCommandId : int {
 
     // Help
     CMD_THREADS_NOTE = 165,
+    // A new problem without stipulation from the initial position (an item the start-up may add)
+    CMD_NEW_PROBLEM_FROM_INITIAL_POSITION = 166,
     CMD_ABOUT = 185,
     CMD_OPEN_README = 187,
     CMD_OPEN_MANUAL = 198,

@@ -437,9 +437,11 @@ void UpdateMenusAndButtons()
     set(CMD_BLACK_DEFENCE, idle && !W && !Z);
     set(CMD_BLACK_DEFENCE_THOROUGH, idle && !W && !Z);
     set(CMD_SOLVE_AND_SHOW_MAIN_LINE, idle && !Z);
-    set(CMD_STOP_SOLVING, B || L != 0);
-    set(CMD_PAUSE_SOLVING, (B || L != 0) && !(P || L == 2));
-    set(CMD_RESUME_SOLVING, (P || L == 2) && (B || L != 0));
+    // A variant presentation pauses, resumes and stops through the same commands.
+    const uint8_t A = g_cVariantAnimationState;
+    set(CMD_STOP_SOLVING, B || L != 0 || A != 0);
+    set(CMD_PAUSE_SOLVING, (B || L != 0 || A != 0) && !(P || L == 2 || A == 2));
+    set(CMD_RESUME_SOLVING, ((P || L == 2) && (B || L != 0)) || A == 2);
     set(CMD_PAUSE_ONE_THREAD, B && !P && T && L != 2);
     set(CMD_SKIP_MOVE, B && g_ProgramOptions.EnableManualEngineControl);
     set(CMD_SAVE_TEMP_REGISTER, L == 0 && (!B || P));
@@ -451,13 +453,14 @@ void UpdateMenusAndButtons()
     set(CMD_FIND_PREVIOUS, false);
     set(CMD_HISTORY_BACK, g_nProblemHistoryCursor > 0);
     set(CMD_HISTORY_FORWARD, g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()));
-    set(CMD_SAVE_MAIN_VARIANT, !B && E);
-    set(CMD_SAVE_VARIANT, !B && E);
-    set(CMD_SHOW_MAIN_VARIANT, !B && hasVariants);
-    set(CMD_ANIMATE_MAIN_VARIANT, !B && hasVariants);
-    set(CMD_STOP_VARIANT_ANIMATION, false);
+    const bool V = A != 0;
+    set(CMD_SAVE_MAIN_VARIANT, !B && !V && E);
+    set(CMD_SAVE_VARIANT, !B && !V && E);
+    set(CMD_SHOW_MAIN_VARIANT, !B && !V && hasVariants);
+    set(CMD_ANIMATE_MAIN_VARIANT, !B && !V && hasVariants);
+    set(CMD_STOP_VARIANT_ANIMATION, V);
     for (int id : {CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT})
-        set(id, !B && hasVariants);
+        set(id, !B && !V && hasVariants);
     if (wxWindow* box = window->FindWindow(ID_SHOW_PLIES_LEFT))
         box->Show(B);
     set(CMD_TYPE_SELFMATE, false);

@@ -8,6 +8,7 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
 #include "solving/shown_board.h"
 
 #include <cstring>
@@ -151,6 +152,21 @@ bool TogglePositionSetupMode()
     return false;
 }
 
+std::string LastMoveLongText(const TChessboard& board)
+{
+    if (!board.m_pPrevious)
+        return std::string();
+    const TMove move = board.m_LastMove;
+    const TChessboard* previous = board.m_pPrevious;
+    const uint8_t figure = previous->m_cFields[move.m_cFrom];
+    // A pawn that changed its file captured, en passant too.
+    const bool bCapture = previous->m_cFields[move.m_cTo] ||
+                          ((board.m_cFields[move.m_cTo] & 0x1F) == FIGURE_PAWN && move.m_cFrom % 8 != move.m_cTo % 8);
+    char text[MOVE_TEXT_SIZE + 1] = {};
+    Move2String(move, text, figure, bCapture);
+    return text;
+}
+
 void TakeBackMove(bool bClearStatus, bool bNoRepaint)
 {
     TChessProblem* problem = GetCurrentProblem();
@@ -162,12 +178,7 @@ void TakeBackMove(bool bClearStatus, bool bNoRepaint)
     if (played < 1)
         return;
     const TMove move = board->m_LastMove;
-    const TChessboard* previous = board->m_pPrevious;
-    const uint8_t figure = previous ? previous->m_cFields[move.m_cFrom] : board->m_cFields[move.m_cTo];
-    const bool bCapture = (previous && previous->m_cFields[move.m_cTo]) ||
-                          ((figure & 0x1F) == FIGURE_PAWN && move.m_cFrom % 8 != move.m_cTo % 8);
-    char text[MOVE_TEXT_SIZE + 1] = {};
-    Move2String(move, text, figure, bCapture);
+    const std::string text = LastMoveLongText(*board);
     {
         CCriticalSectionGuard display(g_csDisplay);
         g_mapRedoLists[problem->m_nNumber].push_back(TMoveWithText{move, text});
@@ -182,6 +193,25 @@ void TakeBackMove(bool bClearStatus, bool bNoRepaint)
         SetStatusText(std::wstring());
     InvalidateMainWindow();
     UpdateMenusAndButtons();
+}
+
+void TakeBackAllMoves(bool bClearRedoList, bool bClearStatus)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    while (problem) {
+        const TChessboard* board = GetShownBoard();
+        if (!board || board == problem->m_pStartChessboard || board->m_shPliesAtRoot == board->m_shPliesLeft)
+            break;
+        // Only the last step repaints.
+        const bool bLast = !board->m_pPrevious || !board->m_pPrevious->m_pPrevious;
+        TakeBackMove(bClearStatus, !bLast);
+        if (GetShownBoard() == board)
+            break; // refused: a solve of the problem runs
+    }
+    if (problem && bClearRedoList) {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_mapRedoLists[problem->m_nNumber].clear();
+    }
 }
 
 // Makes a move on a copy of the shown board; the copy or null when it is not legal.
@@ -243,4 +273,33 @@ bool ChangeStipulation(int delta)
     problem->m_pStartChessboard->m_shPliesAtRoot = problem->m_pStartChessboard->m_shPliesLeft = static_cast<uint16_t>(plies);
     InvalidateMainWindow();
     return true;
+}
+
+void NewProblemFromInitialPosition()
+{
+    CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
+    // STAND-IN: the real command first asks to save the shown problem's changes
+    // (AskToSaveProblemChanges, with the problem-file commands); here they stay as they are.
+    auto* problem = new TChessProblem();
+    problem->m_cProblemType = PROBLEM_NO_STIPULATION;
+    problem->m_shPlies = 255;
+    problem->m_shSolvePlies = 255;
+    TChessboard& board = *problem->m_pStartChessboard;
+    board.SetStandardInitialPosition();
+    board.m_pProblem = problem;
+    board.m_pPrevious = nullptr;
+    board.m_shPliesLeft = board.m_shPliesAtRoot = 255;
+    board.TryRecountAndValidate(true);
+    {
+        CCriticalSectionGuard collection(g_csProblemCollection);
+        CCriticalSectionGuard display(g_csDisplay);
+        TProblemMap& problems = g_ProblemCollection.m_mapProblems;
+        problem->m_nNumber = problems.empty() ? 1 : problems.rbegin()->first + 1;
+        g_itCurrentProblem = problems.emplace(static_cast<int32_t>(problem->m_nNumber), problem).first;
+    }
+    ShowChessboard(&board, false, false);
+    g_bPositionAccepted = false;
+    SnapshotCurrentProblem();
+    InvalidateMainWindow();
 }

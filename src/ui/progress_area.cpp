@@ -436,7 +436,7 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
         int left = -1;
         if (i % 2 == 0) {
             x += 5;
-            const int label = g_bShowPliesLeft ? item.m_shSkipPly : (item.m_shPliesPlayed + 1) / 2;
+            const int label = g_bShowRemainingMoves ? item.m_shSkipPly : (item.m_shPliesPlayed + 1) / 2;
             if (place(std::to_string(label) + ".", *wxBLACK))
                 left = drawn.m_nLeft;
         }

@@ -87,11 +87,13 @@ void ShowFirstProblem()
         return;
     ShowChessboard(problem->m_pStartChessboard, true, true);
     SnapshotCurrentProblem();
-    ErrorText([problem] {
+    const std::wstring error = ErrorText([problem] {
         TChessboard& board = *problem->m_pStartChessboard;
         board.m_pProblem = problem;
         board.PrepareTask(board.m_shPliesAtRoot, true, nullptr);
     });
+    if (error.empty() && g_ProgramOptions.ShowMainVariant)
+        ReplayMainVariant(false, true, false, true);
 }
 
 } // namespace
@@ -285,6 +287,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         }
         if (g_ProblemCollection.m_mapProblems.empty())
             g_ProblemCollection.m_mapProblems[1] = CreateKingsOnlyProblem();
+        RecollectAllTags();
     }
     ShowFirstProblem();
     if (TChessProblem* problem = GetCurrentProblem())
@@ -338,6 +341,7 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
         // save goes over the file that failed.
         collection.Clear();
         if (g_bStartupDone.load(std::memory_order_relaxed) && !g_ProblemCollection.m_mapProblems.empty()) {
+            RecollectAllTags();
             ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
             SetStatusText(Tr(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
             UpdateMenusAndButtons();
@@ -480,6 +484,8 @@ void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
     if (bRecordHistory)
         AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
     SetStatusText(std::wstring());
+    if (g_ProgramOptions.ShowMainVariant && board == problem->m_pStartChessboard && board->TryRecountAndValidate(false))
+        ReplayMainVariant(false, true, false, true);
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

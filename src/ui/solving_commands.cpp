@@ -194,6 +194,10 @@ void StartSolving(bool bAllSolutions)
 
 void StopSolving()
 {
+    if (g_cVariantAnimationState != 0) {
+        g_bStopVariantAnimation = true;
+        g_cVariantAnimationState = 1;
+    }
     if (g_cMainLineReplayState != 0) {
         g_cMainLineReplayState = 0;
         SetStatusText(std::wstring());
@@ -223,6 +227,10 @@ void StopSolving()
 
 void PauseSolving(bool bOneThread)
 {
+    if (g_cVariantAnimationState != 0 && g_cMainLineReplayState == 0) {
+        g_cVariantAnimationState = 2;
+        UpdateMenusAndButtons();
+    }
     // A running replay pauses as a whole: its solve waits with all threads.
     if (g_cMainLineReplayState != 0) {
         g_cMainLineReplayState = 2;
@@ -251,6 +259,10 @@ void PauseSolving(bool bOneThread)
 
 void ResumeSolving()
 {
+    if (g_cVariantAnimationState > 1 && g_cMainLineReplayState != 2) {
+        g_cVariantAnimationState = 1;
+        UpdateMenusAndButtons();
+    }
     // A paused replay goes on: its paused solve runs again, or, paused between two solves, the
     // next solve starts.
     if (g_cMainLineReplayState != 0 && !IsCurrentProblemBeingSolved()) {

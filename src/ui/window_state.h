@@ -65,7 +65,7 @@ extern std::atomic<int16_t> g_nPeekedThreadNumber;
 extern bool g_bProgressAreaEnlarged;
 // The line under analysis is numbered by the plies left instead of the move numbers (the check
 // box beside the progress area, shown while solving).
-extern std::atomic<bool> g_bShowPliesLeft;
+extern std::atomic<bool> g_bShowRemainingMoves;
 constexpr int ID_SHOW_PLIES_LEFT = 502;
 // How much lower the bottom of the enlarged progress area lies (by the shown stipulation).
 int ProgressAreaExtraHeight();

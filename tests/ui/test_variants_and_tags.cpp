@@ -1,0 +1,326 @@
+// Stored variants and tags from the window: showing a variant (cut at the stipulation, refused
+// at an illegal move), storing the shown line under a name, and the tag editor, each written to
+// the problem file and read back.
+#include "window_test_support.h"
+
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "solving/shown_board.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+namespace {
+
+TMainWindow* Window()
+{
+    return dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+}
+
+// A key as it reaches the window from the focused editor.
+void KeyInto(wxWindow* control, int keyCode)
+{
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = keyCode;
+    key.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(key);
+    PumpFor(50);
+}
+
+wxComboBox* Editor(int id)
+{
+    return dynamic_cast<wxComboBox*>(g_pMainWindow.load()->FindWindow(id));
+}
+
+// Types the text into the open editor and presses Enter.
+void Enter(int id, const wchar_t* text)
+{
+    wxComboBox* editor = Editor(id);
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue(text);
+    KeyInto(editor, WXK_RETURN);
+}
+
+size_t RedoMoves()
+{
+    return g_mapRedoLists[GetCurrentProblem()->m_nNumber].size();
+}
+
+// K+R against K, mate in 3; the main variant has 7 plies.
+const char* const ROOK_FILE = "UTF-8\n\n\n1 #3\n//!VARIANTS\n"
+                              "//!{Main variant} Rd1-d2[quiet] Kh8-g8 Rd2-d3 Kg8-h8 Rd3-d4 Kh8-g8 Rd4-d5\n"
+                              "//!{Bad} Rd1-d2 Kh8-g8 Rd2-e3\n//!ENDVARIANTS\n"
+                              "{\n\tFEN: 7k/8/8/8/8/8/8/K2R4\n}\n"
+                              "2 #2\n//#TAGS\n//#endgame\n{\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n";
+
+class WindowVariants : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_sPath = TestDirectory() + "/variants_and_tags.cp";
+        WriteTextFile(m_sPath, ROOK_FILE);
+        OpenWindow(NarrowToWide(m_sPath));
+        g_vShownBoxes.clear();
+    }
+    void TearDown() override
+    {
+        g_nBoxAnswer = 1;
+        CloseWindow();
+    }
+    // Saves with Ctrl+S and reads the file into the window again.
+    void SaveAndReopen()
+    {
+        PressKey('S', wxMOD_CONTROL);
+        ASSERT_FALSE(IsCurrentProblemModified());
+        ASSERT_TRUE(OpenProblemFile(NarrowToWide(m_sPath), false));
+    }
+    std::string m_sPath;
+};
+
+} // namespace
+
+TEST_F(WindowVariants, ShowingAVariantLongerThanTheStipulation)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    // Opening the file has shown the main variant already (the setting is on).
+    EXPECT_EQ(RedoMoves(), 5u);
+    Window()->ExecuteCommand(150);
+    Window()->ExecuteCommand(274);
+    // The plies of #3 are played and taken back: the start position with 5 moves to redo.
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_EQ(RedoMoves(), 5u);
+    EXPECT_EQ(GetStatusText(), L"The stored variant is too long: 4 moves");
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    Window()->ExecuteCommand(151);
+    const TChessboard* board = GetShownBoard();
+    ASSERT_NE(board, problem->m_pStartChessboard);
+    EXPECT_EQ(board->m_LastMove.m_cFrom, 3); // Rd1-d2
+    EXPECT_EQ(board->m_LastMove.m_cTo, 11);
+    EXPECT_EQ(RedoMoves(), 4u);
+
+    // A variant whose third move cannot be made: the box names it, the start position stays.
+    Window()->ExecuteCommand(276);
+    ASSERT_TRUE(IsVariantEditorOpen());
+    Enter(504, L"Bad");
+    EXPECT_FALSE(IsVariantEditorOpen());
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Move Rd2-e3 in the stored variant is invalid");
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_EQ(RedoMoves(), 0u);
+}
+
+TEST_F(WindowVariants, StoredLineKeepsCommentsAndRoundTrips)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    Window()->ExecuteCommand(274);
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(271);
+    wxComboBox* editor = Editor(504);
+    ASSERT_NE(editor, nullptr);
+    // The main variant's name comes first and once.
+    ASSERT_EQ(editor->GetCount(), 2u);
+    EXPECT_EQ(editor->GetString(0), "Main variant");
+    EXPECT_EQ(editor->GetString(1), "Bad");
+    Enter(504, L"  {Try}  ");
+    EXPECT_FALSE(IsVariantEditorOpen());
+    ASSERT_EQ(problem->m_mapVariants.count(L"Try"), 1u);
+    const TVariant stored = problem->m_mapVariants[L"Try"];
+    ASSERT_EQ(stored.m_vMoves.size(), 2u);
+    EXPECT_EQ(stored.m_vMoves[0].m_sText, "Rd1-d2");
+    EXPECT_EQ(stored.m_vMoves[0].m_sComment, L"quiet"); // from the main variant
+    EXPECT_EQ(stored.m_vMoves[1].m_sText, "Kh8-g8");
+
+    // Storing the same line again under the name changes nothing and asks nothing.
+    Window()->ExecuteCommand(271);
+    Enter(504, L"Try");
+    EXPECT_TRUE(IsVariantEditorOpen());
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    KeyInto(Editor(504), WXK_ESCAPE);
+    EXPECT_FALSE(IsVariantEditorOpen());
+
+    // The English main-variant name between braces finds the main variant to delete.
+    g_nBoxAnswer = 6;
+    Window()->ExecuteCommand(280);
+    Enter(504, L"{Main variant}");
+    EXPECT_EQ(problem->m_mapVariants.count(L"Main variant"), 0u);
+
+    SaveAndReopen();
+    TChessProblem* reread = GetCurrentProblem();
+    ASSERT_EQ(reread->m_mapVariants.count(L"Try"), 1u);
+    EXPECT_TRUE(reread->m_mapVariants[L"Try"].IsEqual(stored));
+    EXPECT_EQ(reread->m_mapVariants.count(L"Main variant"), 0u);
+    EXPECT_EQ(reread->m_mapVariants.size(), 2u);
+}
+
+TEST_F(WindowVariants, TagEditorInsertsAndDeletesAndRoundTrips)
+{
+    // The tags known are the open file's: those of a file opened before, or of one that failed
+    // to open, are gone.
+    ASSERT_TRUE(OpenProblemFile(NarrowToWide(TestDirectory() + "/sample_problems.cp"), false));
+    EXPECT_TRUE(g_setAllTags.count(L"mating pattern"));
+    const std::string broken = TestDirectory() + "/broken_tags.cp";
+    WriteTextFile(broken, "UTF-8\n1 #2\n//#TAGS\n//#stray\n{ W: Ke1 B: Ke8, Xa1 }\n");
+    ASSERT_TRUE(OpenProblemFile(NarrowToWide(m_sPath), false));
+    EXPECT_FALSE(OpenProblemFile(NarrowToWide(broken), false));
+    EXPECT_EQ(g_setAllTags, std::set<std::wstring>({L"endgame"}));
+    g_vShownBoxes.clear();
+    TChessProblem* problem = GetCurrentProblem();
+    // Nothing to delete on a problem without tags: a note, no editor.
+    PressKey('T', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_FALSE(IsTagEditorOpen());
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"No tags are assigned to this problem");
+    g_vShownBoxes.clear();
+
+    // A tag of another problem goes on at once.
+    PressKey('T', wxMOD_CONTROL);
+    ASSERT_TRUE(IsTagEditorOpen());
+    ASSERT_EQ(Editor(503)->GetCount(), 1u);
+    Enter(503, L"endgame");
+    EXPECT_FALSE(IsTagEditorOpen());
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    EXPECT_EQ(problem->m_setTags, std::set<std::wstring>({L"endgame"}));
+
+    // A new tag asks; Cancel changes nothing and keeps the editor open.
+    PressKey('T', wxMOD_CONTROL);
+    g_nBoxAnswer = 2;
+    Enter(503, L"Endgame ");
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Are you sure you want to create a new tag:\nEndgame ");
+    EXPECT_TRUE(IsTagEditorOpen());
+    EXPECT_EQ(g_setAllTags.count(L"Endgame "), 0u);
+    g_nBoxAnswer = 1;
+    Enter(503, L"Endgame ");
+    EXPECT_FALSE(IsTagEditorOpen());
+    EXPECT_EQ(problem->m_setTags, std::set<std::wstring>({L"endgame", L"Endgame "}));
+
+    SaveAndReopen();
+    problem = GetCurrentProblem();
+    EXPECT_EQ(problem->m_setTags, std::set<std::wstring>({L"endgame", L"Endgame "}));
+
+    // Deleting the last use of a tag drops it from the file's tags; one still used stays.
+    for (const wchar_t* tag : {L"Endgame ", L"endgame"}) {
+        PressKey('T', wxMOD_CONTROL | wxMOD_SHIFT);
+        ASSERT_TRUE(IsTagEditorOpen());
+        Enter(503, tag);
+        EXPECT_FALSE(IsTagEditorOpen());
+    }
+    EXPECT_TRUE(problem->m_setTags.empty());
+    EXPECT_EQ(g_setAllTags, std::set<std::wstring>({L"endgame"}));
+}
+
+// The presentation plays on a thread of its own.
+class WindowVariantPresentationThreads : public WindowVariants {};
+
+TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
+{
+    g_bRegressionRequested = true; // 200 ms a move
+    Window()->ExecuteCommand(275);
+    EXPECT_TRUE(IsMenuItemEnabled(278));
+    ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 10000));
+    const TChessboard* board = GetShownBoard();
+    EXPECT_EQ(board->m_shPliesLeft, 0);
+    EXPECT_EQ(board->m_LastMove.m_cFrom, 19); // Rd3-d4, the fifth ply
+    EXPECT_EQ(board->m_LastMove.m_cTo, 27);
+    EXPECT_EQ(GetStatusText(), L"The stored variant is too long: 4 moves");
+
+    // Again from the start: paused after the first move it stays; stopped it ends early.
+    Window()->ExecuteCommand(275);
+    ASSERT_TRUE(PumpUntil([] { return GetShownBoard()->m_shPliesLeft == 4; }, 5000));
+    EXPECT_TRUE(IsMenuItemEnabled(143));
+    Window()->ExecuteCommand(143);
+    EXPECT_EQ(g_cVariantAnimationState, 2);
+    EXPECT_TRUE(IsMenuItemEnabled(144));
+    EXPECT_FALSE(IsMenuItemEnabled(143));
+    PumpFor(300);
+    const uint16_t paused = GetShownBoard()->m_shPliesLeft;
+    PumpFor(700);
+    EXPECT_EQ(GetShownBoard()->m_shPliesLeft, paused);
+    Window()->ExecuteCommand(144);
+    EXPECT_EQ(g_cVariantAnimationState, 1);
+    Window()->ExecuteCommand(278);
+    ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 5000));
+    EXPECT_GT(GetShownBoard()->m_shPliesLeft, 0);
+    g_bRegressionRequested = false;
+}
+
+TEST_F(WindowVariants, CommentEditorTakesOutBrackets)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    // At the start position there is no move to comment.
+    Window()->ExecuteCommand(176);
+    EXPECT_FALSE(IsCommentEditorOpen());
+    EXPECT_TRUE(g_vShownBoxes.empty());
+
+    Window()->ExecuteCommand(274);
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(176);
+    ASSERT_TRUE(IsCommentEditorOpen());
+    wxTextCtrl* editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(505));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetValue(), "quiet");
+    TVariant& main = problem->m_mapVariants[L"Main variant"];
+    // Escape gives the comment back.
+    editor->SetValue("loud");
+    EXPECT_EQ(main.m_vMoves[0].m_sComment, L"loud");
+    KeyInto(editor, WXK_ESCAPE);
+    EXPECT_FALSE(IsCommentEditorOpen());
+    EXPECT_EQ(main.m_vMoves[0].m_sComment, L"quiet");
+
+    Window()->ExecuteCommand(176);
+    editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(505));
+    ASSERT_NE(editor, nullptr);
+    editor->SetValue("a]b");
+    KeyInto(editor, WXK_RETURN);
+    EXPECT_FALSE(IsCommentEditorOpen());
+    EXPECT_EQ(main.m_vMoves[0].m_sComment, L"ab");
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Komentarze nie mogą zawierać znaku ']'");
+
+    SaveAndReopen();
+    EXPECT_EQ(GetCurrentProblem()->m_mapVariants[L"Main variant"].m_vMoves[0].m_sComment, L"ab");
+}
+
+TEST_F(WindowVariants, RenameFollowsTheBestVariantAndRefusesATakenName)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    // The shown line with its redo moves follows the main variant furthest: nothing to rename.
+    Window()->ExecuteCommand(276);
+    Enter(504, L"Main variant");
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(151);
+    Window()->ExecuteCommand(279);
+    Enter(504, L"Other");
+    EXPECT_EQ(problem->m_mapVariants.count(L"Other"), 0u);
+
+    // The same line under another name, without a main variant: it leads, and the rename goes
+    // to it; a taken name is refused.
+    problem->m_mapVariants[L"Mine"] = problem->m_mapVariants[L"Main variant"];
+    problem->m_mapVariants[L"Mine"].m_sName = L"Mine";
+    problem->m_mapVariants.erase(L"Main variant");
+    Window()->ExecuteCommand(279);
+    ASSERT_EQ(Editor(504)->GetValue(), "Mine");
+    g_vShownBoxes.clear();
+    Enter(504, L"Bad");
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Cannot rename variant \"Mine\" to \"Bad\" (such variant already exists)");
+    Window()->ExecuteCommand(279);
+    Enter(504, L"Yours");
+    EXPECT_EQ(problem->m_mapVariants.count(L"Mine"), 0u);
+    EXPECT_EQ(problem->m_mapVariants.count(L"Yours"), 1u);
+}
+
+TEST_F(WindowVariants, NewProblemFromTheInitialPosition)
+{
+    Window()->ExecuteCommand(166);
+    TChessProblem* problem = GetCurrentProblem();
+    EXPECT_EQ(problem->m_nNumber, 3u);
+    EXPECT_EQ(problem->m_cProblemType, 4);
+    EXPECT_EQ(problem->m_shPlies, 255);
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_EQ(problem->m_pStartChessboard->m_cFields[4] & 0x1F, FIGURE_KING);
+    EXPECT_FALSE(g_bPositionAccepted);
+}
