@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -403,6 +406,45 @@ TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootComesBackUnsplit)
               RESULT_NOT_SPLIT);
     SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
     EXPECT_EQ((FindMateFFM<2, false, -1, true, false, -11>(node, 0x7FFF)), RESULT_MATE);
+}
+
+// The nodes with 11 plies left that report progress, by the analysis context they run in; a
+// worker runs in a context of its own. Once more contexts than one level's workers have
+// reported, the search is stopped.
+std::mutex g_NestedLock;
+std::set<const TAnalysisContext*> g_NestedContexts;
+const TAnalysisContext* g_pNestedTop = nullptr;
+size_t g_nNestedStopAt = 0;
+std::atomic<int> g_NestedReports{0};
+void NoteNestedWorker(TChessboard* board, const char*)
+{
+    if (!board)
+        return;
+    std::lock_guard<std::mutex> lock(g_NestedLock);
+    if (board->m_pAnalysisContext != g_pNestedTop)
+        g_NestedContexts.insert(board->m_pAnalysisContext);
+    if (g_NestedContexts.size() >= g_nNestedStopAt || ++g_NestedReports > 5000)
+        WriteEngineState(board->m_pProblem, SCHEDULER_STOP, -1);
+}
+
+TEST_F(FindMateFFMThreads, ANestedFanOutOfRealNodesSplitsAgainAndEnds)
+{
+    // Three levels, two threads a level: the node (15 plies, one full move below the line's
+    // root) splits, and the nodes two plies below its workers' top nodes split again. Queen
+    // against rook, no mate: the search is stopped once the nested workers' nodes report.
+    SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 15, 0, 2);
+    node->m_shPliesAtRoot = 17;
+    problem.m_cMultithreadingLevels = 3;
+    g_NestedContexts.clear();
+    g_pNestedTop = &context;
+    g_nNestedStopAt = 3;
+    g_NestedReports = 0;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(NoteNestedWorker);
+    const int8_t result = FindMateFFM<0, false, -1, true, false, 9>(node, 0x7FFF);
+    SetSearchProgressCallback(previous);
+    EXPECT_EQ(result, RESULT_NO_MATE);
+    EXPECT_GE(g_NestedContexts.size(), 3u) << g_NestedReports.load() << " reports";
 }
 
 TEST_F(FindMateFFMTest, AfterTheQueenIsTakenTheExhaustiveSearchMayStillMate)
