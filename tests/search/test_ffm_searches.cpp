@@ -21,21 +21,7 @@ constexpr int RANDOM_POSITIONS = 300;
 constexpr int RANDOM_POSITIONS = 120;
 #endif
 
-struct FFMSearchTest : ::testing::Test, TSearchSetup {
-    // The board after the moves, made from the root one after the other, White first.
-    TChessboard* Line(std::initializer_list<const char*> moves)
-    {
-        TChessboard* b = &root;
-        bool bWhite = true;
-        for (const char* m : moves) {
-            b = bWhite ? White(*b, m) : Black(*b, m);
-            if (!b)
-                return nullptr;
-            bWhite = !bWhite;
-        }
-        return b;
-    }
-};
+struct FFMSearchTest : ::testing::Test, TSearchSetup {};
 
 } // namespace
 

@@ -76,19 +76,6 @@ struct FindMateFFMTest : ::testing::Test, TSearchSetup {
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
         ClearRegister();
     }
-    // The board after the moves, made from the root one after the other, White first.
-    TChessboard* Line(std::initializer_list<const char*> moves)
-    {
-        TChessboard* b = &root;
-        bool bWhite = true;
-        for (const char* m : moves) {
-            b = bWhite ? White(*b, m) : Black(*b, m);
-            if (!b)
-                return nullptr;
-            bWhite = !bWhite;
-        }
-        return b;
-    }
     // The node's only candidate, as a worker's dealt slice.
     TMove m_Preset{};
     void PresetOnly(const char* move)
@@ -277,25 +264,7 @@ struct FindMateFFMLogTest : FindMateFFMTest {
         std::remove(m_sLog.c_str());
     }
     ~FindMateFFMLogTest() override { std::remove(m_sLog.c_str()); }
-    void EnableLog()
-    {
-        context.m_pOwnerBoard = &root;
-        context.m_bMovesLogEnabled = 1;
-    }
-    void CloseLog()
-    {
-        if (context.m_pMovesLog)
-            std::fclose(context.m_pMovesLog);
-        context.m_pMovesLog = nullptr;
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::ifstream in(m_sLog);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return ReadLines(m_sLog); }
 };
 
 } // namespace
