@@ -3865,6 +3865,8 @@ bool IsBlackRookOrQueenOnFields(const TChessboard& board, uint8_t count, const u
 // ---- FindForcedMate candidate lists (candidates/candidate_lists.cpp) ----
 // The two flavours of the lists: VerifyHeuristics 1, and VerifyHeuristics 0 and -1.
 constexpr uint8_t FFMFlavour(int8_t nVerifyHeuristics) { return nVerifyHeuristics == 1 ? 1 : 0; }
+// Kind 0 has one list for both flavours: its builders exist in flavour 1 alone.
+constexpr uint8_t FFMListFlavour(uint8_t nKind, uint8_t nFlavour) { return nKind == 0 ? 1 : nFlavour; }
 // White's candidate moves at a node of the FindForcedMate search for a kind (0 to 9) and
 // flavour, from index 0, in the order of the builder's steps; only kinds 1 and 2 read the flag.
 template <uint8_t nKind, uint8_t nFlavour>

@@ -137,14 +137,15 @@ uint8_t BuildListFFM(TChessboard& b, TMove* list, bool bAddForcingMoves, const T
 template <uint8_t nKind, uint8_t nFlavour>
 uint8_t BuildCandidateMoveListFFM(TChessboard& board, TMove* list, bool bAddForcingMoves)
 {
-    // One kind-0 list serves both flavours.
-    return BuildListFFM<nKind, nKind == 0 ? 1 : nFlavour, TListForm::Node>(board, list, bAddForcingMoves, nullptr);
+    static_assert(nFlavour == FFMListFlavour(nKind, nFlavour));
+    return BuildListFFM<nKind, nFlavour, TListForm::Node>(board, list, bAddForcingMoves, nullptr);
 }
 
 template <uint8_t nKind, uint8_t nFlavour>
 uint8_t BuildRootMoveListFFM(TChessboard& root, TMove* list, const TMove* rootMove, bool bAddForcingMoves)
 {
-    return BuildListFFM<nKind, nKind == 0 ? 1 : nFlavour, TListForm::Root>(root, list, bAddForcingMoves, rootMove);
+    static_assert(nFlavour == FFMListFlavour(nKind, nFlavour));
+    return BuildListFFM<nKind, nFlavour, TListForm::Root>(root, list, bAddForcingMoves, rootMove);
 }
 
 template <uint8_t nKind, uint8_t nFlavour>
@@ -158,7 +159,7 @@ template <uint8_t nFlavour>
 uint8_t DispatchCandidateMoveListFFM(TChessboard& board, uint8_t kind, TMove* list, bool bAddForcingMoves)
 {
     switch (kind) {
-    case 0: return BuildCandidateMoveListFFM<0, nFlavour>(board, list);
+    case 0: return BuildCandidateMoveListFFM<0, FFMListFlavour(0, nFlavour)>(board, list);
     case 1: return BuildCandidateMoveListFFM<1, nFlavour>(board, list, bAddForcingMoves);
     case 2: return BuildCandidateMoveListFFM<2, nFlavour>(board, list, bAddForcingMoves);
     case 3: return BuildCandidateMoveListFFM<3, nFlavour>(board, list);
@@ -181,7 +182,6 @@ uint8_t DispatchCandidateMoveListFFM(TChessboard& board, uint8_t kind, TMove* li
 #define VELMORA_QUICK_COPIES(kind)                                                                                     \
     template uint8_t BuildFirstCandidateGroupFFM<kind, 0>(TChessboard&, TMove*, bool);                                \
     template uint8_t BuildFirstCandidateGroupFFM<kind, 1>(TChessboard&, TMove*, bool);
-VELMORA_LIST_COPIES(0, 0)
 VELMORA_LIST_COPIES(0, 1)
 VELMORA_LIST_COPIES(1, 0)
 VELMORA_LIST_COPIES(1, 1)

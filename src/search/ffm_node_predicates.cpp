@@ -1,14 +1,19 @@
 // The small board questions the FindForcedMate nodes ask before and after their moves, and the
-// three protocols built on them that every FindForcedMate search follows the same way: kind
-// widening, the reply budget after a queen move, and the capture fallback to FindMate.
+// protocols built on them that every FindForcedMate search follows the same way: kind widening,
+// the reply budget after a queen move, the capture fallback to FindMate, the progress report,
+// the mate store and Black's figure-by-figure replies.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
 #include "search/results.h"
+#include "temporary_register/temporary_register.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -254,3 +259,43 @@ bool TryCaptureFallback(const TChessboard& node, TChessboard& afterMove, TChessb
 
 template bool TryCaptureFallback<false>(const TChessboard&, TChessboard&, TChessboard&);
 template bool TryCaptureFallback<true>(const TChessboard&, TChessboard&, TChessboard&);
+
+int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
+{
+    const TAnalysisContext& c = *node.m_pAnalysisContext;
+    uint16_t plies = std::min(node.m_shPliesLeft, bound);
+    // A mate found with the quicker-mate searches' extra moves is only that long.
+    if (c.m_bQuickerMateAdditionalMovesUsed)
+        plies = static_cast<uint16_t>(plies + 2 * c.m_shQuickerMateAdditionalMoves);
+    if (!node.MayStoreInTemporaryRegister())
+        return RESULT_MATE;
+    // An unsized register holds nothing and is never cleaned up.
+    if (node.m_pProblem->m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed) == 0)
+        return RESULT_MATE;
+    node.InsertIntoTemporaryRegister(plies, true);
+    return RESULT_MATE;
+}
+
+bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count)
+{
+    count = 0;
+    for (uint8_t f = 0; f < 64; ++f) {
+        if (!(after.m_cFields[f] & FIGURE_BLACK))
+            continue;
+        if (count >= MAX_MOVES)
+            return false;
+        count += after.GenerateBlackFigureMoves(f, list + count);
+    }
+    return count <= MAX_MOVES;
+}
+
+void ReportProgressFFM(TChessboard& node)
+{
+    const uint16_t p = node.m_shPliesLeft;
+    if (p % 32 != 11 || (p != 11 && node.m_shPliesAtRoot - p < 11))
+        return;
+    if (const TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
+        callback(&node, nullptr);
+        node.m_pAnalysisContext->m_nLastProgressTick = GetTickCount64();
+    }
+}

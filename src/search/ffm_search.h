@@ -26,6 +26,20 @@ uint16_t GetReplyBudgetAfterWhiteMove(const TChessboard& node, const TChessboard
 template <bool bLogMoves>
 bool TryCaptureFallback(const TChessboard& node, TChessboard& afterMove, TChessboard& reply);
 
+// The progress report of a FindForcedMate node: every node with 11 plies left, and those with
+// 43, 75 ... once 11 plies lie above them, call the progress callback and note the tick.
+void ReportProgressFFM(TChessboard& node);
+
+// A store-and-return block of a FindForcedMate node or root loop: enters the node as a mate
+// within min(plies left, bound) plies (widened by the quicker-mate allowance in use) where it
+// may, and always answers RESULT_MATE.
+int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound);
+
+// Black's pseudo-legal moves after a White move that gives no check, figure by figure, fields
+// a1 to h8 (MakeBlackMove refuses the illegal ones); the list has room for MAX_MOVES + 32.
+// False when they would not fit in MAX_MOVES: the White move is then no proven mate.
+bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count);
+
 // The FindForcedMate search of kind 2 or 3 without worker threads, White to move, with a budget
 // of `budget` full moves: RESULT_MATE when White mates within min(2 x budget - 1, plies left)
 // plies against every defence the reply filter leaves; RESULT_NO_MATE when the search found

@@ -23,23 +23,6 @@ namespace {
 
 constexpr int LIST_SIZE = MAX_MOVES + 32;
 
-uint64_t TickCount64()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-// Stores the node's mate of depth d (widened by a quicker-mate allowance in use) where a search
-// may store; a full register that cannot be cleaned loses the entry, never the answer.
-void StoreMate(TChessboard& node, uint16_t depth)
-{
-    const TAnalysisContext& c = *node.m_pAnalysisContext;
-    const uint16_t extra = c.m_bQuickerMateAdditionalMovesUsed ? static_cast<uint16_t>(2 * c.m_shQuickerMateAdditionalMoves) : 0;
-    const uint16_t plies = static_cast<uint16_t>(std::min(node.m_shPliesLeft, depth) + extra);
-    if (node.MayStoreInTemporaryRegister())
-        StoreSearchResult(node, plies, TStoreKind::Mate);
-}
-
 // The quicker-mate look before any move: with the FindForcedMate restriction off, a mate well
 // within the budget. The depth it answers for goes with the node's mate into the register.
 bool FindsQuickerMate(TChessboard& node, uint16_t b, uint16_t& depth)
@@ -77,19 +60,6 @@ bool IsCutOff(const TChessboard& node)
            RelaxedLoad(c.m_cSchedulerStopCount) != 0;
 }
 
-// Black's replies on the position after White's move: the check answers, or every pseudo-legal
-// move field by field.
-int GenerateReplies(const TChessboard& after, TMove* list)
-{
-    if (after.m_cBlackKingCheck != -1)
-        return after.GenerateBlackCheckReplies(list);
-    int count = 0;
-    for (int f = 0; f < 64 && count < MAX_MOVES; ++f)
-        if (after.m_cFields[f] & FIGURE_BLACK)
-            count += after.GenerateBlackFigureMoves(static_cast<uint8_t>(f), list + count);
-    return std::min(count, MAX_MOVES);
-}
-
 } // namespace
 
 template <uint8_t nKind>
@@ -99,7 +69,6 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     TAnalysisContext& c = *node->m_pAnalysisContext;
     const uint16_t p = node->m_shPliesLeft;
     const uint16_t b = budget == 0 ? 0 : static_cast<uint16_t>(2 * budget - 1);
-    const int played = node->m_shPliesAtRoot - p;
 
     // 1. A preset list is taken once.
     const bool bPreset = c.m_cPresetMovesFlag != 0;
@@ -117,17 +86,12 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     const bool bKnightChecks = nKind == 2 && node->IsRepetitionAfterWhiteKnightChecks(8);
 
     // 4. Progress.
-    if (p % 32 == 11 && (p == 11 || played >= 11))
-        if (const TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
-            callback(node, nullptr);
-            c.m_nLastProgressTick = TickCount64();
-        }
+    ReportProgressFFM(*node);
 
     // 5. A quicker mate.
     uint16_t quickerDepth = 0;
     if (FindsQuickerMate(*node, b, quickerDepth)) {
-        StoreMate(*node, quickerDepth);
-        return RESULT_MATE;
+        return StoreMateInTemporaryRegisterFFM(*node, quickerDepth);
     }
 
     // 7. The candidate list.
@@ -181,11 +145,14 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         // 10.4
         const bool bCheck = after->m_cBlackKingCheck != -1;
         if (bCheck && !after->CanBlackAnswerCheck()) {
-            StoreMate(*node, b);
-            return RESULT_MATE;
+            return StoreMateInTemporaryRegisterFFM(*node, b);
         }
         TMove replies[LIST_SIZE];
-        int replyCount = GenerateReplies(*after, replies);
+        int replyCount = 0;
+        if (bCheck)
+            replyCount = after->GenerateBlackCheckReplies(replies);
+        else if (!GenerateBlackFigureReplies(*after, replies, replyCount))
+            continue; // too many to search them all: no mate claimed
 
         // 10.5 The reply filter; a negative answer refutes White's move here.
         if (replyCount > 1 && p >= 4) {
@@ -241,8 +208,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
             }
         }
         if (bSettled || (!bFails && (bCheck || legal > 0))) {
-            StoreMate(*node, b);
-            return RESULT_MATE;
+            return StoreMateInTemporaryRegisterFFM(*node, b);
         }
         // Otherwise refuted, or stalemate.
     }

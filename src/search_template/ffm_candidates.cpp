@@ -30,8 +30,7 @@ uint8_t BuildCandidateListFFM(TChessboard& node, const TFFMBuilderFlags& flags, 
         return DispatchCandidateMoveListFFM<flavour>(node, nKind + 2, list, bAddForcingMoves);
     if (flags.m_bRepeatsLessPawnMoveAgo)
         return DispatchCandidateMoveListFFM<flavour>(node, nKind + 1, list, bAddForcingMoves);
-    // Kind 0 has one list for both flavours.
-    return BuildCandidateMoveListFFM<nKind, nKind == 0 ? 1 : flavour>(node, list, bAddForcingMoves);
+    return BuildCandidateMoveListFFM<nKind, FFMListFlavour(nKind, flavour)>(node, list, bAddForcingMoves);
 }
 
 bool EvaluateCandidateListFFM(TChessboard& node, uint16_t pliesBudget, TMove* list, uint8_t& count)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "search/ffm_search.h" // StoreMateInTemporaryRegisterFFM, shared with the sequential search
 
 #include <cstdint>
 
@@ -27,10 +28,6 @@ struct TFFMPreset {
 // The register at entry (instances with the register): RESULT_MATE, RESULT_NO_MATE or
 // REGISTER_OPEN, for min(plies left, plies budget).
 int8_t LookUpTemporaryRegisterFFM(TChessboard& node, uint16_t pliesBudget);
-
-// A store-and-return block: enters the node as a mate within min(plies left, bound) plies where
-// it may, and always answers RESULT_MATE.
-int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound);
 
 // The builder flags and the quicker-mate pre-check of an instance of the depth and flavour:
 // true on a mate, with the plies it covered in shPreCheckBound. The node's heuristic set, key

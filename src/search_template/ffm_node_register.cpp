@@ -1,6 +1,6 @@
-// The temporary register at a FindMateFFM node: one look-up at entry, and the mates the node
-// proves stored where the register may hold them. The node stores mates only; its "no mate"
-// answers are left to the searches that store them under their heuristics.
+// The temporary register at a FindMateFFM node: one look-up at entry (its mates are stored by
+// StoreMateInTemporaryRegisterFFM, search/ffm_node_predicates.cpp). The node stores mates only;
+// its "no mate" answers are left to the searches that store them under their heuristics.
 #include "board/analysis_context.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
@@ -35,20 +35,4 @@ int8_t LookUpTemporaryRegisterFFM(TChessboard& node, uint16_t pliesBudget)
     const uint8_t answer =
         node.m_pProblem->m_TemporaryRegister.IsMate(plies, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
     return MapTemporaryRegisterAnswerFFM(answer, (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) != 0, node.m_cPass);
-}
-
-int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
-{
-    const TAnalysisContext& c = *node.m_pAnalysisContext;
-    uint16_t plies = std::min(node.m_shPliesLeft, bound);
-    // A mate found with the quicker-mate searches' extra moves is only that long.
-    if (c.m_bQuickerMateAdditionalMovesUsed)
-        plies = static_cast<uint16_t>(plies + 2 * c.m_shQuickerMateAdditionalMoves);
-    if (!node.MayStoreInTemporaryRegister())
-        return RESULT_MATE;
-    // An unsized register holds nothing and is never cleaned up.
-    if (node.m_pProblem->m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed) == 0)
-        return RESULT_MATE;
-    node.InsertIntoTemporaryRegister(plies, true);
-    return RESULT_MATE;
 }

@@ -92,18 +92,6 @@ bool RunQuickerMateSearch(TChessboard& node, const TFFMQuickerMateChoice& choice
     }
 }
 
-// Every node with 11 plies left reports, and those with 43, 75 ... once 11 plies lie above them.
-void ReportProgress(TChessboard& node)
-{
-    const uint16_t p = node.m_shPliesLeft;
-    if (p % 32 != 11 || (p != 11 && node.m_shPliesAtRoot - p < 11))
-        return;
-    if (const TSearchProgressCallback callback = g_pProgressCallback.load(std::memory_order_relaxed)) {
-        callback(&node, nullptr);
-        node.m_pAnalysisContext->m_nLastProgressTick = GetTickCount64();
-    }
-}
-
 } // namespace
 
 template <int16_t nQuickerMateDepth>
@@ -203,7 +191,7 @@ bool RunQuickerMatePreCheckFFM(TChessboard& node, uint16_t pliesBudget, TFFMBuil
         return false;
     } else {
         if constexpr (nQuickerMateDepth != 11)
-            ReportProgress(node);
+            ReportProgressFFM(node);
         bool bMate;
         TFFMQuickerMateChoice choice;
         {

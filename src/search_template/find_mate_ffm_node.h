@@ -29,17 +29,6 @@ namespace ffm_node {
 // Room for a list the builders fill up to MAX_MOVES, or Black's moves appended figure by figure.
 constexpr int LIST_ROOM = MAX_MOVES + 32;
 
-// Black's moves after a White move that gives no check: every black figure's moves, fields a1
-// to h8, unchecked (MakeBlackMove refuses the illegal ones).
-inline int GenerateAllBlackFigureMoves(const TChessboard& after, TMove* list)
-{
-    int count = 0;
-    for (uint8_t f = 0; f < 64 && count < MAX_MOVES; ++f)
-        if (after.m_cFields[f] & FIGURE_BLACK)
-            count += after.GenerateBlackFigureMoves(f, list + count);
-    return std::min(count, 255);
-}
-
 } // namespace ffm_node
 
 template <uint8_t nKind, bool bLogMoves, int8_t nVerifyHeuristics, bool bUseTemporaryRegister,
@@ -178,7 +167,11 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             return storeMate(b);
         }
 
-        int replyCount = bCheck ? after->GenerateBlackCheckReplies(replies) : ffm_node::GenerateAllBlackFigureMoves(*after, replies);
+        int replyCount = 0;
+        if (bCheck)
+            replyCount = after->GenerateBlackCheckReplies(replies);
+        else if (!GenerateBlackFigureReplies(*after, replies, replyCount))
+            continue; // too many to search them all: no mate claimed
         if (replyCount >= 2 && p >= 4) {
             replyCount = FilterRepliesFFM<nVerifyHeuristics, bLogMoves>(after, replyCount, replies);
             if (replyCount < 0)

@@ -28,42 +28,6 @@ int PollBeforeRootMove(TChessboard* root, TMove* list, int count, int& j)
     }
 }
 
-void RecordRootMate(const TChessboard& root)
-{
-    if (!root.MayStoreInTemporaryRegister())
-        return;
-    const TAnalysisContext& c = *root.m_pAnalysisContext;
-    const uint16_t extra = c.m_bQuickerMateAdditionalMovesUsed ? static_cast<uint16_t>(2 * c.m_shQuickerMateAdditionalMoves) : 0;
-    root.InsertIntoTemporaryRegister(static_cast<uint16_t>(root.m_shPliesLeft + extra), true);
-}
-
-bool IsQueenCaptureSearchDue(const TChessboard& root)
-{
-    const TChessboard* beforeReply = root.m_pPrevious;
-    if (!beforeReply || !beforeReply->m_pPrevious)
-        return false;
-    const TChessboard& beforeCapture = *beforeReply->m_pPrevious;
-    const uint8_t to = beforeReply->m_LastMove.m_cTo;
-    if (to >= 64 || beforeCapture.m_cFields[to] != BLACK_QUEEN)
-        return false;
-    if (root.m_shPliesAtRoot - root.m_shPliesLeft > 2 && beforeCapture.IsPromotedBlackFigure(to))
-        return false;
-    return root.m_pAnalysisContext->m_bEnableHeuristicsFallback != 0;
-}
-
-bool GenerateFigureReplies(const TChessboard& after, TMove* list, int& count)
-{
-    count = 0;
-    for (uint8_t f = 0; f < 64; ++f) {
-        if (!(after.m_cFields[f] & FIGURE_BLACK))
-            continue;
-        if (count >= MAX_MOVES)
-            return false;
-        count += after.GenerateBlackFigureMoves(f, list + count);
-    }
-    return count <= MAX_MOVES;
-}
-
 TRootPlyRestore::TRootPlyRestore(TAnalysisContext& context, uint16_t plies, const TMove* list)
     : m_Context(context), m_shPlies(plies), m_pList(list)
 {

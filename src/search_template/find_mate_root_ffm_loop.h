@@ -12,6 +12,7 @@
 #include "search/find_mate.h"
 #include "search/results.h"
 #include "search/search_internal.h"
+#include "search_template/ffm_node_phases.h"
 #include "search_template/find_mate_ffm.h"
 #include "search_template/find_mate_root_ffm.h"
 
@@ -33,16 +34,6 @@ constexpr int REPLY_ROOM = MAX_MOVES + 32;
 // one ply above). A skip request at the root's ply is served by the nodes' poll, which may
 // reorder the list and step j back.
 int PollBeforeRootMove(TChessboard* root, TMove* list, int count, int& j);
-
-// The root has shown a mate: record it as far as the register guard allows.
-void RecordRootMate(const TChessboard& root);
-
-// Kinds 7-9: White's last move took the black queen (not a promoted pawn) and the heuristics
-// fallback is on: the kind-2 search of the root itself may settle the call.
-bool IsQueenCaptureSearchDue(const TChessboard& root);
-
-// Black's pseudo-legal moves figure by figure, a1 to h8; false when they would not fit.
-bool GenerateFigureReplies(const TChessboard& after, TMove* list, int& count);
 
 // While the loop runs, the root ply's per-ply entries may show the loop's own list (after a
 // reordering skip request); on the way out the pass's list comes back.
@@ -70,7 +61,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
     static_assert(nVerifyHeuristics >= -1 && nVerifyHeuristics <= 1);
     using namespace root_ffm;
     constexpr bool bFilterFlavour1 = nVerifyHeuristics == 1;
-    constexpr uint8_t nBuilderFlavour = nKind == 0 ? 1 : FFMFlavour(nVerifyHeuristics);
+    constexpr uint8_t nBuilderFlavour = FFMListFlavour(nKind, FFMFlavour(nVerifyHeuristics));
     constexpr int16_t nQuickerMateDepth = nKind >= 7 ? 11 : 9;
 
     TAnalysisContext& c = *root->m_pAnalysisContext;
@@ -85,7 +76,8 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
         bKnightChecks = root->IsRepetitionAfterWhiteKnightChecks(8);
     if constexpr (nKind >= 7) {
         // Its own list is built: the preset flag is already clear.
-        if (IsQueenCaptureSearchDue(*root) &&
+        // The node's hand-over test: White's last move took the black queen.
+        if (IsKindTwoSiblingSearchDue(*root) &&
             FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>(root, QUEEN_CAPTURE_BUDGET) > 0)
             return 1;
     }
@@ -133,7 +125,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
         if (FindRepeatedPosition(*after))
             continue;
         if (bCheck && !after->CanBlackAnswerCheck()) {
-            RecordRootMate(*root);
+            StoreMateInTemporaryRegisterFFM(*root, P);
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
             return 1;
@@ -144,7 +136,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
         int count = 0;
         if (bCheck) {
             count = after->GenerateBlackCheckReplies(replies);
-        } else if (!GenerateFigureReplies(*after, replies, count)) {
+        } else if (!GenerateBlackFigureReplies(*after, replies, count)) {
             continue; // too many to search them all: no mate claimed
         }
         if (count >= 2 && P >= 4) {
@@ -202,7 +194,7 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
             if (!bCheck && made == 0)
                 continue; // stalemate
         }
-        RecordRootMate(*root);
+        StoreMateInTemporaryRegisterFFM(*root, P);
         if constexpr (bLogMoves)
             after->LogResult(RESULT_MATE);
         return 1;

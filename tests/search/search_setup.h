@@ -7,7 +7,9 @@
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
 
+#include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <unistd.h>
 #include <fstream>
 #include <memory>
@@ -110,6 +112,32 @@ struct TSearchSetup {
         TChessboard* child = from.CopyToNextSlot();
         TMove m = ParseMove(move);
         return child->MakeBlackMove(m, false) > 0 ? child : nullptr;
+    }
+    // The board after the moves, made from the root one after the other, White first.
+    TChessboard* Line(std::initializer_list<const char*> moves)
+    {
+        TChessboard* b = &root;
+        bool bWhite = true;
+        for (const char* m : moves) {
+            b = bWhite ? White(*b, m) : Black(*b, m);
+            if (!b)
+                return nullptr;
+            bWhite = !bWhite;
+        }
+        return b;
+    }
+
+    // The moves log of the root's thread: opened at its first line, closed to be read.
+    void EnableLog()
+    {
+        context.m_pOwnerBoard = &root;
+        context.m_bMovesLogEnabled = 1;
+    }
+    void CloseLog()
+    {
+        if (context.m_pMovesLog)
+            std::fclose(context.m_pMovesLog);
+        context.m_pMovesLog = nullptr;
     }
 
     // "e2e4", "a7a8q".
@@ -217,6 +245,16 @@ inline uint32_t LogProblemNumber(uint32_t tag)
 inline std::string MovesLogName(uint32_t number)
 {
     return "./MovesLogger_problem" + std::to_string(number) + "_thread0.log";
+}
+
+// The lines of a text file (a moves log), none when it is missing.
+inline std::vector<std::string> ReadLines(const std::string& name)
+{
+    std::ifstream in(name);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }
 
 // The mate table of the outside oracle (fixtures/mate_table.txt): mate in exactly n with its

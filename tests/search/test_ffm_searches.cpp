@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -21,21 +22,7 @@ constexpr int RANDOM_POSITIONS = 300;
 constexpr int RANDOM_POSITIONS = 120;
 #endif
 
-struct FFMSearchTest : ::testing::Test, TSearchSetup {
-    // The board after the moves, made from the root one after the other, White first.
-    TChessboard* Line(std::initializer_list<const char*> moves)
-    {
-        TChessboard* b = &root;
-        bool bWhite = true;
-        for (const char* m : moves) {
-            b = bWhite ? White(*b, m) : Black(*b, m);
-            if (!b)
-                return nullptr;
-            bWhite = !bWhite;
-        }
-        return b;
-    }
-};
+struct FFMSearchTest : ::testing::Test, TSearchSetup {};
 
 } // namespace
 
@@ -312,4 +299,21 @@ TEST_F(FFMSearchTest, QueenTriangleProbeSearchesOnlyWhereThePatternStands)
     EXPECT_EQ(root.m_nSpecialHeuristics, heuristics);
     EXPECT_EQ(context.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF);
     EXPECT_FALSE(context.m_bQueenTriangleSearchActive);
+}
+
+TEST_F(FFMSearchTest, FigureRepliesHoldEveryLegalMove)
+{
+    // Every legal Black move of the independent generator is in the list, a1 to h8 figure by
+    // figure, and the list is accepted.
+    for (const char* fen : {"4k3/pppppppp/8/8/8/8/8/4K3 b - - 0 1", "r3k2r/8/2n1b3/3q4/8/8/8/4K3 b - - 0 1",
+                            "k7/8/8/3K4/8/8/8/7R b - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        SetUpFen(fen, 6);
+        TMove list[MAX_MOVES + 32];
+        int count = -1;
+        ASSERT_TRUE(GenerateBlackFigureReplies(root, list, count));
+        for (const TBruteMove& m : BruteMoves(BruteFrom(root), true))
+            EXPECT_TRUE(std::any_of(list, list + count, [&](const TMove& t) { return t.m_cFrom == m.m_nFrom && t.m_cTo == m.m_nTo; }))
+                << m.m_nFrom << "-" << m.m_nTo;
+    }
 }

@@ -503,15 +503,6 @@ TEST_F(FindMateRegisterTest, QuickerMateProbeTakesLongerMatesWithinItsAdditional
 
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& name)
-{
-    std::ifstream in(name);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 struct FindMateLogTest : FindMateTest {
     const uint32_t m_nNumber = LogProblemNumber(2);
     const std::string m_sLog = MovesLogName(m_nNumber);
@@ -523,17 +514,6 @@ struct FindMateLogTest : FindMateTest {
     }
     ~FindMateLogTest() override { std::remove(m_sLog.c_str()); }
 
-    void EnableLog()
-    {
-        context.m_pOwnerBoard = &root;
-        context.m_bMovesLogEnabled = 1;
-    }
-    void CloseLog()
-    {
-        if (context.m_pMovesLog)
-            std::fclose(context.m_pMovesLog);
-        context.m_pMovesLog = nullptr;
-    }
 };
 
 } // namespace

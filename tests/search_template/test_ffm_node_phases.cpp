@@ -20,19 +20,6 @@
 namespace {
 
 struct FFMPhasesTest : ::testing::Test, TSearchSetup {
-    // The board after the moves, made from the root one after the other, White first.
-    TChessboard* Line(std::initializer_list<const char*> moves)
-    {
-        TChessboard* b = &root;
-        bool bWhite = true;
-        for (const char* m : moves) {
-            b = bWhite ? White(*b, m) : Black(*b, m);
-            if (!b)
-                return nullptr;
-            bWhite = !bWhite;
-        }
-        return b;
-    }
     uint32_t Items() { return Register().m_nItemCount.load(); }
     // Does the node's store block enter it (and does the look-up then find it)?
     bool Stores(TChessboard& node, uint16_t bound = 0xFFFD)

@@ -11,9 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,12 +31,15 @@ int8_t Search(TChessboard* node, uint16_t budget = ROOT_BUDGET)
     return FindMateFFM<nKind, bLog, -1, true, false, nKind <= 6 ? 9 : 11>(node, budget);
 }
 
-// White to move: mate within plies, White's moves checks wherever more than three plies are
-// left (kind 0; with three or fewer the node searches every move).
+// White to move: does a kind-0 node of plies left and a budget of (plies + 1) / 2 moves mate?
+// Its pre-check finds every mate two plies shorter; beyond that White's moves are checks
+// wherever more than three plies are left (with three or fewer the node searches every move).
 bool BruteMatesByChecks(const TBrutePosition& b, int plies)
 {
     if (plies <= 3)
         return BruteWhiteMates(b, plies);
+    if (BruteWhiteMates(b, plies - 2))
+        return true;
     for (const TBruteMove& m : BruteMoves(b, false)) {
         const TBrutePosition a = BruteAfter(b, m);
         if (!BruteBlackInCheck(a))
@@ -49,6 +56,15 @@ bool BruteMatesByChecks(const TBrutePosition& b, int plies)
     return false;
 }
 
+// Its budget leaves a node of so many plies to its White loop: the pre-check looks two plies
+// short of the node's reach.
+uint16_t LoopBudget(uint16_t plies) { return static_cast<uint16_t>((plies + 1) / 2); }
+
+// Mate in three, Kb3-c4 (the table's), with no shorter mate; Black's king shuffles b6-a6.
+constexpr const char* KING_WALK = "8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1";
+// The same after Kb3-c4 Kb6-a6.
+constexpr const char* KING_WALK_AFTER_KEY = "8/6Q1/k7/8/2K5/5R2/8/8 w - - 0 1";
+
 struct FindMateFFMTest : ::testing::Test, TSearchSetup {
     void SetUpSearch(const std::string& fen, uint16_t plies, uint8_t kind)
     {
@@ -59,19 +75,6 @@ struct FindMateFFMTest : ::testing::Test, TSearchSetup {
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
         WriteEngineState(&problem, SCHEDULER_RUN, -1);
         ClearRegister();
-    }
-    // The board after the moves, made from the root one after the other, White first.
-    TChessboard* Line(std::initializer_list<const char*> moves)
-    {
-        TChessboard* b = &root;
-        bool bWhite = true;
-        for (const char* m : moves) {
-            b = bWhite ? White(*b, m) : Black(*b, m);
-            if (!b)
-                return nullptr;
-            bWhite = !bWhite;
-        }
-        return b;
     }
     // The node's only candidate, as a worker's dealt slice.
     TMove m_Preset{};
@@ -133,27 +136,32 @@ TEST_F(FindMateFFMTest, BudgetTwoSearchesACopyHeldToThreePlies)
 
 TEST_F(FindMateFFMTest, MatesAreRealAndKindZeroPlaysOnlyChecks)
 {
-    // Every mate of a kind is a mate of the exhaustive search and of the independent move
-    // generator; a kind-0 mate is one by checks alone; the short tables' mates are found.
-    int mates = 0, quietOnly = 0;
+    // With budgets that leave the full-length mates to the White loop: every mate of a kind is
+    // a mate of the exhaustive search and of the independent move generator; a kind-0 mate is
+    // one by checks alone past its pre-check; the short tables' mates are found.
+    int mates = 0, quietOnly = 0, byTheLoop = 0;
     for (const TTableLine& line : ReadMateTable()) {
         if (line.m_nMoves > 3)
             continue;
         const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
+        const uint16_t budget = LoopBudget(plies);
         SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves));
         SetUpSearch(line.m_sFen, plies, 0);
         const bool bExhaustive = FindMate(&root, false) == RESULT_MATE;
         ASSERT_EQ(bExhaustive, line.m_bMate);
         const bool bByChecks = BruteMatesByChecks(BruteFrom(root), plies);
+        const bool bShorter = plies > 3 && BruteWhiteMates(BruteFrom(root), plies - 2);
         SetUpSearch(line.m_sFen, plies, 0);
-        const int8_t kind0 = Search<0>(&root);
+        const int8_t kind0 = Search<0>(&root, budget);
         EXPECT_TRUE(kind0 == RESULT_NO_MATE || bByChecks);
         if (line.m_bMate && !bByChecks)
             ++quietOnly;
+        if (kind0 == RESULT_MATE && plies > 3 && !bShorter)
+            ++byTheLoop;
         SetUpSearch(line.m_sFen, plies, 3);
-        const int8_t kind3 = Search<3>(&root);
+        const int8_t kind3 = Search<3>(&root, budget);
         SetUpSearch(line.m_sFen, plies, 9);
-        const int8_t kind9 = Search<9>(&root);
+        const int8_t kind9 = Search<9>(&root, budget);
         for (const int8_t r : {kind0, kind3, kind9})
             EXPECT_TRUE(r == RESULT_NO_MATE || (r == RESULT_MATE && line.m_bMate));
         if (line.m_bMate && line.m_nMoves <= 2) {
@@ -164,38 +172,40 @@ TEST_F(FindMateFFMTest, MatesAreRealAndKindZeroPlaysOnlyChecks)
     }
     EXPECT_GT(mates, 10);
     EXPECT_GT(quietOnly, 0); // some mates kind 0 must not see
+    EXPECT_GT(byTheLoop, 0); // some kind-0 mates its checks found, not its pre-check
 }
 
 TEST_F(FindMateFFMTest, ARepetitionAfterWhitesMoveDropsIt)
 {
-    // Rh7 Kb8 Rh1 Ka8: the node is the root again, and Rh7 would repeat the position after the
-    // first move. Without the earlier occurrence in the solve it mates in two.
-    const char* fen = "k7/5P2/4R3/8/8/8/2Q5/4K2R w K - 0 1";
+    // Kb3-c4 Kb6-a6 Kc4-b3 Ka6-b6: the node is the root again, and the key Kb3-c4 would repeat
+    // the position after the first move. Without the earlier occurrence in the solve it mates
+    // in three, beyond the pre-check's two moves.
     for (const bool bInSolve : {true, false}) {
         SCOPED_TRACE(bInSolve);
-        SetUpSearch(fen, 9, 3);
-        TChessboard* node = Line({"h1h7", "a8b8", "h7h1", "b8a8"});
+        SetUpSearch(KING_WALK, 9, 3);
+        TChessboard* node = Line({"b3c4", "b6a6", "c4b3", "a6b6"});
         ASSERT_NE(node, nullptr);
+        ASSERT_FALSE(BruteWhiteMates(BruteFrom(*node), 3));
         if (!bInSolve)
             problem.m_shSolvePlies = 5;
-        PresetOnly("h1h7");
-        EXPECT_EQ(Search<3>(node), bInSolve ? RESULT_NO_MATE : RESULT_MATE);
+        PresetOnly("b3c4");
+        EXPECT_EQ(Search<3>(node, LoopBudget(5)), bInSolve ? RESULT_NO_MATE : RESULT_MATE);
     }
 }
 
 TEST_F(FindMateFFMTest, ARepetitionAfterBlacksReplyRefutesTheWhiteMove)
 {
-    // Rh7 Kb8: the candidate Rh1 meets Ka8, the root again. Counted, it refutes Rh1 outright.
-    const char* fen = "k7/5P2/4R3/8/8/8/2Q5/4K2R w K - 0 1";
+    // Kc4-b3 Kb6-a6... from the position after the key: the node is the key's position, and
+    // the key Kb3-c4 meets Kb6-a6, the root again. Counted, that reply refutes the key outright.
     int8_t results[2];
     for (const bool bInSolve : {true, false}) {
-        SetUpSearch(fen, 11, 3);
-        TChessboard* node = Line({"h1h7", "a8b8"});
+        SetUpSearch(KING_WALK_AFTER_KEY, 7, 3);
+        TChessboard* node = Line({"c4b3", "a6b6"});
         ASSERT_NE(node, nullptr);
         if (!bInSolve)
-            problem.m_shSolvePlies = 9;
-        PresetOnly("h7h1");
-        results[bInSolve] = Search<3>(node);
+            problem.m_shSolvePlies = 5;
+        PresetOnly("b3c4");
+        results[bInSolve] = Search<3>(node, LoopBudget(5));
     }
     EXPECT_EQ(results[1], RESULT_NO_MATE);
     EXPECT_EQ(results[0], RESULT_MATE);
@@ -254,25 +264,7 @@ struct FindMateFFMLogTest : FindMateFFMTest {
         std::remove(m_sLog.c_str());
     }
     ~FindMateFFMLogTest() override { std::remove(m_sLog.c_str()); }
-    void EnableLog()
-    {
-        context.m_pOwnerBoard = &root;
-        context.m_bMovesLogEnabled = 1;
-    }
-    void CloseLog()
-    {
-        if (context.m_pMovesLog)
-            std::fclose(context.m_pMovesLog);
-        context.m_pMovesLog = nullptr;
-    }
-    std::vector<std::string> Lines() const
-    {
-        std::ifstream in(m_sLog);
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);)
-            lines.push_back(line);
-        return lines;
-    }
+    std::vector<std::string> Lines() const { return ReadLines(m_sLog); }
 };
 
 } // namespace
@@ -315,19 +307,26 @@ TEST_F(FindMateFFMLogTest, ShortPliesTellWhichLimitEndedTheLine)
 
 TEST_F(FindMateFFMLogTest, AMatingMoveIsFollowedByItsMateLine)
 {
-    // Kind 0 at five plies: Rh8 mates at once, with its move line and then its mate line.
-    SetUpSearch("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 0);
+    // One full move below the pass root (its lines numbered 2), the key of the mate in three
+    // is searched by the White loop: its move line comes first, its mate line last.
+    SetUpSearch(KING_WALK, 5, 3);
     TChessboard* node = &context.m_pBoards[6];
     *node = root;
-    node->m_shPliesAtRoot = 7; // one full move below the pass root, so its lines are numbered 2
+    node->m_shPliesAtRoot = 7;
     node->m_pPrevious = nullptr;
+    PresetOnly("b3c4");
     EnableLog();
-    EXPECT_EQ((Search<0, true>(node)), RESULT_MATE);
+    EXPECT_EQ((Search<3, true>(node, LoopBudget(5))), RESULT_MATE);
     CloseLog();
     const std::vector<std::string> lines = Lines();
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find("2.Rh1-h8"), std::string::npos) << lines[lines.size() - 2];
+    ASSERT_GE(lines.size(), 3u);
+    const auto key = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.find("2.Kb3-c4") != std::string::npos; });
+    ASSERT_NE(key, lines.end());
     EXPECT_NE(lines.back().find("2.mate"), std::string::npos) << lines.back();
+    // Between them the replies' lines, each mated.
+    EXPECT_EQ(std::count_if(key, lines.end(), [](const std::string& l) { return l.find("2 ...mate") != std::string::npos; }), 3);
+    for (auto k = key + 1; k + 1 < lines.end(); ++k)
+        EXPECT_EQ(k->find("2.mate"), std::string::npos) << *k;
 }
 
 namespace {
@@ -378,26 +377,69 @@ TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootComesBackUnsplit)
     EXPECT_EQ((FindMateFFM<2, false, -1, true, false, -11>(node, 0x7FFF)), RESULT_MATE);
 }
 
+// The nodes with 11 plies left that report progress, by the analysis context they run in; a
+// worker runs in a context of its own. Once more contexts than one level's workers have
+// reported, the search is stopped.
+std::mutex g_NestedLock;
+std::set<const TAnalysisContext*> g_NestedContexts;
+const TAnalysisContext* g_pNestedTop = nullptr;
+size_t g_nNestedStopAt = 0;
+std::atomic<int> g_NestedReports{0};
+void NoteNestedWorker(TChessboard* board, const char*)
+{
+    if (!board)
+        return;
+    std::lock_guard<std::mutex> lock(g_NestedLock);
+    if (board->m_pAnalysisContext != g_pNestedTop)
+        g_NestedContexts.insert(board->m_pAnalysisContext);
+    if (g_NestedContexts.size() >= g_nNestedStopAt || ++g_NestedReports > 5000)
+        WriteEngineState(board->m_pProblem, SCHEDULER_STOP, -1);
+}
+
+TEST_F(FindMateFFMThreads, ANestedFanOutOfRealNodesSplitsAgainAndEnds)
+{
+    // Three levels, two threads a level: the node (15 plies, one full move below the line's
+    // root) splits, and the nodes two plies below its workers' top nodes split again. Queen
+    // against rook, no mate: the search is stopped once the nested workers' nodes report.
+    SetUpNode("3r3k/8/8/8/8/8/8/KQ6 w - - 0 1", 15, 0, 2);
+    node->m_shPliesAtRoot = 17;
+    problem.m_cMultithreadingLevels = 3;
+    g_NestedContexts.clear();
+    g_pNestedTop = &context;
+    g_nNestedStopAt = 3;
+    g_NestedReports = 0;
+    const TSearchProgressCallback previous = g_pProgressCallback.load();
+    SetSearchProgressCallback(NoteNestedWorker);
+    const int8_t result = FindMateFFM<0, false, -1, true, false, 9>(node, 0x7FFF);
+    SetSearchProgressCallback(previous);
+    EXPECT_EQ(result, RESULT_NO_MATE);
+    EXPECT_GE(g_NestedContexts.size(), 3u) << g_NestedReports.load() << " reports";
+}
+
 TEST_F(FindMateFFMTest, AfterTheQueenIsTakenTheExhaustiveSearchMayStillMate)
 {
-    // Kind 0, four moves: Rxh8+ Ka7 leaves a mate that needs quiet moves, which the checks of
-    // kind 0 miss. With the queen taken the fallback's exhaustive search finds it; the same
-    // check without a capture does not bring the fallback in.
-    const char* withQueen = "k6q/8/2K5/8/8/8/8/5B1R w - - 0 1";
-    const char* withoutQueen = "k7/8/2K5/8/8/8/8/5B1R w - - 0 1";
-    SetUpSearch(withQueen, 7, 0);
-    TChessboard* reply = Line({"h1h8", "a8a7"});
-    ASSERT_NE(reply, nullptr);
-    const TBrutePosition escaped = BruteFrom(*reply);
-    ASSERT_FALSE(BruteMatesByChecks(escaped, 5));
-    ASSERT_TRUE(BruteWhiteMates(escaped, 5));
-    SetUpSearch(withQueen, 7, 0);
+    // Kind 0, nine plies, a budget of three moves: Rxh8+ Ka7 leaves a mate in four, beyond the
+    // reply's budget. With the queen taken the fallback's exhaustive search of the reply's
+    // plies finds it; the same check without a capture does not bring the fallback in.
+    const char* withQueen = "k6q/8/3K4/8/8/8/8/5B1R w - - 0 1";
+    const char* withoutQueen = "k7/8/3K4/8/8/8/8/5B1R w - - 0 1";
+    SetUpSearch(withQueen, 9, 0);
+    ASSERT_FALSE(BruteWhiteMates(BruteFrom(root), 3));
+    for (const char* escape : {"a8a7", "a8b7"}) {
+        SCOPED_TRACE(escape);
+        TChessboard* reply = Line({"h1h8", escape});
+        ASSERT_NE(reply, nullptr);
+        const TBrutePosition escaped = BruteFrom(*reply);
+        ASSERT_FALSE(BruteWhiteMates(escaped, 3));
+        ASSERT_TRUE(BruteWhiteMates(escaped, 7));
+    }
+    SetUpSearch(withQueen, 9, 0);
     context.m_cBlockedFigureCount = 0;
-    EXPECT_EQ(Search<0>(&root), RESULT_MATE);
+    EXPECT_EQ(Search<0>(&root, 3), RESULT_MATE);
     EXPECT_EQ(context.m_cBlockedFigureCount, 0);
-    SetUpSearch(withoutQueen, 7, 0);
-    ASSERT_FALSE(BruteMatesByChecks(BruteFrom(root), 7));
-    EXPECT_EQ(Search<0>(&root), RESULT_NO_MATE);
+    SetUpSearch(withoutQueen, 9, 0);
+    ASSERT_FALSE(BruteMatesByChecks(BruteFrom(root), 5));
+    EXPECT_EQ(Search<0>(&root, 3), RESULT_NO_MATE);
 }
 
 TEST_F(FindMateFFMTest, TheKindTwoSiblingSearchFollowsACapturedBlackQueen)
@@ -427,11 +469,13 @@ TEST_F(FindMateFFMTest, TheKindTwoSiblingSearchFollowsACapturedBlackQueen)
 
 TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
 {
-    // Kind 0 finds no mate here. The retry runs only where the line repeats after eight pairs
-    // of White checks with a knight: a line of copies of the node stands for them (every White
-    // move a knight check on a1, every Black move to h5). The retried replies' second subtrees
+    // Three moves and no mate in two for the pre-check: the replies' nodes search exhaustively,
+    // so kind 0 answers as the independent generator, with the retry or without. The retry runs
+    // only where the line repeats after eight pairs of White checks with a knight: a line of
+    // copies of the node stands for them (every White move a knight check on a1, every Black
+    // move to h5). The retried replies' second subtrees
     // show in the moves log, and the pass's kind is back afterwards.
-    const char* fen = "k7/8/2K5/8/8/8/8/N4B1R w - - 0 1";
+    const char* fen = "k7/8/3K4/8/8/8/8/N4B1R w - - 0 1";
     size_t lines[2];
     for (const bool bRepeats : {false, true}) {
         SCOPED_TRACE(bRepeats);
@@ -450,9 +494,11 @@ TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
         if (bRepeats)
             root.m_pPrevious = &line.back();
         ASSERT_EQ(root.IsRepetitionAfterWhiteKnightChecks(8), bRepeats);
+        ASSERT_FALSE(BruteWhiteMates(BruteFrom(root), 3));
+        const int8_t expected = BruteMatesByChecks(BruteFrom(root), 5) ? RESULT_MATE : RESULT_NO_MATE;
         std::remove(m_sLog.c_str());
         EnableLog();
-        EXPECT_EQ((Search<0, true>(&root)), RESULT_NO_MATE);
+        EXPECT_EQ((Search<0, true>(&root, LoopBudget(5))), expected);
         CloseLog();
         EXPECT_EQ(context.m_cFindForcedMateKind, 0);
         lines[bRepeats] = Lines().size();

@@ -427,17 +427,6 @@ struct RootLoopLog : RootLoop {
         CloseLog();
         std::remove(m_sLog.c_str());
     }
-    void EnableLog()
-    {
-        context.m_pOwnerBoard = &root;
-        context.m_bMovesLogEnabled = 1;
-    }
-    void CloseLog()
-    {
-        if (context.m_pMovesLog)
-            std::fclose(context.m_pMovesLog);
-        context.m_pMovesLog = nullptr;
-    }
     std::vector<std::string> Lines()
     {
         CloseLog();

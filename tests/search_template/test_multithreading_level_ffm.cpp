@@ -440,8 +440,7 @@ TEST_F(FanOutThreads, AFailedWorkerLeavesTheNodeUnsplitNeverNoMate)
         result = Split();
         EXPECT_EQ(std::count(g_Keys.begin(), g_Keys.end(), nullptr), 0);
     }
-    if (g_WorkerReports == 0)
-        GTEST_SKIP() << "the workers' nodes made no progress report";
+    ASSERT_GT(g_WorkerReports.load(), 0); // the fault was injected on a worker
     EXPECT_EQ(result, RESULT_NOT_SPLIT);
 }
 
