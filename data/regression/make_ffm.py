@@ -9,7 +9,9 @@ with 11 plies or more, black figures that can move and a black king whose flight
 are few; none of the other parts reaches it. Random attacking positions are set up from a fixed
 seed: the black king on its back rank behind a few pawns, black figures around it, a white queen
 with rooks, minor pieces and pawns. Stockfish screens them (bounded by nodes, one thread) and its
-mating line is followed down to the positions that mate in 8, 7 and 6. Our exhaustive
+mating line is followed down to the positions that mate in 8, 7 and 6. Around each position taken,
+its neighbours (one man less, or the white king a step away) are screened first: they share its
+attack and run the template far more often than new random positions. Our exhaustive
 single-threaded solve (solve_file --all --ffm-count, the real answer) gives the keys of the mate
 in n, proves that no mate in n-1 exists and counts the root moves a FindForcedMate root loop
 decided; only problems where that count is not 0 are taken (a position whose first solve has
@@ -24,7 +26,9 @@ The part stays within --budget-seconds of single-threaded solving. The problems 
 their rows (set "ffm") to expected.tsv (the rows of the other files are kept), Stockfish's
 answers to verify_ffm.log. Solves and verifications are bounded by time, so a slower or busier
 machine may choose a few problems differently. The part in this folder was made with
-    make_ffm.py --jobs 7 --solver build-test/solve_file --minutes 20
+    make_ffm.py --jobs 8 --solver COPY --minutes 13
+on a machine loaded about twice over, COPY a copy of build-test/solve_file (a build that relinks
+the solver under a running composer makes it fail).
 
 Needs Python 3 (standard library), Debian's stockfish (/usr/games/stockfish or $STOCKFISH) and a
 built solve_file (default: build/solve_file of the source tree).
@@ -138,11 +142,39 @@ def main():
                 found.append(("nomate", n - 1, shorter, log))
         return found, None
 
+    # Positions next to a taken one (a man less, the white king a step away) share its attack
+    # and so often run the template too: they are tried before new random ones.
+    near = []
+
+    def neighbours(board):
+        boards = [{s: m for s, m in board.items() if s != square} for square, man in board.items() if man not in "Kk"]
+        king = next(s for s, m in board.items() if m == "K")
+        for step in (-9, -8, -7, -1, 1, 7, 8, 9):
+            to = king + step
+            if 0 <= to < 64 and to not in board and abs(to % 8 - king % 8) <= 1:
+                moved = dict(board)
+                moved[to] = moved.pop(king)
+                boards.append(moved)
+        black_king = next(s for s, m in board.items() if m == "k")
+        white_king = lambda b: next(s for s, m in b.items() if m == "K")
+        return [b for b in boards if king_distance(black_king, white_king(b)) >= 2 and castling_field(b) == "-" and
+                not attacks(b, black_king, True) and not attacks(b, white_king(b), False)]
+
     def candidates():
         attempts = 0
         while anything_wanted() and attempts < 400_000:
             if deadline and time.monotonic() > deadline:
                 return
+            while near:
+                board = near.pop(0)
+                fen = full_fen(board)
+                if fen in seen:
+                    continue
+                seen.add(fen)
+                score, _ = stockfish.search(fen, "go nodes 150000")
+                if score and score[0] == "mate" and score[1] in QUOTAS and (wanted(score[1], True) or
+                                                                             wanted(score[1] - 1, False)):
+                    yield attempts, board, fen, score[1]
             attempts += 1
             board = random_position(rng)
             if board is None:
@@ -186,6 +218,7 @@ def main():
             taken[k][0 if mate else 1].append((placement(board), keys, ms, nodes,
                                                features(board, keys) if mate else set(), log))
             spent_ms += ms
+            near.extend(neighbours(board))
             print(f"  taken #{k} {verdict} {placement(board)} {ms} ms, {calls} FindForcedMate root moves",
                   file=sys.stderr, flush=True)
         print(f"{attempts} tried: " + " ".join(f"#{k}:{len(m)}/{len(x)}" for k, (m, x) in taken.items()) +
