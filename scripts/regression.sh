@@ -3,7 +3,7 @@
 # expected.tsv: the verdict and the keys must agree; a changed node count is shown as
 # information only (a heuristic may lower it, it must never change an answer).
 #
-#   scripts/regression.sh [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep]
+#   scripts/regression.sh [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]
 #
 # --first solves in first-solution mode (the default of the program, no --all): a mate agrees
 # when the key found is one of the table's keys; the totals add the time of the mates in five
@@ -11,6 +11,7 @@
 # --short solves only the problems of the short set (those the tests solve on every run);
 # --dense only the dense part (dense.cp: many men, a few minutes single-threaded);
 # --deep only the deep part (n8.cp: mates in 8, where the reply filter looks furthest ahead);
+# --ffm only the FindForcedMate part (ffm.cp: mates in 6 to 8 whose solve runs that template);
 # --all-problems (the default) solves all of them. --threads N and --scheduler-levels S are
 # passed to solve_file.
 # Builds solve_file (Release, in build/) when needed; SOLVE_FILE names another binary.
@@ -25,18 +26,19 @@ set_wanted=all
 while [ $# -gt 0 ]; do
   case $1 in
     --threads)
-      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]" >&2; exit 2; }
       threads+=(--threads "$2"); shift 2 ;;
     --scheduler-levels)
-      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]" >&2; exit 2; }
       threads+=(--scheduler-levels "$2"); shift 2 ;;
     --first) mode=(); shift ;;
     --all-problems) set_wanted=all; shift ;;
     --short) set_wanted=short; shift ;;
     --dense) set_wanted=dense; shift ;;
     --deep) set_wanted=deep; shift ;;
-    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
-    *) echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep]" >&2; exit 2 ;;
+    --ffm) set_wanted=ffm; shift ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    *) echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]" >&2; exit 2 ;;
   esac
 done
 

@@ -261,23 +261,24 @@ class SolveCache:
         return result
 
 
-def solve(solver, fen, moves, seconds):
-    """Our exhaustive single-threaded solve of #moves: (verdict, keys, ms, nodes) or None on time-out."""
+def solve(solver, fen, moves, seconds, ffm_count=False):
+    """Our exhaustive single-threaded solve of #moves: (verdict, keys, ms, nodes) or None on time-out.
+    With ffm_count, a fifth value: the root moves a FindForcedMate root loop decided."""
     with tempfile.NamedTemporaryFile("w", suffix=".cp", delete=False) as f:
         f.write(f"UTF-8\n\n\n1 #{moves}\n{{\n\tFEN: {fen}\n}}\n")
         path = f.name
     try:
-        out = subprocess.run([solver, path, "--all", "--threads", "1"], capture_output=True, text=True,
-                             timeout=seconds).stdout
+        out = subprocess.run([solver, path, "--all", "--threads", "1"] + (["--ffm-count"] if ffm_count else []),
+                             capture_output=True, text=True, timeout=seconds).stdout
     except subprocess.TimeoutExpired:
         return None
     finally:
         os.unlink(path)
     fields = out.rstrip("\n").split("\t")
-    if len(fields) != 6:
-        return ("error", [], 0, 0)
+    if len(fields) != (7 if ffm_count else 6):
+        return ("error", [], 0, 0) + ((0,) if ffm_count else ())
     keys = [k for k in fields[3].split(",") if k]
-    return (fields[2], keys, int(fields[4]), int(fields[5]))
+    return (fields[2], keys, int(fields[4]), int(fields[5])) + ((int(fields[6]),) if ffm_count else ())
 
 
 def features(board, keys):

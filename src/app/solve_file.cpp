@@ -1,4 +1,4 @@
-// solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order]
+// solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]
 // Solves each problem of the file with its own options and the default settings (with --all:
 // every key) and prints one tab-separated line per problem: number, stipulation, result, keys,
 // milliseconds, nodes. --threads N runs N threads per level (the root moves over N workers, and
@@ -11,6 +11,8 @@
 // the order that pass would try them, one line "order", number, "prepared" (ordered by the root
 // preparation) or "generated" (too few plies to be ordered), moves, proved, then the moves joined
 // by commas; tab-separated. It runs single-threaded, the pass the order is taken from.
+// --ffm-count adds a seventh column to each result line: how many root moves a FindForcedMate
+// root loop decided (0: the template never ran).
 #include "board/text.h"
 #include "platform/program_options.h"
 #include "platform/system_info.h"
@@ -29,7 +31,7 @@ int Usage(const char* message)
 {
     if (message)
         std::fprintf(stderr, "solve_file: %s\n", message);
-    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order]\n");
+    std::fprintf(stderr, "usage: solve_file FILE.cp [--all] [--threads N] [--levels L] [--scheduler-levels S] [--numbers A,B,...] [--root-order] [--ffm-count]\n");
     return 2;
 }
 
@@ -96,6 +98,8 @@ int main(int argc, char** argv)
                 options.m_setNumbers.insert(number);
                 start = comma + 1;
             }
+        } else if (arg == "--ffm-count") {
+            options.m_bFFMCount = true;
         } else if (arg == "--root-order") {
             bRootOrder = true;
         } else if (!arg.empty() && arg[0] == '-') {

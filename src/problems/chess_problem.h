@@ -192,6 +192,9 @@ public:
     // counts are kept on their contexts, TAnalysisContext::m_nNodeCount).
     alignas(64) std::atomic<uint64_t> m_nNodeCount{0};
     std::atomic<uint64_t> m_nNodeCount2{0};
+    // Root moves a FindForcedMate root loop decided: solve_file --ffm-count shows it, the corpus
+    // keeps a part that must run the template.
+    std::atomic<uint64_t> m_nFindMateRootFFMCalls{0};
 
     alignas(64) uint8_t m_cBoardFlags = BOARD_FLAGS_PLAIN;
     uint8_t m_cKeyLine = 255;

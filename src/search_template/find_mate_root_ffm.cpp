@@ -82,7 +82,11 @@ template <bool bLogMoves>
 uint8_t SelectFindMateRootFFM(TChessboard* root)
 {
     const TFindMateRootFFM loop = GetFindMateRootFFM<bLogMoves>(*root->m_pAnalysisContext);
-    return loop ? loop(root, ROOT_FFM_BUDGET) : 0;
+    if (!loop)
+        return 0;
+    if (TChessProblem* problem = root->m_pProblem)
+        problem->m_nFindMateRootFFMCalls.fetch_add(1, std::memory_order_relaxed);
+    return loop(root, ROOT_FFM_BUDGET);
 }
 
 template TFindMateRootFFM GetFindMateRootFFM<false>(const TAnalysisContext&);

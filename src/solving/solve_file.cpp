@@ -35,6 +35,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                                                           : SOLVE_ALL_SOLUTIONS)
                                     : 0;
         problem.m_cSolutionMode = 0;
+        problem.m_nFindMateRootFFMCalls.store(0, std::memory_order_relaxed);
         std::atomic<bool> bTimeLimitHit{false};
         const TUniqueMoveVector<TMove> keys = SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr,
                                                            nullptr, 0, false, nullptr, &bTimeLimitHit);
@@ -54,6 +55,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
         outcome.m_sError = ErrorText(std::current_exception());
     }
     outcome.m_nNodes = problem.m_nNodeCount.load(std::memory_order_relaxed);
+    outcome.m_nFindMateRootFFMCalls = problem.m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
     return outcome;
 }
 
@@ -113,7 +115,10 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
             outcome = SolveProblemOfFile(problem, request);
         }
         errors += outcome.m_Verdict == TSolveVerdict::Error;
-        out << FormatSolveLine(number, stipulation, outcome) << '\n' << std::flush;
+        out << FormatSolveLine(number, stipulation, outcome);
+        if (options.m_bFFMCount)
+            out << '\t' << outcome.m_nFindMateRootFFMCalls;
+        out << '\n' << std::flush;
     }
     return errors;
 }

@@ -25,6 +25,7 @@ struct TSolveOutcome {
     std::string m_sError;                 // with TSolveVerdict::Error
     uint64_t m_nMilliseconds = 0;
     uint64_t m_nNodes = 0;
+    uint64_t m_nFindMateRootFFMCalls = 0; // root moves a FindForcedMate root loop decided
 };
 
 struct TSolveRequest {
@@ -41,6 +42,7 @@ struct TSolveFileOptions {
     int m_nLevels = 0;                 // multithreading levels; 0: the problem's own
     int m_nSchedulerLevels = -1;       // scheduler levels (0 off); -1: the problem's own or the setting
     std::set<uint32_t> m_setNumbers;   // empty: every problem
+    bool m_bFFMCount = false;          // a seventh column: the FindForcedMate root-loop calls
 };
 
 // One problem of a file as read: the problem, or the text of the error that kept it from being
