@@ -427,7 +427,7 @@ bool SaveButton()
 {
     if (!IsCurrentProblemModified())
         return false;
-    SaveChangesToFile();
+    SaveProblemFile();
     return true;
 }
 

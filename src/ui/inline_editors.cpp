@@ -128,8 +128,8 @@ bool IsDescriptionEditorOpen()
 
 void OpenProblemNumberEditor(bool bList)
 {
-    // STAND-IN: the real opening first asks to save the shown problem's changes
-    // (AskToSaveProblemChanges, with the problem-file commands); here they stay as they are.
+    if (!g_bProblemNumberEditorOpen && AskToSaveProblemChanges(false) != 0)
+        return;
     if (g_bProblemNumberEditorOpen || !g_pMainWindow.load(std::memory_order_relaxed) || g_ProblemCollection.m_mapProblems.empty())
         return;
     const int digits = static_cast<int>(std::to_string(g_ProblemCollection.m_mapProblems.rbegin()->first).size());

@@ -731,7 +731,9 @@ void TMainWindow::OnClose(wxCloseEvent& event)
     // No solving thread may outlive the problems and the window it reports to; the ones that
     // end now only write their log line.
     g_bProgramClosing.store(true);
+    g_bRegressionRequested = false;
     StopAllSolvingAndWait();
+    StopRegressionTestAndWait();
     Destroy();
 }
 
@@ -746,18 +748,29 @@ void TMainWindow::ExecuteCommand(int id)
         OpenProblemFile(GetSampleProblemFilePath(), false);
         break;
     case CMD_OPEN_FILE:
-    case CMD_OPEN_FILE_KEY: {
-        wxFileDialog dialog(this, Tr(L"Otwórz plik z problemami", L"Open file with chess problems", L"Відкрити файл з проблемами"),
-                            wxGetCwd(), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() == wxID_OK)
-            OpenProblemFile(dialog.GetPath().ToStdWstring(), false);
+    case CMD_OPEN_FILE_KEY:
+        OpenProblemFile(std::wstring(), false);
         break;
-    }
+    case CMD_NEW_FILE:
+        CreateNewProblemFile();
+        break;
     case CMD_SAVE_CHANGES:
     case CMD_SAVE_CHANGES_BUTTON:
     case CMD_SAVE_CHANGES_KEY:
-        if (IsCurrentProblemModified())
-            SaveChangesToFile();
+        SaveProblemFile();
+        break;
+    case CMD_SAVE_AS:
+        SaveProblemFileAs();
+        break;
+    case CMD_NEW_PROBLEM:
+    case CMD_NEW_PROBLEM_KEY:
+        CreateNewProblem();
+        break;
+    case CMD_REGRESSION_TEST:
+        StartRegressionTest(false);
+        break;
+    case CMD_QUICK_REGRESSION_TEST:
+        StartRegressionTest(true);
         break;
     case CMD_EXIT:
         Close(false);
@@ -798,6 +811,8 @@ void TMainWindow::ExecuteCommand(int id)
         }
         break;
     case CMD_STOP_SOLVING:
+        // A regression test ends with the solve it is waiting for.
+        g_bRegressionRequested = false;
         StopSolving();
         break;
     case CMD_PAUSE_SOLVING:
@@ -820,11 +835,11 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case CMD_NEXT_PROBLEM:
     case CMD_NEXT_PROBLEM_KEY:
-        GoToProblem(+1, false);
+        GoToProblem(+1, false, true, true);
         break;
     case CMD_PREVIOUS_PROBLEM:
     case CMD_PREVIOUS_PROBLEM_KEY:
-        GoToProblem(-1, false);
+        GoToProblem(-1, false, true, true);
         break;
     case CMD_FIRST_PROBLEM:
     case CMD_FIRST_PROBLEM_KEY:

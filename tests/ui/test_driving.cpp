@@ -160,7 +160,9 @@ TEST(WindowDriving, CtrlOOpensTheFileDialogAndEscapeClosesIt)
         }
     });
     timer.Start(100);
+    UseTestFileDialogs(false);
     PressKey('O', wxMOD_CONTROL);
+    UseTestFileDialogs(true);
     timer.Stop();
     watch.Unregister();
     EXPECT_TRUE(watch.m_bShown);
