@@ -228,9 +228,7 @@ void CloseDescriptionEditor(bool bCancel)
         if (bCancel) {
             problem->m_sDescription = g_sDescriptionBeforeEdit;
         } else if (problem->m_sDescription != g_sDescriptionBeforeEdit) {
-            // STAND-IN: the edit undo list of the problem comes with the undo commands; the
-            // set-up undo stack keeps the description before the edit until then.
-            PushSetupUndoRecord(&g_sDescriptionBeforeEdit);
+            PushEditUndoSnapshot(problem->m_pStartChessboard, true, &g_sDescriptionBeforeEdit);
             UpdateMenusAndButtons();
         }
     }

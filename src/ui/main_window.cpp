@@ -783,10 +783,10 @@ void TMainWindow::ExecuteCommand(int id)
     case CMD_INCREASE_STIPULATION_BY_10: ChangeStipulation(+10); break;
     case CMD_DECREASE_STIPULATION_BY_10: ChangeStipulation(-10); break;
     case CMD_UNDO_CHANGE:
-        UndoSetupChange();
+        UndoLastEdit();
         break;
     case CMD_REDO_CHANGE:
-        RedoSetupChange();
+        RedoLastEdit();
         break;
     case CMD_SOLVE:
     case CMD_BLACK_DEFENCE:

@@ -7,17 +7,22 @@
 #include <wx/gdicmn.h>
 #include <wx/timer.h>
 
+#include "problems/variant.h"
+
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 class wxCheckBox;
 class wxDC;
 class TChessProblem;
+class TChessboard;
 class wxMenuBar;
 
 class TMainWindow : public wxFrame {
@@ -188,15 +193,33 @@ bool TogglePositionSetupMode();
 void TakeBackMove(bool bClearStatus, bool bNoRepaint);
 void RedoMove(bool bNoRepaint);
 bool ChangeStipulation(int delta);
-// One record of the set-up undo stack and the set-up undo and redo commands; with a description,
-// the record keeps that one instead of the problem's (the state before a description edit).
-void PushSetupUndoRecord(const std::wstring* description = nullptr);
-bool UndoSetupChange();
-bool RedoSetupChange();
-// A record of the shown problem waits on the set-up undo or redo stack.
-bool CanUndoSetupChange();
-bool CanRedoSetupChange();
-extern uint64_t g_nSetupUndoCount;
+
+// ---- Undo and redo of problem edits (edit_undo.cpp) ----
+// One recorded state of the shown problem.
+struct TEditUndoSnapshot {
+    int16_t m_shPlies = 1; // the stipulation made odd: ((plies + 1) / 2) x 2 - 1
+    uint8_t m_cFields[64] = {};
+    std::wstring m_sDescription;
+    TVariantMap m_Variants;
+    std::set<std::wstring> m_Tags;
+};
+// Always about the shown problem (most recent at the back); showing another one empties both.
+extern std::deque<std::unique_ptr<TEditUndoSnapshot>> g_EditUndoStack;
+extern std::deque<std::unique_ptr<TEditUndoSnapshot>> g_EditRedoStack;
+// Every edit records the problem of the start board before it changes anything (bClearRedo:
+// a new edit, the redo stack is emptied); a description or variants given are recorded in
+// place of the problem's (the state before an editor's change).
+void PushEditUndoSnapshot(TChessboard* start, bool bClearRedo, const std::wstring* description = nullptr,
+                          const TVariantMap* variants = nullptr);
+// An edit that was recorded failed: its snapshot goes.
+void DiscardLastEditUndoSnapshot();
+void ClearEditUndoStacks();
+// Commands 208 and 209. While the problem is solved only a change of the description or the
+// tags is taken back or made again (the solve reads the rest).
+void UndoLastEdit();
+void RedoLastEdit();
+bool CanUndoWhileSolving();
+bool CanRedoWhileSolving();
 
 // ---- Inline editors (inline_editors.cpp) ----
 // The problem-number editor: a combo box of the numbers (bList: with stipulation and

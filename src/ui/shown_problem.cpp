@@ -262,6 +262,7 @@ bool RevertCurrentProblemChanges()
         }
         delete problem;
         g_bSavedStateIsNew = false;
+        ClearEditUndoStacks();
         TChessProblem* shown = GetCurrentProblem();
         if (!shown)
             return true;
@@ -339,6 +340,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         g_mapRedoLists.clear();
         g_vProblemHistory.clear();
         g_nProblemHistoryCursor = -1;
+        ClearEditUndoStacks();
         g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
         if (!path.empty()) {
             g_ProblemCollection.SetFilePath(path);
@@ -633,6 +635,7 @@ void InsertAndShowNewProblem(TChessProblem* problem, bool bAddToHistory)
     ShowChessboard(problem->m_pStartChessboard, true, true);
     g_bPositionAccepted = false;
     SnapshotCurrentProblem(true);
+    ClearEditUndoStacks();
 }
 
 } // namespace
@@ -661,6 +664,7 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool)
             ShowProblemAt(target);
             if (bAddToHistory)
                 AddToProblemHistory(nTarget);
+            ClearEditUndoStacks();
             SnapshotCurrentProblem(false);
         } else if (target != problems.end()) {
             ShowProblemAt(target);
@@ -677,12 +681,14 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool)
             SnapshotCurrentProblem(false);
             if (bAddToHistory)
                 AddToProblemHistory(target->first);
+            ClearEditUndoStacks();
         } else if (g_itCurrentProblem != problems.end()) {
             const auto target = std::next(g_itCurrentProblem);
             if (target != problems.end()) {
                 ShowProblemAt(target);
                 if (bAddToHistory)
                     AddToProblemHistory(target->first);
+                ClearEditUndoStacks();
                 SnapshotCurrentProblem(false);
             } else if (ShowWindowMessageBox(Tr(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
                                                L"This is the last problem.\nDo you want to create a new one?",
