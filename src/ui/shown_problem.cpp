@@ -14,6 +14,7 @@
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "global_register/global_register.h"
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
 #include "tablebase/lichess_cache.h"
@@ -583,6 +584,25 @@ int AskToStopSolvingForNavigation(bool bAskWithNumberEditor)
     return answer == MESSAGE_BOX_ANSWER_NO ? 1 : -1;
 }
 
+// The problem left behind gives its temporary data back, unless its solve goes on; a solve
+// just stopped ends its threads first, which read that data.
+void ReleaseTemporaryData(int solve)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem || solve != 0)
+        return;
+    const int32_t number = static_cast<int32_t>(problem->m_nNumber);
+    PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
+    SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...", L"Removing temporary data from memory...",
+                     L"Видалення тимчасових даних з пам'яті..."));
+    DrawProgressAreaNow();
+    problem->m_TemporaryRegister.Clear(0, false);
+    if (IsNoProblemBeingSolved() && g_pGlobalRegisterContainer) {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_pGlobalRegisterContainer->Unload(false);
+    }
+}
+
 void WaitForBoardMove()
 {
     PumpMessagesUntil([] { return !g_bBoardMoveInProgress.load(); });
@@ -650,6 +670,7 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool)
     const int solve = AskToStopSolvingForNavigation(false);
     if (solve < 0)
         return;
+    ReleaseTemporaryData(solve);
     SetStatusText(std::wstring());
     g_bPositionAccepted = true;
     if (AskToSaveProblemChanges(solve == 1) != 0)
@@ -712,6 +733,7 @@ void CreateNewProblem()
     const int solve = AskToStopSolvingForNavigation(true);
     if (solve < 0)
         return;
+    ReleaseTemporaryData(solve);
     SetStatusText(std::wstring());
     if (AskToSaveProblemChanges(solve == 1) != 0)
         return;
