@@ -44,7 +44,14 @@ template <class F>
 auto OnGui(F fn) -> decltype(fn())
 {
     using R = decltype(fn());
-    auto task = std::make_shared<std::packaged_task<R()>>(std::move(fn));
+    // A step that throws (a position that fails its validation) counts as not done.
+    auto task = std::make_shared<std::packaged_task<R()>>([fn = std::move(fn)]() mutable {
+        try {
+            return fn();
+        } catch (...) {
+            return R{};
+        }
+    });
     std::future<R> result = task->get_future();
     RunOnGuiThread([task] { (*task)(); });
     return result.get();
@@ -92,7 +99,13 @@ void MirrorAnswer(TChessProblem& problem)
 
 void MirrorProblem(TChessProblem& problem, bool bOn, const std::wstring& description)
 {
-    problem.m_pStartChessboard->MirrorLeftRight();
+    try {
+        problem.m_pStartChessboard->MirrorLeftRight();
+    } catch (...) {
+        // The mirror image is no valid position: the problem stays as it was.
+        problem.m_pStartChessboard->MirrorLeftRight();
+        throw;
+    }
     MirrorAnswer(problem);
     problem.m_bMirrored = bOn ? 1 : 0;
     problem.m_sDescription = bOn ? L"Mirror: " + description : description;
