@@ -9,6 +9,7 @@ constexpr unsigned MESSAGE_BOX_OK = 0;
 constexpr int MESSAGE_BOX_ANSWER_OK = 1;
 // Yes/No questions and the icons, combined with the buttons by OR. Without a handler a question
 // answers MESSAGE_BOX_ANSWER_OK, which is no Yes.
+constexpr unsigned MESSAGE_BOX_OK_CANCEL = 0x1;
 constexpr unsigned MESSAGE_BOX_YES_NO_CANCEL = 0x3;
 constexpr unsigned MESSAGE_BOX_YES_NO = 0x4;
 constexpr unsigned MESSAGE_BOX_ICON_ERROR = 0x10;

@@ -375,6 +375,10 @@ public:
 
     void SetProblemType(uint8_t type);
     void SetMateMoves(int moves);
+    // The precalculated data named by the REQUIRES (ALLSOLUTIONSREQUIRES) material texts is
+    // there; true for none. Defined with the solving front end, which may load that data.
+    bool AreRequiredRegistersAvailable() const;
+    bool AreAllSolutionsRequiredRegistersAvailable() const;
     void SetSelfmateMoves(int moves);
     // "#n" or "s#n"; empty without a stipulation; throws a narrow text for other types.
     std::wstring GetStipulationText() const;

@@ -327,7 +327,7 @@ void SetupEditing(int x, int y)
             const int source = g_cDragSourceField;
             const bool bMoved = source != field;
             if (bMoved) {
-                PushSetupUndoRecord();
+                PushEditUndoSnapshot(start, true);
                 start->m_cFields[field] = start->m_cFields[source];
                 start->m_cFields[source] = 0;
                 start->TryRecountAndValidate(true);
@@ -343,11 +343,11 @@ void SetupEditing(int x, int y)
         }
         if (start->m_cFields[field]) {
             if (!g_cFigureInHand) {
-                PushSetupUndoRecord();
+                PushEditUndoSnapshot(start, true);
                 g_cFigureInHand = start->m_cFields[field];
             }
         } else if (g_cFigureInHand) {
-            PushSetupUndoRecord();
+            PushEditUndoSnapshot(start, true);
             start->m_cFields[field] = g_cFigureInHand;
             start->TryRecountAndValidate(true);
         }
@@ -359,7 +359,7 @@ void SetupEditing(int x, int y)
         g_cHighlightedField = -1;
         if (start && !IsCurrentProblemBeingSolved() && !IsPlayMode()) {
             if (!bPushed)
-                PushSetupUndoRecord();
+                PushEditUndoSnapshot(start, true);
             start->m_cFields[g_cDragSourceField] = 0;
             start->TryRecountAndValidate(true);
             g_cDragSourceField = -1;
@@ -427,7 +427,7 @@ bool SaveButton()
 {
     if (!IsCurrentProblemModified())
         return false;
-    SaveChangesToFile();
+    SaveProblemFile();
     return true;
 }
 
@@ -575,7 +575,7 @@ void HandleRightButtonUp(int x, int y)
     const int field = FieldAtPoint(x, y);
     if (field >= 0) {
         if (!IsPlayMode() && problem->m_pStartChessboard->m_cFields[field]) {
-            PushSetupUndoRecord();
+            PushEditUndoSnapshot(problem->m_pStartChessboard, true);
             problem->m_pStartChessboard->m_cFields[field] = 0;
             problem->m_pStartChessboard->TryRecountAndValidate(true);
             InvalidateMainWindow();

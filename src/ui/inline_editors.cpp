@@ -128,8 +128,8 @@ bool IsDescriptionEditorOpen()
 
 void OpenProblemNumberEditor(bool bList)
 {
-    // STAND-IN: the real opening first asks to save the shown problem's changes
-    // (AskToSaveProblemChanges, with the problem-file commands); here they stay as they are.
+    if (!g_bProblemNumberEditorOpen && AskToSaveProblemChanges(false) != 0)
+        return;
     if (g_bProblemNumberEditorOpen || !g_pMainWindow.load(std::memory_order_relaxed) || g_ProblemCollection.m_mapProblems.empty())
         return;
     const int digits = static_cast<int>(std::to_string(g_ProblemCollection.m_mapProblems.rbegin()->first).size());
@@ -228,9 +228,7 @@ void CloseDescriptionEditor(bool bCancel)
         if (bCancel) {
             problem->m_sDescription = g_sDescriptionBeforeEdit;
         } else if (problem->m_sDescription != g_sDescriptionBeforeEdit) {
-            // STAND-IN: the edit undo list of the problem comes with the undo commands; the
-            // set-up undo stack keeps the description before the edit until then.
-            PushSetupUndoRecord(&g_sDescriptionBeforeEdit);
+            PushEditUndoSnapshot(problem->m_pStartChessboard, true, &g_sDescriptionBeforeEdit);
             UpdateMenusAndButtons();
         }
     }

@@ -731,7 +731,9 @@ void TMainWindow::OnClose(wxCloseEvent& event)
     // No solving thread may outlive the problems and the window it reports to; the ones that
     // end now only write their log line.
     g_bProgramClosing.store(true);
+    g_bRegressionRequested = false;
     StopAllSolvingAndWait();
+    StopRegressionTestAndWait();
     // A presentation plays on the shown problem: it ends before the problems go.
     StopVariantPresentation();
     PumpMessagesUntil([] { return g_cVariantAnimationState == 0; });
@@ -749,18 +751,29 @@ void TMainWindow::ExecuteCommand(int id)
         OpenProblemFile(GetSampleProblemFilePath(), false);
         break;
     case CMD_OPEN_FILE:
-    case CMD_OPEN_FILE_KEY: {
-        wxFileDialog dialog(this, Tr(L"Otwórz plik z problemami", L"Open file with chess problems", L"Відкрити файл з проблемами"),
-                            wxGetCwd(), "", "cp Files (*.cp)|*.cp", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-        if (dialog.ShowModal() == wxID_OK)
-            OpenProblemFile(dialog.GetPath().ToStdWstring(), false);
+    case CMD_OPEN_FILE_KEY:
+        OpenProblemFile(std::wstring(), false);
         break;
-    }
+    case CMD_NEW_FILE:
+        CreateNewProblemFile();
+        break;
     case CMD_SAVE_CHANGES:
     case CMD_SAVE_CHANGES_BUTTON:
     case CMD_SAVE_CHANGES_KEY:
-        if (IsCurrentProblemModified())
-            SaveChangesToFile();
+        SaveProblemFile();
+        break;
+    case CMD_SAVE_AS:
+        SaveProblemFileAs();
+        break;
+    case CMD_NEW_PROBLEM:
+    case CMD_NEW_PROBLEM_KEY:
+        CreateNewProblem();
+        break;
+    case CMD_REGRESSION_TEST:
+        StartRegressionTest(false);
+        break;
+    case CMD_QUICK_REGRESSION_TEST:
+        StartRegressionTest(true);
         break;
     case CMD_EXIT:
         Close(false);
@@ -773,10 +786,10 @@ void TMainWindow::ExecuteCommand(int id)
     case CMD_INCREASE_STIPULATION_BY_10: ChangeStipulation(+10); break;
     case CMD_DECREASE_STIPULATION_BY_10: ChangeStipulation(-10); break;
     case CMD_UNDO_CHANGE:
-        UndoSetupChange();
+        UndoLastEdit();
         break;
     case CMD_REDO_CHANGE:
-        RedoSetupChange();
+        RedoLastEdit();
         break;
     case CMD_SOLVE:
     case CMD_BLACK_DEFENCE:
@@ -801,6 +814,8 @@ void TMainWindow::ExecuteCommand(int id)
         }
         break;
     case CMD_STOP_SOLVING:
+        // A regression test ends with the solve it is waiting for.
+        g_bRegressionRequested = false;
         StopSolving();
         break;
     case CMD_PAUSE_SOLVING:
@@ -823,11 +838,11 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case CMD_NEXT_PROBLEM:
     case CMD_NEXT_PROBLEM_KEY:
-        GoToProblem(+1, false);
+        GoToProblem(+1, false, true, true);
         break;
     case CMD_PREVIOUS_PROBLEM:
     case CMD_PREVIOUS_PROBLEM_KEY:
-        GoToProblem(-1, false);
+        GoToProblem(-1, false, true, true);
         break;
     case CMD_FIRST_PROBLEM:
     case CMD_FIRST_PROBLEM_KEY:

@@ -7,10 +7,15 @@
 #include <wx/gdicmn.h>
 #include <wx/timer.h>
 
+#include "problems/variant.h"
+
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,15 +96,22 @@ std::wstring MenuLabelForToolkit(const std::wstring& text);
 int PriorityItemOfNiceness(int niceness);
 
 // ---- Shown problem (shown_problem.cpp) ----
-// Records the shown problem as saved, for IsCurrentProblemModified.
-void SnapshotCurrentProblem();
+// Records the shown problem as saved, for IsCurrentProblemModified; bNew: the shown problem is
+// new and was never saved (g_bSavedStateIsNew), so that discarding its changes removes it.
+void SnapshotCurrentProblem(bool bNew = false);
+extern bool g_bSavedStateIsNew;
 bool IsCurrentProblemModified();
-// Reads a problem file and, once it has loaded whole, makes it the open collection (stopping
-// and waiting for every solve first). After a read error the open collection stays; at start,
-// when none is open, one problem 1 with the kings on e1 and e8, #2, without a file name stands
-// in. bCreateIfMissing creates a missing file with the sample problem. Returns false after a
-// read error, which has been shown.
-bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing);
+// Puts the saved state back into the shown problem; a new, never-saved problem is removed and
+// the problem with the highest number shown instead (true then).
+bool RevertCurrentProblemChanges();
+// Opens a problem file as the File commands do: asks to stop every solve and waits for them,
+// asks to save the shown problem's changes, then reads the file and makes it the open
+// collection once it has loaded whole. An empty path asks for one (bNewFile: the save dialog,
+// and the file is created with one sample problem, its replacement asked for when it exists).
+// After a read error the open collection stays; at start, when none is open, one problem 1
+// with the kings on e1 and e8, #2, without a file name stands in. bCreateIfMissing creates a
+// missing file with the sample problem. Returns false when nothing was opened.
+bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing, bool bNewFile = false);
 // The default problem file "myChessProblems.cp" in the user's folder of the program, and the
 // sample problems that come with the program.
 std::wstring GetDefaultProblemFilePath();
@@ -108,21 +120,59 @@ std::wstring GetSampleProblemFilePath();
 void ReloadProblemFile();
 // The main loop's poll of the open file (a no-op while anything is being solved).
 void CheckProblemFileChange();
-// Goes to another problem: by number, or by an offset from the shown one.
-// bRecordHistory: the problem shown is added to the problem history.
-void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory = true);
+// Goes to another problem: by number, or the next (nTarget >= 0) or previous (< 0) one; the
+// previous of the first is the last, the next of the last offers a new problem.
+// bAddToHistory: the problem shown is added to the problem history; bClearStatus goes to the
+// main-variant replay.
+void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory = true, bool bClearStatus = true);
+// Appends a new problem (kings on e1 and e8, #2, never saved) and shows it.
+void CreateNewProblem();
 // The problems visited, in order, and the entry of the shown one (-1: empty).
 extern std::vector<int32_t> g_vProblemHistory;
 extern int32_t g_nProblemHistoryCursor;
 void AddToProblemHistory(int32_t number);
+// Removes every entry of the number; the cursor keeps to the entry it was on.
+void RemoveFromProblemHistory(int32_t number);
 // Back and forward in the problem history (commands 167 and 168).
 void GoBackInProblemHistory();
 void GoForwardInProblemHistory();
 void AppendUsageHint(std::wstring& text);
+
+// ---- Regression tests (regression_tests.cpp) ----
+// Commands 184 and 215 (bQuick: 64 seconds per solve): refuses while anything is solved, asks
+// about the mirror images, keeps the old log as "RegressionTest.log.BAK" and starts the test.
+void StartRegressionTest(bool bQuick);
+// Renames "RegressionTest.log" to "RegressionTest.log.BAK" (three retries after a failure).
+void RotateRegressionLog();
+// Ends the test (the running solve is stopped by the caller) and waits for its thread.
+void StopRegressionTestAndWait();
+void JoinRegressionTestThread();
+
+// ---- Problem file commands (problem_file_commands.cpp) ----
+// The save question of the shown problem's changes: 0 go on, 1 stay, -1 a new problem was
+// discarded. bNoDiscard offers only OK/Cancel (a solve of the problem goes on).
+int8_t AskToSaveProblemChanges(bool bNoDiscard);
 // Writes the collection to its problem file (safely: the old file stays until the new one is
-// whole); false after an error, which has been shown as "Error saving to file" with the file
-// and the reason.
-bool SaveChangesToFile();
+// whole); asks first when the shown problem's position is another problem's too (No: true,
+// nothing written), and asks for a name when the file has none. False after an error, which
+// has been shown with the file and the reason, or when the name was not given.
+bool SaveProblemFile();
+// Asks for a name and writes the file under it; false when nothing was written.
+bool SaveProblemFileAs();
+void CreateNewProblemFile();
+// "number. #moves description" of the first other problem with the same start fields; empty
+// when there is none.
+std::wstring FindProblemWithSamePosition(uint32_t number);
+// The file dialogs of an extension (a leading dot is skipped); empty when cancelled.
+std::wstring ShowOpenFileDialog(const std::wstring& extension);
+std::wstring ShowSaveFileDialog(const std::wstring& extension);
+// The one filter entry of the dialogs: "CP Files (*.cp)" with the pattern "*.cp" for "cp".
+std::wstring FormatFileDialogFilter(const std::wstring& extension);
+// Tests answer the file dialogs through this hook (bSave, the filter) instead of a modal dialog.
+using TFileDialogHook = std::function<std::wstring(bool bSave, const std::wstring& filter)>;
+void SetFileDialogHook(TFileDialogHook hook);
+// "Velmora - Zerur Areduzidud", followed by " - " and the path when there is one.
+void SetProblemFileWindowTitle(const std::wstring& path);
 
 // The problem whose position was last made the shown one (another one: its tablebase answers
 // are read).
@@ -143,15 +193,33 @@ bool TogglePositionSetupMode();
 void TakeBackMove(bool bClearStatus, bool bNoRepaint);
 void RedoMove(bool bNoRepaint);
 bool ChangeStipulation(int delta);
-// One record of the set-up undo stack and the set-up undo and redo commands; with a description,
-// the record keeps that one instead of the problem's (the state before a description edit).
-void PushSetupUndoRecord(const std::wstring* description = nullptr);
-bool UndoSetupChange();
-bool RedoSetupChange();
-// A record of the shown problem waits on the set-up undo or redo stack.
-bool CanUndoSetupChange();
-bool CanRedoSetupChange();
-extern uint64_t g_nSetupUndoCount;
+
+// ---- Undo and redo of problem edits (edit_undo.cpp) ----
+// One recorded state of the shown problem.
+struct TEditUndoSnapshot {
+    int16_t m_shPlies = 1; // the stipulation made odd: ((plies + 1) / 2) x 2 - 1
+    uint8_t m_cFields[64] = {};
+    std::wstring m_sDescription;
+    TVariantMap m_Variants;
+    std::set<std::wstring> m_Tags;
+};
+// Always about the shown problem (most recent at the back); showing another one empties both.
+extern std::deque<std::unique_ptr<TEditUndoSnapshot>> g_EditUndoStack;
+extern std::deque<std::unique_ptr<TEditUndoSnapshot>> g_EditRedoStack;
+// Every edit records the problem of the start board before it changes anything (bClearRedo:
+// a new edit, the redo stack is emptied); a description or variants given are recorded in
+// place of the problem's (the state before an editor's change).
+void PushEditUndoSnapshot(TChessboard* start, bool bClearRedo, const std::wstring* description = nullptr,
+                          const TVariantMap* variants = nullptr);
+// An edit that was recorded failed: its snapshot goes.
+void DiscardLastEditUndoSnapshot();
+void ClearEditUndoStacks();
+// Commands 208 and 209. While the problem is solved only a change of the description or the
+// tags is taken back or made again (the solve reads the rest).
+void UndoLastEdit();
+void RedoLastEdit();
+bool CanUndoWhileSolving();
+bool CanRedoWhileSolving();
 
 // The long text of the move that led to the board ("" at the start board).
 std::string LastMoveLongText(const TChessboard& board);

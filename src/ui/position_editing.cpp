@@ -14,53 +14,7 @@
 #include <cstring>
 #include <vector>
 
-uint64_t g_nSetupUndoCount = 0;
-
 namespace {
-
-// One record of the set-up undo stack: what a set-up change can alter.
-struct TSetupUndoRecord {
-    uint32_t m_nProblemNumber;
-    uint16_t m_shPlies; // rounded up to odd plies
-    uint8_t m_cFields[64];
-    std::wstring m_sDescription;
-};
-
-std::vector<TSetupUndoRecord> g_vSetupUndo;
-std::vector<TSetupUndoRecord> g_vSetupRedo;
-
-TSetupUndoRecord RecordOf(TChessProblem& problem)
-{
-    TSetupUndoRecord record;
-    record.m_nProblemNumber = problem.m_nNumber;
-    record.m_shPlies = static_cast<uint16_t>(problem.m_shPlies | 1);
-    std::memcpy(record.m_cFields, problem.m_pStartChessboard->m_cFields, 64);
-    record.m_sDescription = problem.m_sDescription;
-    return record;
-}
-
-void Restore(TChessProblem& problem, const TSetupUndoRecord& record)
-{
-    TChessboard& start = *problem.m_pStartChessboard;
-    std::memcpy(start.m_cFields, record.m_cFields, 64);
-    problem.m_shPlies = record.m_shPlies;
-    start.m_shPliesAtRoot = start.m_shPliesLeft = record.m_shPlies;
-    problem.m_sDescription = record.m_sDescription;
-    start.TryRecountAndValidate(true);
-    ShowChessboard(&start, false, false);
-}
-
-bool MoveSetupRecord(std::vector<TSetupUndoRecord>& from, std::vector<TSetupUndoRecord>& to)
-{
-    TChessProblem* problem = GetCurrentProblem();
-    if (!problem || from.empty() || from.back().m_nProblemNumber != problem->m_nNumber || IsCurrentProblemBeingSolved())
-        return false;
-    to.push_back(RecordOf(*problem));
-    Restore(*problem, from.back());
-    from.pop_back();
-    UpdateMenusAndButtons();
-    return true;
-}
 
 void ShowErrorBox(const std::wstring& text)
 {
@@ -68,41 +22,6 @@ void ShowErrorBox(const std::wstring& text)
 }
 
 } // namespace
-
-void PushSetupUndoRecord(const std::wstring* description)
-{
-    TChessProblem* problem = GetCurrentProblem();
-    if (!problem)
-        return;
-    g_vSetupUndo.push_back(RecordOf(*problem));
-    if (description)
-        g_vSetupUndo.back().m_sDescription = *description;
-    g_vSetupRedo.clear();
-    ++g_nSetupUndoCount;
-    UpdateMenusAndButtons();
-}
-
-bool CanUndoSetupChange()
-{
-    const TChessProblem* problem = GetCurrentProblem();
-    return problem && !g_vSetupUndo.empty() && g_vSetupUndo.back().m_nProblemNumber == problem->m_nNumber;
-}
-
-bool CanRedoSetupChange()
-{
-    const TChessProblem* problem = GetCurrentProblem();
-    return problem && !g_vSetupRedo.empty() && g_vSetupRedo.back().m_nProblemNumber == problem->m_nNumber;
-}
-
-bool UndoSetupChange()
-{
-    return MoveSetupRecord(g_vSetupUndo, g_vSetupRedo);
-}
-
-bool RedoSetupChange()
-{
-    return MoveSetupRecord(g_vSetupRedo, g_vSetupUndo);
-}
 
 bool TogglePositionSetupMode()
 {
@@ -262,7 +181,7 @@ bool ChangeStipulation(int delta)
             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
         return false;
     }
-    PushSetupUndoRecord();
+    PushEditUndoSnapshot(problem->m_pStartChessboard, true);
     int plies = problem->m_shPlies + 2 * delta;
     if (plies > 599)
         plies = 599;
@@ -279,8 +198,8 @@ void NewProblemFromInitialPosition()
 {
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
-    // STAND-IN: the real command first asks to save the shown problem's changes
-    // (AskToSaveProblemChanges, with the problem-file commands); here they stay as they are.
+    if (AskToSaveProblemChanges(IsCurrentProblemBeingSolved()) == 1)
+        return;
     auto* problem = new TChessProblem();
     problem->m_cProblemType = PROBLEM_NO_STIPULATION;
     problem->m_shPlies = 255;

@@ -14,6 +14,7 @@
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
+#include "global_register/global_register.h"
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
 #include "tablebase/lichess_cache.h"
@@ -210,9 +211,18 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
     }
 }
 
-void SnapshotCurrentProblem()
+bool g_bSavedStateIsNew = false;
+
+void SnapshotCurrentProblem(bool bNew)
 {
     TChessProblem* problem = GetCurrentProblem();
+    g_bSavedStateIsNew = bNew;
+    if (bNew) {
+        // Against a new problem's saved state every problem counts as changed.
+        g_nSnapshotNumber = 0;
+        g_sSnapshotText.clear();
+        return;
+    }
     g_nSnapshotNumber = problem ? problem->m_nNumber : 0;
     g_sSnapshotText = problem ? FormatOneProblem(problem) : std::string();
 }
@@ -222,32 +232,87 @@ bool IsCurrentProblemModified()
     TChessProblem* problem = GetCurrentProblem();
     if (!problem)
         return false;
+    if (g_bSavedStateIsNew)
+        return true;
     return problem->m_nNumber != g_nSnapshotNumber || FormatOneProblem(problem) != g_sSnapshotText;
 }
 
-bool SaveChangesToFile()
+bool RevertCurrentProblemChanges()
 {
-    const std::wstring failure = Tr(L"Błąd zapisu do pliku", L"Error saving to file", L"Помилка запису у файл");
-    // STAND-IN: the real save asks first when the position exists in the file already and
-    // takes the save-as path for a collection without a file.
-    if (g_ProblemCollection.m_sFilePath.empty()) {
-        ShowWindowMessageBox(failure, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
+    CloseDescriptionEditor(true);
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem)
+        return false;
+    if (g_bSavedStateIsNew) {
+        const int32_t number = static_cast<int32_t>(problem->m_nNumber);
+        // No solving thread may go on with the record freed here.
+        if (IsProblemBeingSolved(number, false) || CountRunningSolvingThreads(number) > 0) {
+            StopSolving();
+            PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
+            SetProblemSolving(false, number);
+        }
+        RemoveFromProblemHistory(number);
+        {
+            CCriticalSectionGuard display(g_csDisplay);
+            CCriticalSectionGuard guard(g_csProblemCollection);
+            g_pDisplayedChessboard = nullptr;
+            if (g_pLastShownProblem.load() == problem)
+                g_pLastShownProblem = nullptr;
+            g_ProblemCollection.m_mapProblems.erase(number);
+            g_mapRedoLists.erase(number);
+            g_itCurrentProblem = g_ProblemCollection.m_mapProblems.empty() ? g_ProblemCollection.m_mapProblems.end()
+                                                                           : std::prev(g_ProblemCollection.m_mapProblems.end());
+        }
+        delete problem;
+        g_bSavedStateIsNew = false;
+        ClearEditUndoStacks();
+        TChessProblem* shown = GetCurrentProblem();
+        if (!shown)
+            return true;
+        if (shown->m_pCurrentChessboard) {
+            ShowChessboard(shown->m_pCurrentChessboard, true, true);
+        } else {
+            ShowChessboard(shown->m_pStartChessboard, true, true);
+            ErrorText([shown] {
+                TChessboard& board = *shown->m_pStartChessboard;
+                board.m_pProblem = shown;
+                board.PrepareTask(board.m_shPliesAtRoot, true, nullptr);
+            });
+        }
+        SnapshotCurrentProblem(false);
+        AddToProblemHistory(static_cast<int32_t>(shown->m_nNumber));
+        if (g_bProgressAreaEnlarged)
+            ToggleProgressAreaSize(false);
+        return true;
+    }
+    // The saved state is the problem's text as it was saved: read back, it gives the
+    // stipulation, description, tags, variants, sort indications and the start fields.
+    TChessProblemCollection saved;
+    const std::wstring error = ErrorText([&saved] { ReadProblemFileText(g_sSnapshotText, saved); });
+    if (!error.empty() || saved.m_mapProblems.empty()) {
+        saved.Clear();
         return false;
     }
-    const std::wstring error = ErrorText([] {
-        g_ProblemCollection.StopWatchingFile();
-        WriteProblemFile(g_ProblemCollection.m_sFilePath);
-    });
-    g_ProblemCollection.StartWatchingFile();
-    if (!error.empty()) {
-        // The writer's text names the file and the reason.
-        ShowWindowMessageBox(failure + L"\n" + error, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
-        return false;
+    const TChessProblem& state = *saved.m_mapProblems.begin()->second;
+    if (GetShownBoard() != problem->m_pStartChessboard)
+        ShowChessboard(problem->m_pStartChessboard, true, true);
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        problem->m_cProblemType = state.m_cProblemType;
+        problem->m_shPlies = state.m_shPlies;
+        problem->m_shSolvePlies = state.m_shSolvePlies;
+        problem->m_sDescription = state.m_sDescription;
+        problem->m_setTags = state.m_setTags;
+        problem->m_mapVariants = state.m_mapVariants;
+        problem->m_mapSortIndications = state.m_mapSortIndications;
+        TChessboard& board = *problem->m_pStartChessboard;
+        std::copy(std::begin(state.m_pStartChessboard->m_cFields), std::end(state.m_pStartChessboard->m_cFields), board.m_cFields);
+        board.m_pProblem = problem;
+        board.m_shPliesLeft = board.m_shPliesAtRoot = problem->m_shPlies;
     }
-    SnapshotCurrentProblem();
-    UpdateMenusAndButtons();
-    InvalidateMainWindow();
-    return true;
+    problem->m_pStartChessboard->TryRecountAndValidate(true);
+    saved.Clear();
+    return false;
 }
 
 void AppendUsageHint(std::wstring& text)
@@ -278,6 +343,7 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         g_mapRedoLists.clear();
         g_vProblemHistory.clear();
         g_nProblemHistoryCursor = -1;
+        ClearEditUndoStacks();
         g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
         if (!path.empty()) {
             g_ProblemCollection.SetFilePath(path);
@@ -307,6 +373,17 @@ void AddToProblemHistory(int32_t number)
     g_nProblemHistoryCursor = static_cast<int32_t>(g_vProblemHistory.size()) - 1;
 }
 
+void RemoveFromProblemHistory(int32_t number)
+{
+    for (size_t i = g_vProblemHistory.size(); i-- > 0;) {
+        if (g_vProblemHistory[i] != number)
+            continue;
+        g_vProblemHistory.erase(g_vProblemHistory.begin() + static_cast<std::ptrdiff_t>(i));
+        if (static_cast<int32_t>(i) <= g_nProblemHistoryCursor)
+            --g_nProblemHistoryCursor;
+    }
+}
+
 void GoBackInProblemHistory()
 {
     if (g_nProblemHistoryCursor <= 0)
@@ -331,8 +408,34 @@ std::wstring GetSampleProblemFilePath()
     return NarrowToWide(GetProgramDataFile("sample_problems.cp"));
 }
 
-bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
+bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool bNewFile)
 {
+    // Every solve and a regression test end first: the problems they read are freed here.
+    const auto solving = [] {
+        return !IsNoProblemBeingSolved() || g_bRegressionRequested.load() || g_bRegressionThreadActive.load() ||
+               CountRunningSolvingThreads(-1) > 0;
+    };
+    if (solving()) {
+        if (ShowWindowMessageBox(Tr(L"Wszystkie trwające wątki szukania mata zostaną zatrzymane.\nCzy chcesz kontynuować?",
+                                    L"All pending threads of mate search will be stopped.\nDo you want to continue?",
+                                    L"Усі потоки пошуку мату буде зупинено.\nБажаєте продовжити?"),
+                                 QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_YES)
+            return false;
+        g_bRegressionRequested = false;
+        StopAllSolving();
+        PumpMessagesUntil([&solving] { return !solving(); });
+    }
+    if (AskToSaveProblemChanges(false) != 0)
+        return false;
+    std::wstring path = givenPath;
+    if (path.empty())
+        path = bNewFile ? ShowSaveFileDialog(L"cp") : ShowOpenFileDialog(L"cp");
+    if (path.empty())
+        return false;
+    // Whether the new file was written or its replacement declined, the file at the path opens.
+    if (bNewFile)
+        ErrorText([&path] { CreateSampleProblemFile(path, 1); });
+    SetProblemFileWindowTitle(std::wstring());
     TChessProblemCollection collection;
     const std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, bCreateIfMissing); });
     if (!error.empty()) {
@@ -344,6 +447,7 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
             RecollectAllTags();
             ShowWindowMessageBox(error, L"An error occurred", MESSAGE_BOX_ICON_WARNING);
             SetStatusText(Tr(L"Błąd otwierania pliku", L"Error opening file", L"Помилка відкриття файлу"));
+            SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
             UpdateMenusAndButtons();
             InvalidateMainWindow();
             return false;
@@ -353,6 +457,7 @@ bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing)
         StopAllSolvingAndWait();
     }
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
+    SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
     if (!error.empty())
         ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
     const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
@@ -432,41 +537,93 @@ void CheckProblemFileChange()
         ReloadProblemFile();
 }
 
-void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
+namespace {
+
+// Set while a navigation runs: message boxes pump events, and a key press arriving meanwhile
+// must not start a second one.
+CCriticalSection g_csNavigation(2000);
+bool g_bNavigating = false;
+
+class TNavigationGuard {
+public:
+    TNavigationGuard()
+    {
+        CCriticalSectionGuard guard(g_csNavigation);
+        if (g_bNavigating)
+            return;
+        g_bNavigating = m_bOwner = true;
+    }
+    ~TNavigationGuard()
+    {
+        if (!m_bOwner)
+            return;
+        CCriticalSectionGuard guard(g_csNavigation);
+        g_bNavigating = false;
+    }
+    TNavigationGuard(const TNavigationGuard&) = delete;
+    TNavigationGuard& operator=(const TNavigationGuard&) = delete;
+    bool Owns() const { return m_bOwner; }
+
+private:
+    bool m_bOwner = false;
+};
+
+// The solve question of a navigation away from a problem being solved: 0 the solve was stopped
+// (or none runs), 1 it goes on, -1 Cancel.
+int AskToStopSolvingForNavigation(bool bAskWithNumberEditor)
 {
-    TProblemMap& problems = g_ProblemCollection.m_mapProblems;
-    if (problems.empty())
+    if (!IsCurrentProblemBeingSolved())
+        return 0;
+    if (!bAskWithNumberEditor && IsProblemNumberEditorOpen())
+        return 1;
+    const int answer = ShowWindowMessageBox(
+        Tr(L"Trwa szukanie mata. Czy chcesz zatrzymać to zadanie?", L"Search for mate pending. Do you want to stop this task?",
+           L"Триває пошук мату. Бажаєте зупинити це завдання?"),
+        Tr(L"Nawigacja między problemami", L"Navigation between problems", L"Навігація між проблемами"),
+        MESSAGE_BOX_YES_NO_CANCEL | MESSAGE_BOX_ICON_QUESTION);
+    if (answer == MESSAGE_BOX_ANSWER_YES) {
+        StopSolving();
+        return 0;
+    }
+    return answer == MESSAGE_BOX_ANSWER_NO ? 1 : -1;
+}
+
+// The problem left behind gives its temporary data back, unless its solve goes on; a solve
+// just stopped ends its threads first, which read that data.
+void ReleaseTemporaryData(int solve)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem || solve != 0)
         return;
-    TProblemMap::iterator target;
-    if (bByNumber) {
-        target = problems.find(value);
-        if (target == problems.end() || target == g_itCurrentProblem)
-            return;
-    } else {
-        target = g_itCurrentProblem;
-        if (value > 0) {
-            for (int32_t i = 0; i < value && target != problems.end(); ++i)
-                ++target;
-            if (target == problems.end())
-                return;
-        } else {
-            for (int32_t i = 0; i > value; --i) {
-                if (target == problems.begin())
-                    return;
-                --target;
-            }
-        }
+    const int32_t number = static_cast<int32_t>(problem->m_nNumber);
+    PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
+    SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...", L"Removing temporary data from memory...",
+                     L"Видалення тимчасових даних з пам'яті..."));
+    DrawProgressAreaNow();
+    problem->m_TemporaryRegister.Clear(0, false);
+    if (IsNoProblemBeingSolved() && g_pGlobalRegisterContainer) {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_pGlobalRegisterContainer->Unload(false);
     }
-    if (IsCurrentProblemBeingSolved()) {
-        const int answer = ShowWindowMessageBox(
-            Tr(L"Trwa szukanie mata. Czy chcesz zatrzymać to zadanie?", L"Search for mate pending. Do you want to stop this task?",
-               L"Триває пошук мату. Бажаєте зупинити це завдання?"),
-            QuestionCaption(), 0x3 | MESSAGE_BOX_ICON_QUESTION);
-        if (answer == MESSAGE_BOX_ANSWER_YES)
-            StopSolving();
-        else if (answer != MESSAGE_BOX_ANSWER_NO)
-            return;
-    }
+}
+
+void WaitForBoardMove()
+{
+    PumpMessagesUntil([] { return !g_bBoardMoveInProgress.load(); });
+    g_cMainLineReplayState = 0;
+}
+
+// The kings on e1 and e8, mate in two, numbered after the highest number of the file.
+TChessProblem* CreateKingsOnlyProblemNumbered(uint32_t number)
+{
+    TChessProblem* problem = CreateKingsOnlyProblem();
+    problem->m_nNumber = number;
+    return problem;
+}
+
+// Makes the collection entry the shown problem and shows its board.
+void ShowProblemAt(TProblemMap::iterator target)
+{
     TChessProblem* problem = target->second;
     TChessboard* board;
     {
@@ -475,17 +632,124 @@ void GoToProblem(int32_t value, bool bByNumber, bool bRecordHistory)
         g_itCurrentProblem = target;
         board = problem->m_pCurrentChessboard ? problem->m_pCurrentChessboard : problem->m_pStartChessboard;
     }
-    g_bPositionAccepted = true;
     g_cDragSourceField = -1;
     g_cHighlightedField = -1;
-    g_bShowPositionDetails = false;
     ShowChessboard(board, true, true);
-    SnapshotCurrentProblem();
-    if (bRecordHistory)
-        AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
-    SetStatusText(std::wstring());
+    if (board == problem->m_pStartChessboard && problem->GetProblemType() != PROBLEM_NO_STIPULATION && !IsCurrentProblemBeingSolved())
+        ErrorText([problem] {
+            TChessboard& start = *problem->m_pStartChessboard;
+            start.m_pProblem = problem;
+            start.PrepareTask(start.m_shPliesAtRoot, true, nullptr);
+        });
     if (g_ProgramOptions.ShowMainVariant && board == problem->m_pStartChessboard && board->TryRecountAndValidate(false))
         ReplayMainVariant(false, true, false, true);
+}
+
+void InsertAndShowNewProblem(TChessProblem* problem, bool bAddToHistory)
+{
+    TProblemMap::iterator target;
+    {
+        CCriticalSectionGuard guard(g_csProblemCollection);
+        target = g_ProblemCollection.m_mapProblems.emplace(static_cast<int32_t>(problem->m_nNumber), problem).first;
+    }
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_itCurrentProblem = target;
+    }
+    if (bAddToHistory)
+        AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
+    ShowChessboard(problem->m_pStartChessboard, true, true);
+    g_bPositionAccepted = false;
+    SnapshotCurrentProblem(true);
+    ClearEditUndoStacks();
+}
+
+} // namespace
+
+void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool)
+{
+    TNavigationGuard navigation;
+    if (!navigation.Owns())
+        return;
+    CloseDescriptionEditor(false);
+    g_bShowPositionDetails = false;
+    const int solve = AskToStopSolvingForNavigation(false);
+    if (solve < 0)
+        return;
+    ReleaseTemporaryData(solve);
+    SetStatusText(std::wstring());
+    g_bPositionAccepted = true;
+    if (AskToSaveProblemChanges(solve == 1) != 0)
+        return;
+    WaitForBoardMove();
+    TProblemMap& problems = g_ProblemCollection.m_mapProblems;
+    if (problems.empty())
+        return;
+    if (bByNumber) {
+        const auto target = problems.find(nTarget);
+        if (target != problems.end() && target != g_itCurrentProblem) {
+            ShowProblemAt(target);
+            if (bAddToHistory)
+                AddToProblemHistory(nTarget);
+            ClearEditUndoStacks();
+            SnapshotCurrentProblem(false);
+        } else if (target != problems.end()) {
+            ShowProblemAt(target);
+        }
+    } else {
+        CloseProblemNumberEditor();
+        if (nTarget < 0) {
+            auto target = g_itCurrentProblem;
+            if (target == problems.begin() || target == problems.end())
+                target = std::prev(problems.end());
+            else
+                --target;
+            ShowProblemAt(target);
+            SnapshotCurrentProblem(false);
+            if (bAddToHistory)
+                AddToProblemHistory(target->first);
+            ClearEditUndoStacks();
+        } else if (g_itCurrentProblem != problems.end()) {
+            const auto target = std::next(g_itCurrentProblem);
+            if (target != problems.end()) {
+                ShowProblemAt(target);
+                if (bAddToHistory)
+                    AddToProblemHistory(target->first);
+                ClearEditUndoStacks();
+                SnapshotCurrentProblem(false);
+            } else if (ShowWindowMessageBox(Tr(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
+                                               L"This is the last problem.\nDo you want to create a new one?",
+                                               L"Це остання проблема.\nБажаєте створити нову?"),
+                                            QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES) {
+                InsertAndShowNewProblem(CreateKingsOnlyProblemNumbered(g_itCurrentProblem->second->m_nNumber + 1), bAddToHistory);
+            }
+        }
+    }
     UpdateMenusAndButtons();
+    ToggleProgressAreaSize(false);
+    InvalidateMainWindow();
+}
+
+void CreateNewProblem()
+{
+    TNavigationGuard navigation;
+    if (!navigation.Owns())
+        return;
+    CloseDescriptionEditor(false);
+    const int solve = AskToStopSolvingForNavigation(true);
+    if (solve < 0)
+        return;
+    ReleaseTemporaryData(solve);
+    SetStatusText(std::wstring());
+    if (AskToSaveProblemChanges(solve == 1) != 0)
+        return;
+    const uint32_t number = g_ProblemCollection.m_mapProblems.empty() ? 1 : g_ProblemCollection.m_mapProblems.rbegin()->first + 1;
+    TChessProblem* problem = CreateKingsOnlyProblemNumbered(number);
+    WaitForBoardMove();
+    InsertAndShowNewProblem(problem, true);
+    if (IsNoProblemBeingSolved())
+        ClearLiChessCache();
+    UpdateMenusAndButtons();
+    ToggleProgressAreaSize(false);
     InvalidateMainWindow();
 }

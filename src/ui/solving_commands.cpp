@@ -329,9 +329,10 @@ bool ConfirmQuitWhileSolving()
 
 bool CanCloseProgram()
 {
-    // STAND-IN: the real check first asks to save the shown problem's changes
-    // (AskToSaveProblemChanges, with the problem-file commands).
-    return ConfirmQuitWhileSolving();
+    if (!ConfirmQuitWhileSolving())
+        return false;
+    // A discarded new problem (-1) lets the program close as well.
+    return AskToSaveProblemChanges(false) != 1;
 }
 
 void StopAllSolving()

@@ -327,9 +327,7 @@ bool StoreVariant(const TVariant& variant)
         if (answer != MESSAGE_BOX_ANSWER_YES)
             return false;
     }
-    // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
-    // set-up undo stack records the step (it does not hold the variants).
-    PushSetupUndoRecord();
+    PushEditUndoSnapshot(problem->m_pStartChessboard, true);
     problem->m_mapVariants[variant.m_sName] = variant;
     return true;
 }
@@ -448,9 +446,7 @@ void CommitVariantEditor()
                    (L"Ви дійсно бажаєте видалити варіант \"" + it->first + L"\"?").c_str()),
                 QuestionCaption(), 0x4);
             if (answer == MESSAGE_BOX_ANSWER_YES) {
-                // STAND-IN: the edit undo list of the problem comes with the undo commands; until
-                // then the set-up undo stack records the step (it does not hold the variants).
-                PushSetupUndoRecord();
+                PushEditUndoSnapshot(problem->m_pStartChessboard, true);
                 variants.erase(it);
             }
         }
@@ -470,9 +466,7 @@ void CommitVariantEditor()
             CloseVariantEditor();
             return;
         }
-        // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
-        // set-up undo stack records the step (it does not hold the variants).
-        PushSetupUndoRecord();
+        PushEditUndoSnapshot(problem->m_pStartChessboard, true);
         TVariant renamed = old->second;
         renamed.m_sName = name;
         variants.erase(old);
@@ -548,9 +542,7 @@ void CommitTagEditor()
             if (answer != MESSAGE_BOX_ANSWER_OK)
                 return;
         }
-        // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
-        // set-up undo stack records the step (it does not hold the tags).
-        PushSetupUndoRecord();
+        PushEditUndoSnapshot(problem->m_pStartChessboard, true);
         problem->m_setTags.insert(tag);
         g_setAllTags.insert(tag);
         CloseTagEditor();
@@ -567,9 +559,7 @@ void CommitTagEditor()
         QuestionCaption(), 0x1 | MESSAGE_BOX_ICON_QUESTION);
     if (answer != MESSAGE_BOX_ANSWER_OK)
         return;
-    // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
-    // set-up undo stack records the step (it does not hold the tags).
-    PushSetupUndoRecord();
+    PushEditUndoSnapshot(problem->m_pStartChessboard, true);
     problem->m_setTags.erase(tag);
     bool bUsed = false;
     for (const auto& [number, other] : g_ProblemCollection.m_mapProblems)
@@ -723,9 +713,7 @@ void CloseCommentEditor(bool bCancel)
             CCriticalSectionGuard display(g_csDisplay);
             g_mapRedoLists[problem->m_nNumber].clear();
         }
-        // STAND-IN: the edit undo list of the problem comes with the undo commands; until then the
-        // set-up undo stack records the step (it does not hold the variants before the edit).
-        PushSetupUndoRecord();
+        PushEditUndoSnapshot(problem->m_pStartChessboard, true, nullptr, &g_VariantsBeforeEdit);
         UpdateMenusAndButtons();
     }
     InvalidateMainWindow();

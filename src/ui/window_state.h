@@ -42,6 +42,9 @@ extern std::atomic<wxFrame*> g_pMainWindow;   // null while no window exists
 // The lock of what the window shows: the shown board, the status text, the current line.
 // Lock order: g_csDisplay, then g_csProgressTexts.
 
+// The regression test's thread runs (from its start command until its last step).
+extern std::atomic<bool> g_bRegressionThreadActive;
+
 // ---- Board interaction (GUI thread) ----
 extern int8_t g_cDragSourceField;
 extern std::atomic<int8_t> g_cHighlightedField; // solving threads clear it when they change the board

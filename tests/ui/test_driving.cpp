@@ -160,7 +160,9 @@ TEST(WindowDriving, CtrlOOpensTheFileDialogAndEscapeClosesIt)
         }
     });
     timer.Start(100);
+    UseTestFileDialogs(false);
     PressKey('O', wxMOD_CONTROL);
+    UseTestFileDialogs(true);
     timer.Stop();
     watch.Unregister();
     EXPECT_TRUE(watch.m_bShown);
@@ -248,14 +250,14 @@ TEST(WindowDriving, SetUpFigureFromThePaletteAndUndoIt)
     Click(sim, FieldCentre(D4));
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[D4], FIGURE_WHITE | FIGURE_QUEEN);
     EXPECT_TRUE(IsCurrentProblemModified());
-    const uint64_t undo = g_nSetupUndoCount;
+    const size_t undo = g_EditUndoStack.size();
     // A black knight from the lower row onto h5, then both undone.
     Click(sim, wxPoint(430 + 4 * 32 + 16, 75));
     EXPECT_EQ(g_cFigureInHand, FIGURE_BLACK | FIGURE_KNIGHT);
     constexpr int H5 = 39;
     Click(sim, FieldCentre(H5));
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[H5], FIGURE_BLACK | FIGURE_KNIGHT);
-    EXPECT_EQ(g_nSetupUndoCount, undo + 1);
+    EXPECT_EQ(g_EditUndoStack.size(), undo + 1);
     EXPECT_TRUE(IsMenuItemEnabled(208));
     EXPECT_FALSE(IsMenuItemEnabled(209));
     window->ExecuteCommand(208);

@@ -130,22 +130,22 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
     EXPECT_FALSE(IsCurrentProblemModified());
 
     // Changed and changed back: Enter leaves no undo step.
-    const uint64_t undoSteps = g_nSetupUndoCount;
+    const size_t undoSteps = g_EditUndoStack.size();
     Window()->ExecuteCommand(325);
     ASSERT_TRUE(IsDescriptionEditorOpen());
     DescriptionEditor()->SetValue("Other");
     DescriptionEditor()->SetValue(wxString(original));
     KeyInto(DescriptionEditor(), WXK_RETURN);
     EXPECT_FALSE(IsDescriptionEditorOpen());
-    EXPECT_EQ(g_nSetupUndoCount, undoSteps);
+    EXPECT_EQ(g_EditUndoStack.size(), undoSteps);
 
     // A real change: kept, and one undo brings the old text back.
     Window()->ExecuteCommand(325);
     DescriptionEditor()->SetValue("A new description");
     KeyInto(DescriptionEditor(), WXK_NUMPAD_ENTER);
     EXPECT_EQ(problem->m_sDescription, L"A new description");
-    EXPECT_EQ(g_nSetupUndoCount, undoSteps + 1);
-    ASSERT_TRUE(CanUndoSetupChange());
+    EXPECT_EQ(g_EditUndoStack.size(), undoSteps + 1);
+    ASSERT_TRUE(!g_EditUndoStack.empty());
     Window()->ExecuteCommand(208);
     EXPECT_EQ(problem->m_sDescription, original);
 }

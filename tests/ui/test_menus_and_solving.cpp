@@ -249,7 +249,17 @@ TEST_F(WindowMenus, OpeningAnotherFileStopsTheSolvesFirst)
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     PumpFor(200);
     // The solving thread works on a problem that the new file frees: it must have ended.
+    // No to the question keeps the file and the solve.
+    g_vShownBoxes.clear();
+    g_nBoxAnswer = 7;
     Window()->ExecuteCommand(121);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"All pending threads of mate search will be stopped.\nDo you want to continue?");
+    EXPECT_TRUE(IsCurrentProblemBeingSolved());
+    EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
+    g_nBoxAnswer = 6;
+    Window()->ExecuteCommand(121);
+    g_nBoxAnswer = 1;
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
     EXPECT_FALSE(IsAnyProblemBeingSolved());
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 12u);

@@ -78,9 +78,12 @@ TEST(WindowProblemFiles, AFileThatFailedToLoadAtStartIsNeverWrittenOver)
     // The kings-only stand-in, without a file name: a save cannot reach the broken file.
     EXPECT_EQ(g_ProblemCollection.m_sFilePath, L"");
     g_vShownBoxes.clear();
-    EXPECT_FALSE(SaveChangesToFile());
-    ASSERT_EQ(g_vShownBoxes.size(), 1u);
-    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error saving to file");
+    // The save asks for a name; cancelled, nothing is written.
+    g_vFileDialogs.clear();
+    EXPECT_FALSE(SaveProblemFile());
+    ASSERT_EQ(g_vFileDialogs.size(), 1u);
+    EXPECT_TRUE(g_vFileDialogs[0].m_bSave);
+    EXPECT_TRUE(g_vShownBoxes.empty());
     EXPECT_EQ(ReadTextFile(broken), text);
     EXPECT_FALSE(std::filesystem::exists(broken + ".BAK"));
     CloseWindow();
@@ -95,17 +98,16 @@ TEST(WindowProblemFiles, WriteProtectedCollectionIsNotReplaced)
     ASSERT_EQ(g_ProblemCollection.m_sFilePath, NarrowToWide(path));
 
     g_vShownBoxes.clear();
-    EXPECT_FALSE(SaveChangesToFile());
+    EXPECT_FALSE(SaveProblemFile());
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
-    EXPECT_EQ(g_vShownBoxes[0].m_sText,
-              L"Error saving to file\nError writing to file: " + NarrowToWide(path) + L" (the file is write-protected)");
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error writing to file: " + NarrowToWide(path) + L" (the file is write-protected)");
     EXPECT_EQ(ReadTextFile(path), TWO_PROBLEMS);
     EXPECT_EQ(ModeOf(path), 0444u);
 
     // Once it may be written, the rewritten file keeps its mode.
     ::chmod(path.c_str(), 0600);
     g_vShownBoxes.clear();
-    EXPECT_TRUE(SaveChangesToFile());
+    EXPECT_TRUE(SaveProblemFile());
     EXPECT_TRUE(g_vShownBoxes.empty());
     EXPECT_EQ(ModeOf(path), 0600u);
     EXPECT_EQ(ReadTextFile(path + ".BAK"), TWO_PROBLEMS);

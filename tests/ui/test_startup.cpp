@@ -53,7 +53,8 @@ TEST(WindowStartup, OpenAndCloseWriteTheProgramLogLines)
     std::remove(ProgramLogPath().c_str());
     OpenWindow(L"");
     ASSERT_NE(g_pMainWindow.load(), nullptr);
-    EXPECT_EQ(g_pMainWindow.load()->GetTitle(), "Velmora - Zerur Areduzidud");
+    // The open file is named in the title.
+    EXPECT_EQ(g_pMainWindow.load()->GetTitle().ToStdWstring(), L"Velmora - Zerur Areduzidud - " + GetDefaultProblemFilePath());
     CloseWindow();
     const std::string log = ReadTextFile(ProgramLogPath());
     const std::regex opened(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d, )" + std::to_string(getpid()) + R"(: Program opened \(/.*test_ui\)\n)");

@@ -20,6 +20,20 @@
 
 std::vector<TShownBox> g_vShownBoxes;
 int g_nBoxAnswer = 1;
+std::vector<TShownFileDialog> g_vFileDialogs;
+std::wstring g_sFileDialogAnswer;
+
+void UseTestFileDialogs(bool bOn)
+{
+    if (!bOn) {
+        SetFileDialogHook(nullptr);
+        return;
+    }
+    SetFileDialogHook([](bool bSave, const std::wstring& filter) {
+        g_vFileDialogs.push_back({bSave, filter});
+        return g_sFileDialogAnswer;
+    });
+}
 
 namespace {
 
@@ -183,6 +197,7 @@ int main(int argc, char** argv)
         g_vShownBoxes.push_back({text, caption, buttons});
         return g_nBoxAnswer;
     });
+    UseTestFileDialogs(true);
     const int result = wxEntry(argc, argv);
     if (chdir("/") == 0)
         std::filesystem::remove_all(g_sTestDirectory);

@@ -34,6 +34,17 @@ extern std::vector<TShownBox> g_vShownBoxes;
 // The answer the hook gives to the next boxes (OK = 1, Yes = 6, No = 7).
 extern int g_nBoxAnswer;
 
+// File dialogs that the window asked for, answered by the test's hook with g_sFileDialogAnswer
+// (empty: cancelled).
+struct TShownFileDialog {
+    bool m_bSave;
+    std::wstring m_sFilter;
+};
+extern std::vector<TShownFileDialog> g_vFileDialogs;
+extern std::wstring g_sFileDialogAnswer;
+// The hook answers the dialogs (the default); off, the real dialogs open.
+void UseTestFileDialogs(bool bOn);
+
 // The working directory of the run (a fresh temporary folder) and files in it.
 std::string TestDirectory();
 // The program log in the user's folder of the program (a temporary folder in the tests).

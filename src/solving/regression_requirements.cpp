@@ -1,0 +1,47 @@
+// The REQUIRES clauses of a problem: each names a material whose precalculated data the problem's
+// regression solve needs.
+#include "problems/chess_problem.h"
+
+#include "board/startup_tables.h"
+#include "global_register/global_register.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+bool AreRegistersAvailable(const TChessProblem& problem, const std::set<std::string>& materials)
+{
+    for (const std::string& material : materials) {
+        // The kings on f8 and h8, the material's figures from a2 on in its order.
+        TChessboard board = *problem.m_pStartChessboard;
+        std::fill(std::begin(board.m_cFields), std::end(board.m_cFields), 0);
+        board.m_cFields[61] = FIGURE_WHITE | FIGURE_KING;
+        board.m_cFields[63] = FIGURE_BLACK | FIGURE_KING;
+        int field = 8;
+        for (const char letter : material) {
+            const uint8_t figure = g_FigureCodeOfLetter[static_cast<uint8_t>(letter)];
+            if (figure && field < 61)
+                board.m_cFields[field++] = figure;
+        }
+        board.m_pPrevious = nullptr;
+        board.TryRecountAndValidate(true);
+        TGlobalRegister* reg = g_pGlobalRegisterContainer ? g_pGlobalRegisterContainer->GetRegisterByMaterial(board) : nullptr;
+        if (!reg)
+            return false;
+        g_pGlobalRegisterContainer->ReleaseRegister(reg);
+    }
+    return true;
+}
+
+} // namespace
+
+bool TChessProblem::AreRequiredRegistersAvailable() const
+{
+    return AreRegistersAvailable(*this, m_setRequires);
+}
+
+bool TChessProblem::AreAllSolutionsRequiredRegistersAvailable() const
+{
+    return AreRegistersAvailable(*this, m_setAllSolutionsRequires);
+}
