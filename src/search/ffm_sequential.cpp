@@ -168,8 +168,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         RelaxedStore(c.m_pPlyMoveList[q], static_cast<TMove*>(replies));
         int legal = 0;
         bool bFails = false;
-        bool bSettled = false;
-        for (int j = 0; j < replyCount && !bFails && !bSettled; ++j) {
+        for (int j = 0; j < replyCount && !bFails; ++j) {
             TChessboard* reply = after->CopyToNextSlot();
             TMove r = replies[j];
             const int8_t verdict = reply->MakeBlackMove(r, false);
@@ -202,12 +201,13 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 bUndecided = true;
                 bFails = true;
             } else if (TryCaptureFallback<false>(*node, *after, *reply)) {
-                bSettled = true;
+                // This reply is mated; the ones after it still have to be.
+                continue;
             } else {
                 bFails = true;
             }
         }
-        if (bSettled || (!bFails && (bCheck || legal > 0))) {
+        if (!bFails && (bCheck || legal > 0)) {
             return StoreMateInTemporaryRegisterFFM(*node, b);
         }
         // Otherwise refuted, or stalemate.

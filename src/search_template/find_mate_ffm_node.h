@@ -186,7 +186,6 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
         int made = 0;
         bool bFails = false;
-        bool bProved = false;
         for (int j = 0; j < replyCount; ++j) {
             TChessboard* reply = after->CopyToNextSlot();
             TMove answer = replies[j];
@@ -226,12 +225,14 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             if (result == RESULT_MATE)
                 continue;
             // The reply escaped: after White took the queen or Black's last officers, the
-            // unrestricted search may still mate it.
-            bProved = TryCaptureFallback<bLogMoves>(*node, *after, *reply);
-            bFails = !bProved;
+            // unrestricted search may still mate it. That answers this reply only; the replies
+            // after it are still to be refuted before the White move counts as a mate.
+            if (TryCaptureFallback<bLogMoves>(*node, *after, *reply))
+                continue;
+            bFails = true;
             break;
         }
-        if (bProved || (!bFails && (bCheck || made > 0))) {
+        if (!bFails && (bCheck || made > 0)) {
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
             return storeMate(b);
