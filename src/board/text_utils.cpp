@@ -185,20 +185,6 @@ void MakeBackupCopy(const std::wstring& path)
     MakeBackupCopy(WideToNarrow(path), true);
 }
 
-void SplitString(const std::string& text, char separator, std::vector<std::string>& pieces)
-{
-    size_t start = 0;
-    for (;;) {
-        const size_t end = text.find(separator, start);
-        if (end == std::string::npos) {
-            pieces.push_back(text.substr(start));
-            return;
-        }
-        pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-}
-
 void RemoveCharFromWideString(std::wstring& text, wchar_t c)
 {
     text.erase(std::remove(text.begin(), text.end(), c), text.end());

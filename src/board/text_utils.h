@@ -30,9 +30,6 @@ std::wstring TrimWideChar(const std::wstring& text, wchar_t c);
 // The pieces between separators; a separator at the end gives no empty last piece.
 void SplitWideString(std::wstring_view text, std::vector<std::wstring>& pieces, wchar_t separator);
 
-// The pieces between separators, empty ones included (a separator at the end gives an empty
-// last piece); appended to pieces. A text without the separator is one piece.
-void SplitString(const std::string& text, char separator, std::vector<std::string>& pieces);
 // Removes every occurrence of the character.
 void RemoveCharFromWideString(std::wstring& text, wchar_t c);
 

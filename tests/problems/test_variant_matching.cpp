@@ -3,6 +3,7 @@
 #include "board/chessboard.h"
 #include "board/text_utils.h"
 #include "platform/program_options.h"
+#include "platform/string_split.h"
 #include "problems/chess_problem.h"
 #include "problems/variant_matching.h"
 
@@ -169,7 +170,7 @@ TEST(VariantMatching, SplitAndRemoveCharacters)
     };
     for (const Case& c : cases) {
         std::vector<std::string> pieces;
-        SplitString(c.text, ',', pieces);
+        SplitNarrowString(c.text, ',', pieces);
         EXPECT_EQ(pieces, c.pieces) << c.text;
     }
     std::wstring name = L"{Main variant}";
