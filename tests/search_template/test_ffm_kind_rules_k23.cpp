@@ -204,6 +204,45 @@ TEST_F(KindRulesK23Test, TheLineBackAtItsStartButForATakenPawnWidensTheList)
     EXPECT_TRUE(bDiffers); // the wider lists are other lists here
 }
 
+TEST_F(KindRulesK23Test, TheWiderListDecidesWhatTheNodeFinds)
+{
+    // Mates in three from the table whose keys are quiet; White takes a black pawn next to
+    // the king and goes back, Black's king steps out and back, so that the node with 13 plies
+    // left is the table's position: kind 3 then searches the kind-5 list and finds the mate its
+    // own list misses, while kind 2 searches the kind-4 list, here without the key of a mate it
+    // finds on its own. Budget three: the pre-check looks for mates in two only.
+    const struct {
+        const char* m_sFen;
+        const char* m_sWithPawn;
+        std::vector<const char*> m_vLine;
+        uint8_t m_cKind;
+        bool m_bOwnList;
+        bool m_bWiderList;
+    } cases[] = {
+        {"8/8/7B/pPR5/1P4K1/8/7k/8 w - - 0 1", "8/8/7B/pPR5/1P4K1/8/3p3k/8 w - - 0 1", {"h6d2", "h2g2", "d2h6", "g2h2"}, 3, false, true},
+        {"8/2p5/p7/8/4B3/8/7k/KQ6 w - - 0 1", "8/2p5/p7/8/4B3/8/6pk/KQ6 w - - 0 1", {"e4g2", "h2g3", "g2e4", "g3h2"}, 3, false, true},
+        {"8/2p5/p7/8/4B3/8/7k/KQ6 w - - 0 1", "8/2p5/p7/8/4B3/8/6pk/KQ6 w - - 0 1", {"e4g2", "h2g3", "g2e4", "g3h2"}, 2, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.m_sFen) + " kind " + std::to_string(c.m_cKind));
+        SetUpSearch(c.m_sFen, 13, c.m_cKind);
+        ASSERT_TRUE(BruteWhiteMates(BruteFrom(root), 5));
+        ASSERT_FALSE(BruteWhiteMates(BruteFrom(root), 3));
+        EXPECT_EQ(c.m_cKind == 2 ? Search<2>(&root, 3) : Search<3>(&root, 3), c.m_bOwnList ? RESULT_MATE : RESULT_NO_MATE);
+        uint8_t table[64];
+        std::memcpy(table, root.m_cFields, 64);
+
+        SetUpSearch(c.m_sWithPawn, 17, c.m_cKind);
+        TChessboard* node = &root;
+        for (size_t k = 0; k < c.m_vLine.size() && node; ++k)
+            node = k % 2 == 0 ? White(*node, c.m_vLine[k]) : Black(*node, c.m_vLine[k]);
+        ASSERT_NE(node, nullptr);
+        ASSERT_EQ(std::memcmp(node->m_cFields, table, 64), 0);
+        ASSERT_TRUE(ComputeBuilderFlagsFFM(*node).m_bRepeatsLessPawn);
+        EXPECT_EQ(c.m_cKind == 2 ? Search<2>(node, 3) : Search<3>(node, 3), c.m_bWiderList ? RESULT_MATE : RESULT_NO_MATE);
+    }
+}
+
 TEST_F(KindRulesK23Test, TheKindTwoRootSearchesItsRepliesWithoutABudget)
 {
     // The root of a kind 7-9 pass hands its board to the kind-2 search of depth -11: its own
