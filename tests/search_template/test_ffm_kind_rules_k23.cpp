@@ -93,16 +93,15 @@ bool Same(const std::vector<TMove>& a, const std::vector<TMove>& b)
 TEST_F(KindRulesK23Test, QuietMovesAreSearchedButAStalemateIsNoMate)
 {
     // Each node has five plies and the move as its only candidate; its pre-check looks for a
-    // mate in two only, so the loop decides.
+    // mate in two only, so the loop decides. Kind 0, which plays checks only, mates in none.
     const struct {
         const char* m_sFen;
         const char* m_sMove;
-        bool m_bMates;      // kinds 2 and 3
-        bool m_bKindZero;   // kind 0 plays checks only
+        bool m_bMates;
     } cases[] = {
-        {"8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1", "b3c4", true, false}, // quiet key of a mate in three
-        {"k7/8/2Q5/8/8/8/8/K7 w - - 0 1", "c6b6", false, false},    // stalemate
-        {"k7/8/2Q5/8/8/8/8/K7 w - - 0 1", "c6c8", false, false},    // a check Black walks out of
+        {"8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1", "b3c4", true}, // quiet key of a mate in three
+        {"k7/8/2Q5/8/8/8/8/K7 w - - 0 1", "c6b6", false},    // stalemate
+        {"k7/8/2Q5/8/8/8/8/K7 w - - 0 1", "c6c8", false},    // a check Black walks out of
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.m_sFen) + " " + c.m_sMove);
@@ -122,7 +121,7 @@ TEST_F(KindRulesK23Test, QuietMovesAreSearchedButAStalemateIsNoMate)
         const int8_t expected = c.m_bMates ? RESULT_MATE : RESULT_NO_MATE;
         EXPECT_EQ(SearchPreset<2>(c.m_sFen, c.m_sMove), expected);
         EXPECT_EQ(SearchPreset<3>(c.m_sFen, c.m_sMove), expected);
-        EXPECT_EQ(SearchPreset<0>(c.m_sFen, c.m_sMove), c.m_bKindZero ? RESULT_MATE : RESULT_NO_MATE);
+        EXPECT_EQ(SearchPreset<0>(c.m_sFen, c.m_sMove), RESULT_NO_MATE);
     }
 }
 
