@@ -289,6 +289,14 @@ bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& coun
     return count <= MAX_MOVES;
 }
 
+bool GenerateBlackRepliesFFM(const TChessboard& after, bool bCheck, TMove* list, int& count)
+{
+    if (!bCheck)
+        return GenerateBlackFigureReplies(after, list, count);
+    count = after.GenerateBlackCheckReplies(list);
+    return true;
+}
+
 void ReportProgressFFM(TChessboard& node)
 {
     const uint16_t p = node.m_shPliesLeft;

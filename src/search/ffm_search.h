@@ -40,6 +40,10 @@ int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound);
 // False when they would not fit in MAX_MOVES: the White move is then no proven mate.
 bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count);
 
+// Black's replies after a White move, unfiltered: the check replies when it gave check, else the
+// figure-by-figure moves (false when they do not fit, as above).
+bool GenerateBlackRepliesFFM(const TChessboard& after, bool bCheck, TMove* list, int& count);
+
 // The FindForcedMate search of kind 2 or 3 without worker threads, White to move, with a budget
 // of `budget` full moves: RESULT_MATE when White mates within min(2 x budget - 1, plies left)
 // plies against every defence the reply filter leaves; RESULT_NO_MATE when the search found

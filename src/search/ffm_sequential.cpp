@@ -159,6 +159,9 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
             replyCount = FilterDefences<true, false, false>(after, replyCount, replies);
             if (replyCount < 0)
                 continue;
+            // A skip request that came in meanwhile answered the filter's searches: keep them all.
+            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, bCheck, replies, replyCount))
+                continue;
         }
 
         // 10.6-10.7
@@ -194,7 +197,9 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                     c.m_cFindForcedMateKind = savedKind;
                 }
             }
-            ServeSkipAfterCall(*node);
+            // A mate the served skip request may have answered for a deeper defence is undecided.
+            if (ServeSkipAfterCall(*node) && result == RESULT_MATE)
+                result = RESULT_DOUBTFUL;
             if (result == RESULT_MATE)
                 continue;
             if (result != RESULT_NO_MATE) {

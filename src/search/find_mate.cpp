@@ -117,20 +117,47 @@ void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind)
     node.InsertIntoTemporaryRegister(plies, kind == TStoreKind::Mate);
 }
 
-void ServeSkipAfterCall(const TChessboard& node)
+namespace {
+
+// A skip request of this thread (or of all, or of a worker one level below the node) whose ply
+// lies below the node.
+bool IsSkipRequestBelow(const TChessboard& node, const TEngineStateView& v, uint16_t ply)
+{
+    const int32_t thread = node.m_pAnalysisContext->m_nThreadNumber;
+    return v.m_cState == SCHEDULER_SWITCH && (v.IsForThread(thread) || node.IsThreadOfNextLevel(v.m_nThread)) &&
+           ply < node.m_shPliesLeft;
+}
+
+// Plies left even: Black is to move there.
+constexpr bool IsBlackPly(uint16_t ply) { return ply % 2 == 0; }
+
+} // namespace
+
+bool ServeSkipAfterCall(const TChessboard& node)
 {
     TChessProblem& pr = *node.m_pProblem;
-    const TEngineStateView v = TEngineStateView::Read(pr);
-    const int32_t thread = node.m_pAnalysisContext->m_nThreadNumber;
-    if (v.m_cState != SCHEDULER_SWITCH || !(v.IsForThread(thread) || node.IsThreadOfNextLevel(v.m_nThread)) ||
-        pr.m_shSchedulerPly.load(std::memory_order_relaxed) >= node.m_shPliesLeft)
-        return;
+    const uint16_t ply = pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+    if (!IsSkipRequestBelow(node, TEngineStateView::Read(pr), ply))
+        return false;
     TSchedulerLockGuard guard(&pr);
     // A stop, or a pause set after another node served the request, stays in force.
     if (TEngineStateView::Read(pr).m_cState != SCHEDULER_SWITCH)
-        return;
+        return false;
     const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
     StoreEngineStateLocked(&pr, saved.m_cState, saved.m_nThread);
+    // Only the White node right below a skipped defence answers a mate for it, and that node is
+    // the child of a node whose replies stand at the skip ply. Deeper down the request was still
+    // in force when the call returned: its mate may rest on defences nobody asked to skip.
+    return IsBlackPly(ply) && ply + 1 < node.m_shPliesLeft;
+}
+
+bool IsSkipRequestPendingBelow(const TChessboard& node)
+{
+    const TChessProblem& pr = *node.m_pProblem;
+    const uint16_t ply = pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+    const TEngineStateView v = TEngineStateView::Read(pr);
+    return v.m_cState == SCHEDULER_SWITCH && v.IsForThread(node.m_pAnalysisContext->m_nThreadNumber) && IsBlackPly(ply) &&
+           ply < node.m_shPliesLeft;
 }
 
 int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)

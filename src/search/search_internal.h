@@ -29,8 +29,15 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
 
 // After a search below the White node: a skip request whose ply lies below the node, addressed
 // to this thread, to all, or to a thread of the next multithreading level, goes back to the
-// state saved with it (unless a stop came in, or another node served it, meanwhile).
-void ServeSkipAfterCall(const TChessboard& node);
+// state saved with it (unless a stop came in, or another node served it, meanwhile). True when
+// the request skipped a defence deeper than the node's own replies: a mate the search answered
+// is then not proven, and the reply counts as not mated.
+bool ServeSkipAfterCall(const TChessboard& node);
+
+// A skip request of a Black ply below the node is in force for this thread (or all): the
+// searches that the node ran meanwhile (the reply filter) answered mates for defences nobody
+// asked to skip.
+bool IsSkipRequestPendingBelow(const TChessboard& node);
 
 // Node counting on the thread's own context; the problem's counter gets the sum now and then.
 constexpr uint64_t NODE_COUNT_FLUSH = 4096;

@@ -176,6 +176,9 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             replyCount = FilterRepliesFFM<nVerifyHeuristics, bLogMoves>(after, replyCount, replies);
             if (replyCount < 0)
                 continue;
+            // A skip request that came in meanwhile answered the filter's searches: keep them all.
+            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, bCheck, replies, replyCount))
+                continue;
         }
         const uint16_t q = after->m_shPliesLeft;
         const TPlyListScope replyScope(c, q, replies);
@@ -221,7 +224,9 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
                     c.m_cFindForcedMateKind = savedKind;
                 }
             }
-            ServeSkipAfterCall(*node);
+            // A mate the served skip request may have answered for a deeper defence proves nothing.
+            if (ServeSkipAfterCall(*node) && result == RESULT_MATE)
+                result = RESULT_NO_MATE;
             if (result == RESULT_MATE)
                 continue;
             // The reply escaped: after White took the queen or Black's last officers, the

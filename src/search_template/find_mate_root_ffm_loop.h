@@ -143,6 +143,9 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
             count = FilterDefences<bFilterFlavour1, bLogMoves, false>(after, count, replies);
             if (count < 0)
                 continue;
+            // A skip request that came in meanwhile answered the filter's searches: keep them all.
+            if (IsSkipRequestPendingBelow(*root) && !GenerateBlackRepliesFFM(*after, bCheck, replies, count))
+                continue;
         }
         const uint16_t q = after->m_shPliesLeft;
         TPlyListScope replyScope(c, q, replies);
@@ -179,7 +182,9 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
                     c.m_cFindForcedMateKind = savedKind;
                 }
             }
-            ServeSkipAfterCall(*root);
+            // A mate the served skip request may have answered for a deeper defence proves nothing.
+            if (ServeSkipAfterCall(*root) && result == RESULT_MATE)
+                result = RESULT_NO_MATE;
             if (result == RESULT_MATE)
                 continue;
             // A stopped or doubtful search proves nothing; a fallback mate answers its own reply.
