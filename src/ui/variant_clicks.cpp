@@ -83,6 +83,13 @@ void ShowVariantByName(const std::wstring& name)
     InvalidateMainWindow();
 }
 
+// While a solve, the replay of the whole main variant or a presentation plays on the shown line
+// the marks offer nothing.
+bool IsLineBusy()
+{
+    return IsCurrentProblemBeingSolved() || g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0;
+}
+
 } // namespace
 
 int MoveListIndexFromPoint(int x, int y)
@@ -100,7 +107,7 @@ void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving)
         g_nMarkersProblem = problem.m_nNumber;
         const TChessboard* shown = g_pDisplayedChessboard;
         // While solving, the solving thread owns the line; the list shows no marks then.
-        if (!bSolving && shown && IsPlayMode()) {
+        if (!bSolving && !IsLineBusy() && shown && IsPlayMode()) {
             for (TVariantBranchPoint& point : FindVariantBranchPoints(problem, shown)) {
                 if (point.m_nPly >= 2 * MOVE_LIST_ROWS)
                     break;
@@ -146,7 +153,7 @@ bool FindVariantMarkerAt(int x, int y, std::vector<const TVariant*>& variants)
 {
     variants.clear();
     TChessProblem* problem = GetCurrentProblem();
-    if (!problem)
+    if (!problem || IsLineBusy())
         return false;
     CCriticalSectionGuard display(g_csDisplay);
     const TVariantMarker* marker = g_nMarkersProblem == problem->m_nNumber ? MarkerAt(x, y) : nullptr;
@@ -213,7 +220,8 @@ void ExecuteVariantMenuCommand(int id)
 {
     const size_t i = static_cast<size_t>(id - VARIANT_MENU_FIRST_ID);
     TChessProblem* problem = GetCurrentProblem();
-    if (id < VARIANT_MENU_FIRST_ID || i >= g_vVariantMenuEntries.size() || !problem || problem->m_nNumber != g_nVariantMenuProblem)
+    if (id < VARIANT_MENU_FIRST_ID || i >= g_vVariantMenuEntries.size() || !problem || problem->m_nNumber != g_nVariantMenuProblem ||
+        IsLineBusy())
         return;
     const TVariantMenuEntry entry = g_vVariantMenuEntries[i];
     if (entry.m_sName.empty())
