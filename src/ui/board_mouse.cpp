@@ -498,7 +498,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         return;
     }
     if (IsPointOnMainVariantMark(x, y)) {
-        SaveMovesAsMainVariantFromMark();
+        if (!bSolving)
+            StoreMainVariant();
         return;
     }
     // The fork marks of the stored variants in the list of the moves made.

@@ -262,13 +262,6 @@ bool IsPointOnMainVariantMark(int x, int y)
            y >= MAIN_VARIANT_MARK_TOP && y < MAIN_VARIANT_MARK_TOP + MAIN_VARIANT_MARK_SIZE;
 }
 
-void SaveMovesAsMainVariantFromMark()
-{
-    if (IsCurrentProblemBeingSolved())
-        return;
-    StoreMainVariant();
-}
-
 std::wstring VariantMarkerToolTipAt(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();

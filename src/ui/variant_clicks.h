@@ -44,8 +44,7 @@ void ExecuteVariantMenuCommand(int id);
 // The entries of the popup built last (tests read them).
 const std::vector<TVariantMenuEntry>& GetVariantMenuEntries();
 
+// The main-variant mark as painted last (a click stores the moves played as the main variant).
 bool IsPointOnMainVariantMark(int x, int y);
-// The moves played stored as the main variant.
-void SaveMovesAsMainVariantFromMark();
 // The tooltip of a mark at the point; empty elsewhere.
 std::wstring VariantMarkerToolTipAt(int x, int y);

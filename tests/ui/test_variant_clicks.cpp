@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -168,29 +169,38 @@ TEST_F(WindowVariantClicks, PopupListsTheBranchingVariantsAndShowsTheChosenOne)
     for (const TChoice& choice : choices) {
         // A timer inside the popup's own loop presses the keys; Escape later closes the popup
         // should the keys not have reached it.
-        int ticks = 0;
+        int ticks = 0, openedAt = -1;
+        auto opened = [&](wxMenuEvent& event) {
+            if (openedAt < 0)
+                openedAt = ticks;
+            event.Skip();
+        };
+        g_pMainWindow.load()->Bind(wxEVT_MENU_OPEN, opened);
         wxTimer timer;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             ++ticks;
-            if (ticks == 5) {
+            // The keys go two ticks after the popup is open (a busy machine may be slow to open it).
+            if ((openedAt >= 0 && ticks == openedAt + 2) || (openedAt < 0 && ticks == 15)) {
                 wxUIActionSimulator sim;
                 for (int i = 0; i < choice.m_nDowns; ++i)
                     sim.Char(WXK_DOWN);
                 sim.Char(WXK_RETURN);
-            } else if (ticks == 30) {
+            } else if (ticks == 40) {
                 wxUIActionSimulator().Char(WXK_ESCAPE);
             }
         });
         timer.Start(100);
         Click(MarkOfCell(2), wxMOUSE_BTN_RIGHT);
-        PumpUntil([&] { return ticks >= 6; }, 6000);
+        PumpUntil([&] { return ticks >= 2; }, 6000);
         timer.Stop();
+        g_pMainWindow.load()->Unbind(wxEVT_MENU_OPEN, opened);
         PumpFor(200);
         std::vector<std::wstring> texts;
         for (const TVariantMenuEntry& entry : GetVariantMenuEntries())
             texts.push_back(entry.m_sText);
         EXPECT_EQ(texts, choice.m_vEntries);
-        EXPECT_LT(ticks, 30) << "the keys did not reach the popup";
+        EXPECT_LT(ticks, 40) << "the keys did not reach the popup";
+        EXPECT_GE(openedAt, 0);
         EXPECT_EQ(GetStatusText(), choice.m_sStatus);
         EXPECT_EQ(ShownLine(), choice.m_vLine) << WideToNarrow(choice.m_sStatus);
         EXPECT_EQ(g_mapRedoLists[GetCurrentProblem()->m_nNumber].size(), choice.m_nRedo);
