@@ -4,6 +4,7 @@
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"
 #include "ui/progress_area.h"
+#include "ui/variant_clicks.h"
 #include "ui/window_state.h"
 
 #include "board/chess_exception.h"
@@ -378,15 +379,17 @@ void SetupEditing(int x, int y)
 
 bool g_bStopFromStartButton = false;
 
-// The start button: start (Shift: all solutions, Ctrl: choose the heuristics first), stop, or
-// resume a paused solve (its left strip, x 0-17, stops it instead).
-void StartButton(int x)
+// The start button: start (Shift: all solutions, Ctrl: choose the heuristics first; the middle
+// button solves and then shows the whole main variant), stop, or resume a paused solve (its
+// left strip, x 0-17, stops it instead).
+void StartButton(int x, bool bMiddleButton)
 {
     if (g_bStopFromStartButton)
         return;
-    if (!IsCurrentProblemBeingSolved()) {
+    if (!IsCurrentProblemBeingSolved() && g_cMainLineReplayState == 0 && g_cVariantAnimationState == 0) {
         if (wxGetKeyState(WXK_CONTROL))
             g_bPromptHeuristicsOnce = true;
+        g_cMainLineReplayState = bMiddleButton ? 1 : 0;
         StartSolving(wxGetKeyState(WXK_SHIFT));
         return;
     }
@@ -446,7 +449,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
     if (bMiddleButton) {
         if (bOnStartButton)
-            StartButton(x);
+            StartButton(x, true);
         return;
     }
     // The tabs of the moves panel (painted while the position has details).
@@ -494,6 +497,14 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         ShowOptionsDialog();
         return;
     }
+    if (IsPointOnMainVariantMark(x, y)) {
+        if (!bSolving)
+            StoreMainVariant();
+        return;
+    }
+    // The fork marks of the stored variants in the list of the moves made.
+    if (!(g_bPositionDetailsTabsShown && g_bShowPositionDetails) && HandleVariantMarkerClick(x, y))
+        return;
     // Moves made so far: two cells of 80 pixels per row of 15 from (440, 130); a click goes back
     // to the position after that move.
     if (g_cDragSourceField < 0 && !(g_bPositionDetailsTabsShown && g_bShowPositionDetails) && x >= 440 && x <= 600 &&
@@ -536,7 +547,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         return;
     SetupEditing(x, y);
     if (bOnStartButton) {
-        StartButton(x);
+        StartButton(x, false);
         return;
     }
     if (y <= 30 && x <= 30) {

@@ -5,6 +5,7 @@
 #include "ui/options_dialog.h"
 #include "ui/position_details.h"
 #include "ui/progress_area.h"
+#include "ui/variant_clicks.h"
 #include "ui/window_state.h"
 
 #include "board/locks.h"
@@ -400,12 +401,13 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     for (auto it = board.m_vPlayedMoves.begin(); !bDetailsListShown && it != board.m_vPlayedMoves.end() && row < 21; ++it) {
         const auto& [played, text] = *it;
         wxString cell = (played % 2 == 1 ? wxString::Format("%d. ", (played + 1) / 2) : wxString()) + wxString(text);
-        dc.DrawText(cell, 440 + 80 * column, 130 + 15 * row);
+        dc.DrawText(cell, MOVE_LIST_LEFT + MOVE_LIST_CELL_WIDTH * column + VARIANT_MARK_WIDTH, MOVE_LIST_TOP + MOVE_LIST_ROW_HEIGHT * row);
         if (++column == 2) {
             column = 0;
             ++row;
         }
     }
+    DrawVariantMarkers(dc, *problem, bSolving || bDetailsListShown);
 
     // The description and its links, below the moves.
     g_vDescriptionLinks.clear();
@@ -494,6 +496,8 @@ std::wstring ToolTipTextAt(int x, int y)
     TShownBoardCopy board;
     if (!problem || !CopyShownBoard(*problem, board, false))
         return std::wstring();
+    if (std::wstring mark = VariantMarkerToolTipAt(x, y); !mark.empty())
+        return mark;
     const bool B = IsCurrentProblemBeingSolved();
     for (const TToolTipArea& tip : TOOL_TIPS) {
         if (!tip.m_Rect.Contains(x, y))
@@ -630,6 +634,8 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
             OpenDescriptionEditor();
         return;
     }
+    if (!IsCurrentProblemBeingSolved() && ShowVariantBranchMenuAt(this, event.GetPosition()))
+        return;
     HandleRightButtonUp(event.GetX(), event.GetY());
 }
 
@@ -743,6 +749,10 @@ void TMainWindow::OnClose(wxCloseEvent& event)
 void TMainWindow::ExecuteCommand(int id)
 {
     TChessProblem* problem = GetCurrentProblem();
+    if (id >= VARIANT_MENU_FIRST_ID && id <= VARIANT_MENU_LAST_ID) {
+        ExecuteVariantMenuCommand(id);
+        return;
+    }
     switch (id) {
     case CMD_OPEN_DEFAULT_FILE:
         OpenProblemFile(GetDefaultProblemFilePath(), true);

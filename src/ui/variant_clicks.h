@@ -1,0 +1,50 @@
+// The stored variants in the moves panel: the fork marks where variants branch off the shown
+// line, a left click on a mark (shows its variants one after the other), the popup of a right
+// click (the variants and their continuations, commands 1900-1999), and the main-variant mark
+// right of the list (stores the moves played as the main variant).
+#pragma once
+
+#include "problems/variant_markers.h"
+
+#include <string>
+
+class wxDC;
+class wxWindow;
+class wxPoint;
+class TChessProblem;
+
+// The move list: two cells of 80 pixels per row from (440, 130), rows of 15 pixels, 21 rows.
+constexpr int MOVE_LIST_LEFT = 440;
+constexpr int MOVE_LIST_TOP = 130;
+constexpr int MOVE_LIST_CELL_WIDTH = 80;
+constexpr int MOVE_LIST_ROW_HEIGHT = 15;
+constexpr int MOVE_LIST_ROWS = 21;
+constexpr int VARIANT_MARK_WIDTH = 13; // the fork mark at the left of a cell; the move's text follows it
+// The main-variant mark right of the list.
+constexpr int MAIN_VARIANT_MARK_LEFT = 607, MAIN_VARIANT_MARK_TOP = 131, MAIN_VARIANT_MARK_SIZE = 16;
+
+// The index of the move-list cell under a client point (2 per row, White's move first).
+int MoveListIndexFromPoint(int x, int y);
+
+// Painting: works out the marks of the shown line (none while the problem is being solved) and
+// draws them and the main-variant mark.
+void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving);
+
+// The mark under the point: its variants (of the shown problem) in name order; also records what
+// the click selects (the clicked item and the candidates). False when no mark is hit.
+bool FindVariantMarkerAt(int x, int y, std::vector<const TVariant*>& variants);
+// A left click on a mark: the first of its variants, or on a repeated click the next one, is
+// played from the start position and its name becomes the status text. False when no mark is hit.
+bool HandleVariantMarkerClick(int x, int y);
+// A right click on a mark: the popup of its variants and continuations. False when no mark is hit.
+bool ShowVariantBranchMenuAt(wxWindow* window, const wxPoint& point);
+// Commands 1900-1999 of that popup: the variant is played; for a continuation it is then taken
+// back to the continuation's move.
+void ExecuteVariantMenuCommand(int id);
+// The entries of the popup built last (tests read them).
+const std::vector<TVariantMenuEntry>& GetVariantMenuEntries();
+
+// The main-variant mark as painted last (a click stores the moves played as the main variant).
+bool IsPointOnMainVariantMark(int x, int y);
+// The tooltip of a mark at the point; empty elsewhere.
+std::wstring VariantMarkerToolTipAt(int x, int y);
