@@ -192,6 +192,12 @@ TEST_F(FFMKindRulesTest, TheKindTwoSearchGoesFirstAfterWhiteTookABlackQueen)
     SetUpSearch(node, 5, 7);
     ASSERT_FALSE(BruteWhiteMates(BruteFrom(root), 3));
     ASSERT_TRUE(BruteWhiteMates(BruteFrom(root), 5));
+    // Qg7-g8 leaves Black a reply with no mate in two.
+    const TBrutePosition dealt = BruteAfter(BruteFrom(root), TBruteMove{Field("g7"), Field("g8"), 0});
+    bool bDealtMates = true;
+    for (const TBruteMove& r : BruteMoves(dealt, true))
+        bDealtMates = bDealtMates && BruteWhiteMates(BruteAfter(dealt, r), 3);
+    ASSERT_FALSE(bDealtMates);
     uint8_t fields[64];
     std::memcpy(fields, root.m_cFields, 64);
     for (const auto& c : cases) {
