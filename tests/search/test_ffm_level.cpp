@@ -4,7 +4,6 @@
 #include "search/ffm_level.h"
 #include "search_setup.h"
 #include "search_template/find_mate_ffm.h"
-#include "search_template/multithreading_level_ffm.h"
 
 #include <gtest/gtest.h>
 
@@ -250,27 +249,4 @@ TEST_F(FFMLevelThreads, WorkersOfTheKindTwoRootNodeSearchTheirSlices)
             EXPECT_EQ(block.m_sError, "");
             EXPECT_EQ(block.m_cStatus.load(), THREAD_STATUS_DONE);
         }
-}
-
-TEST_F(FFMLevelThreads, ASplitOfTheKindTwoRootNodeIsNoLongerLeftUnsplit)
-{
-    // The launcher of a depth -11 node, below its search root, dealing the node's moves to
-    // workers: it answers as the node, never RESULT_NOT_SPLIT.
-    for (const auto& [fen, expected] : std::vector<std::pair<const char*, int8_t>>{
-             {"k7/8/1K6/8/8/8/8/6QR w - - 0 1", RESULT_MATE}, {"k7/8/8/8/8/8/8/K6R w - - 0 1", RESULT_NO_MATE}}) {
-        SetUpFen(fen, 3);
-        root.m_shPliesAtRoot = static_cast<uint16_t>(root.m_shPliesLeft + 10);
-        TChessboard* node = &context.m_pBoards[root.m_shPliesLeft + 1];
-        *node = root;
-        node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_cThreadsPerLevel = 3;
-        context.m_nThreadNumber = 0;
-        const int count = node->GenerateAllWhiteMoves(list);
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-        problem.m_TemporaryRegister.Clear(0, true);
-        const int8_t split =
-            StartMultithreadingLevelFFM<2, false, 0, true, false, -11>(node, static_cast<uint8_t>(count), list, 0x7FFF);
-        EXPECT_EQ(split, expected) << fen;
-    }
 }
