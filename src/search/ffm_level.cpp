@@ -14,39 +14,77 @@ namespace {
 
 constexpr const char* NO_IMPLEMENTATION = "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for ";
 
-template <uint8_t nKind, int8_t nVerifyHeuristics>
-int8_t DispatchByLog(TMultithreadingLevelParams* block)
+[[noreturn]] void ThrowNoImplementation(const char* what)
 {
-    return block->m_bLogMoves ? DispatchMultithreadingLevelFFM<nKind, nVerifyHeuristics, true>(block)
-                              : DispatchMultithreadingLevelFFM<nKind, nVerifyHeuristics, false>(block);
+    throw std::runtime_error(std::string(NO_IMPLEMENTATION) + what);
 }
 
-template <uint8_t nKind>
-int8_t DispatchByVerifyHeuristics(TMultithreadingLevelParams* block)
+// The thread procedure's choice of dispatcher, in its order of tests (kind, VerifyHeuristics,
+// moves log): calls visit.template operator()<kind, VerifyHeuristics, log>().
+template <uint8_t nKind, int8_t nVerifyHeuristics, class TVisit>
+auto VisitByLog(const TMultithreadingLevelParams& block, TVisit& visit)
 {
-    switch (block->m_cVerifyHeuristics) {
-    case -1: return DispatchByLog<nKind, -1>(block);
-    case 0: return DispatchByLog<nKind, 0>(block);
-    case 1: return DispatchByLog<nKind, 1>(block);
-    default: throw std::runtime_error(std::string(NO_IMPLEMENTATION) + "VerifyHeuristics");
+    return block.m_bLogMoves ? visit.template operator()<nKind, nVerifyHeuristics, true>()
+                             : visit.template operator()<nKind, nVerifyHeuristics, false>();
+}
+
+template <uint8_t nKind, class TVisit>
+auto VisitByVerifyHeuristics(const TMultithreadingLevelParams& block, TVisit& visit)
+{
+    switch (block.m_cVerifyHeuristics) {
+    case -1: return VisitByLog<nKind, -1>(block, visit);
+    case 0: return VisitByLog<nKind, 0>(block, visit);
+    case 1: return VisitByLog<nKind, 1>(block, visit);
+    default: ThrowNoImplementation("VerifyHeuristics");
     }
 }
 
-int8_t DispatchByKind(TMultithreadingLevelParams* block)
+template <class TVisit>
+auto VisitDispatcher(const TMultithreadingLevelParams& block, TVisit visit)
 {
-    switch (block->m_cFindForcedMateKind) {
-    case 0: return DispatchByVerifyHeuristics<0>(block);
-    case 1: return DispatchByVerifyHeuristics<1>(block);
-    case 2: return DispatchByVerifyHeuristics<2>(block);
-    case 3: return DispatchByVerifyHeuristics<3>(block);
-    case 4: return DispatchByVerifyHeuristics<4>(block);
-    case 5: return DispatchByVerifyHeuristics<5>(block);
-    case 6: return DispatchByVerifyHeuristics<6>(block);
-    case 7: return DispatchByVerifyHeuristics<7>(block);
-    case 8: return DispatchByVerifyHeuristics<8>(block);
-    case 9: return DispatchByVerifyHeuristics<9>(block);
-    default: throw std::runtime_error(std::string(NO_IMPLEMENTATION) + "bAllowExceptions");
+    switch (block.m_cFindForcedMateKind) {
+    case 0: return VisitByVerifyHeuristics<0>(block, visit);
+    case 1: return VisitByVerifyHeuristics<1>(block, visit);
+    case 2: return VisitByVerifyHeuristics<2>(block, visit);
+    case 3: return VisitByVerifyHeuristics<3>(block, visit);
+    case 4: return VisitByVerifyHeuristics<4>(block, visit);
+    case 5: return VisitByVerifyHeuristics<5>(block, visit);
+    case 6: return VisitByVerifyHeuristics<6>(block, visit);
+    case 7: return VisitByVerifyHeuristics<7>(block, visit);
+    case 8: return VisitByVerifyHeuristics<8>(block, visit);
+    case 9: return VisitByVerifyHeuristics<9>(block, visit);
+    default: ThrowNoImplementation("bAllowExceptions");
     }
+}
+
+// The dispatcher's choice among its instances: register, then clamp, then depth.
+template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
+TFindMateFFMInstance DispatchedInstance(const TMultithreadingLevelParams& block)
+{
+    const bool bRegister = block.m_bUseTemporaryRegister;
+    const bool bClamp = block.m_bLimitDepthAfterQueenMove;
+    const int16_t depth = block.m_shLookForQuickerMateDepth;
+    if constexpr (nKind == 2 && !bLogMoves) {
+        // The kind-2 root node (depth -11) splits only below the search root; its workers
+        // search their slices as that node would (no pre-check, replies at depth 11), never
+        // answering an unsearched "no mate".
+        if (depth == -11 && bRegister && !bClamp)
+            return &FindMateFFM<2, false, nVerifyHeuristics, true, false, -11>;
+    }
+    if (depth != 9 && depth != 11)
+        ThrowNoImplementation("m_shLookForQuickerMateDepth");
+    const bool bNine = depth == 9;
+    if (bRegister && bClamp)
+        return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 9>
+                     : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 11>;
+    if (bRegister)
+        return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 9>
+                     : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 11>;
+    if (bClamp)
+        return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 9>
+                     : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 11>;
+    return bNine ? &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 9>
+                 : &FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 11>;
 }
 
 } // namespace
@@ -63,29 +101,22 @@ TMultithreadingLevelParams::~TMultithreadingLevelParams()
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
 int8_t DispatchMultithreadingLevelFFM(TMultithreadingLevelParams* block)
 {
-    TChessboard* board = block->m_pStartBoard;
-    const bool bRegister = block->m_bUseTemporaryRegister;
-    const bool bClamp = block->m_bLimitDepthAfterQueenMove;
-    const int16_t depth = block->m_shLookForQuickerMateDepth;
-    if (depth != 9 && depth != 11)
-        throw std::runtime_error(std::string(NO_IMPLEMENTATION) + "m_shLookForQuickerMateDepth");
-    const bool bNine = depth == 9;
-    if (bRegister && bClamp)
-        return bNine ? FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 9>(board, FFM_UNLIMITED_BUDGET)
-                     : FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, true, 11>(board, FFM_UNLIMITED_BUDGET);
-    if (bRegister)
-        return bNine ? FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 9>(board, FFM_UNLIMITED_BUDGET)
-                     : FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, true, false, 11>(board, FFM_UNLIMITED_BUDGET);
-    if (bClamp)
-        return bNine ? FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 9>(board, FFM_UNLIMITED_BUDGET)
-                     : FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, true, 11>(board, FFM_UNLIMITED_BUDGET);
-    return bNine ? FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 9>(board, FFM_UNLIMITED_BUDGET)
-                 : FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, false, false, 11>(board, FFM_UNLIMITED_BUDGET);
+    return DispatchedInstance<nKind, nVerifyHeuristics, bLogMoves>(*block)(block->m_pStartBoard, FFM_UNLIMITED_BUDGET);
+}
+
+TFindMateFFMInstance SelectFindMateFFMInstance(const TMultithreadingLevelParams& block)
+{
+    return VisitDispatcher(block, [&block]<uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>() {
+        return DispatchedInstance<nKind, nVerifyHeuristics, bLogMoves>(block);
+    });
 }
 
 uint32_t FindMateMultithreadingLevelThreadProcFFM(void* parameter)
 {
     TMultithreadingLevelParams& block = *static_cast<TMultithreadingLevelParams*>(parameter);
-    return RunSplitWorker(block, [&block](TChessboard*) { return DispatchByKind(&block); });
+    return RunSplitWorker(block, [&block](TChessboard*) {
+        return VisitDispatcher(block, [&block]<uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>() {
+            return DispatchMultithreadingLevelFFM<nKind, nVerifyHeuristics, bLogMoves>(&block);
+        });
+    });
 }
-

@@ -50,8 +50,17 @@ uint32_t FindMateMultithreadingLevelThreadProcFFM(void* block);
 
 // The dispatcher of one kind, VerifyHeuristics value and moves-log flag: runs the instance the
 // block's register flag, queen clamp and quicker-mate depth (9 or 11) select, with the move
-// budget no search exhausts. Throws std::runtime_error for another depth.
+// budget no search exhausts. Throws std::runtime_error for another depth; the one exception is
+// depth -11 of the kind-2 root node (moves log off, register on, clamp off), whose workers run
+// that root node's own instance.
 template <uint8_t nKind, int8_t nVerifyHeuristics, bool bLogMoves>
 int8_t DispatchMultithreadingLevelFFM(TMultithreadingLevelParams* block);
+
+using TFindMateFFMInstance = int8_t (*)(TChessboard*, uint16_t);
+
+// The FindMateFFM instance a worker of this block runs, chosen by the same tests as the thread
+// procedure and the dispatchers make; throws std::runtime_error with their text for a block no
+// instance serves (the kind first, then VerifyHeuristics, then the depth).
+TFindMateFFMInstance SelectFindMateFFMInstance(const TMultithreadingLevelParams& block);
 
 constexpr uint16_t FFM_UNLIMITED_BUDGET = 0x7FFF;

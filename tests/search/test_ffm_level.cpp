@@ -3,8 +3,13 @@
 #include "search/engine_control.h"
 #include "search/ffm_level.h"
 #include "search_setup.h"
+#include "search_template/find_mate_ffm.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -12,9 +17,9 @@ struct FFMLevelThreads : ::testing::Test, TSearchSetup {
     TMove list[MAX_MOVES];
 
     // A block whose worker searches the whole node (mate in 2: Qg8/Rh8 lines) with all moves.
-    void Fill(TMultithreadingLevelParams& block)
+    void Fill(TMultithreadingLevelParams& block, const char* fen = "k7/8/1K6/8/8/8/8/6QR w - - 0 1")
     {
-        SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 3);
+        SetUpFen(fen, 3);
         TChessboard* node = &context.m_pBoards[root.m_shPliesLeft + 1];
         *node = root;
         node->m_pPrevious = nullptr;
@@ -127,4 +132,121 @@ TEST(FFMLevelBlocks, GrowingTheContainerMovesNoBlock)
     EXPECT_TRUE(blocks[4].m_bUseTemporaryRegister);
     blocks.clear();
     EXPECT_TRUE(blocks.empty());
+}
+
+namespace {
+
+using TKey = std::tuple<int, bool, int, bool, bool, int>; // kind, log, VerifyHeuristics, register, clamp, depth
+
+const std::map<TKey, TFindMateFFMInstance>& InstanceAddresses()
+{
+#define VELMORA_TEST_ADDRESS(K, LOG, VH, REG, CLAMP, DEPTH) {TKey{K, LOG, VH, REG, CLAMP, DEPTH}, &FindMateFFM<K, LOG, VH, REG, CLAMP, DEPTH>},
+    static const std::map<TKey, TFindMateFFMInstance> table = {VELMORA_FOR_EACH_FFM_TUPLE(VELMORA_TEST_ADDRESS)};
+#undef VELMORA_TEST_ADDRESS
+    return table;
+}
+
+void SetTuple(TMultithreadingLevelParams& block, const TKey& key)
+{
+    block.m_cFindForcedMateKind = static_cast<uint8_t>(std::get<0>(key));
+    block.m_bLogMoves = std::get<1>(key);
+    block.m_cVerifyHeuristics = static_cast<int8_t>(std::get<2>(key));
+    block.m_bUseTemporaryRegister = std::get<3>(key);
+    block.m_bLimitDepthAfterQueenMove = std::get<4>(key);
+    block.m_shLookForQuickerMateDepth = static_cast<int16_t>(std::get<5>(key));
+}
+
+TFindMateFFMInstance InstanceFor(const TKey& key)
+{
+    TMultithreadingLevelParams block;
+    SetTuple(block, key);
+    return SelectFindMateFFMInstance(block);
+}
+
+std::string ErrorOf(const TKey& key)
+{
+    try {
+        InstanceFor(key);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace
+
+TEST(FFMLevelDispatch, EveryBlockALauncherWritesReachesTheInstanceOfItsOwnTuple)
+{
+    // The 480 tuples the dispatchers serve, and the kind-2 root nodes' own depth -11.
+    std::vector<TKey> keys;
+    for (int kind = 0; kind <= 9; ++kind)
+        for (bool bLog : {false, true})
+            for (int verify : {-1, 0, 1})
+                for (bool bRegister : {false, true})
+                    for (bool bClamp : {false, true})
+                        for (int depth : {9, 11})
+                            keys.emplace_back(kind, bLog, verify, bRegister, bClamp, depth);
+    for (int verify : {-1, 0, 1})
+        keys.emplace_back(2, false, verify, true, false, -11);
+    const auto& addresses = InstanceAddresses();
+    for (const TKey& key : keys) {
+        const auto it = addresses.find(key);
+        ASSERT_NE(it, addresses.end());
+        EXPECT_EQ(InstanceFor(key), it->second)
+            << std::get<0>(key) << std::get<1>(key) << std::get<2>(key) << std::get<3>(key) << std::get<4>(key) << std::get<5>(key);
+    }
+}
+
+TEST(FFMLevelDispatch, BlocksNoInstanceServesFailWithTheirText)
+{
+    const std::string prefix = "Error: no implementation in FindMateMultithreadingLevelThreadProcFFM for ";
+    const struct {
+        TKey m_Key;
+        const char* m_sText;
+    } cases[] = {
+        {{10, false, 0, true, false, 9}, "bAllowExceptions"},
+        {{255, false, 0, true, false, 9}, "bAllowExceptions"},
+        {{10, false, 2, true, false, 0}, "bAllowExceptions"}, // the kind is tested first
+        {{3, false, 2, true, false, 9}, "VerifyHeuristics"},
+        {{3, true, -2, true, false, 0}, "VerifyHeuristics"}, // then VerifyHeuristics
+        {{5, false, 0, true, true, 10}, "m_shLookForQuickerMateDepth"},
+        {{0, false, 0, true, false, 0}, "m_shLookForQuickerMateDepth"},
+        {{3, false, 0, true, false, 3}, "m_shLookForQuickerMateDepth"},   // the probes never split
+        {{9, false, 1, true, false, -9}, "m_shLookForQuickerMateDepth"},  // a fresh block's depth
+        {{7, false, 0, true, false, -11}, "m_shLookForQuickerMateDepth"}, // -11 is kind 2's alone
+        {{2, true, 0, true, false, -11}, "m_shLookForQuickerMateDepth"},  // and never logs,
+        {{2, false, 0, false, false, -11}, "m_shLookForQuickerMateDepth"}, // keeps the register
+        {{2, false, 0, true, true, -11}, "m_shLookForQuickerMateDepth"},  // and has no clamp
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorOf(c.m_Key), prefix + c.m_sText) << std::get<0>(c.m_Key) << " " << std::get<5>(c.m_Key);
+}
+
+TEST_F(FFMLevelThreads, WorkersOfTheKindTwoRootNodeSearchTheirSlices)
+{
+    // Formerly refused by every dispatcher, so the split came back unsplit: now the workers run
+    // the root node's own instance, with real answers either way.
+    const struct {
+        const char* m_sFen;
+        int8_t m_cResult;
+    } positions[] = {
+        {"k7/8/1K6/8/8/8/8/6QR w - - 0 1", RESULT_MATE},
+        {"k7/8/8/8/8/8/8/K6R w - - 0 1", RESULT_NO_MATE}, // the lone rook needs more than two moves
+    };
+    for (const auto& position : positions)
+        for (int8_t verify : {-1, 0, 1}) {
+            TMultithreadingLevelParams block;
+            Fill(block, position.m_sFen);
+            block.m_cFindForcedMateKind = 2;
+            block.m_cVerifyHeuristics = verify;
+            block.m_bLogMoves = false;
+            block.m_bUseTemporaryRegister = true;
+            block.m_bLimitDepthAfterQueenMove = false;
+            block.m_shLookForQuickerMateDepth = -11;
+            problem.m_TemporaryRegister.Clear(0, true);
+            Run(block);
+            EXPECT_EQ(block.m_cResult, position.m_cResult) << position.m_sFen << " " << int(verify);
+            EXPECT_EQ(block.m_sError, "");
+            EXPECT_EQ(block.m_cStatus.load(), THREAD_STATUS_DONE);
+        }
 }

@@ -366,13 +366,13 @@ TEST_F(FindMateFFMThreads, WorkersOfRealInstancesAnswerTheMateInThree)
     }
 }
 
-TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootComesBackUnsplit)
+TEST_F(FindMateFFMThreads, ASplitOfTheKindTwoRootAnswersAsTheNode)
 {
-    // Its workers would need a dispatcher for depth -11, which none has: the launcher says the
-    // node was not split, so the node searches its moves itself rather than answer "no mate".
+    // Its workers run the root node's own instance on their slices: the split gives the node's
+    // answer, neither "not split" nor an unsearched "no mate".
     SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
     EXPECT_EQ((StartMultithreadingLevelFFM<2, false, -1, true, false, -11>(node, static_cast<uint8_t>(count), list, 0x7FFF)),
-              RESULT_NOT_SPLIT);
+              RESULT_MATE);
     SetUpNode("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5, 2, 3);
     EXPECT_EQ((FindMateFFM<2, false, -1, true, false, -11>(node, 0x7FFF)), RESULT_MATE);
 }
