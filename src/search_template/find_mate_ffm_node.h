@@ -138,7 +138,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         return RESULT_NO_MATE;
     }
 
-    TMove replies[LIST_ROOM];
+    TMove replies[FFM_REPLY_ROOM];
     for (int i = 0; i < count; ++i) {
         const int poll = PollEngineStateFFM(node, list, count, i);
         if (poll == POLL_MATE)
@@ -168,9 +168,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         }
 
         int replyCount = 0;
-        if (bCheck)
-            replyCount = after->GenerateBlackCheckReplies(replies);
-        else if (!GenerateBlackFigureReplies(*after, replies, replyCount))
+        if (!GenerateBlackRepliesFFM(*after, replies, replyCount))
             continue; // too many to search them all: no mate claimed
         if (replyCount >= 2 && p >= 4) {
             replyCount = FilterRepliesFFM<nVerifyHeuristics, bLogMoves>(after, replyCount, replies);
