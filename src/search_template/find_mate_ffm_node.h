@@ -162,9 +162,11 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             continue;
 
         if (bCheck && !after->CanBlackAnswerCheck()) {
+            // The mate is stored before its line is written, as at every mating move.
+            storeMate(b);
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
-            return storeMate(b);
+            return RESULT_MATE;
         }
 
         int replyCount = 0;
@@ -231,9 +233,10 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             break;
         }
         if (!bFails && (bCheck || made > 0)) {
+            storeMate(b);
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
-            return storeMate(b);
+            return RESULT_MATE;
         }
         // Refuted, stalemate, or every reply refused or filtered away without check.
     }

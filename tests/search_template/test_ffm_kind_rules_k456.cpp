@@ -321,3 +321,19 @@ TEST_F(KindRulesTest, TheReplyFilterKeepsWithinTheRepliesItWasGiven)
                                 [](uint8_t b) { return b == MARK; }));
     }
 }
+
+TEST_F(KindRulesTest, NoSplitInsideAProbeThatHoldsBlacksPawns)
+{
+    // The queen-triangle probe marks its searches by the ply at which Black's pawns are held;
+    // a node reached inside them searches in the probe's thread.
+    SetUpFen("r3k2r/pp3ppp/2n1bq2/3p4/3P1B2/2NQ1N2/PP3PPP/R4RK1 w - - 0 1", 15);
+    TChessboard* node = Line({"a2a3", "a7a6"});
+    ASSERT_NE(node, nullptr);
+    problem.m_cMultithreadingLevels = 2;
+    EXPECT_EQ(context.m_shBlockBlackPawnsLevel, BLACK_PAWN_BLOCK_OFF);
+    EXPECT_TRUE(MaySplitNodeFFM(*node, 0x7FFF, false, 5));
+    context.m_shBlockBlackPawnsLevel = 9;
+    EXPECT_FALSE(MaySplitNodeFFM(*node, 0x7FFF, false, 5));
+    context.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
+    problem.m_cMultithreadingLevels = 1;
+}
