@@ -194,53 +194,102 @@ TEST_F(KindRulesTest, AfterTheQueenIsTakenTheFallbackMatesForEveryKind)
     }
 }
 
-TEST_F(KindRulesTest, TheFallbackSwapsTheEdgeHeuristicsAndHoldsTheLastOfficer)
+TEST_F(KindRulesTest, TheFallbackOpensOnlyAfterBlacksCollapseAndSwapsTheEdgeHeuristics)
 {
-    // Qxh8+ Kd5: three plies left after the reply are too few to mate the king in the
-    // middle, so both searches fail. With an edge heuristic on, the second search runs with the
-    // edge set (SH_KEEPKINGONTHEEDGE, SH_KEEPKINGWITHINEXTEDGE, SH_ASSERTBLACKKINGSURROUNDED)
-    // exchanged for SH_DONTLETPROMOTEDFIGUREMOVE and SH_SAVEQUEEN/ROOK, Black's one officer
-    // that cannot move held in place (the bishop on a8 behind its own pawns) and let go again.
+    // A reply that the node's search did not mate, by the fallback's own edge list. Whether the
+    // fallback opened shows in the reply board: SH_FINDFORCEDMATE is cleared for its first
+    // search. With an edge heuristic still on after it, the second search runs with the edge
+    // set (SH_KEEPKINGONTHEEDGE, SH_KEEPKINGWITHINEXTEDGE, SH_ASSERTBLACKKINGSURROUNDED)
+    // exchanged for SH_DONTLETPROMOTEDFIGUREMOVE and SH_SAVEQUEEN/ROOK, and Black's one officer
+    // that cannot move held in place and let go again. With three plies after the reply no
+    // mate is found here, so both searches run wherever the second is due.
+    constexpr uint32_t EDGE = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
+    constexpr uint32_t SAFETY = SH_DONTLETPROMOTEDFIGUREMOVE | SH_SAVEQUEENROOK;
+    const char* QR = "7q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1"; // Qxh8+ Kd5: queen and rook, kings 2 apart
     const struct {
+        const char* m_sWhat;
         const char* m_sFen;
+        const char* m_sWhite;
+        const char* m_sBlack;
+        uint16_t m_shPlies;
         uint32_t m_nEdge;
-        bool m_bSecondSearch;
+        const char* m_sListed; // a black officer already in the blocked-figure list
+        bool m_bOpens, m_bSecond;
     } cases[] = {
-        {"7q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", SH_KEEPKINGONTHEEDGE, true},
-        {"7q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", SH_KEEPKINGWITHINEXTEDGE, true},
-        {"7q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", SH_ASSERTBLACKKINGSURROUNDED, true},
-        {"7q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", 0, false},
-        {"b6q/pp6/8/4k3/8/1K6/8/1R5Q w - - 0 1", SH_KEEPKINGONTHEEDGE, true},
+        {"the queen taken, keep on the edge", QR, "h1h8", "e5d5", 5, SH_KEEPKINGONTHEEDGE, nullptr, true, true},
+        {"the queen taken, within the extended edge", QR, "h1h8", "e5d5", 5, SH_KEEPKINGWITHINEXTEDGE, nullptr, true, true},
+        {"the queen taken, surrounded", QR, "h1h8", "e5d5", 5, SH_ASSERTBLACKKINGSURROUNDED, nullptr, true, true},
+        {"no edge heuristic: one search", QR, "h1h8", "e5d5", 5, 0, nullptr, true, false},
+        {"one ply left after the reply", QR, "h1h8", "e5d5", 3, SH_KEEPKINGONTHEEDGE, nullptr, false, false},
+        {"nothing taken", "8/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", "h1h8", "e5d5", 5, SH_KEEPKINGONTHEEDGE, nullptr, false, false},
+        {"a pawn taken", "8/7p/8/4k3/8/1K6/8/1R5Q w - - 0 1", "h1h7", "e5d5", 5, SH_KEEPKINGONTHEEDGE, nullptr, false, false},
+        {"a second black queen that moves", "q6q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", "h1h8", "e5d5", 5, SH_KEEPKINGONTHEEDGE,
+         nullptr, false, false},
+        {"queen and rook, kings 4 apart", "7q/8/8/4k3/8/8/8/KR5Q w - - 0 1", "h1h8", "e5d5", 5, SH_KEEPKINGONTHEEDGE, nullptr,
+         false, false},
+        {"queen and rook, kings 3 apart", "7q/8/8/4k3/8/8/K7/1R5Q w - - 0 1", "h1h8", "e5d5", 5, SH_KEEPKINGONTHEEDGE,
+         nullptr, true, true},
+        {"knight and bishops, no queen or rook", "7q/5N2/8/8/3k4/1K6/8/2B2B2 w - - 0 1", "f7h8", "d4d5", 5,
+         SH_KEEPKINGONTHEEDGE, nullptr, false, false},
+        {"a last knight with a free field", "n6q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", "h1h8", "e5d5", 5, SH_KEEPKINGONTHEEDGE,
+         nullptr, false, false},
+        {"a last knight shut in by its pawns", "n6q/2p5/1p6/4k3/8/1K6/8/1R5Q w - - 0 1", "h1h8", "e5d5", 5,
+         SH_KEEPKINGONTHEEDGE, nullptr, true, true},
+        {"a last bishop shut in by its pawns", "b6q/pp6/8/4k3/8/1K6/8/1R5Q w - - 0 1", "h1h8", "e5d5", 5,
+         SH_KEEPKINGONTHEEDGE, nullptr, true, true},
+        {"that bishop listed already", "b6q/pp6/8/4k3/8/1K6/8/1R5Q w - - 0 1", "h1h8", "e5d5", 5, SH_KEEPKINGONTHEEDGE,
+         "a8", true, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.m_sFen) + " edge " + std::to_string(c.m_nEdge));
-        SetUpSearch(c.m_sFen, 5, 5);
+        SCOPED_TRACE(c.m_sWhat);
+        SetUpSearch(c.m_sFen, c.m_shPlies, 5);
+        if (c.m_sListed) {
+            ASSERT_EQ(root.AddBlockedFigure(Field(c.m_sListed)), 0);
+        }
+        const int listed = context.m_cBlockedFigureCount;
+        TChessboard* after = White(root, c.m_sWhite);
+        ASSERT_NE(after, nullptr);
+        TChessboard* reply = Black(*after, c.m_sBlack);
+        ASSERT_NE(reply, nullptr);
+        if (reply->m_shPliesLeft > 1) {
+            ASSERT_FALSE(BruteWhiteMates(BruteFrom(*reply), reply->m_shPliesLeft));
+        }
+        const uint32_t before = (reply->m_nSpecialHeuristics & ~EDGE) | SH_FINDFORCEDMATE | c.m_nEdge;
+        reply->m_nSpecialHeuristics = before;
+        reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
+        EXPECT_FALSE(TryCaptureFallback<false>(root, *after, *reply));
+        const uint32_t bits = reply->m_nSpecialHeuristics;
+        if (!c.m_bOpens) {
+            EXPECT_EQ(bits, before);
+            continue;
+        }
+        EXPECT_EQ(bits & SH_FINDFORCEDMATE, 0u);
+        EXPECT_EQ(bits & SH_SKIPWORSTWHITEMOVES, 0u); // the node has 13 plies or fewer
+        EXPECT_EQ((bits & SAFETY) == SAFETY, c.m_bSecond);
+        if (c.m_bSecond) {
+            EXPECT_EQ(bits & EDGE, 0u);
+        }
+        EXPECT_EQ(context.m_cBlockedFigureCount, listed);
+    }
+}
+
+TEST_F(KindRulesTest, HighInTheTreeTheFallbackSkipsTheWorstWhiteMoves)
+{
+    // Two heavy white figures and more than 13 plies at the node: the first search leaves
+    // White's worst moves out, and finds the mate of queen and rook.
+    for (const uint16_t plies : {15, 13}) {
+        SCOPED_TRACE(plies);
+        SetUpSearch("7q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", plies, 5);
         TChessboard* after = White(root, "h1h8");
         ASSERT_NE(after, nullptr);
         TChessboard* reply = Black(*after, "e5d5");
         ASSERT_NE(reply, nullptr);
-        ASSERT_EQ(reply->m_shPliesLeft, 3);
-        ASSERT_FALSE(BruteWhiteMates(BruteFrom(*reply), 3));
-        reply->m_nSpecialHeuristics = SH_FINDFORCEDMATE | c.m_nEdge;
-        reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
-        EXPECT_FALSE(TryCaptureFallback<false>(root, *after, *reply));
-        const uint32_t bits = reply->m_nSpecialHeuristics;
-        EXPECT_EQ(bits & SH_FINDFORCEDMATE, 0u);
-        constexpr uint32_t EDGE = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED;
-        constexpr uint32_t SAFETY = SH_DONTLETPROMOTEDFIGUREMOVE | SH_SAVEQUEENROOK;
-        EXPECT_EQ(bits & EDGE, 0u);
-        EXPECT_EQ((bits & SAFETY) == SAFETY, c.m_bSecondSearch);
-        EXPECT_EQ(context.m_cBlockedFigureCount, 0);
+        reply->m_nSpecialHeuristics |= SH_FINDFORCEDMATE;
+        EXPECT_TRUE(TryCaptureFallback<false>(root, *after, *reply));
+        EXPECT_EQ((reply->m_nSpecialHeuristics & SH_SKIPWORSTWHITEMOVES) != 0, plies > 13);
+        // A mate in the first search: no switch of the edge heuristics.
+        EXPECT_EQ(reply->m_nSpecialHeuristics & SH_SAVEQUEENROOK, 0u);
     }
-    // The officer that can still move keeps the reply a refutation: no search, bits untouched.
-    SetUpSearch("n6q/8/8/4k3/8/1K6/8/1R5Q w - - 0 1", 5, 5);
-    TChessboard* after = White(root, "h1h8");
-    ASSERT_NE(after, nullptr);
-    TChessboard* reply = Black(*after, "e5d5");
-    ASSERT_NE(reply, nullptr);
-    reply->m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE;
-    EXPECT_FALSE(TryCaptureFallback<false>(root, *after, *reply));
-    EXPECT_EQ(reply->m_nSpecialHeuristics, SH_FINDFORCEDMATE | SH_KEEPKINGONTHEEDGE);
 }
 
 TEST_F(KindRulesTest, FigureRepliesNeverRunPastTheirRoom)
