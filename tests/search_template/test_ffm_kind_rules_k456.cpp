@@ -40,14 +40,21 @@ struct KindRulesTest : ::testing::Test, TSearchSetup {
 };
 
 // The instances a kind is tried in: each flavour once, the clamp and both quicker-mate depths,
-// with and without the register.
+// with and without the register (emptied before each, so that no form answers from another's
+// mates).
 template <uint8_t nKind>
 void SearchInEveryForm(TChessboard* node, uint16_t budget, int8_t* results)
 {
-    results[0] = FindMateFFM<nKind, false, -1, true, false, 9>(node, budget);
-    results[1] = FindMateFFM<nKind, false, 0, false, true, 11>(node, budget);
-    results[2] = FindMateFFM<nKind, false, 1, true, true, 9>(node, budget);
-    results[3] = FindMateFFM<nKind, true, 0, false, false, 9>(node, budget);
+    TAggregatedTemporaryChessboardRegister& reg = node->m_pProblem->m_TemporaryRegister;
+    auto fresh = [&]() {
+        reg.Clear(0, true);
+        reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        return node;
+    };
+    results[0] = FindMateFFM<nKind, false, -1, true, false, 9>(fresh(), budget);
+    results[1] = FindMateFFM<nKind, false, 0, false, true, 11>(fresh(), budget);
+    results[2] = FindMateFFM<nKind, false, 1, true, true, 9>(fresh(), budget);
+    results[3] = FindMateFFM<nKind, true, 0, false, false, 9>(fresh(), budget);
 }
 constexpr int FORMS = 4;
 
