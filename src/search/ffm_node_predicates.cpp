@@ -161,16 +161,11 @@ bool TChessboard::HasRookOrQueenMoveNextToBlackKing()
         if (!bCheck && after->ProbeNearLeavesAfterBlackPass() != RESULT_MATE)
             continue;
 
-        TMove replies[LIST_SIZE];
+        TMove replies[FFM_REPLY_ROOM];
         int replyCount = 0;
-        if (bCheck) {
-            replyCount = after->GenerateBlackCheckReplies(replies);
-        } else {
-            for (int f = 0; f < 64 && replyCount < MAX_MOVES; ++f)
-                if (after->m_cFields[f] & FIGURE_BLACK)
-                    replyCount += after->GenerateBlackFigureMoves(static_cast<uint8_t>(f), replies + replyCount);
-            replyCount = std::min(replyCount, MAX_MOVES);
-        }
+        // Every reply must be answered: a list cut short proves nothing.
+        if (!GenerateBlackRepliesFFM(*after, replies, replyCount))
+            continue;
         int made = 0;
         bool bRefuted = false;
         for (int j = 0; j < replyCount && !bRefuted; ++j) {
@@ -278,21 +273,42 @@ int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
 
 bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count)
 {
+    // One figure has at most 27 moves (a queen in the centre; a pawn 12, a king 10).
+    constexpr int ONE_FIGURE_ROOM = 32;
     count = 0;
     for (uint8_t f = 0; f < 64; ++f) {
         if (!(after.m_cFields[f] & FIGURE_BLACK))
             continue;
-        if (count >= MAX_MOVES)
+        if (count + ONE_FIGURE_ROOM <= FFM_REPLY_ROOM) {
+            count += after.GenerateBlackFigureMoves(f, list + count);
+            continue;
+        }
+        // Near the end of the list: the figure's moves go in only when all of them fit.
+        TMove one[ONE_FIGURE_ROOM];
+        const int n = after.GenerateBlackFigureMoves(f, one);
+        if (count + n > FFM_REPLY_ROOM)
             return false;
-        count += after.GenerateBlackFigureMoves(f, list + count);
+        std::memcpy(list + count, one, sizeof(TMove) * n);
+        count += n;
     }
-    return count <= MAX_MOVES;
+    return true;
 }
 
-bool GenerateBlackRepliesFFM(const TChessboard& after, bool bCheck, TMove* list, int& count)
+bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count)
 {
-    if (!bCheck)
+    if (after.m_cBlackKingCheck == -1)
         return GenerateBlackFigureReplies(after, list, count);
+    // The answers to check: at most 8 king steps and 2 en-passant captures, and for every other
+    // black figure a move to each of the at most 7 fields between king and checker (the
+    // checker's included), a pawn at most 12 with its promotions.
+    int most = 10;
+    for (const uint8_t code : after.m_cFields)
+        if ((code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING)
+            most += (code & FIGURE_TYPE_MASK) == FIGURE_PAWN ? 12 : 7;
+    if (most > FFM_REPLY_ROOM) {
+        count = 0;
+        return false;
+    }
     count = after.GenerateBlackCheckReplies(list);
     return true;
 }

@@ -35,14 +35,17 @@ void ReportProgressFFM(TChessboard& node);
 // may, and always answers RESULT_MATE.
 int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound);
 
+// A FindForcedMate reply list holds Black's replies to one White move: 250 entries.
+constexpr int FFM_REPLY_ROOM = 250;
+
 // Black's pseudo-legal moves after a White move that gives no check, figure by figure, fields
-// a1 to h8 (MakeBlackMove refuses the illegal ones); the list has room for MAX_MOVES + 32.
-// False when they would not fit in MAX_MOVES: the White move is then no proven mate.
+// a1 to h8 (MakeBlackMove refuses the illegal ones), never more than FFM_REPLY_ROOM entries
+// written. False when they would not fit: the White move is then no proven mate.
 bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& count);
 
-// Black's replies after a White move, unfiltered: the check replies when it gave check, else the
-// figure-by-figure moves (false when they do not fit, as above).
-bool GenerateBlackRepliesFFM(const TChessboard& after, bool bCheck, TMove* list, int& count);
+// Black's replies to a White move (its answers to check, else GenerateBlackFigureReplies),
+// never more than FFM_REPLY_ROOM entries written. False when they might not fit: no mate.
+bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count);
 
 // The FindForcedMate search of kind 2 or 3 without worker threads, White to move, with a budget
 // of `budget` full moves: RESULT_MATE when White mates within min(2 x budget - 1, plies left)

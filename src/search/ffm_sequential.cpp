@@ -147,11 +147,9 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         if (bCheck && !after->CanBlackAnswerCheck()) {
             return StoreMateInTemporaryRegisterFFM(*node, b);
         }
-        TMove replies[LIST_SIZE];
+        TMove replies[FFM_REPLY_ROOM];
         int replyCount = 0;
-        if (bCheck)
-            replyCount = after->GenerateBlackCheckReplies(replies);
-        else if (!GenerateBlackFigureReplies(*after, replies, replyCount))
+        if (!GenerateBlackRepliesFFM(*after, replies, replyCount))
             continue; // too many to search them all: no mate claimed
 
         // 10.5 The reply filter; a negative answer refutes White's move here.
@@ -160,7 +158,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
             if (replyCount < 0)
                 continue;
             // A skip request that came in meanwhile answered the filter's searches: keep them all.
-            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, bCheck, replies, replyCount))
+            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, replies, replyCount))
                 continue;
         }
 

@@ -138,7 +138,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
         return RESULT_NO_MATE;
     }
 
-    TMove replies[LIST_ROOM];
+    TMove replies[FFM_REPLY_ROOM];
     for (int i = 0; i < count; ++i) {
         const int poll = PollEngineStateFFM(node, list, count, i);
         if (poll == POLL_MATE)
@@ -162,23 +162,22 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             continue;
 
         if (bCheck && !after->CanBlackAnswerCheck()) {
-            storeMate(b); // the mate line follows the store
+            // The mate is stored before its line is written, as at every mating move.
+            storeMate(b);
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
             return RESULT_MATE;
         }
 
         int replyCount = 0;
-        if (bCheck)
-            replyCount = after->GenerateBlackCheckReplies(replies);
-        else if (!GenerateBlackFigureReplies(*after, replies, replyCount))
+        if (!GenerateBlackRepliesFFM(*after, replies, replyCount))
             continue; // too many to search them all: no mate claimed
         if (replyCount >= 2 && p >= 4) {
             replyCount = FilterRepliesFFM<nVerifyHeuristics, bLogMoves>(after, replyCount, replies);
             if (replyCount < 0)
                 continue;
             // A skip request that came in meanwhile answered the filter's searches: keep them all.
-            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, bCheck, replies, replyCount))
+            if (IsSkipRequestPendingBelow(*node) && !GenerateBlackRepliesFFM(*after, replies, replyCount))
                 continue;
         }
         const uint16_t q = after->m_shPliesLeft;

@@ -25,9 +25,6 @@ namespace root_ffm {
 // of kinds 7-9 starts at the root itself.
 constexpr uint16_t ENTRY_BUDGET = ROOT_FFM_BUDGET - 1;
 constexpr uint16_t QUEEN_CAPTURE_BUDGET = ROOT_FFM_BUDGET;
-// Room for the figure-by-figure replies: a figure is appended while fewer than MAX_MOVES are
-// listed, and no figure has more than 27 moves.
-constexpr int REPLY_ROOM = MAX_MOVES + 32;
 
 // The engine-control poll before the root move is made: POLL_GO_ON, POLL_NO_MATE (stopped,
 // cancelled, or a skip request two or more plies above the root) or POLL_MATE (a skip request
@@ -132,19 +129,16 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
         }
 
         // Black's replies.
-        TMove replies[REPLY_ROOM];
+        TMove replies[FFM_REPLY_ROOM];
         int count = 0;
-        if (bCheck) {
-            count = after->GenerateBlackCheckReplies(replies);
-        } else if (!GenerateBlackFigureReplies(*after, replies, count)) {
+        if (!GenerateBlackRepliesFFM(*after, replies, count))
             continue; // too many to search them all: no mate claimed
-        }
         if (count >= 2 && P >= 4) {
             count = FilterDefences<bFilterFlavour1, bLogMoves, false>(after, count, replies);
             if (count < 0)
                 continue;
             // A skip request that came in meanwhile answered the filter's searches: keep them all.
-            if (IsSkipRequestPendingBelow(*root) && !GenerateBlackRepliesFFM(*after, bCheck, replies, count))
+            if (IsSkipRequestPendingBelow(*root) && !GenerateBlackRepliesFFM(*after, replies, count))
                 continue;
         }
         const uint16_t q = after->m_shPliesLeft;
