@@ -36,7 +36,7 @@ void WaitUntilNoneRuns(const TMultithreadingLevelParamsDeque& slots)
 // holder is the thread the stop is expected to be addressed to between two workers (the
 // forwarding form); the mate form takes the free fields and gives them back afterwards.
 TFanOutRelay StopWorkerThread(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParams& slot,
-                       bool bMateForm, int32_t& holder)
+                              bool bMateForm, int32_t& holder)
 {
     const int32_t w = slot.m_nThreadNumber;
     int32_t h = bMateForm ? w : holder;
@@ -202,7 +202,7 @@ void ForwardStopToWorkers(TChessProblem& P, const TAnalysisContext& node, TMulti
 }
 
 TFanOutRelay StopOtherWorkersAfterMate(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots,
-                                   size_t collected)
+                                       size_t collected)
 {
     for (size_t i = 0; i < slots.size(); ++i) {
         if (i == collected || !IsRunning(slots[i]))

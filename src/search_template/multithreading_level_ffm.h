@@ -88,7 +88,8 @@ enum class TFanOutRelay {
 
 // A stop addressed to the node's thread: handed to every running worker in slot order, each
 // time after the one before has ended, then addressed back to the node's thread; returns when
-// every worker has left THREAD_STATUS_RUN.
+// every worker has left THREAD_STATUS_RUN. The level above posting it to the node's thread again
+// meanwhile (it saw the stop move on) only hands it down once more.
 void ForwardStopToWorkers(TChessProblem& problem, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots);
 
 // After a mate in slot `collected`: every other running worker is stopped in turn by a stop
@@ -96,7 +97,7 @@ void ForwardStopToWorkers(TChessProblem& problem, const TAnalysisContext& node, 
 // or skip request), else SCHEDULER_RUN. OwnStop when a stop for the launcher's own thread came
 // in meanwhile (the caller then forwards it).
 TFanOutRelay StopOtherWorkersAfterMate(TChessProblem& problem, const TAnalysisContext& node,
-                                   TMultithreadingLevelParamsDeque& slots, size_t collected);
+                                       TMultithreadingLevelParamsDeque& slots, size_t collected);
 
 // The 48 instances of kind 0, X(log, depth, register, VerifyHeuristics, queen clamp): moves log
 // off and on, quicker-mate depth 9 or 11, temporary register off and on, VerifyHeuristics -1, 0
