@@ -103,8 +103,8 @@ TEST_F(FanOutNestedThreads, AStopForTheTopThreadGoesDownTwoLevelsAndComesBack)
 
 TEST_F(FanOutNestedThreads, NumbersBeyondTheThirtyTwoBitRangeLeaveTheSplitToItsThread)
 {
-    // Mate in 7 with rook and knight (keys Kf6, Kf7, Re6, Re7).
-    SetUpNode("2k5/8/6K1/N7/8/8/4R3/8 w - - 0 1", 7);
+    // Mate in 7 (key a7).
+    SetUpNode("8/6k1/P2p4/Rp1Pp3/1P2P1p1/2p3P1/2P5/1K1n4 w - - 0 1", 7);
     // 64 per level: a thread numbered 2^31 - 2 has no room for workers at all.
     context.m_nThreadNumber = std::numeric_limits<int32_t>::max() - 1;
     problem.m_TemporaryRegister.Clear(0, true);
