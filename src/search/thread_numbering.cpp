@@ -1,11 +1,13 @@
 // Thread numbers of the multithreading levels: the solving threads of a pass are 0 .. t - 1;
 // the workers of level L get numbers from c(L - 1) = t (w + 1)^(L - 1) on, w consecutive
-// numbers per thread of the level above, so the ranges of the levels never overlap.
+// numbers per thread of the level above, so the ranges of the levels never overlap. A thread's
+// level is read from its number, so its workers are numbered alike at whatever depth it splits.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 #include "search/solving_root_board.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -18,7 +20,6 @@ int FullMovesFromRoot(const TChessboard& board)
 {
     return (static_cast<int>(board.m_shPliesAtRoot) - static_cast<int>(board.m_shPliesLeft)) / 2;
 }
-
 
 } // namespace
 
@@ -34,16 +35,23 @@ uint32_t TChessboard::GetFanOutWidth() const
 int64_t TChessboard::GetFirstThreadOfNextLevel() const
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const int64_t w = GetFanOutWidth();
-    int64_t first = c.m_cThreadsPerLevel;
+    const int64_t w = std::max<uint32_t>(GetFanOutWidth(), 1);
+    const int64_t n = c.m_nThreadNumber;
+    if (n < 0)
+        return NUMBERS_EXHAUSTED;
+    // The level comes from the thread's own number, not from the node's depth: a thread that
+    // did not split at the level above (too few moves, a nested search) would otherwise number
+    // its workers inside the range of another thread's workers, and a stop meant for one would
+    // cut the other's search short.
+    int64_t first = std::max<int64_t>(c.m_cThreadsPerLevel, 1);
     int64_t before = 0;
-    for (int m = FullMovesFromRoot(*this); m > 1 && first < NUMBERS_EXHAUSTED; --m) {
+    while (n >= first) {
         before = first;
         first *= w + 1;
+        if (first >= NUMBERS_EXHAUSTED)
+            return NUMBERS_EXHAUSTED;
     }
-    if (first >= NUMBERS_EXHAUSTED)
-        return NUMBERS_EXHAUSTED;
-    return first + (c.m_nThreadNumber - before) * w;
+    return first + (n - before) * w;
 }
 
 bool TChessboard::IsThreadOfNextLevel(int32_t thread) const

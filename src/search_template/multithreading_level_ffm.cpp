@@ -35,8 +35,8 @@ void WaitUntilNoneRuns(const TMultithreadingLevelParamsDeque& slots)
 // Stops the worker of one slot with a stop addressed to its thread and waits for its end.
 // holder is the thread the stop is expected to be addressed to between two workers (the
 // forwarding form); the mate form takes the free fields and gives them back afterwards.
-TFanOutRelay RelayStop(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParams& slot,
-                       bool bMateForm, int32_t& holder)
+TFanOutRelay StopWorkerThread(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParams& slot,
+                              bool bMateForm, int32_t& holder)
 {
     const int32_t w = slot.m_nThreadNumber;
     int32_t h = bMateForm ? w : holder;
@@ -47,10 +47,15 @@ TFanOutRelay RelayStop(TChessProblem& P, const TAnalysisContext& node, TMultithr
         TEngineStateView v = TEngineStateView::Read(P);
         while (v.m_cState >= SCHEDULER_STOP && v.m_nThread != -1 && v.m_nThread != h) {
             // Only this thread's own end can serve a stop addressed to it, and whoever sent it
-            // waits for that end: it goes first.
-            if (bMateForm && v.m_nThread == node.m_nThreadNumber)
-                return TFanOutRelay::OwnStop;
-            if (!bWritten && HasEnded(slot))
+            // waits for that end: after a mate it goes first; while forwarding it is the stop
+            // being handed down, posted again from above, and is taken over.
+            if (v.m_nThread == node.m_nThreadNumber) {
+                if (bMateForm)
+                    return TFanOutRelay::OwnStop;
+                break;
+            }
+            // A worker that ended meanwhile needs no stop, whoever holds the fields.
+            if (HasEnded(slot))
                 return TFanOutRelay::Done;
             YieldThread();
             v = TEngineStateView::Read(P);
@@ -120,6 +125,11 @@ struct TCancelUnreleased {
 
 } // namespace
 
+bool IsWorkerAnswer(int8_t result)
+{
+    return result == RESULT_MATE || result == RESULT_NO_MATE || result == RESULT_DOUBTFUL || result == RESULT_REPETITION;
+}
+
 int CountFanOutWorkers(const TChessboard& node, uint8_t count)
 {
     const uint32_t width = std::max<uint32_t>(node.GetFanOutWidth(), 1);
@@ -143,39 +153,44 @@ bool TFanOutCombination::Collect(TMultithreadingLevelParamsDeque& slots, size_t 
                 result = RESULT_MATE;
     if (result == RESULT_MATE)
         return true;
-    if (result == WORKER_RESULT_FAILED) {
+    Fold(slot);
+    return false;
+}
+
+void TFanOutCombination::Fold(const TMultithreadingLevelParams& slot)
+{
+    const int8_t result = slot.m_cResult;
+    if (!IsWorkerAnswer(result)) {
+        // Failed, or ended without a result (never released, cancelled): its moves count as
+        // unsearched, never as "no mate".
         m_bFailed = true;
-        m_sError = slot.m_sError;
-        return false;
+        if (m_sError.empty())
+            m_sError = result == WORKER_RESULT_FAILED ? slot.m_sError : "the worker ended without a result";
+        return;
     }
     if (result == RESULT_REPETITION)
         m_shSmallestRepetitionPly = std::min(m_shSmallestRepetitionPly, slot.m_shRepetitionPly);
     m_cResult = std::min(m_cResult, result);
-    return false;
 }
 
 int8_t TFanOutCombination::Final(TMultithreadingLevelParamsDeque& slots)
 {
     WaitUntilNoneRuns(slots);
-    for (const TMultithreadingLevelParams& slot : slots) {
+    for (const TMultithreadingLevelParams& slot : slots)
         if (slot.m_cResult == RESULT_MATE)
             return RESULT_MATE;
-        if (slot.m_cResult == WORKER_RESULT_FAILED) {
-            m_bFailed = true;
-            if (m_sError.empty())
-                m_sError = slot.m_sError;
-        } else {
-            m_cResult = std::min(m_cResult, slot.m_cResult);
-        }
-    }
+    // Every worker once more, those the wait took included (their second fold changes nothing):
+    // a repetition first met here hands its ply on as well.
+    for (const TMultithreadingLevelParams& slot : slots)
+        Fold(slot);
     return m_bFailed ? RESULT_NOT_SPLIT : m_cResult;
 }
 
-void ForwardNodeThreadStop(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots)
+void ForwardStopToWorkers(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots)
 {
     int32_t holder = node.m_nThreadNumber;
     for (TMultithreadingLevelParams& slot : slots)
-        if (IsRunning(slot) && RelayStop(P, node, slot, false, holder) == TFanOutRelay::GaveUp)
+        if (IsRunning(slot) && StopWorkerThread(P, node, slot, false, holder) == TFanOutRelay::GaveUp)
             break;
     {
         TSchedulerLockGuard lock(&P);
@@ -186,14 +201,14 @@ void ForwardNodeThreadStop(TChessProblem& P, const TAnalysisContext& node, TMult
     WaitUntilNoneRuns(slots);
 }
 
-TFanOutRelay StopSiblingsAfterMate(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots,
-                                   size_t collected)
+TFanOutRelay StopOtherWorkersAfterMate(TChessProblem& P, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots,
+                                       size_t collected)
 {
     for (size_t i = 0; i < slots.size(); ++i) {
         if (i == collected || !IsRunning(slots[i]))
             continue;
         int32_t holder = slots[i].m_nThreadNumber;
-        const TFanOutRelay relay = RelayStop(P, node, slots[i], true, holder);
+        const TFanOutRelay relay = StopWorkerThread(P, node, slots[i], true, holder);
         if (relay != TFanOutRelay::Done)
             return relay;
     }
@@ -303,7 +318,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
         while (ended == WAIT_TIMED_OUT) {
             const TEngineStateView v = TEngineStateView::Read(P);
             if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_nThreadNumber) {
-                ForwardNodeThreadStop(P, C, slots);
+                ForwardStopToWorkers(P, C, slots);
                 ReportWorkersGone(keys);
                 return RESULT_NO_MATE;
             }
@@ -322,8 +337,8 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     }
 
     if (bMate) {
-        if (StopSiblingsAfterMate(P, C, slots, collected) == TFanOutRelay::OwnStop)
-            ForwardNodeThreadStop(P, C, slots);
+        if (StopOtherWorkersAfterMate(P, C, slots, collected) == TFanOutRelay::OwnStop)
+            ForwardStopToWorkers(P, C, slots);
         WaitUntilNoneRuns(slots);
         ReportWorkersGone(keys);
         return RESULT_MATE;

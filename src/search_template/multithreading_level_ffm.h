@@ -58,6 +58,10 @@ struct TFanOutDeal {
     const TMove* Slice(int worker) const { return m_vDealt.data() + static_cast<size_t>(worker) * m_nStride; }
 };
 
+// A result the combination takes as the answer of a worker's search; any other value (a failed
+// search, no result at all) leaves the node unsplit.
+bool IsWorkerAnswer(int8_t result);
+
 // The running combination of the workers' results.
 struct TFanOutCombination {
     int8_t m_cResult = RESULT_NO_MATE;
@@ -69,8 +73,10 @@ struct TFanOutCombination {
     // another finished worker already holds), which ends the split.
     bool Collect(TMultithreadingLevelParamsDeque& slots, size_t s);
     // After every worker has left THREAD_STATUS_RUN: the node's result, RESULT_NOT_SPLIT when a
-    // worker failed and none found a mate.
+    // worker failed or gave no result and none found a mate.
     int8_t Final(TMultithreadingLevelParamsDeque& slots);
+    // One worker's result into the running values (a mate aside).
+    void Fold(const TMultithreadingLevelParams& slot);
 };
 
 // How the stop of one worker ended.
@@ -82,15 +88,16 @@ enum class TFanOutRelay {
 
 // A stop addressed to the node's thread: handed to every running worker in slot order, each
 // time after the one before has ended, then addressed back to the node's thread; returns when
-// every worker has left THREAD_STATUS_RUN.
-void ForwardNodeThreadStop(TChessProblem& problem, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots);
+// every worker has left THREAD_STATUS_RUN. The level above posting it to the node's thread again
+// meanwhile (it saw the stop move on) only hands it down once more.
+void ForwardStopToWorkers(TChessProblem& problem, const TAnalysisContext& node, TMultithreadingLevelParamsDeque& slots);
 
 // After a mate in slot `collected`: every other running worker is stopped in turn by a stop
 // addressed to its thread; once it has ended the fields get back what they held before (a pause
 // or skip request), else SCHEDULER_RUN. OwnStop when a stop for the launcher's own thread came
 // in meanwhile (the caller then forwards it).
-TFanOutRelay StopSiblingsAfterMate(TChessProblem& problem, const TAnalysisContext& node,
-                                   TMultithreadingLevelParamsDeque& slots, size_t collected);
+TFanOutRelay StopOtherWorkersAfterMate(TChessProblem& problem, const TAnalysisContext& node,
+                                       TMultithreadingLevelParamsDeque& slots, size_t collected);
 
 // The 48 instances of kind 0, X(log, depth, register, VerifyHeuristics, queen clamp): moves log
 // off and on, quicker-mate depth 9 or 11, temporary register off and on, VerifyHeuristics -1, 0

@@ -157,10 +157,9 @@ TEST_F(MultithreadingLevelThreads, StopsAtEntryAndNumbersBeyondRangeStartNothing
     EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
     SetSearchThreadCreationLimit(-1);
     WriteEngineState(&problem, SCHEDULER_RUN, -1);
-    // Deep enough that the next level's numbers would not fit 32 bits: no split.
+    // A thread numbered so deep that its workers' numbers would not fit 32 bits: no split.
     context.m_cThreadsPerLevel = 64;
-    context.m_nThreadNumber = 63;
-    node->m_shPliesAtRoot = static_cast<uint16_t>(node->m_shPliesLeft + 24);
+    context.m_nThreadNumber = 0x7FFFFFFE;
     EXPECT_EQ(Split(), RESULT_NOT_SPLIT);
 }
 

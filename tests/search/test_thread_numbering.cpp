@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
 #include <set>
 
 namespace {
@@ -73,16 +75,43 @@ TEST(ThreadNumbering, LevelsNeverShareANumber)
 
 TEST(ThreadNumbering, DeepLevelsRunOutOfNumbersInsteadOfWrapping)
 {
-    // 64 threads per level: a 16-bit number would wrap at the third level, a 32-bit one at the
-    // sixth; the computation reports numbers beyond any thread number instead.
+    // 64 threads per level, each level's last worker splitting again: a 16-bit number would
+    // wrap at the third level, a 32-bit one at the sixth; the computation reports numbers
+    // beyond any thread number instead, and a fan-out there stays unsplit.
     TNumbering n;
-    int64_t previous = -1;
-    for (int moves = 1; moves <= 12; ++moves) {
-        const int64_t first = n.At(64, 64, 0, moves, 63).GetFirstThreadOfNextLevel();
-        EXPECT_GE(first, previous); // saturates, never wraps to a small number
-        previous = first;
+    int64_t thread = 63;
+    int levels = 0;
+    while (thread <= INT32_MAX) {
+        const int64_t first = n.At(64, 64, 0, 1 + levels, static_cast<int32_t>(thread)).GetFirstThreadOfNextLevel();
+        ASSERT_GT(first, thread) << "level " << levels; // never wraps to a small number
+        thread = first + 63;
+        ++levels;
     }
-    EXPECT_GT(previous, int64_t{INT32_MAX});
+    EXPECT_EQ(levels, 5);
+    EXPECT_GT(n.At(64, 64, 0, 1, 0x7FFFFFFF).GetFirstThreadOfNextLevel(), int64_t{INT32_MAX});
+    EXPECT_GT(n.At(64, 64, 0, 1, -1).GetFirstThreadOfNextLevel(), int64_t{INT32_MAX});
+}
+
+TEST(ThreadNumbering, AThreadThatSkippedALevelNumbersItsWorkersAsBefore)
+{
+    // t = w = 4. A first-level thread that did not split at its first full move (one move,
+    // a nested search) splits deeper: its workers keep the numbers of its own range, apart
+    // from those of every other thread, whatever the depth of the node.
+    TNumbering n;
+    std::map<int64_t, int64_t> owner; // worker number -> thread that starts it
+    for (int64_t thread = 0; thread < 100; ++thread) {
+        const int64_t first = n.At(4, 4, 0, 1, static_cast<int32_t>(thread)).GetFirstThreadOfNextLevel();
+        for (int moves = 2; moves <= 6; ++moves)
+            EXPECT_EQ(n.At(4, 4, 0, moves, static_cast<int32_t>(thread)).GetFirstThreadOfNextLevel(), first)
+                << "thread " << thread << " after " << moves << " moves";
+        EXPECT_GT(first, thread);
+        for (int k = 0; k < 4; ++k)
+            EXPECT_TRUE(owner.emplace(first + k, thread).second) << "number " << first + k << " twice";
+    }
+    // Thread 5 of the first level splitting three moves deep, beside thread 9 splitting at its
+    // own level: 24 .. 27 and 40 .. 43.
+    EXPECT_EQ(n.At(4, 4, 0, 3, 5).GetFirstThreadOfNextLevel(), 24);
+    EXPECT_EQ(n.At(4, 4, 0, 2, 9).GetFirstThreadOfNextLevel(), 40);
 }
 
 TEST(ThreadNumbering, ThreadsOfTheNextLevel)

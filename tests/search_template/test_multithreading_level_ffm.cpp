@@ -136,13 +136,17 @@ TEST(FanOutCombination, ResultsFoldToTheNodesResult)
         {{{RESULT_DOUBTFUL, 0}, {RESULT_REPETITION, 12}}, 2, RESULT_REPETITION, 12},
         {{{RESULT_DOUBTFUL, 0}, {RESULT_NO_MATE, 0}}, 2, RESULT_DOUBTFUL, 0xFFFF},
         {{{RESULT_REPETITION, 12}, {RESULT_REPETITION, 8}}, 2, RESULT_REPETITION, 8},
-        // Only the final pass sees the repetition: no ply to hand back.
-        {{{RESULT_NO_MATE, 0}, {RESULT_REPETITION, 9}}, 1, RESULT_REPETITION, 0xFFFF},
+        // A repetition first met in the final pass hands its ply on as well.
+        {{{RESULT_NO_MATE, 0}, {RESULT_REPETITION, 9}}, 1, RESULT_REPETITION, 9},
+        {{{RESULT_REPETITION, 0xFFFF}, {RESULT_NO_MATE, 0}}, 0, RESULT_REPETITION, 0xFFFF},
         {{{RESULT_NO_MATE, 0}, {RESULT_NO_MATE, 0}, {RESULT_MATE, 0}}, 0, RESULT_MATE, 0xFFFF},
         // A failed worker's moves were not all searched: never "no mate", but a mate stands.
         {{{WORKER_RESULT_FAILED, 0}, {RESULT_NO_MATE, 0}}, 2, RESULT_NOT_SPLIT, 0xFFFF},
         {{{RESULT_NO_MATE, 0}, {WORKER_RESULT_FAILED, 0}}, 0, RESULT_NOT_SPLIT, 0xFFFF},
         {{{WORKER_RESULT_FAILED, 0}, {RESULT_MATE, 0}}, 0, RESULT_MATE, 0xFFFF},
+        // A worker that ended without a result (cancelled, never released) is no "no mate".
+        {{{RESULT_NO_MATE, 0}, {WORKER_RESULT_NONE, 0}}, 1, RESULT_NOT_SPLIT, 0xFFFF},
+        {{{WORKER_RESULT_NONE, 0}, {RESULT_DOUBTFUL, 0}}, 2, RESULT_NOT_SPLIT, 0xFFFF},
     };
     for (const TCase& c : cases) {
         TMultithreadingLevelParamsDeque slots;
@@ -273,7 +277,7 @@ TEST_F(FanOutRelayThreads, ANodeThreadStopGoesToEachRunningWorkerInTurnAndBack)
     // is the order of its stop.
     StartWorkers(3);
     WriteEngineState(&problem, SCHEDULER_STOP, 5);
-    ForwardNodeThreadStop(problem, context, slots);
+    ForwardStopToWorkers(problem, context, slots);
     EXPECT_EQ(g_Stops, (std::vector<int32_t>{10, 11, 12}));
     EXPECT_EQ(State().m_cState, SCHEDULER_STOP);
     EXPECT_EQ(State().m_nThread, 5);
@@ -283,7 +287,7 @@ TEST_F(FanOutRelayThreads, AWorkerThatHasEndedGetsNoStop)
 {
     StartWorkers(3, {1});
     WriteEngineState(&problem, SCHEDULER_STOP, 5);
-    ForwardNodeThreadStop(problem, context, slots);
+    ForwardStopToWorkers(problem, context, slots);
     EXPECT_EQ(g_Stops, (std::vector<int32_t>{10, 12}));
     EXPECT_EQ(State().m_nThread, 5);
 }
@@ -293,7 +297,7 @@ TEST_F(FanOutRelayThreads, AStopForAllEndsTheHandOverAndIsNotReaddressed)
     g_nStopAllFrom = 11;
     StartWorkers(3);
     WriteEngineState(&problem, SCHEDULER_STOP, 5);
-    ForwardNodeThreadStop(problem, context, slots);
+    ForwardStopToWorkers(problem, context, slots);
     g_nStopAllFrom = -1;
     EXPECT_EQ(g_Stops, (std::vector<int32_t>{10, 11}));
     EXPECT_TRUE(State().IsStopOfAll());
@@ -307,7 +311,7 @@ TEST_F(FanOutRelayThreads, AfterAMateSiblingsAreStoppedAndAPendingRequestIsKept)
         slots.clear();
         StartWorkers(3, {0});
         WriteEngineState(&problem, pending, 99);
-        EXPECT_EQ(StopSiblingsAfterMate(problem, context, slots, 0), TFanOutRelay::Done);
+        EXPECT_EQ(StopOtherWorkersAfterMate(problem, context, slots, 0), TFanOutRelay::Done);
         EXPECT_EQ(g_Stops, (std::vector<int32_t>{11, 12}));
         EXPECT_EQ(State().m_cState, pending);
         if (pending != SCHEDULER_RUN) {
@@ -322,7 +326,7 @@ TEST_F(FanOutRelayThreads, AfterAMateAStopForAllLeavesTheSiblingsToThemselves)
     g_bDeafToStopOfAll = true; // the sibling runs on, so the launcher meets the stop
     StartWorkers(2, {0});
     WriteEngineState(&problem, SCHEDULER_STOP, -1);
-    EXPECT_EQ(StopSiblingsAfterMate(problem, context, slots, 0), TFanOutRelay::GaveUp);
+    EXPECT_EQ(StopOtherWorkersAfterMate(problem, context, slots, 0), TFanOutRelay::GaveUp);
     EXPECT_TRUE(g_Stops.empty());
     EXPECT_TRUE(State().IsStopOfAll());
     g_bDeafToStopOfAll = false;
@@ -335,13 +339,13 @@ TEST_F(FanOutRelayThreads, AStopForTheLaunchersOwnThreadEndsTheStopsAfterAMate)
     StartWorkers(2, {0});
     WriteEngineState(&problem, SCHEDULER_STOP, 99);
     std::atomic<int> relay{-1};
-    std::thread launcher([&] { relay = static_cast<int>(StopSiblingsAfterMate(problem, context, slots, 0)); });
+    std::thread launcher([&] { relay = static_cast<int>(StopOtherWorkersAfterMate(problem, context, slots, 0)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     WriteEngineState(&problem, SCHEDULER_STOP, 5);
     launcher.join();
     EXPECT_EQ(relay.load(), static_cast<int>(TFanOutRelay::OwnStop));
     // What the launcher then does: the stop goes down to the sibling and back.
-    ForwardNodeThreadStop(problem, context, slots);
+    ForwardStopToWorkers(problem, context, slots);
     EXPECT_EQ(g_Stops, (std::vector<int32_t>{11}));
     EXPECT_EQ(State().m_nThread, 5);
 }
