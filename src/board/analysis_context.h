@@ -184,7 +184,6 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_cCandidateEvaluationBase;
     uint8_t m_cEdgeHeuristicFirstNesting;
     uint8_t m_bQueenTriangleSearchActive;
-    uint16_t m_shQueenTriangleProbePlies; // 0xFFFF when no probe runs
     uint8_t m_bQueenTriangleMoveOrdering;
     TMove m_ZugzwangTriangleMateMove;
     int8_t m_cQueenVersusRookQueenField; // negative = none

@@ -437,7 +437,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     for (;;) {
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
-            p != R && !bPreset && count >= 2 && !bMore && c.m_shQueenTriangleProbePlies == 0xFFFF &&
+            p != R && !bPreset && count >= 2 && !bMore && c.m_shBlockBlackPawnsLevel == BLACK_PAWN_BLOCK_OFF &&
             !(node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES) && !c.m_bInFilterDefences && !c.m_cEvaluationNesting &&
             !pr.m_bBlackDefenceRunning && !pr.m_bSolvingFromPosition &&
             p >= ((node->m_shNodeFlags & NODE_FLAG_MANY_FIGURES) ? 11 : 13) && count <= 255) {

@@ -14,7 +14,6 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     // The value byte of the root move stays.
     c.m_RootMove.m_cFrom = c.m_RootMove.m_cTo = c.m_RootMove.m_cPromotion = 0;
     c.m_bPromotionShortcut = 0;
-    c.m_shQueenTriangleProbePlies = 0xFFFF;
     c.m_cTrackedWhiteFigureField = -1;
     c.m_cProbeTargetField = -1;
     c.m_cProbeTrackedField = -1;

@@ -685,7 +685,7 @@ TEST_F(FFMPhasesTest, SplitConditions)
         {"inside a deepening search", 2, 13, 15, 0x7FFF, false, 5,
          [](TAnalysisContext& c, TChessboard&) { c.m_cDeepeningNesting = 1; }, false},
         {"inside a probe search", 2, 13, 15, 0x7FFF, false, 5,
-         [](TAnalysisContext& c, TChessboard&) { c.m_shQueenTriangleProbePlies = 9; }, false},
+         [](TAnalysisContext& c, TChessboard&) { c.m_shBlockBlackPawnsLevel = 9; }, false},
         {"inside an evaluation", 2, 13, 15, 0x7FFF, false, 5,
          [](TAnalysisContext& c, TChessboard&) { c.m_cEvaluationNesting = 1; }, false},
         {"inside a reply filter", 2, 13, 15, 0x7FFF, false, 5,
@@ -701,7 +701,7 @@ TEST_F(FFMPhasesTest, SplitConditions)
         node->m_nSpecialHeuristics = 0;
         context.m_cQuickerMateNesting = 0;
         context.m_cDeepeningNesting = 0;
-        context.m_shQueenTriangleProbePlies = 0xFFFF;
+        context.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
         context.m_cEvaluationNesting = 0;
         context.m_bInFilterDefences = 0;
         c.marker(context, *node);
@@ -709,7 +709,7 @@ TEST_F(FFMPhasesTest, SplitConditions)
     }
     context.m_cQuickerMateNesting = 0;
     context.m_cDeepeningNesting = 0;
-    context.m_shQueenTriangleProbePlies = 0xFFFF;
+    context.m_shBlockBlackPawnsLevel = BLACK_PAWN_BLOCK_OFF;
     context.m_cEvaluationNesting = 0;
     context.m_bInFilterDefences = 0;
     problem.m_cMultithreadingLevels = 1;
