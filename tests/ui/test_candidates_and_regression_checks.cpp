@@ -7,6 +7,7 @@
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "problems/variant.h"
 #include "problems/problem_file.h"
 #include "problems/fen.h"
 #include "search/task_preparation.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -234,4 +236,52 @@ TEST(HelpMenu, TheCustomizedItemMakesTheInitialPositionAndNoItemGeneratesData)
     g_nBoxAnswer = 1;
     std::filesystem::remove(options);
     g_ProgramOptions.CustomizedVersion = false;
+}
+
+TEST(MoveCommentMenu, TheRightButtonOnAMoveOfTheMainVariantEditsItsComment)
+{
+    const std::string path = TestDirectory() + "/move_comment.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #3\n//!VARIANTS\n//!{Main variant} Rd1-d2 Kh8-g8 Rd2-d3 Kg8-h8 Rd3-d4 Kh8-g8 Rd4-d5\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 7k/8/8/8/8/8/8/K2R4\n}\n");
+    OpenWindow(NarrowToWide(path));
+    Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE);
+    ASSERT_FALSE(g_mapRedoLists[1].empty());
+    wxUIActionSimulator sim;
+    auto click = [&sim](const wxPoint& point, int button) {
+        sim.MouseMove(Window()->ClientToScreen(point));
+        PumpFor(100);
+        const uint64_t before = Window()->GetHandledReleases();
+        sim.MouseClick(button);
+        PumpUntil([before] { return Window()->GetHandledReleases() > before; }, 5000);
+        PumpFor(100);
+    };
+    // Two moves of the main variant again, with the redo button.
+    click(wxPoint(478, 110), wxMOUSE_BTN_LEFT);
+    click(wxPoint(478, 110), wxMOUSE_BTN_LEFT);
+    ASSERT_EQ(GetShownBoard()->m_shPliesAtRoot - GetShownBoard()->m_shPliesLeft, 2);
+    // The menu of Black's move: its one item chosen with the keys while the menu is open.
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (++ticks == 4) {
+            wxUIActionSimulator keys;
+            keys.Char(WXK_DOWN);
+            keys.Char(WXK_RETURN);
+        }
+    });
+    timer.Start(100);
+    click(wxPoint(530, 137), wxMOUSE_BTN_RIGHT);
+    ASSERT_TRUE(PumpUntil([] { return IsCommentEditorOpen(); }, 5000));
+    timer.Stop();
+    sim.Text("fine");
+    PumpFor(200);
+    PressKey(WXK_RETURN);
+    EXPECT_FALSE(IsCommentEditorOpen());
+    const TVariant& variant = GetCurrentProblem()->m_mapVariants.at(L"Main variant");
+    EXPECT_EQ(variant.m_vMoves[1].m_sComment, L"fine");
+    EXPECT_EQ(variant.m_vMoves[0].m_sComment, L"");
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    g_nBoxAnswer = 7; // leave without saving
+    CloseWindow();
+    g_nBoxAnswer = 1;
 }
