@@ -195,7 +195,8 @@ void RunGuiChecks(int32_t number, bool bAllSolutions)
         c.m_nMoves = variant ? variant->m_vMoves.size() : 0;
         return c;
     });
-    if (!check.m_bOn)
+    // A depth of 0 asks for no move (2D - 1 would wrap round to the whole 16-bit range).
+    if (!check.m_bOn || check.m_shDepth == 0)
         return;
     const uint16_t last = static_cast<uint16_t>(2 * check.m_shDepth - 1);
     auto start = [number, bAllSolutions] {
@@ -208,8 +209,9 @@ void RunGuiChecks(int32_t number, bool bAllSolutions)
             return true;
         });
     };
-    for (uint16_t j = 0; j <= last;) {
-        const uint16_t next = static_cast<uint16_t>(j + 1);
+    // The count runs wider than its bound, so that the last bound (0xFFFF) still ends it.
+    for (uint32_t j = 0; j <= last;) {
+        const uint32_t next = j + 1;
         if (check.m_nMoves <= 1 || !IsRequested() || next >= check.m_nMoves) {
             j = next;
             continue;
@@ -226,7 +228,7 @@ void RunGuiChecks(int32_t number, bool bAllSolutions)
             j = next;
             continue;
         }
-        j = static_cast<uint16_t>(j + 2);
+        j += 2;
         if (last < next || check.m_nMoves < 3 || !IsRequested() || j >= check.m_nMoves)
             continue;
         // White to move: the solve from the shown position plays White's next move.

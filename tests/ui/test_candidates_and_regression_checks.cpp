@@ -245,6 +245,7 @@ TEST(MoveCommentMenu, TheRightButtonOnAMoveOfTheMainVariantEditsItsComment)
                         "{\n\tFEN: 7k/8/8/8/8/8/8/K2R4\n}\n");
     OpenWindow(NarrowToWide(path));
     Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE);
+    g_vShownBoxes.clear();
     ASSERT_FALSE(g_mapRedoLists[1].empty());
     wxUIActionSimulator sim;
     auto click = [&sim](const wxPoint& point, int button) {
