@@ -1,9 +1,12 @@
 // The REQUIRES clauses of a problem: each names a material whose precalculated data the problem's
 // regression solve needs.
+#include "solving/regression_requirements.h"
+
 #include "problems/chess_problem.h"
 
 #include "board/startup_tables.h"
 #include "global_register/global_register.h"
+#include "tablebase/lichess_cache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -44,4 +47,23 @@ bool TChessProblem::AreRequiredRegistersAvailable() const
 bool TChessProblem::AreAllSolutionsRequiredRegistersAvailable() const
 {
     return AreRegistersAvailable(*this, m_setAllSolutionsRequires);
+}
+
+bool IsTablebaseRequirementMet(TChessProblem& problem)
+{
+    TChessboard* start = problem.m_pStartChessboard;
+    if (!start)
+        return false;
+    // Precalculated data answers the start position as the make-move routines find it.
+    const uint16_t savedFlags = start->m_shNodeFlags;
+    start->ProbeGlobalRegisterAfterMaterialChange<true>();
+    const bool bPrecalculated = (start->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0;
+    start->m_shNodeFlags = savedFlags;
+    if (bPrecalculated)
+        return true;
+    if (CountLiChessMen(*start) > 7)
+        return false;
+    LoadLiChessCacheFile(*start);
+    TLiChessAnswer answer;
+    return FindLiChessCacheAnswer(*start, answer) && answer.m_shMoveCount >= 0;
 }

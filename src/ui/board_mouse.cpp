@@ -618,5 +618,8 @@ void HandleRightButtonUp(int x, int y)
     if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29) {
         ChangeStipulation(y <= 14 ? +10 : -10);
         ToggleProgressAreaSize(false);
+        return;
     }
+    if (!g_bShowPositionDetails)
+        ShowMoveCommentMenu(x, y);
 }

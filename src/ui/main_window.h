@@ -269,6 +269,13 @@ void RecollectAllTags();
 // main variant where the line follows it, else in the variant that follows it furthest. Every
 // change is the comment at once; "]" is taken out.
 void EditLastMoveComment();
+// The move with index k of the shown line (0 the first) becomes the one whose comment the editor
+// edits: a move of the main variant, else of the variant the line follows furthest; false, with
+// the box that says so, for a move of no variant.
+bool SelectCommentedMove(int k);
+// A right click on a cell of the moves list: the menu that edits that move's comment. False when
+// the point is on no cell of a listed move.
+bool ShowMoveCommentMenu(int x, int y);
 void OpenCommentEditor();
 void UpdateCommentFromEditor();
 void CloseCommentEditor(bool bCancel);

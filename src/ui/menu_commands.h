@@ -172,6 +172,9 @@ enum TMenuCommandId : int {
     CMD_PEEK_SWAP_WITH_NEXT_MOVE = 256,
     CMD_PEEK_SHIFT_TO_END = 257,
 
+    // The popup of a move of the moves list
+    CMD_EDIT_THIS_MOVE_COMMENT = 290,
+
     // The popup of a description link
     CMD_LINK_OPEN = 320,
     CMD_LINK_COPY = 321,

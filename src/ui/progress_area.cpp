@@ -44,6 +44,25 @@ CCriticalSection g_csClocks;
 std::map<uint32_t, int32_t> g_mapProblemSeconds; // under g_csClocks
 uint64_t g_nLastProgressRepaintTick = 0;         // under g_csDisplay
 TRect g_rcPassText;                              // relative to the area
+// Per entry of g_vPeekLine: the candidate panel its report prepared (under g_csDisplay).
+struct TEntryPanel {
+    bool m_bPrepared = false;
+    TCandidatePanel m_Panel;
+};
+std::vector<TEntryPanel> g_vEntryPanels;
+
+// The panels of the line just built, from the reporting board's context.
+void CaptureEntryPanels(const TChessboard& board)
+{
+    g_vEntryPanels.clear();
+    try {
+        g_vEntryPanels.resize(g_vPeekLine.size());
+        for (size_t i = 0; i < g_vPeekLine.size(); ++i)
+            g_vEntryPanels[i].m_Panel = CaptureCandidatePanel(board, i, g_vPeekLine[i].m_shSkipPly, g_vEntryPanels[i].m_bPrepared);
+    } catch (const std::bad_alloc&) {
+        g_vEntryPanels.clear();
+    }
+}
 
 std::string Format(const char* format, double value)
 {
@@ -227,6 +246,7 @@ void ReportSolvingProgressInWindow(TChessboard* board, const char*)
         g_sDisplayedSolutionsText = GetSolutionsFoundText(problem.m_nNumber);
         g_bStatusTextShown = false;
         g_nDisplayedSpecialHeuristics = board->BuildPeekLine();
+        CaptureEntryPanels(*board);
         g_vDisplayedHeuristicItems.clear();
         if (g_nDisplayedSpecialHeuristics) {
             // The set's text, item by item, so the hover line can wrap between heuristics.
@@ -309,6 +329,8 @@ struct TProgressAreaSnapshot {
     bool m_bHoverHeuristics = false;
     int16_t m_nHoverEntry = -1;
     std::vector<TPeekLineItem> m_vLine;
+    bool m_bHoverPanelPrepared = false;
+    TCandidatePanel m_HoverPanel;
 };
 
 TProgressAreaSnapshot TakeProgressAreaSnapshot()
@@ -331,6 +353,11 @@ TProgressAreaSnapshot TakeProgressAreaSnapshot()
     snapshot.m_bHoverHeuristics = g_bHoverHeuristics;
     snapshot.m_nHoverEntry = g_nHoverEntry;
     snapshot.m_vLine = g_vPeekLine;
+    if (g_nHoverEntry >= 0 && g_vEntryPanels.size() == g_vPeekLine.size() && static_cast<size_t>(g_nHoverEntry) < g_vEntryPanels.size()) {
+        snapshot.m_bHoverPanelPrepared = g_vEntryPanels[g_nHoverEntry].m_bPrepared;
+        if (snapshot.m_bHoverPanelPrepared)
+            snapshot.m_HoverPanel = g_vEntryPanels[g_nHoverEntry].m_Panel;
+    }
     return snapshot;
 }
 
@@ -355,7 +382,7 @@ void StoreDrawnRectangles(const TProgressAreaSnapshot& snapshot, const TRect& pa
 
 } // namespace
 
-void DrawProgressArea(wxDC& dc, const TRect& area)
+void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
 {
     TProgressAreaSnapshot snapshot = TakeProgressAreaSnapshot();
     dc.SetTextForeground(*wxBLACK);
@@ -441,6 +468,14 @@ void DrawProgressArea(wxDC& dc, const TRect& area)
                 left = drawn.m_nLeft;
         }
         x += 5;
+        if (static_cast<int>(i) == snapshot.m_nHoverEntry) {
+            // An entry of another thread's search keeps the panel its own reports made.
+            if (snapshot.m_bHoverPanelPrepared)
+                g_CandidatePanel = snapshot.m_HoverPanel;
+            const wxColour text = dc.GetTextForeground();
+            DrawCandidateMovePanel(dc, panelX, panelY);
+            dc.SetTextForeground(text);
+        }
         if (place(item.m_sText, *wxBLACK, static_cast<int>(i) == snapshot.m_nHoverEntry)) {
             // The label belongs to its move when both stand on one row.
             item.m_rcItem[0] = left >= 0 && left < drawn.m_nLeft ? left : drawn.m_nLeft;
@@ -562,4 +597,130 @@ void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn)
             window->SetClockTimer(problemNumber, bOn);
     });
     g_bProblemClockRunning = bOn;
+}
+
+TCandidatePanel g_CandidatePanel;
+
+TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, uint16_t pliesLeft, bool& bPrepared)
+{
+    TCandidatePanel panel;
+    bPrepared = false;
+    const TAnalysisContext* context = board.m_pAnalysisContext;
+    if (!context || !board.m_pProblem || pliesLeft >= POSITION_STACK_SLOTS)
+        return panel;
+    // The entries within the multithreading levels belong to the threads of those levels, the
+    // entries below them to the workers of the deepest level: each shows the panel of its own.
+    const TChessProblem& problem = *board.m_pProblem;
+    const uint64_t levels = problem.m_cMultithreadingLevels;
+    const uint64_t threads = problem.m_cThreadsPerLevel ? problem.m_cThreadsPerLevel : problem.m_cThreads;
+    uint64_t deepFirst = 1;
+    for (uint64_t level = 1; level < levels; ++level)
+        deepFirst *= std::min<uint64_t>(threads, 64) + 1;
+    deepFirst -= 1;
+    const uint64_t number = static_cast<uint32_t>(RelaxedLoad(context->m_nThreadNumber));
+    const bool bUpper = levels >= 2 && entry < 2 * levels - 2;
+    if (bUpper ? number >= deepFirst : number < deepFirst)
+        return panel;
+    bPrepared = true;
+    const uint8_t current = RelaxedLoad(context->m_cPlyMoveIndex[pliesLeft]);
+    const uint8_t count = RelaxedLoad(context->m_cPlyMoveCount[pliesLeft]);
+    const TMove* list = RelaxedLoad(context->m_pPlyMoveList[pliesLeft]);
+    // The moves of one node are searched one after another: the first unfinished is the current.
+    panel.m_shFirstUnfinished = current;
+    panel.m_shCurrent = current;
+    panel.m_cMoveCount = count;
+    panel.m_bStatusMode = (pliesLeft == POSITION_STACK_SLOTS - 1 || !RelaxedLoad(context->m_pPlyMoveList[pliesLeft + 1])) &&
+                          context->m_pRootTaskOpen != nullptr;
+    if (!list)
+        return panel;
+    const int n = std::min<int>(count, CANDIDATE_PANEL_MOVES);
+    panel.m_vMoves.assign(list, list + n);
+    panel.m_bValid = true;
+    if (panel.m_bStatusMode && context->m_pRootTaskWorkers && context->m_pRootTaskLevel) {
+        // The pass's task table holds one entry per distinct root move: a list with a repeated
+        // move has fewer entries than moves, and its values would not line up.
+        bool bDistinct = true;
+        for (int i = 0; i < n && bDistinct; ++i)
+            for (int k = i + 1; k < n && bDistinct; ++k)
+                bDistinct = !AreMovesEqual(panel.m_vMoves[i], panel.m_vMoves[k]);
+        if (bDistinct) {
+            for (int i = 0; i < n; ++i) {
+                panel.m_vResults.push_back(RelaxedLoad(context->m_pRootTaskOpen[i]));
+                panel.m_vWorkers.push_back(RelaxedLoad(context->m_pRootTaskWorkers[i]));
+                panel.m_vPasses.push_back(RelaxedLoad(context->m_pRootTaskLevel[i]));
+            }
+        }
+    }
+    return panel;
+}
+
+std::string FormatCandidateMove(const TMove& move)
+{
+    const uint8_t promotion = move.m_cPromotion & 0x1F;
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64 || move.m_cFrom == move.m_cTo)
+        return std::string();
+    char letter;
+    switch (promotion) {
+    case 0: case 2: letter = ' '; break;
+    case 1: letter = 'K'; break;
+    case 4: letter = 'B'; break;
+    case 8: letter = 'R'; break;
+    case 12: letter = 'Q'; break;
+    case 16: letter = 'N'; break;
+    default: return std::string();
+    }
+    char text[16];
+    std::snprintf(text, sizeof(text), "%c%d-%c%d%c", 'a' + move.m_cFrom % 8, move.m_cFrom / 8 + 1, 'a' + move.m_cTo % 8, move.m_cTo / 8 + 1,
+                  letter);
+    return text;
+}
+
+void DrawCandidateMovePanel(wxDC& dc, int x, int y)
+{
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(x - 15, y, 186, 334);
+    const TCandidatePanel& panel = g_CandidatePanel;
+    if (!panel.m_bValid)
+        return;
+    const size_t n = std::min<size_t>({panel.m_cMoveCount, CANDIDATE_PANEL_MOVES, panel.m_vMoves.size()});
+    if (n == 0)
+        return;
+    const bool bStatus = panel.m_bStatusMode && panel.m_vResults.size() >= n && panel.m_vWorkers.size() >= n && panel.m_vPasses.size() >= n;
+    uint8_t fewestPasses = 255;
+    if (bStatus)
+        for (size_t i = 0; i < n; ++i)
+            if (static_cast<int8_t>(panel.m_vResults[i]) < 0)
+                fewestPasses = std::min(fewestPasses, panel.m_vPasses[i]);
+    const size_t first = panel.m_shFirstUnfinished;
+    const size_t current = panel.m_shCurrent < n ? panel.m_shCurrent : 0;
+    size_t j = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const std::string text = FormatCandidateMove(panel.m_vMoves[i]);
+        if (text.empty())
+            continue;
+        wxColour colour;
+        if (bStatus) {
+            if (static_cast<int8_t>(panel.m_vResults[i]) >= 0)
+                colour = wxColour(128, 0, 0); // resolved
+            else if (panel.m_vWorkers[i] != 0)
+                colour = wxColour(0, 128, 0); // being analysed
+            else if (panel.m_vPasses[i] == fewestPasses)
+                colour = *wxBLACK;
+            else
+                colour = wxColour(128, 128, 128);
+        } else if (j < first) {
+            colour = wxColour(128, 128, 128); // finished
+        } else if (j > current) {
+            colour = *wxBLACK; // not started
+        } else {
+            colour = first < current ? wxColour(255, 128, 0) : wxColour(0, 128, 0);
+        }
+        const int left = x + 50 * static_cast<int>(j / 20);
+        const int top = y + 15 * static_cast<int>(j % 20);
+        const wxSize extent = dc.GetTextExtent(text);
+        dc.SetTextForeground(colour);
+        dc.DrawText(text, left, top + (15 - extent.GetHeight()) / 2);
+        ++j;
+    }
 }

@@ -2,9 +2,12 @@
 // clocks of the problems.
 #pragma once
 
+#include "board/figures.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class TChessboard;
 class wxDC;
@@ -41,8 +44,34 @@ void ForgetThreadSlot(const TChessboard* key);
 // The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",
 // down the other way.
 void SelectPeekedThread(bool bUp, int32_t threadCount);
-// Draws the area into dc within the rectangle.
-void DrawProgressArea(wxDC& dc, const TRect& area);
+// Draws the area into dc within the rectangle; while a move of the line is pointed at, the
+// candidate moves of its ply in the panel at (panelX, panelY).
+void DrawProgressArea(wxDC& dc, const TRect& area, int panelX = 435, int panelY = 130);
+
+// The candidate moves of one ply of the line under analysis, as the panel beside the board
+// shows them. The per-root-move values are copies, taken by the reporting thread, so the panel
+// never reads a search's data from the window's thread.
+constexpr int CANDIDATE_PANEL_MOVES = 248;
+struct TCandidatePanel {
+    bool m_bValid = false;
+    uint8_t m_cMoveCount = 0;
+    uint16_t m_shFirstUnfinished = 0;
+    uint16_t m_shCurrent = 0;
+    bool m_bStatusMode = false;
+    // The multithreaded pass's root moves: result (negative while open), workers on it, passes
+    // taken; empty unless in status mode.
+    std::vector<uint8_t> m_vResults, m_vWorkers, m_vPasses;
+    std::vector<TMove> m_vMoves;
+};
+// What the panel draws; the window's thread only.
+extern TCandidatePanel g_CandidatePanel;
+void DrawCandidateMovePanel(wxDC& dc, int x, int y);
+// The panel of the ply with pliesLeft plies left before its move, read from the reporting
+// board's context by the reporting thread; bPrepared false when entry (its index in the line)
+// belongs to the search of another thread than the board's.
+TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, uint16_t pliesLeft, bool& bPrepared);
+// The text of a candidate cell: "e2-e4 ", "a7-a8Q"; empty for a move the panel skips.
+std::string FormatCandidateMove(const TMove& move);
 
 // Hover over the progress area (under g_csDisplay): the entry of the current line under the
 // mouse (-1 none) and the position after its move, which the board shows meanwhile.

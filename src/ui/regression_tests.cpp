@@ -6,17 +6,22 @@
 #include "ui/window_state.h"
 
 #include "board/locks.h"
+#include "board/text.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "problems/variant.h"
 #include "search/engine_control.h"
 #include "global_register/global_register.h"
 #include "solving/shown_board.h"
 #include "solving/solve_problem.h"
+#include "solving/regression_requirements.h"
 #include "solving/solving_thread.h"
+#include "tablebase/lichess_cache.h"
 
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <thread>
 
 std::atomic<bool> g_bRegressionThreadActive{false};
@@ -118,6 +123,122 @@ bool AllSolvesEnded()
            g_nMoveAnimations.load() == 0 && IsNoProblemBeingSolved();
 }
 
+// Sleeps 50 ms, then 15 ms at a time while busy() holds.
+template <class F>
+void WaitWhile(F busy)
+{
+    Sleep(50);
+    while (busy())
+        Sleep(15);
+}
+
+// A move as the board before it shows it: its figure and whether it takes.
+std::string MoveTextOnBoard(const TMove& move, const TChessboard& before, bool bPawnFileChangeTakes)
+{
+    if (move.m_cFrom >= 64 || move.m_cTo >= 64)
+        return std::string();
+    const uint8_t figure = before.m_cFields[move.m_cFrom];
+    bool bCapture = before.m_cFields[move.m_cTo] != 0;
+    if (bPawnFileChangeTakes && (figure & FIGURE_TYPE_MASK) == FIGURE_PAWN && move.m_cFrom % 8 != move.m_cTo % 8)
+        bCapture = true;
+    char text[MOVE_TEXT_SIZE + 1] = {};
+    Move2String(move, text, bPawnFileChangeTakes ? figure : static_cast<uint8_t>(figure & FIGURE_TYPE_MASK), bCapture);
+    return text;
+}
+
+bool IsSameMove(const TMove& a, const TMove& b)
+{
+    return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo && (a.m_cPromotion & 0x1F) == (b.m_cPromotion & 0x1F);
+}
+
+// The engine's move on the shown board against the main variant's move [index] of the problem:
+// false, with the line written, when they differ. A variant too short to say passes.
+bool CheckShownMove(int32_t number, size_t index, const char* what)
+{
+    return OnGui([number, index, what] {
+        TChessProblem* problem = GetCurrentProblem();
+        const TChessboard* shown = GetShownBoard();
+        if (!problem || problem->m_nNumber != static_cast<uint32_t>(number) || !shown || !shown->m_pPrevious || !IsRequested())
+            return true;
+        const TVariant* variant = problem->GetMainVariant();
+        if (!variant || index >= variant->m_vMoves.size())
+            return true;
+        const TMove& expected = variant->m_vMoves[index].m_Move;
+        if (IsSameMove(shown->m_LastMove, expected))
+            return true;
+        const TChessboard& before = *shown->m_pPrevious;
+        AppendToRegressionLog(std::string("Failed: ") + "Error in " + what + ":\n\nexpected " + MoveTextOnBoard(expected, before, false) +
+                              "\nfound " + MoveTextOnBoard(shown->m_LastMove, before, true) + "\n");
+        return false;
+    });
+}
+
+// The best defence (and with GUICHECK White's next mate) along the main variant: the engine plays
+// them on the shown board after the key, and each must be the variant's move.
+void RunGuiChecks(int32_t number, bool bAllSolutions)
+{
+    struct TCheck {
+        bool m_bOn = false;
+        bool m_bAux = false;
+        uint16_t m_shDepth = 0;
+        size_t m_nMoves = 0;
+    };
+    const TCheck check = OnGui([number] {
+        TCheck c;
+        TChessProblem* problem = GetCurrentProblem();
+        if (!problem || problem->m_nNumber != static_cast<uint32_t>(number))
+            return c;
+        const TVariant* variant = problem->GetMainVariant();
+        c.m_bOn = variant && (problem->m_shOptions & (OPTION_GUICHECK | OPTION_GUICHECKBESTDEFENCE)) != 0;
+        c.m_bAux = (problem->m_shOptions & OPTION_GUICHECK) != 0;
+        c.m_shDepth = problem->m_shGuiCheckDepth;
+        c.m_nMoves = variant ? variant->m_vMoves.size() : 0;
+        return c;
+    });
+    // A depth of 0 asks for no move (2D - 1 would wrap round to the whole 16-bit range).
+    if (!check.m_bOn || check.m_shDepth == 0)
+        return;
+    const uint16_t last = static_cast<uint16_t>(2 * check.m_shDepth - 1);
+    auto start = [number, bAllSolutions] {
+        return OnGui([number, bAllSolutions] {
+            TChessProblem* problem = GetCurrentProblem();
+            const TChessboard* shown = GetShownBoard();
+            if (!problem || problem->m_nNumber != static_cast<uint32_t>(number) || !shown || !shown->m_pPrevious || !IsRequested())
+                return false;
+            StartSolving(bAllSolutions);
+            return true;
+        });
+    };
+    // The count runs wider than its bound, so that the last bound (0xFFFF) still ends it.
+    for (uint32_t j = 0; j <= last;) {
+        const uint32_t next = j + 1;
+        if (check.m_nMoves <= 1 || !IsRequested() || next >= check.m_nMoves) {
+            j = next;
+            continue;
+        }
+        WaitWhile([] { return g_bMainSolveRunning.load() || g_nMoveAnimations.load() != 0; });
+        if (!start()) {
+            j = next;
+            continue;
+        }
+        // Black to move: the defence analysis plays Black's best defence.
+        WaitWhile([] { return g_nBlackDefenceSolves.load() != 0 || g_nMoveAnimations.load() != 0; });
+        CheckShownMove(number, next, "best defence");
+        if (!check.m_bAux) {
+            j = next;
+            continue;
+        }
+        j += 2;
+        if (last < next || check.m_nMoves < 3 || !IsRequested() || j >= check.m_nMoves)
+            continue;
+        // White to move: the solve from the shown position plays White's next move.
+        if (!start())
+            continue;
+        WaitWhile([] { return g_nPositionSolves.load() != 0 || g_nMoveAnimations.load() != 0; });
+        CheckShownMove(number, j, "auxMate");
+    }
+}
+
 void RegressionTestThreadProc(bool bMirror, bool bQuick)
 {
     const int32_t savedLimit = g_nSolvingTimeLimit.load();
@@ -149,6 +270,30 @@ void RegressionTestThreadProc(bool bMirror, bool bQuick)
         });
         if (!bSolve)
             continue;
+        // The tablebase clauses: the answer about the start position must be at hand.
+        const uint16_t tablebaseClauses = OnGui([number] {
+            TChessProblem* problem = FindProblem(number);
+            return problem ? static_cast<uint16_t>(problem->m_shOptions & (OPTION_REQUIRESSYZYGY | OPTION_ALLSOLUTIONSREQUIRESSYZYGY)) : uint16_t{0};
+        });
+        if (tablebaseClauses) {
+            // No answer file is read while a query may still be writing to it.
+            while (g_nLiChessQueries.load() != 0 && IsRequested())
+                std::this_thread::yield();
+            const bool bSkip = OnGui([number, tablebaseClauses] {
+                TChessProblem* problem = ShowAtStart(number);
+                if (!problem || IsTablebaseRequirementMet(*problem))
+                    return false;
+                if (tablebaseClauses & OPTION_REQUIRESSYZYGY) {
+                    AppendToRegressionLog("RequiresSyzygy not satisfied\n");
+                    return true;
+                }
+                AppendToRegressionLog("AllSolutionsRequiresSyzygy not satisfied\n");
+                problem->m_shOptions &= static_cast<uint16_t>(~OPTION_ALLSOLUTIONS);
+                return false;
+            });
+            if (bSkip)
+                continue;
+        }
         for (int i = 0; i <= (bMirror ? 1 : 0) && IsRequested(); ++i) {
             const bool bStarted = OnGui([number, i] {
                 TChessProblem* problem = ShowAtStart(number);
@@ -164,16 +309,39 @@ void RegressionTestThreadProc(bool bMirror, bool bQuick)
             });
             if (!bStarted)
                 continue;
+            // The main variant goes with the mirror image; a variant that cannot follow it (a
+            // castling) is left out of the checks.
+            // The variant as read comes back afterwards (a mirror cut before a castling could not
+            // be mirrored back).
+            auto savedVariant = std::make_shared<TVariant>();
+            const bool bVariantMirrored = i == 1 && OnGui([number, savedVariant] {
+                TChessProblem* problem = GetCurrentProblem();
+                TVariant* variant = problem && problem->m_nNumber == static_cast<uint32_t>(number) ? problem->GetMainVariant() : nullptr;
+                if (!variant || !IsRequested())
+                    return false;
+                *savedVariant = *variant;
+                variant->MirrorLeftRight();
+                return true;
+            });
+            const bool bAllSolutions = OnGui([number] {
+                TChessProblem* problem = FindProblem(number);
+                return problem && (problem->m_shOptions & OPTION_ALLSOLUTIONS) != 0;
+            });
+            if (i == 0 || bVariantMirrored)
+                RunGuiChecks(number, bAllSolutions);
             // The solve runs on its own thread; a stop of the test stops it through the command.
             Sleep(100);
             while (!AllSolvesEnded())
                 Sleep(100);
-            OnGui([number, i] {
+            OnGui([number, i, bVariantMirrored, savedVariant] {
                 // The problem is still the shown one: only the moves are taken back (a navigation
                 // would put the saved, unmirrored state back before the mirror is undone).
                 TChessProblem* problem = TakeBackToStart(number);
                 if (!problem)
                     return 0;
+                if (i == 1 && bVariantMirrored)
+                    if (TVariant* variant = problem->GetMainVariant())
+                        *variant = *savedVariant;
                 if (i == 1) {
                     const std::wstring prefix = L"Mirror: ";
                     std::wstring description = problem->m_sDescription;

@@ -640,10 +640,19 @@ void OpenCommentEditor()
 
 void EditLastMoveComment()
 {
+    const TChessboard* shown = GetShownBoard();
+    if (!shown || shown->m_shPliesAtRoot == shown->m_shPliesLeft)
+        return;
+    if (SelectCommentedMove(shown->m_shPliesAtRoot - shown->m_shPliesLeft - 1))
+        OpenCommentEditor();
+}
+
+bool SelectCommentedMove(int k)
+{
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* shown = GetShownBoard();
-    if (!problem || !shown || shown->m_shPliesAtRoot == shown->m_shPliesLeft)
-        return;
+    if (!problem || !shown || k < 0 || k >= shown->m_shPliesAtRoot - shown->m_shPliesLeft)
+        return false;
     TRedoList redo;
     {
         CCriticalSectionGuard display(g_csDisplay);
@@ -654,19 +663,18 @@ void EditLastMoveComment()
     const uint16_t m = problem->GetMainVariantMatchLength(shown, redo);
     TVariant* best = nullptr;
     const uint16_t b = problem->FindBestMatchingVariant(shown, redo, &best);
-    const int k = shown->m_shPliesAtRoot - shown->m_shPliesLeft - 1;
     if (k < m) {
         g_sCommentedVariant = problem->GetMainVariant()->m_sName;
     } else if (k >= b || !best) {
         ShowInformation(Tr(L"Komentarze można dodawać tylko do ruchów należących do wariantu",
                            L"You can add comments only to moves that belong to a variant",
                            L"Коментарі можна додавати лише до ходів, що належать до варіанту"));
-        return;
+        return false;
     } else {
         g_sCommentedVariant = best->m_sName;
     }
     g_nCommentedMove = static_cast<size_t>(k);
-    OpenCommentEditor();
+    return true;
 }
 
 void UpdateCommentFromEditor()
