@@ -51,9 +51,10 @@ void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
     CCriticalSectionGuard guard(tasks.m_csTasks);
     if (!IsTaskOpen(tasks, k))
         return;
-    tasks.m_vTaskOpen[k] = static_cast<uint8_t>(state);
+    // The progress area reads the table without the lock.
+    RelaxedStore(tasks.m_vTaskOpen[k], static_cast<uint8_t>(state));
     if (tasks.m_vTaskWorkers[k] > 0)
-        --tasks.m_vTaskWorkers[k];
+        RelaxedStore(tasks.m_vTaskWorkers[k], static_cast<uint8_t>(tasks.m_vTaskWorkers[k] - 1));
 }
 
 void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
@@ -255,8 +256,9 @@ bool TSolvingPassWorker::RunTasks()
                 if (taskLevel == 255)
                     break;
                 move = T.m_vRootMoves[k];
-                ++T.m_vTaskLevel[k];
-                workers = ++T.m_vTaskWorkers[k];
+                RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] + 1));
+                workers = static_cast<uint8_t>(T.m_vTaskWorkers[k] + 1);
+                RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(workers));
             }
             // Catch up to the task's level.
             bChosen = true;
@@ -287,8 +289,8 @@ bool TSolvingPassWorker::RunTasks()
                     if (workers > 1) {
                         // Another worker has the task: give it back and take one nobody analyses.
                         CCriticalSectionGuard guard(T.m_csTasks);
-                        --T.m_vTaskLevel[k];
-                        --T.m_vTaskWorkers[k];
+                        RelaxedStore(T.m_vTaskLevel[k], static_cast<uint8_t>(T.m_vTaskLevel[k] - 1));
+                        RelaxedStore(T.m_vTaskWorkers[k], static_cast<uint8_t>(T.m_vTaskWorkers[k] - 1));
                         bTwoWorkers = false;
                         bChosen = false;
                         break;
