@@ -26,15 +26,19 @@ namespace {
 TProgramLaunchHook g_LaunchHook;
 
 // Our own files only: the program's data files open in the desktop's default program, never
-// through a shell. A file that is not there starts nothing.
+// through a shell. A file that is not there starts nothing; the note says so, as the program
+// that opens it would.
 bool LaunchOwnFile(const std::string& name)
 {
     const std::string path = GetProgramDataFile(name);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ShowWindowMessageBox(Tr(L"Nie znaleziono pliku: ", L"File not found: ", L"Файл не знайдено: ") + NarrowToWide(path),
+                             InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        return false;
+    }
     if (g_LaunchHook)
         return g_LaunchHook(std::string(), path);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return false;
     return wxLaunchDefaultApplication(wxString::FromUTF8(path));
 }
 

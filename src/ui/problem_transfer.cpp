@@ -94,8 +94,6 @@ void ShowRememberedProblem(int32_t number)
         if (it != g_ProblemCollection.m_mapProblems.end())
             g_itCurrentProblem = it;
     }
-    if (TChessProblem* problem = GetCurrentProblem())
-        AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

@@ -38,6 +38,11 @@ public:
                 window->Close(false); // as the Exit command
             }
         }, CMD_TRAY_CLOSE_PROGRAM);
+        // The right button brings the popup by itself; the left one too.
+        Bind(wxEVT_TASKBAR_LEFT_DOWN, [this](wxTaskBarIconEvent&) {
+            std::unique_ptr<wxMenu> menu(CreatePopupMenu());
+            PopupMenu(menu.get());
+        });
     }
 
 protected:

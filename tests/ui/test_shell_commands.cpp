@@ -387,13 +387,24 @@ TEST_F(ShellCommands, HelpFilesAndASecondInstanceStartOnlyTheProgramsOwnFiles)
         started.emplace_back(program, file);
         return true;
     });
+    // The program's data files, each in the desktop's program for it; a missing one is named.
+    const std::string manual = GetProgramDataFile("help.png"), readme = GetProgramDataFile("readme.txt");
+    const bool bManualThere = std::filesystem::exists(manual), bReadmeThere = std::filesystem::exists(readme);
     ChooseMenuItem(7, CMD_OPEN_MANUAL);
     ChooseMenuItem(7, CMD_OPEN_README);
-    ASSERT_EQ(started.size(), 2u);
-    EXPECT_EQ(started[0].first, "");
-    EXPECT_EQ(std::filesystem::path(started[0].second).filename(), "help.png");
-    EXPECT_EQ(std::filesystem::path(started[1].second).filename(), "readme.txt");
-    EXPECT_TRUE(g_vShownBoxes.empty());
+    std::vector<std::pair<std::string, std::string>> expected;
+    std::vector<std::wstring> notes;
+    for (const auto& [path, bThere] : {std::pair{manual, bManualThere}, std::pair{readme, bReadmeThere}}) {
+        if (bThere)
+            expected.emplace_back("", path);
+        else
+            notes.push_back(L"File not found: " + NarrowToWide(path));
+    }
+    EXPECT_EQ(started, expected);
+    ASSERT_EQ(g_vShownBoxes.size(), notes.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(g_vShownBoxes[i].m_sText, notes[i]);
+    started.clear();
 
     // The one-problem files of a second instance: the first free counter after the prefix.
     const std::string folder = GetTemporaryProblemFolder();
@@ -410,9 +421,9 @@ TEST_F(ShellCommands, HelpFilesAndASecondInstanceStartOnlyTheProgramsOwnFiles)
     ASSERT_TRUE(WriteTemporaryProblemFile(twin, &text, true));
     EXPECT_EQ(twin, folder + "/12_1.cpx");
     EXPECT_TRUE(StartInstanceWithFile(prefix));
-    ASSERT_EQ(started.size(), 3u);
-    EXPECT_EQ(started[2].first, GetExecutablePath());
-    EXPECT_EQ(started[2].second, prefix);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, GetExecutablePath());
+    EXPECT_EQ(started[0].second, prefix);
     // The folder's name taken by a file: nothing is written.
     std::filesystem::remove_all(folder);
     WriteTextFile(folder, "");
