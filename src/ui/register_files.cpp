@@ -30,6 +30,16 @@ void Inform(const std::wstring& text, unsigned icon = MESSAGE_BOX_ICON_INFORMATI
 
 } // namespace
 
+std::wstring FormatRegisterSaveReport(const std::wstring& path, uint16_t plies, bool bComplete, uint16_t levelReached)
+{
+    std::wstring report = Tr(L"Utworzono plik: ", L"File created: ", L"Створено файл: ") + path;
+    if (!bComplete)
+        report += Tr(L"\n\nPozycje, które zmieściły się w żądanym rozmiarze, obejmują od #", L"\n\nPositions that fitted in the required size start from #",
+                     L"\n\nПозиції, що вмістилися в потрібний розмір, охоплюють від #") +
+                  std::to_wstring((plies + 1) / 2) + Tr(L" do #", L" to #", L" до #") + std::to_wstring(levelReached / 2 + 1) + L".";
+    return report;
+}
+
 void SaveTemporaryRegisterCommand(bool bChooseFile)
 {
     TChessProblem* problem = GetCurrentProblem();
@@ -67,12 +77,7 @@ void SaveTemporaryRegisterCommand(bool bChooseFile)
                        : Tr(L"Błąd otwarcia pliku ", L"Error opening file ", L"Помилка відкриття файлу ") + path);
         return;
     }
-    std::wstring report = Tr(L"Utworzono plik: ", L"File created: ", L"Створено файл: ") + path;
-    if (!result.m_bComplete)
-        report += Tr(L"\n\nPozycje, które zmieściły się w żądanym rozmiarze, obejmują od #", L"\n\nPositions that fitted in the required size start from #",
-                     L"\n\nПозиції, що вмістилися в потрібний розмір, охоплюють від #") +
-                  std::to_wstring((problem->m_shPlies + 1) / 2) + Tr(L" do #", L" to #", L" до #") +
-                  std::to_wstring(result.m_shLevelReached / 2 + 1) + L".";
+    const std::wstring report = FormatRegisterSaveReport(path, problem->m_shPlies, result.m_bComplete, result.m_shLevelReached);
     Inform(report);
 }
 

@@ -15,6 +15,9 @@ class wxMenu;
 void SaveTemporaryRegisterCommand(bool bChooseFile);
 // Commands 179 (the default file) and 194.
 void ReadTemporaryRegisterCommand(bool bChooseFile);
+// The report of a save: the file and, when the size limit stopped the writing at a level (in
+// plies), the moves of the levels that fitted.
+std::wstring FormatRegisterSaveReport(const std::wstring& path, uint16_t plies, bool bComplete, uint16_t levelReached);
 // Command 177.
 void ClearTemporaryRegisterCommand();
 

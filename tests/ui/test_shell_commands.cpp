@@ -379,6 +379,14 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error reading file " + g_sFileDialogAnswer);
 }
 
+TEST(RegisterSaveReport, NamesTheMovesThatFittedWhenTheLimitStoppedIt)
+{
+    // A mate in 7 (13 plies) stopped at the level of 7 plies: its 7 moves down to 4 fitted.
+    EXPECT_EQ(FormatRegisterSaveReport(L"/x/a.tmpReg", 13, false, 7),
+              L"File created: /x/a.tmpReg\n\nPositions that fitted in the required size start from #7 to #4.");
+    EXPECT_EQ(FormatRegisterSaveReport(L"/x/a.tmpReg", 13, true, 0), L"File created: /x/a.tmpReg");
+}
+
 TEST_F(ShellCommands, HelpFilesAndASecondInstanceStartOnlyTheProgramsOwnFiles)
 {
     OpenWindow(NarrowToWide(Write("help_open.cp", OPEN_FILE)));
