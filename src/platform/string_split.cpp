@@ -13,3 +13,27 @@ void SplitNarrowString(const std::string& text, char separator, std::vector<std:
         start = end + 1;
     }
 }
+
+std::string& ReadNextToken(std::string& out, const char* text, const char*& cursor)
+{
+    out.clear();
+    const char* start;
+    if (!cursor && *text != ' ') {
+        start = text;
+    } else {
+        if (!cursor)
+            cursor = text;
+        // Rest on the last blank before the next character.
+        while (cursor[0] == ' ' && cursor[1] == ' ')
+            ++cursor;
+        if (*cursor == '\0')
+            return out;
+        start = *cursor == ' ' ? cursor + 1 : cursor;
+    }
+    const char* end = start;
+    while (*end && *end != ' ')
+        ++end;
+    out.assign(start, end);
+    cursor = end;
+    return out;
+}

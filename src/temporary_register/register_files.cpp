@@ -437,7 +437,7 @@ uint16_t TemporaryRegisterTopLevel(uint16_t plies)
 }
 
 TTemporaryRegisterSaveResult SaveTemporaryRegisterFile(TChessProblem& problem, const std::string& path,
-                                                       uint32_t maxMegabytes, bool bCompress)
+                                                       uint32_t maxMegabytes, bool bCompress, bool* pOpened)
 {
     TTemporaryRegisterSaveResult result;
     const uint16_t top = TemporaryRegisterTopLevel(problem.m_shPlies);
@@ -446,32 +446,40 @@ TTemporaryRegisterSaveResult SaveTemporaryRegisterFile(TChessProblem& problem, c
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);
 
+    if (pOpened)
+        *pOpened = false;
     CReplacingFile file(path);
     if (!file.IsOpen())
         throw file.Error();
+    if (pOpened)
+        *pOpened = true;
     TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    bool bPacked = false;
     if (bCompress) {
+        // Without the memory for the image or its packing the register is written as it is.
         const uint64_t wanted = static_cast<uint64_t>(maxMegabytes) * 5;
         const uint64_t bufferSize = (wanted >= 1025 ? 1024 : wanted) * 0x100000;
         TMallocBuffer buffer(static_cast<uint8_t*>(std::malloc(bufferSize ? bufferSize : 1)));
-        if (!buffer)
-            throw std::string("Error allocating memory");
-        result.m_bComplete = reg.SaveLevelsToBuffer(buffer.get(), bufferSize, result.m_nBytesWritten, top,
-                                                    result.m_shLevelReached);
-        unsigned char* packed = nullptr;
-        size_t packedSize = 0;
-        if (!CompressLZ4Auto(buffer.get(), result.m_nBytesWritten, packed, packedSize)) {
-            std::free(packed);
-            throw std::string("An error occurred during LZ4 compression.");
+        if (buffer) {
+            TTemporaryRegisterSaveResult image;
+            image.m_bComplete = reg.SaveLevelsToBuffer(buffer.get(), bufferSize, image.m_nBytesWritten, top,
+                                                       image.m_shLevelReached);
+            unsigned char* packed = nullptr;
+            size_t packedSize = 0;
+            const bool bPackedWell = CompressLZ4Auto(buffer.get(), image.m_nBytesWritten, packed, packedSize);
+            TMallocBuffer packedOwner(packed);
+            buffer.reset();
+            if (bPackedWell && packed) {
+                if (!file.Write(packed, packedSize))
+                    throw std::string("Error writing");
+                result = image;
+                bPacked = true;
+            }
         }
-        TMallocBuffer packedOwner(packed);
-        buffer.reset();
-        if (!file.Write(packed, packedSize))
-            throw std::string("Error writing");
-    } else {
+    }
+    if (!bPacked)
         result.m_bComplete = reg.SaveLevels(file.Get(), static_cast<uint64_t>(maxMegabytes) * 0x100000,
                                             result.m_nBytesWritten, top, result.m_shLevelReached);
-    }
     if (!file.Commit())
         throw file.Error();
     return result;

@@ -5,6 +5,7 @@
 #include "ui/options_dialog.h"
 #include "ui/position_details.h"
 #include "ui/progress_area.h"
+#include "ui/shell_commands.h"
 #include "ui/variant_clicks.h"
 #include "ui/window_state.h"
 
@@ -184,6 +185,8 @@ TMainWindow::TMainWindow()
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
     SetMenuBar(CreateMainMenuBar());
+    if (wxMenu* priority = GetMenuBar()->GetMenu(6); priority && priority->GetMenuItemCount() > 6)
+        FillAffinitySubmenu(priority->FindItemByPosition(6)->GetSubMenu());
     // The client area must be able to hold the keyboard focus: without a focusable widget GTK
     // hands the window's keys to nobody (only its menu bar sees F10), and no shortcut works.
     SetCanFocus(true);
@@ -200,6 +203,7 @@ TMainWindow::TMainWindow()
     Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& event) { ++m_nOpenMenus; event.Skip(); });
     Bind(wxEVT_MENU_CLOSE, [this](wxMenuEvent& event) { m_nOpenMenus = std::max(0, m_nOpenMenus - 1); event.Skip(); });
     Bind(wxEVT_CLOSE_WINDOW, &TMainWindow::OnClose, this);
+    Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) { HandleWindowIconized(this, event.IsIconized()); event.Skip(); });
     Bind(wxEVT_TIMER, &TMainWindow::OnFilePollTimer, this, TIMER_FILE_POLL);
     m_FilePollTimer.Start(500);
     m_pShowPliesLeft = new wxCheckBox(this, ID_SHOW_PLIES_LEFT, "", wxPoint(610, 494), wxDefaultSize);
@@ -216,6 +220,7 @@ TMainWindow::~TMainWindow()
     for (auto& [id, timer] : m_mapClockTimers)
         timer->Stop();
     ForgetInlineEditors();
+    DestroyTrayIcon();
     g_pMainWindow = nullptr;
 }
 
@@ -662,8 +667,8 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
     menu.Append(CMD_PEEK_SHIFT_TO_END, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
     menu.Append(CMD_PEEK_SWAP_WITH_NEXT_MOVE, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
     menu.Append(CMD_PEEK_SKIP_TO_NEXT_MOVE, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
-    // STAND-IN: copying and the new instance come with the clipboard and new-instance commands.
-    for (int id : {CMD_PEEK_COPY_POSITION, CMD_PEEK_COPY_FEN, CMD_PEEK_NEW_INSTANCE})
+    // STAND-IN: copying comes with the clipboard commands.
+    for (int id : {CMD_PEEK_COPY_POSITION, CMD_PEEK_COPY_FEN})
         menu.Enable(id, false);
     const bool bManual = g_ProgramOptions.EnableManualEngineControl && IsCurrentProblemBeingSolved();
     // The first move of the line and White's moves within the scheduler levels are not steered.
@@ -675,6 +680,8 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
     const int command = GetPopupMenuSelectionFromUser(menu, point);
     if (command >= CMD_PEEK_SKIP_TO_NEXT_MOVE && command <= CMD_PEEK_SHIFT_TO_END)
         RequestSkipMove(pliesLeft, thread, static_cast<uint8_t>(command - CMD_PEEK_SKIP_TO_NEXT_MOVE));
+    else if (command == CMD_PEEK_NEW_INSTANCE)
+        ShowPositionInNewInstance();
 }
 
 void TMainWindow::OnMouseMove(wxMouseEvent& event)
@@ -939,7 +946,31 @@ void TMainWindow::ExecuteCommand(int id)
         UpdateMenusAndButtons();
         Refresh(false);
         break;
+    case CMD_APPEND_PROBLEMS_FROM_FILE:
+        AppendProblemsFromFile();
+        break;
+    case CMD_REMOVE_PROBLEMS_FOUND_IN_FILE:
+        RemoveProblemsFoundInFile();
+        break;
+    case CMD_APPEND_TAGS_FROM_FILE:
+        AppendTagSetFromFile();
+        break;
+    case CMD_CHECK_FEN_CODES_OF_FILE:
+        if (const std::wstring path = ShowOpenFileDialog(L"*"); !path.empty())
+            FindFenCodesInTextFile(path);
+        break;
+    case CMD_SAVE_TEMP_REGISTER: SaveTemporaryRegisterCommand(false); break;
+    case CMD_SAVE_TEMP_REGISTER_AS: SaveTemporaryRegisterCommand(true); break;
+    case CMD_READ_TEMP_REGISTER: ReadTemporaryRegisterCommand(false); break;
+    case CMD_READ_TEMP_REGISTER_FROM_FILE: ReadTemporaryRegisterCommand(true); break;
+    case CMD_CLEAR_TEMP_REGISTER: ClearTemporaryRegisterCommand(); break;
+    case CMD_OPEN_MANUAL: OpenQuickStartHelp(); break;
+    case CMD_OPEN_README: OpenReadme(); break;
+    case CMD_ABOUT: ShowAboutBox(); break;
+    case CMD_MATE_DOUBTFUL_PROBE: ProbeMateDoubtful(); break;
     default:
+        if (id >= CMD_PROCESSOR_FIRST && id < CMD_PROCESSOR_END)
+            ToggleProcessorAffinity(id - CMD_PROCESSOR_FIRST);
         (void)problem;
         break;
     }

@@ -112,6 +112,13 @@ bool RevertCurrentProblemChanges();
 // with the kings on e1 and e8, #2, without a file name stands in. bCreateIfMissing creates a
 // missing file with the sample problem. Returns false when nothing was opened.
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing, bool bNewFile = false);
+// When anything is being solved (or a regression test runs): asks to stop it all and waits,
+// keeping the window's events flowing, until every solving thread has ended; false when the
+// user declined. Whatever frees or replaces problems asks this first.
+bool AskToStopAllSolvingAndWait();
+// The text of the error an action throws (a chess exception, a narrow or wide text, a standard
+// exception); empty when it throws nothing.
+std::wstring ErrorText(const std::function<void()>& action);
 // The default problem file "myChessProblems.cp" in the user's folder of the program, and the
 // sample problems that come with the program.
 std::wstring GetDefaultProblemFilePath();

@@ -2,6 +2,7 @@
 // changes, and their enabled and checked states after every change of what runs or is shown.
 #include "ui/main_window.h"
 #include "ui/menu_commands.h"
+#include "ui/shell_commands.h"
 #include "ui/window_state.h"
 
 #include "platform/threads.h"
@@ -394,6 +395,7 @@ void UpdateMenusAndButtons()
     for (int id = CMD_PRIORITY_HIGH; id <= CMD_PRIORITY_LOW; ++id)
         bar->Check(id, id == priorityItem);
     bar->Check(CMD_ROTATE_BOARD_VIEW, g_bBoardRotated);
+    UpdateAffinityCheckMarks();
 
     TChessProblem* problem = GetCurrentProblem();
     TShownBoardCopy board;

@@ -56,6 +56,8 @@ TChessProblem* CreateKingsOnlyProblem()
     return problem;
 }
 
+} // namespace
+
 std::wstring ErrorText(const std::function<void()>& action)
 {
     try {
@@ -75,6 +77,8 @@ std::wstring ErrorText(const std::function<void()>& action)
     }
     return std::wstring();
 }
+
+namespace {
 
 void ShowFirstProblem()
 {
@@ -408,9 +412,8 @@ std::wstring GetSampleProblemFilePath()
     return NarrowToWide(GetProgramDataFile("sample_problems.cp"));
 }
 
-bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool bNewFile)
+bool AskToStopAllSolvingAndWait()
 {
-    // Every solve and a regression test end first: the problems they read are freed here.
     const auto solving = [] {
         return !IsNoProblemBeingSolved() || g_bRegressionRequested.load() || g_bRegressionThreadActive.load() ||
                CountRunningSolvingThreads(-1) > 0;
@@ -425,6 +428,14 @@ bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool 
         StopAllSolving();
         PumpMessagesUntil([&solving] { return !solving(); });
     }
+    return true;
+}
+
+bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool bNewFile)
+{
+    // Every solve and a regression test end first: the problems they read are freed here.
+    if (!AskToStopAllSolvingAndWait())
+        return false;
     if (AskToSaveProblemChanges(false) != 0)
         return false;
     std::wstring path = givenPath;

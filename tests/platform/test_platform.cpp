@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/safe_file.h"
+#include "platform/string_split.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
 #include "platform/user_folders.h"
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <thread>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -394,4 +397,29 @@ TEST(UserDataFolder, ShippedFilesComeFromTheSourceTreeInTheBuildTree)
     const fs::path executable = GetExecutablePath();
     EXPECT_EQ(GetProgramDataFile("no-such-file.cp"),
               (executable.parent_path() / "../share/velmora/no-such-file.cp").lexically_normal().string());
+}
+
+TEST(ReadNextToken, BlanksSeparateTokensAndAnEmptyOneEndsTheText)
+{
+    struct TCase {
+        const char* m_szText;
+        std::vector<std::string> m_vTokens;
+    };
+    const TCase cases[] = {
+        {"a  bc d", {"a", "bc", "d"}},
+        {"   ", {}},
+        {"", {}},
+        {"  lead trail  ", {"lead", "trail"}},
+        {"one", {"one"}},
+    };
+    for (const TCase& c : cases) {
+        const char* cursor = nullptr;
+        std::vector<std::string> tokens;
+        std::string token;
+        while (!ReadNextToken(token, c.m_szText, cursor).empty() && tokens.size() < 10)
+            tokens.push_back(token);
+        EXPECT_EQ(tokens, c.m_vTokens) << '"' << c.m_szText << '"';
+        // Used up: it stays empty.
+        EXPECT_TRUE(ReadNextToken(token, c.m_szText, cursor).empty());
+    }
 }
