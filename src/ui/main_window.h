@@ -75,8 +75,6 @@ wxMenuBar* CreateMainMenuBar();
 bool IsOpenableLink(const std::string& address);
 // Opens the address in the default browser when it is openable; false otherwise.
 bool OpenLink(const std::string& address);
-// The http and https addresses of a description, at most five, in their order.
-std::vector<std::string> FindDescriptionLinks(const std::wstring& description);
 // A board line (file or rank 0-7) as the screen shows it: mirrored while the board is turned.
 int ToScreenLine(int line);
 // The painted square of a field (file, rank 0-7) and its repaint without erasing.

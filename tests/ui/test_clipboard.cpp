@@ -1,0 +1,208 @@
+// The clipboard commands, the whole-position changes and the problem type, by the window's keys
+// and menu commands: a copied problem pastes back as it was, a FEN or a line of moves on the
+// clipboard is taken, and a pasted position that cannot be is refused with nothing changed.
+#include "window_test_support.h"
+
+#include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
+#include "solving/shown_board.h"
+#include "ui/clipboard.h"
+#include "ui/menu_commands.h"
+
+#include <wx/clipbrd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+TMainWindow* Window()
+{
+    return dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+}
+
+void PutOnClipboard(const std::string& text)
+{
+    wxClipboardLocker locker;
+    ASSERT_FALSE(!locker);
+    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+}
+
+std::string StartPlacement()
+{
+    std::string text;
+    GetCurrentProblem()->m_pStartChessboard->GetFEN(text, true);
+    return text;
+}
+
+class Clipboard : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_vShownBoxes.clear();
+        g_nBoxAnswer = 1;
+    }
+    void TearDown() override
+    {
+        StopAllSolvingAndWait();
+        g_nBoxAnswer = 7; // discard what the tests changed
+        CloseWindow();
+        g_nBoxAnswer = 1;
+    }
+    void Open(const std::string& name, const std::string& content)
+    {
+        const std::string path = TestDirectory() + "/" + name;
+        WriteTextFile(path, content);
+        OpenWindow(NarrowToWide(path));
+        Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE); // accept the start position
+        g_vShownBoxes.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(Clipboard, ACopiedProblemPastesBackAsItWas)
+{
+    Open("copy.cp", "UTF-8\n7 #3\n//#TAGS\n//#miniature\n{\n\tDescription: Test, P1234567\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n");
+    PressKey('C', wxMOD_CONTROL);
+    const std::string copied = GetClipboardText();
+    EXPECT_EQ(copied.rfind("7 #3\n//#TAGS\n//#miniature\n{", 0), 0u) << copied;
+
+    // Change the problem, then paste the copy back.
+    TChessProblem* problem = GetCurrentProblem();
+    PressKey('L', wxMOD_CONTROL);
+    problem->m_sDescription = L"changed";
+    problem->m_setTags.clear();
+    problem->m_shPlies = problem->m_shSolvePlies = 9;
+    ASSERT_NE(StartPlacement(), "4k3/8/4K3/8/8/8/8/R7");
+    PressKey('V', wxMOD_CONTROL);
+    EXPECT_TRUE(g_vShownBoxes.empty()) << WideToNarrow(g_vShownBoxes.front().m_sText);
+    EXPECT_EQ(StartPlacement(), "4k3/8/4K3/8/8/8/8/R7");
+    EXPECT_EQ(problem->m_sDescription, L"Test, P1234567");
+    EXPECT_EQ(problem->m_setTags, std::set<std::wstring>{L"miniature"});
+    EXPECT_EQ(problem->m_shPlies, 5);
+
+    // Ctrl+Shift+C copies the placement alone.
+    PressKey('C', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(GetClipboardText(), "4k3/8/4K3/8/8/8/8/R7");
+}
+
+TEST_F(Clipboard, FenAndMovesAreTakenAnIllegalPositionIsRefused)
+{
+    Open("paste.cp", "UTF-8\n1 #2\n{\n\tDescription: Keep\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    TChessProblem* problem = GetCurrentProblem();
+
+    // A numbered line of moves is played from the shown position.
+    PutOnClipboard("1. e2-e4 e7-e5 2. Ng1-f3");
+    PressKey('V', wxMOD_CONTROL);
+    TChessboard* shown = GetShownBoard();
+    ASSERT_NE(shown, problem->m_pStartChessboard);
+    EXPECT_EQ(shown->m_shPliesAtRoot - shown->m_shPliesLeft, 3);
+    EXPECT_EQ(shown->m_cFields[21], WHITE_KNIGHT); // f3
+    PressKey('C', wxMOD_CONTROL); // a played position asks first
+    EXPECT_FALSE(g_vShownBoxes.empty());
+    g_vShownBoxes.clear();
+
+    // A FEN replaces the start position; the description stays.
+    const size_t undoBefore = g_EditUndoStack.size();
+    PutOnClipboard("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
+    PressKey('V', wxMOD_CONTROL);
+    EXPECT_EQ(StartPlacement(), "4k3/8/8/8/8/8/8/4K2R");
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_EQ(problem->m_sDescription, L"Keep");
+    EXPECT_EQ(g_EditUndoStack.size(), undoBefore + 1);
+
+    // Positions that cannot be are refused: nothing changes, no undo step is left behind.
+    for (const char* text : {"4k3/8/8/8/8/8/8/4KK2", "#2\n{\n\tFEN: 4k3/8/8/8/8/8/8/P3K3\n}", "no position at all"}) {
+        SCOPED_TRACE(text);
+        g_vShownBoxes.clear();
+        PutOnClipboard(text);
+        PressKey('V', wxMOD_CONTROL);
+        ASSERT_EQ(g_vShownBoxes.size(), 1u);
+        EXPECT_EQ(g_vShownBoxes[0].m_sText.rfind(L"Operation failed:\n", 0), 0u) << WideToNarrow(g_vShownBoxes[0].m_sText);
+        EXPECT_EQ(StartPlacement(), "4k3/8/8/8/8/8/8/4K2R");
+        EXPECT_EQ(problem->m_sDescription, L"Keep");
+        EXPECT_EQ(problem->m_shPlies, 3);
+        EXPECT_EQ(g_EditUndoStack.size(), undoBefore + 1);
+    }
+}
+
+TEST_F(Clipboard, MirroredPasteOfAMirroredProblemRestoresItsDescription)
+{
+    Open("mirror.cp", "UTF-8\n1 #2\n{\n\tDescription: Mirror: Old\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    PutOnClipboard("1 #2\n{\n\tDescription: Mirror: Old\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}");
+    Window()->ExecuteCommand(CMD_PASTE_MIRRORED);
+    EXPECT_EQ(StartPlacement(), "3k4/8/8/8/8/8/8/3K3R");
+    EXPECT_EQ(GetCurrentProblem()->m_sDescription, L"Old");
+}
+
+TEST_F(Clipboard, PlayedMovesAndTransformsOfTheStartPosition)
+{
+    Open("moves.cp", "UTF-8\n1 #2\n{\n\tDescription: D\n\tFEN: 6k1/5ppp/8/8/8/8/8/R5K1\n}\n");
+    TChessProblem* problem = GetCurrentProblem();
+    PutOnClipboard("Ra1-a8");
+    PressKey('V', wxMOD_CONTROL);
+    ASSERT_NE(GetShownBoard(), problem->m_pStartChessboard);
+    Window()->ExecuteCommand(CMD_COPY_MOVES_FULL);
+    EXPECT_EQ(GetClipboardText(), "1. Ra1-a8x ");
+    Window()->ExecuteCommand(CMD_COPY_MOVES_SHORT);
+    EXPECT_EQ(GetClipboardText(), "1. Ra8x ");
+
+    // A shift with a move played asks, then works on the start position.
+    g_nBoxAnswer = 2; // Cancel
+    PressKey('R', wxMOD_CONTROL);
+    EXPECT_EQ(StartPlacement(), "6k1/5ppp/8/8/8/8/8/R5K1");
+    g_nBoxAnswer = 1;
+    PressKey('R', wxMOD_CONTROL);
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_EQ(StartPlacement(), "7k/6pp/8/8/8/8/8/1R5K");
+    PressKey('Z', wxMOD_CONTROL); // one edit, one undo step
+    EXPECT_EQ(StartPlacement(), "6k1/5ppp/8/8/8/8/8/R5K1");
+
+    for (int turn = 0; turn < 4; ++turn)
+        Window()->ExecuteCommand(CMD_ROTATE_POSITION);
+    EXPECT_EQ(StartPlacement(), "6k1/5ppp/8/8/8/8/8/R5K1");
+    EXPECT_EQ(problem->m_sDescription, L"D");
+    Window()->ExecuteCommand(CMD_SWAP_COLOURS);
+    Window()->ExecuteCommand(CMD_SWAP_COLOURS);
+    EXPECT_EQ(StartPlacement(), "6k1/5ppp/8/8/8/8/8/R5K1");
+    EXPECT_EQ(problem->m_sDescription, L"B&Wh.swapped: B&Wh.swapped: D");
+}
+
+TEST_F(Clipboard, SelfmateTypeKeepsTheMovesAndEmptiesTheRegister)
+{
+    Open("type.cp", "UTF-8\n1 #3\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n");
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard& start = *problem->m_pStartChessboard;
+    problem->m_TemporaryRegister.SetBucketCount(4096); // the table a solve would have made
+    problem->m_TemporaryRegister.Insert(5, start, true);
+    const auto known = [&] { return problem->m_TemporaryRegister.IsMate(5, start, start.m_nSpecialHeuristics, start.m_nHeuristicParams); };
+    ASSERT_EQ(known(), 1);
+    Window()->ExecuteCommand(CMD_TYPE_SELFMATE);
+    EXPECT_EQ(problem->m_cProblemType, PROBLEM_SELFMATE);
+    EXPECT_EQ(problem->m_shPlies, 7);
+    EXPECT_EQ(start.m_shPliesAtRoot, 7);
+    EXPECT_NE(known(), 1); // mates of a direct mate no longer apply
+    Window()->ExecuteCommand(CMD_TYPE_SELFMATE); // the same type: only the plies again
+    EXPECT_EQ(problem->m_shPlies, 7);
+    Window()->ExecuteCommand(CMD_TYPE_DIRECT_MATE);
+    EXPECT_EQ(problem->m_shPlies, 5);
+    EXPECT_EQ(start.m_shPliesAtRoot, 5);
+}
+
+TEST_F(Clipboard, PositionIdIsShownAndCopied)
+{
+    Open("id.cp", "UTF-8\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    Window()->ExecuteCommand(CMD_SHOW_POSITION_ID);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    const std::string text = GetClipboardText();
+    EXPECT_EQ(text.rfind(" Id: ", 0), 0u);
+    EXPECT_NE(text.find("\n FEN code: 4k3/8/8/8/8/8/8/R3K3"), std::string::npos) << text;
+    // The id pastes back as the position.
+    const std::string id = text.substr(5, text.find('\n') - 5);
+    PressKey('L', wxMOD_CONTROL);
+    PutOnClipboard(id);
+    PressKey('V', wxMOD_CONTROL);
+    EXPECT_EQ(StartPlacement(), "4k3/8/8/8/8/8/8/R3K3");
+}
