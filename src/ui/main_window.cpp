@@ -594,14 +594,21 @@ void ToggleProgressAreaSize(bool bToggle)
     window->Refresh(false);
 }
 
-bool OpenDescriptionLinkAt(int x, int y)
+std::string DescriptionLinkAt(int x, int y)
 {
     for (const auto& [rect, address] : g_vDescriptionLinks)
-        if (rect.Contains(x, y)) {
-            OpenLink(address); // a refused address opens nothing
-            return true;
-        }
-    return false;
+        if (rect.Contains(x, y))
+            return address;
+    return std::string();
+}
+
+bool OpenDescriptionLinkAt(int x, int y)
+{
+    const std::string address = DescriptionLinkAt(x, y);
+    if (address.empty())
+        return false;
+    OpenLink(address); // a refused address opens nothing
+    return true;
 }
 
 void TMainWindow::OnLeftDown(wxMouseEvent& event)

@@ -10,6 +10,9 @@
 #include "ui/menu_commands.h"
 
 #include <wx/clipbrd.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +208,103 @@ TEST_F(Clipboard, PositionIdIsShownAndCopied)
     PutOnClipboard(id);
     PressKey('V', wxMOD_CONTROL);
     EXPECT_EQ(StartPlacement(), "4k3/8/8/8/8/8/8/R3K3");
+}
+
+namespace {
+
+const char* const VARIANTS_FILE = "UTF-8\n1 #3\n//!VARIANTS\n"
+                                  "//!{Main variant} Rd1-d2 Kh8-g8 Rd2-d3 Kg8-h8 Rd3-d4\n"
+                                  "//!{Alpha} Rd1-d2 Kh8-g8 Rd2-e2 Kg8-h8 Re2-e3\n"
+                                  "//!{Beta} Rd1-d2 Kh8-g8 Rd2-f2\n"
+                                  "//!{Gamma} Rd1-d2 Kh8-h7\n//!ENDVARIANTS\n"
+                                  "{\n\tDescription: Test, P1234567\n\tFEN: 7k/8/8/8/8/8/8/K2R4\n}\n";
+
+} // namespace
+
+TEST_F(Clipboard, VariantsAreCopiedTheMainOneFirstAndTheOthersByWhatTheyShare)
+{
+    Open("variants.cp", VARIANTS_FILE);
+    TChessProblem* problem = GetCurrentProblem();
+    PutOnClipboard("Rd1-d2");
+    PressKey('V', wxMOD_CONTROL); // a move played: the copy takes it back first
+    Window()->ExecuteCommand(CMD_COPY_VARIANTS_FULL);
+    EXPECT_EQ(GetClipboardText(), "1.Rd1-d2 Kh8-g8 2.Rd2-d3 Kg8-h8 3.Rd3-d4\n"
+                                  "2.Rd2-e2 Kg8-h8 3.Re2-e3\n"
+                                  "2.Rd2-f2\n"
+                                  "1. ...Kh8-h7\n");
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_TRUE(g_vShownBoxes.empty());
+
+    // With a comment the copy asks; Cancel puts an empty text on the clipboard.
+    problem->m_mapVariants[L"Gamma"].m_vMoves[1].m_sComment = L"flight";
+    g_nBoxAnswer = 2;
+    Window()->ExecuteCommand(CMD_COPY_VARIANTS_SHORT);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Do you want to include comments?");
+    EXPECT_EQ(GetClipboardText(), "");
+    g_nBoxAnswer = 6;
+    Window()->ExecuteCommand(CMD_COPY_VARIANTS_SHORT);
+    EXPECT_NE(GetClipboardText().find("1. ...Kh7(flight)"), std::string::npos) << GetClipboardText();
+}
+
+TEST_F(Clipboard, TheDatabaseCodeOfTheDescriptionIsALinkWhoseAddressTheRightButtonCopies)
+{
+    Open("link.cp", VARIANTS_FILE);
+    PumpFor(300); // painted
+    wxPoint link(-1, -1);
+    for (int x = 440; x < 640 && link.x < 0; ++x)
+        if (!DescriptionLinkAt(x, 438).empty())
+            link = wxPoint(x + 3, 438);
+    ASSERT_GE(link.x, 0) << "no link drawn";
+    const std::string expected = "https://pdb.dieschwalbe.de/search.jsp?expression=PROBID='P1234567'";
+    EXPECT_EQ(DescriptionLinkAt(link.x, link.y), expected);
+    PutOnClipboard("nothing yet");
+
+    int ticks = 0, openedAt = -1;
+    auto opened = [&](wxMenuEvent& event) {
+        if (openedAt < 0)
+            openedAt = ticks;
+        event.Skip();
+    };
+    g_pMainWindow.load()->Bind(wxEVT_MENU_OPEN, opened);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        if ((openedAt >= 0 && ticks == openedAt + 2) || (openedAt < 0 && ticks == 15)) {
+            wxUIActionSimulator sim;
+            sim.Char(WXK_DOWN);
+            sim.Char(WXK_DOWN); // the second item: copy the address
+            sim.Char(WXK_RETURN);
+        } else if (ticks == 40) {
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        }
+    });
+    timer.Start(100);
+    wxUIActionSimulator sim;
+    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(link));
+    PumpFor(100);
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    PumpUntil([&] { return ticks >= 2; }, 6000);
+    timer.Stop();
+    g_pMainWindow.load()->Unbind(wxEVT_MENU_OPEN, opened);
+    PumpFor(200);
+    EXPECT_LT(ticks, 40) << "the keys did not reach the popup";
+    EXPECT_EQ(GetClipboardText(), expected);
+}
+
+TEST_F(Clipboard, NothingChangesThePositionWhileItIsSolved)
+{
+    Open("solving.cp", "UTF-8\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
+    PressKey(WXK_F5);
+    ASSERT_TRUE(IsCurrentProblemBeingSolved());
+    g_vShownBoxes.clear();
+    PutOnClipboard("4k3/8/8/8/8/8/8/4K2R");
+    PressKey('V', wxMOD_CONTROL);
+    PressKey('L', wxMOD_CONTROL);
+    ASSERT_EQ(g_vShownBoxes.size(), 2u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Analysis pending - position cannot be modified");
+    EXPECT_EQ(g_vShownBoxes[1].m_sText, L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.");
+    EXPECT_EQ(g_vShownBoxes[1].m_sCaption, L"Informacja");
+    EXPECT_EQ(StartPlacement(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
+    EXPECT_FALSE(CopyPlayedMovesToClipboard(false));
 }
