@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -307,4 +308,32 @@ TEST_F(Clipboard, NothingChangesThePositionWhileItIsSolved)
     EXPECT_EQ(g_vShownBoxes[1].m_sCaption, L"Informacja");
     EXPECT_EQ(StartPlacement(), "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR");
     EXPECT_FALSE(CopyPlayedMovesToClipboard(false));
+}
+
+TEST(NewInstanceFiles, FirstFreeNameAndAProgramStartedWithoutAShell)
+{
+    const std::wstring savedDirectory = g_sProgramDirectory;
+    g_sProgramDirectory = NarrowToWide(TestDirectory() + "/instance");
+    const std::string folder = WideToNarrow(g_sProgramDirectory) + "/tmp";
+    std::filesystem::create_directories(folder);
+    WriteTextFile(folder + "/12_1.cp", "");
+    WriteTextFile(folder + "/12_2.cp", "");
+    std::string prefix = "12_";
+    const std::wstring text = L"1 #2\n{\n  Description: x\n  FEN: 4k3/8/8/8/8/8/8/4K3\n}";
+    ASSERT_TRUE(WriteTemporaryProblemFile(prefix, &text, false));
+    EXPECT_EQ(prefix, folder + "/12_3.cp");
+    EXPECT_EQ(ReadTextFile(prefix), "UTF-8\n\n" + WideToNarrow(text));
+    std::string twin = "12_";
+    ASSERT_TRUE(WriteTemporaryProblemFile(twin, nullptr, true));
+    EXPECT_EQ(twin, folder + "/12_1.cpx");
+
+    // The path is one argument whatever it holds: no shell reads it.
+    const std::wstring savedProgram = g_sProgramPath;
+    g_sProgramPath = L"/usr/bin/touch";
+    const std::string odd = TestDirectory() + "/a b \"c\"; touch injected";
+    EXPECT_TRUE(StartInstanceWithFile(odd));
+    g_sProgramPath = savedProgram;
+    g_sProgramDirectory = savedDirectory;
+    EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(odd); }, 5000));
+    EXPECT_FALSE(std::filesystem::exists(TestDirectory() + "/injected"));
 }
