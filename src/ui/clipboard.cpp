@@ -385,11 +385,15 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
     }
     const std::wstring wide = data.GetText().ToStdWstring();
     const TProblemState before(problem);
+    TChessboard* const shownBefore = GetShownBoard();
     bool bReadingStarted = false;
     const auto fail = [&](const std::wstring& message) {
-        // A refused paste leaves the problem as it was.
-        if (bReadingStarted)
+        // A refused paste leaves the problem as it was, with the line that was shown.
+        if (bReadingStarted) {
             before.Restore(problem);
+            if (shownBefore && GetShownBoard() != shownBefore)
+                ShowChessboard(shownBefore, false, true);
+        }
         {
             CCriticalSectionGuard display(g_csDisplay);
             g_mapRedoLists[problem.m_nNumber] = savedRedo;

@@ -108,6 +108,13 @@ TEST_F(Clipboard, FenAndMovesAreTakenAnIllegalPositionIsRefused)
     EXPECT_FALSE(g_vShownBoxes.empty());
     g_vShownBoxes.clear();
 
+    // A text that is nothing at all is refused; the line played stays shown.
+    PutOnClipboard("no position at all");
+    PressKey('V', wxMOD_CONTROL);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(GetShownBoard(), shown);
+    g_vShownBoxes.clear();
+
     // A FEN replaces the start position; the description stays.
     const size_t undoBefore = g_EditUndoStack.size();
     PutOnClipboard("4k3/8/8/8/8/8/8/4K2R w K - 0 1");
