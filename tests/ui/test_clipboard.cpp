@@ -5,7 +5,10 @@
 
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "board/locks.h"
+#include "search/task_preparation.h"
 #include "solving/shown_board.h"
+#include "ui/progress_area.h"
 #include "ui/clipboard.h"
 #include "ui/menu_commands.h"
 
@@ -343,4 +346,54 @@ TEST(NewInstanceFiles, FirstFreeNameAndAProgramStartedWithoutAShell)
     g_sProgramDirectory = savedDirectory;
     EXPECT_TRUE(PumpUntil([&] { return std::filesystem::exists(odd); }, 5000));
     EXPECT_FALSE(std::filesystem::exists(TestDirectory() + "/injected"));
+}
+
+TEST_F(Clipboard, ThePeekedPositionOfASolvingLineIsCopied)
+{
+    Open("peek.cp", "UTF-8\n1 #3\n{\n\tDescription: D\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    constexpr int A1 = 0, A8 = 56;
+    {
+        // A line under analysis as a solving thread leaves it: Ra1-a8+ and its position.
+        CCriticalSectionGuard display(g_csDisplay);
+        TPeekLineItem item{};
+        item.m_Move = TMove{A1, A8, 0, 0};
+        item.m_sText = "Ra1-a8";
+        item.m_shSkipPly = 5;
+        item.m_shPliesPlayed = 1;
+        std::memcpy(item.m_cFields, g_pDisplayedChessboard->m_cFields, 64);
+        item.m_cFields[A1] = 0;
+        item.m_cFields[A8] = FIGURE_WHITE | FIGURE_ROOK;
+        g_vPeekLine.assign(1, item);
+        g_bStatusTextShown = false;
+    }
+    TakeScreenshot(); // lays the line out
+    wxRect entry;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const int32_t* r = g_vPeekLine[0].m_rcItem;
+        entry = wxRect(wxPoint(r[0], r[1]), wxPoint(r[2], r[3]));
+    }
+    ASSERT_GT(entry.GetWidth(), 10);
+    wxUIActionSimulator sim;
+    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(wxPoint(entry.GetRight() - 5, entry.GetTop() + entry.GetHeight() / 2)));
+    ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == 0; }, 3000));
+
+    PressKey('C', wxMOD_CONTROL | wxMOD_SHIFT);
+    EXPECT_EQ(GetClipboardText(), "R3k3/8/8/8/8/8/8/4K3");
+    PressKey('C', wxMOD_CONTROL);
+    const std::string text = GetClipboardText();
+    EXPECT_EQ(text.rfind("#3\n{  Description: After 1* move(s): D\n  FEN: R3k3/8/8/8/8/8/8/4K3\n}", 0), 0u) << text;
+    Window()->ExecuteCommand(CMD_COPY_FULL_FEN);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"FEN code is unavailable");
+    Window()->ExecuteCommand(CMD_SHOW_POSITION_ID);
+    EXPECT_EQ(GetClipboardText().find("FEN"), std::string::npos); // no FEN line for a peeked position
+
+    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(wxPoint(200, 200)));
+    ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == -1; }, 3000));
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        g_vPeekLine.clear();
+    }
+    SetStatusText(std::wstring());
 }
