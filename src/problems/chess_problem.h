@@ -405,6 +405,16 @@ public:
     // The line from the start board to the current board is exactly the main variant.
     bool IsCurrentLineMainVariant();
 
+    // ---- Whole-position changes of the start board (problems/position_transforms.cpp) ----
+    // Every figure one file left (-1) or right (+1), one rank up (+8) or down (-8); the figures
+    // pushed off the board are lost.
+    void ShiftFigures(int8_t step);
+    // A clockwise quarter turn (a1 to a8); the description counts the angle in a
+    // "Rotated N°: " prefix, which the fourth turn takes off again.
+    void Rotate90();
+    // Colours swapped and ranks mirrored; the description gets the prefix "B&Wh.swapped: ".
+    void SwapColours();
+
     void MarkDefenceMove(TMove move, bool bMark);
     bool RemoveMarkedDefenceMove(TMove move);
     void ClearDefenceMoves() { m_vDefenceMoves.clear(); }

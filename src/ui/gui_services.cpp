@@ -1,11 +1,13 @@
 // The window's services for every thread: message boxes, repaints and the posting of work to
 // the GUI thread. GTK is single-threaded, so a solving thread never touches a window: it posts
 // the call and, for a message box, waits for the answer.
+#include "ui/clipboard.h"
 #include "ui/main_window.h"
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
 
 #include "board/text_utils.h"
+#include "global_register/precalc_tools.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
@@ -193,6 +195,7 @@ void InstallWindowServices()
     SetMenuRefreshHandler([] { RunOnGuiThread([] { UpdateMenusAndButtons(); }); });
     TSolvingWindowHandlers handlers;
     handlers.m_pfnShowChessboard = ShowChessboardInWindow;
+    InstallPrecalcToolHandlers();
     handlers.m_pfnResetProblemClock = ResetProblemClockInWindow;
     handlers.m_pfnSetProblemClockTimer = SetProblemClockTimerInWindow;
     handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
@@ -214,6 +217,7 @@ void RemoveWindowServices()
     SetMainWindowRepaintHandler(nullptr);
     SetMenuRefreshHandler(nullptr);
     SetSolvingWindowHandlers(TSolvingWindowHandlers());
+    SetPrecalcToolHandlers(TPrecalcToolHandlers());
 }
 
 TChessProblem* GetCurrentProblem()

@@ -66,7 +66,8 @@ std::string GetTemporaryProblemFolder()
 
 bool StartInstanceWithFile(const std::string& path)
 {
-    const std::string program = GetExecutablePath();
+    // The path the program was started by (set at start-up), else the running executable.
+    const std::string program = g_sProgramPath.empty() ? GetExecutablePath() : WideToNarrow(g_sProgramPath);
     if (g_LaunchHook)
         return g_LaunchHook(program, path);
     if (program.empty())

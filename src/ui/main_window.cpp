@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "ui/board_mouse.h"
+#include "ui/clipboard.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dialog.h"
 #include "ui/position_details.h"
@@ -15,6 +16,7 @@
 #include "platform/program_options.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
+#include "problems/description_links.h"
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
@@ -418,28 +420,37 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     g_vDescriptionLinks.clear();
     SetDescriptionRect(440, 432, 630, 445);
     if (!problem->m_sDescription.empty()) {
-        wxString description(problem->m_sDescription);
-        description.Replace("\n", " ");
-        while (description.length() > 1 && dc.GetTextExtent(description).GetWidth() > 190)
-            description.RemoveLast();
-        dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(description, 440, 432);
-        int y = 446;
-        for (const std::string& address : FindDescriptionLinks(problem->m_sDescription)) {
-            if (y > 446 + 12)
-                break;
-            wxString text = wxString::FromUTF8(address);
-            while (text.length() > 1 && dc.GetTextExtent(text).GetWidth() > 190)
-                text.RemoveLast();
-            wxFont underlined = WindowFont();
-            underlined.SetUnderlined(true);
-            dc.SetFont(underlined);
-            dc.SetTextForeground(wxColour(0, 0, 255));
-            dc.DrawText(text, 440, y);
-            g_vDescriptionLinks.emplace_back(wxRect(wxPoint(440, y), dc.GetTextExtent(text)), address);
-            dc.SetFont(WindowFont());
-            y += 13;
+        std::wstring description = problem->m_sDescription;
+        std::replace(description.begin(), description.end(), L'\n', L' ');
+        TDescriptionPieces pieces;
+        if (!SplitDescriptionIntoLinks(description, pieces))
+            SplitDescriptionAtWebAddress(description, pieces);
+        // The pieces end with the last link: the rest of the line is plain text.
+        std::wstring covered;
+        for (const TDescriptionPiece& piece : pieces)
+            covered += piece.m_sText;
+        if (!pieces.empty() && covered.size() < description.size())
+            pieces.push_back({description.substr(covered.size()), std::string()});
+        const auto measure = [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).GetWidth(); };
+        std::wstring fitted;
+        FitDescriptionToWidth(fitted, description, measure, 190, pieces.empty() ? nullptr : &pieces);
+        if (pieces.empty())
+            pieces.push_back({fitted, std::string()});
+        int x = 440;
+        for (const TDescriptionPiece& piece : pieces) {
+            const bool bLink = !piece.m_sLink.empty() && g_vDescriptionLinks.size() < 5;
+            wxFont font = WindowFont();
+            font.SetUnderlined(bLink);
+            dc.SetFont(font);
+            dc.SetTextForeground(bLink ? wxColour(0, 0, 255) : *wxBLACK);
+            const wxString text(piece.m_sText);
+            dc.DrawText(text, x, 432);
+            const wxSize size = dc.GetTextExtent(text);
+            if (bLink)
+                g_vDescriptionLinks.emplace_back(wxRect(wxPoint(x, 432), size), piece.m_sLink);
+            x += size.GetWidth();
         }
+        dc.SetFont(WindowFont());
     }
 
     // The set-up tool and the start button.
@@ -588,14 +599,21 @@ void ToggleProgressAreaSize(bool bToggle)
     window->Refresh(false);
 }
 
-bool OpenDescriptionLinkAt(int x, int y)
+std::string DescriptionLinkAt(int x, int y)
 {
     for (const auto& [rect, address] : g_vDescriptionLinks)
-        if (rect.Contains(x, y)) {
-            OpenLink(address); // a refused address opens nothing
-            return true;
-        }
-    return false;
+        if (rect.Contains(x, y))
+            return address;
+    return std::string();
+}
+
+bool OpenDescriptionLinkAt(int x, int y)
+{
+    const std::string address = DescriptionLinkAt(x, y);
+    if (address.empty())
+        return false;
+    OpenLink(address); // a refused address opens nothing
+    return true;
 }
 
 void TMainWindow::OnLeftDown(wxMouseEvent& event)
@@ -630,11 +648,11 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
         menu.Append(CMD_LINK_OPEN, Tr(L"Otwórz stronę w domyślnej przeglądarce", L"Open page in default browser", L"Відкрити сторінку в типовому браузері"));
         menu.Append(CMD_LINK_COPY, Tr(L"Kopiuj adres do schowka", L"Copy address to clipboard", L"Копіювати адресу в буфер"));
         menu.Append(CMD_EDIT_DESCRIPTION, Tr(L"Edytuj opis problemu...", L"Edit problem description...", L"Змінити опис проблеми..."));
-        // STAND-IN: copying comes with the clipboard commands.
-        menu.Enable(CMD_LINK_COPY, false);
         const int command = GetPopupMenuSelectionFromUser(menu, event.GetPosition());
         if (command == CMD_LINK_OPEN)
             OpenLink(link);
+        else if (command == CMD_LINK_COPY)
+            CopyTextToClipboard(link);
         else if (command == CMD_EDIT_DESCRIPTION)
             OpenDescriptionEditor();
         return;
@@ -667,9 +685,6 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
     menu.Append(CMD_PEEK_SHIFT_TO_END, Tr(L"Przesuń bieżący ruch na koniec analizy", L"Shift current move to be analyzed as the last one", L"Перемістити поточний хід в кінець аналізу"));
     menu.Append(CMD_PEEK_SWAP_WITH_NEXT_MOVE, Tr(L"Zamień kolejność analizy z następnym ruchem", L"Swap order of analysis with the next move", L"Поміняти порядок аналізу з наступним ходом"));
     menu.Append(CMD_PEEK_SKIP_TO_NEXT_MOVE, Tr(L"Przejdź do analizy następnego ruchu", L"Skip to analysis of next move", L"Перейти до аналізу наступного ходу"));
-    // STAND-IN: copying comes with the clipboard commands.
-    for (int id : {CMD_PEEK_COPY_POSITION, CMD_PEEK_COPY_FEN})
-        menu.Enable(id, false);
     const bool bManual = g_ProgramOptions.EnableManualEngineControl && IsCurrentProblemBeingSolved();
     // The first move of the line and White's moves within the scheduler levels are not steered.
     const bool bThreadCommands = bManual && pliesPlayed != 1 &&
@@ -678,10 +693,14 @@ void TMainWindow::ShowThreadPeekMenu(const wxPoint& point)
     menu.Enable(CMD_PEEK_SWAP_WITH_NEXT_MOVE, bThreadCommands);
     menu.Enable(CMD_PEEK_SHIFT_TO_END, bThreadCommands);
     const int command = GetPopupMenuSelectionFromUser(menu, point);
-    if (command >= CMD_PEEK_SKIP_TO_NEXT_MOVE && command <= CMD_PEEK_SHIFT_TO_END)
-        RequestSkipMove(pliesLeft, thread, static_cast<uint8_t>(command - CMD_PEEK_SKIP_TO_NEXT_MOVE));
+    if (command == CMD_PEEK_COPY_POSITION)
+        CopyProblemToClipboard(nullptr, true, true);
+    else if (command == CMD_PEEK_COPY_FEN)
+        CopyPeekFenToClipboard();
     else if (command == CMD_PEEK_NEW_INSTANCE)
         ShowPositionInNewInstance();
+    else if (command >= CMD_PEEK_SKIP_TO_NEXT_MOVE && command <= CMD_PEEK_SHIFT_TO_END)
+        RequestSkipMove(pliesLeft, thread, static_cast<uint8_t>(command - CMD_PEEK_SKIP_TO_NEXT_MOVE));
 }
 
 void TMainWindow::OnMouseMove(wxMouseEvent& event)
@@ -968,6 +987,48 @@ void TMainWindow::ExecuteCommand(int id)
     case CMD_OPEN_README: OpenReadme(); break;
     case CMD_ABOUT: ShowAboutBox(); break;
     case CMD_MATE_DOUBTFUL_PROBE: ProbeMateDoubtful(); break;
+    case CMD_COPY_FEN: CopyFenToClipboard(true); break;
+    case CMD_COPY_FULL_FEN: CopyFenToClipboard(false); break;
+    case CMD_COPY:
+    case CMD_COPY_KEY:
+    case CMD_COPY_WITHOUT_VARIANTS:
+    case CMD_COPY_WITHOUT_VARIANTS_OR_TAGS: {
+        bool bPeeked;
+        {
+            // While a solving thread's position is peeked, that position is the one copied.
+            CCriticalSectionGuard display(g_csDisplay);
+            bPeeked = g_nHoverEntry >= 0;
+        }
+        CopyProblemToClipboard(bPeeked ? nullptr : GetShownBoard(), id == CMD_COPY || id == CMD_COPY_KEY,
+                               id != CMD_COPY_WITHOUT_VARIANTS_OR_TAGS);
+        break;
+    }
+    case CMD_COPY_MOVES_FULL: CopyPlayedMovesToClipboard(false); break;
+    case CMD_COPY_MOVES_SHORT: CopyPlayedMovesToClipboard(true); break;
+    case CMD_COPY_VARIANTS_FULL: CopyVariantsToClipboard(false); break;
+    case CMD_COPY_VARIANTS_SHORT: CopyVariantsToClipboard(true); break;
+    case CMD_PASTE:
+    case CMD_PASTE_KEY:
+    case CMD_PASTE_MIRRORED:
+        if (problem)
+            PasteFromClipboard(*problem, id == CMD_PASTE_MIRRORED);
+        break;
+    case CMD_SHIFT_POSITION_LEFT: ShiftStartPositionCommand(-1); break;
+    case CMD_SHIFT_POSITION_RIGHT: ShiftStartPositionCommand(+1); break;
+    case CMD_SHIFT_POSITION_UP: ShiftStartPositionCommand(+8); break;
+    case CMD_SHIFT_POSITION_DOWN: ShiftStartPositionCommand(-8); break;
+    case CMD_ROTATE_POSITION: RotateStartPositionCommand(); break;
+    case CMD_SWAP_COLOURS: SwapColoursCommand(); break;
+    case CMD_TYPE_DIRECT_MATE: SetProblemTypeCommand(false); break;
+    case CMD_TYPE_SELFMATE: SetProblemTypeCommand(true); break;
+    case CMD_SHOW_POSITION_ID: ShowPositionIdCommand(); break;
+    case CMD_MAX_MATE_NEXT_POSITION: ShowMaxMatePositionCommand(false); break;
+    case CMD_MAX_MATE_PREVIOUS_POSITION: ShowMaxMatePositionCommand(true); break;
+    case CMD_VERIFY_GENERATED_DATA: VerifyPrecalculatedDataCommand(false); break;
+    case CMD_VERIFY_PARTIAL_DATA: VerifyPrecalculatedDataCommand(true); break;
+    case CMD_VERIFY_DATA_FILES: SurveyPrecalculatedDataCommand(false); break;
+    case CMD_VERIFY_DATA_FILES_FROM_TYPE: SurveyPrecalculatedDataCommand(true); break;
+    case CMD_PASTE_POSITION_BY_INDEX: PastePositionByIndexCommand(); break;
     default:
         if (id >= CMD_PROCESSOR_FIRST && id < CMD_PROCESSOR_END)
             ToggleProcessorAffinity(id - CMD_PROCESSOR_FIRST);

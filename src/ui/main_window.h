@@ -75,8 +75,6 @@ wxMenuBar* CreateMainMenuBar();
 bool IsOpenableLink(const std::string& address);
 // Opens the address in the default browser when it is openable; false otherwise.
 bool OpenLink(const std::string& address);
-// The http and https addresses of a description, at most five, in their order.
-std::vector<std::string> FindDescriptionLinks(const std::wstring& description);
 // A board line (file or rank 0-7) as the screen shows it: mirrored while the board is turned.
 int ToScreenLine(int line);
 // The painted square of a field (file, rank 0-7) and its repaint without erasing.
@@ -90,6 +88,8 @@ void ToggleProgressAreaSize(bool bToggle);
 // The tool tip of the drawn area at a client point: the title line in the interface language
 // (none in Polish) over the Polish body; empty where the area shows no tip now.
 std::wstring ToolTipTextAt(int x, int y);
+// The address of the description link drawn at the client point; empty where there is none.
+std::string DescriptionLinkAt(int x, int y);
 // Opens the description link drawn at the client point; false when there is none.
 bool OpenDescriptionLinkAt(int x, int y);
 std::wstring MenuLabelForToolkit(const std::wstring& text);

@@ -265,11 +265,6 @@ TEST(DescriptionLinks, OnlyWebAddressesAreOpened)
     for (const auto& row : rows)
         EXPECT_EQ(IsOpenableLink(row.m_szAddress), row.m_bOpenable) << row.m_szAddress;
     EXPECT_FALSE(OpenLink("file:///etc/passwd"));
-    const std::vector<std::string> links =
-        FindDescriptionLinks(L"See https://www.yacpdb.org/#42, and (http://a.example/x). file:///tmp/y no; "
-                             L"https://1 https://2 https://3 https://4 https://5");
-    const std::vector<std::string> expected = {"https://www.yacpdb.org/#42", "http://a.example/x", "https://1", "https://2", "https://3"};
-    EXPECT_EQ(links, expected);
 }
 
 TEST(WindowToolTips, InTheLanguageAndByState)
