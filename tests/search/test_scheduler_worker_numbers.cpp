@@ -3,7 +3,6 @@
 // one sibling's worker (after that sibling found its mate) ends the other's search as well.
 #include "search/engine_control.h"
 #include "search/multithreading_level.h"
-#include "search/thread_numbering.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>
