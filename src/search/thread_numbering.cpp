@@ -6,6 +6,7 @@
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 #include "search/solving_root_board.h"
+#include "search/thread_numbering.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,26 +33,46 @@ uint32_t TChessboard::GetFanOutWidth() const
     return previous > 1 && previous < t ? previous : t;
 }
 
+TThreadPlace LocateThreadNumber(int64_t number, int64_t threadsPerLevel, int64_t width)
+{
+    TThreadPlace place;
+    if (number < 0)
+        return place;
+    const int64_t w = std::max<int64_t>(width, 1);
+    int64_t first = std::max<int64_t>(threadsPerLevel, 1);
+    int64_t before = 0;
+    int level = 0;
+    while (number >= first) {
+        before = first;
+        first *= w + 1;
+        ++level;
+        if (first >= NUMBERS_EXHAUSTED)
+            return place;
+    }
+    place.m_nLevel = level;
+    place.m_nIndex = number - before;
+    place.m_nNextFirst = first;
+    return place;
+}
+
 int64_t TChessboard::GetFirstThreadOfNextLevel() const
 {
     const TAnalysisContext& c = *m_pAnalysisContext;
-    const int64_t w = std::max<uint32_t>(GetFanOutWidth(), 1);
-    const int64_t n = c.m_nThreadNumber;
-    if (n < 0)
+    // A scheduler worker answers to its node thread's number, and so do its siblings: workers
+    // numbered from it would share their numbers with the siblings' workers, and a stop meant
+    // for one would end the other's search as if it had found no mate. It has no numbers to
+    // give, so it never splits.
+    if (c.m_shSchedulerNodePlies != 0)
         return NUMBERS_EXHAUSTED;
     // The level comes from the thread's own number, not from the node's depth: a thread that
     // did not split at the level above (too few moves, a nested search) would otherwise number
     // its workers inside the range of another thread's workers, and a stop meant for one would
     // cut the other's search short.
-    int64_t first = std::max<int64_t>(c.m_cThreadsPerLevel, 1);
-    int64_t before = 0;
-    while (n >= first) {
-        before = first;
-        first *= w + 1;
-        if (first >= NUMBERS_EXHAUSTED)
-            return NUMBERS_EXHAUSTED;
-    }
-    return first + (n - before) * w;
+    const int64_t w = std::max<uint32_t>(GetFanOutWidth(), 1);
+    const TThreadPlace place = LocateThreadNumber(c.m_nThreadNumber, c.m_cThreadsPerLevel, w);
+    if (place.m_nLevel < 0)
+        return NUMBERS_EXHAUSTED;
+    return place.m_nNextFirst + place.m_nIndex * w;
 }
 
 bool TChessboard::IsThreadOfNextLevel(int32_t thread) const

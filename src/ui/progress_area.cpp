@@ -13,6 +13,7 @@
 #include "problems/problem_collection.h"
 #include "search/scheduler_level.h"
 #include "search/task_preparation.h"
+#include "search/thread_numbering.h"
 
 #include <wx/dc.h>
 
@@ -211,19 +212,14 @@ void ReportSolvingProgressInWindow(TChessboard* board, const char*)
                     worker = worker->m_pParentSearchData;
                 key = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
             }
-            // Slots number the workers of the deepest level, from its first thread D on.
+            // Slots number the workers of the deepest level, as the thread numbers place them.
             const int levels = problem.m_cMultithreadingLevels;
-            const uint64_t threads = std::max<uint64_t>(1, context->m_cThreadsPerLevel);
-            uint64_t first = threads;
-            for (int level = 3; level <= levels; ++level)
-                first *= std::min<uint64_t>(threads, 64) + 1;
-            const int16_t number = context->m_nThreadNumber;
+            const int32_t number = context->m_nThreadNumber;
             std::map<uint64_t, int16_t>& slots = g_mapThreadSlots[problem.m_nNumber];
             if (board->m_shPliesAtRoot != board->m_shPliesLeft) {
                 int16_t& slot = slots[key];
-                const int16_t deepSlot = number >= 0 && static_cast<uint64_t>(number) >= first
-                                             ? static_cast<int16_t>(static_cast<uint64_t>(number) - first + 1)
-                                             : 0;
+                const int16_t deepSlot =
+                    ThreadSlotOfNumber(number, levels, context->m_cThreadsPerLevel, board->GetFanOutWidth());
                 if (slot != 0 && levels >= 2 && slot != deepSlot) {
                     slots.erase(key);
                     if (deepSlot)
@@ -236,7 +232,7 @@ void ReportSolvingProgressInWindow(TChessboard* board, const char*)
                 const auto it = slots.find(key);
                 if (it == slots.end() || it->second != peeked)
                     return;
-                g_nPeekedThreadNumber = number;
+                g_nPeekedThreadNumber = static_cast<int16_t>(number);
             }
         }
         if (now < g_nLastProgressRepaintTick + 500)
@@ -489,6 +485,22 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
     place(Format("%0.1f%%", static_cast<double>(snapshot.m_fProgress)), wxColour(0, 128, 0));
     x += 5;
     place(FormatUnsigned("%llu", snapshot.m_nNodeCount), *wxBLACK);
+}
+
+int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel, uint32_t width)
+{
+    const int deepest = levels - 1;
+    const TThreadPlace place = LocateThreadNumber(number, threadsPerLevel, width);
+    if (deepest < 1 || place.m_nLevel < 0 || place.m_nLevel > deepest)
+        return 0;
+    const int64_t w = std::max<uint32_t>(width, 1);
+    int64_t slot = place.m_nIndex;
+    for (int level = place.m_nLevel; level < deepest; ++level) {
+        slot *= w;
+        if (slot >= INT16_MAX)
+            return 0;
+    }
+    return slot + 1 <= INT16_MAX ? static_cast<int16_t>(slot + 1) : 0;
 }
 
 void ForgetThreadSlot(const TChessboard* key)

@@ -39,6 +39,11 @@ std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specia
 // The engine's progress callback: takes a snapshot of the reporting node for the area at most
 // every 500 ms and asks the GUI thread to repaint.
 void ReportSolvingProgressInWindow(TChessboard* board, const char* text);
+// The peek slot of a thread of a solve with two or more multithreading levels: slots 1, 2, ...
+// are the workers of the deepest level in the order of their numbers; a thread of a level above
+// (one that found too few moves to split) takes the first slot of the range its workers would
+// take. 0: none (a number of no level, or of a level below the deepest).
+int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel, uint32_t width);
 // A fan-out launcher's workers ended: their keys (position stacks) leave the slot map.
 void ForgetThreadSlot(const TChessboard* key);
 // The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",

@@ -1,6 +1,7 @@
 #include "board/analysis_context.h"
 #include "problems/chess_problem.h"
 #include "search/solving_root_board.h"
+#include "search/thread_numbering.h"
 
 #include <gtest/gtest.h>
 
@@ -133,4 +134,33 @@ TEST(ThreadNumbering, ThreadsOfTheNextLevel)
     for (int k = 0; k <= 5; ++k)
         EXPECT_TRUE(forced.IsThreadOfNextLevel(static_cast<int32_t>(f + k)));
     EXPECT_FALSE(forced.IsThreadOfNextLevel(static_cast<int32_t>(f + 6)));
+}
+
+TEST(ThreadNumbering, PlaceOfANumberAndNoNumbersForASchedulerWorker)
+{
+    // t = w = 4: 0-3, 4-19, 20-83 (of a range up to 99), 100-...
+    const struct {
+        int64_t m_nNumber;
+        int m_nLevel;
+        int64_t m_nIndex, m_nNextFirst;
+    } cases[] = {{0, 0, 0, 4}, {3, 0, 3, 4}, {4, 1, 0, 20}, {19, 1, 15, 20}, {20, 2, 0, 100}, {99, 2, 79, 100},
+                 {100, 3, 0, 500}, {-1, -1, 0, 0}, {int64_t{1} << 41, -1, 0, 0}};
+    for (const auto& c : cases) {
+        const TThreadPlace place = LocateThreadNumber(c.m_nNumber, 4, 4);
+        EXPECT_EQ(place.m_nLevel, c.m_nLevel) << c.m_nNumber;
+        if (c.m_nLevel >= 0) {
+            EXPECT_EQ(place.m_nIndex, c.m_nIndex) << c.m_nNumber;
+            EXPECT_EQ(place.m_nNextFirst, c.m_nNextFirst) << c.m_nNumber;
+        }
+    }
+    // A scheduler worker shares its node thread's number with its siblings: it has no numbers
+    // of its own to give, so no fan-out splits under it and no number is one of its workers'.
+    TNumbering n;
+    n.problem.m_cMultithreadingLevels = 2;
+    TChessboard& node = n.At(4, 4, 0, 1, 2);
+    const int64_t first = node.GetFirstThreadOfNextLevel();
+    node.m_pAnalysisContext->m_shSchedulerNodePlies = 17;
+    EXPECT_GT(node.GetFirstThreadOfNextLevel(), int64_t{INT32_MAX});
+    EXPECT_FALSE(node.IsThreadOfNextLevel(static_cast<int32_t>(first)));
+    node.m_pAnalysisContext->m_shSchedulerNodePlies = 0;
 }
