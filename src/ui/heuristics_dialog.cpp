@@ -24,6 +24,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/frame.h>
 #include <wx/radiobut.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -205,7 +206,10 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* owner)
     SetClientSize(ConvertDialogToPixels(wxSize(580, 420)));
     for (const TControl& c : CONTROLS) {
         const wxPoint at = ConvertDialogToPixels(wxPoint(c.x, c.y));
-        const wxSize size = ConvertDialogToPixels(wxSize(c.w, c.h));
+        // Check boxes, radio buttons and buttons take their natural size: GTK refuses to draw
+        // them smaller than their label.
+        const bool bNatural = c.m_Kind == CHECK || c.m_Kind == RADIO_FIRST || c.m_Kind == RADIO || c.m_Kind == BUTTON;
+        const wxSize size = bNatural ? wxDefaultSize : ConvertDialogToPixels(wxSize(c.w, c.h));
         switch (c.m_Kind) {
         case CHECK: new wxCheckBox(this, c.m_nId, c.m_sLabel, at, size); break;
         case RADIO_FIRST: new wxRadioButton(this, c.m_nId, c.m_sLabel, at, size, wxRB_GROUP); break;
@@ -230,7 +234,7 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* owner)
 
 void THeuristicsDialog::CreateTooltips()
 {
-    wxToolTip::SetMaxWidth(750);
+    // GTK wraps long tips by itself; the width limit is the Windows tooltip's.
     wxToolTip::SetAutoPop(32000);
     for (const TControl& c : CONTROLS)
         if (const char* tip = HeuristicsTooltipText(c.m_nId))
