@@ -135,3 +135,42 @@ TEST(HeuristicsDialogs, CtrlF5AsksForTheHeuristicsAndTheSolveGoesOnWithTheChoice
     EXPECT_NE(log.find("rnb1kb1r/pp3ppp/2p5/4q3/4n3/3Q4/PPPB1PPP/2KR1BNR #3: Engine has completed: Qd3-d8"), std::string::npos) << log;
     CloseWindow();
 }
+
+TEST(HeuristicsDialogs, RefusedSelectionKeepsTheDialogShowListsThePassesCancelStopsTheSolve)
+{
+    OpenWindow(L"");
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    window->ExecuteCommand(121);
+    for (int i = 0; i < 4; ++i)
+        window->ExecuteCommand(145);
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 5u);
+    g_vShownBoxes.clear();
+
+    bool bOpenAfterRefusal = false;
+    std::vector<std::wstring> boxes;
+    TWhenOpen when(g_pHeuristicsDialog, [&](wxDialog* dialog) {
+        for (int id : {1010, 1020})
+            if (!static_cast<wxCheckBox*>(dialog->FindWindow(id))->GetValue())
+                ClickControl(dialog->FindWindow(id));
+        ClickControl(dialog->FindWindow(wxID_OK));
+        bOpenAfterRefusal = g_pHeuristicsDialog == dialog && dialog->GetReturnCode() == 0;
+        ClickControl(dialog->FindWindow(1020));
+        ClickControl(dialog->FindWindow(1256)); // "Show"
+        for (const TShownBox& box : g_vShownBoxes)
+            boxes.push_back(box.m_sText);
+        ClickControl(dialog->FindWindow(wxID_CANCEL));
+    });
+    PressKey(WXK_F5, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return when.m_bDone; }, 20000));
+    ASSERT_TRUE(PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; }, 60000));
+    PumpFor(300);
+    EXPECT_TRUE(bOpenAfterRefusal);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].rfind(L"Conflict of heuristics (\"Don't let black king move\"", 0), 0u);
+    EXPECT_EQ(boxes[1].rfind(L"Pass 1: ", 0), 0u) << WideToNarrow(boxes[1]);
+    // Cancel stops the solve; nothing is remembered.
+    EXPECT_EQ(GetCurrentProblem()->m_bHeuristicsPromptCancelled, 1);
+    EXPECT_EQ(g_RememberedHeuristics.m_cKind, 0);
+    EXPECT_FALSE(g_bHeuristicsDialogOpen.load());
+    CloseWindow();
+}
