@@ -104,6 +104,7 @@ bool BuildZugzwangMoveMap(THeuristicsDialogControls& dialog, TChessboard* board)
                 throw ChessException("Illegal move");
             TMoveMapEntry entry;
             entry.m_Position = *copy;
+            entry.m_Position.m_pPrevious = nullptr; // the map outlives the pass's line
             copy->ListEscapePawns(entry.m_Fields);
             map[move] = entry;
         }

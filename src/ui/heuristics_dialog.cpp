@@ -448,7 +448,8 @@ int ShowHeuristicsDialogFromEngine(TChessboard* board, uint8_t moveCount, TMove*
         // The dialog runs on the GUI thread; this thread holds no lock while it waits.
         auto answer = std::make_shared<std::promise<int>>();
         std::future<int> done = answer->get_future();
-        wxTheApp->CallAfter([answer] { answer->set_value(RunHeuristicsDialog()); });
+        // A window that went away meanwhile gets no dialog: the solve has stopped by then.
+        wxTheApp->CallAfter([answer] { answer->set_value(g_pMainWindow.load() ? RunHeuristicsDialog() : 2); });
         while (done.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
             if (!g_pMainWindow.load())
                 break; // the window went away: the solve stops
