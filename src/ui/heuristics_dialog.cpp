@@ -42,7 +42,7 @@ wxDialog* g_pHeuristicsDialog = nullptr;
 
 namespace {
 
-enum TKind { CHECK, RADIO_FIRST, RADIO, EDIT, EDIT_FIXED, LABEL, GROUP, BUTTON };
+enum TKind { CHECK, RADIO_FIRST, RADIO, EDIT, LABEL, GROUP, BUTTON };
 
 struct TControl {
     int m_nId;
@@ -117,13 +117,13 @@ const TControl CONTROLS[] = {
     {1350, CHECK, "Capture black knight", 10, 300, 180, 12},
     {1360, CHECK, "Sea snake", 10, 313, 180, 12},
     {1364, LABEL, "approach", 190, 315, 30, 12},
-    {1362, EDIT_FIXED, "", 225, 313, 15, 12},
+    {1362, EDIT, "", 225, 313, 15, 12},
     {1368, LABEL, "turn back", 245, 315, 30, 12},
-    {1366, EDIT_FIXED, "", 277, 313, 15, 12},
+    {1366, EDIT, "", 277, 313, 15, 12},
     {1373, LABEL, "pendulum", 190, 330, 34, 12},
-    {1375, EDIT_FIXED, "", 225, 328, 15, 12},
+    {1375, EDIT, "", 225, 328, 15, 12},
     {1374, LABEL, "-", 241, 330, 8, 12},
-    {1376, EDIT_FIXED, "", 245, 328, 15, 12},
+    {1376, EDIT, "", 245, 328, 15, 12},
     {1369, LABEL, "only after", 297, 330, 35, 12},
     {1377, EDIT, "", 332, 328, 35, 12},
     {1613, GROUP, "", 3, 346, 421, 61},
@@ -215,7 +215,6 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* owner)
         case RADIO_FIRST: new wxRadioButton(this, c.m_nId, c.m_sLabel, at, size, wxRB_GROUP); break;
         case RADIO: new wxRadioButton(this, c.m_nId, c.m_sLabel, at, size); break;
         case EDIT: new wxTextCtrl(this, c.m_nId, "", at, size); break;
-        case EDIT_FIXED: new wxTextCtrl(this, c.m_nId, "", at, size); break;
         case LABEL: new wxStaticText(this, c.m_nId, c.m_sLabel, at, size); break;
         case GROUP: new wxStaticBox(this, c.m_nId, c.m_sLabel, at, size); break;
         case BUTTON: new wxButton(this, c.m_nId, c.m_sLabel, at, size); break;
@@ -246,7 +245,6 @@ void THeuristicsDialog::FillHeuristicsDialog()
     TChessboard& b = *g_pHeuristicsDialogBoard;
     TAnalysisContext& c = *b.m_pAnalysisContext;
     TChessProblem& p = *b.m_pProblem;
-    const uint32_t sh = b.m_nSpecialHeuristics;
     const auto has = [&b](uint32_t bit) { return (b.m_nSpecialHeuristics & bit) != 0; };
     SetDlgCheck(1010, has(SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove);
     SetDlgCheck(1015, has(SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove && c.m_bDontLetBlackKingMoveExceptions);
@@ -352,7 +350,6 @@ void THeuristicsDialog::FillHeuristicsDialog()
     SetDlgCheck(1608, c.m_bLetRelaxHeuristics);
     SetDlgCheck(1610, c.m_bRunPassWithoutHeuristics);
     SetDlgCheck(1609, c.m_bEnableHeuristicsFallback);
-    (void)sh;
 }
 
 void THeuristicsDialog::ShowHeuristicsSelection()
