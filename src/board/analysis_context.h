@@ -244,6 +244,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bCaptureKnightMark; // set: the candidate evaluation leaves out its root quick-mate probe
     uint8_t m_bDetectSeaSnake;
     uint8_t m_bSeaSnakeFieldsGiven;
+    uint8_t m_bSeaSnakeFromStart; // the user asked for the sea snake with no "only after" moves
     uint8_t m_bLetRelaxHeuristics;
     uint8_t m_bRunPassWithoutHeuristics;
     TAnalysisContext* m_pParentSearchData;

@@ -3224,6 +3224,10 @@ public:
     // Key-move probes at the root: the pattern one White move ahead (over the list), or after a
     // White move, Black's only safe reply and one more White move.
     bool FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves);
+    // After a White move of the zugzwang move map (solving/zugzwang_map.cpp), Black to move, on a
+    // stack copy: the black pawns that have a move after which White cannot mate within 11
+    // plies, in ascending field order. Changes the copy's heuristic bits and key.
+    TSmallFieldSet& ListEscapePawns(TSmallFieldSet& list);
     bool FindSeaSnakeAfterForcedReply();
     uint8_t ListWhiteMovesLeavingOneFreeBlackFigure(TMove* out);
 

@@ -16,6 +16,7 @@
 #include "search/solving_pass.h"
 #include "solving/black_defences.h"
 #include "solving/defence_classification.h"
+#include "solving/heuristics_prompt.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
@@ -522,8 +523,7 @@ void SolveFromPositionThreadProc()
         board->UpdateGlobalRegisterFlag(false);
         p.m_bStartHeuristicsRestored = p.RestoreSolutionHeuristics(*board) ? 1 : 0;
         SetSearchProgressCallback(ReportSolvingProgress);
-        // STAND-IN: the heuristics dialog callback (ShowHeuristicsDialogFromEngine) comes with
-        // the dialogs; without it the engine asks nothing.
+        PrepareHeuristicsPrompt(p);
         p.m_pfnReportSolution = ReportSolutionFound;
         ReportSolutionFound(0, nullptr, number, nullptr);
         const uint16_t x = board->m_shPliesLeft;

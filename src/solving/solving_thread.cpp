@@ -10,6 +10,7 @@
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
+#include "solving/heuristics_prompt.h"
 #include "solving/program_log.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
@@ -279,8 +280,7 @@ void SolveProblemThreadProc()
         if (p.m_pfnReportSolution)
             p.m_pfnReportSolution(0, nullptr, number, nullptr);
         p.m_pfnReportSolution = ReportSolutionFound;
-        // STAND-IN: the heuristics dialog callback (ShowHeuristicsDialogFromEngine) comes with
-        // the dialogs; without it the engine asks nothing.
+        PrepareHeuristicsPrompt(p);
         p.m_SolvedProblemsRegister.LoadSolvedProblems(*p.m_pStartChessboard);
         SetStatusText(NarrowToWide(ByLanguage("Wstępne sprawdzanie typu pozycji...", "Initial position type check...",
                                               "Початкова перевірка типу позиції...")));

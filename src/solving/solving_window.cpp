@@ -61,6 +61,11 @@ void ReportSolvingProgress(TChessboard* board, const char* text)
         g_Handlers.m_pfnReportSolvingProgress(board, text);
 }
 
+int (*HeuristicsDialogCallback())(TChessboard*, uint8_t, TMove*)
+{
+    return g_Handlers.m_pfnHeuristicsDialog;
+}
+
 void RequestStartSolving(bool bAllSolutions)
 {
     if (g_Handlers.m_pfnRequestStartSolving)

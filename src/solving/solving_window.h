@@ -8,6 +8,7 @@
 
 class TChessboard;
 class TChessProblem;
+struct TMove;
 
 // The problem the solve command started the solving thread for.
 extern std::atomic<TChessProblem*> g_pSolvedProblem;
@@ -49,6 +50,9 @@ bool IsMainLineReplayRunning();
 void EndMainLineReplay();
 // The window is closing: solving threads that end write their log line and show nothing more.
 bool IsProgramClosing();
+// The callback a solve installs in its problem for the heuristics prompt: the window's dialog,
+// or null without a window (nothing is asked).
+int (*HeuristicsDialogCallback())(TChessboard* board, uint8_t moveCount, TMove* rootMoves);
 // A solve starts: the progress area follows all threads again.
 void ForgetPeekedThread();
 
@@ -89,6 +93,8 @@ struct TSolvingWindowHandlers {
     void (*m_pfnUnmarkField)(uint8_t field) = nullptr;
     void (*m_pfnSetBoardMoveInProgress)(bool bOn) = nullptr;
     void (*m_pfnCountMoveAnimation)(bool bStarts) = nullptr;
+    // The heuristics dialog the engine opens at a root preparation (1 goes on, else stop).
+    int (*m_pfnHeuristicsDialog)(TChessboard* board, uint8_t moveCount, TMove* rootMoves) = nullptr;
 };
 // Installs the window's handlers (null members keep the headless behaviour).
 void SetSolvingWindowHandlers(const TSolvingWindowHandlers& handlers);

@@ -2,6 +2,7 @@
 // the GUI thread. GTK is single-threaded, so a solving thread never touches a window: it posts
 // the call and, for a message box, waits for the answer.
 #include "ui/clipboard.h"
+#include "ui/heuristics_dialog.h"
 #include "ui/main_window.h"
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
@@ -208,6 +209,7 @@ void InstallWindowServices()
     handlers.m_pfnSetMarkedField = [](uint8_t field) { g_cMarkedField.store(field); };
     handlers.m_pfnUnmarkField = [](uint8_t field) { g_cMarkedField.compare_exchange_strong(field, 255); };
     handlers.m_pfnSetBoardMoveInProgress = [](bool bOn) { g_bBoardMoveInProgress.store(bOn); };
+    handlers.m_pfnHeuristicsDialog = ShowHeuristicsDialogFromEngine;
     SetSolvingWindowHandlers(handlers);
 }
 

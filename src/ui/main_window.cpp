@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/heuristics_dialog.h"
 
 #include "ui/board_mouse.h"
 #include "ui/clipboard.h"
@@ -892,6 +893,11 @@ void TMainWindow::ExecuteCommand(int id)
         break;
     case CMD_OPTIONS:
         ShowOptionsDialog();
+        break;
+    case CMD_SORT_INDICATIONS:
+        ShowSortIndicationsDialog(GetShownBoard());
+        UpdateMenusAndButtons();
+        Refresh(false);
         break;
     case CMD_SELECT_PROBLEM_NUMBER:
     case CMD_SELECT_PROBLEM_NUMBER_KEY:
