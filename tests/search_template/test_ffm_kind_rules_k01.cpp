@@ -55,6 +55,9 @@ struct FFMKindRulesK01 : ::testing::Test, TSearchSetup {
     void RepeatAfterKnightChecks(uint8_t knight, uint8_t empty)
     {
         const uint16_t plies = root.m_shPliesLeft;
+        // Fresh copies: assigning over earlier ones would copy the root's context pointer over
+        // the contexts they own.
+        m_Checks.clear();
         m_Checks.assign(16, root);
         for (size_t k = 0; k < m_Checks.size(); ++k) {
             const bool bAfterWhite = k % 2 == 1;
