@@ -66,7 +66,8 @@ bool RecognizeBoardFromImage(const wxImage& image, TChessProblem* problem)
         Inform(refusal);
         return false;
     }
-    PushEditUndoSnapshot(&start, true);
+    if (problem == GetCurrentProblem())
+        PushEditUndoSnapshot(&start, true);
     std::memcpy(start.m_cFields, recognizer.m_cFields, 64);
     start.RecountAndValidate(true);
     return true;
