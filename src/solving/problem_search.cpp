@@ -1,6 +1,7 @@
 #include "solving/problem_search.h"
 
 #include "board/analysis_context.h"
+#include "board/chess_exception.h"
 #include "board/chessboard.h"
 #include "board/figures.h"
 #include "board/special_heuristic_bits.h"
@@ -65,7 +66,22 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         return result;
     g_mapRedoLists.erase(problem->m_nNumber);
     TChessboard& B = *problem->m_pStartChessboard;
-    if (B.m_cBlackKingCheck < 0) {
+    // The start board as a solve prepares it; a black king in check is no task (not analysed),
+    // and neither is a problem without stipulation.
+    bool bTask = problem->m_shPlies != 255;
+    if (bTask) {
+        try {
+            B.PrepareTask(problem->m_shPlies, true, nullptr);
+        } catch (const ChessException&) {
+            if (B.m_cBlackKingCheck < 0)
+                throw;
+            bTask = false;
+        }
+    }
+    TAnalysisContext& context = B.EnsureAnalysisContext();
+    if (bTask && B.m_cBlackKingCheck < 0) {
+        ResetAnalysisContextForPass(context, true);
+        context.m_pRootBoard = &B;
         SetEngineState(problem, SCHEDULER_RUN, -1);
         problem->m_TemporaryRegister.SetBucketCount(B.m_shPliesAtRoot < 15 ? 16384 : 524288);
         problem->ClearPassMoves();
@@ -97,6 +113,7 @@ uint32_t RelaxProblemHeuristics(int32_t number, int8_t& V, bool& bTimeDependent)
     if (!problem || !problem->m_pStartChessboard)
         return 0;
     TChessboard& B = *problem->m_pStartChessboard;
+    B.EnsureAnalysisContext();
     const uint8_t code = B.TryRelaxSpecialHeuristics();
     if (code == 0)
         return 0;

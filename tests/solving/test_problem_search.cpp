@@ -2,6 +2,7 @@
 // scan, the regular-expression failure, the Stop flag and the logs.
 #include "board/position_id.h"
 #include "board/text_utils.h"
+#include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
@@ -167,4 +168,35 @@ TEST(ProblemSearchText, MenOfAPlacement)
     EXPECT_EQ(CountMenInPlacement("4k3/8/8/8/8/8/8/4K3"), 2);
     EXPECT_EQ(CountMenInPlacement("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), 32);
     EXPECT_EQ(ToUpperAsciiWide(L"zugzwang żółw"), L"ZUGZWANG żółW");
+}
+
+TEST_F(ProblemSearch, HeuristicsStageLogsEveryAnalysedProblem)
+{
+    // The engine's pass-1 choice: SH_AREKINGSNEAR for the rook endings of more than two moves.
+    TProblemSearchCriteria criteria;
+    criteria.m_nSpecialHeuristic = 1; // SH_AREKINGSNEAR
+    EXPECT_EQ(Search(criteria), (TFound{4, 5, 6}));
+    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchHeuristics.log")), "1\n2\n3\n4\n5\n6\n7\n");
+    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchProblems.log")), "4\n5\n6\n");
+    // With the relaxed sets each found problem is followed by its chain of sets, a tab before each.
+    criteria.m_bInclRelaxedHeuristics = true;
+    const TFound relaxed = Search(criteria);
+    EXPECT_FALSE(relaxed.empty());
+    const std::string log = ReadTextFile(m_Dir.File("SearchProblems.log"));
+    for (uint32_t number : relaxed)
+        EXPECT_NE(log.find(std::to_string(number) + "\n\tSH_"), std::string::npos) << number << log;
+
+    // Forced safe mode: QuickMode is 1 for the search only; none of these is forced.
+    criteria = {};
+    criteria.m_nSpecialHeuristic = 1u << 31; // SH_ZUGZWANG
+    criteria.m_bOnlyForcedSafeMode = true;
+    const bool bQuickMode = g_ProgramOptions.QuickMode;
+    g_ProgramOptions.QuickMode = false;
+    EXPECT_EQ(Search(criteria), TFound{});
+    EXPECT_FALSE(g_ProgramOptions.QuickMode);
+    g_ProgramOptions.QuickMode = bQuickMode;
+    const std::vector<std::wstring>& lines = g_ProblemSearchResults.m_vCriteriaTexts;
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], L"Search by the following heuristics: SH_ZUGZWANG");
+    EXPECT_EQ(lines[1], L"Search positions with forced SafeMode only");
 }
