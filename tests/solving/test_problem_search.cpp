@@ -200,3 +200,44 @@ TEST_F(ProblemSearch, HeuristicsStageLogsEveryAnalysedProblem)
     EXPECT_EQ(lines[0], L"Search by the following heuristics: SH_ZUGZWANG");
     EXPECT_EQ(lines[1], L"Search positions with forced SafeMode only");
 }
+
+namespace {
+
+std::vector<std::pair<double, int32_t>> g_vProgress;
+
+} // namespace
+
+TEST_F(ProblemSearch, ProgressEveryTenthVisitAndStop)
+{
+    std::string text = "UTF-8\n\n";
+    for (int number = 1; number <= 25; ++number)
+        text += std::to_string(number) + " #5\n{\n\tFEN: 8/8/8/k7/8/8/8/4K2R\n}\n\n";
+    TChessProblemCollection collection;
+    ReadProblemFileText(text, collection);
+    g_ProblemCollection.Clear();
+    g_ProblemCollection = std::move(collection);
+    g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
+
+    TProblemSearchCriteria criteria;
+    criteria.m_nSpecialHeuristic = 1; // SH_AREKINGSNEAR, chosen for each of them
+    g_vProgress.clear();
+    g_ProblemSearchHooks.m_pfnShowProgress = [](double fraction, int32_t found) { g_vProgress.push_back({fraction, found}); };
+    EXPECT_EQ(Search(criteria).size(), 25u);
+    // The first problem is visited twice: visits 11 and 21 are the problems 10 and 20.
+    using TProgress = std::vector<std::pair<double, int32_t>>;
+    EXPECT_EQ(g_vProgress, (TProgress{{11.0 / 25, 9}, {21.0 / 25, 19}}));
+
+    // Stop at the first progress: the problem being analysed is finished, no later one is.
+    g_vProgress.clear();
+    g_ProblemSearchHooks.m_pfnShowProgress = [](double fraction, int32_t found) {
+        g_vProgress.push_back({fraction, found});
+        g_bProblemSearchRunning = false;
+    };
+    TFound first10;
+    for (uint32_t number = 1; number <= 10; ++number)
+        first10.insert(number);
+    EXPECT_EQ(Search(criteria), first10);
+    EXPECT_EQ(g_vProgress.size(), 1u);
+    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchHeuristics.log")), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    g_ProblemSearchHooks.m_pfnShowProgress = nullptr;
+}
