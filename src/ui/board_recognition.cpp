@@ -101,6 +101,11 @@ bool PasteBoardPictureFromClipboard()
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !problem->m_pStartChessboard)
         return true;
+    // A solve reads the start position: it is not replaced meanwhile.
+    if (IsCurrentProblemBeingSolved()) {
+        Inform(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.");
+        return true;
+    }
     TakeBackAllMoves(true, true);
     if (RecognizeBoardFromBitmap(bitmap, problem))
         ShowChessboardInWindow(problem->m_pStartChessboard, true, false);
