@@ -6,6 +6,7 @@
 #include "ui/menu_commands.h"
 #include "ui/options_dialog.h"
 #include "ui/position_details.h"
+#include "ui/problem_search.h"
 #include "ui/progress_area.h"
 #include "ui/shell_commands.h"
 #include "ui/variant_clicks.h"
@@ -966,6 +967,10 @@ void TMainWindow::ExecuteCommand(int id)
         UpdateMenusAndButtons();
         break;
     }
+    case CMD_FIND_PROBLEM: case CMD_FIND_PROBLEM_KEY: case CMD_FIND_NEXT: case CMD_FIND_NEXT_KEY:
+    case CMD_FIND_PREVIOUS: case CMD_FIND_PREVIOUS_KEY: case CMD_FIND_SIMILAR_POSITIONS:
+        ExecuteProblemSearchCommand(id);
+        break;
     case CMD_LANGUAGE_POLISH: case CMD_LANGUAGE_ENGLISH: case CMD_LANGUAGE_UKRAINIAN:
         g_ProgramOptions.LanguageId = id - CMD_LANGUAGE_POLISH;
         UpdateMenusAndButtons();

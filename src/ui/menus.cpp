@@ -11,6 +11,7 @@
 #include "problems/variant.h"
 #include "search/engine_control.h"
 #include "solving/options_file.h"
+#include "problems/problem_search.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 
@@ -453,8 +454,8 @@ void UpdateMenusAndButtons()
     set(CMD_EDIT_MOVE_COMMENT, idle && E);
     set(CMD_PREVIOUS_PROBLEM, g_itCurrentProblem != g_ProblemCollection.m_mapProblems.begin() &&
                  g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end());
-    set(CMD_FIND_NEXT, false);
-    set(CMD_FIND_PREVIOUS, false);
+    set(CMD_FIND_NEXT, !g_ProblemSearchResults.m_setFoundNumbers.empty());
+    set(CMD_FIND_PREVIOUS, !g_ProblemSearchResults.m_setFoundNumbers.empty());
     set(CMD_HISTORY_BACK, g_nProblemHistoryCursor > 0);
     set(CMD_HISTORY_FORWARD, g_nProblemHistoryCursor + 1 < static_cast<int32_t>(g_vProblemHistory.size()));
     const bool V = A != 0;

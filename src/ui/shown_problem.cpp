@@ -13,6 +13,7 @@
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "problems/problem_collection.h"
+#include "problems/problem_search.h"
 #include "problems/problem_file.h"
 #include "global_register/global_register.h"
 #include "search/engine_control.h"
@@ -347,6 +348,8 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
         g_mapRedoLists.clear();
         g_vProblemHistory.clear();
         g_nProblemHistoryCursor = -1;
+        // The results of a search name problems of the collection that goes.
+        g_ProblemSearchResults.Clear();
         ClearEditUndoStacks();
         g_itCurrentProblem = g_ProblemCollection.m_mapProblems.end();
         if (!path.empty()) {
