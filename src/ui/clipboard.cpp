@@ -1,5 +1,6 @@
 // Copy and paste of positions, problems, moves and variants through the system clipboard.
 #include "ui/clipboard.h"
+#include "ui/board_recognition.h"
 #include "ui/main_window.h"
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
@@ -368,11 +369,15 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
     }
     const bool bUnicode = wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
     if (!bUnicode && !wxTheClipboard->IsSupported(wxDF_TEXT)) {
-        // STAND-IN: a picture of a board is recognised square by square into the start position
-        // (RecognizeBoardFromBitmap); until then a clipboard without text is refused as empty.
+        // No text: a picture of a board is recognised into the start position. The undo entry
+        // stays only when the position changed.
         wxTheClipboard->Close();
-        ShowOperationFailed();
-        DiscardLastEditUndoSnapshot();
+        uint8_t before[64];
+        std::memcpy(before, start->m_cFields, sizeof before);
+        if (!PasteBoardPictureFromClipboard())
+            ShowOperationFailed();
+        if (std::memcmp(before, problem.m_pStartChessboard->m_cFields, sizeof before) == 0)
+            DiscardLastEditUndoSnapshot();
         return;
     }
     wxTextDataObject data;

@@ -1,5 +1,6 @@
 // The Advanced menu's commands on the shown problem's temporary register: save it to a .tmpReg
 // file, read one back, empty it.
+#include "ui/small_dialogs.h"
 #include "ui/shell_commands.h"
 
 #include "ui/main_window.h"
@@ -15,11 +16,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
-
-// The save-register dialog: IDOK (1) when its values were taken, which it leaves here.
-int ShowSaveRegisterDialog();
-extern int32_t g_nSaveRegisterMaxMB;
-extern bool g_bSaveRegisterCompress;
 
 namespace {
 
