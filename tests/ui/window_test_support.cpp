@@ -176,7 +176,6 @@ namespace {
 // What the menus reported while a command was chosen from them.
 struct TMenuWatch {
     wxMenu* m_pOpened = nullptr; // the menu shown last
-    uint64_t m_nOpenings = 0;
     int m_nHighlighted = wxID_NONE;
     uint64_t m_nHighlights = 0;
     int m_nWanted = wxID_NONE;
@@ -185,7 +184,6 @@ struct TMenuWatch {
     void OnOpen(wxMenuEvent& event)
     {
         m_pOpened = event.GetMenu();
-        ++m_nOpenings;
         event.Skip();
     }
     void OnHighlight(wxMenuEvent& event)

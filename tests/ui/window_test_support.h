@@ -61,9 +61,9 @@ void CloseWindow();
 // A real key press (wxMOD_ flags) to the focused window; returns when the window has taken it.
 void PressKey(int keyCode, int modifiers = 0);
 // Chooses the menu-bar item of the command as the user does by keyboard: F10 opens the menu bar,
-// Right walks to the item's menu (Right into a submenu), Down to the item, Return chooses it.
-// Returns once the window has carried the command out; false, with a test failure, when the
-// item is missing or disabled or the walk did not get there.
+// Right or Left walks to the item's menu (Right into a submenu), Down or Up to the item, Return
+// chooses it. Returns once the window has carried the command out; false, with a test failure,
+// when the item is missing or stays disabled or the walk did not get there.
 bool ChooseMenuCommand(int id);
 // A real click (wxMOUSE_BTN_) at a client point; returns when the window has taken the release.
 void ClickInWindow(const wxPoint& client, int button = 1);
