@@ -74,7 +74,7 @@ TEST(CandidatePanel, PointingAtTheFirstMoveShowsWhitesCandidatesOfTheRunningSolv
     const std::string path = TestDirectory() + "/candidates.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
     OpenWindow(NarrowToWide(path));
-    Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE);
+    ClickInWindow(SET_UP_TOOL);
     g_CandidatePanel = TCandidatePanel{};
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
@@ -163,7 +163,7 @@ TEST(RegressionChecks, TablebaseClausesAndTheBestDefenceAlongTheMainVariant)
     std::filesystem::remove("RegressionTest.log");
     OpenWindow(NarrowToWide(path));
     g_nBoxAnswer = 7; // No: without the mirror images
-    Window()->ExecuteCommand(CMD_REGRESSION_TEST);
+    ChooseMenuCommand(CMD_REGRESSION_TEST);
     g_vShownBoxes.clear();
     ASSERT_TRUE(PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 120000));
     g_nBoxAnswer = 1;
@@ -244,7 +244,7 @@ TEST(MoveCommentMenu, TheRightButtonOnAMoveOfTheMainVariantEditsItsComment)
     WriteTextFile(path, "UTF-8\n\n\n1 #3\n//!VARIANTS\n//!{Main variant} Rd1-d2 Kh8-g8 Rd2-d3 Kg8-h8 Rd3-d4 Kh8-g8 Rd4-d5\n//!ENDVARIANTS\n"
                         "{\n\tFEN: 7k/8/8/8/8/8/8/K2R4\n}\n");
     OpenWindow(NarrowToWide(path));
-    Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE);
+    ClickInWindow(SET_UP_TOOL);
     g_vShownBoxes.clear();
     ASSERT_FALSE(g_mapRedoLists[1].empty());
     wxUIActionSimulator sim;

@@ -74,11 +74,10 @@ constexpr int E2 = 12, E4 = 28, E7 = 52, E5 = 36, G7 = 54, G8 = 62;
 TEST(WindowDriving, OpenSampleFileGoToProblemSolveWithF5)
 {
     OpenWindow(L"");
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    window->ExecuteCommand(121); // the sample problems that come with the program
+    ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE); // the sample problems that come with the program
     ASSERT_EQ(g_ProblemCollection.m_mapProblems.size(), 12u);
-    window->ExecuteCommand(145); // problem 2
-    window->ExecuteCommand(145); // problem 3: Anastasia's mate, key Qh5:h7
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT); // problem 2
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT); // problem 3: Anastasia's mate, key Qh5:h7
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 3u);
 
     PressKey(WXK_F5);
@@ -183,9 +182,8 @@ TEST(WindowDriving, DragPawnToTheLastRankPromotesByQuarter)
     for (bool bRotated : {false, true}) {
         for (const TQuarter& quarter : quarters) {
             OpenWindow(NarrowToWide(path));
-            auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
             g_bBoardRotated = bRotated;
-            window->ExecuteCommand(137); // accept the start position: play mode
+            ClickInWindow(SET_UP_TOOL); // accept the start position: play mode
             ASSERT_TRUE(g_bPositionAccepted);
             wxUIActionSimulator sim;
             const wxPoint target = FieldCentre(G8) + wxPoint(quarter.m_nDx, quarter.m_nDy);
@@ -195,7 +193,7 @@ TEST(WindowDriving, DragPawnToTheLastRankPromotesByQuarter)
             EXPECT_EQ(g_pDisplayedChessboard->m_cFields[G8], FIGURE_WHITE | quarter.m_cFigure) << "rotated " << bRotated;
             EXPECT_EQ(g_pDisplayedChessboard->m_cFields[G7], 0);
             // Taking the move back returns to the start position and offers the move for redo.
-            window->ExecuteCommand(150);
+            ClickInWindow(MOVE_BACK_BUTTON);
             EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
             EXPECT_EQ(g_mapRedoLists[problem->m_nNumber].size(), 1u);
             g_bBoardRotated = false;
@@ -209,8 +207,7 @@ TEST(WindowDriving, MovesByDragOnlyForTheSideToMoveAndLegal)
     const std::string path = TestDirectory() + "/moves.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    window->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     wxUIActionSimulator sim;
     TChessProblem* problem = GetCurrentProblem();
     Drag(sim, FieldCentre(E7), FieldCentre(E5)); // Black is not to move
@@ -222,11 +219,11 @@ TEST(WindowDriving, MovesByDragOnlyForTheSideToMoveAndLegal)
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
     EXPECT_EQ(g_pDisplayedChessboard->m_cFields[E5], FIGURE_BLACK | FIGURE_PAWN);
     EXPECT_TRUE(IsMenuItemEnabled(150));
-    window->ExecuteCommand(150);
-    window->ExecuteCommand(150);
+    ClickInWindow(MOVE_BACK_BUTTON);
+    ClickInWindow(MOVE_BACK_BUTTON);
     EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
     // Redo plays e2-e4 again; playing another move then empties the redo list.
-    window->ExecuteCommand(151);
+    ClickInWindow(REDO_MOVE_BUTTON);
     EXPECT_EQ(g_pDisplayedChessboard->m_cFields[E4], FIGURE_WHITE | FIGURE_PAWN);
     EXPECT_EQ(g_mapRedoLists[problem->m_nNumber].size(), 1u);
     Drag(sim, FieldCentre(E7), FieldCentre(E7 - 8));
@@ -239,7 +236,6 @@ TEST(WindowDriving, SetUpFigureFromThePaletteAndUndoIt)
     const std::string path = TestDirectory() + "/setup.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     ASSERT_FALSE(IsPlayMode()); // start-up leaves the start position open for set-up
     TChessProblem* problem = GetCurrentProblem();
     wxUIActionSimulator sim;
@@ -260,14 +256,14 @@ TEST(WindowDriving, SetUpFigureFromThePaletteAndUndoIt)
     EXPECT_EQ(g_EditUndoStack.size(), undo + 1);
     EXPECT_TRUE(IsMenuItemEnabled(208));
     EXPECT_FALSE(IsMenuItemEnabled(209));
-    window->ExecuteCommand(208);
+    PressKey('Z', wxMOD_CONTROL);
     EXPECT_TRUE(IsMenuItemEnabled(209));
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[H5], 0);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[D4], FIGURE_WHITE | FIGURE_QUEEN);
-    window->ExecuteCommand(208);
+    PressKey('Z', wxMOD_CONTROL);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[D4], 0);
     EXPECT_FALSE(IsCurrentProblemModified());
-    window->ExecuteCommand(209); // redo brings the queen back
+    PressKey('Y', wxMOD_CONTROL); // redo brings the queen back
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[D4], FIGURE_WHITE | FIGURE_QUEEN);
     // A drag off the board removes the figure.
     Drag(sim, FieldCentre(D4), wxPoint(500, 300));
@@ -280,7 +276,7 @@ TEST(WindowDriving, ClickInTheMovesPanelGoesBackToThatMove)
     const std::string path = TestDirectory() + "/panel.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     wxUIActionSimulator sim;
     Drag(sim, FieldCentre(E2), FieldCentre(E4));
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
@@ -351,10 +347,10 @@ TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
     // Set-up mode: the right button takes the black pawn off.
     Click(sim, FieldCentre(E7), wxMOUSE_BTN_RIGHT);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], 0);
-    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(208);
+    PressKey('Z', wxMOD_CONTROL);
     EXPECT_EQ(problem->m_pStartChessboard->m_cFields[E7], FIGURE_BLACK | FIGURE_PAWN);
 
-    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     Drag(sim, FieldCentre(E2), FieldCentre(E4));
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
     Drag(sim, FieldCentre(4), FieldCentre(12)); // Ke1-e2
@@ -372,22 +368,21 @@ TEST(WindowDriving, RightButtonTakesBackAndRedoesSeveralMovesAndRemovesFigures)
 TEST(WindowDriving, ProblemHistoryBackAndForward)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
     EXPECT_FALSE(IsMenuItemEnabled(167));
-    window->ExecuteCommand(145);
-    window->ExecuteCommand(160); // the last problem
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
+    PressKey(WXK_END, wxMOD_CONTROL); // the last problem
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 12u);
     EXPECT_TRUE(IsMenuItemEnabled(167));
     EXPECT_FALSE(IsMenuItemEnabled(168));
-    window->ExecuteCommand(167);
+    PressKey('-', wxMOD_CONTROL);
     EXPECT_EQ(GetCurrentProblem()->m_nNumber, 2u);
-    window->ExecuteCommand(167);
+    PressKey('-', wxMOD_CONTROL);
     EXPECT_EQ(GetCurrentProblem()->m_nNumber, 1u);
     EXPECT_FALSE(IsMenuItemEnabled(167));
-    window->ExecuteCommand(168);
+    PressKey('+', wxMOD_CONTROL);
     EXPECT_EQ(GetCurrentProblem()->m_nNumber, 2u);
     // A new visit cuts the entries after the shown one.
-    window->ExecuteCommand(145);
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(g_vProblemHistory, (std::vector<int32_t>{1, 2, 3}));
     CloseWindow();
 }
@@ -412,10 +407,9 @@ TEST(WindowDriving, ReloadOfAnEmptiedFileKeepsTheProblems)
 TEST(WindowDriving, AReleaseInTheStartButtonCornerAsksForTheStoredResults)
 {
     OpenWindow(L"");
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    window->ExecuteCommand(121);
-    window->ExecuteCommand(145);
-    window->ExecuteCommand(145); // problem 3: Anastasia's mate
+    ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE);
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT); // problem 3: Anastasia's mate
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 3u);
     wxUIActionSimulator sim;
     Click(sim, wxPoint(5, 470)); // the tool corner of the start button: a solve starts

@@ -11,11 +11,6 @@
 
 namespace {
 
-TMainWindow* Window()
-{
-    return dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-}
-
 class EditUndo : public testing::Test {
 protected:
     void TearDown() override
@@ -44,9 +39,9 @@ TEST_F(EditUndo, StipulationComesBackAsRecordedAndRedoRepeatsIt)
         GoToProblem(static_cast<int32_t>(c.number), true);
         ASSERT_EQ(GetCurrentProblem()->m_shPlies, c.plies);
         EXPECT_FALSE(IsMenuItemEnabled(CMD_UNDO_CHANGE)); // another problem: nothing to undo
-        Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE);
-        Window()->ExecuteCommand(CMD_INCREASE_STIPULATION);
-        Window()->ExecuteCommand(CMD_INCREASE_STIPULATION);
+        ClickInWindow(SET_UP_TOOL);
+        ClickInWindow(STIPULATION_UP_ARROW);
+        ClickInWindow(STIPULATION_UP_ARROW);
         ASSERT_EQ(GetCurrentProblem()->m_shPlies, c.plies + 4);
         ASSERT_TRUE(IsMenuItemEnabled(CMD_UNDO_CHANGE));
         PressKey('Z', wxMOD_CONTROL);
@@ -59,7 +54,7 @@ TEST_F(EditUndo, StipulationComesBackAsRecordedAndRedoRepeatsIt)
         PressKey('Y', wxMOD_CONTROL);
         EXPECT_EQ(GetCurrentProblem()->m_shPlies, c.plies + 2);
         // A new edit empties the redo stack.
-        Window()->ExecuteCommand(CMD_INCREASE_STIPULATION);
+        ClickInWindow(STIPULATION_UP_ARROW);
         EXPECT_FALSE(IsMenuItemEnabled(CMD_REDO_CHANGE));
     }
 }
@@ -72,7 +67,7 @@ TEST_F(EditUndo, WhileSolvingATagChangeCanBeUndoneAPositionChangeCannot)
     TChessProblem* problem = GetCurrentProblem();
     // A position edit (the opened file's start position is open for set-up), then a tag added
     // as the tag command does it.
-    Window()->ExecuteCommand(CMD_INCREASE_STIPULATION);
+    ClickInWindow(STIPULATION_UP_ARROW);
     ASSERT_EQ(problem->m_shPlies, 19);
     PushEditUndoSnapshot(problem->m_pStartChessboard, true);
     problem->m_setTags.insert(L"opening");

@@ -115,8 +115,8 @@ TEST_F(FileCommands, SaveQuestionOnNavigationCancelNoAndYes)
     PressNext();
     EXPECT_EQ(Shown(), 2u);
     EXPECT_TRUE(g_vShownBoxes.empty());
-    Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE);
-    Window()->ExecuteCommand(CMD_INCREASE_STIPULATION);
+    ClickInWindow(SET_UP_TOOL);
+    ClickInWindow(STIPULATION_UP_ARROW);
     ASSERT_TRUE(IsCurrentProblemModified());
     ASSERT_EQ(GetCurrentProblem()->m_shPlies, 7);
     g_nBoxAnswer = 2; // Cancel: stay
@@ -131,8 +131,8 @@ TEST_F(FileCommands, SaveQuestionOnNavigationCancelNoAndYes)
     EXPECT_EQ(g_ProblemCollection.m_mapProblems[2]->m_shPlies, 5);
     EXPECT_EQ(ReadTextFile(path), before);
     // Yes saves.
-    Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE);
-    Window()->ExecuteCommand(CMD_INCREASE_STIPULATION);
+    ClickInWindow(SET_UP_TOOL);
+    ClickInWindow(STIPULATION_UP_ARROW);
     ASSERT_TRUE(IsCurrentProblemModified());
     g_nBoxAnswer = 6;
     PressPrevious();
@@ -202,7 +202,7 @@ TEST_F(FileCommands, RegressionLogKeepsToTheMirrorAndRequiresRules)
     std::filesystem::remove("RegressionTest.log.BAK");
     OpenWindow(NarrowToWide(path));
     g_nBoxAnswer = 6; // Yes: the mirror images too
-    Window()->ExecuteCommand(CMD_REGRESSION_TEST);
+    ChooseMenuCommand(CMD_REGRESSION_TEST);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     g_vShownBoxes.clear();
     ASSERT_TRUE(PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 60000));

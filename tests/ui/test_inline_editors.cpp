@@ -85,7 +85,7 @@ TEST_F(InlineEditors, ProblemNumberEditorGoesToTheTypedNumber)
     PumpFor(100);
     EXPECT_EQ(NumberEditor(), nullptr);
     // Ctrl+G opens it again; Escape closes it and stays.
-    Window()->ExecuteCommand(154);
+    PressKey('G', wxMOD_CONTROL);
     ASSERT_TRUE(IsProblemNumberEditorOpen());
     KeyInto(NumberEditor(), WXK_ESCAPE);
     EXPECT_FALSE(IsProblemNumberEditorOpen());
@@ -94,7 +94,7 @@ TEST_F(InlineEditors, ProblemNumberEditorGoesToTheTypedNumber)
 
 TEST_F(InlineEditors, TheListShowsStipulationAndDescriptionAndAPickGoesThere)
 {
-    Window()->ExecuteCommand(155); // Ctrl+Shift+G
+    PressKey('G', wxMOD_CONTROL | wxMOD_SHIFT); // Ctrl+Shift+G
     ASSERT_TRUE(IsProblemNumberEditorOpen());
     wxComboBox* editor = NumberEditor();
     ASSERT_NE(editor, nullptr);
@@ -131,7 +131,7 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
 
     // Changed and changed back: Enter leaves no undo step.
     const size_t undoSteps = g_EditUndoStack.size();
-    Window()->ExecuteCommand(325);
+    ClickInWindow(DESCRIPTION_POINT);
     ASSERT_TRUE(IsDescriptionEditorOpen());
     DescriptionEditor()->SetValue("Other");
     DescriptionEditor()->SetValue(wxString(original));
@@ -140,13 +140,13 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
     EXPECT_EQ(g_EditUndoStack.size(), undoSteps);
 
     // A real change: kept, and one undo brings the old text back.
-    Window()->ExecuteCommand(325);
+    ClickInWindow(DESCRIPTION_POINT);
     DescriptionEditor()->SetValue("A new description");
     KeyInto(DescriptionEditor(), WXK_NUMPAD_ENTER);
     EXPECT_EQ(problem->m_sDescription, L"A new description");
     EXPECT_EQ(g_EditUndoStack.size(), undoSteps + 1);
     ASSERT_TRUE(!g_EditUndoStack.empty());
-    Window()->ExecuteCommand(208);
+    PressKey('Z', wxMOD_CONTROL);
     EXPECT_EQ(problem->m_sDescription, original);
 }
 

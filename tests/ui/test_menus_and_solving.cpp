@@ -74,7 +74,7 @@ TEST_F(WindowMenus, TextsFollowTheLanguage)
         {7, L"&File", L"&Help", L"&Solve problem    F5", L"Find &all solutions(right click on Start button)    Shift+F5"},
     };
     for (const TRow& row : rows) {
-        Window()->ExecuteCommand(row.m_nLanguage <= 2 ? 285 + row.m_nLanguage : 286);
+        ChooseMenuCommand(row.m_nLanguage <= 2 ? CMD_LANGUAGE_POLISH + row.m_nLanguage : CMD_LANGUAGE_ENGLISH);
         if (row.m_nLanguage > 2) {
             g_ProgramOptions.LanguageId = row.m_nLanguage; // any other value reads as English
             UpdateMenusAndButtons();
@@ -102,19 +102,19 @@ TEST_F(WindowMenus, MainVariantTakesTheNameOfTheNewLanguage)
     OpenWindow(NarrowToWide(path));
     TChessProblem* problem = GetCurrentProblem();
     ASSERT_EQ(problem->m_mapVariants.count(L"Main variant"), 1u);
-    Window()->ExecuteCommand(285);
+    ChooseMenuCommand(CMD_LANGUAGE_POLISH);
     EXPECT_EQ(problem->m_mapVariants.count(L"Wariant główny"), 1u);
     EXPECT_EQ(problem->m_mapVariants.count(L"Main variant"), 0u);
     EXPECT_EQ(problem->m_mapVariants.count(L"Try"), 1u);
     EXPECT_FALSE(IsCurrentProblemModified());
-    Window()->ExecuteCommand(287);
+    ChooseMenuCommand(CMD_LANGUAGE_UKRAINIAN);
     EXPECT_EQ(problem->m_mapVariants.count(L"Основний варіант"), 1u);
 }
 
 TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
-    Window()->ExecuteCommand(137); // accept the start position
+    ClickInWindow(SET_UP_TOOL); // accept the start position
     const int idleEnabled[] = {140, 141, 137, 210, 171, 184};
     const int idleDisabled[] = {142, 143, 144, 149, 150, 151, 152, 153, 169};
     for (int id : idleEnabled)
@@ -136,7 +136,7 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
         EXPECT_FALSE(IsMenuItemEnabled(id)) << id;
 
     // Pause: the engine waits, the clock stops; Resume is offered, Pause is not.
-    Window()->ExecuteCommand(143);
+    ChooseMenuCommand(CMD_PAUSE_SOLVING);
     TChessProblem* problem = GetCurrentProblem();
     EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_WAIT);
     EXPECT_FALSE(g_bProblemClockRunning.load());
@@ -147,7 +147,7 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     PumpFor(300);
     EXPECT_LE(problem->m_nNodeCount.load(), nodes + 1000) << "the search goes on while paused";
 
-    Window()->ExecuteCommand(144);
+    ChooseMenuCommand(CMD_RESUME_SOLVING);
     EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_RUN);
     EXPECT_TRUE(g_bProblemClockRunning.load());
     EXPECT_TRUE(IsMenuItemEnabled(143));
@@ -163,7 +163,7 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Search for solution of the current problem is pending");
 
-    Window()->ExecuteCommand(142);
+    ChooseMenuCommand(CMD_STOP_SOLVING);
     EXPECT_FALSE(IsCurrentProblemBeingSolved());
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
     PumpFor(300);
@@ -203,7 +203,7 @@ TEST_F(WindowMenus, QuittingDuringASolveStopsItWithoutAVerdict)
 TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     g_ProgramOptions.EnableManualEngineControl = false;
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
@@ -213,7 +213,7 @@ TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
     UpdateMenusAndButtons();
     ASSERT_TRUE(IsMenuItemEnabled(149));
     TChessProblem* problem = GetCurrentProblem();
-    Window()->ExecuteCommand(149);
+    ChooseMenuCommand(CMD_SKIP_MOVE);
     // The root of a mate in nine (17 plies): the switch is asked for at depth 9, then served.
     EXPECT_EQ(problem->m_shSchedulerPly.load(), 9);
     EXPECT_TRUE(PumpUntil([problem] { return TEngineStateView::Read(*problem).m_cState == SCHEDULER_RUN; }, 10000));
@@ -224,19 +224,19 @@ TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
 TEST_F(WindowMenus, ClosingWhileSolvingAsksAndStopsTheSolve)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     g_vShownBoxes.clear();
     g_nBoxAnswer = 7; // No: stay
-    Window()->ExecuteCommand(129);
+    ChooseMenuCommand(CMD_EXIT);
     PumpFor(200);
     ASSERT_NE(g_pMainWindow.load(), nullptr);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Search for solution is pending for 1 problem(s).\nAre you sure you want to quit?");
     EXPECT_TRUE(IsCurrentProblemBeingSolved());
     g_nBoxAnswer = 6; // Yes: quit; the solve is stopped and its thread has ended
-    Window()->ExecuteCommand(129);
+    ChooseMenuCommand(CMD_EXIT);
     EXPECT_TRUE(PumpUntil([] { return g_pMainWindow.load() == nullptr; }));
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
 }
@@ -244,7 +244,7 @@ TEST_F(WindowMenus, ClosingWhileSolvingAsksAndStopsTheSolve)
 TEST_F(WindowMenus, OpeningAnotherFileStopsTheSolvesFirst)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     PumpFor(200);
@@ -252,13 +252,13 @@ TEST_F(WindowMenus, OpeningAnotherFileStopsTheSolvesFirst)
     // No to the question keeps the file and the solve.
     g_vShownBoxes.clear();
     g_nBoxAnswer = 7;
-    Window()->ExecuteCommand(121);
+    ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"All pending threads of mate search will be stopped.\nDo you want to continue?");
     EXPECT_TRUE(IsCurrentProblemBeingSolved());
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
     g_nBoxAnswer = 6;
-    Window()->ExecuteCommand(121);
+    ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE);
     g_nBoxAnswer = 1;
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
     EXPECT_FALSE(IsAnyProblemBeingSolved());
@@ -268,7 +268,7 @@ TEST_F(WindowMenus, OpeningAnotherFileStopsTheSolvesFirst)
 TEST_F(WindowMenus, SolvingThreadReportsProgressAndAsksForABoxWhileTheWindowIsBusy)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     // Progress arrives on the GUI thread as repaints of the area.
@@ -286,11 +286,11 @@ TEST_F(WindowMenus, SolvingThreadReportsProgressAndAsksForABoxWhileTheWindowIsBu
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     g_nBoxAnswer = 7; // No: keep problem 1 running while going to problem 2
-    Window()->ExecuteCommand(145);
+    PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 2u);
     EXPECT_TRUE(IsProblemBeingSolved(1, false));
     g_nBoxAnswer = 1;
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     PressKey(WXK_F5);
     ASSERT_TRUE(PumpUntil([] { return CountRunningSolvingThreads(2) == 0; }));
     asker.join();
@@ -310,7 +310,7 @@ TEST_F(WindowMenus, SolvingThreadReportsProgressAndAsksForABoxWhileTheWindowIsBu
 TEST_F(WindowMenus, ThreadPeekButtonCyclesThroughTheSlots)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     const int32_t count = 4; // the workers of all levels
@@ -330,9 +330,9 @@ TEST_F(WindowMenus, ThreadPeekButtonCyclesThroughTheSlots)
 TEST_F(WindowMenus, MainLineReplayPlaysTheWholeLine)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     g_vShownBoxes.clear();
-    Window()->ExecuteCommand(680); // Alt+F5: solve and show the main line
+    PressKey(WXK_F5, wxMOD_ALT); // Alt+F5: solve and show the main line
     EXPECT_EQ(g_cMainLineReplayState.load(), 1);
     EXPECT_FALSE(IsMenuItemEnabled(164));
     EXPECT_TRUE(IsMenuItemEnabled(142));
@@ -368,7 +368,7 @@ TEST_F(WindowMenus, PlayingAMoveWithoutStipulation)
     const std::string path = TestDirectory() + "/game.cp";
     WriteTextFile(path, "UTF-8\n\n\n1\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR\n}\n");
     OpenWindow(NarrowToWide(path));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     TChessboard* start = g_pDisplayedChessboard;
     ASSERT_NE(start, nullptr);
     g_vShownBoxes.clear();
@@ -389,23 +389,26 @@ TEST_F(WindowMenus, PlayingAMoveWithoutStipulation)
 TEST_F(WindowMenus, PausedReplayResumesItsSolveAndStopEndsIt)
 {
     OpenWindow(NarrowToWide(LongSolveFile()));
-    Window()->ExecuteCommand(137);
+    ClickInWindow(SET_UP_TOOL);
     TChessProblem* problem = GetCurrentProblem();
-    Window()->ExecuteCommand(680);
+    PressKey(WXK_F5, wxMOD_ALT);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
-    Window()->ExecuteCommand(169); // pausing one thread pauses the whole replay
+    // Pausing one thread (one is peeked, so the item is offered) pauses the whole replay.
+    ClickInWindow(NEXT_PEEKED_THREAD);
+    ASSERT_NE(g_nPeekedThread.load(), -1);
+    ChooseMenuCommand(CMD_PAUSE_ONE_THREAD);
     EXPECT_EQ(g_cMainLineReplayState.load(), 2);
     EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_WAIT);
     EXPECT_EQ(TEngineStateView::Read(*problem).m_nThread, -1);
     EXPECT_TRUE(IsMenuItemEnabled(144));
     EXPECT_FALSE(IsMenuItemEnabled(143));
     g_vShownBoxes.clear();
-    Window()->ExecuteCommand(144); // resume: the same solve runs on, no second one is asked for
+    ChooseMenuCommand(CMD_RESUME_SOLVING); // resume: the same solve runs on, no second one is asked for
     EXPECT_EQ(g_cMainLineReplayState.load(), 1);
     EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_RUN);
     EXPECT_TRUE(g_vShownBoxes.empty());
     EXPECT_EQ(CountRunningSolvingThreads(-1), 1);
-    Window()->ExecuteCommand(142);
+    ChooseMenuCommand(CMD_STOP_SOLVING);
     EXPECT_EQ(g_cMainLineReplayState.load(), 0);
     EXPECT_EQ(CountRunningSolvingThreads(-1), 0);
     EXPECT_TRUE(IsMenuItemEnabled(164));

@@ -72,14 +72,14 @@ TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
     // Problem 1 has the black king on e8 and the white king on c1.
     EXPECT_GT(ProbeField(image, 60).m_nBlackPixels, 20);
 
-    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(190);
+    ChooseMenuCommand(CMD_ROTATE_BOARD_VIEW);
     EXPECT_TRUE(g_bBoardRotated);
     EXPECT_TRUE(IsMenuItemChecked(190));
     image = TakeScreenshot();
     ExpectBoardAsShown(image);
     // Seen from Black's side, e8 lies in the bottom row.
     EXPECT_GT(FieldCentre(60).y, FieldCentre(4).y);
-    dynamic_cast<TMainWindow*>(g_pMainWindow.load())->ExecuteCommand(190);
+    ChooseMenuCommand(CMD_ROTATE_BOARD_VIEW);
     CloseWindow();
 }
 

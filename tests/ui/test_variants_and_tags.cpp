@@ -3,14 +3,19 @@
 // the problem file and read back.
 #include "window_test_support.h"
 
+#include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "solving/options_file.h"
 #include "solving/shown_board.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -86,14 +91,14 @@ TEST_F(WindowVariants, ShowingAVariantLongerThanTheStipulation)
     TChessProblem* problem = GetCurrentProblem();
     // Opening the file has shown the main variant already (the setting is on).
     EXPECT_EQ(RedoMoves(), 5u);
-    Window()->ExecuteCommand(150);
-    Window()->ExecuteCommand(274);
+    ClickInWindow(MOVE_BACK_BUTTON);
+    ChooseMenuCommand(CMD_SHOW_MAIN_VARIANT);
     // The plies of #3 are played and taken back: the start position with 5 moves to redo.
     EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
     EXPECT_EQ(RedoMoves(), 5u);
     EXPECT_EQ(GetStatusText(), L"The stored variant is too long: 4 moves");
     EXPECT_TRUE(g_vShownBoxes.empty());
-    Window()->ExecuteCommand(151);
+    ClickInWindow(REDO_MOVE_BUTTON);
     const TChessboard* board = GetShownBoard();
     ASSERT_NE(board, problem->m_pStartChessboard);
     EXPECT_EQ(board->m_LastMove.m_cFrom, 3); // Rd1-d2
@@ -101,7 +106,7 @@ TEST_F(WindowVariants, ShowingAVariantLongerThanTheStipulation)
     EXPECT_EQ(RedoMoves(), 4u);
 
     // A variant whose third move cannot be made: the box names it, the start position stays.
-    Window()->ExecuteCommand(276);
+    ChooseMenuCommand(CMD_SHOW_VARIANT);
     ASSERT_TRUE(IsVariantEditorOpen());
     Enter(504, L"Bad");
     EXPECT_FALSE(IsVariantEditorOpen());
@@ -114,10 +119,10 @@ TEST_F(WindowVariants, ShowingAVariantLongerThanTheStipulation)
 TEST_F(WindowVariants, StoredLineKeepsCommentsAndRoundTrips)
 {
     TChessProblem* problem = GetCurrentProblem();
-    Window()->ExecuteCommand(274);
-    Window()->ExecuteCommand(151);
-    Window()->ExecuteCommand(151);
-    Window()->ExecuteCommand(271);
+    ChooseMenuCommand(CMD_SHOW_MAIN_VARIANT);
+    ClickInWindow(REDO_MOVE_BUTTON);
+    ClickInWindow(REDO_MOVE_BUTTON);
+    ChooseMenuCommand(CMD_SAVE_VARIANT);
     wxComboBox* editor = Editor(504);
     ASSERT_NE(editor, nullptr);
     // The main variant's name comes first and once.
@@ -134,7 +139,7 @@ TEST_F(WindowVariants, StoredLineKeepsCommentsAndRoundTrips)
     EXPECT_EQ(stored.m_vMoves[1].m_sText, "Kh8-g8");
 
     // Storing the same line again under the name changes nothing and asks nothing.
-    Window()->ExecuteCommand(271);
+    ChooseMenuCommand(CMD_SAVE_VARIANT);
     Enter(504, L"Try");
     EXPECT_TRUE(IsVariantEditorOpen());
     EXPECT_TRUE(g_vShownBoxes.empty());
@@ -143,7 +148,7 @@ TEST_F(WindowVariants, StoredLineKeepsCommentsAndRoundTrips)
 
     // The English main-variant name between braces finds the main variant to delete.
     g_nBoxAnswer = 6;
-    Window()->ExecuteCommand(280);
+    ChooseMenuCommand(CMD_REMOVE_VARIANT);
     Enter(504, L"{Main variant}");
     EXPECT_EQ(problem->m_mapVariants.count(L"Main variant"), 0u);
 
@@ -218,7 +223,7 @@ class WindowVariantPresentationThreads : public WindowVariants {};
 TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
 {
     g_bRegressionRequested = true; // 200 ms a move
-    Window()->ExecuteCommand(275);
+    ChooseMenuCommand(CMD_ANIMATE_MAIN_VARIANT);
     EXPECT_TRUE(IsMenuItemEnabled(278));
     ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 10000));
     const TChessboard* board = GetShownBoard();
@@ -227,21 +232,24 @@ TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
     EXPECT_EQ(board->m_LastMove.m_cTo, 27);
     EXPECT_EQ(GetStatusText(), L"The stored variant is too long: 4 moves");
 
-    // Again from the start: paused after the first move it stays; stopped it ends early.
-    Window()->ExecuteCommand(275);
+    // Again from the start: paused after the first move it stays; stopped it ends early. At
+    // the usual pace (1.6 s a move): a command chosen by keys from the menu takes a second.
+    g_bRegressionRequested = false;
+    ChooseMenuCommand(CMD_ANIMATE_MAIN_VARIANT);
     ASSERT_TRUE(PumpUntil([] { return GetShownBoard()->m_shPliesLeft == 4; }, 5000));
     EXPECT_TRUE(IsMenuItemEnabled(143));
-    Window()->ExecuteCommand(143);
+    ChooseMenuCommand(CMD_PAUSE_SOLVING);
     EXPECT_EQ(g_cVariantAnimationState, 2);
     EXPECT_TRUE(IsMenuItemEnabled(144));
     EXPECT_FALSE(IsMenuItemEnabled(143));
-    PumpFor(300);
+    // The move in progress is played out; then the board stays for longer than a move takes.
+    ASSERT_TRUE(PumpUntil([] { return !g_bBoardMoveInProgress.load(); }, 5000));
     const uint16_t paused = GetShownBoard()->m_shPliesLeft;
-    PumpFor(700);
+    PumpFor(1700);
     EXPECT_EQ(GetShownBoard()->m_shPliesLeft, paused);
-    Window()->ExecuteCommand(144);
+    ChooseMenuCommand(CMD_RESUME_SOLVING);
     EXPECT_EQ(g_cVariantAnimationState, 1);
-    Window()->ExecuteCommand(278);
+    ChooseMenuCommand(CMD_STOP_VARIANT_ANIMATION);
     ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 5000));
     EXPECT_GT(GetShownBoard()->m_shPliesLeft, 0);
     g_bRegressionRequested = false;
@@ -250,14 +258,16 @@ TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
 TEST_F(WindowVariants, CommentEditorTakesOutBrackets)
 {
     TChessProblem* problem = GetCurrentProblem();
-    // At the start position there is no move to comment.
-    Window()->ExecuteCommand(176);
+    // At the start position there is no move to comment: the item is disabled, so no input
+    // reaches the command; the command itself refuses as well.
+    EXPECT_FALSE(IsMenuItemEnabled(CMD_EDIT_MOVE_COMMENT));
+    Window()->ExecuteCommand(CMD_EDIT_MOVE_COMMENT);
     EXPECT_FALSE(IsCommentEditorOpen());
     EXPECT_TRUE(g_vShownBoxes.empty());
 
-    Window()->ExecuteCommand(274);
-    Window()->ExecuteCommand(151);
-    Window()->ExecuteCommand(176);
+    ChooseMenuCommand(CMD_SHOW_MAIN_VARIANT);
+    ClickInWindow(REDO_MOVE_BUTTON);
+    ChooseMenuCommand(CMD_EDIT_MOVE_COMMENT);
     ASSERT_TRUE(IsCommentEditorOpen());
     wxTextCtrl* editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(505));
     ASSERT_NE(editor, nullptr);
@@ -270,7 +280,7 @@ TEST_F(WindowVariants, CommentEditorTakesOutBrackets)
     EXPECT_FALSE(IsCommentEditorOpen());
     EXPECT_EQ(main.m_vMoves[0].m_sComment, L"quiet");
 
-    Window()->ExecuteCommand(176);
+    ChooseMenuCommand(CMD_EDIT_MOVE_COMMENT);
     editor = dynamic_cast<wxTextCtrl*>(g_pMainWindow.load()->FindWindow(505));
     ASSERT_NE(editor, nullptr);
     editor->SetValue("a]b");
@@ -288,11 +298,11 @@ TEST_F(WindowVariants, RenameFollowsTheBestVariantAndRefusesATakenName)
 {
     TChessProblem* problem = GetCurrentProblem();
     // The shown line with its redo moves follows the main variant furthest: nothing to rename.
-    Window()->ExecuteCommand(276);
+    ChooseMenuCommand(CMD_SHOW_VARIANT);
     Enter(504, L"Main variant");
-    Window()->ExecuteCommand(151);
-    Window()->ExecuteCommand(151);
-    Window()->ExecuteCommand(279);
+    ClickInWindow(REDO_MOVE_BUTTON);
+    ClickInWindow(REDO_MOVE_BUTTON);
+    Window()->ExecuteCommand(279); // the rename has no key, menu item or button to reach it by
     Enter(504, L"Other");
     EXPECT_EQ(problem->m_mapVariants.count(L"Other"), 0u);
 
@@ -301,13 +311,13 @@ TEST_F(WindowVariants, RenameFollowsTheBestVariantAndRefusesATakenName)
     problem->m_mapVariants[L"Mine"] = problem->m_mapVariants[L"Main variant"];
     problem->m_mapVariants[L"Mine"].m_sName = L"Mine";
     problem->m_mapVariants.erase(L"Main variant");
-    Window()->ExecuteCommand(279);
+    Window()->ExecuteCommand(279); // (no input reaches the rename)
     ASSERT_EQ(Editor(504)->GetValue(), "Mine");
     g_vShownBoxes.clear();
     Enter(504, L"Bad");
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Cannot rename variant \"Mine\" to \"Bad\" (such variant already exists)");
-    Window()->ExecuteCommand(279);
+    Window()->ExecuteCommand(279); // (no input reaches the rename)
     Enter(504, L"Yours");
     EXPECT_EQ(problem->m_mapVariants.count(L"Mine"), 0u);
     EXPECT_EQ(problem->m_mapVariants.count(L"Yours"), 1u);
@@ -315,7 +325,23 @@ TEST_F(WindowVariants, RenameFollowsTheBestVariantAndRefusesATakenName)
 
 TEST_F(WindowVariants, NewProblemFromTheInitialPosition)
 {
-    Window()->ExecuteCommand(166);
+    // The item is there when the customized version starts with Ctrl and Shift held.
+    CloseWindow();
+    const std::string options = GetProgramOptionsPath();
+    WriteTextFile(options, "[chess]\nLanguageId=1\nCustomizedVersion=1\n");
+    {
+        wxUIActionSimulator sim;
+        sim.KeyDown(WXK_CONTROL);
+        sim.KeyDown(WXK_SHIFT);
+        PumpUntil([] { return wxGetKeyState(WXK_CONTROL) && wxGetKeyState(WXK_SHIFT); }, 2000);
+        OpenWindow(NarrowToWide(m_sPath));
+        sim.KeyUp(WXK_SHIFT);
+        sim.KeyUp(WXK_CONTROL);
+        PumpUntil([] { return !wxGetKeyState(WXK_CONTROL) && !wxGetKeyState(WXK_SHIFT); }, 2000);
+    }
+    std::filesystem::remove(options);
+    g_ProgramOptions.CustomizedVersion = false;
+    ASSERT_TRUE(ChooseMenuCommand(CMD_NEW_PROBLEM_FROM_INITIAL_POSITION));
     TChessProblem* problem = GetCurrentProblem();
     EXPECT_EQ(problem->m_nNumber, 3u);
     EXPECT_EQ(problem->m_cProblemType, 4);

@@ -32,8 +32,7 @@ TEST(WindowRedoListThreads, TakeBackAndRedoWhileASolvingThreadPlaysIntoTheRedoLi
     const std::string path = TestDirectory() + "/redo_threads.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #3\n{\n\tFEN: 4k3/4p3/8/8/8/8/4P3/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    window->ExecuteCommand(137); // play mode
+    ClickInWindow(SET_UP_TOOL); // play mode
     TChessProblem* problem = GetCurrentProblem();
     ASSERT_NE(problem, nullptr);
     const uint32_t number = problem->m_nNumber;
@@ -56,29 +55,29 @@ TEST(WindowRedoListThreads, TakeBackAndRedoWhileASolvingThreadPlaysIntoTheRedoLi
             if (g_pDisplayedChessboard == start)
                 g_mapRedoLists[number] = line;
         }
-        window->ExecuteCommand(151);
-        window->ExecuteCommand(151);
-        window->ExecuteCommand(150);
-        window->ExecuteCommand(150);
+        ClickInWindow(REDO_MOVE_BUTTON);
+        ClickInWindow(REDO_MOVE_BUTTON);
+        ClickInWindow(MOVE_BACK_BUTTON);
+        ClickInWindow(MOVE_BACK_BUTTON);
     }
     bStop = true;
     solving.join();
     EXPECT_EQ(g_vShownBoxes.size(), boxesBefore) << "the redo list never held a move the board refuses";
 
     // Alone again, the commands keep the list in step with the board.
-    window->ExecuteCommand(150);
-    window->ExecuteCommand(150);
+    ClickInWindow(MOVE_BACK_BUTTON);
+    ClickInWindow(MOVE_BACK_BUTTON);
     ASSERT_EQ(GetShownBoard(), start);
     {
         CCriticalSectionGuard display(g_csDisplay);
         g_mapRedoLists[number] = line;
     }
-    window->ExecuteCommand(151);
-    window->ExecuteCommand(151);
+    ClickInWindow(REDO_MOVE_BUTTON);
+    ClickInWindow(REDO_MOVE_BUTTON);
     EXPECT_EQ(GetShownBoard()->m_cFields[E4], FIGURE_WHITE | FIGURE_PAWN);
     EXPECT_EQ(GetShownBoard()->m_cFields[E5], FIGURE_BLACK | FIGURE_PAWN);
     EXPECT_EQ(RedoListSize(number), 0u);
-    window->ExecuteCommand(150);
+    ClickInWindow(MOVE_BACK_BUTTON);
     EXPECT_EQ(RedoListSize(number), 1u);
     EXPECT_EQ(GetShownBoard()->m_cFields[E5], 0);
     CloseWindow();

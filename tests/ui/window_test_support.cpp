@@ -8,8 +8,10 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/evtloop.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +169,172 @@ void PressKey(int keyCode, int modifiers)
     // A command that opens a modal dialog returns only when the dialog is gone.
     PumpUntil([window, before] { return g_pMainWindow.load() != window || window->GetHandledKeys() > before; }, 5000);
     PumpFor(50);
+}
+
+namespace {
+
+// What the menus reported while a command was chosen from them.
+struct TMenuWatch {
+    wxMenu* m_pOpened = nullptr; // the menu shown last
+    int m_nHighlighted = wxID_NONE;
+    uint64_t m_nHighlights = 0;
+    int m_nWanted = wxID_NONE;
+    uint64_t m_nChosen = 0; // commands of the wanted item that reached the window
+
+    void OnOpen(wxMenuEvent& event)
+    {
+        m_pOpened = event.GetMenu();
+        event.Skip();
+    }
+    void OnHighlight(wxMenuEvent& event)
+    {
+        if (event.GetMenuId() != wxID_NONE) {
+            m_nHighlighted = event.GetMenuId();
+            ++m_nHighlights;
+        }
+        event.Skip();
+    }
+    void OnCommand(wxCommandEvent& event)
+    {
+        m_nChosen += event.GetId() == m_nWanted;
+        event.Skip();
+    }
+};
+
+// A key to the open menu (it holds the keyboard, so the window counts no keys meanwhile).
+void PressMenuKey(int keyCode, const std::function<bool()>& done)
+{
+    wxUIActionSimulator().Char(keyCode);
+    PumpUntil(done, 5000);
+}
+
+// The items that Up and Down stop at: no separators, no disabled items.
+std::vector<wxMenuItem*> SelectableItems(wxMenu* menu)
+{
+    std::vector<wxMenuItem*> items;
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (!item->IsSeparator() && item->IsEnabled())
+            items.push_back(item);
+    return items;
+}
+
+} // namespace
+
+bool ChooseMenuCommand(int id)
+{
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    wxMenuBar* bar = window ? window->GetMenuBar() : nullptr;
+    wxMenu* owner = nullptr;
+    wxMenuItem* item = bar ? bar->FindItem(id, &owner) : nullptr;
+    if (!item || !owner) {
+        ADD_FAILURE() << "no menu item " << id;
+        return false;
+    }
+    // The menu states follow a change by a posted refresh: a user waits for the item too.
+    if (!PumpUntil([bar, id] { return bar->IsEnabled(id); }, 3000)) {
+        ADD_FAILURE() << "menu item " << id << " is disabled";
+        return false;
+    }
+    // The menus from the menu bar's down to the item's own.
+    std::vector<wxMenu*> chain;
+    for (wxMenu* menu = owner; menu; menu = menu->GetParent())
+        chain.insert(chain.begin(), menu);
+    int top = -1;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        if (bar->GetMenu(i) == chain.front())
+            top = static_cast<int>(i);
+    if (top < 0) {
+        ADD_FAILURE() << "menu item " << id << " is in no menu of the bar";
+        return false;
+    }
+
+    TMenuWatch watch;
+    watch.m_nWanted = id;
+    window->Bind(wxEVT_MENU_OPEN, &TMenuWatch::OnOpen, &watch);
+    window->Bind(wxEVT_MENU_HIGHLIGHT, &TMenuWatch::OnHighlight, &watch);
+    window->Bind(wxEVT_MENU, &TMenuWatch::OnCommand, &watch);
+    auto unbind = [&] {
+        if (g_pMainWindow.load() != window)
+            return;
+        window->Unbind(wxEVT_MENU_OPEN, &TMenuWatch::OnOpen, &watch);
+        window->Unbind(wxEVT_MENU_HIGHLIGHT, &TMenuWatch::OnHighlight, &watch);
+        window->Unbind(wxEVT_MENU, &TMenuWatch::OnCommand, &watch);
+    };
+
+    bool bThere = false;
+    auto opened = [&watch](wxMenu* menu) { return [&watch, menu] { return watch.m_pOpened == menu; }; };
+    // F10 opens the first menu of the bar; Right goes on to the next one, Left to the one
+    // before (round to the last). Right in a menu whose first item is a submenu (the toolkit
+    // may have selected it) would open the submenu instead, so that way is taken only when it
+    // passes no such menu.
+    const int count = static_cast<int>(bar->GetMenuCount());
+    bool bRightSafe = true;
+    for (int i = 0; i < top; ++i) {
+        const std::vector<wxMenuItem*> items = SelectableItems(bar->GetMenu(i));
+        bRightSafe &= items.empty() || !items.front()->IsSubMenu();
+    }
+    const bool bRight = bRightSafe && top <= count - top;
+    PressMenuKey(WXK_F10, opened(bar->GetMenu(0)));
+    for (int step = 1, at = 0; step <= (bRight ? top : (count - top) % count) && watch.m_pOpened == bar->GetMenu(at); ++step) {
+        at = bRight ? at + 1 : (at + count - 1) % count;
+        PressMenuKey(bRight ? WXK_RIGHT : WXK_LEFT, opened(bar->GetMenu(at)));
+    }
+    if (watch.m_pOpened == chain.front()) {
+        bThere = true;
+        for (size_t level = 0; bThere && level < chain.size(); ++level) {
+            wxMenu* menu = chain[level];
+            // The item to reach in this menu: the target, or the submenu on the way to it.
+            int wanted = id;
+            if (level + 1 < chain.size())
+                for (wxMenuItem* entry : menu->GetMenuItems())
+                    if (entry->GetSubMenu() == chain[level + 1])
+                        wanted = entry->GetId();
+            // Down and Up skip separators and disabled items and wrap round: one pass, the
+            // shorter way, gets there.
+            const std::vector<wxMenuItem*> items = SelectableItems(menu);
+            const auto at = std::find_if(items.begin(), items.end(), [wanted](wxMenuItem* entry) { return entry->GetId() == wanted; });
+            const bool bUp = at - items.begin() > items.end() - at;
+            const int steps = static_cast<int>(items.size()) + 1;
+            for (int step = 0; step < steps && watch.m_nHighlighted != wanted; ++step) {
+                const uint64_t before = watch.m_nHighlights;
+                PressMenuKey(bUp ? WXK_UP : WXK_DOWN, [&watch, before] { return watch.m_nHighlights > before; });
+            }
+            bThere = watch.m_nHighlighted == wanted;
+            if (bThere && level + 1 < chain.size()) {
+                PressMenuKey(WXK_RIGHT, opened(chain[level + 1]));
+                bThere = watch.m_pOpened == chain[level + 1];
+            }
+        }
+    }
+    if (!bThere) {
+        ADD_FAILURE() << "the keys did not reach menu item " << id << " (highlighted " << watch.m_nHighlighted << ")";
+        for (size_t i = 0; i <= chain.size(); ++i) {
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+            PumpFor(100);
+        }
+        unbind();
+        return false;
+    }
+    // Return chooses the item; a command that opens a modal dialog returns when it is gone.
+    PressMenuKey(WXK_RETURN, [&watch, window] { return g_pMainWindow.load() != window || watch.m_nChosen > 0; });
+    const bool bChosen = watch.m_nChosen > 0 || g_pMainWindow.load() != window;
+    unbind();
+    EXPECT_TRUE(bChosen) << "menu item " << id << " was not chosen";
+    return bChosen;
+}
+
+void ClickInWindow(const wxPoint& client, int button)
+{
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    wxUIActionSimulator sim;
+    const wxPoint screen = window->ClientToScreen(client);
+    if (wxGetMousePosition() != screen) {
+        sim.MouseMove(screen);
+        PumpUntil([screen] { return wxGetMousePosition() == screen; }, 2000);
+    }
+    const uint64_t before = window->GetHandledReleases();
+    sim.MouseClick(button);
+    PumpUntil([window, before] { return g_pMainWindow.load() != window || window->GetHandledReleases() > before; }, 5000);
 }
 
 wxPoint FieldCentre(int field)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/main_window.h"
+#include "ui/menu_commands.h"
 #include "ui/program_startup.h"
 #include "ui/window_state.h"
 
@@ -59,6 +60,21 @@ void CloseWindow();
 
 // A real key press (wxMOD_ flags) to the focused window; returns when the window has taken it.
 void PressKey(int keyCode, int modifiers = 0);
+// Chooses the menu-bar item of the command as the user does by keyboard: F10 opens the menu bar,
+// Right or Left walks to the item's menu (Right into a submenu), Down or Up to the item, Return
+// chooses it. Returns once the window has carried the command out; false, with a test failure,
+// when the item is missing or stays disabled or the walk did not get there.
+bool ChooseMenuCommand(int id);
+// A real click (wxMOUSE_BTN_) at a client point; returns when the window has taken the release.
+void ClickInWindow(const wxPoint& client, int button = 1);
+// Points of the window's tool buttons.
+inline const wxPoint SET_UP_TOOL(417, 450);        // set-up mode on or off ("Set" / "OK")
+inline const wxPoint MOVE_BACK_BUTTON(444, 109);   // "<<"
+inline const wxPoint REDO_MOVE_BUTTON(478, 110);   // ">>"
+inline const wxPoint STIPULATION_UP_ARROW(STIPULATION_ARROWS_LEFT + 10, 5);
+inline const wxPoint DESCRIPTION_POINT(500, 437);  // the description below the moves: its editor
+// The upper half of the thread-peek button (shown while solving): the next thread.
+inline const wxPoint NEXT_PEEKED_THREAD(THREAD_PEEK_LEFT + 10, THREAD_PEEK_TOP + 4);
 // What the screen shows of the window's client area.
 wxImage TakeScreenshot();
 // The client point of the middle of a field (a1 = 0) as the board is shown now.
