@@ -5,6 +5,7 @@
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"
+#include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"
 
 #include <gtest/gtest.h>
@@ -27,28 +28,9 @@ int8_t Search(TChessboard* node, uint16_t budget)
     return FindMateFFM<nKind, false, -1, false, false, 9>(node, budget);
 }
 
-struct FFMKindRulesK01 : ::testing::Test, TSearchSetup {
-    TMove m_Dealt{};
+struct FFMKindRulesK01 : ::testing::Test, TFFMNodeSetup {
     std::vector<TChessboard> m_Checks;
 
-    void Prepare(const std::string& fen, uint16_t plies, uint8_t kind)
-    {
-        SetUpFen(fen, plies);
-        context.m_cFindForcedMateKind = kind;
-        context.m_nThreadNumber = 0;
-        root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-        root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-        ClearRegister();
-    }
-    // The node's only candidate, as a worker's dealt slice.
-    void Deal(const TMove& move)
-    {
-        m_Dealt = move;
-        context.m_cPresetMovesFlag = 2;
-        context.m_cPresetMoveCount = 1;
-        context.m_pPresetMoves = &m_Dealt;
-    }
     // Eight pairs above the root stand for a run of White knight checks (each to the knight's
     // field, the board before holding a figure there: a capture) and Black moves to an empty
     // field; the root then repeats the position before the run.
@@ -117,7 +99,7 @@ TEST_F(FFMKindRulesK01, TheLineWidensTheListsOfKindsZeroAndOne)
     for (const auto& c : cases) {
         for (const uint8_t kind : {0, 1}) {
             SCOPED_TRACE(std::string(c.m_sWhat) + " kind " + std::to_string(kind));
-            Prepare("7k/8/8/8/8/8/6p1/K5R1 w - - 0 1", c.m_shPlies, kind);
+            SetUpSearch("7k/8/8/8/8/8/6p1/K5R1 w - - 0 1", c.m_shPlies, kind);
             TChessboard* node = &root;
             for (size_t i = 0; i < c.m_Moves.size() && node; ++i)
                 node = i % 2 == 0 ? White(*node, c.m_Moves[i]) : Black(*node, c.m_Moves[i]);
@@ -141,13 +123,13 @@ TEST_F(FFMKindRulesK01, KindZeroSearchesOnlyChecksEvenWhenDealtOtherMoves)
     // Every legal first move of the king walk dealt alone to a top node of five plies (its
     // replies' nodes search three plies in full): kind 0 mates exactly with the checks that
     // mate, kind 1 exactly with the moves that mate.
-    Prepare(KING_WALK, 5, 0);
+    SetUpSearch(KING_WALK, 5, 0);
     TMove moves[MAX_MOVES];
     const int n = root.RemoveIllegalWhiteMoves(moves, root.GenerateAllWhiteMoves(moves));
     ASSERT_GT(n, 10);
     int quietMates = 0;
     for (int i = 0; i < n; ++i) {
-        Prepare(KING_WALK, 5, 0);
+        SetUpSearch(KING_WALK, 5, 0);
         TChessboard* after = root.CopyToNextSlot();
         TMove made = moves[i];
         ASSERT_TRUE(after->MakeWhiteMove(made));
@@ -161,7 +143,7 @@ TEST_F(FFMKindRulesK01, KindZeroSearchesOnlyChecksEvenWhenDealtOtherMoves)
         SCOPED_TRACE(std::to_string(moves[i].m_cFrom) + "-" + std::to_string(moves[i].m_cTo));
         Deal(moves[i]);
         EXPECT_EQ(Search<0>(&root, 3), bCheck && bMates ? RESULT_MATE : RESULT_NO_MATE);
-        Prepare(KING_WALK, 5, 1);
+        SetUpSearch(KING_WALK, 5, 1);
         Deal(moves[i]);
         EXPECT_EQ(Search<1>(&root, 3), bMates ? RESULT_MATE : RESULT_NO_MATE);
     }
@@ -173,14 +155,14 @@ TEST_F(FFMKindRulesK01, KnightCheckRetryFindsRealMatesAndRestoresTheKind)
     // Four moves: the node's pre-check sees three, and its replies' kind-0 nodes play checks
     // only, so kind 0 alone misses the quiet second move. After a run of knight checks every
     // unanswered reply is asked again as kind 3, which plays it. The mate is a real one.
-    Prepare(QUIET_SECOND_MOVE, 7, 0);
+    SetUpSearch(QUIET_SECOND_MOVE, 7, 0);
     ASSERT_EQ(FindMate(&root, false), RESULT_MATE);
     ASSERT_FALSE(BruteWhiteMates(BruteFrom(root), 5));
     const uint8_t knight = Field("e5"), empty = Field("h8");
     for (const uint8_t kind : {0, 1}) {
         for (const bool bRepeats : {false, true}) {
             SCOPED_TRACE(std::to_string(kind) + (bRepeats ? " after knight checks" : ""));
-            Prepare(QUIET_SECOND_MOVE, 7, kind);
+            SetUpSearch(QUIET_SECOND_MOVE, 7, kind);
             if (bRepeats)
                 RepeatAfterKnightChecks(knight, empty);
             ASSERT_EQ(root.IsRepetitionAfterWhiteKnightChecks(8), bRepeats);
@@ -191,7 +173,7 @@ TEST_F(FFMKindRulesK01, KnightCheckRetryFindsRealMatesAndRestoresTheKind)
 
             // Qf5-b1+ fails (Kxb1): the reply that refuted it is left over in its slot, with the
             // key of kind 3 after a retry, of the node's own kind without one.
-            Prepare(QUIET_SECOND_MOVE, 7, kind);
+            SetUpSearch(QUIET_SECOND_MOVE, 7, kind);
             if (bRepeats)
                 RepeatAfterKnightChecks(knight, empty);
             Deal(TMove{Field("f5"), Field("b1"), 0, 0});

@@ -7,6 +7,7 @@
 #include "search/engine_control.h"
 #include "search/search_internal.h"
 #include "search/search_setup.h"
+#include "search_template/ffm_node_setup.h"
 #include "search_template/ffm_node_phase_rules.h"
 #include "search_template/find_mate_ffm.h"
 
@@ -32,26 +33,7 @@ int8_t SearchKindTwoRoot(TChessboard* root, uint16_t budget)
     return FindMateFFM<2, false, -1, true, false, -11>(root, budget);
 }
 
-struct KindRulesK23Test : ::testing::Test, TSearchSetup {
-    void SetUpSearch(const std::string& fen, uint16_t plies, uint8_t kind)
-    {
-        SetUpFen(fen, plies);
-        context.m_cFindForcedMateKind = kind;
-        context.m_nThreadNumber = 0;
-        root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-        root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-        ClearRegister();
-    }
-    // The node's only candidate, as a worker's dealt slice: the builders are left out.
-    TMove m_Preset{};
-    void PresetOnly(const char* move)
-    {
-        m_Preset = ParseMove(move);
-        context.m_cPresetMovesFlag = 2;
-        context.m_cPresetMoveCount = 1;
-        context.m_pPresetMoves = &m_Preset;
-    }
+struct KindRulesK23Test : ::testing::Test, TFFMNodeSetup {
     template <uint8_t nKind>
     int8_t SearchPreset(const std::string& fen, const char* move)
     {

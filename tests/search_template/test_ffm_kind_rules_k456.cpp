@@ -8,6 +8,7 @@
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"
+#include "search_template/ffm_node_setup.h"
 #include "search_template/ffm_node_phase_rules.h"
 #include "search_template/find_mate_ffm.h"
 
@@ -22,22 +23,7 @@ namespace {
 
 constexpr uint16_t ROOT_BUDGET = 0x7FFE;
 
-// A budget that leaves a node of so many plies to its White loop (the pre-check looks two
-// plies short of it).
-uint16_t LoopBudget(uint16_t plies) { return static_cast<uint16_t>((plies + 1) / 2); }
-
-struct KindRulesTest : ::testing::Test, TSearchSetup {
-    void SetUpSearch(const std::string& fen, uint16_t plies, uint8_t kind)
-    {
-        SetUpFen(fen, plies);
-        context.m_cFindForcedMateKind = kind;
-        context.m_nThreadNumber = 0;
-        root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-        root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-        ClearRegister();
-    }
-};
+struct KindRulesTest : ::testing::Test, TFFMNodeSetup {};
 
 // The instances a kind is tried in: each flavour once, the clamp and both quicker-mate depths,
 // with and without the register (emptied before each, so that no form answers from another's

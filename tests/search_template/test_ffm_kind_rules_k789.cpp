@@ -6,6 +6,7 @@
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"
+#include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"
 
 #include <gtest/gtest.h>
@@ -18,30 +19,8 @@
 
 namespace {
 
-struct FFMKindRulesTest : ::testing::Test, TSearchSetup {
-    void SetUpSearch(const std::string& fen, uint16_t plies, uint8_t kind)
-    {
-        SetUpFen(fen, plies);
-        context.m_cFindForcedMateKind = kind;
-        context.m_nThreadNumber = 0;
-        root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-        root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-        ClearRegister();
-    }
-    // The node as a worker's top node whose dealt slice is this one move.
-    TMove m_Preset{};
-    void PresetOnly(const char* move)
-    {
-        m_Preset = ParseMove(move);
-        context.m_cPresetMovesFlag = 2;
-        context.m_cPresetMoveCount = 1;
-        context.m_pPresetMoves = &m_Preset;
-    }
+struct FFMKindRulesTest : ::testing::Test, TFFMNodeSetup {
 };
-
-// The budget that leaves the mates of so many plies to the node's White loop.
-uint16_t LoopBudget(uint16_t plies) { return static_cast<uint16_t>((plies + 1) / 2); }
 
 // The results of a kind's instances that differ in the steps kinds 7-9 shape: both quicker-mate
 // depths, register on and off, the queen clamp, the three VerifyHeuristics flavours.

@@ -6,6 +6,7 @@
 #include "search/moves_logger.h"
 #include "search/search_internal.h"
 #include "search/search_setup.h"
+#include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"
 #include "search_template/multithreading_level_ffm.h"
 
@@ -56,35 +57,12 @@ bool BruteMatesByChecks(const TBrutePosition& b, int plies)
     return false;
 }
 
-// Its budget leaves a node of so many plies to its White loop: the pre-check looks two plies
-// short of the node's reach.
-uint16_t LoopBudget(uint16_t plies) { return static_cast<uint16_t>((plies + 1) / 2); }
-
 // Mate in three, Kb3-c4 (the table's), with no shorter mate; Black's king shuffles b6-a6.
 constexpr const char* KING_WALK = "8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1";
 // The same after Kb3-c4 Kb6-a6.
 constexpr const char* KING_WALK_AFTER_KEY = "8/6Q1/k7/8/2K5/5R2/8/8 w - - 0 1";
 
-struct FindMateFFMTest : ::testing::Test, TSearchSetup {
-    void SetUpSearch(const std::string& fen, uint16_t plies, uint8_t kind)
-    {
-        SetUpFen(fen, plies);
-        context.m_cFindForcedMateKind = kind;
-        context.m_nThreadNumber = 0;
-        root.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
-        root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-        ClearRegister();
-    }
-    // The node's only candidate, as a worker's dealt slice.
-    TMove m_Preset{};
-    void PresetOnly(const char* move)
-    {
-        m_Preset = ParseMove(move);
-        context.m_cPresetMovesFlag = 2;
-        context.m_cPresetMoveCount = 1;
-        context.m_pPresetMoves = &m_Preset;
-    }
+struct FindMateFFMTest : ::testing::Test, TFFMNodeSetup {
 };
 
 } // namespace
