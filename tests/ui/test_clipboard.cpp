@@ -352,32 +352,7 @@ TEST(NewInstanceFiles, FirstFreeNameAndAProgramStartedWithoutAShell)
 TEST_F(Clipboard, ThePeekedPositionOfASolvingLineIsCopied)
 {
     Open("peek.cp", "UTF-8\n1 #3\n{\n\tDescription: D\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
-    constexpr int A1 = 0, A8 = 56;
-    {
-        // A line under analysis as a solving thread leaves it: Ra1-a8+ and its position.
-        CCriticalSectionGuard display(g_csDisplay);
-        TPeekLineItem item{};
-        item.m_Move = TMove{A1, A8, 0, 0};
-        item.m_sText = "Ra1-a8";
-        item.m_shSkipPly = 5;
-        item.m_shPliesPlayed = 1;
-        std::memcpy(item.m_cFields, g_pDisplayedChessboard->m_cFields, 64);
-        item.m_cFields[A1] = 0;
-        item.m_cFields[A8] = FIGURE_WHITE | FIGURE_ROOK;
-        g_vPeekLine.assign(1, item);
-        g_bStatusTextShown = false;
-    }
-    TakeScreenshot(); // lays the line out
-    wxRect entry;
-    {
-        CCriticalSectionGuard display(g_csDisplay);
-        const int32_t* r = g_vPeekLine[0].m_rcItem;
-        entry = wxRect(wxPoint(r[0], r[1]), wxPoint(r[2], r[3]));
-    }
-    ASSERT_GT(entry.GetWidth(), 10);
-    wxUIActionSimulator sim;
-    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(wxPoint(entry.GetRight() - 5, entry.GetTop() + entry.GetHeight() / 2)));
-    ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == 0; }, 3000));
+    ASSERT_TRUE(HoverPeekedRookMove());
 
     PressKey('C', wxMOD_CONTROL | wxMOD_SHIFT);
     EXPECT_EQ(GetClipboardText(), "R3k3/8/8/8/8/8/8/4K3");
@@ -390,6 +365,7 @@ TEST_F(Clipboard, ThePeekedPositionOfASolvingLineIsCopied)
     Window()->ExecuteCommand(CMD_SHOW_POSITION_ID);
     EXPECT_EQ(GetClipboardText().find("FEN"), std::string::npos); // no FEN line for a peeked position
 
+    wxUIActionSimulator sim;
     sim.MouseMove(g_pMainWindow.load()->ClientToScreen(wxPoint(200, 200)));
     ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == -1; }, 3000));
     {

@@ -1,6 +1,10 @@
 #include "window_test_support.h"
 
+#include "board/locks.h"
 #include "platform/user_folders.h"
+#include "search/task_preparation.h"
+#include "solving/shown_board.h"
+#include "ui/progress_area.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -370,4 +375,35 @@ int main(int argc, char** argv)
     if (chdir("/") == 0)
         std::filesystem::remove_all(g_sTestDirectory);
     return result;
+}
+
+bool HoverPeekedRookMove()
+{
+    constexpr int A1 = 0, A8 = 56;
+    {
+        // A line under analysis as a solving thread leaves it: Ra1-a8+ and its position.
+        CCriticalSectionGuard display(g_csDisplay);
+        TPeekLineItem item{};
+        item.m_Move = TMove{A1, A8, 0, 0};
+        item.m_sText = "Ra1-a8";
+        item.m_shSkipPly = 5;
+        item.m_shPliesPlayed = 1;
+        std::memcpy(item.m_cFields, g_pDisplayedChessboard->m_cFields, 64);
+        item.m_cFields[A1] = 0;
+        item.m_cFields[A8] = FIGURE_WHITE | FIGURE_ROOK;
+        g_vPeekLine.assign(1, item);
+        g_bStatusTextShown = false;
+    }
+    TakeScreenshot(); // lays the line out
+    wxRect entry;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const int32_t* r = g_vPeekLine[0].m_rcItem;
+        entry = wxRect(wxPoint(r[0], r[1]), wxPoint(r[2], r[3]));
+    }
+    if (entry.GetWidth() <= 10)
+        return false;
+    wxUIActionSimulator sim;
+    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(wxPoint(entry.GetRight() - 5, entry.GetTop() + entry.GetHeight() / 2)));
+    return PumpUntil([] { return g_nHoverEntry == 0; }, 3000);
 }

@@ -77,5 +77,8 @@ inline const wxPoint DESCRIPTION_POINT(500, 437);  // the description below the 
 inline const wxPoint NEXT_PEEKED_THREAD(THREAD_PEEK_LEFT + 10, THREAD_PEEK_TOP + 4);
 // What the screen shows of the window's client area.
 wxImage TakeScreenshot();
+// A solving thread's line of one move, Ra1-a8 from the shown position with the rook on a1, as
+// the progress area shows it, and the mouse on that move: true once the window peeks it.
+bool HoverPeekedRookMove();
 // The client point of the middle of a field (a1 = 0) as the board is shown now.
 wxPoint FieldCentre(int field);
