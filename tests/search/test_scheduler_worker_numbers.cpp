@@ -1,40 +1,14 @@
 // Scheduler workers answer to their node thread's number, so siblings share it: a split under
 // one of them must not hand out numbers a sibling's split hands out too, or the stop that ends
 // one sibling's worker (after that sibling found its mate) ends the other's search as well.
-#include "search/engine_control.h"
 #include "search/multithreading_level.h"
-#include "search_setup.h"
+#include "search/scheduler_worker_setup.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The queen and bishop mate in 4 with the quiet Qd3 only; Qb1+ gives the queen away (Kxb1, and
-// a lone bishop never mates).
-const char* const QUEEN_BISHOP = "8/8/3B2K1/5Q2/8/8/1k6/8 w - - 0 1";
-
-struct SchedulerWorkerNumbersThreads : ::testing::Test, TSearchSetup {
-    TChessboard* node = nullptr;
-    TMove list[MAX_MOVES];
-
-    // The node as a scheduler worker of thread 3 has it (two threads per level); its two
-    // candidates are the key and the queen sacrifice, one per worker of a split.
-    void SetUpWorker(int16_t schedulerNodePlies)
-    {
-        SetUpFen(QUEEN_BISHOP, 7);
-        root.m_shPliesAtRoot = static_cast<uint16_t>(root.m_shPliesLeft + 10);
-        node = &context.m_pBoards[root.m_shPliesLeft + 1];
-        *node = root;
-        node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_cThreadsPerLevel = 2;
-        context.m_nThreadNumber = 3;
-        context.m_shSchedulerNodePlies = schedulerNodePlies;
-        list[0] = ParseMove("f5d3");
-        list[1] = ParseMove("f5b1");
-        ClearRegister();
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-    }
+struct SchedulerWorkerNumbersThreads : ::testing::Test, TSchedulerWorkerSetup {
     // The node's answer as its search takes it: the split's, or its own search when unsplit.
     int8_t Answer()
     {

@@ -1,36 +1,13 @@
 // The FindMateFFM fan-out under a scheduler worker: the worker shares its number with its
 // siblings, so a split there would share its workers' numbers with a sibling's split too.
-#include "search/engine_control.h"
-#include "search/search_setup.h"
 #include "search_template/multithreading_level_ffm.h"
+#include "search/scheduler_worker_setup.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-// The queen and bishop mate in 4 with the quiet Qd3 only; Qb1+ gives the queen away.
-const char* const QUEEN_BISHOP = "8/8/3B2K1/5Q2/8/8/1k6/8 w - - 0 1";
-
-struct FanOutUnderSchedulerThreads : ::testing::Test, TSearchSetup {
-    TChessboard* node = nullptr;
-    TMove list[255];
-
-    void SetUpWorker(int16_t schedulerNodePlies)
-    {
-        SetUpFen(QUEEN_BISHOP, 7);
-        root.m_shPliesAtRoot = static_cast<uint16_t>(root.m_shPliesLeft + 10);
-        node = &context.m_pBoards[root.m_shPliesLeft + 1];
-        *node = root;
-        node->m_pPrevious = nullptr;
-        context.m_pRootBoard = node;
-        context.m_cThreadsPerLevel = 2;
-        context.m_nThreadNumber = 3;
-        context.m_shSchedulerNodePlies = schedulerNodePlies;
-        list[0] = ParseMove("f5d3");
-        list[1] = ParseMove("f5b1");
-        ClearRegister();
-        WriteEngineState(&problem, SCHEDULER_RUN, -1);
-    }
+struct FanOutUnderSchedulerThreads : ::testing::Test, TSchedulerWorkerSetup {
     int8_t Answer()
     {
         // The kind-2 form of the kinds 7-9 roots: it runs no quicker-mate look of the whole node
