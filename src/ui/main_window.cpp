@@ -1034,6 +1034,10 @@ void TMainWindow::ExecuteCommand(int id)
     case CMD_TYPE_SELFMATE: SetProblemTypeCommand(true); break;
     case CMD_SHOW_POSITION_ID: ShowPositionIdCommand(); break;
     case CMD_MAX_MATE_NEXT_POSITION: ShowMaxMatePositionCommand(false); break;
+    case CMD_GLOBAL_REGISTER_STATUS: ShowGlobalRegisterStatusCommand(); break;
+    case CMD_POSITION_INFORMATION: ShowPositionInfoCommand(); break;
+    case CMD_NEXT_POSITION_OF_TYPE: GoToAdjacentPositionOfTypeCommand(+1); break;
+    case CMD_PREVIOUS_POSITION_OF_TYPE: GoToAdjacentPositionOfTypeCommand(-1); break;
     case CMD_MAX_MATE_PREVIOUS_POSITION: ShowMaxMatePositionCommand(true); break;
     case CMD_VERIFY_GENERATED_DATA: VerifyPrecalculatedDataCommand(false); break;
     case CMD_VERIFY_PARTIAL_DATA: VerifyPrecalculatedDataCommand(true); break;

@@ -160,6 +160,29 @@ void ShowMaxMatePositionCommand(bool bPrevious)
     InvalidateMainWindow();
 }
 
+void ShowGlobalRegisterStatusCommand()
+{
+    ShowGlobalRegisterStatus();
+}
+
+void ShowPositionInfoCommand()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (problem && problem->m_pCurrentChessboard)
+        ShowPositionInfo(*problem->m_pCurrentChessboard);
+}
+
+void GoToAdjacentPositionOfTypeCommand(int step)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    // The solve reads the shown board: it is not replaced meanwhile (the menu is disabled then).
+    if (!problem || !problem->m_pCurrentChessboard || IsCurrentProblemBeingSolved())
+        return;
+    GoToAdjacentPositionOfType(*problem->m_pCurrentChessboard, step);
+    InvalidateMainWindow();
+    ShowPositionInfo(*problem->m_pCurrentChessboard);
+}
+
 void VerifyPrecalculatedDataCommand(bool bPartial)
 {
     TChessProblem* problem = GetCurrentProblem();
