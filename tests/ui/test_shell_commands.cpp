@@ -468,47 +468,15 @@ TEST_F(ShellCommands, AboutBoxOpensFromTheHelpMenuAndClosesByKey)
     UpdateMenusAndButtons();
 
     // The real box, closed by Escape.
-    struct TWatch : wxModalDialogHook {
-        wxDialog* m_pDialog = nullptr;
-        wxString m_sTitle;
-        bool m_bShown = false;
-        int Enter(wxDialog* dialog) override
-        {
-            m_pDialog = dialog;
-            m_sTitle = dialog->GetTitle();
-            m_bShown = true;
-            return wxID_NONE;
-        }
-        void Exit(wxDialog*) override { m_pDialog = nullptr; }
-    } watch;
-    watch.Register();
-    bool bForced = false;
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!watch.m_pDialog)
-            return;
-        if (++ticks == 5) {
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-        } else if (ticks > 60) {
-            bForced = true;
-            watch.m_pDialog->EndModal(wxID_OK);
-        }
-    });
-    timer.Start(100);
     SetMessageBoxHook(nullptr);
-    ChooseMenuCommand(CMD_ABOUT);
-    PumpUntil([&] { return watch.m_bShown && !watch.m_pDialog; }, 10000);
+    const TEscapedDialog box = CloseDialogByEscape([] { ChooseMenuCommand(CMD_ABOUT); }, 5);
     SetMessageBoxHook([](const std::wstring& t, const std::wstring& caption, unsigned buttons) {
         g_vShownBoxes.push_back({t, caption, buttons});
         return g_nBoxAnswer;
     });
-    timer.Stop();
-    watch.Unregister();
-    EXPECT_TRUE(watch.m_bShown);
-    EXPECT_EQ(watch.m_sTitle, "About");
-    EXPECT_FALSE(bForced) << "Escape did not close the box";
-    EXPECT_EQ(watch.m_pDialog, nullptr);
+    EXPECT_TRUE(box.m_bShown);
+    EXPECT_EQ(box.m_sTitle, "About");
+    EXPECT_FALSE(box.m_bForced) << "Escape did not close the box";
 }
 
 TEST_F(ShellCommands, MateDoubtfulProbeNamesTheHeuristicsAndChangesNothing)
