@@ -295,9 +295,10 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     EXPECT_EQ(g_vFileDialogs.size(), 1u);
     EXPECT_TRUE(g_vShownBoxes.empty());
     const std::string file = TestDirectory() + "/saved.tmpReg";
+    std::filesystem::remove(file); // left by an earlier run of the test (--gtest_repeat)
     g_sFileDialogAnswer = NarrowToWide(file);
     ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER_AS);
-    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u) << WideToNarrow(g_vShownBoxes.back().m_sText);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"File created: " + g_sFileDialogAnswer);
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto size = std::filesystem::file_size(file);
