@@ -63,7 +63,7 @@ protected:
         const std::string path = TestDirectory() + "/" + name;
         WriteTextFile(path, content);
         OpenWindow(NarrowToWide(path));
-        Window()->ExecuteCommand(CMD_TOGGLE_SETUP_MODE); // accept the start position
+        ChooseMenuCommand(CMD_TOGGLE_SETUP_MODE); // accept the start position
         g_vShownBoxes.clear();
     }
 };
@@ -147,7 +147,7 @@ TEST_F(Clipboard, MirroredPasteOfAMirroredProblemRestoresItsDescription)
 {
     Open("mirror.cp", "UTF-8\n1 #2\n{\n\tDescription: Mirror: Old\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
     PutOnClipboard("1 #2\n{\n\tDescription: Mirror: Old\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}");
-    Window()->ExecuteCommand(CMD_PASTE_MIRRORED);
+    ChooseMenuCommand(CMD_PASTE_MIRRORED);
     EXPECT_EQ(StartPlacement(), "3k4/8/8/8/8/8/8/3K3R");
     EXPECT_EQ(GetCurrentProblem()->m_sDescription, L"Old");
 }
@@ -159,9 +159,9 @@ TEST_F(Clipboard, PlayedMovesAndTransformsOfTheStartPosition)
     PutOnClipboard("Ra1-a8");
     PressKey('V', wxMOD_CONTROL);
     ASSERT_NE(GetShownBoard(), problem->m_pStartChessboard);
-    Window()->ExecuteCommand(CMD_COPY_MOVES_FULL);
+    ChooseMenuCommand(CMD_COPY_MOVES_FULL);
     EXPECT_EQ(GetClipboardText(), "1. Ra1-a8x ");
-    Window()->ExecuteCommand(CMD_COPY_MOVES_SHORT);
+    ChooseMenuCommand(CMD_COPY_MOVES_SHORT);
     EXPECT_EQ(GetClipboardText(), "1. Ra8x ");
 
     // A shift with a move played asks, then works on the start position.
@@ -176,11 +176,11 @@ TEST_F(Clipboard, PlayedMovesAndTransformsOfTheStartPosition)
     EXPECT_EQ(StartPlacement(), "6k1/5ppp/8/8/8/8/8/R5K1");
 
     for (int turn = 0; turn < 4; ++turn)
-        Window()->ExecuteCommand(CMD_ROTATE_POSITION);
+        ChooseMenuCommand(CMD_ROTATE_POSITION);
     EXPECT_EQ(StartPlacement(), "6k1/5ppp/8/8/8/8/8/R5K1");
     EXPECT_EQ(problem->m_sDescription, L"D");
-    Window()->ExecuteCommand(CMD_SWAP_COLOURS);
-    Window()->ExecuteCommand(CMD_SWAP_COLOURS);
+    ChooseMenuCommand(CMD_SWAP_COLOURS);
+    ChooseMenuCommand(CMD_SWAP_COLOURS);
     EXPECT_EQ(StartPlacement(), "6k1/5ppp/8/8/8/8/8/R5K1");
     EXPECT_EQ(problem->m_sDescription, L"B&Wh.swapped: B&Wh.swapped: D");
 }
@@ -194,14 +194,15 @@ TEST_F(Clipboard, SelfmateTypeKeepsTheMovesAndEmptiesTheRegister)
     problem->m_TemporaryRegister.Insert(5, start, true);
     const auto known = [&] { return problem->m_TemporaryRegister.IsMate(5, start, start.m_nSpecialHeuristics, start.m_nHeuristicParams); };
     ASSERT_EQ(known(), 1);
+    // The Selfmate item stays greyed and has no key or button: no input reaches the command.
     Window()->ExecuteCommand(CMD_TYPE_SELFMATE);
     EXPECT_EQ(problem->m_cProblemType, PROBLEM_SELFMATE);
     EXPECT_EQ(problem->m_shPlies, 7);
     EXPECT_EQ(start.m_shPliesAtRoot, 7);
     EXPECT_NE(known(), 1); // mates of a direct mate no longer apply
-    Window()->ExecuteCommand(CMD_TYPE_SELFMATE); // the same type: only the plies again
+    Window()->ExecuteCommand(CMD_TYPE_SELFMATE); // the same type: only the plies again (no input reaches it)
     EXPECT_EQ(problem->m_shPlies, 7);
-    Window()->ExecuteCommand(CMD_TYPE_DIRECT_MATE);
+    ChooseMenuCommand(CMD_TYPE_DIRECT_MATE);
     EXPECT_EQ(problem->m_shPlies, 5);
     EXPECT_EQ(start.m_shPliesAtRoot, 5);
 }
@@ -209,7 +210,7 @@ TEST_F(Clipboard, SelfmateTypeKeepsTheMovesAndEmptiesTheRegister)
 TEST_F(Clipboard, PositionIdIsShownAndCopied)
 {
     Open("id.cp", "UTF-8\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
-    Window()->ExecuteCommand(CMD_SHOW_POSITION_ID);
+    ChooseMenuCommand(CMD_SHOW_POSITION_ID);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     const std::string text = GetClipboardText();
     EXPECT_EQ(text.rfind(" Id: ", 0), 0u);
@@ -239,7 +240,7 @@ TEST_F(Clipboard, VariantsAreCopiedTheMainOneFirstAndTheOthersByWhatTheyShare)
     TChessProblem* problem = GetCurrentProblem();
     PutOnClipboard("Rd1-d2");
     PressKey('V', wxMOD_CONTROL); // a move played: the copy takes it back first
-    Window()->ExecuteCommand(CMD_COPY_VARIANTS_FULL);
+    ChooseMenuCommand(CMD_COPY_VARIANTS_FULL);
     EXPECT_EQ(GetClipboardText(), "1.Rd1-d2 Kh8-g8 2.Rd2-d3 Kg8-h8 3.Rd3-d4\n"
                                   "2.Rd2-e2 Kg8-h8 3.Re2-e3\n"
                                   "2.Rd2-f2\n"
@@ -250,12 +251,12 @@ TEST_F(Clipboard, VariantsAreCopiedTheMainOneFirstAndTheOthersByWhatTheyShare)
     // With a comment the copy asks; Cancel puts an empty text on the clipboard.
     problem->m_mapVariants[L"Gamma"].m_vMoves[1].m_sComment = L"flight";
     g_nBoxAnswer = 2;
-    Window()->ExecuteCommand(CMD_COPY_VARIANTS_SHORT);
+    ChooseMenuCommand(CMD_COPY_VARIANTS_SHORT);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Do you want to include comments?");
     EXPECT_EQ(GetClipboardText(), "");
     g_nBoxAnswer = 6;
-    Window()->ExecuteCommand(CMD_COPY_VARIANTS_SHORT);
+    ChooseMenuCommand(CMD_COPY_VARIANTS_SHORT);
     EXPECT_NE(GetClipboardText().find("1. ...Kh7(flight)"), std::string::npos) << GetClipboardText();
 }
 
@@ -359,10 +360,10 @@ TEST_F(Clipboard, ThePeekedPositionOfASolvingLineIsCopied)
     PressKey('C', wxMOD_CONTROL);
     const std::string text = GetClipboardText();
     EXPECT_EQ(text.rfind("#3\n{  Description: After 1* move(s): D\n  FEN: R3k3/8/8/8/8/8/8/4K3\n}", 0), 0u) << text;
-    Window()->ExecuteCommand(CMD_COPY_FULL_FEN);
+    ChooseMenuCommand(CMD_COPY_FULL_FEN);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"FEN code is unavailable");
-    Window()->ExecuteCommand(CMD_SHOW_POSITION_ID);
+    ChooseMenuCommand(CMD_SHOW_POSITION_ID);
     EXPECT_EQ(GetClipboardText().find("FEN"), std::string::npos); // no FEN line for a peeked position
 
     wxUIActionSimulator sim;

@@ -13,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/filedlg.h>
-#include <wx/modalhook.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 namespace {
@@ -130,42 +127,12 @@ TEST(WindowDriving, ShortcutKeysReachTheirCommands)
 TEST(WindowDriving, CtrlOOpensTheFileDialogAndEscapeClosesIt)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
-    // The dialog runs its own loop (the toolkit's file dialog is no top-level window of ours):
-    // the hook sees it come, and a timer inside its loop presses a real Escape, ending it by
-    // hand only should the key not close it.
-    struct TDialogWatch : wxModalDialogHook {
-        wxDialog* m_pDialog = nullptr;
-        bool m_bShown = false;
-        int Enter(wxDialog* dialog) override
-        {
-            m_pDialog = dialog;
-            m_bShown |= dynamic_cast<wxFileDialog*>(dialog) != nullptr;
-            return wxID_NONE;
-        }
-        void Exit(wxDialog*) override { m_pDialog = nullptr; }
-    } watch;
-    watch.Register();
-    bool bForced = false;
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!watch.m_pDialog)
-            return;
-        if (++ticks == 3) {
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-        } else if (ticks > 60) {
-            bForced = true;
-            watch.m_pDialog->EndModal(wxID_CANCEL);
-        }
-    });
-    timer.Start(100);
+    // The toolkit's file dialog, closed by a real Escape.
     UseTestFileDialogs(false);
-    PressKey('O', wxMOD_CONTROL);
+    const TEscapedDialog dialog = CloseDialogByEscape([] { PressKey('O', wxMOD_CONTROL); });
     UseTestFileDialogs(true);
-    timer.Stop();
-    watch.Unregister();
-    EXPECT_TRUE(watch.m_bShown);
-    EXPECT_FALSE(bForced) << "Escape did not close the dialog";
+    EXPECT_TRUE(dialog.m_bFileDialog);
+    EXPECT_FALSE(dialog.m_bForced) << "Escape did not close the dialog";
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 12u);
     CloseWindow();
 }

@@ -103,10 +103,9 @@ TEST(HeuristicsDialogs, SortIndicationsAreEditedAndChecked)
 TEST(HeuristicsDialogs, CtrlF5AsksForTheHeuristicsAndTheSolveGoesOnWithTheChoice)
 {
     OpenWindow(L"");
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    window->ExecuteCommand(121); // the sample problems
+    ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE); // the sample problems
     for (int i = 0; i < 4; ++i)
-        window->ExecuteCommand(145);
+        PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT); // the next problem
     // Problem 5, #3 (a pass prepares its root moves only from three moves on): Qd3-d8.
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 5u);
     g_vShownBoxes.clear();
@@ -139,10 +138,9 @@ TEST(HeuristicsDialogs, CtrlF5AsksForTheHeuristicsAndTheSolveGoesOnWithTheChoice
 TEST(HeuristicsDialogs, RefusedSelectionKeepsTheDialogShowListsThePassesCancelStopsTheSolve)
 {
     OpenWindow(L"");
-    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    window->ExecuteCommand(121);
+    ChooseMenuCommand(CMD_OPEN_SAMPLE_FILE);
     for (int i = 0; i < 4; ++i)
-        window->ExecuteCommand(145);
+        PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 5u);
     g_vShownBoxes.clear();
 

@@ -47,40 +47,6 @@ uint32_t Shown()
     return GetCurrentProblem() ? GetCurrentProblem()->m_nNumber : 0;
 }
 
-// The user opens the menu bar (F10), goes right to the menu at barPosition and down to the item
-// (the keys pass over separators and greyed items, as the toolkit's do) and takes it.
-void ChooseMenuItem(int barPosition, int id)
-{
-    wxMenu* menu = Window()->GetMenuBar()->GetMenu(static_cast<size_t>(barPosition));
-    int downs = 0;
-    bool bFound = false;
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSeparator() || !item->IsEnabled())
-            continue;
-        ++downs;
-        if (item->GetId() == id) {
-            bFound = true;
-            break;
-        }
-    }
-    ASSERT_TRUE(bFound) << id;
-    const uint64_t before = Window()->GetHandledKeys();
-    wxUIActionSimulator sim;
-    sim.Char(WXK_F10);
-    PumpFor(200);
-    for (int i = 0; i < barPosition; ++i) {
-        sim.Char(WXK_RIGHT);
-        PumpFor(100);
-    }
-    for (int i = 0; i < downs; ++i) {
-        sim.Char(WXK_DOWN);
-        PumpFor(60);
-    }
-    sim.Char(WXK_RETURN);
-    PumpFor(300);
-    (void)before;
-}
-
 // Takes any modal dialog with Enter (its default button), as a user accepting its defaults.
 class TAcceptDialogsByEnter : public wxModalDialogHook {
 public:
@@ -153,7 +119,7 @@ TEST_F(ShellCommands, FenSearchReportsEachCaseAndListsTheMissingLines)
     const std::string report = notes + ".FENNotFound.txt";
     g_sFileDialogAnswer = NarrowToWide(notes);
     g_nBoxAnswer = 6; // Yes: search
-    ChooseMenuItem(5, CMD_CHECK_FEN_CODES_OF_FILE);
+    ChooseMenuCommand(CMD_CHECK_FEN_CODES_OF_FILE);
     ASSERT_EQ(g_vFileDialogs.size(), 1u);
     EXPECT_EQ(g_vFileDialogs[0].m_sFilter, L"* Files (*.*)|*.*");
     ASSERT_EQ(g_vShownBoxes.size(), 2u);
@@ -171,7 +137,7 @@ TEST_F(ShellCommands, FenSearchReportsEachCaseAndListsTheMissingLines)
     std::filesystem::remove(report);
     g_vShownBoxes.clear();
     g_nBoxAnswer = 7;
-    Window()->ExecuteCommand(CMD_CHECK_FEN_CODES_OF_FILE);
+    ChooseMenuCommand(CMD_CHECK_FEN_CODES_OF_FILE);
     EXPECT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(report));
 
@@ -189,7 +155,7 @@ TEST_F(ShellCommands, FenSearchReportsEachCaseAndListsTheMissingLines)
     for (const TCase& c : cases) {
         WriteTextFile(notes, c.m_szText);
         g_vShownBoxes.clear();
-        Window()->ExecuteCommand(CMD_CHECK_FEN_CODES_OF_FILE);
+        ChooseMenuCommand(CMD_CHECK_FEN_CODES_OF_FILE);
         ASSERT_EQ(g_vShownBoxes.size(), 2u) << c.m_szText;
         EXPECT_EQ(g_vShownBoxes[1].m_sText, c.m_szReport);
         EXPECT_FALSE(std::filesystem::exists(report));
@@ -197,7 +163,7 @@ TEST_F(ShellCommands, FenSearchReportsEachCaseAndListsTheMissingLines)
     // A file that cannot be opened.
     g_sFileDialogAnswer = NarrowToWide(TestDirectory() + "/missing.txt");
     g_vShownBoxes.clear();
-    Window()->ExecuteCommand(CMD_CHECK_FEN_CODES_OF_FILE);
+    ChooseMenuCommand(CMD_CHECK_FEN_CODES_OF_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error opening file " + g_sFileDialogAnswer);
 }
@@ -212,7 +178,7 @@ TEST_F(ShellCommands, AppendingGivesNewNumbersAndNoTakesThemOutAgain)
                                                        "7 #2\n{ W: Ke1, Qh1 B: Ke8 }\n9 #2\n{ W: Ke1, Qa1 B: Ke8 }\n");
     g_sFileDialogAnswer = NarrowToWide(other);
     g_nBoxAnswer = 7; // No: rejected
-    ChooseMenuItem(0, CMD_APPEND_PROBLEMS_FROM_FILE);
+    ChooseMenuCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, std::wstring(L"Appended problems: 2\nMoreover some problems differ only by stipulation (#n): \n"
                                                      L"8 #4 vs. #3") + SAVE_OR_REJECT);
@@ -224,7 +190,7 @@ TEST_F(ShellCommands, AppendingGivesNewNumbersAndNoTakesThemOutAgain)
     // Yes: 6 and 9 become 9 and 10, in the other file's order, and the file is written.
     g_vShownBoxes.clear();
     g_nBoxAnswer = 6;
-    Window()->ExecuteCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
+    ChooseMenuCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 3, 8, 9, 10}));
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.at(9)->m_nNumber, 9u);
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.at(9)->m_pStartChessboard->m_cFields[7], FIGURE_WHITE | FIGURE_QUEEN);
@@ -234,7 +200,7 @@ TEST_F(ShellCommands, AppendingGivesNewNumbersAndNoTakesThemOutAgain)
 
     // Everything present already: an information, no question.
     g_vShownBoxes.clear();
-    Window()->ExecuteCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
+    ChooseMenuCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Appended problems: 0\nMoreover some problems differ only by stipulation (#n): \n8 #4 vs. #3");
     EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Information");
@@ -243,7 +209,7 @@ TEST_F(ShellCommands, AppendingGivesNewNumbersAndNoTakesThemOutAgain)
     // A file that does not read: its error, the open file unchanged.
     g_vShownBoxes.clear();
     g_sFileDialogAnswer = NarrowToWide(Write("broken.cp", "UTF-8\n1 #2 { W: Ke1 B: Ke8"));
-    Window()->ExecuteCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
+    ChooseMenuCommand(CMD_APPEND_PROBLEMS_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"An error occurred");
     EXPECT_EQ(g_vShownBoxes[0].m_sText.rfind(L"Error parsing problem 1: Unexpected end of file.", 0), 0u);
@@ -259,7 +225,7 @@ TEST_F(ShellCommands, RemovingAsksKeepsTheShownProblemAndNoPutsThemBack)
     g_sFileDialogAnswer = NarrowToWide(Write("remove_other.cp", "UTF-8\n1 #2\n{ W: Ke1, Qd1 B: Ke8 }\n2 #5\n{ W: Ke1, Rh1 B: Ke8 }\n"
                                                                 "4 #2\n{ W: Kc1, Qd1 B: Ke8 }\n5 #2\n{ W: Ke1, Qa1 B: Ke8 }\n"));
     g_nBoxAnswer = 7;
-    ChooseMenuItem(0, CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
+    ChooseMenuCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, std::wstring(L"Removed problems: 2\nWarning: the current problem cannot be removed.") + SAVE_OR_REJECT);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{1, 3, 8}));
@@ -268,14 +234,14 @@ TEST_F(ShellCommands, RemovingAsksKeepsTheShownProblemAndNoPutsThemBack)
 
     g_vShownBoxes.clear();
     g_nBoxAnswer = 6;
-    Window()->ExecuteCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
+    ChooseMenuCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
     EXPECT_EQ(Numbers(), (std::vector<int32_t>{1}));
     EXPECT_EQ(Shown(), 1u);
     EXPECT_EQ(ReadTextFile(open).find("3 #3"), std::string::npos);
 
     // Nothing more to remove: an information.
     g_vShownBoxes.clear();
-    Window()->ExecuteCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
+    ChooseMenuCommand(CMD_REMOVE_PROBLEMS_FOUND_IN_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Removed problems: 0\nWarning: the current problem cannot be removed.");
     EXPECT_EQ(g_vShownBoxes[0].m_sCaption, L"Information");
@@ -288,14 +254,14 @@ TEST_F(ShellCommands, TagBlocksOfAnotherFileJoinTheTagsOffered)
     g_sFileDialogAnswer = NarrowToWide(Write("tags_other.cp", "  UTF-8\n1 #2\n//#TAGS\n//#miniature\n//#Zugzwang ż\n"
                                                               "{ W: Ke1, Qd1 B: Ke8 }\n//#outside\n2 #2\n//#TAGS\n//#miniature\n"
                                                               "//#echo\n{ W: Ke1, Rh1 B: Ke8 }\n"));
-    ChooseMenuItem(2, CMD_APPEND_TAGS_FROM_FILE);
+    ChooseMenuCommand(CMD_APPEND_TAGS_FROM_FILE);
     EXPECT_TRUE(g_vShownBoxes.empty());
     EXPECT_EQ(g_setAllTags, (std::set<std::wstring>{L"miniature", L"Zugzwang ż", L"echo"}));
     for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems)
         EXPECT_TRUE(problem->m_setTags.empty());
     EXPECT_EQ(ReadTextFile(WideToNarrow(g_ProblemCollection.m_sFilePath)), open);
     g_sFileDialogAnswer = NarrowToWide(TestDirectory() + "/no_such.cp");
-    Window()->ExecuteCommand(CMD_APPEND_TAGS_FROM_FILE);
+    ChooseMenuCommand(CMD_APPEND_TAGS_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error reading file.");
 }
@@ -312,7 +278,7 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
               std::string(reinterpret_cast<const char*>(problem->m_pStartChessboard->m_cFields), 64);
     WriteTextFile(given, record);
     g_sFileDialogAnswer = NarrowToWide(given);
-    ChooseMenuItem(5, CMD_READ_TEMP_REGISTER_FROM_FILE);
+    ChooseMenuCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"File has been read: " + g_sFileDialogAnswer +
                                             L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on");
@@ -325,20 +291,21 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     // The size dialog of the save is taken with its defaults.
     TAcceptDialogsByEnter accept;
     // Saved as a chosen file; cancelled in the file dialog nothing happens.
-    ChooseMenuItem(5, CMD_SAVE_TEMP_REGISTER_AS);
+    ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER_AS);
     EXPECT_EQ(g_vFileDialogs.size(), 1u);
     EXPECT_TRUE(g_vShownBoxes.empty());
     const std::string file = TestDirectory() + "/saved.tmpReg";
+    std::filesystem::remove(file); // left by an earlier run of the test (--gtest_repeat)
     g_sFileDialogAnswer = NarrowToWide(file);
-    Window()->ExecuteCommand(CMD_SAVE_TEMP_REGISTER_AS);
-    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER_AS);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u) << WideToNarrow(g_vShownBoxes.back().m_sText);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"File created: " + g_sFileDialogAnswer);
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto size = std::filesystem::file_size(file);
     // Again: the overwrite question; Cancel leaves the file.
     g_vShownBoxes.clear();
     g_nBoxAnswer = 2;
-    Window()->ExecuteCommand(CMD_SAVE_TEMP_REGISTER_AS);
+    ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER_AS);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"The file already exists. Do you want to overwrite it?");
     EXPECT_EQ(std::filesystem::file_size(file), size);
@@ -346,12 +313,12 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     // Cleared while idle: no question.
     g_vShownBoxes.clear();
     g_nBoxAnswer = 1;
-    ChooseMenuItem(5, CMD_CLEAR_TEMP_REGISTER);
+    ChooseMenuCommand(CMD_CLEAR_TEMP_REGISTER);
     EXPECT_TRUE(g_vShownBoxes.empty());
     EXPECT_EQ(problem->m_TemporaryRegister.GetElementsCount(), 0u);
 
     // Read back.
-    Window()->ExecuteCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
+    ChooseMenuCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText.rfind(L"File has been read: " + g_sFileDialogAnswer, 0), 0u) << WideToNarrow(g_vShownBoxes[0].m_sText);
     EXPECT_EQ(problem->m_TemporaryRegister.GetElementsCount(), stored);
@@ -362,7 +329,7 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     garbage += std::string(8, '\0') + std::string("\x01\x00\x00\x00", 4) + std::string(64, '\x7F');
     WriteTextFile(file, garbage);
     g_vShownBoxes.clear();
-    Window()->ExecuteCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
+    ChooseMenuCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText.rfind(L"File has been read with errors: " + g_sFileDialogAnswer +
                                                   L"\n\nNOTE: invalid positions were detected - invalid data?",
@@ -374,7 +341,7 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     // A missing file.
     g_sFileDialogAnswer = NarrowToWide(TestDirectory() + "/none.tmpReg");
     g_vShownBoxes.clear();
-    Window()->ExecuteCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
+    ChooseMenuCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Error reading file " + g_sFileDialogAnswer);
 }
@@ -398,8 +365,8 @@ TEST_F(ShellCommands, HelpFilesAndASecondInstanceStartOnlyTheProgramsOwnFiles)
     // The program's data files, each in the desktop's program for it; a missing one is named.
     const std::string manual = GetProgramDataFile("help.png"), readme = GetProgramDataFile("readme.txt");
     const bool bManualThere = std::filesystem::exists(manual), bReadmeThere = std::filesystem::exists(readme);
-    ChooseMenuItem(7, CMD_OPEN_MANUAL);
-    ChooseMenuItem(7, CMD_OPEN_README);
+    ChooseMenuCommand(CMD_OPEN_MANUAL);
+    ChooseMenuCommand(CMD_OPEN_README);
     std::vector<std::pair<std::string, std::string>> expected;
     std::vector<std::wstring> notes;
     for (const auto& [path, bThere] : {std::pair{manual, bManualThere}, std::pair{readme, bReadmeThere}}) {
@@ -464,19 +431,19 @@ TEST_F(ShellCommands, AffinityItemsFollowTheProcessMaskAndChangeIt)
         ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
         // Changed outside the program: the note, nothing changes.
         g_vShownBoxes.clear();
-        Window()->ExecuteCommand(CMD_PROCESSOR_FIRST + 1);
+        ChooseMenuCommand(CMD_PROCESSOR_FIRST + 1);
         ASSERT_EQ(g_vShownBoxes.size(), 1u);
         EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Settings were changed outside the program.\nRetry the attempt to change settings.");
         EXPECT_TRUE(IsMenuItemChecked(CMD_PROCESSOR_FIRST + 1));
         EXPECT_FALSE(IsMenuItemChecked(CMD_PROCESSOR_FIRST + 2));
         g_vShownBoxes.clear();
-        Window()->ExecuteCommand(CMD_PROCESSOR_FIRST + 1);
+        ChooseMenuCommand(CMD_PROCESSOR_FIRST + 1);
         cpu_set_t now;
         ASSERT_EQ(sched_getaffinity(0, sizeof now, &now), 0);
         EXPECT_EQ(CPU_COUNT(&now), 1);
         EXPECT_TRUE(CPU_ISSET(0, &now));
         EXPECT_FALSE(IsMenuItemChecked(CMD_PROCESSOR_FIRST + 1));
-        Window()->ExecuteCommand(CMD_PROCESSOR_FIRST);
+        ChooseMenuCommand(CMD_PROCESSOR_FIRST);
         ASSERT_EQ(sched_getaffinity(0, sizeof now, &now), 0);
         EXPECT_EQ(CPU_COUNT(&now), 1);
         EXPECT_TRUE(IsMenuItemChecked(CMD_PROCESSOR_FIRST));
@@ -502,47 +469,15 @@ TEST_F(ShellCommands, AboutBoxOpensFromTheHelpMenuAndClosesByKey)
     UpdateMenusAndButtons();
 
     // The real box, closed by Escape.
-    struct TWatch : wxModalDialogHook {
-        wxDialog* m_pDialog = nullptr;
-        wxString m_sTitle;
-        bool m_bShown = false;
-        int Enter(wxDialog* dialog) override
-        {
-            m_pDialog = dialog;
-            m_sTitle = dialog->GetTitle();
-            m_bShown = true;
-            return wxID_NONE;
-        }
-        void Exit(wxDialog*) override { m_pDialog = nullptr; }
-    } watch;
-    watch.Register();
-    bool bForced = false;
-    int ticks = 0;
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        if (!watch.m_pDialog)
-            return;
-        if (++ticks == 5) {
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-        } else if (ticks > 60) {
-            bForced = true;
-            watch.m_pDialog->EndModal(wxID_OK);
-        }
-    });
-    timer.Start(100);
     SetMessageBoxHook(nullptr);
-    ChooseMenuItem(7, CMD_ABOUT);
-    PumpUntil([&] { return watch.m_bShown && !watch.m_pDialog; }, 10000);
+    const TEscapedDialog box = CloseDialogByEscape([] { ChooseMenuCommand(CMD_ABOUT); }, 5);
     SetMessageBoxHook([](const std::wstring& t, const std::wstring& caption, unsigned buttons) {
         g_vShownBoxes.push_back({t, caption, buttons});
         return g_nBoxAnswer;
     });
-    timer.Stop();
-    watch.Unregister();
-    EXPECT_TRUE(watch.m_bShown);
-    EXPECT_EQ(watch.m_sTitle, "About");
-    EXPECT_FALSE(bForced) << "Escape did not close the box";
-    EXPECT_EQ(watch.m_pDialog, nullptr);
+    EXPECT_TRUE(box.m_bShown);
+    EXPECT_EQ(box.m_sTitle, "About");
+    EXPECT_FALSE(box.m_bForced) << "Escape did not close the box";
 }
 
 TEST_F(ShellCommands, MateDoubtfulProbeNamesTheHeuristicsAndChangesNothing)

@@ -11,8 +11,12 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/dialog.h>
 #include <wx/evtloop.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -326,6 +330,44 @@ bool ChooseMenuCommand(int id)
     unbind();
     EXPECT_TRUE(bChosen) << "menu item " << id << " was not chosen";
     return bChosen;
+}
+
+TEscapedDialog CloseDialogByEscape(const std::function<void()>& open, int escapeAfterTicks)
+{
+    TEscapedDialog result;
+    struct TWatch : wxModalDialogHook {
+        TEscapedDialog* m_pResult = nullptr;
+        wxDialog* m_pDialog = nullptr;
+        int Enter(wxDialog* dialog) override
+        {
+            m_pDialog = dialog;
+            m_pResult->m_bShown = true;
+            m_pResult->m_bFileDialog |= dynamic_cast<wxFileDialog*>(dialog) != nullptr;
+            m_pResult->m_sTitle = dialog->GetTitle();
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override { m_pDialog = nullptr; }
+    } watch;
+    watch.m_pResult = &result;
+    watch.Register();
+    int ticks = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!watch.m_pDialog)
+            return;
+        if (++ticks == escapeAfterTicks) {
+            wxUIActionSimulator().Char(WXK_ESCAPE);
+        } else if (ticks > escapeAfterTicks + 60) {
+            result.m_bForced = true;
+            watch.m_pDialog->EndModal(wxID_CANCEL);
+        }
+    });
+    timer.Start(100);
+    open();
+    PumpUntil([&] { return result.m_bShown && !watch.m_pDialog; }, 10000);
+    timer.Stop();
+    watch.Unregister();
+    return result;
 }
 
 void ClickInWindow(const wxPoint& client, int button)

@@ -65,6 +65,18 @@ void PressKey(int keyCode, int modifiers = 0);
 // chooses it. Returns once the window has carried the command out; false, with a test failure,
 // when the item is missing or stays disabled or the walk did not get there.
 bool ChooseMenuCommand(int id);
+// What a modal dialog closed by a real Escape was: whether one came (and was a file dialog), its
+// title, and whether the key failed so that it had to be ended by hand.
+struct TEscapedDialog {
+    bool m_bShown = false;
+    bool m_bFileDialog = false;
+    wxString m_sTitle;
+    bool m_bForced = false;
+};
+// Runs open, which opens a modal dialog. The dialog runs its own loop: a hook sees it come and a
+// timer inside that loop presses a real Escape after escapeAfterTicks tenths of a second, ending
+// the dialog by hand only should the key not close it within six seconds.
+TEscapedDialog CloseDialogByEscape(const std::function<void()>& open, int escapeAfterTicks = 3);
 // A real click (wxMOUSE_BTN_) at a client point; returns when the window has taken the release.
 void ClickInWindow(const wxPoint& client, int button = 1);
 // Points of the window's tool buttons.
