@@ -58,7 +58,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // ---- Position stack, thread and pass bookkeeping (board/, search/) ----
     TChessboard* m_pOwnerBoard;
     TChessboard* m_pRootBoard;
-    int32_t m_nThreadNumber; // 32 bits: no two live threads of a solve can share a number
+    // 32 bits, never wrapping. Scheduler workers share their node thread's number (its stops reach
+    // them) and so never split; every other live thread of a solve has a number of its own.
+    int32_t m_nThreadNumber;
     uint8_t m_cPlyMoveIndex[POSITION_STACK_SLOTS];
     uint8_t m_cPlyMoveCount[POSITION_STACK_SLOTS];
     TMove* m_pPlyMoveList[POSITION_STACK_SLOTS];
