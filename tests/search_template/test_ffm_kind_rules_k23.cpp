@@ -256,19 +256,8 @@ TEST_F(KindRulesK23Test, TheKindTwoRootSearchesItsRepliesWithoutABudget)
     for (const bool bRepeats : {false, true}) {
         SCOPED_TRACE(bRepeats);
         SetUpSearch(fen, 7, 8);
-        std::vector<TChessboard> line(16);
-        for (size_t k = 0; k < line.size(); ++k) {
-            line[k] = root;
-            line[k].m_pPrevious = k == 0 ? nullptr : &line[k - 1];
-            line[k].m_shPliesLeft = static_cast<uint16_t>(7 + 16 - k);
-            const bool bAfterWhite = k % 2 == 1;
-            line[k].m_LastMove = bAfterWhite ? TMove{Field("b3"), Field("a1"), 0, 0} : TMove{Field("h6"), Field("h5"), 0, 0};
-            line[k].m_cBlackKingCheck = bAfterWhite ? 0 : -1;
-        }
-        root.m_LastMove = TMove{Field("h6"), Field("h5"), 0, 0};
-        root.m_shPliesAtRoot = 7 + 16;
-        if (bRepeats)
-            root.m_pPrevious = &line.back();
+        std::vector<TChessboard> line;
+        LayKnightCheckLine(line, bRepeats);
         ASSERT_EQ(root.IsRepetitionAfterWhiteKnightChecks(8), bRepeats);
         const bool bMate = BruteWhiteMates(BruteFrom(root), 7);
         const int8_t r = SearchKindTwoRoot(&root, ENTRY_BUDGET);

@@ -458,19 +458,8 @@ TEST_F(FindMateFFMLogTest, AReplyLeftOpenAfterKnightChecksIsRetriedAsKindThree)
     for (const bool bRepeats : {false, true}) {
         SCOPED_TRACE(bRepeats);
         SetUpSearch(fen, 7, 0);
-        std::vector<TChessboard> line(16);
-        for (size_t k = 0; k < line.size(); ++k) {
-            line[k] = root;
-            line[k].m_pPrevious = k == 0 ? nullptr : &line[k - 1];
-            line[k].m_shPliesLeft = static_cast<uint16_t>(7 + 16 - k);
-            const bool bAfterWhite = k % 2 == 1;
-            line[k].m_LastMove = bAfterWhite ? TMove{Field("b3"), Field("a1"), 0, 0} : TMove{Field("h6"), Field("h5"), 0, 0};
-            line[k].m_cBlackKingCheck = bAfterWhite ? 0 : -1;
-        }
-        root.m_LastMove = TMove{Field("h6"), Field("h5"), 0, 0};
-        root.m_shPliesAtRoot = 7 + 16;
-        if (bRepeats)
-            root.m_pPrevious = &line.back();
+        std::vector<TChessboard> line;
+        LayKnightCheckLine(line, bRepeats);
         ASSERT_EQ(root.IsRepetitionAfterWhiteKnightChecks(8), bRepeats);
         ASSERT_FALSE(BruteWhiteMates(BruteFrom(root), 3));
         const int8_t expected = BruteMatesByChecks(BruteFrom(root), 5) ? RESULT_MATE : RESULT_NO_MATE;
