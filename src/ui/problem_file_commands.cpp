@@ -100,6 +100,9 @@ void SetFileDialogHook(TFileDialogHook hook)
 std::wstring FormatFileDialogFilter(const std::wstring& extension)
 {
     const std::wstring ext = WithoutLeadingDot(extension);
+    // "*.*" would hide every file without a dot from the GTK dialog.
+    if (ext == L"*")
+        return L"All Files (*)|*";
     std::wstring upper = ext;
     std::transform(upper.begin(), upper.end(), upper.begin(), [](wchar_t c) { return static_cast<wchar_t>(std::towupper(c)); });
     // The toolkit separates the entry's text and its pattern by a bar.

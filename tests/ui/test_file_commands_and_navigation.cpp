@@ -69,6 +69,7 @@ TEST_F(FileCommands, OpenDialogFilterIsTheCpEntry)
 {
     EXPECT_EQ(FormatFileDialogFilter(L"cp"), L"CP Files (*.cp)|*.cp");
     EXPECT_EQ(FormatFileDialogFilter(L".cp"), L"CP Files (*.cp)|*.cp");
+    EXPECT_EQ(FormatFileDialogFilter(L"*"), L"All Files (*)|*"); // files without a dot show too
     OpenWindow(NarrowToWide(FourProblems("filter.cp")));
     PressKey('O', wxMOD_CONTROL); // cancelled: nothing changes
     ASSERT_EQ(g_vFileDialogs.size(), 1u);
