@@ -661,6 +661,8 @@ void TMainWindow::OnRightUp(wxMouseEvent& event)
     }
     if (!IsCurrentProblemBeingSolved() && ShowVariantBranchMenuAt(this, event.GetPosition()))
         return;
+    if (!g_bBoardMoveInProgress && ShowMainVariantMenuAt(this, event.GetPosition()))
+        return;
     HandleRightButtonUp(event.GetX(), event.GetY());
 }
 

@@ -261,7 +261,10 @@ void OpenVariantEditor(uint8_t mode);
 void CommitVariantEditor();
 void CloseVariantEditor();
 bool IsVariantEditorOpen();
-// The rename editor of the variant that the shown moves follow further than the main variant.
+// The variant that the shown moves (with the redo list) follow further than the main variant;
+// empty when none does.
+std::wstring FindVariantToRename();
+// The rename editor of that variant.
 void OpenRenameVariantEditor();
 // The tag editor: insert a tag (a known one at once, a new one after a question) or delete one.
 void OpenTagEditor(bool bDelete);

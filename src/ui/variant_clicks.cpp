@@ -2,6 +2,7 @@
 
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
+#include "ui/menu_commands.h"
 #include "ui/window_state.h"
 
 #include "board/locks.h"
@@ -248,6 +249,41 @@ void ExecuteVariantMenuCommand(int id)
     }
     SetStatusText(variant.m_sName);
     InvalidateMainWindow();
+}
+
+bool ShowMainVariantMenuAt(TMainWindow* window, const wxPoint& point)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    const TChessboard* shown = GetShownBoard();
+    if (!IsPointOnMainVariantMark(point.x, point.y) || !problem || !shown)
+        return false;
+    const bool bAnimating = g_cVariantAnimationState.load() != 0;
+    const bool bMoved = shown != problem->m_pStartChessboard;
+    const bool bHasVariants = !problem->m_mapVariants.empty();
+    const bool bHasMain = problem->m_mapVariants.count(GetMainVariantName(RelaxedLoad(g_ProgramOptions.LanguageId))) != 0;
+    wxMenu menu;
+    const auto item = [&menu](int id, bool bEnabled, const wchar_t* pl, const wchar_t* en, const wchar_t* uk) {
+        menu.Append(id, Tr(pl, en, uk));
+        menu.Enable(id, bEnabled);
+    };
+    item(CMD_SAVE_MAIN_VARIANT, bMoved && !bAnimating, L"Zapisz jako wariant główny", L"Save as main variant", L"Зберегти як головний варіант");
+    item(CMD_SAVE_VARIANT, bMoved && !bAnimating, L"Zapisz wariant jako...", L"Save variant as...", L"Зберегти варіант як...");
+    menu.AppendSeparator();
+    item(CMD_SHOW_MAIN_VARIANT, bHasMain && !bAnimating, L"Pokaż wariant główny", L"Show main variant", L"Показати головний варіант");
+    item(CMD_SHOW_VARIANT, bHasVariants && !bAnimating, L"Pokaż wariant...", L"Show variant...", L"Показати варіант...");
+    menu.AppendSeparator();
+    item(CMD_ANIMATE_MAIN_VARIANT, bHasMain && !bAnimating, L"Animuj wariant główny (ruch po ruchu)", L"Animate main variant (move by move)",
+         L"Анімувати головний варіант (хід за ходом)");
+    item(CMD_ANIMATE_VARIANT, bHasVariants && !bAnimating, L"Animuj wariant...", L"Animate variant...", L"Анімувати варіант...");
+    item(CMD_STOP_VARIANT_ANIMATION, bAnimating, L"Zatrzymaj animację wariantu", L"Stop animating variant", L"Зупинити анімацію варіанту");
+    menu.AppendSeparator();
+    item(CMD_RENAME_VARIANT, !FindVariantToRename().empty(), L"Zmień nazwę tego wariantu...", L"Rename this variant...",
+         L"Перейменувати цей варіант...");
+    item(CMD_REMOVE_VARIANT, bHasVariants && !bAnimating, L"Usuń wariant...", L"Remove variant...", L"Видалити варіант...");
+    const int command = window->GetPopupMenuSelectionFromUser(menu, point);
+    if (command != wxID_NONE)
+        window->ExecuteCommand(command);
+    return true;
 }
 
 const std::vector<TVariantMenuEntry>& GetVariantMenuEntries()

@@ -12,6 +12,7 @@ class wxDC;
 class wxWindow;
 class wxPoint;
 class TChessProblem;
+class TMainWindow;
 
 // The move list: two cells of 80 pixels per row from (440, 130), rows of 15 pixels, 21 rows.
 constexpr int MOVE_LIST_LEFT = 440;
@@ -46,5 +47,8 @@ const std::vector<TVariantMenuEntry>& GetVariantMenuEntries();
 
 // The main-variant mark as painted last (a click stores the moves played as the main variant).
 bool IsPointOnMainVariantMark(int x, int y);
+// A right click on that mark: the popup of the variant commands, each enabled when it can act.
+// False when the mark is not hit.
+bool ShowMainVariantMenuAt(TMainWindow* window, const wxPoint& point);
 // The tooltip of a mark at the point; empty elsewhere.
 std::wstring VariantMarkerToolTipAt(int x, int y);

@@ -150,7 +150,7 @@ TEST_F(WindowVariantClicks, PopupListsTheBranchingVariantsAndShowsTheChosenOne)
     PlayOutMainVariant();
     struct TChoice {
         std::vector<std::wstring> m_vEntries; // the popup's texts, "" for the separator
-        int m_nDowns;                         // arrow presses in the open popup
+        int m_nEntry;                         // the entry chosen (its command is 1900 + entry)
         std::wstring m_sStatus;
         std::vector<std::pair<int, int>> m_vLine;
         size_t m_nRedo;
@@ -159,7 +159,7 @@ TEST_F(WindowVariantClicks, PopupListsTheBranchingVariantsAndShowsTheChosenOne)
         // From the main variant: Alpha and Beta branch at the third ply; the second item shows
         // Beta played out.
         {{L"Variant Alpha (2. Rd2-e2 e.t.c.)", L"Variant Beta (2. Rd2-f2 e.t.c.)", L"", L"2. Rd2-e2 (Alpha)", L"2. Rd2-f2 (Beta)"},
-         2, L"Beta", {RD1_D2, KH8_G8, RD2_F2}, 0},
+         1, L"Beta", {RD1_D2, KH8_G8, RD2_F2}, 0},
         // From Beta's line: the first continuation (past the separator) plays Alpha and takes it
         // back to its move Rd2-e2.
         {{L"Variant Alpha (2. Rd2-e2 e.t.c.)", L"Variant Main variant (2. Rd2-d3 e.t.c.)", L"", L"2. Rd2-e2 (Alpha)",
@@ -167,40 +167,12 @@ TEST_F(WindowVariantClicks, PopupListsTheBranchingVariantsAndShowsTheChosenOne)
          3, L"Alpha", {RD1_D2, KH8_G8, RD2_E2}, 2},
     };
     for (const TChoice& choice : choices) {
-        // A timer inside the popup's own loop presses the keys; Escape later closes the popup
-        // should the keys not have reached it.
-        int ticks = 0, openedAt = -1;
-        auto opened = [&](wxMenuEvent& event) {
-            if (openedAt < 0)
-                openedAt = ticks;
-            event.Skip();
-        };
-        g_pMainWindow.load()->Bind(wxEVT_MENU_OPEN, opened);
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            ++ticks;
-            // The keys go two ticks after the popup is open (a busy machine may be slow to open it).
-            if ((openedAt >= 0 && ticks == openedAt + 2) || (openedAt < 0 && ticks == 15)) {
-                wxUIActionSimulator sim;
-                for (int i = 0; i < choice.m_nDowns; ++i)
-                    sim.Char(WXK_DOWN);
-                sim.Char(WXK_RETURN);
-            } else if (ticks == 40) {
-                wxUIActionSimulator().Char(WXK_ESCAPE);
-            }
-        });
-        timer.Start(100);
-        Click(MarkOfCell(2), wxMOUSE_BTN_RIGHT);
-        PumpUntil([&] { return ticks >= 2; }, 6000);
-        timer.Stop();
-        g_pMainWindow.load()->Unbind(wxEVT_MENU_OPEN, opened);
-        PumpFor(200);
+        const TPopupChoice popup = ChoosePopupMenuItem(MarkOfCell(2), VARIANT_MENU_FIRST_ID + choice.m_nEntry);
         std::vector<std::wstring> texts;
         for (const TVariantMenuEntry& entry : GetVariantMenuEntries())
             texts.push_back(entry.m_sText);
         EXPECT_EQ(texts, choice.m_vEntries);
-        EXPECT_LT(ticks, 40) << "the keys did not reach the popup";
-        EXPECT_GE(openedAt, 0);
+        EXPECT_TRUE(popup.m_bChosen) << "the keys did not reach the popup";
         EXPECT_EQ(GetStatusText(), choice.m_sStatus);
         EXPECT_EQ(ShownLine(), choice.m_vLine) << WideToNarrow(choice.m_sStatus);
         EXPECT_EQ(g_mapRedoLists[GetCurrentProblem()->m_nNumber].size(), choice.m_nRedo);

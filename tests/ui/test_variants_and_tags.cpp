@@ -2,6 +2,7 @@
 // at an illegal move), storing the shown line under a name, and the tag editor, each written to
 // the problem file and read back.
 #include "window_test_support.h"
+#include "ui/variant_clicks.h"
 
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
@@ -302,22 +303,31 @@ TEST_F(WindowVariants, RenameFollowsTheBestVariantAndRefusesATakenName)
     Enter(504, L"Main variant");
     ClickInWindow(REDO_MOVE_BUTTON);
     ClickInWindow(REDO_MOVE_BUTTON);
-    Window()->ExecuteCommand(279); // the rename has no key, menu item or button to reach it by
-    Enter(504, L"Other");
-    EXPECT_EQ(problem->m_mapVariants.count(L"Other"), 0u);
+    // The rename is in the popup of the main-variant mark, greyed here.
+    const wxPoint mark(MAIN_VARIANT_MARK_LEFT + 8, MAIN_VARIANT_MARK_TOP + 8);
+    TPopupChoice popup = ChoosePopupMenuItem(mark, CMD_RENAME_VARIANT);
+    ASSERT_TRUE(popup.m_bOpened);
+    EXPECT_EQ(popup.m_setEnabled, (std::set<int>{CMD_SAVE_MAIN_VARIANT, CMD_SAVE_VARIANT, CMD_SHOW_MAIN_VARIANT, CMD_SHOW_VARIANT,
+                                                 CMD_ANIMATE_MAIN_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT}));
+    EXPECT_FALSE(popup.m_bChosen);
+    EXPECT_EQ(Editor(504), nullptr);
 
     // The same line under another name, without a main variant: it leads, and the rename goes
     // to it; a taken name is refused.
     problem->m_mapVariants[L"Mine"] = problem->m_mapVariants[L"Main variant"];
     problem->m_mapVariants[L"Mine"].m_sName = L"Mine";
     problem->m_mapVariants.erase(L"Main variant");
-    Window()->ExecuteCommand(279); // (no input reaches the rename)
+    popup = ChoosePopupMenuItem(mark, CMD_RENAME_VARIANT);
+    EXPECT_EQ(popup.m_setEnabled, (std::set<int>{CMD_SAVE_MAIN_VARIANT, CMD_SAVE_VARIANT, CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT,
+                                                 CMD_RENAME_VARIANT, CMD_REMOVE_VARIANT}));
+    ASSERT_TRUE(popup.m_bChosen);
+    ASSERT_NE(Editor(504), nullptr);
     ASSERT_EQ(Editor(504)->GetValue(), "Mine");
     g_vShownBoxes.clear();
     Enter(504, L"Bad");
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Cannot rename variant \"Mine\" to \"Bad\" (such variant already exists)");
-    Window()->ExecuteCommand(279); // (no input reaches the rename)
+    ASSERT_TRUE(ChoosePopupMenuItem(mark, CMD_RENAME_VARIANT).m_bChosen);
     Enter(504, L"Yours");
     EXPECT_EQ(problem->m_mapVariants.count(L"Mine"), 0u);
     EXPECT_EQ(problem->m_mapVariants.count(L"Yours"), 1u);

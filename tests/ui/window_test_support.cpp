@@ -384,6 +384,62 @@ void ClickInWindow(const wxPoint& client, int button)
     PumpUntil([window, before] { return g_pMainWindow.load() != window || window->GetHandledReleases() > before; }, 5000);
 }
 
+TPopupChoice ChoosePopupMenuItem(const wxPoint& client, int id)
+{
+    TPopupChoice result;
+    wxWindow* window = g_pMainWindow.load();
+    TMenuWatch watch;
+    int ticks = 0, openedAt = -1;
+    bool bDone = false;
+    auto opened = [&](wxMenuEvent& event) {
+        if (openedAt < 0 && event.GetMenu()) {
+            openedAt = ticks;
+            result.m_bOpened = true;
+            for (wxMenuItem* item : event.GetMenu()->GetMenuItems())
+                if (!item->IsSeparator() && item->IsEnabled())
+                    result.m_setEnabled.insert(item->GetId());
+        }
+        event.Skip();
+    };
+    window->Bind(wxEVT_MENU_OPEN, opened);
+    window->Bind(wxEVT_MENU_HIGHLIGHT, &TMenuWatch::OnHighlight, &watch);
+    // One key a tick, so that each highlight is seen before the next key; the first keys wait
+    // two ticks after the popup is open (a busy machine may be slow to show it).
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ++ticks;
+        if (bDone)
+            return;
+        if (openedAt < 0) {
+            bDone = ticks >= 60;
+            return;
+        }
+        if (ticks < openedAt + 2)
+            return;
+        wxUIActionSimulator sim;
+        if (id != wxID_NONE && watch.m_nHighlighted == id) {
+            result.m_bChosen = true;
+            sim.Char(WXK_RETURN);
+            bDone = true;
+        } else if (id == wxID_NONE || !result.m_setEnabled.count(id) || ticks > openedAt + 40) {
+            sim.Char(WXK_ESCAPE);
+            bDone = true;
+        } else {
+            sim.Char(WXK_DOWN);
+        }
+    });
+    timer.Start(100);
+    ClickInWindow(client, wxMOUSE_BTN_RIGHT);
+    PumpUntil([&] { return bDone; }, 10000);
+    timer.Stop();
+    PumpFor(200);
+    if (g_pMainWindow.load() == window) {
+        window->Unbind(wxEVT_MENU_OPEN, opened);
+        window->Unbind(wxEVT_MENU_HIGHLIGHT, &TMenuWatch::OnHighlight, &watch);
+    }
+    return result;
+}
+
 wxPoint FieldCentre(int field)
 {
     int column = field % 8, row = field / 8;

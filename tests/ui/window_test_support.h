@@ -17,6 +17,7 @@
 #include <wx/image.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,16 @@ struct TEscapedDialog {
 TEscapedDialog CloseDialogByEscape(const std::function<void()>& open, int escapeAfterTicks = 3);
 // A real click (wxMOUSE_BTN_) at a client point; returns when the window has taken the release.
 void ClickInWindow(const wxPoint& client, int button = 1);
+// What a popup opened by a real right click offered and whether its item was chosen.
+struct TPopupChoice {
+    bool m_bOpened = false;
+    std::set<int> m_setEnabled; // the items that could be chosen when it opened
+    bool m_bChosen = false;
+};
+// A real right click at the client point opens a popup; a timer inside the popup's loop walks
+// it with Down until the item id is highlighted and chooses it by Return, or closes the popup by
+// Escape (id wxID_NONE, or a disabled item). Returns once the popup is gone and its command done.
+TPopupChoice ChoosePopupMenuItem(const wxPoint& client, int id);
 // Points of the window's tool buttons.
 inline const wxPoint SET_UP_TOOL(417, 450);        // set-up mode on or off ("Set" / "OK")
 inline const wxPoint MOVE_BACK_BUTTON(444, 109);   // "<<"
