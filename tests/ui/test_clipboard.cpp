@@ -273,35 +273,7 @@ TEST_F(Clipboard, TheDatabaseCodeOfTheDescriptionIsALinkWhoseAddressTheRightButt
     EXPECT_EQ(DescriptionLinkAt(link.x, link.y), expected);
     PutOnClipboard("nothing yet");
 
-    int ticks = 0, openedAt = -1;
-    auto opened = [&](wxMenuEvent& event) {
-        if (openedAt < 0)
-            openedAt = ticks;
-        event.Skip();
-    };
-    g_pMainWindow.load()->Bind(wxEVT_MENU_OPEN, opened);
-    wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ++ticks;
-        if ((openedAt >= 0 && ticks == openedAt + 2) || (openedAt < 0 && ticks == 15)) {
-            wxUIActionSimulator sim;
-            sim.Char(WXK_DOWN);
-            sim.Char(WXK_DOWN); // the second item: copy the address
-            sim.Char(WXK_RETURN);
-        } else if (ticks == 40) {
-            wxUIActionSimulator().Char(WXK_ESCAPE);
-        }
-    });
-    timer.Start(100);
-    wxUIActionSimulator sim;
-    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(link));
-    PumpFor(100);
-    sim.MouseClick(wxMOUSE_BTN_RIGHT);
-    PumpUntil([&] { return ticks >= 2; }, 6000);
-    timer.Stop();
-    g_pMainWindow.load()->Unbind(wxEVT_MENU_OPEN, opened);
-    PumpFor(200);
-    EXPECT_LT(ticks, 40) << "the keys did not reach the popup";
+    EXPECT_TRUE(ChoosePopupMenuItem(link, CMD_LINK_COPY).m_bChosen) << "the keys did not reach the popup";
     EXPECT_EQ(GetClipboardText(), expected);
 }
 
