@@ -203,7 +203,8 @@ void HandleLeftButtonDown(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* board = GetShownBoard();
-    if (!problem || !board || IsCurrentProblemBeingSolved())
+    // A move being shown on the board owns it until it is done.
+    if (!problem || !board || IsCurrentProblemBeingSolved() || g_bBoardMoveInProgress.load())
         return;
     if (!IsPlayMode() && IsPointOnPalette(x, y)) {
         const uint8_t colour = y < 58 ? FIGURE_WHITE : FIGURE_BLACK;

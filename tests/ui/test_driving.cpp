@@ -181,6 +181,11 @@ TEST(WindowDriving, MovesByDragOnlyForTheSideToMoveAndLegal)
     EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
     Drag(sim, FieldCentre(E2), FieldCentre(E2 + 24)); // no pawn move of three fields
     EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
+    // While a move is being shown on the board no figure is picked up.
+    g_bBoardMoveInProgress = true;
+    Drag(sim, FieldCentre(E2), FieldCentre(E4));
+    g_bBoardMoveInProgress = false;
+    EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
     Drag(sim, FieldCentre(E2), FieldCentre(E4));
     EXPECT_EQ(g_pDisplayedChessboard->m_cFields[E4], FIGURE_WHITE | FIGURE_PAWN);
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
