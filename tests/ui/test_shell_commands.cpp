@@ -121,7 +121,7 @@ TEST_F(ShellCommands, FenSearchReportsEachCaseAndListsTheMissingLines)
     g_nBoxAnswer = 6; // Yes: search
     ChooseMenuCommand(CMD_CHECK_FEN_CODES_OF_FILE);
     ASSERT_EQ(g_vFileDialogs.size(), 1u);
-    EXPECT_EQ(g_vFileDialogs[0].m_sFilter, L"* Files (*.*)|*.*");
+    EXPECT_EQ(g_vFileDialogs[0].m_sFilter, L"All Files (*)|*"); // any text file, with a dot or not
     ASSERT_EQ(g_vShownBoxes.size(), 2u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText,
               L"All the file will be searched for FEN codes and it will be verified if such positions are present in the current .cp "
