@@ -84,7 +84,8 @@ TSortIndication TSortIndication::Parse(const std::string& item)
     }
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
-    if (pos < text.size() && IsLetter(text[pos]) && !(pos + 1 < text.size() && IsDigit(text[pos + 1]))) {
+    // A letter before a rank digit is a field; before "0" (a castling, "K0-0") it is the figure.
+    if (pos < text.size() && IsLetter(text[pos]) && !(pos + 1 < text.size() && IsDigit(text[pos + 1]) && text[pos + 1] != '0')) {
         result.m_cFigure = static_cast<uint8_t>(FIGURE_WHITE | FigureLetterToType(text[pos]));
         ++pos;
     }

@@ -2,6 +2,7 @@
 #include "ui/heuristics_dialog.h"
 
 #include "ui/board_mouse.h"
+#include "ui/board_recognition.h"
 #include "ui/clipboard.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dialog.h"
@@ -97,6 +98,105 @@ void DrawFigure(wxDC& dc, uint8_t figure, const wxRect& cell)
 wxRect FieldRect(int field)
 {
     return BoardFieldScreenRect(field % 8, field / 8);
+}
+
+// The box beside the board in set-up mode, and the board's own rectangle, both framed then.
+constexpr TFrameRect SETUP_HELP_BOX{435, 130, 610, 447};
+constexpr TFrameRect BOARD_FRAME{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
+
+// The lines of the set-up help as drawn last; empty while the box is not shown.
+std::vector<std::wstring> g_vSetupHelpLines;
+
+std::wstring SetupHelpTitle()
+{
+    return Tr(L"Tryb ustawiania pozycji", L"Position setting mode", L"Режим розстановки позиції");
+}
+
+std::wstring SetupHelpText()
+{
+    return Tr(L"Tryb ustawiania pozycji\n(użyj narzędzia \"ręka\" - w prawym dolnym rogu szachownicy - aby wyjść z trybu "
+              L"ustawiania pozycji)\n\nTutaj przeciągnij bierki, które chcesz usunąć z szachownicy (możesz też użyć do tego "
+              L"prawego przycisku myszy)\n\nAby postawić bierkę na szachownicy, przeciągnij ją na szachownicę z prostokąta "
+              L"powyżej (możesz też kliknąć bierkę powyżej, a potem pole szachownicy, na którym chcesz ją postawić). Możesz "
+              L"też wkleić do okna programu kod FEN pozycji.\n\nKażdą zmianę można cofnąć (Ctrl+Z) lub przywrócić (Ctrl+Y)",
+              L"Position setting mode\n(use the \"hand\" tool - at the bottom right corner of the board - to exit the position "
+              L"setting mode)\n\nHere drag'n'drop pieces you want to remove from chessboard (alternatively, you can use the "
+              L"right mouse button to do this)\n\nTo place a piece on the board, drag it onto the board from the rectangle "
+              L"above (alternatively, you can click on the piece above and then on the square on the board where you want to "
+              L"place it). Also note that you can paste the FEN code of the position into the program window.\n\nEvery change "
+              L"can be undone (Cltr+Z) or redone (Ctrl+Y)",
+              L"Режим розстановки позиції\n(скористайтеся інструментом \"рука\" - у правому нижньому куті дошки - щоб вийти "
+              L"з режиму розстановки позиції)\n\nСюди перетягніть фігури, які хочете прибрати з дошки (також можна "
+              L"скористатися для цього правою кнопкою миші)\n\nЩоб поставити фігуру на дошку, перетягніть її на дошку з "
+              L"прямокутника вгорі (також можна клацнути фігуру вгорі, а потім поле дошки, на яке хочете її поставити). "
+              L"Також зауважте, що у вікно програми можна вставити FEN-код позиції.\n\nКожну зміну можна скасувати "
+              L"(Ctrl+Z) або повторити (Ctrl+Y)");
+}
+
+// Greedy word wrap: paragraphs at the line breaks, words at the spaces; a word wider than the
+// line stands on a line of its own.
+std::vector<std::wstring> WrapText(const std::wstring& text, const std::function<int(const std::wstring&)>& measure, int width)
+{
+    std::vector<std::wstring> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(L'\n', start);
+        const std::wstring paragraph = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        std::wstring line;
+        size_t pos = 0;
+        while (pos < paragraph.size()) {
+            size_t next = paragraph.find(L' ', pos);
+            if (next == std::wstring::npos)
+                next = paragraph.size();
+            const std::wstring word = paragraph.substr(pos, next - pos);
+            const std::wstring candidate = line.empty() ? word : line + L' ' + word;
+            if (!line.empty() && measure(candidate) > width) {
+                lines.push_back(line);
+                line = word;
+            } else {
+                line = candidate;
+            }
+            pos = next + 1;
+        }
+        lines.push_back(line);
+        if (end == std::wstring::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The set-up help in the framed box: the text wrapped to the box, its first line (the title) in
+// bold; the font shrinks until the whole text fits.
+void DrawSetupHelpBox(wxDC& dc)
+{
+    const TFrameRect& box = SETUP_HELP_BOX;
+    dc.SetPen(*wxWHITE_PEN);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(box.m_nLeft, box.m_nTop, box.m_nRight - box.m_nLeft, box.m_nBottom - box.m_nTop);
+    DrawDashedFrame(dc, box);
+    constexpr int MARGIN = 6;
+    const int width = box.m_nRight - box.m_nLeft - 2 * MARGIN;
+    const int height = box.m_nBottom - box.m_nTop - 2 * MARGIN;
+    const std::wstring title = SetupHelpTitle();
+    wxFont font;
+    int lineHeight = 0;
+    for (int size = 12; size >= 7; --size) {
+        font = wxFont(wxFontInfo(wxSize(0, size)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS));
+        dc.SetFont(font);
+        g_vSetupHelpLines = WrapText(SetupHelpText(), [&dc](const std::wstring& t) { return dc.GetTextExtent(wxString(t)).GetWidth(); }, width);
+        lineHeight = dc.GetCharHeight();
+        if (static_cast<int>(g_vSetupHelpLines.size()) * lineHeight <= height)
+            break;
+    }
+    dc.SetTextForeground(*wxBLACK);
+    int y = box.m_nTop + MARGIN;
+    for (size_t i = 0; i < g_vSetupHelpLines.size() && y + lineHeight <= box.m_nBottom - MARGIN; ++i, y += lineHeight) {
+        const bool bTitle = i == 0 && g_vSetupHelpLines[i] == title;
+        dc.SetFont(bTitle ? font.Bold() : font);
+        dc.DrawText(wxString(g_vSetupHelpLines[i]), box.m_nLeft + MARGIN, y);
+    }
+    dc.SetFont(WindowFont());
 }
 
 void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnabled = true)
@@ -283,6 +383,9 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         return;
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
+    // Set-up mode while not solving: the help box takes the panel beside the board, and both it
+    // and the board are framed, the board's frame telling that it is being edited.
+    const bool bSetupBox = !IsPlayMode() && !bSolving;
 
     // Top strip: previous problem, number and stipulation, next problem.
     DrawButton(dc, wxRect(0, 0, 31, 31), "<");
@@ -332,6 +435,8 @@ void TMainWindow::DrawClientArea(wxDC& dc)
             dc.DrawLine(cell.x, cell.y + 25, cell.x + 50, cell.y + 25);
         }
     }
+    if (bSetupBox)
+        DrawDashedFrame(dc, BOARD_FRAME);
     dc.SetFont(WindowFont());
     dc.SetTextForeground(*wxBLACK);
     for (int i = 0; i < 8; ++i) {
@@ -407,7 +512,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     // Moves made so far.
     dc.SetTextForeground(*wxBLACK);
     int row = 0, column = 0;
-    for (auto it = board.m_vPlayedMoves.begin(); !bDetailsListShown && it != board.m_vPlayedMoves.end() && row < 21; ++it) {
+    for (auto it = board.m_vPlayedMoves.begin(); !bDetailsListShown && !bSetupBox && it != board.m_vPlayedMoves.end() && row < 21; ++it) {
         const auto& [played, text] = *it;
         wxString cell = (played % 2 == 1 ? wxString::Format("%d. ", (played + 1) / 2) : wxString()) + wxString(text);
         dc.DrawText(cell, MOVE_LIST_LEFT + MOVE_LIST_CELL_WIDTH * column + VARIANT_MARK_WIDTH, MOVE_LIST_TOP + MOVE_LIST_ROW_HEIGHT * row);
@@ -421,7 +526,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     // The description and its links, below the moves.
     g_vDescriptionLinks.clear();
     SetDescriptionRect(440, 432, 630, 445);
-    if (!problem->m_sDescription.empty()) {
+    if (!problem->m_sDescription.empty() && !bSetupBox) {
         std::wstring description = problem->m_sDescription;
         std::replace(description.begin(), description.end(), L'\n', L' ');
         TDescriptionPieces pieces;
@@ -454,6 +559,10 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         }
         dc.SetFont(WindowFont());
     }
+    if (bSetupBox)
+        DrawSetupHelpBox(dc);
+    else
+        g_vSetupHelpLines.clear();
 
     // The set-up tool and the start button.
     DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? Tr(L"Ustaw", L"Set", L"Став") : L"OK", !bSolving);
@@ -470,6 +579,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     dc.DrawRectangle(area.m_nLeft, area.m_nTop, area.m_nRight - area.m_nLeft + 1, area.m_nBottom - area.m_nTop + 1);
     dc.SetFont(WindowFont());
     DrawProgressArea(dc, area);
+}
+
+std::vector<std::wstring> SetupHelpLinesDrawn()
+{
+    return g_vSetupHelpLines;
 }
 
 namespace {

@@ -88,6 +88,9 @@ void ToggleProgressAreaSize(bool bToggle);
 // The tool tip of the drawn area at a client point: the title line in the interface language
 // (none in Polish) over the Polish body; empty where the area shows no tip now.
 std::wstring ToolTipTextAt(int x, int y);
+// The lines of the set-up help box as painted last (the text wrapped to the box); empty when the
+// last painting showed no box.
+std::vector<std::wstring> SetupHelpLinesDrawn();
 // The address of the description link drawn at the client point; empty where there is none.
 std::string DescriptionLinkAt(int x, int y);
 // Opens the description link drawn at the client point; false when there is none.

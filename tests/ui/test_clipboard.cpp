@@ -143,6 +143,25 @@ TEST_F(Clipboard, FenAndMovesAreTakenAnIllegalPositionIsRefused)
     }
 }
 
+TEST_F(Clipboard, AnUnreadablePictureChangesNothing)
+{
+    Open("picture.cp", "UTF-8\n1 #2\n{\n\tDescription: Keep\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    const size_t undoBefore = g_EditUndoStack.size();
+    {
+        wxImage blank(300, 300);
+        blank.SetRGB(wxRect(0, 0, 300, 300), 255, 255, 255);
+        wxClipboardLocker locker;
+        ASSERT_FALSE(!locker);
+        wxTheClipboard->SetData(new wxBitmapDataObject(wxBitmap(blank, 24)));
+    }
+    PressKey('V', wxMOD_CONTROL);
+    ASSERT_EQ(g_vShownBoxes.size(), 1u);
+    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Image was not recognized properly");
+    EXPECT_EQ(StartPlacement(), "4k3/8/8/8/8/8/8/R3K3");
+    EXPECT_EQ(GetCurrentProblem()->m_sDescription, L"Keep");
+    EXPECT_EQ(g_EditUndoStack.size(), undoBefore);
+}
+
 TEST_F(Clipboard, MirroredPasteOfAMirroredProblemRestoresItsDescription)
 {
     Open("mirror.cp", "UTF-8\n1 #2\n{\n\tDescription: Mirror: Old\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");

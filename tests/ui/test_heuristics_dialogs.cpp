@@ -97,6 +97,10 @@ TEST(HeuristicsDialogs, SortIndicationsAreEditedAndChecked)
     EditSortIndications("0-0; 0-0-0+; Pe2-e4; e7-e8q");
     EXPECT_EQ(EditSortIndications(""), "e1>g1; e1>c1+; pe2-e4; e7-e8Q");
     EXPECT_TRUE(problem->m_mapSortIndications.empty());
+    // A king's castling keeps its figure letter.
+    EditSortIndications("K0-0");
+    EXPECT_EQ(EditSortIndications(""), "Ke1>g1");
+    EXPECT_TRUE(problem->m_mapSortIndications.empty());
     CloseWindow();
 }
 

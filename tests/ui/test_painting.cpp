@@ -24,7 +24,7 @@ bool IsColour(const wxImage& image, int x, int y, const unsigned char rgb[3])
            std::abs(image.GetBlue(x, y) - rgb[2]) <= 2;
 }
 
-// The field's own colour at its corner, and whether dark (figure) pixels stand inside it.
+// The field's own colour at its left edge, and whether dark (figure) pixels stand inside it.
 struct TFieldProbe {
     bool m_bLight;
     bool m_bDark;
@@ -34,8 +34,9 @@ struct TFieldProbe {
 TFieldProbe ProbeField(const wxImage& image, int field)
 {
     const wxPoint centre = FieldCentre(field);
-    TFieldProbe probe{IsColour(image, centre.x - 23, centre.y - 23, LIGHT_FIELD_RGB),
-                      IsColour(image, centre.x - 23, centre.y - 23, DARK_FIELD_RGB), 0};
+    // The field's colour beside the figure: in set-up mode the dashed frame covers the board's
+    // two outer pixel rows and columns.
+    TFieldProbe probe{IsColour(image, centre.x - 23, centre.y, LIGHT_FIELD_RGB), IsColour(image, centre.x - 23, centre.y, DARK_FIELD_RGB), 0};
     for (int y = centre.y - 20; y <= centre.y + 20; ++y)
         for (int x = centre.x - 20; x <= centre.x + 20; ++x)
             if (image.GetRed(x, y) < 60 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60)

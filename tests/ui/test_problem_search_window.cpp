@@ -249,16 +249,18 @@ TEST_F(FindWindowTest, SaveRegisterDialogReadsTheSize)
                 Click(dialog, wxID_CANCEL);
         });
         const int32_t before = g_nSaveRegisterMaxMB;
-        const int code = ShowSaveRegisterDialog();
+        // "Save ... as": after OK the file dialog comes, answered with Cancel (nothing written).
+        g_vFileDialogs.clear();
+        g_sFileDialogAnswer.clear();
+        ChooseMenuCommand(CMD_SAVE_TEMP_REGISTER_AS);
         EXPECT_EQ(shown, L"32"); // every opening shows 32
+        EXPECT_EQ(g_vFileDialogs.size(), row.m_nAccepted ? 1u : 0u);
         if (row.m_nAccepted) {
-            EXPECT_EQ(code, 1);
             EXPECT_FALSE(bOpen);
             EXPECT_EQ(g_nSaveRegisterMaxMB, row.m_nAccepted);
             EXPECT_TRUE(g_bSaveRegisterCompress);
             EXPECT_TRUE(g_vShownBoxes.empty());
         } else {
-            EXPECT_EQ(code, 2);
             EXPECT_TRUE(bOpen);
             EXPECT_EQ(g_nSaveRegisterMaxMB, before);
             ASSERT_EQ(g_vShownBoxes.size(), 1u);
