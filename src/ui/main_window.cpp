@@ -525,7 +525,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // The description and its links, below the moves.
     g_vDescriptionLinks.clear();
-    SetDescriptionRect(440, 432, 630, 445);
+    // The help box hides the description: no click reaches its editor there.
+    if (bSetupBox)
+        SetDescriptionRect(0, 0, -1, -1);
+    else
+        SetDescriptionRect(440, 432, 630, 445);
     if (!problem->m_sDescription.empty() && !bSetupBox) {
         std::wstring description = problem->m_sDescription;
         std::replace(description.begin(), description.end(), L'\n', L' ');

@@ -161,6 +161,9 @@ TEST(WindowSetupBox, BoardAndHelpBoxFramedOnlyInSetUpMode)
         EXPECT_GT(DarkPixelsInBox(image), 1000);
     }
     g_ProgramOptions.LanguageId = 1;
+    // Where the description was, a click opens no editor: the box hides it.
+    ClickInWindow(DESCRIPTION_POINT);
+    EXPECT_FALSE(IsDescriptionEditorOpen());
 
     // The position accepted: no frames, no help, the description back.
     ClickInWindow(SET_UP_TOOL);
