@@ -100,8 +100,9 @@ wxRect FieldRect(int field)
     return BoardFieldScreenRect(field % 8, field / 8);
 }
 
-// The box beside the board in set-up mode, and the board's own rectangle, both framed then.
-constexpr TFrameRect SETUP_HELP_BOX{435, 130, 610, 447};
+// The box beside the board in set-up mode, and the board's own rectangle, both framed then. The
+// box ends above the description line, which stays in sight and can be edited while setting up.
+constexpr TFrameRect SETUP_HELP_BOX{435, 130, 610, 429};
 constexpr TFrameRect BOARD_FRAME{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
 
 // The lines of the set-up help as drawn last; empty while the box is not shown.
@@ -525,12 +526,8 @@ void TMainWindow::DrawClientArea(wxDC& dc)
 
     // The description and its links, below the moves.
     g_vDescriptionLinks.clear();
-    // The help box hides the description: no click reaches its editor there.
-    if (bSetupBox)
-        SetDescriptionRect(0, 0, -1, -1);
-    else
-        SetDescriptionRect(440, 432, 630, 445);
-    if (!problem->m_sDescription.empty() && !bSetupBox) {
+    SetDescriptionRect(440, 432, 630, 445);
+    if (!problem->m_sDescription.empty()) {
         std::wstring description = problem->m_sDescription;
         std::replace(description.begin(), description.end(), L'\n', L' ');
         TDescriptionPieces pieces;

@@ -16,7 +16,7 @@ namespace {
 
 const unsigned char BLUE[3] = {0, 0, 242}, PALE[3] = {195, 227, 235};
 const TFrameRect BOARD_RECT{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
-const TFrameRect BOX_RECT{435, 130, 610, 447};
+const TFrameRect BOX_RECT{435, 130, 610, 429};
 
 bool Is(const wxImage& image, int x, int y, const unsigned char rgb[3])
 {
@@ -140,13 +140,13 @@ TEST(WindowSetupBox, BoardAndHelpBoxFramedOnlyInSetUpMode)
     EXPECT_TRUE(Is(image, BOARD_LEFT + 4, BOARD_TOP, PALE));
     EXPECT_TRUE(Is(image, BOARD_LEFT + 12, BOARD_TOP + 1, BLUE));
     EXPECT_TRUE(Is(image, BOARD_LEFT + 28, BOARD_TOP, PALE));
-    // The whole help text is in the box, the title first; the description gives way to it.
+    // The whole help text is in the box, the title first; the description stays below it.
     const std::vector<std::wstring> lines = SetupHelpLinesDrawn();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], L"Position setting mode");
     EXPECT_EQ(Words(Joined(lines)), Words(ENGLISH_HELP));
     EXPECT_GT(DarkPixelsInBox(image), 1000);
-    EXPECT_FALSE(AnyDescriptionLink());
+    EXPECT_TRUE(AnyDescriptionLink());
     for (int x = BOX_RECT.m_nLeft + 3; x < BOX_RECT.m_nRight - 3; ++x)
         for (int y : {BOX_RECT.m_nBottom - 4, BOX_RECT.m_nBottom - 3})
             EXPECT_FALSE(image.GetRed(x, y) < 100 && image.GetBlue(x, y) < 100) << "text reaches the frame at " << x;
@@ -161,11 +161,8 @@ TEST(WindowSetupBox, BoardAndHelpBoxFramedOnlyInSetUpMode)
         EXPECT_GT(DarkPixelsInBox(image), 1000);
     }
     g_ProgramOptions.LanguageId = 1;
-    // Where the description was, a click opens no editor: the box hides it.
-    ClickInWindow(DESCRIPTION_POINT);
-    EXPECT_FALSE(IsDescriptionEditorOpen());
 
-    // The position accepted: no frames, no help, the description back.
+    // The position accepted: no frames, no help.
     ClickInWindow(SET_UP_TOOL);
     ASSERT_TRUE(IsPlayMode());
     image = TakeScreenshot();
