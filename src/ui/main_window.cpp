@@ -4,6 +4,7 @@
 #include "ui/board_mouse.h"
 #include "ui/board_recognition.h"
 #include "ui/clipboard.h"
+#include "ui/figure_images.h"
 #include "ui/menu_commands.h"
 #include "ui/options_dialog.h"
 #include "ui/position_details.h"
@@ -50,11 +51,6 @@ wxFont WindowFont()
     return wxFont(wxFontInfo(wxSize(0, 12)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS));
 }
 
-wxFont FigureFont()
-{
-    return wxFont(wxFontInfo(wxSize(0, 40)).FaceName("DejaVu Sans"));
-}
-
 // The chess glyphs of the figure types: outline (white) and solid (black) forms.
 wchar_t OutlineGlyph(uint8_t type)
 {
@@ -77,22 +73,7 @@ void DrawFigure(wxDC& dc, uint8_t figure, const wxRect& cell)
 {
     if (!figure)
         return;
-    const uint8_t type = figure & FIGURE_TYPE_MASK;
-    dc.SetFont(FigureFont());
-    const wxString solid(SolidGlyph(type));
-    const wxSize size = dc.GetTextExtent(solid);
-    const int x = cell.x + (cell.width - size.GetWidth()) / 2;
-    const int y = cell.y + (cell.height - size.GetHeight()) / 2;
-    if (figure & FIGURE_WHITE) {
-        // A white body inside the black outline.
-        dc.SetTextForeground(*wxWHITE);
-        dc.DrawText(solid, x, y);
-        dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(wxString(OutlineGlyph(type)), x, y);
-    } else {
-        dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(solid, x, y);
-    }
+    dc.DrawBitmap(FigureBitmap(figure, cell.width), cell.x, cell.y, true);
 }
 
 wxRect FieldRect(int field)

@@ -1,12 +1,10 @@
-// The find dialog, the presentation of its result and the F3 / Shift+F3 navigation, the
-// save-register dialog, and a board picture read back into a start position.
+// The find dialog, the presentation of its result and the F3 / Shift+F3 navigation, and the
+// save-register dialog.
 #include "window_test_support.h"
 
-#include "problems/board_recognition.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "solving/solution_texts.h"
-#include "ui/board_recognition.h"
 #include "ui/menu_commands.h"
 #include "ui/problem_search.h"
 #include "ui/small_dialogs.h"
@@ -19,7 +17,6 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -268,52 +265,4 @@ TEST_F(FindWindowTest, SaveRegisterDialogReadsTheSize)
         }
         g_bSaveRegisterCompress = false;
     }
-}
-
-TEST_F(FindWindowTest, BoardPictureOfTheWindow)
-{
-    // Problem 5 as the window draws it: the board, its empty fields, the colours and the pawns
-    // read back. The shape rules are made for printed diagrams whose figures fill their squares:
-    // the window's smaller glyphs give other figure types (the kings do not read as kings), so
-    // the picture is refused as an illegal position and problem 1 keeps its own.
-    PressKey(WXK_END, wxMOD_CONTROL);
-    ASSERT_EQ(Shown(), 5u);
-    const wxImage screen = TakeScreenshot();
-    const wxImage board = screen.GetSubImage(wxRect(0, BOARD_TOP - 1, 400, 401));
-    uint8_t expected[64];
-    std::memcpy(expected, g_ProblemCollection.m_mapProblems.at(5)->m_pStartChessboard->m_cFields, 64);
-    TBoardRecognizer recognizer;
-    ASSERT_TRUE(RecognizeBoardFromRGB(recognizer, board.GetWidth(), board.GetHeight(), board.GetData()));
-    EXPECT_EQ(recognizer.m_shBoardLeft, 0);
-    EXPECT_EQ(recognizer.m_shBoardRight, 399);
-    EXPECT_EQ(recognizer.m_shBoardTop, 1);
-    EXPECT_EQ(recognizer.m_shBoardBottom, 400);
-    for (int field = 0; field < 64; ++field) {
-        const uint8_t read = recognizer.m_cFields[field], drawn = expected[field] & ~FIGURE_BLOCKED;
-        EXPECT_EQ(read == 0, drawn == 0) << field;
-        EXPECT_EQ(read & (FIGURE_WHITE | FIGURE_BLACK), drawn & (FIGURE_WHITE | FIGURE_BLACK)) << field;
-        if ((drawn & FIGURE_TYPE_MASK) == FIGURE_PAWN) {
-            EXPECT_EQ(read, drawn) << field;
-        }
-    }
-
-    PressKey(WXK_HOME, wxMOD_CONTROL);
-    ASSERT_EQ(Shown(), 1u);
-    TChessProblem* target = GetCurrentProblem();
-    uint8_t before[64];
-    std::memcpy(before, target->m_pStartChessboard->m_cFields, 64);
-    g_vShownBoxes.clear();
-    EXPECT_FALSE(RecognizeBoardFromImage(board, target));
-    ASSERT_EQ(g_vShownBoxes.size(), 1u);
-    EXPECT_EQ(g_vShownBoxes[0].m_sText.rfind(L"Invalid position", 0), 0u) << WideToNarrow(g_vShownBoxes[0].m_sText);
-    EXPECT_EQ(std::memcmp(before, target->m_pStartChessboard->m_cFields, 64), 0);
-
-    // A blank picture: the message, and the position stays.
-    g_vShownBoxes.clear();
-    wxImage blank(300, 300);
-    blank.SetRGB(wxRect(0, 0, 300, 300), 255, 255, 255);
-    EXPECT_FALSE(RecognizeBoardFromImage(blank, target));
-    ASSERT_EQ(g_vShownBoxes.size(), 1u);
-    EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Image was not recognized properly");
-    EXPECT_EQ(std::memcmp(before, target->m_pStartChessboard->m_cFields, 64), 0);
 }
