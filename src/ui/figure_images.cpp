@@ -30,19 +30,6 @@ constexpr TFigureShape FIGURE_SHAPES[] = {
     {FIGURE_BISHOP, 80, 1.25, 0.90, 0}, {FIGURE_KNIGHT, 66, 1.00, 1.00, -2}, {FIGURE_PAWN, 64, 1.00, 1.00, 0},
 };
 
-// The solid (black) chess glyph of a figure type.
-wchar_t SolidFigureGlyph(uint8_t type)
-{
-    switch (type) {
-    case FIGURE_KING: return L'\u265A';
-    case FIGURE_QUEEN: return L'\u265B';
-    case FIGURE_ROOK: return L'\u265C';
-    case FIGURE_BISHOP: return L'\u265D';
-    case FIGURE_KNIGHT: return L'\u265E';
-    default: return L'\u265F';
-    }
-}
-
 // The glyph's coverage (0 to 1) in a square buffer of side pixels, drawn from (margin, margin).
 std::vector<float> GlyphCoverage(const TFigureShape& shape, int fieldSize, int side, int margin)
 {
@@ -67,6 +54,23 @@ std::vector<float> GlyphCoverage(const TFigureShape& shape, int fieldSize, int s
 }
 
 } // namespace
+
+wchar_t OutlineFigureGlyph(uint8_t type)
+{
+    switch (type) {
+    case FIGURE_KING: return L'\u2654';
+    case FIGURE_QUEEN: return L'\u2655';
+    case FIGURE_ROOK: return L'\u2656';
+    case FIGURE_BISHOP: return L'\u2657';
+    case FIGURE_KNIGHT: return L'\u2658';
+    default: return L'\u2659';
+    }
+}
+
+wchar_t SolidFigureGlyph(uint8_t type)
+{
+    return static_cast<wchar_t>(OutlineFigureGlyph(type) + 6);
+}
 
 wxImage MakeFigureImage(uint8_t figure, int fieldSize)
 {

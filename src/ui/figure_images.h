@@ -8,6 +8,9 @@
 
 #include <cstdint>
 
+// The chess glyphs of a figure type (the palette draws them): outline (white) and solid (black).
+wchar_t OutlineFigureGlyph(uint8_t type);
+wchar_t SolidFigureGlyph(uint8_t type);
 // The figure (a figure code with its colour) for a square of fieldSize pixels: white where the
 // body is, black outline and inner lines, transparent around it.
 wxImage MakeFigureImage(uint8_t figure, int fieldSize);

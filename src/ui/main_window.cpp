@@ -51,24 +51,6 @@ wxFont WindowFont()
     return wxFont(wxFontInfo(wxSize(0, 12)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS));
 }
 
-// The chess glyphs of the figure types: outline (white) and solid (black) forms.
-wchar_t OutlineGlyph(uint8_t type)
-{
-    switch (type) {
-    case FIGURE_KING: return L'\u2654';
-    case FIGURE_QUEEN: return L'\u2655';
-    case FIGURE_ROOK: return L'\u2656';
-    case FIGURE_BISHOP: return L'\u2657';
-    case FIGURE_KNIGHT: return L'\u2658';
-    default: return L'\u2659';
-    }
-}
-
-wchar_t SolidGlyph(uint8_t type)
-{
-    return static_cast<wchar_t>(OutlineGlyph(type) + 6);
-}
-
 void DrawFigure(wxDC& dc, uint8_t figure, const wxRect& cell)
 {
     if (!figure)
@@ -440,7 +422,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
                 dc.SetFont(wxFont(wxFontInfo(wxSize(0, 24)).FaceName("DejaVu Sans")));
                 const uint8_t type = figure & FIGURE_TYPE_MASK;
                 dc.SetTextForeground(*wxBLACK);
-                dc.DrawText(wxString(row == 0 ? OutlineGlyph(type) : SolidGlyph(type)), cell.x + 4, cell.y + 1);
+                dc.DrawText(wxString(row == 0 ? OutlineFigureGlyph(type) : SolidFigureGlyph(type)), cell.x + 4, cell.y + 1);
                 if (g_cFigureInHand == figure) {
                     dc.SetPen(wxPen(wxColour(255, 0, 0), 2));
                     dc.SetBrush(*wxTRANSPARENT_BRUSH);
