@@ -162,11 +162,6 @@ int MoveListIndexFromPoint(int x, int y)
     return CurrentLayout().MoveListIndexFromPoint(x, y);
 }
 
-int MoveListIndexFromCell(int row, int column)
-{
-    return CurrentLayout().MoveListIndexFromCell(row, column);
-}
-
 int ListedPlyAt(int x, int y)
 {
     const TMoveListLayout layout = CurrentLayout();

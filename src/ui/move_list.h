@@ -34,9 +34,9 @@ TMoveListLayout GetMoveListLayout();
 // The cells painted last, by ply.
 std::vector<TMoveListCell> GetMoveListCells();
 
-// The ply of the cell under a client point or of a visible cell, in the layout painted last.
+// The ply of the cell under a client point in the layout painted last (MOVE_LIST_OFF_LIST off
+// the list's columns and rows).
 int MoveListIndexFromPoint(int x, int y);
-int MoveListIndexFromCell(int row, int column);
 // The listed ply whose cell holds the point; -1 when none.
 int ListedPlyAt(int x, int y);
 // The tooltip of the listed cell under the point; empty elsewhere.
