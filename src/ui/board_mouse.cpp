@@ -2,6 +2,7 @@
 #include "ui/position_details.h"
 
 #include "ui/main_window.h"
+#include "ui/move_list.h"
 #include "ui/options_dialog.h"
 #include "ui/progress_area.h"
 #include "ui/variant_clicks.h"
@@ -506,23 +507,10 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     // The fork marks of the stored variants in the list of the moves made.
     if (!(g_bPositionDetailsTabsShown && g_bShowPositionDetails) && HandleVariantMarkerClick(x, y))
         return;
-    // Moves made so far: two cells of 80 pixels per row of 15 from (440, 130); a click goes back
-    // to the position after that move.
-    if (g_cDragSourceField < 0 && !(g_bPositionDetailsTabsShown && g_bShowPositionDetails) && x >= 440 && x <= 600 &&
-        y >= 130 && y < 130 + 21 * 15) {
-        const int played = (y - 130) / 15 * 2 + (x - 440) / 80 + 1;
-        TChessboard* board = GetShownBoard();
-        if (board && !IsCurrentProblemBeingSolved() && played <= board->m_shPliesAtRoot - board->m_shPliesLeft) {
-            for (const TChessboard* shown = board; shown->m_shPliesAtRoot - shown->m_shPliesLeft > played;) {
-                TakeBackMove(true, true);
-                if (GetShownBoard() == shown)
-                    break;
-                shown = GetShownBoard();
-            }
-            InvalidateMainWindow();
-            return;
-        }
-    }
+    // Moves made so far (and the redo moves after them): a click goes to the position after that
+    // move. The list is empty while the details are shown.
+    if (HandleMoveListClick(x, y))
+        return;
     if (g_cDragSourceField >= 0 && IsPlayMode()) {
         CompletePlayDrag(x, y);
         return;

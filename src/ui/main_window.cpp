@@ -6,6 +6,7 @@
 #include "ui/clipboard.h"
 #include "ui/figure_images.h"
 #include "ui/menu_commands.h"
+#include "ui/move_list.h"
 #include "ui/options_dialog.h"
 #include "ui/position_details.h"
 #include "ui/problem_search.h"
@@ -341,7 +342,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     TChessProblem* problem = GetCurrentProblem();
     // The painting works on a copy: a solving thread may free the shown board meanwhile.
     TShownBoardCopy board;
-    if (!g_bStartupDone.load(std::memory_order_relaxed) || !problem || !CopyShownBoard(*problem, board, true)) {
+    if (!g_bStartupDone.load(std::memory_order_relaxed) || !problem || !CopyShownBoard(*problem, board)) {
         dc.SetTextForeground(*wxBLACK);
         dc.DrawText(Tr(L"Inicjalizacja...", L"Initialization...", L"Ініціалізація..."), 10, 10);
         return;
@@ -473,19 +474,18 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     dc.SetTextForeground(wxColour(34, 204, 34));
     dc.DrawText(FormatRegisterSize(), 498, 100);
 
-    // Moves made so far.
-    dc.SetTextForeground(*wxBLACK);
-    int row = 0, column = 0;
-    for (auto it = board.m_vPlayedMoves.begin(); !bDetailsListShown && !bSetupBox && it != board.m_vPlayedMoves.end() && row < 21; ++it) {
-        const auto& [played, text] = *it;
-        wxString cell = (played % 2 == 1 ? wxString::Format("%d. ", (played + 1) / 2) : wxString()) + wxString(text);
-        dc.DrawText(cell, MOVE_LIST_LEFT + MOVE_LIST_CELL_WIDTH * column + VARIANT_MARK_WIDTH, MOVE_LIST_TOP + MOVE_LIST_ROW_HEIGHT * row);
-        if (++column == 2) {
-            column = 0;
-            ++row;
-        }
+    // Moves made so far; with the details tab chosen at the last move and no details for it, a
+    // note takes the list's place.
+    const bool bLastMoveNote = IsPlayMode() && !bDetailsListShown && !g_bPositionDetailsTabsShown && g_bShowPositionDetails &&
+                               board.m_shPliesLeft < 2;
+    dc.SetFont(WindowFont());
+    DrawMoveList(dc, *problem, bSolving, bDetailsListShown || bLastMoveNote || !IsPlayMode());
+    if (bLastMoveNote && !bSolving) {
+        dc.SetTextForeground(*wxBLACK);
+        dc.DrawText(Tr(L"Ostatni ruch - szczegóły niedostępne", L"Last move - details unavailable", L"Останній хід - деталі недоступні"),
+                    MOVE_LIST_LEFT, MOVE_LIST_TOP);
     }
-    DrawVariantMarkers(dc, *problem, bSolving || bDetailsListShown);
+    DrawVariantMarkers(dc, *problem, bSolving || bDetailsListShown || bLastMoveNote, GetMoveListLayout());
 
     // The description and its links, below the moves.
     g_vDescriptionLinks.clear();
@@ -590,10 +590,12 @@ std::wstring ToolTipTextAt(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
     TShownBoardCopy board;
-    if (!problem || !CopyShownBoard(*problem, board, false))
+    if (!problem || !CopyShownBoard(*problem, board))
         return std::wstring();
     if (std::wstring mark = VariantMarkerToolTipAt(x, y); !mark.empty())
         return mark;
+    if (std::wstring cell = MoveListToolTipAt(x, y); !cell.empty())
+        return cell;
     const bool B = IsCurrentProblemBeingSolved();
     for (const TToolTipArea& tip : TOOL_TIPS) {
         if (!tip.m_Rect.Contains(x, y))

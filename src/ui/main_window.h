@@ -282,7 +282,7 @@ void RecollectAllTags();
 // main variant where the line follows it, else in the variant that follows it furthest. Every
 // change is the comment at once; "]" is taken out.
 void EditLastMoveComment();
-// The move with index k of the shown line (0 the first) becomes the one whose comment the editor
+// The move with index k of the shown line (0 the first; the redo moves follow the moves made)
 // edits: a move of the main variant, else of the variant the line follows furthest; false, with
 // the box that says so, for a move of no variant.
 bool SelectCommentedMove(int k);

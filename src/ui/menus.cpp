@@ -400,7 +400,7 @@ void UpdateMenusAndButtons()
 
     TChessProblem* problem = GetCurrentProblem();
     TShownBoardCopy board;
-    if (!problem || !CopyShownBoard(*problem, board, false))
+    if (!problem || !CopyShownBoard(*problem, board))
         return;
     bar->Check(CMD_TYPE_DIRECT_MATE, problem->m_cProblemType == PROBLEM_MATE);
     bar->Check(CMD_TYPE_SELFMATE, problem->m_cProblemType == PROBLEM_SELFMATE);

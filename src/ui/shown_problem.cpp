@@ -125,7 +125,7 @@ TChessboard* GetShownBoard()
     return g_pDisplayedChessboard;
 }
 
-bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out, bool bWithLine)
+bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out)
 {
     CCriticalSectionGuard display(g_csDisplay);
     const TChessboard* board = g_pDisplayedChessboard;
@@ -137,15 +137,6 @@ bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out, bool bWi
     out.m_bStartBoard = board == problem.m_pStartChessboard;
     const auto redo = g_mapRedoLists.find(problem.m_nNumber);
     out.m_bRedoMoves = redo != g_mapRedoLists.end() && !redo->second.empty();
-    out.m_vPlayedMoves.clear();
-    if (bWithLine) {
-        for (const TChessboard* b = board; b && b != problem.m_pStartChessboard && b->m_pPrevious; b = b->m_pPrevious) {
-            char text[16] = {};
-            b->FormatLastMoveShort(text);
-            out.m_vPlayedMoves.emplace_back(b->m_shPliesAtRoot - b->m_shPliesLeft, text);
-        }
-        std::reverse(out.m_vPlayedMoves.begin(), out.m_vPlayedMoves.end());
-    }
     return true;
 }
 

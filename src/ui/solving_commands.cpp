@@ -107,7 +107,7 @@ void StartSolving(bool bAllSolutions)
         g_cMainLineReplayState = 1;
         // The paused solve may still own the board: the plies are read from a copy.
         TShownBoardCopy shown;
-        if (!CopyShownBoard(*problem, shown, false) || shown.m_shPliesLeft == 0) {
+        if (!CopyShownBoard(*problem, shown) || shown.m_shPliesLeft == 0) {
             g_cMainLineReplayState = 0;
             UpdateMenusAndButtons();
             InvalidateMainWindow();

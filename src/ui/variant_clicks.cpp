@@ -3,6 +3,7 @@
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
 #include "ui/menu_commands.h"
+#include "ui/move_list.h"
 #include "ui/window_state.h"
 
 #include "board/locks.h"
@@ -24,6 +25,7 @@ namespace {
 std::vector<TVariantMarker> g_vVariantMarkers;
 uint32_t g_nMarkersProblem = 0;
 bool g_bMainVariantMarkShown = false;
+int32_t g_nMainVariantMarkTop = MOVE_LIST_TOP + 1;
 
 // What the last hit test selected: the clicked item (-1: a mark of several points), the variants
 // and the candidates reaching the clicked move.
@@ -39,16 +41,6 @@ size_t g_nLastCandidateCount = 0;
 // The popup built last: its entries by command id - 1900, and its problem.
 std::vector<TVariantMenuEntry> g_vVariantMenuEntries;
 uint32_t g_nVariantMenuProblem = 0;
-
-TVariantMarker MarkerOfCell(int cell)
-{
-    TVariantMarker marker;
-    marker.m_nLeft = MOVE_LIST_LEFT + MOVE_LIST_CELL_WIDTH * (cell % 2);
-    marker.m_nTop = MOVE_LIST_TOP + MOVE_LIST_ROW_HEIGHT * (cell / 2);
-    marker.m_nRight = marker.m_nLeft + VARIANT_MARK_WIDTH - 1;
-    marker.m_nBottom = marker.m_nTop + MOVE_LIST_ROW_HEIGHT - 1;
-    return marker;
-}
 
 const TVariantMarker* MarkerAt(int x, int y)
 {
@@ -93,12 +85,18 @@ bool IsLineBusy()
 
 } // namespace
 
-int MoveListIndexFromPoint(int x, int y)
+TVariantMarker MarkerOfCell(const TMoveListLayout& layout, int ply)
 {
-    return (y - MOVE_LIST_TOP) / MOVE_LIST_ROW_HEIGHT * 2 + (x - MOVE_LIST_LEFT) / MOVE_LIST_CELL_WIDTH;
+    const TMoveListRect cell = layout.DrawnRect(ply);
+    TVariantMarker marker;
+    marker.m_nLeft = cell.m_nLeft - VARIANT_MARK_WIDTH;
+    marker.m_nTop = cell.m_nTop;
+    marker.m_nRight = cell.m_nLeft - 1;
+    marker.m_nBottom = cell.m_nBottom;
+    return marker;
 }
 
-void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving)
+void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving, const TMoveListLayout& layout)
 {
     std::vector<TVariantMarker> marks;
     bool bStart = true, bMain = false;
@@ -110,9 +108,10 @@ void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving)
         // While solving, the solving thread owns the line; the list shows no marks then.
         if (!bSolving && !IsLineBusy() && shown && IsPlayMode()) {
             for (TVariantBranchPoint& point : FindVariantBranchPoints(problem, shown)) {
-                if (point.m_nPly >= 2 * MOVE_LIST_ROWS)
-                    break;
-                TVariantMarker cell = MarkerOfCell(point.m_nPly);
+                // Only in the rows shown; a mark may stand at the cell after the list.
+                if (!layout.IsCellVisible(point.m_nPly) || point.m_nPly > layout.m_nPlies)
+                    continue;
+                TVariantMarker cell = MarkerOfCell(layout, point.m_nPly);
                 auto same = std::find_if(g_vVariantMarkers.begin(), g_vVariantMarkers.end(), [&](const TVariantMarker& m) {
                     return m.m_nLeft == cell.m_nLeft && m.m_nTop == cell.m_nTop;
                 });
@@ -127,6 +126,7 @@ void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving)
             bMain = !bStart && problem.IsCurrentLineMainVariant();
         }
         g_bMainVariantMarkShown = !bSolving && IsPlayMode();
+        g_nMainVariantMarkTop = layout.MainVariantMarkTop();
         marks = g_vVariantMarkers;
     }
     // A fork: a stem from the left that splits in two.
@@ -141,7 +141,7 @@ void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving)
         return;
     // The main-variant mark: grey at the start position, green while the line is the main
     // variant, white for any other line.
-    const wxRect rect(MAIN_VARIANT_MARK_LEFT, MAIN_VARIANT_MARK_TOP, MAIN_VARIANT_MARK_SIZE, MAIN_VARIANT_MARK_SIZE);
+    const wxRect rect(MAIN_VARIANT_MARK_LEFT, layout.MainVariantMarkTop(), MAIN_VARIANT_MARK_SIZE, MAIN_VARIANT_MARK_SIZE);
     dc.SetPen(wxPen(wxColour(96, 96, 96)));
     dc.SetBrush(wxBrush(bStart ? wxColour(200, 200, 200) : bMain ? wxColour(120, 210, 120) : *wxWHITE));
     dc.DrawRectangle(rect);
@@ -295,7 +295,7 @@ bool IsPointOnMainVariantMark(int x, int y)
 {
     CCriticalSectionGuard display(g_csDisplay);
     return g_bMainVariantMarkShown && x >= MAIN_VARIANT_MARK_LEFT && x < MAIN_VARIANT_MARK_LEFT + MAIN_VARIANT_MARK_SIZE &&
-           y >= MAIN_VARIANT_MARK_TOP && y < MAIN_VARIANT_MARK_TOP + MAIN_VARIANT_MARK_SIZE;
+           y >= g_nMainVariantMarkTop && y < g_nMainVariantMarkTop + MAIN_VARIANT_MARK_SIZE;
 }
 
 std::wstring VariantMarkerToolTipAt(int x, int y)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "problems/variant_markers.h"
+#include "solving/move_list_layout.h"
 
 #include <string>
 
@@ -14,22 +15,15 @@ class wxPoint;
 class TChessProblem;
 class TMainWindow;
 
-// The move list: two cells of 80 pixels per row from (440, 130), rows of 15 pixels, 21 rows.
-constexpr int MOVE_LIST_LEFT = 440;
-constexpr int MOVE_LIST_TOP = 130;
-constexpr int MOVE_LIST_CELL_WIDTH = 80;
-constexpr int MOVE_LIST_ROW_HEIGHT = 15;
-constexpr int MOVE_LIST_ROWS = 21;
-constexpr int VARIANT_MARK_WIDTH = 13; // the fork mark at the left of a cell; the move's text follows it
-// The main-variant mark right of the list.
-constexpr int MAIN_VARIANT_MARK_LEFT = 607, MAIN_VARIANT_MARK_TOP = 131, MAIN_VARIANT_MARK_SIZE = 16;
-
-// The index of the move-list cell under a client point (2 per row, White's move first).
-int MoveListIndexFromPoint(int x, int y);
+constexpr int VARIANT_MARK_WIDTH = 13; // the fork mark, left of a move's cell
+// The main-variant mark right of the list (its top follows the list's first row).
+constexpr int MAIN_VARIANT_MARK_LEFT = 607, MAIN_VARIANT_MARK_SIZE = 16;
 
 // Painting: works out the marks of the shown line (none while the problem is being solved) and
-// draws them and the main-variant mark.
-void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving);
+// draws them, in the cells of the list as laid out, and the main-variant mark.
+void DrawVariantMarkers(wxDC& dc, TChessProblem& problem, bool bSolving, const TMoveListLayout& layout);
+// The fork mark's rectangle at the cell of a ply.
+TVariantMarker MarkerOfCell(const TMoveListLayout& layout, int ply);
 
 // The mark under the point: its variants (of the shown problem) in name order; also records what
 // the click selects (the clicked item and the candidates). False when no mark is hit.

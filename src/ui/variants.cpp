@@ -658,7 +658,7 @@ bool SelectCommentedMove(int k)
 {
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* shown = GetShownBoard();
-    if (!problem || !shown || k < 0 || k >= shown->m_shPliesAtRoot - shown->m_shPliesLeft)
+    if (!problem || !shown || k < 0)
         return false;
     TRedoList redo;
     {
@@ -667,6 +667,9 @@ bool SelectCommentedMove(int k)
         if (it != g_mapRedoLists.end())
             redo = it->second;
     }
+    // The moves made and, listed after them, the redo moves can be commented.
+    if (static_cast<size_t>(k) >= static_cast<size_t>(shown->m_shPliesAtRoot - shown->m_shPliesLeft) + redo.size())
+        return false;
     const uint16_t m = problem->GetMainVariantMatchLength(shown, redo);
     TVariant* best = nullptr;
     const uint16_t b = problem->FindBestMatchingVariant(shown, redo, &best);

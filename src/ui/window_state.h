@@ -123,13 +123,11 @@ struct TShownBoardCopy {
     uint16_t m_shPliesAtRoot = 0;
     bool m_bStartBoard = false; // the problem's start board is shown
     bool m_bRedoMoves = false;  // the problem's redo list is not empty
-    // With bWithLine: the moves played from the start board, each with the plies played after it.
-    std::vector<std::pair<int, std::string>> m_vPlayedMoves;
 
     bool IsWhiteToMove() const { return (m_shPliesLeft & 1) != 0; }
 };
 // Copies the shown board of the problem; false when no board is shown.
-bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out, bool bWithLine);
+bool CopyShownBoard(const TChessProblem& problem, TShownBoardCopy& out);
 // The shown board's address, read under g_csDisplay. The window's thread reads the board itself
 // outside the lock only while the shown problem is not being solved.
 TChessboard* GetShownBoard();

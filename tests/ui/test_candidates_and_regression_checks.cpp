@@ -1,6 +1,7 @@
 // The candidate moves beside the board while a move of the line under analysis is pointed at;
 // the tablebase clauses and the best-defence checks of the regression test; the Help item of
 // the customized version and the command that has no item.
+#include "move_list_points.h"
 #include "window_test_support.h"
 
 #include "board/locks.h"
@@ -271,7 +272,7 @@ TEST(MoveCommentMenu, TheRightButtonOnAMoveOfTheMainVariantEditsItsComment)
         }
     });
     timer.Start(100);
-    click(wxPoint(530, 137), wxMOUSE_BTN_RIGHT);
+    click(MoveCellPoint(1), wxMOUSE_BTN_RIGHT);
     ASSERT_TRUE(PumpUntil([] { return IsCommentEditorOpen(); }, 5000));
     timer.Stop();
     sim.Text("fine");

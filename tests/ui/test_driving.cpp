@@ -1,5 +1,6 @@
 // Driving the real window with synthesized input (XTest through wxUIActionSimulator): solving
 // from the keyboard, moves and promotions by dragging, set-up from the palette.
+#include "move_list_points.h"
 #include "window_test_support.h"
 
 #include "board/locks.h"
@@ -253,7 +254,7 @@ TEST(WindowDriving, ClickInTheMovesPanelGoesBackToThatMove)
     Drag(sim, FieldCentre(E2), FieldCentre(E4));
     Drag(sim, FieldCentre(E7), FieldCentre(E5));
     ASSERT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 2);
-    Click(sim, wxPoint(460, 136)); // the first cell: 1. e2-e4
+    Click(sim, MoveCellPoint(0)); // the first cell: 1. e2-e4
     EXPECT_EQ(g_pDisplayedChessboard->m_shPliesAtRoot - g_pDisplayedChessboard->m_shPliesLeft, 1);
     EXPECT_EQ(g_pDisplayedChessboard->m_cFields[E4], FIGURE_WHITE | FIGURE_PAWN);
     EXPECT_EQ(g_pDisplayedChessboard->m_cFields[E7], FIGURE_BLACK | FIGURE_PAWN);

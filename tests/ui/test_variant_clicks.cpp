@@ -2,6 +2,7 @@
 // its variants one after the other, the popup of a right click lists the variants and their
 // continuations, the main-variant mark stores the moves played (kept through the file), and a
 // middle click or Alt+F5 solves and then shows the whole main variant.
+#include "move_list_points.h"
 #include "window_test_support.h"
 
 #include "board/locks.h"
@@ -57,15 +58,7 @@ void Drag(const wxPoint& from, const wxPoint& to)
     PumpFor(100);
 }
 
-// The fork mark of a move-list cell (ply index from the start).
-wxPoint MarkOfCell(int cell)
-{
-    return wxPoint(MOVE_LIST_LEFT + MOVE_LIST_CELL_WIDTH * (cell % 2) + VARIANT_MARK_WIDTH / 2,
-                   MOVE_LIST_TOP + MOVE_LIST_ROW_HEIGHT * (cell / 2) + MOVE_LIST_ROW_HEIGHT / 2);
-}
-
 const wxPoint REDO_BUTTON(475, 105);
-const wxPoint MAIN_VARIANT_MARK(MAIN_VARIANT_MARK_LEFT + 8, MAIN_VARIANT_MARK_TOP + 8);
 
 // The moves of the shown line as "from-to" field numbers, first move first.
 std::vector<std::pair<int, int>> ShownLine()
@@ -131,16 +124,16 @@ TEST_F(WindowVariantClicks, ClicksOnAMarkShowItsVariantsInTurn)
         {L"Alpha", {RD1_D2, KH8_G8, RD2_E2, KG8_H8, RE2_E3}},
     };
     for (const auto& [name, line] : expected) {
-        Click(MarkOfCell(2));
+        Click(ForkMarkPoint(2));
         EXPECT_EQ(GetStatusText(), name);
         EXPECT_EQ(ShownLine(), line) << WideToNarrow(name);
     }
     // Another mark starts with its own first variant.
-    Click(MarkOfCell(1));
+    Click(ForkMarkPoint(1));
     EXPECT_EQ(GetStatusText(), L"Gamma");
     EXPECT_EQ(ShownLine(), (std::vector<std::pair<int, int>>{RD1_D2, KH8_H7}));
     // Off the marks a click in the list jumps to a move as before.
-    Click(wxPoint(MOVE_LIST_LEFT + 40, MOVE_LIST_TOP + 7));
+    Click(MoveCellPoint(0));
     EXPECT_EQ(ShownLine(), (std::vector<std::pair<int, int>>{RD1_D2}));
     EXPECT_TRUE(g_vShownBoxes.empty());
 }
@@ -167,7 +160,7 @@ TEST_F(WindowVariantClicks, PopupListsTheBranchingVariantsAndShowsTheChosenOne)
          3, L"Alpha", {RD1_D2, KH8_G8, RD2_E2}, 2},
     };
     for (const TChoice& choice : choices) {
-        const TPopupChoice popup = ChoosePopupMenuItem(MarkOfCell(2), VARIANT_MENU_FIRST_ID + choice.m_nEntry);
+        const TPopupChoice popup = ChoosePopupMenuItem(ForkMarkPoint(2), VARIANT_MENU_FIRST_ID + choice.m_nEntry);
         std::vector<std::wstring> texts;
         for (const TVariantMenuEntry& entry : GetVariantMenuEntries())
             texts.push_back(entry.m_sText);
@@ -187,7 +180,7 @@ TEST_F(WindowVariantClicks, MainVariantMarkStoresTheMovesPlayedThroughTheFile)
     ASSERT_TRUE(g_bPositionAccepted);
     TChessProblem* problem = GetCurrentProblem();
     const TVariant before = problem->m_mapVariants[L"Main variant"];
-    Click(MAIN_VARIANT_MARK);
+    Click(MainVariantMarkPoint());
     EXPECT_TRUE(problem->m_mapVariants[L"Main variant"].IsEqual(before));
     EXPECT_FALSE(IsCurrentProblemModified());
     // Two moves of its own by hand (a1 = 0: the rook d1 to d7, the king h8 to g8), then the mark.
@@ -197,7 +190,7 @@ TEST_F(WindowVariantClicks, MainVariantMarkStoresTheMovesPlayedThroughTheFile)
     ASSERT_EQ(PliesPlayed(), 2u);
     // The stored main variant is another line: replacing it is asked first.
     g_nBoxAnswer = 6;
-    Click(MAIN_VARIANT_MARK);
+    Click(MainVariantMarkPoint());
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"Variant \"Main variant\" already exists. Do you want to overwrite it?\n");
     const TVariant& main = problem->m_mapVariants[L"Main variant"];

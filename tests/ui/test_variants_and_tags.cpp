@@ -1,6 +1,7 @@
 // Stored variants and tags from the window: showing a variant (cut at the stipulation, refused
 // at an illegal move), storing the shown line under a name, and the tag editor, each written to
 // the problem file and read back.
+#include "move_list_points.h"
 #include "window_test_support.h"
 #include "ui/variant_clicks.h"
 
@@ -304,7 +305,7 @@ TEST_F(WindowVariants, RenameFollowsTheBestVariantAndRefusesATakenName)
     ClickInWindow(REDO_MOVE_BUTTON);
     ClickInWindow(REDO_MOVE_BUTTON);
     // The rename is in the popup of the main-variant mark, greyed here.
-    const wxPoint mark(MAIN_VARIANT_MARK_LEFT + 8, MAIN_VARIANT_MARK_TOP + 8);
+    const wxPoint mark = MainVariantMarkPoint();
     TPopupChoice popup = ChoosePopupMenuItem(mark, CMD_RENAME_VARIANT);
     ASSERT_TRUE(popup.m_bOpened);
     EXPECT_EQ(popup.m_setEnabled, (std::set<int>{CMD_SAVE_MAIN_VARIANT, CMD_SAVE_VARIANT, CMD_SHOW_MAIN_VARIANT, CMD_SHOW_VARIANT,
