@@ -620,6 +620,11 @@ void HandleRightButtonUp(int x, int y)
         ToggleProgressAreaSize(false);
         return;
     }
+    if (IsPointOnMainVariantMark(x, y)) {
+        if (wxWindow* window = g_pMainWindow.load())
+            ShowMainVariantMarkMenu(window, wxPoint(x, y));
+        return;
+    }
     if (!g_bShowPositionDetails)
         ShowMoveCommentMenu(x, y);
 }

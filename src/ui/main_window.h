@@ -263,6 +263,8 @@ void CloseVariantEditor();
 bool IsVariantEditorOpen();
 // The rename editor of the variant that the shown moves follow further than the main variant.
 void OpenRenameVariantEditor();
+// The name of that variant; empty when the shown moves follow no variant further.
+std::wstring FindVariantToRename();
 // The tag editor: insert a tag (a known one at once, a new one after a question) or delete one.
 void OpenTagEditor(bool bDelete);
 void CommitTagEditor();

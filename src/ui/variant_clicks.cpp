@@ -2,6 +2,7 @@
 
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
+#include "ui/menu_commands.h"
 #include "ui/window_state.h"
 
 #include "board/locks.h"
@@ -260,6 +261,51 @@ bool IsPointOnMainVariantMark(int x, int y)
     CCriticalSectionGuard display(g_csDisplay);
     return g_bMainVariantMarkShown && x >= MAIN_VARIANT_MARK_LEFT && x < MAIN_VARIANT_MARK_LEFT + MAIN_VARIANT_MARK_SIZE &&
            y >= MAIN_VARIANT_MARK_TOP && y < MAIN_VARIANT_MARK_TOP + MAIN_VARIANT_MARK_SIZE;
+}
+
+void ShowMainVariantMarkMenu(wxWindow* window, const wxPoint& point)
+{
+    TChessProblem* problem = GetCurrentProblem();
+    TShownBoardCopy board;
+    if (!problem || !CopyShownBoard(*problem, board, false))
+        return;
+    const bool bMoved = board.m_shPliesLeft != board.m_shPliesAtRoot;
+    const bool bAnimating = g_cVariantAnimationState.load() != 0;
+    const bool bVariants = !problem->m_mapVariants.empty();
+    const bool bMainVariant = problem->m_mapVariants.count(GetMainVariantName(RelaxedLoad(g_ProgramOptions.LanguageId))) != 0;
+    struct TItem {
+        int m_nId;
+        const wchar_t *m_szPolish, *m_szEnglish, *m_szUkrainian;
+        bool m_bEnabled;
+    };
+    const TItem items[] = {
+        {CMD_SAVE_MAIN_VARIANT, L"Zapisz jako wariant główny", L"Save as main variant", L"Зберегти як головний варіант", bMoved && !bAnimating},
+        {CMD_SAVE_VARIANT, L"Zapisz wariant jako...", L"Save variant as...", L"Зберегти варіант як...", bMoved && !bAnimating},
+        {0, nullptr, nullptr, nullptr, false},
+        {CMD_SHOW_MAIN_VARIANT, L"Pokaż wariant główny", L"Show main variant", L"Показати головний варіант", bMainVariant && !bAnimating},
+        {CMD_SHOW_VARIANT, L"Pokaż wariant...", L"Show variant...", L"Показати варіант...", bVariants && !bAnimating},
+        {0, nullptr, nullptr, nullptr, false},
+        {CMD_ANIMATE_MAIN_VARIANT, L"Animuj wariant główny (ruch po ruchu)", L"Animate main variant (move by move)",
+         L"Анімувати головний варіант (хід за ходом)", bMainVariant && !bAnimating},
+        {CMD_ANIMATE_VARIANT, L"Animuj wariant...", L"Animate variant...", L"Анімувати варіант...", bVariants && !bAnimating},
+        {CMD_STOP_VARIANT_ANIMATION, L"Zatrzymaj animację wariantu", L"Stop animating variant", L"Зупинити анімацію варіанту", bAnimating},
+        {0, nullptr, nullptr, nullptr, false},
+        {CMD_RENAME_VARIANT, L"Zmień nazwę tego wariantu...", L"Rename this variant...", L"Перейменувати цей варіант...",
+         !FindVariantToRename().empty()},
+        {CMD_REMOVE_VARIANT, L"Usuń wariant...", L"Remove variant...", L"Видалити варіант...", bVariants && !bAnimating},
+    };
+    wxMenu menu;
+    for (const TItem& item : items) {
+        if (item.m_nId == 0) {
+            menu.AppendSeparator();
+            continue;
+        }
+        menu.Append(item.m_nId, Tr(item.m_szPolish, item.m_szEnglish, item.m_szUkrainian));
+        menu.Enable(item.m_nId, item.m_bEnabled);
+    }
+    const int command = window->GetPopupMenuSelectionFromUser(menu, point);
+    if (auto* main = dynamic_cast<TMainWindow*>(window); main && command != wxID_NONE)
+        main->ExecuteCommand(command);
 }
 
 std::wstring VariantMarkerToolTipAt(int x, int y)

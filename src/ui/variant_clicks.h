@@ -46,5 +46,8 @@ const std::vector<TVariantMenuEntry>& GetVariantMenuEntries();
 
 // The main-variant mark as painted last (a click stores the moves played as the main variant).
 bool IsPointOnMainVariantMark(int x, int y);
+// A right click on the main-variant mark: the popup of the variant commands (store, show,
+// present, stop, rename, remove), each enabled when it can act now; the chosen one is carried out.
+void ShowMainVariantMarkMenu(wxWindow* window, const wxPoint& point);
 // The tooltip of a mark at the point; empty elsewhere.
 std::wstring VariantMarkerToolTipAt(int x, int y);

@@ -348,12 +348,12 @@ void StoreMainVariant()
 
 // ---- Variant editor ----
 
-void OpenRenameVariantEditor()
+std::wstring FindVariantToRename()
 {
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* shown = GetShownBoard();
     if (!problem || !shown)
-        return;
+        return std::wstring();
     TRedoList redo;
     {
         CCriticalSectionGuard display(g_csDisplay);
@@ -361,10 +361,16 @@ void OpenRenameVariantEditor()
         if (it != g_mapRedoLists.end())
             redo = it->second;
     }
-    // The variant that the shown moves follow further than the main variant.
     TVariant* best = nullptr;
     const uint16_t bestMatch = problem->FindBestMatchingVariant(shown, redo, &best);
-    g_sVariantToRename = best && bestMatch > problem->GetMainVariantMatchLength(shown, redo) ? best->m_sName : std::wstring();
+    return best && bestMatch > problem->GetMainVariantMatchLength(shown, redo) ? best->m_sName : std::wstring();
+}
+
+void OpenRenameVariantEditor()
+{
+    if (!GetCurrentProblem() || !GetShownBoard())
+        return;
+    g_sVariantToRename = FindVariantToRename();
     OpenVariantEditor(4);
 }
 
