@@ -25,12 +25,10 @@
 
 #include <sched.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -366,8 +364,7 @@ protected:
         g_ProgramOptions.EnableManualEngineControl = false;
         g_ProgramOptions.LanguageId = 1;
         StopAllSolvingAndWait();
-        if (g_pMainWindow.load())
-            CloseWindow();
+        CloseWindow();
         g_nBoxAnswer = 1;
         SetProgramLaunchHook(nullptr);
         sched_setaffinity(0, sizeof m_OriginalAffinity, &m_OriginalAffinity);
@@ -669,7 +666,6 @@ protected:
         const int id = item->GetId();
         const std::string text = item->GetItemLabelText().utf8_str().data();
         SCOPED_TRACE("menu item " + std::to_string(id) + " \"" + text + "\"");
-        const auto start = std::chrono::steady_clock::now();
         Reset();
         if (row.m_State == EState::Never) {
             EXPECT_FALSE(IsMenuItemEnabled(id)) << "stays disabled: " << row.m_szWhy;
@@ -696,9 +692,6 @@ protected:
         }
         EXPECT_TRUE(bSeen) << "no " << EffectName(row.m_Effect) << " seen";
         g_nBoxAnswer = 1;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (std::getenv("VELMORA_WALK_TIMES"))
-            std::printf("walk %d: %.1f s\n", id, seconds);
     }
 
     void WalkMenu(wxMenu* menu, const std::map<int, const TRow*>& rows, std::set<int>& walked)
@@ -748,6 +741,11 @@ TEST_F(MenuWalk, EveryItemShowsAnEffectOrAMessage)
     EXPECT_TRUE(walked.count(CMD_EXIT));
     EXPECT_TRUE(walked.count(CMD_PROCESSOR_FIRST));
     EXPECT_TRUE(walked.count(CMD_LANGUAGE_UKRAINIAN));
+    // Exit without a change to save ends the window.
+    Reset();
+    ChooseMenuCommand(CMD_EXIT);
+    EXPECT_TRUE(PumpUntil([] { return g_pMainWindow.load() == nullptr; }));
+    EXPECT_TRUE(g_vShownBoxes.empty());
 }
 
 // The popup of the main-variant mark: a right click opens it with the variant commands enabled
