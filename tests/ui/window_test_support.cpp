@@ -334,6 +334,11 @@ bool ChooseMenuCommand(int id)
 
 TEscapedDialog CloseDialogByEscape(const std::function<void()>& open, int escapeAfterTicks)
 {
+    return CloseDialogByKey(open, WXK_ESCAPE, escapeAfterTicks);
+}
+
+TEscapedDialog CloseDialogByKey(const std::function<void()>& open, int keyCode, int escapeAfterTicks)
+{
     TEscapedDialog result;
     struct TWatch : wxModalDialogHook {
         TEscapedDialog* m_pResult = nullptr;
@@ -356,7 +361,7 @@ TEscapedDialog CloseDialogByEscape(const std::function<void()>& open, int escape
         if (!watch.m_pDialog)
             return;
         if (++ticks == escapeAfterTicks) {
-            wxUIActionSimulator().Char(WXK_ESCAPE);
+            wxUIActionSimulator().Char(keyCode);
         } else if (ticks > escapeAfterTicks + 60) {
             result.m_bForced = true;
             watch.m_pDialog->EndModal(wxID_CANCEL);

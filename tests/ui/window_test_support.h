@@ -78,6 +78,8 @@ struct TEscapedDialog {
 // timer inside that loop presses a real Escape after escapeAfterTicks tenths of a second, ending
 // the dialog by hand only should the key not close it within six seconds.
 TEscapedDialog CloseDialogByEscape(const std::function<void()>& open, int escapeAfterTicks = 3);
+// The same with another real key (Return: the dialog's default button).
+TEscapedDialog CloseDialogByKey(const std::function<void()>& open, int keyCode, int keyAfterTicks = 3);
 // A real click (wxMOUSE_BTN_) at a client point; returns when the window has taken the release.
 void ClickInWindow(const wxPoint& client, int button = 1);
 // What a popup opened by a real right click offered and whether its item was chosen.
