@@ -64,9 +64,8 @@ wxRect FieldRect(int field)
     return BoardFieldScreenRect(field % 8, field / 8);
 }
 
-// The box beside the board in set-up mode, and the board's own rectangle, both framed then. The
-// box ends above the description line, which stays in sight and can be edited while setting up.
-constexpr TFrameRect SETUP_HELP_BOX{435, 130, 610, 429};
+// The box beside the board in set-up mode, and the board's own rectangle, both framed then.
+constexpr TFrameRect SETUP_HELP_BOX{435, 130, 610, 447};
 constexpr TFrameRect BOARD_FRAME{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
 
 // The lines of the set-up help as drawn last; empty while the box is not shown.
@@ -364,6 +363,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     if (!IsPlayMode())
         title += Tr(L"   [ustawianie pozycji]", L"   [position setting]", L"   [розстановка позиції]");
     dc.DrawText(title, 40, 8);
+    const int titleRight = 40 + dc.GetTextExtent(title).GetWidth();
     {
         const std::wstring numberText = Tr(L"Problem ", L"Problem ", L"Проблема ") + std::to_wstring(problem->m_nNumber);
         const wxSize extent = dc.GetTextExtent(numberText);
@@ -487,10 +487,14 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     }
     DrawVariantMarkers(dc, *problem, bSolving || bDetailsListShown || bLastMoveNote, GetMoveListLayout());
 
-    // The description and its links, below the moves.
+    // The description line in the header: right of the number and stipulation (and left of the
+    // arrows in set-up mode), single line, centred when it holds links. Its rectangle, 10 pixels
+    // wider than the text, is where a click edits it; with no description the whole free space.
     g_vDescriptionLinks.clear();
-    SetDescriptionRect(440, 432, 630, 445);
-    if (!problem->m_sDescription.empty()) {
+    const int descriptionLeft = std::max(100, titleRight + 12);
+    const int descriptionRight = IsPlayMode() ? 580 : STIPULATION_ARROWS_LEFT - 6;
+    SetDescriptionRect(descriptionLeft, 0, descriptionRight, 30);
+    if (!problem->m_sDescription.empty() && descriptionRight - descriptionLeft > 20) {
         std::wstring description = problem->m_sDescription;
         std::replace(description.begin(), description.end(), L'\n', L' ');
         TDescriptionPieces pieces;
@@ -502,12 +506,17 @@ void TMainWindow::DrawClientArea(wxDC& dc)
             covered += piece.m_sText;
         if (!pieces.empty() && covered.size() < description.size())
             pieces.push_back({description.substr(covered.size()), std::string()});
+        const bool bHasLinks = !pieces.empty();
         const auto measure = [&dc](const std::wstring& text) { return dc.GetTextExtent(wxString(text)).GetWidth(); };
         std::wstring fitted;
-        FitDescriptionToWidth(fitted, description, measure, 190, pieces.empty() ? nullptr : &pieces);
+        FitDescriptionToWidth(fitted, description, measure, descriptionRight - descriptionLeft, pieces.empty() ? nullptr : &pieces);
         if (pieces.empty())
             pieces.push_back({fitted, std::string()});
-        int x = 440;
+        int width = 0;
+        for (const TDescriptionPiece& piece : pieces)
+            width += measure(piece.m_sText);
+        int x = bHasLinks ? descriptionLeft + std::max(0, (descriptionRight - descriptionLeft - width) / 2) : descriptionLeft;
+        SetDescriptionRect(std::max(descriptionLeft - 5, x - 5), 0, std::min(descriptionRight, x + width + 5), 30);
         for (const TDescriptionPiece& piece : pieces) {
             const bool bLink = !piece.m_sLink.empty() && g_vDescriptionLinks.size() < 5;
             wxFont font = WindowFont();
@@ -515,10 +524,10 @@ void TMainWindow::DrawClientArea(wxDC& dc)
             dc.SetFont(font);
             dc.SetTextForeground(bLink ? wxColour(0, 0, 255) : *wxBLACK);
             const wxString text(piece.m_sText);
-            dc.DrawText(text, x, 432);
+            dc.DrawText(text, x, 8);
             const wxSize size = dc.GetTextExtent(text);
             if (bLink)
-                g_vDescriptionLinks.emplace_back(wxRect(wxPoint(x, 432), size), piece.m_sLink);
+                g_vDescriptionLinks.emplace_back(wxRect(wxPoint(x, 8), size), piece.m_sLink);
             x += size.GetWidth();
         }
         dc.SetFont(WindowFont());

@@ -284,9 +284,9 @@ TEST_F(Clipboard, TheDatabaseCodeOfTheDescriptionIsALinkWhoseAddressTheRightButt
     Open("link.cp", VARIANTS_FILE);
     PumpFor(300); // painted
     wxPoint link(-1, -1);
-    for (int x = 440; x < 640 && link.x < 0; ++x)
-        if (!DescriptionLinkAt(x, 438).empty())
-            link = wxPoint(x + 3, 438);
+    for (int x = 40; x < 640 && link.x < 0; ++x)
+        if (!DescriptionLinkAt(x, 14).empty())
+            link = wxPoint(x + 3, 14);
     ASSERT_GE(link.x, 0) << "no link drawn";
     const std::string expected = "https://pdb.dieschwalbe.de/search.jsp?expression=PROBID='P1234567'";
     EXPECT_EQ(DescriptionLinkAt(link.x, link.y), expected);

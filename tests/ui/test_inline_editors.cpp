@@ -113,7 +113,7 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
     TChessProblem* problem = GetCurrentProblem();
     const std::wstring original = problem->m_sDescription;
     ASSERT_FALSE(original.empty());
-    ClickAt(wxPoint(500, 437)); // the description below the moves
+    ClickAt(DescriptionPoint()); // the description in the header
     ASSERT_TRUE(IsDescriptionEditorOpen());
     wxTextCtrl* editor = DescriptionEditor();
     ASSERT_NE(editor, nullptr);
@@ -131,7 +131,7 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
 
     // Changed and changed back: Enter leaves no undo step.
     const size_t undoSteps = g_EditUndoStack.size();
-    ClickInWindow(DESCRIPTION_POINT);
+    ClickInWindow(DescriptionPoint());
     ASSERT_TRUE(IsDescriptionEditorOpen());
     DescriptionEditor()->SetValue("Other");
     DescriptionEditor()->SetValue(wxString(original));
@@ -140,7 +140,7 @@ TEST_F(InlineEditors, DescriptionEditsAreLiveEscapeRestoresEnterKeepsOneUndoStep
     EXPECT_EQ(g_EditUndoStack.size(), undoSteps);
 
     // A real change: kept, and one undo brings the old text back.
-    ClickInWindow(DESCRIPTION_POINT);
+    ClickInWindow(DescriptionPoint());
     DescriptionEditor()->SetValue("A new description");
     KeyInto(DescriptionEditor(), WXK_NUMPAD_ENTER);
     EXPECT_EQ(problem->m_sDescription, L"A new description");

@@ -16,7 +16,7 @@ namespace {
 
 const unsigned char BLUE[3] = {0, 0, 242}, PALE[3] = {195, 227, 235};
 const TFrameRect BOARD_RECT{BOARD_LEFT, BOARD_TOP, BOARD_LEFT + 8 * FIELD_SIZE, BOARD_BOTTOM + 1};
-const TFrameRect BOX_RECT{435, 130, 610, 429};
+const TFrameRect BOX_RECT{435, 130, 610, 447};
 
 bool Is(const wxImage& image, int x, int y, const unsigned char rgb[3])
 {
@@ -105,8 +105,8 @@ std::wstring Joined(const std::vector<std::wstring>& lines)
 
 bool AnyDescriptionLink()
 {
-    for (int x = 440; x < 640; ++x)
-        if (!DescriptionLinkAt(x, 438).empty())
+    for (int x = 40; x < 640; ++x)
+        if (!DescriptionLinkAt(x, 14).empty())
             return true;
     return false;
 }
@@ -140,7 +140,7 @@ TEST(WindowSetupBox, BoardAndHelpBoxFramedOnlyInSetUpMode)
     EXPECT_TRUE(Is(image, BOARD_LEFT + 4, BOARD_TOP, PALE));
     EXPECT_TRUE(Is(image, BOARD_LEFT + 12, BOARD_TOP + 1, BLUE));
     EXPECT_TRUE(Is(image, BOARD_LEFT + 28, BOARD_TOP, PALE));
-    // The whole help text is in the box, the title first; the description stays below it.
+    // The whole help text is in the box, the title first; the description stays in the header.
     const std::vector<std::wstring> lines = SetupHelpLinesDrawn();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0], L"Position setting mode");

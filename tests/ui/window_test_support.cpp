@@ -445,6 +445,16 @@ TPopupChoice ChoosePopupMenuItem(const wxPoint& client, int id)
     return result;
 }
 
+wxPoint DescriptionPoint()
+{
+    PumpFor(50); // painted
+    for (int x = 40; x < 640; ++x)
+        if (IsPointOnDescription(x, 15) && IsPointOnDescription(x + 10, 15))
+            return wxPoint(x + 10, 15);
+    ADD_FAILURE() << "no description line painted";
+    return wxPoint(300, 15);
+}
+
 wxPoint FieldCentre(int field)
 {
     int column = field % 8, row = field / 8;

@@ -92,12 +92,13 @@ struct TPopupChoice {
 // it with Down until the item id is highlighted and chooses it by Return, or closes the popup by
 // Escape (id wxID_NONE, or a disabled item). Returns once the popup is gone and its command done.
 TPopupChoice ChoosePopupMenuItem(const wxPoint& client, int id);
+// A point of the description line in the header as painted last (a click there opens its editor).
+wxPoint DescriptionPoint();
 // Points of the window's tool buttons.
 inline const wxPoint SET_UP_TOOL(417, 450);        // set-up mode on or off ("Set" / "OK")
 inline const wxPoint MOVE_BACK_BUTTON(444, 109);   // "<<"
 inline const wxPoint REDO_MOVE_BUTTON(478, 110);   // ">>"
 inline const wxPoint STIPULATION_UP_ARROW(STIPULATION_ARROWS_LEFT + 10, 5);
-inline const wxPoint DESCRIPTION_POINT(500, 437);  // the description below the moves: its editor
 // The upper half of the thread-peek button (shown while solving): the next thread.
 inline const wxPoint NEXT_PEEKED_THREAD(THREAD_PEEK_LEFT + 10, THREAD_PEEK_TOP + 4);
 // What the screen shows of the window's client area.
