@@ -44,19 +44,9 @@ void Click(wxUIActionSimulator& sim, const wxPoint& client, int button = wxMOUSE
     WaitForRelease(before);
 }
 
-void Drag(wxUIActionSimulator& sim, const wxPoint& from, const wxPoint& to)
+void Drag(wxUIActionSimulator&, const wxPoint& from, const wxPoint& to)
 {
-    sim.MouseMove(ScreenPoint(from));
-    PumpFor(100);
-    sim.MouseDown();
-    PumpFor(100);
-    sim.MouseMove(ScreenPoint(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2)));
-    PumpFor(100);
-    sim.MouseMove(ScreenPoint(to));
-    PumpFor(100);
-    const uint64_t before = HandledReleases();
-    sim.MouseUp();
-    WaitForRelease(before);
+    DragInWindow(from, to);
 }
 
 std::wstring StatusText()

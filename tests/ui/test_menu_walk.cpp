@@ -514,17 +514,7 @@ protected:
 
     void Drag(int from, int to)
     {
-        wxUIActionSimulator sim;
-        const auto screen = [](int field) { return Window()->ClientToScreen(FieldCentre(field)); };
-        sim.MouseMove(screen(from));
-        PumpFor(60);
-        sim.MouseDown();
-        PumpFor(60);
-        sim.MouseMove(screen(to));
-        PumpFor(60);
-        const uint64_t before = Window()->GetHandledReleases();
-        sim.MouseUp();
-        PumpUntil([before] { return Window()->GetHandledReleases() > before; }, 5000);
+        DragInWindow(FieldCentre(from), FieldCentre(to));
         PumpFor(50);
     }
 

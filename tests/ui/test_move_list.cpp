@@ -37,16 +37,7 @@ void Click(const wxPoint& client)
 
 void Drag(int from, int to)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(FieldCentre(from)));
-    PumpFor(100);
-    sim.MouseDown();
-    PumpFor(100);
-    sim.MouseMove(g_pMainWindow.load()->ClientToScreen(FieldCentre(to)));
-    PumpFor(100);
-    const uint64_t before = HandledReleases();
-    sim.MouseUp();
-    PumpUntil([before] { return HandledReleases() > before; }, 5000);
+    DragInWindow(FieldCentre(from), FieldCentre(to));
     g_pMainWindow.load()->Update();
     PumpFor(100);
 }

@@ -45,16 +45,7 @@ void Click(const wxPoint& client, int button = wxMOUSE_BTN_LEFT)
 
 void Drag(const wxPoint& from, const wxPoint& to)
 {
-    wxUIActionSimulator sim;
-    sim.MouseMove(ScreenPoint(from));
-    PumpFor(100);
-    sim.MouseDown();
-    PumpFor(100);
-    sim.MouseMove(ScreenPoint(to));
-    PumpFor(100);
-    const uint64_t before = HandledReleases();
-    sim.MouseUp();
-    PumpUntil([before] { return HandledReleases() > before; }, 5000);
+    DragInWindow(from, to);
     PumpFor(100);
 }
 

@@ -283,6 +283,14 @@ bool ChooseMenuCommand(int id)
         bRightSafe &= items.empty() || !items.front()->IsSubMenu();
     }
     const bool bRight = bRightSafe && top <= count - top;
+    // The pointer goes to the screen's corner first: a menu that opens under it would take the
+    // highlight from the keys to the item under the pointer.
+    const wxSize display = wxGetDisplaySize();
+    const wxPoint corner(display.GetWidth() - 2, display.GetHeight() - 2);
+    if (wxGetMousePosition() != corner) {
+        wxUIActionSimulator().MouseMove(corner);
+        PumpUntil([corner] { return wxGetMousePosition() == corner; }, 2000);
+    }
     PressMenuKey(WXK_F10, opened(bar->GetMenu(0)));
     for (int step = 1, at = 0; step <= (bRight ? top : (count - top) % count) && watch.m_pOpened == bar->GetMenu(at); ++step) {
         at = bRight ? at + 1 : (at + count - 1) % count;
@@ -443,6 +451,23 @@ TPopupChoice ChoosePopupMenuItem(const wxPoint& client, int id)
         window->Unbind(wxEVT_MENU_HIGHLIGHT, &TMenuWatch::OnHighlight, &watch);
     }
     return result;
+}
+
+void DragInWindow(const wxPoint& from, const wxPoint& to)
+{
+    auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    wxUIActionSimulator sim;
+    sim.MouseMove(window->ClientToScreen(from));
+    PumpFor(100);
+    sim.MouseDown();
+    PumpFor(100);
+    sim.MouseMove(window->ClientToScreen(wxPoint((from.x + to.x) / 2, (from.y + to.y) / 2)));
+    PumpFor(100);
+    sim.MouseMove(window->ClientToScreen(to));
+    PumpFor(100);
+    const uint64_t before = window->GetHandledReleases();
+    sim.MouseUp();
+    PumpUntil([window, before] { return g_pMainWindow.load() != window || window->GetHandledReleases() > before; }, 5000);
 }
 
 wxPoint DescriptionPoint()

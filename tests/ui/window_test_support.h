@@ -82,6 +82,9 @@ TEscapedDialog CloseDialogByEscape(const std::function<void()>& open, int escape
 TEscapedDialog CloseDialogByKey(const std::function<void()>& open, int keyCode, int keyAfterTicks = 3);
 // A real click (wxMOUSE_BTN_) at a client point; returns when the window has taken the release.
 void ClickInWindow(const wxPoint& client, int button = 1);
+// A real drag with the left button from one client point to another, through their midpoint;
+// returns when the window has taken the release.
+void DragInWindow(const wxPoint& from, const wxPoint& to);
 // What a popup opened by a real right click offered and whether its item was chosen.
 struct TPopupChoice {
     bool m_bOpened = false;
