@@ -44,9 +44,8 @@ void SetProblemTypeCommand(bool bSelfmate);
 void ShowPositionIdCommand();
 // 173 and 174: the longest mates of the position's type.
 void ShowMaxMatePositionCommand(bool bPrevious);
-// Commands 180, 175, 181 and 182: the registers in memory, what the register knows of the shown
-// position, and the position of its type one index on (+1) or back (-1).
-void ShowGlobalRegisterStatusCommand();
+// Commands 175, 181 and 182 (180 is ShowGlobalRegisterStatus): what the register knows of the
+// shown position, and the position of its type one index on (+1) or back (-1).
 void ShowPositionInfoCommand();
 void GoToAdjacentPositionOfTypeCommand(int step);
 // 188 and 206 (bPartial): verification of the precalculated data of the position's type.

@@ -20,6 +20,7 @@
 #include "board/text_utils.h"
 #include "platform/program_options.h"
 #include "platform/threads.h"
+#include "global_register/precalc_tools.h"
 #include "problems/chess_problem.h"
 #include "problems/description_links.h"
 #include "problems/problem_collection.h"
@@ -1125,7 +1126,7 @@ void TMainWindow::ExecuteCommand(int id)
     case CMD_TYPE_SELFMATE: SetProblemTypeCommand(true); break;
     case CMD_SHOW_POSITION_ID: ShowPositionIdCommand(); break;
     case CMD_MAX_MATE_NEXT_POSITION: ShowMaxMatePositionCommand(false); break;
-    case CMD_GLOBAL_REGISTER_STATUS: ShowGlobalRegisterStatusCommand(); break;
+    case CMD_GLOBAL_REGISTER_STATUS: ShowGlobalRegisterStatus(); break;
     case CMD_POSITION_INFORMATION: ShowPositionInfoCommand(); break;
     case CMD_NEXT_POSITION_OF_TYPE: GoToAdjacentPositionOfTypeCommand(+1); break;
     case CMD_PREVIOUS_POSITION_OF_TYPE: GoToAdjacentPositionOfTypeCommand(-1); break;

@@ -90,14 +90,6 @@ void CollectListedMoves(TChessProblem& problem, std::vector<TMoveListCell>& cell
         cells.front().m_sText += "...";
 }
 
-// The layout for the hit tests: empty when it belongs to another problem than the shown one.
-TMoveListLayout CurrentLayout()
-{
-    TChessProblem* problem = GetCurrentProblem();
-    CCriticalSectionGuard display(g_csDisplay);
-    return problem && problem->m_nNumber == g_nListProblem ? g_ListLayout : TMoveListLayout();
-}
-
 } // namespace
 
 void DrawMoveList(wxDC& dc, TChessProblem& problem, bool bSolving, bool bHidden)
@@ -147,7 +139,9 @@ void DrawMoveList(wxDC& dc, TChessProblem& problem, bool bSolving, bool bHidden)
 
 TMoveListLayout GetMoveListLayout()
 {
-    return CurrentLayout();
+    TChessProblem* problem = GetCurrentProblem();
+    CCriticalSectionGuard display(g_csDisplay);
+    return problem && problem->m_nNumber == g_nListProblem ? g_ListLayout : TMoveListLayout();
 }
 
 std::vector<TMoveListCell> GetMoveListCells()
@@ -159,12 +153,12 @@ std::vector<TMoveListCell> GetMoveListCells()
 
 int MoveListIndexFromPoint(int x, int y)
 {
-    return CurrentLayout().MoveListIndexFromPoint(x, y);
+    return GetMoveListLayout().MoveListIndexFromPoint(x, y);
 }
 
 int ListedPlyAt(int x, int y)
 {
-    const TMoveListLayout layout = CurrentLayout();
+    const TMoveListLayout layout = GetMoveListLayout();
     const int32_t ply = layout.MoveListIndexFromPoint(x, y);
     return ply >= 0 && layout.IsPlyShown(ply) ? ply : -1;
 }
@@ -191,7 +185,7 @@ bool HandleMoveListClick(int x, int y)
 {
     if (g_cDragSourceField >= 0 || IsCurrentProblemBeingSolved() || g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0)
         return false;
-    const TMoveListLayout layout = CurrentLayout();
+    const TMoveListLayout layout = GetMoveListLayout();
     const int32_t index = layout.MoveListIndexFromPoint(x, y);
     // Only the cells up to the last listed one; before a list that starts with Black's move the
     // empty first cell stands for the start position.

@@ -160,11 +160,6 @@ void ShowMaxMatePositionCommand(bool bPrevious)
     InvalidateMainWindow();
 }
 
-void ShowGlobalRegisterStatusCommand()
-{
-    ShowGlobalRegisterStatus();
-}
-
 void ShowPositionInfoCommand()
 {
     TChessProblem* problem = GetCurrentProblem();
