@@ -11,7 +11,8 @@
 // Filters and orders the node's White candidates in place (White to move). *pSettled and
 // *pMarked are cleared at entry. A non-zero *pSettled would mean the node is a mate without a
 // search; nothing sets it now: the online tablebase answer comes from outside and only orders
-// the list, its mates are proved by the search like any other move. *pMarked counts the moves marked as indicated (bit 7 of the promotion byte).
+// the list, its mates are proved by the search like any other move. *pMarked counts the moves
+// marked as indicated (bit 7 of the promotion byte).
 // bLightEvaluation asks for the cheaper scoring unless White has two heavy figures.
 // *pBlockedFiguresApplied (when given) is set when the call switched SH_DONTLETFIGUREUNBLOCK on
 // for the node and kept it. The result: how many moves from the front the caller searches.

@@ -9,7 +9,6 @@
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
 
-
 void GuardPromotedQueen(TChessboard& board)
 {
     const uint8_t* n = board.m_cFigureCounts;
