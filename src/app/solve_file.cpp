@@ -6,7 +6,9 @@
 // otherwise. --scheduler-levels S sets the SchedulerLevels setting (0 off, at most 9) over the
 // problems' own option. FILE is taken as given (a relative path from the current folder); the program's own
 // files (the solved-problem files, the program log) go to the user's folder of the program,
-// $XDG_DATA_HOME/velmora (~/.local/share/velmora by default), as the window's do.
+// $XDG_DATA_HOME/velmora (~/.local/share/velmora by default), as the window's do. It uses no
+// tablebase data: it asks no service and reads no cached answers, so an answer depends only on
+// the problem and the options.
 // --root-order searches nothing: for each problem it prints the root moves of the first pass in
 // the order that pass would try them, one line "order", number, "prepared" (ordered by the root
 // preparation) or "generated" (too few plies to be ordered), moves, proved, then the moves joined
@@ -18,6 +20,7 @@
 #include "platform/system_info.h"
 #include "search/solving_pass.h"
 #include "solving/solve_file.h"
+#include "tablebase/lichess_cache.h"
 
 #include <charconv>
 #include <cstdio>
@@ -113,6 +116,7 @@ int main(int argc, char** argv)
     if (path.empty())
         return Usage(nullptr);
 
+    g_bLiChessDataOff.store(true);
     // The default settings with the memory limits the program derives from them.
     ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
 

@@ -250,7 +250,7 @@ int EvaluateCandidateMoves(TChessboard* board, int nMoves, TMove* pMoves, int* p
 
     GuardPromotedQueen(*board);
     TTablebaseValues tablebase;
-    if (ProbeEndgameTables(*board, nMoves, pMoves, pSettled, tablebase))
+    if (ProbeEndgameTables(*board, nMoves, pMoves, tablebase))
         return nMoves;
     WatchPromotionAfterCapture(*board);
     TCandidateNodeFeatures features;

@@ -9,9 +9,10 @@
 #include <utility>
 
 // Filters and orders the node's White candidates in place (White to move). *pSettled and
-// *pMarked are cleared at entry; a non-zero *pSettled means the node is a mate (the online
-// tablebase proved one within the plies left), and the caller answers RESULT_MATE without a
-// search. *pMarked counts the moves marked as indicated (bit 7 of the promotion byte).
+// *pMarked are cleared at entry. A non-zero *pSettled would mean the node is a mate without a
+// search; nothing sets it now: the online tablebase answer comes from outside and only orders
+// the list, its mates are proved by the search like any other move. *pMarked counts the moves
+// marked as indicated (bit 7 of the promotion byte).
 // bLightEvaluation asks for the cheaper scoring unless White has two heavy figures.
 // *pBlockedFiguresApplied (when given) is set when the call switched SH_DONTLETFIGUREUNBLOCK on
 // for the node and kept it. The result: how many moves from the front the caller searches.
@@ -35,15 +36,9 @@ struct TTablebaseValues {
 };
 
 // The global-register and online-tablebase probes of a node near the root with at most seven
-// men. True when the tablebase proved mates within the plies left: *pSettled holds their number
-// and the list (count in nMoves) has them in front.
-bool ProbeEndgameTables(TChessboard& board, int& nMoves, TMove* pMoves, int* pSettled, TTablebaseValues& values);
-
-// The tablebase answer's moves split by the plies left: mates in time and wins without a
-// distance stay (the mates in front) and the rest goes; without either, late wins and draws go.
-// The count left and the number of mates in time.
-std::pair<int, int> SplitMovesByLiChessDistance(const TChessboard& board, TMove* pMoves, int nMoves,
-                                                const TLiChessScoredMoves& scores);
+// men. The tablebase answer orders the list (it keeps its count). True when the answer rates
+// some moves as mates within the plies left: they stand in front, and the evaluation ends there.
+bool ProbeEndgameTables(TChessboard& board, int nMoves, TMove* pMoves, TTablebaseValues& values);
 
 // After a capture below the root: when no White promotion can matter any more, node flag 0x2.
 void WatchPromotionAfterCapture(TChessboard& board);

@@ -1,6 +1,6 @@
 // The first phases of the candidate evaluation: the guard of a lone promoted queen, and the
 // endgame tables of a node near the root (the system's own precalculated data, else the online
-// tablebase, whose answer may cut the list and settle the node).
+// tablebase, whose answer orders the list).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "candidates/candidate_evaluation.h"
@@ -8,9 +8,6 @@
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
-
-#include <algorithm>
-#include <set>
 
 void GuardPromotedQueen(TChessboard& board)
 {
@@ -50,49 +47,9 @@ bool IsEndgameTableGateOpen(const TChessboard& board)
     return CountLiChessMen(board) <= 7 && board.m_shPliesLeft >= 2 * moves + 13;
 }
 
-uint32_t MoveIdentity(const TMove& move)
-{
-    return move.m_cFrom | (move.m_cTo << 8) | ((move.m_cPromotion & FIGURE_TYPE_MASK) << 16);
-}
-
 } // namespace
 
-std::pair<int, int> SplitMovesByLiChessDistance(const TChessboard& board, TMove* pMoves, int nMoves,
-                                                const TLiChessScoredMoves& scores)
-{
-    const int pliesLeft = board.m_shPliesLeft;
-    std::set<uint32_t> matesInTime, winsWithoutDistance, lateOrDrawn;
-    for (const auto& [score, moves] : scores) {
-        const int16_t s = static_cast<int16_t>(score);
-        std::set<uint32_t>* target = nullptr;
-        if (score == 0x7FFF)
-            target = &winsWithoutDistance;
-        else if (s > 0 && s <= pliesLeft)
-            target = &matesInTime;
-        else if (s == 0 || s > pliesLeft)
-            target = &lateOrDrawn;
-        if (target)
-            for (const TLiChessScoredMove& move : moves)
-                target->insert(MoveIdentity(move.m_Move));
-    }
-    auto removeIf = [&](auto&& bRemove) {
-        int n = 0;
-        for (int i = 0; i < nMoves; ++i)
-            if (!bRemove(MoveIdentity(pMoves[i])))
-                pMoves[n++] = pMoves[i];
-        nMoves = n;
-    };
-    if (!matesInTime.empty() || !winsWithoutDistance.empty()) {
-        removeIf([&](uint32_t id) { return !matesInTime.count(id) && !winsWithoutDistance.count(id); });
-        if (!matesInTime.empty() && !winsWithoutDistance.empty())
-            std::stable_partition(pMoves, pMoves + nMoves, [&](const TMove& m) { return matesInTime.count(MoveIdentity(m)) != 0; });
-    } else if (!lateOrDrawn.empty()) {
-        removeIf([&](uint32_t id) { return lateOrDrawn.count(id) != 0; });
-    }
-    return {nMoves, static_cast<int>(matesInTime.size())};
-}
-
-bool ProbeEndgameTables(TChessboard& board, int& nMoves, TMove* pMoves, int* pSettled, TTablebaseValues& values)
+bool ProbeEndgameTables(TChessboard& board, int nMoves, TMove* pMoves, TTablebaseValues& values)
 {
     values.m_bValid = false;
     if (!IsEndgameTableGateOpen(board))
@@ -108,15 +65,11 @@ bool ProbeEndgameTables(TChessboard& board, int& nMoves, TMove* pMoves, int* pSe
     TLiChessScoredMoves scores;
     if (!GroupLiChessMovesByScore(&answer, scores, board))
         return false;
-    nMoves = FilterMovesByLiChessScoresWithDtz(board, pMoves, nMoves, scores);
-    if (HasLiChessScoreWithDistance(scores)) {
-        const auto [count, matesInTime] = SplitMovesByLiChessDistance(board, pMoves, nMoves, scores);
-        nMoves = count;
-        if (matesInTime > 0) {
-            *pSettled = matesInTime;
-            return true;
-        }
-    }
+    // The answer orders the list and nothing more: a move it rates as a mate is tried first and
+    // proved by the search, and a move it rates as lost is tried last.
+    const TLiChessOrder order = OrderMovesByLiChessScoresWithDtz(board, pMoves, nMoves, scores);
+    if (order.m_nMatesInTime > 0)
+        return true;
     for (int i = 0; i < nMoves && i < 256; ++i)
         values.m_cValues[i] = pMoves[i].m_cValue;
     values.m_bValid = true;

@@ -314,21 +314,22 @@ int16_t MaterialPoints(const uint8_t* n, bool bWhite)
     return static_cast<int16_t>(9 * q + 5 * r + 3 * (b + k) + p);
 }
 
-// The online tablebase's cached answer keeps only the moves that win in time.
-uint8_t FilterRootMovesByTablebase(TChessboard& root, uint8_t count, TMove* list)
+// The online tablebase's cached answer puts the moves it rates as wins in time first; it shortens
+// nothing, so every key and every refutation is the search's own.
+void OrderRootMovesByTablebase(TChessboard& root, uint8_t count, TMove* list)
 {
     const TChessProblem& problem = *root.m_pProblem;
     const TAnalysisContext& context = *root.m_pAnalysisContext;
     if (!(g_ProgramOptions.LichessLevels > 0 || problem.m_shLichessLevelsOption > 0))
-        return count;
+        return;
     const bool bQuickerMate = context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves != 0;
     if (root.UpdateGlobalRegisterFlag(bQuickerMate) || CountLiChessMen(root) > 7)
-        return count;
+        return;
     TLiChessAnswer answer;
     TLiChessScoredMoves scores;
     if (!FindLiChessCacheAnswer(root, answer) || !GroupLiChessMovesByScore(&answer, scores, root))
-        return count;
-    return static_cast<uint8_t>(FilterMovesByLiChessScores(root, list, count, scores));
+        return;
+    OrderMovesByLiChessScores(root, list, count, scores);
 }
 
 // The sea-snake moves first, then the rest of the list handed in; each move carries its answer
@@ -392,7 +393,7 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
     }
     if (HasOnlyBishopsOfOneColour(root))
         return 0;
-    count = FilterRootMovesByTablebase(root, count, list);
+    OrderRootMovesByTablebase(root, count, list);
     problem.m_shWhiteMaterial = MaterialPoints(root.m_cFigureCounts, true);
     problem.m_shBlackMaterial = MaterialPoints(root.m_cFigureCounts, false);
 

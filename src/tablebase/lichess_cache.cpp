@@ -22,6 +22,7 @@ std::atomic<int32_t> g_nLiChessQueries{0};
 std::atomic<uint32_t> g_nLiChessSkippedQueries{0};
 std::atomic<int32_t> g_nLiChessFileTurn{0};
 bool g_bSecondInstance = false;
+std::atomic<bool> g_bLiChessDataOff{false};
 
 namespace {
 
@@ -135,6 +136,8 @@ bool TakeLiChessQueryTurn()
 
 bool IsLiChessServiceOn(const TChessboard& board)
 {
+    if (g_bLiChessDataOff.load(std::memory_order_relaxed))
+        return false;
     return g_ProgramOptions.LichessLevels >= 0 || (board.m_pProblem && board.m_pProblem->m_shLichessLevelsOption > 0);
 }
 
@@ -188,7 +191,7 @@ bool SaveLiChessCacheRecord(const char* key, const TLiChessAnswer& answer, const
 
 bool SaveLiChessCacheRecord(const char* key, const TLiChessAnswer& answer, const std::string& fileName)
 {
-    if (g_bSecondInstance || !key)
+    if (g_bSecondInstance || !key || g_bLiChessDataOff.load(std::memory_order_relaxed))
         return false;
     const size_t length = std::strlen(key);
     if (length == 0 || length > 255 || answer.m_shMoveCount < 0 || answer.m_shMoveCount > LICHESS_MAX_MOVES ||
@@ -239,6 +242,8 @@ bool LoadLiChessCacheFile(const TChessboard& startBoard)
 
 bool LoadLiChessCacheFile(const std::string& fileName)
 {
+    if (g_bLiChessDataOff.load(std::memory_order_relaxed))
+        return false;
     TLiChessFileTurn turn;
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (!file)

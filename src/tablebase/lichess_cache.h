@@ -30,6 +30,9 @@ extern std::atomic<uint32_t> g_nLiChessSkippedQueries;
 extern std::atomic<int32_t> g_nLiChessFileTurn;
 // Another instance of the program runs: cache files are read but never written.
 extern bool g_bSecondInstance;
+// Set by a program that uses no tablebase data at all (solve_file, whose answers must not
+// depend on what earlier runs cached): no cache file is read or written and no query is made.
+extern std::atomic<bool> g_bLiChessDataOff;
 
 // The key rule: the key is cut at its last '_' (the FEN's move number goes), and the first
 // cached key not below the cut text matches when it begins with it. Call under the cache lock.

@@ -200,79 +200,119 @@ std::string& CLiChessHTTP::GetHTMLPage(std::string& out, const char* objectPath)
 
 namespace {
 
+// JSON's white space: it may stand around every colon, comma and bracket.
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The key's first place in [pos, limit); npos when it is not there.
-size_t FindKey(const std::string& text, const char* key, size_t pos, size_t limit)
+const char* SkipBlanks(const char* p)
 {
-    const size_t at = text.find(key, pos);
-    return at != std::string::npos && at + std::strlen(key) <= limit ? at : std::string::npos;
+    while (*p && IsBlank(*p))
+        ++p;
+    return p;
+}
+
+// A key: its quoted name, blanks, a colon. Its first place at or behind pos whose colon lies
+// before limit; npos when there is none. valueAt gets the place behind the colon.
+size_t FindKey(const std::string& text, const char* name, size_t pos, size_t limit, size_t* valueAt = nullptr)
+{
+    const size_t length = std::strlen(name);
+    for (size_t at = text.find(name, pos); at != std::string::npos; at = text.find(name, at + 1)) {
+        size_t colon = at + length;
+        while (colon < text.size() && IsBlank(text[colon]))
+            ++colon;
+        if (colon >= text.size() || colon >= limit)
+            return std::string::npos;
+        if (text[colon] != ':')
+            continue; // the name as a value, not as a key
+        if (valueAt)
+            *valueAt = colon + 1;
+        return at;
+    }
+    return std::string::npos;
 }
 
 // The value behind a key found in [pos, limit) (blanks skipped); null when the key is missing
 // or nothing follows it.
-const char* ValueBehind(const std::string& text, size_t pos, const char* key, size_t limit = std::string::npos)
+const char* ValueBehind(const std::string& text, size_t pos, const char* name, size_t limit = std::string::npos)
 {
     if (pos == std::string::npos)
         return nullptr;
-    const size_t at = FindKey(text, key, pos, limit);
-    if (at == std::string::npos)
+    size_t valueAt = 0;
+    if (FindKey(text, name, pos, limit, &valueAt) == std::string::npos)
         return nullptr;
-    const char* p = text.c_str() + at + std::strlen(key);
-    while (*p && IsBlank(*p))
-        ++p;
+    const char* p = SkipBlanks(text.c_str() + valueAt);
     return *p ? p : nullptr;
 }
 
-bool IsNoneValue(const char* value)
-{
-    return *value == ',' || std::strncmp(value, "null", 4) == 0;
-}
+enum class ENumber { NONE, VALUE, BAD };
 
-// A decimal number with an optional sign, taken as a 16-bit signed value (the low 16 bits of
-// the number, so an over-long one wraps as the service's field would); false for no digits.
-bool ReadInt16(const char* value, int16_t& out)
+// A value: null or nothing before the comma is none; else an integer as JSON writes it that
+// fits a 16-bit field (-32767..32767, the lowest value marks none), followed by the end of the
+// value (or of the text, when bAlone: a value handed in by itself). Anything else (a fraction, a number out of range, a text cut inside the number) is bad:
+// a value that cannot be read as given never reads as another one.
+ENumber ReadNumber(const char* value, int& out, bool bAlone = false)
 {
+    if (*value == ',' || std::strncmp(value, "null", 4) == 0)
+        return ENumber::NONE;
     const char* p = value;
     const bool bNegative = *p == '-';
     if (*p == '-' || *p == '+')
         ++p;
     if (*p < '0' || *p > '9')
-        return false;
-    uint32_t number = 0;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        number = number * 10 + static_cast<uint32_t>(*p - '0');
-    const uint16_t bits = static_cast<uint16_t>(bNegative ? 0u - number : number);
-    out = static_cast<int16_t>(bits);
-    return true;
+        return ENumber::BAD;
+    int number = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        number = number * 10 + (*p - '0');
+        if (number > 32767)
+            return ENumber::BAD;
+    }
+    p = SkipBlanks(p);
+    if (*p != ',' && *p != '}' && *p != ']' && !(bAlone && *p == '\0'))
+        return ENumber::BAD;
+    out = bNegative ? -number : number;
+    return ENumber::VALUE;
 }
 
-// The sign of a result number; a value that is no number is unknown.
-int8_t ResultOfValue(const char* value)
+// The result of a "wdl" value (-2..2, its sign counts); none is unknown. False when bad.
+bool ReadResult(const char* value, int8_t& out)
 {
-    if (IsNoneValue(value))
-        return LICHESS_UNKNOWN;
-    const char* p = value;
-    const bool bNegative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    if (*p < '0' || *p > '9')
-        return LICHESS_UNKNOWN;
-    bool bNonZero = false;
-    for (; *p >= '0' && *p <= '9'; ++p)
-        bNonZero = bNonZero || *p != '0';
-    return !bNonZero ? 0 : bNegative ? -1 : 1;
+    int wdl = 0;
+    switch (ReadNumber(value, wdl)) {
+    case ENumber::NONE: out = LICHESS_UNKNOWN; return true;
+    case ENumber::VALUE:
+        if (wdl < -2 || wdl > 2)
+            return false;
+        out = static_cast<int8_t>(wdl > 0 ? 1 : wdl < 0 ? -1 : 0);
+        return true;
+    default: return false;
+    }
 }
 
-int16_t DtmOfValue(const char* value)
+bool ReadDtm(const char* value, int16_t& out)
 {
-    int16_t dtm = LICHESS_NO_DTM;
-    if (!IsNoneValue(value) && !ReadInt16(value, dtm))
-        dtm = LICHESS_NO_DTM;
-    return dtm;
+    int dtm = 0;
+    switch (ReadNumber(value, dtm)) {
+    case ENumber::NONE: out = LICHESS_NO_DTM; return true;
+    case ENumber::VALUE: out = static_cast<int16_t>(dtm); return true;
+    default: return false;
+    }
+}
+
+bool ReadDtz(const char* value, uint8_t& out, bool bAlone = false)
+{
+    int v = 0;
+    switch (ReadNumber(value, v, bAlone)) {
+    case ENumber::NONE: out = LICHESS_NO_DTZ; return true;
+    case ENumber::VALUE:
+        if (v >= 0)
+            out = v < 255 ? static_cast<uint8_t>(v) : 254;
+        else
+            out = v >= -255 ? static_cast<uint8_t>(-v) : 255;
+        return true;
+    default: return false;
+    }
 }
 
 } // namespace
@@ -289,41 +329,39 @@ int8_t ParseLiChessCategory(const char* value)
 
 uint8_t ParseLiChessDtz(const char* value)
 {
-    int16_t v = 0;
-    if (IsNoneValue(value) || !ReadInt16(value, v))
-        return LICHESS_NO_DTZ;
-    if (v >= 0)
-        return v < 255 ? static_cast<uint8_t>(v) : 254;
-    return v >= -255 ? static_cast<uint8_t>(-v) : 255;
+    uint8_t dtz = LICHESS_NO_DTZ;
+    return ReadDtz(value, dtz, true) ? dtz : LICHESS_NO_DTZ;
 }
 
 TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
 {
     out.SetMoves(nullptr, 0);
-    // The position's own keys stand before its move list, and a move's between its "uci" key and
-    // the next move's: no value is ever taken from a neighbour.
-    const size_t movesAt = text.find("\"moves\":");
-    const size_t top = movesAt;
-    if (const char* wdl = ValueBehind(text, 0, "\"wdl\":", top)) {
-        out.m_cResult = ResultOfValue(wdl);
-    } else {
-        const size_t category = FindKey(text, "\"category\":", 0, top);
-        if (category == std::string::npos) {
-            out.SetNoAnswer();
-            return out;
-        }
-        out.m_cResult = ParseLiChessCategory(text.c_str() + category + std::strlen("\"category\":"));
-        out.m_shDtm = LICHESS_NO_DTM;
-    }
-    const char* dtm = ValueBehind(text, 0, "\"dtm\":", top);
-    if (!dtm) {
+    auto noAnswer = [&out]() -> TLiChessAnswer& {
         out.SetNoAnswer();
         return out;
+    };
+    // The position's own keys stand before its move list, and a move's between its "uci" key and
+    // the next move's: no value is ever taken from a neighbour.
+    size_t movesValue = 0;
+    const size_t movesAt = FindKey(text, "\"moves\"", 0, std::string::npos, &movesValue);
+    const size_t top = movesAt;
+    if (const char* wdl = ValueBehind(text, 0, "\"wdl\"", top)) {
+        if (!ReadResult(wdl, out.m_cResult))
+            return noAnswer();
+    } else {
+        const char* category = ValueBehind(text, 0, "\"category\"", top);
+        if (!category)
+            return noAnswer();
+        out.m_cResult = ParseLiChessCategory(category);
+        out.m_shDtm = LICHESS_NO_DTM;
     }
-    out.m_shDtm = DtmOfValue(dtm);
+    const char* dtm = ValueBehind(text, 0, "\"dtm\"", top);
+    if (!dtm || !ReadDtm(dtm, out.m_shDtm))
+        return noAnswer();
     out.m_cDtz = LICHESS_NO_DTZ;
-    if (const char* dtz = ValueBehind(text, 0, "\"dtz\":", top))
-        out.m_cDtz = ParseLiChessDtz(dtz);
+    if (const char* dtz = ValueBehind(text, 0, "\"dtz\"", top))
+        if (!ReadDtz(dtz, out.m_cDtz))
+            return noAnswer();
 
     if (movesAt == std::string::npos) {
         out.SetMoves(nullptr, -1);
@@ -334,11 +372,11 @@ TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
         out.SetMoves(nullptr, -1);
         return out;
     };
-    for (size_t uci = text.find("\"uci\":", movesAt); uci != std::string::npos;) {
-        const size_t next = text.find("\"uci\":", uci + 1);
-        const char* p = text.c_str() + uci + std::strlen("\"uci\":");
-        while (*p && IsBlank(*p))
-            ++p;
+    size_t uciValue = 0;
+    for (size_t uci = FindKey(text, "\"uci\"", movesValue, std::string::npos, &uciValue); uci != std::string::npos;) {
+        size_t nextValue = 0;
+        const size_t next = FindKey(text, "\"uci\"", uci + 1, std::string::npos, &nextValue);
+        const char* p = SkipBlanks(text.c_str() + uciValue);
         if (*p == '"')
             ++p;
         if (!p[0] || !p[1] || !p[2] || !p[3] || !p[4])
@@ -355,29 +393,32 @@ TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
         case 'n': move.m_cPromotion = 16; break;
         default: return fail();
         }
-        const size_t wdlAt = FindKey(text, "\"wdl\":", uci, next);
-        if (wdlAt != std::string::npos) {
-            const char* wdl = ValueBehind(text, wdlAt, "\"wdl\":", next);
+        if (FindKey(text, "\"wdl\"", uci, next) != std::string::npos) {
+            const char* wdl = ValueBehind(text, uci, "\"wdl\"", next);
             if (!wdl)
                 return fail();
-            move.m_cResult = ResultOfValue(wdl);
+            if (!ReadResult(wdl, move.m_cResult))
+                return noAnswer();
         } else {
-            const size_t category = FindKey(text, "\"category\":", uci, next);
-            if (category == std::string::npos)
+            const char* category = ValueBehind(text, uci, "\"category\"", next);
+            if (!category)
                 return fail();
-            move.m_cResult = ParseLiChessCategory(text.c_str() + category + std::strlen("\"category\":"));
+            move.m_cResult = ParseLiChessCategory(category);
         }
-        const char* moveDtm = ValueBehind(text, uci, "\"dtm\":", next);
+        const char* moveDtm = ValueBehind(text, uci, "\"dtm\"", next);
         if (!moveDtm)
             return fail();
-        move.m_shDtm = DtmOfValue(moveDtm);
+        if (!ReadDtm(moveDtm, move.m_shDtm))
+            return noAnswer();
         move.m_cDtz = LICHESS_NO_DTZ;
-        if (const char* dtz = ValueBehind(text, uci, "\"dtz\":", next))
-            move.m_cDtz = ParseLiChessDtz(dtz);
+        if (const char* dtz = ValueBehind(text, uci, "\"dtz\"", next))
+            if (!ReadDtz(dtz, move.m_cDtz))
+                return noAnswer();
         if (moves.size() >= static_cast<size_t>(LICHESS_MAX_MOVES))
             return fail();
         moves.push_back(move);
         uci = next;
+        uciValue = nextValue;
     }
     out.SetMoves(moves.data(), static_cast<int16_t>(moves.size()));
     return out;

@@ -1,6 +1,7 @@
 // The online Syzygy tablebase service: the one HTTPS session of the process, the request of one
 // position and the reading of the answer into TLiChessAnswer. The answer's JSON is not parsed as
-// a whole: its keys are found by text search, the first occurrence of each counting.
+// a whole: its keys are found by text search (a quoted name, JSON white space, a colon), the first
+// occurrence of each counting; white space is allowed wherever JSON allows it.
 #pragma once
 
 #include "board/chessboard.h"
@@ -123,11 +124,13 @@ public:
     TLiChessAnswer& Query(TLiChessAnswer& out, const char* fen);
 };
 
-// Reads an answer's text (the scan of Query).
+// Reads an answer's text (the scan of Query). A number that is no integer, does not fit its
+// field (wdl -2..2; dtm and dtz -32767..32767) or is cut off makes the whole text no answer.
 TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text);
-// The value directly behind "category": (no blank skipped): win 1, loss -1, draw 0, else -2.
+// A category value (its blanks skipped by the caller): win 1, loss -1, draw 0, else -2.
 int8_t ParseLiChessCategory(const char* value);
-// A dtz value: none 255, else its size, 254 for 255 or more, 255 below -255.
+// A dtz value: none 255, else its size, 254 for 255 or more, 255 below -255; 255 for a value
+// that cannot be read.
 uint8_t ParseLiChessDtz(const char* value);
 
 // The session of the process, configured at start-up from the setting LichessHost; it lives

@@ -1,5 +1,5 @@
 // The entry of the candidate evaluation: its outputs and nesting on every exit, the cut of the
-// worst moves, the guard of a promoted queen, the online-tablebase step and the promotion
+// worst moves, the guard of a promoted queen, the online-tablebase ordering and the promotion
 // re-check of the path choice.
 #include "board/analysis_context.h"
 #include "candidates/candidate_evaluation.h"
@@ -148,37 +148,39 @@ TEST_F(CandidateEvaluation, PromotedQueenGuard)
     EXPECT_EQ(root.m_nSpecialHeuristics & SH_SAVEQUEENROOK, 0u);
 }
 
-TEST_F(CandidateEvaluation, TablebaseMatesSettleTheNode)
+TEST_F(CandidateEvaluation, TablebaseMatesOnlyOrderTheNode)
 {
     // Kb6 and Qc1 against Ka8: Qc8 mates at once, Qh1+ Kb8 Qh8 in three plies, Qh6 wins, Qc7
-    // stalemates.
+    // stalemates. The answer comes from outside: its mates go first, shortest first, and the
+    // search proves them; nothing leaves the list and nothing is settled.
     SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 15);
     Cache(root, {Tb("c1h6", -1, LICHESS_NO_DTM), Tb("c1c8", -1, -1), Tb("c1h1", -1, -3), Tb("c1c7", 0, LICHESS_NO_DTM)});
     context.m_cEvaluationNesting = 0;
     std::vector<TMove> list = WhiteMoves(root);
+    const int before = static_cast<int>(list.size());
     const Result r = Evaluate(root, list);
-    EXPECT_EQ(r.settled, 2);
-    EXPECT_EQ(r.count, 3);
-    EXPECT_TRUE(Holds(list, 2, "c1c8"));
-    EXPECT_TRUE(Holds(list, 2, "c1h1"));
+    EXPECT_EQ(r.settled, 0);
+    EXPECT_EQ(r.count, before);
+    EXPECT_TRUE(AreMovesEqual(list[0], ParseMove("c1c8")));
+    EXPECT_TRUE(AreMovesEqual(list[1], ParseMove("c1h1")));
     EXPECT_TRUE(AreMovesEqual(list[2], ParseMove("c1h6")));
+    EXPECT_TRUE(AreMovesEqual(list[static_cast<size_t>(before - 1)], ParseMove("c1c7")));
     EXPECT_EQ(context.m_cEvaluationNesting, 0);
 }
 
-TEST_F(CandidateEvaluation, TablebaseSlowWinsAndDrawsLeaveTheUnlistedMoves)
+TEST_F(CandidateEvaluation, TablebaseSlowWinsAndDrawsStayInTheList)
 {
-    // An answer (as given) whose only win is too slow for 15 plies and whose other move draws:
-    // both go, the moves the answer does not list stay, and the node is not settled.
+    // An answer whose only win is too slow for 15 plies and whose other move draws: a lie would
+    // cost the key, so both stay for the search to judge.
     SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 15);
     Cache(root, {Tb("c1h6", -1, -21), Tb("c1c7", 0, LICHESS_NO_DTM)});
     std::vector<TMove> list = WhiteMoves(root);
     const int before = static_cast<int>(list.size());
     const Result r = Evaluate(root, list);
     EXPECT_EQ(r.settled, 0);
-    EXPECT_EQ(r.count, before - 2);
-    EXPECT_FALSE(Holds(list, r.count, "c1h6"));
-    EXPECT_FALSE(Holds(list, r.count, "c1c7"));
-    EXPECT_TRUE(Holds(list, r.count, "c1c8"));
+    EXPECT_EQ(r.count, before);
+    EXPECT_TRUE(Holds(list, r.count, "c1h6"));
+    EXPECT_TRUE(Holds(list, r.count, "c1c7"));
 }
 
 TEST_F(CandidateEvaluation, TablebaseGate)
@@ -196,48 +198,26 @@ TEST_F(CandidateEvaluation, TablebaseGate)
         {2, 3, 19, 15, false},   // 15 plies left: 2 x 2 + 13 needed
         {-1, -1, 15, 15, false}, // switched off
     };
+    // The answer claims the king's step mates: only an asked tablebase puts it first.
     for (const Case& c : cases) {
         SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", c.pliesAtRoot);
         root.m_shPliesLeft = c.pliesLeft;
         g_ProgramOptions.LichessLevels = c.levels;
         problem.m_shLichessLevelsOption = c.problemLevels;
         ClearLiChessCache();
-        Cache(root, {Tb("c1c8", -1, -1)});
+        Cache(root, {Tb("b6a6", -1, -1)});
         std::vector<TMove> list = WhiteMoves(root);
         const Result r = Evaluate(root, list);
-        EXPECT_EQ(r.settled, c.bOpen ? 1 : 0) << c.levels << " " << c.problemLevels << " " << c.pliesLeft;
+        EXPECT_EQ(AreMovesEqual(list[0], ParseMove("b6a6")), c.bOpen) << c.levels << " " << c.problemLevels << " " << c.pliesLeft;
+        EXPECT_EQ(r.settled, 0);
     }
     problem.m_shLichessLevelsOption = -1;
     // Eight men: no probe at all.
     SetUpFen("k7/p7/1K6/8/8/8/PP1PP3/2Q5 w - - 0 1", 15);
-    Cache(root, {Tb("c1c8", -1, -1)});
+    Cache(root, {Tb("b6a6", -1, -1)});
     std::vector<TMove> list = WhiteMoves(root);
-    EXPECT_EQ(Evaluate(root, list).settled, 0);
-}
-
-TEST_F(CandidateEvaluation, SplitByDistance)
-{
-    SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 9);
-    TLiChessScoredMoves scores;
-    auto add = [&](uint16_t score, const char* move) { scores[score].insert(TLiChessScoredMove{ParseMove(move), 0}); };
-    add(0x7FFF, "c1h6");
-    add(7, "c1f4");
-    add(11, "c1c7"); // too slow for 9 plies
-    std::vector<TMove> list = {ParseMove("c1h6"), ParseMove("c1c7"), ParseMove("c1f4"), ParseMove("b6b5")};
-    const auto [count, mates] = SplitMovesByLiChessDistance(root, list.data(), 4, scores);
-    EXPECT_EQ(count, 2);
-    EXPECT_EQ(mates, 1);
-    EXPECT_TRUE(AreMovesEqual(list[0], ParseMove("c1f4")));
-    EXPECT_TRUE(AreMovesEqual(list[1], ParseMove("c1h6")));
-    // Only late wins and draws: those go, the rest stays.
-    scores.clear();
-    add(11, "c1c7");
-    add(0, "c1c2");
-    list = {ParseMove("c1c2"), ParseMove("c1c7"), ParseMove("b6b5")};
-    const auto [rest, none] = SplitMovesByLiChessDistance(root, list.data(), 3, scores);
-    EXPECT_EQ(rest, 1);
-    EXPECT_EQ(none, 0);
-    EXPECT_TRUE(AreMovesEqual(list[0], ParseMove("b6b5")));
+    Evaluate(root, list);
+    EXPECT_FALSE(AreMovesEqual(list[0], ParseMove("b6a6")));
 }
 
 TEST_F(CandidateEvaluation, PromotionRecheckClearsTheFigureListMark)

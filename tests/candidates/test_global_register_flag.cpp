@@ -145,13 +145,14 @@ TEST(GlobalRegisterFlagWithData, KingAndQueenInMemory)
 
 TEST_F(GlobalRegisterFlag, OwnDataSpareTheTablebase)
 {
-    // Kb6 Qc1 against Ka8 at the root with 15 plies; the tablebase's cached answer proves Qc8#.
+    // Kb6 Qc1 against Ka8 at the root with 15 plies; the tablebase's cached answer claims Ka6
+    // mates, which puts it first only when the tablebase is asked.
     SetUpFen("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1", 15);
     char fen[FEN_BUFFER_SIZE];
     root.WriteFEN(fen, false, 1);
     std::string key = fen;
     std::replace(key.begin(), key.end(), ' ', '_');
-    const TLiChessMove mate{Field("c1"), Field("c8"), 0, 0, -1, -1, 1};
+    const TLiChessMove mate{Field("b6"), Field("a6"), 0, 0, -1, -1, 1};
     TLiChessAnswer answer;
     answer.SetMoves(&mate, 1);
     {
@@ -166,18 +167,18 @@ TEST_F(GlobalRegisterFlag, OwnDataSpareTheTablebase)
         TMove list[MAX_MOVES];
         std::copy(moves, moves + count, list);
         EvaluateCandidateMoves(&root, count, list, &settled, &marked, 0, nullptr);
-        return settled;
+        return settled == 0 && list[0].m_cFrom == Field("b6") && list[0].m_cTo == Field("a6");
     };
     // Data read from disk count with 15 plies: the tablebase is not asked.
     g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
     TTestRegister disk(true, true);
     Offer(disk);
-    EXPECT_EQ(evaluate(), 0);
+    EXPECT_FALSE(evaluate());
     EXPECT_TRUE(Flag());
     // Without precalculated data only registers in memory count: the flag goes and the
-    // tablebase settles the node.
+    // tablebase orders the node.
     g_ProgramOptions.MaxMemRatioForPrecalculatedData = 0;
-    EXPECT_EQ(evaluate(), 1);
+    EXPECT_TRUE(evaluate());
     EXPECT_FALSE(Flag());
     ClearLiChessCache();
 }

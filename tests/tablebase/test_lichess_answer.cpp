@@ -33,8 +33,9 @@ TEST(LiChessAnswerScan, ResultOfThePosition)
         {R"({"category":"blessed-loss","dtm":null,"moves":[]})", -1, LICHESS_NO_DTM, 0},
         // The draw without any "dtm" key is no answer at all.
         {R"({"category":"draw","dtz":0,"moves":[]})", -2, LICHESS_NO_DTM, -1},
-        // A blank between the key and the category is no category.
-        {R"({"category": "win","dtm":3,"moves":[]})", -2, 3, 0},
+        // JSON allows blanks around the colon.
+        {R"({"category": "win","dtm":3,"moves":[]})", 1, 3, 0},
+        {"{\"category\"\t:\n\"loss\" , \"dtm\" :-4 ,\"moves\" : [ ] }", -1, -4, 0},
         {R"({"checkmate":false})", -2, LICHESS_NO_DTM, -1},
         {"No internet connection", -2, LICHESS_NO_DTM, -1},
         {"", -2, LICHESS_NO_DTM, -1},
@@ -45,6 +46,68 @@ TEST(LiChessAnswerScan, ResultOfThePosition)
         EXPECT_EQ(answer.m_shDtm, c.m_nDtm) << c.m_szText;
         EXPECT_EQ(answer.m_shMoveCount, c.m_nCount) << c.m_szText;
     }
+}
+
+TEST(LiChessAnswerScan, BlanksWhereverJsonAllowsThem)
+{
+    // The same answer compact and spread out: blanks before and after every colon, comma and
+    // bracket, line ends and tabs included.
+    const std::string compact = R"({"category":"win","dtm":3,"dtz":1,"moves":[)"
+                                R"({"uci":"e7e8q","category":"loss","dtm":-2,"dtz":-1},)"
+                                R"({"uci":"e2e4","wdl":0,"dtm":null,"dtz":300}]})";
+    const std::string spread = "{\r\n  \"category\" : \"win\" ,\n  \"dtm\"\t: 3 ,\n  \"dtz\" :1,\n"
+                               "  \"moves\" : [\n    { \"uci\" : \"e7e8q\" , \"category\" : \"loss\" , "
+                               "\"dtm\" : -2 , \"dtz\" : -1 } ,\n"
+                               "    {\"uci\":\n\"e2e4\",\"wdl\" :\t0 ,\"dtm\": null ,\"dtz\" : 300\n}\n ]\n}\n";
+    const TLiChessAnswer a = Scan(compact), b = Scan(spread);
+    ASSERT_EQ(b.m_shMoveCount, 2);
+    ASSERT_EQ(a.m_shMoveCount, 2);
+    EXPECT_EQ(b.m_cResult, 1);
+    EXPECT_EQ(b.m_shDtm, 3);
+    EXPECT_EQ(b.m_cDtz, 1);
+    for (int i = 0; i < 2; ++i) {
+        const TLiChessMove &x = a.m_pMoves[static_cast<size_t>(i)], &y = b.m_pMoves[static_cast<size_t>(i)];
+        EXPECT_EQ(y.m_cFrom, x.m_cFrom) << i;
+        EXPECT_EQ(y.m_cTo, x.m_cTo) << i;
+        EXPECT_EQ(y.m_cPromotion, x.m_cPromotion) << i;
+        EXPECT_EQ(y.m_cResult, x.m_cResult) << i;
+        EXPECT_EQ(int(y.m_shDtm), int(x.m_shDtm)) << i;
+        EXPECT_EQ(y.m_cDtz, x.m_cDtz) << i;
+    }
+    EXPECT_EQ(b.m_pMoves[0].m_cResult, -1);
+    EXPECT_TRUE(IsValidLiChessAnswer(b, false));
+}
+
+TEST(LiChessAnswerScan, NumbersOutsideTheirFieldMakeNoAnswer)
+{
+    // 65539 must not read as 3: every one of these is no answer at all, which the query refuses.
+    const char* cases[] = {
+        R"({"wdl":2,"dtm":65539,"moves":[]})",
+        R"({"wdl":2,"dtm":32768,"moves":[]})",
+        R"({"wdl":2,"dtm":-32768,"moves":[]})",
+        R"({"wdl":2,"dtm":5.5,"moves":[]})",
+        R"({"wdl":2,"dtm":1e3,"moves":[]})",
+        R"({"wdl":3,"dtm":5,"moves":[]})",
+        R"({"wdl":2,"dtm":5,"dtz":65539,"moves":[]})",
+        R"({"wdl":2,"dtm":5,"moves":[{"uci":"e2e4","wdl":0,"dtm":65539}]})",
+        R"({"wdl":2,"dtm":5,"moves":[{"uci":"e2e4","wdl":-70000,"dtm":0}]})",
+        R"({"wdl":2,"dtm":5,"moves":[{"uci":"e2e4","wdl":0,"dtm":0,"dtz":99999}]})",
+    };
+    for (const char* text : cases) {
+        const TLiChessAnswer answer = Scan(text);
+        EXPECT_EQ(answer.m_cResult, LICHESS_UNKNOWN) << text;
+        EXPECT_EQ(answer.m_shDtm, LICHESS_NO_DTM) << text;
+        EXPECT_EQ(answer.m_shMoveCount, -1) << text;
+        EXPECT_FALSE(IsValidLiChessAnswer(answer, true)) << text;
+    }
+    // The edges of the fields still read.
+    const TLiChessAnswer edge = Scan(R"({"wdl":-2,"dtm":-32767,"dtz":32767,"moves":[{"uci":"e2e4","wdl":2,"dtm":32767}]})");
+    EXPECT_EQ(edge.m_cResult, -1);
+    EXPECT_EQ(edge.m_shDtm, -32767);
+    EXPECT_EQ(edge.m_cDtz, 254);
+    ASSERT_EQ(edge.m_shMoveCount, 1);
+    EXPECT_EQ(int(edge.m_pMoves[0].m_shDtm), 32767);
+    EXPECT_EQ(ParseLiChessDtz("65539"), 255);
 }
 
 TEST(LiChessAnswerScan, DtzValues)
