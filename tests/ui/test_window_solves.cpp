@@ -5,6 +5,7 @@
 #include "problems/chess_problem.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
+#include "ui/board_mouse.h"
 #include "ui/heuristics_dialog.h"
 #include "ui/progress_area.h"
 
@@ -103,6 +104,28 @@ TEST_F(WindowSolves, CancelledHeuristicsDialogStartsNoSolveAndShowsNoVerdict)
         EXPECT_EQ(GetCurrentProblem(), problem);
         EXPECT_TRUE(GetShownBoard() == problem->m_pStartChessboard);
     }
+}
+
+TEST_F(WindowSolves, CancelledHeuristicsDialogOfASolveFromThePositionShowsNoTimeEither)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    while (GetCurrentProblem()->m_nNumber != 9) // #4: 6k1/8/1K6/P7/2R5/6P1/8/8
+        PressKey(WXK_RIGHT, wxMOD_CONTROL | wxMOD_SHIFT);
+    if (!IsPlayMode())
+        ClickInWindow(SET_UP_TOOL);
+    DragInWindow(FieldCentre(26), FieldCentre(50)); // Rc4-c7
+    DragInWindow(FieldCentre(62), FieldCentre(61)); // Kg8-f8: a mate in three from here
+    PumpFor(200);
+    const TChessboard* position = GetShownBoard();
+    ASSERT_EQ(position->m_shPliesLeft, 5);
+    g_vShownBoxes.clear();
+    const TEscapedDialog dialog = CloseDialogByEscape([] { PressKey(WXK_F5, wxMOD_CONTROL); });
+    ASSERT_TRUE(dialog.m_bShown);
+    ASSERT_TRUE(PumpUntil(SolvesEnded, 20000));
+    PumpFor(300);
+    EXPECT_EQ(GetStatusText(), L"");
+    EXPECT_TRUE(g_vShownBoxes.empty());
+    EXPECT_EQ(GetShownBoard(), position);
 }
 
 TEST_F(WindowSolves, ASolveLeftRunningIsShownInTheTitleAndItsResultNamesProblemAndSearch)
