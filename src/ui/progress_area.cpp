@@ -590,7 +590,7 @@ bool ResetProblemClockInWindow(uint32_t problemNumber)
     TProblemClock& clock = g_mapProblemClocks[problemNumber];
     clock.m_nMilliseconds = 0;
     if (clock.m_nRunningSince != 0)
-        clock.m_nRunningSince = GetTickCount64();
+        clock.m_nRunningSince = std::max<uint64_t>(GetTickCount64(), 1);
     return g_bRegressionRequested.load();
 }
 
