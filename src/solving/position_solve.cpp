@@ -509,6 +509,7 @@ void SolveFromPositionThreadProc()
         p.m_TemporaryRegister.SetBucketCount(p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL
                                                                                         : REGISTER_BUCKETS_LARGE);
     p.m_bStoppedByUser.store(0);
+    p.m_bHeuristicsPromptCancelled = 0;
     p.m_bSolvingFromPosition = 1;
     p.m_shSolvePlies = static_cast<int16_t>(board->m_shPliesLeft);
     g_nDialogMilliseconds = 0;
@@ -551,6 +552,7 @@ void SolveFromPositionThreadProc()
         bool found = !solutions.empty();
         const uint64_t t0 = NowMilliseconds();
         uint64_t t1 = t0;
+        const uint64_t pausedAtStart = PausedMilliseconds(static_cast<int32_t>(number));
         if (!bSettled) {
             UpdateActivityIcons(ACTIVITY_STARTED);
             ResetProblemClock(number);
@@ -574,8 +576,19 @@ void SolveFromPositionThreadProc()
         board->m_shPliesAtRoot = o;
         board->m_shPliesLeft = x;
         context.m_pRootBoard = const_cast<TChessboard*>(lineStart);
+        // Pauses of the whole solve are no solving time.
+        t1 -= std::min(PausedMilliseconds(static_cast<int32_t>(number)) - pausedAtStart, t1 - t0);
 
-        if (IsShownProblem(number)) {
+        if (p.m_bHeuristicsPromptCancelled && solutions.empty()) {
+            // The heuristics dialog was cancelled before the search: no verdict, no time.
+            if (IsShownProblem(number))
+                SetStatusText(std::wstring());
+            SetProblemSolving(false, static_cast<int32_t>(number));
+            if (IsMainLineReplayRunning())
+                EndMainLineReplay();
+            RefreshMenusAndButtons();
+            RepaintMainWindow();
+        } else if (IsShownProblem(number)) {
             // H.
             std::wstring threatText;
             if (!solutions.empty() && p.GetProblemType() == PROBLEM_MATE) {
@@ -646,7 +659,9 @@ void SolveFromPositionThreadProc()
                     after = nullptr;
                 }
             }
-            ShowBackgroundSolveResult(p, std::vector<TMove>(solutions.begin(), solutions.end()), after);
+            // The user's stop (another file opened, the window closing) is no result.
+            if (p.m_bStoppedByUser.load() == 0)
+                ShowBackgroundSolveResult(p, std::vector<TMove>(solutions.begin(), solutions.end()), after);
         }
     } catch (const std::exception& e) {
         ReportPositionSolveError(p, number, e.what());

@@ -301,6 +301,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
 
     // Per-run state.
     p.m_bStoppedByUser.store(0);
+    p.m_bHeuristicsPromptCancelled = 0;
     p.m_bThreadCountProposed = 0;
     p.m_bRelaxationStopped = 0;
     p.m_bDynamicMarchSeen = 0;
@@ -343,6 +344,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     const int mirrorMarker = bRegression && p.m_bMirrored ? 1 : 0;
     p.m_bMirrored = 0;
     uint64_t start = GetTickCount64();
+    // The user's pauses of the whole solve are no solving time, as on the window's clock.
+    const int32_t number = static_cast<int32_t>(p.m_nNumber);
+    uint64_t pausedAtStart = PausedMilliseconds(number);
     TEngineIdleScope idle(p);
     int8_t result = 0;
     bool bAnsweredFromFile = false;
@@ -468,6 +472,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             if (root->m_pAnalysisContext)
                 root->m_pAnalysisContext->m_bNoThreadProposal = 1;
             start = GetTickCount64();
+            pausedAtStart = PausedMilliseconds(number);
             if (pDialogMs)
                 *pDialogMs = 0;
             {
@@ -480,9 +485,16 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
 
     // End of the run.
     uint64_t end = GetTickCount64();
+    // A refused heuristics prompt ends the run before it searched anything: no result at all.
+    if (p.m_bHeuristicsPromptCancelled && keys.empty()) {
+        if (pElapsedMs)
+            *pElapsedMs = 0;
+        return keys;
+    }
     p.m_vLastSolutions = keys;
     if (pDialogMs)
         end -= std::min(*pDialogMs, end - start);
+    end -= std::min(PausedMilliseconds(number) - pausedAtStart, end - start);
     if (result == 127)
         return TUniqueMoveVector<TMove>();
     const uint64_t elapsed = end - start;

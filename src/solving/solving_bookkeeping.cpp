@@ -7,6 +7,9 @@
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 
+#include <algorithm>
+#include <map>
+
 TProblemNumberSet g_setProblemsBeingSolved;
 TProblemNumberSet g_setStopRequests;
 TProblemNumberSet g_setPauseRequests;
@@ -21,6 +24,25 @@ std::atomic<uint32_t> g_nGuiThreadId{0};
 namespace {
 
 std::atomic<uint32_t> g_nActivityFrame{0};
+
+// The pause time of each problem, under g_csSolvingState.
+struct TPauseTime {
+    uint64_t m_nPausedSince = 0; // tick of the pause going on, 0 none
+    uint64_t m_nMilliseconds = 0;
+};
+std::map<int32_t, TPauseTime> g_mapPauseTimes;
+
+void NotePauseLocked(int32_t number, bool bPaused)
+{
+    TPauseTime& pause = g_mapPauseTimes[number];
+    const uint64_t now = GetTickCount64();
+    if (bPaused && pause.m_nPausedSince == 0) {
+        pause.m_nPausedSince = std::max<uint64_t>(now, 1);
+    } else if (!bPaused && pause.m_nPausedSince != 0) {
+        pause.m_nMilliseconds += now - std::min(now, pause.m_nPausedSince);
+        pause.m_nPausedSince = 0;
+    }
+}
 
 // The number of the shown problem; false when none is shown.
 bool ShownProblemNumber(int32_t& number)
@@ -49,6 +71,7 @@ void MarkProblem(bool bSolving, int32_t number)
             g_setStopRequests.Erase(number);
             g_setPauseRequests.Erase(number);
         }
+        NotePauseLocked(number, false);
     }
     RefreshMenusAndButtons();
 }
@@ -85,6 +108,12 @@ void TProblemNumberSet::Clear()
     m_setNumbers.clear();
 }
 
+std::vector<int32_t> TProblemNumberSet::Numbers() const
+{
+    CSharedSpinLock::LockShared lock(m_Lock);
+    return std::vector<int32_t>(m_setNumbers.begin(), m_setNumbers.end());
+}
+
 void SetCurrentProblemSolving(bool bSolving)
 {
     int32_t number = 0;
@@ -113,6 +142,18 @@ void RecordPauseRequest(int32_t number, bool bPaused)
         g_setPauseRequests.Insert(number);
     else
         g_setPauseRequests.Erase(number);
+    NotePauseLocked(number, bPaused);
+}
+
+uint64_t PausedMilliseconds(int32_t number)
+{
+    CCriticalSectionGuard guard(g_csSolvingState);
+    const auto it = g_mapPauseTimes.find(number);
+    if (it == g_mapPauseTimes.end())
+        return 0;
+    const uint64_t now = GetTickCount64();
+    const TPauseTime& pause = it->second;
+    return pause.m_nMilliseconds + (pause.m_nPausedSince != 0 ? now - std::min(now, pause.m_nPausedSince) : 0);
 }
 
 bool IsPauseRequested(const TChessProblem& problem)

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <vector>
 
 class TChessProblem;
 
@@ -21,6 +22,7 @@ public:
     bool Contains(int32_t number) const;
     bool IsEmpty() const;
     void Clear();
+    std::vector<int32_t> Numbers() const;
 
 private:
     std::set<int32_t> m_setNumbers;
@@ -46,6 +48,9 @@ bool IsProblemBeingSolved(int32_t number, bool bRequestStop);
 // written to the engine state, so a solve that is only starting keeps it.
 void RecordPauseRequest(int32_t number, bool bPaused);
 bool IsPauseRequested(const TChessProblem& problem);
+// The milliseconds the problem's solves have been paused as a whole so far, a pause that goes
+// on counted up to now; it only grows, so a solve leaves out the difference over its run.
+uint64_t PausedMilliseconds(int32_t number);
 bool IsCurrentProblemBeingSolved();
 bool IsAnyProblemBeingSolved();
 bool IsNoProblemBeingSolved();

@@ -204,6 +204,12 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
     const std::string number = std::to_string(problem.GetNumber());
     const std::string caption = "Thread solving problem " + number + " completed successfully.";
     const std::string description = WideToNarrow(problem.GetDescription());
+    // The user may have started other solves meanwhile: the box says which search this was.
+    const bool bAllSolutions = (problem.m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0;
+    const std::string mode = bAllSolutions ? ByLanguage(" (szukanie wszystkich rozwiązań)", " (search for all solutions)",
+                                                        " (пошук усіх рішень)")
+                                           : ByLanguage(" (szukanie pierwszego rozwiązania)", " (search for the first solution)",
+                                                        " (пошук першого рішення)");
     std::string text;
     if (!moves.empty()) {
         const TChessboard& before =
@@ -211,13 +217,14 @@ void ShowBackgroundSolveResult(TChessProblem& problem, const std::vector<TMove>&
         std::string list;
         for (const TMove& move : moves)
             list += (list.empty() ? "" : ", ") + MoveTextOnBoard(before, move);
-        text = std::to_string(moves.size()) + " solution(s) found of the problem " + number + ". " + description + ": " + list;
+        text = std::to_string(moves.size()) + " solution(s) found of the problem " + number + mode + ". " + description +
+               ": " + list;
     } else {
         text = std::string(ByLanguage("Nie znaleziono rozwiązania problemu ", "No solution found of the problem ",
                                       "Не знайдено рішення задачі ")) +
-               number + ". " + description;
+               number + mode + ". " + description;
     }
-    problem.m_pStartChessboard->LogSolveResult("Engine has completed: %s\n", text.c_str(), true);
+    problem.m_pStartChessboard->LogSolveResult("Engine has completed: %s\n", text.c_str(), bAllSolutions);
     ShowMessageBox(text, caption, MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
 }
 
@@ -304,6 +311,19 @@ void SolveProblemThreadProc()
         UpdateActivityIcons(ACTIVITY_ENDED);
         const bool bStopped = p.m_bStoppedByUser.load() != 0;
         const std::vector<TMove> keyList(keys.begin(), keys.end());
+
+        // The heuristics dialog was cancelled before anything was searched: the command is
+        // undone as if never given, with no verdict, no log line and no box.
+        if (p.m_bHeuristicsPromptCancelled && keyList.empty()) {
+            if (IsShownProblem(number))
+                SetStatusText(std::wstring());
+            SetProblemSolving(false, static_cast<int32_t>(number));
+            if (bMainLineReplay && IsMainLineReplayRunning())
+                EndMainLineReplay();
+            RepaintMainWindow();
+            g_bMainSolveRunning.store(bWasRunning);
+            return;
+        }
 
         // The user went on to another problem: the result comes as a box.
         if (!IsShownProblem(number)) {

@@ -42,7 +42,13 @@ bool g_bHoverHeuristics = false; // under g_csDisplay
 // its slot among the workers of the deepest multithreading level (0: none). Under g_csDisplay.
 std::map<uint32_t, std::map<uint64_t, int16_t>> g_mapThreadSlots;
 CCriticalSection g_csClocks;
-std::map<uint32_t, int32_t> g_mapProblemSeconds; // under g_csClocks
+// The time each problem's clock has run: the milliseconds of its earlier runs, and the tick
+// its run now going on began at (0 while it stands).
+struct TProblemClock {
+    uint64_t m_nMilliseconds = 0;
+    uint64_t m_nRunningSince = 0;
+};
+std::map<uint32_t, TProblemClock> g_mapProblemClocks; // under g_csClocks
 uint64_t g_nLastProgressRepaintTick = 0;         // under g_csDisplay
 TRect g_rcPassText;                              // relative to the area
 // Per entry of g_vPeekLine: the candidate panel its report prepared (under g_csDisplay).
@@ -581,22 +587,27 @@ bool HitTestProgressArea(int x, int y)
 bool ResetProblemClockInWindow(uint32_t problemNumber)
 {
     CCriticalSectionGuard clocks(g_csClocks);
-    g_mapProblemSeconds[problemNumber] = 0;
+    TProblemClock& clock = g_mapProblemClocks[problemNumber];
+    clock.m_nMilliseconds = 0;
+    if (clock.m_nRunningSince != 0)
+        clock.m_nRunningSince = std::max<uint64_t>(GetTickCount64(), 1);
     return g_bRegressionRequested.load();
 }
 
 int32_t GetProblemSeconds(uint32_t problemNumber)
 {
     CCriticalSectionGuard clocks(g_csClocks);
-    return g_mapProblemSeconds[problemNumber];
+    const TProblemClock& clock = g_mapProblemClocks[problemNumber];
+    uint64_t milliseconds = clock.m_nMilliseconds;
+    if (clock.m_nRunningSince != 0) {
+        const uint64_t now = GetTickCount64();
+        milliseconds += now - std::min(now, clock.m_nRunningSince);
+    }
+    return static_cast<int32_t>(std::min<uint64_t>(milliseconds / 1000, INT32_MAX));
 }
 
 void AdvanceProblemClock(uint32_t problemNumber)
 {
-    {
-        CCriticalSectionGuard clocks(g_csClocks);
-        ++g_mapProblemSeconds[problemNumber];
-    }
     TChessProblem* shown = GetCurrentProblem();
     if (shown && shown->m_nNumber == problemNumber)
         InvalidateMainWindow();
@@ -604,6 +615,18 @@ void AdvanceProblemClock(uint32_t problemNumber)
 
 void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn)
 {
+    {
+        // The time is taken here, on the calling thread, not when the timer starts on the GUI's.
+        CCriticalSectionGuard clocks(g_csClocks);
+        TProblemClock& clock = g_mapProblemClocks[problemNumber];
+        const uint64_t now = GetTickCount64();
+        if (bOn && clock.m_nRunningSince == 0) {
+            clock.m_nRunningSince = std::max<uint64_t>(now, 1);
+        } else if (!bOn && clock.m_nRunningSince != 0) {
+            clock.m_nMilliseconds += now - std::min(now, clock.m_nRunningSince);
+            clock.m_nRunningSince = 0;
+        }
+    }
     RunOnGuiThread([problemNumber, bOn] {
         if (auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load(std::memory_order_relaxed)))
             window->SetClockTimer(problemNumber, bOn);

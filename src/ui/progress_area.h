@@ -89,10 +89,12 @@ extern uint16_t g_nHoverPliesPlayed;
 // the pass line. Invalidates the window when what is shown changes.
 bool HitTestProgressArea(int x, int y);
 
-// Clocks. The seconds of each problem survive its solve; the next solve starts from 0.
+// Clocks. The seconds of each problem survive its solve; the next solve starts from 0. A clock
+// measures the time its timer was on (pauses and dialogs turn it off), so that it shows the
+// whole seconds of the time the result counts, however often it was stopped.
 bool ResetProblemClockInWindow(uint32_t problemNumber);
 void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn);
 int32_t GetProblemSeconds(uint32_t problemNumber);
-// One second more for the problem (its timer); repaints the clock when it is shown.
+// The problem's timer ticked: repaints the clock when it is shown.
 void AdvanceProblemClock(uint32_t problemNumber);
 extern std::atomic<bool> g_bProblemClockRunning;

@@ -18,6 +18,7 @@
 #include "solving/play_move.h"
 #include "solving/position_solve.h"
 #include "solving/shown_board.h"
+#include "solving/solving_bookkeeping.h"
 
 #include <algorithm>
 #include <chrono>
@@ -81,6 +82,25 @@ int CountRunningSolvingThreads(int64_t problemNumber)
     }
     const auto it = g_mapRunningSolvingThreads.find(static_cast<uint32_t>(problemNumber));
     return it == g_mapRunningSolvingThreads.end() ? 0 : it->second;
+}
+
+std::wstring BackgroundSolvesNote()
+{
+    const TChessProblem* shown = GetCurrentProblem();
+    std::wstring numbers;
+    int count = 0;
+    for (const int32_t number : g_setProblemsBeingSolved.Numbers()) {
+        if (shown && static_cast<int32_t>(shown->m_nNumber) == number)
+            continue;
+        numbers += (count++ == 0 ? L"" : L", ") + std::to_wstring(number);
+    }
+    if (count == 0)
+        return std::wstring();
+    if (count == 1)
+        return Tr(L"rozwiązywanie w tle: problem ", L"solving in the background: problem ", L"розв'язування у фоні: задача ") +
+               numbers;
+    return Tr(L"rozwiązywanie w tle: problemy ", L"solving in the background: problems ", L"розв'язування у фоні: задачі ") +
+           numbers;
 }
 
 void RequestStartSolvingInWindow(bool bAllSolutions)

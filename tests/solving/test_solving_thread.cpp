@@ -284,24 +284,39 @@ TEST_F(ProblemSolvingThreads, ErrorBoxesSpeakTheChosenLanguage)
         << g_vBoxes[0].second;
 }
 
-TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBox)
+TEST_F(ProblemSolvingThreads, AProblemNoLongerShownGetsTheBackgroundBoxNamingItsSearch)
 {
-    auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
-    problem->m_sDescription = L"Study";
-    problem->m_cThreadsPerLevel = 1;
-    auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
-    g_pSwitchTo = other->m_pStartChessboard; // the user goes on to problem 9
-    SetWindowIconHandler(SwitchShownBoard);
-    RunSolve(*problem);
-    SetWindowIconHandler(nullptr);
-    g_pSwitchTo = nullptr;
-    ASSERT_EQ(g_vBoxes.size(), 1u);
-    EXPECT_EQ(g_vBoxes[0].first, "Thread solving problem 8 completed successfully.");
-    EXPECT_EQ(g_vBoxes[0].second, "1 solution(s) found of the problem 8. Study: Qg1-g8");
-    EXPECT_EQ(g_pDisplayedChessboard, other->m_pStartChessboard);
-    EXPECT_NE(problem->m_pCurrentChessboard, problem->m_pStartChessboard);
-    EXPECT_NE(Log().find("#1 (AllSolutions) : Engine has completed: 1 solution(s) found"), std::string::npos) << Log();
-    EXPECT_TRUE(IsNoProblemBeingSolved());
+    // The box and the log line name the search the solve ran, first solution or all of them.
+    const struct {
+        uint8_t m_cRequested;
+        const char* m_pszBox;
+        const char* m_pszLog;
+    } cases[] = {
+        {SOLVE_FIRST_SOLUTION, "1 solution(s) found of the problem 8 (search for the first solution). Study: Qg1-g8",
+         "#1: Engine has completed: 1 solution(s) found of the problem 8 (search for the first solution)"},
+        {SOLVE_ALL_SOLUTIONS, "1 solution(s) found of the problem 8 (search for all solutions). Study: Qg1-g8",
+         "#1 (AllSolutions) : Engine has completed: 1 solution(s) found of the problem 8 (search for all solutions)"},
+    };
+    for (const auto& c : cases) {
+        g_vBoxes.clear();
+        auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 8);
+        problem->m_sDescription = L"Study";
+        problem->m_cThreadsPerLevel = 1;
+        problem->m_cSolutionsRequested = c.m_cRequested;
+        auto other = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1, 9);
+        g_pSwitchTo = other->m_pStartChessboard; // the user goes on to problem 9
+        SetWindowIconHandler(SwitchShownBoard);
+        RunSolve(*problem);
+        SetWindowIconHandler(nullptr);
+        g_pSwitchTo = nullptr;
+        ASSERT_EQ(g_vBoxes.size(), 1u);
+        EXPECT_EQ(g_vBoxes[0].first, "Thread solving problem 8 completed successfully.");
+        EXPECT_EQ(g_vBoxes[0].second, c.m_pszBox);
+        EXPECT_EQ(g_pDisplayedChessboard, other->m_pStartChessboard);
+        EXPECT_NE(problem->m_pCurrentChessboard, problem->m_pStartChessboard);
+        EXPECT_NE(Log().find(c.m_pszLog), std::string::npos) << Log();
+        EXPECT_TRUE(IsNoProblemBeingSolved());
+    }
 }
 
 TEST_F(ProblemSolvingThreads, ASampleProblemEndToEnd)
