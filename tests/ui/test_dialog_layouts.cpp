@@ -25,6 +25,7 @@
 #include <wx/uiaction.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -206,6 +207,7 @@ TEST_F(DialogLayouts, SortIndicationsAndHeuristicsDialogsShowEveryTextWhole)
 TEST_F(DialogLayouts, EditorsOfTheWindowShowTheirWholeText)
 {
     TMainWindow* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
+    wxImage savePicture;
     for (int language : LANGUAGES) {
         ASSERT_TRUE(ChooseMenuCommand(language));
         const std::string suffix = std::to_string(language - CMD_LANGUAGE_POLISH);
@@ -214,31 +216,31 @@ TEST_F(DialogLayouts, EditorsOfTheWindowShowTheirWholeText)
         PressKey('G', wxMOD_CONTROL);
         auto* number = dynamic_cast<wxComboBox*>(window->FindWindow(501));
         ASSERT_NE(number, nullptr);
-        const wxSize numberNeeds = number->GetSizeFromTextSize(number->GetTextExtent("12").x);
-        EXPECT_GE(number->GetSize().x, numberNeeds.x) << suffix;
+        PumpFor(300); // the toolkit's sizes of the field are final once it is laid out
+        EXPECT_GE(number->GetSize().x, number->GetSizeFromTextSize(number->GetTextExtent("12").x).x) << suffix;
         Picture(window, "number_field_" + suffix);
         PressKey(WXK_ESCAPE);
+        PumpFor(200);
 
         // Ctrl+T: the tag field shows its whole hint and leaves the buttons above it free.
         PressKey('T', wxMOD_CONTROL);
         auto* tag = dynamic_cast<wxComboBox*>(window->FindWindow(503));
         ASSERT_NE(tag, nullptr);
-        const wxSize tagNeeds = tag->GetSizeFromTextSize(tag->GetTextExtent(tag->GetValue()).x);
-        EXPECT_GE(tag->GetSize().x, tagNeeds.x) << suffix << " " << tag->GetValue().ToStdString(wxConvUTF8);
+        PumpFor(300);
+        EXPECT_GE(tag->GetSize().x, tag->GetSizeFromTextSize(tag->GetTextExtent(tag->GetValue()).x).x)
+            << suffix << " " << tag->GetValue().ToStdString(wxConvUTF8);
         EXPECT_GE(tag->GetPosition().y, 126) << "the tag field covers the buttons";
         Picture(window, "tag_field_" + suffix);
         PressKey(WXK_ESCAPE);
 
-        // The save button's word stays inside its frame: its inner columns keep the button's colour.
-        const wxImage shot = TakeScreenshot();
+        // The save button reads the same in every language: no cut word of one of them.
         const wxRect save(590, 90, 33, 36);
-        int inkOnEdges = 0;
-        for (int y = save.y + 2; y < save.GetBottom() - 1; ++y)
-            for (int x : {save.x + 1, save.GetRight() - 1})
-                if (wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y)) != wxColour(195, 227, 235))
-                    ++inkOnEdges;
-        EXPECT_EQ(inkOnEdges, 0) << "the save button's text runs over its frame, language " << suffix;
-        shot.GetSubImage(wxRect(560, 80, 64, 56)).SaveFile(wxString::FromUTF8(PictureFolder() + "/save_button_" + suffix + ".png"),
-                                                         wxBITMAP_TYPE_PNG);
+        const wxImage button = TakeScreenshot().GetSubImage(save);
+        button.SaveFile(wxString::FromUTF8(PictureFolder() + "/save_button_" + suffix + ".png"), wxBITMAP_TYPE_PNG);
+        if (savePicture.IsOk())
+            EXPECT_EQ(0, std::memcmp(button.GetData(), savePicture.GetData(), save.width * save.height * 3))
+                << "the save button differs in language " << suffix;
+        else
+            savePicture = button;
     }
 }
