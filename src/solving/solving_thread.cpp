@@ -37,6 +37,11 @@ const char* ByLanguage(const char* polish, const char* english, const char* ukra
     }
 }
 
+const char* MateSearchResultCaption()
+{
+    return ByLanguage("Wynik szukania mata", "Mate search result", "Результат пошуку мату");
+}
+
 // The verdict of a solve that found no key: nothing in the stipulation, or a stop before the end.
 std::string NoKeyVerdict(int moveCount, bool bStopped)
 {
@@ -393,26 +398,38 @@ void SolveProblemThreadProc()
             std::string notes;
             const TAnalysisContext* context = start.m_pAnalysisContext;
             if (context && !context->m_bLetRelaxHeuristics)
-                notes += "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's request)\n";
+                notes += ByLanguage("\t* był tylko jeden przebieg z heurystykami (łagodzenie heurystyk wyłączono na życzenie użytkownika)\n",
+                                    "\t* there was only one pass with heuristcs (relaxation of heuristics was switched off by user's request)\n",
+                                    "\t* був лише один прохід з евристиками (послаблення евристик вимкнено на прохання користувача)\n");
             if (context && !context->m_bRunPassWithoutHeuristics)
-                notes += "\t* pass without heuristics has been skipped (on user's request)\n";
+                notes += ByLanguage("\t* przebieg bez heurystyk pominięto (na życzenie użytkownika)\n",
+                                    "\t* pass without heuristics has been skipped (on user's request)\n",
+                                    "\t* прохід без евристик пропущено (на прохання користувача)\n");
             if (!p.m_bSafeMode && start.m_shPliesLeft > 1)
-                notes += "\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) of false negatives\n";
+                notes += ByLanguage("\t* w trybie szybkim (zob. menu Zaawansowane->Opcje) istnieje małe prawdopodobieństwo (~0,3%) fałszywie ujemnego wyniku\n",
+                                    "\t* in Quick Mode (see menu Advanced->Options) there exists a small probability (~0.3%) of false negatives\n",
+                                    "\t* у швидкому режимі (див. меню Додатково->Параметри) існує мала ймовірність (~0,3%) хибно негативного результату\n");
             if (!notes.empty())
-                text += "\n\nNote:\n" + notes;
-            ShowMessageBox(text, "Mate search result", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+                text += ByLanguage("\n\nUwaga:\n", "\n\nNote:\n", "\n\nПримітка:\n") + notes;
+            ShowMessageBox(text, MateSearchResultCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
         }
         // Keys found.
         if (!keyList.empty()) {
             if (keyList.size() > 1 && !bStopped && !g_bRegressionRequested) {
                 std::string text;
                 if (p.m_shOptions & OPTION_STOPONDUAL)
-                    text = "Search for solutions has been stopped after detection of dual.";
+                    text = ByLanguage("Szukanie rozwiązań zatrzymano po wykryciu dualu.",
+                                      "Search for solutions has been stopped after detection of dual.",
+                                      "Пошук рішень зупинено після виявлення дуалю.");
                 else if (p.m_shOptions & OPTION_STOPON3SOL)
-                    text = "Search for solutions has been stopped after finding 3 solutions";
+                    text = ByLanguage("Szukanie rozwiązań zatrzymano po znalezieniu 3 rozwiązań",
+                                      "Search for solutions has been stopped after finding 3 solutions",
+                                      "Пошук рішень зупинено після знаходження 3 рішень");
                 else
-                    text = "More than one solution found: " + std::to_string(keyList.size());
-                ShowMessageBox(text, "Mate search result", MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+                    text = ByLanguage("Znaleziono więcej niż jedno rozwiązanie: ", "More than one solution found: ",
+                                      "Знайдено більше одного рішення: ") +
+                           std::to_string(keyList.size());
+                ShowMessageBox(text, MateSearchResultCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
             }
             // The key played on the shown board.
             // The key's from field is marked first, then its to field on the board after it.

@@ -2,6 +2,7 @@
 // lets the user change them (checked and applied by ReadHeuristicsDialog), lists the passes of
 // the relaxation with "Show", and the engine's prompt that opens it from a solving thread.
 #include "ui/heuristics_dialog.h"
+#include "ui/dialog_layout.h"
 #include "ui/progress_area.h"
 #include "ui/window_state.h"
 
@@ -122,7 +123,7 @@ const TControl CONTROLS[] = {
     {1366, EDIT, "", 277, 313, 15, 12},
     {1373, LABEL, "pendulum", 190, 330, 34, 12},
     {1375, EDIT, "", 225, 328, 15, 12},
-    {1374, LABEL, "-", 241, 330, 8, 12},
+    {1374, LABEL, "-", 240, 330, 5, 12},
     {1376, EDIT, "", 245, 328, 15, 12},
     {1369, LABEL, "only after", 297, 330, 35, 12},
     {1377, EDIT, "", 332, 328, 35, 12},
@@ -203,23 +204,27 @@ THeuristicsDialog::THeuristicsDialog(wxWindow* owner)
     : wxDialog(owner, wxID_ANY, Tr(L"Wybór heurystyk", L"Selection of heuristics", L"Вибір евристик"), wxDefaultPosition,
                wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
 {
-    SetClientSize(ConvertDialogToPixels(wxSize(580, 420)));
+    std::vector<TDialogItem> items;
     for (const TControl& c : CONTROLS) {
+        // Texts take their natural size (a size given here would be the least one); the layout
+        // below places and widens them.
+        const bool bNatural = c.m_Kind != EDIT && c.m_Kind != GROUP;
         const wxPoint at = ConvertDialogToPixels(wxPoint(c.x, c.y));
-        // Check boxes, radio buttons and buttons take their natural size: GTK refuses to draw
-        // them smaller than their label.
-        const bool bNatural = c.m_Kind == CHECK || c.m_Kind == RADIO_FIRST || c.m_Kind == RADIO || c.m_Kind == BUTTON;
         const wxSize size = bNatural ? wxDefaultSize : ConvertDialogToPixels(wxSize(c.w, c.h));
+        wxWindow* control = nullptr;
         switch (c.m_Kind) {
-        case CHECK: new wxCheckBox(this, c.m_nId, c.m_sLabel, at, size); break;
-        case RADIO_FIRST: new wxRadioButton(this, c.m_nId, c.m_sLabel, at, size, wxRB_GROUP); break;
-        case RADIO: new wxRadioButton(this, c.m_nId, c.m_sLabel, at, size); break;
-        case EDIT: new wxTextCtrl(this, c.m_nId, "", at, size); break;
-        case LABEL: new wxStaticText(this, c.m_nId, c.m_sLabel, at, size); break;
-        case GROUP: new wxStaticBox(this, c.m_nId, c.m_sLabel, at, size); break;
-        case BUTTON: new wxButton(this, c.m_nId, c.m_sLabel, at, size); break;
+        case CHECK: control = new wxCheckBox(this, c.m_nId, c.m_sLabel, at, size); break;
+        case RADIO_FIRST: control = new wxRadioButton(this, c.m_nId, c.m_sLabel, at, size, wxRB_GROUP); break;
+        case RADIO: control = new wxRadioButton(this, c.m_nId, c.m_sLabel, at, size); break;
+        case EDIT: control = new wxTextCtrl(this, c.m_nId, "", at, size); break;
+        case LABEL: control = new wxStaticText(this, c.m_nId, c.m_sLabel, at, size); break;
+        case GROUP: control = new wxStaticBox(this, c.m_nId, c.m_sLabel, at, size); break;
+        case BUTTON: control = new wxButton(this, c.m_nId, c.m_sLabel, at, size, wxBU_EXACTFIT); break;
         }
+        items.push_back({control, wxRect(c.x, c.y, c.w, c.h)});
     }
+    // The template's places, widened where this toolkit's texts need it and within the screen.
+    LayOutDialog(*this, items);
     static_cast<wxButton*>(FindWindow(wxID_OK))->SetDefault();
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (ReadHeuristicsDialog(g_pHeuristicsDialogBoard, *this))

@@ -149,6 +149,15 @@ void OpenProblemNumberEditor(bool bList)
     g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { OnProblemNumberSelected(); });
     FillProblemNumberEditor(bList);
     g_pProblemNumberEditor->Show();
+    // Room for the highest number inside the field, beside its frame and drop-down button,
+    // which take about twice its height.
+    if (!bList) {
+        wxComboBox* editor = g_pProblemNumberEditor;
+        const wxString highest = std::to_string(g_ProblemCollection.m_mapProblems.rbegin()->first);
+        const int least = editor->GetTextExtent(highest).x + 2 * std::max(editor->GetSize().y, editor->GetBestSize().y);
+        if (editor->GetSize().x < least)
+            editor->SetSize(wxSize(least, -1));
+    }
     g_bProblemNumberEditorOpen = true;
 }
 

@@ -175,6 +175,26 @@ void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnable
     dc.DrawText(text, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2);
 }
 
+// A disk rather than a word: no language's word for "save" fits the button. Dark blue while
+// the problem has unsaved changes, grey without.
+void DrawSaveButton(wxDC& dc, const wxRect& rect, bool bModified)
+{
+    DrawButton(dc, rect, wxEmptyString);
+    const wxColour body = bModified ? wxColour(30, 60, 140) : wxColour(160, 160, 160);
+    const wxRect disk(rect.x + (rect.width - 21) / 2, rect.y + (rect.height - 21) / 2, 21, 21);
+    dc.SetPen(wxPen(body));
+    dc.SetBrush(wxBrush(body));
+    dc.DrawRoundedRectangle(disk, 2);
+    // The shutter at the top and the label below it.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(225, 225, 225)));
+    dc.DrawRectangle(disk.x + 5, disk.y + 1, 10, 6);
+    dc.SetBrush(wxBrush(body));
+    dc.DrawRectangle(disk.x + 11, disk.y + 2, 2, 4);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawRectangle(disk.x + 3, disk.y + 10, 15, 9);
+}
+
 struct TAcceleratorCommand {
     int m_nFlags; // wxMOD_ flags
     int m_nKey;
@@ -467,7 +487,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     DrawButton(dc, wxRect(532, 95, 26, 28), "O");
     DrawButton(dc, wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
                wxString::Format("%u", g_nThreadsPerLevel), !bSolving);
-    DrawButton(dc, wxRect(590, 90, 33, 36), Tr(L"Zap.", L"Save", L"Збер."), IsCurrentProblemModified());
+    DrawSaveButton(dc, wxRect(590, 90, 33, 36), IsCurrentProblemModified());
     if (!IsPlayMode()) {
         DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 15), "+");
         DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 15, 22, 15), "-");

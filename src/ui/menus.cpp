@@ -44,7 +44,7 @@ const TMenuItemText MAIN_MENU[] = {
     ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open default file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
     ITEM(CMD_OPEN_SAMPLE_FILE, L"Otwórz &przykładowe kompozycje (&sample_problems.cp)", L"&Open sample compositions (&sample_problems.cp)", L"Відкрити &приклади композицій (&sample_problems.cp)"),
     ITEM(CMD_OPEN_FILE, L"Otwórz plik z problemami (.cp) ...\tCtrl+O", L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл з проблемами (.cp) ...\tCtrl+O"),
-    ITEM(CMD_SAVE_CHANGES, L"&Zapisz zmiany\tCtrl + S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl + S"),
+    ITEM(CMD_SAVE_CHANGES, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl+S"),
     ITEM(CMD_SAVE_AS, L"Zapisz &jako...", L"Save &as...", L"Зберегти &як..."),
     SEP,
     ITEM(CMD_APPEND_PROBLEMS_FROM_FILE, L"&Dołącz problemy z innego pliku .cp...", L"&Append problems from another .cp file...", L"&Додати проблеми з іншого файлу .cp..."),
@@ -90,7 +90,7 @@ const TMenuItemText MAIN_MENU[] = {
     {SUBMENU_END, 0, nullptr, nullptr, nullptr},
     SEP,
     ITEM(CMD_SOLVE, L"&Rozwiąż problem\tF5", L"&Solve problem\tF5", L"&Розв'язати проблему\tF5"),
-    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення(правий клік на кнопці Старт)\tShift+F5"),
+    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania (prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення (правий клік на кнопці Старт)\tShift+F5"),
     ITEM(CMD_BLACK_DEFENCE, L"Znajdź najlepszą obronę &czarnych\tF5", L"Find best defence for &black\tF5", L"Знайти найкращий захист &чорних\tF5"),
     ITEM(CMD_BLACK_DEFENCE_THOROUGH, L"Znajdź najlepszą obronę czarnych - dokładniejsze &szukanie\tprawy przycisk myszy", L"Find best defence for black - more &thorough search\tright mouseclick", L"Знайти найкращий захист чорних - &ретельніший пошук\tправий клік"),
     ITEM(CMD_STOP_SOLVING, L"&Zatrzymaj rozwiązywanie", L"&Stop solving", L"&Зупинити розв'язування"),
@@ -322,7 +322,8 @@ void BuildLocalizedMenus()
         case SUBMENU_END:
             break;
         default:
-            if (item.m_nId >= CMD_LANGUAGE_POLISH)
+            if ((item.m_nId >= CMD_LANGUAGE_POLISH && item.m_nId <= CMD_LANGUAGE_UKRAINIAN) ||
+                (item.m_nId >= CMD_PROCESSOR_FIRST && item.m_nId < CMD_PROCESSOR_END))
                 break; // the language and processor items keep their texts
             if (wxMenuItem* menuItem = bar->FindItem(item.m_nId)) {
                 menuItem->SetItemLabel(MenuLabelForToolkit(PickText(item, language)));

@@ -1,5 +1,6 @@
 // Dialog 1005: the problem's sort indications as one line of text.
 #include "ui/heuristics_dialog.h"
+#include "ui/dialog_layout.h"
 #include "ui/window_state.h"
 
 #include "board/chess_exception.h"
@@ -26,16 +27,18 @@ public:
     explicit TSortIndicationsDialog(wxWindow* owner)
         : wxDialog(owner, wxID_ANY, "Sort indications", wxDefaultPosition, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX)
     {
-        SetClientSize(ConvertDialogToPixels(wxSize(130, 70)));
-        const auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
-        const auto size = [this](int w, int h) { return ConvertDialogToPixels(wxSize(w, h)); };
         TChessProblem* problem = g_pSortIndicationsBoard->m_pProblem;
         m_pText = new wxTextCtrl(this, IDC_SORT_INDICATIONS_TEXT, NarrowToWide(FormatSortIndications(problem->m_mapSortIndications)),
-                                 at(15, 10), size(100, 12), wxTE_PROCESS_ENTER);
+                                 wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
         m_pText->SetMaxLength(1023);
-        new wxStaticText(this, 1800, "Syntax: [ ~ ] [n.] [F] f1 [| - | : | > ] f2 [ + ]", at(5, 30), size(122, 12));
-        auto* ok = new wxButton(this, wxID_OK, "&OK", at(30, 50), size(25, 15));
-        new wxButton(this, wxID_CANCEL, "&Cancel", at(60, 50), size(30, 15));
+        auto* syntax = new wxStaticText(this, 1800, "Syntax: [ ~ ] [n.] [F] f1 [| - | : | > ] f2 [ + ]");
+        auto* ok = new wxButton(this, wxID_OK, "&OK", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        auto* cancel = new wxButton(this, wxID_CANCEL, "&Cancel", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT);
+        // The template's places; the syntax line and the buttons as wide as their texts.
+        LayOutDialog(*this, {{m_pText, wxRect(15, 10, 100, 12)},
+                             {syntax, wxRect(5, 30, 122, 12)},
+                             {ok, wxRect(30, 50, 25, 15)},
+                             {cancel, wxRect(60, 50, 30, 15)}});
         ok->SetDefault();
         Bind(wxEVT_BUTTON, &TSortIndicationsDialog::OnOk, this, wxID_OK);
         m_pText->Bind(wxEVT_TEXT_ENTER, &TSortIndicationsDialog::OnOk, this);

@@ -31,7 +31,8 @@ namespace {
 constexpr int ID_TAG_EDITOR = 503;
 constexpr int ID_VARIANT_EDITOR = 504;
 // No icons of tags and variants are drawn: the editors open under the palette.
-constexpr int TAG_EDITOR_TOP = PALETTE_BOTTOM + 5;
+// Under the row of tool buttons (the tag button's bottom is 125): the field covers none of them.
+constexpr int TAG_EDITOR_TOP = 125 + 5;
 constexpr int VARIANT_EDITOR_TOP = PALETTE_BOTTOM + 30;
 
 wxComboBox* g_pTagEditor = nullptr;
@@ -97,7 +98,23 @@ void CloseComboEditor(wxComboBox*& editor)
 wxComboBox* CreateComboEditor(int id, int top)
 {
     wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
-    return new wxComboBox(window, id, wxEmptyString, wxPoint(430, top), wxSize(622 - 430, -1), 0, nullptr, wxCB_DROPDOWN);
+    // From the board's edge: the field's frame and button leave too little room for its hint
+    // from x 430 on.
+    return new wxComboBox(window, id, wxEmptyString, wxPoint(400, top), wxSize(622 - 400, -1), 0, nullptr, wxCB_DROPDOWN);
+}
+
+// A hint wider than the field would show only its end: the field's font shrinks until the hint
+// fits. Beside the text a field has its frame and its drop-down button, which take about twice
+// its height (the toolkit tells its own sizes only once it has laid the field out).
+void FitComboText(wxComboBox* editor)
+{
+    const wxString text = editor->GetValue();
+    const int room = editor->GetSize().x - 2 * std::max(editor->GetSize().y, editor->GetBestSize().y);
+    wxFont font = editor->GetFont();
+    while (font.GetPointSize() > 7 && editor->GetTextExtent(text).x > room) {
+        font.SetPointSize(font.GetPointSize() - 1);
+        editor->SetFont(font);
+    }
 }
 
 // The editor's text as the window reads it: at most 511 characters.
@@ -400,6 +417,7 @@ void OpenVariantEditor(uint8_t mode)
     g_cVariantEditorMode = mode;
     g_pVariantEditor = CreateComboEditor(ID_VARIANT_EDITOR, VARIANT_EDITOR_TOP);
     FillVariantEditor();
+    FitComboText(g_pVariantEditor);
     g_pVariantEditor->Show();
 }
 
@@ -524,6 +542,7 @@ void OpenTagEditor(bool bDelete)
         editor->Destroy();
         return;
     }
+    FitComboText(g_pTagEditor);
     g_pTagEditor->Show();
 }
 
