@@ -356,12 +356,9 @@ bool CreateSampleProblemFile(const std::wstring& path, uint8_t mode)
                 return false;
         }
     }
-    const std::wstring description =
-        SelectTextByLanguage(L"\tDesc: Kliknij, aby zmienić opis problemu\n",
-                             L"\tDesc: Click here to change problem description\n",
-                             L"\tDesc: Натисніть тут, щоб змінити опис проблеми \n");
-    const std::string content =
-        "UTF-8\n1 #2\n{\n" + WideToNarrow(description) + "\tWhite: Ke1\n\tBlack: Ke8\n}\n";
+    // No description: the window shows its hint on an empty one, and a hint stored in the file
+    // would become the problem's real description.
+    const std::string content = "UTF-8\n1 #2\n{\n\tWhite: Ke1\n\tBlack: Ke8\n}\n";
     bool bAllWritten = true;
     for (const std::wstring& name : FileNamesOf(path)) {
         // A file that is replaced keeps its backup, like every save.

@@ -5,6 +5,7 @@
 #include "board/position_id.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "search/results.h"
 
@@ -54,7 +55,7 @@ void OpenMovesLog(TAnalysisContext& context)
     const bool bInherited = context.m_pMovesLog != nullptr;
     const TChessboard* owner = context.m_pOwnerBoard;
     const uint32_t number = owner && owner->m_pProblem ? owner->m_pProblem->m_nNumber : 0;
-    const std::string name = "./MovesLogger_problem" + std::to_string(number) + "_thread" + std::to_string(thread) + ".log";
+    const std::string name = GetUserDataFolder() + "/MovesLogger_problem" + std::to_string(number) + "_thread" + std::to_string(thread) + ".log";
     context.m_nMovesLogThread = thread;
     // The handle a worker's context inherited belongs to its parent: it is not closed here.
     context.m_pMovesLog = std::fopen(name.c_str(), "a");

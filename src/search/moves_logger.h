@@ -1,5 +1,5 @@
-// The moves logs: ".\MovesLogger_problem<number>_thread<thread>.log" per problem and search
-// thread; the board writes its lines (TChessboard::LogMove, LogText, LogResult).
+// The moves logs, "MovesLogger_problem<number>_thread<thread>.log" in the user's data folder: one
+// per problem and search thread; the board writes its lines (TChessboard::LogMove, LogText, LogResult).
 #pragma once
 
 #include "board/chessboard.h"

@@ -9,6 +9,7 @@
 #include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "platform/threads.h"
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
@@ -48,9 +49,14 @@ struct TSearchScope {
     }
 };
 
+std::string SearchLogPath(const char* name)
+{
+    return GetUserDataFolder() + "/" + name;
+}
+
 void AppendHeuristicsLog(int32_t number)
 {
-    if (std::FILE* file = std::fopen("SearchHeuristics.log", "a")) {
+    if (std::FILE* file = std::fopen(SearchLogPath("SearchHeuristics.log").c_str(), "a")) {
         std::fprintf(file, "%d\n", number);
         std::fclose(file);
     }
@@ -130,9 +136,9 @@ void SearchProblems(TProblemSearchCriteria criteria)
         scope.m_bQuickModeChanged = true;
         g_ProgramOptions.QuickMode = true;
     }
-    if (std::FILE* file = std::fopen("SearchHeuristics.log", "w"))
+    if (std::FILE* file = std::fopen(SearchLogPath("SearchHeuristics.log").c_str(), "w"))
         std::fclose(file);
-    scope.m_pLog = std::fopen("SearchProblems.log", "w");
+    scope.m_pLog = std::fopen(SearchLogPath("SearchProblems.log").c_str(), "w");
     g_ProblemSearchResults.Clear();
 
     auto text = std::make_unique<TPreparedSearchText>();

@@ -1,7 +1,7 @@
 // The search of the open collection by the criteria of problems/problem_search.h: one scan (and a
 // similarity scan for a FEN that no start board has), the engine's choice of heuristics for each
 // problem when the criteria ask for one, and the logs "SearchProblems.log" and
-// "SearchHeuristics.log" in the current directory.
+// "SearchHeuristics.log" in the user's data folder.
 #pragma once
 
 #include "problems/problem_search.h"

@@ -8,6 +8,7 @@
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
+#include "platform/user_folders.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -193,9 +194,14 @@ bool AreSameMoveSets(const std::vector<TMove>& found, const std::vector<TMove>& 
     return true;
 }
 
+std::string RegressionLogPath()
+{
+    return GetUserDataFolder() + "/RegressionTest.log";
+}
+
 void AppendToRegressionLog(const std::string& text)
 {
-    if (std::FILE* file = std::fopen("RegressionTest.log", "a")) {
+    if (std::FILE* file = std::fopen(RegressionLogPath().c_str(), "a")) {
         std::fputs(text.c_str(), file);
         std::fclose(file);
     }

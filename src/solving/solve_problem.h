@@ -36,7 +36,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
 
 // True when both lists have the same length and every found move is among the expected ones.
 bool AreSameMoveSets(const std::vector<TMove>& found, const std::vector<TMove>& expected);
-// Appends the text to "RegressionTest.log"; a file that cannot be opened loses it.
+// "RegressionTest.log" in the user's data folder.
+std::string RegressionLogPath();
+// Appends the text to that log; a file that cannot be opened loses it.
 void AppendToRegressionLog(const std::string& text);
 // The result line of a solve in the format of "RegressionTest.log" (the mirror marker given).
 std::string FormatRegressionResultLine(TChessProblem& problem, const std::vector<TMove>& keys, uint64_t milliseconds,

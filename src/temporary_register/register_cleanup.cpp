@@ -4,6 +4,7 @@
 
 #include "platform/program_options.h"
 #include "platform/threads.h"
+#include "platform/user_folders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -192,7 +193,7 @@ void TAggregatedTemporaryChessboardRegister::LogRegisterInfo(const char* message
     CCriticalSectionGuard guard(m_csLog);
     if (!g_ProgramOptions.RegisterInfoLog)
         return;
-    FILE* log = std::fopen("./registerInfo.log", "a");
+    FILE* log = std::fopen((GetUserDataFolder() + "/registerInfo.log").c_str(), "a");
     if (!log)
         return;
     std::fprintf(log, "%s, msg params: %d, %d\n", message, a, b);

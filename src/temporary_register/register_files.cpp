@@ -9,6 +9,7 @@
 #include "packing/lz4_container.h"
 #include "platform/program_options.h"
 #include "platform/safe_file.h"
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "temporary_register/temporary_register.h"
 
@@ -32,8 +33,8 @@ constexpr uint16_t MAX_RECORD_PLIES = POSITION_STACK_SLOTS - 1;
 constexpr uint64_t MAX_PACKED_IMAGE = 1ull << 30;
 constexpr uint64_t MAX_PACKED_FILE = LZ4BlockBound(MAX_PACKED_IMAGE) + 0x10000;
 
-constexpr const char* LOAD_LOG = "TmpRegLoad.log";
-constexpr const char* UNPACKED_IMAGE = "UncompressedTmpRegLoadData.tmpReg";
+std::string LoadLogPath() { return GetUserDataFolder() + "/TmpRegLoad.log"; }
+std::string UnpackedImagePath() { return GetUserDataFolder() + "/UncompressedTmpRegLoadData.tmpReg"; }
 
 struct TFreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -158,7 +159,7 @@ void LogLoadedTemporaryRegisterItem(uint16_t movesMate, uint16_t movesNoMate, ui
 {
     std::lock_guard<std::mutex> lock(g_LoadLogMutex);
     if (!g_pLoadLog)
-        g_pLoadLog = std::fopen(LOAD_LOG, "a");
+        g_pLoadLog = std::fopen(LoadLogPath().c_str(), "a");
     if (!g_pLoadLog)
         return;
     if (g_nLoadLogLines == 0)
@@ -327,7 +328,7 @@ bool TAggregatedTemporaryChessboardRegister::LoadFile(std::FILE* file, uint32_t 
     packed.reset();
     if (bLog) {
         // A copy of the unpacked image for inspection; not written when it cannot be.
-        CReplacingFile copy(UNPACKED_IMAGE);
+        CReplacingFile copy(UnpackedImagePath());
         if (copy.IsOpen() && copy.Write(image.get(), imageSize))
             copy.Commit();
     }

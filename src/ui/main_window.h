@@ -93,6 +93,8 @@ std::wstring ToolTipTextAt(int x, int y);
 std::vector<std::wstring> SetupHelpLinesDrawn();
 // The address of the description link drawn at the client point; empty where there is none.
 std::string DescriptionLinkAt(int x, int y);
+// The hint drawn in place of an empty description.
+std::wstring DescriptionHintText();
 // Opens the description link drawn at the client point; false when there is none.
 bool OpenDescriptionLinkAt(int x, int y);
 std::wstring MenuLabelForToolkit(const std::wstring& text);
@@ -164,8 +166,9 @@ void JoinRegressionTestThread();
 int8_t AskToSaveProblemChanges(bool bNoDiscard);
 // Writes the collection to its problem file (safely: the old file stays until the new one is
 // whole); asks first when the shown problem's position is another problem's too (No: true,
-// nothing written), and asks for a name when the file has none. False after an error, which
-// has been shown with the file and the reason, or when the name was not given.
+// nothing written; Cancel: false, nothing written, and the save question of a close or a
+// navigation then stays), and asks for a name when the file has none. False after an error,
+// which has been shown with the file and the reason, or when the name was not given.
 bool SaveProblemFile();
 // Asks for a name and writes the file under it; false when nothing was written.
 bool SaveProblemFileAs();

@@ -163,7 +163,8 @@ const TMenuItemText MAIN_MENU[] = {
     ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalculated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
     ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalculated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
     ITEM(CMD_MAX_MATE_NEXT_POSITION, L"Pokaż &maks. #n dla pozycji tego typu + następna pozycja\tCtrl+M", L"Show &max #n for positions of this type + next position\tCtrl+M", L"Показати &макс. #n для позицій цього типу + наступна позиція\tCtrl+M"),
-    ITEM(CMD_MAX_MATE_PREVIOUS_POSITION, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tCtrl+M", L"Show max #n for positions of this type - previous position\tCtrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tCtrl+M"),
+    // Ctrl+M is the next position's key; the previous one takes Shift as well.
+    ITEM(CMD_MAX_MATE_PREVIOUS_POSITION, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tShift+Ctrl+M", L"Show max #n for positions of this type - previous position\tShift+Ctrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tShift+Ctrl+M"),
     ITEM(CMD_POSITION_INFORMATION, L"&Informacje o pozycji\tCtrl+I", L"&Information about position\tCtrl+I", L"&Інформація про позицію\tCtrl+I"),
     ITEM(CMD_PASTE_POSITION_BY_INDEX, L"Wklej pozycję tego typu wg indeksu", L"Paste position of this type by index", L"Вставити позицію цього типу за індексом"),
     ITEM(CMD_PREVIOUS_POSITION_OF_TYPE, L"Poprzednia pozycja tego typu\tShift+Ctrl+P", L"Previous position of this type\tShift+Ctrl+P", L"Попередня позиція цього типу\tShift+Ctrl+P"),

@@ -18,6 +18,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -156,21 +157,38 @@ std::wstring FindProblemWithSamePosition(uint32_t number)
     return std::wstring();
 }
 
-bool SaveProblemFile()
+namespace {
+
+// What a save came to. Declined: No at the duplicate-position question, nothing written, the
+// caller goes on; Cancelled: Cancel there, nothing written, the caller stays where it is; Failed:
+// the file dialog cancelled or the write failed (its message shown).
+enum class ESaveOutcome { Written, Declined, Cancelled, Failed };
+
+// Asks when another problem of the file has the shown problem's start position; no answer when
+// there is none or the user saves all the same.
+std::optional<ESaveOutcome> AskAboutSamePosition()
 {
-    if (TChessProblem* problem = GetCurrentProblem()) {
-        const std::wstring same = FindProblemWithSamePosition(problem->m_nNumber);
-        if (!same.empty()) {
-            const std::wstring question =
-                Tr(L"Ta sama pozycja istnieje już w tym pliku jako problem:\n", L"The same position already exists in this file as the following problem:\n",
-                   L"Та сама позиція вже існує в цьому файлі як проблема:\n") +
-                same + Tr(L"\n\nCzy mimo to chcesz zapisać zmiany?", L"\n\nDo you want to save changes anyway?", L"\n\nВсе одно зберегти зміни?");
-            if (ShowWindowMessageBox(question, QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_YES)
-                return true;
-        }
-    }
-    if (g_ProblemCollection.m_sFilePath.empty())
-        return SaveProblemFileAs();
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem)
+        return std::nullopt;
+    const std::wstring same = FindProblemWithSamePosition(problem->m_nNumber);
+    if (same.empty())
+        return std::nullopt;
+    const std::wstring question =
+        Tr(L"Ta sama pozycja istnieje już w tym pliku jako problem:\n", L"The same position already exists in this file as the following problem:\n",
+           L"Та сама позиція вже існує в цьому файлі як проблема:\n") +
+        same + Tr(L"\n\nCzy mimo to chcesz zapisać zmiany?", L"\n\nDo you want to save changes anyway?", L"\n\nВсе одно зберегти зміни?");
+    // Cancel is the way back: a close or a navigation that asked to save must not go on and
+    // lose the problem because its position is not new.
+    const int answer =
+        ShowWindowMessageBox(question, QuestionCaption(), MESSAGE_BOX_YES_NO_CANCEL | MESSAGE_BOX_ICON_QUESTION);
+    if (answer == MESSAGE_BOX_ANSWER_YES)
+        return std::nullopt;
+    return answer == MESSAGE_BOX_ANSWER_NO ? ESaveOutcome::Declined : ESaveOutcome::Cancelled;
+}
+
+ESaveOutcome WriteOpenFile()
+{
     const std::wstring error = WriteError([] {
         g_ProblemCollection.StopWatchingFile();
         WriteProblemFile(g_ProblemCollection.m_sFilePath);
@@ -180,30 +198,56 @@ bool SaveProblemFile()
     if (!error.empty()) {
         // The writer's text names the file and the reason.
         ShowWindowMessageBox(error, ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
-        return false;
+        return ESaveOutcome::Failed;
     }
     SnapshotCurrentProblem(false);
     CloseDescriptionEditor(false);
     UpdateMenusAndButtons();
     InvalidateMainWindow();
-    return true;
+    return ESaveOutcome::Written;
+}
+
+ESaveOutcome SaveUnderNewName(bool bAskAboutSamePosition)
+{
+    const std::wstring path = ShowSaveFileDialog(L"cp");
+    if (path.empty())
+        return ESaveOutcome::Failed;
+    if (bAskAboutSamePosition)
+        if (const std::optional<ESaveOutcome> answer = AskAboutSamePosition())
+            return *answer;
+    const std::wstring old = g_ProblemCollection.m_sFilePath;
+    g_ProblemCollection.SetFilePath(path);
+    const ESaveOutcome outcome = WriteOpenFile();
+    if (outcome != ESaveOutcome::Written) {
+        // Nothing was written: the file keeps its old name.
+        g_ProblemCollection.SetFilePath(old);
+        return outcome;
+    }
+    SetProblemFileWindowTitle(path);
+    UpdateMenusAndButtons();
+    return outcome;
+}
+
+ESaveOutcome SaveOpenFile()
+{
+    if (const std::optional<ESaveOutcome> answer = AskAboutSamePosition())
+        return *answer;
+    if (g_ProblemCollection.m_sFilePath.empty())
+        return SaveUnderNewName(false);
+    return WriteOpenFile();
+}
+
+} // namespace
+
+bool SaveProblemFile()
+{
+    const ESaveOutcome outcome = SaveOpenFile();
+    return outcome == ESaveOutcome::Written || outcome == ESaveOutcome::Declined;
 }
 
 bool SaveProblemFileAs()
 {
-    const std::wstring path = ShowSaveFileDialog(L"cp");
-    if (path.empty())
-        return false;
-    const std::wstring old = g_ProblemCollection.m_sFilePath;
-    g_ProblemCollection.SetFilePath(path);
-    if (!SaveProblemFile()) {
-        // Nothing was written: the file keeps its old name.
-        g_ProblemCollection.SetFilePath(old);
-        return false;
-    }
-    SetProblemFileWindowTitle(path);
-    UpdateMenusAndButtons();
-    return true;
+    return SaveUnderNewName(true) == ESaveOutcome::Written;
 }
 
 int8_t AskToSaveProblemChanges(bool bNoDiscard)
@@ -226,9 +270,11 @@ int8_t AskToSaveProblemChanges(bool bNoDiscard)
             return 0;
     }
     if (bSave) {
-        if (SaveProblemFile())
+        const ESaveOutcome outcome = SaveOpenFile();
+        if (outcome == ESaveOutcome::Written || outcome == ESaveOutcome::Declined)
             return 0;
-        ShowWindowMessageBox(ErrorSavingText(), ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
+        if (outcome == ESaveOutcome::Failed)
+            ShowWindowMessageBox(ErrorSavingText(), ErrorCaption(), MESSAGE_BOX_ICON_WARNING);
         return 1;
     }
     if (TChessProblem* problem = GetCurrentProblem())

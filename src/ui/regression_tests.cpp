@@ -30,8 +30,10 @@ namespace {
 
 std::thread g_RegressionThread;
 
-const char* const REGRESSION_LOG = "RegressionTest.log";
-const char* const REGRESSION_LOG_BACKUP = "RegressionTest.log.BAK";
+std::string RegressionLogBackupPath()
+{
+    return RegressionLogPath() + ".BAK";
+}
 
 bool IsRequested()
 {
@@ -376,7 +378,7 @@ void RotateRegressionLog()
     for (unsigned pause : {0u, 0u, 100u, 200u}) {
         if (pause)
             Sleep(pause);
-        if (std::rename(REGRESSION_LOG, REGRESSION_LOG_BACKUP) == 0)
+        if (std::rename(RegressionLogPath().c_str(), RegressionLogBackupPath().c_str()) == 0)
             return;
     }
 }
@@ -396,7 +398,7 @@ void StartRegressionTest(bool bQuick)
     if (answer != MESSAGE_BOX_ANSWER_YES && answer != MESSAGE_BOX_ANSWER_NO)
         return;
     JoinRegressionTestThread();
-    std::remove(REGRESSION_LOG_BACKUP);
+    std::remove(RegressionLogBackupPath().c_str());
     RotateRegressionLog();
     g_bRegressionRequested = true;
     g_bRegressionThreadActive = true;

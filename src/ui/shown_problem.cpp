@@ -746,7 +746,9 @@ void CreateNewProblem()
         return;
     ReleaseTemporaryData(solve);
     SetStatusText(std::wstring());
-    if (AskToSaveProblemChanges(solve == 1) != 0)
+    // No on a new problem discards it and shows another; the new problem asked for still comes,
+    // or the window would stay on a saved problem the user takes for a new one.
+    if (AskToSaveProblemChanges(solve == 1) == 1)
         return;
     const uint32_t number = g_ProblemCollection.m_mapProblems.empty() ? 1 : g_ProblemCollection.m_mapProblems.rbegin()->first + 1;
     TChessProblem* problem = CreateKingsOnlyProblemNumbered(number);

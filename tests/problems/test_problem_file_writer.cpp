@@ -189,17 +189,22 @@ TEST(ProblemFileWriter, CommentCompatibilityModeWritesTwoFiles)
 TEST(ProblemFileWriter, SampleFile)
 {
     g_ProgramOptions.CommentCompatibilityMode = false;
-    for (int language : {0, 1, 2}) {
+    std::string english;
+    for (int language : {1, 0, 2}) {
         g_ProgramOptions.LanguageId = language;
         TempFolder folder;
         const std::string path = folder / "sample.cp";
         EXPECT_TRUE(CreateSampleProblemFile(Wide(path), 0));
+        // The same file in every language: the description hint is the window's, not the file's.
+        if (language == 1)
+            english = ReadFile(path);
+        EXPECT_EQ(ReadFile(path), english);
         TChessProblemCollection collection;
         ReadProblemFile(Wide(path), collection, false);
         ASSERT_EQ(collection.m_mapProblems.size(), 1u);
         const TChessProblem& sample = *collection.m_mapProblems.at(1);
         EXPECT_EQ(sample.m_shPlies, 3);
-        EXPECT_FALSE(sample.m_sDescription.empty());
+        EXPECT_TRUE(sample.m_sDescription.empty());
         EXPECT_EQ(sample.m_pStartChessboard->m_cFields[4], WHITE_KING);
         EXPECT_EQ(sample.m_pStartChessboard->m_cFields[60], BLACK_KING);
 

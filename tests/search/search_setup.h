@@ -6,6 +6,7 @@
 #include "common/brute_moves.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
+#include "platform/user_folders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -234,9 +235,9 @@ inline bool BruteWhiteMates(const TBrutePosition& b, int plies)
     return false;
 }
 
-// A problem number for a moves log ("./MovesLogger_problem<number>_thread0.log" in the working
-// directory) that no other test program running at the same time uses: ctest runs the tests in
-// parallel processes that share the directory. Linux process ids stay below 2^22.
+// A problem number for a moves log ("MovesLogger_problem<number>_thread0.log" in the user's data
+// folder) that no other test program running at the same time uses: ctest runs the tests in
+// parallel processes. Linux process ids stay below 2^22.
 inline uint32_t LogProblemNumber(uint32_t tag)
 {
     return tag * 10'000'000u + static_cast<uint32_t>(::getpid());
@@ -244,7 +245,7 @@ inline uint32_t LogProblemNumber(uint32_t tag)
 
 inline std::string MovesLogName(uint32_t number)
 {
-    return "./MovesLogger_problem" + std::to_string(number) + "_thread0.log";
+    return GetUserDataFolder() + "/MovesLogger_problem" + std::to_string(number) + "_thread0.log";
 }
 
 // The lines of a text file (a moves log), none when it is missing.

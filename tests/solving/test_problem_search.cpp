@@ -3,6 +3,7 @@
 #include "board/position_id.h"
 #include "board/text_utils.h"
 #include "platform/program_options.h"
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -51,6 +53,9 @@ protected:
         return g_ProblemSearchResults.m_setFoundNumbers;
     }
 
+    // The logs are in the user's data folder; the current folder stays empty.
+    static std::string Log(const char* name) { return GetUserDataFolder() + "/" + name; }
+
     TTempDir m_Dir;
     TCurrentDirScope m_InDir{m_Dir.Path()};
 };
@@ -66,7 +71,8 @@ TEST_F(ProblemSearch, EmptyCriteriaFindEveryProblemAndRangesNarrowThem)
     EXPECT_TRUE(g_ProblemSearchResults.m_vCriteriaTexts.empty());
     EXPECT_EQ(g_ProblemSearchResults.m_cSimilarOnly, 0);
     // The log holds the numbers found, one a line.
-    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchProblems.log")), "1\n2\n3\n4\n5\n6\n7\n");
+    EXPECT_EQ(ReadTextFile(Log("SearchProblems.log")), "1\n2\n3\n4\n5\n6\n7\n");
+    EXPECT_TRUE(std::filesystem::is_empty(m_Dir.Path()));
 
     // One range changed switches the counting on: the two kings fail the men range 3 to 64.
     criteria.m_cPawnsTo = 61;
@@ -110,7 +116,7 @@ TEST_F(ProblemSearch, DescriptionTextsAndRegularExpressions)
     EXPECT_THROW(SearchProblems(criteria), std::regex_error);
     EXPECT_TRUE(g_ProblemSearchResults.m_setFoundNumbers.empty());
     EXPECT_EQ(g_ProblemSearchResults.m_vCriteriaTexts, before);
-    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchProblems.log")), "");
+    EXPECT_EQ(ReadTextFile(Log("SearchProblems.log")), "");
 }
 
 TEST_F(ProblemSearch, PositionsByFenIdAndSimilarity)
@@ -176,13 +182,13 @@ TEST_F(ProblemSearch, HeuristicsStageLogsEveryAnalysedProblem)
     TProblemSearchCriteria criteria;
     criteria.m_nSpecialHeuristic = 1; // SH_AREKINGSNEAR
     EXPECT_EQ(Search(criteria), (TFound{4, 5, 6}));
-    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchHeuristics.log")), "1\n2\n3\n4\n5\n6\n7\n");
-    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchProblems.log")), "4\n5\n6\n");
+    EXPECT_EQ(ReadTextFile(Log("SearchHeuristics.log")), "1\n2\n3\n4\n5\n6\n7\n");
+    EXPECT_EQ(ReadTextFile(Log("SearchProblems.log")), "4\n5\n6\n");
     // With the relaxed sets each found problem is followed by its chain of sets, a tab before each.
     criteria.m_bInclRelaxedHeuristics = true;
     const TFound relaxed = Search(criteria);
     EXPECT_FALSE(relaxed.empty());
-    const std::string log = ReadTextFile(m_Dir.File("SearchProblems.log"));
+    const std::string log = ReadTextFile(Log("SearchProblems.log"));
     for (uint32_t number : relaxed)
         EXPECT_NE(log.find(std::to_string(number) + "\n\tSH_"), std::string::npos) << number << log;
 
@@ -238,6 +244,6 @@ TEST_F(ProblemSearch, ProgressEveryTenthVisitAndStop)
         first10.insert(number);
     EXPECT_EQ(Search(criteria), first10);
     EXPECT_EQ(g_vProgress.size(), 1u);
-    EXPECT_EQ(ReadTextFile(m_Dir.File("SearchHeuristics.log")), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
+    EXPECT_EQ(ReadTextFile(Log("SearchHeuristics.log")), "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n");
     g_ProblemSearchHooks.m_pfnShowProgress = nullptr;
 }

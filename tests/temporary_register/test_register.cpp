@@ -3,6 +3,7 @@
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
+#include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -535,12 +536,14 @@ TEST_F(RegisterCleanUpTest, LogTracesTheRun)
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("velmora_reglog_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::filesystem::current_path(dir);
+    std::filesystem::remove(GetUserDataFolder() + "/registerInfo.log");
     g_ProgramOptions.RegisterInfoLog = true;
     m_Register.InsertIntoSubregister(9, *NumberedBoard(1), 5, 7);
     m_Register.RemoveDoubtful(5, 7);
     g_ProgramOptions.RegisterInfoLog = false;
     m_Register.RemoveDoubtful(5, 7); // not logged
-    std::ifstream in("registerInfo.log");
+    EXPECT_FALSE(std::filesystem::exists("registerInfo.log")); // the user's data folder has it
+    std::ifstream in(GetUserDataFolder() + "/registerInfo.log");
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::filesystem::current_path(saved);
     std::filesystem::remove_all(dir);

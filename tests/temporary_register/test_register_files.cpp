@@ -5,6 +5,7 @@
 #include "packing/lz4_codec.h"
 #include "packing/lz4_container.h"
 #include "solving/temp_dir.h"
+#include "platform/user_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -333,15 +335,20 @@ TEST_F(RegisterFilesTest, LoadAndLogWritesTheLogAndTheUnpackedImage)
     m_Register.Insert(5, *NumberedBoard(1), true);
     m_Register.InsertResultIntoSubregister(7, *NumberedBoard(2), SH, PARAMS, true);
     const std::string packed = SavePacked(7);
+    // Both go to the user's data folder, none to the current one.
+    const std::string folder = GetUserDataFolder();
+    std::filesystem::remove(folder + "/TmpRegLoad.log");
     TCurrentDirScope cwd(m_Dir.Path());
     TAggregatedTemporaryChessboardRegister reg;
     EXPECT_TRUE(Load(reg, packed, true));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("TmpRegLoad.log")));
+    EXPECT_FALSE(std::filesystem::exists(m_Dir.File("UncompressedTmpRegLoadData.tmpReg")));
 
-    const std::string log = Bytes(m_Dir.File("TmpRegLoad.log"));
+    const std::string log = Bytes(folder + "/TmpRegLoad.log");
     EXPECT_EQ(log.find("nMovesMate/Doubtful,nMovesNoMate/NotDoubtful,Heuristics,HeurParams,FEN\n"), 0u);
     EXPECT_NE(log.find("5,0,0,0,"), std::string::npos);
     EXPECT_NE(log.find("0,7,17,8704,"), std::string::npos);
-    const std::string image = Bytes(m_Dir.File("UncompressedTmpRegLoadData.tmpReg"));
+    const std::string image = Bytes(folder + "/UncompressedTmpRegLoadData.tmpReg");
     EXPECT_EQ(Sections(image).size(), 10u); // levels 7, 5, 3, 1: two markers each, and two records
 }
 

@@ -6,6 +6,7 @@
 
 #include "board/locks.h"
 #include "platform/program_options.h"
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/variant.h"
@@ -161,14 +162,14 @@ TEST(RegressionChecks, TablebaseClausesAndTheBestDefenceAlongTheMainVariant)
         collection.Clear();
     }
     ClearLiChessCache(); // only the file knows the answer
-    std::filesystem::remove("RegressionTest.log");
+    std::filesystem::remove(GetUserDataFolder() + "/RegressionTest.log");
     OpenWindow(NarrowToWide(path));
     g_nBoxAnswer = 7; // No: without the mirror images
     ChooseMenuCommand(CMD_REGRESSION_TEST);
     g_vShownBoxes.clear();
     ASSERT_TRUE(PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 120000));
     g_nBoxAnswer = 1;
-    const std::string log = ReadTextFile("RegressionTest.log");
+    const std::string log = ReadTextFile(GetUserDataFolder() + "/RegressionTest.log");
     // (Showing problem 4 replays its main variant, whose second move Black cannot make.)
     for (const TShownBox& box : g_vShownBoxes)
         if (box.m_sText != L"Move Ke8-e7 in the stored variant is invalid")

@@ -3,6 +3,7 @@
 // the problem history; and the regression test's log over a small file.
 #include "window_test_support.h"
 
+#include "platform/user_folders.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "solving/solving_window.h"
@@ -199,8 +200,10 @@ TEST_F(FileCommands, RegressionLogKeepsToTheMirrorAndRequiresRules)
                         "2 #1 MIRRORONLY\n{\n\tFEN: k7/8/1K6/8/8/8/7Q/8\n}\n"
                         "3 #1 REQUIRES KQRK\n{\n\tFEN: k7/8/1K6/8/8/8/7Q/8\n}\n"
                         "4 #1\n{\n\tFEN: k7/8/1K6/8/8/8/7Q/8\n}\n");
-    WriteTextFile("RegressionTest.log", "old log\n");
-    std::filesystem::remove("RegressionTest.log.BAK");
+    // The log is the program's own file: in the user's data folder, never the current one.
+    const std::string logPath = GetUserDataFolder() + "/RegressionTest.log";
+    WriteTextFile(logPath, "old log\n");
+    std::filesystem::remove(logPath + ".BAK");
     OpenWindow(NarrowToWide(path));
     g_nBoxAnswer = 6; // Yes: the mirror images too
     ChooseMenuCommand(CMD_REGRESSION_TEST);
@@ -208,8 +211,9 @@ TEST_F(FileCommands, RegressionLogKeepsToTheMirrorAndRequiresRules)
     g_vShownBoxes.clear();
     ASSERT_TRUE(PumpUntil([] { return !g_bRegressionThreadActive.load(); }, 60000));
     EXPECT_FALSE(g_bRegressionRequested.load());
-    EXPECT_EQ(ReadTextFile("RegressionTest.log.BAK"), "old log\n");
-    const std::string log = ReadTextFile("RegressionTest.log");
+    EXPECT_EQ(ReadTextFile(logPath + ".BAK"), "old log\n");
+    EXPECT_FALSE(std::filesystem::exists("RegressionTest.log"));
+    const std::string log = ReadTextFile(logPath);
     for (const TShownBox& box : g_vShownBoxes)
         ADD_FAILURE() << "box: " << WideToNarrow(box.m_sText);
     const auto count = [&log](const std::string& part) {

@@ -1,7 +1,8 @@
 // Every item of the main window's menu bar, read from the real menu bar (submenus too), chosen by
 // keys with the sample problems loaded: each shows an effect or a message, never nothing. The
 // table below names, per command, the state it is chosen in and the effect expected; an item
-// without a row fails, so a new item needs one.
+// without a row fails, so a new item needs one. The walk runs in an empty current folder, and an
+// item that leaves a file there fails: the program's files belong in the user's data folder.
 #include "window_test_support.h"
 
 #include "board/locks.h"
@@ -24,6 +25,7 @@
 #include <wx/uiaction.h>
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -343,6 +345,10 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(sched_getaffinity(0, sizeof m_OriginalAffinity, &m_OriginalAffinity), 0);
+        char pattern[] = "/tmp/velmora-menu-walk-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_sScratch = pattern;
+        ASSERT_EQ(chdir(m_sScratch.c_str()), 0);
         m_sPath = TestDirectory() + "/menu_walk_sample.cp";
         m_sSample = ReadTextFile(TestDirectory() + "/sample_problems.cp");
         ASSERT_FALSE(m_sSample.empty());
@@ -368,6 +374,19 @@ protected:
         g_nBoxAnswer = 1;
         SetProgramLaunchHook(nullptr);
         sched_setaffinity(0, sizeof m_OriginalAffinity, &m_OriginalAffinity);
+        EXPECT_TRUE(FilesInCurrentFolder().empty());
+        if (chdir(TestDirectory().c_str()) == 0)
+            std::filesystem::remove_all(m_sScratch);
+    }
+
+    // What the commands left in the current folder (names joined by spaces).
+    std::string FilesInCurrentFolder() const
+    {
+        std::string names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(m_sScratch, ignored))
+            names += entry.path().filename().string() + " ";
+        return names;
     }
 
     TSeen See() const
@@ -682,6 +701,10 @@ protected:
         }
         EXPECT_TRUE(bSeen) << "no " << EffectName(row.m_Effect) << " seen";
         g_nBoxAnswer = 1;
+        const std::string written = FilesInCurrentFolder();
+        EXPECT_EQ(written, "") << "written into the current folder";
+        for (const auto& entry : std::filesystem::directory_iterator(m_sScratch))
+            std::filesystem::remove_all(entry.path());
     }
 
     void WalkMenu(wxMenu* menu, const std::map<int, const TRow*>& rows, std::set<int>& walked)
@@ -711,7 +734,7 @@ protected:
     }
 
     cpu_set_t m_OriginalAffinity{};
-    std::string m_sPath, m_sSample;
+    std::string m_sPath, m_sSample, m_sScratch;
     wxString m_sTitle;
     size_t m_nLaunches = 0;
 };
