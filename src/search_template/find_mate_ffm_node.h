@@ -111,9 +111,13 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     if constexpr (bLogMoves)
         if (!preset.m_bPending && count == 0)
             c.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
-    if constexpr (bEvaluates)
-        if (reach >= 13 && EvaluateCandidateListFFM(*node, b, list, count))
+    if constexpr (bEvaluates) {
+        if (reach >= 13 && EvaluateCandidateListFFM(*node, b, list, count)) {
+            // The tablebase proved a mate within the plies left, not within the budget.
+            c.m_bFFMMateBeyondBudget = b < p ? 1 : 0;
             return RESULT_MATE;
+        }
+    }
 
     if constexpr (bMaySplit) {
         if (MaySplitNodeFFM(*node, shMoveBudget, preset.m_bPending, count)) {
