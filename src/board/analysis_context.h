@@ -192,6 +192,10 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint16_t m_shQueenVersusRookPlies;
     // A move list handed to the next FindMate node (2: dealt by a split, no store at that node).
     uint8_t m_cPresetMovesFlag;
+    // Set by a FindMateFFM node that answered mate with a mate proven only within its plies
+    // left, not within its move budget (a reply mated by the capture fallback's full search):
+    // the node above stores its own mate under its plies left then, never under its budget.
+    uint8_t m_bFFMMateBeyondBudget;
     uint8_t m_cPresetMoveCount;
     TMove* m_pPresetMoves;
     uint8_t m_bPromotionShortcut;

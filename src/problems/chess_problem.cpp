@@ -124,7 +124,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_nNextSchedulerStateAndThread.store(source.m_nNextSchedulerStateAndThread.load());
     m_shSchedulerPly.store(source.m_shSchedulerPly.load());
     m_pMoveMap = std::make_unique<TMoveMap>(source.m_pMoveMap ? *source.m_pMoveMap : TMoveMap());
-    m_bSafeMode = source.m_bSafeMode;
+    m_bSafeMode.store(source.m_bSafeMode.load());
     m_cSchedulerLevels = source.m_cSchedulerLevels;
     m_bCustomScheduler = source.m_bCustomScheduler;
     m_nThreadPriority = source.m_nThreadPriority;

@@ -203,7 +203,9 @@ public:
     TAggregatedTemporaryChessboardRegister m_TemporaryRegister;
     TKingRegionCache m_KingRegionCache;
     int32_t m_nThreadPriority = THREAD_PRIORITY_BELOW_NORMAL_VALUE;
-    uint8_t m_bSafeMode = 0;
+    // Switched on by search threads (the relaxation, the reply scoring, the safe-mode decision)
+    // while the other threads of the solve read it: a reader must never keep a stale quick mode.
+    std::atomic<uint8_t> m_bSafeMode{0};
     uint8_t m_cSchedulerLevels = 0;
     uint8_t m_bCustomScheduler = 0;
     uint8_t m_bBlackDefenceRunning = 0;

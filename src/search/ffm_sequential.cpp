@@ -169,6 +169,7 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
         RelaxedStore(c.m_pPlyMoveList[q], static_cast<TMove*>(replies));
         int legal = 0;
         bool bFails = false;
+        bool bBeyondBudget = false; // a reply mated only within its plies left
         for (int j = 0; j < replyCount && !bFails; ++j) {
             TChessboard* reply = after->CopyToNextSlot();
             TMove r = replies[j];
@@ -185,12 +186,14 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
                 bFails = true;
                 break;
             }
+            c.m_bFFMMateBeyondBudget = 0;
             int8_t result = FindMateFFMSequential<nKind>(reply, static_cast<uint16_t>(budget - 1));
             if constexpr (nKind == 2) {
                 if (result == RESULT_NO_MATE && bKnightChecks) {
                     const uint8_t savedKind = c.m_cFindForcedMateKind;
                     c.m_cFindForcedMateKind = 3;
                     reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
+                    c.m_bFFMMateBeyondBudget = 0;
                     result = FindMateFFMSequential<3>(reply, static_cast<uint16_t>(budget - 1));
                     c.m_cFindForcedMateKind = savedKind;
                 }
@@ -198,20 +201,24 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
             // A mate the served skip request may have answered for a deeper defence is undecided.
             if (ServeSkipAfterCall(*node) && result == RESULT_MATE)
                 result = RESULT_DOUBTFUL;
-            if (result == RESULT_MATE)
+            if (result == RESULT_MATE) {
+                bBeyondBudget = bBeyondBudget || c.m_bFFMMateBeyondBudget != 0;
                 continue;
+            }
             if (result != RESULT_NO_MATE) {
                 bUndecided = true;
                 bFails = true;
             } else if (TryCaptureFallback<false>(*node, *after, *reply)) {
-                // This reply is mated; the ones after it still have to be.
+                // This reply is mated (over its plies left); the ones after it still have to be.
+                bBeyondBudget = true;
                 continue;
             } else {
                 bFails = true;
             }
         }
         if (!bFails && (bCheck || legal > 0)) {
-            return StoreMateInTemporaryRegisterFFM(*node, b);
+            c.m_bFFMMateBeyondBudget = bBeyondBudget ? 1 : 0;
+            return StoreMateInTemporaryRegisterFFM(*node, bBeyondBudget ? p : b);
         }
         // Otherwise refuted, or stalemate.
     }

@@ -447,6 +447,10 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     const bool bTimeLimited = timeLimit != -1;
     RelaxedStore(context.m_nThreadNumber, int32_t{0});
 
+    // A search of hundreds of plies would only prove what the material says.
+    if (IsMateOutOfReachByMaterial(B))
+        return 0;
+
     // 6-7. The root list.
     TMove list[MAX_MOVES];
     uint8_t count = GenerateRootMoves(B, plies, list);

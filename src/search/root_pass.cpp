@@ -36,3 +36,8 @@ int8_t ProposeThreadCount(TChessProblem& problem, int threads)
     problem.m_bThreadCountProposed = 1;
     return static_cast<int8_t>(-threads);
 }
+
+bool IsMateOutOfReachByMaterial(const TChessboard& root)
+{
+    return root.ClassifyMatingMaterial() == 0;
+}

@@ -18,6 +18,10 @@ void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const T
 // none is given) and no text.
 void ReportPassEnd(TChessProblem& problem, const TMove* first);
 
+// White's material can never mate here, whatever the plies: the bare king, or a lone bishop or
+// knight against the bare king. The pass answers "no mate" without a search.
+bool IsMateOutOfReachByMaterial(const TChessboard& root);
+
 // The stop-on-dual and stop-on-three-solutions options end the solve with `held` solutions.
 bool IsStopDueToSolutionCount(const TChessProblem& problem, size_t held);
 

@@ -535,6 +535,13 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
         !((*solutions)[0].m_cPromotion & 0x40))
         return -4;
 
+    // A search of hundreds of plies would only prove what the material says.
+    if (IsMateOutOfReachByMaterial(root)) {
+        if (bFinalReport)
+            ReportPassEnd(problem, nullptr);
+        return 0;
+    }
+
     TMove list[MAX_MOVES];
     int8_t states[MAX_MOVES];
     int count = GenerateRootMoves(root, plies, list);

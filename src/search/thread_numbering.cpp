@@ -81,7 +81,12 @@ bool TChessboard::IsThreadOfNextLevel(int32_t thread) const
     if (!m_pProblem || FullMovesFromRoot(*this) >= m_pProblem->m_cMultithreadingLevels)
         return false;
     const int64_t first = GetFirstThreadOfNextLevel();
-    // Only the first worker answers while the thread count was never forced; after that the
-    // range reaches as far as the previous count (its upper end included).
-    return first <= thread && thread <= first + (m_pProblem ? m_pProblem->GetThreadCountOverride() : 0);
+    // Every worker a fan-out here may start: a skip request addressed to any of them is served
+    // by the nodes above it once the fan-out has returned. Left to the first worker alone, a
+    // request to another one would outlive its search and end that number's next search at
+    // once. After a forced thread count the range reaches as far as the previous count (its
+    // upper end included).
+    const int64_t width = std::max<uint32_t>(GetFanOutWidth(), 1);
+    const int64_t override = m_pProblem->GetThreadCountOverride();
+    return first <= thread && thread <= first + std::max(width - 1, override);
 }

@@ -111,9 +111,13 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
     if constexpr (bLogMoves)
         if (!preset.m_bPending && count == 0)
             c.m_nDoubtfulReason = static_cast<int32_t>(SH_FINDFORCEDMATE);
-    if constexpr (bEvaluates)
-        if (reach >= 13 && EvaluateCandidateListFFM(*node, b, list, count))
+    if constexpr (bEvaluates) {
+        if (reach >= 13 && EvaluateCandidateListFFM(*node, b, list, count)) {
+            // The tablebase proved a mate within the plies left, not within the budget.
+            c.m_bFFMMateBeyondBudget = b < p ? 1 : 0;
             return RESULT_MATE;
+        }
+    }
 
     if constexpr (bMaySplit) {
         if (MaySplitNodeFFM(*node, shMoveBudget, preset.m_bPending, count)) {
@@ -189,6 +193,8 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
 
         int made = 0;
         bool bFails = false;
+        // Some reply was mated only within its plies left: so is the White move.
+        bool bBeyondBudget = false;
         for (int j = 0; j < replyCount; ++j) {
             TChessboard* reply = after->CopyToNextSlot();
             TMove answer = replies[j];
@@ -212,6 +218,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
                 break;
             }
 
+            c.m_bFFMMateBeyondBudget = 0;
             int8_t result = FindMateFFM<nKind, bLogMoves, nVerifyHeuristics, bUseTemporaryRegister, bLimitDepthAfterQueenMove,
                                         nChildDepth>(reply, childBudget);
             if constexpr (bRetriesAsKindThree) {
@@ -219,6 +226,7 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
                     const uint8_t savedKind = c.m_cFindForcedMateKind;
                     c.m_cFindForcedMateKind = 3;
                     reply->m_nHeuristicParams = reply->ComputeHeuristicParams();
+                    c.m_bFFMMateBeyondBudget = 0;
                     result = FindMateFFM<3, bLogMoves, nVerifyHeuristics, bUseTemporaryRegister, bLimitDepthAfterQueenMove,
                                          nChildDepth>(reply, childBudget);
                     c.m_cFindForcedMateKind = savedKind;
@@ -227,18 +235,24 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget)
             // A mate the served skip request may have answered for a deeper defence proves nothing.
             if (ServeSkipAfterCall(*node) && result == RESULT_MATE)
                 result = RESULT_NO_MATE;
-            if (result == RESULT_MATE)
+            if (result == RESULT_MATE) {
+                bBeyondBudget = bBeyondBudget || c.m_bFFMMateBeyondBudget != 0;
                 continue;
+            }
             // The reply escaped: after White took the queen or Black's last officers, the
             // unrestricted search may still mate it. That answers this reply only; the replies
-            // after it are still to be refuted before the White move counts as a mate.
-            if (TryCaptureFallback<bLogMoves>(*node, *after, *reply))
+            // after it are still to be refuted before the White move counts as a mate. Its
+            // mate is proven over the reply's plies left, whatever the budget.
+            if (TryCaptureFallback<bLogMoves>(*node, *after, *reply)) {
+                bBeyondBudget = true;
                 continue;
+            }
             bFails = true;
             break;
         }
         if (!bFails && (bCheck || made > 0)) {
-            storeMate(b);
+            storeMate(bBeyondBudget ? p : b);
+            c.m_bFFMMateBeyondBudget = bBeyondBudget ? 1 : 0;
             if constexpr (bLogMoves)
                 after->LogResult(RESULT_MATE);
             return RESULT_MATE;

@@ -5,29 +5,43 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
 std::atomic<bool> g_bSolvingTimeLimitHit{false};
 
+uint64_t TimeLimitWatchdogSleepMs(uint64_t elapsedMs, uint64_t limitMs)
+{
+    if (elapsedMs >= limitMs)
+        return 0;
+    return std::min(limitMs - elapsedMs, TIME_LIMIT_POLL_MS);
+}
+
 void SolvingTimeLimitWatchdog(TChessProblem* problem, const std::atomic<bool>* pDone, bool /*bWindow*/,
-                              std::atomic<bool>* pTimeLimitHit, std::condition_variable* pWake)
+                              std::atomic<bool>* pTimeLimitHit, std::condition_variable* pWake, std::mutex* pWakeMutex)
 {
     if (pTimeLimitHit)
         pTimeLimitHit->store(false);
-    std::mutex waitMutex;
     const uint64_t start = GetTickCount64();
-    bool bTimedOut = false;
-    uint64_t limitMs = 0;
-    for (;;) {
-        // -1 taken unsigned is a limit no pass reaches; read afresh so a change applies at once.
-        limitMs = static_cast<uint64_t>(static_cast<uint32_t>(g_nSolvingTimeLimit.load(std::memory_order_relaxed))) * 1000;
-        if (GetTickCount64() - start > limitMs || pDone->load())
-            break;
-        std::unique_lock<std::mutex> lock(waitMutex);
-        bTimedOut = pWake->wait_for(lock, std::chrono::seconds(1)) == std::cv_status::timeout;
+    bool bRunOut = false;
+    {
+        std::unique_lock<std::mutex> lock(*pWakeMutex);
+        while (!pDone->load()) {
+            // -1 taken unsigned is a limit no pass reaches; read afresh so a change applies
+            // within a poll.
+            const uint64_t limitMs =
+                static_cast<uint64_t>(static_cast<uint32_t>(g_nSolvingTimeLimit.load(std::memory_order_relaxed))) * 1000;
+            const uint64_t sleepMs = TimeLimitWatchdogSleepMs(GetTickCount64() - start, limitMs);
+            if (sleepMs == 0) {
+                bRunOut = true;
+                break;
+            }
+            // Woken early by the end of the pass (or spuriously): the loop looks again.
+            pWake->wait_for(lock, std::chrono::milliseconds(sleepMs), [pDone] { return pDone->load(); });
+        }
     }
-    if (GetTickCount64() - start > limitMs && bTimedOut && !pDone->load()) {
+    if (bRunOut && !pDone->load()) {
         if (pTimeLimitHit)
             pTimeLimitHit->store(true);
         // A stop for all threads is the highest state, so the raise always takes it.
@@ -37,7 +51,8 @@ void SolvingTimeLimitWatchdog(TChessProblem* problem, const std::atomic<bool>* p
 }
 
 TTimeLimitWatchdogThread::TTimeLimitWatchdogThread(TChessboard* board, bool bWindow, std::atomic<bool>* pTimeLimitHit)
-    : m_Thread(SolvingTimeLimitWatchdog, board ? board->m_pProblem : nullptr, &m_bDone, bWindow, pTimeLimitHit, &m_Wake)
+    : m_Thread(SolvingTimeLimitWatchdog, board ? board->m_pProblem : nullptr, &m_bDone, bWindow, pTimeLimitHit, &m_Wake,
+               &m_WakeMutex)
 {
 }
 
@@ -45,7 +60,12 @@ void TTimeLimitWatchdogThread::Finish()
 {
     if (!m_Thread.joinable())
         return;
-    m_bDone.store(true);
-    m_Wake.notify_all();
+    {
+        // Under the watchdog's lock: the signal cannot fall between its look at the flag and
+        // its wait.
+        const std::lock_guard<std::mutex> lock(m_WakeMutex);
+        m_bDone.store(true);
+        m_Wake.notify_all();
+    }
     m_Thread.join();
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <thread>
 
 class TChessboard;
@@ -14,12 +15,19 @@ class TChessboard;
 // Set by the watchdog of the main solve when the limit stopped its pass.
 extern std::atomic<bool> g_bSolvingTimeLimitHit;
 
-// Thread body: returns when *pDone is set (the driver signals pWake right after setting it) or
-// when it stopped every thread of the problem because the limit ran out; then *pTimeLimitHit
-// (when given) is set. It takes the problem, not the board: the pass rewrites its root board
-// while the watchdog waits.
+// The longest the watchdog sleeps at a time: a changed limit applies within it.
+constexpr uint64_t TIME_LIMIT_POLL_MS = 1000;
+
+// How long the watchdog sleeps next, elapsedMs into a limit of limitMs: never past the limit,
+// so the stop comes when the limit runs out, not up to a poll later. 0: the limit has run out.
+uint64_t TimeLimitWatchdogSleepMs(uint64_t elapsedMs, uint64_t limitMs);
+
+// Thread body: returns when *pDone is set (the driver sets it and signals pWake while holding
+// *pWakeMutex) or when it stopped every thread of the problem because the limit ran out; then
+// *pTimeLimitHit (when given) is set. It takes the problem, not the board: the pass rewrites its
+// root board while the watchdog waits.
 void SolvingTimeLimitWatchdog(TChessProblem* problem, const std::atomic<bool>* pDone, bool bWindow,
-                              std::atomic<bool>* pTimeLimitHit, std::condition_variable* pWake);
+                              std::atomic<bool>* pTimeLimitHit, std::condition_variable* pWake, std::mutex* pWakeMutex);
 
 // The watchdog of one pass: started by the constructor, told that the pass ended and joined by
 // Finish (or the destructor).
@@ -34,6 +42,7 @@ public:
 
 private:
     std::atomic<bool> m_bDone{false};
+    std::mutex m_WakeMutex;
     std::condition_variable m_Wake;
     std::thread m_Thread;
 };

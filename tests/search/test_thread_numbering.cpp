@@ -121,8 +121,10 @@ TEST(ThreadNumbering, ThreadsOfTheNextLevel)
     n.problem.m_cMultithreadingLevels = 2;
     TChessboard& node = n.At(4, 4, 0, 1, 2);
     const int64_t first = node.GetFirstThreadOfNextLevel();
-    EXPECT_TRUE(node.IsThreadOfNextLevel(static_cast<int32_t>(first)));
-    EXPECT_FALSE(node.IsThreadOfNextLevel(static_cast<int32_t>(first + 1)));
+    // Every worker of the fan-out (w = 4), none of the next thread's.
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(node.IsThreadOfNextLevel(static_cast<int32_t>(first + k)));
+    EXPECT_FALSE(node.IsThreadOfNextLevel(static_cast<int32_t>(first + 4)));
     EXPECT_FALSE(node.IsThreadOfNextLevel(static_cast<int32_t>(first - 1)));
     // At or below the last level nothing belongs to a next level.
     EXPECT_FALSE(n.At(4, 4, 0, 2, 2).IsThreadOfNextLevel(static_cast<int32_t>(n.node.GetFirstThreadOfNextLevel())));

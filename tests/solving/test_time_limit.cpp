@@ -75,7 +75,7 @@ TEST(TimeLimitThreads, ALimitStopsEveryThreadAndSetsTheFlag)
     watchdog.Finish();
     EXPECT_EQ(threads.m_nRunning.load(), 0);
     EXPECT_GE(stoppedAfter, 1000u);
-    EXPECT_LT(stoppedAfter, 4000u); // the limit plus about one second of the watchdog's waits
+    EXPECT_LT(stoppedAfter, 4000u); // the limit plus the polling threads' last sleep, with room for a loaded machine
     EXPECT_TRUE(hit.load());
     EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_STOP);
     EXPECT_EQ(TEngineStateView::Read(problem).m_nThread, -1);
