@@ -173,23 +173,13 @@ void TChessboard::ValidateMaterialForMoveLists() const
         throw ChessException(TOO_MANY_BLACK_MOVES);
 }
 
-void TChessboard::ValidateFigureCounts() const
+void TChessboard::ValidatePawnCounts() const
 {
     for (int colour = 0; colour < 2; ++colour) {
-        const char* side = colour ? "Black" : "White";
-        const uint8_t* counts = m_cFigureCounts;
-        const int pawns = counts[COUNT_WHITE_PAWNS + colour];
-        const int queens = counts[COUNT_WHITE_QUEENS + colour], rooks = counts[COUNT_WHITE_ROOKS + colour];
-        const int bishops = counts[COUNT_WHITE_BISHOPS + colour], knights = counts[COUNT_WHITE_KNIGHTS + colour];
-        const int men = 1 + pawns + queens + rooks + bishops + knights;
-        const int promoted = std::max(queens - 1, 0) + std::max(rooks - 2, 0) + std::max(bishops - 2, 0) + std::max(knights - 2, 0);
+        const int pawns = m_cFigureCounts[COUNT_WHITE_PAWNS + colour];
         if (pawns > 8)
-            throw ChessException(std::string(side) + " has " + std::to_string(pawns) + " pawns: at most 8 are possible.");
-        if (men > 16)
-            throw ChessException(std::string(side) + " has " + std::to_string(men) + " men: at most 16 are possible.");
-        if (pawns + promoted > 8)
-            throw ChessException(std::string(side) + "'s figures beyond the initial set (" + std::to_string(promoted) +
-                                 ") outnumber its missing pawns (" + std::to_string(8 - pawns) + ").");
+            throw ChessException(std::string(colour ? "Black" : "White") + " has " + std::to_string(pawns) +
+                                 " pawns: at most 8 are possible.");
     }
 }
 

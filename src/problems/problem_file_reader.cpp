@@ -596,7 +596,7 @@ const char* ReadProblemFilePrelude(const std::string& content, std::string& text
     if (nul != std::string::npos)
         throw "Unexpected NUL byte in line " +
               std::to_string(1 + std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(nul), '\n')) +
-              ": a problem file holds text only.";
+              " (a problem file holds text only)";
     // Line ends CR LF read as LF.
     text.clear();
     text.reserve(content.size());
