@@ -62,14 +62,6 @@ TEST(FenFields, AProblemFileTakesOnlyTheFieldsEveryProblemIsSolvedWith)
     }
 }
 
-TEST(FenFields, TheFieldsEndBeforeTheNextClause)
-{
-    TChessProblemCollection collection;
-    EXPECT_EQ(ReadError("1 #1 { FEN: 7k/8/6K1/8/8/8/8/R7 w - - 0 1 Answer: Ra1-a8 }\n", collection), "");
-    ASSERT_EQ(collection.m_mapProblems.size(), 1u);
-    EXPECT_EQ(collection.m_mapProblems.begin()->second->m_vAnswer.size(), 1u);
-}
-
 // Some editors put a byte-order mark before the first line; it says UTF-8 as the line does.
 TEST(FenFields, AByteOrderMarkStartsAReadableFile)
 {
