@@ -210,6 +210,9 @@ public:
     // than a move list holds (MAX_MOVES) within the plies at the root, promotions included:
     // such a position is never searched nor played from.
     void ValidateMaterialForMoveLists() const;
+    // Throws ChessException when a side has more than 8 pawns (as recounted): no game gets
+    // there. Other unusual material is the solve's question, not a fault.
+    void ValidatePawnCounts() const;
 
     // -- Attack, pin and attacker tests (attack_tests.cpp) --
     bool IsFieldAttackedByBlack(int file, int rank) const;

@@ -5,6 +5,7 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -170,6 +171,16 @@ void TChessboard::ValidateMaterialForMoveLists() const
         throw ChessException(TOO_MANY_WHITE_MOVES);
     if (!FitsInMoveList(m_cFigureCounts, 1, bWhite ? otherMoves : ownMoves))
         throw ChessException(TOO_MANY_BLACK_MOVES);
+}
+
+void TChessboard::ValidatePawnCounts() const
+{
+    for (int colour = 0; colour < 2; ++colour) {
+        const int pawns = m_cFigureCounts[COUNT_WHITE_PAWNS + colour];
+        if (pawns > 8)
+            throw ChessException(std::string(colour ? "Black" : "White") + " has " + std::to_string(pawns) +
+                                 " pawns: at most 8 are possible.");
+    }
 }
 
 bool TChessboard::UpdateCheckStates()

@@ -118,6 +118,28 @@ std::string BuildFEN(const TChessboard& board, bool bPlacementOnly, uint16_t mov
     return text;
 }
 
+// The castlings a start position permits: the search takes the position as its root, so king
+// and rook on their fields are enough.
+uint8_t StartCastlings(const TChessboard& board)
+{
+    uint8_t permitted = 0;
+    for (const TCastlingRule& rule : CASTLING_RULES)
+        if (board.m_cFields[rule.m_cKingField] == rule.m_cKing && board.m_cFields[rule.m_cRookField] == rule.m_cRook)
+            permitted |= rule.m_cBit;
+    return permitted;
+}
+
+std::string CastlingLetters(uint8_t castlings)
+{
+    std::string letters;
+    for (const TCastlingRule& rule : CASTLING_RULES)
+        if (castlings & rule.m_cBit)
+            letters += rule.m_cLetter;
+    return letters.empty() ? "-" : letters;
+}
+
+std::string Quoted(const std::string& word) { return '"' + word + '"'; }
+
 // Reads the placement into fields; false for anything but eight ranks of eight fields.
 bool ParsePlacement(const std::string& placement, uint8_t fields[64])
 {
@@ -230,4 +252,73 @@ bool IsValidFEN(const std::string& text)
     bool bCastlingDenied = false;
     bool bEnPassantGiven = false;
     return scratch.ReadFEN(text.c_str(), bCastlingDenied, bEnPassantGiven);
+}
+
+std::vector<std::string> FENFieldWords(const std::string& text)
+{
+    std::vector<std::string> words;
+    const std::string trimmed = TrimSpaces(text);
+    std::size_t i = trimmed.find(' ');
+    while (i != std::string::npos) {
+        const std::size_t start = trimmed.find_first_not_of(' ', i);
+        if (start == std::string::npos)
+            break;
+        i = trimmed.find(' ', start);
+        words.push_back(trimmed.substr(start, i == std::string::npos ? std::string::npos : i - start));
+    }
+    return words;
+}
+
+std::string FENFieldsFault(const TChessboard& board, const std::vector<std::string>& fields)
+{
+    if (fields.size() > 5)
+        return "FEN has more than six fields: " + fields[5];
+    if (!fields.empty() && fields[0] != "w") {
+        if (fields[0] == "b")
+            return "FEN side to move \"b\" is not supported: a problem is solved with White to move.";
+        return "FEN side to move is invalid: " + fields[0];
+    }
+    if (fields.size() > 1) {
+        const std::string& word = fields[1];
+        uint8_t granted = 0;
+        bool bValid = !word.empty();
+        if (word != "-") {
+            for (const char c : word) {
+                uint8_t bit = 0;
+                for (const TCastlingRule& rule : CASTLING_RULES)
+                    if (c == rule.m_cLetter)
+                        bit = rule.m_cBit;
+                bValid = bValid && bit && !(granted & bit);
+                granted |= bit;
+            }
+        }
+        if (!bValid)
+            return "FEN castling field is invalid: " + word;
+        const uint8_t permitted = StartCastlings(board);
+        if (granted & ~permitted)
+            return "FEN castling field " + Quoted(word) + " names a castling the position does not permit.";
+        if (permitted & ~granted)
+            return "FEN castling field " + Quoted(word) + " is not supported: a problem allows every castling its position permits (" +
+                   CastlingLetters(permitted) + ").";
+    }
+    if (fields.size() > 2 && fields[2] != "-") {
+        // White to move: a black pawn on rank 5 that has just passed over the field on rank 6.
+        const std::string& word = fields[2];
+        const int field = word.size() == 2 && word[0] >= 'a' && word[0] <= 'h' && word[1] >= '1' && word[1] <= '8'
+                              ? FieldOf(word[0] - 'a', word[1] - '1')
+                              : -1;
+        if (field < 0 || RankOf(field) != 5 || board.m_cFields[field] != 0 || board.m_cFields[field + 8] != 0 ||
+            board.m_cFields[field - 8] != BLACK_PAWN)
+            return "FEN en passant field is invalid: " + word;
+        const int pawn = field - 8;
+        // Without a white pawn beside the black one the field changes nothing.
+        if ((FileOf(pawn) > 0 && board.m_cFields[pawn - 1] == WHITE_PAWN) ||
+            (FileOf(pawn) < 7 && board.m_cFields[pawn + 1] == WHITE_PAWN))
+            return "FEN en passant field " + Quoted(word) +
+                   " is not supported: no en-passant capture is possible on a problem's first move.";
+    }
+    for (std::size_t i = 3; i < fields.size(); ++i)
+        if (fields[i].empty() || fields[i].find_first_not_of("0123456789") != std::string::npos)
+            return "FEN move counter is invalid: " + fields[i];
+    return {};
 }

@@ -78,7 +78,7 @@ const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, 
 
 // The opening of a file's text as every reader takes it: text gets the text the lexer walks,
 // made from the file's bytes with CR LF as LF and NUL-terminated; bUtf8 whether it starts with
-// the encoding line "UTF-8"; defaults its default clauses. Returns the cursor in text where the
+// the encoding line "UTF-8" or a UTF-8 byte-order mark (skipped); defaults its default clauses. Returns the cursor in text where the
 // problems begin. A NUL byte in the content is refused with the line it stands on; a bad default
 // clause throws what ReadDefaultClause throws, with errorAt (when given) at its start.
 const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,

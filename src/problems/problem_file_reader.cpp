@@ -349,24 +349,26 @@ std::string ReadMovesClause(TChessProblem& problem, const char*& p)
 }
 
 // The fields of a whole FEN after its placement (side to move, castling, en passant and the two
-// counters), on the placement's line: skipped, since only the placement makes the position.
-void SkipFenFields(const char*& p)
+// counters): the words on the placement's line when the first is a side letter, up to the
+// closing bracket or the next clause.
+std::vector<std::string> ReadFenFields(const char*& p)
 {
-    const auto isField = [](const std::string& word, std::size_t index) {
-        const auto only = [&word](const char* allowed) {
-            return !word.empty() && word.find_first_not_of(allowed) == std::string::npos;
-        };
-        switch (index) {
-        case 0: return word == "w" || word == "b";
-        case 1: return only("KQkq") || word == "-";
-        case 2: return word == "-" || (word.size() == 2 && word[0] >= 'a' && word[0] <= 'h' && (word[1] == '3' || word[1] == '6'));
-        default: return only("0123456789");
-        }
-    };
-    for (std::size_t index = 0; index < 5; ++index) {
-        const char* look = p;
-        if (!isField(ReadFenText(look), index))
-            return;
+    std::vector<std::string> fields;
+    const char* look = p;
+    const std::string side = ReadFenText(look);
+    if (side != "w" && side != "b")
+        return fields;
+    fields.push_back(side);
+    p = look;
+    for (;;) {
+        look = p;
+        const std::string word = ReadFenText(look);
+        const char* after = look;
+        while (*after == ' ' || *after == '\t')
+            ++after;
+        if (word.empty() || word[0] == '}' || word.find(':') != std::string::npos || *after == ':')
+            return fields;
+        fields.push_back(word);
         p = look;
     }
 }
@@ -417,7 +419,9 @@ void ReadBody(TChessProblem& problem, const char*& p, bool bUtf8)
         bool bCastlingDenied = false, bEnPassantGiven = false;
         if (fen.empty() || !start.ReadFEN(fen.c_str(), bCastlingDenied, bEnPassantGiven))
             throw std::string("Improper FEN code");
-        SkipFenFields(p);
+        const std::string fault = FENFieldsFault(start, ReadFenFields(p));
+        if (!fault.empty())
+            throw fault;
         token = NextToken(p, true, false);
     } else {
         throw std::string("White figures identifier expected (W, WH or WHITE).");
@@ -592,7 +596,7 @@ const char* ReadProblemFilePrelude(const std::string& content, std::string& text
     if (nul != std::string::npos)
         throw "Unexpected NUL byte in line " +
               std::to_string(1 + std::count(content.begin(), content.begin() + static_cast<std::ptrdiff_t>(nul), '\n')) +
-              ": a problem file holds text only.";
+              " (a problem file holds text only)";
     // Line ends CR LF read as LF.
     text.clear();
     text.reserve(content.size());
@@ -601,6 +605,10 @@ const char* ReadProblemFilePrelude(const std::string& content, std::string& text
             text += content[i];
 
     const char* p = text.c_str();
+    // A byte-order mark (as some editors write) says UTF-8 like the encoding line.
+    const bool bByteOrderMark = std::strncmp(p, "\xEF\xBB\xBF", 3) == 0;
+    if (bByteOrderMark)
+        p += 3;
     // The encoding line.
     const char* q = p;
     while (*q == ' ' || *q == '\t')
@@ -608,6 +616,7 @@ const char* ReadProblemFilePrelude(const std::string& content, std::string& text
     bUtf8 = std::strncmp(q, "UTF-8", 5) == 0;
     if (bUtf8)
         p = q + 5;
+    bUtf8 = bUtf8 || bByteOrderMark;
 
     if (errorAt)
         *errorAt = SkipBlanks(p);

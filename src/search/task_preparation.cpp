@@ -65,6 +65,7 @@ void TChessboard::PrepareTask(uint16_t plies, bool bResetHeuristics, const TChes
     m_shPliesLeft = m_shPliesAtRoot = plies;
     RecountAndValidate(bResetHeuristics);
     ValidateMaterialForMoveLists();
+    ValidatePawnCounts();
     EnsureAnalysisContext();
     if (plies & 1) {
         if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank))

@@ -21,6 +21,50 @@ namespace {
 
 std::string ErrorText(const std::exception_ptr& error);
 
+// The length of the well-formed UTF-8 sequence at text[i], 0 when there is none.
+std::size_t Utf8SequenceLength(const std::string& text, std::size_t i)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : (lead & 0xF0) == 0xE0 ? 3
+                                                 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (!length || i + length > text.size())
+        return 0;
+    uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        const unsigned char next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (next & 0x3F);
+    }
+    static const uint32_t minimum[5] = {0, 0, 0x80, 0x800, 0x10000};
+    return c < minimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0 : length;
+}
+
+// An error text as one field of the line: tabs and line ends become blanks, other control bytes
+// and bytes of no valid UTF-8 sequence (copied from a file into a message) are written \xHH.
+std::string EscapeForField(const std::string& text)
+{
+    static const char* const HEX = "0123456789ABCDEF";
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (c == '\t' || c == '\n' || c == '\r') {
+            out += ' ';
+        } else if (length && (c >= 0x20 && c != 0x7F)) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        } else {
+            out += "\\x";
+            out += HEX[c >> 4];
+            out += HEX[c & 15];
+        }
+        ++i;
+    }
+    return out;
+}
+
 } // namespace
 
 TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& request)
@@ -73,8 +117,8 @@ std::string FormatSolveLine(uint32_t number, const std::string& stipulation, con
     std::string joined;
     for (const std::string& key : keys)
         joined += (joined.empty() ? "" : ",") + key;
-    // A tab or line end inside an error text would break the line's shape.
-    std::replace_if(result.begin(), result.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    // A tab, a line end or a raw byte inside an error text would break the line's shape.
+    result = EscapeForField(result);
     return std::to_string(number) + '\t' + stipulation + '\t' + result + '\t' + joined + '\t' +
            std::to_string(outcome.m_nMilliseconds) + '\t' + std::to_string(outcome.m_nNodes);
 }

@@ -282,6 +282,7 @@ void CompletePlayDrag(int x, int y)
         try {
             board->RecountAndValidate(true);
             board->ValidateMaterialForMoveLists();
+            board->ValidatePawnCounts();
         } catch (const ChessException& e) {
             SetStatusText(Tr(L"Nieprawidłowa pozycja: ", L"Invalid position: ", L"Неправильна позиція: ") + NarrowToWide(e.what()));
             bValid = false;

@@ -32,6 +32,7 @@ std::wstring RefusalOfFields(const TChessboard& start, const uint8_t fields[64])
     try {
         scratch.RecountAndValidate(true);
         scratch.ValidateMaterialForMoveLists();
+        scratch.ValidatePawnCounts();
     } catch (const ChessException& e) {
         return Tr(L"Nieprawidłowa pozycja: ", L"Invalid position: ", L"Неправильна позиція: ") + NarrowToWide(e.what());
     } catch (...) {

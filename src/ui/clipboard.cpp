@@ -425,6 +425,12 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
             bReadingStarted = true;
             std::wstring description;
             if (start->ReadFEN(narrow.c_str(), bCastlingDenied, bEnPassantGiven)) {
+                // A problem starts with White to move: Black's move would be dropped unseen.
+                const std::vector<std::string> fields = FENFieldWords(narrow);
+                if (!fields.empty() && fields[0] == "b")
+                    throw std::wstring(Tr(L"Nie można wkleić FEN z ruchem czarnych: problemy są rozwiązywane z ruchem białych.",
+                                          L"A FEN with Black to move cannot be pasted: problems are solved with White to move.",
+                                          L"Не можна вставити FEN з ходом чорних: задачі розв'язуються з ходом білих."));
             } else if (start->ReadPositionIdText(narrow.c_str())) {
                 // The id gives only the fields: a position it cannot be is refused.
                 start->RecountAndValidate(true);

@@ -279,7 +279,7 @@ TEST(ProblemFileWriter, UnusualInputsReadBackOrAreRefused)
         {"1 s#2 { W: Ke1 B: Ke8 MOVES: e2-e4 }\n",
          "Error parsing problem 1: A Moves clause belongs only to a problem without stipulation."},
         {"1 #2" + kings + std::string(1, '\0') + "\n2 #2" + kings,
-         "Unexpected NUL byte in line 2: a problem file holds text only."},
+         "Unexpected NUL byte in line 2 (a problem file holds text only)"},
         {"1s#2" + kings,
          "Error parsing the problem at position 1 in the file: Invalid problem number (0 to 2147483647 expected): 1s"},
         {"1 #2" + kings + "2147483648 #2" + kings,
@@ -295,9 +295,9 @@ TEST(ProblemFileWriter, UnusualInputsReadBackOrAreRefused)
         {"1 #2 { W: Ke1, Qd1 B: Ke8 A: Qd1-d5p }\n", "Error parsing problem 1: Invalid correct answer ('to' element): d5p"},
         {"1 #2 { W: Ke1, b7 B: Ke8 A: b7-b8K }\n", "Error parsing problem 1: Invalid correct answer ('to' element): b8K"},
         {"1 #2 { W: Ke1, b7 B: Ke8 A: b7-b8r }\n", ""},
-        // A whole FEN: the placement makes the position, the other fields are passed over.
+        // A whole FEN: the placement makes the position, the other fields agree with it.
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 w - - 0 1 }\n", ""},
-        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 b Qk e3 12 40\n A: Ra1-a8 }\n", ""},
+        {"1 #2 { FEN: 4k3/8/8/8/8/8/8/R3K3 w Q - 12 40\n A: Ra1-a8 }\n", ""},
         {"1 #2 { FEN: 4k3/8/8/8/8/8/8/4K3 x }\n", "Error parsing problem 1: Closing bracket expected."},
     };
     for (const Case& c : cases) {
