@@ -95,6 +95,7 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
         const uint64_t word = m_pBuckets[i];
         if (word == 0)
             continue;
+        bool bEmptied;
         if (IsMapWord(word)) {
             TMapBucket& map = *MapOf(word);
             for (auto it = map.begin(); it != map.end();) {
@@ -105,6 +106,7 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
                     ++it;
                 }
             }
+            bEmptied = map.empty();
         } else {
             // Items behind a removed one move down in order; the one moved into its place
             // is tested next.
@@ -112,7 +114,12 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
             const size_t before = vector.size();
             std::erase_if(vector, [&](const TTemporaryRegisterItem& item) { return bRemove(item.m_Value); });
             nRemoved += static_cast<uint32_t>(before - vector.size());
+            bEmptied = vector.empty();
         }
+        // An empty container would keep its memory with no item to count it: the capacity
+        // holds the memory only while every container has an item.
+        if (bEmptied)
+            DestroyBucket(m_pBuckets[i]);
     }
     return nRemoved;
 }

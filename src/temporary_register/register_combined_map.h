@@ -5,11 +5,20 @@
 
 #include "temporary_register/register_item.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <vector>
+
+// What the heap takes for a block (glibc on 64 bits): the request with its 8-byte header in
+// 16-byte steps, at least 32 bytes.
+constexpr size_t HeapBytes(size_t request)
+{
+    return std::max<size_t>(32, (request + 8 + 15) & ~size_t{15});
+}
 
 class TRegisterCombinedMap {
 public:
@@ -17,6 +26,17 @@ public:
     using TMapBucket = std::map<TChessboardRegisterItem, TRegisterValue>;
 
     static constexpr size_t VECTOR_BUCKET_ITEMS = 8;
+
+    // A map node: colour and three links, then the key and its values.
+    static constexpr size_t MAP_NODE_BYTES = HeapBytes(4 * sizeof(void*) + sizeof(TMapBucket::value_type));
+    // An item alone in its bucket pays for the bucket's whole vector, room for 8 items included.
+    static constexpr size_t LONE_ITEM_BYTES =
+        HeapBytes(sizeof(TVectorBucket)) + HeapBytes(VECTOR_BUCKET_ITEMS * sizeof(TTemporaryRegisterItem));
+    // The most one item can cost (bucket words aside): the capacity counts every item at this,
+    // so that no spread of the items over the buckets takes the table past its memory.
+    static constexpr size_t MAX_ITEM_BYTES =
+        std::max(LONE_ITEM_BYTES, MAP_NODE_BYTES + HeapBytes(sizeof(TMapBucket)) / (VECTOR_BUCKET_ITEMS + 1));
+    static_assert(LONE_ITEM_BYTES >= MAP_NODE_BYTES, "a lone item in a vector is the dearest");
 
     // Bucket word: 0 empty; else the container's address in bits 0-47 and its kind in bit 63.
     uint64_t* m_pBuckets = nullptr; // null while unsized
@@ -36,7 +56,7 @@ public:
     TRegisterValue* Add(const uint8_t* fields, uint32_t hash, TRegisterValue value);
 
     // Removes the items with MovesMate <= mateBound and MovesNoMate <= noMateBound; returns
-    // how many went. Emptied containers stay in their buckets.
+    // how many went. A container left empty is freed (its bucket is empty again).
     uint32_t RemoveNMovers(uint16_t mateBound, uint16_t noMateBound);
 
     // A different count (or an unsized table) drops every item and gets a zeroed array of that

@@ -50,8 +50,7 @@ void TChessboardRegister<TValue>::SetMemoryLimit()
     const uint64_t nUsable = static_cast<uint64_t>(static_cast<double>(nLimit) * 0.73);
     m_nMemoryLimit.store(nLimit, std::memory_order_relaxed);
     m_nUsableMemory.store(nUsable, std::memory_order_relaxed);
-    // 96 bytes an item: the item with its share of containers and bucket words.
-    m_nCapacity.store(static_cast<uint32_t>(nUsable / 96), std::memory_order_relaxed);
+    m_nCapacity.store(static_cast<uint32_t>(nUsable / TRegisterCombinedMap::MAX_ITEM_BYTES), std::memory_order_relaxed);
 }
 
 template <class TValue>

@@ -276,16 +276,16 @@ TEST(RegisterCapacity, FollowsTheMemoryShare)
         const uint64_t usable = static_cast<uint64_t>(static_cast<double>(limit) * 0.73);
         EXPECT_EQ(reg.m_nMemoryLimit.load(), limit) << megabytes;
         EXPECT_EQ(reg.m_nUsableMemory.load(), usable) << megabytes;
-        EXPECT_EQ(reg.m_nCapacity.load(), static_cast<uint32_t>(usable / 96)) << megabytes;
+        EXPECT_EQ(reg.m_nCapacity.load(), static_cast<uint32_t>(usable / TRegisterCombinedMap::MAX_ITEM_BYTES)) << megabytes;
     }
     TRegisterMemoryShare share(1);
     TAggregatedTemporaryChessboardRegister reg;
-    EXPECT_EQ(reg.m_nCapacity.load(), 765460u / 96);
+    EXPECT_EQ(reg.m_nCapacity.load(), 765460u / TRegisterCombinedMap::MAX_ITEM_BYTES);
     // The limit follows a changed share only when asked to.
     g_ProgramOptions.TempRegisterLimitMB = 2;
-    EXPECT_EQ(reg.m_nCapacity.load(), 765460u / 96);
+    EXPECT_EQ(reg.m_nCapacity.load(), 765460u / TRegisterCombinedMap::MAX_ITEM_BYTES);
     reg.SetMemoryLimit();
-    EXPECT_EQ(reg.m_nCapacity.load(), 1530920u / 96);
+    EXPECT_EQ(reg.m_nCapacity.load(), 1530920u / TRegisterCombinedMap::MAX_ITEM_BYTES);
 }
 
 TEST(RegisterCapacity, CapacityZeroStoresNoDoubtfulResult)
@@ -435,13 +435,13 @@ namespace {
 
 class RegisterCleanUpTest : public ::testing::Test {
 protected:
-    TRegisterMemoryShare m_Share{1}; // room for 7973 items
+    TRegisterMemoryShare m_Share{6}; // room for 7758 items
     TAggregatedTemporaryChessboardRegister m_Register;
 
     void SetUp() override
     {
         m_Register.SetBucketCount(REGISTER_BUCKETS_SMALL);
-        ASSERT_EQ(m_Register.m_nCapacity.load(), 7973u);
+        ASSERT_EQ(m_Register.m_nCapacity.load(), 7758u);
     }
 
     // count mates of each length in the main table.

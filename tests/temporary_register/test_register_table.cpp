@@ -105,9 +105,9 @@ TEST(RegisterTable, RemovalTestsTheItemThatMovesIntoAGap)
     std::vector<uint16_t> remaining;
     table.ForEachItem([&](const TChessboardRegisterItem&, const TRegisterValue& v) { remaining.push_back(v.MovesMate); });
     EXPECT_EQ(remaining, (std::vector<uint16_t>{9, 5}));
-    // An emptied vector stays in its bucket and takes new items.
+    // An emptied vector is freed: no container stays without an item; the bucket takes new ones.
     EXPECT_EQ(table.RemoveNMovers(255, 255), 2u);
-    EXPECT_NE(table.m_pBuckets[0], 0u);
+    EXPECT_EQ(table.m_pBuckets[0], 0u);
     table.Add(a->m_cFields, 0, Value(7, 0));
     EXPECT_EQ(table.Find(a->m_cFields, 0)->MovesMate, 7);
 }

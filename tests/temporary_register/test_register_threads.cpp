@@ -83,7 +83,7 @@ TEST(RegisterThreads, ConcurrentInsertsAndLookUpsLoseNothing)
 
 TEST(RegisterThreads, CleanUpsAndClearsKeepTheCountsRight)
 {
-    TRegisterMemoryShare share(1); // 7973 items: the threads fill it many times over
+    TRegisterMemoryShare share(1); // 1293 items: the threads fill it many times over
     TAggregatedTemporaryChessboardRegister reg;
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
 

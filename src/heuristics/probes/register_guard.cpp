@@ -120,7 +120,9 @@ void TChessboard::InsertIntoTemporaryRegister(uint16_t plies, bool bMate) const
 {
     TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
     const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
-    if (capacity != 0 && reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity) {
+    if (capacity == 0)
+        return; // a register without memory stores nothing
+    if (reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity) {
         reg.EmptySomeDataWhenRegisterFull(false);
         if (reg.m_nItemCount.load(std::memory_order_relaxed) >= capacity)
             return;

@@ -7,6 +7,7 @@
 #include "filters/filter_defences.h"
 #include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
+#include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "temporary_register/temporary_register.h"
 
@@ -45,6 +46,12 @@ bool DoesQueenSeeWhiteKing(const TChessboard& board, int field)
 bool WasWhiteCheckedFrom(const TChessboard& board, int from)
 {
     return board.m_cWhiteKingCheck == 64 || (board.m_cWhiteKingCheck >= 0 && board.m_cWhiteKingCheck == from);
+}
+
+// A stop for this thread: nothing uses the sub-search's answer any more, so it ends at once.
+bool IsSubsearchStopped(const TChessboard& board)
+{
+    return TEngineStateView::Read(*board.m_pProblem).StopsThread(board.m_pAnalysisContext->m_nThreadNumber);
 }
 
 // The same black queen checked on each of the last four Black moves, ending with this board:
@@ -213,6 +220,9 @@ uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful()
         copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
         copy->m_pPrevious = nullptr;
         bMate = copy->SearchMateDismissingQueenChecks();
+        // A stopped search proved nothing, whatever it answered.
+        if (IsSubsearchStopped(*this))
+            bMate = false;
     }
     return bMate ? 0 : 1;
 }
@@ -220,6 +230,9 @@ uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful()
 bool TChessboard::SearchMateDismissingQueenChecks()
 {
     if (!m_pAnalysisContext || !m_pProblem || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return false;
+    // Every node polls: the caller tells a stopped answer apart, and nothing stopped is stored.
+    if (IsSubsearchStopped(*this))
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
     TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
@@ -244,6 +257,8 @@ bool TChessboard::SearchMateDismissingQueenChecks()
                 StoreProbeResultInRegister(plies, 1);
                 return true;
             }
+            if (IsSubsearchStopped(*this))
+                return false;
         }
         StoreProbeResultInRegister(plies, -1);
         return false;

@@ -1,9 +1,15 @@
 // The queen-check test of the heuristic selection and its sub-search in a register of its own.
 #include "common/search_boards.h"
 #include "problems/chess_problem.h"
+#include "search/engine_control.h"
 #include "temporary_register/temporary_register.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -42,6 +48,44 @@ TEST(QueenCheckSubsearch, LeavesTheProblemRegisterUnchanged)
     problem.m_bSolvingFromShownPosition = 1;
     EXPECT_EQ(board->IsQueenCheckTwiceHeuristicUseful(), 1);
     board->m_pProblem = nullptr;
+}
+
+// A stop ends the sub-search: a quick mate is no longer proved, and a search of 13 plies among
+// 24 men (hours unstopped) comes back at once. Nothing is stored either way.
+TEST(QueenCheckSubsearch, EndsAtAStop)
+{
+    struct TCase {
+        TChessProblem problem;
+        std::unique_ptr<TChessboard> board;
+    };
+    const char* const placements[] = {
+        "Kf7 Ra7 kh8 ph7 pd5 qh1", // Ra8 mates
+        "Ke1 Qd1 Ra1 Rh1 Bc1 Bf1 Nb1 Nf6 Pa2 Pb2 Pc2 Pd2 Pe2 Pf2 Pg2 Ph2 kh8 qa6 pa7 pb7 pc7 pd7 pg7 ph7",
+    };
+    for (const char* placement : placements) {
+        SCOPED_TRACE(placement);
+        // Shared with the searching thread, which may outlive a failed wait.
+        auto c = std::make_shared<TCase>();
+        c->problem.m_TemporaryRegister.SetBucketCount(0x4000);
+        c->board = MakeRootBoard(placement, 19);
+        ASSERT_TRUE(c->board);
+        c->board->m_pProblem = &c->problem;
+        WriteEngineState(&c->problem, SCHEDULER_STOP, -1);
+
+        std::promise<uint8_t> answer;
+        std::future<uint8_t> future = answer.get_future();
+        std::thread search([c, answer = std::move(answer)]() mutable {
+            answer.set_value(c->board->IsQueenCheckTwiceHeuristicUseful());
+        });
+        if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            search.detach();
+            FAIL() << "the stopped sub-search did not end";
+        }
+        search.join();
+        EXPECT_EQ(future.get(), 1);
+        EXPECT_EQ(c->problem.m_TemporaryRegister.GetElementsCount(), 0u);
+        c->board->m_pProblem = nullptr;
+    }
 }
 
 } // namespace
