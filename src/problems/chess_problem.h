@@ -329,6 +329,9 @@ public:
     uint64_t m_nRelaxationTicks[16] = {};
     uint64_t* m_pDialogMilliseconds = nullptr;
     TUniqueMoveVector<TMove> m_vLastSolutions;
+    // Why the last solve's result could not be stored in its solved-problem file; empty when
+    // it was, or when nothing was to be stored.
+    std::string m_sResultSaveError;
     TChessboard* m_pBoardAfterKeyMove = nullptr; // a position-stack board of the start board
     // Online tablebase queries started for the problem and not answered yet.
     std::atomic<int16_t> m_shPendingLiChessQueries{0};

@@ -6,6 +6,7 @@
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_lexer.h"
 #include "search/engine_control.h"
@@ -36,6 +37,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                     : 0;
         problem.m_cSolutionMode = 0;
         problem.m_nFindMateRootFFMCalls.store(0, std::memory_order_relaxed);
+        problem.m_sResultSaveError.clear();
         std::atomic<bool> bTimeLimitHit{false};
         const TUniqueMoveVector<TMove> keys = SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr,
                                                            nullptr, 0, false, nullptr, &bTimeLimitHit);
@@ -54,6 +56,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
         outcome.m_Verdict = TSolveVerdict::Error;
         outcome.m_sError = ErrorText(std::current_exception());
     }
+    outcome.m_sSaveError = problem.m_sResultSaveError;
     outcome.m_nNodes = problem.m_nNodeCount.load(std::memory_order_relaxed);
     outcome.m_nFindMateRootFFMCalls = problem.m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
     return outcome;
@@ -79,7 +82,8 @@ std::string FormatSolveLine(uint32_t number, const std::string& stipulation, con
            std::to_string(outcome.m_nMilliseconds) + '\t' + std::to_string(outcome.m_nNodes);
 }
 
-int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out)
+int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out,
+                  std::ostream& notes)
 {
     int errors = 0;
     for (TReadProblem& entry : problems) {
@@ -119,6 +123,9 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
         if (options.m_bFFMCount)
             out << '\t' << outcome.m_nFindMateRootFFMCalls;
         out << '\n' << std::flush;
+        if (!outcome.m_sSaveError.empty())
+            notes << "solve_file: the result of problem " << number << " was not stored: " << outcome.m_sSaveError << '\n'
+                   << std::flush;
     }
     return errors;
 }
@@ -210,6 +217,22 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
             p = close ? close + 1 : start + std::strlen(start);
         }
         out.push_back(std::move(entry));
+    }
+    // A number met again is an error of the later problem, named by the number the window
+    // reads it under, so that each line names one problem.
+    TProblemMap numbers;
+    for (const TReadProblem& entry : out)
+        if (entry.m_pProblem)
+            numbers.emplace(static_cast<int32_t>(entry.m_pProblem->m_nNumber), nullptr);
+    std::set<uint32_t> seen;
+    for (TReadProblem& entry : out) {
+        if (!entry.m_pProblem || seen.insert(entry.m_pProblem->m_nNumber).second)
+            continue;
+        const int32_t number = FindFreeProblemNumber(numbers);
+        numbers.emplace(number, nullptr);
+        entry.m_sError = RepeatedProblemNumberNote(entry.m_pProblem->m_nNumber, number);
+        entry.m_nNumber = static_cast<uint32_t>(number);
+        entry.m_pProblem.reset();
     }
     return true;
 }

@@ -1,0 +1,52 @@
+// What solve_file reports besides the verdicts: a problem number met again, and a result that
+// could not be stored.
+#include "solving/solve_file.h"
+#include "solving/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+TEST(SolveFileReports, ALaterProblemWithTheSameNumberIsAnErrorLineUnderANewNumber)
+{
+    TTempDir dir;
+    const std::string path = dir.File("twice.cp");
+    std::ofstream(path) << "UTF-8\n\n\n"
+                           "4 #2\n{\n\tFEN: 8/2P5/8/8/2P5/8/5K1k/5R2\n}\n\n"
+                           "4 #1\n{\n\tFEN: 8/2P5/8/8/2P5/8/5K1k/5R2\n}\n\n"
+                           "6 #1\n{\n\tFEN: 8/2P5/8/8/2P5/8/5K1k/5R2\n}\n";
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
+    std::ostringstream out;
+    SolveProblems(problems, TSolveFileOptions{}, out);
+    EXPECT_EQ(out.str().substr(0, out.str().find('\n')).substr(0, 12), "4\t#2\tmate\tKf");
+    EXPECT_NE(out.str().find("\n7\t\terror: Problem 4 is in the file more than once: the later one is read as "
+                             "problem 7.\t\t0\t0\n6\t#1\tnomate"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST(SolveFileReports, AResultThatCannotBeStoredIsReported)
+{
+    TTempDir dir;
+    TUserDataScope userData(dir.Path());
+    // The folder of the solved-problem files cannot be made: a file has its name.
+    std::filesystem::create_directories(dir.File("velmora"));
+    std::ofstream(dir.File("velmora/SolvedProblemsDB")) << "in the way";
+    const std::string path = dir.File("seven.cp");
+    std::ofstream(path) << "1 #7\n{\n\tFEN: k7/8/1K6/8/8/8/8/6QR\n}\n";
+    std::vector<TReadProblem> problems;
+    std::string error;
+    ASSERT_TRUE(ReadProblemsForSolving(path, problems, error)) << error;
+    std::ostringstream out;
+    std::ostringstream notes;
+    SolveProblems(problems, TSolveFileOptions{}, out, notes);
+    EXPECT_EQ(out.str().substr(0, 10), "1\t#7\tmate\t") << out.str();
+    EXPECT_EQ(notes.str().rfind("solve_file: the result of problem 1 was not stored: Error writing to file: " +
+                                    dir.File("velmora/SolvedProblemsDB/"),
+                                0),
+              0u)
+        << notes.str();
+}
