@@ -146,6 +146,12 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(m_pStartChessboard->m_shPliesAtRoot));
 }
 
+void TChessProblem::EnsureSolvedProblemsLoaded()
+{
+    if (m_pStartChessboard && !m_SolvedProblemsRegister.IsLoadedFor(*m_pStartChessboard))
+        m_SolvedProblemsRegister.LoadSolvedProblems(*m_pStartChessboard);
+}
+
 void TChessProblem::SetProblemType(uint8_t type)
 {
     m_cProblemType = type;

@@ -277,9 +277,11 @@ public:
     CCriticalSection m_csAnalysedPositions{2000};
     // The best-defence analysis: m_nNodeCount2 when the White node with plies left 2k + 1 passed
     // its register probes (entry k), and when it began its current move. Written and read by
-    // the analysis's one thread, each entry read only after the node wrote it.
-    uint64_t m_nNodeCount2AtNodeEntry[300] = {};
-    uint64_t m_nNodeCount2AtMoveStart[300] = {};
+    // the analysis's one thread, each entry read only after the node wrote it; made by the
+    // first use, as a read collection holds many records that never run it.
+    uint64_t* NodeCount2AtNodeEntry() { return NodeCount2Marks(); }
+    uint64_t* NodeCount2AtMoveStart() { return NodeCount2Marks() + MAX_NODE_COUNT2_MARKS; }
+    static constexpr size_t MAX_NODE_COUNT2_MARKS = 300;
     // The relaxation keys (SH bits, parameters) already counted in m_nPassCount; guarded by
     // m_csProblem.
     std::set<std::pair<uint32_t, uint32_t>> m_setPassHeuristicsKeys;
@@ -422,7 +424,19 @@ public:
     bool RemoveMarkedDefenceMove(TMove move);
     void ClearDefenceMoves() { m_vDefenceMoves.clear(); }
 
+    // The solved-problem files of the start position are read on the first need (a solve, an
+    // analysis, a search for unsolved problems), not for every problem of a file read.
+    void EnsureSolvedProblemsLoaded();
+
 private:
+    uint64_t* NodeCount2Marks()
+    {
+        if (!m_pNodeCount2Marks)
+            m_pNodeCount2Marks = std::make_unique<uint64_t[]>(2 * MAX_NODE_COUNT2_MARKS);
+        return m_pNodeCount2Marks.get();
+    }
+    std::unique_ptr<uint64_t[]> m_pNodeCount2Marks;
+
     void CopyFrom(const TChessProblem& source);
     void DeleteStartChessboard();
     static void DeleteChessboard(TChessboard* board, uint8_t boardFlags);

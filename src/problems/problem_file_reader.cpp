@@ -539,7 +539,6 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
     ReadBody(problem, p, bUtf8);
 
     start.TryRecountAndValidate(true);
-    problem.m_SolvedProblemsRegister.LoadSolvedProblems(start);
 }
 
 class TCollectionLock {
@@ -807,6 +806,10 @@ void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collecti
     } catch (const std::wstring& message) {
         throw message + NarrowToWide(where());
     } catch (const std::bad_alloc&) {
+        // What was read goes: the message itself needs memory, and no part of the file is kept
+        // as if it were the whole.
+        collection.Clear();
+        collection.m_vReadNotes.clear();
         throw "Cannot allocate memory\nwhen loading file " + name;
     } catch (const std::exception& e) {
         throw e.what() + where();

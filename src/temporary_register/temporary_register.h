@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -121,6 +122,11 @@ public:
     // Loads the solved-problem files of the root board's position, unless its fields are the
     // ones loaded last.
     void LoadSolvedProblems(const TChessboard& rootBoard);
+    // LoadSolvedProblems ran for this position.
+    bool IsLoadedFor(const TChessboard& rootBoard) const
+    {
+        return !m_sResultFile.empty() && std::memcmp(m_RootFields, rootBoard.m_cFields, sizeof(m_RootFields)) == 0;
+    }
 
     // Mate-task entries (White to move, odd plies): whether White mates within the plies.
     // An entry already known changes nothing; one that contradicts what is known throws the

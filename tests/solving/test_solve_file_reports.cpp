@@ -1,12 +1,20 @@
 // What solve_file reports besides the verdicts: a problem number met again, and a result that
 // could not be stored.
+#include "board/text_utils.h"
+#include "problems/problem_collection.h"
+#include "problems/problem_file.h"
 #include "solving/solve_file.h"
 #include "solving/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(SolveFileReports, ALaterProblemWithTheSameNumberIsAnErrorLineUnderANewNumber)
 {
@@ -49,4 +57,61 @@ TEST(SolveFileReports, AResultThatCannotBeStoredIsReported)
                                 0),
               0u)
         << notes.str();
+}
+
+namespace {
+
+// The heap and mappings the process may still grow by, from its size now.
+void LimitAddressSpaceGrowth(size_t bytes)
+{
+    std::ifstream status("/proc/self/status");
+    size_t kilobytes = 0;
+    for (std::string key; status >> key;)
+        if (key == "VmSize:") {
+            status >> kilobytes;
+            break;
+        }
+    const rlimit limit{kilobytes * 1024 + bytes, kilobytes * 1024 + bytes};
+    ::setrlimit(RLIMIT_AS, &limit);
+}
+
+} // namespace
+
+TEST(SolveFileReports, AFileTooLargeForTheMemoryIsAClearError)
+{
+    TTempDir dir;
+    const std::string path = dir.File("many.cp");
+    {
+        std::ofstream out(path);
+        for (int n = 1; n <= 300000; ++n)
+            out << n << " #2 { FEN: 8/2P5/8/8/2P5/8/5K1k/5R2 }\n";
+    }
+    // In a child under a memory limit that the file's problems exceed: it must answer with the
+    // error, not die.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::FILE* quiet = std::freopen("/dev/null", "w", stdout);
+        (void)quiet;
+        LimitAddressSpaceGrowth(size_t{160} << 20);
+        std::vector<TReadProblem> problems;
+        std::string error;
+        const bool bRead = ReadProblemsForSolving(path, problems, error);
+        const bool bSolveFileOk = !bRead && error == "Cannot allocate memory\nwhen loading file " + path;
+        TChessProblemCollection collection;
+        std::string message;
+        try {
+            ReadProblemFile(NarrowToWide(path), collection, false);
+        } catch (const std::string& text) {
+            message = text;
+        }
+        const bool bWindowOk = message == "Cannot allocate memory\nwhen loading file " + path &&
+                               collection.m_mapProblems.empty();
+        std::_Exit((bSolveFileOk ? 0 : 1) | (bWindowOk ? 0 : 2));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the reader died of signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "solve_file's reader gave no clear error";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the window's reader gave no clear error";
 }
