@@ -431,11 +431,12 @@ public:
 private:
     uint64_t* NodeCount2Marks()
     {
-        if (!m_pNodeCount2Marks)
-            m_pNodeCount2Marks = std::make_unique<uint64_t[]>(2 * MAX_NODE_COUNT2_MARKS);
-        return m_pNodeCount2Marks.get();
+        uint64_t* marks = m_pNodeCount2Marks.load(std::memory_order_acquire);
+        return marks ? marks : CreateNodeCount2Marks();
     }
-    std::unique_ptr<uint64_t[]> m_pNodeCount2Marks;
+    // Two threads meeting here first get the same array: the one that loses the race frees its own.
+    uint64_t* CreateNodeCount2Marks();
+    std::atomic<uint64_t*> m_pNodeCount2Marks{nullptr}; // owned
 
     void CopyFrom(const TChessProblem& source);
     void DeleteStartChessboard();
