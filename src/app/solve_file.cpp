@@ -25,6 +25,7 @@
 #include <charconv>
 #include <cstdio>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -61,6 +62,8 @@ bool PrintRootOrder(const TChessboard& root, const TMove* list, int count, int s
     std::fflush(stdout);
     return true;
 }
+
+int SolveFile(const std::string& path, TSolveFileOptions& options, bool bRootOrder);
 
 } // namespace
 
@@ -120,6 +123,18 @@ int main(int argc, char** argv)
     // The default settings with the memory limits the program derives from them.
     ComputeDerivedProgramOptions(g_ProgramOptions, GetMemoryStatus().m_nTotalPhysical);
 
+    try {
+        return SolveFile(path, options, bRootOrder);
+    } catch (const std::bad_alloc&) {
+        std::fputs("solve_file: cannot allocate memory\n", stderr);
+        return 1;
+    }
+}
+
+namespace {
+
+int SolveFile(const std::string& path, TSolveFileOptions& options, bool bRootOrder)
+{
     std::vector<TReadProblem> problems;
     std::string error;
     if (!ReadProblemsForSolving(path, problems, error)) {
@@ -143,3 +158,5 @@ int main(int argc, char** argv)
     SolveProblems(problems, options, std::cout);
     return 0;
 }
+
+} // namespace

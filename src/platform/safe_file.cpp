@@ -13,6 +13,44 @@
 namespace {
 
 std::atomic<unsigned> g_nTemporaryFileCounter{0};
+std::atomic<void (*)(const std::string&)> g_pfnBeforeReplacingRename{nullptr};
+
+// A copy of the file's bytes, for a file system without hard links.
+bool CopyFileBytes(const std::string& from, const std::string& to)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buffer[65536];
+    while (ok) {
+        const ssize_t got = ::read(in, buffer, sizeof(buffer));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < got;) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            ok = put > 0;
+            done += put;
+        }
+    }
+    struct stat info;
+    if (ok && ::fstat(in, &info) == 0)
+        (void)::fchmod(out, info.st_mode & 07777);
+    ok = ok && ::fsync(out) == 0;
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0)
+        ok = false;
+    if (!ok && out >= 0)
+        std::remove(to.c_str());
+    return ok;
+}
 
 std::string FolderOf(const std::string& path)
 {
@@ -48,6 +86,46 @@ bool IsWriteProtected(const std::string& path, const struct stat& info, int mode
 }
 
 } // namespace
+
+void SetBeforeReplacingRenameHook(void (*hook)(const std::string& target))
+{
+    g_pfnBeforeReplacingRename.store(hook);
+}
+
+// A second name beside the target for the old file (a hard link, or a copy where links are
+// not possible); empty when there is no old file. The reason when it cannot be made.
+std::string CReplacingFile::MakeBackupLink(std::string& link)
+{
+    link.clear();
+    const std::size_t slash = m_sTarget.rfind('/');
+    const std::string prefix = slash == std::string::npos ? std::string() : m_sTarget.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? m_sTarget : m_sTarget.substr(slash + 1);
+    const auto newName = [&] {
+        return prefix + "." + name + "." + std::to_string(::getpid()) + "." +
+               std::to_string(g_nTemporaryFileCounter.fetch_add(1)) + ".bak";
+    };
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = newName();
+        if (::link(m_sTarget.c_str(), candidate.c_str()) == 0) {
+            link = candidate;
+            return std::string();
+        }
+        const int error = errno;
+        if (error == ENOENT)
+            return std::string(); // no old file any more: nothing to keep
+        if (error == EEXIST)
+            continue;
+        if (error == EPERM || error == EXDEV || error == EMLINK || error == ENOTSUP || error == EOPNOTSUPP) {
+            const std::string copy = newName();
+            if (CopyFileBytes(m_sTarget, copy)) {
+                link = copy;
+                return std::string();
+            }
+        }
+        return "its backup copy cannot be made: " + std::string(std::strerror(error));
+    }
+    return "its backup copy cannot be made";
+}
 
 // Why the target or its folder may not be written; empty when they may. Notes the old file's
 // mode and owner.
@@ -157,18 +235,30 @@ bool CReplacingFile::Commit(bool bKeepBackup)
     if (!ok)
         return false;
 
-    std::string backup;
-    if (bKeepBackup && !MoveFileToBackup(m_sTarget, true, backup)) {
-        Fail("its backup copy cannot be made");
+    // The old file gets a second name first, which becomes its backup once the new file holds
+    // the name: the name is never missing.
+    std::string backupLink;
+    if (bKeepBackup) {
+        const std::string reason = MakeBackupLink(backupLink);
+        if (!reason.empty()) {
+            Fail(reason);
+            return false;
+        }
+    }
+    if (auto hook = g_pfnBeforeReplacingRename.load())
+        hook(m_sTarget);
+    if (std::rename(m_sTemporary.c_str(), m_sTarget.c_str()) != 0) {
+        Fail(std::strerror(errno));
+        if (!backupLink.empty())
+            std::remove(backupLink.c_str());
         return false;
     }
-    if (std::rename(m_sTemporary.c_str(), m_sTarget.c_str()) != 0) {
-        const int error = errno;
-        // The old file goes back under its name.
-        if (!backup.empty() && !GetFileAttributes(m_sTarget).m_bExists)
-            RenameNoReplace(backup, m_sTarget);
-        Fail(std::strerror(error));
-        return false;
+    // One step that replaces an older backup: saves at the same time leave one ".BAK".
+    // A rename onto a name of the same file does nothing and keeps both names: the second
+    // name goes in any case.
+    if (!backupLink.empty()) {
+        (void)std::rename(backupLink.c_str(), (m_sTarget + ".BAK").c_str());
+        (void)::unlink(backupLink.c_str());
     }
     m_bCommitted = true;
     // The new name itself reaches the disk.

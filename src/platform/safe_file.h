@@ -26,8 +26,8 @@ public:
     bool Write(const void* data, size_t size);
 
     // Flushes the content to the disk, closes the stream and renames the file onto the
-    // target. With bKeepBackup the old file is first moved aside as its ".BAK" backup, and put
-    // back when the rename fails.
+    // target. With bKeepBackup the old file becomes its ".BAK" backup (replacing an older
+    // one); the name holds the old or the new file at every moment.
     bool Commit(bool bKeepBackup = false);
 
     // Why the file could not be written, naming it; empty while nothing failed.
@@ -35,6 +35,7 @@ public:
 
 private:
     std::string CheckTarget();
+    std::string MakeBackupLink(std::string& link);
     void Fail(const std::string& reason);
 
     std::string m_sPath;   // as the caller named it
@@ -48,6 +49,10 @@ private:
     unsigned m_nOldGroup = 0;
     bool m_bCommitted = false;
 };
+
+// Called by every Commit just before the new file takes the target's name (the old file's
+// backup name is made by then); null for none. Lets a test look at the files at that moment.
+void SetBeforeReplacingRenameHook(void (*hook)(const std::string& target));
 
 // Writes the whole content through CReplacingFile. Empty result on success, else the reason
 // naming the file: "Error writing to file: " + path + " (" + reason + ")".

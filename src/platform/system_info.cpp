@@ -48,6 +48,16 @@ TMemoryStatus GetMemoryStatus()
     return status;
 }
 
+uint64_t GetTotalPhysicalMemory()
+{
+    static const uint64_t total = [] {
+        const long pageSize = ::sysconf(_SC_PAGESIZE);
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        return pageSize > 0 && pages > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) : uint64_t{0};
+    }();
+    return total;
+}
+
 unsigned CountLogicalProcessors()
 {
     const long count = ::sysconf(_SC_NPROCESSORS_ONLN);

@@ -9,6 +9,8 @@ struct TMemoryStatus {
 };
 
 TMemoryStatus GetMemoryStatus();
+// The physical memory alone, asked of the system once (it does not change while the program runs).
+uint64_t GetTotalPhysicalMemory();
 
 // The logical processors online; at least 1.
 unsigned CountLogicalProcessors();

@@ -60,6 +60,7 @@ TChessProblem::TChessProblem(const TChessProblem& source)
 TChessProblem::~TChessProblem()
 {
     m_pMoveMap.reset();
+    delete[] m_pNodeCount2Marks.load(std::memory_order_relaxed);
     DeleteStartChessboard();
     if (m_pLogFile)
         std::fclose(m_pLogFile);
@@ -144,6 +145,22 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_TemporaryRegister.m_pProblem = this;
     m_TemporaryRegister.m_bNoFiles = true;
     m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(m_pStartChessboard->m_shPliesAtRoot));
+}
+
+uint64_t* TChessProblem::CreateNodeCount2Marks()
+{
+    uint64_t* marks = new uint64_t[2 * MAX_NODE_COUNT2_MARKS]();
+    uint64_t* expected = nullptr;
+    if (m_pNodeCount2Marks.compare_exchange_strong(expected, marks, std::memory_order_acq_rel))
+        return marks;
+    delete[] marks;
+    return expected;
+}
+
+void TChessProblem::EnsureSolvedProblemsLoaded()
+{
+    if (m_pStartChessboard && !m_SolvedProblemsRegister.IsLoadedFor(*m_pStartChessboard))
+        m_SolvedProblemsRegister.LoadSolvedProblems(*m_pStartChessboard);
 }
 
 void TChessProblem::SetProblemType(uint8_t type)

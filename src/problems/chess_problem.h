@@ -279,9 +279,11 @@ public:
     CCriticalSection m_csAnalysedPositions{2000};
     // The best-defence analysis: m_nNodeCount2 when the White node with plies left 2k + 1 passed
     // its register probes (entry k), and when it began its current move. Written and read by
-    // the analysis's one thread, each entry read only after the node wrote it.
-    uint64_t m_nNodeCount2AtNodeEntry[300] = {};
-    uint64_t m_nNodeCount2AtMoveStart[300] = {};
+    // the analysis's one thread, each entry read only after the node wrote it; made by the
+    // first use, as a read collection holds many records that never run it.
+    uint64_t* NodeCount2AtNodeEntry() { return NodeCount2Marks(); }
+    uint64_t* NodeCount2AtMoveStart() { return NodeCount2Marks() + MAX_NODE_COUNT2_MARKS; }
+    static constexpr size_t MAX_NODE_COUNT2_MARKS = 300;
     // The relaxation keys (SH bits, parameters) already counted in m_nPassCount; guarded by
     // m_csProblem.
     std::set<std::pair<uint32_t, uint32_t>> m_setPassHeuristicsKeys;
@@ -331,6 +333,9 @@ public:
     uint64_t m_nRelaxationTicks[16] = {};
     uint64_t* m_pDialogMilliseconds = nullptr;
     TUniqueMoveVector<TMove> m_vLastSolutions;
+    // Why the last solve's result could not be stored in its solved-problem file; empty when
+    // it was, or when nothing was to be stored.
+    std::string m_sResultSaveError;
     TChessboard* m_pBoardAfterKeyMove = nullptr; // a position-stack board of the start board
     // Online tablebase queries started for the problem and not answered yet.
     std::atomic<int16_t> m_shPendingLiChessQueries{0};
@@ -421,7 +426,20 @@ public:
     bool RemoveMarkedDefenceMove(TMove move);
     void ClearDefenceMoves() { m_vDefenceMoves.clear(); }
 
+    // The solved-problem files of the start position are read on the first need (a solve, an
+    // analysis, a search for unsolved problems), not for every problem of a file read.
+    void EnsureSolvedProblemsLoaded();
+
 private:
+    uint64_t* NodeCount2Marks()
+    {
+        uint64_t* marks = m_pNodeCount2Marks.load(std::memory_order_acquire);
+        return marks ? marks : CreateNodeCount2Marks();
+    }
+    // Two threads meeting here first get the same array: the one that loses the race frees its own.
+    uint64_t* CreateNodeCount2Marks();
+    std::atomic<uint64_t*> m_pNodeCount2Marks{nullptr}; // owned
+
     void CopyFrom(const TChessProblem& source);
     void DeleteStartChessboard();
     static void DeleteChessboard(TChessboard* board, uint8_t boardFlags);

@@ -3,6 +3,7 @@
 #include "board/text_utils.h"
 #include "problems/chess_problem.h"
 
+#include <cstdint>
 #include <utility>
 
 TChessProblemCollection g_ProblemCollection;
@@ -12,6 +13,24 @@ TProblemMap::iterator g_itCurrentProblem;
 uint64_t GetFileLastWriteTime(const std::wstring& path)
 {
     return GetFileLastWriteTimeStamp(WideToNarrow(path));
+}
+
+int32_t FindFreeProblemNumber(const TProblemMap& problems)
+{
+    if (problems.empty())
+        return 1;
+    if (problems.rbegin()->first < INT32_MAX)
+        return problems.rbegin()->first + 1;
+    int32_t number = 1;
+    for (auto it = problems.lower_bound(1); it != problems.end() && it->first == number; ++it)
+        ++number;
+    return number;
+}
+
+std::string RepeatedProblemNumberNote(uint32_t number, int32_t newNumber)
+{
+    return "Problem " + std::to_string(number) + " is in the file more than once: the later one is read as problem " +
+           std::to_string(newNumber) + ".";
 }
 
 TChessProblemCollection::~TChessProblemCollection()
@@ -26,8 +45,10 @@ TChessProblemCollection::TChessProblemCollection(TChessProblemCollection&& sourc
       m_nLastWriteTime(source.m_nLastWriteTime),
       m_sDirectory(std::move(source.m_sDirectory)),
       m_sFileName(std::move(source.m_sFileName)),
-      m_hChangeNotification(std::exchange(source.m_hChangeNotification, INVALID_CHANGE_NOTIFICATION))
+      m_hChangeNotification(std::exchange(source.m_hChangeNotification, INVALID_CHANGE_NOTIFICATION)),
+      m_vReadNotes(std::move(source.m_vReadNotes))
 {
+    source.m_vReadNotes.clear();
     source.m_mapProblems.clear();
     source.m_sFilePath.clear();
     source.m_sDirectory.clear();
@@ -50,6 +71,8 @@ TChessProblemCollection& TChessProblemCollection::operator=(TChessProblemCollect
     source.m_sFileName.clear();
     m_nLastWriteTime = source.m_nLastWriteTime;
     m_hChangeNotification = std::exchange(source.m_hChangeNotification, INVALID_CHANGE_NOTIFICATION);
+    m_vReadNotes = std::move(source.m_vReadNotes);
+    source.m_vReadNotes.clear();
     return *this;
 }
 

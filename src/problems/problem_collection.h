@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class TChessProblem;
 
@@ -21,6 +22,9 @@ public:
     std::wstring m_sDirectory;     // without the trailing separator; "." for a bare name
     std::wstring m_sFileName;
     TChangeNotificationHandle m_hChangeNotification = INVALID_CHANGE_NOTIFICATION;
+    // What the reader changed to keep every problem of the file (a number met again given
+    // a new one), one line each, for the window and solve_file to show.
+    std::vector<std::string> m_vReadNotes;
 
     TChessProblemCollection() = default;
     // Closes the watch, then deletes every record.
@@ -44,6 +48,12 @@ public:
     // from the one noted; the new time is noted and the watch re-armed either way.
     bool PollFileChange();
 };
+
+// The number a problem met again is read under: one above the largest in the map (the
+// smallest free one when that would leave the number range).
+int32_t FindFreeProblemNumber(const TProblemMap& problems);
+// "Problem N is in the file more than once: the later one is read as problem M."
+std::string RepeatedProblemNumberNote(uint32_t number, int32_t newNumber);
 
 // The last-write time of a file (100-ns units since 1601); 0 when it cannot be opened.
 uint64_t GetFileLastWriteTime(const std::wstring& path);

@@ -543,7 +543,6 @@ void ReadProblemUnchecked(TChessProblem& problem, const char*& p, bool bUtf8, co
     ReadBody(problem, p, bUtf8);
 
     start.TryRecountAndValidate(true);
-    problem.m_SolvedProblemsRegister.LoadSolvedProblems(start);
 }
 
 class TCollectionLock {
@@ -633,6 +632,20 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
     TDefaultOptions defaults;
     // Where an error is reported: the start of what is being read, or where reading stopped.
     const char* errorAt = nullptr;
+    // A number met again: the problem waits here and gets a free number once the file's
+    // own numbers are all known, so that a save keeps both.
+    std::vector<std::unique_ptr<TChessProblem>> repeated;
+    const auto placeRepeated = [&] {
+        TCollectionLock lock;
+        for (std::unique_ptr<TChessProblem>& problem : repeated) {
+            const int32_t number = FindFreeProblemNumber(collection.m_mapProblems);
+            collection.m_vReadNotes.push_back(RepeatedProblemNumberNote(problem->m_nNumber, number));
+            std::printf("%s\n", collection.m_vReadNotes.back().c_str());
+            problem->m_nNumber = static_cast<uint32_t>(number);
+            collection.m_mapProblems[number] = problem.release();
+        }
+        repeated.clear();
+    };
     try {
         const char* p = ReadProblemFilePrelude(content, text, bUtf8, defaults, &errorAt);
         for (uint32_t ordinal = 1;; ++ordinal) {
@@ -640,16 +653,15 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
             errorAt = SkipBlanks(p);
             p = ReadProblem(*problem, p, bUtf8, defaults, ordinal, &errorAt);
             const int32_t number = static_cast<int32_t>(problem->m_nNumber);
-            TCollectionLock lock;
-            auto found = collection.m_mapProblems.find(number);
-            if (found != collection.m_mapProblems.end()) {
-                std::printf("WARINING: Problem id=%d redefinition - overwriting.\n", number);
-                delete found->second;
-                collection.m_mapProblems.erase(found);
-            }
             RenameMainVariantForLanguage(problem->m_mapVariants, g_ProgramOptions.LanguageId);
-            collection.m_mapProblems[number] = problem.release();
-            lock.Release();
+            TCollectionLock lock;
+            if (collection.m_mapProblems.count(number)) {
+                lock.Release();
+                repeated.push_back(std::move(problem));
+            } else {
+                collection.m_mapProblems[number] = problem.release();
+                lock.Release();
+            }
             std::printf("Problem %d read from file.\n", number);
 
             const char* look = p;
@@ -657,7 +669,13 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
             if (NextToken(look, false, false).empty())
                 break;
         }
+        placeRepeated();
     } catch (...) {
+        // The problems read before the error stay, those met again among them as well.
+        try {
+            placeRepeated();
+        } catch (...) {
+        }
         if (errorLine && errorAt)
             *errorLine = LineAt(text, errorAt);
         throw;
@@ -797,6 +815,10 @@ void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collecti
     } catch (const std::wstring& message) {
         throw message + NarrowToWide(where());
     } catch (const std::bad_alloc&) {
+        // What was read goes: the message itself needs memory, and no part of the file is kept
+        // as if it were the whole.
+        collection.Clear();
+        collection.m_vReadNotes.clear();
         throw "Cannot allocate memory\nwhen loading file " + name;
     } catch (const std::exception& e) {
         throw e.what() + where();

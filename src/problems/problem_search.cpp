@@ -182,6 +182,20 @@ bool MatchesText(const TChessProblem& problem, const TProblemSearchCriteria& c, 
     return ToUpperAsciiWide(problem.m_sDescription).find(t.m_sUpperText) != std::wstring::npos;
 }
 
+// A problem whose solved-problem files were not read yet is asked through a register of its
+// own: the search changes nothing of the record.
+bool IsStoredAsSolved(const TChessProblem& problem)
+{
+    const auto solved = [](const TChessboardRegister<bool>& stored) {
+        return stored.HasStoredResult(-1) || stored.HasStoredSolutions(-1);
+    };
+    if (problem.m_SolvedProblemsRegister.IsLoadedFor(*problem.m_pStartChessboard))
+        return solved(problem.m_SolvedProblemsRegister);
+    TChessboardRegister<bool> stored;
+    stored.LoadSolvedProblems(*problem.m_pStartChessboard);
+    return solved(stored);
+}
+
 } // namespace
 
 bool MatchesSearchCriteria(const TChessProblem& problem, const TProblemSearchCriteria& c, const TPreparedSearchText& t,
@@ -204,8 +218,7 @@ bool MatchesSearchCriteria(const TChessProblem& problem, const TProblemSearchCri
         return false;
     if (c.m_bBlackKingOnTheEdge && (start.m_shState & STATE_EDGE_DISTANCE) != 0)
         return false;
-    if (c.m_bOnlyUnsolved &&
-        (problem.m_SolvedProblemsRegister.HasStoredResult(-1) || problem.m_SolvedProblemsRegister.HasStoredSolutions(-1)))
+    if (c.m_bOnlyUnsolved && IsStoredAsSolved(problem))
         return false;
     if (AreCountRangesDefault(c))
         return true;

@@ -280,7 +280,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 3. The node counter and the last ply.
     if constexpr (bProof)
-        pr.m_nNodeCount2AtNodeEntry[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+        pr.NodeCount2AtNodeEntry()[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
     if (p <= 3 && c.m_cUncountedNesting == 0) {
         AddNodeToCount(c, pr);
         if constexpr (bProof)
@@ -478,7 +478,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if constexpr (bProof) {
                 // The moves tried in vain before the mating one are not part of the proof.
                 const uint64_t now = pr.m_nNodeCount2.load(std::memory_order_relaxed);
-                pr.m_nNodeCount2.exchange(pr.m_nNodeCount2AtNodeEntry[p / 2] + (now - pr.m_nNodeCount2AtMoveStart[p / 2]));
+                pr.m_nNodeCount2.exchange(pr.NodeCount2AtNodeEntry()[p / 2] + (now - pr.NodeCount2AtMoveStart()[p / 2]));
             }
             if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
                 c.m_ZugzwangTriangleMateMove = move;
@@ -546,7 +546,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         for (int i = 0; i < count; ++i) {
             if constexpr (bProof)
-                pr.m_nNodeCount2AtMoveStart[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+                pr.NodeCount2AtMoveStart()[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
             // A scheduled node keeps its list in place: the level's candidates are its indices.
             const int poll = PollEngineState(node, list, count, i, true, !level);
             if (poll != POLL_GO_ON)

@@ -208,6 +208,7 @@ void BlackToMoveThreadProc()
     if (!board || !board->m_pProblem)
         return;
     TChessProblem& p = *board->m_pProblem;
+    p.EnsureSolvedProblemsLoaded();
     const uint32_t number = p.GetNumber();
     const bool bQuick = g_bBlackDefenceQuick.load();
     p.m_nNodeCount.store(0);

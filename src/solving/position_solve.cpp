@@ -502,6 +502,7 @@ void SolveFromPositionThreadProc()
     if (!board || !board->m_pProblem)
         return;
     TChessProblem& p = *board->m_pProblem;
+    p.EnsureSolvedProblemsLoaded();
     const uint32_t number = p.GetNumber();
     TAnalysisContext& context = board->EnsureAnalysisContext();
     ResetAnalysisContextForPass(context, true);

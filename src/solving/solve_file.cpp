@@ -6,6 +6,7 @@
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
+#include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/problem_lexer.h"
 #include "search/engine_control.h"
@@ -16,6 +17,7 @@
 #include <cctype>
 #include <cstring>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -80,6 +82,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                     : 0;
         problem.m_cSolutionMode = 0;
         problem.m_nFindMateRootFFMCalls.store(0, std::memory_order_relaxed);
+        problem.m_sResultSaveError.clear();
         std::atomic<bool> bTimeLimitHit{false};
         const TUniqueMoveVector<TMove> keys = SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr,
                                                            nullptr, 0, false, nullptr, &bTimeLimitHit);
@@ -98,6 +101,7 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
         outcome.m_Verdict = TSolveVerdict::Error;
         outcome.m_sError = ErrorText(std::current_exception());
     }
+    outcome.m_sSaveError = problem.m_sResultSaveError;
     outcome.m_nNodes = problem.m_nNodeCount.load(std::memory_order_relaxed);
     outcome.m_nFindMateRootFFMCalls = problem.m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
     return outcome;
@@ -123,7 +127,8 @@ std::string FormatSolveLine(uint32_t number, const std::string& stipulation, con
            std::to_string(outcome.m_nMilliseconds) + '\t' + std::to_string(outcome.m_nNodes);
 }
 
-int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out)
+int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out,
+                  std::ostream& notes)
 {
     int errors = 0;
     for (TReadProblem& entry : problems) {
@@ -163,6 +168,9 @@ int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& 
         if (options.m_bFFMCount)
             out << '\t' << outcome.m_nFindMateRootFFMCalls;
         out << '\n' << std::flush;
+        if (!outcome.m_sSaveError.empty())
+            notes << "solve_file: the result of problem " << number << " was not stored: " << outcome.m_sSaveError << '\n'
+                   << std::flush;
     }
     return errors;
 }
@@ -206,6 +214,40 @@ uint32_t NumberOfParseError(const std::string& text)
     return number;
 }
 
+// Problem after problem, as the reader does; a problem that cannot be read is an error of its
+// own and the next one is read after its closing bracket. A failed allocation ends the reading.
+void ReadProblemsAfterPrelude(const char* p, bool bUtf8, const TDefaultOptions& defaults, std::vector<TReadProblem>& out)
+{
+    for (uint32_t ordinal = 1;; ++ordinal) {
+        const char* look = p;
+        bool bEnd = false;
+        try {
+            bEnd = NextToken(look, false, false).empty();
+        } catch (...) {
+            // A lexical error: ReadProblem meets it again and reports it as the problem's.
+        }
+        if (bEnd)
+            break;
+        TReadProblem entry;
+        entry.m_pProblem = std::make_unique<TChessProblem>();
+        const char* start = p;
+        try {
+            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults, ordinal);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            entry.m_sError = ErrorText(std::current_exception());
+            entry.m_nNumber = NumberOfParseError(entry.m_sError);
+            entry.m_pProblem.reset();
+            // The problem's body ends at the first "}" after its "{".
+            const char* open = std::strchr(start, '{');
+            const char* close = open ? std::strchr(open, '}') : nullptr;
+            p = close ? close + 1 : start + std::strlen(start);
+        }
+        out.push_back(std::move(entry));
+    }
+}
+
 } // namespace
 
 bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error)
@@ -227,33 +269,31 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
         error = ErrorText(std::current_exception()) + "\nwhen loading file " + path;
         return false;
     }
-    // Problem after problem, as the reader does; a problem that cannot be read is an error of
-    // its own and the next one is read after its closing bracket.
-    for (uint32_t ordinal = 1;; ++ordinal) {
-        const char* look = p;
-        bool bEnd = false;
-        try {
-            bEnd = NextToken(look, false, false).empty();
-        } catch (...) {
-            // A lexical error: ReadProblem meets it again and reports it as the problem's.
-        }
-        if (bEnd)
-            break;
-        TReadProblem entry;
-        entry.m_pProblem = std::make_unique<TChessProblem>();
-        const char* start = p;
-        try {
-            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults, ordinal);
-        } catch (...) {
-            entry.m_sError = ErrorText(std::current_exception());
-            entry.m_nNumber = NumberOfParseError(entry.m_sError);
+    try {
+        ReadProblemsAfterPrelude(p, bUtf8, defaults, out);
+        // A number met again is an error of the later problem, named by the number the window
+        // reads it under, so that each line names one problem.
+        TProblemMap numbers;
+        for (const TReadProblem& entry : out)
+            if (entry.m_pProblem)
+                numbers.emplace(static_cast<int32_t>(entry.m_pProblem->m_nNumber), nullptr);
+        std::set<uint32_t> seen;
+        for (TReadProblem& entry : out) {
+            if (!entry.m_pProblem || seen.insert(entry.m_pProblem->m_nNumber).second)
+                continue;
+            const int32_t number = FindFreeProblemNumber(numbers);
+            numbers.emplace(number, nullptr);
+            entry.m_sError = RepeatedProblemNumberNote(entry.m_pProblem->m_nNumber, number);
+            entry.m_nNumber = static_cast<uint32_t>(number);
             entry.m_pProblem.reset();
-            // The problem's body ends at the first "}" after its "{".
-            const char* open = std::strchr(start, '{');
-            const char* close = open ? std::strchr(open, '}') : nullptr;
-            p = close ? close + 1 : start + std::strlen(start);
         }
-        out.push_back(std::move(entry));
+    } catch (const std::bad_alloc&) {
+        // The problems read so far go, so that the message can be made and nothing half-read
+        // is solved as if it were the file.
+        out.clear();
+        out.shrink_to_fit();
+        error = "Cannot allocate memory\nwhen loading file " + path;
+        return false;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "solving/solve_problem.h"
 
 #include <cstdint>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -26,6 +27,7 @@ struct TSolveOutcome {
     uint64_t m_nMilliseconds = 0;
     uint64_t m_nNodes = 0;
     uint64_t m_nFindMateRootFFMCalls = 0; // root moves a FindForcedMate root loop decided
+    std::string m_sSaveError;             // why the result was not stored; empty when it was
 };
 
 struct TSolveRequest {
@@ -62,6 +64,8 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
 std::vector<uint32_t> FindMissingNumbers(const std::vector<TReadProblem>& problems, const std::set<uint32_t>& numbers);
 
 std::string FormatSolveLine(uint32_t number, const std::string& stipulation, const TSolveOutcome& outcome);
-// Solves the selected problems in file order and writes one line each; returns the number of
-// problems that ended with an error.
-int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out);
+// Solves the selected problems in file order and writes one line each; a result that could not
+// be stored is a line of its own in notes. Returns the number of problems that ended with an
+// error.
+int SolveProblems(std::vector<TReadProblem>& problems, const TSolveFileOptions& options, std::ostream& out,
+                  std::ostream& notes = std::cerr);

@@ -508,6 +508,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     // Storing: a run stopped before its end is stored only when a multithreaded
     // first-solution run has its key.
     const bool bStopped = IsStoppedForAllThreads(p);
+    p.m_sResultSaveError.clear();
     if (!bAnsweredFromFile &&
         (!bStopped || (p.m_cThreads > 1 && !keys.empty() && (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION))) &&
         root->m_shPliesAtRoot >= 13) {
@@ -515,9 +516,10 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
         stored.LoadSolvedProblems(*root);
         const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
         if (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION)
-            stored.SaveSingleSolutionResult(keys.empty() ? nullptr : &keys[0], plies, static_cast<uint32_t>(elapsed));
+            p.m_sResultSaveError =
+                stored.SaveSingleSolutionResult(keys.empty() ? nullptr : &keys[0], plies, static_cast<uint32_t>(elapsed));
         else
-            stored.SaveAllSolutionsResult(std::vector<TMove>(keys.begin(), keys.end()), plies, static_cast<uint32_t>(elapsed));
+            p.m_sResultSaveError = stored.SaveAllSolutionsResult(std::vector<TMove>(keys.begin(), keys.end()), plies, static_cast<uint32_t>(elapsed));
     }
 
     // The first key move played on the position stack.

@@ -366,12 +366,12 @@ bool TChessboardRegister<TValue>::HasStoredSolutions(int16_t plies) const
 }
 
 template <class TValue>
-void TChessboardRegister<TValue>::SaveSingleSolutionResult(const TMove* keyMove, int16_t plies, uint32_t milliseconds)
+std::string TChessboardRegister<TValue>::SaveSingleSolutionResult(const TMove* keyMove, int16_t plies, uint32_t milliseconds)
 {
     // Only a stored key move counts as the same result; a stored "no solution" keeps old bytes.
     if (keyMove && m_Header.m_bResultStored && m_Header.m_nKeyMoveStored && keyMove->m_cFrom == m_Header.m_cKeyMove[0] &&
         keyMove->m_cTo == m_Header.m_cKeyMove[1] && (keyMove->m_cPromotion & 0x1F) == (m_Header.m_cKeyMove[2] & 0x1F))
-        return;
+        return std::string();
     m_Header.m_shPlies = plies;
     m_Header.m_bResultStored = 1;
     LocalDateAndTime(m_Header.m_nResultDate, m_Header.m_nResultTime);
@@ -383,11 +383,11 @@ void TChessboardRegister<TValue>::SaveSingleSolutionResult(const TMove* keyMove,
         m_Header.m_cKeyMove[1] = keyMove->m_cTo;
         m_Header.m_cKeyMove[2] = keyMove->m_cPromotion & 0x1F;
     }
-    WriteResultFile();
+    return WriteResultFile();
 }
 
 template <class TValue>
-void TChessboardRegister<TValue>::SaveAllSolutionsResult(const std::vector<TMove>& keyMoves, int16_t plies,
+std::string TChessboardRegister<TValue>::SaveAllSolutionsResult(const std::vector<TMove>& keyMoves, int16_t plies,
                                                          uint32_t milliseconds)
 {
     m_Header.m_shPlies = plies;
@@ -399,14 +399,14 @@ void TChessboardRegister<TValue>::SaveAllSolutionsResult(const std::vector<TMove
     for (const TMove& move : keyMoves)
         m_vSolutionMoves.push_back(MoveWord(move));
     m_Header.m_nSolutionsVersion = VERSION_NUMBER;
-    WriteResultFile();
+    return WriteResultFile();
 }
 
 template <class TValue>
-bool TChessboardRegister<TValue>::WriteResultFile()
+std::string TChessboardRegister<TValue>::WriteResultFile()
 {
     if (m_bNoFiles || m_sResultFile.empty())
-        return false;
+        return std::string();
     std::string content = EncodeHeader(m_Header);
     if (m_Header.m_bSolutionsStored)
         for (uint32_t word : m_vSolutionMoves)
@@ -418,7 +418,7 @@ bool TChessboardRegister<TValue>::WriteResultFile()
     if (!folder.empty())
         std::filesystem::create_directories(folder, ignored);
     // A failed write leaves the old result file; the result itself stays in memory.
-    return WriteFileReplacing(m_sResultFile, content, true).empty();
+    return WriteFileReplacing(m_sResultFile, content, true);
 }
 
 template void TChessboardRegister<bool>::LoadSolvedProblems(const TChessboard& rootBoard);
@@ -434,6 +434,6 @@ template void TChessboardRegister<bool>::InsertEntry(uint16_t, const TChessboard
 template bool TChessboardRegister<bool>::SaveSolvedProblems();
 template bool TChessboardRegister<bool>::HasStoredResult(int16_t) const;
 template bool TChessboardRegister<bool>::HasStoredSolutions(int16_t) const;
-template void TChessboardRegister<bool>::SaveSingleSolutionResult(const TMove*, int16_t, uint32_t);
-template void TChessboardRegister<bool>::SaveAllSolutionsResult(const std::vector<TMove>&, int16_t, uint32_t);
-template bool TChessboardRegister<bool>::WriteResultFile();
+template std::string TChessboardRegister<bool>::SaveSingleSolutionResult(const TMove*, int16_t, uint32_t);
+template std::string TChessboardRegister<bool>::SaveAllSolutionsResult(const std::vector<TMove>&, int16_t, uint32_t);
+template std::string TChessboardRegister<bool>::WriteResultFile();

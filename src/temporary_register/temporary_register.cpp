@@ -46,7 +46,8 @@ template <class TValue>
 void TChessboardRegister<TValue>::SetMemoryLimit()
 {
     const uint64_t nShare = static_cast<uint64_t>(g_ProgramOptions.TempRegisterLimitMB) * 0x100000;
-    const uint64_t nLimit = std::min(GetMemoryStatus().m_nTotalPhysical, nShare);
+    // Every problem record has registers: the system is not asked for each.
+    const uint64_t nLimit = std::min(GetTotalPhysicalMemory(), nShare);
     const uint64_t nUsable = static_cast<uint64_t>(static_cast<double>(nLimit) * 0.73);
     m_nMemoryLimit.store(nLimit, std::memory_order_relaxed);
     m_nUsableMemory.store(nUsable, std::memory_order_relaxed);

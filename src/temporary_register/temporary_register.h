@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -121,6 +122,11 @@ public:
     // Loads the solved-problem files of the root board's position, unless its fields are the
     // ones loaded last.
     void LoadSolvedProblems(const TChessboard& rootBoard);
+    // LoadSolvedProblems ran for this position.
+    bool IsLoadedFor(const TChessboard& rootBoard) const
+    {
+        return !m_sResultFile.empty() && std::memcmp(m_RootFields, rootBoard.m_cFields, sizeof(m_RootFields)) == 0;
+    }
 
     // Mate-task entries (White to move, odd plies): whether White mates within the plies.
     // An entry already known changes nothing; one that contradicts what is known throws the
@@ -148,14 +154,16 @@ public:
     bool HasStoredResult(int16_t plies) const;
     bool HasStoredSolutions(int16_t plies) const;
     // Stores a first-solution result (key move or null for "no solution") and writes the file;
-    // a key move equal to the stored one leaves everything as it is.
-    void SaveSingleSolutionResult(const TMove* keyMove, int16_t plies, uint32_t milliseconds);
+    // a key move equal to the stored one leaves everything as it is. Returns what
+    // WriteResultFile returns (empty when nothing was to be written).
+    std::string SaveSingleSolutionResult(const TMove* keyMove, int16_t plies, uint32_t milliseconds);
     // Stores an all-solutions result and writes the file; the first-solution part stays.
-    void SaveAllSolutionsResult(const std::vector<TMove>& keyMoves, int16_t plies, uint32_t milliseconds);
+    std::string SaveAllSolutionsResult(const std::vector<TMove>& keyMoves, int16_t plies, uint32_t milliseconds);
     // Writes the header and the key moves to the result file: the new file is written beside
-    // the old one, the old one becomes its ".BAK" by a rename, then the new one takes its name.
-    // False when the register uses no files or anything failed (the old file then stays).
-    bool WriteResultFile();
+    // the old one and takes its name, the old one kept as its ".BAK". Empty when written or
+    // when the register uses no files; else why it failed, naming the file (the old file then
+    // stays).
+    std::string WriteResultFile();
 
 protected:
     // The aggregated register that logs and cleans up for this one; null when none.

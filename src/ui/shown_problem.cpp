@@ -425,6 +425,15 @@ bool AskToStopAllSolvingAndWait()
     return true;
 }
 
+// What the reader changed to keep every problem, a line each; empty for nothing.
+static std::wstring ReadNotesText(const TChessProblemCollection& collection)
+{
+    std::wstring text;
+    for (const std::string& note : collection.m_vReadNotes)
+        text += (text.empty() ? L"" : L"\n") + NarrowToWide(note);
+    return text;
+}
+
 bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool bNewFile)
 {
     // Every solve and a regression test end first: the problems they read are freed here.
@@ -461,10 +470,13 @@ bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool 
         // No solve may go on with a problem that the new file frees.
         StopAllSolvingAndWait();
     }
+    const std::wstring notes = ReadNotesText(collection);
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
     if (!error.empty())
-        ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+    else if (!notes.empty())
+        ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
     const size_t count = g_ProblemCollection.m_mapProblems.size();
     SetLocalizedStatusText([bSecondInstanceLine, count] {
@@ -505,8 +517,11 @@ void ReloadProblemFile()
         ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
         return;
     }
+    const std::wstring notes = ReadNotesText(collection);
     InstallCollection(std::move(collection), path);
     g_bPositionAccepted = true;
+    if (!notes.empty())
+        ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const size_t count = g_ProblemCollection.m_mapProblems.size();
     SetLocalizedStatusText([count] {
         std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +

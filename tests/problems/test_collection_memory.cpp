@@ -28,7 +28,7 @@ size_t AllocatedBytes()
 
 } // namespace
 
-TEST(CollectionMemory, TwentyThousandProblemsStayUnder200MB)
+TEST(CollectionMemory, TwentyThousandProblemsStayUnder100MB)
 {
     TempFolder folder;
     const std::string path = folder / "many.cp";
@@ -43,5 +43,5 @@ TEST(CollectionMemory, TwentyThousandProblemsStayUnder200MB)
     ReadProblemFile(Wide(path), collection, false);
     ASSERT_EQ(collection.m_mapProblems.size(), 20000u);
     const size_t held = AllocatedBytes() - before;
-    EXPECT_LT(held, size_t{200} << 20) << held / 20000 << " bytes per problem";
+    EXPECT_LT(held, size_t{100} << 20) << held / 20000 << " bytes per problem";
 }

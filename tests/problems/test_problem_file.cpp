@@ -233,12 +233,15 @@ TEST(ProblemFileReader, DefaultsRedefinitionAndLineEnds)
     TRead read(text);
     const std::string printed = testing::internal::GetCapturedStdout();
     ASSERT_EQ(read.error, "");
-    EXPECT_NE(printed.find("WARINING: Problem id=5 redefinition - overwriting.\n"), std::string::npos);
+    EXPECT_NE(printed.find("Problem 5 is in the file more than once: the later one is read as problem 8.\n"),
+              std::string::npos);
     EXPECT_NE(printed.find("Problem 7 read from file.\n"), std::string::npos);
-    EXPECT_EQ(read.collection.m_mapProblems.size(), 3u);
-    EXPECT_EQ(read[5].m_shPlies, 7) << "the later problem 5 replaced the first";
-    EXPECT_EQ(read[5].m_pStartChessboard->m_cFields[12], WHITE_KING);
-    EXPECT_FALSE(read[5].m_shOptions & OPTION_ALLSOLUTIONS);
+    EXPECT_EQ(read.collection.m_mapProblems.size(), 4u);
+    EXPECT_EQ(read[5].m_shPlies, 5) << "the first problem 5 keeps its number";
+    EXPECT_TRUE(read[5].m_shOptions & OPTION_ALLSOLUTIONS);
+    EXPECT_EQ(read[8].m_shPlies, 7);
+    EXPECT_EQ(read[8].m_pStartChessboard->m_cFields[12], WHITE_KING);
+    EXPECT_FALSE(read[8].m_shOptions & OPTION_ALLSOLUTIONS);
     EXPECT_TRUE(read[6].m_shOptions & OPTION_ALLSOLUTIONS);
     EXPECT_FALSE(read[7].m_shOptions & OPTION_ALLSOLUTIONS);
 

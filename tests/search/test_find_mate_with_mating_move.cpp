@@ -98,13 +98,13 @@ TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
             SetUpFen(line.m_sFen, plies);
             problem.m_TemporaryRegister.Clear(1, true);
             problem.m_bBlackDefenceRunning = variant == 2;
-            problem.m_nNodeCount2AtNodeEntry[plies / 2] = 77;
+            problem.NodeCount2AtNodeEntry()[plies / 2] = 77;
             context.m_MatingMove = TMove{1, 2, 0, 0};
             const int8_t result =
                 variant == 1 ? FindMateWithMatingMoveVariant<1>(&root, 1) : FindMateWithMatingMoveVariant<2>(&root, 1);
             problem.m_bBlackDefenceRunning = 0;
             ASSERT_EQ(result, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " variant " << variant;
-            EXPECT_TRUE(variant != 1 || problem.m_nNodeCount2AtNodeEntry[plies / 2] == 77u);
+            EXPECT_TRUE(variant != 1 || problem.NodeCount2AtNodeEntry()[plies / 2] == 77u);
             if (!line.m_bMate)
                 continue;
             ++mates;

@@ -158,7 +158,7 @@ TEST_F(ResultFile, ARegisterWithoutFilesWritesNothing)
     reg.LoadSolvedProblems(*problem->m_pStartChessboard);
     const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
     reg.SaveSingleSolutionResult(&key, 13, 1);
-    EXPECT_FALSE(reg.WriteResultFile());
+    EXPECT_EQ(reg.WriteResultFile(), "");
     EXPECT_FALSE(std::filesystem::exists(m_Dir.File("velmora/SolvedProblemsDB")));
 }
 
