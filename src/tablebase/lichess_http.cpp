@@ -408,8 +408,11 @@ TLiChessAnswer& ParseLiChessAnswer(TLiChessAnswer& out, const std::string& text)
         const char* moveDtm = ValueBehind(text, uci, "\"dtm\"", next);
         if (!moveDtm)
             return fail();
-        if (!ReadDtm(moveDtm, move.m_shDtm))
+        // The move record is packed: its distance is read into an aligned value first.
+        int16_t dtm = 0;
+        if (!ReadDtm(moveDtm, dtm))
             return noAnswer();
+        move.m_shDtm = dtm;
         move.m_cDtz = LICHESS_NO_DTZ;
         if (const char* dtz = ValueBehind(text, uci, "\"dtz\"", next))
             if (!ReadDtz(dtz, move.m_cDtz))
