@@ -1152,7 +1152,6 @@ public:
     // four flights before and after the reply and White has no mate in one or two.
     bool IsMateDoubtfulByKingSurrounding();
 
-    // -- Stand-ins (standins.cpp) --
     // -- Next ring and unattacked king path (next_ring_and_king_path.cpp) --
     // The neighbours of `field` (the step's direction and, by the queen rule, its opposite left
     // out; the rook rule takes the orthogonal ones) that hold no black figure and that White,
@@ -2861,10 +2860,6 @@ public:
     // Black (after a White pass when White is to move) starts a two-move route to the field
     // that the make-move probes call a refutation or after which White has no mate in one.
     bool CanBlackHeadForFieldSafely(uint8_t field);
-
-    // -- Stand-ins (standins.cpp) --
-    // Board services not built yet (analysis1_standins.cpp).
-    bool CanWhitePawnPromoteWithSafeCheck(int pawnFile, int pawnRank, int targetFile, int targetRank);
 
     // -- White's answers to a check (check_parries.cpp) --
     // White in check: an answer other than a king step into an attacked field exists.
