@@ -128,12 +128,9 @@ int8_t FindMateDefenceVariant(TChessboard* board)
         int filtered;
         if constexpr (bVariant1)
             filtered = FilterDefences<true, bLogMoves, true, false>(board, count, list);
-        else if constexpr (bLogMoves)
-            // The logging basic filter of the level searches is not built; the VerifyHeuristics
-            // copy decides alike while no heuristic is active.
-            filtered = FilterDefencesBasic<true, true>(board, count, list);
         else
-            filtered = FilterDefencesBasic<false, false>(board, count, list);
+            // The same filter with the log on or off: logging never changes which defences run.
+            filtered = FilterDefencesBasic<true, bLogMoves>(board, count, list);
         if (filtered < 0) {
             // 9. The filter's verdict on the node.
             statistics.Clear();

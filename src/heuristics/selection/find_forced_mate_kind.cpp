@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 using probes::ForEachBoxField;
 using probes::IsBlackCode;
@@ -79,21 +80,34 @@ uint8_t WhiteQueenField(const TChessboard& b)
     return NO_FIELD;
 }
 
-// The position with colours swapped and ranks mirrored, White (the former Black) to move, on
-// a stack slot; null when it is not a valid position.
-TChessboard* MirroredCopy(const TChessboard& b)
+// Asks a question of the position with colours swapped and ranks mirrored (the former Black
+// to move as White) with the given plies left; false when it is not a valid position. The
+// mirror is a board of its own, off the position stack and without a line behind it. Its moves
+// use the slots below its plies left: with one ply more than this board it reaches this
+// board's own slot, which is put back afterwards.
+template <class TQuestion>
+bool AskMirrored(TChessboard& b, uint16_t plies, TQuestion&& question)
 {
-    if (!b.m_pAnalysisContext || b.m_shPliesLeft < 3 || b.m_shPliesLeft >= POSITION_STACK_SLOTS)
-        return nullptr;
-    TChessboard* copy = b.CopyToNextSlot();
-    copy->SwapColoursAndMirrorRanks();
-    if (!copy->TryRecountAndValidate(true))
-        return nullptr;
-    // Below this board's own slot, so that the copy's moves never land on itself.
-    copy->m_shPliesLeft = static_cast<uint16_t>(b.m_shPliesLeft - 2 + ((b.m_shPliesLeft - 2) % 2 == 0 ? 1 : 0));
-    if (copy->m_shPliesLeft >= b.m_shPliesLeft)
-        return nullptr;
-    return copy;
+    if (!b.m_pAnalysisContext || plies == 0 || plies >= POSITION_STACK_SLOTS)
+        return false;
+    // Plain copies: they share this board's context (a copy construction would clone it).
+    auto mirror = std::make_unique<TChessboard>();
+    *mirror = b;
+    mirror->m_pPrevious = nullptr;
+    mirror->SwapColoursAndMirrorRanks();
+    if (!mirror->TryRecountAndValidate(true))
+        return false;
+    mirror->m_shPliesLeft = plies;
+    std::unique_ptr<TChessboard> saved;
+    TChessboard* const above = plies > b.m_shPliesLeft ? &b.m_pAnalysisContext->m_pBoards[plies] : nullptr;
+    if (above) {
+        saved = std::make_unique<TChessboard>();
+        *saved = *above;
+    }
+    const bool bAnswer = question(*mirror);
+    if (above)
+        *above = *saved;
+    return bAnswer;
 }
 
 } // namespace
@@ -231,16 +245,19 @@ uint16_t TChessboard::EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t
             Unblockable(*this, 3) >= 2) {
             if (m_cWhiteKingCheck >= 0) {
                 bFallback = true;
-            } else if (TChessboard* mirrored = MirroredCopy(*this)) {
-                TMove checks[MAX_MOVES + 32];
-                uint8_t c = mirrored->GenerateWhiteCheckingMoves(checks);
-                c = mirrored->RemoveIllegalWhiteMoves(checks, c);
-                bFallback = c >= 2;
+            } else {
+                bFallback = AskMirrored(*this, m_shPliesLeft, [](TChessboard& mirrored) {
+                    TMove checks[MAX_MOVES + 32];
+                    uint8_t c = mirrored.GenerateWhiteCheckingMoves(checks);
+                    c = mirrored.RemoveIllegalWhiteMoves(checks, c);
+                    return c >= 2;
+                });
             }
         }
+        // White to move in the mirror: an odd number of plies left.
         if (!bFallback && m_cWhiteKingCheck < 0)
-            if (TChessboard* mirrored = MirroredCopy(*this))
-                bFallback = mirrored->HasWhiteMateByChecks();
+            bFallback = AskMirrored(*this, static_cast<uint16_t>(m_shPliesLeft + (m_shPliesLeft % 2 == 0 ? 1 : 0)),
+                                    [](TChessboard& mirrored) { return mirrored.HasWhiteMateByChecks(); });
     }
 
     if (!bFallback) {
