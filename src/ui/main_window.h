@@ -31,6 +31,9 @@ public:
     TMainWindow();
     ~TMainWindow() override;
 
+    // The menu bar, put in when the start-up has read the problem file (the Help menu's extra
+    // item depends on the keys held at that moment).
+    void InstallMenus();
     // Carries out a command of the menus, the accelerators or the popups.
     void ExecuteCommand(int id);
     // The per-problem one-second clock timers.

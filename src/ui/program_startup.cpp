@@ -44,6 +44,8 @@ void FinishStartup(TStartupRead& read)
     if (!window || IsProgramClosing())
         return;
     InstallProblemFile(read.m_sPath, std::move(read.m_Collection), read.m_sError);
+    if (auto* main = dynamic_cast<TMainWindow*>(window))
+        main->InstallMenus();
     g_bStartupDone = true;
     window->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
     if (!g_bProgressAreaEnlarged)

@@ -65,12 +65,14 @@ TEST(WindowStartupThread, TheFileIsReadBesideTheSmallInitializationWindow)
     EXPECT_FALSE(g_bStartupDone.load());
     EXPECT_NE(g_ProblemCollection.m_sFilePath, NarrowToWide(path));
     EXPECT_LT(window->GetClientSize().GetHeight(), 200);
+    EXPECT_EQ(window->GetMenuBar(), nullptr);
     EXPECT_TRUE(ShowsTextAtTopLeft());
 
     writeFile();
     ASSERT_TRUE(PumpUntil([] { return g_bStartupDone.load(); }, 5000));
     PumpFor(300);
     EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), 2u);
+    EXPECT_NE(window->GetMenuBar(), nullptr);
     EXPECT_EQ(window->GetClientSize().GetWidth(), MAIN_WINDOW_WIDTH);
     EXPECT_GE(window->GetClientSize().GetHeight(), MAIN_CLIENT_HEIGHT);
     CloseWindow();
