@@ -57,7 +57,8 @@ void CloseChangeNotification(TChangeNotificationHandle handle)
 
 uint64_t GetFileLastWriteTimeStamp(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a pipe named as the file must not hold the window until a writer comes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return 0;
     struct stat info;

@@ -120,6 +120,7 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_nProgressTotal = RelaxedLoad(source.m_nProgressTotal);
     m_nPassCount.store(source.m_nPassCount.load());
     m_fProgressPercent.store(source.m_fProgressPercent.load());
+    m_bProgressWaitsForLastDepth.store(source.m_bProgressWaitsForLastDepth.load());
     m_cSchedulerLock.store(0);
     m_nSchedulerStateAndThread.store(source.m_nSchedulerStateAndThread.load());
     m_nNextSchedulerStateAndThread.store(source.m_nNextSchedulerStateAndThread.load());
@@ -194,7 +195,8 @@ std::wstring TChessProblem::GetStipulationText() const
 
 void TChessProblem::AdvanceProgress()
 {
-    if (m_bBlackDefenceRunning || (m_bSolvingFromPosition && m_bFreezeProgress))
+    if (m_bBlackDefenceRunning ||
+        (m_bSolvingFromPosition && (m_bFreezeProgress || m_bProgressWaitsForLastDepth.load(std::memory_order_relaxed))))
         return;
     const int64_t done = m_nProgressDone.fetch_add(1) + 1;
     // The root moves times the passes counted so far: a relaxation that adds a pass during the

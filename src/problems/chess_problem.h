@@ -26,6 +26,8 @@
 constexpr uint8_t PROBLEM_MATE = 1;
 constexpr uint8_t PROBLEM_SELFMATE = 2;
 constexpr uint8_t PROBLEM_NO_STIPULATION = 4;
+// The pass total a solve from the shown position shows until its first long depth counts the passes.
+constexpr uint64_t PROGRESS_PASS_TOTAL_UNKNOWN = 0x8000;
 
 // Option bits of TChessProblem::m_shOptions (the problem file header's keywords).
 constexpr uint16_t OPTION_NOMIRROR = 0x1;
@@ -174,6 +176,9 @@ public:
     std::atomic<int64_t> m_nProgressDone{0};
     uint64_t m_nProgressTotal = 0; // root moves of the pass; set before the pass's workers start
     std::atomic<float> m_fProgressPercent{0.0f};
+    // A solve from the shown position advances the root progress only in the passes of its
+    // largest depth while this is set (the solve's workers read it).
+    std::atomic<uint8_t> m_bProgressWaitsForLastDepth{0};
     CCriticalSection m_csProblem;
     TVariantMap m_mapVariants;
 

@@ -118,7 +118,7 @@ TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
 void AddPassHeuristicsKey(TChessProblem& problem, uint32_t specialHeuristics, uint32_t heuristicParams)
 {
     CCriticalSectionGuard guard(problem.m_csProblem);
-    if (problem.m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second)
+    if (problem.m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second && !problem.m_bSolvingFromPosition)
         ++problem.m_nPassCount;
 }
 
@@ -477,10 +477,13 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         // Refused heuristics: the preparation stopped the solve and left nothing to search.
         if (count == 0 && TEngineStateView::Read(P).IsStopOfAll())
             return 0;
-        TRelaxationPassCount passes;
-        B.CountRelaxationPasses(passes, false);
-        P.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
-                         (B.m_nSpecialHeuristics ? 1u : 0u);
+        // A solve from the shown position counts its passes over all its depths itself.
+        if (!P.m_bSolvingFromPosition) {
+            TRelaxationPassCount passes;
+            B.CountRelaxationPasses(passes, false);
+            P.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
+                             (B.m_nSpecialHeuristics ? 1u : 0u);
+        }
         if (settled > 0) {
             for (int i = 0; i < settled; ++i)
                 solutions.PushUnique(list[i]);

@@ -403,13 +403,6 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
 
     if (!bKeepHeuristics)
         root.m_shNodeFlags = root.SelectSpecialHeuristics(quietGroups);
-    if (problem.m_bSolvingFromPosition) {
-        TRelaxationPassCount passes;
-        root.CountRelaxationPasses(passes, false);
-        problem.m_nProgressDone.store(0, std::memory_order_relaxed);
-        problem.m_fProgressPercent.store(0.0f, std::memory_order_relaxed);
-        problem.m_nPassCount = passes.m_nSteps + 1u + (context.m_bRunPassWithoutHeuristics ? 1u : 0u);
-    }
     root.UpdateGlobalRegisterFlag(false);
 
     // The user confirms the heuristics; a refusal stops the whole solve before anything is ordered.
@@ -566,10 +559,13 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                 ReportPassEnd(problem, nullptr);
             return 0;
         }
-        TRelaxationPassCount passes;
-        root.CountRelaxationPasses(passes, false);
-        problem.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
-                               (root.m_nSpecialHeuristics ? 1u : 0u);
+        // A solve from the shown position counts its passes over all its depths itself.
+        if (!problem.m_bSolvingFromPosition) {
+            TRelaxationPassCount passes;
+            root.CountRelaxationPasses(passes, false);
+            problem.m_nPassCount = passes.m_nSteps - passes.m_nStepsApart + (context.m_bRunPassWithoutHeuristics ? 1u : 0u) +
+                                   (root.m_nSpecialHeuristics ? 1u : 0u);
+        }
         // Moves the preparation proved to be mates are solutions, not searched again.
         if (settled > 0 && solutions) {
             for (int i = 0; i < settled && i < count; ++i)
@@ -653,7 +649,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                 if (plies > 1 && ((problem.m_cSolutionMode & 2) || (solutions && solutions->empty()))) {
                     const uint8_t code = root.TryRelaxSpecialHeuristics();
                     if (code != 0) {
-                        if (code & 0x80)
+                        if ((code & 0x80) && !problem.m_bSolvingFromPosition)
                             ++problem.m_nPassCount;
                         context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
                         root.m_cPass = 1;

@@ -10,6 +10,7 @@
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
 #include "platform/program_options.h"
+#include "platform/relaxed.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -405,6 +406,9 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
     int previousDepth = -1;
     bool bNoLabels = false;
     const bool bAll = (m_cSolutionMode & SOLVE_ALL_SOLUTIONS) != 0;
+    const int longCount = CountLongDepths(depths);
+    const uint16_t largest = depths.empty() ? 0 : *depths.rbegin();
+    bool bPassTotalSet = false;
     for (int phase = 0; phase < 2; ++phase) {
         const bool bRegisterPhase = phase == registerPhase;
         for (const uint16_t d : depths) {
@@ -449,10 +453,23 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
             const uint32_t savedHeuristics = board.m_nSpecialHeuristics;
             board.m_shNodeFlags = rootNodeFlags;
             board.UpdateGlobalRegisterFlag(false);
+            if (d >= 8 && !bPassTotalSet) {
+                TRelaxationPassCount withEdge, withoutEdge;
+                const uint64_t c1 = board.CountRelaxationPasses(withEdge, true).m_nSteps;
+                const uint64_t c0 = board.CountRelaxationPasses(withoutEdge, false).m_nSteps;
+                const bool bNoHeuristicsPass = board.m_pAnalysisContext && board.m_pAnalysisContext->m_bRunPassWithoutHeuristics;
+                m_nPassCount.store((c0 + 1) + (c1 + 1) * static_cast<uint64_t>(std::max(longCount - 1, 0)) +
+                                   (bNoHeuristicsPass ? 1u : 0u));
+                bPassTotalSet = true;
+            }
+            if (d == largest)
+                m_bProgressWaitsForLastDepth.store(0, std::memory_order_relaxed);
             TUniqueMoveVector<TMove> foundMoves;
             foundMoves.m_bUnique = true;
             const int8_t ok = RunSolvingPass<false>(board, d, &foundMoves, d != x, false, false, false, true);
             found = found || ok == 1;
+            if (d <= 7)
+                m_nProgressDone.store(0);
             board.m_nSpecialHeuristics = savedHeuristics;
             board.m_nHeuristicParams = board.ComputeHeuristicParams();
             for (const TMove& m : foundMoves) {
@@ -559,6 +576,14 @@ void SolveFromPositionThreadProc()
             ResetProblemClock(number);
             SetProblemClockTimer(number, true);
             ResetEngineStateForSolve(&p, IsPauseRequested);
+            // The root progress: the legal root moves times a pass total that stays far away
+            // until the first long depth counts its passes; without the remembered heuristics
+            // the short depths are only a prelude and the progress waits for the last one.
+            TMove rootMoves[MAX_MOVES];
+            const uint8_t rootCount = board->RemoveIllegalWhiteMoves(rootMoves, GenerateWhiteMoves(*board, rootMoves));
+            RelaxedStore(p.m_nProgressTotal, static_cast<uint64_t>(rootCount));
+            p.m_nPassCount.store(PROGRESS_PASS_TOTAL_UNKNOWN);
+            p.m_bProgressWaitsForLastDepth.store(p.m_bStartHeuristicsRestored ? 0 : 1, std::memory_order_relaxed);
             const uint16_t rootFlags = board->m_shNodeFlags;
             try {
                 p.SolveFromPositionByDepths(*board, lineStart, depths, 0, g_bPromptHeuristicsOnce.load(), rootFlags, found,

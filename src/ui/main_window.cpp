@@ -273,9 +273,6 @@ TMainWindow::TMainWindow()
     g_bProgramClosing.store(false);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
-    SetMenuBar(CreateMainMenuBar());
-    if (wxMenu* priority = GetMenuBar()->GetMenu(6); priority && priority->GetMenuItemCount() > 6)
-        FillAffinitySubmenu(priority->FindItemByPosition(6)->GetSubMenu());
     // The client area must be able to hold the keyboard focus: without a focusable widget GTK
     // hands the window's keys to nobody (only its menu bar sees F10), and no shortcut works.
     SetCanFocus(true);
@@ -301,6 +298,13 @@ TMainWindow::TMainWindow()
         g_bShowRemainingMoves = m_pShowPliesLeft->GetValue();
         Refresh(false);
     }, ID_SHOW_PLIES_LEFT);
+}
+
+void TMainWindow::InstallMenus()
+{
+    SetMenuBar(CreateMainMenuBar());
+    if (wxMenu* priority = GetMenuBar()->GetMenu(6); priority && priority->GetMenuItemCount() > 6)
+        FillAffinitySubmenu(priority->FindItemByPosition(6)->GetSubMenu());
 }
 
 TMainWindow::~TMainWindow()

@@ -23,6 +23,7 @@ class wxCheckBox;
 class wxDC;
 class TChessProblem;
 class TChessboard;
+class TChessProblemCollection;
 class wxMenuBar;
 
 class TMainWindow : public wxFrame {
@@ -30,6 +31,9 @@ public:
     TMainWindow();
     ~TMainWindow() override;
 
+    // The menu bar, put in when the start-up has read the problem file (the Help menu's extra
+    // item depends on the keys held at that moment).
+    void InstallMenus();
     // Carries out a command of the menus, the accelerators or the popups.
     void ExecuteCommand(int id);
     // The per-problem one-second clock timers.
@@ -117,6 +121,9 @@ bool RevertCurrentProblemChanges();
 // with the kings on e1 and e8, #2, without a file name stands in. bCreateIfMissing creates a
 // missing file with the sample problem. Returns false when nothing was opened.
 bool OpenProblemFile(const std::wstring& path, bool bCreateIfMissing, bool bNewFile = false);
+// The second half of opening: the problems read from the path (or the error of reading it) become
+// the open file. On the GUI thread.
+bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& collection, const std::wstring& error);
 // When anything is being solved (or a regression test runs): asks to stop it all and waits,
 // keeping the window's events flowing, until every solving thread has ended; false when the
 // user declined. Whatever frees or replaces problems asks this first.

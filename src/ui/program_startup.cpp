@@ -9,18 +9,50 @@
 #include "platform/threads.h"
 #include "platform/user_folders.h"
 #include "problems/problem_collection.h"
+#include "problems/problem_file.h"
+#include "solving/solving_window.h"
 #include "solving/options_file.h"
 
 #include <wx/snglinst.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <cmath>
 #include <memory>
+#include <thread>
 
 namespace {
 
 std::unique_ptr<wxSingleInstanceChecker> g_pInstanceChecker;
 std::unique_ptr<TGlobalRegisterContainer> g_pRegisterContainer;
+std::unique_ptr<wxTimer> g_pStartupRepaint;
+std::thread g_StartupThread;
+
+// What the start-up thread read, handed to the GUI thread.
+struct TStartupRead {
+    std::wstring m_sPath;
+    TChessProblemCollection m_Collection;
+    std::wstring m_sError;
+};
+
+// On the GUI thread, once the file is read: the problems go in, the window grows to full size.
+void FinishStartup(TStartupRead& read)
+{
+    if (g_pStartupRepaint)
+        g_pStartupRepaint->Stop();
+    wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed);
+    if (!window || IsProgramClosing())
+        return;
+    InstallProblemFile(read.m_sPath, std::move(read.m_Collection), read.m_sError);
+    if (auto* main = dynamic_cast<TMainWindow*>(window))
+        main->InstallMenus();
+    g_bStartupDone = true;
+    window->SetClientSize(MAIN_WINDOW_WIDTH, MAIN_CLIENT_HEIGHT);
+    if (!g_bProgressAreaEnlarged)
+        ToggleProgressAreaSize(true);
+    UpdateMenusAndButtons();
+    window->Refresh(false);
+}
 
 } // namespace
 
@@ -63,20 +95,34 @@ bool StartProgram(const std::wstring& commandLinePath)
     auto* window = new TMainWindow();
     window->Show();
     window->SetFocus(); // the window's keys reach its shortcuts only while it holds the focus
-    if (commandLinePath.empty())
-        OpenProblemFile(GetDefaultProblemFilePath(), true);
-    else
-        OpenProblemFile(commandLinePath, false);
-    g_bStartupDone = true;
-    if (!g_bProgressAreaEnlarged)
-        ToggleProgressAreaSize(true);
-    UpdateMenusAndButtons();
+    // Small while the file is read: the "Initialization..." screen.
+    window->SetClientSize(STARTUP_WINDOW_WIDTH, STARTUP_WINDOW_HEIGHT);
     window->Refresh(false);
+    g_pStartupRepaint = std::make_unique<wxTimer>();
+    g_pStartupRepaint->Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+        if (wxFrame* shown = g_pMainWindow.load(std::memory_order_relaxed))
+            shown->Refresh(false);
+    });
+    g_pStartupRepaint->Start(STARTUP_REPAINT_MILLISECONDS);
+
+    // A big or slow file keeps the window answering: the start-up thread reads it and hands the
+    // problems to the GUI thread, which alone installs them in the window.
+    auto read = std::make_shared<TStartupRead>();
+    read->m_sPath = commandLinePath.empty() ? GetDefaultProblemFilePath() : commandLinePath;
+    const bool bCreateIfMissing = commandLinePath.empty();
+    g_StartupThread = std::thread([read, bCreateIfMissing] {
+        read->m_sError = ErrorText([&] { ReadProblemFile(read->m_sPath, read->m_Collection, bCreateIfMissing); });
+        RunOnGuiThread([read] { FinishStartup(*read); });
+    });
     return true;
 }
 
 void EndProgram()
 {
+    // The read of a file ends by itself; what it hands over finds no window any more.
+    if (g_StartupThread.joinable())
+        g_StartupThread.join();
+    g_pStartupRepaint.reset();
     g_bProgressAreaEnlarged = false;
     RemoveWindowServices();
     WriteGUILog("Program close (%s)", WideToNarrow(g_sProgramPath).c_str());

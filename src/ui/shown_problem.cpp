@@ -452,6 +452,11 @@ bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool 
     SetProblemFileWindowTitle(std::wstring());
     TChessProblemCollection collection;
     const std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, bCreateIfMissing); });
+    return InstallProblemFile(path, std::move(collection), error);
+}
+
+bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& collection, const std::wstring& error)
+{
     if (!error.empty()) {
         // Only a file read whole replaces the open collection, which therefore stays. At start,
         // with none open yet, the kings-only problem stands in, with no file name, so that no

@@ -97,6 +97,10 @@ constexpr int MAIN_WINDOW_WIDTH = 640;
 constexpr int MAIN_WINDOW_HEIGHT = 557;
 // The client area of the 640 x 557 window without the frame and the menu bar.
 constexpr int MAIN_CLIENT_HEIGHT = 520;
+// The window while the start-up reads the problem file, and its repaint meanwhile.
+constexpr int STARTUP_WINDOW_WIDTH = 200;
+constexpr int STARTUP_WINDOW_HEIGHT = 80;
+constexpr int STARTUP_REPAINT_MILLISECONDS = 250;
 
 // Laid-out buttons.
 constexpr int THREAD_COUNT_LEFT = 562, THREAD_COUNT_RIGHT = 589, THREAD_COUNT_TOP = 93, THREAD_COUNT_BOTTOM = 125;

@@ -131,7 +131,7 @@ TMainWindow* OpenWindow(const std::wstring& path)
 {
     StartProgram(path);
     auto* window = dynamic_cast<TMainWindow*>(g_pMainWindow.load());
-    PumpUntil([window] { return window && window->IsShownOnScreen(); });
+    PumpUntil([window] { return window && window->IsShownOnScreen() && g_bStartupDone.load(); });
     window->Raise();
     window->SetFocus();
     PumpFor(300);
