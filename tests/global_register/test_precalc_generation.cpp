@@ -126,3 +126,27 @@ TEST_F(GenerationThreads, MissingSmallerTypeIsNamed)
     ASSERT_FALSE(LogLines().empty());
     EXPECT_EQ(LogLines().back(), "The precalculated data of type Q are missing: generate them first, then type Qr.");
 }
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+#define VELMORA_SLOW_GENERATION_SKIPPED 1
+#endif
+
+// The four-man types of long mates take a while: optimised builds only.
+TEST_F(GenerationThreads, FourMenTypesHaveTheKnownLongestMates)
+{
+#ifdef VELMORA_SLOW_GENERATION_SKIPPED
+    GTEST_SKIP() << "four-man generation runs in optimised builds only";
+#endif
+    ASSERT_EQ(Generate("Kc3 Qd4 ka8"), 10);
+    const TTypeCase cases[] = {
+        {"Kc1 Bd4 Be4 ka8", "BB.precalc", 19},
+        {"Kc1 Bd4 Ne4 ka8", "BN.precalc", 33},
+        {"Kc1 Qd4 ka8 rh1", "Qr_.precalc", 35},
+    };
+    for (const TTypeCase& c : cases) {
+        SCOPED_TRACE(c.m_sMen);
+        EXPECT_EQ(Generate(c.m_sMen), c.m_nLongest);
+        EXPECT_TRUE(std::filesystem::exists(m_sPrecalc + c.m_sFile));
+        EXPECT_EQ(VerificationFaults(c.m_sMen), 0u);
+    }
+}
