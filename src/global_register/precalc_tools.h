@@ -48,6 +48,18 @@ int VerifyPrecalculatedData(TChessboard& shown, bool bPartial);
 // held in memory for the run, all undone afterwards.
 void RunPrecalcVerificationCommand(TChessboard& shown, bool bPartial);
 
+// ---- Generation ----
+// Computes the data of the shown board's type (White to move: 0 no mate, n mate in n moves)
+// from the data of the types one capture or promotion away, which must exist, writes the file
+// whole (nothing on a stop or a failure) and has the container load it anew. One thread per
+// core when threadCount is 0; 0 when written, with the result line in report. The caller's
+// thread waits, pumping the window's messages.
+int GeneratePrecalculatedData(TChessboard& shown, unsigned threadCount = 0, std::string* report = nullptr);
+// The command around it: asks first, the engine running, the result in a box.
+void RunPrecalcGenerationCommand(TChessboard& shown);
+// The longest mate of the last type generated, in moves.
+extern std::atomic<uint16_t> g_nGeneratedLongestMate;
+
 // ---- Information tools ----
 void ShowGlobalRegisterStatus();
 // Walks the standard types of 3 to 7 men, lists those without data and, with bVerify,

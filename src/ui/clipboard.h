@@ -50,6 +50,8 @@ void ShowPositionInfoCommand();
 void GoToAdjacentPositionOfTypeCommand(int step);
 // 188 and 206 (bPartial): verification of the precalculated data of the position's type.
 void VerifyPrecalculatedDataCommand(bool bPartial);
+// 172: generation of the precalculated data of the position's type.
+void PrecalculateDataCommand();
 // 189 (asks whether to verify) and 199 (bFromShownType: verifies from the shown type on).
 void SurveyPrecalculatedDataCommand(bool bFromShownType);
 // 205: the position of the shown type whose index is on the clipboard.

@@ -1170,6 +1170,7 @@ void TMainWindow::ExecuteCommand(int id)
     case CMD_MAX_MATE_PREVIOUS_POSITION: ShowMaxMatePositionCommand(true); break;
     case CMD_VERIFY_GENERATED_DATA: VerifyPrecalculatedDataCommand(false); break;
     case CMD_VERIFY_PARTIAL_DATA: VerifyPrecalculatedDataCommand(true); break;
+    case CMD_PRECALCULATE_DATA: PrecalculateDataCommand(); break;
     case CMD_VERIFY_DATA_FILES: SurveyPrecalculatedDataCommand(false); break;
     case CMD_VERIFY_DATA_FILES_FROM_TYPE: SurveyPrecalculatedDataCommand(true); break;
     case CMD_PASTE_POSITION_BY_INDEX: PastePositionByIndexCommand(); break;

@@ -172,7 +172,8 @@ const TMenuItemText MAIN_MENU[] = {
     SEP,
     ITEM(CMD_VERIFY_GENERATED_DATA, L"Weryfikuj poprawność wygenerowanych danych (Nalimov) dla tego typu pozycji", L"Verify correctness of generated precalculated data (Nalimov) for this position type", L"Перевірити правильність згенерованих даних (Nalimov) для цього типу позиції"),
     ITEM(CMD_VERIFY_PARTIAL_DATA, L"Weryfikuj poprawność częściowo wygenerowanych danych dla tego typu pozycji", L"Verify correctness of partially generated precalculated data for this position type", L"Перевірити правильність частково згенерованих даних для цього типу позиції"),
-    // No item generates precalculated data: the program reads such data but makes none.
+    SEP,
+    ITEM(CMD_PRECALCULATE_DATA, L"&Prekalkuluj dane (tablice Nalimova) dla tego typu pozycji", L"&Precalculate data (Nalimov tablebases) for this position type", L"&Попередньо обчислити дані (таблиці Налімова) для цього типу позиції"),
     SEP,
     ITEM(CMD_CHECK_FEN_CODES_OF_FILE, L"Sprawdź, czy kody FEN z wybranego pliku (dowolny format tekstowy) są w bieżącym pliku...", L"Check if FEN codes from selected file (any text format) exist in the current file...", L"Перевірити, чи є коди FEN з вибраного файлу (будь-який текстовий формат) у поточному файлі..."),
 
@@ -432,7 +433,7 @@ void UpdateMenusAndButtons()
     set(CMD_SAVE_CHANGES, C);
     set(CMD_UNDO_CHANGE, B ? CanUndoWhileSolving() : L == 0 && !g_EditUndoStack.empty());
     set(CMD_REDO_CHANGE, B ? CanRedoWhileSolving() : L == 0 && !g_EditRedoStack.empty());
-    for (int id : {CMD_TOGGLE_SETUP_MODE, CMD_INCREASE_STIPULATION, CMD_DECREASE_STIPULATION, CMD_INCREASE_STIPULATION_BY_10, CMD_DECREASE_STIPULATION_BY_10, CMD_SORT_INDICATIONS, CMD_CLEAR_TEMP_REGISTER, CMD_READ_TEMP_REGISTER, CMD_READ_TEMP_REGISTER_FROM_FILE, CMD_REGRESSION_TEST, CMD_QUICK_REGRESSION_TEST, CMD_NEXT_POSITION_OF_TYPE, CMD_PREVIOUS_POSITION_OF_TYPE, CMD_VERIFY_GENERATED_DATA, CMD_VERIFY_PARTIAL_DATA, CMD_VERIFY_DATA_FILES, CMD_VERIFY_DATA_FILES_FROM_TYPE, CMD_MAX_MATE_NEXT_POSITION, CMD_MAX_MATE_PREVIOUS_POSITION, CMD_PASTE_POSITION_BY_INDEX, CMD_POSITION_INFORMATION})
+    for (int id : {CMD_TOGGLE_SETUP_MODE, CMD_INCREASE_STIPULATION, CMD_DECREASE_STIPULATION, CMD_INCREASE_STIPULATION_BY_10, CMD_DECREASE_STIPULATION_BY_10, CMD_SORT_INDICATIONS, CMD_CLEAR_TEMP_REGISTER, CMD_READ_TEMP_REGISTER, CMD_READ_TEMP_REGISTER_FROM_FILE, CMD_REGRESSION_TEST, CMD_QUICK_REGRESSION_TEST, CMD_NEXT_POSITION_OF_TYPE, CMD_PREVIOUS_POSITION_OF_TYPE, CMD_VERIFY_GENERATED_DATA, CMD_VERIFY_PARTIAL_DATA, CMD_PRECALCULATE_DATA, CMD_VERIFY_DATA_FILES, CMD_VERIFY_DATA_FILES_FROM_TYPE, CMD_MAX_MATE_NEXT_POSITION, CMD_MAX_MATE_PREVIOUS_POSITION, CMD_PASTE_POSITION_BY_INDEX, CMD_POSITION_INFORMATION})
         set(id, idle);
     for (int id : {CMD_COPY_MOVES_FULL, CMD_COPY_MOVES_SHORT, CMD_MOVE_BACK})
         set(id, idle && M);

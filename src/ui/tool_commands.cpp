@@ -191,6 +191,19 @@ void VerifyPrecalculatedDataCommand(bool bPartial)
     InvalidateMainWindow();
 }
 
+void PrecalculateDataCommand()
+{
+    TChessProblem* problem = GetCurrentProblem();
+    if (!problem || !problem->m_pCurrentChessboard || IsCurrentProblemBeingSolved())
+        return;
+    ResetProblemClock(problem->m_nNumber);
+    SetProblemClockTimer(problem->m_nNumber, true);
+    RecordPauseRequest(static_cast<int32_t>(problem->m_nNumber), false);
+    RunPrecalcGenerationCommand(*problem->m_pCurrentChessboard);
+    SetProblemClockTimer(problem->m_nNumber, false);
+    InvalidateMainWindow();
+}
+
 void SurveyPrecalculatedDataCommand(bool bFromShownType)
 {
     TChessProblem* problem = GetCurrentProblem();

@@ -190,7 +190,7 @@ TEST(RegressionChecks, TablebaseClausesAndTheBestDefenceAlongTheMainVariant)
     PurgeLiChessCache();
 }
 
-TEST(HelpMenu, TheCustomizedItemMakesTheInitialPositionAndNoItemGeneratesData)
+TEST(HelpMenu, TheCustomizedItemMakesTheInitialPositionAndTheDataGenerationIsOffered)
 {
     const std::string options = GetProgramOptionsPath();
     WriteTextFile(options, "[chess]\nLanguageId=1\nCustomizedVersion=1\n");
@@ -211,11 +211,11 @@ TEST(HelpMenu, TheCustomizedItemMakesTheInitialPositionAndNoItemGeneratesData)
     wxMenuItem* last = help->FindItemByPosition(help->GetMenuItemCount() - 1);
     ASSERT_EQ(last->GetId(), CMD_NEW_PROBLEM_FROM_INITIAL_POSITION);
     EXPECT_EQ(last->GetItemLabelText().ToStdWstring(), L"Bonus dla trzecioklasistów :)");
-    // No menu offers the generation of precalculated data, in any language.
+    // The generation of precalculated data is offered in every language.
     for (int language : {0, 1, 2}) {
         g_ProgramOptions.LanguageId = language;
         UpdateMenusAndButtons();
-        EXPECT_EQ(bar->FindItem(CMD_PRECALCULATE_DATA), nullptr) << language;
+        EXPECT_NE(bar->FindItem(CMD_PRECALCULATE_DATA), nullptr) << language;
         EXPECT_NE(bar->FindItem(CMD_NEW_PROBLEM_FROM_INITIAL_POSITION), nullptr) << language;
     }
     g_ProgramOptions.LanguageId = 1;

@@ -207,6 +207,8 @@ const TRow WALK[] = {
     {CMD_NEXT_POSITION_OF_TYPE, EState::Sample, EEffect::Message},
     {CMD_VERIFY_GENERATED_DATA, EState::Sample, EEffect::Message, 2},
     {CMD_VERIFY_PARTIAL_DATA, EState::Sample, EEffect::Message, 2},
+    // The question first; OK is no Yes, so nothing is generated.
+    {CMD_PRECALCULATE_DATA, EState::Sample, EEffect::Message},
     {CMD_CHECK_FEN_CODES_OF_FILE, EState::Sample, EEffect::FileDialog},
     // Priority
     {CMD_PRIORITY_HIGH, EState::OtherChecked, EEffect::PriorityOrMessage},

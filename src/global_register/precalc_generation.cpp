@@ -1,0 +1,469 @@
+// Generation of precalculated data: the value of every index of a type (White to move: 0 no
+// mate, n mate in n moves) found pass by pass with the recomputation the verification applies,
+// from the data of the types one capture or promotion away, then written whole as the type's
+// data file.
+#include "board/analysis_context.h"
+#include "board/chessboard.h"
+#include "board/text_utils.h"
+#include "global_register/global_register.h"
+#include "global_register/precalc_tools.h"
+#include "global_register/precalc_tools_internal.h"
+#include "platform/processor_count.h"
+#include "platform/safe_file.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+std::atomic<uint16_t> g_nGeneratedLongestMate{0};
+
+using namespace precalc_tools;
+
+namespace {
+
+constexpr uint16_t GENERATION_PLIES = 13;
+constexpr uint64_t PROGRESS_STEP = 200000;
+// One-byte entries: 255 marks an unknown value.
+constexpr uint16_t MAX_ONE_BYTE_MATE = 254;
+constexpr char TYPE_ORDER[] = "QRBNPqrbnp";
+
+uint8_t CodeOfTypeLetter(char letter)
+{
+    switch (letter) {
+    case 'Q': return WHITE_QUEEN;
+    case 'R': return WHITE_ROOK;
+    case 'B': return WHITE_BISHOP;
+    case 'N': return WHITE_KNIGHT;
+    case 'P': return WHITE_PAWN;
+    case 'q': return BLACK_QUEEN;
+    case 'r': return BLACK_ROOK;
+    case 'b': return BLACK_BISHOP;
+    case 'n': return BLACK_KNIGHT;
+    case 'p': return BLACK_PAWN;
+    default: return 0;
+    }
+}
+
+std::string SortedType(std::string type)
+{
+    std::sort(type.begin(), type.end(), [](char a, char b) {
+        return std::string_view(TYPE_ORDER).find(a) < std::string_view(TYPE_ORDER).find(b);
+    });
+    return type;
+}
+
+// Whether White can mate at all with the material, as ClassifyMatingMaterial decides.
+bool TypeNeedsData(const std::string& type)
+{
+    const auto white = std::count_if(type.begin(), type.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    if (white == 0)
+        return false;
+    return !(type == "B" || type == "N");
+}
+
+// The types one capture, promotion or capturing promotion away.
+std::set<std::string> SuccessorTypes(const std::string& type)
+{
+    std::set<std::string> out;
+    for (size_t i = 0; i < type.size(); ++i) {
+        const std::string without = type.substr(0, i) + type.substr(i + 1);
+        out.insert(SortedType(without));
+        if (type[i] != 'P' && type[i] != 'p')
+            continue;
+        const bool bWhite = type[i] == 'P';
+        for (char promoted : std::string(bWhite ? "QRBN" : "qrbn")) {
+            const std::string after = without + promoted;
+            out.insert(SortedType(after));
+            for (size_t j = 0; j < after.size(); ++j)
+                if (j != after.size() - 1 && ((after[j] >= 'a') == bWhite))
+                    out.insert(SortedType(after.substr(0, j) + after.substr(j + 1)));
+        }
+    }
+    return out;
+}
+
+// A board with the type's men, for the container's look-ups by material.
+std::unique_ptr<TChessboard> BoardOfType(const std::string& type)
+{
+    for (uint8_t start = 16; start + type.size() < 48; ++start) {
+        auto board = std::make_unique<TChessboard>(false);
+        board->m_cFields[FieldOf(0, 0)] = WHITE_KING;
+        board->m_cFields[FieldOf(7, 7)] = BLACK_KING;
+        uint8_t field = start;
+        for (char letter : type)
+            board->m_cFields[field++] = CodeOfTypeLetter(letter);
+        if (board->TryRecountAndValidate(false))
+            return board;
+    }
+    return nullptr;
+}
+
+struct TGenerationRun {
+    TGlobalRegister* m_pRegister = nullptr;
+    TChessProblem* m_pProblem = nullptr;
+    const TChessboard* m_pShown = nullptr;
+    uint64_t m_nCount = 0;
+    std::string m_sType;
+    // Per index: 1 while a legal position has no value yet. Each index is written by the one
+    // thread whose chunk holds it.
+    std::vector<uint8_t> m_vOpen;
+    uint16_t m_nPass = 0;
+    std::atomic<uint64_t> m_nFound{0}, m_nProcessed{0}, m_nLastReported{0};
+    std::atomic<bool> m_bTooLong{false};
+    std::unique_ptr<TChessboard> m_pEmptyRoot = std::make_unique<TChessboard>(false);
+    CCriticalSection m_csProgress{4000};
+};
+
+uint8_t EngineState(const TChessProblem* problem)
+{
+    return problem ? TEngineStateView::Read(*problem).m_cState : SCHEDULER_RUN;
+}
+
+void PollEngineState(const TChessProblem* problem)
+{
+    for (;;) {
+        const uint8_t state = EngineState(problem);
+        if (state == SCHEDULER_STOP)
+            throw std::string("Break loop");
+        if (state == SCHEDULER_RUN)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+std::unique_ptr<TChessboard> MakeWorkerBoard(TGenerationRun& run)
+{
+    auto owner = std::make_unique<TChessboard>(true);
+    TAnalysisContext* context = owner->m_pAnalysisContext;
+    *owner = *run.m_pShown;
+    owner->m_pAnalysisContext = context;
+    owner->m_pPrevious = nullptr;
+    owner->m_LastMove = TMove{};
+    owner->m_pProblem = run.m_pProblem;
+    // The lines start from a root with no figure at home: the data know no castling.
+    context->m_pRootBoard = run.m_pEmptyRoot.get();
+    context->m_pOwnerBoard = owner.get();
+    return owner;
+}
+
+// In pass k every position of a mate in fewer than k moves has its value, so a recomputed
+// mate of at most k + 1 moves is exact: any move it left out reaches a position without a
+// value, whose mate is at least k moves long.
+void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i)
+{
+    run.m_nProcessed.fetch_add(1, std::memory_order_relaxed);
+    if (!run.m_vOpen[i])
+        return;
+    PollEngineState(run.m_pProblem);
+    const TGlobalRegister& reg = *run.m_pRegister;
+    const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
+    if (bDecoded) {
+        board.m_shPliesLeft = board.m_shPliesAtRoot = GENERATION_PLIES;
+        board.UpdateCheckStates();
+    }
+    if (!bDecoded || board.m_cBlackKingCheck >= 0) {
+        run.m_vOpen[i] = 0; // no position: stays 0
+        return;
+    }
+    const int16_t plies = board.ComputeMateFromSuccessors(run.m_pRegister);
+    if (plies <= 0 || plies > 2 * run.m_nPass + 1)
+        return;
+    const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
+    if (moves > MAX_ONE_BYTE_MATE) {
+        run.m_bTooLong = true;
+        throw std::string("a mate longer than 254 moves does not fit the one-byte data");
+    }
+    run.m_pRegister->SetMateByIndex(i, moves);
+    run.m_vOpen[i] = 0;
+    run.m_nFound.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ReportProgress(TGenerationRun& run)
+{
+    const uint64_t processed = run.m_nProcessed.load(std::memory_order_relaxed);
+    if (processed - run.m_nLastReported.load(std::memory_order_relaxed) < PROGRESS_STEP)
+        return;
+    CCriticalSectionGuard guard(run.m_csProgress);
+    run.m_nLastReported.store(processed, std::memory_order_relaxed);
+    char text[200];
+    std::snprintf(text, sizeof(text), "Generating %s: mates in %u, %0.1f%% (%llu position(s) with a mate)", run.m_sType.c_str(),
+                  static_cast<unsigned>(run.m_nPass),
+                  static_cast<double>(processed % run.m_nCount) * 100.0 / static_cast<double>(run.m_nCount),
+                  static_cast<unsigned long long>(run.m_nFound.load()));
+    SetStatus(NarrowToWide(text));
+    Repaint();
+}
+
+// One pass over the indexes in chunks taken by one thread per core; the first exception ends
+// every thread at its next chunk and is thrown on.
+void RunPass(TGenerationRun& run, unsigned threadCount)
+{
+    constexpr uint64_t CHUNK = 1024;
+    std::atomic<uint64_t> next{0};
+    std::atomic<bool> bFailed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto body = [&] {
+        try {
+            const std::unique_ptr<TChessboard> board = MakeWorkerBoard(run);
+            for (;;) {
+                if (bFailed.load(std::memory_order_relaxed))
+                    return;
+                const uint64_t begin = next.fetch_add(CHUNK, std::memory_order_relaxed);
+                if (begin >= run.m_nCount)
+                    return;
+                const uint64_t end = std::min(run.m_nCount, begin + CHUNK);
+                for (uint64_t i = begin; i < end; ++i)
+                    GenerateIndex(run, *board, i);
+                ReportProgress(run);
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            bFailed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < threadCount; ++t)
+        threads.emplace_back(body);
+    body();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The registers of the successor types, held for the run.
+class THeldRegisters {
+public:
+    explicit THeldRegisters(TGlobalRegisterContainer* container) : m_pContainer(container) {}
+    ~THeldRegisters()
+    {
+        for (TGlobalRegister* reg : m_vRegisters)
+            m_pContainer->ReleaseRegister(reg);
+    }
+    THeldRegisters(const THeldRegisters&) = delete;
+    THeldRegisters& operator=(const THeldRegisters&) = delete;
+    void Add(TGlobalRegister* reg) { m_vRegisters.push_back(reg); }
+    const std::vector<TGlobalRegister*>& Get() const { return m_vRegisters; }
+
+private:
+    TGlobalRegisterContainer* m_pContainer;
+    std::vector<TGlobalRegister*> m_vRegisters;
+};
+
+int Refuse(const std::string& text)
+{
+    ShowBox(text, ErrorCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+    WriteLog(text);
+    SetStatus(NarrowToWide(text));
+    return 1;
+}
+
+int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
+{
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    if (!container)
+        return 1;
+    TChessProblem* problem = shown.m_pProblem;
+    const std::string type = shown.GetPositionType();
+    const uint64_t key = shown.GetMaterialSignature();
+    if (type.empty() || key == 0 || type.size() > 3)
+        return Refuse("Precalculated data are generated for positions of three to five men: type " + (type.empty() ? "K-K" : type) +
+                      " is not.");
+    if (!TypeNeedsData(type))
+        return Refuse("White cannot mate with the material of type " + type + ": there are no data to generate.");
+    const auto start = std::chrono::steady_clock::now();
+
+    auto reg = std::make_unique<TGlobalRegister>(key);
+    const uint64_t count = reg->GetPositionCount();
+    // The data and the open marks are held at once.
+    const uint64_t needed = 2 * count;
+    if (needed > g_nPrecalcQuota.load()) {
+        char text[256];
+        std::snprintf(text, sizeof(text),
+                      "The generation of type %s needs %llu MB of memory; the quota of precalculated data is %llu MB.", type.c_str(),
+                      static_cast<unsigned long long>(needed >> 20), static_cast<unsigned long long>(g_nPrecalcQuota.load() >> 20));
+        return Refuse(text);
+    }
+
+    // The types one capture or promotion away answer for the moves that reach them.
+    THeldRegisters held(container);
+    std::string missing;
+    uint16_t longestElsewhere = 0;
+    for (const std::string& other : SuccessorTypes(type)) {
+        if (!TypeNeedsData(other))
+            continue;
+        const std::unique_ptr<TChessboard> board = BoardOfType(other);
+        TGlobalRegister* found = board ? container->GetRegisterByMaterial(*board) : nullptr;
+        if (!found) {
+            missing += (missing.empty() ? "" : ", ") + other;
+            continue;
+        }
+        held.Add(found);
+        std::set<uint64_t> none;
+        longestElsewhere = std::max(longestElsewhere, found->CollectMaxMateIndexes(none, 0, false));
+    }
+    if (!missing.empty())
+        return Refuse("The precalculated data of type " + missing + " are missing: generate them first, then type " + type + ".");
+
+    reg->m_pData = static_cast<uint8_t*>(std::calloc(count, 1));
+    if (!reg->m_pData)
+        return Refuse("Not enough memory to generate the data of type " + type + ".");
+    reg->m_nDataSize = count;
+    reg->m_cEntrySize = 1;
+    reg->m_cBufferKind = BUFFER_KIND_PLAIN;
+    reg->m_bLoaded = true;
+
+    auto run = std::make_unique<TGenerationRun>();
+    run->m_pRegister = reg.get();
+    run->m_pProblem = problem;
+    run->m_pShown = &shown;
+    run->m_nCount = count;
+    run->m_sType = type;
+    try {
+        run->m_vOpen.assign(count, 1);
+    } catch (const std::bad_alloc&) {
+        return Refuse("Not enough memory to generate the data of type " + type + ".");
+    }
+    if (threadCount == 0)
+        threadCount = static_cast<unsigned>(std::max<uint64_t>(1, GetProcessorCount(false, true)));
+    WriteLog("Generation of precalculated data of type " + type + " started");
+    uint16_t longest = 0;
+    std::string failure;
+    try {
+        // A pass that finds nothing ends the run once no value of another type can still
+        // lengthen a mate.
+        for (uint16_t pass = 1; pass <= MAX_ONE_BYTE_MATE; ++pass) {
+            run->m_nPass = pass;
+            const uint64_t before = run->m_nFound.load();
+            RunPass(*run, threadCount);
+            if (run->m_nFound.load() != before)
+                longest = pass;
+            else if (pass > longestElsewhere + 1 && pass > longest + 1)
+                break;
+        }
+    } catch (const std::string& text) {
+        failure = text == "Break loop" ? "Cancelled by user" : text;
+    }
+    if (failure.empty() && EngineState(problem) == SCHEDULER_STOP)
+        failure = "Cancelled by user";
+    // The longest mate may have been found in the pass after its own.
+    {
+        std::set<uint64_t> none;
+        longest = failure.empty() ? reg->CollectMaxMateIndexes(none, 0, false) : 0;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!failure.empty()) {
+        if (problem)
+            WriteEngineState(problem, SCHEDULER_STOP, -1);
+        const std::string text = "Generation of precalculated data of type " + type + " failed: " + failure + "; no file was written.";
+        WriteLog(text);
+        SetStatus(failure == "Cancelled by user" ? L"Cancelled" : NarrowToWide(text));
+        ShowBox(text, ErrorCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        return 1;
+    }
+
+    // Index 0 is no position: it carries the flag byte.
+    reg->m_pData[0] = reg->m_bHasPawns ? PRECALC_FLAG_PAWNS48 : 0;
+    const std::string path = reg->GetDataFileName(DATA_FILE_PLAIN, false, false);
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    std::string written;
+    try {
+        written = WriteFileReplacing(path, std::string(reinterpret_cast<const char*>(reg->m_pData), count));
+    } catch (const std::bad_alloc&) {
+        written = "Not enough memory to write " + path;
+    }
+    reg.reset();
+    run.reset();
+    if (!written.empty()) {
+        WriteLog("Generation of precalculated data of type " + type + " failed: " + written);
+        SetStatus(NarrowToWide(written));
+        ShowBox(written, ErrorCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
+        return 1;
+    }
+    // The next solve loads the new file.
+    container->RemoveRegisterOfBoard(shown);
+    if (TGlobalRegister* loaded = container->GetRegisterByMaterial(shown))
+        container->ReleaseRegister(loaded);
+    g_nGeneratedLongestMate = longest;
+    char text[512];
+    std::snprintf(text, sizeof(text), "Precalculated data of type %s generated in %.1f s: %llu positions, longest mate in %u moves, file %s",
+                  type.c_str(), seconds, static_cast<unsigned long long>(count), static_cast<unsigned>(longest), path.c_str());
+    WriteLog(text);
+    SetStatus(NarrowToWide(text));
+    report = text;
+    return 0;
+}
+
+} // namespace
+
+int GeneratePrecalculatedData(TChessboard& shown, unsigned threadCount, std::string* report)
+{
+    std::string text;
+    std::atomic<bool> bDone{false};
+    int result = 1;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            result = RunGeneration(shown, threadCount, text);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        bDone = true;
+    });
+    while (!bDone.load()) {
+        PumpMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    if (report)
+        *report = text;
+    return result;
+}
+
+void RunPrecalcGenerationCommand(TChessboard& shown)
+{
+    const std::string type = shown.GetPositionType();
+    if (ShowBox("Generate the precalculated data of type " + type + " (White to move)?\nAn existing data file of the type is replaced.",
+                QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_YES)
+        return;
+    TChessProblem* problem = shown.m_pProblem;
+    MarkProblemSolving(true);
+    if (problem)
+        WriteEngineState(problem, SCHEDULER_RUN, -1);
+    TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
+    if (container)
+        container->HoldPositionType(type, true);
+    struct TUndo {
+        TGlobalRegisterContainer* m_pContainer;
+        TChessProblem* m_pProblem;
+        std::string m_sType;
+        ~TUndo()
+        {
+            if (m_pContainer)
+                m_pContainer->HoldPositionType(m_sType, false);
+            if (m_pProblem)
+                WriteEngineState(m_pProblem, SCHEDULER_STOP, -1);
+            MarkProblemSolving(false);
+            Repaint();
+        }
+    } undo{container, problem, type};
+    std::string report;
+    if (GeneratePrecalculatedData(shown, 0, &report) == 0)
+        ShowBox(report, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+}

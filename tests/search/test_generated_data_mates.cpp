@@ -1,0 +1,118 @@
+// The generated data against the search itself: a sample of king-and-pawn positions where the
+// stored mate is the one FindMate proves without data, and a search that reads the data.
+#include "global_register/precalc_tools.h"
+#include "global_register/register_fixture.h"
+#include "search/engine_control.h"
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class GeneratedDataMates : public register_test::RegisterDirectoryTest, public TSearchSetup {
+protected:
+    void SetUp() override
+    {
+        RegisterDirectoryTest::SetUp();
+        for (const char* men : {"Kc3 Qd4 ka8", "Kc3 Rd4 ka8", "Kc3 Pd4 ka8"}) {
+            auto board = register_test::Board(men, 13);
+            ASSERT_EQ(GeneratePrecalculatedData(*board), 0) << men;
+        }
+    }
+
+    // FindMate within the plies, with or without the container's data.
+    int8_t Search(const std::string& fen, uint16_t plies, bool bWithData)
+    {
+        g_pGlobalRegisterContainer = bWithData ? &m_Container : nullptr;
+        ClearRegister();
+        SetUpFen(fen, plies);
+        const int8_t result = FindMate(&root, true);
+        g_pGlobalRegisterContainer = &m_Container;
+        return result;
+    }
+};
+
+} // namespace
+
+// Within four moves every sampled value is the search's: a mate in n is no mate in n - 1, and a
+// position stored without a mate that short has none.
+TEST_F(GeneratedDataMates, KingAndPawnValuesAreTheSearchsOwn)
+{
+    constexpr uint16_t BOUND = 7;
+    std::mt19937 random(172);
+    int sampled = 0, mates = 0;
+    while (sampled < 500) {
+        auto board = std::make_unique<TChessboard>(false);
+        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64), p = 8 + static_cast<int>(random() % 48);
+        if (wk == bk || wk == p || bk == p)
+            continue;
+        board->m_cFields[wk] = WHITE_KING;
+        board->m_cFields[bk] = BLACK_KING;
+        board->m_cFields[p] = WHITE_PAWN;
+        if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck >= 0)
+            continue;
+        TGlobalRegister* reg = m_Container.GetRegister(*board);
+        ASSERT_NE(reg, nullptr);
+        const uint16_t stored = reg->IsMateByIndex(*board);
+        m_Container.ReleaseRegister(reg);
+        char fen[128];
+        board->WriteFEN(fen, true, 1);
+        SCOPED_TRACE(std::string(fen) + " stored " + std::to_string(stored));
+        if (stored != 0 && stored <= BOUND) {
+            EXPECT_EQ(Search(fen, stored, false), RESULT_MATE);
+            if (stored > 1) {
+                EXPECT_NE(Search(fen, static_cast<uint16_t>(stored - 2), false), RESULT_MATE);
+            }
+            ++mates;
+        } else {
+            EXPECT_NE(Search(fen, BOUND, false), RESULT_MATE);
+        }
+        ++sampled;
+    }
+    EXPECT_GT(mates, 2);
+}
+
+// A rook mate in eleven found with the generated data and without: the same answer, far fewer
+// positions searched with them.
+TEST_F(GeneratedDataMates, RookMateSearchedWithTheDataTakesFewerNodes)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+    GTEST_SKIP() << "the search without data takes long in unoptimised builds";
+#endif
+    constexpr uint16_t stored = 21; // the search probes the data from 21 plies left
+    std::string fen;
+    std::mt19937 random(5);
+    while (fen.empty()) {
+        auto board = std::make_unique<TChessboard>(false);
+        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64), r = static_cast<int>(random() % 64);
+        if (wk == bk || wk == r || bk == r)
+            continue;
+        board->m_cFields[wk] = WHITE_KING;
+        board->m_cFields[bk] = BLACK_KING;
+        board->m_cFields[r] = WHITE_ROOK;
+        if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck >= 0)
+            continue;
+        TGlobalRegister* reg = m_Container.GetRegister(*board);
+        ASSERT_NE(reg, nullptr);
+        const bool bWanted = reg->IsMateByIndex(*board) == stored;
+        m_Container.ReleaseRegister(reg);
+        if (bWanted) {
+            char text[128];
+            board->WriteFEN(text, true, 1);
+            fen = text;
+        }
+    }
+    SCOPED_TRACE(fen);
+    uint64_t before = problem.m_nNodeCount;
+    EXPECT_EQ(Search(fen, stored, false), RESULT_MATE);
+    const uint64_t without = problem.m_nNodeCount - before;
+    EXPECT_NE(Search(fen, static_cast<uint16_t>(stored - 2), false), RESULT_MATE);
+    before = problem.m_nNodeCount;
+    EXPECT_EQ(Search(fen, stored, true), RESULT_MATE);
+    const uint64_t with = problem.m_nNodeCount - before;
+    std::printf("mate in %d: %llu nodes without the data, %llu with them\n", stored / 2 + 1, static_cast<unsigned long long>(without),
+                static_cast<unsigned long long>(with));
+    EXPECT_LT(with * 10, without);
+}
