@@ -14,6 +14,7 @@
 #include "platform/program_options.h"
 #include "platform/safe_file.h"
 #include "platform/system_info.h"
+#include "platform/user_folders.h"
 #include "platform/window_services.h"
 
 #include <atomic>
@@ -128,10 +129,10 @@ std::unique_ptr<CRandomAccessPackedBufferBase> MakePackingBuffer(bool bTwoByte)
 std::string GetStartupDirectory()
 {
     CCriticalSectionGuard guard(g_csStartupDirectory);
+    // The data files are the program's own: they live in the user's data folder, never in the
+    // folder the program was started in.
     if (!g_bStartupDirectorySet) {
-        char buffer[4096];
-        if (::getcwd(buffer, sizeof(buffer)))
-            g_sStartupDirectory = buffer;
+        g_sStartupDirectory = GetUserDataFolder();
         g_bStartupDirectorySet = true;
     }
     return g_sStartupDirectory;

@@ -272,7 +272,7 @@ TChessboard& WorkerBoard(TVerificationRun& run)
 
 std::string FailureFileName(const TVerificationRun& run)
 {
-    return "PrecalcFailures" + run.m_sType + (run.m_bSecondPass ? "_pass2" : "") + ".txt";
+    return GetStartupDirectory() + "/PrecalcFailures" + run.m_sType + (run.m_bSecondPass ? "_pass2" : "") + ".txt";
 }
 
 void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
@@ -519,7 +519,7 @@ int RunVerification(TChessboard& shown, bool bPartial)
     }
     run->m_nEntrySize = flag >= 0 && (flag & PRECALC_FLAG_TWO_BYTE_ENTRIES) ? 2 : 1;
 
-    const std::string firstPass = "PrecalcFailures" + run->m_sType + ".txt";
+    const std::string firstPass = GetStartupDirectory() + "/PrecalcFailures" + run->m_sType + ".txt";
     bool bSecondPass = false;
     if (FileHasContent(firstPass) && !bBatch)
         bSecondPass = ShowBox("Unempty log file " + firstPass + " already exists\nApply second-pass fixes to data?", "Question",
@@ -547,7 +547,7 @@ int RunVerification(TChessboard& shown, bool bPartial)
             ShowBox("Cannot open file " + firstPass, InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
             return 1;
         }
-        const std::string secondPass = "PrecalcFailures" + run->m_sType + "_pass2.txt";
+        const std::string secondPass = GetStartupDirectory() + "/PrecalcFailures" + run->m_sType + "_pass2.txt";
         if (GetFileAttributes(secondPass).m_bExists) {
             std::fclose(list);
             char text[512];

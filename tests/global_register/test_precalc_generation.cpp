@@ -40,7 +40,7 @@ protected:
     {
         RegisterDirectoryTest::SetUp();
         ASSERT_NE(getcwd(m_sSavedDirectory, sizeof(m_sSavedDirectory)), nullptr);
-        ASSERT_EQ(chdir(m_sDir.c_str()), 0); // the verification's failure lists go here
+        ASSERT_EQ(chdir(m_sDir.c_str()), 0); // the data folder (the failure lists go there) is m_sDir too
         TPrecalcToolHandlers handlers;
         handlers.m_pfnShowBox = AnswerBox;
         handlers.m_pfnWriteLog = RecordLog;

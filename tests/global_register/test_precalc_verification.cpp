@@ -42,7 +42,7 @@ protected:
     {
         RegisterDirectoryTest::SetUp();
         ASSERT_NE(getcwd(m_sSavedDirectory, sizeof(m_sSavedDirectory)), nullptr);
-        ASSERT_EQ(chdir(m_sDir.c_str()), 0); // the failure files go to the current directory
+        ASSERT_EQ(chdir(m_sDir.c_str()), 0); // the data folder (the failure lists go there) is m_sDir too
         TPrecalcToolHandlers handlers;
         handlers.m_pfnShowBox = AnswerBox;
         handlers.m_pfnSetStatusText = RecordStatus;

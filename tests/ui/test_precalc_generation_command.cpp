@@ -3,6 +3,7 @@
 #include "window_test_support.h"
 
 #include "global_register/global_register.h"
+#include "platform/user_folders.h"
 #include "ui/menu_commands.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,9 @@ TEST(PrecalcGenerationCommand, GeneratesTheShownTypeAfterTheQuestion)
 {
     const std::string path = TestDirectory() + "/generation.cp";
     WriteTextFile(path, "UTF-8\n1 #2\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/7R\n}\n");
-    const std::string data = GetStartupDirectory() + "/Precalc/R.precalc";
+    // The program's data folder, never the folder it was started in.
+    const std::string data = GetUserDataFolder() + "/Precalc/R.precalc";
+    const std::string here = std::filesystem::current_path().string() + "/Precalc/R.precalc";
     std::error_code error;
     std::filesystem::remove(data, error);
     OpenWindow(NarrowToWide(path));
@@ -34,6 +37,7 @@ TEST(PrecalcGenerationCommand, GeneratesTheShownTypeAfterTheQuestion)
     EXPECT_EQ(report.rfind(L"Precalculated data of type R generated in ", 0), 0u) << report;
     EXPECT_NE(report.find(L"longest mate in 16 moves"), std::wstring::npos) << report;
     EXPECT_TRUE(std::filesystem::exists(data));
+    EXPECT_FALSE(std::filesystem::exists(here));
     EXPECT_NE(ReadTextFile(ProgramLogPath()).find("Precalculated data of type R generated in "), std::string::npos);
     CloseWindow();
     std::filesystem::remove(data, error);
