@@ -2,6 +2,7 @@
 // and a new problem gets the tablebase answers kept for its position. On the board: a move made
 // by hand in a problem without stipulation gets the engine's answer, and every change of the
 // start position in set-up mode says what the precalculated data knows of the new position.
+#include "move_list_points.h"
 #include "window_test_support.h"
 
 #include "problems/chess_problem.h"
@@ -55,6 +56,33 @@ TEST(WindowNavigation, GoingToTheNextProblemCommitsTheOpenMoveComment)
     EXPECT_EQ(GetCurrentProblem()->m_mapVariants[L"Main variant"].m_vMoves[0].m_sComment, L"calm");
     EXPECT_FALSE(IsCurrentProblemModified());
     g_nBoxAnswer = 1;
+    CloseWindow();
+}
+
+TEST(WindowNavigation, AfterComingBackAClickOnAForkMarkShowsItsFirstVariantAgain)
+{
+    const std::string path = TestDirectory() + "/navigation_variants.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #3\n//!VARIANTS\n"
+                        "//!{Main variant} Rd1-d2 Kh8-g8 Rd2-d3 Kg8-h8 Rd3-d4\n"
+                        "//!{Alpha} Rd1-d2 Kh8-g8 Rd2-e2 Kg8-h8 Re2-e3\n"
+                        "//!{Beta} Rd1-d2 Kh8-g8 Rd2-f2\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 7k/8/8/8/8/8/8/K2R4\n}\n"
+                        "2 #2\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/7Q\n}\n");
+    OpenWindow(NarrowToWide(path));
+    ClickInWindow(REDO_MOVE_BUTTON, wxMOUSE_BTN_RIGHT); // the main variant played out
+    PumpFor(100);
+    ClickInWindow(ForkMarkPoint(2));
+    ASSERT_EQ(GetStatusText(), L"Alpha");
+    PumpFor(700); // no double click
+    ClickInWindow(ForkMarkPoint(2));
+    ASSERT_EQ(GetStatusText(), L"Beta");
+    ClickInWindow(NEXT_PROBLEM_ARROW);
+    ClickInWindow(PREVIOUS_PROBLEM_ARROW);
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 1u);
+    PumpFor(100);
+    // A first click again, not the third of a series (which would show the main variant).
+    ClickInWindow(ForkMarkPoint(2));
+    EXPECT_EQ(GetStatusText(), L"Alpha");
     CloseWindow();
 }
 
