@@ -518,12 +518,12 @@ bool ShowProblemSearchResult(bool bNewSearch, bool bBackward, bool bFromSimilarC
                 NumberToWideString(static_cast<int64_t>(N));
             if (N > 1)
                 g_sPendingStatusText += Tr(L" (użyj F3/Shift+F3, aby przejść do następnego/poprzedniego pasującego problemu)",
-                                              L" (use F3/Shift+F3 to navigate to next/previous matching problem)",
-                                              L" (F3/Shift+F3 - перейти до наступної/попередньої відповідної проблеми)");
+                                           L" (use F3/Shift+F3 to navigate to next/previous matching problem)",
+                                           L" (F3/Shift+F3 - перейти до наступної/попередньої відповідної проблеми)");
         } else {
             g_sPendingStatusText = Tr(L"Problem ", L"Problem ", L"Проблема ") + NumberToWideString(static_cast<int64_t>(r.m_nCurrentIndex + 1)) +
-                                      Tr(L" z ", L" of ", L" з ") + NumberToWideString(static_cast<int64_t>(N)) +
-                                      Tr(L" spełniających kryteria", L" that match criteria", L", що відповідають критеріям");
+                                   Tr(L" z ", L" of ", L" з ") + NumberToWideString(static_cast<int64_t>(N)) +
+                                   Tr(L" spełniających kryteria", L" that match criteria", L", що відповідають критеріям");
         }
         // The navigation shows the note (kept by the main variant's replay) and empties it.
         GoToProblem(static_cast<int32_t>(target), true, true, false);
