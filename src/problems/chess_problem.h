@@ -146,6 +146,9 @@ public:
     uint16_t m_shPlies = 3; // #n: 2n-1, s#n: 2n+1, no stipulation: 255
     TChessboard* m_pStartChessboard = nullptr; // owned; its m_pProblem points back here
     TChessboard* m_pCurrentChessboard = nullptr;
+    // The first position of the line played by hand on the board (a position-stack board of the
+    // start board, not owned); null again whenever the problem is navigated to.
+    TChessboard* m_pLineStartChessboard = nullptr;
     uint8_t m_cInitialThreads = 1;
     uint8_t m_cMultithreadingLevels = 1;
     uint8_t m_cThreads = 1;

@@ -14,6 +14,7 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
+#include "global_register/precalc_tools.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -24,7 +25,7 @@
 #include <wx/utils.h>
 
 #include <algorithm>
-
+#include <chrono>
 #include <string>
 
 namespace {
@@ -84,12 +85,14 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
         return Tr((L"#" + n + L" w bieżącej pozycji").c_str(), (L"#" + n + L" in current position").c_str(),
                   (L"#" + n + L" у поточній позиції").c_str());
     };
-    // Precalculated data answer for few men when the fields say all there is to know of the
-    // position. (The single-queen pattern's record is not kept per context yet.)
+    // Precalculated data answer for few men, or for a single-queen pattern that the board's
+    // context records (0 or 1; 255 none), when the fields say all there is to know of the position.
     int men = 2;
     for (uint8_t count : next.m_cFigureCounts)
         men += count;
-    if (men <= 7 && next.HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer) {
+    const bool bSingleQueenPattern =
+        next.m_pAnalysisContext && static_cast<int8_t>(next.m_pAnalysisContext->m_bSingleQueenMateOneRound) >= 0;
+    if ((men <= 7 || bSingleQueenPattern) && next.HasNoCastlingOrEnPassantRights() && g_pGlobalRegisterContainer) {
         if (TGlobalRegister* reg = g_pGlobalRegisterContainer->GetRegister(next)) {
             const uint16_t plies = reg->IsMateByIndex(next);
             g_pGlobalRegisterContainer->ReleaseGlobalRegister(&reg);
@@ -317,7 +320,17 @@ void CompletePlayDrag(int x, int y)
     SetStatusText(note);
     UpdateRedoListAfterMove(move, -1);
     ShowChessboard(next, false, false);
+    if (!problem->m_pLineStartChessboard)
+        problem->m_pLineStartChessboard = GetShownBoard();
     EndDrag();
+    if (problem->m_cProblemType == PROBLEM_NO_STIPULATION) {
+        // The engine answers the move once the window has shown it; by then the user may have
+        // gone elsewhere.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+        PumpMessagesUntil([until] { return std::chrono::steady_clock::now() >= until; });
+        if (GetCurrentProblem() == problem && GetShownBoard() == next && !IsCurrentProblemBeingSolved())
+            StartSolving(false);
+    }
 }
 
 void SetupEditing(int x, int y)
@@ -340,6 +353,7 @@ void SetupEditing(int x, int y)
             g_cHighlightedField = -1;
             g_cDragTargetField = -1;
             if (bMoved) {
+                ShowGlobalRegisterInfo(*start);
                 InvalidateMainWindow();
                 UpdateMenusAndButtons();
                 return;
@@ -354,6 +368,7 @@ void SetupEditing(int x, int y)
             PushEditUndoSnapshot(start, true);
             start->m_cFields[field] = g_cFigureInHand;
             start->TryRecountAndValidate(true);
+            ShowGlobalRegisterInfo(*start);
         }
         InvalidateMainWindow();
         UpdateMenusAndButtons();
@@ -366,6 +381,7 @@ void SetupEditing(int x, int y)
                 PushEditUndoSnapshot(start, true);
             start->m_cFields[g_cDragSourceField] = 0;
             start->TryRecountAndValidate(true);
+            ShowGlobalRegisterInfo(*start);
             g_cDragSourceField = -1;
             InvalidateMainWindow();
             UpdateMenusAndButtons();
@@ -579,6 +595,7 @@ void HandleRightButtonUp(int x, int y)
             PushEditUndoSnapshot(problem->m_pStartChessboard, true);
             problem->m_pStartChessboard->m_cFields[field] = 0;
             problem->m_pStartChessboard->TryRecountAndValidate(true);
+            ShowGlobalRegisterInfo(*problem->m_pStartChessboard);
             InvalidateMainWindow();
             UpdateMenusAndButtons();
         }

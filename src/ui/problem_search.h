@@ -12,8 +12,9 @@ class wxDialog;
 extern TProblemSearchCriteria g_FindDialogCriteria;
 // The find dialog while it is open, else null.
 extern wxDialog* g_hwndFindDialog;
-// The note the next problem shown by a search command gets in the status line.
-extern std::wstring g_sNavigationStatusText;
+// The note the next problem shown by a search command gets in the status line: the navigation
+// shows it and empties it.
+extern std::wstring g_sPendingStatusText;
 
 // Control ids of the find dialog.
 enum : int {

@@ -29,7 +29,7 @@
 
 TProblemSearchCriteria g_FindDialogCriteria;
 wxDialog* g_hwndFindDialog = nullptr;
-std::wstring g_sNavigationStatusText;
+std::wstring g_sPendingStatusText;
 
 namespace {
 
@@ -511,26 +511,23 @@ bool ShowProblemSearchResult(bool bNewSearch, bool bBackward, bool bFromSimilarC
     }
     if (bTarget) {
         if (bNewSearch) {
-            g_sNavigationStatusText =
+            g_sPendingStatusText =
                 (r.m_cSimilarOnly != 0 ? Tr(L"Znaleziono podobne problemy: ", L"Found similar problems: ", L"Знайдено подібні проблеми: ")
                                        : Tr(L"Znaleziono problemy spełniające kryteria: ", L"Found problems that match criteria: ",
                                             L"Знайдено проблеми, що відповідають критеріям: ")) +
                 NumberToWideString(static_cast<int64_t>(N));
             if (N > 1)
-                g_sNavigationStatusText += Tr(L" (użyj F3/Shift+F3, aby przejść do następnego/poprzedniego pasującego problemu)",
-                                              L" (use F3/Shift+F3 to navigate to next/previous matching problem)",
-                                              L" (F3/Shift+F3 - перейти до наступної/попередньої відповідної проблеми)");
+                g_sPendingStatusText += Tr(L" (użyj F3/Shift+F3, aby przejść do następnego/poprzedniego pasującego problemu)",
+                                           L" (use F3/Shift+F3 to navigate to next/previous matching problem)",
+                                           L" (F3/Shift+F3 - перейти до наступної/попередньої відповідної проблеми)");
         } else {
-            g_sNavigationStatusText = Tr(L"Problem ", L"Problem ", L"Проблема ") + NumberToWideString(static_cast<int64_t>(r.m_nCurrentIndex + 1)) +
-                                      Tr(L" z ", L" of ", L" з ") + NumberToWideString(static_cast<int64_t>(N)) +
-                                      Tr(L" spełniających kryteria", L" that match criteria", L", що відповідають критеріям");
+            g_sPendingStatusText = Tr(L"Problem ", L"Problem ", L"Проблема ") + NumberToWideString(static_cast<int64_t>(r.m_nCurrentIndex + 1)) +
+                                   Tr(L" z ", L" of ", L" з ") + NumberToWideString(static_cast<int64_t>(N)) +
+                                   Tr(L" spełniających kryteria", L" that match criteria", L", що відповідають критеріям");
         }
+        // The navigation shows the note (kept by the main variant's replay) and empties it.
         GoToProblem(static_cast<int32_t>(target), true, true, false);
-        if (g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end() &&
-            g_itCurrentProblem->first == static_cast<int32_t>(target)) {
-            SetStatusText(g_sNavigationStatusText);
-            InvalidateMainWindow();
-        }
+        InvalidateMainWindow();
         return true;
     }
     std::wstring text = Tr(L"Nie znaleziono problemu spełniającego kryteria wyszukiwania", L"No problem found that matches search criteria",

@@ -1,7 +1,9 @@
 // The shown problem: which board the window shows, whether the problem differs from the file,
 // reading and re-reading the problem file, and going to another problem.
 #include "ui/main_window.h"
+#include "ui/problem_search.h"
 #include "ui/progress_area.h"
+#include "ui/variant_clicks.h"
 #include "ui/window_state.h"
 
 #include "board/chess_exception.h"
@@ -626,6 +628,7 @@ void ReleaseTemporaryData(int solve)
                      L"Видалення тимчасових даних з пам'яті..."));
     DrawProgressAreaNow();
     problem->m_TemporaryRegister.Clear(0, false);
+    problem->ClearAnalysedPositions();
     if (IsNoProblemBeingSolved() && g_pGlobalRegisterContainer) {
         CCriticalSectionGuard display(g_csDisplay);
         g_pGlobalRegisterContainer->Unload(false);
@@ -646,8 +649,9 @@ TChessProblem* CreateKingsOnlyProblemNumbered(uint32_t number)
     return problem;
 }
 
-// Makes the collection entry the shown problem and shows its board.
-void ShowProblemAt(TProblemMap::iterator target)
+// Makes the collection entry the shown problem and shows its board; the main variant's replay
+// clears the status text with bClearStatus.
+void ShowProblemAt(TProblemMap::iterator target, bool bClearStatus)
 {
     TChessProblem* problem = target->second;
     TChessboard* board;
@@ -667,7 +671,25 @@ void ShowProblemAt(TProblemMap::iterator target)
             start.PrepareTask(start.m_shPliesAtRoot, true, nullptr);
         });
     if (g_ProgramOptions.ShowMainVariant && board == problem->m_pStartChessboard && board->TryRecountAndValidate(false))
-        ReplayMainVariant(false, true, false, true);
+        ReplayMainVariant(false, true, false, bClearStatus);
+}
+
+// The problem becomes the shown one: the status note a search prepared is shown, and the line
+// played by hand on it starts anew.
+void EnterProblem(TChessProblem* problem)
+{
+    SetStatusText(g_sPendingStatusText);
+    problem->m_pLineStartChessboard = nullptr;
+}
+
+// The editors that belong to the problem left behind.
+void CloseProblemEditors()
+{
+    CloseProblemNumberEditor();
+    if (IsTagEditorOpen())
+        CloseTagEditor();
+    if (IsVariantEditorOpen())
+        CloseVariantEditor();
 }
 
 void InsertAndShowNewProblem(TChessProblem* problem, bool bAddToHistory)
@@ -691,18 +713,34 @@ void InsertAndShowNewProblem(TChessProblem* problem, bool bAddToHistory)
 
 } // namespace
 
-void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool)
+namespace {
+
+// The note a search prepared is for this navigation only, also when it ends early.
+struct TPendingStatusTextGuard {
+    TPendingStatusTextGuard() = default;
+    TPendingStatusTextGuard(const TPendingStatusTextGuard&) = delete;
+    TPendingStatusTextGuard& operator=(const TPendingStatusTextGuard&) = delete;
+    ~TPendingStatusTextGuard() { g_sPendingStatusText.clear(); }
+};
+
+} // namespace
+
+void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool bClearStatus)
 {
     TNavigationGuard navigation;
     if (!navigation.Owns())
         return;
+    TPendingStatusTextGuard pending;
     CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
     g_bShowPositionDetails = false;
     const int solve = AskToStopSolvingForNavigation(false);
     if (solve < 0)
         return;
-    ReleaseTemporaryData(solve);
-    SetStatusText(std::wstring());
+    if (solve == 0) {
+        ReleaseTemporaryData(solve);
+        SetStatusText(g_sPendingStatusText);
+    }
     g_bPositionAccepted = true;
     if (AskToSaveProblemChanges(solve == 1) != 0)
         return;
@@ -713,23 +751,25 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool)
     if (bByNumber) {
         const auto target = problems.find(nTarget);
         if (target != problems.end() && target != g_itCurrentProblem) {
-            ShowProblemAt(target);
+            EnterProblem(target->second);
+            ShowProblemAt(target, bClearStatus);
             if (bAddToHistory)
                 AddToProblemHistory(nTarget);
             ClearEditUndoStacks();
             SnapshotCurrentProblem(false);
         } else if (target != problems.end()) {
-            ShowProblemAt(target);
+            ShowProblemAt(target, bClearStatus);
         }
     } else {
-        CloseProblemNumberEditor();
+        CloseProblemEditors();
         if (nTarget < 0) {
             auto target = g_itCurrentProblem;
             if (target == problems.begin() || target == problems.end())
                 target = std::prev(problems.end());
             else
                 --target;
-            ShowProblemAt(target);
+            EnterProblem(target->second);
+            ShowProblemAt(target, bClearStatus);
             SnapshotCurrentProblem(false);
             if (bAddToHistory)
                 AddToProblemHistory(target->first);
@@ -737,22 +777,26 @@ void GoToProblem(int32_t nTarget, bool bByNumber, bool bAddToHistory, bool)
         } else if (g_itCurrentProblem != problems.end()) {
             const auto target = std::next(g_itCurrentProblem);
             if (target != problems.end()) {
-                ShowProblemAt(target);
+                EnterProblem(target->second);
+                ShowProblemAt(target, bClearStatus);
                 if (bAddToHistory)
                     AddToProblemHistory(target->first);
                 ClearEditUndoStacks();
                 SnapshotCurrentProblem(false);
-            } else if (ShowWindowMessageBox(Tr(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
-                                               L"This is the last problem.\nDo you want to create a new one?",
-                                               L"Це остання проблема.\nБажаєте створити нову?"),
-                                            QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES) {
-                InsertAndShowNewProblem(CreateKingsOnlyProblemNumbered(g_itCurrentProblem->second->m_nNumber + 1), bAddToHistory);
+            } else {
+                SetStatusText(g_sPendingStatusText);
+                if (ShowWindowMessageBox(Tr(L"To jest ostatni problem.\nCzy chcesz utworzyć nowy?",
+                                            L"This is the last problem.\nDo you want to create a new one?",
+                                            L"Це остання проблема.\nБажаєте створити нову?"),
+                                         QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_YES)
+                    InsertAndShowNewProblem(CreateKingsOnlyProblemNumbered(g_itCurrentProblem->second->m_nNumber + 1), bAddToHistory);
             }
         }
     }
     UpdateMenusAndButtons();
     ToggleProgressAreaSize(false);
     InvalidateMainWindow();
+    ResetVariantChoice();
 }
 
 void CreateNewProblem()
@@ -760,7 +804,9 @@ void CreateNewProblem()
     TNavigationGuard navigation;
     if (!navigation.Owns())
         return;
+    TPendingStatusTextGuard pending;
     CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
     const int solve = AskToStopSolvingForNavigation(true);
     if (solve < 0)
         return;
@@ -774,9 +820,13 @@ void CreateNewProblem()
     TChessProblem* problem = CreateKingsOnlyProblemNumbered(number);
     WaitForBoardMove();
     InsertAndShowNewProblem(problem, true);
+    // The answers kept for the old problem go; those kept for the new start position come.
     if (IsNoProblemBeingSolved())
         ClearLiChessCache();
+    if (CountLiChessMen(*problem->m_pStartChessboard) <= 7)
+        LoadLiChessCacheFile(*problem->m_pStartChessboard);
     UpdateMenusAndButtons();
     ToggleProgressAreaSize(false);
     InvalidateMainWindow();
+    ResetVariantChoice();
 }

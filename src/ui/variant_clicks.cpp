@@ -169,6 +169,16 @@ bool FindVariantMarkerAt(int x, int y, std::vector<const TVariant*>& variants)
     return !variants.empty();
 }
 
+void ResetVariantChoice()
+{
+    g_nClickedVariantItem = -1;
+    g_SelectedVariants.clear();
+    g_setVariantCandidates.clear();
+    g_nLastClickedVariantItem = -1;
+    g_nLastClickedProblem = 0;
+    g_nLastCandidateCount = 0;
+}
+
 bool HandleVariantMarkerClick(int x, int y)
 {
     std::vector<const TVariant*> variants;

@@ -31,6 +31,9 @@ bool FindVariantMarkerAt(int x, int y, std::vector<const TVariant*>& variants);
 // A left click on a mark: the first of its variants, or on a repeated click the next one, is
 // played from the start position and its name becomes the status text. False when no mark is hit.
 bool HandleVariantMarkerClick(int x, int y);
+// Forgets the last click, so that the next click on a mark shows its first variant again (every
+// navigation to a problem does this).
+void ResetVariantChoice();
 // A right click on a mark: the popup of its variants and continuations. False when no mark is hit.
 bool ShowVariantBranchMenuAt(wxWindow* window, const wxPoint& point);
 // Commands 1900-1999 of that popup: the variant is played; for a continuation it is then taken
