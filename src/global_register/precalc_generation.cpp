@@ -124,23 +124,6 @@ struct TGenerationRun {
     CCriticalSection m_csProgress{4000};
 };
 
-uint8_t EngineState(const TChessProblem* problem)
-{
-    return problem ? TEngineStateView::Read(*problem).m_cState : SCHEDULER_RUN;
-}
-
-void PollEngineState(const TChessProblem* problem)
-{
-    for (;;) {
-        const uint8_t state = EngineState(problem);
-        if (state == SCHEDULER_STOP)
-            throw std::string("Break loop");
-        if (state == SCHEDULER_RUN)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-}
-
 std::unique_ptr<TChessboard> MakeWorkerBoard(TGenerationRun& run)
 {
     auto owner = std::make_unique<TChessboard>(true);

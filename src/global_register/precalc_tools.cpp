@@ -12,12 +12,16 @@
 #include "heuristics/special_heuristics.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -107,6 +111,23 @@ std::string ByLanguage(const wchar_t* polish, const wchar_t* english, const wcha
 std::string InformationCaption() { return ByLanguage(L"Informacja", L"Information", L"Інформація"); }
 std::string QuestionCaption() { return ByLanguage(L"Pytanie", L"Question", L"Питання"); }
 std::string ErrorCaption() { return ByLanguage(L"Błąd", L"Error", L"Помилка"); }
+
+uint8_t EngineState(const TChessProblem* problem)
+{
+    return problem ? TEngineStateView::Read(*problem).m_cState : SCHEDULER_RUN;
+}
+
+void PollEngineState(const TChessProblem* problem)
+{
+    for (;;) {
+        const uint8_t state = EngineState(problem);
+        if (state == SCHEDULER_STOP)
+            throw std::string("Break loop");
+        if (state == SCHEDULER_RUN)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
 
 } // namespace precalc_tools
 

@@ -2,7 +2,10 @@
 // window's handlers (standard output without a window).
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+class TChessProblem;
 
 namespace precalc_tools {
 
@@ -21,5 +24,10 @@ std::string QuestionCaption();
 std::string ErrorCaption();
 // A text chosen by the user-interface language, as narrow text.
 std::string ByLanguage(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian);
+
+// The engine state of the tool's problem; running when the tool has none.
+uint8_t EngineState(const TChessProblem* problem);
+// Sleeps while paused; a stop throws the tools' "Break loop".
+void PollEngineState(const TChessProblem* problem);
 
 } // namespace precalc_tools

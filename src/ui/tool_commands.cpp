@@ -178,7 +178,11 @@ void GoToAdjacentPositionOfTypeCommand(int step)
     ShowPositionInfo(*problem->m_pCurrentChessboard);
 }
 
-void VerifyPrecalculatedDataCommand(bool bPartial)
+namespace {
+
+// A long tool over the shown board's data, timed on the problem's clock as a solve is.
+template <typename TRun>
+void RunTimedDataTool(TRun&& run)
 {
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !problem->m_pCurrentChessboard || IsCurrentProblemBeingSolved())
@@ -186,22 +190,21 @@ void VerifyPrecalculatedDataCommand(bool bPartial)
     ResetProblemClock(problem->m_nNumber);
     SetProblemClockTimer(problem->m_nNumber, true);
     RecordPauseRequest(static_cast<int32_t>(problem->m_nNumber), false);
-    RunPrecalcVerificationCommand(*problem->m_pCurrentChessboard, bPartial);
+    run(*problem->m_pCurrentChessboard);
     SetProblemClockTimer(problem->m_nNumber, false);
     InvalidateMainWindow();
 }
 
+} // namespace
+
+void VerifyPrecalculatedDataCommand(bool bPartial)
+{
+    RunTimedDataTool([bPartial](TChessboard& shown) { RunPrecalcVerificationCommand(shown, bPartial); });
+}
+
 void PrecalculateDataCommand()
 {
-    TChessProblem* problem = GetCurrentProblem();
-    if (!problem || !problem->m_pCurrentChessboard || IsCurrentProblemBeingSolved())
-        return;
-    ResetProblemClock(problem->m_nNumber);
-    SetProblemClockTimer(problem->m_nNumber, true);
-    RecordPauseRequest(static_cast<int32_t>(problem->m_nNumber), false);
-    RunPrecalcGenerationCommand(*problem->m_pCurrentChessboard);
-    SetProblemClockTimer(problem->m_nNumber, false);
-    InvalidateMainWindow();
+    RunTimedDataTool([](TChessboard& shown) { RunPrecalcGenerationCommand(shown); });
 }
 
 void SurveyPrecalculatedDataCommand(bool bFromShownType)

@@ -79,6 +79,9 @@ void LimitAddressSpaceGrowth(size_t bytes)
 
 TEST(SolveFileReports, AFileTooLargeForTheMemoryIsAClearError)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator reserves more address space than the limit leaves";
+#endif
     TTempDir dir;
     const std::string path = dir.File("many.cp");
     {
