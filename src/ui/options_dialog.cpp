@@ -405,7 +405,7 @@ bool TOptionsDialog::ApplyOptionsDialog(bool& bThreadSettingsChanged)
     if (limit != o.TempRegisterLimitMB) {
         o.TempRegisterLimitMB = limit;
         for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
-            problem->m_TemporaryRegister.SetMemoryLimit();
+            problem->Solving().m_TemporaryRegister.SetMemoryLimit();
     }
     return true;
 }

@@ -184,7 +184,7 @@ void StartSolving(bool bAllSolutions)
                          L"Видалення тимчасових даних з пам'яті...\n(увімкнено очищення цих даних на початку розв'язування)"));
         if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
             window->Update();
-        problem->m_TemporaryRegister.Clear(0, false);
+        problem->Solving().m_TemporaryRegister.Clear(0, false);
     }
     SetStatusText(std::wstring());
     problem->m_cSolutionsRequested = static_cast<uint8_t>(bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION);
