@@ -55,11 +55,15 @@ TChessProblem::TChessProblem(const TChessProblem& source)
 
 TChessProblem::~TChessProblem()
 {
-    delete m_pSolvingState.load(std::memory_order_relaxed);
+    TProblemSolvingState* state = m_pSolvingState.load(std::memory_order_relaxed);
+    if (state)
+        state->m_pMoveMap.reset();
     delete[] m_pNodeCount2Marks.load(std::memory_order_relaxed);
     DeleteStartChessboard();
     if (m_pLogFile)
         std::fclose(m_pLogFile);
+    // The registers go last, after the boards that may still refer to them.
+    delete state;
 }
 
 void TChessProblem::DeleteChessboard(TChessboard* board, uint8_t boardFlags)
