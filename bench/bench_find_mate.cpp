@@ -20,8 +20,8 @@ struct TSearchSetup {
     {
         problem.m_bSafeMode = 0;
         problem.m_cMultithreadingLevels = 1;
-        problem.m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
-        problem.m_TemporaryRegister.m_nCapacity = 1u << 20;
+        problem.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        problem.Solving().m_TemporaryRegister.m_nCapacity = 1u << 20;
         root.m_pProblem = &problem;
     }
     void SetUpFen(const char* fen, uint16_t plies)
@@ -68,9 +68,9 @@ void BM_FindMate(benchmark::State& state)
     uint64_t nodes = 0;
     for (auto _ : state) {
         setup.SetUpFen(fen, plies);
-        const uint64_t before = setup.problem.m_nNodeCount;
+        const uint64_t before = setup.problem.Solving().m_nNodeCount;
         benchmark::DoNotOptimize(FindMate(&setup.root, true));
-        nodes += setup.problem.m_nNodeCount - before;
+        nodes += setup.problem.Solving().m_nNodeCount - before;
     }
     state.counters["nodes/s"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
     state.SetLabel(std::string("mate in ") + moves);

@@ -42,7 +42,7 @@ void FillToTheLimit(benchmark::State& state, bool bCrowded)
     for (auto _ : state) {
         const size_t heapBefore = HeapInUse();
         auto problem = std::make_unique<TChessProblem>();
-        TAggregatedTemporaryChessboardRegister& reg = problem->m_TemporaryRegister;
+        TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
         reg.SetBucketCount(REGISTER_BUCKETS_LARGE);
         const size_t heapSized = HeapInUse();
         const uint32_t capacity = reg.m_nCapacity.load();

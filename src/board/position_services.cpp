@@ -85,7 +85,7 @@ bool TChessboard::MirrorLeftRight()
         // The solved-problem register keys its entries by the whole position, so the entries of
         // the unmirrored position can never answer for the mirrored one.
         MirrorSortIndications(m_pProblem->m_mapSortIndications);
-        MirrorSortIndications(m_pProblem->m_mapActiveSortIndications);
+        MirrorSortIndications(m_pProblem->Solving().m_mapActiveSortIndications);
     }
     return !bWhiteCastling && !bBlackCastling;
 }
@@ -115,7 +115,7 @@ bool TChessboard::IsBlackMoveKnownMate(const TMove& move) const
     TMove trial = move;
     if (slot->MakeBlackMove(trial, false) < 1)
         return false;
-    return m_pProblem->m_TemporaryRegister.IsMate(slot->m_shPliesLeft, *slot, slot->m_nSpecialHeuristics,
+    return m_pProblem->Solving().m_TemporaryRegister.IsMate(slot->m_shPliesLeft, *slot, slot->m_nSpecialHeuristics,
                                                   slot->m_nHeuristicParams) == TEMPREG_MATE;
 }
 

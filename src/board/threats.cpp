@@ -63,7 +63,7 @@ uint8_t TChessboard::FindWhiteMatingMoves(uint16_t maxPlies, TThreatMap& out)
         return 0;
     const uint16_t n = std::min(maxPlies, m_shPliesLeft);
     if (m_pProblem && m_pProblem->m_pStartChessboard)
-        m_pProblem->m_TemporaryRegister.SetBucketCount(
+        m_pProblem->Solving().m_TemporaryRegister.SetBucketCount(
             m_pProblem->m_pStartChessboard->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateAllWhiteMoves(moves);

@@ -265,7 +265,7 @@ void ComputeCandidateNodeFeatures(TChessboard* board, TCandidateNodeFeatures& f,
 
     // 3.
     if (b.m_pProblem) {
-        const TSortIndicationMap& indications = b.m_pProblem->m_mapActiveSortIndications;
+        const TSortIndicationMap& indications = b.m_pProblem->Solving().m_mapActiveSortIndications;
         f.m_bIndication = !indications.empty() && !c.m_cQuickerMateNesting && f.m_shMoveNumber <= indications.rbegin()->first;
     }
     f.m_cValueBias = f.m_bIndication || ((b.m_shNodeFlags & NODE_FLAG_MAIN_LINE) && !c.m_cQuickerMateNesting);

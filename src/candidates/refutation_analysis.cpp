@@ -63,12 +63,12 @@ int16_t AnalyseSingleRefutation(TReplyLoopState& st, int16_t result)
     }
 
     const TChessProblem& pr = *B.m_pProblem;
-    if (B.m_shPliesAtRoot == B.m_shPliesLeft + 2 && !pr.m_RootTranspositions.empty()) {
+    if (B.m_shPliesAtRoot == B.m_shPliesLeft + 2 && !pr.Solving().m_RootTranspositions.empty()) {
         TChessboard* copy = nullptr;
         if (MakeReplyOnCopy(A, F, &copy) == 1) {
             TFields64 key;
             std::memcpy(key.m_cFields, copy->m_cFields, 64);
-            if (pr.m_RootTranspositions.count(key))
+            if (pr.Solving().m_RootTranspositions.count(key))
                 result = 32;
         }
     }

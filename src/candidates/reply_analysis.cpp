@@ -223,7 +223,7 @@ int16_t TChessboard::AnalyseReplies(TReplyAnalysis& R, bool bQuickFirst, bool bC
             return doubtful();
 
         if (MayAskTemporaryRegister(*N) &&
-            pr.m_TemporaryRegister.IsMate(N->m_shPliesLeft, *N, N->m_nSpecialHeuristics, N->m_nHeuristicParams) == TEMPREG_MATE) {
+            pr.Solving().m_TemporaryRegister.IsMate(N->m_shPliesLeft, *N, N->m_nSpecialHeuristics, N->m_nHeuristicParams) == TEMPREG_MATE) {
             R.m_bReplyInTempRegister = 1;
             NoteAnsweredReply(st, *N, reply);
             continue;

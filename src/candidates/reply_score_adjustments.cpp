@@ -259,7 +259,7 @@ void CaptureRules(TChainMove& m)
 void JustMovedPawnRule(TChainMove& m)
 {
     const TChessProblem* problem = m.b.m_pProblem;
-    if (!problem || !problem->m_pMoveMap || problem->m_pMoveMap->empty() || !IsBlackPawnCode(m.taken) || !m.b.m_pPrevious ||
+    if (!problem || !problem->Solving().m_pMoveMap || problem->Solving().m_pMoveMap->empty() || !IsBlackPawnCode(m.taken) || !m.b.m_pPrevious ||
         m.to != m.b.m_LastMove.m_cTo)
         return;
     if (m.mover == WHITE_PAWN || !m.after.IsFieldAttackedByBlackExceptKing(FileOf(m.to), RankOf(m.to)))

@@ -31,7 +31,7 @@ const TSortIndication* FindIndicationForMove(const TReplyScoringNode& node, cons
     const TChessboard& b = *node.m_pBoard;
     if (!b.m_pProblem)
         return nullptr;
-    const TSortIndicationMap& map = b.m_pProblem->m_mapActiveSortIndications;
+    const TSortIndicationMap& map = b.m_pProblem->Solving().m_mapActiveSortIndications;
     const int16_t number = node.m_pFeatures->m_shMoveNumber;
     const uint8_t check = CheckLevel(after);
     for (const int16_t key : {number, int16_t(0)}) {
@@ -53,8 +53,8 @@ bool IsMainLineMove(const TChessboard& b, const TMove& move)
     if (!problem || !(b.m_shNodeFlags & NODE_FLAG_MAIN_LINE))
         return false;
     const uint8_t from = move.m_cFrom & 63;
-    return problem->m_cMainLineFigure[from] == b.m_cFields[from] && problem->m_cMainLineTo[from] == static_cast<int8_t>(move.m_cTo) &&
-           (problem->m_cMainLineBlackKingField == NO_FIELD || problem->m_cMainLineBlackKingField == b.BlackKingField());
+    return problem->Solving().m_cMainLineFigure[from] == b.m_cFields[from] && problem->Solving().m_cMainLineTo[from] == static_cast<int8_t>(move.m_cTo) &&
+           (problem->Solving().m_cMainLineBlackKingField == NO_FIELD || problem->Solving().m_cMainLineBlackKingField == b.BlackKingField());
 }
 
 enum class EKeyLine { Stays, Leaves };

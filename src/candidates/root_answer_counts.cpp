@@ -106,7 +106,7 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
     const uint8_t* counts = root.m_cFigureCounts;
     const int heavy = counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_ROOKS];
     const int16_t depth = static_cast<int16_t>((root.m_shPliesAtRoot - root.m_shPliesLeft) / 2 + 1);
-    const TSortIndicationMap& indications = problem.m_mapActiveSortIndications;
+    const TSortIndicationMap& indications = problem.Solving().m_mapActiveSortIndications;
     const bool bIndications = !indications.empty() && c.m_cQuickerMateNesting == 0 && indications.rbegin()->first >= depth;
     const bool bQuickFirst = root.m_shPliesLeft < 19 && !bPromotionReady;
 
@@ -151,7 +151,7 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
                 --n;
             if (n > 1 && figure == WHITE_KNIGHT && IsOnBoardEdge(to) && R.m_bCheck && !R.m_bIndirectCheck)
                 ++n;
-            const TStartMaterial& start = problem.m_cStartMaterial;
+            const TStartMaterial& start = problem.Solving().m_cStartMaterial;
             if (start.m_cWhiteFigures >= 7 || (start.m_cWhiteFigures == 6 && heavy >= 3))
                 R.m_bLosesMaterial = false;
             if (start.m_cFigures >= 13 && n > 1 && (figure == WHITE_ROOK || figure == WHITE_QUEEN)) {
@@ -186,7 +186,7 @@ void CollectRootAnswerCounts(TChessboard& root, int count, TMove* list, TAnswerG
             quietGroups[n].push_back(list[i]);
     }
 
-    if (problem.m_RootMoveMap.empty()) {
+    if (problem.Solving().m_RootMoveMap.empty()) {
         const TMove pass{0, 0, 0, 0};
         TReplyAnalysis R;
         InitCandidateReplyRecord(R, &pass, 0, 0xFF, 0);

@@ -145,7 +145,7 @@ void CleanUpAfterMiss(TChessboard& b)
     TChessProblem* problem = b.m_pProblem;
     if (!problem)
         return;
-    TAggregatedTemporaryChessboardRegister& reg = problem->m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
     reg.Clear(255, false);
     const TChessboard* start = problem->GetStartChessboard();
     reg.SetBucketCount(start && start->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);

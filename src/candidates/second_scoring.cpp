@@ -58,7 +58,7 @@ bool FindFixedValue(TSecondScoringNode& node, TSecondScoringMove& move, int8_t& 
     if (!f.m_cValueBias)
         return false;
     if (f.m_bIndication && problem) {
-        const TSortIndicationMap& map = problem->m_mapActiveSortIndications;
+        const TSortIndicationMap& map = problem->Solving().m_mapActiveSortIndications;
         for (const int16_t key : {f.m_shMoveNumber, int16_t(0)}) {
             if (const std::vector<TSortIndication>* items = FindSortIndicationsForMove(map, key))
                 for (const TSortIndication& item : *items)
@@ -71,9 +71,9 @@ bool FindFixedValue(TSecondScoringNode& node, TSecondScoringMove& move, int8_t& 
                 break;
         }
     }
-    if (problem && (b.m_shNodeFlags & NODE_FLAG_MAIN_LINE) && problem->m_cMainLineFigure[move.m_cFrom] == move.m_cMovedFigure &&
-        problem->m_cMainLineTo[move.m_cFrom] == static_cast<int8_t>(move.m_cTo) &&
-        (problem->m_cMainLineBlackKingField == 0xFF || problem->m_cMainLineBlackKingField == b.BlackKingField())) {
+    if (problem && (b.m_shNodeFlags & NODE_FLAG_MAIN_LINE) && problem->Solving().m_cMainLineFigure[move.m_cFrom] == move.m_cMovedFigure &&
+        problem->Solving().m_cMainLineTo[move.m_cFrom] == static_cast<int8_t>(move.m_cTo) &&
+        (problem->Solving().m_cMainLineBlackKingField == 0xFF || problem->Solving().m_cMainLineBlackKingField == b.BlackKingField())) {
         f.m_bFixedValueGiven = true;
         value = SECOND_VALUE_INDICATED;
         return true;

@@ -128,7 +128,7 @@ void ScoreSeaSnake(TDefenceScoring& s)
         // A record built on the way may use the position stack, where the reply stands.
         TChessboard saved;
         saved = after;
-        const TKingRegion* region = node.m_pProblem->m_KingRegionCache.Find(node, pendulum2, pendulum1);
+        const TKingRegion* region = node.m_pProblem->Solving().m_KingRegionCache.Find(node, pendulum2, pendulum1);
         after = saved;
         if (region && region->m_cFieldMap[s.m_cFrom] > 0 &&
             !(KingDistance(s.m_cTo, whiteKing) <= 1 && region->m_cFieldMap[s.m_cTo] > 0))

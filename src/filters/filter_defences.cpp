@@ -39,7 +39,7 @@ void ReportLevelSearchRefutation(const TChessboard& node, const TMove& reply)
     TChessProblem& problem = *node.m_pProblem;
     {
         // Several workers of one problem filter at once.
-        CCriticalSectionGuard guard(problem.m_csProblem);
+        CCriticalSectionGuard guard(problem.Solving().m_csProblem);
         problem.SelectAnswerMove(reply, false);
     }
     if (TReportSolutionCallback callback = problem.m_pfnReportSolution) {
@@ -508,7 +508,7 @@ bool IsSkipRequestPending(const TChessboard& node, const TAnalysisContext& conte
         return false;
     const TEngineStateView view = TEngineStateView::Read(*problem);
     return view.m_cState == SCHEDULER_SWITCH && view.IsForThread(RelaxedLoad(context.m_nThreadNumber)) &&
-           root->m_shPliesLeft < problem->m_shSchedulerPly.load(std::memory_order_relaxed);
+           root->m_shPliesLeft < problem->Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 
 bool IsPieceCapture(const TChessboard& board)

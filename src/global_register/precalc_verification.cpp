@@ -385,7 +385,7 @@ public:
         g_ProgramOptions.TempRegisterLimitMB = m_nTempLimit;
         g_nPrecalcQuota = m_nQuota;
         if (m_bTempLimitChanged && m_pProblem)
-            m_pProblem->m_TemporaryRegister.SetMemoryLimit();
+            m_pProblem->Solving().m_TemporaryRegister.SetMemoryLimit();
     }
     // The temporary register takes a lowered limit now and the old one back at the end.
     void LowerTempRegisterLimit(uint64_t physical)
@@ -396,7 +396,7 @@ public:
         g_ProgramOptions.TempRegisterLimitMB = static_cast<uint32_t>((physical >> 20) * 3 / 100);
         m_bTempLimitChanged = true;
         if (m_pProblem)
-            m_pProblem->m_TemporaryRegister.SetMemoryLimit();
+            m_pProblem->Solving().m_TemporaryRegister.SetMemoryLimit();
     }
     TSavedSettings(const TSavedSettings&) = delete;
     TSavedSettings& operator=(const TSavedSettings&) = delete;
@@ -426,7 +426,7 @@ int RunVerification(TChessboard& shown, bool bPartial)
     Repaint();
     container->Unload(false);
     if (problem)
-        problem->m_TemporaryRegister.SetBucketCount(16384);
+        problem->Solving().m_TemporaryRegister.SetBucketCount(16384);
     TSavedSettings saved(problem);
 
     if (g_ProgramOptions.UseDataPackedForRandomAccess != 0) {

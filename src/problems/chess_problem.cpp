@@ -24,9 +24,6 @@ bool IsSameDefenceMove(const TMove& a, const TMove& b)
 
 TChessProblem::TChessProblem()
 {
-    m_TemporaryRegister.m_pProblem = this;
-    m_TemporaryRegister.m_bNoFiles = true;
-
     const uint64_t cores = GetProcessorCount(false, true);
     if (cores > 1) {
         m_cThreads = m_cInitialThreads = static_cast<uint8_t>(std::min<uint64_t>(cores, 255));
@@ -49,7 +46,6 @@ TChessProblem::TChessProblem()
     m_cSchedulerLevels = static_cast<uint8_t>(g_ProgramOptions.SchedulerLevels);
     m_bCustomScheduler = g_ProgramOptions.CustomScheduler ? 1 : 0;
     m_bUseMainVariantAsSortIndications = g_ProgramOptions.UseMainVariantAsSortIndications ? 1 : 0;
-    m_pMoveMap = std::make_unique<TMoveMap>();
 }
 
 TChessProblem::TChessProblem(const TChessProblem& source)
@@ -59,11 +55,15 @@ TChessProblem::TChessProblem(const TChessProblem& source)
 
 TChessProblem::~TChessProblem()
 {
-    m_pMoveMap.reset();
+    TProblemSolvingState* state = m_pSolvingState.load(std::memory_order_relaxed);
+    if (state)
+        state->m_pMoveMap.reset();
     delete[] m_pNodeCount2Marks.load(std::memory_order_relaxed);
     DeleteStartChessboard();
     if (m_pLogFile)
         std::fclose(m_pLogFile);
+    // The registers go last, after the boards that may still refer to them.
+    delete state;
 }
 
 void TChessProblem::DeleteChessboard(TChessboard* board, uint8_t boardFlags)
@@ -105,27 +105,18 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_bStopRelaxHeuristicsOnFirstSolution = source.m_bStopRelaxHeuristicsOnFirstSolution;
     m_bUseMainVariantAsSortIndications = source.m_bUseMainVariantAsSortIndications;
     m_shGuiCheckDepth = source.m_shGuiCheckDepth;
-    m_vPassMoves = source.m_vPassMoves;
     m_cKeyLine = source.m_cKeyLine;
     m_shKeyDiagonal = source.m_shKeyDiagonal;
     m_setTags = source.m_setTags;
     m_mapSortIndications = source.m_mapSortIndications;
-    m_mapActiveSortIndications = source.m_mapActiveSortIndications;
-    m_setMoves = source.m_setMoves;
     m_mapHeuristicOptions = source.m_mapHeuristicOptions;
     m_setRequires = source.m_setRequires;
     m_setAllSolutionsRequires = source.m_setAllSolutionsRequires;
-    m_mapDefenceNodeCounts = source.m_mapDefenceNodeCounts;
     m_nProgressDone.store(source.m_nProgressDone.load());
     m_nProgressTotal = RelaxedLoad(source.m_nProgressTotal);
     m_nPassCount.store(source.m_nPassCount.load());
     m_fProgressPercent.store(source.m_fProgressPercent.load());
     m_bProgressWaitsForLastDepth.store(source.m_bProgressWaitsForLastDepth.load());
-    m_cSchedulerLock.store(0);
-    m_nSchedulerStateAndThread.store(source.m_nSchedulerStateAndThread.load());
-    m_nNextSchedulerStateAndThread.store(source.m_nNextSchedulerStateAndThread.load());
-    m_shSchedulerPly.store(source.m_shSchedulerPly.load());
-    m_pMoveMap = std::make_unique<TMoveMap>(source.m_pMoveMap ? *source.m_pMoveMap : TMoveMap());
     m_bSafeMode.store(source.m_bSafeMode.load());
     m_cSchedulerLevels = source.m_cSchedulerLevels;
     m_bCustomScheduler = source.m_bCustomScheduler;
@@ -134,7 +125,6 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_pfnProgress = source.m_pfnProgress;
     m_pfnBoardFollower = source.m_pfnBoardFollower;
     m_cStartBlackQueens = source.m_cStartBlackQueens;
-    m_PreferredSecondMoves = source.m_PreferredSecondMoves;
 
     // A plain start board of its own: the copy never runs the multithreaded front end's board.
     m_pStartChessboard = new TChessboard(*source.m_pStartChessboard);
@@ -143,9 +133,30 @@ void TChessProblem::CopyFrom(const TChessProblem& source)
     m_pStartChessboard->m_pPrevious = nullptr;
     m_pCurrentChessboard = m_pStartChessboard;
 
-    m_TemporaryRegister.m_pProblem = this;
-    m_TemporaryRegister.m_bNoFiles = true;
-    m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(m_pStartChessboard->m_shPliesAtRoot));
+    // The copy runs a pass: its solving block is made now, from the source's when it has one.
+    TProblemSolvingState& state = Solving();
+    if (const TProblemSolvingState* from = source.FindSolvingState()) {
+        state.m_vPassMoves = from->m_vPassMoves;
+        state.m_mapActiveSortIndications = from->m_mapActiveSortIndications;
+        state.m_setMoves = from->m_setMoves;
+        state.m_mapDefenceNodeCounts = from->m_mapDefenceNodeCounts;
+        state.m_nSchedulerStateAndThread.store(from->m_nSchedulerStateAndThread.load());
+        state.m_nNextSchedulerStateAndThread.store(from->m_nNextSchedulerStateAndThread.load());
+        state.m_shSchedulerPly.store(from->m_shSchedulerPly.load());
+        *state.m_pMoveMap = *from->m_pMoveMap;
+        state.m_PreferredSecondMoves = from->m_PreferredSecondMoves;
+    }
+    state.m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(m_pStartChessboard->m_shPliesAtRoot));
+}
+
+TProblemSolvingState& TChessProblem::CreateSolvingState() const
+{
+    auto* state = new TProblemSolvingState(const_cast<TChessProblem*>(this));
+    TProblemSolvingState* expected = nullptr;
+    if (m_pSolvingState.compare_exchange_strong(expected, state, std::memory_order_acq_rel))
+        return *state;
+    delete state;
+    return *expected;
 }
 
 uint64_t* TChessProblem::CreateNodeCount2Marks()
@@ -160,8 +171,8 @@ uint64_t* TChessProblem::CreateNodeCount2Marks()
 
 void TChessProblem::EnsureSolvedProblemsLoaded()
 {
-    if (m_pStartChessboard && !m_SolvedProblemsRegister.IsLoadedFor(*m_pStartChessboard))
-        m_SolvedProblemsRegister.LoadSolvedProblems(*m_pStartChessboard);
+    if (m_pStartChessboard && !Solving().m_SolvedProblemsRegister.IsLoadedFor(*m_pStartChessboard))
+        Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*m_pStartChessboard);
 }
 
 void TChessProblem::SetProblemType(uint8_t type)
@@ -212,27 +223,29 @@ void TChessProblem::AdvanceProgress()
 
 void TChessProblem::MarkDefenceMove(TMove move, bool bMark)
 {
-    for (size_t i = 0; i < m_vDefenceMoves.size(); ++i) {
-        if (!IsSameDefenceMove(m_vDefenceMoves[i], move))
+    TProblemSolvingState& state = Solving();
+    for (size_t i = 0; i < state.m_vDefenceMoves.size(); ++i) {
+        if (!IsSameDefenceMove(state.m_vDefenceMoves[i], move))
             continue;
-        if (i < m_vDefenceMoveMarks.size() && m_vDefenceMoveMarks[i])
-            m_vDefenceMoveMarks[i] = bMark;
+        if (i < state.m_vDefenceMoveMarks.size() && state.m_vDefenceMoveMarks[i])
+            state.m_vDefenceMoveMarks[i] = bMark;
         return;
     }
-    m_vDefenceMoveMarks.resize(m_vDefenceMoves.size());
-    m_vDefenceMoves.push_back(move);
-    m_vDefenceMoveMarks.push_back(bMark);
+    state.m_vDefenceMoveMarks.resize(state.m_vDefenceMoves.size());
+    state.m_vDefenceMoves.push_back(move);
+    state.m_vDefenceMoveMarks.push_back(bMark);
 }
 
 bool TChessProblem::RemoveMarkedDefenceMove(TMove move)
 {
-    for (size_t i = 0; i < m_vDefenceMoves.size(); ++i) {
-        if (!IsSameDefenceMove(m_vDefenceMoves[i], move))
+    TProblemSolvingState& state = Solving();
+    for (size_t i = 0; i < state.m_vDefenceMoves.size(); ++i) {
+        if (!IsSameDefenceMove(state.m_vDefenceMoves[i], move))
             continue;
-        if (i >= m_vDefenceMoveMarks.size() || !m_vDefenceMoveMarks[i])
+        if (i >= state.m_vDefenceMoveMarks.size() || !state.m_vDefenceMoveMarks[i])
             return false;
-        m_vDefenceMoves.erase(m_vDefenceMoves.begin() + static_cast<std::ptrdiff_t>(i));
-        m_vDefenceMoveMarks.erase(m_vDefenceMoveMarks.begin() + static_cast<std::ptrdiff_t>(i));
+        state.m_vDefenceMoves.erase(state.m_vDefenceMoves.begin() + static_cast<std::ptrdiff_t>(i));
+        state.m_vDefenceMoveMarks.erase(state.m_vDefenceMoveMarks.begin() + static_cast<std::ptrdiff_t>(i));
         return true;
     }
     return false;
@@ -240,12 +253,12 @@ bool TChessProblem::RemoveMarkedDefenceMove(TMove move)
 
 void TMoveStatistics::SelectBestDefence()
 {
-    if (m_vEntries.empty() || !m_pProblem || !m_pProblem->m_vDefenceMoves.empty())
+    if (m_vEntries.empty() || !m_pProblem || !m_pProblem->Solving().m_vDefenceMoves.empty())
         return;
-    m_pProblem->m_mapDefenceNodeCounts.clear();
+    m_pProblem->Solving().m_mapDefenceNodeCounts.clear();
     for (const TMoveStatisticsEntry& entry : m_vEntries)
         if (entry.m_nNodes != 0)
-            m_pProblem->m_mapDefenceNodeCounts[MoveKey(entry.m_Move)] = entry.m_nNodes;
+            m_pProblem->Solving().m_mapDefenceNodeCounts[MoveKey(entry.m_Move)] = entry.m_nNodes;
 
     size_t chosen = 0;
     int64_t best = m_vEntries[0].m_nNodes;

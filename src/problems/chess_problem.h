@@ -2,16 +2,11 @@
 // header options, annotations and the state the engine keeps per problem while solving it.
 #pragma once
 
-#include "analysis/sea_snake/king_region.h"
 #include "board/chessboard.h"
-#include "board/field_sets.h"
-#include "board/locks.h"
-#include "platform/critical_section.h"
-#include "problems/move_map.h"
+#include "problems/problem_solving_state.h"
 #include "problems/solving_slots.h"
 #include "problems/sort_indication.h"
 #include "problems/variant.h"
-#include "temporary_register/temporary_register.h"
 
 #include <atomic>
 #include <cstdint>
@@ -62,74 +57,6 @@ constexpr uint8_t NO_HEADER_VALUE = 0xFF;
 
 class TChessProblem;
 
-// The 64 fields of a position as an ordered key.
-struct TFields64 {
-    uint8_t m_cFields[64];
-    friend bool operator<(const TFields64& a, const TFields64& b);
-};
-
-// The material of a task's start position (kings among the figures).
-struct TStartMaterial {
-    uint8_t m_cFigures, m_cPawns, m_cWhiteFigures, m_cWhitePawns, m_cBlackFigures, m_cBlackPawns;
-    uint8_t m_cMen, m_cWhiteMen, m_cBlackMen;
-};
-
-// A position known to be mate within a length.
-struct TKnownMate {
-    TFields64 m_Fields;
-    uint16_t m_shLength;
-    friend bool operator<(const TKnownMate& a, const TKnownMate& b);
-};
-
-// The special-heuristic settings under which the first solution of a root was found.
-struct THeuristicsSnapshot {
-    uint8_t m_cFields[64];
-    int8_t m_cKind; // 0 empty, 1 a normal solve, -1 a solve from the shown position
-    uint32_t m_nSpecialHeuristics;
-    uint32_t m_nHeuristicParams;
-    uint8_t m_bDontLetBlackKingMove;
-    uint8_t m_bDontLetBlackKingMoveExceptions;
-    uint8_t m_bAssertBlackKingSurroundedStrict;
-    int8_t m_cKeepKingNearCornerMax;
-    uint8_t m_cBlockedFigureCount;
-    uint8_t m_cBlockedFigureFields[8];
-    uint8_t m_cBlockedFigureRootFields[8];
-    uint8_t m_bBlockedFiguresInclPawns;
-    uint8_t m_bBlockedFiguresAtRoot;
-    uint8_t m_cKeyWhiteFigureField;
-    uint8_t m_cKeyLine;
-    int16_t m_shKeyDiagonal;
-    uint16_t m_shRelaxEdgeDeferCheck;
-    uint16_t m_shRelaxEdgeDeferPlies;
-    uint8_t m_cRelaxEdgeOnCapturedFigures;
-    uint8_t m_bRelaxEdgeOnAdvancedPawn;
-    uint8_t m_bRelaxOnlyExtEdge;
-    uint8_t m_bSkipDeferCheckIfBalanceChangeImpossible;
-    uint8_t m_bAutoRelaxEdgeHeuristics;
-    uint8_t m_bEdgeInclCorner;
-    uint8_t m_cDontLoseAnyFiguresPawns;
-    uint8_t m_bLetRelaxHeuristics;
-    uint8_t m_bEnableHeuristicsFallback;
-    uint8_t m_bRunPassWithoutHeuristics;
-    uint8_t m_bApplyDLFUDynamically;
-    uint8_t m_bDontLetPromotedMoveStrict;
-    uint8_t m_cFindForcedMateKind;
-    uint8_t m_cFindForcedMateRelaxations;
-    uint8_t m_bFFMAddCapturesNearBlackKing;
-    int8_t m_cFFMWithOtherHeuristics;
-    uint8_t m_bFFMCustom;
-    uint8_t m_bFFMPreliminaryEdgePass;
-    uint8_t m_cMainDiagonalBlackFigureField;
-    uint8_t m_cKeyPinnedFigureField;
-};
-
-// What the root preparation keeps per analysed root move: the position after it (the root
-// itself for a pass) and a set of fields.
-struct TRootMoveEntry {
-    TChessboard m_Position;
-    TSmallFieldSet m_Fields;
-};
-
 // Callbacks the solving front end installs.
 // The solution report: the move with its text; a null text ends a pass. The description is
 // given for solutions found by the passes, null for those settled before them.
@@ -141,6 +68,18 @@ using TBoardFollowerCallback = void (*)(const TChessboard* board);
 
 class TChessProblem {
 public:
+    using TRootMoveRecord = TProblemSolvingState::TRootMoveRecord;
+
+    // The registers and bookkeeping of a solve, made on the first use; two threads meeting it
+    // first get the same block.
+    TProblemSolvingState& Solving() const
+    {
+        TProblemSolvingState* state = m_pSolvingState.load(std::memory_order_acquire);
+        return state ? *state : CreateSolvingState();
+    }
+    // The block when it has been made, else null: for readers that must not make it.
+    TProblemSolvingState* FindSolvingState() const { return m_pSolvingState.load(std::memory_order_acquire); }
+
     uint8_t m_cProblemType = PROBLEM_MATE;
     uint32_t m_nNumber = 0;
     uint16_t m_shPlies = 3; // #n: 2n-1, s#n: 2n+1, no stipulation: 255
@@ -166,11 +105,7 @@ public:
     uint8_t m_bDefenceSearchRunning = 0; // the best-defence search of a shown position runs
     uint8_t m_bSolvingFromShownPosition = 0; // the solve started from the shown position
     std::wstring m_sDescription;
-    std::vector<TMove> m_vDefenceMoves;
-    std::vector<bool> m_vDefenceMoveMarks;
-    std::map<uint32_t, int64_t> m_mapDefenceNodeCounts; // keyed by the move's four bytes
     uint16_t m_shGuiCheckDepth = 1;
-    TUniqueMoveVector<TMove> m_vPassMoves; // solutions of the running pass
     FILE* m_pLogFile = nullptr;
     std::map<uint32_t, std::string> m_mapHeuristicOptions; // one SH_ bit -> parameters or "OFF"
     std::set<std::string> m_setRequires;
@@ -182,34 +117,12 @@ public:
     // A solve from the shown position advances the root progress only in the passes of its
     // largest depth while this is set (the solve's workers read it).
     std::atomic<uint8_t> m_bProgressWaitsForLastDepth{0};
-    CCriticalSection m_csProblem;
     TVariantMap m_mapVariants;
 
-    // Engine control, on a cache line of its own: every search node polls it.
-    alignas(64) std::atomic<uint8_t> m_cSchedulerLock{0};
-    // The engine state and the thread it is addressed to as one word (PackEngineState, state in
-    // the low byte, thread number in the high half), so that a poller reads the pair at once and
-    // never acts on a new state with an old thread. Read without the lock (relaxed loads);
-    // written under the lock.
-    std::atomic<uint64_t> m_nSchedulerStateAndThread{0};
-    // The pair a skip request saved, restored once the request has been served.
-    std::atomic<uint64_t> m_nNextSchedulerStateAndThread{0};
-    std::atomic<uint16_t> m_shSchedulerPly{0};
-    std::atomic<uint8_t> m_cSchedulerReorder{0};
-    // The node counters, on their own line: threads add to them only now and then (their own
-    // counts are kept on their contexts, TAnalysisContext::m_nNodeCount).
-    alignas(64) std::atomic<uint64_t> m_nNodeCount{0};
-    std::atomic<uint64_t> m_nNodeCount2{0};
-    // Root moves a FindForcedMate root loop decided: solve_file --ffm-count shows it, the corpus
-    // keeps a part that must run the template.
-    std::atomic<uint64_t> m_nFindMateRootFFMCalls{0};
 
-    alignas(64) uint8_t m_cBoardFlags = BOARD_FLAGS_PLAIN;
+    uint8_t m_cBoardFlags = BOARD_FLAGS_PLAIN;
     uint8_t m_cKeyLine = 255;
     int16_t m_shKeyDiagonal = -1;
-    TChessboardRegister<bool> m_SolvedProblemsRegister;
-    TAggregatedTemporaryChessboardRegister m_TemporaryRegister;
-    TKingRegionCache m_KingRegionCache;
     int32_t m_nThreadPriority = THREAD_PRIORITY_BELOW_NORMAL_VALUE;
     // Switched on by search threads (the relaxation, the reply scoring, the safe-mode decision)
     // while the other threads of the solve read it: a reader must never keep a stale quick mode.
@@ -228,16 +141,8 @@ public:
     // Global register: bit 0x2 while the move helper probes Black's defence (lower thresholds
     // for loading precalculated data at search nodes).
     uint8_t m_cAnalysisMode = 0;
-    std::set<TMove, MoveIdentityLess> m_setMoves;
     std::set<std::wstring> m_setTags;
-    std::unique_ptr<TMoveMap> m_pMoveMap;
     TSortIndicationMap m_mapSortIndications;
-    TSortIndicationMap m_mapActiveSortIndications;
-    // The main-line move from each field (figure code, 0 none; to field), read at nodes of the
-    // main line, and the black king's field it holds for (255 any).
-    uint8_t m_cMainLineFigure[64] = {};
-    int8_t m_cMainLineTo[64] = {};
-    uint8_t m_cMainLineBlackKingField = 0xFF;
     TReportSolutionCallback m_pfnReportSolution = nullptr;
     // Asked at the root preparation when the heuristics are to be confirmed; any answer but 1
     // refuses them and stops the solve.
@@ -250,12 +155,6 @@ public:
     uint8_t m_bSchedulingDisabled = 0;  // set by the candidate evaluation: no scheduler levels
     uint8_t m_bDynamicMarchSeen = 0;    // the candidate evaluation put a node into the king's march; cleared per solve
     uint8_t m_cStartBlackQueens = 0;    // black queens when the task started
-    std::vector<TMove> m_PreferredSecondMoves; // tried first at the second White move under SH_SEASNAKE
-    // ---- s-18a ----
-    // The White figures the sea-snake pattern ties to guard duties: the figure's field at the
-    // start of the line, and the fields it controls together with a mobile black figure.
-    std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> m_mapSeaSnakeTiedFigures;
-    // (end of s-18a)
 
     // ---- Solving passes and their bookkeeping ----
     uint8_t m_cSolutionMode = 0; // bit 0: stop at the first solution; bit 1: all solutions
@@ -265,26 +164,10 @@ public:
     std::atomic<uint64_t> m_nPassCount{1};
     uint64_t m_nPassStartTick = 0;
     uint8_t m_cFinishedPassWorkers = 0;
-    TStartMaterial m_cStartMaterial{};
     // Material points of the pass's root (queen 9, rook 5, bishop and knight 3, pawn 1).
     int16_t m_shWhiteMaterial = 0;
     int16_t m_shBlackMaterial = 0;
     TSolvingSlot* m_pSolvingSlot = nullptr;
-    std::set<TKnownMate> m_setKnownMates;
-    // Positions (Black to move after the first Black reply) that transpose into the root's lines.
-    std::set<TFields64> m_RootTranspositions;
-    // Root moves after which Black was found in zugzwang: the position after the move and the
-    // fields of the blocked black pawns.
-    struct TRootMoveRecord {
-        TFields64 m_Position;
-        TSmallFieldSet m_BlockedPawnFields;
-    };
-    std::map<TMove, TRootMoveRecord, MoveIdentityLess> m_RootMoveMap;
-    THeuristicsSnapshot m_SolutionHeuristics{};
-    std::map<TMove, TRootMoveEntry, MoveIdentityLess> m_mapRootMoves;
-    // Heuristics key (SH bits low, parameters key high) -> 64 fields -> nodes searched.
-    std::map<uint64_t, std::map<TFields64, uint64_t>> m_mapAnalysedPositions;
-    CCriticalSection m_csAnalysedPositions{2000};
     // The best-defence analysis: m_nNodeCount2 when the White node with plies left 2k + 1 passed
     // its register probes (entry k), and when it began its current move. Written and read by
     // the analysis's one thread, each entry read only after the node wrote it; made by the
@@ -292,12 +175,6 @@ public:
     uint64_t* NodeCount2AtNodeEntry() { return NodeCount2Marks(); }
     uint64_t* NodeCount2AtMoveStart() { return NodeCount2Marks() + MAX_NODE_COUNT2_MARKS; }
     static constexpr size_t MAX_NODE_COUNT2_MARKS = 300;
-    // The relaxation keys (SH bits, parameters) already counted in m_nPassCount; guarded by
-    // m_csProblem.
-    std::set<std::pair<uint32_t, uint32_t>> m_setPassHeuristicsKeys;
-    // Uses of each heuristics key (SH bits + parameters << 32) by the pass workers.
-    std::map<uint64_t, uint32_t> m_mapHeuristicsKeyUses;
-    CSharedSpinLock m_lockHeuristicsKeyUses;
 
     void AddFoundSolution(TMove move);
     void RecordSolutionHeuristics(const TChessboard& root);
@@ -334,16 +211,7 @@ public:
     std::atomic<uint8_t> m_bStoppedByUser{0};
     std::atomic<uint8_t> m_bEngineIdle{1}; // 0 while SolveProblem runs
     uint64_t m_nSolveStartTick = 0;
-    // When the pass drivers began the passes of the solve, and when each relaxation number
-    // (1..16) was first reached; an entry older than m_nSolveStartTick is one of an earlier solve.
-    // The entries are written under g_nRelaxationTickLock.
-    uint64_t m_nPassDriverStartTick = 0;
-    uint64_t m_nRelaxationTicks[16] = {};
     uint64_t* m_pDialogMilliseconds = nullptr;
-    TUniqueMoveVector<TMove> m_vLastSolutions;
-    // Why the last solve's result could not be stored in its solved-problem file; empty when
-    // it was, or when nothing was to be stored.
-    std::string m_sResultSaveError;
     TChessboard* m_pBoardAfterKeyMove = nullptr; // a position-stack board of the start board
     // Online tablebase queries started for the problem and not answered yet.
     std::atomic<int16_t> m_shPendingLiChessQueries{0};
@@ -398,7 +266,7 @@ public:
     // "#n" or "s#n"; empty without a stipulation; throws a narrow text for other types.
     std::wstring GetStipulationText() const;
 
-    void ClearPassMoves() { m_vPassMoves.clear(); }
+    void ClearPassMoves() { Solving().m_vPassMoves.clear(); }
     void AdvanceProgress();
     void SetCandidateEvaluationMark() { m_bCandidateEvaluationMark = 1; }
 
@@ -432,13 +300,16 @@ public:
 
     void MarkDefenceMove(TMove move, bool bMark);
     bool RemoveMarkedDefenceMove(TMove move);
-    void ClearDefenceMoves() { m_vDefenceMoves.clear(); }
+    void ClearDefenceMoves() { Solving().m_vDefenceMoves.clear(); }
 
     // The solved-problem files of the start position are read on the first need (a solve, an
     // analysis, a search for unsolved problems), not for every problem of a file read.
     void EnsureSolvedProblemsLoaded();
 
 private:
+    TProblemSolvingState& CreateSolvingState() const;
+    mutable std::atomic<TProblemSolvingState*> m_pSolvingState{nullptr}; // owned
+
     uint64_t* NodeCount2Marks()
     {
         uint64_t* marks = m_pNodeCount2Marks.load(std::memory_order_acquire);

@@ -19,7 +19,7 @@ void FinishStartBoardChange(TChessProblem& problem)
         start.RecountAndValidate(true);
     } catch (const ChessException&) {
     }
-    problem.m_SolvedProblemsRegister.LoadSolvedProblems(start);
+    problem.Solving().m_SolvedProblemsRegister.LoadSolvedProblems(start);
 }
 
 // The angle of a "Rotated N°" prefix; -1 without a readable one.

@@ -183,14 +183,15 @@ bool MatchesText(const TChessProblem& problem, const TProblemSearchCriteria& c, 
 }
 
 // A problem whose solved-problem files were not read yet is asked through a register of its
-// own: the search changes nothing of the record.
+// own: the search changes nothing of the record, nor makes its solving block.
 bool IsStoredAsSolved(const TChessProblem& problem)
 {
     const auto solved = [](const TChessboardRegister<bool>& stored) {
         return stored.HasStoredResult(-1) || stored.HasStoredSolutions(-1);
     };
-    if (problem.m_SolvedProblemsRegister.IsLoadedFor(*problem.m_pStartChessboard))
-        return solved(problem.m_SolvedProblemsRegister);
+    const TProblemSolvingState* state = problem.FindSolvingState();
+    if (state && state->m_SolvedProblemsRegister.IsLoadedFor(*problem.m_pStartChessboard))
+        return solved(state->m_SolvedProblemsRegister);
     TChessboardRegister<bool> stored;
     stored.LoadSolvedProblems(*problem.m_pStartChessboard);
     return solved(stored);

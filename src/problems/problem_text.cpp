@@ -272,7 +272,7 @@ void ImportProblemText(TChessboard& board, std::wstring& description, const char
             // "#n" stipulates a direct mate, whatever the problem was before.
             problem->SetProblemType(PROBLEM_MATE);
             problem->SetMateMoves(board.m_shPliesAtRoot / 2 + 1);
-            problem->m_SolvedProblemsRegister.LoadSolvedProblems(board);
+            problem->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(board);
         }
     } catch (...) {
         board = savedBoard;

@@ -12,18 +12,18 @@ void SetSearchProgressCallback(TSearchProgressCallback callback)
 
 TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
 {
-    while (m_pProblem->m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
+    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
         std::this_thread::yield();
 }
 
 TSchedulerLockGuard::~TSchedulerLockGuard()
 {
-    m_pProblem->m_cSchedulerLock.store(0, std::memory_order_release);
+    m_pProblem->Solving().m_cSchedulerLock.store(0, std::memory_order_release);
 }
 
 void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)
 {
-    problem->m_nSchedulerStateAndThread.store(PackEngineState(state, thread), std::memory_order_relaxed);
+    problem->Solving().m_nSchedulerStateAndThread.store(PackEngineState(state, thread), std::memory_order_relaxed);
 }
 
 bool SetEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
@@ -63,9 +63,9 @@ void WriteEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
 void WriteSkipRequest(TChessProblem* problem, int32_t thread, uint16_t ply, uint8_t reorder)
 {
     TSchedulerLockGuard guard(problem);
-    problem->m_nNextSchedulerStateAndThread.store(problem->m_nSchedulerStateAndThread.load(std::memory_order_relaxed),
+    problem->Solving().m_nNextSchedulerStateAndThread.store(problem->Solving().m_nSchedulerStateAndThread.load(std::memory_order_relaxed),
                                                   std::memory_order_relaxed);
-    problem->m_shSchedulerPly.store(ply, std::memory_order_relaxed);
-    problem->m_cSchedulerReorder.store(reorder, std::memory_order_relaxed);
+    problem->Solving().m_shSchedulerPly.store(ply, std::memory_order_relaxed);
+    problem->Solving().m_cSchedulerReorder.store(reorder, std::memory_order_relaxed);
     StoreEngineStateLocked(problem, SCHEDULER_SWITCH, thread);
 }

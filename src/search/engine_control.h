@@ -65,11 +65,11 @@ struct TEngineStateView {
     }
     static TEngineStateView Read(const TChessProblem& problem)
     {
-        return FromWord(problem.m_nSchedulerStateAndThread.load(std::memory_order_relaxed));
+        return FromWord(problem.Solving().m_nSchedulerStateAndThread.load(std::memory_order_relaxed));
     }
     static TEngineStateView ReadSaved(const TChessProblem& problem)
     {
-        return FromWord(problem.m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed));
+        return FromWord(problem.Solving().m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed));
     }
     bool IsForThread(int32_t thread) const { return m_nThread == -1 || m_nThread == thread; }
     // A stop that ends the searches of this thread.

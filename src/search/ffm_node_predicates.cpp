@@ -265,7 +265,7 @@ int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
     if (!node.MayStoreInTemporaryRegister())
         return RESULT_MATE;
     // An unsized register holds nothing and is never cleaned up.
-    if (node.m_pProblem->m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed) == 0)
+    if (node.m_pProblem->Solving().m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed) == 0)
         return RESULT_MATE;
     node.InsertIntoTemporaryRegister(plies, true);
     return RESULT_MATE;

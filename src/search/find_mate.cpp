@@ -109,7 +109,7 @@ TListKind NormalListKind(const TChessboard& node, uint16_t p)
 
 void StoreSearchResult(TChessboard& node, uint16_t plies, TStoreKind kind)
 {
-    TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->Solving().m_TemporaryRegister;
     if (kind == TStoreKind::Doubtful) {
         reg.InsertIntoSubregister(plies, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
         return;
@@ -136,7 +136,7 @@ constexpr bool IsBlackPly(uint16_t ply) { return ply % 2 == 0; }
 bool ServeSkipAfterCall(const TChessboard& node)
 {
     TChessProblem& pr = *node.m_pProblem;
-    const uint16_t ply = pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+    const uint16_t ply = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
     if (!IsSkipRequestBelow(node, TEngineStateView::Read(pr), ply))
         return false;
     TSchedulerLockGuard guard(&pr);
@@ -154,7 +154,7 @@ bool ServeSkipAfterCall(const TChessboard& node)
 bool IsSkipRequestPendingBelow(const TChessboard& node)
 {
     const TChessProblem& pr = *node.m_pProblem;
-    const uint16_t ply = pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+    const uint16_t ply = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
     const TEngineStateView v = TEngineStateView::Read(pr);
     return v.m_cState == SCHEDULER_SWITCH && v.IsForThread(node.m_pAnalysisContext->m_nThreadNumber) && IsBlackPly(ply) &&
            ply < node.m_shPliesLeft;
@@ -177,10 +177,10 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
             continue;
         }
         // A skip request: the nodes below its ply give the move under analysis up.
-        const uint16_t switchPly = pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+        const uint16_t switchPly = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
         if (p < switchPly)
             return bAttacker && p + 1 == switchPly ? POLL_MATE : POLL_NO_MATE;
-        const uint8_t reorder = pr.m_cSchedulerReorder.load(std::memory_order_relaxed);
+        const uint8_t reorder = pr.Solving().m_cSchedulerReorder.load(std::memory_order_relaxed);
         if (bReorder && reorder != 0 && i > 0) {
             --i;
             if (reorder == 1) {
@@ -224,7 +224,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
     uint16_t* repetition = c.m_shRepetitionPlies;
     const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
-    const uint64_t proofAtEntry = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+    const uint64_t proofAtEntry = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
     // The outermost FindMate of the thread hands the thread's node count to the problem.
     struct TNesting {
         TAnalysisContext& m_Context;
@@ -251,7 +251,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     // 2. The temporary register.
     const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     if (bUseTemporaryRegister && node->MayUseTemporaryRegister()) {
-        const TAggregatedTemporaryChessboardRegister& reg = pr.m_TemporaryRegister;
+        const TAggregatedTemporaryChessboardRegister& reg = pr.Solving().m_TemporaryRegister;
         const uint16_t add = c.m_shQuickerMateAdditionalMoves;
         const int8_t answer = static_cast<int8_t>(
             bQuickerMate && add != 0
@@ -280,11 +280,11 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 
     // 3. The node counter and the last ply.
     if constexpr (bProof)
-        pr.NodeCount2AtNodeEntry()[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+        pr.NodeCount2AtNodeEntry()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
     if (p <= 3 && c.m_cUncountedNesting == 0) {
         AddNodeToCount(c, pr);
         if constexpr (bProof)
-            pr.m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
+            pr.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
     }
     if (p <= 1) {
         if constexpr (bRecordMatingMove)
@@ -403,8 +403,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             if (snake.m_bSettled)
                 return RESULT_MATE;
             count = snake.m_cMoveCount;
-            if (p + 2 == R && !pr.m_setMoves.empty() && !pr.m_PreferredSecondMoves.empty())
-                count = node->PrependPreferredSecondMoves(list, static_cast<uint8_t>(count), pr.m_PreferredSecondMoves);
+            if (p + 2 == R && !pr.Solving().m_setMoves.empty() && !pr.Solving().m_PreferredSecondMoves.empty())
+                count = node->PrependPreferredSecondMoves(list, static_cast<uint8_t>(count), pr.Solving().m_PreferredSecondMoves);
             doubt = 1;
         }
     } else if (bits & SH_ZUGZWANG) {
@@ -477,8 +477,8 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
             }
             if constexpr (bProof) {
                 // The moves tried in vain before the mating one are not part of the proof.
-                const uint64_t now = pr.m_nNodeCount2.load(std::memory_order_relaxed);
-                pr.m_nNodeCount2.exchange(pr.NodeCount2AtNodeEntry()[p / 2] + (now - pr.NodeCount2AtMoveStart()[p / 2]));
+                const uint64_t now = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
+                pr.Solving().m_nNodeCount2.exchange(pr.NodeCount2AtNodeEntry()[p / 2] + (now - pr.NodeCount2AtMoveStart()[p / 2]));
             }
             if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
                 c.m_ZugzwangTriangleMateMove = move;
@@ -546,7 +546,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
         for (int i = 0; i < count; ++i) {
             if constexpr (bProof)
-                pr.NodeCount2AtMoveStart()[p / 2] = pr.m_nNodeCount2.load(std::memory_order_relaxed);
+                pr.NodeCount2AtMoveStart()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
             // A scheduled node keeps its list in place: the level's candidates are its indices.
             const int poll = PollEngineState(node, list, count, i, true, !level);
             if (poll != POLL_GO_ON)
@@ -608,7 +608,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
                             return RESULT_NO_MATE;
                         if (attempt >= 3)
                             break;
-                        pr.m_TemporaryRegister.EmptySomeDataWhenRegisterFull(true);
+                        pr.Solving().m_TemporaryRegister.EmptySomeDataWhenRegisterFull(true);
                     }
                     if (worker) {
                         int8_t r = level->WaitForCandidateResult(static_cast<uint8_t>(i));

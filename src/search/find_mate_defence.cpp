@@ -171,7 +171,7 @@ int8_t FindMateDefence(TChessboard* board)
         if (filtered < 0) {
             const TEngineStateView v = TEngineStateView::Read(pr);
             if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&
-                c.m_pDeepeningRoot->m_shPliesLeft < pr.m_shSchedulerPly.load(std::memory_order_relaxed))
+                c.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
                 return RESULT_NO_MATE;
             if (filtered <= RESULT_REPETITION) {
                 if (repetition[p - 1] > p) {
@@ -236,7 +236,7 @@ int8_t FindMateDefence(TChessboard* board)
                 const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
                 if (copy->MayUseTemporaryRegister()) {
                     const int8_t answer = static_cast<int8_t>(
-                        pr.m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
+                        pr.Solving().m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
                     if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
                         if constexpr (bLogMoves) {
                             c.m_nDoubtfulReason = answer;

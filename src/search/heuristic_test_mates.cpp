@@ -22,7 +22,7 @@ bool IsKnownShortMate(const TChessboard& B, uint16_t limit)
     if (!B.MayUseTemporaryRegister())
         return false;
     const uint16_t plies = std::min(limit, p);
-    return B.m_pProblem->m_TemporaryRegister.Lookup(plies, B, TChessboard::CalculateHash(B)) == TEMPREG_MATE;
+    return B.m_pProblem->Solving().m_TemporaryRegister.Lookup(plies, B, TChessboard::CalculateHash(B)) == TEMPREG_MATE;
 }
 
 enum class TReplyVerdict { Answered, Tolerated, Fails };

@@ -30,7 +30,7 @@ public:
     void Start(const TMove& reply, TChessProblem& problem, TMoveStatistics* list)
     {
         Dispose();
-        m_pRecord = new TReplyTimingRecord{reply, &problem, list, problem.m_nNodeCount2.load(std::memory_order_relaxed),
+        m_pRecord = new TReplyTimingRecord{reply, &problem, list, problem.Solving().m_nNodeCount2.load(std::memory_order_relaxed),
                                            GetTickCount32(), 0, 0};
     }
     void MarkQuickMate()
@@ -136,7 +136,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             statistics.Clear();
             const TEngineStateView v = TEngineStateView::Read(P);
             if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&
-                c.m_pDeepeningRoot->m_shPliesLeft < P.m_shSchedulerPly.load(std::memory_order_relaxed))
+                c.m_pDeepeningRoot->m_shPliesLeft < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
                 return RESULT_NO_MATE;
             if (filtered <= RESULT_REPETITION) {
                 if (repetition[p - 1] > p) {
@@ -175,9 +175,9 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             // display is examined again.
             if (bAtRoot) {
                 bool bListed = false;
-                for (size_t k = 0; k < P.m_vDefenceMoves.size() && !bListed; ++k)
-                    bListed = IsSameMove(P.m_vDefenceMoves[k], reply) &&
-                              (P.m_vDefenceMoves[k].m_cPromotion & FIGURE_TYPE_MASK) == (reply.m_cPromotion & FIGURE_TYPE_MASK);
+                for (size_t k = 0; k < P.Solving().m_vDefenceMoves.size() && !bListed; ++k)
+                    bListed = IsSameMove(P.Solving().m_vDefenceMoves[k], reply) &&
+                              (P.Solving().m_vDefenceMoves[k].m_cPromotion & FIGURE_TYPE_MASK) == (reply.m_cPromotion & FIGURE_TYPE_MASK);
                 if (bListed && !P.RemoveMarkedDefenceMove(reply)) {
                     bRefutation = true;
                     continue;
@@ -224,7 +224,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             if (p > 2) {
                 // 8. The temporary register.
                 if (copy->MayUseTemporaryRegister()) {
-                    const int answer = P.m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics,
+                    const int answer = P.Solving().m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics,
                                                                     copy->m_nHeuristicParams);
                     if ((answer == 0 || answer == -1) && !(answer == -1 && board->m_cPass >= 2)) {
                         if constexpr (bLogMoves) {
@@ -245,7 +245,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                                 const uint16_t q = copy->m_shPliesLeft;
                                 int shortest = q <= 1 ? 1 : q;
                                 if (q > 1) {
-                                    const int16_t known = P.m_TemporaryRegister.GetShortestMate(
+                                    const int16_t known = P.Solving().m_TemporaryRegister.GetShortestMate(
                                         static_cast<uint16_t>(q - 2), *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
                                     if (known > 0)
                                         shortest = known;

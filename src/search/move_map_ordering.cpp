@@ -13,11 +13,11 @@
 
 bool TChessboard::IsReplyListedForPreviousMove() const
 {
-    if (!m_pPrevious || !m_pProblem || !m_pProblem->m_pMoveMap)
+    if (!m_pPrevious || !m_pProblem || !m_pProblem->Solving().m_pMoveMap)
         return false;
     const TMove& previous = m_pPrevious->m_LastMove; // White's move before the reply
-    const auto entry = m_pProblem->m_pMoveMap->find(previous);
-    return entry != m_pProblem->m_pMoveMap->end() && entry->second.m_Fields.Contains(m_LastMove.m_cFrom);
+    const auto entry = m_pProblem->Solving().m_pMoveMap->find(previous);
+    return entry != m_pProblem->Solving().m_pMoveMap->end() && entry->second.m_Fields.Contains(m_LastMove.m_cFrom);
 }
 
 void MovePreferredMovesToFront(TChessboard& board, uint8_t count, TMove* moves)
@@ -39,10 +39,10 @@ void MovePreferredMovesToFront(TChessboard& board, uint8_t count, TMove* moves)
 uint8_t TChessboard::CollectMoveMapMoves(TMove* out)
 {
     // Near the leaves the map's moves no longer lead anywhere.
-    if (m_shPliesLeft <= 13 || !m_pProblem || !m_pProblem->m_pMoveMap)
+    if (m_shPliesLeft <= 13 || !m_pProblem || !m_pProblem->Solving().m_pMoveMap)
         return 0;
     std::set<TMove, MoveIdentityLess> moves;
-    for (const auto& item : *m_pProblem->m_pMoveMap)
+    for (const auto& item : *m_pProblem->Solving().m_pMoveMap)
         FindWhiteMoveTowardTargetPosition(item.second.m_Position, item.second.m_Fields, moves);
     uint8_t count = 0;
     for (const TMove& move : moves) {

@@ -60,8 +60,8 @@ void SetTaskOutcome(TPassRootTasks& tasks, size_t k, int8_t state)
 void CountHeuristicsKeyUse(TChessProblem& problem, const TChessboard& board)
 {
     const uint64_t key = board.m_nSpecialHeuristics + (static_cast<uint64_t>(board.m_nHeuristicParams) << 32);
-    CSharedSpinLock::LockExclusive guard(problem.m_lockHeuristicsKeyUses);
-    ++problem.m_mapHeuristicsKeyUses[key];
+    CSharedSpinLock::LockExclusive guard(problem.Solving().m_lockHeuristicsKeyUses);
+    ++problem.Solving().m_mapHeuristicsKeyUses[key];
 }
 
 // Reports the board; the time of the report goes to the reporting thread's own context (the
@@ -92,7 +92,7 @@ TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
             {
                 TSchedulerLockGuard guard(&problem);
                 if (TEngineStateView::Read(problem).m_cState < SCHEDULER_STOP) {
-                    problem.m_nSchedulerStateAndThread.store(problem.m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
+                    problem.Solving().m_nSchedulerStateAndThread.store(problem.Solving().m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
                                                              std::memory_order_relaxed);
                     return TTaskPoll::Go;
                 }
@@ -117,8 +117,8 @@ TTaskPoll PollBetweenTasks(TChessProblem& problem, const TAnalysisContext& c)
 
 void AddPassHeuristicsKey(TChessProblem& problem, uint32_t specialHeuristics, uint32_t heuristicParams)
 {
-    CCriticalSectionGuard guard(problem.m_csProblem);
-    if (problem.m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second && !problem.m_bSolvingFromPosition)
+    CCriticalSectionGuard guard(problem.Solving().m_csProblem);
+    if (problem.Solving().m_setPassHeuristicsKeys.insert({specialHeuristics, heuristicParams}).second && !problem.m_bSolvingFromPosition)
         ++problem.m_nPassCount;
 }
 
@@ -174,7 +174,7 @@ bool TSolvingPassWorker::RunTasks()
     TChessProblem& P = *W.m_pProblem;
     TAnalysisContext& c = *W.m_pAnalysisContext;
     TPassRootTasks& T = *m_pTasks;
-    TAggregatedTemporaryChessboardRegister& reg = P.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = P.Solving().m_TemporaryRegister;
     struct TCloseLog {
         TAnalysisContext& m_Context;
         ~TCloseLog()
@@ -270,7 +270,7 @@ bool TSolvingPassWorker::RunTasks()
                         const TEngineStateView v = TEngineStateView::Read(P);
                         if (v.StopsThread(static_cast<int32_t>(m_nIndex)) ||
                             (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(static_cast<int32_t>(m_nIndex)) &&
-                             P.m_shPlies < P.m_shSchedulerPly.load(std::memory_order_relaxed)))
+                             P.m_shPlies < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed)))
                             break;
                         Sleep(100);
                     }
@@ -331,7 +331,7 @@ bool TSolvingPassWorker::RunTasks()
                 bFailed = true;
             } else if (child->m_nSpecialHeuristics & SH_SEASNAKE) {
                 child->ClearKeyWhiteFigureAndFindForcedMate();
-                bFailed = !P.m_setMoves.empty() && !P.m_setMoves.count(move);
+                bFailed = !P.Solving().m_setMoves.empty() && !P.Solving().m_setMoves.count(move);
             }
             if (!bFailed) {
                 r = FindMateDefence<bLogMoves>(child);
@@ -421,7 +421,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     const TPassRecordCheck recordCheck(B);
     TChessProblem& P = *B.m_pProblem;
     TAnalysisContext& context = *B.m_pAnalysisContext;
-    TAggregatedTemporaryChessboardRegister& reg = P.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = P.Solving().m_TemporaryRegister;
 
     // 1-5. Set-up. A stop of all threads given before the pass began stays: it ends the run; so
     // does a pause of all threads, which only the user's resume or stop ends.
@@ -563,8 +563,8 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     }
 
     // The time-dependent relaxation measures from the first pass of the solve.
-    if (P.m_nPassDriverStartTick <= P.m_nSolveStartTick)
-        P.m_nPassDriverStartTick = GetTickCount64();
+    if (P.Solving().m_nPassDriverStartTick <= P.m_nSolveStartTick)
+        P.Solving().m_nPassDriverStartTick = GetTickCount64();
 
     // 12. The task table of the pass; it lives until every worker has ended.
     TPassRootTasks* tasks = new (std::nothrow) TPassRootTasks;

@@ -29,7 +29,7 @@ bool IsSkipAboveDeepeningRoot(const TChessProblem& pr, const TAnalysisContext& c
 {
     const TEngineStateView v = TEngineStateView::Read(pr);
     return v.m_cState == SCHEDULER_SWITCH && IsForThread(v, c) && c.m_pDeepeningRoot &&
-           c.m_pDeepeningRoot->m_shPliesLeft < pr.m_shSchedulerPly.load(std::memory_order_relaxed);
+           c.m_pDeepeningRoot->m_shPliesLeft < pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 
 // The global register's answer for the node as a probe code, or -1 to go on.
@@ -48,7 +48,7 @@ int ProbeGlobalRegister(const TChessboard& node)
 int ProbeTemporaryRegister(const TChessboard& node, uint16_t depth)
 {
     const TAnalysisContext& c = *node.m_pAnalysisContext;
-    const TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->m_TemporaryRegister;
+    const TAggregatedTemporaryChessboardRegister& reg = node.m_pProblem->Solving().m_TemporaryRegister;
     const uint16_t L = node.m_shPliesLeft;
     if (!node.MayUseTemporaryRegister())
         return -1;
@@ -75,7 +75,7 @@ int ProbeTemporaryRegister(const TChessboard& node, uint16_t depth)
 void StoreProbeResult(const TChessboard& node, uint16_t plies, bool bNoMate)
 {
     if (node.MayStoreInTemporaryRegister())
-        node.m_pProblem->m_TemporaryRegister.InsertResultIntoSubregister(plies, node, node.m_nSpecialHeuristics,
+        node.m_pProblem->Solving().m_TemporaryRegister.InsertResultIntoSubregister(plies, node, node.m_nSpecialHeuristics,
                                                                           node.m_nHeuristicParams, bNoMate);
 }
 
@@ -121,7 +121,7 @@ uint8_t ProbeRegisterOrShortMate(TChessboard& after, uint16_t depth)
     constexpr uint8_t UNKNOWN = 254;
     const uint16_t L = after.m_shPliesLeft;
     if (after.MayUseTemporaryRegister()) {
-        const uint8_t r = after.m_pProblem->m_TemporaryRegister.Lookup(L, after, TChessboard::CalculateHash(after));
+        const uint8_t r = after.m_pProblem->Solving().m_TemporaryRegister.Lookup(L, after, TChessboard::CalculateHash(after));
         if (r == TEMPREG_MATE)
             return 1;
         if (r == TEMPREG_NO_MATE)

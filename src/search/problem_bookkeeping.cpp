@@ -49,7 +49,7 @@ bool operator<(const TKnownMate& a, const TKnownMate& b)
 void TChessProblem::AddFoundSolution(TMove move)
 {
     CCriticalSectionGuard guard(g_csFoundSolutions);
-    for (const TMove& held : m_vPassMoves)
+    for (const TMove& held : Solving().m_vPassMoves)
         if (AreMovesEqual(held, move))
             return;
     if (TSolvingSlot* slot = m_pSolvingSlot) {
@@ -59,9 +59,9 @@ void TChessProblem::AddFoundSolution(TMove move)
             std::atomic_ref<uint8_t>(slot->m_cPublishedCount).fetch_add(1, std::memory_order_release);
         }
     }
-    m_vPassMoves.PushUnique(move);
-    if (((m_shOptions & OPTION_STOPONDUAL) && m_vPassMoves.size() >= 2) ||
-        ((m_shOptions & OPTION_STOPON3SOL) && m_vPassMoves.size() >= 3))
+    Solving().m_vPassMoves.PushUnique(move);
+    if (((m_shOptions & OPTION_STOPONDUAL) && Solving().m_vPassMoves.size() >= 2) ||
+        ((m_shOptions & OPTION_STOPON3SOL) && Solving().m_vPassMoves.size() >= 3))
         SetEngineState(this, SCHEDULER_STOP, -1);
 }
 
@@ -116,11 +116,11 @@ void TChessProblem::RecordSolutionHeuristics(const TChessboard& root)
 {
     CCriticalSectionGuard guard(g_csSolutionHeuristics);
     const int8_t kind = m_bSolvingFromPosition ? -1 : 1;
-    const THeuristicsSnapshot& held = m_SolutionHeuristics;
+    const THeuristicsSnapshot& held = Solving().m_SolutionHeuristics;
     if (held.m_cKind != 0 &&
         (held.m_cKind > kind || (held.m_cKind == kind && std::memcmp(held.m_cFields, root.m_cFields, 64) == 0)))
         return;
-    SaveHeuristicsSnapshot(m_SolutionHeuristics, root, m_bSolvingFromPosition != 0);
+    SaveHeuristicsSnapshot(Solving().m_SolutionHeuristics, root, m_bSolvingFromPosition != 0);
 }
 
 bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
@@ -179,54 +179,54 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
 
 bool TChessProblem::RestoreSolutionHeuristics(TChessboard& board)
 {
-    if (m_SolutionHeuristics.m_cKind == 0)
+    if (Solving().m_SolutionHeuristics.m_cKind == 0)
         return false;
-    return ApplyHeuristicsSnapshot(m_SolutionHeuristics, board);
+    return ApplyHeuristicsSnapshot(Solving().m_SolutionHeuristics, board);
 }
 
 void TChessProblem::RecordMatePosition(const uint8_t fields[64], uint16_t mateLength)
 {
-    m_setKnownMates.insert(TKnownMate{FieldsOf(fields), mateLength});
+    Solving().m_setKnownMates.insert(TKnownMate{FieldsOf(fields), mateLength});
 }
 
 void TChessProblem::StoreKnownMatesInTemporaryRegister(const TChessboard& board)
 {
-    for (const TKnownMate& known : m_setKnownMates) {
+    for (const TKnownMate& known : Solving().m_setKnownMates) {
         TChessboard position;
         position = board;
         std::memcpy(position.m_cFields, known.m_Fields.m_cFields, 64);
-        if (m_TemporaryRegister.GetElementsCount() >= m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed)) {
-            m_TemporaryRegister.EmptySomeDataWhenRegisterFull(false);
-            if (m_TemporaryRegister.GetElementsCount() >= m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed))
+        if (Solving().m_TemporaryRegister.GetElementsCount() >= Solving().m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed)) {
+            Solving().m_TemporaryRegister.EmptySomeDataWhenRegisterFull(false);
+            if (Solving().m_TemporaryRegister.GetElementsCount() >= Solving().m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed))
                 continue;
         }
-        m_TemporaryRegister.Insert(known.m_shLength, position, true);
+        Solving().m_TemporaryRegister.Insert(known.m_shLength, position, true);
     }
 }
 
 void TChessProblem::RecordAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params,
                                            uint64_t startCount)
 {
-    const uint64_t nodes = m_nNodeCount2.load(std::memory_order_relaxed) - startCount;
+    const uint64_t nodes = Solving().m_nNodeCount2.load(std::memory_order_relaxed) - startCount;
     if (nodes == 0)
         return;
-    CCriticalSectionGuard guard(m_csAnalysedPositions);
-    m_mapAnalysedPositions[HeuristicsKey(heuristics, params)][FieldsOf(fields)] = nodes;
+    CCriticalSectionGuard guard(Solving().m_csAnalysedPositions);
+    Solving().m_mapAnalysedPositions[HeuristicsKey(heuristics, params)][FieldsOf(fields)] = nodes;
 }
 
 bool TChessProblem::AddNodeCountOfAnalysedPosition(const uint8_t fields[64], uint32_t heuristics, uint32_t params)
 {
     uint64_t nodes;
     {
-        CCriticalSectionGuard guard(m_csAnalysedPositions);
-        auto& positions = m_mapAnalysedPositions[HeuristicsKey(heuristics, params)];
+        CCriticalSectionGuard guard(Solving().m_csAnalysedPositions);
+        auto& positions = Solving().m_mapAnalysedPositions[HeuristicsKey(heuristics, params)];
         const auto found = positions.find(FieldsOf(fields));
         if (found == positions.end())
             return false;
         nodes = found->second;
     }
-    m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
-    m_nNodeCount2.fetch_add(nodes, std::memory_order_relaxed);
+    Solving().m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
+    Solving().m_nNodeCount2.fetch_add(nodes, std::memory_order_relaxed);
     return true;
 }
 
@@ -250,22 +250,22 @@ bool TChessProblem::FindAnalysedPosition(const uint8_t fields[64], uint32_t heur
 {
     uint64_t nodes;
     {
-        CCriticalSectionGuard guard(m_csAnalysedPositions);
-        const auto byKey = m_mapAnalysedPositions.find(HeuristicsKey(heuristics, params));
-        if (byKey == m_mapAnalysedPositions.end())
+        CCriticalSectionGuard guard(Solving().m_csAnalysedPositions);
+        const auto byKey = Solving().m_mapAnalysedPositions.find(HeuristicsKey(heuristics, params));
+        if (byKey == Solving().m_mapAnalysedPositions.end())
             return false;
         const auto found = byKey->second.find(FieldsOf(fields));
         if (found == byKey->second.end())
             return false;
         nodes = found->second;
     }
-    m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
+    Solving().m_nNodeCount.fetch_add(nodes, std::memory_order_relaxed);
     return true;
 }
 
 void TChessProblem::AddRootMoveEntry(const TChessboard& board, TMove move, const TSmallFieldSet& fields)
 {
-    TRootMoveEntry& entry = m_mapRootMoves[move];
+    TRootMoveEntry& entry = Solving().m_mapRootMoves[move];
     if (IsPassMove(move)) {
         entry.m_Position = board;
     } else {
@@ -278,12 +278,12 @@ void TChessProblem::AddRootMoveEntry(const TChessboard& board, TMove move, const
 
 bool TChessProblem::HasRootEntryForMove(TMove move) const
 {
-    return m_mapRootMoves.count(move) != 0;
+    return Solving().m_mapRootMoves.count(move) != 0;
 }
 
 bool TChessProblem::HasPassRootEntry() const
 {
-    for (const auto& entry : m_mapRootMoves)
+    for (const auto& entry : Solving().m_mapRootMoves)
         if (IsPassMove(entry.first))
             return true;
     return false;
@@ -333,7 +333,7 @@ void TChessProblem::RecordZugzwangRootMove(const TChessboard& board, const TMove
             return;
         after = slot;
     }
-    TRootMoveRecord& record = m_RootMoveMap[move];
+    TRootMoveRecord& record = Solving().m_RootMoveMap[move];
     std::memcpy(record.m_Position.m_cFields, after->m_cFields, 64);
     record.m_BlockedPawnFields = blockedPawns;
 }

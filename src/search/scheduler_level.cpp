@@ -201,7 +201,7 @@ bool TSchedulerLevel::StopRequestFor(uint8_t control, int32_t thread, bool bWith
         return false;
     if (v.m_cState >= SCHEDULER_STOP)
         return true;
-    return v.m_cState == SCHEDULER_SWITCH && P.m_shPlies < P.m_shSchedulerPly.load(std::memory_order_relaxed);
+    return v.m_cState == SCHEDULER_SWITCH && P.m_shPlies < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
 }
 
 bool TSchedulerLevel::GetStopRequest() const
@@ -369,7 +369,7 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
             const TEngineStateView v = TEngineStateView::Read(P);
             const bool bGiveUp = control >= 2 || v.StopsThread(C.m_nThreadNumber) ||
                                  (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(C.m_nThreadNumber) &&
-                                  P.m_shPlies < P.m_shSchedulerPly.load(std::memory_order_relaxed));
+                                  P.m_shPlies < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed));
             g_csSchedulerLevel.Leave();
             if (bGiveUp)
                 return nullptr;
@@ -493,7 +493,7 @@ void TSchedulerLevel::ServeSkipRequest(uint8_t i)
     const TEngineStateView v = TEngineStateView::Read(P);
     const int32_t thread = NodeContext().m_nThreadNumber;
     if (v.m_cState != SCHEDULER_SWITCH || !v.IsForThread(thread) ||
-        P.m_shSchedulerPly.load(std::memory_order_relaxed) != (m_shPliesLeft | 1))
+        P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed) != (m_shPliesLeft | 1))
         return;
     if (!IsFinished(i))
         FixResult(i, RESULT_DOUBTFUL);
@@ -859,7 +859,7 @@ TSchedulerLevel* OpenSchedulerLevel(TChessboard* node, uint8_t nMarked, bool bLo
             return true;
         const TEngineStateView v = TEngineStateView::Read(P);
         return v.StopsThread(thread) || (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) &&
-                                         P.m_shSchedulerPly.load(std::memory_order_relaxed) > p);
+                                         P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed) > p);
     };
     while (Control(C) != 0) {
         if (mustGiveUp()) {

@@ -44,7 +44,7 @@ constexpr uint64_t NODE_COUNT_FLUSH = 4096;
 inline void FlushNodeCount(TAnalysisContext& context, TChessProblem& problem)
 {
     if (context.m_nNodeCount != 0) {
-        problem.m_nNodeCount.fetch_add(context.m_nNodeCount, std::memory_order_relaxed);
+        problem.Solving().m_nNodeCount.fetch_add(context.m_nNodeCount, std::memory_order_relaxed);
         context.m_nNodeCount = 0;
     }
 }

@@ -32,7 +32,7 @@ void RecordFindMateMoveStatistics(TReplyTimingRecord* record)
         return;
     if (!record->m_bCancelled && record->m_pList) {
         const uint32_t elapsed = GetTickCount32() - record->m_nStartTick;
-        const uint64_t nodes = record->m_pProblem->m_nNodeCount2.load(std::memory_order_relaxed) - record->m_nStartNodeCount;
+        const uint64_t nodes = record->m_pProblem->Solving().m_nNodeCount2.load(std::memory_order_relaxed) - record->m_nStartNodeCount;
         TMoveStatistics& list = *record->m_pList;
         const bool bListed = list.m_bUnique && std::any_of(list.m_vEntries.begin(), list.m_vEntries.end(), [&](const TMoveStatisticsEntry& e) {
                                  return AreMovesEqual(e.m_Move, record->m_Move);

@@ -83,14 +83,14 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
     }
     // 3. The temporary register.
     if (b.m_shPliesAtRoot != p && b.MayUseTemporaryRegister()) {
-        const int r = P.m_TemporaryRegister.IsMate(p, b, b.m_nSpecialHeuristics, b.m_nHeuristicParams);
+        const int r = P.Solving().m_TemporaryRegister.IsMate(p, b, b.m_nSpecialHeuristics, b.m_nHeuristicParams);
         if (r >= -1)
             return static_cast<int8_t>(r);
     }
     // 4. The last ply.
     if (p == 1) {
         AddNodeToCount(c, P);
-        P.m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
+        P.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
         return b.HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
     }
     // 5.
@@ -157,7 +157,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
     } else {
         if (bDoubtful) {
             if ((b.m_nSpecialHeuristics != 0 || !P.m_bSafeMode) && b.MayStoreInTemporaryRegister())
-                P.m_TemporaryRegister.InsertIntoSubregister(p, b, b.m_nSpecialHeuristics, b.m_nHeuristicParams);
+                P.Solving().m_TemporaryRegister.InsertIntoSubregister(p, b, b.m_nSpecialHeuristics, b.m_nHeuristicParams);
             return RESULT_DOUBTFUL;
         }
         if (b.MayStoreInTemporaryRegister())

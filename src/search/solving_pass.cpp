@@ -70,7 +70,7 @@ int8_t QuickTest(TChessboard& child)
         const bool bMayAsk = (mode == 0 || mode == 3) && (after->m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
                              p >= 3 && after->IsPositionGivenByFields();
         if (bMayAsk)
-            bRefuted = problem.m_TemporaryRegister.IsMate(p, *after, 0, 0) == 1;
+            bRefuted = problem.Solving().m_TemporaryRegister.IsMate(p, *after, 0, 0) == 1;
         if (bMayAsk && !bRefuted) {
             TMove into{0, 0, 0, 0};
             after->FindWhiteMoveToRegisteredMate(into);
@@ -127,7 +127,7 @@ TRootPoll PollRootLoop(TChessProblem& problem, TMove* list, int8_t* states, int 
         if (state >= SCHEDULER_STOP)
             return TRootPoll::Stop;
         if (state == SCHEDULER_SWITCH) {
-            const uint8_t action = problem.m_cSchedulerReorder.load(std::memory_order_relaxed);
+            const uint8_t action = problem.Solving().m_cSchedulerReorder.load(std::memory_order_relaxed);
             if (action != 0 && k > 0) {
                 ReorderRootList(list, states, count, k, action);
                 --k;
@@ -435,16 +435,16 @@ uint8_t PrepareRootMoveList(TChessboard& root, uint8_t count, TMove* list, int& 
         root.m_shNodeFlags |= ROOT_FLAG_SEA_SNAKE_PARTIAL;
         problem.m_bSafeMode = 1;
     }
-    if ((root.m_nSpecialHeuristics & SH_SEASNAKE) && problem.m_setMoves.empty())
+    if ((root.m_nSpecialHeuristics & SH_SEASNAKE) && problem.Solving().m_setMoves.empty())
         return BuildSeaSnakeRootList(root, count, list, groups);
 
     if (IsEvaluatedRootOrderingChosen(root, count, list, bZugzwang))
         return static_cast<uint8_t>(OrderRootMovesByEvaluation(root, count, list, settled, groups));
     const uint16_t depth = static_cast<uint16_t>((root.m_shPliesAtRoot - root.m_shPliesLeft) / 2 + 1);
-    const TSortIndicationMap& indications = problem.m_mapActiveSortIndications;
+    const TSortIndicationMap& indications = problem.Solving().m_mapActiveSortIndications;
     const bool bIndications = !indications.empty() && context.m_cQuickerMateNesting == 0 && indications.rbegin()->first >= depth;
     const int out = OrderRootMovesByAnswerCount(root, groups, checkLevels, bIndications ? &indications : nullptr, bZugzwang,
-                                                problem.m_setMoves, preferred, list);
+                                                problem.Solving().m_setMoves, preferred, list);
     if (AreAnswerCountsTooUniform(root, list, out))
         return static_cast<uint8_t>(OrderRootMovesByEvaluation(root, out, list, settled, groups));
     problem.CheckExpectedSortWhiteMoves(list, out, &root);
@@ -500,7 +500,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     TChessProblem& problem = *root.m_pProblem;
     TAnalysisContext& context = *root.m_pAnalysisContext;
     TPassExitGuard<bLogMoves> exitGuard(context, plies);
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     const uint32_t bucketCount =
         problem.m_pStartChessboard && problem.m_pStartChessboard->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000;
 
@@ -609,8 +609,8 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
     }
 
     // Before the passes. The time-dependent relaxation measures from the first pass of the solve.
-    if (problem.m_nPassDriverStartTick <= problem.m_nSolveStartTick)
-        problem.m_nPassDriverStartTick = GetTickCount64();
+    if (problem.Solving().m_nPassDriverStartTick <= problem.m_nSolveStartTick)
+        problem.Solving().m_nPassDriverStartTick = GetTickCount64();
     for (int i = 0; i < count; ++i)
         states[i] = ROOT_OPEN;
     int8_t result = 0;
@@ -718,7 +718,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                     }
                     if (root.m_nSpecialHeuristics & SH_SEASNAKE) {
                         child->ClearKeyWhiteFigureAndFindForcedMate();
-                        if (!problem.m_setMoves.empty() && !problem.m_setMoves.count(move)) {
+                        if (!problem.Solving().m_setMoves.empty() && !problem.Solving().m_setMoves.count(move)) {
                             ++open;
                             goto afterMove;
                         }

@@ -75,12 +75,12 @@ void TChessboard::PrepareTask(uint16_t plies, bool bResetHeuristics, const TChes
     }
     if (TChessProblem* problem = m_pProblem) {
         problem->m_fProgressPercent.exchange(0.0f);
-        problem->m_nNodeCount.exchange(0);
-        problem->m_nNodeCount2.exchange(0);
+        problem->Solving().m_nNodeCount.exchange(0);
+        problem->Solving().m_nNodeCount2.exchange(0);
         const TChessboard& material = materialBoard ? *materialBoard : *this;
         uint8_t figures, pawns, whiteFigures, whitePawns;
         material.CountFiguresAndPawns(figures, pawns, whiteFigures, whitePawns);
-        TStartMaterial& m = problem->m_cStartMaterial;
+        TStartMaterial& m = problem->Solving().m_cStartMaterial;
         m.m_cFigures = figures;
         m.m_cPawns = pawns;
         m.m_cWhiteFigures = whiteFigures;
@@ -188,15 +188,15 @@ void TChessboard::FormatProgressLine(char* out) const
             std::snprintf(bits, sizeof(bits), "SH:%xh", m_nSpecialHeuristics);
             heuristics = bits;
         }
-        if (m_pProblem && m_pProblem->m_TemporaryRegister.GetElementsCount() > 0) {
-            const TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
+        if (m_pProblem && m_pProblem->Solving().m_TemporaryRegister.GetElementsCount() > 0) {
+            const TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
             const uint32_t all = reg.GetElementsCount();
             char counts[64];
             std::snprintf(counts, sizeof(counts), ",TR:%u(%u)", all, all - reg.GetDoubtfulElementsCount());
             heuristics += counts;
         }
         const float percent = m_pProblem ? m_pProblem->m_fProgressPercent.load(std::memory_order_relaxed) : 0.0f;
-        const uint64_t nodes = m_pProblem ? m_pProblem->m_nNodeCount.load(std::memory_order_relaxed) : 0;
+        const uint64_t nodes = m_pProblem ? m_pProblem->Solving().m_nNodeCount.load(std::memory_order_relaxed) : 0;
         text = "Pass " + std::to_string(m_cPass) + heuristics + ", " + moves;
         char tail[96];
         std::snprintf(tail, sizeof(tail), "%0.1f%% %" PRIu64 "             \r", static_cast<double>(percent), nodes);

@@ -85,7 +85,7 @@ uint8_t SelectFindMateRootFFM(TChessboard* root)
     if (!loop)
         return 0;
     if (TChessProblem* problem = root->m_pProblem)
-        problem->m_nFindMateRootFFMCalls.fetch_add(1, std::memory_order_relaxed);
+        problem->Solving().m_nFindMateRootFFMCalls.fetch_add(1, std::memory_order_relaxed);
     return loop(root, ROOT_FFM_BUDGET);
 }
 

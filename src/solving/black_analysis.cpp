@@ -144,8 +144,8 @@ TMove RefineLosingDefence(TChessboard& board, const TMove& recorded, TUniqueMove
         for (const TDefenceCandidate& c : equivalents) {
             if (c.m_bOnlyThreatMates)
                 continue;
-            const auto it = p.m_mapDefenceNodeCounts.find(MoveKey(c.m_Move));
-            if (it != p.m_mapDefenceNodeCounts.end())
+            const auto it = p.Solving().m_mapDefenceNodeCounts.find(MoveKey(c.m_Move));
+            if (it != p.Solving().m_mapDefenceNodeCounts.end())
                 groups[it->second].insert(c.m_Move);
         }
         if (!groups.empty()) {
@@ -211,8 +211,8 @@ void BlackToMoveThreadProc()
     p.EnsureSolvedProblemsLoaded();
     const uint32_t number = p.GetNumber();
     const bool bQuick = g_bBlackDefenceQuick.load();
-    p.m_nNodeCount.store(0);
-    p.m_nNodeCount2.store(0);
+    p.Solving().m_nNodeCount.store(0);
+    p.Solving().m_nNodeCount2.store(0);
     p.m_nProgressDone.store(0);
     p.m_fProgressPercent.store(0.0f);
     ReportSolutionFound(0, nullptr, number, nullptr);
@@ -221,7 +221,7 @@ void BlackToMoveThreadProc()
         p.m_pStartChessboard && p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL : REGISTER_BUCKETS_LARGE;
     auto ownRegister = std::make_unique<TAggregatedTemporaryChessboardRegister>();
     ownRegister->SetBucketCount(buckets);
-    p.m_TemporaryRegister.SetBucketCount(buckets);
+    p.Solving().m_TemporaryRegister.SetBucketCount(buckets);
     TAnalysisContext& context = board->EnsureAnalysisContext();
     if (board->m_cPass == 0)
         board->m_cPass = 1;
@@ -249,8 +249,8 @@ void BlackToMoveThreadProc()
     const int16_t globalLength = ClassifyDefencesByGlobalRegister(*board, globalList, !bQuick);
 
     // The analysis starts with an empty temporary register; the problem's comes back at the end.
-    p.m_TemporaryRegister.Swap(*ownRegister);
-    const auto restoreRegister = [&] { p.m_TemporaryRegister.Swap(*ownRegister); };
+    p.Solving().m_TemporaryRegister.Swap(*ownRegister);
+    const auto restoreRegister = [&] { p.Solving().m_TemporaryRegister.Swap(*ownRegister); };
     p.m_bFreezeProgress = 1;
     p.m_shSolvePlies = static_cast<int16_t>(left);
     p.ClearAnalysedPositions();
@@ -329,7 +329,7 @@ void BlackToMoveThreadProc()
             bFullAnalysis = true;
         } else {
             TMove stored = EMPTY_MOVE;
-            const uint8_t known = p.m_SolvedProblemsRegister.FindDefence(left, TChessboardRegisterItem(*board), &stored);
+            const uint8_t known = p.Solving().m_SolvedProblemsRegister.FindDefence(left, TChessboardRegisterItem(*board), &stored);
             if (known != REGISTER_UNKNOWN) {
                 bFromRegister = true;
                 result = known == 0 ? 1 : 0;
@@ -400,7 +400,7 @@ void BlackToMoveThreadProc()
         } else if (bSingle) {
             presented.push_back(moves[0]);
         } else {
-            TMove first = p.m_vDefenceMoves.empty() ? EMPTY_MOVE : p.m_vDefenceMoves[0];
+            TMove first = p.Solving().m_vDefenceMoves.empty() ? EMPTY_MOVE : p.Solving().m_vDefenceMoves[0];
             if (result != 0 && left <= 8 && !IsEmptyMove(first)) {
                 SetProblemSolving(true, static_cast<int32_t>(number));
                 try {
@@ -416,10 +416,10 @@ void BlackToMoveThreadProc()
                 p.MarkDefenceMove(first, false);
             }
             if (!bFromRegister && TEngineStateView::Read(p).m_cState != SCHEDULER_STOP && left >= 13 && !IsAmbiguousForRegisters(*board))
-                p.m_SolvedProblemsRegister.InsertDefence(left, TChessboardRegisterItem(*board), result == 0, &first, true);
-            if (!p.m_vDefenceMoves.empty() && !AreMovesEqual(p.m_vDefenceMoves[0], first))
-                p.m_vDefenceMoves[0] = first;
-            presented.assign(p.m_vDefenceMoves.begin(), p.m_vDefenceMoves.end());
+                p.Solving().m_SolvedProblemsRegister.InsertDefence(left, TChessboardRegisterItem(*board), result == 0, &first, true);
+            if (!p.Solving().m_vDefenceMoves.empty() && !AreMovesEqual(p.Solving().m_vDefenceMoves[0], first))
+                p.Solving().m_vDefenceMoves[0] = first;
+            presented.assign(p.Solving().m_vDefenceMoves.begin(), p.Solving().m_vDefenceMoves.end());
         }
         if (presented.empty() || (presented.size() == 1 && IsEmptyMove(presented[0]))) {
             if (IsShownProblem(number)) {

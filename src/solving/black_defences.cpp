@@ -200,7 +200,7 @@ void FindDefenceByElimination(TChessboard& board, TMove& out)
     const int limit = std::max(1, std::min(board.m_shPliesLeft - 1, 13));
     int depth = 1;
     int hits = 0;
-    const TAggregatedTemporaryChessboardRegister* reg = board.m_pProblem ? &board.m_pProblem->m_TemporaryRegister : nullptr;
+    const TAggregatedTemporaryChessboardRegister* reg = board.m_pProblem ? &board.m_pProblem->Solving().m_TemporaryRegister : nullptr;
     while (candidates.size() > 1 && depth != END_MARK) {
         const bool bRegisterStage = depth == REGISTER_STAGE;
         for (size_t k = 0; k < candidates.size();) {
@@ -321,6 +321,6 @@ bool TChessboard::IsKnownMateAfterBlackMove(const TMove& move)
     if (MakeBlackOnCopy(*this, move, copy) < 1)
         return false;
     const uint8_t answer =
-        m_pProblem->m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
+        m_pProblem->Solving().m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
     return answer >= 1 && answer <= 127;
 }

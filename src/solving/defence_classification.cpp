@@ -195,7 +195,7 @@ uint8_t TChessboard::AreAllBlackRepliesRegisterMates(uint16_t d)
         bLegal = true;
         if (m_pProblem && QualifiesForRegisterProbe(*copy)) {
             const uint8_t answer =
-                m_pProblem->m_TemporaryRegister.IsMate(d, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
+                m_pProblem->Solving().m_TemporaryRegister.IsMate(d, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
                 continue;
             if (answer != 253 && answer != 254)
@@ -231,7 +231,7 @@ uint8_t ClassifyDefencesByTemporaryRegister(TChessboard& board, TUniqueMoveVecto
     list.clear();
     if (board.m_shPliesLeft <= 2 || !board.m_pProblem)
         return CLASSIFY_UNDECIDED;
-    const TAggregatedTemporaryChessboardRegister& reg = board.m_pProblem->m_TemporaryRegister;
+    const TAggregatedTemporaryChessboardRegister& reg = board.m_pProblem->Solving().m_TemporaryRegister;
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackMoves(board, moves);
     std::map<uint16_t, std::vector<uint8_t>> lengths;

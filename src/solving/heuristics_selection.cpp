@@ -277,7 +277,7 @@ bool TSelectionReader::ReadKeyFigures()
 bool TSelectionReader::ReadSeaSnakeAndZugzwang()
 {
     const bool bSeaSnake = On(IDH_SEA_SNAKE);
-    if (p.m_setMoves.empty())
+    if (p.Solving().m_setMoves.empty())
         Put(SH_SEASNAKE, bSeaSnake);
     c.m_bSeaSnakeFieldsGiven = bSeaSnake ? 1 : 0;
     if (bSeaSnake) {
@@ -290,12 +290,12 @@ bool TSelectionReader::ReadSeaSnakeAndZugzwang()
         if (c.m_cSeaSnakeApproachField == 254 || c.m_cSeaSnakeTurnBackField == 254 || c.m_cSeaSnakePendulumField1 == 254 ||
             c.m_cSeaSnakePendulumField2 == 254 || read == 0xFFFE)
             return false;
-        p.m_setMoves.clear();
+        p.Solving().m_setMoves.clear();
         if (onlyAfter.empty()) {
             if (b.m_nSpecialHeuristics & SH_SEASNAKE)
                 c.m_bSeaSnakeFromStart = 1;
         } else {
-            p.m_setMoves.insert(onlyAfter.begin(), onlyAfter.end());
+            p.Solving().m_setMoves.insert(onlyAfter.begin(), onlyAfter.end());
         }
         if (On(IDH_FFM))
             return Refuse(L"FindForcedMate nie może być użyte razem z SeaSnake.", L"FindForcedMate cannot be used together with SeaSnake.",

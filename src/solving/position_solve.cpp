@@ -373,7 +373,7 @@ uint8_t TChessboard::FindRegisterMateMoves(TMove* first, std::vector<TMove>* lis
     if (!m_pProblem || m_shPliesAtRoot <= 9 || m_shPliesLeft <= 2 || IsAmbiguousForRegisters(*this) ||
         (mode != 0 && mode != CAPTURES_ONE_COLOUR_MODE))
         return 0;
-    const uint8_t known = m_pProblem->m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
+    const uint8_t known = m_pProblem->Solving().m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
     if (known < 1 || known > 127)
         return 0;
     TMove moves[MAX_MOVES];
@@ -524,7 +524,7 @@ void SolveFromPositionThreadProc()
     TAnalysisContext& context = board->EnsureAnalysisContext();
     ResetAnalysisContextForPass(context, true);
     if (p.m_pStartChessboard)
-        p.m_TemporaryRegister.SetBucketCount(p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL
+        p.Solving().m_TemporaryRegister.SetBucketCount(p.m_pStartChessboard->m_shPliesAtRoot < 15 ? REGISTER_BUCKETS_SMALL
                                                                                         : REGISTER_BUCKETS_LARGE);
     p.m_bStoppedByUser.store(0);
     p.m_bHeuristicsPromptCancelled = 0;
@@ -547,7 +547,7 @@ void SolveFromPositionThreadProc()
         ReportSolutionFound(0, nullptr, number, nullptr);
         const uint16_t x = board->m_shPliesLeft;
         const int16_t regLength =
-            p.m_TemporaryRegister.GetShortestMate(x, *board, board->m_nSpecialHeuristics, board->m_nHeuristicParams);
+            p.Solving().m_TemporaryRegister.GetShortestMate(x, *board, board->m_nSpecialHeuristics, board->m_nHeuristicParams);
         board->m_cPass = 1;
         board->RecountAndValidate(false);
         const TChessboard* lineStart = board;
@@ -637,7 +637,7 @@ void SolveFromPositionThreadProc()
             RefreshMenusAndButtons();
             if (!bSettled && !bStopped && x > 12 && !IsAmbiguousForRegisters(*board)) {
                 const TMove* first = solutions.empty() ? nullptr : &solutions[0];
-                p.m_SolvedProblemsRegister.Insert(x, TChessboardRegisterItem(*board), !solutions.empty(), first, true);
+                p.Solving().m_SolvedProblemsRegister.Insert(x, TChessboardRegisterItem(*board), !solutions.empty(), first, true);
             }
             RepaintMainWindow();
             if (!solutions.empty()) {

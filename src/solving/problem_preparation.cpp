@@ -14,7 +14,7 @@
 TChessboard* TChessProblem::PrepareForSolving(uint8_t nForcedThreads)
 {
     ClearAnalysedPositions();
-    m_mapRootMoves.clear();
+    Solving().m_mapRootMoves.clear();
 
     const int16_t levels = m_shSchedulerLevelsOption >= 0 ? m_shSchedulerLevelsOption : g_ProgramOptions.SchedulerLevels;
     m_cSchedulerLevels = static_cast<uint8_t>(levels & 0xFF);
@@ -99,9 +99,9 @@ uint32_t TChessProblem::GetThreadCountOverride() const
 
 void TChessProblem::ClearAnalysedPositions()
 {
-    m_csAnalysedPositions.Enter();
-    m_mapAnalysedPositions.clear(); // cannot throw
-    m_csAnalysedPositions.Leave();
+    Solving().m_csAnalysedPositions.Enter();
+    Solving().m_mapAnalysedPositions.clear(); // cannot throw
+    Solving().m_csAnalysedPositions.Leave();
 }
 
 std::string TChessProblem::CheckExpectedSortWhiteMoves()

@@ -89,7 +89,7 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         ResetAnalysisContextForPass(context, true);
         context.m_pRootBoard = &B;
         SetEngineState(problem, SCHEDULER_RUN, -1);
-        problem->m_TemporaryRegister.SetBucketCount(B.m_shPliesAtRoot < 15 ? 16384 : 524288);
+        problem->Solving().m_TemporaryRegister.SetBucketCount(B.m_shPliesAtRoot < 15 ? 16384 : 524288);
         problem->ClearPassMoves();
         problem->m_pCurrentChessboard = &B;
         TMove list[MAX_MOVES];
@@ -100,7 +100,7 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
             PrepareRootMoveList(B, static_cast<uint8_t>(count), list, settled);
         }
         if (bNotCurrent) {
-            problem->m_TemporaryRegister.Clear(0, false);
+            problem->Solving().m_TemporaryRegister.Clear(0, false);
             if (g_pGlobalRegisterContainer)
                 g_pGlobalRegisterContainer->Unload(false);
         }

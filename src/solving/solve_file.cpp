@@ -81,8 +81,8 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
                                                                           : SOLVE_ALL_SOLUTIONS)
                                     : 0;
         problem.m_cSolutionMode = 0;
-        problem.m_nFindMateRootFFMCalls.store(0, std::memory_order_relaxed);
-        problem.m_sResultSaveError.clear();
+        problem.Solving().m_nFindMateRootFFMCalls.store(0, std::memory_order_relaxed);
+        problem.Solving().m_sResultSaveError.clear();
         std::atomic<bool> bTimeLimitHit{false};
         const TUniqueMoveVector<TMove> keys = SolveProblem(&problem, false, &outcome.m_nMilliseconds, false, nullptr,
                                                            nullptr, 0, false, nullptr, &bTimeLimitHit);
@@ -101,9 +101,9 @@ TSolveOutcome SolveProblemOfFile(TChessProblem& problem, const TSolveRequest& re
         outcome.m_Verdict = TSolveVerdict::Error;
         outcome.m_sError = ErrorText(std::current_exception());
     }
-    outcome.m_sSaveError = problem.m_sResultSaveError;
-    outcome.m_nNodes = problem.m_nNodeCount.load(std::memory_order_relaxed);
-    outcome.m_nFindMateRootFFMCalls = problem.m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
+    outcome.m_sSaveError = problem.Solving().m_sResultSaveError;
+    outcome.m_nNodes = problem.Solving().m_nNodeCount.load(std::memory_order_relaxed);
+    outcome.m_nFindMateRootFFMCalls = problem.Solving().m_nFindMateRootFFMCalls.load(std::memory_order_relaxed);
     return outcome;
 }
 

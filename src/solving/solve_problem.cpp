@@ -323,7 +323,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     }
 
     // Temporary register sized for the stipulation, its items kept.
-    p.m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(p.m_shPlies));
+    p.Solving().m_TemporaryRegister.SetBucketCount(RegisterBucketCountForPlies(p.m_shPlies));
 
     // The memory quota of precalculated data; the last solve started sets it for all.
     if (p.m_shOptions & OPTION_NOGLOBREG)
@@ -400,14 +400,14 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             } catch (const std::string&) {
                 fromVariant.clear(); // a variant that gives no indications orders nothing
             }
-            p.m_mapActiveSortIndications = fromVariant;
+            p.Solving().m_mapActiveSortIndications = fromVariant;
         } else {
-            p.m_mapActiveSortIndications = p.m_mapSortIndications;
+            p.Solving().m_mapActiveSortIndications = p.m_mapSortIndications;
         }
 
         // A stored result answers without a pass.
         if (bUseSolvedResults && forced == 0) {
-            TChessboardRegister<bool>& stored = p.m_SolvedProblemsRegister;
+            TChessboardRegister<bool>& stored = p.Solving().m_SolvedProblemsRegister;
             stored.LoadSolvedProblems(*root);
             const TSolvedProblemHeader& h = *stored.GetStoredResultHeader();
             const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
@@ -497,7 +497,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             *pElapsedMs = 0;
         return keys;
     }
-    p.m_vLastSolutions = keys;
+    p.Solving().m_vLastSolutions = keys;
     if (pDialogMs)
         end -= std::min(*pDialogMs, end - start);
     end -= std::min(PausedMilliseconds(number) - pausedAtStart, end - start);
@@ -508,18 +508,18 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     // Storing: a run stopped before its end is stored only when a multithreaded
     // first-solution run has its key.
     const bool bStopped = IsStoppedForAllThreads(p);
-    p.m_sResultSaveError.clear();
+    p.Solving().m_sResultSaveError.clear();
     if (!bAnsweredFromFile &&
         (!bStopped || (p.m_cThreads > 1 && !keys.empty() && (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION))) &&
         root->m_shPliesAtRoot >= 13) {
-        TChessboardRegister<bool>& stored = p.m_SolvedProblemsRegister;
+        TChessboardRegister<bool>& stored = p.Solving().m_SolvedProblemsRegister;
         stored.LoadSolvedProblems(*root);
         const int16_t plies = static_cast<int16_t>(root->m_shPliesAtRoot);
         if (p.m_cSolutionMode & SOLVE_FIRST_SOLUTION)
-            p.m_sResultSaveError =
+            p.Solving().m_sResultSaveError =
                 stored.SaveSingleSolutionResult(keys.empty() ? nullptr : &keys[0], plies, static_cast<uint32_t>(elapsed));
         else
-            p.m_sResultSaveError = stored.SaveAllSolutionsResult(std::vector<TMove>(keys.begin(), keys.end()), plies, static_cast<uint32_t>(elapsed));
+            p.Solving().m_sResultSaveError = stored.SaveAllSolutionsResult(std::vector<TMove>(keys.begin(), keys.end()), plies, static_cast<uint32_t>(elapsed));
     }
 
     // The first key move played on the position stack.
@@ -550,7 +550,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
     }
     // Without a window the run's memory goes back.
     if (!bWindow) {
-        p.m_TemporaryRegister.Clear(0, true);
+        p.Solving().m_TemporaryRegister.Clear(0, true);
         if (TGlobalRegisterContainer* container = g_pGlobalRegisterContainer)
             container->Unload(false);
     }

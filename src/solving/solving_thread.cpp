@@ -293,7 +293,7 @@ void SolveProblemThreadProc()
             p.m_pfnReportSolution(0, nullptr, number, nullptr);
         p.m_pfnReportSolution = ReportSolutionFound;
         PrepareHeuristicsPrompt(p);
-        p.m_SolvedProblemsRegister.LoadSolvedProblems(*p.m_pStartChessboard);
+        p.Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*p.m_pStartChessboard);
         SetStatusText(NarrowToWide(ByLanguage("Wstępne sprawdzanie typu pozycji...", "Initial position type check...",
                                               "Початкова перевірка типу позиції...")));
         DrawProgressAreaNow();

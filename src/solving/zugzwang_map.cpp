@@ -87,9 +87,9 @@ uint16_t ReadOnlyAfterMoves(THeuristicsDialogControls& dialog, const TChessboard
 bool BuildZugzwangMoveMap(THeuristicsDialogControls& dialog, TChessboard* board)
 {
     TChessProblem* problem = board->m_pProblem;
-    if (!problem->m_pMoveMap)
-        problem->m_pMoveMap = std::make_unique<TMoveMap>();
-    TMoveMap& map = *problem->m_pMoveMap;
+    if (!problem->Solving().m_pMoveMap)
+        problem->Solving().m_pMoveMap = std::make_unique<TMoveMap>();
+    TMoveMap& map = *problem->Solving().m_pMoveMap;
     const std::string text = dialog.GetText(IDH_ZUGZWANG_MOVES, MOVE_LIST_CHARS);
     // Confirming an unchanged list spares the searches of the escape pawns.
     if (!text.empty() && text == FormatMovesForDialog(map, *board))

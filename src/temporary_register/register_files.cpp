@@ -454,7 +454,7 @@ TTemporaryRegisterSaveResult SaveTemporaryRegisterFile(TChessProblem& problem, c
         throw file.Error();
     if (pOpened)
         *pOpened = true;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     bool bPacked = false;
     if (bCompress) {
         // Without the memory for the image or its packing the register is written as it is.
@@ -494,6 +494,6 @@ bool LoadTemporaryRegisterFile(TChessProblem& problem, const std::string& path, 
     uint64_t length = 0;
     StreamFileSize(file.get(), length);
     const uint32_t buckets = RegisterBucketCountForPlies(problem.m_pStartChessboard->m_shPliesAtRoot);
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     return bLog ? reg.LoadAndLog(file.get(), buckets, length) : reg.Load(file.get(), buckets, length);
 }

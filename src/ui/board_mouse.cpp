@@ -107,7 +107,7 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
         return mateIn(1);
     // What the solves of this problem have stored.
     if (TChessProblem* problem = next.m_pProblem) {
-        TAggregatedTemporaryChessboardRegister& reg = problem->m_TemporaryRegister;
+        TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
         const TChessboard* start = problem->m_pStartChessboard;
         reg.SetBucketCount(start && start->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
         if (reg.IsMate(601, next, 0, 0) == 1) {

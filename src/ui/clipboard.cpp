@@ -161,7 +161,7 @@ struct TProblemState {
         problem.m_mapVariants = m_Variants;
         problem.m_setTags = m_Tags;
         problem.m_mapSortIndications = m_SortIndications;
-        problem.m_SolvedProblemsRegister.LoadSolvedProblems(start);
+        problem.Solving().m_SolvedProblemsRegister.LoadSolvedProblems(start);
     }
 };
 
@@ -434,7 +434,7 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
             } else if (start->ReadPositionIdText(narrow.c_str())) {
                 // The id gives only the fields: a position it cannot be is refused.
                 start->RecountAndValidate(true);
-                problem.m_SolvedProblemsRegister.LoadSolvedProblems(*start);
+                problem.Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*start);
             } else {
                 try {
                     ImportProblemText(*start, description, DropLeadingProblemNumber(narrow).c_str());

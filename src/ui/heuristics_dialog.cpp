@@ -316,8 +316,8 @@ void THeuristicsDialog::FillHeuristicsDialog()
         SetText(1340, FieldName(pair >> 8));
     }
     SetDlgCheck(1370, has(SH_ZUGZWANG));
-    if (has(SH_ZUGZWANG) && p.m_pMoveMap && !p.m_pMoveMap->empty())
-        SetText(1371, FormatMovesForDialog(*p.m_pMoveMap, b));
+    if (has(SH_ZUGZWANG) && p.Solving().m_pMoveMap && !p.Solving().m_pMoveMap->empty())
+        SetText(1371, FormatMovesForDialog(*p.Solving().m_pMoveMap, b));
     SetDlgCheck(1350, has(SH_CAPTUREKNIGHT));
     const auto seaSnakeFields = [&] {
         SetText(1362, FieldName(c.m_cSeaSnakeApproachField));
@@ -330,8 +330,8 @@ void THeuristicsDialog::FillHeuristicsDialog()
         seaSnakeFields();
     } else {
         b.FindSeaSnakeAfterWhiteMove(g_cHeuristicsDialogMoveCount, g_pHeuristicsDialogMoves);
-        if (!p.m_setMoves.empty()) {
-            SetText(1377, FormatMovesForDialog(p.m_setMoves, b));
+        if (!p.Solving().m_setMoves.empty()) {
+            SetText(1377, FormatMovesForDialog(p.Solving().m_setMoves, b));
             SetDlgCheck(1360, true);
             seaSnakeFields();
             FindWindow(1362)->Disable();
@@ -374,13 +374,13 @@ void THeuristicsDialog::ShowHeuristicsSelection()
     char letter = 'a';
     if (!(b.m_nSpecialHeuristics & SH_SEASNAKE)) {
         b.FindSeaSnakeAfterWhiteMove(g_cHeuristicsDialogMoveCount, g_pHeuristicsDialogMoves);
-        if (!p.m_setMoves.empty()) {
+        if (!p.Solving().m_setMoves.empty()) {
             std::string moves;
-            if (p.m_setMoves.size() >= 64) {
+            if (p.Solving().m_setMoves.size() >= 64) {
                 moves = "some moves";
             } else {
                 std::size_t i = 0;
-                for (const TMove& move : p.m_setMoves) {
+                for (const TMove& move : p.Solving().m_setMoves) {
                     if (i)
                         moves += ' ';
                     moves += std::to_string(++i) + ". " + FormatMoveForBoard(move, b);

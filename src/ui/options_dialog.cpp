@@ -405,7 +405,8 @@ bool TOptionsDialog::ApplyOptionsDialog(bool& bThreadSettingsChanged)
     if (limit != o.TempRegisterLimitMB) {
         o.TempRegisterLimitMB = limit;
         for (auto& [number, problem] : g_ProblemCollection.m_mapProblems)
-            problem->m_TemporaryRegister.SetMemoryLimit();
+            if (TProblemSolvingState* state = problem->FindSolvingState())
+                state->m_TemporaryRegister.SetMemoryLimit();
     }
     return true;
 }

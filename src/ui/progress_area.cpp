@@ -148,7 +148,7 @@ std::string FormatRegisterSize(int64_t elements)
         n = static_cast<uint64_t>(elements);
     } else {
         TChessProblem* problem = GetCurrentProblem();
-        n = problem ? problem->m_TemporaryRegister.GetElementsCount() : 0;
+        n = problem ? problem->Solving().m_TemporaryRegister.GetElementsCount() : 0;
     }
     if (n == 0)
         return std::string();
@@ -261,9 +261,9 @@ void ReportSolvingProgressInWindow(TChessboard* board, const char*)
         }
         g_cDisplayedPass = board->m_cPass;
         g_cDisplayedRelaxationStep = 0;
-        g_nDisplayedTempRegElements = problem.m_TemporaryRegister.GetElementsCount();
+        g_nDisplayedTempRegElements = problem.Solving().m_TemporaryRegister.GetElementsCount();
         g_fDisplayedProgress = problem.m_fProgressPercent.load(std::memory_order_relaxed);
-        g_nDisplayedNodeCount = problem.m_nNodeCount.load(std::memory_order_relaxed);
+        g_nDisplayedNodeCount = problem.Solving().m_nNodeCount.load(std::memory_order_relaxed);
         // The hovered entry shows the position as it now stands in the new line.
         if (g_nHoverEntry >= 0) {
             if (static_cast<size_t>(g_nHoverEntry) >= g_vPeekLine.size())

@@ -131,7 +131,7 @@ void ClearTemporaryRegisterCommand()
                                 L"Аналіз триває. Ви впевнені, що бажаєте видалити тимчасові дані з пам'яті?"),
                              QuestionCaption(), MESSAGE_BOX_OK_CANCEL | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_OK)
         return;
-    problem->m_TemporaryRegister.Clear(0, false);
+    problem->Solving().m_TemporaryRegister.Clear(0, false);
     problem->ClearAnalysedPositions();
     UpdateMenusAndButtons();
 }

@@ -354,7 +354,7 @@ void RegressionTestThreadProc(bool bMirror, bool bQuick)
                 problem->m_bMirrorPass = 0;
                 // The mirror image leaves nothing behind: the problem is as it was read.
                 SnapshotCurrentProblem(false);
-                problem->m_TemporaryRegister.Clear(0, false);
+                problem->Solving().m_TemporaryRegister.Clear(0, false);
                 if (g_pGlobalRegisterContainer)
                     g_pGlobalRegisterContainer->Unload(true);
                 return 0;

@@ -627,7 +627,7 @@ void ReleaseTemporaryData(int solve)
     SetStatusText(Tr(L"Usuwanie danych tymczasowych z pamięci...", L"Removing temporary data from memory...",
                      L"Видалення тимчасових даних з пам'яті..."));
     DrawProgressAreaNow();
-    problem->m_TemporaryRegister.Clear(0, false);
+    problem->Solving().m_TemporaryRegister.Clear(0, false);
     problem->ClearAnalysedPositions();
     if (IsNoProblemBeingSolved() && g_pGlobalRegisterContainer) {
         CCriticalSectionGuard display(g_csDisplay);

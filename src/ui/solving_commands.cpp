@@ -184,7 +184,7 @@ void StartSolving(bool bAllSolutions)
                          L"Видалення тимчасових даних з пам'яті...\n(увімкнено очищення цих даних на початку розв'язування)"));
         if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
             window->Update();
-        problem->m_TemporaryRegister.Clear(0, false);
+        problem->Solving().m_TemporaryRegister.Clear(0, false);
     }
     SetStatusText(std::wstring());
     problem->m_cSolutionsRequested = static_cast<uint8_t>(bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION);
@@ -360,10 +360,13 @@ void StopAllSolving()
     // The stop request is noted first: a solve whose thread has not reached its run yet takes
     // the stop over from it instead of resetting it away.
     // It is a stop as the user's: the solve ends without a verdict ("stopped", never "no solution").
+    // A problem never solved has no engine to stop: its solving block is not made for that.
     for (auto& [number, problem] : g_ProblemCollection.m_mapProblems) {
-        if (IsProblemBeingSolved(number, true))
+        const bool bSolving = IsProblemBeingSolved(number, true);
+        if (bSolving)
             problem->m_bStoppedByUser.store(1);
-        WriteEngineState(problem, SCHEDULER_STOP, -1);
+        if (bSolving || problem->FindSolvingState())
+            WriteEngineState(problem, SCHEDULER_STOP, -1);
     }
 }
 

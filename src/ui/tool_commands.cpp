@@ -97,7 +97,7 @@ void SetProblemTypeCommand(bool bSelfmate)
             problem->SetSelfmateMoves(moves);
         else
             problem->SetMateMoves(moves);
-        problem->m_TemporaryRegister.Clear(0, false);
+        problem->Solving().m_TemporaryRegister.Clear(0, false);
         if (g_pGlobalRegisterContainer)
             g_pGlobalRegisterContainer->Unload(false);
     }

@@ -161,14 +161,14 @@ TEST(PositionServices, DisplayedPositionsAndMainSearchHeuristics)
 TEST(PositionServices, BlackMoveKnownAsMateInTheRegister)
 {
     TChessProblem problem;
-    problem.m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    problem.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
     auto board = BlackToMove("Kf6 Rg1 kh8 pa7");
     board->m_pProblem = &problem;
     const TMove a6{Field("a7"), Field("a6"), 0, 0};
     EXPECT_FALSE(board->IsBlackMoveKnownMate(a6));
     TChessboard* after = MakeMove(*board, "a7-a6", nullptr);
     ASSERT_NE(after, nullptr);
-    problem.m_TemporaryRegister.Insert(after->m_shPliesLeft, *after, true);
+    problem.Solving().m_TemporaryRegister.Insert(after->m_shPliesLeft, *after, true);
     EXPECT_TRUE(board->IsBlackMoveKnownMate(a6));
     EXPECT_FALSE(board->IsBlackMoveKnownMate(TMove{Field("a7"), Field("a5"), 0, 0}));
     EXPECT_FALSE(board->IsBlackMoveKnownMate(TMove{Field("h8"), Field("g8"), 0, 0})) << "illegal: the rook covers g8";

@@ -21,7 +21,7 @@ TEST_F(CandidateTest, SortIndicationsAndMainLineSetTheValueBias)
     Root("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
     EXPECT_FALSE(Features(root).m_bIndication);
     EXPECT_EQ(Features(root).m_cValueBias, 0);
-    problem.m_mapActiveSortIndications[2].push_back(TSortIndication::Parse("Rh8"));
+    problem.Solving().m_mapActiveSortIndications[2].push_back(TSortIndication::Parse("Rh8"));
     const TCandidateNodeFeatures f = Features(root);
     EXPECT_EQ(f.m_shMoveNumber, 1);
     EXPECT_TRUE(f.m_bIndication);
@@ -32,14 +32,14 @@ TEST_F(CandidateTest, SortIndicationsAndMainLineSetTheValueBias)
     root.m_shNodeFlags |= NODE_FLAG_MAIN_LINE;
     EXPECT_EQ(Features(root).m_cValueBias, 0);
     context.m_cQuickerMateNesting = 0;
-    problem.m_mapActiveSortIndications.clear();
+    problem.Solving().m_mapActiveSortIndications.clear();
     EXPECT_EQ(Features(root).m_cValueBias, 1);
 }
 
 TEST_F(CandidateTest, IndicationsOfEarlierMovesOnlyDoNotCountBelow)
 {
     Root("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
-    problem.m_mapActiveSortIndications[1].push_back(TSortIndication::Parse("Rh8"));
+    problem.Solving().m_mapActiveSortIndications[1].push_back(TSortIndication::Parse("Rh8"));
     TChessboard* node = Line({"h1h2", "a8b8"}); // move number 2
     ASSERT_NE(node, nullptr);
     const TCandidateNodeFeatures f = Features(*node);

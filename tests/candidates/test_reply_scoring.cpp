@@ -167,8 +167,8 @@ TEST_F(ReplyScoring, SortIndicationsGiveFixedValues)
     // Rh8 mates at once (score 0): marked when named plainly, 253 when named with "~".
     for (const char* text : {"Rh8", "~Rh8"}) {
         Root("k7/8/1K6/8/8/8/8/7R w - - 0 1", 5);
-        problem.m_mapActiveSortIndications.clear();
-        problem.m_mapActiveSortIndications[1].push_back(TSortIndication::Parse(text));
+        problem.Solving().m_mapActiveSortIndications.clear();
+        problem.Solving().m_mapActiveSortIndications[1].push_back(TSortIndication::Parse(text));
         marked = 0;
         TReplyScoringNode node = Node(root, {"h1h8"});
         ASSERT_TRUE(features.m_bIndication);

@@ -296,8 +296,8 @@ TEST_F(SecondScoring, SortIndicationsAndKnownMates)
     toA8.m_cTo = Field("a8");
     toB1.m_shMoveNumber = 0;
     toA2.m_shMoveNumber = toA8.m_shMoveNumber = 1;
-    problem.m_mapActiveSortIndications[1] = {toA2, toA8};
-    problem.m_mapActiveSortIndications[0] = {toB1};
+    problem.Solving().m_mapActiveSortIndications[1] = {toA2, toA8};
+    problem.Solving().m_mapActiveSortIndications[0] = {toB1};
     std::vector<TMove> list = Moves({"a1a3", "a1b1", "a1a2", "a1a8"});
     std::vector<TMove> unindicated = list;
     TCandidateNodeFeatures features;
@@ -313,7 +313,7 @@ TEST_F(SecondScoring, SortIndicationsAndKnownMates)
 
     // Without indications the computed value is one lower: the bias is neither added nor, with
     // an indication matched, taken back at the end.
-    problem.m_mapActiveSortIndications.clear();
+    problem.Solving().m_mapActiveSortIndications.clear();
     TCandidateNodeFeatures plain;
     ComputeCandidateNodeFeatures(&root, plain, nullptr);
     ASSERT_EQ(plain.m_cValueBias, 0);

@@ -214,6 +214,10 @@ TEST(FilterDefences, FrameBookkeepingOnEntryAndExit)
     // A later pass: the probes of the heuristic doubt test may settle the node and allocate.
     node.m_cPass = 2;
 
+    // The problem's solving block is made on its first use, which is not the filter's to count.
+    if (node.m_pProblem)
+        node.m_pProblem->Solving();
+
     TChessboard before;
     std::memcpy(static_cast<void*>(&before), static_cast<const void*>(&node), sizeof(TChessboard));
     for (const TCopy& copy : COPIES) {

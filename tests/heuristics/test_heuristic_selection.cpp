@@ -154,10 +154,10 @@ TEST_F(HeuristicSelection, ZugzwangMapSwitchesTheZugzwangHeuristicOn)
     const char* fen = "k7/8/1K6/8/8/8/7P/2BNQRBN w - -";
     Select(fen, 7, Groups({1}));
     EXPECT_FALSE(Has(SH_ZUGZWANG));
-    problem.m_mapRootMoves[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
+    problem.Solving().m_mapRootMoves[TMove{FieldOf(0, 1), FieldOf(0, 2), 0, 0}];
     Select(fen, 7, Groups({1}));
     EXPECT_TRUE(Has(SH_ZUGZWANG));
-    problem.m_mapRootMoves.clear();
+    problem.Solving().m_mapRootMoves.clear();
 }
 
 TEST_F(HeuristicSelection, QueenAgainstRookAndKnightRelaxesTheEdgeOnCaptures)

@@ -112,7 +112,7 @@ TEST(MateInFive, MatesAndStores)
         copy->m_shPliesLeft = 9;
         EXPECT_EQ(copy->HasWhiteMateInFive(), t.m_bMate) << t.m_sFen;
         uint16_t mate = 0, noMate = 0;
-        const bool bItem = s.problem.m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate);
+        const bool bItem = s.problem.Solving().m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate);
         EXPECT_EQ(bItem, t.m_shStoredMate != 0 || t.m_shStoredNoMate != 0) << t.m_sFen;
         EXPECT_EQ(mate, t.m_shStoredMate) << t.m_sFen;
         EXPECT_EQ(noMate, t.m_shStoredNoMate) << t.m_sFen;
@@ -129,7 +129,7 @@ TEST(MateInFive, NineRootPliesNeverUseTheRegister)
     s.SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9);
     EXPECT_TRUE(s.root.HasWhiteMateInFive());
     uint16_t mate = 0, noMate = 0;
-    EXPECT_FALSE(s.problem.m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate));
+    EXPECT_FALSE(s.problem.Solving().m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate));
 }
 
 // A probe's true is a proof: on random positions every mate the probes claim within five plies

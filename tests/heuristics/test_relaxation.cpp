@@ -186,8 +186,8 @@ TEST_F(Relaxation, TimeStepNearTheLimit)
         context.m_cFindForcedMateKind = context.m_cFindForcedMateKindSet = 2;
         context.m_cFindForcedMateRelaxations = 0;
         problem.m_nSolveStartTick = 1;
-        problem.m_nPassDriverStartTick = 1000;
-        problem.m_nRelaxationTicks[0] = 1000 + c.m_nCalcTime; // the first relaxation number
+        problem.Solving().m_nPassDriverStartTick = 1000;
+        problem.Solving().m_nRelaxationTicks[0] = 1000 + c.m_nCalcTime; // the first relaxation number
         const uint8_t result = board.TryRelaxSpecialHeuristics();
         const std::string log = ReadFile(logPath);
         if (c.m_pLineEnd) {
@@ -204,17 +204,17 @@ TEST_F(Relaxation, TimeStepNearTheLimit)
             EXPECT_EQ(result, 1);
             EXPECT_EQ(board.m_nSpecialHeuristics, SH_AREKINGSNEAR) << "FindForcedMate ends";
         }
-        EXPECT_EQ(problem.m_nRelaxationTicks[0], 1000 + c.m_nCalcTime) << "an entry of this solve is kept";
+        EXPECT_EQ(problem.Solving().m_nRelaxationTicks[0], 1000 + c.m_nCalcTime) << "an entry of this solve is kept";
     }
     // An entry of an earlier solve is written anew, and a tick before the pass driver began
     // counts as far beyond the limit.
     TChessboard& board = RootWith(TWO_ROOKS, SH_FINDFORCEDMATE);
     context.m_cFindForcedMateKind = context.m_cFindForcedMateKindSet = 2;
     problem.m_nSolveStartTick = 5000;
-    problem.m_nPassDriverStartTick = UINT64_MAX - 10;
-    problem.m_nRelaxationTicks[0] = 1;
+    problem.Solving().m_nPassDriverStartTick = UINT64_MAX - 10;
+    problem.Solving().m_nRelaxationTicks[0] = 1;
     EXPECT_EQ(board.TryRelaxSpecialHeuristics(), 0);
-    EXPECT_GE(problem.m_nRelaxationTicks[0], problem.m_nSolveStartTick);
+    EXPECT_GE(problem.Solving().m_nRelaxationTicks[0], problem.m_nSolveStartTick);
     std::filesystem::remove(logPath);
     g_sGuiLogPath = savedPath;
 }
@@ -323,14 +323,14 @@ TEST_F(Relaxation, CountLeavesEverythingAsItWas)
     TChessboard& board = RootWith(TWO_ROOKS, SH_FINDFORCEDMATE);
     context.m_cFindForcedMateKind = context.m_cFindForcedMateKindSet = 2;
     problem.m_nSolveStartTick = 1;
-    problem.m_nPassDriverStartTick = 1000;
-    problem.m_nRelaxationTicks[0] = 1500;
+    problem.Solving().m_nPassDriverStartTick = 1000;
+    problem.Solving().m_nRelaxationTicks[0] = 1500;
     TRelaxationPassCount count;
     board.CountRelaxationPasses(count, false);
     EXPECT_EQ(count.m_nSteps, 1u);
     EXPECT_EQ(count.m_nStepsApart, 1u);
     EXPECT_EQ(context.m_cFindForcedMateKind, 2);
-    EXPECT_EQ(problem.m_nRelaxationTicks[1], 0u);
+    EXPECT_EQ(problem.Solving().m_nRelaxationTicks[1], 0u);
 }
 
 // An exception on the way out of a step, or of the count, leaves no half-relaxed root behind.
@@ -393,7 +393,7 @@ TEST_F(Relaxation, RootGuardPutsBackOnAnException)
         for (const auto when : {TRootHeuristicsGuard::EWhen::OnException, TRootHeuristicsGuard::EWhen::Always}) {
             TChessboard& board = RootWith(TWO_ROOKS, SH_SWEEPINGWHITEROOK, 5);
             problem.m_bSafeMode = 0;
-            problem.m_setMoves.clear();
+            problem.Solving().m_setMoves.clear();
             context.m_vSeaSnakeRoute.clear();
             const auto boardBefore = BoardBytes(board);
             const auto contextBefore = ContextBytes(board);
@@ -404,7 +404,7 @@ TEST_F(Relaxation, RootGuardPutsBackOnAnException)
                 context.m_cFindForcedMateKind = 7;
                 context.m_vSeaSnakeRoute.resize(3);
                 problem.m_bSafeMode = 1;
-                problem.m_setMoves.insert(TMove{0, 8, 0, 0});
+                problem.Solving().m_setMoves.insert(TMove{0, 8, 0, 0});
                 if (bThrow)
                     throw std::runtime_error("half-way");
             };
@@ -416,7 +416,7 @@ TEST_F(Relaxation, RootGuardPutsBackOnAnException)
             EXPECT_EQ(BoardBytes(board) == boardBefore, bPutBack) << bThrow;
             EXPECT_EQ(ContextBytes(board) == contextBefore, bPutBack) << bThrow;
             EXPECT_EQ(problem.m_bSafeMode, bPutBack ? 0 : 1);
-            EXPECT_EQ(problem.m_setMoves.empty(), bPutBack);
+            EXPECT_EQ(problem.Solving().m_setMoves.empty(), bPutBack);
             EXPECT_EQ(context.m_vSeaSnakeRoute.empty(), bPutBack);
         }
 }

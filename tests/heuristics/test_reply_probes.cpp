@@ -57,10 +57,10 @@ TEST(ReplyProbes, MateInTemporaryRegister)
 {
     TSearchSetup s;
     s.SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 9);
-    s.problem.m_TemporaryRegister.Insert(9, s.root, true);
+    s.problem.Solving().m_TemporaryRegister.Insert(9, s.root, true);
     EXPECT_FALSE(s.root.IsMateInTemporaryRegister()); // nine plies at the root: never asked
     s.SetUpFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 11);
-    s.problem.m_TemporaryRegister.Insert(11, s.root, true);
+    s.problem.Solving().m_TemporaryRegister.Insert(11, s.root, true);
     EXPECT_TRUE(s.root.IsMateInTemporaryRegister());
     s.root.m_cCaptures = 1; // one-colour play on white fields
     EXPECT_FALSE(s.root.IsMateInTemporaryRegister());
@@ -113,15 +113,15 @@ TEST(ShortSelectiveProbes, MatesTheyFindAndStore)
             return copy;
         };
         EXPECT_EQ(capped(3)->HasWhiteMateInTwoBySingleReplyCheck(), t.m_bSingleReply) << t.m_sFen;
-        s.problem.m_TemporaryRegister.Empty(true, nullptr, true);
+        s.problem.Solving().m_TemporaryRegister.Empty(true, nullptr, true);
         EXPECT_EQ(capped(5)->HasWhiteMateInThreeSelective(), t.m_bSelective) << t.m_sFen;
         uint16_t mate = 0, noMate = 0;
-        s.problem.m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate);
+        s.problem.Solving().m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate);
         EXPECT_EQ(noMate, t.m_bSelective ? 0 : 3) << t.m_sFen; // a failure is stored for three plies
-        s.problem.m_TemporaryRegister.Empty(true, nullptr, true);
+        s.problem.Solving().m_TemporaryRegister.Empty(true, nullptr, true);
         EXPECT_EQ(capped(5)->HasWhiteMateInThreeByForcingMoves(), t.m_bForcing) << t.m_sFen;
         mate = noMate = 0;
-        s.problem.m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate);
+        s.problem.Solving().m_TemporaryRegister.FindMainTableItem(s.root, mate, noMate);
         EXPECT_EQ(noMate, 0) << t.m_sFen; // the forcing probe never stores a failure
     }
 }

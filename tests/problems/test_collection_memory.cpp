@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <thread>
+#include <vector>
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizer runtime's own count (GCC ships no header for it).
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
@@ -28,7 +30,9 @@ size_t AllocatedBytes()
 
 } // namespace
 
-TEST(CollectionMemory, TwentyThousandProblemsStayUnder100MB)
+// A read problem is its position and texts: the registers and solving bookkeeping come with the
+// first solve, so a file of small problems costs well under 1.5 KB a problem.
+TEST(CollectionMemory, TwentyThousandProblemsStayUnder30MB)
 {
     TempFolder folder;
     const std::string path = folder / "many.cp";
@@ -43,5 +47,25 @@ TEST(CollectionMemory, TwentyThousandProblemsStayUnder100MB)
     ReadProblemFile(Wide(path), collection, false);
     ASSERT_EQ(collection.m_mapProblems.size(), 20000u);
     const size_t held = AllocatedBytes() - before;
-    EXPECT_LT(held, size_t{100} << 20) << held / 20000 << " bytes per problem";
+    EXPECT_LT(held, size_t{30} << 20) << held / 20000 << " bytes per problem";
+    for (const auto& [key, problem] : collection.m_mapProblems)
+        ASSERT_EQ(problem->FindSolvingState(), nullptr) << problem->m_nNumber;
+}
+
+// Threads that meet a problem's first use of its solving block together all get one block, which
+// knows its problem.
+TEST(CollectionMemoryThreads, TheSolvingBlockIsMadeOnceForAllThreads)
+{
+    for (int round = 0; round < 20; ++round) {
+        TChessProblem problem;
+        std::vector<TProblemSolvingState*> seen(8, nullptr);
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < seen.size(); ++i)
+            threads.emplace_back([&problem, &seen, i] { seen[i] = &problem.Solving(); });
+        for (std::thread& thread : threads)
+            thread.join();
+        for (TProblemSolvingState* state : seen)
+            ASSERT_EQ(state, problem.FindSolvingState());
+        EXPECT_EQ(problem.Solving().m_TemporaryRegister.m_pProblem, &problem);
+    }
 }

@@ -34,11 +34,11 @@ TEST(ChessProblem, DefaultRecord)
     TAnalysisContext& context = problem.GetStartChessboard()->EnsureAnalysisContext();
     EXPECT_EQ(context.m_pRootBoard, problem.GetStartChessboard());
     EXPECT_TRUE(problem.GetStartChessboard()->OwnsAnalysisContext());
-    EXPECT_EQ(problem.m_TemporaryRegister.m_pProblem, &problem);
-    EXPECT_TRUE(problem.m_TemporaryRegister.m_bNoFiles);
-    EXPECT_EQ(problem.m_TemporaryRegister.IsMate(3, *problem.GetStartChessboard(), 0, 0), TEMPREG_NO_ENTRY);
-    ASSERT_NE(problem.m_pMoveMap, nullptr);
-    EXPECT_TRUE(problem.m_pMoveMap->empty());
+    EXPECT_EQ(problem.Solving().m_TemporaryRegister.m_pProblem, &problem);
+    EXPECT_TRUE(problem.Solving().m_TemporaryRegister.m_bNoFiles);
+    EXPECT_EQ(problem.Solving().m_TemporaryRegister.IsMate(3, *problem.GetStartChessboard(), 0, 0), TEMPREG_NO_ENTRY);
+    ASSERT_NE(problem.Solving().m_pMoveMap, nullptr);
+    EXPECT_TRUE(problem.Solving().m_pMoveMap->empty());
     // A machine with more than one core gets the multithreaded start board.
     if (problem.GetThreadCount() > 1)
         EXPECT_EQ(problem.m_cBoardFlags, BOARD_FLAGS_SOLVING_ROOT);
@@ -77,19 +77,19 @@ TEST(ChessProblem, DefenceMoveMarks)
     TChessProblem problem;
     problem.MarkDefenceMove(M(52, 44), true);
     problem.MarkDefenceMove(M(51, 43), false);
-    ASSERT_EQ(problem.m_vDefenceMoves.size(), 2u);
+    ASSERT_EQ(problem.Solving().m_vDefenceMoves.size(), 2u);
     // A clear mark stays clear; the flag bits are no part of the move.
     problem.MarkDefenceMove(M(51, 43, 0x80), true);
-    EXPECT_FALSE(problem.m_vDefenceMoveMarks[1]);
+    EXPECT_FALSE(problem.Solving().m_vDefenceMoveMarks[1]);
     EXPECT_FALSE(problem.RemoveMarkedDefenceMove(M(51, 43)));
-    EXPECT_EQ(problem.m_vDefenceMoves.size(), 2u);
+    EXPECT_EQ(problem.Solving().m_vDefenceMoves.size(), 2u);
     problem.MarkDefenceMove(M(52, 44), false);
-    EXPECT_FALSE(problem.m_vDefenceMoveMarks[0]);
+    EXPECT_FALSE(problem.Solving().m_vDefenceMoveMarks[0]);
     problem.MarkDefenceMove(M(52, 44), true);
-    EXPECT_FALSE(problem.m_vDefenceMoveMarks[0]);
+    EXPECT_FALSE(problem.Solving().m_vDefenceMoveMarks[0]);
     problem.MarkDefenceMove(M(12, 4, 12), true);
     EXPECT_TRUE(problem.RemoveMarkedDefenceMove(M(12, 4, 12)));
-    EXPECT_EQ(problem.m_vDefenceMoves.size(), 2u);
+    EXPECT_EQ(problem.Solving().m_vDefenceMoves.size(), 2u);
     EXPECT_FALSE(problem.RemoveMarkedDefenceMove(M(12, 4, 8)));
 }
 
@@ -115,26 +115,26 @@ TEST(ChessProblem, SelectBestDefence)
         TMoveStatistics statistics{c.entries, &problem};
         statistics.SelectBestDefence();
         if (c.marked < 0) {
-            EXPECT_TRUE(problem.m_vDefenceMoves.empty());
+            EXPECT_TRUE(problem.Solving().m_vDefenceMoves.empty());
             continue;
         }
-        ASSERT_EQ(problem.m_vDefenceMoves.size(), 1u);
-        EXPECT_TRUE(AreMovesEqual(problem.m_vDefenceMoves[0], c.entries[c.marked].m_Move));
-        EXPECT_TRUE(problem.m_vDefenceMoveMarks[0]);
+        ASSERT_EQ(problem.Solving().m_vDefenceMoves.size(), 1u);
+        EXPECT_TRUE(AreMovesEqual(problem.Solving().m_vDefenceMoves[0], c.entries[c.marked].m_Move));
+        EXPECT_TRUE(problem.Solving().m_vDefenceMoveMarks[0]);
         size_t nonZero = 0;
         for (const auto& e : c.entries)
             nonZero += e.m_nNodes != 0;
-        EXPECT_EQ(problem.m_mapDefenceNodeCounts.size(), nonZero);
+        EXPECT_EQ(problem.Solving().m_mapDefenceNodeCounts.size(), nonZero);
     }
 
     // Nothing is chosen while defence moves are already listed.
     TChessProblem problem;
     problem.MarkDefenceMove(M(9, 10), false);
-    problem.m_mapDefenceNodeCounts[1] = 5;
+    problem.Solving().m_mapDefenceNodeCounts[1] = 5;
     TMoveStatistics statistics{{{M(1, 2), 50, 10, 0}}, &problem};
     statistics.SelectBestDefence();
-    EXPECT_EQ(problem.m_vDefenceMoves.size(), 1u);
-    EXPECT_EQ(problem.m_mapDefenceNodeCounts.size(), 1u);
+    EXPECT_EQ(problem.Solving().m_vDefenceMoves.size(), 1u);
+    EXPECT_EQ(problem.Solving().m_mapDefenceNodeCounts.size(), 1u);
 }
 
 TEST(ChessProblem, CopyForTrialPass)
@@ -147,15 +147,15 @@ TEST(ChessProblem, CopyForTrialPass)
     source.m_mapVariants[L"Main variant"].m_sName = L"Main variant";
     source.m_vAnswer.push_back(M(1, 2));
     source.m_vAnswer.m_bUnique = true;
-    source.m_cSchedulerLock = 1;
-    source.m_nNodeCount = 99;
+    source.Solving().m_cSchedulerLock = 1;
+    source.Solving().m_nNodeCount = 99;
     source.GetStartChessboard()->m_cFields[4] = WHITE_KING;
     source.GetStartChessboard()->m_shPliesAtRoot = 15;
     source.GetStartChessboard()->EnsureAnalysisContext(); // as a solve makes it
     TMoveMapEntry entry;
     entry.m_Position = *source.GetStartChessboard();
     entry.m_Fields.Add(12);
-    (*source.m_pMoveMap)[M(4, 12)] = entry;
+    (*source.Solving().m_pMoveMap)[M(4, 12)] = entry;
 
     TChessProblem copy(source);
     EXPECT_EQ(copy.m_nNumber, 17u);
@@ -164,23 +164,23 @@ TEST(ChessProblem, CopyForTrialPass)
     EXPECT_TRUE(copy.m_mapVariants.empty());
     EXPECT_EQ(copy.m_setTags.count(L"tag"), 1u);
     EXPECT_TRUE(copy.m_vAnswer.m_bUnique);
-    EXPECT_EQ(copy.m_cSchedulerLock.load(), 0);
-    EXPECT_EQ(copy.m_nNodeCount.load(), 0u);
+    EXPECT_EQ(copy.Solving().m_cSchedulerLock.load(), 0);
+    EXPECT_EQ(copy.Solving().m_nNodeCount.load(), 0u);
     EXPECT_EQ(copy.m_cBoardFlags, BOARD_FLAGS_PLAIN);
     ASSERT_NE(copy.GetStartChessboard(), source.GetStartChessboard());
     EXPECT_EQ(copy.GetStartChessboard()->m_pProblem, &copy);
     EXPECT_EQ(copy.GetStartChessboard()->m_pPrevious, nullptr);
     EXPECT_EQ(copy.GetStartChessboard()->m_cFields[4], WHITE_KING);
     EXPECT_NE(copy.GetStartChessboard()->m_pAnalysisContext, source.GetStartChessboard()->m_pAnalysisContext);
-    EXPECT_EQ(copy.m_TemporaryRegister.m_pProblem, &copy);
-    EXPECT_EQ(copy.m_TemporaryRegister.m_Table.m_nBucketCount, 524288u);
-    ASSERT_NE(copy.m_pMoveMap, source.m_pMoveMap);
-    ASSERT_EQ(copy.m_pMoveMap->size(), 1u);
-    EXPECT_TRUE(copy.m_pMoveMap->begin()->second.m_Fields.Contains(12));
+    EXPECT_EQ(copy.Solving().m_TemporaryRegister.m_pProblem, &copy);
+    EXPECT_EQ(copy.Solving().m_TemporaryRegister.m_Table.m_nBucketCount, 524288u);
+    ASSERT_NE(copy.Solving().m_pMoveMap, source.Solving().m_pMoveMap);
+    ASSERT_EQ(copy.Solving().m_pMoveMap->size(), 1u);
+    EXPECT_TRUE(copy.Solving().m_pMoveMap->begin()->second.m_Fields.Contains(12));
 
     source.GetStartChessboard()->m_shPliesAtRoot = 14;
     TChessProblem small(source);
-    EXPECT_EQ(small.m_TemporaryRegister.m_Table.m_nBucketCount, 16384u);
+    EXPECT_EQ(small.Solving().m_TemporaryRegister.m_Table.m_nBucketCount, 16384u);
 }
 
 TEST(ChessProblem, ProgressPercent)

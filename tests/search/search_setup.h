@@ -27,12 +27,12 @@ struct TSearchSetup {
     {
         problem.m_bSafeMode = 0;
         problem.m_cMultithreadingLevels = 1;
-        problem.m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
-        problem.m_TemporaryRegister.m_nCapacity = 1u << 20;
+        problem.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        problem.Solving().m_TemporaryRegister.m_nCapacity = 1u << 20;
         root.m_pProblem = &problem;
     }
 
-    TAggregatedTemporaryChessboardRegister& Register() { return problem.m_TemporaryRegister; }
+    TAggregatedTemporaryChessboardRegister& Register() { return problem.Solving().m_TemporaryRegister; }
     // An empty register of the small size, as a fresh set-up has it.
     void ClearRegister()
     {

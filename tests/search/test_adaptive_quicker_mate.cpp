@@ -25,11 +25,11 @@ struct AdaptiveQuickerMateTest : ::testing::Test, TSearchSetup {
     {
         std::vector<unsigned char> before(sizeof(TChessboard));
         std::memcpy(before.data(), static_cast<const void*>(node), sizeof(TChessboard));
-        const uint64_t count = problem.m_nNodeCount, proof = problem.m_nNodeCount2;
+        const uint64_t count = problem.Solving().m_nNodeCount, proof = problem.Solving().m_nNodeCount2;
         const bool bMate = LookForQuickerMateAdaptive<nVariant>(node);
         EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0);
-        EXPECT_EQ(problem.m_nNodeCount, count);
-        EXPECT_EQ(problem.m_nNodeCount2, proof);
+        EXPECT_EQ(problem.Solving().m_nNodeCount, count);
+        EXPECT_EQ(problem.Solving().m_nNodeCount2, proof);
         EXPECT_EQ(context.m_cQuickerMateNesting, 0);
         return bMate;
     }

@@ -243,7 +243,7 @@ TEST_F(FFMLevelThreads, WorkersOfTheKindTwoRootNodeSearchTheirSlices)
             block.m_bUseTemporaryRegister = true;
             block.m_bLimitDepthAfterQueenMove = false;
             block.m_shLookForQuickerMateDepth = -11;
-            problem.m_TemporaryRegister.Clear(0, true);
+            problem.Solving().m_TemporaryRegister.Clear(0, true);
             Run(block);
             EXPECT_EQ(block.m_cResult, position.m_cResult) << position.m_sFen << " " << int(verify);
             EXPECT_EQ(block.m_sError, "");

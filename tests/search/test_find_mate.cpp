@@ -37,11 +37,11 @@ TEST_F(FindMateTest, OnePlyIsExactlyTheMateInOne)
         root.TryRecountAndValidate(true);
         root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
         root.m_LastMove = TMove{0, 0, 0, 0};
-        const uint64_t before = problem.m_nNodeCount;
+        const uint64_t before = problem.Solving().m_nNodeCount;
         const int8_t result = FindMate(&root, true);
         const bool bBrute = BruteWhiteMates(BruteFrom(root), 1);
         ASSERT_EQ(result, bBrute ? RESULT_MATE : RESULT_NO_MATE) << tried;
-        EXPECT_EQ(problem.m_nNodeCount - before, 1u);
+        EXPECT_EQ(problem.Solving().m_nNodeCount - before, 1u);
         mates += bBrute;
         ++tried;
     }
@@ -58,14 +58,14 @@ TEST_F(FindMateTest, MateTableFromAnOutsideOracle)
             continue;
         const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
         SetUpFen(line.m_sFen, plies);
-        const uint64_t before = problem.m_nNodeCount;
+        const uint64_t before = problem.Solving().m_nNodeCount;
         const int8_t result = FindMate(&root, true);
         EXPECT_EQ(result, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE) << line.m_sFen << " in " << line.m_nMoves;
         // A mate within the bounded quicker-mate probe's reach is found by the probe, whose
         // positions are not counted; the key check below shows that search. A position without
         // a mate is always searched in full.
         if (!line.m_bMate) {
-            EXPECT_GT(problem.m_nNodeCount, before) << line.m_sFen;
+            EXPECT_GT(problem.Solving().m_nNodeCount, before) << line.m_sFen;
         }
         if (line.m_bMate) {
             // The oracle's key mates: every reply is mated in the plies left.
@@ -102,7 +102,7 @@ TEST_F(FindMateTest, TemporaryRegisterAnswers)
     const char* fen = "k7/8/1K6/8/8/8/8/7R w - - 0 1";
     SetUpFen(fen, 11);
     root.m_shPliesLeft = 3;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
 
     // No mate known under the node's heuristics: returned in the first pass, ignored later.
     reg.InsertIntoSubregister(3, root, 0, 0);
@@ -111,17 +111,17 @@ TEST_F(FindMateTest, TemporaryRegisterAnswers)
     EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
     // The mate found is stored in the main table and answers from then on without a search.
     EXPECT_EQ(reg.IsMate(3, root, 0, 0), 1);
-    const uint64_t before = problem.m_nNodeCount;
+    const uint64_t before = problem.Solving().m_nNodeCount;
     EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
-    EXPECT_EQ(problem.m_nNodeCount, before);
+    EXPECT_EQ(problem.Solving().m_nNodeCount, before);
     // Without the register flag the search runs.
     EXPECT_EQ(FindMate(&root, false), RESULT_MATE);
-    EXPECT_GT(problem.m_nNodeCount, before);
+    EXPECT_GT(problem.Solving().m_nNodeCount, before);
 }
 
 TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
 {
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     // Black's double step beside a white pawn: the fields do not show that en passant is open.
     SetUpFen("7k/3p4/8/4P3/8/8/8/K5R1 w - - 0 1", 13);
     TChessboard* waiting = White(root, "a1a2");
@@ -172,7 +172,7 @@ TEST_F(FindMateTest, StopReturnsNoMateAndStoresNothing)
     root.m_shPliesLeft = 3;
     WriteEngineState(&problem, SCHEDULER_STOP, -1);
     EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
-    EXPECT_EQ(problem.m_TemporaryRegister.IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY);
+    EXPECT_EQ(problem.Solving().m_TemporaryRegister.IsMate(3, root, 0, 0), TEMPREG_NO_ENTRY);
     TChessboard* child = White(root, "h1h7");
     EXPECT_EQ(FindMateDefence(child), RESULT_NO_MATE);
 
@@ -187,9 +187,9 @@ TEST_F(FindMateTest, SkipRequests)
     root.m_shPliesLeft = 3;
     WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
     // Below the skip ply the move under analysis is given up: 1 exactly one ply below.
-    problem.m_shSchedulerPly = 4;
+    problem.Solving().m_shSchedulerPly = 4;
     EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
-    problem.m_shSchedulerPly = 5;
+    problem.Solving().m_shSchedulerPly = 5;
     EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
     EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_SWITCH);
 
@@ -198,9 +198,9 @@ TEST_F(FindMateTest, SkipRequests)
     TMove list[4] = {{1, 2, 0, 0}, {3, 4, 0, 0}, {5, 6, 0, 0}, {7, 8, 0, 0}};
     auto serve = [&](uint8_t reorder, int& i) {
         WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
-        problem.m_shSchedulerPly = 3;
-        problem.m_cSchedulerReorder = reorder;
-        problem.m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, -1);
+        problem.Solving().m_shSchedulerPly = 3;
+        problem.Solving().m_cSchedulerReorder = reorder;
+        problem.Solving().m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, -1);
         return PollEngineState(&root, list, 4, i, true, true);
     };
     int i = 2;
@@ -267,14 +267,14 @@ TEST_F(FindMateTest, QuickerMateDepths)
     }
     ASSERT_NE(mateIn3, nullptr);
     SetUpFen(mateIn3->m_sFen, 5);
-    const uint64_t before = problem.m_nNodeCount;
+    const uint64_t before = problem.Solving().m_nNodeCount;
     EXPECT_TRUE(LookForQuickerMate<19>(&root));
     EXPECT_FALSE(LookForQuickerMate<3>(&root));
     EXPECT_TRUE(LookForQuickerMateByDepth(&root, 6));
     EXPECT_FALSE(LookForQuickerMateByDepth(&root, 0));
     EXPECT_FALSE(LookForQuickerMateByDepth(&root, 19));
     // The probes leave the node, the counter and the bookkeeping as they found them.
-    EXPECT_EQ(problem.m_nNodeCount, before);
+    EXPECT_EQ(problem.Solving().m_nNodeCount, before);
     EXPECT_EQ(root.m_shPliesLeft, 5);
     EXPECT_EQ(context.m_cQuickerMateNesting, 0);
     EXPECT_EQ(context.m_shQuickerMateMovesCut, 0);
@@ -319,7 +319,7 @@ TEST_F(FindMateTest, QuickerMateAdditionalMoves)
     EXPECT_EQ(g_vSamples[0].m_shAdditional, 8); // armed with 10 at depth 5, then 9 and 8
 
     SetUpFen("8/8/8/3k4/8/8/8/K7 w - - 0 1", 19);
-    problem.m_TemporaryRegister.Clear(0, true); // the first run stored these fields as no mate
+    problem.Solving().m_TemporaryRegister.Clear(0, true); // the first run stored these fields as no mate
     g_vSamples.clear();
     EXPECT_FALSE(LookForQuickerMate<11>(&root));
     ASSERT_EQ(g_vSamples.size(), 1u);
@@ -347,9 +347,9 @@ TEST_F(FindMateTest, QuickerMateSingleDepth)
     // No plies: nothing searched, nothing changed.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
     root.m_shPliesLeft = 0;
-    const uint64_t before = problem.m_nNodeCount + context.m_nNodeCount;
+    const uint64_t before = problem.Solving().m_nNodeCount + context.m_nNodeCount;
     EXPECT_FALSE(LookForQuickerMateSingleDepth(&root));
-    EXPECT_EQ(problem.m_nNodeCount + context.m_nNodeCount, before);
+    EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_nNodeCount, before);
     EXPECT_EQ(context.m_cQuickerMateNesting, 0);
     EXPECT_EQ(root.m_shPliesLeft, 0);
 
@@ -412,9 +412,9 @@ TEST_F(FindMateRegisterTest, GlobalRegisterDecidesByTheMateLength)
         for (uint16_t p : {1, 3, 5, 7}) {
             // The data answer before the node is counted: mate exactly when it fits the plies.
             SetUpState(s, p, 11);
-            const uint64_t before = problem.m_nNodeCount;
+            const uint64_t before = problem.Solving().m_nNodeCount;
             ASSERT_EQ(FindMate(&root, true), plies <= p ? RESULT_MATE : RESULT_NO_MATE) << s << " plies " << p;
-            EXPECT_EQ(problem.m_nNodeCount, before);
+            EXPECT_EQ(problem.Solving().m_nNodeCount, before);
             mates += plies <= p;
             ++tried;
         }
@@ -455,7 +455,7 @@ TEST_F(FindMateRegisterTest, LengthZeroIsNoMateAndNoDataFallsThrough)
     ASSERT_GE(mateIn3, 0);
     m_Data.Load(DataWith({{mateIn1, 0}, {mateIn3, 0xFF}}));
     ASSERT_FALSE(HasFatalFailure());
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
 
     // Length 0: no mate, although the search and the temporary register know one.
     SetUpState(mateIn1, 3, 11, false);
@@ -472,9 +472,9 @@ TEST_F(FindMateRegisterTest, LengthZeroIsNoMateAndNoDataFallsThrough)
     // which takes their lengths from the register before it counts a node.
     reg.Clear(0, true);
     SetUpState(mateIn3, 5, 11);
-    const uint64_t before = problem.m_nNodeCount;
+    const uint64_t before = problem.Solving().m_nNodeCount;
     EXPECT_EQ(FindMate(&root, true), RESULT_MATE);
-    EXPECT_EQ(problem.m_nNodeCount, before);
+    EXPECT_EQ(problem.Solving().m_nNodeCount, before);
     SetUpState(mateIn3, 3, 11);
     EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
     EXPECT_EQ(m_Data.UseCount(), 0);
@@ -527,13 +527,13 @@ TEST_F(FindMateLogTest, LoggingMemberDecidesAsTheOther)
             continue;
         const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
         SetUpFen(line.m_sFen, plies);
-        uint64_t before = problem.m_nNodeCount;
+        uint64_t before = problem.Solving().m_nNodeCount;
         const int8_t plain = FindMate(&root, true);
-        const uint64_t plainNodes = problem.m_nNodeCount - before;
+        const uint64_t plainNodes = problem.Solving().m_nNodeCount - before;
         EnableLog();
-        before = problem.m_nNodeCount;
+        before = problem.Solving().m_nNodeCount;
         EXPECT_EQ(FindMate<true>(&root, true), plain) << line.m_sFen;
-        EXPECT_EQ(problem.m_nNodeCount - before, plainNodes) << line.m_sFen;
+        EXPECT_EQ(problem.Solving().m_nNodeCount - before, plainNodes) << line.m_sFen;
         ++searched;
     }
     EXPECT_GE(searched, 10);

@@ -27,7 +27,7 @@ struct FindMateVariantsTest : ::testing::Test, TSearchSetup {
         EXPECT_EQ(std::memcmp(before.data(), static_cast<const void*>(node), sizeof(TChessboard)), 0);
         return r;
     }
-    uint64_t Proof() const { return problem.m_nNodeCount2.load(); }
+    uint64_t Proof() const { return problem.Solving().m_nNodeCount2.load(); }
 };
 
 } // namespace
@@ -44,11 +44,11 @@ TEST_F(FindMateVariantsTest, SameVerdictsAsThePlainSearch)
         EXPECT_EQ(Search<1>(&root), expected) << line.m_sFen << " in " << line.m_nMoves;
         // The best-defence analysis runs variant 2 with its flag set and a fresh register.
         SetUpFen(line.m_sFen, plies);
-        problem.m_TemporaryRegister.Clear(1, true);
+        problem.Solving().m_TemporaryRegister.Clear(1, true);
         problem.m_bBlackDefenceRunning = 1;
         EXPECT_EQ(Search<2>(&root), expected) << line.m_sFen << " in " << line.m_nMoves;
         // The logging member decides alike (the moves log is off).
-        problem.m_TemporaryRegister.Clear(1, true);
+        problem.Solving().m_TemporaryRegister.Clear(1, true);
         EXPECT_EQ((Search<2, true>(&root)), expected) << line.m_sFen << " in " << line.m_nMoves;
         problem.m_bBlackDefenceRunning = 0;
         ++searched;
@@ -61,11 +61,11 @@ TEST_F(FindMateVariantsTest, ProofCounterAtTheLastPly)
     // One ply left: both counters rise by one, nothing is recorded.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 1);
     problem.m_bBlackDefenceRunning = 1;
-    const uint64_t count = problem.m_nNodeCount, proof = Proof();
+    const uint64_t count = problem.Solving().m_nNodeCount, proof = Proof();
     EXPECT_EQ(Search<2>(&root), RESULT_MATE);
-    EXPECT_EQ(problem.m_nNodeCount - count, 1u);
+    EXPECT_EQ(problem.Solving().m_nNodeCount - count, 1u);
     EXPECT_EQ(Proof() - proof, 1u);
-    EXPECT_TRUE(problem.m_mapAnalysedPositions.empty());
+    EXPECT_TRUE(problem.Solving().m_mapAnalysedPositions.empty());
 }
 
 TEST_F(FindMateVariantsTest, MatingNodeIsChargedWithItsMatingMoveOnly)
@@ -95,11 +95,11 @@ TEST_F(FindMateVariantsTest, MatingNodeIsChargedWithItsMatingMoveOnly)
         }
         if (mating != 1)
             continue;
-        problem.m_TemporaryRegister.Clear(1, true);
-        const uint64_t count0 = problem.m_nNodeCount, proof0 = Proof();
+        problem.Solving().m_TemporaryRegister.Clear(1, true);
+        const uint64_t count0 = problem.Solving().m_nNodeCount, proof0 = Proof();
         EXPECT_EQ(Search<2>(&root), RESULT_MATE) << line.m_sFen;
         EXPECT_EQ(Proof() - proof0, keyProof) << line.m_sFen;
-        EXPECT_GE(problem.m_nNodeCount - count0, keyProof) << line.m_sFen;
+        EXPECT_GE(problem.Solving().m_nNodeCount - count0, keyProof) << line.m_sFen;
         ++checked;
     }
     EXPECT_GE(checked, 3);
@@ -111,7 +111,7 @@ TEST_F(FindMateVariantsTest, RegisterAnswersOnlyForRecordedPositions)
     SetUpFen("3K4/8/p2k4/5P1R/8/8/3P4/7B w - - 0 1", 11);
     root.m_shPliesLeft = 3;
     problem.m_bBlackDefenceRunning = 1;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
 
     // A wrong answer for a position without a record is ignored: the node is searched.
     reg.Insert(3, root, false);
@@ -123,14 +123,14 @@ TEST_F(FindMateVariantsTest, RegisterAnswersOnlyForRecordedPositions)
     const uint64_t growth = Proof() - proof;
     ASSERT_GT(growth, 0u);
     ASSERT_EQ(reg.IsMate(3, root, 0, 0), TEMPREG_MATE);
-    EXPECT_EQ(problem.m_mapAnalysedPositions[0].size(), 1u);
+    EXPECT_EQ(problem.Solving().m_mapAnalysedPositions[0].size(), 1u);
 
     // Now the register answers, and the recorded growth counts again in both counters.
-    const uint64_t count = problem.m_nNodeCount;
+    const uint64_t count = problem.Solving().m_nNodeCount;
     proof = Proof();
     EXPECT_EQ(Search<2>(&root), RESULT_MATE);
     EXPECT_EQ(Proof() - proof, growth);
-    EXPECT_EQ(problem.m_nNodeCount - count, growth);
+    EXPECT_EQ(problem.Solving().m_nNodeCount - count, growth);
 
     // Variant 0 inside the analysis takes the answer too and adds to the node counter only.
     proof = Proof();

@@ -33,9 +33,9 @@ TEST_F(MatingMoveSearchTest, OnePlyIsTheLastPlySearch)
         const bool bLastPly = FindMatingMove(&root);
         const TMove expected = context.m_MatingMove;
         context.m_MatingMove = TMove{1, 2, 0, 0};
-        const uint64_t before = problem.m_nNodeCount + context.m_nNodeCount;
+        const uint64_t before = problem.Solving().m_nNodeCount + context.m_nNodeCount;
         ASSERT_EQ(FindMateWithMatingMove(&root, 1), bLastPly ? RESULT_MATE : RESULT_NO_MATE);
-        EXPECT_EQ(problem.m_nNodeCount + context.m_nNodeCount - before, 1u);
+        EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_nNodeCount - before, 1u);
         EXPECT_EQ(context.m_MatingMove.m_cFrom, bLastPly ? expected.m_cFrom : 1);
         EXPECT_EQ(context.m_MatingMove.m_cTo, bLastPly ? expected.m_cTo : 2);
         mates += bLastPly;
@@ -75,7 +75,7 @@ TEST_F(MatingMoveSearchTest, NoLookUpOnEntry)
     // A planted "no mate" would stop FindMate; this search does not ask.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 13);
     root.m_shPliesLeft = 3;
-    problem.m_TemporaryRegister.Insert(3, root, false); // a wrong answer the search must not use
+    problem.Solving().m_TemporaryRegister.Insert(3, root, false); // a wrong answer the search must not use
     EXPECT_EQ(FindMate(&root, true), RESULT_NO_MATE);
     context.m_MatingMove = TMove{1, 2, 0, 0};
     EXPECT_EQ(FindMateWithMatingMove(&root, 1), RESULT_MATE);
@@ -96,7 +96,7 @@ TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
         const uint16_t plies = static_cast<uint16_t>(2 * line.m_nMoves - 1);
         for (const int variant : {1, 2}) {
             SetUpFen(line.m_sFen, plies);
-            problem.m_TemporaryRegister.Clear(1, true);
+            problem.Solving().m_TemporaryRegister.Clear(1, true);
             problem.m_bBlackDefenceRunning = variant == 2;
             problem.NodeCount2AtNodeEntry()[plies / 2] = 77;
             context.m_MatingMove = TMove{1, 2, 0, 0};
@@ -111,7 +111,7 @@ TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
             TChessboard* child = root.CopyToNextSlot();
             TMove move = context.m_MatingMove;
             ASSERT_TRUE(child->MakeWhiteMove(move)) << line.m_sFen;
-            problem.m_TemporaryRegister.Clear(1, true);
+            problem.Solving().m_TemporaryRegister.Clear(1, true);
             EXPECT_EQ(FindMateDefence(child), RESULT_MATE) << line.m_sFen;
         }
     }
@@ -119,6 +119,6 @@ TEST_F(MatingMoveSearchTest, LongLineFormsGiveAnswerAndKey)
     // No look-up on entry: a planted "no mate" is not believed.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 13);
     root.m_shPliesLeft = 3;
-    problem.m_TemporaryRegister.Insert(3, root, false);
+    problem.Solving().m_TemporaryRegister.Insert(3, root, false);
     EXPECT_EQ(FindMateWithMatingMoveVariant<1>(&root, 1), RESULT_MATE);
 }

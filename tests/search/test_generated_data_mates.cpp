@@ -105,13 +105,13 @@ TEST_F(GeneratedDataMates, RookMateSearchedWithTheDataTakesFewerNodes)
         }
     }
     SCOPED_TRACE(fen);
-    uint64_t before = problem.m_nNodeCount;
+    uint64_t before = problem.Solving().m_nNodeCount;
     EXPECT_EQ(Search(fen, stored, false), RESULT_MATE);
-    const uint64_t without = problem.m_nNodeCount - before;
+    const uint64_t without = problem.Solving().m_nNodeCount - before;
     EXPECT_NE(Search(fen, static_cast<uint16_t>(stored - 2), false), RESULT_MATE);
-    before = problem.m_nNodeCount;
+    before = problem.Solving().m_nNodeCount;
     EXPECT_EQ(Search(fen, stored, true), RESULT_MATE);
-    const uint64_t with = problem.m_nNodeCount - before;
+    const uint64_t with = problem.Solving().m_nNodeCount - before;
     std::printf("mate in %d: %llu nodes without the data, %llu with them\n", stored / 2 + 1, static_cast<unsigned long long>(without),
                 static_cast<unsigned long long>(with));
     EXPECT_LT(with * 10, without);

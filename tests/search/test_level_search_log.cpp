@@ -32,13 +32,13 @@ struct LevelSearchLogTest : ::testing::Test, TSearchSetup {
         SetUpFen(line.m_sFen, static_cast<uint16_t>(2 * line.m_nMoves - 1));
         root.m_nSpecialHeuristics = heuristics;
         root.m_nHeuristicParams = root.ComputeHeuristicParams();
-        problem.m_TemporaryRegister.Clear(1, true);
+        problem.Solving().m_TemporaryRegister.Clear(1, true);
         problem.m_bBlackDefenceRunning = 1;
         if constexpr (bLogMoves)
             EnableLog();
-        const uint64_t nodes = problem.m_nNodeCount, nodes2 = problem.m_nNodeCount2.load();
+        const uint64_t nodes = problem.Solving().m_nNodeCount, nodes2 = problem.Solving().m_nNodeCount2.load();
         const int8_t result = FindMate<bLogMoves, 2>(&root, true);
-        const TRun run{result, problem.m_nNodeCount - nodes, problem.m_nNodeCount2.load() - nodes2};
+        const TRun run{result, problem.Solving().m_nNodeCount - nodes, problem.Solving().m_nNodeCount2.load() - nodes2};
         context.m_bMovesLogEnabled = 0;
         problem.m_bBlackDefenceRunning = 0;
         return run;

@@ -54,11 +54,11 @@ TEST_F(DefenceAnalysisTest, ThreeRefutationsAmongTwentyRepliesAreListedOnce)
     context.m_shDefenceRootPlies = 2;
     g_vReported.clear();
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_NO_MATE);
-    ASSERT_EQ(problem.m_vDefenceMoves.size(), 3u);
+    ASSERT_EQ(problem.Solving().m_vDefenceMoves.size(), 3u);
     std::set<std::pair<int, int>> listed;
-    for (size_t i = 0; i < problem.m_vDefenceMoves.size(); ++i) {
-        listed.insert({problem.m_vDefenceMoves[i].m_cFrom, problem.m_vDefenceMoves[i].m_cTo});
-        EXPECT_FALSE(problem.m_vDefenceMoveMarks[i]); // a refutation, not a chosen defence
+    for (size_t i = 0; i < problem.Solving().m_vDefenceMoves.size(); ++i) {
+        listed.insert({problem.Solving().m_vDefenceMoves[i].m_cFrom, problem.Solving().m_vDefenceMoves[i].m_cTo});
+        EXPECT_FALSE(problem.Solving().m_vDefenceMoveMarks[i]); // a refutation, not a chosen defence
     }
     EXPECT_EQ(listed, refutations);
     EXPECT_EQ(g_vReported.size(), 3u);
@@ -67,7 +67,7 @@ TEST_F(DefenceAnalysisTest, ThreeRefutationsAmongTwentyRepliesAreListedOnce)
     // The next pass skips the known refutations: nothing is listed or reported twice.
     g_vReported.clear();
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_NO_MATE);
-    EXPECT_EQ(problem.m_vDefenceMoves.size(), 3u);
+    EXPECT_EQ(problem.Solving().m_vDefenceMoves.size(), 3u);
     EXPECT_TRUE(g_vReported.empty());
 }
 
@@ -81,13 +81,13 @@ TEST_F(DefenceAnalysisTest, EveryReplyMatedIsMateAndVariantTwoStopsAtARefutation
     g_vReported.clear();
     EXPECT_EQ((FindMateDefenceVariant<1, false>(&root)), RESULT_MATE);
     EXPECT_TRUE(g_vReported.empty());
-    for (size_t i = 0; i < problem.m_vDefenceMoves.size(); ++i)
-        EXPECT_TRUE(problem.m_vDefenceMoveMarks[i]) << "a mated reply listed as a refutation";
+    for (size_t i = 0; i < problem.Solving().m_vDefenceMoves.size(); ++i)
+        EXPECT_TRUE(problem.Solving().m_vDefenceMoveMarks[i]) << "a mated reply listed as a refutation";
     // Below the root (variant 2) the first refutation ends the step, and nothing is listed.
     SetUpFen("7k/pppp1ppp/5P2/8/p7/7K/8/nn2R3 b - - 0 1", 2);
-    problem.m_vDefenceMoves.clear();
+    problem.Solving().m_vDefenceMoves.clear();
     EXPECT_EQ((FindMateDefenceVariant<2, false>(&root)), RESULT_NO_MATE);
-    EXPECT_TRUE(problem.m_vDefenceMoves.empty());
+    EXPECT_TRUE(problem.Solving().m_vDefenceMoves.empty());
 }
 
 namespace {
@@ -98,10 +98,10 @@ TEST_F(SingleQueenMateTest, LastPlyCountsTheNodeAndWithoutQueenOrPawnItIsDoubtfu
 {
     // One ply left: the mate-in-one test, and both node counters move.
     SetUpFen("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 1);
-    const uint64_t second = problem.m_nNodeCount2.load();
+    const uint64_t second = problem.Solving().m_nNodeCount2.load();
     EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_MATE);
-    EXPECT_EQ(problem.m_nNodeCount2.load(), second + 1);
-    EXPECT_EQ(context.m_nNodeCount + problem.m_nNodeCount.load(), 1u);
+    EXPECT_EQ(problem.Solving().m_nNodeCount2.load(), second + 1);
+    EXPECT_EQ(context.m_nNodeCount + problem.Solving().m_nNodeCount.load(), 1u);
     // No queen and no pawn: doubtful at once.
     SetUpFen("k7/8/1K6/8/8/8/8/6N1 w - - 0 1", 5);
     EXPECT_EQ(root.SearchSingleQueenMateFieldInner(0), RESULT_DOUBTFUL);

@@ -31,14 +31,14 @@ TEST_F(MaterialNoMateTest, AKnightABishopOrTheKingAloneNeverMate)
         if (!c.m_bOutOfReach)
             continue;
         // Ten moves would take the search some hundred thousand positions.
-        problem.m_nNodeCount.store(0);
+        problem.Solving().m_nNodeCount.store(0);
         problem.m_cSolutionMode = SOLVE_FIRST_SOLUTION;
         ResetEngineStateForSolve(&problem);
         TUniqueMoveVector<TMove> keys;
         keys.m_bUnique = true;
         EXPECT_EQ((RunSolvingPass<false>(root, 19, &keys, false, false, true, false, true)), 0);
         EXPECT_TRUE(keys.empty());
-        EXPECT_LT(problem.m_nNodeCount.load(), 100u);
+        EXPECT_LT(problem.Solving().m_nNodeCount.load(), 100u);
     }
 }
 

@@ -57,13 +57,13 @@ TEST(MoveMap, ReplyListedForThePreviousMove)
     TMove reply = TSearchSetup::ParseMove("e7e6");
     ASSERT_EQ(afterBlack->MakeBlackMove<false>(reply), 1);
     EXPECT_FALSE(afterBlack->IsReplyListedForPreviousMove()); // no map
-    s.problem.m_pMoveMap = std::make_unique<TMoveMap>();
+    s.problem.Solving().m_pMoveMap = std::make_unique<TMoveMap>();
     EXPECT_FALSE(afterBlack->IsReplyListedForPreviousMove()); // an empty map
     TMoveMapEntry entry;
     entry.m_Fields.Add(Field("d8"));
-    (*s.problem.m_pMoveMap)[Move("a1", "a2")] = entry;
+    (*s.problem.Solving().m_pMoveMap)[Move("a1", "a2")] = entry;
     EXPECT_FALSE(afterBlack->IsReplyListedForPreviousMove()); // the reply starts elsewhere
-    (*s.problem.m_pMoveMap)[Move("a1", "a2")].m_Fields.Add(Field("e7"));
+    (*s.problem.Solving().m_pMoveMap)[Move("a1", "a2")].m_Fields.Add(Field("e7"));
     EXPECT_TRUE(afterBlack->IsReplyListedForPreviousMove());
 }
 
@@ -71,12 +71,12 @@ TEST(MoveMap, NoMovesNearTheLeavesOrFromAnEmptyMap)
 {
     TSearchSetup s;
     s.SetUpFen("4k3/8/8/8/8/8/8/R3K3 w - - 0 1", 13);
-    s.problem.m_pMoveMap = std::make_unique<TMoveMap>();
-    (*s.problem.m_pMoveMap)[Move("a1", "a2")] = TMoveMapEntry{};
+    s.problem.Solving().m_pMoveMap = std::make_unique<TMoveMap>();
+    (*s.problem.Solving().m_pMoveMap)[Move("a1", "a2")] = TMoveMapEntry{};
     TMove out[MAX_MOVES];
     EXPECT_EQ(s.root.CollectMoveMapMoves(out), 0);
     s.root.m_shPliesLeft = 15;
-    s.problem.m_pMoveMap->clear();
+    s.problem.Solving().m_pMoveMap->clear();
     EXPECT_EQ(s.root.CollectMoveMapMoves(out), 0);
 }
 
@@ -84,15 +84,15 @@ TEST(MoveMap, CollectsTheMovesTowardTheMapPositions)
 {
     TSearchSetup s;
     s.SetUpFen("1k6/8/1K6/8/8/8/8/6NR w - - 0 1", 15);
-    s.problem.m_pMoveMap = std::make_unique<TMoveMap>();
+    s.problem.Solving().m_pMoveMap = std::make_unique<TMoveMap>();
     // One entry is a rook move away; the other has two White figures off their fields.
     TMoveMapEntry near, far;
     near.m_Position = *s.White(s.root, "h1h7");
     far.m_Position = *s.White(s.root, "h1h7");
     far.m_Position.m_cFields[Field("g1")] = 0;
     far.m_Position.m_cFields[Field("f3")] = WHITE_KNIGHT;
-    (*s.problem.m_pMoveMap)[Move("h1", "h7")] = near;
-    (*s.problem.m_pMoveMap)[Move("g1", "f3")] = far;
+    (*s.problem.Solving().m_pMoveMap)[Move("h1", "h7")] = near;
+    (*s.problem.Solving().m_pMoveMap)[Move("g1", "f3")] = far;
     TMove out[MAX_MOVES];
     ASSERT_EQ(s.root.CollectMoveMapMoves(out), 1);
     EXPECT_TRUE(AreMovesEqual(out[0], Move("h1", "h7")));

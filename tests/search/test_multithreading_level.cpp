@@ -115,9 +115,9 @@ TEST_F(MultithreadingLevelThreads, SplitNodesGiveTheAnswersOfTheWholeNodeThreads
             continue; // no en-passant field; the short ones
         SCOPED_TRACE(line.m_sFen + " #" + std::to_string(line.m_nMoves));
         SetUpNode(line.m_sFen, line.m_nMoves, 4);
-        problem.m_TemporaryRegister.Clear(0, true);
+        problem.Solving().m_TemporaryRegister.Clear(0, true);
         const int8_t whole = FindMate(node, false);
-        problem.m_TemporaryRegister.Clear(0, true);
+        problem.Solving().m_TemporaryRegister.Clear(0, true);
         const int8_t split = Split();
         EXPECT_EQ(split, whole);
         EXPECT_EQ(split, line.m_bMate ? RESULT_MATE : RESULT_NO_MATE);

@@ -71,7 +71,7 @@ TEST_F(ProbeMateTest, TemporaryRegisterAnswersAndStores)
     // A long problem's late node: the register is asked, and a no-mate answer is only doubtful.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
     root.m_shPliesLeft = 3;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     reg.Insert(3, root, false);
     EXPECT_EQ(Probe(&root, 2), PROBE_DOUBTFUL);
     reg.Clear(0, true);
@@ -122,7 +122,7 @@ TEST_F(ProbeMateTest, RegisterOrShortMateAnswers)
     // The register's proved answers, in a problem long enough to use them.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 11);
     root.m_shPliesLeft = 3;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     std::vector<unsigned char> before(sizeof(TChessboard));
     std::memcpy(before.data(), static_cast<const void*>(&root), sizeof(TChessboard));
     EXPECT_EQ(ProbeRegisterOrShortMate(root, 2), 254) << "no entry, too shallow for the short tests";

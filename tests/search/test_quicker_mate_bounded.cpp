@@ -44,13 +44,13 @@ TEST_F(QuickerMateBoundedTest, FindsAQuickerMateAndRestoresEverything)
     context.m_cQuickerMateNesting = 1;
     alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
     std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
-    const uint64_t nodes = problem.m_nNodeCount;
+    const uint64_t nodes = problem.Solving().m_nNodeCount;
     EXPECT_TRUE(LookForQuickerMateBounded(&root));
     EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
     EXPECT_EQ(context.m_cQuickerMateNesting, 1);
     EXPECT_EQ(context.m_shQuickerMateMovesCut, 7);
     EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 3);
-    EXPECT_EQ(problem.m_nNodeCount, nodes); // the probe's positions are not counted
+    EXPECT_EQ(problem.Solving().m_nNodeCount, nodes); // the probe's positions are not counted
 
     // No mate within the bound.
     SetUpFen("7k/8/8/8/8/8/8/K6R w - - 0 1", 5);
@@ -126,12 +126,12 @@ TEST_F(QuickerMateBoundedTest, PostProbesLeaveTheWordsAsTheyWere)
         context.m_shQuickerMateAdditionalMoves = 2;
         alignas(TChessboard) unsigned char before[sizeof(TChessboard)];
         std::memcpy(before, static_cast<const void*>(&root), sizeof(TChessboard));
-        const uint64_t nodes = problem.m_nNodeCount;
+        const uint64_t nodes = problem.Solving().m_nNodeCount;
         EXPECT_FALSE(LookForQuickerMateBounded(&root));
         EXPECT_EQ(std::memcmp(before, static_cast<const void*>(&root), sizeof(TChessboard)), 0);
         EXPECT_EQ(context.m_cQuickerMateNesting, nesting);
         EXPECT_EQ(context.m_cUncountedNesting, 0);
-        EXPECT_EQ(problem.m_nNodeCount, nodes);
+        EXPECT_EQ(problem.Solving().m_nNodeCount, nodes);
         if (nesting != 0) {
             EXPECT_EQ(context.m_shQuickerMateMovesCut, 4);
             EXPECT_EQ(context.m_shQuickerMateAdditionalMoves, 2);
@@ -181,7 +181,7 @@ TEST_F(QuickerMateBoundedTest, WhiteKingPathStopsOnRequest)
     // A stop addressed to all threads ends the walk.
     std::memset(attack, 0xFF, sizeof attack);
     std::memset(memo, 0xFF, sizeof memo);
-    problem.m_nSchedulerStateAndThread.store(SCHEDULER_STOP | (uint64_t(0xFFFFFFFFu) << 32));
+    problem.Solving().m_nSchedulerStateAndThread.store(SCHEDULER_STOP | (uint64_t(0xFFFFFFFFu) << 32));
     EXPECT_FALSE(FindWhiteKingPathRecursively(root, 1, path, Field("a1"), Field("f6"), attack, memo));
-    problem.m_nSchedulerStateAndThread.store(0);
+    problem.Solving().m_nSchedulerStateAndThread.store(0);
 }

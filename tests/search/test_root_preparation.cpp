@@ -221,7 +221,7 @@ TEST_F(RootPreparationTest, SeaSnakeListCarriesTheAnswerCounts)
     problem.m_bStartHeuristicsRestored = 1;
     SetUpFen(TWO_KEYS, 5);
     root.m_nSpecialHeuristics = SH_SEASNAKE;
-    problem.m_setMoves.clear();
+    problem.Solving().m_setMoves.clear();
     count = LegalWhiteMoves(root, list);
     const std::vector<TMove> handed(list, list + count);
     const int n = PrepareRootMoveList(root, count, list, settled);

@@ -171,7 +171,7 @@ TEST_F(SolvingServicesTest, FoundSolutionsAreKeptOnce)
     const TMove key{F("g1"), F("g8"), 0, 0};
     problem.AddFoundSolution(key);
     problem.AddFoundSolution(key);
-    EXPECT_EQ(problem.m_vPassMoves.size(), 1u);
+    EXPECT_EQ(problem.Solving().m_vPassMoves.size(), 1u);
     EXPECT_EQ(slot.m_cPublishedCount, 1);
     EXPECT_TRUE(ContainsMove(&slot, &key));
     problem.m_pSolvingSlot = nullptr;
@@ -214,13 +214,13 @@ TEST_F(SolvingServicesTest, SolveTagFigureCodesAndTaskChecks)
         EXPECT_STREQ(e.what(), "White king cannot be checked in the mate-defence task starting postition.");
     }
     SetUpFen("k7/pp6/8/8/8/8/P7/6QK w - - 0 1", 3);
-    problem.m_nNodeCount = 77;
+    problem.Solving().m_nNodeCount = 77;
     root.PrepareTask(3, true, nullptr);
-    EXPECT_EQ(problem.m_nNodeCount.load(), 0u);
-    EXPECT_EQ(problem.m_cStartMaterial.m_cFigures, 3);
-    EXPECT_EQ(problem.m_cStartMaterial.m_cPawns, 3);
-    EXPECT_EQ(problem.m_cStartMaterial.m_cBlackMen, 3);
-    EXPECT_EQ(problem.m_cStartMaterial.m_cWhiteMen, 3);
+    EXPECT_EQ(problem.Solving().m_nNodeCount.load(), 0u);
+    EXPECT_EQ(problem.Solving().m_cStartMaterial.m_cFigures, 3);
+    EXPECT_EQ(problem.Solving().m_cStartMaterial.m_cPawns, 3);
+    EXPECT_EQ(problem.Solving().m_cStartMaterial.m_cBlackMen, 3);
+    EXPECT_EQ(problem.Solving().m_cStartMaterial.m_cWhiteMen, 3);
 }
 
 TEST_F(SolvingServicesTest, ProgressLineListsTheLineAboveTheBoard)

@@ -76,7 +76,7 @@ struct FanOutAgreementThreads : ::testing::Test, TSearchSetup {
     // per level with three levels allowed.
     int8_t Search(TChessboard* white, bool bSplit)
     {
-        problem.m_TemporaryRegister.Clear(0, true);
+        problem.Solving().m_TemporaryRegister.Clear(0, true);
         problem.m_cMultithreadingLevels = bSplit ? 3 : 0;
         context.m_cThreadsPerLevel = bSplit ? 8 : 1;
         // Both search every White move at the node: the split deals them, the single search

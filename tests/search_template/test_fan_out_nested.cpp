@@ -64,7 +64,7 @@ struct FanOutNestedThreads : ::testing::Test, TSearchSetup {
     }
     int8_t Split(int threadsPerLevel)
     {
-        problem.m_TemporaryRegister.Clear(0, true);
+        problem.Solving().m_TemporaryRegister.Clear(0, true);
         problem.m_cMultithreadingLevels = 3;
         context.m_cThreadsPerLevel = static_cast<uint8_t>(threadsPerLevel);
         g_TopThread = std::this_thread::get_id();
@@ -107,7 +107,7 @@ TEST_F(FanOutNestedThreads, NumbersBeyondTheThirtyTwoBitRangeLeaveTheSplitToItsT
     SetUpNode("8/6k1/P2p4/Rp1Pp3/1P2P1p1/2p3P1/2P5/1K1n4 w - - 0 1", 7);
     // 64 per level: a thread numbered 2^31 - 2 has no room for workers at all.
     context.m_nThreadNumber = std::numeric_limits<int32_t>::max() - 1;
-    problem.m_TemporaryRegister.Clear(0, true);
+    problem.Solving().m_TemporaryRegister.Clear(0, true);
     problem.m_cMultithreadingLevels = 3;
     context.m_cThreadsPerLevel = 64;
     EXPECT_EQ((StartMultithreadingLevelFFM<3, false, 0, true, false, 9>(node, static_cast<uint8_t>(count), all, 0x7FFF)),

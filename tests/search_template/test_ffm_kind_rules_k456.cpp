@@ -31,7 +31,7 @@ struct KindRulesTest : ::testing::Test, TFFMNodeSetup {};
 template <uint8_t nKind>
 void SearchInEveryForm(TChessboard* node, uint16_t budget, int8_t* results)
 {
-    TAggregatedTemporaryChessboardRegister& reg = node->m_pProblem->m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = node->m_pProblem->Solving().m_TemporaryRegister;
     auto fresh = [&]() {
         reg.Clear(0, true);
         reg.SetBucketCount(REGISTER_BUCKETS_SMALL);

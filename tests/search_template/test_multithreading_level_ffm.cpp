@@ -367,7 +367,7 @@ TEST_F(FanOutThreads, SplitNodesGiveTheWholeNodesAnswers)
         SCOPED_TRACE(std::string(c.m_sFen) + " #" + std::to_string(c.m_nMoves));
         SetUpNode(c.m_sFen, c.m_nMoves, 4);
         TProgressRecorder recorder;
-        problem.m_TemporaryRegister.Clear(0, true);
+        problem.Solving().m_TemporaryRegister.Clear(0, true);
         EXPECT_EQ(Split(), c.m_cResult);
         EXPECT_EQ(recorder.Calls(), 4u);
         EXPECT_EQ(recorder.DistinctKeys(), 4u);
@@ -495,7 +495,7 @@ TEST_F(FanOutThreads, EveryKindZeroInstanceStartsWorkersItsDispatchAccepts)
     ASSERT_EQ(instances.size(), 48u);
     SetUpNode("8/6Q1/1k6/8/8/1K3R2/8/8 w - - 0 1", 2, 3);
     for (size_t i = 0; i < instances.size(); ++i) {
-        problem.m_TemporaryRegister.Clear(0, true);
+        problem.Solving().m_TemporaryRegister.Clear(0, true);
         EXPECT_EQ(instances[i](node, count, list), RESULT_NO_MATE) << i;
     }
 }

@@ -286,7 +286,7 @@ TEST(HeuristicsSelection, ZugzwangMapAndEscapePawns)
     f.m_Controls.m_Texts[IDH_ZUGZWANG_MOVES] = "Rd1-c1 Rd1-b1";
     ASSERT_TRUE(f.Read());
     EXPECT_TRUE(f.Has(SH_ZUGZWANG));
-    const TMoveMap& map = *f.m_pProblem->m_pMoveMap;
+    const TMoveMap& map = *f.m_pProblem->Solving().m_pMoveMap;
     ASSERT_EQ(map.size(), 2u);
     const TMoveMapEntry& toC1 = map.at(TMove{3, 2, 0, 0});
     const TMoveMapEntry& toB1 = map.at(TMove{3, 1, 0, 0});
@@ -300,7 +300,7 @@ TEST(HeuristicsSelection, ZugzwangMapAndEscapePawns)
     EXPECT_EQ(FormatMovesForDialog(map, *f.m_pBoard), "Rd1-b1 Rd1-c1");
 
     // The map's own text keeps the entries; another spelling rebuilds them.
-    f.m_pProblem->m_pMoveMap->begin()->second.m_Fields.Clear();
+    f.m_pProblem->Solving().m_pMoveMap->begin()->second.m_Fields.Clear();
     f.m_Controls.m_Texts[IDH_ZUGZWANG_MOVES] = "Rd1-b1 Rd1-c1";
     ASSERT_TRUE(f.Read());
     EXPECT_EQ(map.at(TMove{3, 1, 0, 0}).m_Fields.m_cCount, 0);

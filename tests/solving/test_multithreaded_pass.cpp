@@ -178,7 +178,7 @@ TEST(MultithreadedPassThreads, ProposesMoreThreadsWhenNothingIsForcedAndTasksAbo
         GTEST_SKIP();
     EXPECT_EQ(pass.Run(2, true), -3);
     EXPECT_TRUE(pass.m_pProblem->m_bThreadCountProposed);
-    EXPECT_EQ(pass.m_pProblem->m_nNodeCount.load(), 0u);
+    EXPECT_EQ(pass.m_pProblem->Solving().m_nNodeCount.load(), 0u);
 }
 
 TEST(MultithreadedPassThreads, OneLevelAgainstALoneBlockableRook)
@@ -260,10 +260,10 @@ TEST(MultithreadedPassThreads, PauseHoldsEveryWorkerAndStopEndsThem)
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     WriteEngineState(problem.get(), SCHEDULER_WAIT, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300)); // every worker reaches a poll
-    const uint64_t paused = problem->m_nNodeCount.load();
+    const uint64_t paused = problem->Solving().m_nNodeCount.load();
     const int64_t done = problem->m_nProgressDone.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(problem->m_nNodeCount.load(), paused);
+    EXPECT_EQ(problem->Solving().m_nNodeCount.load(), paused);
     EXPECT_EQ(problem->m_nProgressDone.load(), done);
     WriteEngineState(problem.get(), SCHEDULER_RUN, -1);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -112,7 +112,7 @@ TEST_F(SolvingDriverThreads, RegisterBucketCountsFollowTheStipulation)
     for (const auto& [moves, buckets] : {std::pair{7, 0x4000u}, std::pair{8, 0x80000u}}) {
         auto problem = MakeMateProblem(QUICK_MATE, moves);
         const TUniqueMoveVector<TMove> keys = Solve(*problem);
-        EXPECT_EQ(problem->m_TemporaryRegister.m_nSubregisterBucketCount.load(), buckets) << moves;
+        EXPECT_EQ(problem->Solving().m_TemporaryRegister.m_nSubregisterBucketCount.load(), buckets) << moves;
         EXPECT_EQ(keys.size(), 1u); // a first-solution solve: any key of the mate in n
     }
 }
@@ -216,7 +216,7 @@ TEST_F(SolvingDriverThreads, AWindowStopGivenBeforeTheRunStartsEndsTheRun)
     g_nSolvingTimeLimit.store(savedLimit);
     SetProblemSolving(false, number);
     EXPECT_FALSE(bTimeLimitHit.load());
-    EXPECT_EQ(problem->m_nNodeCount.load(), 0u);
+    EXPECT_EQ(problem->Solving().m_nNodeCount.load(), 0u);
     EXPECT_TRUE(keys.empty());
     EXPECT_EQ(problem->m_bStoppedByUser.load(), 1);
     EXPECT_TRUE(TEngineStateView::Read(*problem).IsStopOfAll());
@@ -253,7 +253,7 @@ TEST_F(SolvingDriverThreads, ResultsOfThirteenPliesAreStoredAndAnswerLaterSolves
     const TUniqueMoveVector<TMove> found = Solve(*problem, false, false, nullptr, &elapsed);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_LT(elapsed, 12345678u);
-    const std::string file = problem->m_SolvedProblemsRegister.m_sResultFile;
+    const std::string file = problem->Solving().m_SolvedProblemsRegister.m_sResultFile;
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string data = ReadTextFile(file);
     ASSERT_EQ(data.size(), 48u);
@@ -270,7 +270,7 @@ TEST_F(SolvingDriverThreads, ResultsOfThirteenPliesAreStoredAndAnswerLaterSolves
     const TUniqueMoveVector<TMove> keys = Solve(*again, false, true, &stats);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_TRUE(AreMovesEqual(keys[0], found[0]));
-    EXPECT_EQ(again->m_nNodeCount.load(), 0u);
+    EXPECT_EQ(again->Solving().m_nNodeCount.load(), 0u);
     EXPECT_GT(stats.m_nDate, 20000000);
     EXPECT_EQ(stats.m_nVersion, 972);
 }
@@ -369,7 +369,7 @@ TEST_F(SolvingDriverThreads, MainVariantAsSortIndications)
     problem->m_cThreadsPerLevel = 1;
     const TUniqueMoveVector<TMove> keys = Solve(*problem);
     EXPECT_EQ(keys.size(), 1u);
-    EXPECT_EQ(FormatSortIndications(problem->m_mapActiveSortIndications), "1.Qd1-d8+; 2.Rh1-h7+");
+    EXPECT_EQ(FormatSortIndications(problem->Solving().m_mapActiveSortIndications), "1.Qd1-d8+; 2.Rh1-h7+");
 }
 
 TEST_F(SolvingDriverThreads, AMirrorOnlyProblemIsLeftToTheRegressionTest)
@@ -377,7 +377,7 @@ TEST_F(SolvingDriverThreads, AMirrorOnlyProblemIsLeftToTheRegressionTest)
     auto problem = MakeMateProblem(QUICK_MATE, 1);
     problem->m_shOptions |= OPTION_MIRRORONLY;
     EXPECT_TRUE(Solve(*problem).empty());
-    EXPECT_EQ(problem->m_nNodeCount.load(), 0u);
+    EXPECT_EQ(problem->Solving().m_nNodeCount.load(), 0u);
     EXPECT_EQ(m_sOutput, "");
 }
 
@@ -444,7 +444,7 @@ TEST_F(SolvingDriverThreads, AStoredKeyAnswersNoShorterStipulation)
     auto seven = MakeMateProblem(MATE_IN_FOUR, 7);
     const TUniqueMoveVector<TMove> found = Solve(*seven);
     ASSERT_EQ(found.size(), 1u);
-    ASSERT_TRUE(std::filesystem::exists(seven->m_SolvedProblemsRegister.m_sResultFile));
+    ASSERT_TRUE(std::filesystem::exists(seven->Solving().m_SolvedProblemsRegister.m_sResultFile));
     for (const int moves : {3, 2}) {
         SCOPED_TRACE(moves);
         auto shorter = MakeMateProblem(MATE_IN_FOUR, moves);
@@ -466,7 +466,7 @@ TEST_F(SolvingDriverThreads, AStoredKeyTheBoardDoesNotHaveIsIgnored)
 {
     auto problem = MakeMateProblem(QUICK_MATE, 7);
     ASSERT_EQ(Solve(*problem).size(), 1u);
-    const std::string file = problem->m_SolvedProblemsRegister.m_sResultFile;
+    const std::string file = problem->Solving().m_SolvedProblemsRegister.m_sResultFile;
     std::string data = ReadTextFile(file);
     data[24] = static_cast<char>(FieldOf(3, 3)); // d4-d5
     data[25] = static_cast<char>(FieldOf(3, 4));

@@ -77,7 +77,7 @@ protected:
 TEST_F(ResultFile, LayoutBackupAndTheSameKeyAgain)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-    TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+    TChessboardRegister<bool>& reg = problem->Solving().m_SolvedProblemsRegister;
     reg.LoadSolvedProblems(*problem->m_pStartChessboard);
     const std::string path = reg.m_sResultFile;
     ASSERT_EQ(path.rfind(m_Dir.File("velmora/SolvedProblemsDB/"), 0), 0u);
@@ -136,7 +136,7 @@ TEST_F(ResultFile, LayoutBackupAndTheSameKeyAgain)
 
     // Read back by a new register of the same position.
     auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-    TChessboardRegister<bool>& loaded = again->m_SolvedProblemsRegister;
+    TChessboardRegister<bool>& loaded = again->Solving().m_SolvedProblemsRegister;
     loaded.LoadSolvedProblems(*again->m_pStartChessboard);
     EXPECT_TRUE(loaded.HasStoredSolutions(13));
     EXPECT_FALSE(loaded.HasStoredSolutions(11));
@@ -153,7 +153,7 @@ TEST_F(ResultFile, LayoutBackupAndTheSameKeyAgain)
 TEST_F(ResultFile, ARegisterWithoutFilesWritesNothing)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-    TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+    TChessboardRegister<bool>& reg = problem->Solving().m_SolvedProblemsRegister;
     reg.m_bNoFiles = 1;
     reg.LoadSolvedProblems(*problem->m_pStartChessboard);
     const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
@@ -165,7 +165,7 @@ TEST_F(ResultFile, ARegisterWithoutFilesWritesNothing)
 TEST_F(ResultFile, AShortOrTruncatedFileGivesNoResult)
 {
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-    TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+    TChessboardRegister<bool>& reg = problem->Solving().m_SolvedProblemsRegister;
     reg.LoadSolvedProblems(*problem->m_pStartChessboard);
     reg.SaveAllSolutionsResult({TMove{1, 2, 0, 0}, TMove{3, 4, 0, 0}}, 13, 1);
     const std::string path = reg.m_sResultFile;
@@ -173,8 +173,8 @@ TEST_F(ResultFile, AShortOrTruncatedFileGivesNoResult)
     for (const size_t size : {size_t{10}, whole.size() - 4}) {
         WriteTextFile(path, whole.substr(0, size));
         auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-        again->m_SolvedProblemsRegister.LoadSolvedProblems(*again->m_pStartChessboard);
-        EXPECT_FALSE(again->m_SolvedProblemsRegister.HasStoredSolutions(13)) << size;
+        again->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*again->m_pStartChessboard);
+        EXPECT_FALSE(again->Solving().m_SolvedProblemsRegister.HasStoredSolutions(13)) << size;
     }
 }
 
@@ -195,11 +195,11 @@ TEST_F(ResultFile, AStoredResultAnswersOnlyWhatItProves)
         SCOPED_TRACE(std::to_string(c.m_bKey) + " " + std::to_string(c.m_shAsked));
         std::filesystem::remove_all("SolvedProblemsDB");
         auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-        problem->m_SolvedProblemsRegister.LoadSolvedProblems(*problem->m_pStartChessboard);
-        problem->m_SolvedProblemsRegister.SaveSingleSolutionResult(c.m_bKey ? &key : nullptr, 13, 1);
+        problem->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*problem->m_pStartChessboard);
+        problem->Solving().m_SolvedProblemsRegister.SaveSingleSolutionResult(c.m_bKey ? &key : nullptr, 13, 1);
         auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-        again->m_SolvedProblemsRegister.LoadSolvedProblems(*again->m_pStartChessboard);
-        EXPECT_EQ(again->m_SolvedProblemsRegister.HasStoredResult(c.m_shAsked), c.m_bAnswers);
+        again->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*again->m_pStartChessboard);
+        EXPECT_EQ(again->Solving().m_SolvedProblemsRegister.HasStoredResult(c.m_shAsked), c.m_bAnswers);
     }
 }
 
@@ -225,7 +225,7 @@ TEST_F(ResultFile, ForgedBytesAreRefused)
         SCOPED_TRACE(c.m_sName);
         std::filesystem::remove_all("SolvedProblemsDB");
         auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-        TChessboardRegister<bool>& reg = problem->m_SolvedProblemsRegister;
+        TChessboardRegister<bool>& reg = problem->Solving().m_SolvedProblemsRegister;
         reg.LoadSolvedProblems(*problem->m_pStartChessboard);
         const TMove key{FieldOf(6, 0), FieldOf(6, 7), 0, 0};
         reg.SaveSingleSolutionResult(&key, 13, 1);
@@ -235,7 +235,7 @@ TEST_F(ResultFile, ForgedBytesAreRefused)
         WriteTextFile(reg.m_sResultFile, data);
 
         auto again = MakeMateProblem("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 7);
-        TChessboardRegister<bool>& loaded = again->m_SolvedProblemsRegister;
+        TChessboardRegister<bool>& loaded = again->Solving().m_SolvedProblemsRegister;
         loaded.LoadSolvedProblems(*again->m_pStartChessboard);
         EXPECT_EQ(loaded.HasStoredResult(13), c.m_bResult);
         EXPECT_EQ(loaded.HasStoredSolutions(13), c.m_bSolutions);

@@ -120,7 +120,7 @@ TEST_F(ProblemSolvingThreads, AProblemIsSolvedLoggedAndStored)
     EXPECT_NE(log.find(" sec.)\n"), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
 
-    const std::string stored = ReadTextFile(problem->m_SolvedProblemsRegister.m_sResultFile);
+    const std::string stored = ReadTextFile(problem->Solving().m_SolvedProblemsRegister.m_sResultFile);
     ASSERT_EQ(stored.size(), 48u);
     EXPECT_EQ(stored[2], 1);
     EXPECT_EQ(static_cast<unsigned char>(stored[24]), key.m_cFrom);
@@ -334,7 +334,7 @@ TEST_F(ProblemSolvingThreads, ASampleProblemEndToEnd)
     EXPECT_NE(log.find(": 4kb1r/p2n1ppp/4q3/4p1B1/4P3/1Q6/PPP2PPP/2KR4 #2: Engine has completed: Qb3-b8+ ("), std::string::npos)
         << log;
     // Results shorter than 13 plies are not kept in the solved-result file.
-    EXPECT_FALSE(std::filesystem::exists(morphy.m_SolvedProblemsRegister.m_sResultFile));
+    EXPECT_FALSE(std::filesystem::exists(morphy.Solving().m_SolvedProblemsRegister.m_sResultFile));
     EXPECT_TRUE(g_vBoxes.empty());
 }
 

@@ -43,7 +43,7 @@ TEST(RegisterMemory, ASmallRegisterKeepsItsCountAndItsMemory)
         GTEST_SKIP() << "the heap does not report its use (a sanitizer's allocator)";
     TRegisterMemoryShare share(1);
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
     const uint32_t capacity = reg.m_nCapacity.load();
     ASSERT_GT(capacity, 0u);
@@ -72,7 +72,7 @@ TEST(RegisterMemory, ARegisterWithoutMemoryStoresNothing)
 {
     TRegisterMemoryShare share(0);
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
     ASSERT_EQ(reg.m_nCapacity.load(), 0u);
     std::mt19937 random(11);

@@ -71,7 +71,7 @@ TSolved Solve(TChessProblem& problem, bool bKeepRegister)
     TSolved solved;
     for (const std::string& text : texts)
         solved.m_sKeys += text + ",";
-    solved.m_nNodes = problem.m_nNodeCount.load();
+    solved.m_nNodes = problem.Solving().m_nNodeCount.load();
     return solved;
 }
 
@@ -113,7 +113,7 @@ TEST(RegisterResume, ASavedRegisterAnswersTheSameInANewProcessWithFewerNodes)
     ASSERT_TRUE(problem);
     const TSolved first = Solve(*problem, false);
     ASSERT_FALSE(first.m_sKeys.empty());
-    ASSERT_GT(problem->m_TemporaryRegister.m_nItemCount.load(), 0u);
+    ASSERT_GT(problem->Solving().m_TemporaryRegister.m_nItemCount.load(), 0u);
 
     for (const bool bCompress : {false, true}) {
         const std::string file = dir.File(bCompress ? "packed.tmpReg" : "plain.tmpReg");
@@ -139,7 +139,7 @@ TEST(RegisterResumeChild, LoadsTheRegisterAndSolves)
     auto problem = ReadProblem();
     ASSERT_TRUE(problem);
     ASSERT_TRUE(LoadTemporaryRegisterFile(*problem, registerFile, false));
-    ASSERT_GT(problem->m_TemporaryRegister.m_nItemCount.load(), 0u);
+    ASSERT_GT(problem->Solving().m_TemporaryRegister.m_nItemCount.load(), 0u);
     const TSolved solved = Solve(*problem, true);
     std::ofstream(resultFile) << solved.m_sKeys << '\n' << solved.m_nNodes << '\n';
 }

@@ -209,9 +209,9 @@ TEST_F(Clipboard, SelfmateTypeKeepsTheMovesAndEmptiesTheRegister)
     Open("type.cp", "UTF-8\n1 #3\n{\n\tFEN: 4k3/8/4K3/8/8/8/8/R7\n}\n");
     TChessProblem* problem = GetCurrentProblem();
     TChessboard& start = *problem->m_pStartChessboard;
-    problem->m_TemporaryRegister.SetBucketCount(4096); // the table a solve would have made
-    problem->m_TemporaryRegister.Insert(5, start, true);
-    const auto known = [&] { return problem->m_TemporaryRegister.IsMate(5, start, start.m_nSpecialHeuristics, start.m_nHeuristicParams); };
+    problem->Solving().m_TemporaryRegister.SetBucketCount(4096); // the table a solve would have made
+    problem->Solving().m_TemporaryRegister.Insert(5, start, true);
+    const auto known = [&] { return problem->Solving().m_TemporaryRegister.IsMate(5, start, start.m_nSpecialHeuristics, start.m_nHeuristicParams); };
     ASSERT_EQ(known(), 1);
     // The Selfmate item stays greyed and has no key or button: no input reaches the command.
     Window()->ExecuteCommand(CMD_TYPE_SELFMATE);

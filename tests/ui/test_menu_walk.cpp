@@ -422,9 +422,9 @@ protected:
         seen.m_bAccepted = g_bPositionAccepted;
         seen.m_bSolving = IsCurrentProblemBeingSolved();
         seen.m_EngineState = TEngineStateView::Read(*problem);
-        seen.m_nSchedulerPly = problem->m_shSchedulerPly.load();
+        seen.m_nSchedulerPly = problem->Solving().m_shSchedulerPly.load();
         seen.m_nVariants = problem->m_mapVariants.size();
-        seen.m_nRegisterElements = problem->m_TemporaryRegister.GetElementsCount();
+        seen.m_nRegisterElements = problem->Solving().m_TemporaryRegister.GetElementsCount();
         CCriticalSectionGuard display(g_csDisplay);
         if (const TChessboard* board = GetShownBoard()) {
             seen.m_sBoard.assign(reinterpret_cast<const char*>(board->m_cFields), 64);
@@ -634,7 +634,7 @@ protected:
                 return false;
             PumpUntil([] { return !IsCurrentProblemBeingSolved() && CountRunningSolvingThreads(-1) == 0; });
             UpdateMenusAndButtons();
-            return GetCurrentProblem()->m_TemporaryRegister.GetElementsCount() > 0;
+            return GetCurrentProblem()->Solving().m_TemporaryRegister.GetElementsCount() > 0;
         case EState::LongProblem:
             return PasteLongProblem();
         case EState::LongSolve:

@@ -143,9 +143,9 @@ TEST_F(WindowMenus, StatesWhileIdleSolvingAndPaused)
     EXPECT_TRUE(IsMenuItemEnabled(144));
     EXPECT_FALSE(IsMenuItemEnabled(143));
     EXPECT_TRUE(IsMenuItemEnabled(178));
-    const uint64_t nodes = problem->m_nNodeCount.load();
+    const uint64_t nodes = problem->Solving().m_nNodeCount.load();
     PumpFor(300);
-    EXPECT_LE(problem->m_nNodeCount.load(), nodes + 1000) << "the search goes on while paused";
+    EXPECT_LE(problem->Solving().m_nNodeCount.load(), nodes + 1000) << "the search goes on while paused";
 
     ChooseMenuCommand(CMD_RESUME_SOLVING);
     EXPECT_EQ(TEngineStateView::Read(*problem).m_cState, SCHEDULER_RUN);
@@ -215,7 +215,7 @@ TEST_F(WindowMenus, SkipOfTheRootMoveIsServedAndTheSolveGoesOn)
     TChessProblem* problem = GetCurrentProblem();
     ChooseMenuCommand(CMD_SKIP_MOVE);
     // The root of a mate in nine (17 plies): the switch is asked for at depth 9, then served.
-    EXPECT_EQ(problem->m_shSchedulerPly.load(), 9);
+    EXPECT_EQ(problem->Solving().m_shSchedulerPly.load(), 9);
     EXPECT_TRUE(PumpUntil([problem] { return TEngineStateView::Read(*problem).m_cState == SCHEDULER_RUN; }, 10000));
     EXPECT_TRUE(IsCurrentProblemBeingSolved());
     g_ProgramOptions.EnableManualEngineControl = false;

@@ -83,7 +83,7 @@ TEST(BoardNotes, AfterABlackMoveTheMateInOneOrTheStoredMateIsNamed)
     g_ProgramOptions.LanguageId = 1;
     TChessProblem problem;
     problem.SetThreadCount(1);
-    problem.m_TemporaryRegister.m_nCapacity = 1u << 16;
+    problem.Solving().m_TemporaryRegister.m_nCapacity = 1u << 16;
     TChessboard& board = *problem.m_pStartChessboard;
     // Eight men: no precalculated data is asked. Qg1-g8 mates.
     std::memset(board.m_cFields, 0, 64);
@@ -108,7 +108,7 @@ TEST(BoardNotes, AfterABlackMoveTheMateInOneOrTheStoredMateIsNamed)
     board.m_shPliesLeft = board.m_shPliesAtRoot = 5;
     ASSERT_FALSE(board.HasWhiteMateInOne());
     EXPECT_EQ(NoteAfterBlackMove(board), L"");
-    problem.m_TemporaryRegister.Insert(5, board, true);
+    problem.Solving().m_TemporaryRegister.Insert(5, board, true);
     EXPECT_EQ(NoteAfterBlackMove(board), L"Temp.reg.: #3 (or less) in current position");
 }
 

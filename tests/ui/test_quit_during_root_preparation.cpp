@@ -72,10 +72,10 @@ TEST(WindowQuit, QuitDuringTheQueenCheckSubsearchEndsTheProgram)
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     // The sub-search works in a small register of its own, exchanged for the solve's large one.
-    ASSERT_TRUE(PumpUntil([problem] { return problem->m_TemporaryRegister.m_nSubregisterBucketCount.load() == REGISTER_BUCKETS_SMALL; },
+    ASSERT_TRUE(PumpUntil([problem] { return problem->Solving().m_TemporaryRegister.m_nSubregisterBucketCount.load() == REGISTER_BUCKETS_SMALL; },
                           30000));
     PumpFor(500);
-    ASSERT_EQ(problem->m_TemporaryRegister.m_nSubregisterBucketCount.load(), REGISTER_BUCKETS_SMALL);
+    ASSERT_EQ(problem->Solving().m_TemporaryRegister.m_nSubregisterBucketCount.load(), REGISTER_BUCKETS_SMALL);
 
     g_vShownBoxes.clear();
     g_nBoxAnswer = 6; // Yes

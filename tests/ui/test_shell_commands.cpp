@@ -282,7 +282,7 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText, L"File has been read: " + g_sFileDialogAnswer +
                                             L"\n\nNote: Option to clear temporary data on start of analysis (first move) is on");
-    const uint32_t stored = problem->m_TemporaryRegister.GetElementsCount();
+    const uint32_t stored = problem->Solving().m_TemporaryRegister.GetElementsCount();
     ASSERT_EQ(stored, 1u);
     g_vShownBoxes.clear();
     g_vFileDialogs.clear();
@@ -315,13 +315,13 @@ TEST_F(ShellCommands, TemporaryRegisterSavedReadAndCleared)
     g_nBoxAnswer = 1;
     ChooseMenuCommand(CMD_CLEAR_TEMP_REGISTER);
     EXPECT_TRUE(g_vShownBoxes.empty());
-    EXPECT_EQ(problem->m_TemporaryRegister.GetElementsCount(), 0u);
+    EXPECT_EQ(problem->Solving().m_TemporaryRegister.GetElementsCount(), 0u);
 
     // Read back.
     ChooseMenuCommand(CMD_READ_TEMP_REGISTER_FROM_FILE);
     ASSERT_EQ(g_vShownBoxes.size(), 1u);
     EXPECT_EQ(g_vShownBoxes[0].m_sText.rfind(L"File has been read: " + g_sFileDialogAnswer, 0), 0u) << WideToNarrow(g_vShownBoxes[0].m_sText);
-    EXPECT_EQ(problem->m_TemporaryRegister.GetElementsCount(), stored);
+    EXPECT_EQ(problem->Solving().m_TemporaryRegister.GetElementsCount(), stored);
 
     // A file of garbage records: read with errors, with the warning icon.
     // A section of the main table with one record of impossible field codes.

@@ -30,7 +30,7 @@ bool MayGoOn(const TChessboard& board)
         if (view.m_cState > SCHEDULER_SWITCH)
             return false;
         if (view.m_cState == SCHEDULER_SWITCH)
-            return board.m_shPliesLeft >= problem.m_shSchedulerPly.load(std::memory_order_relaxed);
+            return board.m_shPliesLeft >= problem.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
         SleepMilliseconds(100);
     }
 }

@@ -56,7 +56,7 @@ void TChessboard::BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingSte
     // a pendulum field.
     TSmallFieldSet listed;
     if constexpr (bListedFields)
-        if (m_pProblem && !m_pProblem->m_mapSeaSnakeTiedFigures.empty())
+        if (m_pProblem && !m_pProblem->Solving().m_mapSeaSnakeTiedFigures.empty())
             ListPresentFieldsOfTiedFigures(listed);
 
     std::map<uint8_t, TSmallFieldSet> waiting;
@@ -115,7 +115,7 @@ void TChessboard::BuildKingRegion(int8_t* map, TSeaSnakeRecord& record, TKingSte
         return;
     // The first build keeps a settled record of the key; the rebuild with the listed fields
     // must overwrite the region the first build stored.
-    TKingRegionCache& cache = m_pProblem->m_KingRegionCache;
+    TKingRegionCache& cache = m_pProblem->Solving().m_KingRegionCache;
     if constexpr (bListedFields)
         cache.Replace(*this, map, pendulum2, pendulum1, approach, stepMap);
     else
@@ -142,7 +142,7 @@ TKingRegionProbe& TChessboard::GetKingRegionProbe(TKingRegionProbe& out, TSeaSna
     int8_t map[64];
     BuildKingRegion<nVariant, false>(map, record, stepMap);
     out.m_cRouteLength = 0;
-    if (record.m_cSeaSnakeTurnBackField == NO_FIELD && m_pProblem && !m_pProblem->m_mapSeaSnakeTiedFigures.empty()) {
+    if (record.m_cSeaSnakeTurnBackField == NO_FIELD && m_pProblem && !m_pProblem->Solving().m_mapSeaSnakeTiedFigures.empty()) {
         TSeaSnakeRegion region;
         RebuildSeaSnakeKingRegion<nVariant>(region, &record, stepMap);
         std::memcpy(out.m_cFieldMap, region.m_cFieldMap, sizeof out.m_cFieldMap);

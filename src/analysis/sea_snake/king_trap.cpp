@@ -117,7 +117,7 @@ bool CanWhiteKingBeCaughtOnAnIsland(TChessboard& board, int file, int rank)
         TMove move = advances[a];
         if (copy->MakeBlackMove(move, false) <= 0)
             continue;
-        const TKingRegion* region = board.m_pProblem->m_KingRegionCache.FindOrBuild(
+        const TKingRegion* region = board.m_pProblem->Solving().m_KingRegionCache.FindOrBuild(
             *copy, context->m_cSeaSnakePendulumField2, context->m_cSeaSnakePendulumField1);
         const uint8_t approach = context->m_cSeaSnakeApproachField;
         if (region && approach != NO_FIELD) {

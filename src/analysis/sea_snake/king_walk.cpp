@@ -36,7 +36,7 @@ bool WaitForEngine(const TChessboard& board)
         if (view.m_cState >= SCHEDULER_STOP)
             return false;
         if (view.m_cState == SCHEDULER_SWITCH)
-            return board.m_shPliesLeft >= problem->m_shSchedulerPly.load(std::memory_order_relaxed);
+            return board.m_shPliesLeft >= problem->Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
         std::this_thread::sleep_for(PAUSE_STEP);
     }
 }

@@ -25,7 +25,7 @@ const TKingRegion* FindRegion(TChessboard& board)
     const TAnalysisContext* context = board.m_pAnalysisContext;
     if (!context || !board.m_pProblem)
         return nullptr;
-    return board.m_pProblem->m_KingRegionCache.Find(board, context->m_cSeaSnakePendulumField2,
+    return board.m_pProblem->Solving().m_KingRegionCache.Find(board, context->m_cSeaSnakePendulumField2,
                                                     context->m_cSeaSnakePendulumField1);
 }
 
@@ -154,7 +154,7 @@ uint8_t TChessboard::EstimateKingMovesWithTempoDetour(uint8_t from, uint8_t pawn
         TFieldRestore pawnField(*this, pawn, 0);
         if (bBelowEmpty)
             m_cFields[below] = BLACK_PAWN;
-        second = m_pProblem->m_KingRegionCache.FindOrBuild(*this, context->m_cSeaSnakePendulumField2,
+        second = m_pProblem->Solving().m_KingRegionCache.FindOrBuild(*this, context->m_cSeaSnakePendulumField2,
                                                            context->m_cSeaSnakePendulumField1);
     }
     if (!second)

@@ -314,8 +314,8 @@ void TChessboard::ListPresentFieldsOfTiedFigures(TSmallFieldSet& out) const
 {
     if (!m_pProblem)
         return;
-    const bool bSkipFirst = !m_pProblem->m_setMoves.empty();
-    for (const auto& entry : m_pProblem->m_mapSeaSnakeTiedFigures) {
+    const bool bSkipFirst = !m_pProblem->Solving().m_setMoves.empty();
+    for (const auto& entry : m_pProblem->Solving().m_mapSeaSnakeTiedFigures) {
         const uint8_t now = bSkipFirst ? GetFieldOfRootFigureNowSkippingFirstMove(entry.first)
                                        : GetFieldOfRootFigureNow(entry.first);
         if (now < 64)

@@ -419,10 +419,10 @@ TSeaSnakeRecord& TChessboard::FindSeaSnakePattern(TSeaSnakeRecord& out, TSeaSnak
     context.m_SeaSnakeIdlePawns = idle;
     context.m_cSeaSnakeLevel = rating;
     if (m_pProblem) {
-        m_pProblem->m_mapSeaSnakeTiedFigures = tied;
+        m_pProblem->Solving().m_mapSeaSnakeTiedFigures = tied;
         int8_t map[64];
         std::memcpy(map, region.m_cFieldMap, sizeof map);
-        m_pProblem->m_KingRegionCache.Add(*this, map, out.m_cSeaSnakePendulumField2, out.m_cSeaSnakePendulumField1,
+        m_pProblem->Solving().m_KingRegionCache.Add(*this, map, out.m_cSeaSnakePendulumField2, out.m_cSeaSnakePendulumField1,
                                           out.m_cSeaSnakeApproachField, TKingStepMap{});
     }
     ListPawnsWallingBlackBishops();

@@ -17,10 +17,10 @@ constexpr int LIST_SIZE = MAX_MOVES + 32;
 
 bool IsMoveInProblemMoveSet(const TChessProblem& problem, const TMove& move)
 {
-    if (problem.m_setMoves.empty())
+    if (problem.Solving().m_setMoves.empty())
         return true;
     const TMove key{move.m_cFrom, move.m_cTo, static_cast<uint8_t>(move.m_cPromotion & FIGURE_TYPE_MASK), 0};
-    for (const TMove& m : problem.m_setMoves)
+    for (const TMove& m : problem.Solving().m_setMoves)
         if (AreMovesEqual(m, key))
             return true;
     return false;
@@ -79,7 +79,7 @@ void TChessboard::PrepareSeaSnakeKingRegion()
     TAnalysisContext& context = *m_pAnalysisContext;
     TSeaSnakeRecord& record = context.SeaSnakeRecord();
     const uint8_t a = record.m_cSeaSnakePendulumField2, b = record.m_cSeaSnakePendulumField1;
-    if (a >= 64 || b >= 64 || m_pProblem->m_KingRegionCache.Find(*this, a, b))
+    if (a >= 64 || b >= 64 || m_pProblem->Solving().m_KingRegionCache.Find(*this, a, b))
         return;
     std::map<uint8_t, std::map<uint8_t, TSmallFieldSet>> tied;
     if (context.m_bSeaSnakeUserPattern) {
@@ -96,8 +96,8 @@ void TChessboard::PrepareSeaSnakeKingRegion()
                 TestFieldWithWhiteKingLifted<SEA_SNAKE_LEVEL_TOP>(static_cast<int8_t>(file), static_cast<int8_t>(rank),
                                                                   &record, &kingMoves, nullptr);
         }
-    m_pProblem->m_KingRegionCache.Add(*this, map, a, b, record.m_cSeaSnakeApproachField, TKingStepMap{});
-    m_pProblem->m_mapSeaSnakeTiedFigures = tied;
+    m_pProblem->Solving().m_KingRegionCache.Add(*this, map, a, b, record.m_cSeaSnakeApproachField, TKingStepMap{});
+    m_pProblem->Solving().m_mapSeaSnakeTiedFigures = tied;
 }
 
 uint8_t TChessboard::ListWhiteMovesLeavingOneFreeBlackFigure(TMove* out)
@@ -169,12 +169,12 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         bool bStore = !bStored;
         if (bStored) {
             if (record.m_cPinnedRookField < 0) {
-                if (record.m_FigureFields == storedRecord.m_FigureFields && problem.m_mapSeaSnakeTiedFigures.size() == storedTied.size()) {
+                if (record.m_FigureFields == storedRecord.m_FigureFields && problem.Solving().m_mapSeaSnakeTiedFigures.size() == storedTied.size()) {
                     bStore = true; // the same pattern: the move joins the set
                 } else {
-                    const TMove& first = *problem.m_setMoves.begin();
+                    const TMove& first = *problem.Solving().m_setMoves.begin();
                     if (KingDistance(move.m_cTo, whiteKing) >= KingDistance(first.m_cTo, whiteKing)) {
-                        problem.m_setMoves.clear();
+                        problem.Solving().m_setMoves.clear();
                         bStore = true;
                     }
                 }
@@ -184,7 +184,7 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
                 while (leading < route.size() && route[leading].m_Destinations.Contains(walker))
                     ++leading;
                 if (leading > storedRouteCount) {
-                    problem.m_setMoves.clear();
+                    problem.Solving().m_setMoves.clear();
                     bStore = true;
                 }
             }
@@ -193,14 +193,14 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
             continue;
         TMove key = moves[i];
         key.m_cValue = 0;
-        problem.m_setMoves.insert(key);
+        problem.Solving().m_setMoves.insert(key);
         storedRecord = record;
         storedRoute = route;
         storedFixed = context.m_SeaSnakeFixedFigures;
         storedMobile = context.m_SeaSnakeMobileFigures;
         storedIdle = context.m_SeaSnakeIdlePawns;
         storedLevel = context.m_cSeaSnakeLevel;
-        storedTied = problem.m_mapSeaSnakeTiedFigures;
+        storedTied = problem.Solving().m_mapSeaSnakeTiedFigures;
         storedRouteCount = route.size();
         context.SeaSnakeRecord() = record;
         bStored = true;
@@ -212,7 +212,7 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         context.m_SeaSnakeMobileFigures = storedMobile;
         context.m_SeaSnakeIdlePawns = storedIdle;
         context.m_cSeaSnakeLevel = storedLevel;
-        problem.m_mapSeaSnakeTiedFigures = storedTied;
+        problem.Solving().m_mapSeaSnakeTiedFigures = storedTied;
         ListPawnsWallingBlackBishops();
     }
     return bStored;
@@ -238,10 +238,10 @@ bool TChessboard::FindSeaSnakeAfterForcedReply()
         TMove seconds[LIST_SIZE];
         const uint8_t secondCount = GenerateWhiteTrialMoves(*afterReply, seconds);
         if (afterReply->FindSeaSnakeAfterWhiteMove(secondCount, seconds)) {
-            m_pProblem->m_setMoves.clear();
+            m_pProblem->Solving().m_setMoves.clear();
             TMove key = firsts[i];
             key.m_cValue = 0;
-            m_pProblem->m_setMoves.insert(key);
+            m_pProblem->Solving().m_setMoves.insert(key);
             return true;
         }
     }

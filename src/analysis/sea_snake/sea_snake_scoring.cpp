@@ -213,7 +213,7 @@ uint8_t ScoreMoves(TChessboard& board, uint8_t count, TMove* list, uint8_t t, ui
                                     TFieldRestore pawnBelow(board, static_cast<uint8_t>(below), BLACK_PAWN);
                                     TFieldRestore pawnAbove(board, static_cast<uint8_t>(p), 0);
                                     const TKingRegion* region =
-                                        board.m_pProblem && context ? board.m_pProblem->m_KingRegionCache.Find(board, pendulum2, pendulum1)
+                                        board.m_pProblem && context ? board.m_pProblem->Solving().m_KingRegionCache.Find(board, pendulum2, pendulum1)
                                                                     : nullptr;
                                     if (region && region->m_cFieldMap[below] >= 1 &&
                                         !CanWhiteKingBeCaughtOnAnIsland(board, FileOf(below), RankOf(below))) {

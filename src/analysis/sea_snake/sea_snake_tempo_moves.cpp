@@ -168,11 +168,11 @@ uint8_t TChessboard::AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* 
 
 uint8_t TChessboard::AppendGuardKeepingFigureMoves(uint8_t count, TMove* list)
 {
-    if (!m_pProblem || m_pProblem->m_mapSeaSnakeTiedFigures.empty() || !HasTrialSlot(*this))
+    if (!m_pProblem || m_pProblem->Solving().m_mapSeaSnakeTiedFigures.empty() || !HasTrialSlot(*this))
         return count;
-    const bool bSkipFirst = !m_pProblem->m_setMoves.empty();
+    const bool bSkipFirst = !m_pProblem->Solving().m_setMoves.empty();
     int n = count;
-    for (const auto& [whiteRoot, inner] : m_pProblem->m_mapSeaSnakeTiedFigures) {
+    for (const auto& [whiteRoot, inner] : m_pProblem->Solving().m_mapSeaSnakeTiedFigures) {
         const uint8_t at = bSkipFirst ? GetFieldOfRootFigureNowSkippingFirstMove(whiteRoot) : GetFieldOfRootFigureNow(whiteRoot);
         if (at >= 64 || !(m_cFields[at] & FIGURE_WHITE))
             continue;

@@ -69,7 +69,7 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
         const bool bDescribed = after->HasNoCastlingOrEnPassantRights();
         if (bAskTemporary && bDescribed) {
             const uint8_t answer =
-                m_pProblem->m_TemporaryRegister.IsMate(plies, *after, after->m_nSpecialHeuristics, after->m_nHeuristicParams);
+                m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, *after, after->m_nSpecialHeuristics, after->m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
                 continue;
             if (answer != 0xFD && answer != TEMPREG_NO_ENTRY)

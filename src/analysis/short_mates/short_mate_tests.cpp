@@ -94,7 +94,7 @@ bool TChessboard::FindInTemporaryRegister(TRegisterValue& value) const
 {
     if (!m_pProblem)
         return false;
-    const TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
+    const TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
     const uint32_t hash = CalculateHash(*this);
     CSharedSpinLock::LockShared outer(reg.m_Lock);
     CSharedSpinLock::LockShared lock(reg.m_TableLock);
@@ -112,7 +112,7 @@ void TChessboard::StoreInTemporaryRegister(uint16_t plies, bool bThereIsMate)
     const uint8_t oneColourMode = m_cCaptures & 3;
     if (!m_pProblem || oneColourMode == 1 || oneColourMode == 2)
         return;
-    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
     const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
     if (reg.GetElementsCount() >= capacity) {
         if (capacity != 0)

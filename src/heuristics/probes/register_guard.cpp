@@ -106,7 +106,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
         return false;
     const TAnalysisContext& c = *m_pAnalysisContext;
     // The engine word: state in the low byte, target thread (-1 all) in the high half.
-    const uint64_t word = m_pProblem->m_nSchedulerStateAndThread.load(std::memory_order_relaxed);
+    const uint64_t word = m_pProblem->Solving().m_nSchedulerStateAndThread.load(std::memory_order_relaxed);
     const uint8_t state = static_cast<uint8_t>(word & 0xFF);
     const int32_t thread = static_cast<int32_t>(static_cast<uint32_t>(word >> 32));
     if (state >= ENGINE_STATE_SWITCH && (thread == -1 || thread == c.m_nThreadNumber))
@@ -118,7 +118,7 @@ bool TChessboard::MayStoreInTemporaryRegister() const
 
 void TChessboard::InsertIntoTemporaryRegister(uint16_t plies, bool bMate) const
 {
-    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
     const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
     if (capacity == 0)
         return; // a register without memory stores nothing
@@ -135,7 +135,7 @@ int8_t TChessboard::LookUpProbeResult(uint16_t plies) const
     if (!MayUseTemporaryRegister())
         return -1;
     uint16_t mate = 0, noMate = 0;
-    if (!m_pProblem->m_TemporaryRegister.FindMainTableItem(*this, mate, noMate))
+    if (!m_pProblem->Solving().m_TemporaryRegister.FindMainTableItem(*this, mate, noMate))
         return -1;
     if (mate >= 1 && mate <= plies)
         return 1;

@@ -372,13 +372,13 @@ bool TRelaxationStep::TimeDependentStep(uint8_t& k)
     // Numbers beyond the table, and boards without a problem, count as far beyond the limit.
     uint64_t calcTime = UINT64_MAX;
     if (problem && m_cNumber >= 1 && m_cNumber <= 16) {
-        uint64_t& entry = problem->m_nRelaxationTicks[m_cNumber - 1];
+        uint64_t& entry = problem->Solving().m_nRelaxationTicks[m_cNumber - 1];
         if (RelaxedLoad(entry) < problem->m_nSolveStartTick) {
             TakeRelaxationTickLock();
             RelaxedStore(entry, GetTickCount64());
             g_nRelaxationTickLock.fetch_sub(1);
         }
-        calcTime = RelaxedLoad(entry) - problem->m_nPassDriverStartTick;
+        calcTime = RelaxedLoad(entry) - problem->Solving().m_nPassDriverStartTick;
     }
     if (calcTime >= 800 && calcTime <= 1200) {
         char line[160];

@@ -10,8 +10,8 @@ struct TRootHeuristicsGuard::TSaved {
     std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute;
     bool m_bHasProblem = false;
     uint8_t m_bSafeMode = 0;
-    decltype(TChessProblem::m_setMoves) m_setMoves;
-    decltype(TChessProblem::m_mapSeaSnakeTiedFigures) m_mapSeaSnakeTiedFigures;
+    decltype(TProblemSolvingState::m_setMoves) m_setMoves;
+    decltype(TProblemSolvingState::m_mapSeaSnakeTiedFigures) m_mapSeaSnakeTiedFigures;
     uint64_t m_nTicks[16] = {};
 };
 
@@ -27,10 +27,10 @@ TRootHeuristicsGuard::TRootHeuristicsGuard(TChessboard& board, EWhen when)
     if (TChessProblem* problem = board.m_pProblem) {
         s.m_bHasProblem = true;
         s.m_bSafeMode = problem->m_bSafeMode;
-        s.m_setMoves = problem->m_setMoves;
-        s.m_mapSeaSnakeTiedFigures = problem->m_mapSeaSnakeTiedFigures;
+        s.m_setMoves = problem->Solving().m_setMoves;
+        s.m_mapSeaSnakeTiedFigures = problem->Solving().m_mapSeaSnakeTiedFigures;
         for (int i = 0; i < 16; ++i)
-            s.m_nTicks[i] = RelaxedLoad(problem->m_nRelaxationTicks[i]);
+            s.m_nTicks[i] = RelaxedLoad(problem->Solving().m_nRelaxationTicks[i]);
     }
 }
 
@@ -48,10 +48,10 @@ bool TRootHeuristicsGuard::PutBack() noexcept
     }
     if (TChessProblem* problem = m_Board.m_pProblem; problem && s.m_bHasProblem) {
         problem->m_bSafeMode = s.m_bSafeMode;
-        problem->m_setMoves.swap(s.m_setMoves);
-        problem->m_mapSeaSnakeTiedFigures.swap(s.m_mapSeaSnakeTiedFigures);
+        problem->Solving().m_setMoves.swap(s.m_setMoves);
+        problem->Solving().m_mapSeaSnakeTiedFigures.swap(s.m_mapSeaSnakeTiedFigures);
         for (int i = 0; i < 16; ++i)
-            RelaxedStore(problem->m_nRelaxationTicks[i], s.m_nTicks[i]);
+            RelaxedStore(problem->Solving().m_nRelaxationTicks[i], s.m_nTicks[i]);
     }
     m_pSaved.reset();
     return true;

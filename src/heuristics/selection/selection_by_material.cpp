@@ -394,7 +394,7 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
 
     // 6. Few men on the edge.
     if (m.e == 0 && m_pProblem) {
-        const TStartMaterial& start = m_pProblem->m_cStartMaterial;
+        const TStartMaterial& start = m_pProblem->Solving().m_cStartMaterial;
         if ((start.m_cMen <= 10 && m.wQs + m.wR + m.bQ + m.bR < 2 && (m.wQ + m.wR + m.wB + m.wN > 0 || m.B0 == 0)) ||
             (start.m_cWhiteMen == 2 && m.wP + m.wB > 0))
             c.m_bMaterialSelectionFlag = 1;

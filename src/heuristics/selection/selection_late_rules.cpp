@@ -224,7 +224,7 @@ void TSelection::LateRules()
         Off(SH_DONTLETPROMOTEDQUEENMOVE);
     // 15 - 16.
     TrialPromotedFigures(*this);
-    if (!problem.m_mapRootMoves.empty())
+    if (!problem.Solving().m_mapRootMoves.empty())
         On(SH_ZUGZWANG);
     // 17.
     if (Has(SH_DONTLETFIGUREUNBLOCK) && b.MatchQueenAndBlockedPawnsPattern() == 0) {
@@ -315,7 +315,7 @@ void TSelection::LateRules()
     // 31. The register.
     Rekey();
     if (problem.m_bSafeMode)
-        problem.m_TemporaryRegister.RemoveDoubtful(0, 0);
+        problem.Solving().m_TemporaryRegister.RemoveDoubtful(0, 0);
     problem.StoreKnownMatesInTemporaryRegister(b);
     // 32. Bishops blockading black pawns.
     c.m_bSaveBishopToo = b.IsBishopBlockadeOfBlackPawns();

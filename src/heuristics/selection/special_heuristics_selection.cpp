@@ -159,7 +159,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     c.m_shSpareSlot = NO_SPARE_SLOT;
     ResetSelectionParameters(c);
     c.SeaSnakeRecord().Clear();
-    problem.m_setMoves.clear();
+    problem.Solving().m_setMoves.clear();
 
     // 2, 3. Promotion threat and the counts of the root.
     const uint8_t* n = m_cFigureCounts;

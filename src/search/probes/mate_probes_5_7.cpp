@@ -55,7 +55,7 @@ int LookUpRegister(const TChessboard& board, uint16_t plies)
     if (!MayLookUpRegister(board))
         return -1;
     const uint8_t answer =
-        board.m_pProblem->m_TemporaryRegister.IsMate(plies, board, board.m_nSpecialHeuristics, board.m_nHeuristicParams);
+        board.m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, board, board.m_nSpecialHeuristics, board.m_nHeuristicParams);
     if (answer == REGISTER_MATE)
         return 1;
     if (answer == REGISTER_NO_MATE)

@@ -110,12 +110,12 @@ public:
         m_Local.m_pProblem = &problem;
         m_Local.SetBucketCount(0x4000);
         const bool bShort = !problem.m_pStartChessboard || problem.m_pStartChessboard->m_shPliesAtRoot < 15;
-        problem.m_TemporaryRegister.SetBucketCount(bShort ? 0x4000 : 0x80000);
-        problem.m_TemporaryRegister.Swap(m_Local);
+        problem.Solving().m_TemporaryRegister.SetBucketCount(bShort ? 0x4000 : 0x80000);
+        problem.Solving().m_TemporaryRegister.Swap(m_Local);
     }
     ~TRegisterExchange()
     {
-        m_Problem.m_TemporaryRegister.Swap(m_Local);
+        m_Problem.Solving().m_TemporaryRegister.Swap(m_Local);
         m_Local.Clear(0, true);
     }
     TRegisterExchange(const TRegisterExchange&) = delete;
@@ -235,7 +235,7 @@ bool TChessboard::SearchMateDismissingQueenChecks()
     if (IsSubsearchStopped(*this))
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
-    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
     const uint16_t plies = m_shPliesLeft;
     if (IsWhiteToMove()) {
         if (plies == 1)

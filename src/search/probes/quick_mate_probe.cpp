@@ -82,9 +82,9 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
             continue;
         }
         // A skip request.
-        if (board.m_shPliesLeft < problem->m_shSchedulerPly.load(std::memory_order_relaxed))
+        if (board.m_shPliesLeft < problem->Solving().m_shSchedulerPly.load(std::memory_order_relaxed))
             return true;
-        const uint8_t reorder = problem->m_cSchedulerReorder.load(std::memory_order_relaxed);
+        const uint8_t reorder = problem->Solving().m_cSchedulerReorder.load(std::memory_order_relaxed);
         if (reorder != 0 && i > 0) {
             if (reorder == 1)
                 std::swap(list[i - 1], list[i]);
@@ -97,7 +97,7 @@ bool PollEngineState(TChessboard& board, TMove* list, uint8_t count, int& i)
         {
             TSchedulerLockGuard guard(problem);
             if (TEngineStateView::Read(*problem).m_cState < SCHEDULER_STOP) {
-                problem->m_nSchedulerStateAndThread.store(problem->m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
+                problem->Solving().m_nSchedulerStateAndThread.store(problem->Solving().m_nNextSchedulerStateAndThread.load(std::memory_order_relaxed),
                                                           std::memory_order_relaxed);
                 return false;
             }
@@ -118,7 +118,7 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
     if (!MayStoreInTemporaryRegister())
         return;
 
-    TAggregatedTemporaryChessboardRegister& reg = problem->m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
     if (result == 1) {
         const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
         if (reg.GetElementsCount() >= capacity) {
@@ -159,7 +159,7 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
         }
         if (MayUseTemporaryRegister()) {
             const uint8_t answer =
-                problem->m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
+                problem->Solving().m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
             if (answer != TEMPREG_NO_ENTRY && !(m_cPass >= 2 && answer == TEMPREG_NO_MATE_UNDER_HEURISTICS))
                 return static_cast<int8_t>(answer);
         }

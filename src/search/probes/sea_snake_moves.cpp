@@ -217,7 +217,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     TMove S1[LIST_SIZE], S2[SAVED_ADVANCES], K[LIST_SIZE];
     int s1 = 0, s2 = 0, k = 0;
     const TKingRegion* R = nullptr;
-    TKingRegionCache& cache = m_pProblem->m_KingRegionCache;
+    TKingRegionCache& cache = m_pProblem->Solving().m_KingRegionCache;
 
     // 5. The root of the search goes to the rook watch.
     if (m_pPrevious && LF < 64 && LT < 64) {
@@ -525,8 +525,8 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
         } else if (D < 64 && (IsWhitePawnCode(m_cFields[D]) || (prev->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) ||
                               (two && IsBlackPawnCode(two->m_cFields[D])))) {
             bRecompute = true;
-        } else if (!m_pProblem->m_mapSeaSnakeTiedFigures.empty() && prev && two && D < 64) {
-            const bool bSkipFirst = !m_pProblem->m_setMoves.empty();
+        } else if (!m_pProblem->Solving().m_mapSeaSnakeTiedFigures.empty() && prev && two && D < 64) {
+            const bool bSkipFirst = !m_pProblem->Solving().m_setMoves.empty();
             uint8_t followed = D;
             for (const TChessboard* b = this; b && b->m_pPrevious; b = b->m_pPrevious) {
                 if (bSkipFirst && !b->m_pPrevious->m_pPrevious)
@@ -534,7 +534,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                 if (b->m_LastMove.m_cTo == followed)
                     followed = b->m_LastMove.m_cFrom;
             }
-            bRecompute = m_pProblem->m_mapSeaSnakeTiedFigures.count(followed) != 0;
+            bRecompute = m_pProblem->Solving().m_mapSeaSnakeTiedFigures.count(followed) != 0;
         }
         if (bRecompute) {
             TKingStepMap stepMap;
@@ -697,7 +697,7 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
     };
     if (!bTaskRoot && bBlackPawnMoved && n + 32 <= MAX_MOVES)
         n = AppendCheckingPawnCapturesWithReturn(static_cast<uint8_t>(n), out);
-    if (!m_pProblem->m_mapSeaSnakeTiedFigures.empty() && plies > 13 && n + 32 <= MAX_MOVES)
+    if (!m_pProblem->Solving().m_mapSeaSnakeTiedFigures.empty() && plies > 13 && n + 32 <= MAX_MOVES)
         n = AppendGuardKeepingFigureMoves(static_cast<uint8_t>(n), out);
     append(S1, s1);
     append(K, k);

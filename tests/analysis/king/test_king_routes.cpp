@@ -120,7 +120,7 @@ TEST(KingRegionCache, SharedRecordsAndTriangles)
     for (int field = 0; field < 64; ++field)
         if (FileOf(field) <= 2 && RankOf(field) <= 2)
             map[field] = KING_MAP_OPEN;
-    TKingRegionCache& cache = problem.m_KingRegionCache;
+    TKingRegionCache& cache = problem.Solving().m_KingRegionCache;
     cache.Add(*board, map, Field("f5"), Field("f6"), Field("a1"), TKingStepMap());
     const TKingRegion* first = cache.Find(*board, Field("f5"), Field("f6"));
     ASSERT_NE(first, nullptr);
@@ -169,8 +169,8 @@ TEST(KingRegionProbe, FieldMapCacheAndTurnBackField)
     EXPECT_EQ(probe.m_cFieldMap[Field("f6")], KING_MAP_CLOSED);
     EXPECT_EQ(probe.m_cRouteLength, 0);
     EXPECT_EQ(c.m_cSeaSnakeTurnBackField, NO_FIELD) << "no turn-back field found";
-    EXPECT_EQ(problem.m_KingRegionCache.Size(), 1u) << "the region is stored all the same";
-    EXPECT_EQ(problem.m_KingRegionCache.FindOrBuild(*board, Field("f5"), Field("f6")), problem.m_KingRegionCache.Find(*board, Field("f5"), Field("f6")));
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 1u) << "the region is stored all the same";
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.FindOrBuild(*board, Field("f5"), Field("f6")), problem.Solving().m_KingRegionCache.Find(*board, Field("f5"), Field("f6")));
 
     // A pendulum field that is also the approach field ends closed.
     c.m_cSeaSnakeApproachField = Field("f6");
@@ -182,14 +182,14 @@ TEST(KingRegionProbe, FieldMapCacheAndTurnBackField)
     TChessProblem fresh;
     board->m_pProblem = &fresh;
     c.m_cSeaSnakeApproachField = Field("a1");
-    EXPECT_EQ(fresh.m_KingRegionCache.FindOrBuild(*board, Field("f5"), Field("f6")), nullptr);
+    EXPECT_EQ(fresh.Solving().m_KingRegionCache.FindOrBuild(*board, Field("f5"), Field("f6")), nullptr);
     board->m_pProblem = nullptr;
 }
 
 TEST(KingRegionCacheThreads, ConcurrentFindAddAndFindOrBuild)
 {
     TChessProblem problem;
-    TKingRegionCache& cache = problem.m_KingRegionCache;
+    TKingRegionCache& cache = problem.Solving().m_KingRegionCache;
     std::atomic<int> torn{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
@@ -269,7 +269,7 @@ TEST(KingTrap, CasesLeaveTheBoardAsItWas)
     after->m_pAnalysisContext->m_cSeaSnakePendulumField2 = NO_FIELD;
     int8_t map[64] = {};
     map[Field("c2")] = KING_MAP_OPEN;
-    problem.m_KingRegionCache.Add(*after, map, NO_FIELD, NO_FIELD, Field("a1"), TKingStepMap());
+    problem.Solving().m_KingRegionCache.Add(*after, map, NO_FIELD, NO_FIELD, Field("a1"), TKingStepMap());
     EXPECT_TRUE(CanWhiteKingBeCaughtOnAnIsland(*board, 2, 1));
     EXPECT_TRUE(before.Same(*board));
     board->m_pProblem = nullptr;

@@ -104,10 +104,10 @@ TEST_F(KingWalk, EngineRequests)
     SetEngineState(SCHEDULER_STOP, 3);
     EXPECT_EQ(Walk("e1", "e2"), 255);
     // A skip request ends walks below its ply.
-    problem.m_shSchedulerPly = 12;
+    problem.Solving().m_shSchedulerPly = 12;
     SetEngineState(SCHEDULER_SWITCH, -1);
     EXPECT_EQ(Walk("e1", "e2"), 255);
-    problem.m_shSchedulerPly = 11;
+    problem.Solving().m_shSchedulerPly = 11;
     EXPECT_EQ(Walk("e1", "e2"), 2);
     SetEngineState(SCHEDULER_RUN, -1);
 }

@@ -26,7 +26,7 @@ struct TRegionBoard {
         if (bRegion) {
             int8_t map[64];
             std::memset(map, KING_MAP_OPEN, sizeof map);
-            problem.m_KingRegionCache.Add(*board, map, NO_FIELD, NO_FIELD, Field("a1"), TKingStepMap());
+            problem.Solving().m_KingRegionCache.Add(*board, map, NO_FIELD, NO_FIELD, Field("a1"), TKingStepMap());
         }
     }
     ~TRegionBoard() { board->m_pProblem = nullptr; }

@@ -402,7 +402,7 @@ TEST(SeaSnakeTempoMoves, GuardKeepingMoves)
     // The bishop (root field c1) must keep f4 covered while the black knight (root field g6)
     // could reach it.
     TChessProblem problem;
-    problem.m_mapSeaSnakeTiedFigures[Field("c1")][Field("g6")].Add(Field("f4"));
+    problem.Solving().m_mapSeaSnakeTiedFigures[Field("c1")][Field("g6")].Add(Field("f4"));
     auto board = MakeRootBoard("Ka1 Bc1 kh8 ng6", 11);
     ASSERT_TRUE(board);
     board->m_pProblem = &problem;

@@ -143,7 +143,7 @@ TEST_F(SeaSnakeReplies, RouteRecordTakesTheKingRegion)
     ASSERT_EQ(record.m_cSeaSnakeApproachField, Field("c3"));
     EXPECT_EQ(record.m_cSeaSnakePendulumField2, Field("e6")) << "the field beside the approach field comes second";
     EXPECT_EQ(record.m_cSeaSnakePendulumField1, Field("d4"));
-    EXPECT_EQ(problem.m_KingRegionCache.Size(), 1u);
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 1u);
     EXPECT_EQ(out.m_cFieldMap[Field("c3")], SEA_SNAKE_FIELD_OPEN);
     EXPECT_EQ(out.m_cFieldMap[Field("a8")], SEA_SNAKE_FIELD_OPEN);
     for (const char* closed : {"d4", "e6", "b3", "f3", "c2", "e2", "b5", "f5", "c6", "f6", "g6", "h6", "g8"})
@@ -163,6 +163,6 @@ TEST_F(SeaSnakeReplies, RouteRecordTakesTheKingRegion)
     record.m_cFigure = BLACK_ROOK;
     root.PrepareSnakeRouteRecord(out, record, nullptr, none, none, nullptr);
     EXPECT_EQ(record.m_cSeaSnakePendulumField2, NO_FIELD);
-    EXPECT_EQ(fresh.m_KingRegionCache.Size(), 0u);
+    EXPECT_EQ(fresh.Solving().m_KingRegionCache.Size(), 0u);
     root.m_pProblem = &problem;
 }

@@ -27,7 +27,7 @@ TEST_F(SeaSnakeRoot, StartMoveSet)
     SetUpFen("k7/8/8/8/8/8/8/K7 w - - 0 1", 15);
     const TMove e4{Field("e2"), Field("e4"), 0, 0};
     EXPECT_TRUE(IsMoveInProblemMoveSet(problem, e4)) << "an empty set allows every move";
-    problem.m_setMoves.insert(TMove{Field("a7"), Field("a8"), FIGURE_QUEEN, 0});
+    problem.Solving().m_setMoves.insert(TMove{Field("a7"), Field("a8"), FIGURE_QUEEN, 0});
     EXPECT_FALSE(IsMoveInProblemMoveSet(problem, e4));
     EXPECT_TRUE(IsMoveInProblemMoveSet(problem, TMove{Field("a7"), Field("a8"), FIGURE_QUEEN | 0x80, 5}))
         << "promotion flags and the value do not count";
@@ -37,14 +37,14 @@ TEST_F(SeaSnakeRoot, RegionPreparationFillsTheCacheOnce)
 {
     SetUpFen("kr6/pp6/P7/8/8/8/8/7K w - - 0 1", 15);
     root.PrepareSeaSnakeKingRegion();
-    EXPECT_EQ(problem.m_KingRegionCache.Size(), 0u) << "no pendulum fields";
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 0u) << "no pendulum fields";
     SetPendulum("b8", "c8", "d7");
     uint8_t fields[64];
     std::memcpy(fields, root.m_cFields, 64);
     root.PrepareSeaSnakeKingRegion();
-    EXPECT_EQ(problem.m_KingRegionCache.Size(), 1u);
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 1u);
     root.PrepareSeaSnakeKingRegion();
-    EXPECT_EQ(problem.m_KingRegionCache.Size(), 1u) << "already there";
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 1u) << "already there";
     EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0);
 }
 
@@ -53,7 +53,7 @@ TEST_F(SeaSnakeRoot, SecondPassOfTheRegion)
     SetUpFen("kr6/pp6/P7/8/8/8/8/7K w - - 0 1", 15);
     SetPendulum("b8", "c8", "d7");
     // The field of a tied figure (the a6 pawn, unmoved since the root) is allowed from the start.
-    problem.m_mapSeaSnakeTiedFigures[Field("a6")] = {};
+    problem.Solving().m_mapSeaSnakeTiedFigures[Field("a6")] = {};
     TSeaSnakeRegion region;
     TKingStepMap accepted;
     root.RebuildSeaSnakeKingRegion<3>(region, &context.SeaSnakeRecord(), accepted);
@@ -61,7 +61,7 @@ TEST_F(SeaSnakeRoot, SecondPassOfTheRegion)
     EXPECT_EQ(region.m_cFieldMap[Field("b8")], 0);
     EXPECT_EQ(region.m_cFieldMap[Field("d7")], 1) << "the approach field";
     EXPECT_EQ(region.m_cRouteLength, 0);
-    EXPECT_EQ(problem.m_KingRegionCache.Size(), 1u);
+    EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), 1u);
     // One ply left: no turn-back search, the field stays.
     root.m_shPliesLeft = 1;
     context.m_cSeaSnakeTurnBackField = Field("h1");
@@ -74,7 +74,7 @@ TEST_F(SeaSnakeRoot, ChecksNeverCountAndAStopEndsTheProbe)
     SetUpFen("k7/8/8/8/8/8/8/KR6 w - - 0 1", 17);
     TMove moves[1] = {TMove{Field("b1"), Field("b8"), 0, 0}};
     EXPECT_FALSE(root.FindSeaSnakeAfterWhiteMove(1, moves));
-    EXPECT_TRUE(problem.m_setMoves.empty());
+    EXPECT_TRUE(problem.Solving().m_setMoves.empty());
     TMove all[MAX_MOVES];
     const uint8_t count = root.GenerateAllWhiteMoves(all);
     WriteEngineState(&problem, SCHEDULER_STOP, -1);
@@ -98,7 +98,7 @@ TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.fen);
-        problem.m_mapSeaSnakeTiedFigures.clear();
+        problem.Solving().m_mapSeaSnakeTiedFigures.clear();
         SetUpFen(c.fen, 21);
         SetPendulum("f5", "f6", "a1");
         context.m_cSeaSnakePendulumFigure = BLACK_ROOK;
@@ -106,7 +106,7 @@ TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
         const uint8_t tied = Field(c.tied);
         uint8_t fields[64];
         std::memcpy(fields, root.m_cFields, 64);
-        const size_t size = problem.m_KingRegionCache.Size();
+        const size_t size = problem.Solving().m_KingRegionCache.Size();
 
         // Without a tied-figure map only the first build runs, twice: the tied field stays closed in
         // the probe and in the record, which the second Add leaves alone.
@@ -114,7 +114,7 @@ TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
         for (const bool bGuardMap : {false, false, true}) {
             SCOPED_TRACE(bGuardMap ? "with tied-figure map" : "without tied-figure map");
             if (bGuardMap)
-                problem.m_mapSeaSnakeTiedFigures[tied][Field("f5")].Add(Field("f6"));
+                problem.Solving().m_mapSeaSnakeTiedFigures[tied][Field("f5")].Add(Field("f6"));
             const int8_t expected = bGuardMap ? KING_MAP_OPEN : KING_MAP_CLOSED;
             TKingRegionProbe probe;
             probe.m_cRouteLength = 7;
@@ -124,10 +124,10 @@ TEST_F(SeaSnakeRoot, ProbeRebuildsTheRegionWithTheTiedFields)
             EXPECT_EQ(probe.m_cFieldMap[tied], expected);
             EXPECT_EQ(probe.m_cFieldMap[Field("a1")], KING_MAP_OPEN) << "the approach field";
             EXPECT_EQ(probe.m_cRouteLength, 0);
-            const TKingRegion* record = problem.m_KingRegionCache.Find(root, Field("f5"), Field("f6"));
+            const TKingRegion* record = problem.Solving().m_KingRegionCache.Find(root, Field("f5"), Field("f6"));
             ASSERT_NE(record, nullptr);
             EXPECT_EQ(record->m_cFieldMap[tied], expected);
-            EXPECT_EQ(problem.m_KingRegionCache.Size(), size + 1) << "one key";
+            EXPECT_EQ(problem.Solving().m_KingRegionCache.Size(), size + 1) << "one key";
             EXPECT_EQ(std::memcmp(fields, root.m_cFields, 64), 0) << "board unchanged";
         }
     }

@@ -8,7 +8,7 @@
 TEST(KnownMateReplies, TemporaryRegisterAndNoReplies)
 {
     TChessProblem problem;
-    problem.m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    problem.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
     auto board = MakeRootBoard("Kf6 Rg1 kh8 pa7", 12);
     ASSERT_NE(board, nullptr);
     board->m_pProblem = &problem;
@@ -17,12 +17,12 @@ TEST(KnownMateReplies, TemporaryRegisterAndNoReplies)
     for (const char* reply : {"a7-a6", "a7-a5"}) {
         TChessboard* after = Play(*board, reply);
         ASSERT_NE(after, nullptr);
-        problem.m_TemporaryRegister.Insert(after->m_shPliesLeft, *after, true);
+        problem.Solving().m_TemporaryRegister.Insert(after->m_shPliesLeft, *after, true);
     }
     EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), -1); // Kh7 still open
     TChessboard* king = Play(*board, "Kh8-h7");
     ASSERT_NE(king, nullptr);
-    problem.m_TemporaryRegister.Insert(king->m_shPliesLeft, *king, true);
+    problem.Solving().m_TemporaryRegister.Insert(king->m_shPliesLeft, *king, true);
     EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), 1);
     // With 9 plies at the root or fewer the register is not asked.
     board->m_shPliesAtRoot = 9;
@@ -32,11 +32,11 @@ TEST(KnownMateReplies, TemporaryRegisterAndNoReplies)
 
     // A reply known not to be mated decides at once.
     TChessProblem other;
-    other.m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    other.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
     board->m_pProblem = &other;
     TChessboard* a6 = Play(*board, "a7-a6");
     ASSERT_NE(a6, nullptr);
-    other.m_TemporaryRegister.Insert(a6->m_shPliesLeft, *a6, false);
+    other.Solving().m_TemporaryRegister.Insert(a6->m_shPliesLeft, *a6, false);
     EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), 0);
     board->m_pProblem = nullptr;
 

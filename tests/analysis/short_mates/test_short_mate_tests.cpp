@@ -211,7 +211,7 @@ TEST_F(ShortMateTest, ThreatTests)
 
 TEST_F(ShortMateTest, RegisterItemsDecideWithoutSearch)
 {
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     const char* noMate = "7k/8/8/8/8/8/8/K6R w - - 0 1";
     // Planted lies: the tests believe the register deep in a long problem.
     SetUp(noMate, 3, 11);
@@ -243,7 +243,7 @@ TEST_F(ShortMateTest, RegisterItemsDecideWithoutSearch)
 
 TEST_F(ShortMateTest, RegisterStoresWhatTheTestsFind)
 {
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     // The all-moves test stores only a mate; the figure test stores its no-mate for 3 plies.
     SetUp("7k/8/8/8/8/8/8/K6R w - - 0 1", 3, 11);
     EXPECT_FALSE(root.HasWhiteMateInTwoAllMoves());
@@ -259,7 +259,7 @@ TEST_F(ShortMateTest, RegisterStoresWhatTheTestsFind)
 
 TEST_F(ShortMateTest, AmbiguousPositionsStayOutOfTheRegister)
 {
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     // Black's double step beside a white pawn: en passant is pending.
     SetUpFen("7k/3p4/8/4P3/8/8/8/K5R1 w - - 0 1", 13);
     TChessboard* waiting = White(root, "a1a2");

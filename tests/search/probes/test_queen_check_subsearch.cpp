@@ -27,10 +27,10 @@ TEST(QueenCheckSubsearch, ShortcutAnswers)
 TEST(QueenCheckSubsearch, LeavesTheProblemRegisterUnchanged)
 {
     TChessProblem problem;
-    problem.m_TemporaryRegister.SetBucketCount(0x4000);
+    problem.Solving().m_TemporaryRegister.SetBucketCount(0x4000);
     auto marker = MakeRootBoard("Ka1 Rb1 kh8", 5);
-    problem.m_TemporaryRegister.Insert(5, *marker, true);
-    const uint32_t items = problem.m_TemporaryRegister.GetElementsCount();
+    problem.Solving().m_TemporaryRegister.Insert(5, *marker, true);
+    const uint32_t items = problem.Solving().m_TemporaryRegister.GetElementsCount();
 
     // Ra8 mates at once: the sub-search finds it and stores it in its own register.
     auto board = MakeRootBoard("Kf7 Ra7 kh8 ph7 pd5 qh1", 19);
@@ -39,8 +39,8 @@ TEST(QueenCheckSubsearch, LeavesTheProblemRegisterUnchanged)
     TChessboard* const root = board->m_pAnalysisContext->m_pRootBoard;
     const uint8_t hold = board->m_pAnalysisContext->m_bDontLetBlackKingMove;
     EXPECT_EQ(board->IsQueenCheckTwiceHeuristicUseful(), 0);
-    EXPECT_EQ(problem.m_TemporaryRegister.GetElementsCount(), items);
-    EXPECT_EQ(problem.m_TemporaryRegister.IsMate(5, *marker, 0, 0), 1);
+    EXPECT_EQ(problem.Solving().m_TemporaryRegister.GetElementsCount(), items);
+    EXPECT_EQ(problem.Solving().m_TemporaryRegister.IsMate(5, *marker, 0, 0), 1);
     EXPECT_EQ(board->m_pAnalysisContext->m_pRootBoard, root);
     EXPECT_EQ(board->m_pAnalysisContext->m_bDontLetBlackKingMove, hold);
 
@@ -66,7 +66,7 @@ TEST(QueenCheckSubsearch, EndsAtAStop)
         SCOPED_TRACE(placement);
         // Shared with the searching thread, which may outlive a failed wait.
         auto c = std::make_shared<TCase>();
-        c->problem.m_TemporaryRegister.SetBucketCount(0x4000);
+        c->problem.Solving().m_TemporaryRegister.SetBucketCount(0x4000);
         c->board = MakeRootBoard(placement, 19);
         ASSERT_TRUE(c->board);
         c->board->m_pProblem = &c->problem;
@@ -83,7 +83,7 @@ TEST(QueenCheckSubsearch, EndsAtAStop)
         }
         search.join();
         EXPECT_EQ(future.get(), 1);
-        EXPECT_EQ(c->problem.m_TemporaryRegister.GetElementsCount(), 0u);
+        EXPECT_EQ(c->problem.Solving().m_TemporaryRegister.GetElementsCount(), 0u);
         c->board->m_pProblem = nullptr;
     }
 }

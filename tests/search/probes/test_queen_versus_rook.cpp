@@ -47,7 +47,7 @@ TEST(QueenVersusRook, MateAfterFirstOpenReply)
     EXPECT_TRUE(mate->DoesWhiteMoveMateFirstOpenReply(TMove{Field("b2"), Field("h2"), 0, 0}));
     // The first reply to a quiet move is searched: Kh8 (forced) and Rh2 mates.
     TChessProblem problem;
-    problem.m_TemporaryRegister.SetBucketCount(0x4000);
+    problem.Solving().m_TemporaryRegister.SetBucketCount(0x4000);
     auto quiet = MakeRootBoard("Kf7 Rb3 kh8", 5);
     quiet->m_pProblem = &problem;
     EXPECT_TRUE(quiet->DoesWhiteMoveMateFirstOpenReply(TMove{Field("b3"), Field("b2"), 0, 0}));

@@ -119,7 +119,7 @@ TEST_F(ProbeTest, ResultsAreStoredOnlyWhereThePositionAllows)
 {
     register_test::TRegisterMemoryShare share(16);
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     reg.SetMemoryLimit();
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
 
@@ -191,7 +191,7 @@ TEST_F(ProbeTest, PositionsWhoseFieldsHideTheirRightsAreNotStored)
 {
     register_test::TRegisterMemoryShare share(16);
     TChessProblem problem;
-    TAggregatedTemporaryChessboardRegister& reg = problem.m_TemporaryRegister;
+    TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
     reg.SetMemoryLimit();
     reg.SetBucketCount(REGISTER_BUCKETS_SMALL);
 
@@ -246,13 +246,13 @@ TEST_F(ProbeTest, EngineStateIsPolled)
     EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 1);
     // A skip request above the node's plies is served: the next state is taken over.
     WriteEngineState(&problem, SCHEDULER_SWITCH, -1);
-    problem.m_shSchedulerPly = 5;
-    problem.m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, 0);
+    problem.Solving().m_shSchedulerPly = 5;
+    problem.Solving().m_nNextSchedulerStateAndThread = PackEngineState(SCHEDULER_RUN, 0);
     EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 1);
     EXPECT_EQ(TEngineStateView::Read(problem).m_cState, SCHEDULER_RUN);
     // Below the switch ply it ends the node.
     WriteEngineState(&problem, SCHEDULER_SWITCH, 0);
-    problem.m_shSchedulerPly = 20;
+    problem.Solving().m_shSchedulerPly = 20;
     EXPECT_EQ(root->ProbeMateWhiteNode(3, move), 0);
     WriteEngineState(&problem, SCHEDULER_RUN, 0);
 }
