@@ -124,21 +124,6 @@ struct TGenerationRun {
     CCriticalSection m_csProgress{4000};
 };
 
-std::unique_ptr<TChessboard> MakeWorkerBoard(TGenerationRun& run)
-{
-    auto owner = std::make_unique<TChessboard>(true);
-    TAnalysisContext* context = owner->m_pAnalysisContext;
-    *owner = *run.m_pShown;
-    owner->m_pAnalysisContext = context;
-    owner->m_pPrevious = nullptr;
-    owner->m_LastMove = TMove{};
-    owner->m_pProblem = run.m_pProblem;
-    // The lines start from a root with no figure at home: the data know no castling.
-    context->m_pRootBoard = run.m_pEmptyRoot.get();
-    context->m_pOwnerBoard = owner.get();
-    return owner;
-}
-
 // In pass k every position of a mate in fewer than k moves has its value, so a recomputed
 // mate of at most k + 1 moves is exact: any move it left out reaches a position without a
 // value, whose mate is at least k moves long.
@@ -187,44 +172,16 @@ void ReportProgress(TGenerationRun& run)
     Repaint();
 }
 
-// One pass over the indexes in chunks taken by one thread per core; the first exception ends
-// every thread at its next chunk and is thrown on.
+// One pass over the indexes, one thread per core, each with a board of its own.
 void RunPass(TGenerationRun& run, unsigned threadCount)
 {
-    constexpr uint64_t CHUNK = 1024;
-    std::atomic<uint64_t> next{0};
-    std::atomic<bool> bFailed{false};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto body = [&] {
-        try {
-            const std::unique_ptr<TChessboard> board = MakeWorkerBoard(run);
-            for (;;) {
-                if (bFailed.load(std::memory_order_relaxed))
-                    return;
-                const uint64_t begin = next.fetch_add(CHUNK, std::memory_order_relaxed);
-                if (begin >= run.m_nCount)
-                    return;
-                const uint64_t end = std::min(run.m_nCount, begin + CHUNK);
-                for (uint64_t i = begin; i < end; ++i)
-                    GenerateIndex(run, *board, i);
-                ReportProgress(run);
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-            bFailed = true;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < threadCount; ++t)
-        threads.emplace_back(body);
-    body();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunOverIndexesInChunks(run.m_nCount, threadCount, [&run] {
+        return [&run, board = MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get())](uint64_t begin, uint64_t end) {
+            for (uint64_t i = begin; i < end; ++i)
+                GenerateIndex(run, *board, i);
+            ReportProgress(run);
+        };
+    });
 }
 
 // The registers of the successor types, held for the run.

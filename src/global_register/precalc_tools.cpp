@@ -129,6 +129,20 @@ void PollEngineState(const TChessProblem* problem)
     }
 }
 
+std::unique_ptr<TChessboard> MakeToolWorkerBoard(const TChessboard& shown, TChessProblem* problem, TChessboard* root)
+{
+    auto owner = std::make_unique<TChessboard>(true);
+    TAnalysisContext* context = owner->m_pAnalysisContext;
+    *owner = shown;
+    owner->m_pAnalysisContext = context;
+    owner->m_pPrevious = nullptr;
+    owner->m_LastMove = TMove{};
+    owner->m_pProblem = problem;
+    context->m_pRootBoard = root;
+    context->m_pOwnerBoard = owner.get();
+    return owner;
+}
+
 } // namespace precalc_tools
 
 bool NextPositionTypeString(int n, char* text, bool bPawns)

@@ -2,8 +2,17 @@
 // window's handlers (standard output without a window).
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
+
+class TChessboard;
 
 class TChessProblem;
 
@@ -29,5 +38,49 @@ std::string ByLanguage(const wchar_t* polish, const wchar_t* english, const wcha
 uint8_t EngineState(const TChessProblem* problem);
 // Sleeps while paused; a stop throws the tools' "Break loop".
 void PollEngineState(const TChessProblem* problem);
+
+// A worker's board for a tool over a type's indexes: a copy of the shown board with an analysis
+// context of its own, no line behind it, the problem's engine control, and lines that start from
+// `root` (no figure at home: the data know no castling).
+std::unique_ptr<TChessboard> MakeToolWorkerBoard(const TChessboard& shown, TChessProblem* problem, TChessboard* root);
+
+// The indexes 0 .. count - 1 in chunks taken by threadCount threads, this one among them. Each
+// thread makes its worker once (makeWorker()) and runs worker(begin, end) per chunk; the first
+// exception ends every thread at its next chunk and is thrown on here.
+template <typename TMakeWorker>
+void RunOverIndexesInChunks(uint64_t count, unsigned threadCount, TMakeWorker&& makeWorker)
+{
+    constexpr uint64_t CHUNK = 1024;
+    std::atomic<uint64_t> next{0};
+    std::atomic<bool> bFailed{false};
+    std::exception_ptr failure;
+    std::mutex failureLock;
+    auto body = [&] {
+        try {
+            auto worker = makeWorker();
+            for (;;) {
+                if (bFailed.load(std::memory_order_relaxed))
+                    return;
+                const uint64_t begin = next.fetch_add(CHUNK, std::memory_order_relaxed);
+                if (begin >= count)
+                    return;
+                worker(begin, std::min(count, begin + CHUNK));
+            }
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(failureLock);
+            if (!failure)
+                failure = std::current_exception();
+            bFailed = true;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned t = 1; t < threadCount; ++t)
+        threads.emplace_back(body);
+    body();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
 
 } // namespace precalc_tools

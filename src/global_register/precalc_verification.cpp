@@ -239,17 +239,8 @@ TChessboard& WorkerBoard(TVerificationRun& run)
         ShowBox("Too many threads spawned by concurrency::parallel_for...", InformationCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
     }
     // A thread beyond the planned boards gets one more of its own.
-    auto owner = std::make_unique<TChessboard>(true);
-    TAnalysisContext* context = owner->m_pAnalysisContext;
-    *owner = *run.m_pShown;
-    owner->m_pAnalysisContext = context;
-    owner->m_pPrevious = nullptr;
-    owner->m_LastMove = TMove{};
-    owner->m_pProblem = run.m_pProblem;
-    context->m_pRootBoard = run.m_pEmptyRoot.get();
-    context->m_pOwnerBoard = owner.get();
     run.m_mapSlots.emplace(std::this_thread::get_id(), run.m_vBoards.size());
-    run.m_vBoards.push_back(std::move(owner));
+    run.m_vBoards.push_back(MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get()));
     return *run.m_vBoards.back();
 }
 
@@ -320,42 +311,15 @@ void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
     }
 }
 
-// The indexes in chunks taken by one thread per core; the first exception ends every thread at
-// its next chunk and is thrown on.
+// The indexes, one thread per core.
 void RunParallelLoop(TVerificationRun& run, unsigned threadCount)
 {
-    constexpr uint64_t CHUNK = 1024;
-    std::atomic<uint64_t> next{0};
-    std::atomic<bool> bFailed{false};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto body = [&] {
-        try {
-            for (;;) {
-                if (bFailed.load(std::memory_order_relaxed))
-                    return;
-                const uint64_t begin = next.fetch_add(CHUNK, std::memory_order_relaxed);
-                if (begin >= run.m_nCount)
-                    return;
-                const uint64_t end = std::min(run.m_nCount, begin + CHUNK);
-                for (uint64_t i = begin; i < end; ++i)
-                    VerifyPrecalculatedIndex(run, i);
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-            bFailed = true;
-        }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned t = 1; t < threadCount; ++t)
-        threads.emplace_back(body);
-    body();
-    for (std::thread& thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
+    RunOverIndexesInChunks(run.m_nCount, threadCount, [&run] {
+        return [&run](uint64_t begin, uint64_t end) {
+            for (uint64_t i = begin; i < end; ++i)
+                VerifyPrecalculatedIndex(run, i);
+        };
+    });
 }
 
 bool FileHasContent(const std::string& path)
