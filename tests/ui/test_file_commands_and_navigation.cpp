@@ -39,13 +39,7 @@ const wchar_t* const SAVE_QUESTION = L"There are changes in the current problem.
 
 class FileCommands : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_vShownBoxes.clear();
-        g_vFileDialogs.clear();
-        g_sFileDialogAnswer.clear();
-        g_nBoxAnswer = 1;
-    }
+    void SetUp() override { ForgetShownDialogs(); }
     void TearDown() override
     {
         g_nBoxAnswer = 6; // the save question of the close, if any: save

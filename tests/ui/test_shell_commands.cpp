@@ -81,13 +81,7 @@ const wchar_t* const SAVE_OR_REJECT = L"\n\nDo you want to save changes? (select
 
 class ShellCommands : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_vShownBoxes.clear();
-        g_vFileDialogs.clear();
-        g_sFileDialogAnswer.clear();
-        g_nBoxAnswer = 1;
-    }
+    void SetUp() override { ForgetShownDialogs(); }
     void TearDown() override
     {
         g_nBoxAnswer = 7;

@@ -70,13 +70,7 @@ private:
 
 class UnsavedWork : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_vShownBoxes.clear();
-        g_vFileDialogs.clear();
-        g_sFileDialogAnswer.clear();
-        g_nBoxAnswer = 1;
-    }
+    void SetUp() override { ForgetShownDialogs(); }
     void TearDown() override
     {
         g_nBoxAnswer = 7; // the save question of the close, if any: the changes go

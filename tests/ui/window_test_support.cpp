@@ -34,6 +34,14 @@ int g_nBoxAnswer = 1;
 std::vector<TShownFileDialog> g_vFileDialogs;
 std::wstring g_sFileDialogAnswer;
 
+void ForgetShownDialogs()
+{
+    g_vShownBoxes.clear();
+    g_vFileDialogs.clear();
+    g_sFileDialogAnswer.clear();
+    g_nBoxAnswer = 1;
+}
+
 void UseTestFileDialogs(bool bOn)
 {
     if (!bOn) {

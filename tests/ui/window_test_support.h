@@ -46,6 +46,8 @@ extern std::vector<TShownFileDialog> g_vFileDialogs;
 extern std::wstring g_sFileDialogAnswer;
 // The hook answers the dialogs (the default); off, the real dialogs open.
 void UseTestFileDialogs(bool bOn);
+// Forgets the boxes and file dialogs shown so far; boxes are answered OK, file dialogs cancelled.
+void ForgetShownDialogs();
 
 // The working directory of the run (a fresh temporary folder) and files in it.
 std::string TestDirectory();
