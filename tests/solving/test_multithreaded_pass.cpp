@@ -234,9 +234,16 @@ TEST(MultithreadedPassThreads, TimeLimitEndsEveryWorker)
     ASSERT_NE(problem, nullptr);
     if (!HasThreadedBoard(*problem))
         GTEST_SKIP();
+    // The limit is set once the pass counts its root moves, just before its workers start: the
+    // root preparation before them may take longer than a second (under a sanitizer), and a
+    // limit reached there ends the solve before any worker runs.
+    TSolveOutcome outcome;
+    std::thread solve([&] { outcome = Solve(*problem, 2, 1, true); });
+    for (int i = 0; i < 600 && RelaxedLoad(problem->m_nProgressTotal) <= 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     g_nSolvingTimeLimit = 1;
     const auto start = std::chrono::steady_clock::now();
-    const TSolveOutcome outcome = Solve(*problem, 2, 1, true);
+    solve.join();
     g_nSolvingTimeLimit = -1;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(seconds, 20);
