@@ -34,28 +34,6 @@ bool IsMoveAllowedByPin(int king, bool bKingInner, int from, int to, TPinned isP
 
 } // namespace
 
-uint8_t GenerateBlackTrialMoves(const TChessboard& board, TMove* out)
-{
-    if (board.m_cBlackKingCheck >= 0)
-        return board.GenerateBlackCheckReplies(out);
-    int count = 0;
-    for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s)
-        if (board.m_cFields[s] & FIGURE_BLACK)
-            count += board.GenerateBlackFigureMoves(static_cast<uint8_t>(s), out + count);
-    return static_cast<uint8_t>(count);
-}
-
-uint8_t GenerateWhiteTrialMoves(const TChessboard& board, TMove* out)
-{
-    if (board.m_cWhiteKingCheck >= 0)
-        return board.GenerateWhiteCheckReplies(out);
-    int count = 0;
-    for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s)
-        if (board.m_cFields[s] & FIGURE_WHITE)
-            count += board.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), out + count);
-    return static_cast<uint8_t>(count);
-}
-
 bool TChessboard::CanBlackCaptureOnField(int file, int rank)
 {
     const int x = FieldOf(file, rank), king = BlackKingField();
@@ -253,26 +231,17 @@ bool TChessboard::CanBlackSaveFigureOnField(int file, int rank)
     const uint8_t x = FieldOf(file, rank);
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        const uint8_t captured = m_cFields[move.m_cTo];
-        const int8_t result = next->MakeBlackMove<false>(move);
-        if (result < 0)
-            return true;
-        if (result == 0)
-            continue;
-        uint8_t tested = x;
-        if (move.m_cFrom == x) {
-            if ((captured & FIGURE_TYPE_MASK) > 2)
-                return true;
-            tested = move.m_cTo;
-        }
-        if (!next->CanWhitePawnCaptureOnField(FileOf(tested), RankOf(tested)) &&
-            !next->CanWhiteCaptureOnFieldSafely(FileOf(tested), RankOf(tested)))
-            return true;
-    }
-    return false;
+    // The walk ends (false) at a move that saves the figure.
+    return TestBlackReplies(*this, moves, count, [&](TChessboard& next, const TMove& move) {
+               uint8_t tested = x;
+               if (move.m_cFrom == x) {
+                   if ((m_cFields[move.m_cTo] & FIGURE_TYPE_MASK) > 2)
+                       return false;
+                   tested = move.m_cTo;
+               }
+               return next.CanWhitePawnCaptureOnField(FileOf(tested), RankOf(tested)) ||
+                      next.CanWhiteCaptureOnFieldSafely(FileOf(tested), RankOf(tested));
+           }) < 0;
 }
 
 bool TChessboard::IsWhiteHeavyFigureEnPrise(uint8_t skipped)
