@@ -4,6 +4,7 @@
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/legal_replies.h"
 #include "board/pin_rule.h"
 #include "board/startup_tables.h"
 #include "board/tables.h"
@@ -624,43 +625,13 @@ bool TChessboard::HasWhiteMateInTwoExhaustive()
 {
     if (!m_pAnalysisContext || m_shPliesLeft < 3 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
-    TMove whiteMoves[MAX_MOVES];
-    int whiteCount = 0;
-    if (m_cWhiteKingCheck != -1) {
-        whiteCount = GenerateWhiteCheckReplies(whiteMoves);
-    } else {
-        for (int s = 0; s < 64 && whiteCount < MAX_MOVES - 32; ++s)
-            if (IsWhiteFigure(m_cFields[s]))
-                whiteCount += GenerateWhiteFigureMoves(static_cast<uint8_t>(s), whiteMoves + whiteCount);
-    }
-    for (int i = 0; i < whiteCount; ++i) {
-        TChessboard* afterWhite = CopyToNextSlot();
-        TMove whiteMove = whiteMoves[i];
-        if (!afterWhite->MakeWhiteMove(whiteMove))
-            continue;
+    // Mate in two: a White move after which every legal reply allows a mate in one (mate counts
+    // where Black has none, stalemate does not).
+    return AnyWhiteTrialMove(*this, [](TChessboard& afterWhite, const TMove&, uint8_t) {
         TMove replies[MAX_MOVES];
-        int replyCount = 0;
-        if (afterWhite->m_cBlackKingCheck != -1) {
-            replyCount = afterWhite->GenerateBlackCheckReplies(replies);
-        } else {
-            for (int s = 0; s < 64 && replyCount < MAX_MOVES - 32; ++s)
-                if (IsBlackFigure(afterWhite->m_cFields[s]))
-                    replyCount += afterWhite->GenerateBlackFigureMoves(static_cast<uint8_t>(s), replies + replyCount);
-        }
-        bool bLegalReply = false, bRefuted = false;
-        for (int j = 0; j < replyCount && !bRefuted; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t result = afterBlack->MakeBlackMove(reply, false);
-            if (result == 0)
-                continue;
-            bLegalReply = true;
-            bRefuted = result < 0 || !afterBlack->FindWhiteMateInOne();
-        }
-        if (bRefuted)
-            continue;
-        if (bLegalReply || afterWhite->m_cBlackKingCheck != -1)
-            return true;
-    }
-    return false;
+        const uint8_t replyCount = GenerateBlackTrialMoves(afterWhite, replies);
+        const int made = TestBlackReplies(afterWhite, replies, replyCount,
+                                          [](TChessboard& afterBlack, const TMove&) { return afterBlack.FindWhiteMateInOne(); });
+        return made > 0 || (made == 0 && afterWhite.m_cBlackKingCheck != -1);
+    });
 }

@@ -85,33 +85,25 @@ bool TChessboard::FindWhiteForcingLine(TMove& out)
 {
     if (m_shPliesLeft <= 1 || !HasTrialSlot(*this))
         return false;
-    TMove moves[MAX_MOVES];
-    const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
-            continue;
+    return AnyWhiteTrialMove(*this, [&out](TChessboard& after, const TMove& move, uint8_t) {
         TMove defence{};
-        const uint8_t d = after->FindOnlyBlackDefence(defence);
+        const uint8_t d = after.FindOnlyBlackDefence(defence);
         bool bSuccess = false;
-        if (after->m_cBlackKingCheck == -1) {
-            bSuccess = d == 1 && defence.m_cFrom == after->BlackKingField();
+        if (after.m_cBlackKingCheck == -1) {
+            bSuccess = d == 1 && defence.m_cFrom == after.BlackKingField();
         } else if (d == 2) {
             bSuccess = true;
-        } else if (d == 1 && HasTrialSlot(*after)) {
-            TChessboard* reply = after->CopyToNextSlot();
+        } else if (d == 1 && HasTrialSlot(after)) {
+            TChessboard* reply = after.CopyToNextSlot();
             TMove only = defence;
             if (reply->MakeBlackMove(only, false) < 1 || DoesBoardRepeatEarlierPosition(*reply))
-                continue;
+                return false;
             bSuccess = reply->FindWhiteForcingLine(out);
         }
-        if (bSuccess) {
-            out = moves[i];
-            return true;
-        }
-    }
-    return false;
+        if (bSuccess)
+            out = move;
+        return bSuccess;
+    });
 }
 
 bool TChessboard::IsFieldReachableFromMarkedFigure(int file, int rank, const uint8_t* marked) const

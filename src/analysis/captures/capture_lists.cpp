@@ -110,51 +110,33 @@ bool TChessboard::SearchWhiteMaterialGain(uint8_t plies, int16_t threshold, int1
         return false;
     TMove moves[MAX_MOVES];
     if (plies & 1) {
-        const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
-        for (int i = 0; i < n; ++i) {
-            const uint8_t taken = m_cFields[moves[i].m_cTo];
-            TChessboard* after = CopyToNextSlot();
-            TMove move = moves[i];
-            if (!after->MakeWhiteMove(move))
-                continue;
-            const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
+        return AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& move, uint8_t taken) {
+            const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
             const int16_t gain = static_cast<int16_t>(((taken & FIGURE_BLACK) ? FigureValue(taken) : 0) +
                                                       (promotion ? FigureValue(promotion) - 2 : 0));
             const int16_t total = static_cast<int16_t>(balance + gain);
             if (total >= threshold) {
-                const int counter = std::max(after->GetMaxBlackPromotionGain(), after->GetMaxValueWinnableByBlack());
+                const int counter = std::max(after.GetMaxBlackPromotionGain(), after.GetMaxValueWinnableByBlack());
                 bool (*test)(TChessboard*) = m_pAnalysisContext->m_pMaterialLeafTest;
-                if (total - counter >= threshold && (!test || test(after)))
+                if (total - counter >= threshold && (!test || test(&after)))
                     return true;
             }
-            if (plies > 1 && after->SearchWhiteMaterialGain(static_cast<uint8_t>(plies - 1), threshold, total))
-                return true;
-        }
-        return false;
+            return plies > 1 && after.SearchWhiteMaterialGain(static_cast<uint8_t>(plies - 1), threshold, total);
+        });
     }
     const uint8_t n = GenerateBlackTrialMoves(*this, moves);
-    bool bMade = false;
-    for (int i = 0; i < n; ++i) {
-        const uint8_t to = moves[i].m_cTo;
+    const int made = TestBlackReplies(*this, moves, n, [&](TChessboard& after, const TMove& move) {
+        const uint8_t to = move.m_cTo;
         const uint8_t taken = m_cFields[to];
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bMade = true;
         int loss = 0;
         if (taken & FIGURE_WHITE)
             loss = (taken & FIGURE_TYPE_MASK) == FIGURE_PAWN && to >= 48 && to < 56 ? 2 : FigureValue(taken);
-        const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
+        const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
         if (promotion)
             loss += FigureValue(promotion) - 1;
-        if (!after->SearchWhiteMaterialGain(static_cast<uint8_t>(plies - 1), threshold, static_cast<int16_t>(balance - loss)))
-            return false;
-    }
-    return bMade || m_cBlackKingCheck != -1;
+        return after.SearchWhiteMaterialGain(static_cast<uint8_t>(plies - 1), threshold, static_cast<int16_t>(balance - loss));
+    });
+    return made > 0 || (made == 0 && m_cBlackKingCheck != -1);
 }
 
 uint8_t TChessboard::GetMaxValueWinnableByWhite()

@@ -105,20 +105,13 @@ bool TChessboard::TestWhiteMoveAgainstField(uint8_t field, const TMove& move)
     // Black's answers to a check: each must leave the moved figure in place and the field held.
     TMove replies[MAX_MOVES];
     const uint8_t n = after->GenerateBlackCheckReplies(replies);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* answered = after->CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t result = answered->MakeBlackMove<false>(reply);
-        if (result == 0)
-            continue;
-        if (result < 0 || !(answered->m_cFields[to] & FIGURE_WHITE))
-            return false;
-        if (move.m_cFrom == field && answered->IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
-            return false;
-        if (answered->IsFieldAttackedByBlackExceptKing(FileOf(field), RankOf(field)))
-            return false;
-        if (KingDistance(field, answered->BlackKingField()) == 1 && !answered->IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
-            return false;
-    }
-    return true;
+    return TestBlackReplies(*after, replies, n, [&](TChessboard& answered, const TMove&) {
+               if (!(answered.m_cFields[to] & FIGURE_WHITE))
+                   return false;
+               if (move.m_cFrom == field && answered.IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
+                   return false;
+               if (answered.IsFieldAttackedByBlackExceptKing(FileOf(field), RankOf(field)))
+                   return false;
+               return KingDistance(field, answered.BlackKingField()) != 1 || answered.IsFieldAttackedByWhite(FileOf(field), RankOf(field));
+           }) >= 0;
 }

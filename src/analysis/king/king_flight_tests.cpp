@@ -52,45 +52,31 @@ uint8_t TChessboard::GetMaxBlackKingFlightsAfterBlackMove()
     uint8_t count = GenerateBlackTrialMoves(*this, moves);
     count = RemoveIllegalBlackMoves(moves, count);
     uint8_t most = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = next->MakeBlackMove<false>(move);
-        if (result < 0)
-            return 9;
-        if (result == 0)
-            continue;
-        TFieldRestore lifted(*next, static_cast<uint8_t>(next->BlackKingField()), 0);
-        const uint8_t n = next->CountBlackKingFlightFields();
+    const int made = TestBlackReplies(*this, moves, count, [&most](TChessboard& next, const TMove&) {
+        TFieldRestore lifted(next, static_cast<uint8_t>(next.BlackKingField()), 0);
+        const uint8_t n = next.CountBlackKingFlightFields();
         if (n > most)
             most = n;
-    }
-    return most;
+        return true;
+    });
+    return made < 0 ? 9 : most;
 }
 
 bool TChessboard::CanWhiteConfineBlackKingToEdge()
 {
     if (!HasTrialSlot(*this))
         return false;
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        if (!next->MakeWhiteMove(move))
-            continue;
+    return AnyWhiteTrialMove(*this, [](TChessboard& next, const TMove&, uint8_t) {
         bool bConfined = true;
         for (int df = -1; df <= 1 && bConfined; ++df)
             for (int dr = -1; dr <= 1 && bConfined; ++dr) {
-                const int f = next->m_cBlackKingFile + df, r = next->m_cBlackKingRank + dr;
+                const int f = next.m_cBlackKingFile + df, r = next.m_cBlackKingRank + dr;
                 if ((df == 0 && dr == 0) || f < 1 || f > 6 || r < 1 || r > 6)
                     continue;
-                bConfined = !IsOpenForBlackKing(*next, f, r);
+                bConfined = !IsOpenForBlackKing(next, f, r);
             }
-        if (bConfined)
-            return true;
-    }
-    return false;
+        return bConfined;
+    });
 }
 
 bool TChessboard::HasBlackKingTwoStepEscape()

@@ -159,22 +159,15 @@ bool TChessboard::FindOnlyBlackReplyAvoidingMate(TMove& out)
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
     int passing = 0;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove made = moves[i];
-        const int8_t result = after->MakeBlackMove<false>(made);
-        if (result == 0)
-            continue;
-        // Black has a move after which White can no longer force mate: no single reply.
-        if (result < 0)
-            return false;
-        if (after->HasWhiteMateInOne() || (after->m_shPliesLeft > 1 && HasMateInThreeWithinFivePlies(*after)))
-            continue;
-        out = moves[i];
-        if (++passing == 2)
-            return false;
-    }
-    return passing == 1;
+    // The walk ends at a move after which White can no longer force mate, or at a second
+    // passing reply: either way no single reply.
+    return TestBlackReplies(*this, moves, count, [&](TChessboard& after, const TMove& move) {
+               if (after.HasWhiteMateInOne() || (after.m_shPliesLeft > 1 && HasMateInThreeWithinFivePlies(after)))
+                   return true;
+               out = move;
+               return ++passing < 2;
+           }) >= 0 &&
+           passing == 1;
 }
 
 uint8_t TChessboard::TestBlackPawnOnFileAbove(uint8_t field)

@@ -54,40 +54,31 @@ bool TChessboard::TestBlackRepliesOfFigureOnField(uint8_t field)
         return false;
     TMove replies[PROBE_LIST_SIZE];
     const uint8_t count = GenerateAllBlackMoves(replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = after->MakeBlackMove<false>(reply);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return true;
-        const uint8_t to = replies[i].m_cTo;
-        const int8_t check = after->m_cWhiteKingCheck;
-        if (replies[i].m_cFrom == field) {
-            uint8_t list[64];
-            if (check == -1 || check == to) {
-                const int takers = after->ListWhiteAttackersOfFieldLegal(FileOf(to), RankOf(to), list);
-                const bool bKingNext = KingDistance(after->WhiteKingField(), to) <= 1;
-                if (takers == 0 && !bKingNext)
-                    continue;
-                if (after->ListBlackAttackersOfFieldLegal(FileOf(to), RankOf(to), list) != 0)
-                    return true;
-                if (KingDistance(to, after->BlackKingField()) <= 1 && takers + (bKingNext ? 1 : 0) < 2)
-                    return true;
-            } else if (KingDistance(after->WhiteKingField(), to) <= 1) {
-                // An uncovered check: the moved figure next to the White king, Black not covering it.
-                TFieldRestore lifted(*after, static_cast<uint8_t>(after->WhiteKingField()), 0);
-                if (!after->IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
-                    return true;
-            }
-            continue;
-        }
-        uint8_t attacker;
-        if (after->FindBlackAttackerOfFieldInclKing(FileOf(field), RankOf(field), &attacker))
-            return true;
-    }
-    return false;
+    // The walk ends (false) at a reply that keeps the figure or wins it back.
+    return TestBlackReplies(*this, replies, count, [field](TChessboard& after, const TMove& reply) {
+               const uint8_t to = reply.m_cTo;
+               const int8_t check = after.m_cWhiteKingCheck;
+               if (reply.m_cFrom == field) {
+                   uint8_t list[64];
+                   if (check == -1 || check == to) {
+                       const int takers = after.ListWhiteAttackersOfFieldLegal(FileOf(to), RankOf(to), list);
+                       const bool bKingNext = KingDistance(after.WhiteKingField(), to) <= 1;
+                       if (takers == 0 && !bKingNext)
+                           return true;
+                       if (after.ListBlackAttackersOfFieldLegal(FileOf(to), RankOf(to), list) != 0)
+                           return false;
+                       return !(KingDistance(to, after.BlackKingField()) <= 1 && takers + (bKingNext ? 1 : 0) < 2);
+                   }
+                   if (KingDistance(after.WhiteKingField(), to) <= 1) {
+                       // An uncovered check: the moved figure next to the White king, Black not covering it.
+                       TFieldRestore lifted(after, static_cast<uint8_t>(after.WhiteKingField()), 0);
+                       return after.IsFieldAttackedByBlack(FileOf(to), RankOf(to));
+                   }
+                   return true;
+               }
+               uint8_t attacker;
+               return !after.FindBlackAttackerOfFieldInclKing(FileOf(field), RankOf(field), &attacker);
+           }) < 0;
 }
 
 bool FindWhiteKingPathAvoidingFields(TChessboard& board, uint8_t start, uint8_t target, uint8_t* path,

@@ -2,6 +2,7 @@
 // cannot stop.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/legal_replies.h"
 #include "board/pin_rule.h"
 
 #include <cstdlib>
@@ -128,18 +129,7 @@ bool DoAllBlackMovesLeaveSafePromotion(TChessboard& board)
         return false;
     TMove moves[PROBE_LIST_SIZE];
     const uint8_t count = board.GenerateAllBlackMoves(moves);
-    bool bMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* next = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = next->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0 || !next->CanWhitePromoteSafely())
-            return false;
-        bMade = true;
-    }
-    return bMade;
+    return TestBlackReplies(board, moves, count, [](TChessboard& next, const TMove&) { return next.CanWhitePromoteSafely(); }) > 0;
 }
 
 bool IsAnsweredFinally(TChessboard& board)

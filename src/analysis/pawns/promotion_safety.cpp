@@ -167,18 +167,9 @@ bool CanWhitePromoteSafelyOf(TChessboard& board)
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t n = GenerateBlackTrialMoves(board, moves);
-    bool bAnyMade = false;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0 || !CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks>(*after))
-            return false;
-        bAnyMade = true;
-    }
-    return bAnyMade;
+    return TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) {
+               return CanWhitePromoteSafelyWhiteToMove<bIgnoreBlackChecks>(after);
+           }) > 0;
 }
 
 // The promotion move's refusals by check and pin.

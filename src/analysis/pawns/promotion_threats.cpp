@@ -112,17 +112,7 @@ bool TChessboard::HasWhitePromotionChance()
     } else if (HasTrialSlot(*this)) {
         TMove moves[MAX_MOVES];
         const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-        bool bMade = false, bEnded = false;
-        for (uint8_t i = 0; i < count && !bEnded; ++i) {
-            TChessboard* next = CopyToNextSlot();
-            TMove move = moves[i];
-            const int8_t result = next->MakeBlackMove<false>(move);
-            if (result == 0)
-                continue;
-            bMade = true;
-            bEnded = result < 0 || !next->CanWhitePromoteSafely();
-        }
-        if (bMade && !bEnded)
+        if (TestBlackReplies(*this, moves, count, [](TChessboard& next, const TMove&) { return next.CanWhitePromoteSafely(); }) > 0)
             return true;
     }
     return false;
@@ -156,21 +146,11 @@ bool TChessboard::CanWhitePromoteAfterEveryBlackMove()
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-    bool bMade = false;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = next->MakeBlackMove<false>(move);
-        if (result == 0)
-            continue;
-        if (result < 0)
-            return false;
-        bMade = true;
+    const int made = TestBlackReplies(*this, moves, count, [](TChessboard& next, const TMove&) {
         bool bPromotes = false;
         for (int s = 48; s < 56 && !bPromotes; ++s)
-            bPromotes = next->m_cFields[s] == WHITE_PAWN && next->CanSeventhRankPawnPromote(static_cast<uint8_t>(s));
-        if (!bPromotes)
-            return false;
-    }
-    return bMade || m_cBlackKingCheck >= 0;
+            bPromotes = next.m_cFields[s] == WHITE_PAWN && next.CanSeventhRankPawnPromote(static_cast<uint8_t>(s));
+        return bPromotes;
+    });
+    return made > 0 || (made == 0 && m_cBlackKingCheck >= 0);
 }

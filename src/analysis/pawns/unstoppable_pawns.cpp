@@ -235,29 +235,17 @@ bool TChessboard::CanBlackStopWhitePawn(uint8_t pawn)
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = next->MakeBlackMove<false>(move);
-        if (result < 0 || (result > 0 && next->DoesEveryWhiteMoveLeaveFieldCapturable(o)))
-            return true;
-    }
-    return false;
+    return TestBlackReplies(*this, moves, count,
+                            [o](TChessboard& next, const TMove&) { return !next.DoesEveryWhiteMoveLeaveFieldCapturable(o); }) < 0;
 }
 
 bool TChessboard::DoesEveryWhiteMoveLeaveFieldCapturable(uint8_t field)
 {
     if (m_shPliesLeft < 2 || !HasTrialSlot(*this))
         return false;
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        if (next->MakeWhiteMove(move) && !next->CanBlackCaptureOnField(FileOf(field), RankOf(field)))
-            return false;
-    }
-    return true;
+    return !AnyWhiteTrialMove(*this, [field](TChessboard& next, const TMove&, uint8_t) {
+        return !next.CanBlackCaptureOnField(FileOf(field), RankOf(field));
+    });
 }
 
 bool TChessboard::CanBlackGainControlOfField(uint8_t field)
@@ -266,30 +254,16 @@ bool TChessboard::CanBlackGainControlOfField(uint8_t field)
         return false;
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* afterBlack = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = afterBlack->MakeBlackMove<false>(move);
-        if (result < 0)
-            return true;
-        if (result == 0 || afterBlack->m_shPliesLeft <= 1)
-            continue;
-        TMove replies[MAX_MOVES];
-        const uint8_t replyCount = GenerateWhiteTrialMoves(*afterBlack, replies);
-        bool bHeld = true;
-        for (uint8_t k = 0; k < replyCount && bHeld; ++k) {
-            TChessboard* afterWhite = afterBlack->CopyToNextSlot();
-            TMove reply = replies[k];
-            if (!afterWhite->MakeWhiteMove(reply))
-                continue;
-            uint8_t attacker;
-            bHeld = afterWhite->FindBlackAttackerOfFieldInclKing(FileOf(field), RankOf(field), &attacker) ||
-                    afterWhite->CanBlackFigureReachField(FileOf(field), RankOf(field));
-        }
-        if (bHeld)
-            return true;
-    }
-    return false;
+    // The walk ends at a Black move after which every White reply leaves the field held.
+    return TestBlackReplies(*this, moves, count, [field](TChessboard& afterBlack, const TMove&) {
+               if (afterBlack.m_shPliesLeft <= 1)
+                   return true;
+               return AnyWhiteTrialMove(afterBlack, [field](TChessboard& afterWhite, const TMove&, uint8_t) {
+                   uint8_t attacker;
+                   return !afterWhite.FindBlackAttackerOfFieldInclKing(FileOf(field), RankOf(field), &attacker) &&
+                          !afterWhite.CanBlackFigureReachField(FileOf(field), RankOf(field));
+               });
+           }) < 0;
 }
 
 bool TChessboard::HasUnstoppablePawnAfterHangingMove(uint8_t field)

@@ -25,16 +25,9 @@ bool TChessboard::TestBlackMovesAgainstField(uint8_t, uint8_t field)
     const int file = FileOf(field), rank = RankOf(field);
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = after->MakeBlackMove<false>(move);
-        if (result == 0)
-            continue;
-        if (result < 0 || moves[i].m_cTo == field || after->IsFieldAttackedByBlackExceptKing(file, rank))
-            return true;
-    }
-    return false;
+    return TestBlackReplies(*this, moves, count, [&](TChessboard& after, const TMove& move) {
+               return move.m_cTo != field && !after.IsFieldAttackedByBlackExceptKing(file, rank);
+           }) < 0;
 }
 
 uint8_t TChessboard::TestRookMaterialBalance() const

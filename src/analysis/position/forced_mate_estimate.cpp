@@ -294,16 +294,8 @@ uint8_t TChessboard::ClassifyMinorFigureAttack(int16_t whiteSum, int16_t blackSu
             if (bPromotes) {
                 TMove moves[MAX_MOVES];
                 const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-                bool bMade = false;
-                for (uint8_t i = 0; i < count && bPromotes; ++i) {
-                    TChessboard* after = CopyToNextSlot();
-                    const int8_t made = after->MakeBlackMove(moves[i], false);
-                    if (made == 0)
-                        continue;
-                    bMade = true;
-                    bPromotes = made > 0 && after->CanWhitePromoteSafely();
-                }
-                bPromotes = bPromotes && bMade;
+                bPromotes = TestBlackReplies(*this, moves, count,
+                                             [](TChessboard& after, const TMove&) { return after.CanWhitePromoteSafely(); }) > 0;
             }
         }
         if (!bPromotes)
@@ -398,17 +390,7 @@ bool TChessboard::HasWhitePromotionProspect()
             return false;
         TMove moves[MAX_MOVES];
         const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-        bool bMade = false;
-        for (uint8_t i = 0; i < count; ++i) {
-            TChessboard* after = CopyToNextSlot();
-            const int8_t made = after->MakeBlackMove(moves[i], false);
-            if (made == 0)
-                continue;
-            if (made < 0 || !after->CanWhitePromoteSafely())
-                return false;
-            bMade = true;
-        }
-        return bMade;
+        return TestBlackReplies(*this, moves, count, [](TChessboard& after, const TMove&) { return after.CanWhitePromoteSafely(); }) > 0;
     }
 
     // The promotion test without its shortcut of a queen promoted earlier in the line.

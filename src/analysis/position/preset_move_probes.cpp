@@ -189,14 +189,8 @@ bool TChessboard::HasWhiteMoveThreateningMateInOneAfterReply()
             return child->ThreatensMateInOne();
         TMove answers[MAX_MOVES];
         const uint8_t count = child->GenerateBlackCheckReplies(answers);
-        for (uint8_t i = 0; i < count; ++i) {
-            TChessboard* answered = child->CopyToNextSlot();
-            TMove answer = answers[i];
-            const int8_t made = answered->MakeBlackMove<false>(answer);
-            if (made < 0 || (made > 0 && !answered->HasWhiteMateInOne()))
-                return false;
-        }
-        return true;
+        return TestBlackReplies(*child, answers, count,
+                                [](TChessboard& answered, const TMove&) { return answered.HasWhiteMateInOne(); }) >= 0;
     };
     TMove moves[MAX_MOVES];
     if (m_cWhiteKingCheck != -1) {

@@ -134,38 +134,20 @@ bool TChessboard::HasWhiteMoveWithoutMateThreat()
 {
     if (!HasTrialSlot(*this))
         return true;
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        if (next->MakeWhiteMove(moves[i]) && !next->CanBlackMateInTwo())
-            return true;
-    }
-    return false;
+    return AnyWhiteTrialMove(*this, [](TChessboard& next, const TMove&, uint8_t) { return !next.CanBlackMateInTwo(); });
 }
 
 bool TChessboard::HasWhiteMoveSafeFromBlackChecks()
 {
     if (!HasTrialSlot(*this) || m_shPliesLeft < 2)
         return true;
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        if (!next->MakeWhiteMove(moves[i]))
-            continue;
+    return AnyWhiteTrialMove(*this, [](TChessboard& next, const TMove&, uint8_t) {
         TMove replies[MAX_MOVES];
-        const uint8_t replyCount = next->GenerateAllBlackMoves(replies);
-        bool bSafe = true;
-        for (uint8_t j = 0; j < replyCount && bSafe; ++j) {
-            TChessboard* after = next->CopyToNextSlot();
-            const int8_t made = after->MakeBlackMove(replies[j], false);
-            bSafe = made > 0 ? after->m_cWhiteKingCheck == -1 || after->CanWhiteParryCheck() : made == 0;
-        }
-        if (bSafe)
-            return true;
-    }
-    return false;
+        const uint8_t replyCount = next.GenerateAllBlackMoves(replies);
+        return TestBlackReplies(next, replies, replyCount, [](TChessboard& after, const TMove&) {
+                   return after.m_cWhiteKingCheck == -1 || after.CanWhiteParryCheck();
+               }) >= 0;
+    });
 }
 
 bool TChessboard::IsBlackPromotionFieldBeyondWhiteKing(uint8_t pawnField)

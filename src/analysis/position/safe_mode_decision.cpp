@@ -326,17 +326,10 @@ bool TChessboard::HasWhiteMateInTwoIgnoringBlackChecks()
                 return true;
             continue;
         }
-        bool bRefuted = false;
-        for (int j = 0; j < replyCount && !bRefuted; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = afterBlack->MakeBlackMove(reply, false);
-            if (made == 0)
-                continue;
-            // A check of the White king counts as answered.
-            bRefuted = made < 0 || (afterBlack->m_cWhiteKingCheck == -1 && !afterBlack->HasWhiteMateInOne());
-        }
-        if (!bRefuted)
+        // A check of the White king counts as answered.
+        if (TestBlackReplies(*afterWhite, replies, replyCount, [](TChessboard& afterBlack, const TMove&) {
+                return afterBlack.m_cWhiteKingCheck != -1 || afterBlack.HasWhiteMateInOne();
+            }) >= 0)
             return true;
     }
     return false;

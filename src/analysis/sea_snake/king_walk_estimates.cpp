@@ -98,16 +98,9 @@ bool TChessboard::IsKingStepSafeFromPendulumFigure(int file, int rank)
     TMove king{static_cast<uint8_t>(swung->WhiteKingField()), static_cast<uint8_t>(target), 0, 0};
     if (!stepped->MakeWhiteMove(king))
         return false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = stepped->CopyToNextSlot();
-        TMove move = toward[i];
-        const int8_t result = after->MakeBlackMove(move, false);
-        if (result < 0)
-            return false;
-        if (result > 0 && !after->ProbeWhiteMovesAfterQuickMateTest(after->m_LastMove))
-            return false;
-    }
-    return true;
+    return TestBlackReplies(*stepped, toward, count, [](TChessboard& after, const TMove&) {
+               return after.ProbeWhiteMovesAfterQuickMateTest(after.m_LastMove);
+           }) >= 0;
 }
 
 uint8_t TChessboard::CountKingStepsWithinRegion(int fromFile, int fromRank, int toFile, int toRank, const int8_t* map)

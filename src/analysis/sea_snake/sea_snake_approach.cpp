@@ -251,40 +251,31 @@ bool TChessboard::CanWhiteForceMateOrSafeQueen()
     if constexpr (nLevel <= 0) {
         return false;
     } else {
-        TMove moves[LIST_SIZE];
-        const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
-        for (uint8_t i = 0; i < count; ++i) {
-            TMove move = moves[i];
-            TChessboard* after = CopyToNextSlot();
-            if (!after->MakeWhiteMove(move))
-                continue;
+        const bool bPliesForReply = m_shPliesLeft >= 2;
+        return AnyWhiteTrialMove(*this, [bPliesForReply](TChessboard& after, const TMove& move, uint8_t) {
             const uint8_t to = move.m_cTo;
             if ((move.m_cPromotion & FIGURE_TYPE_MASK) == FIGURE_QUEEN) {
-                const int8_t check = after->m_cBlackKingCheck;
+                const int8_t check = after.m_cBlackKingCheck;
                 if (check == -1 || check == static_cast<int8_t>(to)) {
-                    if (CannotBlackRetake(*after, to))
+                    if (CannotBlackRetake(after, to))
                         return true;
                 } else {
-                    if (KingDistance(to, after->BlackKingField()) > 1)
+                    if (KingDistance(to, after.BlackKingField()) > 1)
                         return true;
-                    TFieldRestore lifted(*after, static_cast<uint8_t>(after->BlackKingField()), 0);
-                    if (after->IsFieldAttackedByWhiteByScan(FileOf(to), RankOf(to)))
+                    TFieldRestore lifted(after, static_cast<uint8_t>(after.BlackKingField()), 0);
+                    if (after.IsFieldAttackedByWhiteByScan(FileOf(to), RankOf(to)))
                         return true;
                 }
             }
-            if (m_shPliesLeft < 2)
-                continue;
+            if (!bPliesForReply)
+                return false;
             TMove replies[LIST_SIZE];
-            const uint8_t replyCount = GenerateBlackTrialMoves(*after, replies);
-            const int made = TestBlackReplies(*after, replies, replyCount, [](TChessboard& afterReply, const TMove&) {
+            const uint8_t replyCount = GenerateBlackTrialMoves(after, replies);
+            const int made = TestBlackReplies(after, replies, replyCount, [](TChessboard& afterReply, const TMove&) {
                 return afterReply.CanWhiteForceMateOrSafeQueen<nLevel - 1>();
             });
-            if (made < 0)
-                continue;
-            if (made > 0 || after->m_cBlackKingCheck != -1)
-                return true;
-        }
-        return false;
+            return made > 0 || (made == 0 && after.m_cBlackKingCheck != -1);
+        });
     }
 }
 

@@ -301,41 +301,31 @@ bool TChessboard::DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves
                 continue;
             TMove replies[LIST_SIZE];
             const uint8_t replyCount = GenerateBlackTrialMoves(*afterCapture, replies);
-            bool bExamined = false, bFails = false;
-            for (uint8_t r = 0; r < replyCount && !bFails; ++r) {
-                TMove reply = replies[r];
-                TChessboard* afterReply = afterCapture->CopyToNextSlot();
-                const int8_t made = afterReply->MakeBlackMove<false>(reply);
-                if (made == 0)
-                    continue;
-                if (made < 0) {
-                    bFails = true;
-                    break;
-                }
+            bool bExamined = false;
+            const int made = TestBlackReplies(*afterCapture, replies, replyCount, [&](TChessboard& afterReply, const TMove& reply) {
                 const uint8_t to = reply.m_cTo;
-                if (afterReply->m_cWhiteKingCheck == static_cast<int8_t>(to) && afterReply->m_cFields[to] == BLACK_PAWN &&
-                    !afterReply->IsFieldAttackedByBlack(FileOf(to), RankOf(to))) {
-                    afterReply->LiftFigure(to);
-                    const bool bMet = afterReply->TestFieldWithWhiteKingLifted<PawnCheckLevelOf(nKind)>(
+                if (afterReply.m_cWhiteKingCheck == static_cast<int8_t>(to) && afterReply.m_cFields[to] == BLACK_PAWN &&
+                    !afterReply.IsFieldAttackedByBlack(FileOf(to), RankOf(to))) {
+                    afterReply.LiftFigure(to);
+                    const bool bMet = afterReply.TestFieldWithWhiteKingLifted<PawnCheckLevelOf(nKind)>(
                         static_cast<int8_t>(FileOf(to)), static_cast<int8_t>(RankOf(to)), contextRecord, kingMoves, nullptr);
-                    afterReply->PlaceFigure(to, BLACK_PAWN);
+                    afterReply.PlaceFigure(to, BLACK_PAWN);
                     if (bMet)
-                        continue;
+                        return true;
                 }
                 bExamined = true;
-                if (MiniSearchCapped(*afterReply))
-                    continue;
+                if (MiniSearchCapped(afterReply))
+                    return true;
                 bool bMet = false;
                 if (bPieceWin) {
                     if constexpr (nKind == SEA_SNAKE_REFUTE_R0)
-                        bMet = afterReply->ProbeMateFrom7Plies();
+                        bMet = afterReply.ProbeMateFrom7Plies();
                     if (!bMet && record)
                         bMet = afterCapture->AreOtherBlackMovesMetByQuickMate(&record->m_cSeaSnakePendulumField2);
                 }
-                if (!bMet)
-                    bFails = true;
-            }
-            if (bFails)
+                return bMet;
+            });
+            if (made < 0)
                 continue;
             if (bExamined || bCheck)
                 return true;
@@ -346,27 +336,22 @@ bool TChessboard::DoesWhiteRefuteBlackMove(TMove move, TSmallFieldSet* kingMoves
     if (m_pPrevious && m_pPrevious->m_cFields[move.m_cTo] != 0)
         return false;
 
-    TMove whiteMoves[LIST_SIZE];
-    const uint8_t whiteCount = GenerateWhiteTrialMoves(*this, whiteMoves);
     const uint8_t whiteKing = static_cast<uint8_t>(WhiteKingField());
+    // With kingMoves every White move that answers is collected; without, the first one ends it.
     bool bResult = false;
-    for (uint8_t w = 0; w < whiteCount; ++w) {
-        TMove white = whiteMoves[w];
-        const bool bPieceWin = IsPieceCode(m_cFields[white.m_cTo]);
-        TChessboard* after = CopyToNextSlot();
-        if (!after->MakeWhiteMove(white))
-            continue;
-        if (bPieceWin && record && after->AreOtherBlackMovesMetByQuickMate(&record->m_cSeaSnakePendulumField2))
+    const bool bFound = AnyWhiteTrialMove(*this, [&](TChessboard& after, const TMove& white, uint8_t taken) {
+        if (IsPieceCode(taken) && record && after.AreOtherBlackMovesMetByQuickMate(&record->m_cSeaSnakePendulumField2))
             return true;
-        if (after->HasBlackEscapeAfterWhiteMove<EscapeOf(nKind)>(move))
-            continue;
+        if (after.HasBlackEscapeAfterWhiteMove<EscapeOf(nKind)>(move))
+            return false;
         if (!kingMoves)
             return true;
         if (white.m_cFrom == whiteKing)
             kingMoves->Add(white.m_cTo);
         bResult = true;
-    }
-    return bResult;
+        return false;
+    });
+    return bFound || bResult;
 }
 
 template <int nKind>

@@ -205,15 +205,12 @@ bool TChessboard::CanPendulumFigureCheckAfterWhitePawnMove(int fromFile, int fro
     TMove moves[LIST_SIZE];
     const uint8_t count = after->GenerateBlackFigureMoves(P, moves);
     TSmallFieldSet checks;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* reply = after->CopyToNextSlot();
-        TMove m = moves[i];
-        const int8_t made = reply->MakeBlackMove<false>(m);
-        if (made < 0)
-            break;
-        if (made > 0 && reply->m_cWhiteKingCheck != -1 && checks.m_cCount < 23)
+    // The checks met before a reply that ends White's mate are kept.
+    TestBlackReplies(*after, moves, count, [&checks](TChessboard& reply, const TMove& m) {
+        if (reply.m_cWhiteKingCheck != -1 && checks.m_cCount < 23)
             checks.Add(m.m_cTo);
-    }
+        return true;
+    });
     for (int i = 0; i < checks.m_cCount; ++i) {
         const uint8_t g = checks.m_cFields[i];
         if (g == pendulumField1 || (region && region->m_cFieldMap[g] != 0 && KingDistance(g, king) <= 1))

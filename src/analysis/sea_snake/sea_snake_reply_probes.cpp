@@ -36,13 +36,7 @@ bool HasUsefulMove(TChessboard& board, uint8_t field)
 {
     TMove moves[LIST_SIZE];
     const uint8_t count = board.GenerateBlackFigureMoves(field, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = board.CopyToNextSlot();
-        const int8_t made = after->MakeBlackMove<false>(moves[i]);
-        if (made < 0 || (made > 0 && !after->HasWhiteMateInOne()))
-            return true;
-    }
-    return false;
+    return TestBlackReplies(board, moves, count, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0;
 }
 
 // White's quick mate after a black reply: in one, else within five plies.

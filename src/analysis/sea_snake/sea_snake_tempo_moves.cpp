@@ -132,34 +132,21 @@ uint8_t TChessboard::AppendCheckingPawnCapturesWithReturn(uint8_t count, TMove* 
             continue;
         TMove replies[LIST_SIZE];
         const uint8_t nr = after->GenerateBlackCheckReplies(replies);
-        bool bPass = true;
-        for (uint8_t r = 0; r < nr && bPass && HasTrialSlot(*after); ++r) {
-            TChessboard* afterReply = after->CopyToNextSlot();
-            TMove reply = replies[r];
-            const bool bCapture = after->m_cFields[reply.m_cTo] != 0;
-            const int8_t result = afterReply->MakeBlackMove<false>(reply);
-            if (result < 0) {
-                bPass = false;
-                break;
-            }
-            if (result != 1)
-                continue;
-            if (bCapture) {
-                bPass = false;
-                break;
-            }
+        const bool bPass = !HasTrialSlot(*after) || TestBlackReplies(*after, replies, nr, [&](TChessboard& afterReply, const TMove& reply) {
+            if (after->m_cFields[reply.m_cTo] != 0)
+                return false; // a capture
             // White's rook (or other piece) goes back with check: Black must step straight back.
-            if (!HasTrialSlot(*afterReply))
-                continue;
-            TChessboard* back = afterReply->CopyToNextSlot();
+            if (!HasTrialSlot(afterReply))
+                return true;
+            TChessboard* back = afterReply.CopyToNextSlot();
             TMove ret{m.m_cTo, m.m_cFrom, 0, 0};
             if (!back->MakeWhiteMove(ret) || back->m_cBlackKingCheck < 0)
-                continue;
+                return true;
             TMove answers[LIST_SIZE];
             uint8_t na = back->GenerateBlackCheckReplies(answers);
             na = back->RemoveIllegalBlackMoves(answers, na);
-            bPass = na == 1 && answers[0].m_cFrom == reply.m_cTo && answers[0].m_cTo == reply.m_cFrom;
-        }
+            return na == 1 && answers[0].m_cFrom == reply.m_cTo && answers[0].m_cTo == reply.m_cFrom;
+        }) >= 0;
         if (bPass)
             list[n++] = m;
     }

@@ -110,19 +110,11 @@ bool TChessboard::DoesBlackKingKeepEscapeAfterEveryWhiteMove()
 {
     if (!HasTrialSlot(*this))
         return true;
-    TMove moves[MAX_MOVES];
-    const uint8_t n = GenerateWhiteTrialMoves(*this, moves);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
-            continue;
-        const bool bBoxed = after->CountBlackKingFlightFieldsFrom(after->m_cBlackKingFile, after->m_cBlackKingRank) == 0 ||
-                            !after->CanBlackPieceMoveAvoidingMateInOne(static_cast<uint8_t>(after->BlackKingField()));
-        if (bBoxed && after->RateLastWhiteMoveThreat(true) == 0)
-            return false;
-    }
-    return true;
+    return !AnyWhiteTrialMove(*this, [](TChessboard& after, const TMove&, uint8_t) {
+        const bool bBoxed = after.CountBlackKingFlightFieldsFrom(after.m_cBlackKingFile, after.m_cBlackKingRank) == 0 ||
+                            !after.CanBlackPieceMoveAvoidingMateInOne(static_cast<uint8_t>(after.BlackKingField()));
+        return bBoxed && after.RateLastWhiteMoveThreat(true) == 0;
+    });
 }
 
 int8_t TChessboard::ProbeNearLeavesAfterBlackPass()

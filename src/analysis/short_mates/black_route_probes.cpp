@@ -16,15 +16,8 @@ bool TChessboard::CanBlackHeadForFieldSafely(uint8_t field)
     }
     TMove moves[MAX_MOVES + 32];
     const uint8_t count = board->GenerateAllBlackMovesTowardField(FileOf(field), RankOf(field), moves, 64);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = board->CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        // A refutation by the make-move routine's own probes, or no mate in one after the step.
-        if (made < 0 || after->m_shPliesLeft == 0 || !after->HasWhiteMateInOne())
-            return true;
-    }
-    return false;
+    // A refutation by the make-move routine's own probes, or no mate in one after the step.
+    return TestBlackReplies(*board, moves, count, [](TChessboard& after, const TMove&) {
+               return after.m_shPliesLeft != 0 && after.HasWhiteMateInOne();
+           }) < 0;
 }

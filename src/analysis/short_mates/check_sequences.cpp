@@ -100,18 +100,11 @@ bool TChessboard::ProbeMovesRecursivelyB2(int16_t moves)
                 return true; // mate
             continue;
         }
-        bool bFails = false, bMade = false;
-        for (int j = 0; j < replyCount && !bFails; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t result = afterBlack->MakeBlackMove<false>(reply);
-            if (result == 0)
-                continue;
-            bMade = true;
-            bFails = result < 0 || FindRepeatedPosition(*afterBlack) || !afterBlack->ProbeMovesRecursivelyB2(static_cast<int16_t>(moves - 1));
-        }
+        const int made = TestBlackReplies(*afterWhite, replies, static_cast<uint8_t>(replyCount), [moves](TChessboard& afterBlack, const TMove&) {
+            return !FindRepeatedPosition(afterBlack) && afterBlack.ProbeMovesRecursivelyB2(static_cast<int16_t>(moves - 1));
+        });
         // A stalemate does not hold.
-        if (!bFails && (bMade || bCheck))
+        if (made > 0 || (made == 0 && bCheck))
             return true;
     }
     return false;

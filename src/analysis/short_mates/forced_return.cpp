@@ -3,6 +3,7 @@
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/legal_replies.h"
 #include "heuristics/special_heuristics.h"
 #include "search/find_mate.h"
 
@@ -38,30 +39,19 @@ uint8_t TChessboard::TestMovesAgainstPreviousPly(TMove* out)
                 if (afterWhite->m_cFields[s] & FIGURE_BLACK)
                     replyCount += afterWhite->GenerateBlackFigureMoves(static_cast<uint8_t>(s), replies + replyCount);
         }
-        bool bRejected = false;
-        for (int j = 0; j < replyCount && !bRejected; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t result = afterBlack->MakeBlackMove(reply, false);
-            if (result == 0)
-                continue;
-            if (result < 0) {
-                bRejected = true;
-            } else if (reply.m_cTo != vacated) {
-                bRejected = true;
-            } else if (reply.m_cFrom == arrived) {
-                // The search's repetition rule: four reversible plies back, then every second.
-                bRejected = FindRepeatedPosition(*afterBlack) != nullptr;
-            } else if (afterBlack->m_shPliesLeft == 1) {
-                bRejected = true;
-            } else {
-                // Another figure steps into the vacated field: it must leave Black nothing better.
-                bRejected = (afterBlack->m_nSpecialHeuristics & SH_SEASNAKE)
-                                ? afterBlack->HasBlackFigureMoveAvoidingQuickMate() > 0
-                                : afterBlack->HasBlackFigureMoveAvoidingMateInOne() > 0;
-            }
-        }
-        if (!bRejected) {
+        const int made = TestBlackReplies(*afterWhite, replies, static_cast<uint8_t>(replyCount), [&](TChessboard& afterBlack, const TMove& reply) {
+            if (reply.m_cTo != vacated)
+                return false;
+            // The search's repetition rule: four reversible plies back, then every second.
+            if (reply.m_cFrom == arrived)
+                return FindRepeatedPosition(afterBlack) == nullptr;
+            if (afterBlack.m_shPliesLeft == 1)
+                return false;
+            // Another figure steps into the vacated field: it must leave Black nothing better.
+            return (afterBlack.m_nSpecialHeuristics & SH_SEASNAKE) ? afterBlack.HasBlackFigureMoveAvoidingQuickMate() == 0
+                                                                   : afterBlack.HasBlackFigureMoveAvoidingMateInOne() == 0;
+        });
+        if (made >= 0) {
             out[0] = moves[i];
             return 1;
         }

@@ -1,6 +1,7 @@
 // Is every Black reply a mate the registers already know? No search of its own.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/legal_replies.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
 #include "temporary_register/temporary_register.h"
@@ -42,62 +43,52 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     const TAnalysisContext& context = *m_pAnalysisContext;
     const uint16_t plies = static_cast<uint16_t>(m_shPliesLeft - 1);
     TMove replies[MAX_MOVES];
-    int count = 0;
-    if (m_cBlackKingCheck != -1)
-        count = GenerateBlackCheckReplies(replies);
-    else
-        for (int field = 0; field < 64 && count < MAX_MOVES - 32; ++field)
-            if (m_cFields[field] & FIGURE_BLACK)
-                count += GenerateBlackFigureMoves(static_cast<uint8_t>(field), replies + count);
+    const uint8_t count = GenerateBlackTrialMoves(*this, replies);
 
     const bool bAskTemporary = m_pProblem && m_shPliesAtRoot > 9 &&
                                (m_shPliesLeft >= 3 ||
                                 (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
                                (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2;
-    bool bProven = true, bAnyReply = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = replies[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        bAnyReply = true;
-        if (made < 0)
-            return 0;
+    bool bProven = true;
+    // A reply proven not to be a mate in time ends the walk.
+    const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& after, const TMove&) {
         // The registers key positions by their fields: castling and en-passant rights the fields
         // do not show keep a position out of both.
-        const bool bDescribed = after->HasNoCastlingOrEnPassantRights();
+        const bool bDescribed = after.HasNoCastlingOrEnPassantRights();
         if (bAskTemporary && bDescribed) {
             const uint8_t answer =
-                m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, *after, after->m_nSpecialHeuristics, after->m_nHeuristicParams);
+                m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, after, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
             if (answer >= 1 && answer <= 127)
-                continue;
+                return true;
             if (answer != 0xFD && answer != TEMPREG_NO_ENTRY)
-                return 0;
+                return false;
         }
         TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
         TGlobalRegister* reg = nullptr;
-        if (container && (after->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER))
-            reg = container->GetRegisterForSearch(*after);
-        else if (container && CountMen(*after) <= 6 && context.m_bInFilterDefences && context.m_pFilterDefencesBoard &&
+        if (container && (after.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER))
+            reg = container->GetRegisterForSearch(after);
+        else if (container && CountMen(after) <= 6 && context.m_bInFilterDefences && context.m_pFilterDefencesBoard &&
                  context.m_pFilterDefencesBoard->m_shPliesLeft >= 16)
-            reg = container->GetRegister(*after);
+            reg = container->GetRegister(after);
         else {
             bProven = false;
-            continue;
+            return true;
         }
         TRegisterHold hold(container, reg);
         if (!reg || !bDescribed) {
             bProven = false;
-            continue;
+            return true;
         }
-        const uint16_t value = reg->IsMateByIndex(*after);
+        const uint16_t value = reg->IsMateByIndex(after);
         if (value == GLOBREG_NO_MATE || (value != GLOBREG_UNKNOWN && value > plies))
-            return 0;
+            return false;
         if (value == GLOBREG_UNKNOWN)
             bProven = false;
-    }
-    if (bAnyReply)
+        return true;
+    });
+    if (made < 0)
+        return 0;
+    if (made > 0)
         return bProven ? 1 : -1;
     return m_cBlackKingCheck != -1 ? 1 : 0;
 }

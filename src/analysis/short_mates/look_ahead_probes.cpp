@@ -74,16 +74,8 @@ bool TChessboard::ProbeWhitePawnPromotion(uint8_t field)
             continue;
         TMove recaptures[PROBE_LIST_SIZE];
         const uint8_t recaptureCount = afterWhite->GenerateLegalBlackCapturesOntoField(field, recaptures);
-        bool bRefuted = false;
-        for (int j = 0; j < recaptureCount && !bRefuted; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove recapture = recaptures[j];
-            const int8_t made = afterBlack->MakeBlackMove<false>(recapture);
-            if (made == 0)
-                continue;
-            bRefuted = made < 0 || !afterBlack->HasPromotingWhitePawnMove();
-        }
-        if (!bRefuted)
+        if (TestBlackReplies(*afterWhite, recaptures, recaptureCount,
+                             [](TChessboard& afterBlack, const TMove&) { return afterBlack.HasPromotingWhitePawnMove(); }) >= 0)
             return true;
     }
     return false;
@@ -155,18 +147,10 @@ bool TChessboard::DoAllWhiteMovesAllowReply(uint8_t depth)
     }
     TMove replies[PROBE_LIST_SIZE];
     const uint8_t count = GenerateBlackMovesOrCheckReplies(*this, replies);
-    bool bMade = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = after->MakeBlackMove<false>(reply);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return true;
-        bMade = true;
-        if (depth > 0 && after->DoAllWhiteMovesAllowReply(static_cast<uint8_t>(depth - 1)))
-            return true;
-    }
-    return bMade ? false : m_cBlackKingCheck == -1;
+    const int made = TestBlackReplies(*this, replies, count, [depth](TChessboard& after, const TMove&) {
+        return depth == 0 || !after.DoAllWhiteMovesAllowReply(static_cast<uint8_t>(depth - 1));
+    });
+    if (made < 0)
+        return true;
+    return made > 0 ? false : m_cBlackKingCheck == -1;
 }

@@ -47,15 +47,11 @@ uint8_t ScanFigures(TChessboard& board)
             n = board.RemoveIllegalBlackMoves(moves, n);
             if (n && checker >= 0)
                 bCounts = true;
-            for (int i = 0; i < n && !bCounts; ++i) {
-                TChessboard* after = board.CopyToNextSlot();
-                TMove move = moves[i];
-                const int8_t made = after->MakeBlackMove(move, false);
-                if (made == 0)
-                    continue;
-                bCounts = made < 0 || !(eTest == EMateTest::InOne || after->m_shPliesLeft <= 1 ? after->HasWhiteMateInOne()
-                                                                                               : HasWhiteQuickMate(*after));
-            }
+            if (!bCounts)
+                bCounts = TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) {
+                              return eTest == EMateTest::InOne || after.m_shPliesLeft <= 1 ? after.HasWhiteMateInOne()
+                                                                                           : HasWhiteQuickMate(after);
+                          }) < 0;
         }
         if (!bCounts)
             continue;
@@ -72,16 +68,7 @@ bool FigureEscapesMateInOne(TChessboard& board, int field)
 {
     TMove moves[32];
     const uint8_t n = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0 || !after->HasWhiteMateInOne())
-            return true;
-    }
-    return false;
+    return TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0;
 }
 
 } // namespace
@@ -135,43 +122,32 @@ uint8_t FindOnlyDefence(TChessboard& board, TMove& out)
     if (board.m_shPliesLeft == 0 || board.m_shPliesLeft >= POSITION_STACK_SLOTS || !board.m_pAnalysisContext)
         return 0;
     TMove moves[MAX_MOVES];
-    int count = 0;
-    if (board.m_cBlackKingCheck != -1)
-        count = board.GenerateBlackCheckReplies(moves);
-    else
-        for (int field = 0; field < 64 && count < MAX_MOVES - 32; ++field)
-            if (board.m_cFields[field] & FIGURE_BLACK)
-                count += board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves + count);
+    const uint8_t count = GenerateBlackTrialMoves(board, moves);
     int defences = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return 0;
-        if (after->HasWhiteMateInOne())
-            continue;
-        bool bDefence = after->m_shPliesLeft <= 1;
+    // The walk ends at a reply that escapes the mate, or at a second defence: no only defence.
+    const int made = TestBlackReplies(board, moves, count, [&](TChessboard& after, const TMove& move) {
+        if (after.HasWhiteMateInOne())
+            return true;
+        bool bDefence = after.m_shPliesLeft <= 1;
         if (!bDefence) {
-            if (after->m_shPliesLeft > 5) {
-                TChessboard* capped = after->CopyToNextSlot();
+            if (after.m_shPliesLeft > 5) {
+                TChessboard* capped = after.CopyToNextSlot();
                 capped->m_shPliesLeft = 5;
-                capped->m_pPrevious = after->m_pPrevious;
+                capped->m_pPrevious = after.m_pPrevious;
                 bDefence = !capped->HasWhiteMateInThree();
             } else
-                bDefence = !after->HasWhiteMateInThree();
+                bDefence = !after.HasWhiteMateInThree();
         }
         // The strict form also asks the seven-ply probe on the reply's own position.
         if constexpr (bStrict)
-            bDefence = bDefence && !after->ProbeForcedMateUpTo7Plies();
+            bDefence = bDefence && !after.ProbeForcedMateUpTo7Plies();
         if (!bDefence)
-            continue;
-        out = moves[i];
-        if (++defences == 2)
-            return 0;
-    }
+            return true;
+        out = move;
+        return ++defences < 2;
+    });
+    if (made < 0)
+        return 0;
     if (defences == 1)
         return 1;
     return board.m_cBlackKingCheck != -1 ? 2 : 0;

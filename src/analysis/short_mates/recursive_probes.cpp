@@ -253,21 +253,13 @@ bool TChessboard::ProbeMovesRecursivelyStep(uint16_t depth)
                 return true;
             continue;
         }
-        bool bMet = false, bFailed = false;
-        for (int j = 0; j < replyCount && !bFailed; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = afterBlack->MakeBlackMove<false>(reply);
-            if (made == 0)
-                continue;
-            bFailed = made < 0 ||
-                      (depth <= 2 && (bTracked ? afterBlack->IsStrongBlackReplyTracked() : afterBlack->IsStrongBlackReply())) ||
-                      !afterBlack->ProbeMovesRecursivelyStep<bTracked>(static_cast<uint16_t>(depth - 1));
-            bMet = !bFailed;
-        }
-        if (bFailed)
+        const int made = TestBlackReplies(*afterWhite, replies, replyCount, [depth](TChessboard& afterBlack, const TMove&) {
+            return !(depth <= 2 && (bTracked ? afterBlack.IsStrongBlackReplyTracked() : afterBlack.IsStrongBlackReply())) &&
+                   afterBlack.ProbeMovesRecursivelyStep<bTracked>(static_cast<uint16_t>(depth - 1));
+        });
+        if (made < 0)
             continue;
-        if (bMet || afterWhite->m_cBlackKingCheck != -1)
+        if (made > 0 || afterWhite->m_cBlackKingCheck != -1)
             return true;
     }
     return false;
@@ -319,19 +311,11 @@ bool TChessboard::ProbeMovesRecursivelyAMember(uint16_t n)
             continue;
         }
         const uint16_t next = static_cast<uint16_t>(bCase ? n + 2 : n - 1);
-        bool bMade = false, bRejected = false;
-        for (int j = 0; j < replyCount && !bRejected; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = afterBlack->MakeBlackMove<false>(reply);
-            if (made == 0)
-                continue;
-            bMade = true;
-            bRejected = made < 0 ||
-                        (n <= 2 && (bTracked ? afterBlack->IsStrongBlackReplyTracked() : afterBlack->IsStrongBlackReply())) ||
-                        !afterBlack->ProbeMovesRecursivelyStep<bTracked>(next);
-        }
-        if (bRejected || (!bMade && afterWhite->m_cBlackKingCheck == -1))
+        const int made = TestBlackReplies(*afterWhite, replies, replyCount, [n, next](TChessboard& afterBlack, const TMove&) {
+            return !(n <= 2 && (bTracked ? afterBlack.IsStrongBlackReplyTracked() : afterBlack.IsStrongBlackReply())) &&
+                   afterBlack.ProbeMovesRecursivelyStep<bTracked>(next);
+        });
+        if (made < 0 || (made == 0 && afterWhite->m_cBlackKingCheck == -1))
             continue;
         c.m_ProbeFoundMove = moves[i];
         if (!bCase)

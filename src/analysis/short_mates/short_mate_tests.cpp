@@ -6,6 +6,7 @@
 #include "platform/relaxed.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/legal_replies.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "temporary_register/temporary_register.h"
@@ -167,16 +168,8 @@ bool HasCheckWithFewRepliesEachMatedInOne(TChessboard& board)
         replyCount = checked->RemoveIllegalBlackMoves(replies, replyCount);
         if (replyCount > 2)
             continue;
-        bool bAllMated = true;
-        for (int j = 0; j < replyCount && bAllMated; ++j) {
-            TChessboard* answered = checked->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t result = answered->MakeBlackMove(reply, false);
-            if (result == 0)
-                continue;
-            bAllMated = result > 0 && answered->HasWhiteMateInOne();
-        }
-        if (bAllMated)
+        if (TestBlackReplies(*checked, replies, replyCount,
+                             [](TChessboard& answered, const TMove&) { return answered.HasWhiteMateInOne(); }) >= 0)
             return true;
     }
     return false;
@@ -193,28 +186,19 @@ bool DoesWhiteMoveForceShortMate(TChessboard& board, const TMove& whiteMove, boo
         return false;
     TMove replies[LIST_SIZE];
     const uint8_t replyCount = GenerateBlackReplies(*child, replies);
-    bool bLegalReply = false;
-    for (int j = 0; j < replyCount; ++j) {
-        TChessboard* answered = child->CopyToNextSlot();
-        TMove reply = replies[j];
-        const int8_t result = answered->MakeBlackMove(reply, false);
-        if (result == 0)
-            continue;
-        if (result < 0)
-            return false;
-        bLegalReply = true;
-        if (answered->HasWhiteMateInOne())
-            continue;
+    const int made = TestBlackReplies(*child, replies, replyCount, [&bCheckUsed](TChessboard& answered, const TMove&) {
+        if (answered.HasWhiteMateInOne())
+            return true;
         if constexpr (nKind == MATE_IN_THREE) {
-            if (answered->m_shPliesLeft >= 2 && HasCheckWithFewRepliesEachMatedInOne(*answered)) {
+            if (answered.m_shPliesLeft >= 2 && HasCheckWithFewRepliesEachMatedInOne(answered)) {
                 bCheckUsed = true;
-                continue;
+                return true;
             }
         }
         return false;
-    }
+    });
     // No legal reply: mate when Black is in check, stalemate otherwise.
-    return bLegalReply || child->m_cBlackKingCheck != -1;
+    return made > 0 || (made == 0 && child->m_cBlackKingCheck != -1);
 }
 
 bool HasWhiteMateInTwoCapped(TChessboard& board)
@@ -310,31 +294,17 @@ bool TChessboard::CanWhiteMateAfterEveryBlackReply()
         return false;
     TMove replies[LIST_SIZE];
     const uint8_t count = GenerateBlackReplies(*this, replies);
-    bool bLegalReply = false;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* answered = CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t result = answered->MakeBlackMove(reply, false);
-        if (result == 0)
-            continue;
-        if (result < 0)
-            return false;
-        bLegalReply = true;
-        bool bMated;
-        if (answered->m_shPliesLeft <= 1) {
-            bMated = answered->HasWhiteMateInOne();
-        } else if (answered->m_shPliesLeft <= 3) {
-            bMated = answered->HasWhiteMateInTwo();
-        } else {
-            TChessboard* capped = answered->CopyToNextSlot();
-            capped->m_shPliesLeft = 3;
-            capped->m_pPrevious = this;
-            bMated = capped->HasWhiteMateInTwo();
-        }
-        if (!bMated)
-            return false;
-    }
-    return bLegalReply || m_cBlackKingCheck != -1;
+    const int made = TestBlackReplies(*this, replies, count, [this](TChessboard& answered, const TMove&) {
+        if (answered.m_shPliesLeft <= 1)
+            return answered.HasWhiteMateInOne();
+        if (answered.m_shPliesLeft <= 3)
+            return answered.HasWhiteMateInTwo();
+        TChessboard* capped = answered.CopyToNextSlot();
+        capped->m_shPliesLeft = 3;
+        capped->m_pPrevious = this;
+        return capped->HasWhiteMateInTwo();
+    });
+    return made > 0 || (made == 0 && m_cBlackKingCheck != -1);
 }
 
 bool TChessboard::ThreatensMateInOne()

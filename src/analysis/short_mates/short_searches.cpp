@@ -52,17 +52,9 @@ bool TChessboard::CanWhiteMateInTwoByMoveToField(uint8_t field)
                 return true;
             continue;
         }
-        bool bLegal = false, bHolds = true;
-        for (uint8_t k = 0; k < n && bHolds; ++k) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[k];
-            const int8_t result = afterBlack->MakeBlackMove<false>(reply);
-            if (result == 0)
-                continue;
-            bLegal = true;
-            bHolds = result > 0 && afterBlack->HasWhiteMateInOne();
-        }
-        if (bHolds && (bLegal || afterWhite->m_cBlackKingCheck >= 0))
+        const int made = TestBlackReplies(*afterWhite, replies, n,
+                                          [](TChessboard& afterBlack, const TMove&) { return afterBlack.HasWhiteMateInOne(); });
+        if (made > 0 || (made == 0 && afterWhite->m_cBlackKingCheck >= 0))
             return true;
     }
     return false;
@@ -119,38 +111,25 @@ bool TChessboard::CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNea
         return false;
     TMove list[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, list);
-    bool bLegal = false;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove move = list[i];
-        const int8_t result = next->MakeBlackMove<false>(move);
-        if (result == 0)
-            continue;
-        if (result < 0)
-            return false;
-        bLegal = true;
-        const bool bEscapes = !IsOnEdge(*next) || (bKingsNear && KingsDistance(*next) > 2);
+    const int made = TestBlackReplies(*this, list, count, [&](TChessboard& next, const TMove&) {
+        const bool bEscapes = !IsOnEdge(next) || (bKingsNear && KingsDistance(next) > 2);
         if (!bEscapes)
-            continue;
-        if (moves > 1) {
-            if (!next->CanKeepBlackKingOnEdge(static_cast<uint8_t>(moves - 1), bKingsNear))
-                return false;
-            continue;
-        }
-        if (next->HasWhiteMateInOne() || next->CanWhitePromoteSafely())
-            continue;
-        if (!next->m_cFigureCounts[COUNT_WHITE_QUEENS])
+            return true;
+        if (moves > 1)
+            return next.CanKeepBlackKingOnEdge(static_cast<uint8_t>(moves - 1), bKingsNear);
+        if (next.HasWhiteMateInOne() || next.CanWhitePromoteSafely())
+            return true;
+        if (!next.m_cFigureCounts[COUNT_WHITE_QUEENS])
             return false;
         for (int s = 0; s < 64; ++s) {
-            if (next->m_cFields[s] <= BLACK_PAWN || next->m_cFields[s] == BLACK_BLOCKED_PAWN || !next->CanBlackFigureMove(FileOf(s), RankOf(s)))
+            if (next.m_cFields[s] <= BLACK_PAWN || next.m_cFields[s] == BLACK_BLOCKED_PAWN || !next.CanBlackFigureMove(FileOf(s), RankOf(s)))
                 continue;
             uint8_t capturers[32];
-            if (!next->FindWhiteSafeCapturerOfField(FileOf(s), RankOf(s), capturers))
-                return false;
-            break;
+            return next.FindWhiteSafeCapturerOfField(FileOf(s), RankOf(s), capturers);
         }
-    }
-    return bLegal || m_cBlackKingCheck >= 0;
+        return true;
+    });
+    return made > 0 || (made == 0 && m_cBlackKingCheck >= 0);
 }
 
 uint8_t TChessboard::CanBlackWinMaterial(uint8_t plies, int16_t threshold, int16_t balance, TMove* out)
