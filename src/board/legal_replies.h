@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 // Keeps the fields, counts, white figure lists, king fields and check states of a board, so a
 // test may lift and place figures with their bookkeeping and leave the board exactly as it was.
@@ -63,17 +64,15 @@ inline void SortMovesByValue(TMove* list, int count)
     }
 }
 
-// The one legal-reply loop. Guarantees: every Black move of the list, in list order, is made on
-// a fresh copy of the same board in the next stack slot; a move the make-move routine refuses (0)
-// is skipped unseen; test(after, move) sees each one made, with the move as listed (the made copy
-// may carry a changed value byte). The walk ends at the first one made with a negative answer
-// (White can no longer force mate) or that the test answers false, giving -1; else it gives the
-// number of moves made (0: none was legal). The caller has made sure a trial slot exists.
-template <class TReplyTest>
-int TestBlackReplies(TChessboard& board, const TMove* moves, uint8_t count, TReplyTest&& test)
+// The legal-reply loop over the listed moves keep(move) accepts: a move it turns down is passed
+// over before it is made, as if it were not listed. Otherwise as TestBlackReplies below.
+template <class TKeep, class TReplyTest>
+int TestBlackRepliesWhere(TChessboard& board, const TMove* moves, uint8_t count, TKeep&& keep, TReplyTest&& test)
 {
     int made = 0;
     for (uint8_t i = 0; i < count; ++i) {
+        if (!keep(moves[i]))
+            continue;
         TChessboard* after = board.CopyToNextSlot();
         TMove move = moves[i];
         const int8_t result = after->MakeBlackMove<false>(move);
@@ -84,6 +83,18 @@ int TestBlackReplies(TChessboard& board, const TMove* moves, uint8_t count, TRep
         ++made;
     }
     return made;
+}
+
+// The one legal-reply loop. Guarantees: every Black move of the list, in list order, is made on
+// a fresh copy of the same board in the next stack slot; a move the make-move routine refuses (0)
+// is skipped unseen; test(after, move) sees each one made, with the move as listed (the made copy
+// may carry a changed value byte). The walk ends at the first one made with a negative answer
+// (White can no longer force mate) or that the test answers false, giving -1; else it gives the
+// number of moves made (0: none was legal). The caller has made sure a trial slot exists.
+template <class TReplyTest>
+int TestBlackReplies(TChessboard& board, const TMove* moves, uint8_t count, TReplyTest&& test)
+{
+    return TestBlackRepliesWhere(board, moves, count, [](const TMove&) { return true; }, std::forward<TReplyTest>(test));
 }
 
 // Black's moves for a trial: the check replies in check, else every black figure's moves in

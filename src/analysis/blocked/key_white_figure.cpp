@@ -3,6 +3,7 @@
 // lookup of its pin at the nodes.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/legal_replies.h"
 #include "board/geometry.h"
 #include "board/tables.h"
 #include "heuristics/special_heuristics.h"
@@ -125,16 +126,9 @@ bool TChessboard::CanBlackOccupyFieldSafely(int8_t file, int8_t rank)
         return false;
     TMove moves[32];
     const uint8_t count = GenerateBlackFigureMoves(attacker & 63, moves);
-    for (int i = 0; i < count; ++i) {
-        if (moves[i].m_cTo != target)
-            continue;
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = after->MakeBlackMove(move, false);
-        if (result < 0 || (result > 0 && !after->HasWhiteMateInOne()))
-            return true;
-    }
-    return false;
+    return TestBlackRepliesWhere(
+               *this, moves, count, [target](const TMove& move) { return move.m_cTo == target; },
+               [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0;
 }
 
 bool TChessboard::IsKeyWhiteFigurePlacementSafe(uint8_t keyField, uint8_t pinnedField)

@@ -9,19 +9,10 @@ bool TChessboard::HasBlackFigureSafeMove(uint8_t field, bool bCapturesOnly)
     TMove moves[MAX_MOVES];
     uint8_t count = GenerateBlackFigureMoves(field, moves);
     count = RemoveIllegalBlackMoves(moves, count);
-    for (uint8_t i = 0; i < count; ++i) {
-        if (bCapturesOnly && !(m_cFields[moves[i].m_cTo] & FIGURE_WHITE))
-            continue;
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        // White can no longer force mate after it: the move is as safe as a move can be.
-        if (made < 0)
-            return true;
-        if (!after->IsLastMovedFigureEnPrise() && !after->IsLastMovedFigureHanging() && !after->HasWhiteMateInOne())
-            return true;
-    }
-    return false;
+    // The walk ends at a safe move; one after which White can no longer force mate is as safe as
+    // a move can be.
+    auto kept = [&](const TMove& move) { return !bCapturesOnly || (m_cFields[move.m_cTo] & FIGURE_WHITE); };
+    return TestBlackRepliesWhere(*this, moves, count, kept, [](TChessboard& after, const TMove&) {
+               return after.IsLastMovedFigureEnPrise() || after.IsLastMovedFigureHanging() || after.HasWhiteMateInOne();
+           }) < 0;
 }

@@ -203,16 +203,10 @@ bool TChessboard::CanBlackFigureMoveAvoidMateInOne(uint8_t field, bool bCaptures
     TMove moves[MAX_MOVES];
     const uint8_t n = GenerateBlackFigureMoves(field, moves);
     const bool bPawn = (m_cFields[field] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
-    for (int i = 0; i < n; ++i) {
-        if (bCapturesOnly && m_cFields[moves[i].m_cTo] == 0 && !(bPawn && FileOf(moves[i].m_cTo) != FileOf(field)))
-            continue;
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = after->MakeBlackMove<false>(move);
-        if (result < 0 || (result > 0 && !after->HasWhiteMateInOne()))
-            return true;
-    }
-    return false;
+    auto kept = [&](const TMove& move) {
+        return !bCapturesOnly || m_cFields[move.m_cTo] != 0 || (bPawn && FileOf(move.m_cTo) != FileOf(field));
+    };
+    return TestBlackRepliesWhere(*this, moves, n, kept, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0;
 }
 
 uint8_t TChessboard::CountRookLineNeighbours(uint8_t field, uint16_t direction)

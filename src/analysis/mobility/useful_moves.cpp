@@ -46,43 +46,36 @@ bool HasUsefulMove(TChessboard& board, uint8_t field, bool bCapturesOnly)
     TMove moves[MAX_MOVES];
     const uint8_t count = board.GenerateBlackFigureMoves(field, moves);
     const bool bPawn = IsPawnCode(board.m_cFields[field]);
-    for (uint8_t i = 0; i < count; ++i) {
-        const TMove& m = moves[i];
-        const bool bFileChange = FileOf(m.m_cFrom) != FileOf(m.m_cTo);
-        if (bCapturesOnly && board.m_cFields[m.m_cTo] == 0 && !(bPawn && bFileChange))
-            continue;
-        TChessboard* next = board.CopyToNextSlot();
-        TMove move = m;
-        const int8_t made = next->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return true; // the move settles the line in Black's favour
-        bool bLost;
-        if constexpr (nKind == USEFUL_WITH_ESCAPE) {
-            const bool bLoss = next->IsLastMovedFigureEnPrise() || next->IsLoneBlackQueenExposedByLastMove() ||
-                               next->IsLastMovedFigureHanging();
-            bLost = (bLoss && !next->DoesBlackKingKeepEscapeAfterEveryWhiteMove()) || next->HasWhiteMateInOne();
-        } else {
-            bLost = next->IsLastMovedFigureEnPrise() || next->IsLoneBlackQueenExposedByLastMove() ||
-                    (nKind != USEFUL_NO_HANGING && next->IsLastMovedFigureHanging()) || next->HasWhiteMateInOne();
-        }
-        if (bLost)
-            continue;
-        if constexpr (nKind != USEFUL_SIMPLE) {
-            // A pawn advance onto a field White's pawns and a second figure cover needs a guard.
-            if (bPawn && !bFileChange) {
-                const int tf = FileOf(m.m_cTo), tr = RankOf(m.m_cTo);
-                uint8_t attackers[32];
-                if (board.CanWhitePawnCaptureOnField(static_cast<int8_t>(tf), static_cast<int8_t>(tr)) &&
-                    next->ListWhiteAttackersOfFieldInclKingWithXRay(tf, tr, attackers) >= 2 &&
-                    !next->IsFieldAttackedByBlackExceptKing(tf, tr))
-                    continue;
-            }
-        }
-        return true;
-    }
-    return false;
+    auto kept = [&](const TMove& m) {
+        return !bCapturesOnly || board.m_cFields[m.m_cTo] != 0 || (bPawn && FileOf(m.m_cFrom) != FileOf(m.m_cTo));
+    };
+    // The walk ends at a useful move; one after which White can no longer force mate settles the
+    // line in Black's favour.
+    return TestBlackRepliesWhere(board, moves, count, kept, [&](TChessboard& next, const TMove& m) {
+               bool bLost;
+               if constexpr (nKind == USEFUL_WITH_ESCAPE) {
+                   const bool bLoss = next.IsLastMovedFigureEnPrise() || next.IsLoneBlackQueenExposedByLastMove() ||
+                                      next.IsLastMovedFigureHanging();
+                   bLost = (bLoss && !next.DoesBlackKingKeepEscapeAfterEveryWhiteMove()) || next.HasWhiteMateInOne();
+               } else {
+                   bLost = next.IsLastMovedFigureEnPrise() || next.IsLoneBlackQueenExposedByLastMove() ||
+                           (nKind != USEFUL_NO_HANGING && next.IsLastMovedFigureHanging()) || next.HasWhiteMateInOne();
+               }
+               if (bLost)
+                   return true;
+               if constexpr (nKind != USEFUL_SIMPLE) {
+                   // A pawn advance onto a field White's pawns and a second figure cover needs a guard.
+                   if (bPawn && FileOf(m.m_cFrom) == FileOf(m.m_cTo)) {
+                       const int tf = FileOf(m.m_cTo), tr = RankOf(m.m_cTo);
+                       uint8_t attackers[32];
+                       if (board.CanWhitePawnCaptureOnField(static_cast<int8_t>(tf), static_cast<int8_t>(tr)) &&
+                           next.ListWhiteAttackersOfFieldInclKingWithXRay(tf, tr, attackers) >= 2 &&
+                           !next.IsFieldAttackedByBlackExceptKing(tf, tr))
+                           return true;
+                   }
+               }
+               return false;
+           }) < 0;
 }
 
 } // namespace

@@ -147,23 +147,11 @@ bool TChessboard::DoAllBlackMovesToFieldAllowPromotion(uint8_t field)
         return false;
     TMove moves[PROBE_LIST_SIZE];
     const uint8_t count = GenerateAllBlackMoves(moves);
-    for (int i = 0; i < count; ++i) {
-        if (moves[i].m_cTo != field)
-            continue;
-        TChessboard* next = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = next->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bool bAnswered;
-        if (next->IsWhiteToMove())
-            bAnswered = HasPawnAnswer(*next) || IsAnsweredFinally(*next);
-        else
-            bAnswered = DoAllBlackMovesLeaveSafePromotion(*next) || IsAnsweredFinally(*next);
-        if (!bAnswered)
-            return false;
-    }
-    return true;
+    return TestBlackRepliesWhere(
+               *this, moves, count, [field](const TMove& move) { return move.m_cTo == field; },
+               [](TChessboard& next, const TMove&) {
+                   if (next.IsWhiteToMove())
+                       return HasPawnAnswer(next) || IsAnsweredFinally(next);
+                   return DoAllBlackMovesLeaveSafePromotion(next) || IsAnsweredFinally(next);
+               }) >= 0;
 }

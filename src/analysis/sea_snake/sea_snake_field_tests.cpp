@@ -359,33 +359,24 @@ bool TChessboard::HasBlackEscapeAfterWhiteMove(TMove move)
 {
     TMove replies[LIST_SIZE];
     const uint8_t count = GenerateBlackTrialMoves(*this, replies);
-    for (uint8_t i = 0; i < count; ++i) {
-        TMove reply = replies[i];
-        if (reply.m_cFrom == move.m_cTo && reply.m_cTo == move.m_cFrom)
-            continue;
-        TChessboard* after = CopyToNextSlot();
-        const int8_t made = after->MakeBlackMove<false>(reply);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return true;
-        if (after->HasWhiteMateInOne())
-            continue;
-        if constexpr (nKind == SEA_SNAKE_ESCAPE_E3C) {
-            if (after->m_cWhiteKingCheck == -1)
-                return true;
-        }
-        const bool bMate = nKind == SEA_SNAKE_ESCAPE_E5 ? MateInThreeCapped(*after) : MateInTwoCapped(*after);
-        if (bMate)
-            continue;
-        if (reply.m_cTo != move.m_cFrom || after->m_shPliesLeft <= 1)
-            return true;
-        const bool bAvoids = after->m_shPliesLeft == 3 ? after->HasBlackFigureMoveAvoidingMateInOne() != 0
-                                                       : after->HasBlackFigureMoveAvoidingQuickMate() != 0;
-        if (bAvoids)
-            return true;
-    }
-    return false;
+    auto kept = [&move](const TMove& reply) { return reply.m_cFrom != move.m_cTo || reply.m_cTo != move.m_cFrom; };
+    // The walk ends (false) at an escape.
+    return TestBlackRepliesWhere(*this, replies, count, kept, [&move](TChessboard& after, const TMove& reply) {
+               if (after.HasWhiteMateInOne())
+                   return true;
+               if constexpr (nKind == SEA_SNAKE_ESCAPE_E3C) {
+                   if (after.m_cWhiteKingCheck == -1)
+                       return false;
+               }
+               const bool bMate = nKind == SEA_SNAKE_ESCAPE_E5 ? MateInThreeCapped(after) : MateInTwoCapped(after);
+               if (bMate)
+                   return true;
+               if (reply.m_cTo != move.m_cFrom || after.m_shPliesLeft <= 1)
+                   return false;
+               const bool bAvoids = after.m_shPliesLeft == 3 ? after.HasBlackFigureMoveAvoidingMateInOne() != 0
+                                                             : after.HasBlackFigureMoveAvoidingQuickMate() != 0;
+               return !bAvoids;
+           }) < 0;
 }
 
 template bool TChessboard::TestFieldWithWhiteKingLifted<SEA_SNAKE_LEVEL_TOP>(int8_t, int8_t, TSeaSnakeRecord*,

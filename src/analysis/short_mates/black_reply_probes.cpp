@@ -16,27 +16,17 @@ bool HasSafeMove(TChessboard& board, uint8_t field, bool bCapturesOnly)
     TMove moves[MAX_MOVES];
     const uint8_t n = board.GenerateBlackFigureMoves(field, moves);
     const bool bPawn = (board.m_cFields[field] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
-    for (int i = 0; i < n; ++i) {
-        // Captures only: a move to an empty field counts just as a pawn's en-passant capture.
-        if (bCapturesOnly && board.m_cFields[moves[i].m_cTo] == 0 && !(bPawn && FileOf(moves[i].m_cTo) != FileOf(field)))
-            continue;
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = after->MakeBlackMove<false>(move);
-        if (result < 0)
-            return true;
-        if (result == 0)
-            continue;
-        bool bLost;
-        if constexpr (eTests == ELossTests::Full)
-            bLost = (!bPawn && after->IsLastMovedFigureEnPrise()) || after->IsLoneBlackQueenExposedByLastMove() ||
-                    (!bPawn && after->IsLastMovedFigureHanging()) || after->HasWhiteMateInOne();
-        else
-            bLost = after->IsLastMovedFigureEnPrise() || after->IsLoneBlackQueenExposedByLastMove() || after->HasWhiteMateInOne();
-        if (!bLost)
-            return true;
-    }
-    return false;
+    // Captures only: a move to an empty field counts just as a pawn's en-passant capture.
+    auto kept = [&](const TMove& move) {
+        return !bCapturesOnly || board.m_cFields[move.m_cTo] != 0 || (bPawn && FileOf(move.m_cTo) != FileOf(field));
+    };
+    return TestBlackRepliesWhere(board, moves, n, kept, [bPawn](TChessboard& after, const TMove&) {
+               if constexpr (eTests == ELossTests::Full)
+                   return (!bPawn && after.IsLastMovedFigureEnPrise()) || after.IsLoneBlackQueenExposedByLastMove() ||
+                          (!bPawn && after.IsLastMovedFigureHanging()) || after.HasWhiteMateInOne();
+               else
+                   return after.IsLastMovedFigureEnPrise() || after.IsLoneBlackQueenExposedByLastMove() || after.HasWhiteMateInOne();
+           }) < 0;
 }
 
 } // namespace
@@ -52,24 +42,20 @@ uint8_t TChessboard::TestBlackRepliesExceptToField(TMove* out, int8_t field)
     const uint8_t n = GenerateBlackTrialMoves(*this, replies);
     const bool bInCheck = m_cBlackKingCheck >= 0;
     int saving = 0;
-    for (int i = 0; i < n; ++i) {
-        if (replies[i].m_cTo == field)
-            continue;
-        TChessboard* after = CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t result = after->MakeBlackMove<false>(reply);
-        if (result < 0)
-            return 0;
-        if (result == 0)
-            continue;
-        const bool bSaves = !bInCheck || replies[i].m_cTo == m_cBlackKingCheck || after->BlackKingField() == replies[i].m_cTo ||
-                            !after->HasWhiteMateInOne();
-        if (!bSaves)
-            continue;
-        *out = replies[i];
-        if (++saving == 2)
-            return 0;
-    }
+    // The walk ends at a reply after which White can no longer force mate, or at a second saving
+    // reply: either way no single one.
+    const int made = TestBlackRepliesWhere(
+        *this, replies, n, [field](const TMove& reply) { return reply.m_cTo != field; },
+        [&](TChessboard& after, const TMove& reply) {
+            const bool bSaves = !bInCheck || reply.m_cTo == m_cBlackKingCheck || after.BlackKingField() == reply.m_cTo ||
+                                !after.HasWhiteMateInOne();
+            if (!bSaves)
+                return true;
+            *out = reply;
+            return ++saving < 2;
+        });
+    if (made < 0)
+        return 0;
     if (saving == 1)
         return 1;
     return bInCheck ? 2 : 0;

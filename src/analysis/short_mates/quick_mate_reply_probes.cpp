@@ -2,6 +2,7 @@
 // does White, after a black move, mate quickly or leave Black without a holding reply?
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/legal_replies.h"
 #include "board/sea_snake_records.h"
 #include "heuristics/special_heuristics.h"
 
@@ -52,26 +53,15 @@ bool TChessboard::AreOtherBlackMovesMetByQuickMate(const uint8_t* pair)
             if ((m_cFields[field] & FIGURE_BLACK) && count < MAX_MOVES)
                 count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves + count));
 
-    for (int i = 0; i < count; ++i) {
-        if (moves[i].m_cFrom == excluded)
-            continue;
-        const uint8_t mover = m_cFields[moves[i].m_cFrom];
-        const bool bQuiet = m_cFields[moves[i].m_cTo] == 0;
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove(move, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        // A quiet pawn step in front of a white figure that threatens nothing needs no answer.
-        if (mover == BLACK_PAWN && bQuiet && !(moves[i].m_cPromotion & FIGURE_TYPE_MASK) &&
-            IsBelowOnFile(after->m_cFields, moves[i].m_cTo, FIGURE_WHITE) && !after->IsBlackPawnMoveThreat())
-            continue;
-        if (!HasWhiteQuickMate(*after))
-            return false;
-    }
-    return true;
+    return TestBlackRepliesWhere(
+               *this, moves, count, [excluded](const TMove& move) { return move.m_cFrom != excluded; },
+               [this](TChessboard& after, const TMove& move) {
+                   // A quiet pawn step in front of a white figure that threatens nothing needs no answer.
+                   if (m_cFields[move.m_cFrom] == BLACK_PAWN && m_cFields[move.m_cTo] == 0 && !(move.m_cPromotion & FIGURE_TYPE_MASK) &&
+                       IsBelowOnFile(after.m_cFields, move.m_cTo, FIGURE_WHITE) && !after.IsBlackPawnMoveThreat())
+                       return true;
+                   return HasWhiteQuickMate(after);
+               }) >= 0;
 }
 
 bool TChessboard::ProbeWhiteMovesAfterQuickMateTest(const TMove& blackMove, TSmallFieldSet* kingFields,
@@ -129,23 +119,11 @@ bool TChessboard::HasBlackReplyAvoidingQuickMate(const TMove& blackMove)
         for (int field = 0; field < 64; ++field)
             if ((m_cFields[field] & FIGURE_BLACK) && count < MAX_MOVES)
                 count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(static_cast<uint8_t>(field), replies + count));
-    for (int i = 0; i < count; ++i) {
-        // Taking the move back is the pendulum's own answer, judged by the caller's pattern.
-        if (replies[i].m_cFrom == blackMove.m_cTo && replies[i].m_cTo == blackMove.m_cFrom)
-            continue;
-        TChessboard* after = CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = after->MakeBlackMove(reply, false);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return true;
-        if (after->HasWhiteMateInOne())
-            continue;
-        if (after->m_cWhiteKingCheck == -1 || !HasWhiteQuickMate(*after))
-            return true;
-    }
-    return false;
+    // Taking the move back is the pendulum's own answer, judged by the caller's pattern.
+    auto kept = [&blackMove](const TMove& reply) { return reply.m_cFrom != blackMove.m_cTo || reply.m_cTo != blackMove.m_cFrom; };
+    return TestBlackRepliesWhere(*this, replies, count, kept, [](TChessboard& after, const TMove&) {
+               return after.HasWhiteMateInOne() || (after.m_cWhiteKingCheck != -1 && HasWhiteQuickMate(after));
+           }) < 0;
 }
 
 bool TChessboard::HasWhiteShortWin()

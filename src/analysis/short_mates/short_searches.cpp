@@ -90,19 +90,14 @@ bool TChessboard::CanKeepBlackKingOnEdge(uint8_t moves, bool bKingsNear)
         return false;
     TMove list[16];
     const uint8_t count = GenerateBlackFigureMoves(static_cast<uint8_t>(BlackKingField()), list);
-    for (uint8_t i = 0; i < count; ++i) {
-        const int to = list[i].m_cTo;
-        if (FileOf(to) < 1 || FileOf(to) > 6 || RankOf(to) < 1 || RankOf(to) > 6)
-            continue;
-        TChessboard* next = CopyToNextSlot();
-        TMove move = list[i];
-        const int8_t result = next->MakeBlackMove<false>(move);
-        if (result == 0)
-            continue;
-        if (result < 0 || !next->CanKeepBlackKingOnEdge(moves, bKingsNear))
-            return false;
-    }
-    return true;
+    // Only steps off the edge are tried.
+    auto kept = [](const TMove& step) {
+        const int to = step.m_cTo;
+        return FileOf(to) >= 1 && FileOf(to) <= 6 && RankOf(to) >= 1 && RankOf(to) <= 6;
+    };
+    return TestBlackRepliesWhere(*this, list, count, kept, [&](TChessboard& next, const TMove&) {
+               return next.CanKeepBlackKingOnEdge(moves, bKingsNear);
+           }) >= 0;
 }
 
 bool TChessboard::CanKeepBlackKingOnEdgeAfterCheck(uint8_t moves, bool bKingsNear)
