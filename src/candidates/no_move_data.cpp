@@ -2,6 +2,7 @@
 // longest known mate after Black's replies? The data file is read once per run.
 #include "candidates/no_move_data.h"
 
+#include "analysis/analysis_guards.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/text_utils.h"
@@ -142,34 +143,28 @@ uint16_t TChessboard::GetNoMoveMateDistance()
     TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
     const int limit = m_shPliesLeft + 2;
     uint16_t m = 1;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = after->MakeBlackMove<false>(move);
-        if (result == 0)
-            continue;
-        if (result < 0)
-            return 0;
+    const int made = TestBlackReplies(*this, moves, static_cast<uint8_t>(count), [&](TChessboard& after, const TMove&) {
         bool bBare = true;
-        for (const uint8_t n : after->m_cFigureCounts)
+        for (const uint8_t n : after.m_cFigureCounts)
             bBare = bBare && n == 0;
-        TGlobalRegister* reg = (bBare || !container) ? nullptr : container->GetRegister(*after);
+        TGlobalRegister* reg = (bBare || !container) ? nullptr : container->GetRegister(after);
         if (!reg) {
-            after->m_shNodeFlags &= static_cast<uint16_t>(~NODE_FLAG_GLOBAL_REGISTER);
-            return 0;
+            after.m_shNodeFlags &= static_cast<uint16_t>(~NODE_FLAG_GLOBAL_REGISTER);
+            return false;
         }
-        after->m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
+        after.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
         container->ReleaseRegister(reg);
-        if (!after->HasNoCastlingOrEnPassantRights())
-            continue;
+        if (!after.HasNoCastlingOrEnPassantRights())
+            return true;
         uint16_t raw;
-        if (!LookUpNoMoveData(*after, raw))
-            return 0;
+        if (!LookUpNoMoveData(after, raw))
+            return false;
         const int16_t v = static_cast<int16_t>(raw);
         if (v == 0 || v > limit)
-            return 0;
+            return false;
         if (v > static_cast<int16_t>(m))
             m = static_cast<uint16_t>(v);
-    }
-    return m;
+        return true;
+    });
+    return made < 0 ? 0 : m;
 }

@@ -189,19 +189,12 @@ bool TChessboard::CanWhiteFigureCatchBlackPawn(uint8_t target, uint8_t from, uin
         if (count == 0)
             return true;
         const bool bFigureThere = m_cFields[F] != 0;
-        for (uint8_t i = 0; i < count; ++i) {
-            TChessboard* after = CopyToNextSlot();
-            TMove reply = replies[i];
-            const int8_t result = after->MakeBlackMove<false>(reply);
-            if (result == 0)
-                continue;
-            if (result < 0 || replies[i].m_cTo == F || !bFigureThere)
+        return TestBlackReplies(*this, replies, count, [&](TChessboard& after, const TMove& reply) {
+            if (reply.m_cTo == F || !bFigureThere)
                 return false;
-            const uint8_t next = replies[i].m_cFrom == T ? replies[i].m_cTo : target;
-            if (!after->CanWhiteFigureCatchBlackPawn(next, from, static_cast<uint8_t>(plies - 1)))
-                return false;
-        }
-        return true;
+            const uint8_t next = reply.m_cFrom == T ? reply.m_cTo : target;
+            return after.CanWhiteFigureCatchBlackPawn(next, from, static_cast<uint8_t>(plies - 1));
+        }) >= 0;
     }
 
     const uint8_t code = m_cFields[F];

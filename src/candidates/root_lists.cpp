@@ -11,34 +11,28 @@ bool TChessboard::FindOnlyBlackEscapeFFM(TMove& escape)
     TMove replies[MAX_MOVES];
     const uint8_t n = GenerateBlackTrialMoves(*this, replies);
     int escapes = 0;
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard* reply = CopyToNextSlot();
-        TMove r = replies[i];
-        const int8_t made = reply->MakeBlackMove<false>(r);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bool bRefuted = reply->HasWhiteMateInOne();
-        if (!bRefuted && reply->m_shPliesLeft >= 2) {
-            if (reply->m_shPliesLeft <= 5) {
-                bRefuted = reply->HasWhiteMateInThree();
+    const int made = TestBlackReplies(*this, replies, n, [&](TChessboard& reply, const TMove& r) {
+        bool bRefuted = reply.HasWhiteMateInOne();
+        if (!bRefuted && reply.m_shPliesLeft >= 2) {
+            if (reply.m_shPliesLeft <= 5) {
+                bRefuted = reply.HasWhiteMateInThree();
             } else {
-                TChessboard* capped = reply->CopyToNextSlot();
+                TChessboard* capped = reply.CopyToNextSlot();
                 capped->m_shPliesLeft = 5;
                 capped->m_pPrevious = this;
                 bRefuted = capped->HasWhiteMateInThree();
             }
         }
         if (!bRefuted)
-            bRefuted = reply->ProbeForcedMateUpTo7Plies();
+            bRefuted = reply.ProbeForcedMateUpTo7Plies();
         if (bRefuted)
-            continue;
+            return true;
         if (++escapes > 1)
             return false;
-        escape = replies[i];
-    }
-    return escapes == 1;
+        escape = r;
+        return true;
+    });
+    return made >= 0 && escapes == 1;
 }
 
 uint8_t TChessboard::AppendRootThreatMoves(uint8_t count, TMove* list)

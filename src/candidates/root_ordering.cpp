@@ -2,6 +2,7 @@
 // balanced positions with a long stipulation keep the answer counts; few men, special heuristics,
 // strong Black material or king constellations where the counts mislead take the candidate
 // evaluation.
+#include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/figures.h"
@@ -91,18 +92,8 @@ ERootOrdering ChooseForPawnsOnly(TChessboard& root)
             if (root.m_cFields[field] & FIGURE_BLACK)
                 count += root.GenerateBlackFigureMoves(field, replies + count);
     }
-    int legal = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = root.CopyToNextSlot();
-        const int8_t made = after->MakeBlackMove<false>(replies[i]);
-        if (made < 0)
-            return C;
-        if (made == 0)
-            continue;
-        ++legal;
-        if (!after->CanWhitePromoteSafely())
-            return C;
-    }
+    const int legal = TestBlackReplies(root, replies, static_cast<uint8_t>(count),
+                                       [](TChessboard& after, const TMove&) { return after.CanWhitePromoteSafely(); });
     return legal > 0 ? O : C;
 }
 

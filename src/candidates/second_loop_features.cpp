@@ -2,6 +2,7 @@
 // the loop scores its candidate moves. Figures lifted for a test are put back before the next.
 #include "candidates/second_loop_features.h"
 
+#include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/geometry.h"
@@ -243,18 +244,7 @@ bool ComputePromotionFlag(TChessboard& b)
                 if ((b.m_cFields[s] & FIGURE_BLACK))
                     count = static_cast<uint8_t>(count + b.GenerateBlackFigureMoves(s, replies + count));
         }
-        bool bMade = false;
-        for (uint8_t i = 0; i < count; ++i) {
-            TChessboard* next = b.CopyToNextSlot();
-            TMove reply = replies[i];
-            const int8_t result = next->MakeBlackMove<false>(reply);
-            if (result == 0)
-                continue;
-            if (result < 0 || !next->CanWhitePromoteSafely())
-                return false;
-            bMade = true;
-        }
-        return bMade;
+        return TestBlackReplies(b, replies, count, [](TChessboard& next, const TMove&) { return next.CanWhitePromoteSafely(); }) > 0;
     }
     for (uint8_t F = 48; F < 56; ++F)
         if (IsWhitePawnCode(b.m_cFields[F]) && DoesSeventhRankPawnPromote(b, F))

@@ -115,14 +115,7 @@ bool TChessboard::CanBlackReachFieldWithoutMate(uint8_t field)
     }
     TMove moves[MAX_MOVES];
     const uint8_t n = board->GenerateBlackMovesOntoField(field, moves);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = board->CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t result = after->MakeBlackMove<false>(move);
-        if (result < 0 || (result > 0 && !after->HasWhiteMateInOne()))
-            return true;
-    }
-    return false;
+    return TestBlackReplies(*board, moves, n, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0;
 }
 
 namespace {

@@ -43,26 +43,9 @@ bool TChessboard::CanWhiteThreatAfterEveryReplyFFM()
         return false;
     TMove replies[MAX_MOVES];
     const uint8_t n = GenerateBlackTrialMoves(*this, replies);
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard* reply = CopyToNextSlot();
-        TMove r = replies[i];
-        const int8_t made = reply->MakeBlackMove<false>(r);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        TMove moves[MAX_MOVES];
-        const uint8_t m = GenerateWhiteTrialMoves(*reply, moves);
-        bool bAnswered = false;
-        for (uint8_t j = 0; j < m && !bAnswered; ++j) {
-            TChessboard* answer = reply->CopyToNextSlot();
-            TMove w = moves[j];
-            bAnswered = answer->MakeWhiteMove(w) && PassesThreatTestFFM<nKind>(*answer);
-        }
-        if (!bAnswered)
-            return false;
-    }
-    return true;
+    return TestBlackReplies(*this, replies, n, [](TChessboard& reply, const TMove&) {
+        return AnyWhiteTrialMove(reply, [](TChessboard& answer, const TMove&, uint8_t) { return PassesThreatTestFFM<nKind>(answer); });
+    }) >= 0;
 }
 
 template bool TChessboard::ThreatensMateFFM<4>();

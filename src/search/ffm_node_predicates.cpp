@@ -166,18 +166,9 @@ bool TChessboard::HasRookOrQueenMoveNextToBlackKing()
         // Every reply must be answered: a list cut short proves nothing.
         if (!GenerateBlackRepliesFFM(*after, replies, replyCount))
             continue;
-        int made = 0;
-        bool bRefuted = false;
-        for (int j = 0; j < replyCount && !bRefuted; ++j) {
-            TChessboard* reply = after->CopyToNextSlot();
-            TMove r = replies[j];
-            const int8_t verdict = reply->MakeBlackMove(r, false);
-            if (verdict == 0)
-                continue;
-            ++made;
-            bRefuted = verdict < 0 || !LookForQuickerMate<9>(reply);
-        }
-        if (bRefuted)
+        const int made = TestBlackReplies(*after, replies, static_cast<uint8_t>(replyCount),
+                                          [](TChessboard& reply, const TMove&) { return LookForQuickerMate<9>(&reply); });
+        if (made < 0)
             continue;
         if (made > 0 || bCheck)
             return true;

@@ -61,27 +61,19 @@ bool TChessboard::HasWhiteMateInTwoOrSafeQueenPromotion()
         return false;
     if (HasWhiteMateInOne())
         return true;
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
-            continue;
-        if (IsQueenPromotion(moves[i]) && IsQueenPromotionSafe(*after, moves[i].m_cTo))
+    return AnyWhiteTrialMove(*this, [this](TChessboard& after, const TMove& move, uint8_t) {
+        if (IsQueenPromotion(move) && IsQueenPromotionSafe(after, move.m_cTo))
             return true;
         // The reply and White's answer need plies of their own.
         if (m_shPliesLeft < 3)
-            continue;
+            return false;
         TMove replies[MAX_MOVES];
-        const uint8_t n = GenerateBlackTrialMoves(*after, replies);
-        const int made = TestBlackReplies(*after, replies, n, [](TChessboard& answered, const TMove&) {
+        const uint8_t n = GenerateBlackTrialMoves(after, replies);
+        const int made = TestBlackReplies(after, replies, n, [](TChessboard& answered, const TMove&) {
             return answered.HasWhiteMateInOneOrSafeQueenPromotion();
         });
-        if (made > 0 || (made == 0 && after->m_cBlackKingCheck != -1))
-            return true;
-    }
-    return false;
+        return made > 0 || (made == 0 && after.m_cBlackKingCheck != -1);
+    });
 }
 
 bool TChessboard::HasBlackEscapeOtherThanMove(int excluded)

@@ -82,31 +82,19 @@ int8_t SearchNearLeaves(TChessboard* board)
             bFilterRefuted = true;
             continue;
         }
-        bool bLegal = false;
-        bool bFails = false;
-        for (int j = 0; j < kept && !bFails; ++j) {
-            TChessboard* answered = after->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = answered->MakeBlackMove<false>(reply);
-            if (made == 0)
-                continue;
-            bLegal = true;
-            if (made != 1) {
-                bFails = true; // White can no longer mate
-                break;
-            }
+        const int made = TestBlackReplies(*after, replies, static_cast<uint8_t>(kept), [&](TChessboard& answered, const TMove&) {
             int8_t answer;
             if constexpr (nDepth == 7)
-                answer = SearchNearLeaves<5>(answered);
+                answer = SearchNearLeaves<5>(&answered);
             else
-                answer = HasMateWithinThreePlies(answered) ? RESULT_MATE : RESULT_NO_MATE;
-            if (answer != RESULT_MATE) {
-                bFails = true;
-                bUnproven |= answer != RESULT_NO_MATE;
-            }
-        }
+                answer = HasMateWithinThreePlies(&answered) ? RESULT_MATE : RESULT_NO_MATE;
+            if (answer == RESULT_MATE)
+                return true;
+            bUnproven |= answer != RESULT_NO_MATE;
+            return false;
+        });
         // No legal reply: mate in check, stalemate otherwise.
-        bMate = !bFails && (bLegal || after->m_cBlackKingCheck != -1);
+        bMate = made > 0 || (made == 0 && after->m_cBlackKingCheck != -1);
     }
 
     if (!bMate && (bFilterRefuted || bUnproven))

@@ -1,6 +1,7 @@
 // The attacker's node tests: staged move generation, the edge-first test and run, the
 // one-colour probe, the candidate builders of two special heuristics and the move tests of the
 // first pass.
+#include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "heuristics/special_heuristics.h"
@@ -212,26 +213,13 @@ uint8_t TChessboard::CollectKeyFigureWaitingMoves(TMove* out) const
                 if (child->m_cFields[f] & FIGURE_BLACK)
                     replyCount += child->GenerateBlackFigureMoves(f, replies + replyCount);
         }
-        bool bDropped = false;
-        for (int r = 0; r < replyCount && !bDropped; ++r) {
-            TChessboard* after = child->CopyToNextSlot();
-            TMove reply = replies[r];
-            const int8_t made = after->MakeBlackMove(reply, false);
-            if (made == 0)
-                continue;
-            if (made < 0) {
-                bDropped = true;
-                continue;
-            }
+        const bool bDropped = TestBlackReplies(*child, replies, static_cast<uint8_t>(replyCount), [&](TChessboard& after, const TMove& reply) {
             if (reply.m_cFrom == m_LastMove.m_cTo && reply.m_cTo == m_LastMove.m_cFrom) {
-                const TChessboard* earlier = FindRepeatedPosition(*after);
-                bDropped = earlier != nullptr && earlier->m_shPliesLeft != 0 &&
-                           earlier->m_shPliesLeft <= m_pProblem->m_shSolvePlies;
-                continue;
+                const TChessboard* earlier = FindRepeatedPosition(after);
+                return !(earlier != nullptr && earlier->m_shPliesLeft != 0 && earlier->m_shPliesLeft <= m_pProblem->m_shSolvePlies);
             }
-            bDropped = !(reply.m_cTo == m_LastMove.m_cFrom && after->m_shPliesLeft > 1 &&
-                         !after->HasBlackFigureMoveAvoidingQuickMate());
-        }
+            return reply.m_cTo == m_LastMove.m_cFrom && after.m_shPliesLeft > 1 && !after.HasBlackFigureMoveAvoidingQuickMate();
+        }) < 0;
         if (!bDropped)
             out[kept++] = whiteMoves[w];
     }

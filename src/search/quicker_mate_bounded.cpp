@@ -169,18 +169,8 @@ bool TChessboard::DoesWhiteMoveForceQuickerMate(TMove m)
         return false;
     TMove replies[MAX_MOVES];
     const uint8_t n = next->GenerateAllBlackMoves(replies);
-    bool bAnyLegal = false;
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard* reply = next->CopyToNextSlot();
-        TMove r = replies[i];
-        const int8_t made = reply->MakeBlackMove<false>(r);
-        if (made == 0)
-            continue;
-        if (made < 0 || !LookForQuickerMate<13>(reply))
-            return false;
-        bAnyLegal = true;
-    }
-    return bAnyLegal || next->m_cBlackKingCheck != -1;
+    const int made = TestBlackReplies(*next, replies, n, [](TChessboard& reply, const TMove&) { return LookForQuickerMate<13>(&reply); });
+    return made > 0 || (made == 0 && next->m_cBlackKingCheck != -1);
 }
 
 bool TChessboard::CanWhiteKingTakeOppositionWithQuickerMate()
@@ -333,15 +323,9 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
                         continue;
                     TMove answers[MAX_MOVES];
                     const uint8_t a = again->GenerateAllBlackMoves(answers);
-                    bool bAll = true;
-                    for (uint8_t j = 0; j < a && bAll; ++j) {
-                        TChessboard* reply = again->CopyToNextSlot();
-                        TMove ans = answers[j];
-                        const int8_t made = reply->MakeBlackMove<false>(ans);
-                        if (made == 0)
-                            continue;
-                        bAll = made > 0 && reply->CanWhiteKingTakeOppositionWithQuickerMate();
-                    }
+                    const bool bAll = TestBlackReplies(*again, answers, a, [](TChessboard& reply, const TMove&) {
+                        return reply.CanWhiteKingTakeOppositionWithQuickerMate();
+                    }) >= 0;
                     if (bAll)
                         return true;
                 }
@@ -423,17 +407,10 @@ bool RunQuickerMatePostProbes(TChessboard* board, int e)
                 continue;
             return true;
         }
-        bool bAnswered = true, bAnyMade = false;
-        for (uint8_t j = 0; j < r && bAnswered; ++j) {
-            TChessboard* reply = next->CopyToNextSlot();
-            TMove ans = replies[j];
-            const int8_t made = reply->MakeBlackMove<false>(ans);
-            if (made == 0)
-                continue;
-            bAnyMade = true;
-            bAnswered = made > 0 && (x ? LookForQuickerMateBounded(reply) : LookForQuickerMate<13>(reply));
-        }
-        if (bAnswered && (bAnyMade || next->m_cBlackKingCheck != -1))
+        const int made = TestBlackReplies(*next, replies, r, [&](TChessboard& reply, const TMove&) {
+            return x ? LookForQuickerMateBounded(&reply) : LookForQuickerMate<13>(&reply);
+        });
+        if (made > 0 || (made == 0 && next->m_cBlackKingCheck != -1))
             return true;
     }
     return false;

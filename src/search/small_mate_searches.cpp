@@ -80,48 +80,31 @@ bool SearchMateInTwoWithRegister(TChessboard& board)
         return false;
     if (board.m_shPliesLeft < 3)
         return FindMateAtOnce(board);
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateWhiteTrialMoves(board, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        if (!after->MakeWhiteMove(move))
-            continue;
+    const bool bMate = AnyWhiteTrialMove(board, [&](TChessboard& after, const TMove& move, uint8_t) {
         TMove replies[MAX_MOVES];
-        const uint8_t replyCount = GenerateBlackTrialMoves(*after, replies);
-        bool bLegal = false;
-        bool bFails = false;
+        const uint8_t replyCount = GenerateBlackTrialMoves(after, replies);
         bool bDeep = false;
-        for (uint8_t j = 0; j < replyCount && !bFails; ++j) {
-            TChessboard* answered = after->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = answered->MakeBlackMove<false>(reply);
-            if (made == 0)
-                continue;
-            bLegal = true;
-            if (made < 0) {
-                bFails = true;
-                break;
-            }
-            if (answered->HasWhiteMateInOne())
-                continue;
+        const int made = TestBlackReplies(after, replies, replyCount, [&](TChessboard& answered, const TMove&) {
+            if (answered.HasWhiteMateInOne())
+                return true;
             if constexpr (bThreeByCheck) {
-                if (answered->m_shPliesLeft >= 2 && IsMetByCheckWithFewReplies(*answered)) {
+                if (answered.m_shPliesLeft >= 2 && IsMetByCheckWithFewReplies(answered)) {
                     bDeep = true;
-                    continue;
+                    return true;
                 }
             }
-            bFails = true;
-        }
+            return false;
+        });
         // No legal reply: mate in check, stalemate otherwise.
-        if (!bFails && (bLegal || after->m_cBlackKingCheck != -1)) {
-            StoreShortSearchVerdict(board, bDeep ? 5 : 3, true);
-            board.m_pAnalysisContext->m_MatingMove = moves[i];
-            return true;
-        }
-    }
-    StoreShortSearchVerdict(board, 3, false);
-    return false;
+        if (made < 0 || (made == 0 && after.m_cBlackKingCheck == -1))
+            return false;
+        StoreShortSearchVerdict(board, bDeep ? 5 : 3, true);
+        board.m_pAnalysisContext->m_MatingMove = move;
+        return true;
+    });
+    if (!bMate)
+        StoreShortSearchVerdict(board, 3, false);
+    return bMate;
 }
 
 // The second White moves of the mini search after reply R (P, White to move, at least three
@@ -296,56 +279,37 @@ bool FindMateMiniSearch(TChessboard* board)
         return false;
     if (B.m_shPliesLeft < 3)
         return FindMateAtOnce(B);
-    TMove moves[MAX_MOVES];
-    const uint8_t count = GenerateWhiteTrialMoves(B, moves);
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* Q = B.CopyToNextSlot();
-        TMove move = moves[i];
-        if (!Q->MakeWhiteMove(move))
-            continue;
+    const bool bMate = AnyWhiteTrialMove(B, [&](TChessboard& Q, const TMove& move, uint8_t) {
         TMove replies[MAX_MOVES];
-        const uint8_t replyCount = GenerateBlackTrialMoves(*Q, replies);
-        bool bLegal = false;
-        bool bFails = false;
+        const uint8_t replyCount = GenerateBlackTrialMoves(Q, replies);
         bool bDeep = false;
         int aside = 0;
         TMove asideReply{};
-        for (uint8_t j = 0; j < replyCount && !bFails; ++j) {
-            TChessboard* P = Q->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = P->MakeBlackMove<false>(reply);
-            if (made == 0)
-                continue;
-            bLegal = true;
-            if (made < 0 || P->m_shPliesLeft < 1) {
-                bFails = true;
-                break;
-            }
-            if (P->HasWhiteMateInOne())
-                continue;
-            if (P->m_shPliesLeft < 2) {
-                bFails = true;
-                break;
-            }
+        const int made = TestBlackReplies(Q, replies, replyCount, [&](TChessboard& P, const TMove& reply) {
+            if (P.m_shPliesLeft < 1)
+                return false;
+            if (P.HasWhiteMateInOne())
+                return true;
+            if (P.m_shPliesLeft < 2)
+                return false;
             bDeep = true;
-            const bool c = P->CanWhiteCaptureCheckingFigure();
-            if (IsReplyAnsweredBySecondMove(*P, c))
-                continue;
+            const bool c = P.CanWhiteCaptureCheckingFigure();
+            if (IsReplyAnsweredBySecondMove(P, c))
+                return true;
             // A check White can meet by taking: one such reply is tried once more below.
-            if (!c || ++aside >= 2) {
-                bFails = true;
-                break;
-            }
-            asideReply = replies[j];
-        }
-        if (bFails)
-            continue;
+            if (!c || ++aside >= 2)
+                return false;
+            asideReply = reply;
+            return true;
+        });
+        if (made < 0)
+            return false;
         bool bSuccess;
         if (aside == 0) {
-            bSuccess = bLegal || Q->m_cBlackKingCheck != -1;
+            bSuccess = made > 0 || Q.m_cBlackKingCheck != -1;
         } else {
             bSuccess = false;
-            TChessboard* P = Q->CopyToNextSlot();
+            TChessboard* P = Q.CopyToNextSlot();
             TMove reply = asideReply;
             if (P->MakeBlackMove<false>(reply) == 1) {
                 TMove captures[MAX_MOVES];
@@ -358,12 +322,13 @@ bool FindMateMiniSearch(TChessboard* board)
                 }
             }
         }
-        if (bSuccess) {
-            StoreShortSearchVerdict(B, bDeep ? 9 : 3, true);
-            B.m_pAnalysisContext->m_MatingMove = moves[i];
-            return true;
-        }
-    }
-    StoreShortSearchVerdict(B, 3, false);
-    return false;
+        if (!bSuccess)
+            return false;
+        StoreShortSearchVerdict(B, bDeep ? 9 : 3, true);
+        B.m_pAnalysisContext->m_MatingMove = move;
+        return true;
+    });
+    if (!bMate)
+        StoreShortSearchVerdict(B, 3, false);
+    return bMate;
 }

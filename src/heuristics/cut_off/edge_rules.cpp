@@ -120,20 +120,8 @@ bool DoAllBlackMovesAllowPromotion(TChessboard& b)
         for (int s = 0; s < 64 && count < MAX_MOVES; ++s)
             if (IsBlackCode(b.m_cFields[s]))
                 count += b.GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count);
-    int made = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = b.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t r = after->MakeBlackMove(move, false);
-        if (r < 0)
-            return false;
-        if (r == 0)
-            continue;
-        if (!after->CanWhitePromoteSafely())
-            return false;
-        ++made;
-    }
-    return made != 0;
+    return TestBlackReplies(b, moves, static_cast<uint8_t>(count),
+                            [](TChessboard& after, const TMove&) { return after.CanWhitePromoteSafely(); }) > 0;
 }
 
 // White is about to promote: the balance of captured figures may count one more.

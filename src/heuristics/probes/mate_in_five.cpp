@@ -25,26 +25,17 @@ bool SucceedsAtPly4(TChessboard& w, bool bCheck, bool bCapturableCheck)
         return w.m_cBlackKingCheck != -1;
     if (n > 2 && bCheck)
         return false;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* s = w.CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = s->MakeBlackMove<false>(reply);
-        if (made < 0)
+    return TestBlackReplies(w, replies, n, [&](TChessboard& s, const TMove&) {
+        if (s.HasWhiteMateInOne())
+            return true;
+        if (n <= 2 || s.m_shPliesLeft <= 1)
             return false;
-        if (made == 0)
-            continue; // refused: no defence to answer
-        if (s->HasWhiteMateInOne())
-            continue;
-        if (n <= 2 || s->m_shPliesLeft <= 1)
+        if (s.HasWhiteMateInOneOrAfterOpeningCapture())
+            return true;
+        if (!s.CanWhiteCaptureCheckingFigure() && !bCapturableCheck)
             return false;
-        if (s->HasWhiteMateInOneOrAfterOpeningCapture())
-            continue;
-        if (!s->CanWhiteCaptureCheckingFigure() && !bCapturableCheck)
-            return false;
-        if (!HasMateInTwoCapped(*s))
-            return false;
-    }
-    return true;
+        return HasMateInTwoCapped(s);
+    }) >= 0;
 }
 
 // Ply 3 after the reply R on board b (White to move): some forcing White move succeeds.
@@ -78,33 +69,27 @@ bool SucceedsAsFirstMove(TChessboard& after, bool& bDeep)
 {
     TMove replies[LIST_SIZE];
     const uint8_t n = after.GenerateAllBlackMoves(replies);
-    bool bMade = false;
     int deferred = 0;
     TMove deferredReply{};
-    for (int i = 0; i < n; ++i) {
-        TChessboard* b = after.CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = b->MakeBlackMove<false>(reply);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bMade = true;
-        if (b->HasWhiteMateInOne())
-            continue;
-        if (b->m_shPliesLeft <= 1)
+    const int made = TestBlackReplies(after, replies, n, [&](TChessboard& b, const TMove& reply) {
+        if (b.HasWhiteMateInOne())
+            return true;
+        if (b.m_shPliesLeft <= 1)
             return false;
         bDeep = true;
-        const bool bCapturableCheck = b->CanWhiteCaptureCheckingFigure();
-        if (SucceedsAtPly3(*b, bCapturableCheck))
-            continue;
+        const bool bCapturableCheck = b.CanWhiteCaptureCheckingFigure();
+        if (SucceedsAtPly3(b, bCapturableCheck))
+            return true;
         if (!bCapturableCheck)
             return false;
         ++deferred;
-        deferredReply = replies[i];
-    }
+        deferredReply = reply;
+        return true;
+    });
+    if (made < 0)
+        return false;
     if (deferred == 0)
-        return bMade || after.m_cBlackKingCheck != -1;
+        return made > 0 || after.m_cBlackKingCheck != -1;
     if (deferred > 1)
         return false;
     // The one capturable check left: take the checker, then every Black move must be mated.
@@ -191,14 +176,7 @@ bool TChessboard::HasWhiteMateInOneOrAfterOpeningCapture()
                 return true;
             continue;
         }
-        bool bAllMated = true;
-        for (int j = 0; j < count && bAllMated; ++j) {
-            TChessboard* s = after->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = s->MakeBlackMove<false>(reply);
-            bAllMated = made > 0 ? s->HasWhiteMateInOne() : made == 0;
-        }
-        if (bAllMated)
+        if (TestBlackReplies(*after, replies, count, [](TChessboard& s, const TMove&) { return s.HasWhiteMateInOne(); }) >= 0)
             return true;
     }
     return false;

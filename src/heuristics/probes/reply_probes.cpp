@@ -58,16 +58,9 @@ bool TChessboard::CanBlackSpoilWhiteMove()
         return false;
     TMove moves[LIST_SIZE];
     const uint8_t n = GenerateAllBlackMoves(moves);
-    for (int i = 0; i < n; ++i) {
-        TChessboard* after = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        if (made < 0 || IsMateDoubtfulByHeuristics(after, nullptr) != 0 || after->SearchMateByDeepening(2, 2, true) != 0)
-            return true;
-    }
-    return false;
+    return TestBlackReplies(*this, moves, n, [](TChessboard& after, const TMove&) {
+        return IsMateDoubtfulByHeuristics(&after, nullptr) == 0 && after.SearchMateByDeepening(2, 2, true) == 0;
+    }) < 0;
 }
 
 uint8_t TChessboard::IsBlackNearlyImmobile()
@@ -187,25 +180,15 @@ uint8_t TChessboard::FindWhiteCheckForcingBlackBack(TMove* out)
             continue;
         TMove replies[LIST_SIZE];
         const uint8_t m = w->GenerateAllBlackMoves(replies);
-        bool bHarmless = true;
-        for (int j = 0; j < m && bHarmless; ++j) {
-            TChessboard* r = w->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = r->MakeBlackMove<false>(reply);
-            if (made == 0)
-                continue;
-            if (made < 0) {
-                bHarmless = false;
-            } else if (reply.m_cFrom == last.m_cTo && reply.m_cTo == last.m_cFrom) {
-                bHarmless = !RepeatsPositionOfSolve(*r);
-            } else if (reply.m_cTo != last.m_cFrom || r->m_shPliesLeft <= 1) {
-                bHarmless = false;
-            } else {
-                const bool bEscape = (r->m_nSpecialHeuristics & SH_SEASNAKE) ? r->HasBlackFigureMoveAvoidingQuickMate() != 0
-                                                                               : r->HasBlackFigureMoveAvoidingMateInOne() != 0;
-                bHarmless = !bEscape;
-            }
-        }
+        const bool bHarmless = TestBlackReplies(*w, replies, m, [&](TChessboard& r, const TMove& reply) {
+            if (reply.m_cFrom == last.m_cTo && reply.m_cTo == last.m_cFrom)
+                return !RepeatsPositionOfSolve(r);
+            if (reply.m_cTo != last.m_cFrom || r.m_shPliesLeft <= 1)
+                return false;
+            const bool bEscape = (r.m_nSpecialHeuristics & SH_SEASNAKE) ? r.HasBlackFigureMoveAvoidingQuickMate() != 0
+                                                                         : r.HasBlackFigureMoveAvoidingMateInOne() != 0;
+            return !bEscape;
+        }) >= 0;
         if (bHarmless) {
             out[0] = checks[i];
             return 1;

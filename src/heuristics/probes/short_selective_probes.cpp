@@ -22,16 +22,7 @@ uint8_t LegalBlackReplies(TChessboard& board, TMove* list)
 // Each reply is made without the answer -1 and met by a mate in one (refused ones skipped).
 bool AreAllRepliesMatedInOne(TChessboard& w, const TMove* replies, uint8_t n)
 {
-    for (int i = 0; i < n; ++i) {
-        TChessboard* s = w.CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = s->MakeBlackMove<false>(reply);
-        if (made < 0)
-            return false;
-        if (made > 0 && !s->HasWhiteMateInOne())
-            return false;
-    }
-    return true;
+    return TestBlackReplies(w, replies, n, [](TChessboard& s, const TMove&) { return s.HasWhiteMateInOne(); }) >= 0;
 }
 
 // Ply 4 of the selective probe after the screened W: see the rules of each probe.
@@ -77,25 +68,15 @@ bool SucceedsAsFirstMove(TChessboard& after, bool& bDeep)
 {
     TMove replies[LIST_SIZE];
     const uint8_t n = after.GenerateAllBlackMoves(replies);
-    bool bMade = false;
-    for (int i = 0; i < n; ++i) {
-        TChessboard* b = after.CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = b->MakeBlackMove<false>(reply);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return false;
-        bMade = true;
-        if (b->HasWhiteMateInOne())
-            continue;
-        if (b->m_shPliesLeft <= 1)
+    const int made = TestBlackReplies(after, replies, n, [&](TChessboard& b, const TMove&) {
+        if (b.HasWhiteMateInOne())
+            return true;
+        if (b.m_shPliesLeft <= 1)
             return false;
         bDeep = true;
-        if (!SucceedsAtPly3<bForcing>(*b))
-            return false;
-    }
-    return bMade || after.m_cBlackKingCheck != -1;
+        return SucceedsAtPly3<bForcing>(b);
+    });
+    return made > 0 || (made == 0 && after.m_cBlackKingCheck != -1);
 }
 
 template <bool bForcing>
@@ -174,18 +155,9 @@ bool TChessboard::HasWhiteMateInTwoByChecks()
             continue;
         TMove replies[LIST_SIZE];
         const uint8_t count = w->m_cBlackKingCheck != -1 ? w->GenerateBlackCheckReplies(replies) : w->GenerateAllBlackMoves(replies);
-        bool bRefuted = false, bMade = false;
-        for (int r = 0; r < count && !bRefuted; ++r) {
-            TChessboard* s = w->CopyToNextSlot();
-            TMove reply = replies[r];
-            const int8_t made = s->MakeBlackMove<false>(reply);
-            if (made == 0)
-                continue;
-            bMade = true;
-            bRefuted = made != 1 || !s->HasWhiteMateInOne();
-        }
+        const int made = TestBlackReplies(*w, replies, count, [](TChessboard& s, const TMove&) { return s.HasWhiteMateInOne(); });
         // No legal reply: a mate when Black is in check, a stalemate otherwise.
-        bMate = !bRefuted && (bMade || w->m_cBlackKingCheck != -1);
+        bMate = made > 0 || (made == 0 && w->m_cBlackKingCheck != -1);
     }
     StoreProbeResult(3, bMate);
     return bMate;

@@ -103,20 +103,14 @@ uint8_t TestBlackEscapes(TChessboard& board, TMove& out)
     TMove moves[LIST_SIZE];
     const uint8_t n = GenerateBlackTrialMoves(board, moves);
     int escapes = 0;
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = after->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return 0;
-        if (after->HasWhiteMateInOne())
-            continue;
-        out = moves[i];
-        if (++escapes == 2)
-            return 0;
-    }
+    const int made = TestBlackReplies(board, moves, n, [&](TChessboard& after, const TMove& move) {
+        if (after.HasWhiteMateInOne())
+            return true;
+        out = move;
+        return ++escapes < 2;
+    });
+    if (made < 0)
+        return 0;
     if (escapes == 1)
         return 1;
     return board.m_cBlackKingCheck != -1 ? 2 : 0;

@@ -58,21 +58,6 @@ TManMoves TryManMoves(TChessboard& board, uint8_t field, TAccept accept)
     return bMade ? TManMoves::Stuck : TManMoves::None;
 }
 
-// Makes each White move of the list; asks test(after) on the legal ones.
-template <class TTest>
-bool AnyWhiteMove(TChessboard& board, TTest test)
-{
-    TMove moves[MAX_MOVES];
-    const uint8_t n = GenerateWhiteTrialMoves(board, moves);
-    for (uint8_t i = 0; i < n; ++i) {
-        TChessboard* after = board.CopyToNextSlot();
-        TMove move = moves[i];
-        if (after->MakeWhiteMove(move) && test(*after))
-            return true;
-    }
-    return false;
-}
-
 // White, to move on the board, mates at once after a Black pass.
 bool MatesAfterBlackPass(TChessboard& board)
 {
@@ -119,13 +104,8 @@ uint8_t TChessboard::HasBlackFigureMoveEscapingNearLeavesMate()
             }
             TMove moves[MAX_MOVES];
             const uint8_t n = board.GenerateBlackFigureMoves(field, moves);
-            for (uint8_t i = 0; i < n; ++i) {
-                TChessboard* after = board.CopyToNextSlot();
-                TMove move = moves[i];
-                const int8_t result = after->MakeBlackMove<false>(move);
-                if (result < 0 || (result > 0 && !FindMateNearLeaves(after)))
-                    return 1;
-            }
+            if (TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) { return FindMateNearLeaves(&after); }) < 0)
+                return 1;
         }
         return 0;
     });
@@ -195,15 +175,8 @@ uint8_t TChessboard::CountBlackMenWithMovesAvoidingMateInOne()
             }
             TMove moves[MAX_MOVES];
             const uint8_t n = board.GenerateBlackFigureMoves(field, moves);
-            for (uint8_t i = 0; i < n; ++i) {
-                TChessboard* after = board.CopyToNextSlot();
-                TMove move = moves[i];
-                const int8_t result = after->MakeBlackMove<false>(move);
-                if (result < 0 || (result > 0 && !after->HasWhiteMateInOne())) {
-                    ++count;
-                    break;
-                }
-            }
+            if (TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0)
+                ++count;
         }
         return count;
     });
@@ -213,7 +186,7 @@ bool TChessboard::HasQuietMateThreatMove()
 {
     if (!IsWhiteToMove() || !HasTrialSlot(*this) || m_shPliesLeft < 3)
         return false;
-    return AnyWhiteMove(*this, [](TChessboard& after) {
+    return AnyWhiteTrialMove(*this, [](TChessboard& after, const TMove&, uint8_t) {
         if (after.m_cBlackKingCheck != -1 || after.HasBlackKingFlightFieldFrom(after.m_cBlackKingFile, after.m_cBlackKingRank))
             return false;
         const uint8_t to = after.m_LastMove.m_cTo;
@@ -227,23 +200,14 @@ bool TChessboard::HasWhiteMoveWithForcedMateInOne()
 {
     if (!IsWhiteToMove() || m_shPliesLeft <= 1 || !HasTrialSlot(*this))
         return false;
-    return AnyWhiteMove(*this, [](TChessboard& after) {
+    return AnyWhiteTrialMove(*this, [](TChessboard& after, const TMove&, uint8_t) {
         if (after.m_cBlackKingCheck == -1)
             return MatesAfterBlackPass(after) && !after.CanBlackCaptureLastMovedWhiteFigure();
         if (!HasTrialSlot(after) || after.m_shPliesLeft < 2)
             return false;
         TMove replies[MAX_MOVES];
         const uint8_t n = after.GenerateBlackCheckReplies(replies);
-        for (uint8_t i = 0; i < n; ++i) {
-            TChessboard* reply = after.CopyToNextSlot();
-            TMove move = replies[i];
-            const int8_t result = reply->MakeBlackMove<false>(move);
-            if (result == 0)
-                continue;
-            if (result < 0 || !reply->HasWhiteMateInOne())
-                return false;
-        }
-        return true;
+        return TestBlackReplies(after, replies, n, [](TChessboard& reply, const TMove&) { return reply.HasWhiteMateInOne(); }) >= 0;
     });
 }
 

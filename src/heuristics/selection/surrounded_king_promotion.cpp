@@ -153,18 +153,8 @@ bool TChessboard::TestSurroundedKingPromotion(uint8_t whiteFigures, uint8_t men)
             return closing();
         TMove moves[MAX_MOVES];
         const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-        bool bMade = false;
-        for (uint8_t i = 0; i < count; ++i) {
-            TChessboard* after = CopyToNextSlot();
-            TMove move = moves[i];
-            const int8_t result = after->MakeBlackMove<false>(move);
-            if (result == 0)
-                continue;
-            if (result < 0 || !after->CanWhitePromoteSafely())
-                return closing();
-            bMade = true;
-        }
-        return bMade ? set() : closing();
+        const int made = TestBlackReplies(*this, moves, count, [](TChessboard& after, const TMove&) { return after.CanWhitePromoteSafely(); });
+        return made > 0 ? set() : closing();
     }
 
     if (SeventhRankPromotes(*this))

@@ -182,21 +182,10 @@ bool TChessboard::ProbeForcedMateStep(uint16_t depth)
             continue;
         TMove replies[MAX_MOVES];
         const uint8_t n = GenerateBlackTrialMoves(*afterWhite, replies);
-        bool bHolds = true, bLegal = false;
-        for (uint8_t k = 0; k < n && bHolds; ++k) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[k];
-            const int8_t result = afterBlack->MakeBlackMove<false>(reply);
-            if (result == 0)
-                continue;
-            bLegal = true;
-            if (result < 0 || RepeatsEarlierPosition(*afterBlack)) {
-                bHolds = false;
-                continue;
-            }
-            bHolds = afterBlack->ProbeForcedMateWithCandidates(static_cast<uint16_t>(depth - 1), false);
-        }
-        if (bHolds && (bLegal || afterWhite->m_cBlackKingCheck >= 0))
+        const int made = TestBlackReplies(*afterWhite, replies, n, [&](TChessboard& afterBlack, const TMove&) {
+            return !RepeatsEarlierPosition(afterBlack) && afterBlack.ProbeForcedMateWithCandidates(static_cast<uint16_t>(depth - 1), false);
+        });
+        if (made > 0 || (made == 0 && afterWhite->m_cBlackKingCheck >= 0))
             return true;
     }
     return false;

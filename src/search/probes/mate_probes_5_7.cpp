@@ -1,6 +1,7 @@
 // Fixed-depth mate probes one and two moves above the short mate tests: mate within five and
 // within seven plies, against Black's replies as the basic reply filter leaves them, with the
 // temporary register asked and fed under the plies keys 5 and 7.
+#include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/tables.h"
@@ -95,24 +96,13 @@ bool ProbeMateWithin(TChessboard& board)
             bMate = bCheck;
             continue;
         }
-        bool bReplyMade = false, bRefuted = false;
-        for (int j = 0; j < kept && !bRefuted; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = afterBlack->MakeBlackMove(reply, false);
-            if (made == 0)
-                continue;
-            if (made != 1) {
-                bRefuted = true;
-                continue;
-            }
-            bReplyMade = true;
+        const int made = TestBlackReplies(*afterWhite, replies, static_cast<uint8_t>(kept), [](TChessboard& afterBlack, const TMove&) {
             if constexpr (nPlies == 7)
-                bRefuted = !afterBlack->ProbeMateFrom5Plies();
+                return afterBlack.ProbeMateFrom5Plies();
             else
-                bRefuted = afterBlack->m_shPliesLeft == 1 ? !afterBlack->HasWhiteMateInOne() : !HasMateInTwoCapped(*afterBlack);
-        }
-        bMate = !bRefuted && (bReplyMade || bCheck);
+                return afterBlack.m_shPliesLeft == 1 ? afterBlack.HasWhiteMateInOne() : HasMateInTwoCapped(afterBlack);
+        });
+        bMate = made > 0 || (made == 0 && bCheck);
     }
     if ((bMate || !bUnfiltered) && board.m_pProblem && board.MayStoreInTemporaryRegister())
         StoreSearchResult(board, nPlies, bMate ? TStoreKind::Mate : TStoreKind::NoMate);
@@ -141,19 +131,12 @@ bool TChessboard::DoAllBlackRepliesAllowShortMate()
 {
     TMove replies[PROBE_LIST_SIZE];
     const uint8_t count = GenerateAllBlackMoves(replies);
-    for (int i = 0; i < count; ++i) {
-        TChessboard* next = CopyToNextSlot();
-        TMove reply = replies[i];
-        const int8_t made = next->MakeBlackMove(reply, false);
-        if (made < 0)
-            return false;
-        if (made == 0 || next->HasWhiteMateInOne())
-            continue;
-        const bool bShort = next->m_shPliesLeft == 1 ? false : HasMateInTwoCapped(*next);
-        if (!bShort && !next->ProbeMateFrom5Plies())
-            return false;
-    }
-    return true;
+    return TestBlackReplies(*this, replies, count, [](TChessboard& next, const TMove&) {
+        if (next.HasWhiteMateInOne())
+            return true;
+        const bool bShort = next.m_shPliesLeft == 1 ? false : HasMateInTwoCapped(next);
+        return bShort || next.ProbeMateFrom5Plies();
+    }) >= 0;
 }
 
 bool TChessboard::AreBlackKingEscapesMated()

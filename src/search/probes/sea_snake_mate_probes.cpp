@@ -87,35 +87,23 @@ uint8_t ListWhiteMovesMetByMate(TChessboard& board, TMove* out)
             continue;
         TMove replies[LIST_SIZE];
         const uint8_t replyCount = GenerateAllBlack(*afterWhite, replies);
-        bool bRejected = false;
-        for (int j = 0; j < replyCount && !bRejected; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = afterBlack->MakeBlackMove(reply, false);
-            if (made == 0)
-                continue;
-            if (made < 0) {
-                bRejected = true;
-                break;
-            }
+        const bool bRejected = TestBlackReplies(*afterWhite, replies, replyCount, [&](TChessboard& afterBlack, const TMove& reply) {
             if (reply.m_cFrom == last.m_cTo && reply.m_cTo == last.m_cFrom) {
                 // The pendulum swings back: only a repetition within the stipulation rejects.
-                const uint16_t g = FindRepetitionPlies(*afterBlack);
-                bRejected = g > 0 && g <= stipulation;
-                continue;
+                const uint16_t g = FindRepetitionPlies(afterBlack);
+                return !(g > 0 && g <= stipulation);
             }
-            if (reply.m_cTo == last.m_cFrom && afterBlack->m_shPliesLeft > 1) {
-                const uint8_t escapes = (afterBlack->m_nSpecialHeuristics & SH_SEASNAKE)
-                                            ? afterBlack->HasBlackFigureMoveAvoidingQuickMate()
-                                            : afterBlack->HasBlackFigureMoveAvoidingMateInOne();
+            if (reply.m_cTo == last.m_cFrom && afterBlack.m_shPliesLeft > 1) {
+                const uint8_t escapes = (afterBlack.m_nSpecialHeuristics & SH_SEASNAKE) ? afterBlack.HasBlackFigureMoveAvoidingQuickMate()
+                                                                                        : afterBlack.HasBlackFigureMoveAvoidingMateInOne();
                 if (escapes == 0)
-                    continue;
+                    return true;
             }
             if constexpr (bQuicker)
-                bRejected = !LookForQuickerMateBounded(afterBlack);
+                return LookForQuickerMateBounded(&afterBlack);
             else
-                bRejected = !HasWhiteQuickMate(*afterBlack);
-        }
+                return HasWhiteQuickMate(afterBlack);
+        }) < 0;
         if (!bRejected)
             out[written++] = moves[i];
     }
@@ -166,23 +154,12 @@ bool TChessboard::FindWhiteQuickMateRegistered()
             bCut = true;
             continue;
         }
-        bool bMade = false, bFailed = false;
-        for (int j = 0; j < kept && !bFailed; ++j) {
-            TChessboard* afterBlack = afterWhite->CopyToNextSlot();
-            TMove reply = replies[j];
-            const int8_t made = afterBlack->MakeBlackMove(reply, false);
-            if (made == 0)
-                continue;
-            bMade = true;
-            if (made != 1) {
-                bFailed = true;
-                break;
-            }
-            const int8_t answer = SearchMateWithinFivePlies(*afterBlack);
-            bFailed = answer != RESULT_MATE;
+        const int made = TestBlackReplies(*afterWhite, replies, static_cast<uint8_t>(kept), [&](TChessboard& afterBlack, const TMove&) {
+            const int8_t answer = SearchMateWithinFivePlies(afterBlack);
             bCut |= answer != RESULT_MATE && answer != RESULT_NO_MATE;
-        }
-        if (!bFailed && (bMade || bCheck)) {
+            return answer == RESULT_MATE;
+        });
+        if (made > 0 || (made == 0 && bCheck)) {
             StoreQuickMateOutcome(*this, true);
             m_pAnalysisContext->m_FoundMove = moves[i];
             return true;

@@ -443,18 +443,9 @@ TSeaSnakeResult* TChessboard::GenerateSeaSnakeWhiteMoves(TSeaSnakeResult* result
                 if (!bStays && record.m_bKingHemmedByPawns && HasTrialSlot(*after)) {
                     TMove replies[LIST_SIZE];
                     const uint8_t nr = GenerateBlackTrialMoves(*after, replies);
-                    int made = 0;
-                    bool bDropped = false;
-                    for (uint8_t j = 0; j < nr && !bDropped; ++j) {
-                        TChessboard* afterReply = after->CopyToNextSlot();
-                        TMove reply = replies[j];
-                        const int8_t res = afterReply->MakeBlackMove<false>(reply);
-                        if (res == 0)
-                            continue;
-                        ++made;
-                        bDropped = res < 0 || !afterReply->HasWhiteShortWin();
-                    }
-                    bStays = !bDropped && (made > 0 || after->m_cBlackKingCheck >= 0);
+                    const int made = TestBlackReplies(*after, replies, nr,
+                                                      [](TChessboard& afterReply, const TMove&) { return afterReply.HasWhiteShortWin(); });
+                    bStays = made > 0 || (made == 0 && after->m_cBlackKingCheck >= 0);
                 }
                 if (bStays)
                     K[k++] = moves[i];

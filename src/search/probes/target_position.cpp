@@ -1,6 +1,7 @@
 // Reaching a target position: how far the board is from a stored position (figures off their
 // fields, tolerated pawn differences), the order of White's moves toward it, and the forced reach
 // search with the move it starts with.
+#include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -179,26 +180,15 @@ bool TChessboard::CanReachTargetPositionInPlies(uint16_t plies, const TChessboar
     if ((plies & 1) == 0) {
         TMove replies[PROBE_LIST_SIZE];
         const uint8_t count = GenerateAllBlackMoves(replies);
-        bool bAnyReply = false;
-        for (int i = 0; i < count; ++i) {
-            TChessboard* next = CopyToNextSlot();
-            TMove reply = replies[i];
+        const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& next, const TMove& reply) {
             const bool bCapture = m_cFields[reply.m_cTo] != 0;
-            const int8_t made = next->MakeBlackMove(reply, false);
-            if (made == 0)
-                continue;
-            bAnyReply = true;
-            if (made < 0)
+            if (bCapture && !(bAllowQuickerMate && LookForQuickerMateBounded(&next)))
                 return false;
-            if (bCapture && !(bAllowQuickerMate && LookForQuickerMateBounded(next)))
-                return false;
-            if (!next->CanReachTargetPositionInPlies(static_cast<uint16_t>(plies - 1), target, pawns, bAllWhiteMoves,
-                                                     bAllowQuickerMate) &&
-                !(bAllowQuickerMate && LookForQuickerMateBounded(next)))
-                return false;
-        }
+            return next.CanReachTargetPositionInPlies(static_cast<uint16_t>(plies - 1), target, pawns, bAllWhiteMoves, bAllowQuickerMate) ||
+                   (bAllowQuickerMate && LookForQuickerMateBounded(&next));
+        });
         // No legal reply: a mate reaches more than the target, a stalemate nothing.
-        return bAnyReply || m_cBlackKingCheck != -1;
+        return made > 0 || (made == 0 && m_cBlackKingCheck != -1);
     }
 
     TMove moves[PROBE_LIST_SIZE];
