@@ -15,6 +15,7 @@
 // by commas; tab-separated. It runs single-threaded, the pass the order is taken from.
 // --ffm-count adds a seventh column to each result line: how many root moves a FindForcedMate
 // root loop decided (0: the template never ran).
+#include "board/move_text.h"
 #include "board/text.h"
 #include "platform/program_options.h"
 #include "platform/system_info.h"

@@ -690,16 +690,13 @@ public:
     void LogText(const char* text) const;
     void LogResult(int8_t code) const;
 
-    // -- Task preparation and progress texts (task_preparation.cpp) --
+    // -- Task preparation (task_preparation.cpp) --
     // Makes the board the root of a task of the given plies; throws ChessException for a
     // position that cannot be such a task.
     void PrepareTask(uint16_t plies, bool bResetHeuristics, const TChessboard* materialBoard);
     uint8_t GetZugzwangTriangleQueenMoves(TMove out[2]);
     // Kings among the figures.
     void CountFiguresAndPawns(uint8_t& figures, uint8_t& pawns, uint8_t& whiteFigures, uint8_t& whitePawns) const;
-    // At least 2048 bytes.
-    void FormatProgressLine(char* out) const;
-    uint32_t BuildPeekLine() const;
 
     // -- Heuristic pre-checks of a White move (heuristic_prechecks.cpp) --
     // On the position after the move (its previous board is the position before): true

@@ -280,6 +280,14 @@ void WriteMoveText(const TMove& move, char* out, const uint8_t* fields)
     Emit(out, text);
 }
 
+void FormatRootMove(const TChessboard& root, const TMove& move, char* out)
+{
+    const uint8_t figure = root.m_cFields[move.m_cFrom];
+    const bool bPawn = (figure & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED) == FIGURE_PAWN;
+    const bool bCapture = root.m_cFields[move.m_cTo] != 0 || (bPawn && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
+    Move2String(move, out, figure, bCapture);
+}
+
 void WriteMoveList(const std::vector<TMove>& moves, char* out, bool bNewLines, const uint8_t* fields)
 {
     if (out)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class TChessboard;
+
 // The next move of a MOVES clause at the problem-file lexer's cursor, for White (bWhite) or
 // Black. False, with the cursor put back, when the next token is no move. Throws narrow texts
 // ("Hyphen expected.", "Incorrect castling symbol: ", "Invalid 'from' position: ",
@@ -20,6 +22,10 @@ bool ParseMoveLexems(const char*& cursor, TMove& out, bool bWhite);
 // captures and castling symbols; without: the bare "e2-e4" form. Null out prints to stdout.
 // out needs room for 7 characters.
 void WriteMoveText(const TMove& move, char* out, const uint8_t* fields);
+
+// The move as the user interface shows it: figure letter from the board it is made on, ':' for
+// a capture.
+void FormatRootMove(const TChessboard& root, const TMove& move, char* out);
 
 // "1. e2-e4" "2. e7-e5" ... one after another, or with bNewLines starting with a line feed and
 // each ending with one. Null out prints to stdout; out needs 30 characters per move and one more.

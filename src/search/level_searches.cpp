@@ -1,6 +1,7 @@
 #include "search/level_searches.h"
 
 #include "board/geometry.h"
+#include "board/move_text.h"
 #include "board/text.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
@@ -13,7 +14,6 @@
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"
 #include "search/search_support.h"
-#include "search/solving_pass.h"
 
 #include <chrono>
 #include <cstring>

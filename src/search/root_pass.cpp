@@ -1,8 +1,8 @@
 #include "search/root_pass.h"
 
 #include "board/geometry.h"
+#include "board/move_text.h"
 #include "board/text.h"
-#include "search/solving_pass.h"
 
 void ReportRootSolution(TChessProblem& problem, const TChessboard& root, const TMove& move, const std::wstring* description)
 {

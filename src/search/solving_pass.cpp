@@ -466,14 +466,6 @@ uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out)
     return static_cast<uint8_t>(count);
 }
 
-void FormatRootMove(const TChessboard& root, const TMove& move, char* out)
-{
-    const uint8_t figure = root.m_cFields[move.m_cFrom];
-    const bool bPawn = (figure & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED) == FIGURE_PAWN;
-    const bool bCapture = root.m_cFields[move.m_cTo] != 0 || (bPawn && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
-    Move2String(move, out, figure, bCapture);
-}
-
 template <bool bLogMoves>
 bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index)
 {

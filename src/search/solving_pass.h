@@ -42,10 +42,6 @@ bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index);
 extern template bool SearchRootMoveFFM<false>(TChessboard&, const TMove&, int);
 extern template bool SearchRootMoveFFM<true>(TChessboard&, const TMove&, int);
 
-// The move as the user interface shows it: figure letter from the board it is made on, ':' for
-// a capture.
-void FormatRootMove(const TChessboard& root, const TMove& move, char* out);
-
 // The root list of a pass: the moves of every white figure in field order, or the check
 // replies (with one ply, every White move).
 uint8_t GenerateRootMoves(const TChessboard& root, uint16_t plies, TMove* out);

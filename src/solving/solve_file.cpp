@@ -1,5 +1,6 @@
 #include "solving/solve_file.h"
 
+#include "board/move_text.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "platform/files.h"
@@ -10,7 +11,6 @@
 #include "problems/problem_file.h"
 #include "problems/problem_lexer.h"
 #include "search/engine_control.h"
-#include "search/solving_pass.h"
 
 #include <algorithm>
 #include <atomic>

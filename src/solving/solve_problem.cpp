@@ -15,7 +15,7 @@
 #include "search/multithreaded_pass.h"
 #include "search/solving_pass.h"
 #include "search/solving_root_board.h"
-#include "search/task_preparation.h"
+#include "solving/console_texts.h"
 #include "solving/lichess_wait.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_slot_guard.h"

@@ -2,6 +2,7 @@
 
 #include "board/locks.h"
 #include "platform/window_services.h"
+#include "search/progress_report.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 
@@ -55,10 +56,17 @@ void DrawProgressAreaNow()
     RepaintMainWindow();
 }
 
-void ReportSolvingProgress(TChessboard* board, const char* text)
+void ReportSolvingProgress(TChessboard* board, const char*)
 {
-    if (g_Handlers.m_pfnReportSolvingProgress)
-        g_Handlers.m_pfnReportSolvingProgress(board, text);
+    if (!board || !g_Handlers.m_pfnReportSolvingProgress)
+        return;
+    // The head is cheap; the line is made only for a report the window takes.
+    TProgressReport report;
+    TakeProgressReportHead(*board, report);
+    if (g_Handlers.m_pfnAcceptSolvingProgress && !g_Handlers.m_pfnAcceptSolvingProgress(report))
+        return;
+    TakeProgressReportLine(*board, report, true);
+    g_Handlers.m_pfnReportSolvingProgress(report);
 }
 
 int (*HeuristicsDialogCallback())(TChessboard*, uint8_t, TMove*)

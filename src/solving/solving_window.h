@@ -9,6 +9,7 @@
 class TChessboard;
 class TChessProblem;
 struct TMove;
+struct TProgressReport;
 
 // The problem the solve command started the solving thread for.
 extern std::atomic<TChessProblem*> g_pSolvedProblem;
@@ -35,7 +36,8 @@ bool ResetProblemClock(uint32_t problemNumber);
 void SetProblemClockTimer(uint32_t problemNumber, bool bOn);
 // Brings the progress area up to date at once (posted to the window's thread).
 void DrawProgressAreaNow();
-// The progress callback of the searches while the window shows them.
+// The progress callback of the searches while the window shows them: runs on the reporting
+// thread, which makes the report of its own node and hands the window only that report.
 void ReportSolvingProgress(TChessboard* board, const char* text);
 // Asks the window to start the next solve of the shown problem (the main-line replay goes on);
 // without a window the replay has nobody to show it to and ends.
@@ -80,7 +82,11 @@ struct TSolvingWindowHandlers {
     void (*m_pfnShowChessboard)(TChessboard* board, bool bResetView, bool bNoRepaint) = nullptr;
     bool (*m_pfnResetProblemClock)(uint32_t problemNumber) = nullptr;
     void (*m_pfnSetProblemClockTimer)(uint32_t problemNumber, bool bOn) = nullptr;
-    void (*m_pfnReportSolvingProgress)(TChessboard* board, const char* text) = nullptr;
+    // A progress report in two steps on the reporting thread: the window first sees the report's
+    // head (who reports, the counts) and says whether it wants it (null: always); the whole
+    // report (with the line and its panels) follows only then.
+    bool (*m_pfnAcceptSolvingProgress)(const TProgressReport& head) = nullptr;
+    void (*m_pfnReportSolvingProgress)(const TProgressReport& report) = nullptr;
     void (*m_pfnRequestStartSolving)(bool bAllSolutions) = nullptr;
     bool (*m_pfnAreStoredResultsWanted)() = nullptr;
     bool (*m_pfnIsMainLineReplayRunning)() = nullptr;

@@ -49,13 +49,9 @@ bool g_bProgressAreaEnlarged = false;
 std::atomic<bool> g_bShowRemainingMoves{false};
 
 std::wstring g_sDisplayedSolutionsText;
-uint8_t g_cDisplayedPass = 0;
 uint8_t g_cDisplayedRelaxationStep = 0;
-uint32_t g_nDisplayedSpecialHeuristics = 0;
+TProgressReport g_DisplayedProgress;
 std::vector<std::string> g_vDisplayedHeuristicItems;
-uint32_t g_nDisplayedTempRegElements = 0;
-float g_fDisplayedProgress = 0.0f;
-uint64_t g_nDisplayedNodeCount = 0;
 
 namespace {
 
@@ -199,6 +195,7 @@ void InstallWindowServices()
     InstallPrecalcToolHandlers();
     handlers.m_pfnResetProblemClock = ResetProblemClockInWindow;
     handlers.m_pfnSetProblemClockTimer = SetProblemClockTimerInWindow;
+    handlers.m_pfnAcceptSolvingProgress = AcceptSolvingProgressInWindow;
     handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
     handlers.m_pfnRequestStartSolving = RequestStartSolvingInWindow;
     handlers.m_pfnAreStoredResultsWanted = [] { return g_bToolCornerHover.load(); };

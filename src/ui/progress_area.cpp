@@ -6,13 +6,11 @@
 
 #include "board/locks.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "search/scheduler_level.h"
-#include "search/task_preparation.h"
 #include "search/thread_numbering.h"
 
 #include <wx/dc.h>
@@ -51,25 +49,6 @@ struct TProblemClock {
 std::map<uint32_t, TProblemClock> g_mapProblemClocks; // under g_csClocks
 uint64_t g_nLastProgressRepaintTick = 0;         // under g_csDisplay
 TRect g_rcPassText;                              // relative to the area
-// Per entry of g_vPeekLine: the candidate panel its report prepared (under g_csDisplay).
-struct TEntryPanel {
-    bool m_bPrepared = false;
-    TCandidatePanel m_Panel;
-};
-std::vector<TEntryPanel> g_vEntryPanels;
-
-// The panels of the line just built, from the reporting board's context.
-void CaptureEntryPanels(const TChessboard& board)
-{
-    g_vEntryPanels.clear();
-    try {
-        g_vEntryPanels.resize(g_vPeekLine.size());
-        for (size_t i = 0; i < g_vPeekLine.size(); ++i)
-            g_vEntryPanels[i].m_Panel = CaptureCandidatePanel(board, i, g_vPeekLine[i].m_shSkipPly, g_vEntryPanels[i].m_bPrepared);
-    } catch (const std::bad_alloc&) {
-        g_vEntryPanels.clear();
-    }
-}
 
 std::string Format(const char* format, double value)
 {
@@ -194,82 +173,80 @@ std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specia
     return line;
 }
 
-void ReportSolvingProgressInWindow(TChessboard* board, const char*)
+bool AcceptSolvingProgressInWindow(const TProgressReport& head)
 {
-    if (!board || !board->m_pProblem)
-        return;
+    if (!head.m_bHasProblem)
+        return false;
+    CCriticalSectionGuard display(g_csDisplay);
+    CCriticalSectionGuard texts(g_csProgressTexts);
+    TChessProblem* shown = GetCurrentProblem();
+    if (!shown || shown->m_nNumber != head.m_nProblemNumber)
+        return false;
+    const uint64_t now = GetTickCount64();
+    const int16_t peeked = g_nPeekedThread.load(std::memory_order_relaxed);
+    if (peeked == -1 && now < g_nLastProgressRepaintTick + 500)
+        return false;
+    if (head.m_bHasContext) {
+        // Slots number the workers of the deepest level, as the thread numbers place them.
+        const int levels = head.m_nMultithreadingLevels;
+        const int32_t number = head.m_nThreadNumber;
+        const uint64_t key = head.m_nThreadKey;
+        std::map<uint64_t, int16_t>& slots = g_mapThreadSlots[head.m_nProblemNumber];
+        if (!head.m_bRoot) {
+            int16_t& slot = slots[key];
+            const int16_t deepSlot = ThreadSlotOfNumber(number, levels, head.m_nThreadsPerLevel, head.m_nFanOutWidth);
+            if (slot != 0 && levels >= 2 && slot != deepSlot) {
+                slots.erase(key);
+                if (deepSlot)
+                    slots[key] = deepSlot;
+            } else if (slot == 0) {
+                slot = levels >= 2 ? deepSlot : static_cast<int16_t>(slots.size());
+            }
+        }
+        if (peeked != -1) {
+            const auto it = slots.find(key);
+            if (it == slots.end() || it->second != peeked)
+                return false;
+            g_nPeekedThreadNumber = static_cast<int16_t>(number);
+        }
+    }
+    if (now < g_nLastProgressRepaintTick + 500)
+        return false;
+    if (!head.m_bRoot)
+        g_nLastProgressRepaintTick = GetTickCount64();
+    return true;
+}
+
+void ReportSolvingProgressInWindow(const TProgressReport& report)
+{
     {
         CCriticalSectionGuard display(g_csDisplay);
         CCriticalSectionGuard texts(g_csProgressTexts);
+        // The user may have turned to another problem since the report was accepted.
         TChessProblem* shown = GetCurrentProblem();
-        if (!shown || shown->m_nNumber != board->m_pProblem->m_nNumber)
+        if (!report.m_bHasProblem || !shown || shown->m_nNumber != report.m_nProblemNumber)
             return;
-        const uint64_t now = GetTickCount64();
-        const int16_t peeked = g_nPeekedThread.load(std::memory_order_relaxed);
-        if (peeked == -1 && now < g_nLastProgressRepaintTick + 500)
-            return;
-        TChessProblem& problem = *board->m_pProblem;
-        if (const TAnalysisContext* context = board->m_pAnalysisContext) {
-            // Scheduler-level workers report under the thread that owns their levels.
-            uint64_t key = reinterpret_cast<uint64_t>(context->m_pBoards);
-            if (context->m_shSchedulerNodePlies != 0) {
-                const TAnalysisContext* worker = context;
-                while (worker->m_pParentSearchData && worker->m_pParentSearchData->m_shSchedulerNodePlies != 0)
-                    worker = worker->m_pParentSearchData;
-                key = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
-            }
-            // Slots number the workers of the deepest level, as the thread numbers place them.
-            const int levels = problem.m_cMultithreadingLevels;
-            const int32_t number = context->m_nThreadNumber;
-            std::map<uint64_t, int16_t>& slots = g_mapThreadSlots[problem.m_nNumber];
-            if (board->m_shPliesAtRoot != board->m_shPliesLeft) {
-                int16_t& slot = slots[key];
-                const int16_t deepSlot =
-                    ThreadSlotOfNumber(number, levels, context->m_cThreadsPerLevel, board->GetFanOutWidth());
-                if (slot != 0 && levels >= 2 && slot != deepSlot) {
-                    slots.erase(key);
-                    if (deepSlot)
-                        slots[key] = deepSlot;
-                } else if (slot == 0) {
-                    slot = levels >= 2 ? deepSlot : static_cast<int16_t>(slots.size());
-                }
-            }
-            if (peeked != -1) {
-                const auto it = slots.find(key);
-                if (it == slots.end() || it->second != peeked)
-                    return;
-                g_nPeekedThreadNumber = static_cast<int16_t>(number);
-            }
-        }
-        if (now < g_nLastProgressRepaintTick + 500)
-            return;
-        if (board->m_shPliesAtRoot != board->m_shPliesLeft)
-            g_nLastProgressRepaintTick = GetTickCount64();
-        g_sDisplayedSolutionsText = GetSolutionsFoundText(problem.m_nNumber);
+        g_sDisplayedSolutionsText = GetSolutionsFoundText(report.m_nProblemNumber);
         g_bStatusTextShown = false;
-        g_nDisplayedSpecialHeuristics = board->BuildPeekLine();
-        CaptureEntryPanels(*board);
+        g_DisplayedProgress = report;
         g_vDisplayedHeuristicItems.clear();
-        if (g_nDisplayedSpecialHeuristics) {
+        if (report.m_nPassLineHeuristics) {
             // The set's text, item by item, so the hover line can wrap between heuristics.
-            const std::string text = GetSpecialHeuristicsText(board);
+            const std::string& text = report.m_sHeuristicsText;
             for (size_t start = 0; start < text.size();) {
                 const size_t end = text.find(", ", start);
                 g_vDisplayedHeuristicItems.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
                 start = end == std::string::npos ? text.size() : end + 2;
             }
         }
-        g_cDisplayedPass = board->m_cPass;
         g_cDisplayedRelaxationStep = 0;
-        g_nDisplayedTempRegElements = problem.Solving().m_TemporaryRegister.GetElementsCount();
-        g_fDisplayedProgress = problem.m_fProgressPercent.load(std::memory_order_relaxed);
-        g_nDisplayedNodeCount = problem.Solving().m_nNodeCount.load(std::memory_order_relaxed);
         // The hovered entry shows the position as it now stands in the new line.
+        const std::vector<TPeekLineItem>& line = g_DisplayedProgress.m_vLine;
         if (g_nHoverEntry >= 0) {
-            if (static_cast<size_t>(g_nHoverEntry) >= g_vPeekLine.size())
+            if (static_cast<size_t>(g_nHoverEntry) >= line.size())
                 g_nHoverEntry = -1;
             else
-                std::memcpy(g_cHoverFields, g_vPeekLine[g_nHoverEntry].m_cFields, 64);
+                std::memcpy(g_cHoverFields, line[g_nHoverEntry].m_cFields, 64);
         }
     }
     // Drawn by the GUI thread: GTK windows are never touched from a solving thread.
@@ -345,20 +322,22 @@ TProgressAreaSnapshot TakeProgressAreaSnapshot()
         return snapshot;
     }
     snapshot.m_sSolutionsText = g_sDisplayedSolutionsText;
-    snapshot.m_cPass = g_cDisplayedPass;
+    const TProgressReport& shown = g_DisplayedProgress;
+    snapshot.m_cPass = shown.m_cPass;
     snapshot.m_cRelaxationStep = g_cDisplayedRelaxationStep;
-    snapshot.m_nSpecialHeuristics = g_nDisplayedSpecialHeuristics;
+    snapshot.m_nSpecialHeuristics = shown.m_nPassLineHeuristics;
     snapshot.m_vHeuristicItems = g_vDisplayedHeuristicItems;
-    snapshot.m_nTempRegElements = g_nDisplayedTempRegElements;
-    snapshot.m_fProgress = g_fDisplayedProgress;
-    snapshot.m_nNodeCount = g_nDisplayedNodeCount;
+    snapshot.m_nTempRegElements = shown.m_nTempRegElements;
+    snapshot.m_fProgress = shown.m_fProgress;
+    snapshot.m_nNodeCount = shown.m_nNodeCount;
     snapshot.m_bHoverHeuristics = g_bHoverHeuristics;
     snapshot.m_nHoverEntry = g_nHoverEntry;
-    snapshot.m_vLine = g_vPeekLine;
-    if (g_nHoverEntry >= 0 && g_vEntryPanels.size() == g_vPeekLine.size() && static_cast<size_t>(g_nHoverEntry) < g_vEntryPanels.size()) {
-        snapshot.m_bHoverPanelPrepared = g_vEntryPanels[g_nHoverEntry].m_bPrepared;
+    snapshot.m_vLine = shown.m_vLine;
+    const std::vector<TEntryPanel>& panels = shown.m_vPanels;
+    if (g_nHoverEntry >= 0 && panels.size() == shown.m_vLine.size() && static_cast<size_t>(g_nHoverEntry) < panels.size()) {
+        snapshot.m_bHoverPanelPrepared = panels[g_nHoverEntry].m_bPrepared;
         if (snapshot.m_bHoverPanelPrepared)
-            snapshot.m_HoverPanel = g_vEntryPanels[g_nHoverEntry].m_Panel;
+            snapshot.m_HoverPanel = panels[g_nHoverEntry].m_Panel;
     }
     return snapshot;
 }
@@ -369,17 +348,18 @@ void StoreDrawnRectangles(const TProgressAreaSnapshot& snapshot, const TRect& pa
 {
     CCriticalSectionGuard display(g_csDisplay);
     g_rcPassText = passText;
-    if (g_vPeekLine.size() != snapshot.m_vLine.size())
+    std::vector<TPeekLineItem>& line = g_DisplayedProgress.m_vLine;
+    if (line.size() != snapshot.m_vLine.size())
         return;
-    for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
-        const TPeekLineItem& now = g_vPeekLine[i];
+    for (size_t i = 0; i < line.size(); ++i) {
+        const TPeekLineItem& now = line[i];
         const TPeekLineItem& drawn = snapshot.m_vLine[i];
         if (!AreMovesEqual(now.m_Move, drawn.m_Move) || now.m_sText != drawn.m_sText || now.m_shSkipPly != drawn.m_shSkipPly ||
             now.m_shPliesPlayed != drawn.m_shPliesPlayed)
             return;
     }
-    for (size_t i = 0; i < g_vPeekLine.size(); ++i)
-        std::copy(std::begin(snapshot.m_vLine[i].m_rcItem), std::end(snapshot.m_vLine[i].m_rcItem), g_vPeekLine[i].m_rcItem);
+    for (size_t i = 0; i < line.size(); ++i)
+        std::copy(std::begin(snapshot.m_vLine[i].m_rcItem), std::end(snapshot.m_vLine[i].m_rcItem), line[i].m_rcItem);
 }
 
 } // namespace
@@ -554,7 +534,7 @@ bool HitTestProgressArea(int x, int y)
     pass.m_nBottom += area.m_nTop;
     if (!g_bStatusTextShown && IsPointInRect(pass, x, y)) {
         g_nHoverEntry = -1;
-        if (g_nDisplayedSpecialHeuristics)
+        if (g_DisplayedProgress.m_nPassLineHeuristics)
             g_bHoverHeuristics = true;
         if (entryBefore != -1 || bHeuristicsBefore != g_bHoverHeuristics)
             InvalidateMainWindow();
@@ -564,8 +544,8 @@ bool HitTestProgressArea(int x, int y)
     g_nHoverEntry = -1;
     bool bFieldsChanged = false;
     if (!g_bStatusTextShown)
-        for (size_t i = 0; i < g_vPeekLine.size(); ++i) {
-            const TPeekLineItem& item = g_vPeekLine[i];
+        for (size_t i = 0; i < g_DisplayedProgress.m_vLine.size(); ++i) {
+            const TPeekLineItem& item = g_DisplayedProgress.m_vLine[i];
             const TRect rect{item.m_rcItem[0], item.m_rcItem[1], item.m_rcItem[2], item.m_rcItem[3]};
             if (!IsPointInRect(rect, x, y))
                 continue;
@@ -635,59 +615,6 @@ void SetProblemClockTimerInWindow(uint32_t problemNumber, bool bOn)
 }
 
 TCandidatePanel g_CandidatePanel;
-
-TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, uint16_t pliesLeft, bool& bPrepared)
-{
-    TCandidatePanel panel;
-    bPrepared = false;
-    const TAnalysisContext* context = board.m_pAnalysisContext;
-    if (!context || !board.m_pProblem || pliesLeft >= POSITION_STACK_SLOTS)
-        return panel;
-    // The entries within the multithreading levels belong to the threads of those levels, the
-    // entries below them to the workers of the deepest level: each shows the panel of its own.
-    const TChessProblem& problem = *board.m_pProblem;
-    const uint64_t levels = problem.m_cMultithreadingLevels;
-    const uint64_t threads = problem.m_cThreadsPerLevel ? problem.m_cThreadsPerLevel : problem.m_cThreads;
-    uint64_t deepFirst = 1;
-    for (uint64_t level = 1; level < levels; ++level)
-        deepFirst *= std::min<uint64_t>(threads, 64) + 1;
-    deepFirst -= 1;
-    const uint64_t number = static_cast<uint32_t>(RelaxedLoad(context->m_nThreadNumber));
-    const bool bUpper = levels >= 2 && entry < 2 * levels - 2;
-    if (bUpper ? number >= deepFirst : number < deepFirst)
-        return panel;
-    bPrepared = true;
-    const uint8_t current = RelaxedLoad(context->m_cPlyMoveIndex[pliesLeft]);
-    const uint8_t count = RelaxedLoad(context->m_cPlyMoveCount[pliesLeft]);
-    const TMove* list = RelaxedLoad(context->m_pPlyMoveList[pliesLeft]);
-    // The moves of one node are searched one after another: the first unfinished is the current.
-    panel.m_shFirstUnfinished = current;
-    panel.m_shCurrent = current;
-    panel.m_cMoveCount = count;
-    panel.m_bStatusMode = (pliesLeft == POSITION_STACK_SLOTS - 1 || !RelaxedLoad(context->m_pPlyMoveList[pliesLeft + 1])) &&
-                          context->m_pRootTaskOpen != nullptr;
-    if (!list)
-        return panel;
-    const int n = std::min<int>(count, CANDIDATE_PANEL_MOVES);
-    panel.m_vMoves.assign(list, list + n);
-    panel.m_bValid = true;
-    if (panel.m_bStatusMode && context->m_pRootTaskWorkers && context->m_pRootTaskLevel) {
-        // The pass's task table holds one entry per distinct root move: a list with a repeated
-        // move has fewer entries than moves, and its values would not line up.
-        bool bDistinct = true;
-        for (int i = 0; i < n && bDistinct; ++i)
-            for (int k = i + 1; k < n && bDistinct; ++k)
-                bDistinct = !AreMovesEqual(panel.m_vMoves[i], panel.m_vMoves[k]);
-        if (bDistinct) {
-            for (int i = 0; i < n; ++i) {
-                panel.m_vResults.push_back(RelaxedLoad(context->m_pRootTaskOpen[i]));
-                panel.m_vWorkers.push_back(RelaxedLoad(context->m_pRootTaskWorkers[i]));
-                panel.m_vPasses.push_back(RelaxedLoad(context->m_pRootTaskLevel[i]));
-            }
-        }
-    }
-    return panel;
-}
 
 std::string FormatCandidateMove(const TMove& move)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/figures.h"
+#include "search/progress_report.h"
 
 #include <atomic>
 #include <cstdint>
@@ -36,9 +37,12 @@ std::string FormatClockText(int32_t seconds);
 // "Pass 1", "Pass 1b", "Pass 2 SH(204h)", with one blank after and "Safe mode ON " at the end.
 std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specialHeuristics, bool bSafeMode);
 
-// The engine's progress callback: takes a snapshot of the reporting node for the area at most
-// every 500 ms and asks the GUI thread to repaint.
-void ReportSolvingProgressInWindow(TChessboard* board, const char* text);
+// The window's side of a progress report, on the reporting thread. The head of a report of the
+// shown problem registers its thread in the slot map and passes the peek filter and the 500-ms
+// rule, or the report is dropped; a report taken becomes the displayed one and the GUI thread
+// is asked to repaint.
+bool AcceptSolvingProgressInWindow(const TProgressReport& head);
+void ReportSolvingProgressInWindow(const TProgressReport& report);
 // The peek slot of a thread of a solve with two or more multithreading levels: slots 1, 2, ...
 // are the workers of the deepest level in the order of their numbers; a thread of a level above
 // (one that found too few moves to split) takes the first slot of the range its workers would
@@ -53,28 +57,10 @@ void SelectPeekedThread(bool bUp, int32_t threadCount);
 // candidate moves of its ply in the panel at (panelX, panelY).
 void DrawProgressArea(wxDC& dc, const TRect& area, int panelX = 435, int panelY = 130);
 
-// The candidate moves of one ply of the line under analysis, as the panel beside the board
-// shows them. The per-root-move values are copies, taken by the reporting thread, so the panel
-// never reads a search's data from the window's thread.
-constexpr int CANDIDATE_PANEL_MOVES = 248;
-struct TCandidatePanel {
-    bool m_bValid = false;
-    uint8_t m_cMoveCount = 0;
-    uint16_t m_shFirstUnfinished = 0;
-    uint16_t m_shCurrent = 0;
-    bool m_bStatusMode = false;
-    // The multithreaded pass's root moves: result (negative while open), workers on it, passes
-    // taken; empty unless in status mode.
-    std::vector<uint8_t> m_vResults, m_vWorkers, m_vPasses;
-    std::vector<TMove> m_vMoves;
-};
-// What the panel draws; the window's thread only.
+// What the candidate panel draws (the reports carry each entry's panel); the window's thread
+// only.
 extern TCandidatePanel g_CandidatePanel;
 void DrawCandidateMovePanel(wxDC& dc, int x, int y);
-// The panel of the ply with pliesLeft plies left before its move, read from the reporting
-// board's context by the reporting thread; bPrepared false when entry (its index in the line)
-// belongs to the search of another thread than the board's.
-TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, uint16_t pliesLeft, bool& bPrepared);
 // The text of a candidate cell: "e2-e4 ", "a7-a8Q"; empty for a move the panel skips.
 std::string FormatCandidateMove(const TMove& move);
 

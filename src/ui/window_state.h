@@ -7,6 +7,7 @@
 #include "platform/critical_section.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
+#include "search/progress_report.h"
 #include "search/solving_pass.h"
 #include "solving/program_log.h"
 #include "solving/solution_texts.h"
@@ -75,14 +76,12 @@ int ProgressAreaExtraHeight();
 
 // ---- Status text and progress snapshot (under g_csDisplay) ----
 extern std::wstring g_sDisplayedSolutionsText;
-extern uint8_t g_cDisplayedPass;
 extern uint8_t g_cDisplayedRelaxationStep;
-extern uint32_t g_nDisplayedSpecialHeuristics;
-// The items of that set, each heuristic by name with its parameters, taken from the same board.
+// The last progress report the window took: the area draws it and the hit tests read its line
+// (the drawing fills in the line's rectangles). Only a copy: no worker's board or context.
+extern TProgressReport g_DisplayedProgress;
+// The items of its pass-line heuristics, each heuristic by name with its parameters.
 extern std::vector<std::string> g_vDisplayedHeuristicItems;
-extern uint32_t g_nDisplayedTempRegElements;
-extern float g_fDisplayedProgress;
-extern uint64_t g_nDisplayedNodeCount;
 
 // ---- Window geometry (client coordinates) ----
 constexpr int BOARD_LEFT = 0;

@@ -6,9 +6,11 @@
 #include "search/engine_control.h"
 #include "analysis/king/king_box.h"
 #include "search/moves_logger.h"
+#include "search/progress_report.h"
 #include "search/result_combination.h"
 #include "search/search_setup.h"
 #include "search/task_preparation.h"
+#include "solving/console_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -231,7 +233,7 @@ TEST_F(SolvingServicesTest, ProgressLineListsTheLineAboveTheBoard)
     TChessboard* w2 = White(*b1, "g2g3");
     ASSERT_NE(w2, nullptr);
     char line[2048];
-    w2->FormatProgressLine(line);
+    FormatProgressLine(MakeProgressReport(*w2, false), line);
     EXPECT_EQ(std::string(line).rfind("Pass 1, 5. Qg1-g2, Ka8-b8, 0.0% ", 0), 0u) << line;
 }
 

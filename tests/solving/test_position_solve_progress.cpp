@@ -3,6 +3,7 @@
 // of eight plies and more set the true one, and waits for the last depth.
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
+#include "search/progress_report.h"
 #include "search/search_setup.h"
 #include "solving/position_solve.h"
 #include "solving/shown_board.h"
@@ -23,13 +24,14 @@ struct TProgressSample {
 };
 
 std::vector<TProgressSample> g_vSamples;
+const TChessProblem* g_pProblem = nullptr;
 
-void RecordProgress(TChessboard* board, const char*)
+void RecordProgress(const TProgressReport& report)
 {
-    if (!board || !board->m_pProblem)
+    if (!report.m_bHasProblem || !g_pProblem || report.m_nProblemNumber != g_pProblem->m_nNumber)
         return;
-    const TChessProblem& p = *board->m_pProblem;
-    g_vSamples.push_back({board->m_shPliesAtRoot, p.m_nProgressDone.load(), RelaxedLoad(p.m_nProgressTotal),
+    const TChessProblem& p = *g_pProblem;
+    g_vSamples.push_back({report.m_shPliesAtRoot, p.m_nProgressDone.load(), RelaxedLoad(p.m_nProgressTotal),
                           p.m_nPassCount.load()});
 }
 
@@ -40,6 +42,7 @@ struct PositionSolveProgress : ::testing::Test, TSearchSetup {
         g_bRegressionRequested = true; // short pauses while the key is shown
         problem.m_nNumber = 9;
         g_vSamples.clear();
+        g_pProblem = &problem;
         TSolvingWindowHandlers handlers;
         handlers.m_pfnReportSolvingProgress = RecordProgress;
         SetSolvingWindowHandlers(handlers);
@@ -49,6 +52,7 @@ struct PositionSolveProgress : ::testing::Test, TSearchSetup {
         g_pDisplayedChessboard = nullptr;
         g_bRegressionRequested = false;
         SetSolvingWindowHandlers(TSolvingWindowHandlers());
+        g_pProblem = nullptr;
         SetProblemSolving(false, 9);
     }
 };

@@ -12,7 +12,7 @@
 #include "problems/variant.h"
 #include "problems/problem_file.h"
 #include "problems/fen.h"
-#include "search/task_preparation.h"
+#include "search/progress_report.h"
 #include "solving/options_file.h"
 #include "solving/shown_board.h"
 #include "solving/solving_window.h"
@@ -85,9 +85,10 @@ TEST(CandidatePanel, PointingAtTheFirstMoveShowsWhitesCandidatesOfTheRunningSolv
     ASSERT_TRUE(PumpUntil(
         [&point] {
             CCriticalSectionGuard display(g_csDisplay);
-            if (g_vPeekLine.empty() || g_vPeekLine[0].m_rcItem[0] < g_rcProgressArea.m_nLeft || g_vPeekLine[0].m_rcItem[2] < g_vPeekLine[0].m_rcItem[0])
+            const std::vector<TPeekLineItem>& line = g_DisplayedProgress.m_vLine;
+            if (line.empty() || line[0].m_rcItem[0] < g_rcProgressArea.m_nLeft || line[0].m_rcItem[2] < line[0].m_rcItem[0])
                 return false;
-            point = wxPoint((g_vPeekLine[0].m_rcItem[0] + g_vPeekLine[0].m_rcItem[2]) / 2, (g_vPeekLine[0].m_rcItem[1] + g_vPeekLine[0].m_rcItem[3]) / 2);
+            point = wxPoint((line[0].m_rcItem[0] + line[0].m_rcItem[2]) / 2, (line[0].m_rcItem[1] + line[0].m_rcItem[3]) / 2);
             return true;
         },
         30000));

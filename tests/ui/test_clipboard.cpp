@@ -6,7 +6,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "board/locks.h"
-#include "search/task_preparation.h"
+#include "search/progress_report.h"
 #include "solving/shown_board.h"
 #include "ui/progress_area.h"
 #include "ui/clipboard.h"
@@ -362,7 +362,7 @@ TEST_F(Clipboard, ThePeekedPositionOfASolvingLineIsCopied)
     ASSERT_TRUE(PumpUntil([] { return g_nHoverEntry == -1; }, 3000));
     {
         CCriticalSectionGuard display(g_csDisplay);
-        g_vPeekLine.clear();
+        g_DisplayedProgress.m_vLine.clear();
     }
     SetStatusText(std::wstring());
 }

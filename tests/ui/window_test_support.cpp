@@ -2,7 +2,7 @@
 
 #include "board/locks.h"
 #include "platform/user_folders.h"
-#include "search/task_preparation.h"
+#include "search/progress_report.h"
 #include "solving/shown_board.h"
 #include "ui/progress_area.h"
 
@@ -537,14 +537,14 @@ bool HoverPeekedRookMove()
         std::memcpy(item.m_cFields, g_pDisplayedChessboard->m_cFields, 64);
         item.m_cFields[A1] = 0;
         item.m_cFields[A8] = FIGURE_WHITE | FIGURE_ROOK;
-        g_vPeekLine.assign(1, item);
+        g_DisplayedProgress.m_vLine.assign(1, item);
         g_bStatusTextShown = false;
     }
     TakeScreenshot(); // lays the line out
     wxRect entry;
     {
         CCriticalSectionGuard display(g_csDisplay);
-        const int32_t* r = g_vPeekLine[0].m_rcItem;
+        const int32_t* r = g_DisplayedProgress.m_vLine[0].m_rcItem;
         entry = wxRect(wxPoint(r[0], r[1]), wxPoint(r[2], r[3]));
     }
     if (entry.GetWidth() <= 10)

@@ -1,0 +1,88 @@
+// The progress report of a search: a record the reporting thread fills from its own node, so the
+// front ends print or draw from the record and never look into a running worker's board or
+// context.
+#pragma once
+
+#include "board/figures.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TChessboard;
+
+// Display texts that could not be built whole because memory ran out.
+extern std::atomic<uint64_t> g_nAllocationFailures;
+
+// One move of the reported line.
+struct TPeekLineItem {
+    TMove m_Move;
+    std::string m_sText;        // as the progress area shows it
+    std::string m_sConsoleText; // as the console line writes it: an emptied to-field is no pawn
+    uint16_t m_shSkipPly;       // plies left before the move
+    uint16_t m_shPliesPlayed;   // plies played from the root when it was made
+    int32_t m_nThreadNumber;
+    uint8_t m_cFields[64];      // after the move
+    int32_t m_rcItem[4];        // screen rectangle, filled by the drawing code
+};
+
+// The candidate moves of one ply of the line under analysis, as the panel beside the board
+// shows them. The per-root-move values are copies, taken by the reporting thread, so the panel
+// never reads a search's data from the window's thread.
+constexpr int CANDIDATE_PANEL_MOVES = 248;
+struct TCandidatePanel {
+    bool m_bValid = false;
+    uint8_t m_cMoveCount = 0;
+    uint16_t m_shFirstUnfinished = 0;
+    uint16_t m_shCurrent = 0;
+    bool m_bStatusMode = false;
+    // The multithreaded pass's root moves: result (negative while open), workers on it, passes
+    // taken; empty unless in status mode.
+    std::vector<uint8_t> m_vResults, m_vWorkers, m_vPasses;
+    std::vector<TMove> m_vMoves;
+};
+// The panel of one entry of the line; bPrepared false when the entry belongs to the search of
+// another thread than the reporting one (the panel then stays as that thread's reports left it).
+struct TEntryPanel {
+    bool m_bPrepared = false;
+    TCandidatePanel m_Panel;
+};
+
+// What one report says, as it stood when the reporting thread made it: nothing in it points
+// back into the search, so a copy stays true after the worker's board has moved on.
+struct TProgressReport {
+    // Who reports.
+    bool m_bHasProblem = false;
+    uint32_t m_nProblemNumber = 0;
+    int m_nMultithreadingLevels = 0;
+    bool m_bRoot = false;        // the node is the root of its search
+    uint16_t m_shPliesAtRoot = 0;
+    bool m_bHasContext = false;
+    uint64_t m_nThreadKey = 0;   // the reporting thread's position stack, only compared
+    int32_t m_nThreadNumber = 0;
+    uint32_t m_nThreadsPerLevel = 0;
+    uint32_t m_nFanOutWidth = 0;
+    // The counts.
+    uint8_t m_cPass = 0;
+    uint32_t m_nSpecialHeuristics = 0;   // the node's set
+    uint32_t m_nTempRegElements = 0;
+    uint32_t m_nTempRegDoubtful = 0;
+    float m_fProgress = 0.0f;
+    uint64_t m_nNodeCount = 0;
+    // The line, root side first; the pass line's heuristics (the node's set when it is a root
+    // without history, else 0) and their text.
+    std::vector<TPeekLineItem> m_vLine;
+    uint32_t m_nPassLineHeuristics = 0;
+    std::string m_sHeuristicsText;
+    // Per entry of the line; empty unless asked for.
+    std::vector<TEntryPanel> m_vPanels;
+};
+
+// The cheap part of a report: who reports and the counts (enough for a front end to decide
+// whether it wants the rest).
+void TakeProgressReportHead(const TChessboard& node, TProgressReport& report);
+// The line leading to the node and its heuristics text; with bPanels also the candidate panel of
+// each entry. Called by the thread that owns the node.
+void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bool bPanels);
+TProgressReport MakeProgressReport(const TChessboard& node, bool bPanels);

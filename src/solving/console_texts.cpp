@@ -1,0 +1,66 @@
+#include "solving/console_texts.h"
+
+#include "search/progress_report.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <new>
+
+void FormatProgressLine(const TProgressReport& report, char* out)
+{
+    std::string text;
+    try {
+        std::string moves;
+        for (size_t i = 0; i < report.m_vLine.size(); ++i) {
+            const TPeekLineItem& item = report.m_vLine[i];
+            if (item.m_sConsoleText.empty())
+                continue;
+            // White's moves carry the plies left before them.
+            if (i % 2 == 0)
+                moves += std::to_string(item.m_shSkipPly) + ". ";
+            moves += item.m_sConsoleText;
+            moves += ", ";
+        }
+        std::string heuristics;
+        if (report.m_nSpecialHeuristics) {
+            char bits[32];
+            std::snprintf(bits, sizeof(bits), "SH:%xh", report.m_nSpecialHeuristics);
+            heuristics = bits;
+        }
+        if (report.m_nTempRegElements > 0) {
+            const uint32_t all = report.m_nTempRegElements;
+            char counts[64];
+            std::snprintf(counts, sizeof(counts), ",TR:%u(%u)", all, all - report.m_nTempRegDoubtful);
+            heuristics += counts;
+        }
+        text = "Pass " + std::to_string(report.m_cPass) + heuristics + ", " + moves;
+        char tail[96];
+        std::snprintf(tail, sizeof(tail), "%0.1f%% %" PRIu64 "             \r", static_cast<double>(report.m_fProgress),
+                      report.m_nNodeCount);
+        text += tail;
+    } catch (const std::bad_alloc&) {
+        g_nAllocationFailures.fetch_add(1, std::memory_order_relaxed);
+        text.clear();
+    }
+    std::snprintf(out, 2048, "%s", text.c_str());
+}
+
+void ReportProgressToConsole(TChessboard* board, const char*)
+{
+    if (!board)
+        return;
+    char line[2048];
+    FormatProgressLine(MakeProgressReport(*board, false), line);
+    std::fputs(line, stdout);
+    std::fflush(stdout);
+}
+
+void FormatSolveTag(std::string& out, uint8_t solveMode, uint64_t threads)
+{
+    char part[32];
+    std::snprintf(part, sizeof(part), "%2zdthrd(s)", static_cast<size_t>(threads));
+    const char* mode = (solveMode == 1 || solveMode == 5) ? "SnglSolution,"
+                       : (solveMode == 2 || solveMode == 6) ? "AllSolutions,"
+                                                           : "";
+    out = std::string(mode) + part;
+}

@@ -1,0 +1,118 @@
+// A progress report is made by the reporting thread from its own node; the window and the
+// console line read only the report, so what they show stays as the node stood when it reported,
+// whatever the worker's board and context do afterwards.
+#include "heuristics/special_heuristics.h"
+#include "search/progress_report.h"
+#include "search/search_setup.h"
+#include "solving/console_texts.h"
+#include "solving/solving_window.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<TProgressReport> g_vReports;
+
+void KeepReport(const TProgressReport& report)
+{
+    g_vReports.push_back(report);
+}
+
+std::string ConsoleLine(const TProgressReport& report)
+{
+    char line[2048];
+    FormatProgressLine(report, line);
+    return line;
+}
+
+struct ProgressReport : ::testing::Test, TSearchSetup {
+    ProgressReport()
+    {
+        g_vReports.clear();
+        TSolvingWindowHandlers handlers;
+        handlers.m_pfnReportSolvingProgress = KeepReport;
+        SetSolvingWindowHandlers(handlers);
+    }
+    ~ProgressReport() override
+    {
+        SetSolvingWindowHandlers(TSolvingWindowHandlers());
+        context.m_pPlyMoveList[5] = nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ProgressReport, KeepsTheLineAndItsPanelsAsTheyStoodWhenTheWorkerMovesOn)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    // The first ply's candidates as the search leaves them in its context.
+    TMove firstPly[2] = {ParseMove("g1g2"), ParseMove("h1h8")};
+    context.m_pPlyMoveList[5] = firstPly;
+    context.m_cPlyMoveCount[5] = 2;
+    context.m_cPlyMoveIndex[5] = 0;
+    TChessboard* w1 = White(root, "g1g2");
+    ASSERT_NE(w1, nullptr);
+    std::array<uint8_t, 64> afterFirst;
+    std::memcpy(afterFirst.data(), w1->m_cFields, 64);
+    TChessboard* b1 = Black(*w1, "a8b8");
+    ASSERT_NE(b1, nullptr);
+    TChessboard* w2 = White(*b1, "g2g3");
+    ASSERT_NE(w2, nullptr);
+    ReportSolvingProgress(w2, nullptr);
+    ASSERT_EQ(g_vReports.size(), 1u);
+    const TProgressReport& report = g_vReports[0];
+    const std::string line = ConsoleLine(report);
+
+    // The worker goes on: another line on the same stack slots, another candidate list.
+    firstPly[0] = ParseMove("h1h2");
+    ASSERT_NE(Line({"h1h2", "a8b8"}), nullptr);
+
+    // The line up to the node's previous position, root side first.
+    ASSERT_EQ(report.m_vLine.size(), 2u);
+    const struct {
+        const char* m_szText;
+        uint16_t m_shSkipPly, m_shPliesPlayed;
+    } expected[] = {{"Qg1-g2", 5, 1}, {"Ka8-b8", 4, 2}};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(report.m_vLine[i].m_sText, expected[i].m_szText) << i;
+        EXPECT_EQ(report.m_vLine[i].m_sConsoleText, expected[i].m_szText) << i;
+        EXPECT_EQ(report.m_vLine[i].m_shSkipPly, expected[i].m_shSkipPly) << i;
+        EXPECT_EQ(report.m_vLine[i].m_shPliesPlayed, expected[i].m_shPliesPlayed) << i;
+    }
+    EXPECT_EQ(std::memcmp(report.m_vLine[0].m_cFields, afterFirst.data(), 64), 0);
+    ASSERT_EQ(report.m_vPanels.size(), 2u);
+    ASSERT_TRUE(report.m_vPanels[0].m_bPrepared);
+    const TCandidatePanel& panel = report.m_vPanels[0].m_Panel;
+    ASSERT_TRUE(panel.m_bValid);
+    ASSERT_EQ(panel.m_vMoves.size(), 2u);
+    EXPECT_TRUE(AreMovesEqual(panel.m_vMoves[0], ParseMove("g1g2")));
+    EXPECT_TRUE(AreMovesEqual(panel.m_vMoves[1], ParseMove("h1h8")));
+    // The console line of the kept report is the one of the moment of the report.
+    EXPECT_EQ(line.rfind("Pass 1, 5. Qg1-g2, Ka8-b8, 0.0% ", 0), 0u) << line;
+    EXPECT_EQ(ConsoleLine(report), line);
+}
+
+TEST_F(ProgressReport, KeepsTheRootsHeuristicsText)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    root.m_nSpecialHeuristics = SH_KEEPKINGNEARCORNER;
+    const std::string text = GetSpecialHeuristicsText(&root);
+    ASSERT_FALSE(text.empty());
+    ReportSolvingProgress(&root, nullptr);
+    root.m_nSpecialHeuristics = 0; // the worker's set changes after the report
+
+    ASSERT_EQ(g_vReports.size(), 1u);
+    const TProgressReport& report = g_vReports[0];
+    EXPECT_TRUE(report.m_bRoot);
+    EXPECT_TRUE(report.m_vLine.empty());
+    EXPECT_EQ(report.m_nPassLineHeuristics, SH_KEEPKINGNEARCORNER);
+    EXPECT_EQ(report.m_sHeuristicsText, text);
+    char bits[32];
+    std::snprintf(bits, sizeof(bits), "Pass 1SH:%xh, 0.0%% ", SH_KEEPKINGNEARCORNER);
+    EXPECT_EQ(ConsoleLine(report).rfind(bits, 0), 0u) << ConsoleLine(report);
+}
