@@ -9,7 +9,7 @@
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
 #include "global_register/precalc_tools_internal.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"

@@ -3,9 +3,9 @@
 // scheduler levels, moves log or register look-ups (it only stores the mates it proves).
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

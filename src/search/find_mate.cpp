@@ -4,7 +4,7 @@
 #include "search/level_searches.h"
 
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

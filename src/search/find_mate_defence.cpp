@@ -2,7 +2,7 @@
 #include "board/geometry.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

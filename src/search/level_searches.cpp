@@ -1,10 +1,10 @@
 #include "search/level_searches.h"
 
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "board/text.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

@@ -2,7 +2,7 @@
 // (the moves toward its positions under SH_ZUGZWANG, and whether a reply moves one of its marked
 // figures), the zugzwang-triangle queen moves first, and the single-queen mate searched field by
 // field at the start of a pass.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "problems/move_map.h"
 #include "search/results.h"

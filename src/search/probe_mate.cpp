@@ -3,9 +3,9 @@
 #include "platform/relaxed.h"
 
 #include "analysis/analysis_guards.h"
+#include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"

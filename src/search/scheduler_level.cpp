@@ -1,7 +1,7 @@
 #include "search/scheduler_level.h"
 
 #include "board/analysis_context.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"

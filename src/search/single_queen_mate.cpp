@@ -1,8 +1,8 @@
 // The single-queen mate field search: every figure but the white queen and the black king is
 // taken to be tied to its task; White plays queen moves (without a queen, the moves that lead to
 // one) towards the mating field under search, Black's replies are judged by the other half.
+#include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"

@@ -2,10 +2,10 @@
 
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "board/text.h"
 #include "candidates/root_answer_counts.h"
 #include "filters/lichess_move_filters.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"

@@ -1,8 +1,8 @@
 #include "search/task_preparation.h"
 
 #include "board/chess_exception.h"
+#include "board/special_heuristic_bits.h"
 #include "board/text.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <cinttypes>

@@ -6,7 +6,7 @@
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/relaxed.h"
 #include "search/ffm_level.h"
 #include "search/ffm_search.h"

@@ -3,8 +3,8 @@
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"

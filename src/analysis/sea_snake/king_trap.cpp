@@ -3,7 +3,7 @@
 #include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
 #include <stdexcept>

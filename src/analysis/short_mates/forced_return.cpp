@@ -3,7 +3,7 @@
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/find_mate.h"
 
 #include <cstring>

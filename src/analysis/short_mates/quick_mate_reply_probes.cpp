@@ -3,7 +3,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/sea_snake_records.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // search run under the edge heuristic.
 #include "heuristics/probes/probes_internal.h"
 
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/quicker_mate.h"
 
 using namespace probes;
