@@ -576,7 +576,8 @@ public:
     std::string ExpandShortMove(const char* text) const;
     // A legal move of the side to move (made on a stack copy; the board is not changed).
     bool IsMoveLegal(const TMove& move) const;
-    // A stored variant move still fits this position (figure, move shape, path and pins).
+    // A stored variant move still fits this position (figure, move shape, path and pins;
+    // problems/stored_move_validity.cpp).
     bool IsStoredMoveValid(const struct TVariantMove& move) const;
 
     // -- Move text and position services (position_services.cpp) --

@@ -5,6 +5,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "candidates/reply_analysis.h"
 #include "candidates/reply_analysis_internal.h"
@@ -12,9 +13,9 @@
 #include "global_register/global_register.h"
 #include "heuristics/selection/selection.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "search/find_mate.h"
 #include "search/global_register_use.h"
-#include "search/results.h"
 #include "temporary_register/temporary_register.h"
 
 namespace {

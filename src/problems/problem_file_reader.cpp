@@ -2,7 +2,6 @@
 
 #include "board/analysis_context.h"
 #include "board/chess_exception.h"
-#include "board/move_text.h"
 #include "board/special_heuristic_bits.h"
 #include "board/text.h"
 #include "board/text_utils.h"
@@ -11,6 +10,7 @@
 #include "platform/string_split.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
+#include "problems/move_lexems.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_lexer.h"
 #include "problems/token_text.h"

@@ -7,6 +7,7 @@
 #include "board/special_heuristic_bits.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/global_register_use.h"
 #include "search/multithreading_level.h"

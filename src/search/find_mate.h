@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "search/results.h"
+#include "board/search_results.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,10 +40,4 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node);
 // added on? The node is left as it was.
 template <bool bLogMoves = false, int nVariant = 0>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node);
-
-// The repetition test after a White move: the earlier board whose position the child repeats
-// (same side to move, reversible moves in between), or null.
-const TChessboard* FindRepeatedPosition(const TChessboard& child);
-// Whether a found repetition counts at a node with p plies left (quick mode always).
-bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier);
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "problems/solving_root_board.h"
 #include "search/search_support.h"
-#include "search/solving_root_board.h"
 
 #include <atomic>
 #include <cstdint>

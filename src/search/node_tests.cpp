@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"

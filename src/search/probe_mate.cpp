@@ -7,6 +7,7 @@
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/global_register_use.h"

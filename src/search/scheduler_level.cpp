@@ -1,6 +1,7 @@
 #include "search/scheduler_level.h"
 
 #include "board/analysis_context.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
@@ -8,7 +9,6 @@
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/multithreading_level.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 
 #include <algorithm>

@@ -2,6 +2,7 @@
 
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "board/text.h"
 #include "candidates/root_answer_counts.h"
@@ -12,7 +13,6 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/results.h"
 #include "search/root_pass.h"
 #include "tablebase/lichess_cache.h"
 

@@ -3,6 +3,7 @@
 // kind 8), the kind-2 search first after White took a black queen, and the repetition test that
 // compares Black's castling rights alone. Mates are checked against the exhaustive searches.
 #include "board/special_heuristic_bits.h"
+#include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"

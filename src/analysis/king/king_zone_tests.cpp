@@ -5,6 +5,7 @@
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
+#include "problems/repetition.h"
 #include "search/find_mate.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/special_heuristic_bits.h"
+#include "problems/repetition.h"
 #include "search/find_mate.h"
 
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "search/find_mate.h"
 #include "search/level_searches.h"
 #include "search/quicker_mate.h"
-#include "search/results.h"
+#include "board/search_results.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "analysis/analysis_guards.h"
-#include "analysis/sea_snake/king_region.h"
+#include "problems/king_region.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
