@@ -7,7 +7,7 @@
 #include "board/special_heuristic_bits.h"
 #include "candidates/reply_analysis_internal.h"
 #include "problems/chess_problem.h"
-#include "search/ffm_search.h"
+#include "search/probe_searches.h"
 
 #include <cstring>
 

@@ -11,11 +11,11 @@
 #include "candidates/reply_analysis_internal.h"
 #include "candidates/search_class.h"
 #include "global_register/global_register.h"
+#include "global_register/global_register_use.h"
 #include "heuristics/selection/selection.h"
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
-#include "search/find_mate.h"
-#include "search/global_register_use.h"
+#include "search/probe_searches.h"
 #include "temporary_register/temporary_register.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "heuristics/cut_off_test.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <algorithm>
 #include <cstdlib>

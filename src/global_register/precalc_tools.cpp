@@ -13,7 +13,7 @@
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <chrono>
 #include <cinttypes>

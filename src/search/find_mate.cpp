@@ -9,7 +9,7 @@
 #include "problems/chess_problem.h"
 #include "problems/repetition.h"
 #include "search/engine_control.h"
-#include "search/global_register_use.h"
+#include "global_register/global_register_use.h"
 #include "search/multithreading_level.h"
 #include "search/scheduler_level.h"
 #include "search/search_internal.h"

@@ -7,7 +7,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/global_register_use.h"
+#include "global_register/global_register_use.h"
 #include "search/level_searches.h"
 #include "search/quicker_mate.h"
 #include "search/search_internal.h"

@@ -4,12 +4,12 @@
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
+#include "global_register/global_register_use.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/global_register_use.h"
 #include "search/search_internal.h"
 
 #include <chrono>

@@ -5,8 +5,8 @@
 #include "board/geometry.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
+#include "problems/engine_state.h"
 #include "problems/king_region.h"
-#include "search/engine_control.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -6,7 +6,6 @@
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "problems/repetition.h"
-#include "search/find_mate.h"
 
 #include <algorithm>
 #include <cstdlib>

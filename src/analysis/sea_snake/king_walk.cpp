@@ -4,8 +4,8 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
+#include "problems/engine_state.h"
 #include "problems/king_region.h"
-#include "search/engine_control.h"
 
 #include <algorithm>
 #include <chrono>

@@ -5,9 +5,8 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
+#include "problems/engine_state.h"
 #include "problems/repetition.h"
-#include "search/engine_control.h"
-#include "search/find_mate.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "board/chessboard.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/repetition.h"
-#include "search/find_mate.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <algorithm>
 #include <cstdlib>

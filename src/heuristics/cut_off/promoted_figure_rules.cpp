@@ -6,7 +6,7 @@
 #include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
 #include "problems/chess_problem.h"
-#include "search/quicker_mate.h"
+#include "search/probe_searches.h"
 
 #include <cstring>
 

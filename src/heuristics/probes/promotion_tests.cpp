@@ -4,7 +4,7 @@
 #include "heuristics/probes/probes_internal.h"
 
 #include "board/special_heuristic_bits.h"
-#include "search/quicker_mate.h"
+#include "search/probe_searches.h"
 
 using namespace probes;
 

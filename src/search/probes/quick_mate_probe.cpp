@@ -6,12 +6,12 @@
 #include "candidates/candidate_evaluation.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
+#include "global_register/global_register_use.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/global_register_use.h"
 
 #include <algorithm>
 #include <chrono>
