@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
-#include "filters/lichess_move_filters.h"
+#include "candidates/lichess_move_filters.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
 

@@ -7,7 +7,7 @@
 #include "board/chessboard.h"
 #include "board/search_results.h"
 #include "problems/chess_problem.h"
-#include "search/ffm_level.h"
+#include "search_template/ffm_level.h"
 #include "search_template/find_mate_ffm.h"
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "search/ffm_level.h"
+#include "search_template/ffm_level.h"
 #include "search_template/find_mate_ffm.h"
 
 #include "board/search_results.h"
