@@ -109,7 +109,7 @@ struct TMoveEntry {
 std::vector<TMoveEntry>& AddMoveEntry(std::vector<TMoveEntry>& entries, const TMove& move);
 // Erases the entries whose move has the same from and to fields, with their subtrees.
 void EraseMoveEntry(std::vector<TMoveEntry>& entries, const TMove& move);
-// The candidate evaluation's per-reply analysis record (candidates/reply_analysis.h).
+// The candidate evaluation's per-reply analysis record (analysis/figures/reply_analysis_record.h).
 struct TReplyAnalysis;
 
 // ---- Special heuristics (heuristics/) ----
@@ -396,7 +396,7 @@ public:
     uint8_t GenerateBlackKingDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
     uint8_t GenerateBlackPawnDiscoveringMoves(int8_t file, int8_t rank, TMove* out) const;
 
-    // -- Line history (line_history.cpp) --
+    // -- Line history (problems/line_history.cpp) --
     // Where the figure of the line's first board on the field stands now (NO_FIELD: captured);
     // the second form starts on the board after the first move.
     uint8_t GetFieldOfRootFigureNow(uint8_t field) const;
@@ -415,7 +415,7 @@ public:
     // answers; an empty text with plies left.
     void DescribeDefences(std::wstring& out);
 
-    // -- Threats (threats.cpp) --
+    // -- Threats (analysis/short_mates/threats.cpp) --
     // Threat probes for the result texts and the board notes; they work on position-stack
     // copies and leave the board as it is. White to move: the moves that mate in the fewest
     // plies up to min(maxPlies, plies left), under that length; how many were found.
@@ -448,7 +448,7 @@ public:
     bool HasUniqueContinuationAfterMove(const TMove& move);
 
     // ---- Making moves, trial moves and mate in one (board/) ----
-    // -- Heuristic key (heuristic_params.cpp) --
+    // -- Heuristic key (problems/heuristic_params.cpp) --
     // The key of the parameters the active special heuristics depend on; pure, the caller
     // stores it into m_nHeuristicParams.
     uint32_t ComputeHeuristicParams() const;
@@ -576,10 +576,11 @@ public:
     std::string ExpandShortMove(const char* text) const;
     // A legal move of the side to move (made on a stack copy; the board is not changed).
     bool IsMoveLegal(const TMove& move) const;
-    // A stored variant move still fits this position (figure, move shape, path and pins).
+    // A stored variant move still fits this position (figure, move shape, path and pins;
+    // problems/stored_move_validity.cpp).
     bool IsStoredMoveValid(const struct TVariantMove& move) const;
 
-    // -- Move text and position services (position_services.cpp) --
+    // -- Move text and position services (problems/position_services.cpp) --
     // Writes the initial position's ranks 1, 2, 7, 8, the king fields and the check states;
     // nothing else (callers recount).
     void SetStandardInitialPosition();
@@ -647,7 +648,7 @@ public:
     // The temporary register's hash of the 64 fields.
     static uint32_t CalculateHash(const TChessboard& board);
 
-    // -- Global register probe (global_register_probe.cpp) --
+    // -- Global register probe (global_register/global_register_probe.cpp) --
     // After a change of material: whether the new material's precalculated data can be probed
     // cheaply at this node (m_shNodeFlags 0x800).
     template <bool bWhiteMoved>

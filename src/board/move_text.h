@@ -1,7 +1,7 @@
-// Move text that needs more than one move or a position: the moves of a problem file's MOVES
-// clause, long move texts checked against a board, short notation of the last move and
-// numbered move lists. Long notation: [figure] from '-' or ':' to [promotion] (Ng1-f3, e5:d6,
-// e7-e8Q); short: Nf3, Nbd2, ed5, N:d5; castling "0-0" and "0-0-0" in both.
+// Move text that needs more than one move or a position: long move texts checked against a
+// board, short notation of the last move and numbered move lists. Long notation: [figure] from
+// '-' or ':' to [promotion] (Ng1-f3, e5:d6, e7-e8Q); short: Nf3, Nbd2, ed5, N:d5; castling "0-0"
+// and "0-0-0" in both.
 #pragma once
 
 #include "board/figures.h"
@@ -10,13 +10,6 @@
 #include <vector>
 
 class TChessboard;
-
-// The next move of a MOVES clause at the problem-file lexer's cursor, for White (bWhite) or
-// Black. False, with the cursor put back, when the next token is no move. Throws narrow texts
-// ("Hyphen expected.", "Incorrect castling symbol: ", "Invalid 'from' position: ",
-// "Invalid lexem encountered: ", "Invalid 'to' position: " + the token) and passes on the
-// lexer's "Unexpected end of file." and FigureLetterToType's error. Legality is the caller's.
-bool ParseMoveLexems(const char*& cursor, TMove& out, bool bWhite);
 
 // Long notation of one move. With fields (the 64 fields before the move): figure letter, ':' for
 // captures and castling symbols; without: the bare "e2-e4" form. Null out prints to stdout.

@@ -1,6 +1,7 @@
 // The special-heuristic bits: one bit of TChessboard::m_nSpecialHeuristics each. Their
 // parameters live in the analysis context (board/analysis_context.h); the board core reads the
-// bits in its move makers and legality filters, the names and texts are in heuristics/.
+// bits in its move makers and legality filters, the texts of their
+// parameters are in heuristics/.
 #pragma once
 
 #include <cstdint>
@@ -41,3 +42,7 @@ constexpr uint32_t SH_ZUGZWANG = 0x80000000;
 constexpr uint8_t ONE_COLOR_WHITE_FIELDS_ONLY = 1;
 constexpr uint8_t ONE_COLOR_BLACK_FIELDS_ONLY = 2;
 constexpr uint8_t ONE_COLOR_SEPARATED_BLACK_BISHOP = 3;
+
+// The name of one SH_ bit ("SH_AREKINGSNEAR" ... "SH_ZUGZWANG"); "..." for a bit without a name
+// and for any value that is not a single bit.
+const char* GetSpecialHeuristicName(uint32_t bit);

@@ -3,12 +3,12 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/node_features.h"
 #include "candidates/reply_path_features.h"
 #include "candidates/reply_scoring.h"
 #include "candidates/second_scoring.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,9 +3,9 @@
 // tablebase, whose answer orders the list).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
-#include "filters/lichess_move_filters.h"
-#include "heuristics/special_heuristics.h"
+#include "candidates/lichess_move_filters.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
 

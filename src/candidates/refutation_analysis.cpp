@@ -3,11 +3,11 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "candidates/reply_analysis_internal.h"
 #include "problems/chess_problem.h"
-#include "search/ffm_search.h"
-#include "search/results.h"
+#include "search/probe_searches.h"
 
 #include <cstring>
 

@@ -3,18 +3,19 @@
 // class, the global register, the temporary register). The replies left unanswered are counted
 // and described in the record for the move's scoring.
 #include "analysis/analysis_guards.h"
+#include "analysis/figures/reply_analysis_record.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
-#include "candidates/reply_analysis.h"
 #include "candidates/reply_analysis_internal.h"
 #include "candidates/search_class.h"
 #include "global_register/global_register.h"
+#include "global_register/global_register_use.h"
 #include "heuristics/selection/selection.h"
 #include "problems/chess_problem.h"
-#include "search/find_mate.h"
-#include "search/global_register_use.h"
-#include "search/results.h"
+#include "problems/repetition.h"
+#include "search/probe_searches.h"
 #include "temporary_register/temporary_register.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // unanswered replies. B is the node, A the board after the move, N the board after a reply.
 #pragma once
 
+#include "analysis/figures/reply_analysis_record.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
-#include "candidates/reply_analysis.h"
 
 #include <cstdint>
 

@@ -4,10 +4,10 @@
 // the move state lives for one candidate.
 #pragma once
 
+#include "analysis/figures/reply_analysis_record.h"
 #include "board/chessboard.h"
 #include "candidates/candidate_evaluation.h"
 #include "candidates/node_features.h"
-#include "candidates/reply_analysis.h"
 #include "candidates/reply_path_features.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // The answer-count ordering of the root moves and its guard against counts that say little.
 #include "candidates/root_answer_counts.h"
 
+#include "analysis/figures/reply_analysis_record.h"
 #include "board/analysis_context.h"
 #include "board/figures.h"
-#include "candidates/reply_analysis.h"
 #include "candidates/reply_analysis_internal.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indication_lines.h"

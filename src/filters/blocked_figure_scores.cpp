@@ -1,12 +1,12 @@
 // Reply scores for the shut-in black figures, for figure loss around a surrounded black king
 // and for the sea snake: replies that free a figure, keep the king's room or break the
 // pendulum are the defences to try first.
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 

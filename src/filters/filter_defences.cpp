@@ -6,16 +6,16 @@
 #include "board/castling_rule.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "board/text.h"
 #include "filters/checking_replies.h"
 #include "filters/defence_scoring.h"
 #include "global_register/global_register.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "board/chessboard.h"
 #include "global_register/global_register.h"
 #include "board/analysis_context.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "global_register/precalc_tools.h"
 #include "global_register/precalc_tools_internal.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 #include "platform/window_services.h"
 
 #include <cstring>

@@ -9,11 +9,11 @@
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
 #include "global_register/precalc_tools_internal.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/threads.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <chrono>
 #include <cinttypes>

@@ -16,7 +16,7 @@
 #include "platform/system_info.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <algorithm>
 #include <chrono>

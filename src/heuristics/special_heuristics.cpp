@@ -6,25 +6,7 @@
 #include "problems/chess_problem.h"
 
 #include <algorithm>
-#include <bit>
 #include <string>
-
-const char* GetSpecialHeuristicName(uint32_t bit)
-{
-    static const char* const names[32] = {
-        "SH_AREKINGSNEAR", "SH_SWEEPINGWHITEROOK", "SH_KEEPKINGONTHEEDGE", "SH_ONECOLORPLAYPOSSIBLE",
-        "SH_ZUGZWANGTRIANGLES", "SH_DONTLEAVEMAINDIAGONAL", "SH_KEEPKINGWITHINEXTEDGE", "SH_DONTLETFIGUREUNBLOCK",
-        "...", "SH_FINDFORCEDMATE", "SH_DONTRECEDEBLACKKING", "SH_DONTLETPROMOTEDQUEENMOVE",
-        "SH_KEYLINE", "SH_KEYDIAGONAL", "SH_SAVEQUEEN/ROOK", "SH_DONTLOSEANYFIGURES",
-        "SH_DONTLETBLACKQUEENCHECKTWICE", "SH_USEBLOCKBLACKPAWNSLEVEL", "SH_KEYFIELD", "SH_ASSERTBLACKKINGSURROUNDED",
-        "SH_SINGLEQUEENMATE", "SH_3MOVESTOMATE", "SH_KEYWHITEFIGURE", "SH_CAPTUREKNIGHT",
-        "SH_SKIPWORSTWHITEMOVES", "SH_DONTLETPROMOTEDFIGUREMOVE", "SH_KEEPKINGNEARCORNER", "SH_SEASNAKE",
-        "...", "...", "SH_REDUCTIONTOGLOBREGPOS", "SH_ZUGZWANG",
-    };
-    if (bit == 0 || (bit & (bit - 1)) != 0)
-        return "...";
-    return names[std::countr_zero(bit)];
-}
 
 namespace {
 

@@ -1,14 +1,10 @@
-// Names and texts of the special heuristics; the bits themselves are the board's.
+// Texts of the special heuristics; the bits and their names are the board's.
 #pragma once
 
 #include "board/special_heuristic_bits.h"
 
 #include <set>
 #include <string>
-
-// The name of one SH_ bit ("SH_AREKINGSNEAR" ... "SH_ZUGZWANG"); "..." for a bit without a name
-// and for any value that is not a single bit.
-const char* GetSpecialHeuristicName(uint32_t bit);
 
 class TChessboard;
 

@@ -4,7 +4,7 @@
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
-#include "search/solving_root_board.h"
+#include "problems/solving_root_board.h"
 
 #include <algorithm>
 #include <cstring>

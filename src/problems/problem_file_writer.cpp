@@ -2,9 +2,9 @@
 
 #include "board/chess_exception.h"
 #include "board/locks.h"
+#include "board/special_heuristic_bits.h"
 #include "board/text.h"
 #include "board/text_utils.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "platform/safe_file.h"
 #include "platform/window_services.h"

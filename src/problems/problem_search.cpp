@@ -2,9 +2,9 @@
 
 #include "board/chessboard.h"
 #include "board/position_id.h"
+#include "board/special_heuristic_bits.h"
 #include "board/text.h"
 #include "board/text_utils.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 

@@ -3,11 +3,11 @@
 // solved, so the problem makes this block on its first use (TChessProblem::Solving).
 #pragma once
 
-#include "analysis/sea_snake/king_region.h"
 #include "board/chessboard.h"
 #include "board/field_sets.h"
 #include "board/locks.h"
 #include "platform/critical_section.h"
+#include "problems/king_region.h"
 #include "problems/move_map.h"
 #include "problems/sort_indication.h"
 #include "temporary_register/temporary_register.h"

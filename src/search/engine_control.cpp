@@ -1,29 +1,11 @@
 #include "search/engine_control.h"
 
-#include <thread>
-
 std::atomic<TSearchProgressCallback> g_pProgressCallback{nullptr};
 std::atomic<int32_t> g_nSolvingTimeLimit{-1};
 
 void SetSearchProgressCallback(TSearchProgressCallback callback)
 {
     g_pProgressCallback.store(callback);
-}
-
-TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
-{
-    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
-        std::this_thread::yield();
-}
-
-TSchedulerLockGuard::~TSchedulerLockGuard()
-{
-    m_pProblem->Solving().m_cSchedulerLock.store(0, std::memory_order_release);
-}
-
-void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)
-{
-    problem->Solving().m_nSchedulerStateAndThread.store(PackEngineState(state, thread), std::memory_order_relaxed);
 }
 
 bool SetEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
@@ -52,12 +34,6 @@ void ResetEngineStateForSolve(TChessProblem* problem, bool (*pfnIsPaused)(const 
     // Asked under the lock: a pause written after the answer is not overwritten by the reset.
     const bool bPaused = pfnIsPaused && pfnIsPaused(*problem);
     StoreEngineStateLocked(problem, bPaused ? SCHEDULER_WAIT : SCHEDULER_RUN, -1);
-}
-
-void WriteEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
-{
-    TSchedulerLockGuard guard(problem);
-    StoreEngineStateLocked(problem, state, thread);
 }
 
 void WriteSkipRequest(TChessProblem* problem, int32_t thread, uint16_t ply, uint8_t reorder)

@@ -5,14 +5,14 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
-#include "search/results.h"
 #include "temporary_register/temporary_register.h"
 
 #include <algorithm>

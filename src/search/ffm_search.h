@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "search/probe_searches.h"
 
 #include <cstdint>
 
@@ -46,14 +47,3 @@ bool GenerateBlackFigureReplies(const TChessboard& after, TMove* list, int& coun
 // Black's replies to a White move (its answers to check, else GenerateBlackFigureReplies),
 // never more than FFM_REPLY_ROOM entries written. False when they might not fit: no mate.
 bool GenerateBlackRepliesFFM(const TChessboard& after, TMove* list, int& count);
-
-// The FindForcedMate search of kind 2 or 3 without worker threads, White to move, with a budget
-// of `budget` full moves: RESULT_MATE when White mates within min(2 x budget - 1, plies left)
-// plies against every defence the reply filter leaves; RESULT_NO_MATE when the search found
-// none; RESULT_DOUBTFUL when it was stopped, paused out or skipped before it could tell. Only
-// mates are stored in the temporary register.
-template <uint8_t nKind>
-int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget);
-
-extern template int8_t FindMateFFMSequential<2>(TChessboard*, uint16_t);
-extern template int8_t FindMateFFMSequential<3>(TChessboard*, uint16_t);

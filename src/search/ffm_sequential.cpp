@@ -3,16 +3,17 @@
 // scheduler levels, moves log or register look-ups (it only stores the mates it proves).
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/find_mate.h"
 #include "search/quicker_mate.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 
 #include <algorithm>

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "board/chessboard.h"
-#include "search/results.h"
+#include "board/search_results.h"
+#include "search/probe_searches.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,13 +19,6 @@
 // variant 0 with the companions of variant 1. Every variant calls its companions' instances
 // of the same variant.
 
-// White to move on a node of the context's position stack: does White force mate within the
-// node's plies left? RESULT_MATE, RESULT_NO_MATE, RESULT_DOUBTFUL or RESULT_REPETITION.
-// bRecordMatingMove: the form that reports its move (FindMateWithMatingMove): no register or
-// one-colour look-ups on entry, FindMatingMove at the last ply, and a mate of its own move loop
-// leaves the mating move in the context's m_MatingMove.
-template <bool bLogMoves = false, int nVariant = 0, bool bRecordMatingMove = false>
-int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister);
 // Black to move after a White move: is every reply mated? As FindMate, with 0 for a stalemate,
 // a refuted line or a stop.
 template <bool bLogMoves = false, int nVariant = 0>
@@ -40,10 +34,4 @@ int8_t FindMateWithEdgeHeuristicFirst(TChessboard* node);
 // added on? The node is left as it was.
 template <bool bLogMoves = false, int nVariant = 0>
 bool FindMateAgainstAddedBlackBishop(TChessboard* node);
-
-// The repetition test after a White move: the earlier board whose position the child repeats
-// (same side to move, reversible moves in between), or null.
-const TChessboard* FindRepeatedPosition(const TChessboard& child);
-// Whether a found repetition counts at a node with p plies left (quick mode always).
-bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier);
 

@@ -2,7 +2,7 @@
 // searched any further in the pass with heuristics.
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>

@@ -2,10 +2,10 @@
 // (the moves toward its positions under SH_ZUGZWANG, and whether a reply moves one of its marked
 // figures), the zugzwang-triangle queen moves first, and the single-queen mate searched field by
 // field at the start of a pass.
-#include "heuristics/special_heuristics.h"
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "problems/move_map.h"
-#include "search/results.h"
 #include "search/root_pass.h"
 #include "search/search_internal.h"
 

@@ -3,11 +3,11 @@
 #include "search/moves_logger.h"
 
 #include "board/position_id.h"
+#include "board/search_results.h"
 #include "board/text.h"
 #include "heuristics/special_heuristics.h"
 #include "platform/user_folders.h"
 #include "problems/chess_problem.h"
-#include "search/results.h"
 
 #include <cstdio>
 #include <string>

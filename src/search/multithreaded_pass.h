@@ -3,19 +3,13 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "problems/solving_root_board.h"
 #include "search/search_support.h"
-#include "search/solving_root_board.h"
+#include "search/thread_status.h"
 
 #include <atomic>
 #include <cstdint>
 #include <string>
-
-// Statuses of a worker slot: the worker waits for the start signal, is cancelled before it,
-// runs, or has ended (its result fields are then valid).
-constexpr int8_t THREAD_STATUS_WAIT = -1;
-constexpr int8_t THREAD_STATUS_CANCEL = -2;
-constexpr int8_t THREAD_STATUS_RUN = 1;
-constexpr int8_t THREAD_STATUS_DONE = 0;
 
 // TSolvingPassWorker::m_nResult.
 constexpr int32_t PASS_WORKER_RUNNING = 0;

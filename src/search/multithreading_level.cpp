@@ -1,11 +1,11 @@
 #include "search/multithreading_level.h"
 
+#include "board/search_results.h"
 #include "platform/critical_section.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 #include "search/split_worker.h"
 

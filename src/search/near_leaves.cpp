@@ -4,8 +4,8 @@
 // search's own depth.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
 #include "search/search_internal.h"

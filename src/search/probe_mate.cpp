@@ -3,13 +3,14 @@
 #include "platform/relaxed.h"
 
 #include "analysis/analysis_guards.h"
+#include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
+#include "global_register/global_register_use.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/global_register_use.h"
 #include "search/search_internal.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "search/quicker_mate.h"
 
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
 

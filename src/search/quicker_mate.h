@@ -2,14 +2,9 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "search/probe_searches.h"
 
 #include <cstdint>
-
-// FindMate on the node with its plies left cut to 1, 3, 5 ... min(N, plies left), stopping at
-// the first depth that mates. The node comes back unchanged; the positions searched are not
-// counted in the problem's node counter. N is odd, 1 to 19.
-template <int N>
-bool LookForQuickerMate(TChessboard* board);
 
 // LookForQuickerMate<9> with its deepest step alone: one search at min(plies left, 9).
 bool LookForQuickerMateSingleDepth(TChessboard* board);
@@ -63,14 +58,3 @@ bool LookForQuickerMateBounded(TChessboard* board);
 // That bound, in plies; the OrEnd form answers -1 where the probe ends without a search.
 uint16_t QuickerMateBound(const TChessboard& board);
 int QuickerMateBoundOrEnd(const TChessboard& board);
-
-extern template bool LookForQuickerMate<1>(TChessboard*);
-extern template bool LookForQuickerMate<3>(TChessboard*);
-extern template bool LookForQuickerMate<5>(TChessboard*);
-extern template bool LookForQuickerMate<7>(TChessboard*);
-extern template bool LookForQuickerMate<9>(TChessboard*);
-extern template bool LookForQuickerMate<11>(TChessboard*);
-extern template bool LookForQuickerMate<13>(TChessboard*);
-extern template bool LookForQuickerMate<15>(TChessboard*);
-extern template bool LookForQuickerMate<17>(TChessboard*);
-extern template bool LookForQuickerMate<19>(TChessboard*);

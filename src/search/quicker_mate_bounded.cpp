@@ -3,8 +3,8 @@
 // special heuristics; the deepening itself is LookForQuickerMate's.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/quicker_mate.h"
 

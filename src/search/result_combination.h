@@ -3,7 +3,7 @@
 // smallest repetition ply.
 #pragma once
 
-#include "search/results.h"
+#include "board/search_results.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,14 +1,14 @@
 #include "search/scheduler_level.h"
 
 #include "board/analysis_context.h"
-#include "heuristics/special_heuristics.h"
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/program_options.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/multithreading_level.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 
 #include <algorithm>

@@ -1,15 +1,15 @@
 // The single-queen mate field search: every figure but the white queen and the black king is
 // taken to be tied to its task; White plays queen moves (without a queen, the moves that lead to
 // one) towards the mating field under search, Black's replies are judged by the other half.
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
+#include "global_register/global_register_use.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/global_register_use.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 
 #include <chrono>

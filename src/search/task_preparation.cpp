@@ -1,7 +1,8 @@
 #include "search/task_preparation.h"
 
 #include "board/chess_exception.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
+#include "board/text.h"
 #include "problems/chess_problem.h"
 
 namespace {

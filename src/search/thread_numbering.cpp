@@ -5,7 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
-#include "search/solving_root_board.h"
+#include "problems/solving_root_board.h"
 #include "search/thread_numbering.h"
 
 #include <algorithm>

@@ -2,9 +2,9 @@
 // StoreMateInTemporaryRegisterFFM, search/ffm_node_predicates.cpp). The node stores mates only;
 // its "no mate" answers are left to the searches that store them under their heuristics.
 #include "board/analysis_context.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
-#include "search/results.h"
 #include "search_template/ffm_node_phase_rules.h"
 #include "temporary_register/temporary_register.h"
 

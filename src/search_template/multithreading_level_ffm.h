@@ -5,9 +5,9 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/search_results.h"
 #include "problems/chess_problem.h"
-#include "search/ffm_level.h"
-#include "search/results.h"
+#include "search_template/ffm_level.h"
 #include "search_template/find_mate_ffm.h"
 
 #include <cstddef>

@@ -12,7 +12,7 @@
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/level_searches.h"
-#include "search/results.h"
+#include "board/search_results.h"
 #include "solving/black_defences.h"
 #include "solving/defence_classification.h"
 #include "solving/shown_board.h"

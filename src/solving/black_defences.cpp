@@ -3,13 +3,13 @@
 #include "board/analysis_context.h"
 #include "board/interface_moves.h"
 #include "board/locks.h"
+#include "board/search_results.h"
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/results.h"
 #include "search/solving_pass.h"
 
 #include <algorithm>

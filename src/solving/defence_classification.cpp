@@ -2,11 +2,11 @@
 
 #include "board/analysis_context.h"
 #include "board/interface_moves.h"
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
 #include "search/quicker_mate.h"
-#include "search/results.h"
 #include "search/solving_pass.h"
 #include "solving/black_defences.h"
 

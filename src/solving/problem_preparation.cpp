@@ -6,7 +6,7 @@
 #include "board/locks.h"
 #include "platform/processor_count.h"
 #include "platform/program_options.h"
-#include "search/solving_root_board.h"
+#include "problems/solving_root_board.h"
 #include "solving/solution_texts.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 #include "ui/problem_search.h"
 
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "board/text_utils.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "problems/fen.h"
 #include "problems/problem_collection.h"

@@ -67,9 +67,11 @@ void ToggleProcessorAffinity(int index);
 // The check marks of the affinity items from the process's mask (the menu refresh).
 void UpdateAffinityCheckMarks();
 
-// ---- About box and the mate-doubtful probe (about_box.cpp) ----
+// ---- About box (about_box.cpp) ----
 std::wstring GetAboutText();
 void ShowAboutBox();
+
+// ---- The mate-doubtful probe of the shown position (mate_doubtful_probe.cpp) ----
 // Command 695.
 void ProbeMateDoubtful();
 

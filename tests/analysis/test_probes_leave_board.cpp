@@ -5,8 +5,8 @@
 #include "analysis/captures/capture_exchange.h"
 #include "board/geometry.h"
 #include "board/sea_snake_records.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Legality filters, check replies and the mate test against brute-force move generation.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "position_setup.h"
 

@@ -1,5 +1,5 @@
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>

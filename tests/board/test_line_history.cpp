@@ -1,6 +1,6 @@
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "common/move_text_setup.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Making Black moves: the bookkeeping against a recount of the result on random positions, the
 // pass, the pawn refusals and the material verdicts.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

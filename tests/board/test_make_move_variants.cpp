@@ -1,7 +1,7 @@
 // The make-move copies for the user interface, variant replay and verification: where they part
 // from the engine copies, and the pin query of the mate classification.
 #include "board/position_setup.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <gtest/gtest.h>
 

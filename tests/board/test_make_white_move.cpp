@@ -1,5 +1,5 @@
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "position_setup.h"
 
 #include <gtest/gtest.h>

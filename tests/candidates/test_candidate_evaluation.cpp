@@ -2,9 +2,9 @@
 // worst moves, the guard of a promoted queen, the online-tablebase ordering and the promotion
 // re-check of the path choice.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/program_options.h"
 #include "problems/fen.h"
 #include "search/search_setup.h"

@@ -3,7 +3,7 @@
 #include "board/analysis_context.h"
 #include "candidates/candidate_evaluation.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/program_options.h"
 #include "problems/fen.h"
 #include "common/kqk_register.h"

@@ -1,8 +1,8 @@
 // The per-reply analysis of a White candidate move: verdicts of stalemating, mating, illegal and
 // repeating moves, counts of unanswered replies against the exhaustive mate search, and the node
 // left as it was.
+#include "analysis/figures/reply_analysis_record.h"
 #include "board/geometry.h"
-#include "candidates/reply_analysis.h"
 #include "common/board_setup.h"
 #include "search/search_setup.h"
 

@@ -1,8 +1,8 @@
 // The black king replies of the reply filter: the king's place under the edge heuristics, the
 // last White pawn and a lone White pawn, the king-edge weight, the new neighbourhood, the
 // save-queen test and, under the forced-mate heuristic, White's forcing answers.
+#include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

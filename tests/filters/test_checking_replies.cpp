@@ -1,10 +1,10 @@
 // Checking replies in the reply filter: a check White cannot meet settles the node, one White
 // meets settles nothing; the heuristic doubt test settles only in the first pass; every exit puts
 // the in-filter mark and the heuristic bits back.
+#include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 #include "filters/checking_replies.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The copies of the reply filter: the reduced form near and far from the leaves and with lists of
 // one, the moves-log lines of the logging copies (one at each exit that logs, none otherwise),
 // the node's words after every return, and the repetition table's entries.
+#include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // bookkeeping on entry and exit, and no allocation.
 #include "filters/filter_defences.h"
 #include "filter_test_util.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <gtest/gtest.h>
 

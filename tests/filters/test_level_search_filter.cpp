@@ -1,9 +1,9 @@
 // The level-search copies of the reply filter: a reply that refutes White's move is recorded
 // as an answer of the problem and reported, and the filter goes on where the other copies
 // settle the node.
+#include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the pinned figures beside the White king a reply wins, and the value byte's clamp.
 #include "filters/filter_defences.h"
 #include "filter_test_util.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <gtest/gtest.h>
 

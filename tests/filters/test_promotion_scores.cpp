@@ -1,8 +1,8 @@
 // The promotion scores of the reply filter: a figure stepping next to its king, the promotion
 // penalties by type, the new figure's safety far from the leaves, the heuristics that guard
 // against promoted figures, and the checking promotion whose short probe settles the node.
+#include "board/special_heuristic_bits.h"
 #include "filter_test_util.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "packing/lz4_container.h"
 #include "problems/chess_problem.h"
 #include "register_fixture.h"

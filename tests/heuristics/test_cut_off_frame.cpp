@@ -1,6 +1,6 @@
 // The frame of the cut-off test: its verdict for every set, its exits and what it leaves behind.
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // plain one over a corpus of positions, and the reason it leaves for the moves log.
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
 #include "search/search_setup.h"
 

@@ -1,9 +1,9 @@
 // The edge rule of the cut-off test: the strict form (the king may not move), the relaxed form
 // (the king stays on its edge), the corner fields, and the deferred check that lets a line off
 // the edge go on for a few plies.
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The selection of the special heuristics at the start of a pass: which rules run for few and
 // many men, the node flags, the main-diagonal and corner rules, and that the board's position
 // is the same afterwards.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

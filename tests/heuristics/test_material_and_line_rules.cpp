@@ -1,8 +1,8 @@
 // The cut-off rules of the material left, the lines Black gives up and the kings' places, each
 // block asked on its own with its bit and parameters set on the node.
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

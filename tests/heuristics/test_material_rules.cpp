@@ -1,8 +1,8 @@
 // The closing material tests of the cut-off test: their verdicts under a heuristic, and with no
 // heuristic active only the proofs, checked against the exhaustive search.
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
-#include "heuristics/special_heuristics.h"
 #include "probe_setup.h"
 
 #include <cstring>

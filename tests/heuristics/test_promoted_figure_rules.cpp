@@ -2,7 +2,7 @@
 // the new figure moves; the verdict and the mark on the reply.
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "context_bytes.h"
 #include "search/search_setup.h"
 

@@ -2,7 +2,7 @@
 // under the edge heuristic.
 #include "probe_setup.h"
 
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 TEST_F(ProbeTest, CanWhitePromoteInTime)
 {

@@ -1,5 +1,5 @@
 // The register guard and the five-move mate probe's use of the register.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
 #include "search/search_setup.h"
 

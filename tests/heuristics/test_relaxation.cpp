@@ -4,9 +4,9 @@
 #include "context_bytes.h"
 #include "probe_setup.h"
 
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/root_heuristics_guard.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/program_log.h"
 #include "platform/program_options.h"
 

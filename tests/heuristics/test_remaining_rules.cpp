@@ -2,9 +2,9 @@
 // diagonal, sea snake and the black bishop of the sweeping rook. Each case plays a short line from
 // a FEN and asks the whole test with the block's bit on the node after Black's reply.
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
 #include "probe_setup.h"
 
 #include <cstring>

@@ -1,9 +1,9 @@
 // The save-queen rule of the cut-off test: the undeferred form (cut at the loss unless White
 // mates by checks or by taking back), the deferred form (a mark on the reply and a check that
 // falls due some plies later), and the capture-back probe it relies on.
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
-#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // and the sole guard of the black king's zone: case tables of small positions; every call leaves
 // the board record (fields, counts, figure lists) as it found it.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 #include "probe_setup.h"
 
 #include <gtest/gtest.h>

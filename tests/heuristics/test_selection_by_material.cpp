@@ -1,8 +1,8 @@
 // The heuristic trial searches with their cache, the selection by material, the FindForcedMate
 // kind estimate and the problem's header switches.
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probe_setup.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The position tests of the heuristic selection and the relaxation step: case tables of small
 // positions, and every test leaves its board as it found it.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

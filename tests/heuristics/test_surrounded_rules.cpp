@@ -1,7 +1,7 @@
 // The rule block that keeps the black king hemmed in: its variants and exceptions, on nodes
 // reached by real moves so that the captures of the line are known.
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
-#include "heuristics/special_heuristics.h"
 #include "probe_setup.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "problem_file_util.h"
 
 #include "board/analysis_context.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/files.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"

@@ -1,6 +1,6 @@
 #include "problem_file_util.h"
 
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "platform/program_options.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"

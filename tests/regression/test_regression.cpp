@@ -1,7 +1,7 @@
 // The short problems of the regression corpus (data/regression/expected.tsv, set "short"):
 // each is solved as solve_file --all solves it, and its verdict and keys must be those of the
 // table. Node counts may change with the search; answers never.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "solving/solve_file.h"
 

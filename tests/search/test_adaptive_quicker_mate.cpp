@@ -1,4 +1,4 @@
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/quicker_mate.h"
 #include "search_setup.h"
 

@@ -1,8 +1,8 @@
 // The FindForcedMate multithreading level: the worker's block, its thread procedure and the
 // choice of the instance it runs.
 #include "search/engine_control.h"
-#include "search/ffm_level.h"
 #include "search_setup.h"
+#include "search_template/ffm_level.h"
 #include "search_template/find_mate_ffm.h"
 
 #include <gtest/gtest.h>

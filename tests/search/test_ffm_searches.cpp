@@ -1,8 +1,8 @@
 // The FindForcedMate node predicates and protocols, the sequential FindForcedMate search and the
 // queen-triangle probe of the adaptive quicker-mate search.
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
 #include "search/ffm_search.h"

@@ -1,6 +1,6 @@
 // The moves log of the level searches only writes: switched on it changes no answer and no
 // node count of the same search.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/find_mate.h"
 #include "search_setup.h"
 

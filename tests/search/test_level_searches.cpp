@@ -3,7 +3,7 @@
 #include "search/level_searches.h"
 #include "search/multithreaded_pass.h"
 #include "search/search_internal.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search_setup.h"
 
 #include <gtest/gtest.h>

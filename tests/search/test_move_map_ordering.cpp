@@ -1,6 +1,6 @@
 // The root-move map and the preferred moves in the search's move ordering, the single-queen mate
 // fields at the start of a pass, and the unique-continuation probes.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/move_map.h"
 #include "search/search_internal.h"
 #include "search_setup.h"

@@ -1,7 +1,7 @@
 // The mate search near the leaves (five and seven plies) and the last-ply mate search.
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
-#include "heuristics/special_heuristics.h"
 #include "search/engine_control.h"
 #include "search/search_internal.h"
 #include "search_setup.h"

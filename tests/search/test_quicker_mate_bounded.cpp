@@ -2,7 +2,7 @@
 // node it leaves as it found them.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/quicker_mate.h"
 #include "search_setup.h"

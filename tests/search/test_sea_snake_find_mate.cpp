@@ -1,6 +1,6 @@
 // FindMate under SH_SEASNAKE: the sea-snake list never makes a mate out of a position without
 // one, and settled nodes are real mates.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/find_mate.h"
 #include "search/search_internal.h"
 #include "search_setup.h"

@@ -1,7 +1,7 @@
 #include "board/analysis_context.h"
 #include "common/board_setup.h"
 #include "common/kqk_register.h"
-#include "search/global_register_use.h"
+#include "global_register/global_register_use.h"
 #include "search/search_internal.h"
 
 #include <gtest/gtest.h>

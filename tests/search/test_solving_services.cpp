@@ -2,7 +2,7 @@
 // the black king box tests and the heuristic pre-checks of a White move.
 #include "board/chess_exception.h"
 #include "board/position_setup.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "analysis/king/king_box.h"
 #include "search/moves_logger.h"

@@ -1,6 +1,6 @@
 #include "board/analysis_context.h"
 #include "problems/chess_problem.h"
-#include "search/solving_root_board.h"
+#include "problems/solving_root_board.h"
 #include "search/thread_numbering.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // one kind, and a worker's top node whose dealt slice is one move.
 #pragma once
 
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 

@@ -1,7 +1,7 @@
 // The rules of FindForcedMate kinds 0 and 1 in the FindMateFFM node, held against independent
 // searches: the wider list a node takes when its line has come back to an earlier position less
 // a black pawn, the check rule of kind 0, and the kind-3 retry after a run of knight checks.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"

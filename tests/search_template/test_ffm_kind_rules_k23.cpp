@@ -3,7 +3,7 @@
 // pawn, the kind-2 search of the root of kinds 7-9 (depth -11), and what a served skip request
 // of a Black ply lets a node count as mated. Every mate is checked against the exhaustive
 // FindMate or the independent move generator.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/search_internal.h"
 #include "search/search_setup.h"

@@ -4,7 +4,6 @@
 // past its room.
 #include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
-#include "heuristics/special_heuristics.h"
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"

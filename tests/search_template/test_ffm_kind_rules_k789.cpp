@@ -2,7 +2,8 @@
 // start but for a taken black pawn (kind + 2 and kind + 1, served by the kind-9 builder above
 // kind 8), the kind-2 search first after White took a black queen, and the repetition test that
 // compares Black's castling rights alone. Mates are checked against the exhaustive searches.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
+#include "problems/repetition.h"
 #include "search/engine_control.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"

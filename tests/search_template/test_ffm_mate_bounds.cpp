@@ -1,7 +1,7 @@
 // The plies a FindForcedMate node stores its mate under: never fewer than the mate was proven
 // within. A reply that escapes the node's budget and is mated by the capture fallback's full
 // search makes the node's mate one of its plies left, not of its budget.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/ffm_search.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"

@@ -2,11 +2,11 @@
 // in the store blocks (with the root-state guard), the builder flags and the quicker-mate
 // pre-check with its heuristic bracket, the candidate list by kind, its evaluation and the
 // fan-out test.
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
 #include "platform/threads.h"
 #include "search/engine_control.h"
-#include "search/results.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_phase_rules.h"
 #include "search_template/ffm_node_phases.h"

@@ -1,7 +1,7 @@
 // The FindMateFFM node: the short-plies branch, soundness against the exhaustive search and an
 // independent move generator, the check rule of kind 0, the repetition tests, engine control,
 // the moves log, and the fan-out of real instances.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/moves_logger.h"
 #include "search/search_internal.h"

@@ -2,9 +2,9 @@
 // move (cross-checked with a brute-force search), engine control before the move, the
 // repetition tests, the queen-capture search of kinds 7-9, the register store of a root mate
 // and the moves log of the logging loops.
+#include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 #include "search/search_setup.h"
 #include "search_template/find_mate_root_ffm.h"

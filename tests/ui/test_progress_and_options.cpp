@@ -5,7 +5,7 @@
 #include "board/startup_tables.h"
 #include "platform/program_options.h"
 #include "problems/chess_problem.h"
-#include "search/solving_root_board.h"
+#include "problems/solving_root_board.h"
 #include "ui/board_mouse.h"
 #include "ui/main_window.h"
 #include "ui/options_dialog.h"

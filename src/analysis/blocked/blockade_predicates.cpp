@@ -4,9 +4,9 @@
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 
 #include <cstdlib>
 

@@ -3,8 +3,8 @@
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,8 +5,8 @@
 #include "board/chessboard.h"
 #include "board/legal_replies.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 
 #include <cstdlib>
 

@@ -5,8 +5,8 @@
 #include "board/chessboard.h"
 #include "board/move_direction.h"
 #include "board/pin_rule.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 
 namespace {
 

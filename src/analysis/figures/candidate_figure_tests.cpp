@@ -2,10 +2,10 @@
 // figures, a knight against a running pawn, the black king's edge line, figure lookups and the
 // White moves that protect a field.
 #include "analysis/analysis_guards.h"
+#include "analysis/figures/reply_analysis_record.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "candidates/reply_analysis.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The threat and special-figure flags of a White candidate move: is the moved figure exposed, and
 // if so, is it a sacrifice that the black king's surroundings make worth trying?
 #include "analysis/analysis_guards.h"
+#include "analysis/figures/reply_analysis_record.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
-#include "candidates/reply_analysis.h"
 
 #include <algorithm>
 #include <cstdlib>

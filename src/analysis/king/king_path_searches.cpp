@@ -4,7 +4,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // The shortest king walk over a map of permitted fields: a depth-first branch and bound that
 // tries the steps toward the target first and stops when the engine is told to stop.
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 #include <cstdlib>

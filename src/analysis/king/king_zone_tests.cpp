@@ -5,7 +5,7 @@
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
-#include "search/find_mate.h"
+#include "problems/repetition.h"
 
 #include <algorithm>
 #include <cstdlib>

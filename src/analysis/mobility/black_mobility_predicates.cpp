@@ -4,7 +4,7 @@
 // black pawn. Trial moves go on the position stack; the board asked about stays as it was.
 #include "analysis/analysis_guards.h"
 #include "board/pin_rule.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <algorithm>
 #include <iterator>

@@ -2,7 +2,7 @@
 // moves count them.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 namespace {
 

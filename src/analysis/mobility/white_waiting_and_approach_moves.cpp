@@ -5,7 +5,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/move_direction.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include "board/pin_rule.h"
 #include "board/tables.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 
 #include <algorithm>
 #include <cstdlib>

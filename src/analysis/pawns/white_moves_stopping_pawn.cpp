@@ -4,8 +4,8 @@
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 // the lone black queen laid open, the root of a line and the colour swap.
 #include "analysis/analysis_guards.h"
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // Short scans of the 64 fields used by the move-ordering appenders, the heuristic selection and
 // the searches; none of them changes the board.
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 

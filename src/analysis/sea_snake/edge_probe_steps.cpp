@@ -5,8 +5,8 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/move_direction.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // The king-region probe of the sea-snake heuristic: which fields the white king may stand on
 // while the pendulum figure swings, the region stored in the problem's cache, and the turn-back
 // field found by deepening a king-step search bounded in time.
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/sea_snake_records.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,10 +1,10 @@
 // Where the white king of the sea snake heads next: at the approach field with the pendulum
 // figure on its first field it takes on that field; otherwise the king region tells whether it
 // turns back for a tempo, and hands the first step of its route on to the scoring.
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "problems/king_region.h"
 
 bool TChessboard::ChooseSeaSnakeKingTarget(const TKingRegion* region, uint8_t P, bool& bAdvancesFirst, uint8_t& field)
 {

@@ -1,10 +1,10 @@
 // Would the white king be caught on a field: attacked there, or shut off from the sea-snake
 // approach field by one advance of a black pawn above it?
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
 
 #include <stdexcept>
 

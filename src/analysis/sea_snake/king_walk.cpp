@@ -1,11 +1,11 @@
 // The top level of the White king's walk between two fields over a field map, with the step map
 // of a king region as its route cache, and the black pawns that can still give tempo moves.
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 #include <chrono>

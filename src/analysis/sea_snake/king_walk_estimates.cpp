@@ -2,12 +2,12 @@
 // pendulum figure, steps within the region, a walk with a tempo-losing detour, the distance to
 // the turn-back field after a black pawn advance, and the next black pawn the king can take.
 #include "analysis/analysis_guards.h"
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/sea_snake_records.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // The White king's walks over a shared king-region record under the sea-snake heuristic, the
 // tempo test that chooses its next field, and the fallbacks that choose pattern fields.
-#include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/board_guards.h"
 #include "board/geometry.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 #include <cstdlib>

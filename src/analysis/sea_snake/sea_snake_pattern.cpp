@@ -1,10 +1,10 @@
 // The sea-snake pattern finder: a dual zugzwang in which Black has one figure left that swings
 // between two fields, every other black figure is fixed and White's figures are tied, while the
 // White king walks to an approach field.
-#include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/board_guards.h"
 #include "board/geometry.h"
+#include "problems/king_region.h"
 
 #include <cstdlib>
 #include <cstring>

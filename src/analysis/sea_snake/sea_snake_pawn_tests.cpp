@@ -1,8 +1,8 @@
 // The sea-snake tests of White's pawn moves (may a pawn capture or advance without opening the
 // position for Black?) and the captures of the pendulum figure.
-#include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/geometry.h"
+#include "problems/king_region.h"
 
 #include <cstdlib>
 

@@ -1,9 +1,9 @@
 // Black reply probes of the threat, zugzwang and sea-snake tests: Black's single safe reply, the
 // count of black figures that can still move usefully, White's short mate without a figure, and
 // the completion of the sea-snake pattern fields with the king region's route.
-#include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/geometry.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // The sea-snake work at the root of a pass: the king region's second pass and its preparation,
 // and the probes that look for the pattern one or two White moves ahead.
-#include "analysis/sea_snake/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/geometry.h"
+#include "problems/king_region.h"
 
 #include <cstring>
 #include <map>

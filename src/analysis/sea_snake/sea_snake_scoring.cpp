@@ -2,11 +2,11 @@
 // approach field, king walks to black pawns it can take safely, pawn captures, and moves that
 // keep the pendulum figure under control. Lower scores come first.
 #include "analysis/analysis_guards.h"
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,6 @@
 // replies save Black after a White move, whether one black figure can move safely, whether every
 // White move leaves the black king an escape, and the near-leaf search after a Black pass.
 #include "analysis/analysis_guards.h"
-#include "search/find_mate.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
-#include "search/find_mate.h"
+#include "problems/engine_state.h"
+#include "problems/repetition.h"
 
 namespace {
 

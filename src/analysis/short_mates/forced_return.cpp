@@ -4,8 +4,8 @@
 #include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "board/legal_replies.h"
-#include "heuristics/special_heuristics.h"
-#include "search/find_mate.h"
+#include "board/special_heuristic_bits.h"
+#include "problems/repetition.h"
 
 #include <cstring>
 

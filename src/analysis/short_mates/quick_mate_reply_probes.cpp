@@ -4,7 +4,7 @@
 #include "board/chessboard.h"
 #include "board/legal_replies.h"
 #include "board/sea_snake_records.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 namespace {
 

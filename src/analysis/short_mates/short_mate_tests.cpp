@@ -8,7 +8,7 @@
 #include "board/geometry.h"
 #include "board/legal_replies.h"
 #include "problems/chess_problem.h"
-#include "search/engine_control.h"
+#include "problems/engine_state.h"
 #include "temporary_register/temporary_register.h"
 
 #include <algorithm>

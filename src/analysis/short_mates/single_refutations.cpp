@@ -2,7 +2,6 @@
 // collected as known refutations.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
-#include "search/find_mate.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // unless the move is harmless, White keeps enough in hand, or a short mate probe excuses it.
 #include "heuristics/cut_off_rules.h"
 
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
-#include "search/results.h"
 
 using namespace probes;
 

@@ -3,8 +3,8 @@
 // the closing material tests.
 #include "heuristics/cut_off_test.h"
 
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
-#include "heuristics/special_heuristics.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include "heuristics/cut_off_rules.h"
 
 #include "analysis/sea_snake/sea_snake_internal.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
-#include "search/quicker_mate.h"
+#include "search/probe_searches.h"
 
 #include <algorithm>
 

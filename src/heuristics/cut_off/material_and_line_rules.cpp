@@ -6,8 +6,8 @@
 #include "board/board_guards.h"
 #include "board/field_geometry.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>

@@ -3,10 +3,10 @@
 // soon, or a promotion of White's own keeps the balance.
 #include "heuristics/cut_off_rules.h"
 
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
-#include "search/quicker_mate.h"
+#include "search/probe_searches.h"
 
 #include <cstring>
 

@@ -4,8 +4,8 @@
 #include "heuristics/cut_off_rules.h"
 
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 // position, and the block comes back to it at the ply by which the queen should stand.
 #include "heuristics/cut_off_rules.h"
 
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 
 using namespace probes;
 

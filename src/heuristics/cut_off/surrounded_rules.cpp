@@ -1,9 +1,9 @@
 // The rule block that keeps the black king hemmed in: a line in which the king gets too many open
 // fields is doubtful, unless a capture, a promotion, the white king's approach or a queen
 // exchange is under way.
+#include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 
 using namespace probes;
 

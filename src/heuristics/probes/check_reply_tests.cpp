@@ -4,9 +4,9 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 bool TChessboard::CanWhiteParryCheckWithoutKingMove()

@@ -3,8 +3,8 @@
 // search run under the edge heuristic.
 #include "heuristics/probes/probes_internal.h"
 
-#include "heuristics/special_heuristics.h"
-#include "search/quicker_mate.h"
+#include "board/special_heuristic_bits.h"
+#include "search/probe_searches.h"
 
 using namespace probes;
 

@@ -3,8 +3,8 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/probes/probes_internal.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <cstring>

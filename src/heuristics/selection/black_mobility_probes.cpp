@@ -3,8 +3,8 @@
 // (a quiet mate threat, a forced mate in one after one move).
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 
 #include <cstdlib>
 

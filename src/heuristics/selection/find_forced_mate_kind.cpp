@@ -3,9 +3,9 @@
 // situation; and the small material services the estimate reads.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>

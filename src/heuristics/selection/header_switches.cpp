@@ -2,7 +2,7 @@
 // bit on or off over whatever the selection chose.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_file.h"
 

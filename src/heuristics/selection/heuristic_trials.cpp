@@ -3,8 +3,8 @@
 // answers of one pass are kept in the trial cache, keyed by the set and the parameter key.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>

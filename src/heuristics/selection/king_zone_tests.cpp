@@ -2,8 +2,8 @@
 // removal of the sea-snake pendulum figures from the blocked-figure list.
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 
 #include <algorithm>
 #include <cstdlib>

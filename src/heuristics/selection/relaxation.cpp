@@ -5,9 +5,9 @@
 // passes can be counted in advance.
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/root_heuristics_guard.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 #include "platform/program_log.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"

@@ -3,8 +3,8 @@
 // the shortening of the blocked-figure list.
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>

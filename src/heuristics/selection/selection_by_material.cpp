@@ -3,8 +3,8 @@
 // describe the position to the search.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/selection.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "heuristics/selection/selection.h"
 #include "heuristics/selection/trial_cache.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 namespace selection {

@@ -3,7 +3,7 @@
 // ask here whether the pattern fits and, when it does, switch the heuristic on.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 
 bool TChessboard::UpdateSingleQueenMate()
 {

@@ -2,8 +2,8 @@
 // board the defence search answers it exactly; the figure's field is the only one tried.
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/search_results.h"
 #include "search/find_mate.h"
-#include "search/results.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/white_pass.h"
+#include "problems/repetition.h"
 #include "search/find_mate.h"
 #include "candidates/candidate_evaluation.h"
 

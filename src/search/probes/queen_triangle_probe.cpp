@@ -6,13 +6,13 @@
 #include "board/chessboard.h"
 #include "board/white_pass.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/level_searches.h"
 #include "search/quicker_mate.h"
-#include "search/results.h"
+#include "board/search_results.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -4,10 +4,10 @@
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "heuristics/special_heuristics.h"
 #include "search/find_mate.h"
-#include "search/results.h"
 
 #include <algorithm>
 #include <cstdlib>

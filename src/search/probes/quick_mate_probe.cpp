@@ -2,16 +2,16 @@
 // global and the temporary register at every white node, and the storing rule of the registers.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "candidates/candidate_evaluation.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
+#include "global_register/global_register_use.h"
 #include "platform/relaxed.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "search/find_mate.h"
-#include "search/global_register_use.h"
 
 #include <algorithm>
 #include <chrono>

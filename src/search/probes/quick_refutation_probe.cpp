@@ -4,8 +4,8 @@
 #include "board/chessboard.h"
 #include "board/field_sets.h"
 #include "board/geometry.h"
+#include "board/special_heuristic_bits.h"
 #include "global_register/global_register.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/probe_mate.h"
 

@@ -6,11 +6,11 @@
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
 #include "board/sea_snake_records.h"
+#include "board/search_results.h"
+#include "board/special_heuristic_bits.h"
 #include "filters/filter_defences.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/quicker_mate.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 
 #include <cstring>

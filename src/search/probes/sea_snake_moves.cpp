@@ -2,7 +2,7 @@
 // (king moves toward the approach field or round the tempo triangle, the pawn moves that keep
 // the structure, the captures a black deviation forces), is settled as a mate found on the way,
 // or switches the heuristic off for its subtree and takes the ordinary list.
-#include "analysis/sea_snake/king_region.h"
+#include "problems/king_region.h"
 #include "analysis/sea_snake/sea_snake_internal.h"
 #include "board/geometry.h"
 #include "search/quicker_mate.h"

@@ -1,7 +1,7 @@
 // The blocked-figure finder's tests on single figures and fields, its forcing search, and the
 // further black figures chosen at the root.
+#include "board/special_heuristic_bits.h"
 #include "common/move_text_setup.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

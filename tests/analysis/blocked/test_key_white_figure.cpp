@@ -1,6 +1,6 @@
 // SH_KEYWHITEFIGURE: the pin lookup at the nodes and the choice of the key figure.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

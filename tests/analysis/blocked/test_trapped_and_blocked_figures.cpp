@@ -1,8 +1,8 @@
 // Figures shut in by pawns, slider lines through one figure, pawn geometry, the black king's
 // surroundings, blocked black pawns and the pawn-race predicates, on small hand-made positions.
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

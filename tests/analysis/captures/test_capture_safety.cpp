@@ -1,7 +1,7 @@
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "common/move_text_setup.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

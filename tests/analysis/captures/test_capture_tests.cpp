@@ -1,7 +1,7 @@
 // Capture tests, pin tests of a move and the exchange on a field: positions with a known answer.
 #include "analysis/analysis_guards.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

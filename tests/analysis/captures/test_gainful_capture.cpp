@@ -1,6 +1,6 @@
 // A gainful capture by one White figure.
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Small figure tests of the candidate evaluation: blocked and promoted black figures, a knight
 // against a running pawn, figure lookups, protecting moves and the single-move mate tests.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The per-reply analysis record of a candidate move and its threat flags: the record's start
 // values, quiet moves near the black king, a far capture whose taker is held by a back-rank mate,
 // and the probes of Black's moves onto a field.
-#include "candidates/reply_analysis.h"
+#include "analysis/figures/reply_analysis_record.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Black king flights, black pawn tests and counts, and the small predicates.
 #include "analysis/analysis_guards.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // King routes over a field map, and the king-region cache (its thread suite runs under TSan).
-#include "analysis/sea_snake/king_region.h"
 #include "common/move_text_setup.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
 #include "search/engine_control.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // The black mobility predicates: safe-move counts, whether a black figure can move at all (against
 // brute-force legal moves), the blockade of a protected black pawn and Black's single reply.
 #include "analysis/analysis_guards.h"
+#include "board/special_heuristic_bits.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

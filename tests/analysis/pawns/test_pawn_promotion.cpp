@@ -1,7 +1,7 @@
 // Promotion tests, unstoppable pawns, promotion threats and the blocked-figure list.
 #include "analysis/analysis_guards.h"
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // White's moves that stop a black pawn about to promote, and the move judgements they rest on.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

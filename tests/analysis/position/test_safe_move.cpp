@@ -1,6 +1,6 @@
 // Whether a white figure keeps a safe move, and the custom FindForcedMate choice.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "analysis/sea_snake/king_region.h"
+#include "problems/king_region.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 

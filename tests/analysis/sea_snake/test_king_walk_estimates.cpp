@@ -1,8 +1,8 @@
 // Sea-snake king-walk estimates over a king region of the problem's cache.
-#include "analysis/sea_snake/king_region.h"
 #include "common/board_setup.h"
 #include "common/search_boards.h"
 #include "problems/chess_problem.h"
+#include "problems/king_region.h"
 
 #include <gtest/gtest.h>
 

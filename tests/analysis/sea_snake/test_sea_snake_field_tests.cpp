@@ -1,8 +1,8 @@
 #include "board/analysis_context.h"
 #include "board/geometry.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "analysis/analysis_guards.h"
-#include "analysis/sea_snake/king_region.h"
+#include "problems/king_region.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

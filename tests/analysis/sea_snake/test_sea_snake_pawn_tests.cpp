@@ -1,8 +1,8 @@
 // The sea-snake pawn tests, pendulum captures and tempo moves.
 #include "board/analysis_context.h"
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "analysis/analysis_guards.h"
-#include "analysis/sea_snake/king_region.h"
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "problems/king_region.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 

@@ -1,7 +1,7 @@
 // Scoring and ordering of the White moves of a sea-snake node.
-#include "analysis/sea_snake/king_region.h"
 #include "common/board_setup.h"
 #include "common/search_boards.h"
+#include "problems/king_region.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "analysis/analysis_guards.h"
 #include "board/analysis_context.h"
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

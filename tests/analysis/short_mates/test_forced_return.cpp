@@ -1,6 +1,6 @@
 // The forced-return test: a White move after which Black can only go back to the field its last
 // move left; the two stack slots it uses come back unchanged.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // White's safe move list, the count of mobile White figures, the chain of forcing checks and the
 // holding probe.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>

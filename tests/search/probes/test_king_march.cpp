@@ -1,6 +1,6 @@
 // The king march test, its look-ahead and the forced-mate probe over candidate moves.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The queen-triangle zugzwang probe and the White move into a registered mate.
-#include "heuristics/special_heuristics.h"
+#include "board/special_heuristic_bits.h"
 #include "search/engine_control.h"
 #include "search/search_setup.h"
 

@@ -1,6 +1,6 @@
+#include "board/special_heuristic_bits.h"
 #include "common/kqk_register.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 #include "temporary_register/register_test_util.h"

@@ -1,6 +1,6 @@
 // The entry and depth rules of the quick refutation probe.
+#include "board/special_heuristic_bits.h"
 #include "common/search_boards.h"
-#include "heuristics/special_heuristics.h"
 #include "problems/chess_problem.h"
 
 #include <gtest/gtest.h>

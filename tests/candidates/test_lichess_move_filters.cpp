@@ -1,6 +1,6 @@
 // White's list ordered by the tablebase answer's score groups: nothing ever leaves it.
 #include "board/chessboard.h"
-#include "filters/lichess_move_filters.h"
+#include "candidates/lichess_move_filters.h"
 
 #include <gtest/gtest.h>
 

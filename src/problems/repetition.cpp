@@ -1,8 +1,8 @@
 // The repetition test of the mate search: a position compared with the boards it was reached
 // from, castling rights as the register guard reads them.
+#include "problems/repetition.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
-#include "search/find_mate.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "search/ffm_level.h"
+#include "search_template/ffm_level.h"
 #include "search_template/find_mate_ffm.h"
 
+#include "board/search_results.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
-#include "search/results.h"
 #include "search/search_internal.h"
 #include "search/split_worker.h"
 

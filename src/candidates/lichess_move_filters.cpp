@@ -1,4 +1,4 @@
-#include "filters/lichess_move_filters.h"
+#include "candidates/lichess_move_filters.h"
 
 #include <algorithm>
 #include <map>

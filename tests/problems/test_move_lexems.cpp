@@ -1,6 +1,6 @@
-#include "board/move_text.h"
 #include "board/text.h"
 #include "common/board_setup.h"
+#include "problems/move_lexems.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // King regions of the sea-snake heuristic and their per-problem cache.
-#include "analysis/sea_snake/king_region.h"
+#include "problems/king_region.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"

@@ -1,5 +1,5 @@
 // The moves of a problem file's MOVES clause, read token by token with the problem-file lexer.
-#include "board/move_text.h"
+#include "problems/move_lexems.h"
 #include "board/text.h"
 #include "problems/problem_lexer.h"
 

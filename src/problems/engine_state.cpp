@@ -1,0 +1,25 @@
+#include "problems/engine_state.h"
+
+#include <thread>
+
+TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
+{
+    while (m_pProblem->Solving().m_cSchedulerLock.exchange(1, std::memory_order_acquire) != 0)
+        std::this_thread::yield();
+}
+
+TSchedulerLockGuard::~TSchedulerLockGuard()
+{
+    m_pProblem->Solving().m_cSchedulerLock.store(0, std::memory_order_release);
+}
+
+void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)
+{
+    problem->Solving().m_nSchedulerStateAndThread.store(PackEngineState(state, thread), std::memory_order_relaxed);
+}
+
+void WriteEngineState(TChessProblem* problem, uint8_t state, int32_t thread)
+{
+    TSchedulerLockGuard guard(problem);
+    StoreEngineStateLocked(problem, state, thread);
+}
