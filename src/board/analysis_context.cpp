@@ -126,3 +126,30 @@ void TAnalysisContext::ResetPlyTables()
     for (TPassData*& data : m_pPassData)
         data = nullptr;
 }
+
+void TAnalysisContext::ResetSelectionParameters(bool bSelectionStart)
+{
+    m_bDontLetBlackKingMove = 1;
+    m_bDontLetBlackKingMoveExceptions = 0;
+    m_bEdgeInclCorner = 0;
+    m_bExtEdgeStrict = 0;
+    m_cRelaxEdgeOnCapturedFigures = 0;
+    m_bRelaxEdgeOnAdvancedPawn = 0;
+    m_bAssertBlackKingSurroundedStrict = 0;
+    m_cKeepKingNearCornerMax = 0;
+    m_cDontLoseAnyFiguresPawns = 0;
+    m_bApplyDLFUDynamically = 1;
+    m_cMainDiagonalBlackFigureField = NO_FIELD;
+    m_cFFMWithOtherHeuristics = -1;
+    m_bEdgeTrialFailed = 0;
+    m_bBlackQueenCheckTwiceTentative = 0;
+    m_bWhiteDominant = 0;
+    m_bBlockedFiguresAutoSelected = 0;
+    if (!bSelectionStart)
+        return;
+    m_bSaveQueenDeferCheck = 1; // the save-queen verdict may be deferred
+    m_bSaveBishopToo = 0;
+    m_bBlockedFiguresIncludePawns = 0;
+    m_bBlockedFiguresSetAtRoot = 0;
+    m_bSingleQueenMateOneRound = 0xFF;
+}

@@ -414,6 +414,12 @@ public:
     // the per-ply list pointers cleared.
     void CopySearchData(const TAnalysisContext& source);
     void ResetPlyTables();
+    // The parameters the heuristic selection chooses get their starting values: the edge and
+    // king-move rules, the dynamic DLFU, the main diagonal's figure, FindForcedMate with other
+    // heuristics, the edge trial and the blocked-figure choice. At the start of a selection
+    // (bSelectionStart) also the save-queen and save-bishop rules, the blocked figures' pawn
+    // and root marks and the single-queen mate round, which the start of a pass leaves alone.
+    void ResetSelectionParameters(bool bSelectionStart);
 
     // The board whose destructor frees this context. Not part of the search data, so no
     // pass reset or search-data copy can ever hand the ownership to a stack slot.

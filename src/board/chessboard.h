@@ -2910,8 +2910,7 @@ public:
     bool TestBlockedFiguresMobility(uint8_t to) const;
 
 
-    // ---- Probes of the cut-off rules (heuristics/probes/) ----
-    // -- The register guard (register_guard.cpp) --
+    // ---- The door to the temporary register (temporary_register/register_guard.cpp) ----
     // The 64 fields give the whole position: no en-passant capture pending and the castling
     // rights the fields show are those of the line (always true at the root of the line).
     bool IsPositionGivenByFields() const;
@@ -2929,6 +2928,16 @@ public:
     // no-mate for at least them, -1 unknown or not to be asked; and the guarded store.
     int8_t LookUpProbeResult(uint16_t plies) const;
     void StoreProbeResult(uint16_t plies, bool bMate) const;
+    // The register's answer (IsMate: TEMPREG_MATE, TEMPREG_NO_MATE,
+    // TEMPREG_NO_MATE_UNDER_HEURISTICS or TEMPREG_NO_ENTRY) for the node within plies under its
+    // special heuristics and key; TEMPREG_NO_ENTRY when the look-up guard forbids asking.
+    uint8_t LookUpTemporaryRegister(uint16_t plies) const;
+    // The same answer without the look-up guard, for a caller that has asked the guard already
+    // or applies a test of its own in its place; without bNodeHeuristics the answer holds
+    // without special heuristics. The node has a problem.
+    uint8_t LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNodeHeuristics = true) const;
+
+    // ---- Probes of the cut-off rules (heuristics/probes/) ----
 
     // -- Selective mate probes (mate_in_five.cpp, short_selective_probes.cpp) --
     // White to move: mate within nine plies, full width for the first move and reply, forcing

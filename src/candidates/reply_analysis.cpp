@@ -223,8 +223,7 @@ int16_t TChessboard::AnalyseReplies(TReplyAnalysis& R, bool bQuickFirst, bool bC
         if (m_cPass < 2 && IsMateDoubtfulByHeuristics(N, nullptr) > 0)
             return doubtful();
 
-        if (MayAskTemporaryRegister(*N) &&
-            pr.Solving().m_TemporaryRegister.IsMate(N->m_shPliesLeft, *N, N->m_nSpecialHeuristics, N->m_nHeuristicParams) == TEMPREG_MATE) {
+        if (MayAskTemporaryRegister(*N) && N->LookUpTemporaryRegisterUnguarded(N->m_shPliesLeft) == TEMPREG_MATE) {
             R.m_bReplyInTempRegister = 1;
             NoteAnsweredReply(st, *N, reply);
             continue;

@@ -115,8 +115,7 @@ bool TChessboard::IsBlackMoveKnownMate(const TMove& move) const
     TMove trial = move;
     if (slot->MakeBlackMove(trial, false) < 1)
         return false;
-    return m_pProblem->Solving().m_TemporaryRegister.IsMate(slot->m_shPliesLeft, *slot, slot->m_nSpecialHeuristics,
-                                                  slot->m_nHeuristicParams) == TEMPREG_MATE;
+    return slot->LookUpTemporaryRegisterUnguarded(slot->m_shPliesLeft) == TEMPREG_MATE;
 }
 
 int16_t TChessboard::LimitSchedulerLevels(int16_t levels) const

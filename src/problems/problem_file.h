@@ -8,7 +8,10 @@
 #include "problems/variant.h"
 
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +86,18 @@ const char* ReadProblem(TChessProblem& problem, const char* cursor, bool bUtf8, 
 // clause throws what ReadDefaultClause throws, with errorAt (when given) at its start.
 const char* ReadProblemFilePrelude(const std::string& content, std::string& text, bool& bUtf8, TDefaultOptions& defaults,
                                    const char** errorAt = nullptr);
+
+// The problems after the prelude, from the cursor to the end of the text, each read by
+// ReadProblem with its place in the file (from 1); onProblem gets each one read. Without onError
+// the first error ends the reading and is thrown (a problem's, or a lexical error between two
+// problems), errorAt (when given) at its place, and a text with no problem left is the first
+// problem's error. With onError every problem that cannot be read is an error of its own, given
+// to it, and the reading goes on after that problem's first "}"; a text with no problem left
+// gives none. A failed allocation ends the reading either way.
+void ReadProblemsAfterPrelude(const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
+                              const std::function<void(std::unique_ptr<TChessProblem>)>& onProblem,
+                              const std::function<void(const std::exception_ptr&)>& onError = nullptr,
+                              const char** errorAt = nullptr);
 
 // Descriptions, tags and variant lines: UTF-8 when bUtf8 is set (a bad sequence is refused with
 // the narrow text "Invalid UTF-8 text: " and the text), else the system's code page (UTF-8 here

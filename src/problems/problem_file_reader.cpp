@@ -625,6 +625,50 @@ const char* ReadProblemFilePrelude(const std::string& content, std::string& text
     return p;
 }
 
+void ReadProblemsAfterPrelude(const char* cursor, bool bUtf8, const TDefaultOptions& defaults,
+                              const std::function<void(std::unique_ptr<TChessProblem>)>& onProblem,
+                              const std::function<void(const std::exception_ptr&)>& onError, const char** errorAt)
+{
+    const char* p = cursor;
+    for (uint32_t ordinal = 1;; ++ordinal) {
+        // Where errors are taken the text may hold no problem at all.
+        if (ordinal > 1 || onError) {
+            const char* look = p;
+            if (errorAt)
+                *errorAt = SkipBlanks(p);
+            bool bEnd = false;
+            try {
+                bEnd = NextToken(look, false, false).empty();
+            } catch (...) {
+                if (!onError)
+                    throw;
+                // ReadProblem meets the lexical error again and reports it as the problem's.
+            }
+            if (bEnd)
+                break;
+        }
+        auto problem = std::make_unique<TChessProblem>();
+        const char* start = p;
+        if (errorAt)
+            *errorAt = SkipBlanks(p);
+        try {
+            p = ReadProblem(*problem, p, bUtf8, defaults, ordinal, errorAt);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (...) {
+            if (!onError)
+                throw;
+            onError(std::current_exception());
+            // The problem's body ends at the first "}" after its "{".
+            const char* open = std::strchr(start, '{');
+            const char* close = open ? std::strchr(open, '}') : nullptr;
+            p = close ? close + 1 : start + std::strlen(start);
+            continue;
+        }
+        onProblem(std::move(problem));
+    }
+}
+
 void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection, int* errorLine)
 {
     std::string text;
@@ -648,10 +692,7 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
     };
     try {
         const char* p = ReadProblemFilePrelude(content, text, bUtf8, defaults, &errorAt);
-        for (uint32_t ordinal = 1;; ++ordinal) {
-            auto problem = std::make_unique<TChessProblem>();
-            errorAt = SkipBlanks(p);
-            p = ReadProblem(*problem, p, bUtf8, defaults, ordinal, &errorAt);
+        const auto add = [&](std::unique_ptr<TChessProblem> problem) {
             const int32_t number = static_cast<int32_t>(problem->m_nNumber);
             RenameMainVariantForLanguage(problem->m_mapVariants, g_ProgramOptions.LanguageId);
             TCollectionLock lock;
@@ -663,12 +704,8 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
                 lock.Release();
             }
             std::printf("Problem %d read from file.\n", number);
-
-            const char* look = p;
-            errorAt = SkipBlanks(p);
-            if (NextToken(look, false, false).empty())
-                break;
-        }
+        };
+        ReadProblemsAfterPrelude(p, bUtf8, defaults, add, nullptr, &errorAt);
         placeRepeated();
     } catch (...) {
         // The problems read before the error stay, those met again among them as well.

@@ -253,12 +253,8 @@ int8_t StoreMateInTemporaryRegisterFFM(TChessboard& node, uint16_t bound)
     // A mate found with the quicker-mate searches' extra moves is only that long.
     if (c.m_bQuickerMateAdditionalMovesUsed)
         plies = static_cast<uint16_t>(plies + 2 * c.m_shQuickerMateAdditionalMoves);
-    if (!node.MayStoreInTemporaryRegister())
-        return RESULT_MATE;
-    // An unsized register holds nothing and is never cleaned up.
-    if (node.m_pProblem->Solving().m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed) == 0)
-        return RESULT_MATE;
-    node.InsertIntoTemporaryRegister(plies, true);
+    if (node.MayStoreInTemporaryRegister())
+        node.InsertIntoTemporaryRegister(plies, true);
     return RESULT_MATE;
 }
 

@@ -257,7 +257,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         const int8_t answer = static_cast<int8_t>(
             bQuickerMate && add != 0
                 ? reg.IsMateInRange(p, static_cast<uint16_t>(p + 2 * add), *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams)
-                : reg.IsMate(p, *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams));
+                : node->LookUpTemporaryRegisterUnguarded(p));
         bool bUse = answer >= -1 && !(answer == -1 && node->m_cPass >= 2);
         // The best-defence analysis takes an answer only for a position it searched itself, and
         // counts that search again (variant 2 in both counters).

@@ -235,8 +235,7 @@ int8_t FindMateDefence(TChessboard* board)
                 // 9. The temporary register.
                 const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
                 if (copy->MayUseTemporaryRegister()) {
-                    const int8_t answer = static_cast<int8_t>(
-                        pr.Solving().m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
+                    const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                     if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
                         if constexpr (bLogMoves) {
                             c.m_nDoubtfulReason = answer;

@@ -19,18 +19,15 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cProbeTrackedField = -1;
 
     // Heuristic selection and relaxation.
+    c.ResetSelectionParameters(false);
     c.m_bUseBoardBlockedFigures = 1;
     c.m_cBlockedFigureCount = 0;
     c.m_cBlockedFigureCountBeforeRelease = 0;
     c.m_ReleasedBlockedFigures.Clear();
-    c.m_bApplyDLFUDynamically = 1;
     c.m_bDLFUAppliedDynamically = 0;
     c.m_bSwapDLFUAndKeyWhiteFigure = 0;
     c.m_bRestoreDLFU = 0;
     c.m_bDLFUDroppedWithFallback = 0;
-    c.m_bBlockedFiguresAutoSelected = 0;
-    c.m_bWhiteDominant = 0;
-    c.m_bBlackQueenCheckTwiceTentative = 0;
     c.m_bEdgeSwapToSurroundedAllowed = 0;
     c.m_cRootMovableBlackFigures = 0;
     c.m_SeaSnakeFields.Clear();
@@ -48,14 +45,7 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cWhiteKnightTestFigures = 0;
     c.m_bMaterialSelectionFlag = 0;
     c.m_cMaterialSelectionValue = 0xFF;
-    c.m_bDontLetBlackKingMove = 1;
-    c.m_bDontLetBlackKingMoveExceptions = 0;
-    c.m_bExtEdgeStrict = 0;
-    c.m_bAssertBlackKingSurroundedStrict = 0;
-    c.m_cKeepKingNearCornerMax = 0;
-    c.m_cRelaxEdgeOnCapturedFigures = 0;
     c.m_bRelaxOnlyExtEdge = 1;
-    c.m_bRelaxEdgeOnAdvancedPawn = 0;
     c.m_bSkipDeferCheckIfBalanceChangeImpossible = 1;
     c.m_bAutoRelaxEdgeHeuristics = 1;
     c.m_cKeyWhiteFigureField = NO_FIELD;
@@ -72,7 +62,6 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bBlockedFieldSetValid = 0;
     c.m_SeparatedBishopPawns.Clear();
     c.m_SeparatedBishopFields.Clear();
-    c.m_bEdgeTrialFailed = 0;
     c.m_bMobileBlackPawns = 0;
     c.m_bSeaSnakePartial = 0;
 
@@ -100,8 +89,6 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bSaveQueenLostRook = 0;
     c.m_shRelaxEdgeDeferCheck = 0;
     c.m_shRelaxEdgeDeferPlies = 0;
-    c.m_bEdgeInclCorner = 0;
-    c.m_cDontLoseAnyFiguresPawns = 0;
     c.m_cDontLoseAnyFiguresSlack = 0;
     c.m_bEvaluationKeyMark = 0;
     c.m_bCaptureKnightMark = 0;
@@ -126,7 +113,6 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cSingleQueenMateFields[1] = c.m_cSingleQueenMateFields[2] = c.m_cSingleQueenMateFields[3] = 0;
     c.m_cSingleQueenMateVariant = 0;
     c.m_cSingleQueenMateMark = 0xFF;
-    c.m_cMainDiagonalBlackFigureField = NO_FIELD;
 
     // FindForcedMate settings of the pass.
     c.m_cFindForcedMateKind = 2;
@@ -134,7 +120,6 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_cFindForcedMateKindSet = 2;
     c.m_PassRootMove.m_cFrom = c.m_PassRootMove.m_cTo = c.m_PassRootMove.m_cPromotion = 0;
     c.m_bFFMAddCapturesNearBlackKing = 1;
-    c.m_cFFMWithOtherHeuristics = -1;
     c.m_bFFMPreliminaryEdgePass = 0;
     c.m_bDontLetPromotedMoveStrict = 0;
     c.m_nPassSpecialHeuristics = 0;

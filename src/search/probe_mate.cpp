@@ -53,7 +53,7 @@ int ProbeTemporaryRegister(const TChessboard& node, uint16_t depth)
     const uint16_t L = node.m_shPliesLeft;
     if (!node.MayUseTemporaryRegister())
         return -1;
-    const uint8_t r = reg.IsMate(L, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
+    const uint8_t r = node.LookUpTemporaryRegisterUnguarded(L);
     if (r == TEMPREG_MATE)
         return PROBE_NO_REFUTATION;
     if (r == TEMPREG_NO_MATE || r == TEMPREG_NO_MATE_UNDER_HEURISTICS)

@@ -195,11 +195,8 @@ void TChessProblem::StoreKnownMatesInTemporaryRegister(const TChessboard& board)
         TChessboard position;
         position = board;
         std::memcpy(position.m_cFields, known.m_Fields.m_cFields, 64);
-        if (Solving().m_TemporaryRegister.GetElementsCount() >= Solving().m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed)) {
-            Solving().m_TemporaryRegister.EmptySomeDataWhenRegisterFull(false);
-            if (Solving().m_TemporaryRegister.GetElementsCount() >= Solving().m_TemporaryRegister.m_nCapacity.load(std::memory_order_relaxed))
-                continue;
-        }
+        if (!Solving().m_TemporaryRegister.MakeRoomForInsert(true))
+            continue;
         Solving().m_TemporaryRegister.Insert(known.m_shLength, position, true);
     }
 }

@@ -83,7 +83,7 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
     }
     // 3. The temporary register.
     if (b.m_shPliesAtRoot != p && b.MayUseTemporaryRegister()) {
-        const int r = P.Solving().m_TemporaryRegister.IsMate(p, b, b.m_nSpecialHeuristics, b.m_nHeuristicParams);
+        const int r = b.LookUpTemporaryRegisterUnguarded(p);
         if (r >= -1)
             return static_cast<int8_t>(r);
     }

@@ -235,7 +235,7 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
             return 0;
         // The position looked up must itself fix its en-passant rights.
         if (bTemporary && P->IsPositionGivenByFields()) {
-            const uint8_t known = m_pProblem->Solving().m_TemporaryRegister.IsMate(C, *P, P->m_nSpecialHeuristics, P->m_nHeuristicParams);
+            const uint8_t known = P->LookUpTemporaryRegisterUnguarded(C);
             if (known == TEMPREG_MATE)
                 continue;
             if (known == TEMPREG_NO_MATE || known == TEMPREG_NO_MATE_UNDER_HEURISTICS)

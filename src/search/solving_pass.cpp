@@ -70,7 +70,7 @@ int8_t QuickTest(TChessboard& child)
         const bool bMayAsk = (mode == 0 || mode == 3) && (after->m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
                              p >= 3 && after->IsPositionGivenByFields();
         if (bMayAsk)
-            bRefuted = problem.Solving().m_TemporaryRegister.IsMate(p, *after, 0, 0) == 1;
+            bRefuted = after->LookUpTemporaryRegisterUnguarded(p, false) == 1;
         if (bMayAsk && !bRefuted) {
             TMove into{0, 0, 0, 0};
             after->FindWhiteMoveToRegisteredMate(into);

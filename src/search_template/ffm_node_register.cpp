@@ -32,7 +32,6 @@ int8_t LookUpTemporaryRegisterFFM(TChessboard& node, uint16_t pliesBudget)
     if (!node.MayUseTemporaryRegister())
         return REGISTER_OPEN;
     const uint16_t plies = std::min(node.m_shPliesLeft, pliesBudget);
-    const uint8_t answer =
-        node.m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, node, node.m_nSpecialHeuristics, node.m_nHeuristicParams);
+    const uint8_t answer = node.LookUpTemporaryRegisterUnguarded(plies);
     return MapTemporaryRegisterAnswerFFM(answer, (node.m_nSpecialHeuristics & SH_FINDFORCEDMATE) != 0, node.m_cPass);
 }

@@ -228,8 +228,7 @@ void FindDefenceByElimination(TChessboard& board, TMove& out)
             } else if (reg && copy->m_shPliesAtRoot >= 10 && copy->m_shPliesLeft >= 3 && copy->IsPositionGivenByFields() &&
                        ((copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == 0 ||
                         (copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == CAPTURES_ONE_COLOUR_MODE)) {
-                const int8_t answer = static_cast<int8_t>(
-                    reg->IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams));
+                const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                 if (answer > -2) {
                     ++hits;
                     if (!(board.m_cPass >= 2 && answer == -1))
@@ -320,7 +319,6 @@ bool TChessboard::IsKnownMateAfterBlackMove(const TMove& move)
     TChessboard* copy;
     if (MakeBlackOnCopy(*this, move, copy) < 1)
         return false;
-    const uint8_t answer =
-        m_pProblem->Solving().m_TemporaryRegister.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
+    const uint8_t answer = copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft);
     return answer >= 1 && answer <= 127;
 }

@@ -194,8 +194,7 @@ uint8_t TChessboard::AreAllBlackRepliesRegisterMates(uint16_t d)
             return 0;
         bLegal = true;
         if (m_pProblem && QualifiesForRegisterProbe(*copy)) {
-            const uint8_t answer =
-                m_pProblem->Solving().m_TemporaryRegister.IsMate(d, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
+            const uint8_t answer = copy->LookUpTemporaryRegisterUnguarded(d);
             if (answer >= 1 && answer <= 127)
                 continue;
             if (answer != 253 && answer != 254)

@@ -373,7 +373,7 @@ uint8_t TChessboard::FindRegisterMateMoves(TMove* first, std::vector<TMove>* lis
     if (!m_pProblem || m_shPliesAtRoot <= 9 || m_shPliesLeft <= 2 || IsAmbiguousForRegisters(*this) ||
         (mode != 0 && mode != CAPTURES_ONE_COLOUR_MODE))
         return 0;
-    const uint8_t known = m_pProblem->Solving().m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
+    const uint8_t known = LookUpTemporaryRegisterUnguarded(m_shPliesLeft);
     if (known < 1 || known > 127)
         return 0;
     TMove moves[MAX_MOVES];

@@ -9,13 +9,11 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
-#include "problems/problem_lexer.h"
 #include "search/engine_control.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
-#include <cstring>
 #include <exception>
 #include <new>
 
@@ -214,40 +212,6 @@ uint32_t NumberOfParseError(const std::string& text)
     return number;
 }
 
-// Problem after problem, as the reader does; a problem that cannot be read is an error of its
-// own and the next one is read after its closing bracket. A failed allocation ends the reading.
-void ReadProblemsAfterPrelude(const char* p, bool bUtf8, const TDefaultOptions& defaults, std::vector<TReadProblem>& out)
-{
-    for (uint32_t ordinal = 1;; ++ordinal) {
-        const char* look = p;
-        bool bEnd = false;
-        try {
-            bEnd = NextToken(look, false, false).empty();
-        } catch (...) {
-            // A lexical error: ReadProblem meets it again and reports it as the problem's.
-        }
-        if (bEnd)
-            break;
-        TReadProblem entry;
-        entry.m_pProblem = std::make_unique<TChessProblem>();
-        const char* start = p;
-        try {
-            p = ReadProblem(*entry.m_pProblem, p, bUtf8, defaults, ordinal);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (...) {
-            entry.m_sError = ErrorText(std::current_exception());
-            entry.m_nNumber = NumberOfParseError(entry.m_sError);
-            entry.m_pProblem.reset();
-            // The problem's body ends at the first "}" after its "{".
-            const char* open = std::strchr(start, '{');
-            const char* close = open ? std::strchr(open, '}') : nullptr;
-            p = close ? close + 1 : start + std::strlen(start);
-        }
-        out.push_back(std::move(entry));
-    }
-}
-
 } // namespace
 
 bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& out, std::string& error)
@@ -270,7 +234,19 @@ bool ReadProblemsForSolving(const std::string& path, std::vector<TReadProblem>& 
         return false;
     }
     try {
-        ReadProblemsAfterPrelude(p, bUtf8, defaults, out);
+        // A problem that cannot be read is an error of its own, and the next one is read.
+        const auto add = [&out](std::unique_ptr<TChessProblem> problem) {
+            TReadProblem entry;
+            entry.m_pProblem = std::move(problem);
+            out.push_back(std::move(entry));
+        };
+        const auto fail = [&out](const std::exception_ptr& failure) {
+            TReadProblem entry;
+            entry.m_sError = ErrorText(failure);
+            entry.m_nNumber = NumberOfParseError(entry.m_sError);
+            out.push_back(std::move(entry));
+        };
+        ReadProblemsAfterPrelude(p, bUtf8, defaults, add, fail);
         // A number met again is an error of the later problem, named by the number the window
         // reads it under, so that each line names one problem.
         TProblemMap numbers;

@@ -37,6 +37,16 @@ uint32_t TAggregatedTemporaryChessboardRegister::FreeRoom() const
     return nCount > nCapacity ? 0 : nCapacity - nCount;
 }
 
+bool TAggregatedTemporaryChessboardRegister::MakeRoomForInsert(bool bCleanUpUnsized)
+{
+    const uint32_t nCapacity = m_nCapacity.load(std::memory_order_relaxed);
+    if (GetElementsCount() < nCapacity)
+        return true;
+    if (nCapacity != 0 || bCleanUpUnsized)
+        EmptySomeDataWhenRegisterFull(false);
+    return GetElementsCount() < m_nCapacity.load(std::memory_order_relaxed);
+}
+
 void TAggregatedTemporaryChessboardRegister::EmptySomeDataWhenRegisterFull(bool bNearlyFull)
 {
     LogRegisterInfo("EmptySomeDataWhenRegisterFull started", bNearlyFull ? 1 : 0, 0);

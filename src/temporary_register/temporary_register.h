@@ -267,6 +267,10 @@ public:
 
     // Clean-up when full: bNearlyFull asks for room because worker threads could not start.
     void EmptySomeDataWhenRegisterFull(bool bNearlyFull);
+    // The capacity check before a store: when the element count has reached the capacity, the
+    // clean-up (not nearly full) runs first; true when there is room then. An unsized register
+    // (capacity 0) has none and is cleaned up only with bCleanUpUnsized.
+    bool MakeRoomForInsert(bool bCleanUpUnsized);
     uint32_t RemoveNMovers(uint16_t n);
     uint32_t RemoveDoubtful(uint32_t heuristics, uint32_t params);
     void SkipNextRemoveDoubtful(uint32_t heuristics, uint32_t params);

@@ -110,7 +110,7 @@ std::wstring NoteAfterBlackMove(TChessboard& next)
         TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
         const TChessboard* start = problem->m_pStartChessboard;
         reg.SetBucketCount(start && start->m_shPliesAtRoot < 15 ? 0x4000 : 0x80000);
-        if (reg.IsMate(601, next, 0, 0) == 1) {
+        if (next.LookUpTemporaryRegisterUnguarded(601, false) == 1) {
             int16_t plies = reg.GetShortestMate(599, next, 0, 0);
             if (plies <= 0)
                 plies = 601;

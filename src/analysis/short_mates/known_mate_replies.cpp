@@ -56,8 +56,7 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
         // do not show keep a position out of both.
         const bool bDescribed = after.HasNoCastlingOrEnPassantRights();
         if (bAskTemporary && bDescribed) {
-            const uint8_t answer =
-                m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, after, after.m_nSpecialHeuristics, after.m_nHeuristicParams);
+            const uint8_t answer = after.LookUpTemporaryRegisterUnguarded(plies);
             if (answer >= 1 && answer <= 127)
                 return true;
             if (answer != 0xFD && answer != TEMPREG_NO_ENTRY)

@@ -114,13 +114,8 @@ void TChessboard::StoreInTemporaryRegister(uint16_t plies, bool bThereIsMate)
     if (!m_pProblem || oneColourMode == 1 || oneColourMode == 2)
         return;
     TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
-    const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
-    if (reg.GetElementsCount() >= capacity) {
-        if (capacity != 0)
-            reg.EmptySomeDataWhenRegisterFull(false);
-        if (reg.GetElementsCount() >= reg.m_nCapacity.load(std::memory_order_relaxed))
-            return;
-    }
+    if (!reg.MakeRoomForInsert(false))
+        return;
     reg.Insert(plies, *this, bThereIsMate);
 }
 

@@ -88,7 +88,7 @@ bool TChessboard::IsMateInTemporaryRegister() const
     const uint8_t mode = m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     if (mode == 1 || mode == 2)
         return false;
-    return m_pProblem->Solving().m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams) == TEMPREG_MATE;
+    return LookUpTemporaryRegisterUnguarded(m_shPliesLeft) == TEMPREG_MATE;
 }
 
 uint8_t TChessboard::CanWhiteReplyLeaveBlackNearlyImmobile()

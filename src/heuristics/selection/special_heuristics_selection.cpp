@@ -52,32 +52,6 @@ bool IsOnDiagonalThrough(int a, int b)
 
 bool IsStrictlyBetween(int value, int a, int b) { return a < b ? a < value && value < b : b < value && value < a; }
 
-// The pass's parameters get their values of the start of a selection.
-void ResetSelectionParameters(TAnalysisContext& c)
-{
-    c.m_bDontLetBlackKingMove = 1;
-    c.m_bDontLetBlackKingMoveExceptions = 0;
-    c.m_bEdgeInclCorner = 0;
-    c.m_bExtEdgeStrict = 0;
-    c.m_cRelaxEdgeOnCapturedFigures = 0;
-    c.m_bRelaxEdgeOnAdvancedPawn = 0;
-    c.m_bAssertBlackKingSurroundedStrict = 0;
-    c.m_cKeepKingNearCornerMax = 0;
-    c.m_cDontLoseAnyFiguresPawns = 0;
-    c.m_bSaveQueenDeferCheck = 1; // the save-queen verdict may be deferred
-    c.m_bSaveBishopToo = 0;
-    c.m_bApplyDLFUDynamically = 1;
-    c.m_cMainDiagonalBlackFigureField = NO_FIELD;
-    c.m_cFFMWithOtherHeuristics = -1;
-    c.m_bEdgeTrialFailed = 0;
-    c.m_bBlockedFiguresIncludePawns = 0;
-    c.m_bBlockedFiguresSetAtRoot = 0;
-    c.m_bBlackQueenCheckTwiceTentative = 0;
-    c.m_bWhiteDominant = 0;
-    c.m_bBlockedFiguresAutoSelected = 0;
-    c.m_bSingleQueenMateOneRound = 0xFF;
-}
-
 // Step 7: a corner-bound black king whose only movable man is a diagonal figure on the long
 // diagonal between it and a white bishop, every capture of which stalemates Black.
 void SelectMainDiagonal(TSelection& s)
@@ -157,7 +131,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
     c.ResetPlyTables();
     c.m_pRootBoard = this;
     c.m_shSpareSlot = NO_SPARE_SLOT;
-    ResetSelectionParameters(c);
+    c.ResetSelectionParameters(true);
     c.SeaSnakeRecord().Clear();
     problem.Solving().m_setMoves.clear();
 

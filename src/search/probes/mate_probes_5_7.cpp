@@ -42,21 +42,11 @@ bool HasMateInTwoCapped(TChessboard& board)
     return bMate;
 }
 
-// The register may be asked: the root deep enough, no one-colour play in a partial mode and the
-// 64 fields describe the position (no en-passant capture pending, castling as at the root).
-bool MayLookUpRegister(const TChessboard& board)
-{
-    // Called with at least five plies left, so the guard's plies condition holds.
-    return board.MayUseTemporaryRegister();
-}
-
-// 1 mate, 0 no mate, -1 not known.
+// 1 mate, 0 no mate, -1 not known or not to be asked (called with at least five plies left,
+// where the look-up guard's plies condition holds).
 int LookUpRegister(const TChessboard& board, uint16_t plies)
 {
-    if (!MayLookUpRegister(board))
-        return -1;
-    const uint8_t answer =
-        board.m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, board, board.m_nSpecialHeuristics, board.m_nHeuristicParams);
+    const uint8_t answer = board.LookUpTemporaryRegister(plies);
     if (answer == REGISTER_MATE)
         return 1;
     if (answer == REGISTER_NO_MATE)

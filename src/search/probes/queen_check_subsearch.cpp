@@ -235,14 +235,13 @@ bool TChessboard::SearchMateDismissingQueenChecks()
     if (IsSubsearchStopped(*this))
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
-    TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
     const uint16_t plies = m_shPliesLeft;
     if (IsWhiteToMove()) {
         if (plies == 1)
             return HasWhiteMateInOne();
         if (m_shPliesAtRoot > 9 && (plies >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
             IsRegisterConsistent(*this) && IsOneColourModeStorable(*this)) {
-            const uint8_t r = reg.IsMate(plies, *this, m_nSpecialHeuristics, m_nHeuristicParams);
+            const uint8_t r = LookUpTemporaryRegisterUnguarded(plies);
             if (r != 0xFE && !(r == 0xFF && m_cPass >= 2))
                 return r == 1;
         }
@@ -296,7 +295,7 @@ bool TChessboard::SearchMateDismissingQueenChecks()
         if (result == 0)
             continue;
         if (plies > 2 && copy->m_shPliesAtRoot > 9 && IsRegisterConsistent(*copy) && IsOneColourModeStorable(*copy)) {
-            const uint8_t r = reg.IsMate(copy->m_shPliesLeft, *copy, copy->m_nSpecialHeuristics, copy->m_nHeuristicParams);
+            const uint8_t r = copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft);
             if (r == 1)
                 continue;
             if (r != 0xFE && !(r == 0xFF && m_cPass >= 2))

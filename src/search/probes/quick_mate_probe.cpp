@@ -120,13 +120,8 @@ void TChessboard::StoreProbeResultInRegister(uint16_t plies, int8_t result)
 
     TAggregatedTemporaryChessboardRegister& reg = problem->Solving().m_TemporaryRegister;
     if (result == 1) {
-        const uint32_t capacity = reg.m_nCapacity.load(std::memory_order_relaxed);
-        if (reg.GetElementsCount() >= capacity) {
-            if (capacity != 0)
-                reg.EmptySomeDataWhenRegisterFull(false);
-            if (reg.GetElementsCount() >= capacity)
-                return;
-        }
+        if (!reg.MakeRoomForInsert(false))
+            return;
         uint16_t stored = m_shPliesLeft;
         if (context.m_bQuickerMateAdditionalMovesUsed)
             stored = static_cast<uint16_t>(stored + 2 * context.m_shQuickerMateAdditionalMoves);
@@ -157,12 +152,9 @@ int8_t TChessboard::ProbeMateWhiteNode(uint16_t plies, TMove& move)
                 return bMate ? 1 : 0;
             }
         }
-        if (MayUseTemporaryRegister()) {
-            const uint8_t answer =
-                problem->Solving().m_TemporaryRegister.IsMate(m_shPliesLeft, *this, m_nSpecialHeuristics, m_nHeuristicParams);
-            if (answer != TEMPREG_NO_ENTRY && !(m_cPass >= 2 && answer == TEMPREG_NO_MATE_UNDER_HEURISTICS))
-                return static_cast<int8_t>(answer);
-        }
+        const uint8_t answer = LookUpTemporaryRegister(m_shPliesLeft);
+        if (answer != TEMPREG_NO_ENTRY && !(m_cPass >= 2 && answer == TEMPREG_NO_MATE_UNDER_HEURISTICS))
+            return static_cast<int8_t>(answer);
     }
 
     // Mate in one first: always at the last ply, and where the kings stand in opposition

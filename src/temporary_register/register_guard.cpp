@@ -1,11 +1,13 @@
 // The register guard: the temporary register is keyed by the 64 fields alone, so a position
 // whose en-passant or castling possibilities the fields do not show stays out of it, and only a
-// search deep enough to need it looks up or stores.
+// search deep enough to need it looks up or stores. The searches ask the register through the
+// look-ups here.
 #include "board/analysis_context.h"
 #include "platform/relaxed.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
+#include "temporary_register/temporary_register.h"
 
 namespace {
 
@@ -148,4 +150,17 @@ void TChessboard::StoreProbeResult(uint16_t plies, bool bMate) const
 {
     if (MayStoreInTemporaryRegister())
         InsertIntoTemporaryRegister(plies, bMate);
+}
+
+uint8_t TChessboard::LookUpTemporaryRegister(uint16_t plies) const
+{
+    if (!MayUseTemporaryRegister())
+        return TEMPREG_NO_ENTRY;
+    return LookUpTemporaryRegisterUnguarded(plies);
+}
+
+uint8_t TChessboard::LookUpTemporaryRegisterUnguarded(uint16_t plies, bool bNodeHeuristics) const
+{
+    return m_pProblem->Solving().m_TemporaryRegister.IsMate(plies, *this, bNodeHeuristics ? m_nSpecialHeuristics : 0,
+                                                            bNodeHeuristics ? m_nHeuristicParams : 0);
 }
