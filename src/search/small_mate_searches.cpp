@@ -222,48 +222,42 @@ int8_t TChessboard::IsMateKnownAfterEveryBlackReply(uint16_t budget)
     const bool bTemporary = MayUseTemporaryRegister();
     TMove moves[MAX_MOVES];
     const uint8_t count = GenerateBlackTrialMoves(*this, moves);
-    bool bLegal = false;
     bool bUndecided = false;
-    for (uint8_t i = 0; i < count; ++i) {
-        TChessboard* P = CopyToNextSlot();
-        TMove move = moves[i];
-        const int8_t made = P->MakeBlackMove<false>(move);
-        if (made == 0)
-            continue;
-        bLegal = true;
-        if (made < 0)
-            return 0;
+    const int made = TestBlackReplies(*this, moves, count, [&](TChessboard& P, const TMove&) {
         // The position looked up must itself fix its en-passant rights.
-        if (bTemporary && P->IsPositionGivenByFields()) {
-            const uint8_t known = P->LookUpTemporaryRegisterUnguarded(C);
+        if (bTemporary && P.IsPositionGivenByFields()) {
+            const uint8_t known = P.LookUpTemporaryRegisterUnguarded(C);
             if (known == TEMPREG_MATE)
-                continue;
+                return true;
             if (known == TEMPREG_NO_MATE || known == TEMPREG_NO_MATE_UNDER_HEURISTICS)
-                return 0;
+                return false;
         }
-        if (C >= 3 && sea_snake::MateInTwoCapped(*P))
-            continue;
-        const bool bForSearch = (P->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0;
-        const bool bForFilter = !bForSearch && CountFiguresBesidesKings(*P) <= 4 && c.m_bInFilterDefences &&
+        if (C >= 3 && sea_snake::MateInTwoCapped(P))
+            return true;
+        const bool bForSearch = (P.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) != 0;
+        const bool bForFilter = !bForSearch && CountFiguresBesidesKings(P) <= 4 && c.m_bInFilterDefences &&
                                 c.m_pFilterDefencesBoard && c.m_pFilterDefencesBoard->m_shPliesLeft >= 16;
         if (!bForSearch && !bForFilter) {
             bUndecided = true;
-            continue;
+            return true;
         }
-        const TRegisterHold hold(g_pGlobalRegisterContainer, *P, bForFilter);
-        if (!hold.Get() || !P->HasNoCastlingOrEnPassantRights()) {
+        const TRegisterHold hold(g_pGlobalRegisterContainer, P, bForFilter);
+        if (!hold.Get() || !P.HasNoCastlingOrEnPassantRights()) {
             bUndecided = true;
-            continue;
+            return true;
         }
-        const uint16_t v = hold.Get()->IsMateByIndex(*P);
+        const uint16_t v = hold.Get()->IsMateByIndex(P);
         if (v == GLOBREG_UNKNOWN) {
             bUndecided = true;
-            continue;
+            return true;
         }
         if (v == GLOBREG_NO_MATE || v > C)
-            return 0;
-    }
-    if (!bLegal)
+            return false;
+        return true;
+    });
+    if (made < 0)
+        return 0;
+    if (made == 0)
         return m_cBlackKingCheck != -1 ? 1 : 0;
     return bUndecided ? -1 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/legal_replies.h"
 #include "board/search_results.h"
 #include "board/special_heuristic_bits.h"
 #include "board/text.h"
@@ -55,36 +56,29 @@ int8_t QuickTest(TChessboard& child)
                 n += child.GenerateBlackFigureMoves(field, replies + n);
         return static_cast<uint8_t>(n);
     }();
-    int legal = 0;
-    for (int i = 0; i < count; ++i) {
-        TChessboard* after = child.CopyToNextSlot();
-        const int8_t made = after->MakeBlackMove<false>(replies[i]);
-        if (made == 0)
-            continue;
-        if (made < 0)
-            return ROOT_OPEN;
-        ++legal;
-        const uint16_t p = after->m_shPliesLeft;
-        const uint8_t mode = after->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
+    const int legal = TestBlackReplies(child, replies, count, [&](TChessboard& after, const TMove&) {
+        const uint16_t p = after.m_shPliesLeft;
+        const uint8_t mode = after.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
         bool bRefuted = false;
-        const bool bMayAsk = (mode == 0 || mode == 3) && (after->m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
-                             p >= 3 && after->IsPositionGivenByFields();
+        const bool bMayAsk = (mode == 0 || mode == 3) && (after.m_shPliesAtRoot >= 10 || problem.m_bSolvingFromPosition) &&
+                             p >= 3 && after.IsPositionGivenByFields();
         if (bMayAsk)
-            bRefuted = after->LookUpTemporaryRegisterUnguarded(p, false) == 1;
+            bRefuted = after.LookUpTemporaryRegisterUnguarded(p, false) == 1;
         if (bMayAsk && !bRefuted) {
             TMove into{0, 0, 0, 0};
-            after->FindWhiteMoveToRegisteredMate(into);
+            after.FindWhiteMoveToRegisteredMate(into);
             bRefuted = into.m_cFrom != into.m_cTo;
         }
         if (!bRefuted)
-            bRefuted = after->HasWhiteMateInOne();
+            bRefuted = after.HasWhiteMateInOne();
         if (!bRefuted && p >= 3)
-            bRefuted = after->HasWhiteMateInTwoExhaustive();
+            bRefuted = after.HasWhiteMateInTwoExhaustive();
         if (!bRefuted && p > 3)
-            bRefuted = FindMateNearLeaves(after);
-        if (!bRefuted)
-            return ROOT_OPEN;
-    }
+            bRefuted = FindMateNearLeaves(&after);
+        return bRefuted;
+    });
+    if (legal < 0)
+        return ROOT_OPEN;
     if (legal == 0)
         return child.m_cBlackKingCheck != -1 ? RESULT_MATE : ROOT_OPEN;
     return RESULT_MATE;
