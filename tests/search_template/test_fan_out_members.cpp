@@ -116,7 +116,7 @@ TEST_F(FanOutMemberThreads, EveryMembersWorkersSearchTheNodeAndLogOnlyWhenItsTup
             EXPECT_EQ(!ReadLines(name).empty(), bLog) << name;
             std::remove(name.c_str());
         }
-        // The node's own thread logs nothing for a split node.
+        // Nothing goes into the log of the node's own thread.
         EXPECT_TRUE(ReadLines(WorkerLog(0)).empty());
     }
 }
