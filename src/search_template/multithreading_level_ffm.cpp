@@ -110,16 +110,19 @@ void ReportWorkersGone(const std::vector<const char*>& keys)
             callback(nullptr, key);
 }
 
-// Cancels, when the call ends, every worker that was never released, so that the slots can
-// join their threads.
-struct TCancelUnreleased {
+// Ends the workers' slots when the call ends: every worker that was never released is
+// cancelled, so that the slots can join their threads; then the slots go from the last to the
+// first, each with its worker's board and cloned context.
+struct TTearDownSlots {
     TMultithreadingLevelParamsDeque& m_Slots;
-    ~TCancelUnreleased()
+    ~TTearDownSlots()
     {
         for (TMultithreadingLevelParams& slot : m_Slots) {
             int8_t waiting = THREAD_STATUS_WAIT;
             slot.m_cStatus.compare_exchange_strong(waiting, THREAD_STATUS_CANCEL);
         }
+        while (!m_Slots.empty())
+            m_Slots.pop_back();
     }
 };
 
@@ -247,7 +250,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     // ended), last the dealt moves the workers read.
     TFanOutDeal deal;
     TMultithreadingLevelParamsDeque slots;
-    TCancelUnreleased cancelGuard{slots};
+    TTearDownSlots tearDown{slots};
     std::vector<CSearchThread*> waitList;
     std::vector<uint8_t> slotIndex;
     std::vector<const char*> keys;

@@ -56,9 +56,15 @@ void DrawProgressAreaNow()
     RepaintMainWindow();
 }
 
-void ReportSolvingProgress(TChessboard* board, const char*)
+void ReportSolvingProgress(TChessboard* board, const char* key)
 {
-    if (!board || !g_Handlers.m_pfnReportSolvingProgress)
+    if (!board) {
+        // A launcher's end of split: its worker's thread is gone.
+        if (key && g_Handlers.m_pfnForgetProgressThread)
+            g_Handlers.m_pfnForgetProgressThread(key);
+        return;
+    }
+    if (!g_Handlers.m_pfnReportSolvingProgress)
         return;
     // The head is cheap; the line is made only for a report the window takes.
     TProgressReport report;

@@ -37,8 +37,9 @@ void SetProblemClockTimer(uint32_t problemNumber, bool bOn);
 // Brings the progress area up to date at once (posted to the window's thread).
 void DrawProgressAreaNow();
 // The progress callback of the searches while the window shows them: runs on the reporting
-// thread, which makes the report of its own node and hands the window only that report.
-void ReportSolvingProgress(TChessboard* board, const char* text);
+// thread, which makes the report of its own node and hands the window only that report. With
+// no board (a fan-out launcher's end of split) the window forgets the worker under the key.
+void ReportSolvingProgress(TChessboard* board, const char* key);
 // Asks the window to start the next solve of the shown problem (the main-line replay goes on);
 // without a window the replay has nobody to show it to and ends.
 void RequestStartSolving(bool bAllSolutions);
@@ -87,6 +88,9 @@ struct TSolvingWindowHandlers {
     // report (with the line and its panels) follows only then.
     bool (*m_pfnAcceptSolvingProgress)(const TProgressReport& head) = nullptr;
     void (*m_pfnReportSolvingProgress)(const TProgressReport& report) = nullptr;
+    // A fan-out's worker ended: the window forgets the thread it keeps under the key (the
+    // worker's position stack). On the launcher's thread; it takes the display's locks only.
+    void (*m_pfnForgetProgressThread)(const char* key) = nullptr;
     void (*m_pfnRequestStartSolving)(bool bAllSolutions) = nullptr;
     bool (*m_pfnAreStoredResultsWanted)() = nullptr;
     bool (*m_pfnIsMainLineReplayRunning)() = nullptr;

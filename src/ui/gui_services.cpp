@@ -197,6 +197,7 @@ void InstallWindowServices()
     handlers.m_pfnSetProblemClockTimer = SetProblemClockTimerInWindow;
     handlers.m_pfnAcceptSolvingProgress = AcceptSolvingProgressInWindow;
     handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
+    handlers.m_pfnForgetProgressThread = ForgetThreadSlot;
     handlers.m_pfnRequestStartSolving = RequestStartSolvingInWindow;
     handlers.m_pfnAreStoredResultsWanted = [] { return g_bToolCornerHover.load(); };
     handlers.m_pfnIsMainLineReplayRunning = [] { return g_cMainLineReplayState.load() == 1; };

@@ -489,9 +489,10 @@ int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel,
     return slot + 1 <= INT16_MAX ? static_cast<int16_t>(slot + 1) : 0;
 }
 
-void ForgetThreadSlot(const TChessboard* key)
+void ForgetThreadSlot(const char* key)
 {
     CCriticalSectionGuard display(g_csDisplay);
+    CCriticalSectionGuard texts(g_csProgressTexts);
     if (TChessProblem* shown = GetCurrentProblem())
         g_mapThreadSlots[shown->m_nNumber].erase(reinterpret_cast<uint64_t>(key));
 }

@@ -48,8 +48,9 @@ void ReportSolvingProgressInWindow(const TProgressReport& report);
 // (one that found too few moves to split) takes the first slot of the range its workers would
 // take. 0: none (a number of no level, or of a level below the deepest).
 int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel, uint32_t width);
-// A fan-out launcher's workers ended: their keys (position stacks) leave the slot map.
-void ForgetThreadSlot(const TChessboard* key);
+// A fan-out launcher's worker ended: its key (its position stack) leaves the slot map of the
+// shown problem; a key not there changes nothing.
+void ForgetThreadSlot(const char* key);
 // The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",
 // down the other way.
 void SelectPeekedThread(bool bUp, int32_t threadCount);
