@@ -60,4 +60,4 @@ echo "profile: $solver $file --numbers $number --threads $threads ${all[*]}"
 (cd "$scratch" && XDG_DATA_HOME="$scratch" perf record "${freq[@]}" --call-graph dwarf -o "$data" -- \
    "$solver" "$file" "${all[@]}" --threads "$threads" --numbers "$number") | sed 's/.*\r//'
 perf report -i "$data" --no-children --sort symbol --stdio -g none --percent-limit 0 2>/dev/null |
-  grep -v '^#' | grep -v '^$' | head -n "$top"
+  grep -v '^#' | grep -v '^$' | sed 's/[[:space:]-]*$//' | cut -c1-160 | head -n "$top"
