@@ -6,16 +6,17 @@
 # Solves problem N of FILE.cp (--threads T passed to solve_file, 1 by default; --all asks for
 # every key) under `perf record --call-graph dwarf` and prints the solve's own result line and
 # the top K entries (30 by default) of `perf report --no-children`. --freq F samples F times a
-# second (250 by default: a dwarf sample copies the stack, and 16 threads sample at once); --keep DIR keeps perf.data there for a closer look
-# (perf report -i DIR/perf.data), else it goes with the scratch folder.
+# second (250 by default: a dwarf sample copies the stack, and 16 threads sample at once);
+# --keep DIR keeps perf.data there for a closer look (perf report -i DIR/perf.data), else it
+# goes with the scratch folder.
 # Builds solve_file (RelWithDebInfo: optimised, with the symbols perf needs) in build-profile/
 # when needed; SOLVE_FILE names another binary. The solve runs in a scratch folder that is also
 # its user's data folder, so no stored result answers for it and it leaves nothing behind.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: $0 FILE.cp N [--threads T] [--all] [--top K] [--freq F] [--keep DIR]"
+case ${1:-} in -h|--help) sed -n '2,14p' "$0"; exit 0 ;; esac
 [ $# -ge 2 ] || { echo "$usage" >&2; exit 2; }
-case $1 in -h|--help) sed -n '2,14p' "$0"; exit 0 ;; esac
 file=$1
 number=$2
 shift 2
