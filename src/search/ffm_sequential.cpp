@@ -75,6 +75,9 @@ int8_t FindMateFFMSequential(TChessboard* node, uint16_t budget)
     const bool bPreset = c.m_cPresetMovesFlag != 0;
     c.m_cPresetMovesFlag = 0;
 
+    if (c.m_cUncountedNesting == 0)
+        AddNodeToCount(c, *node->m_pProblem); // every node it searches, probes' positions aside
+
     // 2. Short budgets.
     if (p <= 3 || b <= 3) {
         if (node->HasWhiteMateInOne())

@@ -15,6 +15,7 @@
 #include "search/engine_control.h"
 #include "search/find_mate.h"
 #include "search/root_pass.h"
+#include "search/search_internal.h"
 #include "tablebase/lichess_cache.h"
 
 #include <algorithm>
@@ -470,6 +471,8 @@ bool SearchRootMoveFFM(TChessboard& root, const TMove& move, int index)
     const uint32_t heuristics = root.m_nSpecialHeuristics, params = root.m_nHeuristicParams;
     root.SwapKeepKingOnTheEdgeForAssertBlackKingSurrounded();
     const bool bMate = SelectFindMateRootFFM<bLogMoves>(&root) != 0;
+    // The template's nodes reach the problem's counter here, not at a FindMate's return.
+    FlushNodeCount(c, *root.m_pProblem);
     root.m_nSpecialHeuristics = heuristics;
     root.m_nHeuristicParams = params;
     return bMate;
