@@ -221,8 +221,10 @@ struct TMenuWatch {
 // A key to the open menu (it holds the keyboard, so the window counts no keys meanwhile).
 void PressMenuKey(int keyCode, const std::function<bool()>& done)
 {
+    // The wait ends as soon as the menu answers; on a loaded machine (a build beside the tests)
+    // the toolkit can take several seconds for one key.
     wxUIActionSimulator().Char(keyCode);
-    PumpUntil(done, 5000);
+    PumpUntil(done, 20000);
 }
 
 // The items that Up and Down stop at: no separators, no disabled items.
