@@ -2,7 +2,6 @@
 // with a lone White figure, short mates are looked for before the moves are scored, unless the
 // global register answers the position cheaply.
 #include "board/analysis_context.h"
-#include "board/locks.h"
 #include "board/special_heuristic_bits.h"
 #include "candidates/second_loop_features.h"
 #include "global_register/global_register.h"
@@ -36,16 +35,7 @@ bool IsCoveredByLoadedRegister(TChessboard& b)
     TGlobalRegisterContainer* container = g_pGlobalRegisterContainer;
     if (plies < 3 || (plies < 5 && b.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0) || !container)
         return false;
-    const uint64_t signature = b.GetMaterialSignature();
-    bool bHit = false;
-    {
-        CCriticalSectionGuard guard(container->m_csRegisters);
-        const auto it = container->m_mapRegisters.find(signature);
-        if (it != container->m_mapRegisters.end() && it->second) {
-            const TGlobalRegister& reg = *it->second;
-            bHit = reg.IsLoaded() && !reg.IsReadFromDisk() && !reg.IsPacked();
-        }
-    }
+    const bool bHit = container->IsRegisterInMemory(b.GetMaterialSignature());
     if (bHit)
         b.m_shNodeFlags |= NODE_FLAG_GLOBAL_REGISTER;
     return bHit;

@@ -241,6 +241,9 @@ public:
     TGlobalRegister* GetRegisterByMaterialDeferred(const TChessboard& board);
     // The registered value for the board's material, without loading or counting a use.
     TGlobalRegister* FindLoadedRegister(const TChessboard& board);
+    // The material's data are loaded plain and in memory (not read from the disk on demand, not
+    // packed): a look-up answers at once. Nothing is loaded or released.
+    bool IsRegisterInMemory(uint64_t signature);
 
     bool AcquireRegister(TGlobalRegister* reg);
     void ReleaseRegister(TGlobalRegister* reg, bool bForce = false);

@@ -1,5 +1,4 @@
 #include "board/chessboard.h"
-#include "board/locks.h"
 #include "global_register/global_register.h"
 #include "board/special_heuristic_bits.h"
 #include "packing/random_access_lzw_buffer.h"
@@ -42,17 +41,7 @@ bool TChessboard::ApplyGlobalRegisterRule()
     auto lookUpLoaded = [&]() {
         if (pliesLeft < 3 || (pliesLeft < 5 && n[COUNT_WHITE_QUEENS] == 0) || !container)
             return setFlag(false);
-        const uint64_t signature = GetMaterialSignature();
-        bool bHit = false;
-        {
-            CCriticalSectionGuard guard(container->m_csRegisters);
-            const auto it = container->m_mapRegisters.find(signature);
-            if (it != container->m_mapRegisters.end() && it->second) {
-                const TGlobalRegister& reg = *it->second;
-                bHit = reg.IsLoaded() && !reg.IsReadFromDisk() && !reg.IsPacked();
-            }
-        }
-        return setFlag(bHit);
+        return setFlag(container->IsRegisterInMemory(GetMaterialSignature()));
     };
 
     if ((!bQuickerMate && pliesLeft < 11) || g_ProgramOptions.MaxMemRatioForPrecalculatedData == 0)

@@ -227,6 +227,16 @@ TGlobalRegister* TGlobalRegisterContainer::FindLoadedRegister(const TChessboard&
     return it == m_mapRegisters.end() ? nullptr : it->second;
 }
 
+bool TGlobalRegisterContainer::IsRegisterInMemory(uint64_t signature)
+{
+    CCriticalSectionGuard guard(m_csRegisters);
+    const auto it = m_mapRegisters.find(signature);
+    if (it == m_mapRegisters.end() || !it->second)
+        return false;
+    const TGlobalRegister& reg = *it->second;
+    return reg.IsLoaded() && !reg.IsReadFromDisk() && !reg.IsPacked();
+}
+
 bool TGlobalRegisterContainer::AcquireRegister(TGlobalRegister* reg)
 {
     if (IsToolMode())
