@@ -1,4 +1,4 @@
-// The launcher members of kinds 3, 4, 7, 8 and 9: each kind has one member for every tuple the
+// The launcher members of kinds 3 to 9: each kind has one member for every tuple the
 // dispatchers serve, and every member's workers run a search of its own tuple: they answer the
 // node as it is (never "not split"), and only the members with the moves log write the logs of
 // their workers' threads.
@@ -28,7 +28,8 @@ const std::vector<std::pair<TTuple, TLauncher>>& Members()
 #define VELMORA_TEST_MEMBER(K, LOG, VH, REG, CLAMP, DEPTH) \
     {TTuple{K, LOG, VH, REG, CLAMP, DEPTH}, &StartMultithreadingLevelFFM<K, LOG, VH, REG, CLAMP, DEPTH>},
         VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 3) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 4)
-            VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 7) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 8)
+            VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 5) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 6)
+                VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 7) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 8)
                 VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 9)
 #undef VELMORA_TEST_MEMBER
     };
@@ -83,7 +84,7 @@ TEST(FanOutMembers, EachKindHasOneMemberForEveryTupleItsDispatchersServe)
         EXPECT_NE(launcher, nullptr);
         byKind[std::get<0>(tuple)].insert(tuple);
     }
-    for (int kind : {3, 4, 7, 8, 9}) {
+    for (int kind : {3, 4, 5, 6, 7, 8, 9}) {
         std::set<TTuple> expected;
         for (bool bLog : {false, true})
             for (int verify : {-1, 0, 1})
@@ -93,7 +94,7 @@ TEST(FanOutMembers, EachKindHasOneMemberForEveryTupleItsDispatchersServe)
                             expected.emplace(kind, bLog, verify, bRegister, bClamp, depth);
         EXPECT_EQ(byKind[kind], expected) << kind;
     }
-    EXPECT_EQ(Members().size(), 5u * 48u);
+    EXPECT_EQ(Members().size(), 7u * 48u);
 }
 
 TEST_F(FanOutMemberThreads, EveryMembersWorkersSearchTheNodeAndLogOnlyWhenItsTupleLogs)
