@@ -37,35 +37,55 @@ for source in "$root"/fuzz/fuzz_*.cpp; do
 done
 cmake --build "$dir" --target "${targets[@]}" --parallel "$(nproc)"
 
-status=0
-for name in "${targets[@]}"; do
-  target="$dir/fuzz/$name"
-  seeds="$root/fuzz/corpus/${name#fuzz_}"
-  work="$dir/corpus-${name#fuzz_}"
-  artifacts="$dir/artifacts-${name#fuzz_}/"
+# The targets run side by side, half as many at once as there are cores (each is one process of
+# up to 4 GB); their reports follow in order.
+fuzz_one() {
+  local name=$1
+  local target="$dir/fuzz/$name"
+  local seeds="$root/fuzz/corpus/${name#fuzz_}"
+  local work="$dir/corpus-${name#fuzz_}"
+  local artifacts="$dir/artifacts-${name#fuzz_}/"
   mkdir -p "$work" "$artifacts"
-  seconds=30
+  local seconds=30
   [ -f "$root/fuzz/$name.seconds" ] && seconds=$(cat "$root/fuzz/$name.seconds")
   seconds=${FUZZ_SECONDS:-$seconds}
   # A target's dictionary (fuzz/<target>.dict), when it has one: the keywords of its format.
-  dictionary=()
+  local dictionary=()
   [ -f "$root/fuzz/$name.dict" ] && dictionary=(-dict="$root/fuzz/$name.dict")
-  echo "Fuzzing $name for ${seconds}s"
+  echo "Fuzzing $name for ${seconds}s" >"$dir/$name.report"
   # Standard output is closed: the reader reports every problem it reads there.
   if ! "$target" "${dictionary[@]}" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -close_fd_mask=1 \
       -artifact_prefix="$artifacts" "$work" "$seeds" 2>"$dir/$name.log"; then
-    tail -n 60 "$dir/$name.log" >&2
-    # The inputs go into the log too: a CI run does not keep the build folder.
-    for input in "$artifacts"*; do
-      [ -f "$input" ] || continue
-      echo "$(basename "$input") (base64):" >&2
-      base64 "$input" | head -c 65536 >&2
-    done
-    echo "$name: FAILED (inputs in $artifacts)" >&2
-    status=1
+    {
+      tail -n 60 "$dir/$name.log"
+      # The inputs go into the log too: a CI run does not keep the build folder.
+      for input in "$artifacts"*; do
+        [ -f "$input" ] || continue
+        echo "$(basename "$input") (base64):"
+        base64 "$input" | head -c 65536
+      done
+      echo "$name: FAILED (inputs in $artifacts)"
+    } >>"$dir/$name.report"
+    return 1
+  fi
+  { tail -n 1 "$dir/$name.log"; echo "$name: passed"; } >>"$dir/$name.report"
+}
+
+at_once=$(( $(nproc) / 2 ))
+[ "$at_once" -ge 1 ] || at_once=1
+for name in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n || true; done
+  rm -f "$dir/$name.report"
+  fuzz_one "$name" &
+done
+wait || true
+status=0
+for name in "${targets[@]}"; do
+  if [ "$(tail -n 1 "$dir/$name.report" 2>/dev/null)" = "$name: passed" ]; then
+    cat "$dir/$name.report"
   else
-    tail -n 1 "$dir/$name.log"
-    echo "$name: passed"
+    cat "$dir/$name.report" >&2 2>/dev/null || echo "$name: FAILED (no report)" >&2
+    status=1
   fi
 done
 exit $status
