@@ -21,7 +21,7 @@ constexpr const char* NO_MATE_IN_THREE = "8/8/3B2K1/5Q2/8/8/1k6/8 w - - 0 1";
 constexpr int WORKERS = 3;
 constexpr const char* SEPARATOR = "----------------------------------------------------";
 
-struct FFMWorkerMovesLog : ::testing::Test, TFFMNodeSetup {
+struct FFMWorkerMovesLogThreads : ::testing::Test, TFFMNodeSetup {
     TChessboard* node = nullptr;
     TMove list[255];
     int count = 0;
@@ -53,7 +53,7 @@ struct FFMWorkerMovesLog : ::testing::Test, TFFMNodeSetup {
 
 } // namespace
 
-TEST_F(FFMWorkerMovesLog, WorkersAnnounceTheNextLevelAndLeaveTheSplittingThreadsFileOpen)
+TEST_F(FFMWorkerMovesLogThreads, WorkersAnnounceTheNextLevelAndLeaveTheSplittingThreadsFileOpen)
 {
     // A logging member of each of kinds 7, 8 and 9.
     const std::vector<std::pair<int, TLauncher>> launchers = {
