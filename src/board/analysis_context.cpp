@@ -63,6 +63,8 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
     clone->AssignSearchData(*this);
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;
+    // The file stays its source's: the clone writes into it until it opens its own.
+    clone->m_bMovesLogInherited = clone->m_pMovesLog != nullptr ? 1 : 0;
     // The clone counts its own nodes from its own first FindMate on.
     clone->m_nNodeCount = 0;
     clone->m_shFindMateNesting = 0;
@@ -85,8 +87,9 @@ void TAnalysisContext::InitSearchData()
 
 void TAnalysisContext::FreeSearchData()
 {
-    // A scheduler worker's clone shares its parent's moves log.
-    if (m_pMovesLog && m_shSchedulerNodePlies == 0)
+    // A scheduler worker's clone shares its parent's moves log; a cloned context holds its
+    // source's file until it opens one of its own.
+    if (m_pMovesLog && m_shSchedulerNodePlies == 0 && !m_bMovesLogInherited)
         std::fclose(m_pMovesLog);
     m_pMovesLog = nullptr;
     m_vSearchRecords.clear();
