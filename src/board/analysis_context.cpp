@@ -63,8 +63,8 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
     clone->AssignSearchData(*this);
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;
-    // The parent's moves log comes along, but stays the parent's.
-    clone->m_bMovesLogOwned = 0;
+    // The file stays its source's: the clone writes into it until it opens its own.
+    clone->m_bMovesLogInherited = clone->m_pMovesLog != nullptr ? 1 : 0;
     // The clone counts its own nodes from its own first FindMate on.
     clone->m_nNodeCount = 0;
     clone->m_shFindMateNesting = 0;
@@ -87,12 +87,11 @@ void TAnalysisContext::InitSearchData()
 
 void TAnalysisContext::FreeSearchData()
 {
-    // Only a file this context opened is closed: a clone's inherited one (a worker's, or a
-    // scheduler worker's shared one) stays open for the thread that goes on writing it.
-    if (m_pMovesLog && m_bMovesLogOwned && m_shSchedulerNodePlies == 0)
+    // A scheduler worker's clone shares its parent's moves log; a cloned context holds its
+    // source's file until it opens one of its own.
+    if (m_pMovesLog && m_shSchedulerNodePlies == 0 && !m_bMovesLogInherited)
         std::fclose(m_pMovesLog);
     m_pMovesLog = nullptr;
-    m_bMovesLogOwned = 0;
     m_vSearchRecords.clear();
     m_mapThreadLevels.clear();
     m_vUniqueMoves.clear();

@@ -315,7 +315,7 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
 
     // ---- Solving pass and moves logger (search/) ----
     int32_t m_nMovesLogThread;           // the thread number m_pMovesLog was opened for
-    uint8_t m_bMovesLogOwned;            // this context opened m_pMovesLog (a clone's inherited file is not its own)
+    uint8_t m_bMovesLogInherited;        // m_pMovesLog is the file of the context this one was cloned from
     uint8_t m_bRelaxSwapPending;
     uint8_t m_bNoThreadProposal;         // the pass never proposes a thread count
 

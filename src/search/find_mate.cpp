@@ -161,12 +161,44 @@ bool IsSkipRequestPendingBelow(const TChessboard& node)
            ply < node.m_shPliesLeft;
 }
 
-int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)
+int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder)
 {
     TChessProblem& pr = *node->m_pProblem;
     TAnalysisContext& c = *node->m_pAnalysisContext;
     const int32_t thread = c.m_nThreadNumber;
     const uint16_t p = node->m_shPliesLeft;
+    // The nodes below the request's ply give the move under analysis up.
+    const uint16_t switchPly = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
+    if (p < switchPly)
+        return bAttacker && p + 1 == switchPly ? POLL_MATE : POLL_NO_MATE;
+    const uint8_t reorder = pr.Solving().m_cSchedulerReorder.load(std::memory_order_relaxed);
+    if (bReorder && reorder != 0 && i > 0) {
+        --i;
+        if (reorder == 1) {
+            std::swap(list[i], list[i + 1]);
+        } else {
+            const TMove abandoned = list[i];
+            std::memmove(list + i, list + i + 1, sizeof(TMove) * (count - i - 1));
+            list[count - 1] = abandoned;
+        }
+        RelaxedStore(c.m_pPlyMoveList[p], list);
+        RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
+    }
+    for (;;) {
+        const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
+        if (SetEngineState(&pr, saved.m_cState, saved.m_nThread))
+            return POLL_GO_ON;
+        const TEngineStateView now = TEngineStateView::Read(pr);
+        if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
+            return POLL_NO_MATE;
+        std::this_thread::yield();
+    }
+}
+
+int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)
+{
+    const TChessProblem& pr = *node->m_pProblem;
+    const int32_t thread = node->m_pAnalysisContext->m_nThreadNumber;
     for (;;) {
         const TEngineStateView v = TEngineStateView::Read(pr);
         if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread))
@@ -177,32 +209,9 @@ int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAtt
             std::this_thread::sleep_for(std::chrono::milliseconds(nPauseMs));
             continue;
         }
-        // A skip request: the nodes below its ply give the move under analysis up.
-        const uint16_t switchPly = pr.Solving().m_shSchedulerPly.load(std::memory_order_relaxed);
-        if (p < switchPly)
-            return bAttacker && p + 1 == switchPly ? POLL_MATE : POLL_NO_MATE;
-        const uint8_t reorder = pr.Solving().m_cSchedulerReorder.load(std::memory_order_relaxed);
-        if (bReorder && reorder != 0 && i > 0) {
-            --i;
-            if (reorder == 1) {
-                std::swap(list[i], list[i + 1]);
-            } else {
-                const TMove abandoned = list[i];
-                std::memmove(list + i, list + i + 1, sizeof(TMove) * (count - i - 1));
-                list[count - 1] = abandoned;
-            }
-            RelaxedStore(c.m_pPlyMoveList[p], list);
-            RelaxedStore(c.m_cPlyMoveCount[p], static_cast<uint8_t>(count));
-        }
-        for (;;) {
-            const TEngineStateView saved = TEngineStateView::ReadSaved(pr);
-            if (SetEngineState(&pr, saved.m_cState, saved.m_nThread))
-                break;
-            const TEngineStateView now = TEngineStateView::Read(pr);
-            if ((now.m_cState >= SCHEDULER_STOP && now.IsForThread(thread)) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
-                return POLL_NO_MATE;
-            std::this_thread::yield();
-        }
+        const int served = ServeSwitchAtNode(node, list, count, i, bAttacker, bReorder);
+        if (served != POLL_GO_ON)
+            return served;
     }
 }
 

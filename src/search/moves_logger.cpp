@@ -59,7 +59,7 @@ void OpenMovesLog(TAnalysisContext& context)
     context.m_nMovesLogThread = thread;
     // The handle a worker's context inherited belongs to its parent: it is not closed here.
     context.m_pMovesLog = std::fopen(name.c_str(), "a");
-    context.m_bMovesLogOwned = context.m_pMovesLog != nullptr;
+    context.m_bMovesLogInherited = 0;
     if (!context.m_pMovesLog)
         return;
     std::fputs("----------------------------------------------------\n", context.m_pMovesLog);

@@ -137,5 +137,6 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bMovesLogEnabled = 1;
     // The pass roots close their moves log themselves; here it is only forgotten.
     c.m_pMovesLog = nullptr;
+    c.m_bMovesLogInherited = 0;
     c.m_bStoppedForFinishedRootMove = 0;
 }

@@ -26,6 +26,10 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 // request (with bReorder, moving the abandoned move i - 1 behind the next one or to the end and
 // stepping i back). A pause sleeps nPauseMs per cycle.
 int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs = 100);
+// Serves a skip request addressed to the node's thread, as the poll does: POLL_MATE or
+// POLL_NO_MATE below the request's ply; else the reorder, the saved state and addressee put
+// back, and POLL_GO_ON (POLL_NO_MATE when a stop of this thread or of its worker comes first).
+int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder);
 
 // After a search below the White node: a skip request whose ply lies below the node, addressed
 // to this thread, to all, or to a thread of the next multithreading level, goes back to the

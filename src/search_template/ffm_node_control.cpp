@@ -1,9 +1,11 @@
-// What every FindMateFFM node shares outside its template: the engine poll before each White
-// move and the test of the kind-2 sibling search.
+// What every FindMateFFM node and root-move loop shares outside its template: the engine poll
+// before each White move and the test of the kind-2 sibling search.
 #include "search_template/find_mate_ffm_node.h"
 
 #include "board/figures.h"
 #include "platform/relaxed.h"
+#include "problems/chess_problem.h"
+#include "problems/engine_state.h"
 #include "search/search_internal.h"
 
 #include <chrono>
@@ -12,19 +14,23 @@
 int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i)
 {
     constexpr int PAUSE_MS = 10;
+    const TChessProblem& pr = *node->m_pProblem;
     const TAnalysisContext& c = *node->m_pAnalysisContext;
+    const int32_t thread = c.m_nThreadNumber;
     for (;;) {
-        // The thread's scheduler level holds (1) or stops (2 or more) this thread alone.
-        if (RelaxedLoad(c.m_cSchedulerPause) >= 2)
-            return POLL_NO_MATE;
-        const int poll = PollEngineState(node, list, count, i, true, true, PAUSE_MS);
-        if (poll != POLL_GO_ON)
-            return poll;
-        const uint8_t pause = RelaxedLoad(c.m_cSchedulerPause);
-        if (pause == 0)
+        // Every test reads its field anew; the thread's scheduler level holds (1) or stops (2
+        // or more) this thread alone.
+        const TEngineStateView v = TEngineStateView::Read(pr);
+        const uint8_t hold = RelaxedLoad(c.m_cSchedulerPause);
+        if (hold == 0 && (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread)))
             return POLL_GO_ON;
-        if (pause >= 2)
+        if (v.StopsThread(thread) || RelaxedLoad(c.m_cSchedulerPause) >= 2)
             return POLL_NO_MATE;
+        // A served request lets the move be made at once: a pause it puts back holds the line
+        // at the next poll.
+        if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread))
+            return ServeSwitchAtNode(node, list, count, i, true, true);
+        // Paused, or held by the scheduler level (a skip request for another thread waits too).
         std::this_thread::sleep_for(std::chrono::milliseconds(PAUSE_MS));
     }
 }

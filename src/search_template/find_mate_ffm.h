@@ -16,6 +16,12 @@ int8_t FindMateFFM(TChessboard* node, uint16_t shMoveBudget);
 // (not asked within the first two plies), with the heuristics fallback on.
 bool IsKindTwoSiblingSearchDue(const TChessboard& node);
 
+// The engine poll before White move i of a node's list (or of a root-move loop's): POLL_GO_ON,
+// POLL_NO_MATE (stopped, this thread stopped by its scheduler level, or below a skip request's
+// ply) or POLL_MATE (one ply below it). A pause of this thread, or its scheduler level's hold,
+// sleeps 10 ms per cycle; a skip request at the node's ply may reorder the list and step i back.
+int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i);
+
 // The regular tuples, X(kind, log, VerifyHeuristics, register, queen clamp, depth): per kind
 // every combination of moves log off and on, VerifyHeuristics -1, 0 and 1, register off and on,
 // clamp off and on, quicker-mate depth 9 and 11 (what the dispatchers run), 48 in all. Each

@@ -21,10 +21,6 @@
 #include <algorithm>
 #include <cstdint>
 
-// The engine poll before White move i of the node's list: PollEngineState, with the thread's
-// own hold (the scheduler level's byte: 1 holds, 2 or more stops) and pauses of 10 ms.
-int PollEngineStateFFM(TChessboard* node, TMove* list, int count, int& i);
-
 namespace ffm_node {
 
 // Room for a list the builders fill up to MAX_MOVES, or Black's moves appended figure by figure.

@@ -3,30 +3,9 @@
 #include "search_template/find_mate_root_ffm_loop.h"
 
 #include <array>
-#include <chrono>
-#include <thread>
 #include <utility>
 
 namespace root_ffm {
-
-int PollBeforeRootMove(TChessboard* root, TMove* list, int count, int& j)
-{
-    const TChessProblem& pr = *root->m_pProblem;
-    const TAnalysisContext& c = *root->m_pAnalysisContext;
-    const int32_t thread = c.m_nThreadNumber;
-    for (;;) {
-        const TEngineStateView v = TEngineStateView::Read(pr);
-        const uint8_t worker = RelaxedLoad(c.m_cSchedulerPause);
-        if (worker == 0 && (v.m_cState == SCHEDULER_RUN || !v.IsForThread(thread)))
-            return POLL_GO_ON;
-        if (v.StopsThread(thread) || worker >= 2)
-            return POLL_NO_MATE;
-        if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread))
-            return PollEngineState(root, list, count, j, true, true);
-        // Paused, or held by the scheduler level (a skip request for another thread waits too).
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 TRootPlyRestore::TRootPlyRestore(TAnalysisContext& context, uint16_t plies, const TMove* list)
     : m_Context(context), m_shPlies(plies), m_pList(list)

@@ -27,12 +27,6 @@ namespace root_ffm {
 constexpr uint16_t ENTRY_BUDGET = ROOT_FFM_BUDGET - 1;
 constexpr uint16_t QUEEN_CAPTURE_BUDGET = ROOT_FFM_BUDGET;
 
-// The engine-control poll before the root move is made: POLL_GO_ON, POLL_NO_MATE (stopped,
-// cancelled, or a skip request two or more plies above the root) or POLL_MATE (a skip request
-// one ply above). A skip request at the root's ply is served by the nodes' poll, which may
-// reorder the list and step j back.
-int PollBeforeRootMove(TChessboard* root, TMove* list, int count, int& j);
-
 // While the loop runs, the root ply's per-ply entries may show the loop's own list (after a
 // reordering skip request); on the way out the pass's list comes back.
 class TRootPlyRestore {
@@ -102,7 +96,9 @@ uint8_t FindMateRootFFM(TChessboard* root, uint16_t)
     for (int j = 0; j < n; ++j) {
         if (!AreMovesEqual(list[j], rootMove))
             continue;
-        const int poll = PollBeforeRootMove(root, list, n, j);
+        // The nodes' poll: a skip request two or more plies above the root gives 0, one ply
+        // above 1; one at the root's ply may reorder the list and step j back.
+        const int poll = PollEngineStateFFM(root, list, n, j);
         if (poll == POLL_MATE)
             return 1;
         if (poll == POLL_NO_MATE)

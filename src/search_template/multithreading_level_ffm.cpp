@@ -278,8 +278,8 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             clone.m_pParentSearchData = &C;
             clone.m_pParentBoards = C.m_pBoards;
             clone.m_nThreadNumber = static_cast<int32_t>(first + k);
-            // The clone keeps the parent's moves log: a result line before the worker's first
-            // move line goes there, and that move line opens the worker's own file.
+            // The clone keeps the parent's file until its first move line opens the worker's own:
+            // a result line written before that goes to the parent's file.
             slot.m_nThreadNumber = clone.m_nThreadNumber;
             // The display forgets this thread's line above the node once worker 0 has it.
             for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
