@@ -466,7 +466,7 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
                 m_bProgressWaitsForLastDepth.store(0, std::memory_order_relaxed);
             TUniqueMoveVector<TMove> foundMoves;
             foundMoves.m_bUnique = true;
-            const int8_t ok = RunSolvingPass<false>(board, d, &foundMoves, d != x, false, false, false, true);
+            const int8_t ok = RunSolvingPass<false>(board, d, &foundMoves, d != x, false, false, false, false);
             found = found || ok == 1;
             if (d <= 7)
                 m_nProgressDone.store(0);
