@@ -300,8 +300,14 @@ bool ClassifyRootMoves(TChessboard& board, std::map<uint16_t, std::vector<TMove>
                     bAsk = (afterBlack->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) ||
                            ((afterBlack->m_shPliesLeft == afterBlack->m_shPliesAtRoot || bReplyCaptured || bPromoted) &&
                             (afterBlack->IsSingleQueenMatePosition(false) || afterBlack->IsSingleQueenMatePosition(true)));
-                    if (bAsk && afterBlack->m_shPliesLeft != afterBlack->m_shPliesAtRoot)
-                        bAsk = afterBlack->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0 && !bReplyCaptured;
+                    // Below the root the pattern holds only while the queen lives and the reply
+                    // took no white figure of the pattern (one standing among black pawns is spare).
+                    if (bAsk && afterBlack->m_shPliesLeft != afterBlack->m_shPliesAtRoot) {
+                        const TAnalysisContext& context = *afterBlack->m_pAnalysisContext;
+                        bAsk = afterBlack->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0 &&
+                               !(bReplyCaptured && context.m_SingleQueenMateWhiteFields.Contains(reply.m_cTo) &&
+                                 !context.m_SingleQueenMateBlackPawnFields.Contains(reply.m_cTo));
+                    }
                 }
                 if (bAsk) {
                     TGlobalRegister* reg = g_pGlobalRegisterContainer->GetRegister(*afterBlack);
