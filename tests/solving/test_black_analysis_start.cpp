@@ -1,0 +1,43 @@
+// What the analysis of Black's defence resets on the shown board before it searches.
+#include "board/analysis_context.h"
+#include "platform/program_options.h"
+#include "search/search_setup.h"
+#include "solving/black_analysis.h"
+#include "solving/shown_board.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/solving_window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BlackAnalysisStart : ::testing::Test, TSearchSetup {
+    BlackAnalysisStart()
+    {
+        g_ProgramOptions.LanguageId = 1;
+        g_bRegressionRequested = true; // short pauses while the move is shown
+        problem.m_nNumber = 13;
+    }
+    ~BlackAnalysisStart() override
+    {
+        g_pDisplayedChessboard = nullptr;
+        g_bRegressionRequested = false;
+        SetProblemSolving(false, 13);
+    }
+};
+
+} // namespace
+
+// The relaxation steps of an earlier search on the same board are not this analysis' steps: it
+// starts from the first (here Black loses at once, so nothing is relaxed at all).
+TEST_F(BlackAnalysisStart, RelaxationStartsFromTheFirstStep)
+{
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+    root.EnsureAnalysisContext().m_cRelaxationCount = 5;
+    g_pDisplayedChessboard = &root;
+    g_bBlackDefenceQuick = true;
+    BlackToMoveThreadProc();
+    EXPECT_TRUE(GetStatusText().starts_with(L"Not found any defence against mate. The best looks: "));
+    EXPECT_EQ(root.m_pAnalysisContext->m_cRelaxationCount, 0);
+}
