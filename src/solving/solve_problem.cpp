@@ -482,6 +482,8 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             if (root->m_pAnalysisContext)
                 root->m_pAnalysisContext->m_bNoThreadProposal = 1;
             start = GetTickCount64();
+            // The heuristics' relaxation times the new run, not the one the user declined.
+            p.m_nSolveStartTick = p.m_nPassStartTick = start;
             pausedAtStart = PausedMilliseconds(number);
             if (pDialogMs)
                 *pDialogMs = 0;
