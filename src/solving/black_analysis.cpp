@@ -253,7 +253,7 @@ void BlackToMoveThreadProc()
     // The analysis starts with an empty temporary register; the problem's comes back at the end.
     p.Solving().m_TemporaryRegister.Swap(*ownRegister);
     const auto restoreRegister = [&] { p.Solving().m_TemporaryRegister.Swap(*ownRegister); };
-    p.m_bFreezeProgress = 1;
+    SetProgressFrozen(p, true);
     p.m_shSolvePlies = static_cast<int16_t>(left);
     p.ClearAnalysedPositions();
     p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
@@ -263,7 +263,7 @@ void BlackToMoveThreadProc()
         std::max<int16_t>(0, std::min<int16_t>(g_ProgramOptions.SchedulerLevels,
                                                board->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels))));
     const auto endThread = [&] {
-        p.m_bFreezeProgress = 0;
+        SetProgressFrozen(p, false);
         p.m_bBlackDefenceRunning = 0;
         p.m_shSolvePlies = static_cast<int16_t>(p.m_shPlies);
         RepaintMainWindow();
@@ -280,7 +280,7 @@ void BlackToMoveThreadProc()
         if (!bRestored)
             restoreRegister();
         bRestored = true;
-        p.m_bFreezeProgress = 0;
+        SetProgressFrozen(p, false);
     };
     const auto fail = [&](const std::string& message) {
         SetProblemSolving(false, static_cast<int32_t>(number));
