@@ -223,6 +223,8 @@ void BlackToMoveThreadProc()
     ownRegister->SetBucketCount(buckets);
     p.Solving().m_TemporaryRegister.SetBucketCount(buckets);
     TAnalysisContext& context = board->EnsureAnalysisContext();
+    // An earlier search on this board may have relaxed its heuristics: this one starts afresh.
+    context.m_cRelaxationCount = 0;
     if (board->m_cPass == 0)
         board->m_cPass = 1;
     const uint16_t left = board->m_shPliesLeft;
@@ -251,7 +253,7 @@ void BlackToMoveThreadProc()
     // The analysis starts with an empty temporary register; the problem's comes back at the end.
     p.Solving().m_TemporaryRegister.Swap(*ownRegister);
     const auto restoreRegister = [&] { p.Solving().m_TemporaryRegister.Swap(*ownRegister); };
-    p.m_bFreezeProgress = 1;
+    SetProgressFrozen(p, true);
     p.m_shSolvePlies = static_cast<int16_t>(left);
     p.ClearAnalysedPositions();
     p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
@@ -261,7 +263,7 @@ void BlackToMoveThreadProc()
         std::max<int16_t>(0, std::min<int16_t>(g_ProgramOptions.SchedulerLevels,
                                                board->LimitSchedulerLevels(g_ProgramOptions.SchedulerLevels))));
     const auto endThread = [&] {
-        p.m_bFreezeProgress = 0;
+        SetProgressFrozen(p, false);
         p.m_bBlackDefenceRunning = 0;
         p.m_shSolvePlies = static_cast<int16_t>(p.m_shPlies);
         RepaintMainWindow();
@@ -278,7 +280,7 @@ void BlackToMoveThreadProc()
         if (!bRestored)
             restoreRegister();
         bRestored = true;
-        p.m_bFreezeProgress = 0;
+        SetProgressFrozen(p, false);
     };
     const auto fail = [&](const std::string& message) {
         SetProblemSolving(false, static_cast<int32_t>(number));

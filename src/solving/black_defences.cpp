@@ -132,7 +132,12 @@ void FindBestLosingDefence(TChessboard& board, TMove& out, uint16_t n, const TMo
             }
             TUniqueMoveVector<TMove> solutions;
             solutions.m_bUnique = true;
-            const int8_t result = RunSolvingPass<false>(*copy, n, &solutions, n != copy->m_shPliesLeft, false, false, false, true);
+            int8_t result;
+            {
+                // The pass works on the board's own search data: the caller's come back after it.
+                const CRestoreOnExit<TAnalysisContextPlainData> searchData(*board.m_pAnalysisContext);
+                result = RunSolvingPass<false>(*copy, n, &solutions, n != copy->m_shPliesLeft, false, false, false, true);
+            }
             if (result <= 0) {
                 bRestart = true;
                 break;

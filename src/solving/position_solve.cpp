@@ -300,8 +300,14 @@ bool ClassifyRootMoves(TChessboard& board, std::map<uint16_t, std::vector<TMove>
                     bAsk = (afterBlack->m_nSpecialHeuristics & SH_SINGLEQUEENMATE) ||
                            ((afterBlack->m_shPliesLeft == afterBlack->m_shPliesAtRoot || bReplyCaptured || bPromoted) &&
                             (afterBlack->IsSingleQueenMatePosition(false) || afterBlack->IsSingleQueenMatePosition(true)));
-                    if (bAsk && afterBlack->m_shPliesLeft != afterBlack->m_shPliesAtRoot)
-                        bAsk = afterBlack->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0 && !bReplyCaptured;
+                    // Below the root the pattern holds only while the queen lives and the reply
+                    // took no white figure of the pattern (one standing among black pawns is spare).
+                    if (bAsk && afterBlack->m_shPliesLeft != afterBlack->m_shPliesAtRoot) {
+                        const TAnalysisContext& context = *afterBlack->m_pAnalysisContext;
+                        bAsk = afterBlack->m_cFigureCounts[COUNT_WHITE_QUEENS] != 0 &&
+                               !(bReplyCaptured && context.m_SingleQueenMateWhiteFields.Contains(reply.m_cTo) &&
+                                 !context.m_SingleQueenMateBlackPawnFields.Contains(reply.m_cTo));
+                    }
                 }
                 if (bAsk) {
                     TGlobalRegister* reg = g_pGlobalRegisterContainer->GetRegister(*afterBlack);
@@ -466,7 +472,7 @@ void TChessProblem::SolveFromPositionByDepths(TChessboard& board, const TChessbo
                 m_bProgressWaitsForLastDepth.store(0, std::memory_order_relaxed);
             TUniqueMoveVector<TMove> foundMoves;
             foundMoves.m_bUnique = true;
-            const int8_t ok = RunSolvingPass<false>(board, d, &foundMoves, d != x, false, false, false, true);
+            const int8_t ok = RunSolvingPass<false>(board, d, &foundMoves, d != x, false, false, false, false);
             found = found || ok == 1;
             if (d <= 7)
                 m_nProgressDone.store(0);

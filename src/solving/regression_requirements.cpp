@@ -6,6 +6,7 @@
 
 #include "board/startup_tables.h"
 #include "global_register/global_register.h"
+#include "platform/program_options.h"
 #include "tablebase/lichess_cache.h"
 
 #include <algorithm>
@@ -54,6 +55,9 @@ bool IsTablebaseRequirementMet(TChessProblem& problem)
     TChessboard* start = problem.m_pStartChessboard;
     if (!start)
         return false;
+    // With the online tablebase off nothing is asked of it: the clause holds.
+    if (g_ProgramOptions.LichessLevels <= 0 && problem.m_shLichessLevelsOption <= 0)
+        return true;
     // Precalculated data answers the start position as the make-move routines find it.
     const uint16_t savedFlags = start->m_shNodeFlags;
     start->ProbeGlobalRegisterAfterMaterialChange<true>();

@@ -9,6 +9,7 @@
 #include "problems/chess_problem.h"
 #include "problems/problem_file.h"
 #include "solving/shown_board.h"
+#include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
 
 #include <chrono>
@@ -60,20 +61,23 @@ void RelocalizeHeading(std::wstring& line)
             }
 }
 
-// Whether the problem's progress is frozen (a black-to-move analysis runs on it).
-// The caller holds g_csDisplay (a solving thread may free the shown board).
-bool IsProgressFrozen(uint32_t number)
-{
-    const TChessboard* board = g_pDisplayedChessboard;
-    return board && board->m_pProblem && board->m_pProblem->GetNumber() == number &&
-           board->m_pProblem->m_bFreezeProgress;
-}
+// The problems whose progress is frozen, by number: the keys their solves report are refutations
+// whether the problem is shown or not.
+TProblemNumberSet g_setFrozenProgress;
 
 } // namespace
 
+void SetProgressFrozen(TChessProblem& problem, bool bFrozen)
+{
+    problem.m_bFreezeProgress = bFrozen ? 1 : 0;
+    if (bFrozen)
+        g_setFrozenProgress.Insert(static_cast<int32_t>(problem.GetNumber()));
+    else
+        g_setFrozenProgress.Erase(static_cast<int32_t>(problem.GetNumber()));
+}
+
 void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring*)
 {
-    CCriticalSectionGuard display(g_csDisplay);
     CCriticalSectionGuard guard(g_csProgressTexts);
     if (!text) {
         g_mapSolutionsSoFarText[problemNumber].clear();
@@ -89,7 +93,7 @@ void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber
     if (!line.empty())
         line += L", ";
     else
-        line = SolutionsHeading(IsProgressFrozen(problemNumber));
+        line = SolutionsHeading(g_setFrozenProgress.Contains(static_cast<int32_t>(problemNumber)));
     line += NarrowToWide(text);
 }
 

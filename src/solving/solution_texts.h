@@ -21,6 +21,12 @@ extern std::map<uint32_t, std::wstring> g_mapSolutionsSoFarText;
 extern std::map<uint32_t, std::set<TMove, MoveIdentityLess>> g_mapSolutionsSoFarMoves;
 extern CCriticalSection g_csProgressTexts;
 
+class TChessProblem;
+
+// While a black-to-move analysis runs, the problem's progress is frozen and the keys reported
+// for it are refutations: sets the problem's flag and tells the texts so by its number.
+void SetProgressFrozen(TChessProblem& problem, bool bFrozen);
+
 // The solution callback of the solving threads: adds the key move's text to the problem's line
 // once; a null text empties the problem's line (the solving threads do so at their start).
 void ReportSolutionFound(uint32_t move, const char* text, uint32_t problemNumber, const std::wstring* ignored);

@@ -436,6 +436,9 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
 
         // Pass, watchdog and the thread-count question.
         bool bMayProposeThreads = p.m_cThreadsOption == NO_HEADER_VALUE;
+        // A heuristics prompt asked for once is owed to the pass that runs again for another
+        // thread count as well: the first pass has used it up.
+        const bool bPromptHeuristicsOnce = g_bPromptHeuristicsOnce.load(std::memory_order_relaxed);
         p.m_nSolveStartTick = p.m_nPassStartTick = start;
         p.m_pDialogMilliseconds = pDialogMs;
         for (;;) {
@@ -450,6 +453,7 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             const std::string question =
                 "Engine wants to force a different number of threads (" + std::to_string(threads) + "). Do you accept it?";
             const uint64_t dialogStart = GetTickCount64();
+            g_bPromptHeuristicsOnce.store(bPromptHeuristicsOnce, std::memory_order_relaxed);
             const bool bAccepted = !bWindow || bRegression ||
                                    ShowMessageBox(question, "Question", MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) ==
                                        MESSAGE_BOX_ANSWER_YES;
@@ -478,6 +482,8 @@ TUniqueMoveVector<TMove> SolveProblem(TChessProblem* problem, bool bWindow, uint
             if (root->m_pAnalysisContext)
                 root->m_pAnalysisContext->m_bNoThreadProposal = 1;
             start = GetTickCount64();
+            // The heuristics' relaxation times the new run, not the one the user declined.
+            p.m_nSolveStartTick = p.m_nPassStartTick = start;
             pausedAtStart = PausedMilliseconds(number);
             if (pDialogMs)
                 *pDialogMs = 0;

@@ -125,10 +125,11 @@ TEST(SolutionTexts, SolutionsFoundSoFar)
 
     // While the shown problem's progress is frozen (Black's defence is sought): refutations.
     auto problem = MakeMateProblem("k7/8/1K6/8/8/8/8/6Q1 w - - 0 1", 2, 6);
-    problem->m_bFreezeProgress = 1;
+    SetProgressFrozen(*problem, true);
     g_pDisplayedChessboard = problem->m_pStartChessboard;
     ReportSolutionFound(Word(first), "Ka8-b8", 6, nullptr);
     g_pDisplayedChessboard = nullptr;
+    SetProgressFrozen(*problem, false);
     EXPECT_EQ(g_mapSolutionsSoFarText[6], L"Refutations found so far: Ka8-b8");
 }
 

@@ -1,0 +1,69 @@
+// What the analysis of Black's defence resets on the shown board before it searches, and what
+// its searches leave of the board's search data.
+#include "board/analysis_context.h"
+#include "platform/program_options.h"
+#include "search/search_setup.h"
+#include "solving/black_analysis.h"
+#include "solving/black_defences.h"
+#include "solving/shown_board.h"
+#include "solving/solution_texts.h"
+#include "solving/solving_bookkeeping.h"
+#include "solving/solving_window.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BlackAnalysisStart : ::testing::Test, TSearchSetup {
+    BlackAnalysisStart()
+    {
+        g_ProgramOptions.LanguageId = 1;
+        g_bRegressionRequested = true; // short pauses while the move is shown
+        problem.m_nNumber = 13;
+    }
+    ~BlackAnalysisStart() override
+    {
+        g_pDisplayedChessboard = nullptr;
+        g_bRegressionRequested = false;
+        SetProblemSolving(false, 13);
+    }
+};
+
+} // namespace
+
+// The relaxation steps of an earlier search on the same board are not this analysis' steps: it
+// starts from the first (here Black loses at once, so nothing is relaxed at all).
+TEST_F(BlackAnalysisStart, RelaxationStartsFromTheFirstStep)
+{
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+    root.EnsureAnalysisContext().m_cRelaxationCount = 5;
+    g_pDisplayedChessboard = &root;
+    g_bBlackDefenceQuick = true;
+    BlackToMoveThreadProc();
+    EXPECT_TRUE(GetStatusText().starts_with(L"Not found any defence against mate. The best looks: "));
+    EXPECT_EQ(root.m_pAnalysisContext->m_cRelaxationCount, 0);
+}
+
+// The best losing defence runs a solving pass after each Black move on the board's own search
+// data; afterwards they are as the caller left them: no per-ply list points into the finished
+// pass, the user's choice of no pass without heuristics stands.
+TEST_F(BlackAnalysisStart, BestLosingDefenceLeavesTheSearchDataAsItFoundThem)
+{
+    SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+    TAnalysisContext& context = root.EnsureAnalysisContext();
+    context.m_bRunPassWithoutHeuristics = 0;
+    TMove callerList[1] = {};
+    for (uint16_t plies = 0; plies <= 2; ++plies) {
+        context.m_cPlyMoveCount[plies] = 1;
+        context.m_pPlyMoveList[plies] = callerList;
+    }
+    TMove out;
+    TDefenceCandidates equivalents;
+    FindBestLosingDefence(root, out, 1, nullptr, &equivalents);
+    ASSERT_EQ(equivalents.size(), 2u); // a pass ran after each pawn move
+    for (uint16_t plies = 0; plies <= 2; ++plies) {
+        EXPECT_EQ(context.m_cPlyMoveCount[plies], 1) << plies;
+        EXPECT_EQ(context.m_pPlyMoveList[plies], callerList) << plies;
+    }
+    EXPECT_EQ(context.m_bRunPassWithoutHeuristics, 0);
+}

@@ -1,0 +1,93 @@
+// The pass that the solving driver runs again after the engine asked for another thread count.
+#include "platform/program_options.h"
+#include "platform/threads.h"
+#include "platform/window_services.h"
+#include "problems/chess_problem.h"
+#include "search/engine_control.h"
+#include "search/solving_pass.h"
+#include "solving/solve_problem.h"
+#include "solving/solving_setup.h"
+#include "solving/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int g_nHeuristicsPrompts = 0;
+
+int ConfirmHeuristics(TChessboard*, uint8_t, TMove*)
+{
+    ++g_nHeuristicsPrompts;
+    return 1;
+}
+
+int AnswerYes(const std::string&, const std::string&, unsigned)
+{
+    return MESSAGE_BOX_ANSWER_YES;
+}
+
+uint64_t g_nAnsweredAt = 0;
+
+int AnswerNo(const std::string&, const std::string&, unsigned)
+{
+    g_nAnsweredAt = GetTickCount64();
+    return MESSAGE_BOX_ANSWER_NO;
+}
+
+} // namespace
+
+// The user asked once to see the heuristics of the next solve; the engine then wants another
+// thread count and the pass runs again: the second pass is the solve the user sees, and it
+// shows the heuristics too.
+TEST(SolvingDriverRerunThreads, AHeuristicsPromptAskedOnceComesBackForTheNewThreadCount)
+{
+    TTempDir dir;
+    TCurrentDirScope cwd(dir.Path());
+    TUserDataScope userData(dir.Path());
+    // 17 quiet root moves and 2 threads: the pass asks for 3 threads at once.
+    auto problem = MakeMateProblem("7k/8/8/8/8/8/PPPPPPPP/K7 w - - 0 1", 8);
+    problem->m_cThreadsPerLevel = 2;
+    problem->PrepareForSolving(0);
+    if (problem->m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        GTEST_SKIP() << "a single-processor machine builds no multithreaded start board";
+    problem->m_pfnHeuristicsDialog = ConfirmHeuristics;
+    const TMessageBoxHandler previous = SetMessageBoxHandler(AnswerYes);
+    const bool savedPrompt = g_ProgramOptions.PromptHeuristics;
+    g_ProgramOptions.PromptHeuristics = false;
+    g_bPromptHeuristicsOnce = true;
+    g_nHeuristicsPrompts = 0;
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1); // the searches end after a second
+    ::testing::internal::CaptureStdout();
+    SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    ::testing::internal::GetCapturedStdout();
+    g_nSolvingTimeLimit.store(savedLimit);
+    g_ProgramOptions.PromptHeuristics = savedPrompt;
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(problem->m_cThreads, 3);
+    EXPECT_EQ(g_nHeuristicsPrompts, 2);
+    EXPECT_FALSE(g_bPromptHeuristicsOnce);
+}
+
+// Declined: the pass runs once more from a clean register, and that run is the solve; the
+// heuristics' relaxation, which times its steps from the solve's start, starts with it.
+TEST(SolvingDriverRerunThreads, ADeclinedThreadCountStartsTheSolveAnew)
+{
+    TTempDir dir;
+    TCurrentDirScope cwd(dir.Path());
+    TUserDataScope userData(dir.Path());
+    auto problem = MakeMateProblem("7k/8/8/8/8/8/PPPPPPPP/K7 w - - 0 1", 8);
+    problem->m_cThreadsPerLevel = 2;
+    problem->PrepareForSolving(0);
+    if (problem->m_cBoardFlags != BOARD_FLAGS_SOLVING_ROOT)
+        GTEST_SKIP() << "a single-processor machine builds no multithreaded start board";
+    const TMessageBoxHandler previous = SetMessageBoxHandler(AnswerNo);
+    g_nAnsweredAt = 0;
+    const int32_t savedLimit = g_nSolvingTimeLimit.exchange(1); // the searches end after a second
+    ::testing::internal::CaptureStdout();
+    SolveProblem(problem.get(), true, nullptr, false, nullptr, nullptr, 0, false, nullptr, nullptr);
+    ::testing::internal::GetCapturedStdout();
+    g_nSolvingTimeLimit.store(savedLimit);
+    SetMessageBoxHandler(previous);
+    ASSERT_NE(g_nAnsweredAt, 0u);
+    EXPECT_GE(problem->m_nSolveStartTick, g_nAnsweredAt);
+}
