@@ -78,6 +78,21 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
     return panel;
 }
 
+// The board whose heuristics the pass line names: inside a quicker-mate probe the node's own set
+// is the probe's, so the chain is climbed two plies at a time to a board outside the probe (or
+// as far as it goes within the node's own context: another thread's boards are not climbed).
+const TChessboard& HeuristicsBoardOutsideProbe(const TChessboard& node)
+{
+    const TAnalysisContext* context = node.m_pAnalysisContext;
+    if (!context || context->m_cQuickerMateNesting == 0 || !node.m_pPrevious || !node.m_pPrevious->m_pPrevious)
+        return node;
+    const TChessboard* board = node.m_pPrevious->m_pPrevious;
+    while (board->m_pAnalysisContext == context && board->m_pPrevious && board->m_pPrevious->m_pPrevious &&
+           board->m_pPrevious->m_pPrevious->m_pAnalysisContext == context)
+        board = board->m_pPrevious->m_pPrevious;
+    return *board;
+}
+
 } // namespace
 
 void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
@@ -118,10 +133,11 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
     report.m_vLine.clear();
     report.m_vPanels.clear();
     report.m_sHeuristicsText.clear();
-    report.m_nPassLineHeuristics = node.m_pPrevious ? 0 : node.m_nSpecialHeuristics;
+    const TChessboard& heuristics = HeuristicsBoardOutsideProbe(node);
+    report.m_nPassLineHeuristics = heuristics.m_nSpecialHeuristics;
     try {
         if (report.m_nPassLineHeuristics)
-            report.m_sHeuristicsText = GetSpecialHeuristicsText(&node);
+            report.m_sHeuristicsText = GetSpecialHeuristicsText(&heuristics);
         // The line from the node's previous position back toward the root, newest first.
         std::vector<const TChessboard*> positions;
         int taken = 0;

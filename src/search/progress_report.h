@@ -70,8 +70,8 @@ struct TProgressReport {
     uint32_t m_nTempRegDoubtful = 0;
     float m_fProgress = 0.0f;
     uint64_t m_nNodeCount = 0;
-    // The line, root side first; the pass line's heuristics (the node's set when it is a root
-    // without history, else 0) and their text.
+    // The line, root side first; the pass line's heuristics (the node's set, or inside a
+    // quicker-mate probe the set of the board the probe started from) and their text.
     std::vector<TPeekLineItem> m_vLine;
     uint32_t m_nPassLineHeuristics = 0;
     std::string m_sHeuristicsText;

@@ -20,6 +20,7 @@
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
+#include "solving/solving_window.h"
 #include "temporary_register/temporary_register.h"
 
 #include <wx/utils.h>
@@ -406,6 +407,9 @@ void StartButton(int x, bool bMiddleButton)
     if (g_bStopFromStartButton)
         return;
     if (!IsCurrentProblemBeingSolved() && g_cMainLineReplayState == 0 && g_cVariantAnimationState == 0) {
+        // A regression test asked for but not yet begun is only withdrawn.
+        if (g_bRegressionRequested.exchange(false))
+            return;
         if (wxGetKeyState(WXK_CONTROL))
             g_bPromptHeuristicsOnce = true;
         g_cMainLineReplayState = bMiddleButton ? 1 : 0;
@@ -413,10 +417,24 @@ void StartButton(int x, bool bMiddleButton)
         return;
     }
     TChessProblem* problem = GetCurrentProblem();
-    if (problem && TEngineStateView::Read(*problem).m_cState == SCHEDULER_WAIT && x > 17) {
-        ResumeSolving();
-        return;
+    if (problem && TEngineStateView::Read(*problem).m_cState == SCHEDULER_WAIT) {
+        if (x > 17) {
+            ResumeSolving();
+            return;
+        }
+    } else {
+        g_bRegressionRequested = false;
+        // A paused main-line replay or variant presentation goes on (its left strip stops it).
+        if (x > 17 && g_cMainLineReplayState == 2) {
+            StartSolving(false);
+            return;
+        }
+        if (x > 17 && g_cVariantAnimationState == 2) {
+            ResumeSolving();
+            return;
+        }
     }
+    g_bRegressionRequested = false;
     g_bStopFromStartButton = true;
     StopSolving();
     g_bStopFromStartButton = false;

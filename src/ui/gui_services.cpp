@@ -198,6 +198,7 @@ void InstallWindowServices()
     handlers.m_pfnAcceptSolvingProgress = AcceptSolvingProgressInWindow;
     handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
     handlers.m_pfnForgetProgressThread = ForgetThreadSlot;
+    handlers.m_pfnForgetProgressThreads = ForgetThreadSlots;
     handlers.m_pfnRequestStartSolving = RequestStartSolvingInWindow;
     handlers.m_pfnAreStoredResultsWanted = [] { return g_bToolCornerHover.load(); };
     handlers.m_pfnIsMainLineReplayRunning = [] { return g_cMainLineReplayState.load() == 1; };

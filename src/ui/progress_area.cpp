@@ -12,6 +12,7 @@
 #include "problems/problem_collection.h"
 #include "search/scheduler_level.h"
 #include "search/thread_numbering.h"
+#include "solving/solving_window.h"
 
 #include <wx/dc.h>
 
@@ -424,7 +425,9 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
             memory += " GR=" + FormatMemorySize(used);
     }
-    if (problem && problem->m_cSchedulerLevels > 0)
+    // A Black-to-move analysis and a solve from the shown position run no pass workers of their own.
+    const bool bBlackDefence = g_nBlackDefenceSolves.load() != 0;
+    if (problem && problem->m_cSchedulerLevels > 0 && !bBlackDefence && g_nPositionSolves.load() == 0)
         memory += " Thrds=" + FormatThreadsText(*problem);
     place(memory, wxColour(128, 128, 128));
     // The active special heuristics with their parameters while the mouse is on the pass line.
@@ -467,6 +470,9 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         }
     }
     StoreDrawnRectangles(snapshot, passText);
+    // A Black-to-move analysis has no root moves of the problem to count.
+    if (bBlackDefence)
+        return;
     x += 5;
     place(Format("%0.1f%%", static_cast<double>(snapshot.m_fProgress)), wxColour(0, 128, 0));
     x += 5;
@@ -497,6 +503,12 @@ void ForgetThreadSlot(const char* key)
         g_mapThreadSlots[shown->m_nNumber].erase(reinterpret_cast<uint64_t>(key));
 }
 
+void ForgetThreadSlots(uint32_t problemNumber)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    g_mapThreadSlots.erase(problemNumber);
+}
+
 void SelectPeekedThread(bool bUp, int32_t threadCount)
 {
     int16_t peeked = g_nPeekedThread;
@@ -510,6 +522,8 @@ void SelectPeekedThread(bool bUp, int32_t threadCount)
         CCriticalSectionGuard display(g_csDisplay);
         g_nLastProgressRepaintTick = GetTickCount64() - 3600; // the next report repaints at once
     }
+    // What the area showed came from another slot: it stays empty until the new slot reports.
+    SetStatusText(std::wstring());
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

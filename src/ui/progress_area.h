@@ -51,6 +51,8 @@ int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel,
 // A fan-out launcher's worker ended: its key (its position stack) leaves the slot map of the
 // shown problem; a key not there changes nothing.
 void ForgetThreadSlot(const char* key);
+// A main solve of the problem starts: its slot map is emptied.
+void ForgetThreadSlots(uint32_t problemNumber);
 // The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",
 // down the other way.
 void SelectPeekedThread(bool bUp, int32_t threadCount);
