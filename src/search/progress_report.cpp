@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 
 std::atomic<uint64_t> g_nAllocationFailures{0};
 
@@ -123,6 +124,7 @@ void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
             report.m_nThreadKey = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
         }
         report.m_nThreadNumber = context->m_nThreadNumber;
+        report.m_cRelaxationStep = context->m_cRelaxationCount;
         report.m_nThreadsPerLevel = context->m_cThreadsPerLevel;
         report.m_nFanOutWidth = node.GetFanOutWidth();
     }
@@ -132,12 +134,26 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
 {
     report.m_vLine.clear();
     report.m_vPanels.clear();
-    report.m_sHeuristicsText.clear();
-    const TChessboard& heuristics = HeuristicsBoardOutsideProbe(node);
-    report.m_nPassLineHeuristics = heuristics.m_nSpecialHeuristics;
+    report.m_vPassLineItems.clear();
+    report.m_nPassLineHeuristics = HeuristicsBoardOutsideProbe(node).m_nSpecialHeuristics;
+    if (const TAnalysisContext* context = node.m_pAnalysisContext) {
+        report.m_bFFMPreliminaryEdgePass = context->m_bFFMPreliminaryEdgePass != 0;
+        report.m_cFFMWithOtherHeuristics = context->m_cFFMWithOtherHeuristics;
+        report.m_bFFMCustom = context->m_bFFMCustom != 0;
+    }
     try {
-        if (report.m_nPassLineHeuristics)
-            report.m_sHeuristicsText = GetSpecialHeuristicsText(&heuristics);
+        std::set<uint32_t> bits;
+        SplitSpecialHeuristics(report.m_nPassLineHeuristics, bits);
+        for (const uint32_t bit : bits) {
+            std::string params = GetSpecialHeuristicParamsText(bit, &node);
+            // The depth of the quick-mate probe the candidate evaluation runs at the node.
+            if (bit == SH_CAPTUREKNIGHT && node.m_pAnalysisContext && node.m_pAnalysisContext->m_shQuickProbePlies) {
+                if (!params.empty())
+                    params += ", ";
+                params += std::to_string(node.m_pAnalysisContext->m_shQuickProbePlies);
+            }
+            report.m_vPassLineItems.push_back({bit, FormatSpecialHeuristicItem(bit, params)});
+        }
         // The line from the node's previous position back toward the root, newest first.
         std::vector<const TChessboard*> positions;
         int taken = 0;

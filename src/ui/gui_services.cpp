@@ -51,7 +51,6 @@ std::atomic<bool> g_bShowRemainingMoves{false};
 std::wstring g_sDisplayedSolutionsText;
 uint8_t g_cDisplayedRelaxationStep = 0;
 TProgressReport g_DisplayedProgress;
-std::vector<std::string> g_vDisplayedHeuristicItems;
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The pass line of a report names the heuristics of the reporting node, also deep in the search;
-// inside a quicker-mate probe it names those of the board the probe started from.
+// inside a quicker-mate probe it names those of the board the probe started from. A relaxed pass
+// carries its step, and the knight-capture heuristic the depth of the node's quick-mate probe.
 #include "heuristics/special_heuristics.h"
 #include "search/progress_report.h"
 #include "search/search_setup.h"
@@ -59,6 +60,27 @@ TEST_F(PassLineHeuristics, OfTheNodeOrOfTheBoardOutsideTheProbe)
         const TProgressReport& report = g_vKept[0];
         EXPECT_FALSE(report.m_bRoot);
         EXPECT_EQ(report.m_nPassLineHeuristics, c.m_nShown) << "probe nesting " << int(c.m_cProbeNesting);
-        EXPECT_EQ(report.m_sHeuristicsText.rfind(GetSpecialHeuristicName(c.m_nShown), 0), 0u) << report.m_sHeuristicsText;
+        ASSERT_EQ(report.m_vPassLineItems.size(), 1u);
+        EXPECT_EQ(report.m_vPassLineItems[0].m_nBit, c.m_nShown);
+        EXPECT_EQ(report.m_vPassLineItems[0].m_sText.rfind(GetSpecialHeuristicName(c.m_nShown), 0), 0u)
+            << report.m_vPassLineItems[0].m_sText;
     }
+}
+
+TEST_F(PassLineHeuristics, RelaxationStepAndTheQuickProbeDepthOfCaptureKnight)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    TChessboard* w1 = White(root, "g1g2");
+    ASSERT_NE(w1, nullptr);
+    w1->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
+    context.m_cRelaxationCount = 2;
+    context.m_shQuickProbePlies = 3;
+    ReportSolvingProgress(w1, nullptr);
+    context.m_cRelaxationCount = 0;
+    context.m_shQuickProbePlies = 0;
+    ASSERT_EQ(g_vKept.size(), 1u);
+    const TProgressReport& report = g_vKept[0];
+    EXPECT_EQ(report.m_cRelaxationStep, 2); // the pass line reads Pass 1c
+    ASSERT_EQ(report.m_vPassLineItems.size(), 1u);
+    EXPECT_EQ(report.m_vPassLineItems[0].m_sText, "SH_CAPTUREKNIGHT(3)");
 }
