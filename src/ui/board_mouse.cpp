@@ -484,6 +484,13 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     g_bDragTargetIllegal = false;
     g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
+    // While a solution's move is shown on the board only the start button may pause or stop a
+    // replay or presentation; nothing else may change the board under it.
+    if (g_bBoardMoveInProgress) {
+        if (bOnStartButton && (g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0))
+            StartButton(x, bMiddleButton);
+        return;
+    }
     if (bMiddleButton) {
         if (bOnStartButton)
             StartButton(x, true);
