@@ -66,11 +66,12 @@ std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
                 FormatThreatText(text, threats, false);
         }
     }
-    // At the end of the stipulation a move that does not mate gets the defence description.
+    // A mate is named only when it is a model or an ideal one; a move that does not mate gets
+    // the defence description.
     if (text.empty()) {
         const uint8_t kind = next.IsCheckmate(true);
         if (kind)
-            text = Tr(L"Mat", L"Mate", L"Мат") + GetModelMateSuffix(kind);
+            text = GetModelMateSuffix(kind);
         else
             next.DescribeDefences(text);
     }
