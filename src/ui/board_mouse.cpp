@@ -51,21 +51,28 @@ void EndDrag()
     InvalidateMainWindow();
 }
 
+// After a White move: "Stalemate", or White's shortest mating threats after a Black pass (with
+// bBareHeuristics those of the bare position, not of the heuristics a solve left behind).
+std::wstring StalemateOrThreatText(TChessboard& next, bool bBareHeuristics)
+{
+    if (next.IsBlackStalemated())
+        return Tr(L"Pat", L"Stalemate", L"Пат");
+    if (bBareHeuristics) {
+        next.m_nSpecialHeuristics = 0;
+        next.m_nHeuristicParams = next.ComputeHeuristicParams();
+    }
+    std::wstring text;
+    TThreatMap threats;
+    if (next.FindWhiteThreats(7, threats))
+        FormatThreatText(text, threats, false);
+    return text;
+}
+
 std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
 {
     std::wstring text;
-    if (problem.m_cProblemType == PROBLEM_MATE) {
-        if (next.IsBlackStalemated()) {
-            text = Tr(L"Pat", L"Stalemate", L"Пат");
-        } else {
-            // The threats of the bare position, not of the heuristics the solve left behind.
-            next.m_nSpecialHeuristics = 0;
-            next.m_nHeuristicParams = next.ComputeHeuristicParams();
-            TThreatMap threats;
-            if (next.FindWhiteThreats(7, threats))
-                FormatThreatText(text, threats, false);
-        }
-    }
+    if (problem.m_cProblemType == PROBLEM_MATE)
+        text = StalemateOrThreatText(next, true);
     // A mate is named only when it is a model or an ideal one; a move that does not mate gets
     // the defence description.
     if (text.empty()) {
@@ -335,6 +342,59 @@ void CompletePlayDrag(int x, int y)
     }
 }
 
+// A move of the tab "Position details" made on the shown position; false when the click is no
+// such move (the release goes on to the next test).
+bool PositionDetailsClick(int x, int y)
+{
+    if (g_cDragSourceField >= 0 || IsCurrentProblemBeingSolved() || g_cVariantAnimationState != 0)
+        return false;
+    TMove move{};
+    bool bFound = false;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        for (const TPositionDetailsItem& item : g_PositionDetailsItems)
+            if (item.m_Rect.Contains(x, y)) {
+                move = item.m_Move;
+                bFound = true;
+                break;
+            }
+    }
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = GetShownBoard();
+    if (!bFound || !problem || !board || !board->m_pAnalysisContext)
+        return false;
+    if (board->m_shPliesLeft == 0) {
+        const std::wstring n = std::to_wstring(board->m_shPliesAtRoot / 2 + 1);
+        SetStatusText(Tr((L"Nie można wykonać więcej ruchów z powodu warunku #" + n).c_str(),
+                         (L"No more moves can be made because of stipulation #" + n).c_str(),
+                         (L"Більше ходів зробити не можна через умову #" + n).c_str()));
+        InvalidateMainWindow();
+        return false;
+    }
+    if (!board->IsMoveLegal(move))
+        return false;
+    const bool bWhite = board->IsWhiteToMove();
+    TChessboard* next;
+    bool bMade;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        next = board->CopyToNextSlot();
+        bMade = bWhite ? next->MakeWhiteMove<true>(move) != 0 : next->MakeBlackMove<false, true>(move) == 1;
+    }
+    // A move the make-move routine does not make shows no half-made position.
+    if (!bMade)
+        return true;
+    // Only the stalemate or the threats: this list is a quick look at the moves, not a move
+    // played out on the board.
+    const std::wstring note = bWhite && problem->m_cProblemType == PROBLEM_MATE ? StalemateOrThreatText(*next, false) : std::wstring();
+    UpdateRedoListAfterMove(move, -1);
+    ShowChessboard(next, false, false);
+    SetStatusText(note);
+    InvalidateMainWindow();
+    UpdateMenusAndButtons();
+    return true;
+}
+
 void SetupEditing(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
@@ -549,6 +609,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     }
     // The fork marks of the stored variants in the list of the moves made.
     if (!(g_bPositionDetailsTabsShown && g_bShowPositionDetails) && HandleVariantMarkerClick(x, y))
+        return;
+    if (g_bPositionDetailsTabsShown && g_bShowPositionDetails && PositionDetailsClick(x, y))
         return;
     // Moves made so far (and the redo moves after them): a click goes to the position after that
     // move. The list is empty while the details are shown.
