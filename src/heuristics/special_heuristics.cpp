@@ -155,6 +155,21 @@ std::string GetSpecialHeuristicParamsText(uint32_t bit, const TChessboard* board
     }
 }
 
+std::string FormatSpecialHeuristicItem(uint32_t bit, const std::string& params)
+{
+    std::string item = GetSpecialHeuristicName(bit);
+    if (!params.empty()) {
+        item += '(';
+        item += params;
+        item += ')';
+    }
+    if (item == "SH_KEEPKINGONTHEEDGE(STRICT)" || item == "SH_KEEPKINGONTHEEDGE(strict)")
+        item = "SH_DONTLETKINGMOVE";
+    else if (item == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")
+        item = "SH_DONTLETKINGMOVE(excptns)";
+    return item;
+}
+
 std::string GetSpecialHeuristicsText(const TChessboard* board)
 {
     if (!board)
@@ -163,20 +178,9 @@ std::string GetSpecialHeuristicsText(const TChessboard* board)
     SplitSpecialHeuristics(board->m_nSpecialHeuristics, bits);
     std::string text;
     for (const uint32_t bit : bits) {
-        std::string item = GetSpecialHeuristicName(bit);
-        const std::string params = GetSpecialHeuristicParamsText(bit, board);
-        if (!params.empty()) {
-            item += '(';
-            item += params;
-            item += ')';
-        }
-        if (item == "SH_KEEPKINGONTHEEDGE(STRICT)" || item == "SH_KEEPKINGONTHEEDGE(strict)")
-            item = "SH_DONTLETKINGMOVE";
-        else if (item == "SH_KEEPKINGONTHEEDGE(ALMOST_STRICT)")
-            item = "SH_DONTLETKINGMOVE(excptns)";
         if (!text.empty())
             text += ", ";
-        text += item;
+        text += FormatSpecialHeuristicItem(bit, GetSpecialHeuristicParamsText(bit, board));
     }
     if (board->m_pAnalysisContext && !board->m_pAnalysisContext->m_bApplyDLFUDynamically)
         text += " (CannotApplyDLFUDynamically)";

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <set>
 
 std::atomic<uint64_t> g_nAllocationFailures{0};
 
@@ -78,6 +79,21 @@ TCandidatePanel CaptureCandidatePanel(const TChessboard& board, size_t entry, ui
     return panel;
 }
 
+// The board whose heuristics the pass line names: inside a quicker-mate probe the node's own set
+// is the probe's, so the chain is climbed two plies at a time to a board outside the probe (or
+// as far as it goes within the node's own context: another thread's boards are not climbed).
+const TChessboard& HeuristicsBoardOutsideProbe(const TChessboard& node)
+{
+    const TAnalysisContext* context = node.m_pAnalysisContext;
+    if (!context || context->m_cQuickerMateNesting == 0 || !node.m_pPrevious || !node.m_pPrevious->m_pPrevious)
+        return node;
+    const TChessboard* board = node.m_pPrevious->m_pPrevious;
+    while (board->m_pAnalysisContext == context && board->m_pPrevious && board->m_pPrevious->m_pPrevious &&
+           board->m_pPrevious->m_pPrevious->m_pAnalysisContext == context)
+        board = board->m_pPrevious->m_pPrevious;
+    return *board;
+}
+
 } // namespace
 
 void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
@@ -108,6 +124,7 @@ void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
             report.m_nThreadKey = reinterpret_cast<uint64_t>(worker->m_pParentBoards);
         }
         report.m_nThreadNumber = context->m_nThreadNumber;
+        report.m_cRelaxationStep = context->m_cRelaxationCount;
         report.m_nThreadsPerLevel = context->m_cThreadsPerLevel;
         report.m_nFanOutWidth = node.GetFanOutWidth();
     }
@@ -117,11 +134,26 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
 {
     report.m_vLine.clear();
     report.m_vPanels.clear();
-    report.m_sHeuristicsText.clear();
-    report.m_nPassLineHeuristics = node.m_pPrevious ? 0 : node.m_nSpecialHeuristics;
+    report.m_vPassLineItems.clear();
+    report.m_nPassLineHeuristics = HeuristicsBoardOutsideProbe(node).m_nSpecialHeuristics;
+    if (const TAnalysisContext* context = node.m_pAnalysisContext) {
+        report.m_bFFMPreliminaryEdgePass = context->m_bFFMPreliminaryEdgePass != 0;
+        report.m_cFFMWithOtherHeuristics = context->m_cFFMWithOtherHeuristics;
+        report.m_bFFMCustom = context->m_bFFMCustom != 0;
+    }
     try {
-        if (report.m_nPassLineHeuristics)
-            report.m_sHeuristicsText = GetSpecialHeuristicsText(&node);
+        std::set<uint32_t> bits;
+        SplitSpecialHeuristics(report.m_nPassLineHeuristics, bits);
+        for (const uint32_t bit : bits) {
+            std::string params = GetSpecialHeuristicParamsText(bit, &node);
+            // The depth of the quick-mate probe the candidate evaluation runs at the node.
+            if (bit == SH_CAPTUREKNIGHT && node.m_pAnalysisContext && node.m_pAnalysisContext->m_shQuickProbePlies) {
+                if (!params.empty())
+                    params += ", ";
+                params += std::to_string(node.m_pAnalysisContext->m_shQuickProbePlies);
+            }
+            report.m_vPassLineItems.push_back({bit, FormatSpecialHeuristicItem(bit, params)});
+        }
         // The line from the node's previous position back toward the root, newest first.
         std::vector<const TChessboard*> positions;
         int taken = 0;

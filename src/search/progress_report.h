@@ -49,6 +49,12 @@ struct TEntryPanel {
     TCandidatePanel m_Panel;
 };
 
+// One heuristic of the pass line: its bit and its text with parameters.
+struct TPassLineHeuristic {
+    uint32_t m_nBit = 0;
+    std::string m_sText;
+};
+
 // What one report says, as it stood when the reporting thread made it: nothing in it points
 // back into the search, so a copy stays true after the worker's board has moved on.
 struct TProgressReport {
@@ -65,16 +71,22 @@ struct TProgressReport {
     uint32_t m_nFanOutWidth = 0;
     // The counts.
     uint8_t m_cPass = 0;
+    uint8_t m_cRelaxationStep = 0;      // of the pass's heuristics (pass 1b after one step)
     uint32_t m_nSpecialHeuristics = 0;   // the node's set
     uint32_t m_nTempRegElements = 0;
     uint32_t m_nTempRegDoubtful = 0;
     float m_fProgress = 0.0f;
     uint64_t m_nNodeCount = 0;
-    // The line, root side first; the pass line's heuristics (the node's set when it is a root
-    // without history, else 0) and their text.
+    // The line, root side first; the pass line's heuristics (the node's set, or inside a
+    // quicker-mate probe the set of the board the probe started from), one item per bit with
+    // the parameters the node's search uses, and the node's FindForcedMate mode that colours
+    // them.
     std::vector<TPeekLineItem> m_vLine;
     uint32_t m_nPassLineHeuristics = 0;
-    std::string m_sHeuristicsText;
+    std::vector<TPassLineHeuristic> m_vPassLineItems;
+    bool m_bFFMPreliminaryEdgePass = false;
+    int8_t m_cFFMWithOtherHeuristics = 1;
+    bool m_bFFMCustom = false;
     // Per entry of the line; empty unless asked for.
     std::vector<TEntryPanel> m_vPanels;
 };

@@ -287,6 +287,7 @@ void SolveProblemThreadProc()
         p.m_bCustomScheduler = g_ProgramOptions.CustomScheduler ? 1 : 0;
         p.m_cMultithreadingLevels = g_ProgramOptions.MultithreadingLevels;
         ShowChessboard(p.PrepareForSolving(0), true, false);
+        ForgetProgressThreads(number);
         ForgetPeekedThread();
         SetSearchProgressCallback(ReportSolvingProgress);
         if (p.m_pfnReportSolution)

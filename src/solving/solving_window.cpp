@@ -115,6 +115,12 @@ void ForgetPeekedThread()
         g_Handlers.m_pfnForgetPeekedThread();
 }
 
+void ForgetProgressThreads(uint32_t problemNumber)
+{
+    if (g_Handlers.m_pfnForgetProgressThreads)
+        g_Handlers.m_pfnForgetProgressThreads(problemNumber);
+}
+
 void SetMarkedField(uint8_t field)
 {
     if (g_Handlers.m_pfnSetMarkedField)

@@ -58,6 +58,9 @@ bool IsProgramClosing();
 int (*HeuristicsDialogCallback())(TChessboard* board, uint8_t moveCount, TMove* rootMoves);
 // A solve starts: the progress area follows all threads again.
 void ForgetPeekedThread();
+// A main solve of the problem starts: the window forgets the threads an earlier solve of it
+// reported, so the new solve's threads are numbered for the peek from the first slot on.
+void ForgetProgressThreads(uint32_t problemNumber);
 
 // ---- One move shown on the shown board ----
 // The field drawn highlighted (255 none); UnmarkField clears the mark only while it is still the
@@ -91,6 +94,7 @@ struct TSolvingWindowHandlers {
     // A fan-out's worker ended: the window forgets the thread it keeps under the key (the
     // worker's position stack). On the launcher's thread; it takes the display's locks only.
     void (*m_pfnForgetProgressThread)(const char* key) = nullptr;
+    void (*m_pfnForgetProgressThreads)(uint32_t problemNumber) = nullptr;
     void (*m_pfnRequestStartSolving)(bool bAllSolutions) = nullptr;
     bool (*m_pfnAreStoredResultsWanted)() = nullptr;
     bool (*m_pfnIsMainLineReplayRunning)() = nullptr;

@@ -20,6 +20,7 @@
 #include "search/engine_control.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
+#include "solving/solving_window.h"
 #include "temporary_register/temporary_register.h"
 
 #include <wx/utils.h>
@@ -50,26 +51,34 @@ void EndDrag()
     InvalidateMainWindow();
 }
 
+// After a White move: "Stalemate", or White's shortest mating threats after a Black pass (with
+// bBareHeuristics those of the bare position, not of the heuristics a solve left behind).
+std::wstring StalemateOrThreatText(TChessboard& next, bool bBareHeuristics)
+{
+    if (next.IsBlackStalemated())
+        return Tr(L"Pat", L"Stalemate", L"Пат");
+    if (bBareHeuristics) {
+        next.m_nSpecialHeuristics = 0;
+        next.m_nHeuristicParams = next.ComputeHeuristicParams();
+    }
+    std::wstring text;
+    TThreatMap threats;
+    if (next.FindWhiteThreats(7, threats))
+        FormatThreatText(text, threats, false);
+    return text;
+}
+
 std::wstring NoteAfterWhiteMove(TChessboard& next, const TChessProblem& problem)
 {
     std::wstring text;
-    if (problem.m_cProblemType == PROBLEM_MATE) {
-        if (next.IsBlackStalemated()) {
-            text = Tr(L"Pat", L"Stalemate", L"Пат");
-        } else {
-            // The threats of the bare position, not of the heuristics the solve left behind.
-            next.m_nSpecialHeuristics = 0;
-            next.m_nHeuristicParams = next.ComputeHeuristicParams();
-            TThreatMap threats;
-            if (next.FindWhiteThreats(7, threats))
-                FormatThreatText(text, threats, false);
-        }
-    }
-    // At the end of the stipulation a move that does not mate gets the defence description.
+    if (problem.m_cProblemType == PROBLEM_MATE)
+        text = StalemateOrThreatText(next, true);
+    // A mate is named only when it is a model or an ideal one; a move that does not mate gets
+    // the defence description.
     if (text.empty()) {
         const uint8_t kind = next.IsCheckmate(true);
         if (kind)
-            text = Tr(L"Mat", L"Mate", L"Мат") + GetModelMateSuffix(kind);
+            text = GetModelMateSuffix(kind);
         else
             next.DescribeDefences(text);
     }
@@ -333,6 +342,59 @@ void CompletePlayDrag(int x, int y)
     }
 }
 
+// A move of the tab "Position details" made on the shown position; false when the click is no
+// such move (the release goes on to the next test).
+bool PositionDetailsClick(int x, int y)
+{
+    if (g_cDragSourceField >= 0 || IsCurrentProblemBeingSolved() || g_cVariantAnimationState != 0)
+        return false;
+    TMove move{};
+    bool bFound = false;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        for (const TPositionDetailsItem& item : g_PositionDetailsItems)
+            if (item.m_Rect.Contains(x, y)) {
+                move = item.m_Move;
+                bFound = true;
+                break;
+            }
+    }
+    TChessProblem* problem = GetCurrentProblem();
+    TChessboard* board = GetShownBoard();
+    if (!bFound || !problem || !board || !board->m_pAnalysisContext)
+        return false;
+    if (board->m_shPliesLeft == 0) {
+        const std::wstring n = std::to_wstring(board->m_shPliesAtRoot / 2 + 1);
+        SetStatusText(Tr((L"Nie można wykonać więcej ruchów z powodu warunku #" + n).c_str(),
+                         (L"No more moves can be made because of stipulation #" + n).c_str(),
+                         (L"Більше ходів зробити не можна через умову #" + n).c_str()));
+        InvalidateMainWindow();
+        return false;
+    }
+    if (!board->IsMoveLegal(move))
+        return false;
+    const bool bWhite = board->IsWhiteToMove();
+    TChessboard* next;
+    bool bMade;
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        next = board->CopyToNextSlot();
+        bMade = bWhite ? next->MakeWhiteMove<true>(move) != 0 : next->MakeBlackMove<false, true>(move) == 1;
+    }
+    // A move the make-move routine does not make shows no half-made position.
+    if (!bMade)
+        return true;
+    // Only the stalemate or the threats: this list is a quick look at the moves, not a move
+    // played out on the board.
+    const std::wstring note = bWhite && problem->m_cProblemType == PROBLEM_MATE ? StalemateOrThreatText(*next, false) : std::wstring();
+    UpdateRedoListAfterMove(move, -1);
+    ShowChessboard(next, false, false);
+    SetStatusText(note);
+    InvalidateMainWindow();
+    UpdateMenusAndButtons();
+    return true;
+}
+
 void SetupEditing(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
@@ -406,6 +468,9 @@ void StartButton(int x, bool bMiddleButton)
     if (g_bStopFromStartButton)
         return;
     if (!IsCurrentProblemBeingSolved() && g_cMainLineReplayState == 0 && g_cVariantAnimationState == 0) {
+        // A regression test asked for but not yet begun is only withdrawn.
+        if (g_bRegressionRequested.exchange(false))
+            return;
         if (wxGetKeyState(WXK_CONTROL))
             g_bPromptHeuristicsOnce = true;
         g_cMainLineReplayState = bMiddleButton ? 1 : 0;
@@ -413,10 +478,24 @@ void StartButton(int x, bool bMiddleButton)
         return;
     }
     TChessProblem* problem = GetCurrentProblem();
-    if (problem && TEngineStateView::Read(*problem).m_cState == SCHEDULER_WAIT && x > 17) {
-        ResumeSolving();
-        return;
+    if (problem && TEngineStateView::Read(*problem).m_cState == SCHEDULER_WAIT) {
+        if (x > 17) {
+            ResumeSolving();
+            return;
+        }
+    } else {
+        g_bRegressionRequested = false;
+        // A paused main-line replay or variant presentation goes on (its left strip stops it).
+        if (x > 17 && g_cMainLineReplayState == 2) {
+            StartSolving(false);
+            return;
+        }
+        if (x > 17 && g_cVariantAnimationState == 2) {
+            ResumeSolving();
+            return;
+        }
     }
+    g_bRegressionRequested = false;
     g_bStopFromStartButton = true;
     StopSolving();
     g_bStopFromStartButton = false;
@@ -466,6 +545,13 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     g_bDragTargetIllegal = false;
     g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
+    // While a solution's move is shown on the board only the start button may pause or stop a
+    // replay or presentation; nothing else may change the board under it.
+    if (g_bBoardMoveInProgress) {
+        if (bOnStartButton && (g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0))
+            StartButton(x, bMiddleButton);
+        return;
+    }
     if (bMiddleButton) {
         if (bOnStartButton)
             StartButton(x, true);
@@ -523,6 +609,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     }
     // The fork marks of the stored variants in the list of the moves made.
     if (!(g_bPositionDetailsTabsShown && g_bShowPositionDetails) && HandleVariantMarkerClick(x, y))
+        return;
+    if (g_bPositionDetailsTabsShown && g_bShowPositionDetails && PositionDetailsClick(x, y))
         return;
     // Moves made so far (and the redo moves after them): a click goes to the position after that
     // move. The list is empty while the details are shown.

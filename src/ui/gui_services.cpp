@@ -51,7 +51,6 @@ std::atomic<bool> g_bShowRemainingMoves{false};
 std::wstring g_sDisplayedSolutionsText;
 uint8_t g_cDisplayedRelaxationStep = 0;
 TProgressReport g_DisplayedProgress;
-std::vector<std::string> g_vDisplayedHeuristicItems;
 
 namespace {
 
@@ -198,6 +197,7 @@ void InstallWindowServices()
     handlers.m_pfnAcceptSolvingProgress = AcceptSolvingProgressInWindow;
     handlers.m_pfnReportSolvingProgress = ReportSolvingProgressInWindow;
     handlers.m_pfnForgetProgressThread = ForgetThreadSlot;
+    handlers.m_pfnForgetProgressThreads = ForgetThreadSlots;
     handlers.m_pfnRequestStartSolving = RequestStartSolvingInWindow;
     handlers.m_pfnAreStoredResultsWanted = [] { return g_bToolCornerHover.load(); };
     handlers.m_pfnIsMainLineReplayRunning = [] { return g_cMainLineReplayState.load() == 1; };

@@ -10,8 +10,10 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "board/special_heuristic_bits.h"
 #include "search/scheduler_level.h"
 #include "search/thread_numbering.h"
+#include "solving/solving_window.h"
 
 #include <wx/dc.h>
 
@@ -157,6 +159,24 @@ std::string FormatClockText(int32_t seconds)
     return text;
 }
 
+wxColour PassLineHeuristicColour(uint32_t bit, uint32_t set, bool bFFMPreliminaryEdgePass, int8_t ffmWithOthers, bool bFFMCustom)
+{
+    const wxColour blue(0, 0, 255);
+    if (!(set & SH_FINDFORCEDMATE))
+        return blue;
+    // The preliminary pass runs FindForcedMate with the extended edge; otherwise the heuristics
+    // FindForcedMate leaves out (all, or some when not chosen by hand) are drawn pale.
+    if (bFFMPreliminaryEdgePass)
+        return bit == SH_FINDFORCEDMATE || bit == SH_KEEPKINGWITHINEXTEDGE ? wxColour(255, 69, 0) : blue;
+    if (bit == SH_FINDFORCEDMATE)
+        return blue;
+    if (ffmWithOthers == 0)
+        return wxColour(200, 200, 200);
+    if (ffmWithOthers < 0 && !bFFMCustom)
+        return wxColour(200, 200, 255);
+    return blue;
+}
+
 std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specialHeuristics, bool bSafeMode)
 {
     std::string line = "Pass " + std::to_string(pass);
@@ -229,17 +249,7 @@ void ReportSolvingProgressInWindow(const TProgressReport& report)
         g_sDisplayedSolutionsText = GetSolutionsFoundText(report.m_nProblemNumber);
         g_bStatusTextShown = false;
         g_DisplayedProgress = report;
-        g_vDisplayedHeuristicItems.clear();
-        if (report.m_nPassLineHeuristics) {
-            // The set's text, item by item, so the hover line can wrap between heuristics.
-            const std::string& text = report.m_sHeuristicsText;
-            for (size_t start = 0; start < text.size();) {
-                const size_t end = text.find(", ", start);
-                g_vDisplayedHeuristicItems.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-                start = end == std::string::npos ? text.size() : end + 2;
-            }
-        }
-        g_cDisplayedRelaxationStep = 0;
+        g_cDisplayedRelaxationStep = report.m_cRelaxationStep;
         // The hovered entry shows the position as it now stands in the new line.
         const std::vector<TPeekLineItem>& line = g_DisplayedProgress.m_vLine;
         if (g_nHoverEntry >= 0) {
@@ -301,7 +311,10 @@ struct TProgressAreaSnapshot {
     uint8_t m_cPass = 0;
     uint8_t m_cRelaxationStep = 0;
     uint32_t m_nSpecialHeuristics = 0;
-    std::vector<std::string> m_vHeuristicItems;
+    std::vector<TPassLineHeuristic> m_vHeuristicItems;
+    bool m_bFFMPreliminaryEdgePass = false;
+    int8_t m_cFFMWithOtherHeuristics = 1;
+    bool m_bFFMCustom = false;
     uint32_t m_nTempRegElements = 0;
     float m_fProgress = 0.0f;
     uint64_t m_nNodeCount = 0;
@@ -326,7 +339,10 @@ TProgressAreaSnapshot TakeProgressAreaSnapshot()
     snapshot.m_cPass = shown.m_cPass;
     snapshot.m_cRelaxationStep = g_cDisplayedRelaxationStep;
     snapshot.m_nSpecialHeuristics = shown.m_nPassLineHeuristics;
-    snapshot.m_vHeuristicItems = g_vDisplayedHeuristicItems;
+    snapshot.m_vHeuristicItems = shown.m_vPassLineItems;
+    snapshot.m_bFFMPreliminaryEdgePass = shown.m_bFFMPreliminaryEdgePass;
+    snapshot.m_cFFMWithOtherHeuristics = shown.m_cFFMWithOtherHeuristics;
+    snapshot.m_bFFMCustom = shown.m_bFFMCustom;
     snapshot.m_nTempRegElements = shown.m_nTempRegElements;
     snapshot.m_fProgress = shown.m_fProgress;
     snapshot.m_nNodeCount = shown.m_nNodeCount;
@@ -424,14 +440,17 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         if (const uint64_t used = g_pGlobalRegisterContainer->GetMemoryUsed())
             memory += " GR=" + FormatMemorySize(used);
     }
-    if (problem && problem->m_cSchedulerLevels > 0)
+    // A Black-to-move analysis and a solve from the shown position run no pass workers of their own.
+    const bool bBlackDefence = g_nBlackDefenceSolves.load() != 0;
+    if (problem && problem->m_cSchedulerLevels > 0 && !bBlackDefence && g_nPositionSolves.load() == 0)
         memory += " Thrds=" + FormatThreadsText(*problem);
     place(memory, wxColour(128, 128, 128));
     // The active special heuristics with their parameters while the mouse is on the pass line.
     if (snapshot.m_bHoverHeuristics) {
         x += 5;
-        for (const std::string& item : snapshot.m_vHeuristicItems) {
-            place(item, wxColour(0, 0, 255));
+        for (const TPassLineHeuristic& item : snapshot.m_vHeuristicItems) {
+            place(item.m_sText, PassLineHeuristicColour(item.m_nBit, snapshot.m_nSpecialHeuristics, snapshot.m_bFFMPreliminaryEdgePass,
+                                                        snapshot.m_cFFMWithOtherHeuristics, snapshot.m_bFFMCustom));
             x += 5;
         }
     }
@@ -467,6 +486,9 @@ void DrawProgressArea(wxDC& dc, const TRect& area, int panelX, int panelY)
         }
     }
     StoreDrawnRectangles(snapshot, passText);
+    // A Black-to-move analysis has no root moves of the problem to count.
+    if (bBlackDefence)
+        return;
     x += 5;
     place(Format("%0.1f%%", static_cast<double>(snapshot.m_fProgress)), wxColour(0, 128, 0));
     x += 5;
@@ -497,6 +519,12 @@ void ForgetThreadSlot(const char* key)
         g_mapThreadSlots[shown->m_nNumber].erase(reinterpret_cast<uint64_t>(key));
 }
 
+void ForgetThreadSlots(uint32_t problemNumber)
+{
+    CCriticalSectionGuard display(g_csDisplay);
+    g_mapThreadSlots.erase(problemNumber);
+}
+
 void SelectPeekedThread(bool bUp, int32_t threadCount)
 {
     int16_t peeked = g_nPeekedThread;
@@ -510,6 +538,8 @@ void SelectPeekedThread(bool bUp, int32_t threadCount)
         CCriticalSectionGuard display(g_csDisplay);
         g_nLastProgressRepaintTick = GetTickCount64() - 3600; // the next report repaints at once
     }
+    // What the area showed came from another slot: it stays empty until the new slot reports.
+    SetStatusText(std::wstring());
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TChessboard;
+class wxColour;
 class wxDC;
 
 // Rectangles of the window layout; right and bottom lie inside.
@@ -34,6 +35,10 @@ std::string FormatMemorySize(uint64_t bytes);
 std::string FormatRegisterSize(int64_t elements = -1);
 // "m:ss" below an hour, "h:mm:ss" from an hour on, empty for a negative value.
 std::string FormatClockText(int32_t seconds);
+// The colour of one heuristic of the hover list under the pass line, by the set's FindForcedMate
+// mode: its own and the extended edge orange-red in the preliminary edge pass, the others pale
+// grey when FindForcedMate runs without them, pale blue when partly with them by default.
+wxColour PassLineHeuristicColour(uint32_t bit, uint32_t set, bool bFFMPreliminaryEdgePass, int8_t ffmWithOthers, bool bFFMCustom);
 // "Pass 1", "Pass 1b", "Pass 2 SH(204h)", with one blank after and "Safe mode ON " at the end.
 std::string FormatPassLine(uint8_t pass, uint8_t relaxationStep, uint32_t specialHeuristics, bool bSafeMode);
 
@@ -51,6 +56,8 @@ int16_t ThreadSlotOfNumber(int64_t number, int levels, uint32_t threadsPerLevel,
 // A fan-out launcher's worker ended: its key (its position stack) leaves the slot map of the
 // shown problem; a key not there changes nothing.
 void ForgetThreadSlot(const char* key);
+// A main solve of the problem starts: its slot map is emptied.
+void ForgetThreadSlots(uint32_t problemNumber);
 // The thread-peek button: up from "all" to slot 1 and on to the last slot and back to "all",
 // down the other way.
 void SelectPeekedThread(bool bUp, int32_t threadCount);

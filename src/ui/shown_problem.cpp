@@ -355,6 +355,8 @@ void InstallCollection(TChessProblemCollection&& collection, const std::wstring&
             g_ProblemCollection.m_mapProblems[1] = CreateKingsOnlyProblem();
         RecollectAllTags();
     }
+    // A click on a mark of the new file repeats none made on the old one.
+    ResetVariantChoice();
     ShowFirstProblem();
     if (TChessProblem* problem = GetCurrentProblem())
         AddToProblemHistory(static_cast<int32_t>(problem->m_nNumber));

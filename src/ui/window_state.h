@@ -80,8 +80,6 @@ extern uint8_t g_cDisplayedRelaxationStep;
 // The last progress report the window took: the area draws it and the hit tests read its line
 // (the drawing fills in the line's rectangles). Only a copy: no worker's board or context.
 extern TProgressReport g_DisplayedProgress;
-// The items of its pass-line heuristics, each heuristic by name with its parameters.
-extern std::vector<std::string> g_vDisplayedHeuristicItems;
 
 // ---- Window geometry (client coordinates) ----
 constexpr int BOARD_LEFT = 0;

@@ -111,7 +111,8 @@ TEST_F(ProgressReport, KeepsTheRootsHeuristicsText)
     EXPECT_TRUE(report.m_bRoot);
     EXPECT_TRUE(report.m_vLine.empty());
     EXPECT_EQ(report.m_nPassLineHeuristics, SH_KEEPKINGNEARCORNER);
-    EXPECT_EQ(report.m_sHeuristicsText, text);
+    ASSERT_EQ(report.m_vPassLineItems.size(), 1u);
+    EXPECT_EQ(text.rfind(report.m_vPassLineItems[0].m_sText, 0), 0u) << text;
     char bits[32];
     std::snprintf(bits, sizeof(bits), "Pass 1SH:%xh, 0.0%% ", SH_KEEPKINGNEARCORNER);
     EXPECT_EQ(ConsoleLine(report).rfind(bits, 0), 0u) << ConsoleLine(report);

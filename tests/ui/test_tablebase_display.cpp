@@ -7,6 +7,8 @@
 #include "problems/problem_collection.h"
 #include "problems/problem_file.h"
 #include "problems/fen.h"
+#include "board/locks.h"
+#include "solving/shown_board.h"
 #include "solving/solving_window.h"
 #include "tablebase/lichess_cache.h"
 #include "ui/position_details.h"
@@ -110,6 +112,47 @@ TEST(WindowTablebase, ACachedAnswerIsListedWithTheMovesValues)
     ClickAt(wxPoint((MOVES_TAB_LEFT + MOVES_TAB_RIGHT) / 2, (DETAILS_TAB_TOP + DETAILS_TAB_BOTTOM) / 2));
     EXPECT_FALSE(g_bShowPositionDetails);
     EXPECT_TRUE(PaintedDetails().empty());
+    CloseWindow();
+    PurgeLiChessCache();
+}
+
+TEST(WindowTablebase, AClickOnAListedMoveMakesIt)
+{
+    const std::string path = TestDirectory() + "/tablebase_click.cp";
+    WriteTextFile(path, PROBLEMS);
+    {
+        TChessProblemCollection collection;
+        ReadProblemFile(NarrowToWide(path), collection, false);
+        const TChessboard& start = *collection.m_mapProblems.at(1)->m_pStartChessboard;
+        TChessboard shown;
+        shown = start;
+        shown.m_shPliesLeft = shown.m_shPliesAtRoot = 5;
+        TLiChessAnswer answer;
+        answer.m_cResult = 1;
+        answer.m_shDtm = 1;
+        const TLiChessMove moves[] = {{15, 63, 0, 0, -1, -1, 0}}; // Rh2-h8 mates at once
+        answer.SetMoves(moves, 1);
+        PurgeLiChessCache();
+        ASSERT_TRUE(SaveLiChessCacheRecord(KeyOf(shown, 64).c_str(), answer, start));
+        collection.Clear();
+    }
+    OpenWindow(NarrowToWide(path));
+    ASSERT_TRUE(PumpUntil([] { return g_nLiChessQueries.load() == 0; }));
+    g_bPositionAccepted = true;
+    TakeScreenshot();
+    ASSERT_TRUE(g_bPositionDetailsTabsShown);
+    ClickAt(wxPoint((DETAILS_TAB_LEFT + DETAILS_TAB_RIGHT) / 2, (DETAILS_TAB_TOP + DETAILS_TAB_BOTTOM) / 2));
+    ASSERT_EQ(PaintedDetails(), std::vector<std::string>{"Rh2-h8 #1"});
+    const wxRect item = g_PositionDetailsItems[0].m_Rect;
+    ClickAt(wxPoint(item.x + 10, item.y + item.height / 2));
+    {
+        CCriticalSectionGuard display(g_csDisplay);
+        const TChessboard* board = g_pDisplayedChessboard;
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->m_shPliesAtRoot - board->m_shPliesLeft, 1);
+        EXPECT_EQ(board->m_cFields[63], FIGURE_WHITE | FIGURE_ROOK);
+        EXPECT_EQ(board->m_cFields[15], 0);
+    }
     CloseWindow();
     PurgeLiChessCache();
 }

@@ -129,6 +129,19 @@ TEST_F(WindowVariantClicks, ClicksOnAMarkShowItsVariantsInTurn)
     EXPECT_TRUE(g_vShownBoxes.empty());
 }
 
+TEST_F(WindowVariantClicks, AfterTheFileIsOpenedAgainAMarkStartsWithItsFirstVariant)
+{
+    PlayOutMainVariant();
+    Click(ForkMarkPoint(2));
+    ASSERT_EQ(GetStatusText(), L"Alpha");
+    // The same mark of the same problem number, but of a file read anew: no repeated click.
+    CloseWindow();
+    OpenWindow(NarrowToWide(m_sPath));
+    PlayOutMainVariant();
+    Click(ForkMarkPoint(2));
+    EXPECT_EQ(GetStatusText(), L"Alpha");
+}
+
 TEST_F(WindowVariantClicks, PopupListsTheBranchingVariantsAndShowsTheChosenOne)
 {
     PlayOutMainVariant();

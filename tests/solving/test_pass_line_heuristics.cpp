@@ -1,0 +1,86 @@
+// The pass line of a report names the heuristics of the reporting node, also deep in the search;
+// inside a quicker-mate probe it names those of the board the probe started from. A relaxed pass
+// carries its step, and the knight-capture heuristic the depth of the node's quick-mate probe.
+#include "heuristics/special_heuristics.h"
+#include "search/progress_report.h"
+#include "search/search_setup.h"
+#include "solving/solving_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<TProgressReport> g_vKept;
+
+void Keep(const TProgressReport& report)
+{
+    g_vKept.push_back(report);
+}
+
+struct PassLineHeuristics : ::testing::Test, TSearchSetup {
+    PassLineHeuristics()
+    {
+        g_vKept.clear();
+        TSolvingWindowHandlers handlers;
+        handlers.m_pfnReportSolvingProgress = Keep;
+        SetSolvingWindowHandlers(handlers);
+    }
+    ~PassLineHeuristics() override
+    {
+        context.m_cQuickerMateNesting = 0;
+        SetSolvingWindowHandlers(TSolvingWindowHandlers());
+    }
+};
+
+} // namespace
+
+TEST_F(PassLineHeuristics, OfTheNodeOrOfTheBoardOutsideTheProbe)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    TChessboard* w1 = White(root, "g1g2");
+    ASSERT_NE(w1, nullptr);
+    TChessboard* b1 = Black(*w1, "a8b8");
+    ASSERT_NE(b1, nullptr);
+    TChessboard* w2 = White(*b1, "g2g3");
+    ASSERT_NE(w2, nullptr);
+    w1->m_nSpecialHeuristics = SH_KEEPKINGNEARCORNER;
+    w2->m_nSpecialHeuristics = SH_DONTLOSEANYFIGURES;
+
+    const struct {
+        uint8_t m_cProbeNesting;
+        uint32_t m_nShown;
+    } cases[] = {{0, SH_DONTLOSEANYFIGURES}, {1, SH_KEEPKINGNEARCORNER}};
+    for (const auto& c : cases) {
+        g_vKept.clear();
+        context.m_cQuickerMateNesting = c.m_cProbeNesting;
+        ReportSolvingProgress(w2, nullptr);
+        ASSERT_EQ(g_vKept.size(), 1u);
+        const TProgressReport& report = g_vKept[0];
+        EXPECT_FALSE(report.m_bRoot);
+        EXPECT_EQ(report.m_nPassLineHeuristics, c.m_nShown) << "probe nesting " << int(c.m_cProbeNesting);
+        ASSERT_EQ(report.m_vPassLineItems.size(), 1u);
+        EXPECT_EQ(report.m_vPassLineItems[0].m_nBit, c.m_nShown);
+        EXPECT_EQ(report.m_vPassLineItems[0].m_sText.rfind(GetSpecialHeuristicName(c.m_nShown), 0), 0u)
+            << report.m_vPassLineItems[0].m_sText;
+    }
+}
+
+TEST_F(PassLineHeuristics, RelaxationStepAndTheQuickProbeDepthOfCaptureKnight)
+{
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5);
+    TChessboard* w1 = White(root, "g1g2");
+    ASSERT_NE(w1, nullptr);
+    w1->m_nSpecialHeuristics = SH_CAPTUREKNIGHT;
+    context.m_cRelaxationCount = 2;
+    context.m_shQuickProbePlies = 3;
+    ReportSolvingProgress(w1, nullptr);
+    context.m_cRelaxationCount = 0;
+    context.m_shQuickProbePlies = 0;
+    ASSERT_EQ(g_vKept.size(), 1u);
+    const TProgressReport& report = g_vKept[0];
+    EXPECT_EQ(report.m_cRelaxationStep, 2); // the pass line reads Pass 1c
+    ASSERT_EQ(report.m_vPassLineItems.size(), 1u);
+    EXPECT_EQ(report.m_vPassLineItems[0].m_sText, "SH_CAPTUREKNIGHT(3)");
+}
