@@ -3,6 +3,7 @@
 #include "platform/threads.h"
 #include "platform/window_services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -25,6 +26,37 @@ uint64_t TRegisterCombinedMap::WordOf(const void* container, bool bMap)
     return address | (bMap ? MAP_BIT : 0);
 }
 
+namespace {
+
+bool KeyBefore(const TTemporaryRegisterItem& item, const uint8_t* fields)
+{
+    for (int i = 0; i < 8; ++i) {
+        const uint64_t a = TChessboardRegisterItem::Word(item.m_Key.m_cFields, i);
+        const uint64_t b = TChessboardRegisterItem::Word(fields, i);
+        if (a != b)
+            return a < b;
+    }
+    return false;
+}
+
+// The place of the first item of the map whose key is not below the fields.
+size_t LowerBound(const TRegisterCombinedMap::TMapBucket& map, const uint8_t* fields)
+{
+    size_t first = 0, count = map.size();
+    while (count > 0) {
+        const size_t half = count / 2;
+        if (KeyBefore(map[first + half], fields)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
+} // namespace
+
 TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash) const
 {
     if (!m_pBuckets)
@@ -34,12 +66,15 @@ TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash)
         return nullptr;
     if (IsMapWord(word)) {
         TMapBucket& map = *MapOf(word);
-        auto it = map.find(TChessboardRegisterItem(fields));
-        return it == map.end() ? nullptr : &it->second;
+        const size_t at = LowerBound(map, fields);
+        if (at == map.size() || !TChessboardRegisterItem::AreEqual(map[at].m_Key.m_cFields, fields))
+            return nullptr;
+        return &map[at].m_Value;
     }
-    for (TTemporaryRegisterItem& item : *VectorOf(word)) {
-        if (TChessboardRegisterItem::AreEqual(item.m_Key.m_cFields, fields))
-            return &item.m_Value;
+    TVectorBucket& vector = *VectorOf(word);
+    for (uint32_t i = 0; i < vector.m_nCount; ++i) {
+        if (vector.m_nHashes[i] == hash && TChessboardRegisterItem::AreEqual(vector.m_Items[i].m_Key.m_cFields, fields))
+            return &vector.m_Items[i].m_Value;
     }
     return nullptr;
 }
@@ -49,21 +84,27 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
     uint64_t& bucket = BucketOf(hash);
     if (bucket == 0) {
         auto vector = std::make_unique<TVectorBucket>();
-        vector->reserve(VECTOR_BUCKET_ITEMS);
-        vector->push_back({TChessboardRegisterItem(fields), value});
+        vector->m_nHashes[0] = hash;
+        vector->m_Items[0] = {TChessboardRegisterItem(fields), value};
+        vector->m_nCount = 1;
         bucket = WordOf(vector.get(), false);
-        return &vector.release()->back().m_Value;
+        return &vector.release()->m_Items[0].m_Value;
     }
     if (IsMapWord(bucket)) {
-        auto [it, bInserted] = MapOf(bucket)->emplace(TChessboardRegisterItem(fields), value);
-        (void)bInserted;
-        return &it->second;
+        TMapBucket& map = *MapOf(bucket);
+        const size_t at = LowerBound(map, fields);
+        // A failed growth leaves the array as it was.
+        if (map.size() == map.capacity())
+            map.reserve(2 * map.capacity());
+        auto it = map.insert(map.begin() + static_cast<std::ptrdiff_t>(at), {TChessboardRegisterItem(fields), value});
+        return &it->m_Value;
     }
     TVectorBucket& vector = *VectorOf(bucket);
-    if (vector.size() < VECTOR_BUCKET_ITEMS) {
-        // The room for 8 was reserved at creation: no reallocation, the other items stay put.
-        vector.push_back({TChessboardRegisterItem(fields), value});
-        return &vector.back().m_Value;
+    if (vector.m_nCount < VECTOR_BUCKET_ITEMS) {
+        const uint32_t i = vector.m_nCount++;
+        vector.m_nHashes[i] = hash;
+        vector.m_Items[i] = {TChessboardRegisterItem(fields), value};
+        return &vector.m_Items[i].m_Value;
     }
     return ConvertBucketToMap(bucket, fields, value);
 }
@@ -71,18 +112,24 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
 TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value)
 {
     std::unique_ptr<TVectorBucket> vector(VectorOf(bucket));
-    auto map = std::make_unique<TMapBucket>();
+    std::unique_ptr<TMapBucket> map;
     try {
-        for (const TTemporaryRegisterItem& item : *vector)
-            map->emplace(item.m_Key, item.m_Value);
+        map = std::make_unique<TMapBucket>();
+        map->reserve(MAP_FIRST_ROOM);
     } catch (...) {
         vector.release(); // the bucket still owns it
         throw;
     }
+    // The keys of a vector are distinct: sorted, they are the map of the old items.
+    map->assign(vector->begin(), vector->end());
+    std::sort(map->begin(), map->end(), [](const TTemporaryRegisterItem& a, const TTemporaryRegisterItem& b) {
+        return a.m_Key < b.m_Key;
+    });
     bucket = WordOf(map.get(), true);
     TMapBucket& converted = *map.release();
-    // The vector goes with the unique_ptr; from here a failure leaves a map of the old items.
-    return &converted.emplace(TChessboardRegisterItem(fields), value).first->second;
+    const size_t at = LowerBound(converted, fields);
+    auto it = converted.insert(converted.begin() + static_cast<std::ptrdiff_t>(at), {TChessboardRegisterItem(fields), value});
+    return &it->m_Value;
 }
 
 uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMateBound)
@@ -97,24 +144,25 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
             continue;
         bool bEmptied;
         if (IsMapWord(word)) {
+            // What stays keeps its key order.
             TMapBucket& map = *MapOf(word);
-            for (auto it = map.begin(); it != map.end();) {
-                if (bRemove(it->second)) {
-                    it = map.erase(it);
-                    ++nRemoved;
-                } else {
-                    ++it;
-                }
-            }
+            nRemoved += static_cast<uint32_t>(
+                std::erase_if(map, [&](const TTemporaryRegisterItem& item) { return bRemove(item.m_Value); }));
             bEmptied = map.empty();
         } else {
             // Items behind a removed one move down in order; the one moved into its place
             // is tested next.
             TVectorBucket& vector = *VectorOf(word);
-            const size_t before = vector.size();
-            std::erase_if(vector, [&](const TTemporaryRegisterItem& item) { return bRemove(item.m_Value); });
-            nRemoved += static_cast<uint32_t>(before - vector.size());
-            bEmptied = vector.empty();
+            uint32_t kept = 0;
+            for (uint32_t j = 0; j < vector.m_nCount; ++j) {
+                if (bRemove(vector.m_Items[j].m_Value))
+                    continue;
+                vector.m_nHashes[kept] = vector.m_nHashes[j];
+                vector.m_Items[kept++] = vector.m_Items[j];
+            }
+            nRemoved += vector.m_nCount - kept;
+            vector.m_nCount = kept;
+            bEmptied = kept == 0;
         }
         // An empty container would keep its memory with no item to count it: the capacity
         // holds the memory only while every container has an item.
@@ -134,7 +182,7 @@ uint32_t TRegisterCombinedMap::DestroyBucket(uint64_t& bucket)
         nItems = static_cast<uint32_t>(MapOf(word)->size());
         delete MapOf(word);
     } else {
-        nItems = static_cast<uint32_t>(VectorOf(word)->size());
+        nItems = VectorOf(word)->m_nCount;
         delete VectorOf(word);
     }
     bucket = 0;
