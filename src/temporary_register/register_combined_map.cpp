@@ -72,9 +72,10 @@ TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash)
         return &map[at].m_Value;
     }
     TVectorBucket& vector = *VectorOf(word);
+    const uint32_t* hashes = vector.Hashes();
     for (uint32_t i = 0; i < vector.m_nCount; ++i) {
-        if (vector.m_nHashes[i] == hash && TChessboardRegisterItem::AreEqual(vector.m_Items[i].m_Key.m_cFields, fields))
-            return &vector.m_Items[i].m_Value;
+        if (hashes[i] == hash && TChessboardRegisterItem::AreEqual(vector.Items()[i].m_Key.m_cFields, fields))
+            return &vector.Items()[i].m_Value;
     }
     return nullptr;
 }
@@ -83,12 +84,9 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
 {
     uint64_t& bucket = BucketOf(hash);
     if (bucket == 0) {
-        auto vector = std::make_unique<TVectorBucket>();
-        vector->m_nHashes[0] = hash;
-        vector->m_Items[0] = {TChessboardRegisterItem(fields), value};
-        vector->m_nCount = 1;
-        bucket = WordOf(vector.get(), false);
-        return &vector.release()->m_Items[0].m_Value;
+        TVectorBucket* vector = TVectorBucket::Create(1);
+        bucket = WordOf(vector, false);
+        return AppendToVector(*vector, fields, hash, value);
     }
     if (IsMapWord(bucket)) {
         TMapBucket& map = *MapOf(bucket);
@@ -99,29 +97,39 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
         auto it = map.insert(map.begin() + static_cast<std::ptrdiff_t>(at), {TChessboardRegisterItem(fields), value});
         return &it->m_Value;
     }
-    TVectorBucket& vector = *VectorOf(bucket);
-    if (vector.m_nCount < VECTOR_BUCKET_ITEMS) {
-        const uint32_t i = vector.m_nCount++;
-        vector.m_nHashes[i] = hash;
-        vector.m_Items[i] = {TChessboardRegisterItem(fields), value};
-        return &vector.m_Items[i].m_Value;
+    TVectorBucket* vector = VectorOf(bucket);
+    if (vector->m_nCount == VECTOR_BUCKET_ITEMS)
+        return ConvertBucketToMap(bucket, fields, value);
+    if (vector->m_nCount == vector->m_nRoom) {
+        // The larger block first: a failure leaves the bucket as it was.
+        TVectorBucket* larger = TVectorBucket::Create(2 * vector->m_nRoom);
+        larger->m_nCount = vector->m_nCount;
+        std::memcpy(larger->Hashes(), vector->Hashes(), vector->m_nCount * sizeof(uint32_t));
+        std::memcpy(larger->Items(), vector->Items(), vector->m_nCount * sizeof(TTemporaryRegisterItem));
+        TVectorBucket::Destroy(vector);
+        vector = larger;
+        bucket = WordOf(vector, false);
     }
-    return ConvertBucketToMap(bucket, fields, value);
+    return AppendToVector(*vector, fields, hash, value);
+}
+
+TRegisterValue* TRegisterCombinedMap::AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash,
+                                                     TRegisterValue value)
+{
+    const uint32_t i = vector.m_nCount++;
+    vector.Hashes()[i] = hash;
+    vector.Items()[i] = {TChessboardRegisterItem(fields), value};
+    return &vector.Items()[i].m_Value;
 }
 
 TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value)
 {
-    std::unique_ptr<TVectorBucket> vector(VectorOf(bucket));
-    std::unique_ptr<TMapBucket> map;
-    try {
-        map = std::make_unique<TMapBucket>();
-        map->reserve(MAP_FIRST_ROOM);
-    } catch (...) {
-        vector.release(); // the bucket still owns it
-        throw;
-    }
+    TVectorBucket* vector = VectorOf(bucket);
+    auto map = std::make_unique<TMapBucket>();
+    map->reserve(MAP_FIRST_ROOM);
     // The keys of a vector are distinct: sorted, they are the map of the old items.
     map->assign(vector->begin(), vector->end());
+    TVectorBucket::Destroy(vector);
     std::sort(map->begin(), map->end(), [](const TTemporaryRegisterItem& a, const TTemporaryRegisterItem& b) {
         return a.m_Key < b.m_Key;
     });
@@ -153,12 +161,14 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
             // Items behind a removed one move down in order; the one moved into its place
             // is tested next.
             TVectorBucket& vector = *VectorOf(word);
+            uint32_t* hashes = vector.Hashes();
+            TTemporaryRegisterItem* items = vector.Items();
             uint32_t kept = 0;
             for (uint32_t j = 0; j < vector.m_nCount; ++j) {
-                if (bRemove(vector.m_Items[j].m_Value))
+                if (bRemove(items[j].m_Value))
                     continue;
-                vector.m_nHashes[kept] = vector.m_nHashes[j];
-                vector.m_Items[kept++] = vector.m_Items[j];
+                hashes[kept] = hashes[j];
+                items[kept++] = items[j];
             }
             nRemoved += vector.m_nCount - kept;
             vector.m_nCount = kept;
@@ -183,7 +193,7 @@ uint32_t TRegisterCombinedMap::DestroyBucket(uint64_t& bucket)
         delete MapOf(word);
     } else {
         nItems = VectorOf(word)->m_nCount;
-        delete VectorOf(word);
+        TVectorBucket::Destroy(VectorOf(word));
     }
     bucket = 0;
     return nItems;

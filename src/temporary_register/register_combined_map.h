@@ -22,28 +22,53 @@ constexpr size_t HeapBytes(size_t request)
     return std::max<size_t>(32, (request + 8 + 15) & ~size_t{15});
 }
 
+// A vector bucket's block with room for that many items: count and room, the hashes, the items.
+constexpr size_t VectorBucketBytes(uint32_t room)
+{
+    return 2 * sizeof(uint32_t) + room * (sizeof(uint32_t) + sizeof(TTemporaryRegisterItem));
+}
+
 class TRegisterCombinedMap {
 public:
     static constexpr size_t VECTOR_BUCKET_ITEMS = 8;
 
-    // Up to 8 items in the order they came, each hash beside its item's place.
-    struct TVectorBucket {
-        uint32_t m_nCount = 0;
-        uint32_t m_nHashes[VECTOR_BUCKET_ITEMS];
-        TTemporaryRegisterItem m_Items[VECTOR_BUCKET_ITEMS];
+    // Up to 8 items in the order they came, in a block that grows to room for 1, 2, 4 and 8:
+    // the hashes first, so a look-up reads one line before it touches an item, and a sparse
+    // table stays small enough for the caches.
+    class TVectorBucket {
+    public:
+        static constexpr size_t BytesFor(uint32_t room) { return VectorBucketBytes(room); }
+        // Throws std::bad_alloc.
+        static TVectorBucket* Create(uint32_t room)
+        {
+            TVectorBucket* vector = static_cast<TVectorBucket*>(::operator new(BytesFor(room)));
+            vector->m_nCount = 0;
+            vector->m_nRoom = room;
+            return vector;
+        }
+        static void Destroy(TVectorBucket* vector) { ::operator delete(vector); }
 
-        TTemporaryRegisterItem* begin() { return m_Items; }
-        TTemporaryRegisterItem* end() { return m_Items + m_nCount; }
-        const TTemporaryRegisterItem* begin() const { return m_Items; }
-        const TTemporaryRegisterItem* end() const { return m_Items + m_nCount; }
+        uint32_t m_nCount;
+        uint32_t m_nRoom;
+
+        uint32_t* Hashes() { return reinterpret_cast<uint32_t*>(this + 1); }
+        TTemporaryRegisterItem* Items() { return reinterpret_cast<TTemporaryRegisterItem*>(Hashes() + m_nRoom); }
+        const TTemporaryRegisterItem* Items() const
+        {
+            return reinterpret_cast<const TTemporaryRegisterItem*>(reinterpret_cast<const uint32_t*>(this + 1) + m_nRoom);
+        }
+        TTemporaryRegisterItem* begin() { return Items(); }
+        TTemporaryRegisterItem* end() { return Items() + m_nCount; }
+        const TTemporaryRegisterItem* begin() const { return Items(); }
+        const TTemporaryRegisterItem* end() const { return Items() + m_nCount; }
     };
     // The items in key order.
     using TMapBucket = std::vector<TTemporaryRegisterItem>;
 
     // A map starts with room for twice the items it takes over and doubles when full.
     static constexpr size_t MAP_FIRST_ROOM = 2 * VECTOR_BUCKET_ITEMS;
-    // An item alone in its bucket pays for the bucket's whole vector, room for 8 items included.
-    static constexpr size_t LONE_ITEM_BYTES = HeapBytes(sizeof(TVectorBucket));
+    // An item left alone in its bucket by the removals pays for the whole block it grew.
+    static constexpr size_t LONE_ITEM_BYTES = HeapBytes(VectorBucketBytes(VECTOR_BUCKET_ITEMS));
     // A map item with the room a doubling array may hold free, and its share of the array's
     // header and first room.
     static constexpr size_t MAP_ITEM_BYTES =
@@ -126,6 +151,7 @@ private:
     static uint64_t WordOf(const void* container, bool bMap);
 
     uint64_t& BucketOf(uint32_t hash) const { return m_pBuckets[hash & (m_nBucketCount - 1)]; }
+    static TRegisterValue* AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash, TRegisterValue value);
     TRegisterValue* ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value);
     // Destroys the bucket's container; returns how many items it held.
     static uint32_t DestroyBucket(uint64_t& bucket);
