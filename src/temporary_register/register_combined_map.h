@@ -1,9 +1,9 @@
 // The hash table under every temporary register: an array of bucket words, each empty, a
 // small vector of items or (once a 9th item arrived) an ordered map. It has no lock of its
 // own; the owning register's table lock guards every call.
-// A vector is one block of room for 8 items with their 32-bit hashes in front, so a look-up
-// reads one line before it touches an item; a map is an array kept in key order, searched by
-// halves: both walk as the containers they stand for.
+// A vector is one block of up to 8 items with their 32-bit hashes in front, so a look-up reads
+// one line before it touches an item; a map is an array kept in key order, searched by halves:
+// both walk as the containers they stand for.
 #pragma once
 
 #include "temporary_register/register_item.h"
