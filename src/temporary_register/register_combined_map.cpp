@@ -3,6 +3,7 @@
 #include "platform/threads.h"
 #include "platform/window_services.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -25,6 +26,37 @@ uint64_t TRegisterCombinedMap::WordOf(const void* container, bool bMap)
     return address | (bMap ? MAP_BIT : 0);
 }
 
+namespace {
+
+bool KeyBefore(const TTemporaryRegisterItem& item, const uint8_t* fields)
+{
+    for (int i = 0; i < 8; ++i) {
+        const uint64_t a = TChessboardRegisterItem::Word(item.m_Key.m_cFields, i);
+        const uint64_t b = TChessboardRegisterItem::Word(fields, i);
+        if (a != b)
+            return a < b;
+    }
+    return false;
+}
+
+// The place of the first item of the map whose key is not below the fields.
+size_t LowerBound(const TRegisterCombinedMap::TMapBucket& map, const uint8_t* fields)
+{
+    size_t first = 0, count = map.size();
+    while (count > 0) {
+        const size_t half = count / 2;
+        if (KeyBefore(map[first + half], fields)) {
+            first += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    return first;
+}
+
+} // namespace
+
 TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash) const
 {
     if (!m_pBuckets)
@@ -34,12 +66,16 @@ TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash)
         return nullptr;
     if (IsMapWord(word)) {
         TMapBucket& map = *MapOf(word);
-        auto it = map.find(TChessboardRegisterItem(fields));
-        return it == map.end() ? nullptr : &it->second;
+        const size_t at = LowerBound(map, fields);
+        if (at == map.size() || !TChessboardRegisterItem::AreEqual(map[at].m_Key.m_cFields, fields))
+            return nullptr;
+        return &map[at].m_Value;
     }
-    for (TTemporaryRegisterItem& item : *VectorOf(word)) {
-        if (TChessboardRegisterItem::AreEqual(item.m_Key.m_cFields, fields))
-            return &item.m_Value;
+    TVectorBucket& vector = *VectorOf(word);
+    const uint32_t* hashes = vector.Hashes();
+    for (uint32_t i = 0; i < vector.m_nCount; ++i) {
+        if (hashes[i] == hash && TChessboardRegisterItem::AreEqual(vector.Items()[i].m_Key.m_cFields, fields))
+            return &vector.Items()[i].m_Value;
     }
     return nullptr;
 }
@@ -48,41 +84,60 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
 {
     uint64_t& bucket = BucketOf(hash);
     if (bucket == 0) {
-        auto vector = std::make_unique<TVectorBucket>();
-        vector->reserve(VECTOR_BUCKET_ITEMS);
-        vector->push_back({TChessboardRegisterItem(fields), value});
-        bucket = WordOf(vector.get(), false);
-        return &vector.release()->back().m_Value;
+        TVectorBucket* vector = TVectorBucket::Create(1);
+        bucket = WordOf(vector, false);
+        return AppendToVector(*vector, fields, hash, value);
     }
     if (IsMapWord(bucket)) {
-        auto [it, bInserted] = MapOf(bucket)->emplace(TChessboardRegisterItem(fields), value);
-        (void)bInserted;
-        return &it->second;
+        TMapBucket& map = *MapOf(bucket);
+        const size_t at = LowerBound(map, fields);
+        // A failed growth leaves the array as it was.
+        if (map.size() == map.capacity())
+            map.reserve(2 * map.capacity());
+        auto it = map.insert(map.begin() + static_cast<std::ptrdiff_t>(at), {TChessboardRegisterItem(fields), value});
+        return &it->m_Value;
     }
-    TVectorBucket& vector = *VectorOf(bucket);
-    if (vector.size() < VECTOR_BUCKET_ITEMS) {
-        // The room for 8 was reserved at creation: no reallocation, the other items stay put.
-        vector.push_back({TChessboardRegisterItem(fields), value});
-        return &vector.back().m_Value;
+    TVectorBucket* vector = VectorOf(bucket);
+    if (vector->m_nCount == VECTOR_BUCKET_ITEMS)
+        return ConvertBucketToMap(bucket, fields, value);
+    if (vector->m_nCount == vector->m_nRoom) {
+        // The larger block first: a failure leaves the bucket as it was.
+        TVectorBucket* larger = TVectorBucket::Create(2 * vector->m_nRoom);
+        larger->m_nCount = vector->m_nCount;
+        std::memcpy(larger->Hashes(), vector->Hashes(), vector->m_nCount * sizeof(uint32_t));
+        std::memcpy(larger->Items(), vector->Items(), vector->m_nCount * sizeof(TTemporaryRegisterItem));
+        TVectorBucket::Destroy(vector);
+        vector = larger;
+        bucket = WordOf(vector, false);
     }
-    return ConvertBucketToMap(bucket, fields, value);
+    return AppendToVector(*vector, fields, hash, value);
+}
+
+TRegisterValue* TRegisterCombinedMap::AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash,
+                                                     TRegisterValue value)
+{
+    const uint32_t i = vector.m_nCount++;
+    vector.Hashes()[i] = hash;
+    vector.Items()[i] = {TChessboardRegisterItem(fields), value};
+    return &vector.Items()[i].m_Value;
 }
 
 TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value)
 {
-    std::unique_ptr<TVectorBucket> vector(VectorOf(bucket));
+    TVectorBucket* vector = VectorOf(bucket);
     auto map = std::make_unique<TMapBucket>();
-    try {
-        for (const TTemporaryRegisterItem& item : *vector)
-            map->emplace(item.m_Key, item.m_Value);
-    } catch (...) {
-        vector.release(); // the bucket still owns it
-        throw;
-    }
+    map->reserve(MAP_FIRST_ROOM);
+    // The keys of a vector are distinct: sorted, they are the map of the old items.
+    map->assign(vector->begin(), vector->end());
+    TVectorBucket::Destroy(vector);
+    std::sort(map->begin(), map->end(), [](const TTemporaryRegisterItem& a, const TTemporaryRegisterItem& b) {
+        return a.m_Key < b.m_Key;
+    });
     bucket = WordOf(map.get(), true);
     TMapBucket& converted = *map.release();
-    // The vector goes with the unique_ptr; from here a failure leaves a map of the old items.
-    return &converted.emplace(TChessboardRegisterItem(fields), value).first->second;
+    const size_t at = LowerBound(converted, fields);
+    auto it = converted.insert(converted.begin() + static_cast<std::ptrdiff_t>(at), {TChessboardRegisterItem(fields), value});
+    return &it->m_Value;
 }
 
 uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMateBound)
@@ -97,24 +152,27 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
             continue;
         bool bEmptied;
         if (IsMapWord(word)) {
+            // What stays keeps its key order.
             TMapBucket& map = *MapOf(word);
-            for (auto it = map.begin(); it != map.end();) {
-                if (bRemove(it->second)) {
-                    it = map.erase(it);
-                    ++nRemoved;
-                } else {
-                    ++it;
-                }
-            }
+            nRemoved += static_cast<uint32_t>(
+                std::erase_if(map, [&](const TTemporaryRegisterItem& item) { return bRemove(item.m_Value); }));
             bEmptied = map.empty();
         } else {
             // Items behind a removed one move down in order; the one moved into its place
             // is tested next.
             TVectorBucket& vector = *VectorOf(word);
-            const size_t before = vector.size();
-            std::erase_if(vector, [&](const TTemporaryRegisterItem& item) { return bRemove(item.m_Value); });
-            nRemoved += static_cast<uint32_t>(before - vector.size());
-            bEmptied = vector.empty();
+            uint32_t* hashes = vector.Hashes();
+            TTemporaryRegisterItem* items = vector.Items();
+            uint32_t kept = 0;
+            for (uint32_t j = 0; j < vector.m_nCount; ++j) {
+                if (bRemove(items[j].m_Value))
+                    continue;
+                hashes[kept] = hashes[j];
+                items[kept++] = items[j];
+            }
+            nRemoved += vector.m_nCount - kept;
+            vector.m_nCount = kept;
+            bEmptied = kept == 0;
         }
         // An empty container would keep its memory with no item to count it: the capacity
         // holds the memory only while every container has an item.
@@ -134,8 +192,8 @@ uint32_t TRegisterCombinedMap::DestroyBucket(uint64_t& bucket)
         nItems = static_cast<uint32_t>(MapOf(word)->size());
         delete MapOf(word);
     } else {
-        nItems = static_cast<uint32_t>(VectorOf(word)->size());
-        delete VectorOf(word);
+        nItems = VectorOf(word)->m_nCount;
+        TVectorBucket::Destroy(VectorOf(word));
     }
     bucket = 0;
     return nItems;

@@ -1,6 +1,9 @@
 // The hash table under every temporary register: an array of bucket words, each empty, a
 // small vector of items or (once a 9th item arrived) an ordered map. It has no lock of its
 // own; the owning register's table lock guards every call.
+// A vector is one block of up to 8 items with their 32-bit hashes in front, so a look-up reads
+// one line before it touches an item; a map is an array kept in key order, searched by halves:
+// both walk as the containers they stand for.
 #pragma once
 
 #include "temporary_register/register_item.h"
@@ -10,7 +13,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <vector>
 
 // What the heap takes for a block (glibc on 64 bits): the request with its 8-byte header in
@@ -20,23 +22,61 @@ constexpr size_t HeapBytes(size_t request)
     return std::max<size_t>(32, (request + 8 + 15) & ~size_t{15});
 }
 
+// A vector bucket's block with room for that many items: count and room, the hashes, the items.
+constexpr size_t VectorBucketBytes(uint32_t room)
+{
+    return 2 * sizeof(uint32_t) + room * (sizeof(uint32_t) + sizeof(TTemporaryRegisterItem));
+}
+
 class TRegisterCombinedMap {
 public:
-    using TVectorBucket = std::vector<TTemporaryRegisterItem>;
-    using TMapBucket = std::map<TChessboardRegisterItem, TRegisterValue>;
-
     static constexpr size_t VECTOR_BUCKET_ITEMS = 8;
 
-    // A map node: colour and three links, then the key and its values.
-    static constexpr size_t MAP_NODE_BYTES = HeapBytes(4 * sizeof(void*) + sizeof(TMapBucket::value_type));
-    // An item alone in its bucket pays for the bucket's whole vector, room for 8 items included.
-    static constexpr size_t LONE_ITEM_BYTES =
-        HeapBytes(sizeof(TVectorBucket)) + HeapBytes(VECTOR_BUCKET_ITEMS * sizeof(TTemporaryRegisterItem));
+    // Up to 8 items in the order they came, in a block that grows to room for 1, 2, 4 and 8:
+    // the hashes first, so a look-up reads one line before it touches an item, and a sparse
+    // table stays small enough for the caches.
+    class TVectorBucket {
+    public:
+        static constexpr size_t BytesFor(uint32_t room) { return VectorBucketBytes(room); }
+        // Throws std::bad_alloc.
+        static TVectorBucket* Create(uint32_t room)
+        {
+            TVectorBucket* vector = static_cast<TVectorBucket*>(::operator new(BytesFor(room)));
+            vector->m_nCount = 0;
+            vector->m_nRoom = room;
+            return vector;
+        }
+        static void Destroy(TVectorBucket* vector) { ::operator delete(vector); }
+
+        uint32_t m_nCount;
+        uint32_t m_nRoom;
+
+        uint32_t* Hashes() { return reinterpret_cast<uint32_t*>(this + 1); }
+        TTemporaryRegisterItem* Items() { return reinterpret_cast<TTemporaryRegisterItem*>(Hashes() + m_nRoom); }
+        const TTemporaryRegisterItem* Items() const
+        {
+            return reinterpret_cast<const TTemporaryRegisterItem*>(reinterpret_cast<const uint32_t*>(this + 1) + m_nRoom);
+        }
+        TTemporaryRegisterItem* begin() { return Items(); }
+        TTemporaryRegisterItem* end() { return Items() + m_nCount; }
+        const TTemporaryRegisterItem* begin() const { return Items(); }
+        const TTemporaryRegisterItem* end() const { return Items() + m_nCount; }
+    };
+    // The items in key order.
+    using TMapBucket = std::vector<TTemporaryRegisterItem>;
+
+    // A map starts with room for twice the items it takes over and doubles when full.
+    static constexpr size_t MAP_FIRST_ROOM = 2 * VECTOR_BUCKET_ITEMS;
+    // An item left alone in its bucket by the removals pays for the whole block it grew.
+    static constexpr size_t LONE_ITEM_BYTES = HeapBytes(VectorBucketBytes(VECTOR_BUCKET_ITEMS));
+    // A map item with the room a doubling array may hold free, and its share of the array's
+    // header and first room.
+    static constexpr size_t MAP_ITEM_BYTES =
+        2 * sizeof(TTemporaryRegisterItem) + HeapBytes(sizeof(TMapBucket)) / (VECTOR_BUCKET_ITEMS + 1) + 16;
     // The most one item can cost (bucket words aside): the capacity counts every item at this,
     // so that no spread of the items over the buckets takes the table past its memory.
-    static constexpr size_t MAX_ITEM_BYTES =
-        std::max(LONE_ITEM_BYTES, MAP_NODE_BYTES + HeapBytes(sizeof(TMapBucket)) / (VECTOR_BUCKET_ITEMS + 1));
-    static_assert(LONE_ITEM_BYTES >= MAP_NODE_BYTES, "a lone item in a vector is the dearest");
+    static constexpr size_t MAX_ITEM_BYTES = std::max(LONE_ITEM_BYTES, MAP_ITEM_BYTES);
+    static_assert(LONE_ITEM_BYTES >= MAP_ITEM_BYTES, "a lone item in a vector is the dearest");
 
     // Bucket word: 0 empty; else the container's address in bits 0-47 and its kind in bit 63.
     uint64_t* m_pBuckets = nullptr; // null while unsized
@@ -88,8 +128,8 @@ public:
             if (word == 0)
                 continue;
             if (IsMapWord(word)) {
-                for (const auto& [key, value] : *MapOf(word))
-                    visit(key, value);
+                for (const TTemporaryRegisterItem& item : *MapOf(word))
+                    visit(item.m_Key, item.m_Value);
             } else {
                 for (const TTemporaryRegisterItem& item : *VectorOf(word))
                     visit(item.m_Key, item.m_Value);
@@ -111,6 +151,7 @@ private:
     static uint64_t WordOf(const void* container, bool bMap);
 
     uint64_t& BucketOf(uint32_t hash) const { return m_pBuckets[hash & (m_nBucketCount - 1)]; }
+    static TRegisterValue* AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash, TRegisterValue value);
     TRegisterValue* ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value);
     // Destroys the bucket's container; returns how many items it held.
     static uint32_t DestroyBucket(uint64_t& bucket);

@@ -1,0 +1,130 @@
+// Look-ups and adds of one temporary-register table, one thread: a bare board (three men, the
+// large table, a few items a bucket) and a crowded small table (dozens of items a bucket).
+#include "temporary_register/register_combined_map.h"
+#include "temporary_register/temporary_register.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using TFields = TChessboardRegisterItem;
+
+// Every placement of a white king, a white rook and a black king, in a shuffled order.
+const std::vector<TFields>& BareBoards()
+{
+    static const std::vector<TFields> boards = [] {
+        std::vector<TFields> out;
+        for (int k = 0; k < 64; ++k)
+            for (int r = 0; r < 64; ++r)
+                for (int b = 0; b < 64; ++b) {
+                    if (k == r || k == b || r == b)
+                        continue;
+                    TFields item{};
+                    std::fill(std::begin(item.m_cFields), std::end(item.m_cFields), 0);
+                    item.m_cFields[k] = WHITE_KING;
+                    item.m_cFields[r] = WHITE_ROOK;
+                    item.m_cFields[b] = BLACK_KING;
+                    out.push_back(item);
+                }
+        std::shuffle(out.begin(), out.end(), std::mt19937(5));
+        return out;
+    }();
+    return boards;
+}
+
+// Two kings and a handful of figures: far more boards than the small table has buckets.
+const std::vector<TFields>& CrowdedBoards()
+{
+    static const std::vector<TFields> boards = [] {
+        static constexpr uint8_t figures[] = {WHITE_PAWN, BLACK_PAWN, WHITE_BISHOP, BLACK_BISHOP,
+                                              WHITE_ROOK, BLACK_ROOK, WHITE_QUEEN, BLACK_KNIGHT};
+        std::vector<TFields> out(600000);
+        std::mt19937 random(12345);
+        for (uint32_t i = 0; i < out.size(); ++i) {
+            TFields& item = out[i];
+            std::fill(std::begin(item.m_cFields), std::end(item.m_cFields), 0);
+            item.m_cFields[random() % 16] = WHITE_KING;
+            item.m_cFields[48 + random() % 16] = BLACK_KING;
+            for (int n = 0; n < 7; ++n) {
+                uint8_t& field = item.m_cFields[16 + random() % 32];
+                if (field == 0)
+                    field = figures[random() % std::size(figures)];
+            }
+            item.m_cFields[16] = static_cast<uint8_t>(i & 0xFF); // keeps the boards distinct
+            item.m_cFields[23] = static_cast<uint8_t>((i >> 8) & 0xFF);
+            item.m_cFields[31] = static_cast<uint8_t>(i >> 16);
+        }
+        return out;
+    }();
+    return boards;
+}
+
+uint32_t HashOf(const TFields& item)
+{
+    static TChessboard board;
+    std::memcpy(board.m_cFields, item.m_cFields, sizeof(item.m_cFields));
+    return TChessboard::CalculateHash(board);
+}
+
+// Every other board is stored; the look-ups ask for all of them, so half find nothing.
+void FillHalf(TRegisterCombinedMap& table, const std::vector<TFields>& boards, uint32_t buckets)
+{
+    table.Resize(buckets);
+    for (size_t i = 0; i < boards.size(); i += 2)
+        table.Add(boards[i].m_cFields, HashOf(boards[i]), {static_cast<uint16_t>(1 + i % 9), 0});
+}
+
+void RunFinds(benchmark::State& state, const TRegisterCombinedMap& table, const std::vector<TFields>& boards)
+{
+    std::vector<uint32_t> hashes(boards.size());
+    for (size_t i = 0; i < boards.size(); ++i)
+        hashes[i] = HashOf(boards[i]);
+    size_t i = 0, found = 0;
+    for (auto _ : state) {
+        found += table.Find(boards[i].m_cFields, hashes[i]) != nullptr;
+        if (++i == boards.size())
+            i = 0;
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_TableFindBareBoard(benchmark::State& state)
+{
+    static TRegisterCombinedMap table;
+    if (!table.IsSized())
+        FillHalf(table, BareBoards(), REGISTER_BUCKETS_LARGE);
+    RunFinds(state, table, BareBoards());
+}
+BENCHMARK(BM_TableFindBareBoard);
+
+void BM_TableFindCrowded(benchmark::State& state)
+{
+    static TRegisterCombinedMap table;
+    if (!table.IsSized())
+        FillHalf(table, CrowdedBoards(), REGISTER_BUCKETS_SMALL);
+    RunFinds(state, table, CrowdedBoards());
+}
+BENCHMARK(BM_TableFindCrowded);
+
+// Filling a small table from empty: vectors turning into the crowded buckets' containers.
+void BM_TableAddCrowded(benchmark::State& state)
+{
+    const auto& boards = CrowdedBoards();
+    TRegisterCombinedMap table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.Resize(0);
+        state.ResumeTiming();
+        FillHalf(table, boards, REGISTER_BUCKETS_SMALL);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size() / 2));
+}
+BENCHMARK(BM_TableAddCrowded)->Unit(benchmark::kMillisecond);
+
+} // namespace
