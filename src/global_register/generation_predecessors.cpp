@@ -1,0 +1,174 @@
+// Un-moves for the generation of precalculated data: from a position of a type that has just
+// got its value, every White-to-move position of the type one full move before it.
+#include "global_register/generation_predecessors.h"
+
+#include "board/chessboard.h"
+#include "board/startup_tables.h"
+#include "global_register/global_register.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <numeric>
+
+namespace {
+
+constexpr int KING_STEPS[8][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+constexpr int KNIGHT_STEPS[8][2] = {{1, 2}, {2, 1}, {2, -1}, {1, -2}, {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
+constexpr int ROOK_STEPS[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+constexpr int BISHOP_STEPS[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+
+int Transform(int field, int symmetry)
+{
+    int file = FileOf(field), rank = RankOf(field);
+    if (symmetry & 1)
+        file = 7 - file;
+    if (symmetry & 2)
+        rank = 7 - rank;
+    if (symmetry & 4)
+        std::swap(file, rank);
+    return FieldOf(file, rank);
+}
+
+// The fields a man of the code can have come from to `field` by a move that is no capture.
+template <typename TVisit>
+void ForEachOrigin(uint8_t code, int field, const bool* taken, TVisit&& visit)
+{
+    const int file = FileOf(field), rank = RankOf(field);
+    auto steps = [&](const int (*dirs)[2], int count, bool bSlide) {
+        for (int d = 0; d < count; ++d) {
+            for (int f = file + dirs[d][0], r = rank + dirs[d][1]; IsOnBoard(f, r); f += dirs[d][0], r += dirs[d][1]) {
+                if (taken[FieldOf(f, r)])
+                    break;
+                visit(FieldOf(f, r));
+                if (!bSlide)
+                    break;
+            }
+        }
+    };
+    switch (code & FIGURE_TYPE_MASK) {
+    case FIGURE_KING: steps(KING_STEPS, 8, false); break;
+    case FIGURE_KNIGHT: steps(KNIGHT_STEPS, 8, false); break;
+    case FIGURE_ROOK: steps(ROOK_STEPS, 4, true); break;
+    case FIGURE_BISHOP: steps(BISHOP_STEPS, 4, true); break;
+    case FIGURE_QUEEN:
+        steps(ROOK_STEPS, 4, true);
+        steps(BISHOP_STEPS, 4, true);
+        break;
+    case FIGURE_PAWN: {
+        // Pawns stand on ranks 2 to 7 only.
+        const int back = (code & FIGURE_WHITE) ? -8 : 8;
+        const int from = field + back;
+        if (from < 8 || from > 55 || taken[from])
+            break;
+        visit(from);
+        const int doubleRank = (code & FIGURE_WHITE) ? 3 : 4;
+        if (rank == doubleRank && !taken[from + back])
+            visit(from + back);
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+bool TGenerationPredecessors::Serves(const TGlobalRegister& reg)
+{
+    return !reg.IsCustom() && !reg.m_bCombinationIndex && !reg.m_bAnyFigureLetter && reg.m_sPosType.size() + 2 <= MAX_MEN;
+}
+
+TGenerationPredecessors::TGenerationPredecessors(const TGlobalRegister& reg) : m_Register(reg)
+{
+    const std::string& type = reg.m_sPosType;
+    m_nMen = type.size() + 2;
+    m_cCodes[0] = WHITE_KING;
+    m_cCodes[1] = BLACK_KING;
+    for (size_t k = 0; k < type.size(); ++k)
+        m_cCodes[k + 2] = g_FigureCodeOfLetter[static_cast<uint8_t>(type[k])];
+    m_bPawns = reg.m_bHasPawns;
+    m_nCount = reg.GetPositionCount();
+    std::vector<uint8_t> order(type.size());
+    std::iota(order.begin(), order.end(), uint8_t{0});
+    do {
+        bool bEqual = true;
+        for (size_t k = 0; k < order.size(); ++k)
+            bEqual = bEqual && type[order[k]] == type[k];
+        if (bEqual)
+            m_vOrders.push_back(order);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+void TGenerationPredecessors::Collect(const TChessboard& board, std::vector<uint64_t>& out) const
+{
+    out.clear();
+    TMen men{};
+    bool used[64] = {};
+    for (size_t m = 0; m < m_nMen; ++m) {
+        men.m_cFields[m] = NO_FIELD;
+        for (int f = 0; f < 64; ++f) {
+            if (!used[f] && static_cast<uint8_t>(board.m_cFields[f] & ~FIGURE_BLOCKED) == m_cCodes[m]) {
+                men.m_cFields[m] = static_cast<uint8_t>(f);
+                used[f] = true;
+                break;
+            }
+        }
+        if (men.m_cFields[m] == NO_FIELD)
+            return;
+    }
+    // The board a position of the type reached may be any orientation of the decoded one.
+    const int symmetries = m_bPawns ? 2 : 8;
+    for (int symmetry = 0; symmetry < symmetries; ++symmetry) {
+        TMen turned{};
+        bool taken[64] = {};
+        for (size_t m = 0; m < m_nMen; ++m) {
+            turned.m_cFields[m] = static_cast<uint8_t>(Transform(men.m_cFields[m], symmetry));
+            taken[turned.m_cFields[m]] = true;
+        }
+        for (size_t m = 1; m < m_nMen; ++m) {
+            if (!(m_cCodes[m] & FIGURE_BLACK))
+                continue;
+            const uint8_t to = turned.m_cFields[m];
+            ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
+                taken[to] = false;
+                taken[from] = true;
+                turned.m_cFields[m] = static_cast<uint8_t>(from);
+                TakeBackWhite(turned, taken, out);
+                taken[from] = false;
+                taken[to] = true;
+                turned.m_cFields[m] = to;
+            });
+        }
+    }
+}
+
+void TGenerationPredecessors::TakeBackWhite(TMen& men, bool* taken, std::vector<uint64_t>& out) const
+{
+    for (size_t m = 0; m < m_nMen; ++m) {
+        if (!(m_cCodes[m] & FIGURE_WHITE))
+            continue;
+        const uint8_t to = men.m_cFields[m];
+        ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
+            men.m_cFields[m] = static_cast<uint8_t>(from);
+            AddIndexes(men, out);
+            men.m_cFields[m] = to;
+        });
+    }
+}
+
+void TGenerationPredecessors::AddIndexes(const TMen& men, std::vector<uint64_t>& out) const
+{
+    const int whiteKing = men.m_cFields[0], blackKing = men.m_cFields[1];
+    // Only a board in the index's own orientation is a decoded one.
+    if (m_bPawns ? FileOf(whiteKing) >= 4 : (whiteKing >= 32 || FileOf(whiteKing) >= 4 || FileOf(whiteKing) < RankOf(whiteKing)))
+        return;
+    if (std::abs(FileOf(whiteKing) - FileOf(blackKing)) < 2 && std::abs(RankOf(whiteKing) - RankOf(blackKing)) < 2)
+        return;
+    uint8_t fields[MAX_MEN];
+    for (const std::vector<uint8_t>& order : m_vOrders) {
+        for (size_t k = 0; k < order.size(); ++k)
+            fields[k] = men.m_cFields[2 + order[k]];
+        const uint64_t index = m_Register.GetIndexOfPlacedFields(fields, whiteKing, blackKing);
+        if (index < m_nCount)
+            out.push_back(index);
+    }
+}
