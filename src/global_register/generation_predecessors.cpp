@@ -86,6 +86,8 @@ TGenerationPredecessors::TGenerationPredecessors(const TGlobalRegister& reg) : m
     for (size_t k = 0; k < type.size(); ++k)
         m_cCodes[k + 2] = g_FigureCodeOfLetter[static_cast<uint8_t>(type[k])];
     m_bPawns = reg.m_bHasPawns;
+    for (size_t k = 0; k < type.size(); ++k)
+        m_bPawnLetter[k] = type[k] == 'P' || type[k] == 'p';
     m_nCount = reg.GetPositionCount();
     std::vector<uint8_t> order(type.size());
     std::iota(order.begin(), order.end(), uint8_t{0});
@@ -141,10 +143,18 @@ void TGenerationPredecessors::Collect(const TChessboard& board, std::vector<uint
     }
 }
 
+// Only a board in the index's own orientation is a decoded one.
+bool TGenerationPredecessors::IsIndexOrientation(int whiteKing) const
+{
+    const int file = FileOf(whiteKing), rank = RankOf(whiteKing);
+    return m_bPawns ? file < 4 : (file < 4 && rank <= file);
+}
+
 void TGenerationPredecessors::TakeBackWhite(TMen& men, bool* taken, std::vector<uint64_t>& out) const
 {
+    const bool bKingPlaced = IsIndexOrientation(men.m_cFields[0]);
     for (size_t m = 0; m < m_nMen; ++m) {
-        if (!(m_cCodes[m] & FIGURE_WHITE))
+        if (!(m_cCodes[m] & FIGURE_WHITE) || (m != 0 && !bKingPlaced))
             continue;
         const uint8_t to = men.m_cFields[m];
         ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
@@ -158,16 +168,25 @@ void TGenerationPredecessors::TakeBackWhite(TMen& men, bool* taken, std::vector<
 void TGenerationPredecessors::AddIndexes(const TMen& men, std::vector<uint64_t>& out) const
 {
     const int whiteKing = men.m_cFields[0], blackKing = men.m_cFields[1];
-    // Only a board in the index's own orientation is a decoded one.
-    if (m_bPawns ? FileOf(whiteKing) >= 4 : (whiteKing >= 32 || FileOf(whiteKing) >= 4 || FileOf(whiteKing) < RankOf(whiteKing)))
+    if (!IsIndexOrientation(whiteKing))
         return;
     if (std::abs(FileOf(whiteKing) - FileOf(blackKing)) < 2 && std::abs(RankOf(whiteKing) - RankOf(blackKing)) < 2)
         return;
-    uint8_t fields[MAX_MEN];
+    // The index as the look-up composes it: the letters' fields (pawns counted from a2), the
+    // black king, the white king's place (the triangle a1 b1 c1 d1 b2 c2 d2 c3 d3 d4 without
+    // pawns, files a-d by rank with them).
+    const size_t letters = m_nMen - 2;
+    const uint64_t* strides = m_Register.m_nStrides;
+    const int file = FileOf(whiteKing), rank = RankOf(whiteKing);
+    constexpr int TRIANGLE_ROW_START[4] = {0, 4, 7, 9};
+    const uint64_t kingPlace = m_bPawns ? static_cast<uint64_t>(file + 4 * rank) : static_cast<uint64_t>(TRIANGLE_ROW_START[rank] + file - rank);
+    const uint64_t kings = strides[letters] * static_cast<uint64_t>(blackKing) + strides[letters + 1] * kingPlace;
     for (const std::vector<uint8_t>& order : m_vOrders) {
-        for (size_t k = 0; k < order.size(); ++k)
-            fields[k] = men.m_cFields[2 + order[k]];
-        const uint64_t index = m_Register.GetIndexOfPlacedFields(fields, whiteKing, blackKing);
+        uint64_t index = kings;
+        for (size_t k = 0; k < letters; ++k) {
+            const uint8_t field = men.m_cFields[2 + order[k]];
+            index += strides[k] * (m_bPawnLetter[k] ? field - 8u : field);
+        }
         if (index < m_nCount)
             out.push_back(index);
     }

@@ -13,7 +13,8 @@ class TGlobalRegister;
 class TGenerationPredecessors {
 public:
     // False for the types the un-moves cannot serve (custom types, combination indexes, figure
-    // letters): those are recomputed whole in every pass.
+    // letters): those are recomputed whole in every pass. The others compose their indexes
+    // from the register's strides.
     static bool Serves(const TGlobalRegister& reg);
     explicit TGenerationPredecessors(const TGlobalRegister& reg);
 
@@ -32,10 +33,12 @@ private:
     size_t m_nMen = 0;
     uint8_t m_cCodes[MAX_MEN] = {};
     bool m_bPawns = false;
+    bool m_bPawnLetter[MAX_MEN] = {};
     uint64_t m_nCount = 0;
     // The orders of the men that equal letters allow: order[k] is the man standing for letter k.
     std::vector<std::vector<uint8_t>> m_vOrders;
 
+    bool IsIndexOrientation(int whiteKing) const;
     void TakeBackWhite(TMen& men, bool* taken, std::vector<uint64_t>& out) const;
     void AddIndexes(const TMen& men, std::vector<uint64_t>& out) const;
 };

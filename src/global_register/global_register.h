@@ -124,10 +124,6 @@ public:
     uint64_t GetPositionCount() const;
     uint64_t GetIndexWithoutPawns(const TChessboard& board) const;
     uint64_t GetIndexWithPawns(const TChessboard& board) const;
-    // The index of men already in the index's orientation (the white king in the triangle
-    // a1-d1-d4, with pawns on files a-d), fields[i] the field of letter i, taken in that order;
-    // standard types without combination indexes. Beyond the data when no index has them.
-    uint64_t GetIndexOfPlacedFields(const uint8_t* fields, int whiteKing, int blackKing) const;
     void ComputeIndexStrides(uint64_t* strides) const;
     bool CreateCombinationMappings();
     // Custom types: the index of the movable men, and the field of the man of a letter

@@ -309,18 +309,3 @@ uint64_t TGlobalRegister::GetIndexWithPawns(const TChessboard& board) const
     }
     return CombineFields(fields, static_cast<uint64_t>(blackKing), static_cast<uint64_t>(x + 4 * board.m_cWhiteKingRank), 32);
 }
-
-uint64_t TGlobalRegister::GetIndexOfPlacedFields(const uint8_t* fields, int whiteKing, int blackKing) const
-{
-    if (IsCustom() || m_bCombinationIndex || m_bAnyFigureLetter || LetterCount() > 8 || whiteKing < 0 || whiteKing > 63 ||
-        blackKing < 0 || blackKing > 63)
-        return INVALID_INDEX;
-    if (m_bHasPawns) {
-        if (FileOf(whiteKing) >= 4)
-            return INVALID_INDEX;
-        return CombineFields(fields, static_cast<uint64_t>(blackKing), static_cast<uint64_t>(FileOf(whiteKing) + 4 * RankOf(whiteKing)), 32);
-    }
-    if (whiteKing >= 32 || TRIANGLE_PLACE[whiteKing] < 0)
-        return INVALID_INDEX;
-    return CombineFields(fields, static_cast<uint64_t>(blackKing), static_cast<uint64_t>(TRIANGLE_PLACE[whiteKing]), 10);
-}
