@@ -210,18 +210,22 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
         run.m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
         return;
     }
-    // From pass 254 on an open position's mate is longer than the data hold.
-    const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
-    if (moves > MAX_ONE_BYTE_MATE || pass >= MAX_ONE_BYTE_MATE) {
+    const auto tooLong = [&run] {
         run.m_bTooLong = true;
         throw std::string("a mate longer than 254 moves does not fit the one-byte data");
-    }
+    };
     if (plies > 2 * pass + 1) {
+        // A mate not taken by pass 254 is longer than the data hold.
+        if (pass >= MAX_ONE_BYTE_MATE)
+            tooLong();
         const uint8_t wake = static_cast<uint8_t>(std::min<int>((plies - 1) / 2, STATE_LATEST_WAKE));
         run.m_pState[i].store(wake, std::memory_order_relaxed);
         NoteWake(worker, wake);
         return;
     }
+    const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
+    if (moves > MAX_ONE_BYTE_MATE)
+        tooLong();
     run.m_pRegister->SetMateByIndex(i, moves);
     run.m_pState[i].store(STATE_DONE, std::memory_order_relaxed);
     run.m_nFound.fetch_add(1, std::memory_order_relaxed);
