@@ -100,7 +100,7 @@ TGenerationPredecessors::TGenerationPredecessors(const TGlobalRegister& reg) : m
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
-void TGenerationPredecessors::Collect(const TChessboard& board, std::vector<uint64_t>& out) const
+void TGenerationPredecessors::Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out) const
 {
     out.clear();
     TMen men{};
@@ -134,13 +134,111 @@ void TGenerationPredecessors::Collect(const TChessboard& board, std::vector<uint
                 taken[to] = false;
                 taken[from] = true;
                 turned.m_cFields[m] = static_cast<uint8_t>(from);
-                TakeBackWhite(turned, taken, out);
+                if (!HasOpenKingReply(turned, taken, states))
+                    TakeBackWhite(turned, taken, out);
                 taken[from] = false;
                 taken[to] = true;
                 turned.m_cFields[m] = to;
             });
         }
     }
+}
+
+bool TGenerationPredecessors::IsAttackedByWhite(const TMen& men, const bool* taken, int field) const
+{
+    const int file = FileOf(field), rank = RankOf(field);
+    for (size_t m = 0; m < m_nMen; ++m) {
+        if (!(m_cCodes[m] & FIGURE_WHITE))
+            continue;
+        const int at = men.m_cFields[m];
+        const int df = file - FileOf(at), dr = rank - RankOf(at);
+        const int adf = std::abs(df), adr = std::abs(dr);
+        const uint8_t type = m_cCodes[m] & FIGURE_TYPE_MASK;
+        bool bLine = false;
+        switch (type) {
+        case FIGURE_KING:
+            if (std::max(adf, adr) == 1)
+                return true;
+            break;
+        case FIGURE_KNIGHT:
+            if ((adf == 1 && adr == 2) || (adf == 2 && adr == 1))
+                return true;
+            break;
+        case FIGURE_PAWN:
+            if (dr == 1 && adf == 1)
+                return true;
+            break;
+        case FIGURE_ROOK: bLine = (df == 0) != (dr == 0); break;
+        case FIGURE_BISHOP: bLine = adf == adr && adf != 0; break;
+        case FIGURE_QUEEN: bLine = ((df == 0) != (dr == 0)) || (adf == adr && adf != 0); break;
+        default: break;
+        }
+        if (!bLine)
+            continue;
+        const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+        bool bFree = true;
+        for (int f = FileOf(at) + sf, r = RankOf(at) + sr; f != file || r != rank; f += sf, r += sr)
+            bFree = bFree && !taken[FieldOf(f, r)];
+        if (bFree)
+            return true;
+    }
+    return false;
+}
+
+// A legal step of the black king that is no capture and reaches an index without a value: the
+// White move before this position stays refuted whatever its other replies reach, until that
+// index gets its value (and looks at this position again).
+bool TGenerationPredecessors::HasOpenKingReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states) const
+{
+    const uint8_t from = men.m_cFields[1];
+    const int whiteKing = men.m_cFields[0];
+    taken[from] = false;
+    bool bFound = false;
+    for (int d = 0; d < 8 && !bFound; ++d) {
+        const int f = FileOf(from) + KING_STEPS[d][0], r = RankOf(from) + KING_STEPS[d][1];
+        if (!IsOnBoard(f, r))
+            continue;
+        const int to = FieldOf(f, r);
+        if (taken[to] || IsAttackedByWhite(men, taken, to))
+            continue;
+        if (std::abs(FileOf(whiteKing) - f) < 2 && std::abs(RankOf(whiteKing) - r) < 2)
+            continue;
+        men.m_cFields[1] = static_cast<uint8_t>(to);
+        const uint64_t index = IndexOf(men);
+        men.m_cFields[1] = from;
+        bFound = index < m_nCount && states[index].load() != 0;
+    }
+    taken[from] = true;
+    return bFound;
+}
+
+// The index of the men in any orientation, as the look-up makes it: equal letters in the order
+// of their fields, then the board turned so that the white king stands where the index wants it.
+uint64_t TGenerationPredecessors::IndexOf(const TMen& men) const
+{
+    const size_t letters = m_nMen - 2;
+    uint8_t fields[MAX_MEN];
+    for (size_t k = 0; k < letters; ++k)
+        fields[k] = men.m_cFields[2 + k];
+    for (size_t k = 0; k < letters;) {
+        size_t end = k + 1;
+        while (end < letters && m_cCodes[2 + end] == m_cCodes[2 + k])
+            ++end;
+        for (size_t a = k + 1; a < end; ++a)
+            for (size_t b = a; b > k && fields[b - 1] > fields[b]; --b)
+                std::swap(fields[b - 1], fields[b]);
+        k = end;
+    }
+    const int x = FileOf(men.m_cFields[0]), y = RankOf(men.m_cFields[0]);
+    int symmetry = 0;
+    if (m_bPawns) {
+        symmetry = x >= 4 ? 1 : 0;
+    } else if (!(x < 4 && y < 4 && x >= y)) {
+        symmetry = (x >= 4 ? 1 : 0) | (y >= 4 ? 2 : 0) | (std::min(x, 7 - x) < std::min(y, 7 - y) ? 4 : 0);
+    }
+    for (size_t k = 0; k < letters; ++k)
+        fields[k] = static_cast<uint8_t>(Transform(fields[k], symmetry));
+    return ComposeIndex(fields, Transform(men.m_cFields[0], symmetry), Transform(men.m_cFields[1], symmetry));
 }
 
 // Only a board in the index's own orientation is a decoded one.
@@ -172,22 +270,29 @@ void TGenerationPredecessors::AddIndexes(const TMen& men, std::vector<uint64_t>&
         return;
     if (std::abs(FileOf(whiteKing) - FileOf(blackKing)) < 2 && std::abs(RankOf(whiteKing) - RankOf(blackKing)) < 2)
         return;
-    // The index as the look-up composes it: the letters' fields (pawns counted from a2), the
-    // black king, the white king's place (the triangle a1 b1 c1 d1 b2 c2 d2 c3 d3 d4 without
-    // pawns, files a-d by rank with them).
+    const size_t letters = m_nMen - 2;
+    uint8_t fields[MAX_MEN];
+    for (const std::vector<uint8_t>& order : m_vOrders) {
+        for (size_t k = 0; k < letters; ++k)
+            fields[k] = men.m_cFields[2 + order[k]];
+        const uint64_t index = ComposeIndex(fields, whiteKing, blackKing);
+        if (index < m_nCount)
+            out.push_back(index);
+    }
+}
+
+// The index as the look-up composes it from men in its own orientation: the letters' fields
+// (pawns counted from a2), the black king, the white king's place (the triangle a1 b1 c1 d1 b2
+// c2 d2 c3 d3 d4 without pawns, files a-d by rank with them).
+uint64_t TGenerationPredecessors::ComposeIndex(const uint8_t* fields, int whiteKing, int blackKing) const
+{
     const size_t letters = m_nMen - 2;
     const uint64_t* strides = m_Register.m_nStrides;
     const int file = FileOf(whiteKing), rank = RankOf(whiteKing);
     constexpr int TRIANGLE_ROW_START[4] = {0, 4, 7, 9};
     const uint64_t kingPlace = m_bPawns ? static_cast<uint64_t>(file + 4 * rank) : static_cast<uint64_t>(TRIANGLE_ROW_START[rank] + file - rank);
-    const uint64_t kings = strides[letters] * static_cast<uint64_t>(blackKing) + strides[letters + 1] * kingPlace;
-    for (const std::vector<uint8_t>& order : m_vOrders) {
-        uint64_t index = kings;
-        for (size_t k = 0; k < letters; ++k) {
-            const uint8_t field = men.m_cFields[2 + order[k]];
-            index += strides[k] * (m_bPawnLetter[k] ? field - 8u : field);
-        }
-        if (index < m_nCount)
-            out.push_back(index);
-    }
+    uint64_t index = strides[letters] * static_cast<uint64_t>(blackKing) + strides[letters + 1] * kingPlace;
+    for (size_t k = 0; k < letters; ++k)
+        index += strides[k] * (m_bPawnLetter[k] ? fields[k] - 8u : fields[k]);
+    return index;
 }

@@ -3,6 +3,7 @@
 // position gets its value, these are the only positions of the type whose value can change.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,8 +21,10 @@ public:
 
     // The indexes whose decoded board has `board` (a decoded board of the type, White to move)
     // one full move deeper, in any orientation the index folds together and under any order of
-    // equal men; some more (no legality is checked) and some several times.
-    void Collect(const TChessboard& board, std::vector<uint64_t>& out) const;
+    // equal men; some more (no legality is checked) and some several times. Left out are those
+    // reached only through Black-to-move positions where the black king can step to an index
+    // whose state (states[index]: 0 a value or no position) is not 0 yet.
+    void Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out) const;
 
 private:
     static constexpr size_t MAX_MEN = 10;
@@ -39,6 +42,10 @@ private:
     std::vector<std::vector<uint8_t>> m_vOrders;
 
     bool IsIndexOrientation(int whiteKing) const;
+    bool IsAttackedByWhite(const TMen& men, const bool* taken, int field) const;
+    bool HasOpenKingReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states) const;
+    uint64_t IndexOf(const TMen& men) const;
+    uint64_t ComposeIndex(const uint8_t* fields, int whiteKing, int blackKing) const;
     void TakeBackWhite(TMen& men, bool* taken, std::vector<uint64_t>& out) const;
     void AddIndexes(const TMen& men, std::vector<uint64_t>& out) const;
 };

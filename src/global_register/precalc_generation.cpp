@@ -158,7 +158,7 @@ bool IsDirty(const TGenerationRun& run, uint64_t i)
 // The open positions before a position that got its value are recomputed in the next pass.
 void MarkPredecessors(TGenerationRun& run, const TChessboard& board, TWorkerState& worker)
 {
-    run.m_pPredecessors->Collect(board, worker.m_vPredecessors);
+    run.m_pPredecessors->Collect(board, run.m_pState.get(), worker.m_vPredecessors);
     std::atomic<uint64_t>* next = run.m_pDirty[1 - run.m_nCurrent].get();
     for (const uint64_t p : worker.m_vPredecessors) {
         if (run.m_pState[p].load(std::memory_order_relaxed) == STATE_DONE)
@@ -227,7 +227,9 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
     if (moves > MAX_ONE_BYTE_MATE)
         tooLong();
     run.m_pRegister->SetMateByIndex(i, moves);
-    run.m_pState[i].store(STATE_DONE, std::memory_order_relaxed);
+    // Sequentially consistent with the marking's look at the other replies: of two replies of
+    // one position that get their values at once, one sees the other's.
+    run.m_pState[i].store(STATE_DONE);
     run.m_nFound.fetch_add(1, std::memory_order_relaxed);
     if (run.m_pPredecessors)
         MarkPredecessors(run, board, worker);
