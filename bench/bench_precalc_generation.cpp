@@ -36,6 +36,8 @@ const std::vector<std::vector<TMan>>& Types()
         {{WHITE_KING, 18}, {BLACK_KING, 56}, {WHITE_QUEEN, 27}},                    // Q
         {{WHITE_KING, 18}, {BLACK_KING, 56}, {WHITE_ROOK, 27}},                     // R
         {{WHITE_KING, 18}, {BLACK_KING, 56}, {WHITE_QUEEN, 27}, {BLACK_ROOK, 7}},   // Qr
+        {{WHITE_KING, 18}, {BLACK_KING, 56}, {WHITE_ROOK, 27}, {WHITE_ROOK, 28}},   // RR
+        {{WHITE_KING, 18}, {BLACK_KING, 56}, {WHITE_ROOK, 27}, {WHITE_ROOK, 28}, {WHITE_ROOK, 29}}, // RRR
     };
     return types;
 }
@@ -71,8 +73,11 @@ void BM_GeneratePrecalculatedData(benchmark::State& state)
 
 } // namespace
 
+// The five-man type (after the four-man type it needs) on all threads only: one thread would
+// take hours.
 BENCHMARK(BM_GeneratePrecalculatedData)
-    ->ArgsProduct({{0, 1, 2}, {1, 16}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 16}})
+    ->Args({4, 16})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -5,6 +5,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/text_utils.h"
+#include "global_register/generation_predecessors.h"
 #include "global_register/global_register.h"
 #include "global_register/precalc_tools.h"
 #include "global_register/precalc_tools_internal.h"
@@ -28,6 +29,8 @@
 std::atomic<uint16_t> g_nGeneratedLongestMate{0};
 
 using namespace precalc_tools;
+
+std::atomic<bool> precalc_tools::g_bGenerationFullPasses{false};
 
 namespace {
 
@@ -108,15 +111,31 @@ std::unique_ptr<TChessboard> BoardOfType(const std::string& type)
     return nullptr;
 }
 
+// Per index: no position or a value found (0), a position without a value (OPEN), or one
+// whose recomputed mate was too long to be taken yet: the pass that takes it (255: any pass
+// from 255 on).
+constexpr uint8_t STATE_DONE = 0;
+constexpr uint8_t STATE_OPEN = 1;
+constexpr uint8_t STATE_LATEST_WAKE = 255;
+
 struct TGenerationRun {
     TGlobalRegister* m_pRegister = nullptr;
     TChessProblem* m_pProblem = nullptr;
     const TChessboard* m_pShown = nullptr;
     uint64_t m_nCount = 0;
     std::string m_sType;
-    // Per index: 1 while a legal position has no value yet. Each index is written by the one
-    // thread whose chunk holds it.
-    std::vector<uint8_t> m_vOpen;
+    // Written by the thread whose chunk holds the index, read by the threads that mark.
+    std::unique_ptr<std::atomic<uint8_t>[]> m_pState;
+    // Null for types recomputed whole in every pass.
+    std::unique_ptr<TGenerationPredecessors> m_pPredecessors;
+    // Bit per index: to be recomputed in this pass (m_pDirty[m_nCurrent]), in the next one
+    // (the other), because a position one full move deeper got its value.
+    std::unique_ptr<std::atomic<uint64_t>[]> m_pDirty[2];
+    uint64_t m_nDirtyWords = 0;
+    int m_nCurrent = 0;
+    std::atomic<bool> m_bMarked{false};
+    // The first pass after this one in which a waiting index is taken (0: none).
+    std::atomic<uint16_t> m_nNextWake{0};
     uint16_t m_nPass = 0;
     std::atomic<uint64_t> m_nFound{0}, m_nProcessed{0}, m_nLastReported{0};
     std::atomic<bool> m_bTooLong{false};
@@ -124,14 +143,57 @@ struct TGenerationRun {
     CCriticalSection m_csProgress{4000};
 };
 
+// What a worker keeps from index to index.
+struct TWorkerState {
+    std::vector<uint64_t> m_vPredecessors;
+    uint16_t m_nNextWake = 0;
+    bool m_bMarked = false;
+};
+
+bool IsDirty(const TGenerationRun& run, uint64_t i)
+{
+    return (run.m_pDirty[run.m_nCurrent][i >> 6].load(std::memory_order_relaxed) >> (i & 63)) & 1;
+}
+
+// The open positions before a position that got its value are recomputed in the next pass.
+void MarkPredecessors(TGenerationRun& run, const TChessboard& board, TWorkerState& worker)
+{
+    run.m_pPredecessors->Collect(board, run.m_pState.get(), worker.m_vPredecessors);
+    std::atomic<uint64_t>* next = run.m_pDirty[1 - run.m_nCurrent].get();
+    for (const uint64_t p : worker.m_vPredecessors) {
+        if (run.m_pState[p].load(std::memory_order_relaxed) == STATE_DONE)
+            continue;
+        const uint64_t bit = uint64_t{1} << (p & 63);
+        if (!(next[p >> 6].load(std::memory_order_relaxed) & bit))
+            next[p >> 6].fetch_or(bit, std::memory_order_relaxed);
+        worker.m_bMarked = true;
+    }
+}
+
+void NoteWake(TWorkerState& worker, uint8_t wake)
+{
+    if (worker.m_nNextWake == 0 || wake < worker.m_nNextWake)
+        worker.m_nNextWake = wake;
+}
+
 // In pass k every position of a mate in fewer than k moves has its value, so a recomputed
 // mate of at most k + 1 moves is exact: any move it left out reaches a position without a
-// value, whose mate is at least k moves long.
-void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i)
+// value, whose mate is at least k moves long. A position is recomputed only when that can
+// change its answer: in the first pass, when a position one full move deeper got its value
+// since, and in the pass that takes a mate found too long before.
+void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerState& worker)
 {
     run.m_nProcessed.fetch_add(1, std::memory_order_relaxed);
-    if (!run.m_vOpen[i])
+    const uint8_t state = run.m_pState[i].load(std::memory_order_relaxed);
+    if (state == STATE_DONE)
         return;
+    const uint16_t pass = run.m_nPass;
+    const bool bWakes = state != STATE_OPEN && (state == pass || (state == STATE_LATEST_WAKE && pass >= STATE_LATEST_WAKE));
+    if (run.m_pPredecessors && pass > 1 && !bWakes && !IsDirty(run, i)) {
+        if (state != STATE_OPEN)
+            NoteWake(worker, state);
+        return;
+    }
     PollEngineState(run.m_pProblem);
     const TGlobalRegister& reg = *run.m_pRegister;
     const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
@@ -140,20 +202,37 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i)
         board.UpdateCheckStates();
     }
     if (!bDecoded || board.m_cBlackKingCheck >= 0) {
-        run.m_vOpen[i] = 0; // no position: stays 0
+        run.m_pState[i].store(STATE_DONE, std::memory_order_relaxed); // no position: stays 0
         return;
     }
     const int16_t plies = board.ComputeMateFromSuccessors(run.m_pRegister);
-    if (plies <= 0 || plies > 2 * run.m_nPass + 1)
+    if (plies <= 0) {
+        run.m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
         return;
-    const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
-    if (moves > MAX_ONE_BYTE_MATE) {
+    }
+    const auto tooLong = [&run] {
         run.m_bTooLong = true;
         throw std::string("a mate longer than 254 moves does not fit the one-byte data");
+    };
+    if (plies > 2 * pass + 1) {
+        // A mate not taken by pass 254 is longer than the data hold.
+        if (pass >= MAX_ONE_BYTE_MATE)
+            tooLong();
+        const uint8_t wake = static_cast<uint8_t>(std::min<int>((plies - 1) / 2, STATE_LATEST_WAKE));
+        run.m_pState[i].store(wake, std::memory_order_relaxed);
+        NoteWake(worker, wake);
+        return;
     }
+    const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
+    if (moves > MAX_ONE_BYTE_MATE)
+        tooLong();
     run.m_pRegister->SetMateByIndex(i, moves);
-    run.m_vOpen[i] = 0;
+    // Sequentially consistent with the marking's look at the other replies: of two replies of
+    // one position that get their values at once, one sees the other's.
+    run.m_pState[i].store(STATE_DONE);
     run.m_nFound.fetch_add(1, std::memory_order_relaxed);
+    if (run.m_pPredecessors)
+        MarkPredecessors(run, board, worker);
 }
 
 void ReportProgress(TGenerationRun& run)
@@ -172,16 +251,38 @@ void ReportProgress(TGenerationRun& run)
     Repaint();
 }
 
+void NoteNextWake(TGenerationRun& run, uint16_t wake)
+{
+    uint16_t seen = run.m_nNextWake.load(std::memory_order_relaxed);
+    while ((seen == 0 || wake < seen) && !run.m_nNextWake.compare_exchange_weak(seen, wake, std::memory_order_relaxed)) {
+    }
+}
+
 // One pass over the indexes, one thread per core, each with a board of its own.
 void RunPass(TGenerationRun& run, unsigned threadCount)
 {
+    run.m_bMarked = false;
+    run.m_nNextWake = 0;
     RunOverIndexesInChunks(run.m_nCount, threadCount, [&run] {
-        return [&run, board = MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get())](uint64_t begin, uint64_t end) {
+        return [&run, board = MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get()),
+                worker = std::make_shared<TWorkerState>()](uint64_t begin, uint64_t end) {
+            worker->m_nNextWake = 0;
+            worker->m_bMarked = false;
             for (uint64_t i = begin; i < end; ++i)
-                GenerateIndex(run, *board, i);
+                GenerateIndex(run, *board, i, *worker);
+            if (worker->m_bMarked)
+                run.m_bMarked.store(true, std::memory_order_relaxed);
+            if (worker->m_nNextWake != 0)
+                NoteNextWake(run, worker->m_nNextWake);
             ReportProgress(run);
         };
     });
+    if (!run.m_pPredecessors)
+        return;
+    std::atomic<uint64_t>* done = run.m_pDirty[run.m_nCurrent].get();
+    for (uint64_t w = 0; w < run.m_nDirtyWords; ++w)
+        done[w].store(0, std::memory_order_relaxed);
+    run.m_nCurrent = 1 - run.m_nCurrent;
 }
 
 // The registers of the successor types, held for the run.
@@ -228,8 +329,9 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
 
     auto reg = std::make_unique<TGlobalRegister>(key);
     const uint64_t count = reg->GetPositionCount();
-    // The data and the open marks are held at once.
-    const uint64_t needed = 2 * count;
+    // The data, the states and two bits per index are held at once.
+    const uint64_t dirtyWords = count / 64 + 1;
+    const uint64_t needed = 2 * count + 16 * dirtyWords;
     if (needed > g_nPrecalcQuota.load()) {
         char text[256];
         std::snprintf(text, sizeof(text),
@@ -241,7 +343,6 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     // The types one capture or promotion away answer for the moves that reach them.
     THeldRegisters held(container);
     std::string missing;
-    uint16_t longestElsewhere = 0;
     for (const std::string& other : SuccessorTypes(type)) {
         if (!TypeNeedsData(other))
             continue;
@@ -252,8 +353,6 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
             continue;
         }
         held.Add(found);
-        std::set<uint64_t> none;
-        longestElsewhere = std::max(longestElsewhere, found->CollectMaxMateIndexes(none, 0, false));
     }
     if (!missing.empty())
         return Refuse("The precalculated data of type " + missing + " are missing: generate them first, then type " + type + ".");
@@ -273,36 +372,45 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     run->m_nCount = count;
     run->m_sType = type;
     try {
-        run->m_vOpen.assign(count, 1);
+        run->m_pState = std::make_unique<std::atomic<uint8_t>[]>(count);
+        for (uint64_t i = 0; i < count; ++i)
+            run->m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
+        if (TGenerationPredecessors::Serves(*reg) && !g_bGenerationFullPasses.load()) {
+            run->m_pPredecessors = std::make_unique<TGenerationPredecessors>(*reg);
+            run->m_nDirtyWords = dirtyWords;
+            for (auto& dirty : run->m_pDirty) {
+                dirty = std::make_unique<std::atomic<uint64_t>[]>(dirtyWords);
+                for (uint64_t w = 0; w < dirtyWords; ++w)
+                    dirty[w].store(0, std::memory_order_relaxed);
+            }
+        }
     } catch (const std::bad_alloc&) {
         return Refuse("Not enough memory to generate the data of type " + type + ".");
     }
     if (threadCount == 0)
         threadCount = static_cast<unsigned>(std::max<uint64_t>(1, GetProcessorCount(false, true)));
     WriteLog("Generation of precalculated data of type " + type + " started");
-    uint16_t longest = 0;
     std::string failure;
     try {
-        // A pass that finds nothing ends the run once no value of another type can still
-        // lengthen a mate.
-        for (uint16_t pass = 1; pass <= MAX_ONE_BYTE_MATE; ++pass) {
+        // After a pass in which no value came that another position could use, the next pass
+        // that can change anything is the one that takes a waiting mate; without one the run
+        // is complete.
+        for (uint16_t pass = 1; pass != 0;) {
             run->m_nPass = pass;
             const uint64_t before = run->m_nFound.load();
             RunPass(*run, threadCount);
-            if (run->m_nFound.load() != before)
-                longest = pass;
-            else if (pass > longestElsewhere + 1 && pass > longest + 1)
-                break;
+            const bool bChanged = run->m_pPredecessors ? run->m_bMarked.load() : run->m_nFound.load() != before;
+            pass = bChanged ? static_cast<uint16_t>(pass + 1) : run->m_nNextWake.load();
         }
     } catch (const std::string& text) {
         failure = text == "Break loop" ? "Cancelled by user" : text;
     }
     if (failure.empty() && EngineState(problem) == SCHEDULER_STOP)
         failure = "Cancelled by user";
-    // The longest mate may have been found in the pass after its own.
-    {
+    uint16_t longest = 0;
+    if (failure.empty()) {
         std::set<uint64_t> none;
-        longest = failure.empty() ? reg->CollectMaxMateIndexes(none, 0, false) : 0;
+        longest = reg->CollectMaxMateIndexes(none, 0, false);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!failure.empty()) {

@@ -18,6 +18,10 @@ class TChessProblem;
 
 namespace precalc_tools {
 
+// Every pass of a generation recomputes every open index, as it does for custom types: the
+// reference the faster passes are compared with.
+extern std::atomic<bool> g_bGenerationFullPasses;
+
 int ShowBox(const std::string& text, const std::string& caption, unsigned buttons);
 void SetStatus(const std::wstring& text);
 void Repaint();

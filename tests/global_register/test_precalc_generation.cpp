@@ -1,6 +1,7 @@
 #include "register_fixture.h"
 
 #include "global_register/precalc_tools.h"
+#include "global_register/precalc_tools_internal.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
 
@@ -65,6 +66,22 @@ protected:
         return g_nGeneratedLongestMate.load();
     }
 
+    // The file the full passes write (every open index recomputed in every pass) and the one
+    // the passes that recompute only what can change write.
+    void ExpectBothPassKindsWriteTheSameFile(const std::string& men, const std::string& file)
+    {
+        SCOPED_TRACE(men);
+        precalc_tools::g_bGenerationFullPasses = true;
+        const int fullLongest = Generate(men);
+        precalc_tools::g_bGenerationFullPasses = false;
+        const auto full = kqk::ReadFile(m_sPrecalc + file);
+        ASSERT_GT(fullLongest, 0);
+        EXPECT_EQ(Generate(men), fullLongest);
+        const auto fast = kqk::ReadFile(m_sPrecalc + file);
+        ASSERT_EQ(fast.size(), full.size());
+        EXPECT_TRUE(fast == full);
+    }
+
     uint64_t VerificationFaults(const std::string& men)
     {
         auto board = register_test::Board(men, 13);
@@ -101,6 +118,16 @@ TEST_F(GenerationThreads, SmallTypesVerifyAndHaveTheKnownLongestMates)
         EXPECT_TRUE(std::filesystem::exists(m_sPrecalc + c.m_sFile));
         EXPECT_EQ(VerificationFaults(c.m_sMen), 0u);
     }
+}
+
+// Recomputing only the positions whose successors got a value writes the file bit for bit:
+// the queen's and rook's diagonal kings, the pawn's double steps and promotions.
+TEST_F(GenerationThreads, PassesOfChangedPositionsWriteTheFullPassesFile)
+{
+    const std::pair<const char*, const char*> types[] = {
+        {"Kc3 Qd4 ka8", "Q.precalc"}, {"Kc3 Rd4 ka8", "R.precalc"}, {"Kc3 Pd4 ka8", "P.precalc"}};
+    for (const auto& [men, file] : types)
+        ExpectBothPassKindsWriteTheSameFile(men, file);
 }
 
 // A stop given before the run ends it: the old file stays as it was and the log says why.
