@@ -96,8 +96,16 @@ TProblemHeuristicsAnalysis AnalyseProblemHeuristics(int32_t number, bool bNotCur
         const int count = GenerateRootMoves(B, B.m_shPliesLeft, list);
         B.m_cPass = 1;
         if (B.m_shPliesLeft > 3) {
+            // Only the choice of heuristics is wanted: the root quick-mate probe is left out.
             int settled = 0;
-            PrepareRootMoveList(B, static_cast<uint8_t>(count), list, settled);
+            context.m_bCaptureKnightMark = 1;
+            try {
+                PrepareRootMoveList(B, static_cast<uint8_t>(count), list, settled);
+            } catch (...) {
+                context.m_bCaptureKnightMark = 0;
+                throw;
+            }
+            context.m_bCaptureKnightMark = 0;
         }
         if (bNotCurrent) {
             problem->Solving().m_TemporaryRegister.Clear(0, false);
