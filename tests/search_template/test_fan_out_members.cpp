@@ -1,9 +1,10 @@
-// The launcher members of kinds 3 to 9: each kind has one member for every tuple the
+// The launcher members of kind 1 and of kinds 3 to 9: each kind has one member for every tuple the
 // dispatchers serve, and every member's workers run a search of its own tuple: they answer the
 // node as it is (never "not split"), and only the members with the moves log write the logs of
 // their workers' threads.
 #include "search/moves_logger.h"
 #include "search/search_setup.h"
+#include "search_template/ffm_level.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/find_mate_ffm.h"
 #include "search_template/multithreading_level_ffm.h"
@@ -27,6 +28,7 @@ const std::vector<std::pair<TTuple, TLauncher>>& Members()
     static const std::vector<std::pair<TTuple, TLauncher>> members = {
 #define VELMORA_TEST_MEMBER(K, LOG, VH, REG, CLAMP, DEPTH) \
     {TTuple{K, LOG, VH, REG, CLAMP, DEPTH}, &StartMultithreadingLevelFFM<K, LOG, VH, REG, CLAMP, DEPTH>},
+        VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 1)
         VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 3) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 4)
             VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 5) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 6)
                 VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 7) VELMORA_FOR_EACH_FFM_TUPLE_OF_KIND(VELMORA_TEST_MEMBER, 8)
@@ -84,7 +86,7 @@ TEST(FanOutMembers, EachKindHasOneMemberForEveryTupleItsDispatchersServe)
         EXPECT_NE(launcher, nullptr);
         byKind[std::get<0>(tuple)].insert(tuple);
     }
-    for (int kind : {3, 4, 5, 6, 7, 8, 9}) {
+    for (int kind : {1, 3, 4, 5, 6, 7, 8, 9}) {
         std::set<TTuple> expected;
         for (bool bLog : {false, true})
             for (int verify : {-1, 0, 1})
@@ -94,7 +96,17 @@ TEST(FanOutMembers, EachKindHasOneMemberForEveryTupleItsDispatchersServe)
                             expected.emplace(kind, bLog, verify, bRegister, bClamp, depth);
         EXPECT_EQ(byKind[kind], expected) << kind;
     }
-    EXPECT_EQ(Members().size(), 7u * 48u);
+    EXPECT_EQ(Members().size(), 8u * 48u);
+
+    // A worker of kind 1's entry member without log, VerifyHeuristics 1, runs the entry instance again.
+    TMultithreadingLevelParams block;
+    block.m_bLogMoves = false;
+    block.m_shLookForQuickerMateDepth = 9;
+    block.m_bUseTemporaryRegister = true;
+    block.m_cFindForcedMateKind = 1;
+    block.m_cVerifyHeuristics = 1;
+    block.m_bLimitDepthAfterQueenMove = false;
+    EXPECT_EQ(SelectFindMateFFMInstance(block), (&FindMateFFM<1, false, 1, true, false, 9>));
 }
 
 TEST_F(FanOutMemberThreads, EveryMembersWorkersSearchTheNodeAndLogOnlyWhenItsTupleLogs)
