@@ -224,7 +224,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             if (p > 2) {
                 // 8. The temporary register.
                 if (copy->MayUseTemporaryRegister()) {
-                    const int answer = copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft);
+                    const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                     if ((answer == 0 || answer == -1) && !(answer == -1 && board->m_cPass >= 2)) {
                         if constexpr (bLogMoves) {
                             c.m_nDoubtfulReason = answer;

@@ -114,10 +114,14 @@ int8_t FindMateNearLeavesDefence(TChessboard* board) { return SearchNearLeaves<7
 
 bool TChessboard::FindMateWithinNinePlies()
 {
-    // The mate search on the board itself, its plies clamped for the call.
+    // The mate search on the board itself, its plies clamped for the call. Its positions are
+    // a test's, not the problem's: they stay out of the node counter.
+    TAnalysisContext& c = *m_pAnalysisContext;
     const uint16_t plies = m_shPliesLeft;
     m_shPliesLeft = std::min<uint16_t>(plies, 9);
+    ++c.m_cUncountedNesting;
     const bool bMate = FindMate(this, true) == RESULT_MATE;
+    --c.m_cUncountedNesting;
     m_shPliesLeft = plies;
     return bMate;
 }

@@ -77,7 +77,7 @@ bool ProbeMateWithin(TChessboard& board)
         const bool bCheck = afterWhite->m_cBlackKingCheck != -1;
         TMove replies[PROBE_LIST_SIZE];
         const uint8_t replyCount = afterWhite->GenerateAllBlackMoves(replies);
-        const int kept = FilterDefencesBasic<false, false>(afterWhite, replyCount, replies);
+        const int kept = FilterDefencesBasic<true, false>(afterWhite, replyCount, replies);
         if (kept < 0) {
             bUnfiltered = true;
             continue;

@@ -57,7 +57,9 @@ TEST_F(MateProbe57, DeepRootAnswersFromTheRegisterAndStores)
     Register().Insert(5, root, true); // a planted answer is used without a search
     EXPECT_TRUE(root.ProbeMateFrom5Plies());
 
-    SetUp("k7/8/1K6/8/8/8/6B1/8 w - - 0 1", 7, 13);
+    // A queen far from a mate in four (king and bishop would not do: the reply filter refutes
+    // every White move there, and a no-mate resting on the filter is not stored).
+    SetUp("8/8/8/3k4/8/8/8/K6Q w - - 0 1", 7, 13);
     EXPECT_EQ(Register().IsMate(7, root, 0, 0), 0xFE);
     EXPECT_FALSE(root.ProbeMateFrom7Plies());
     EXPECT_EQ(Register().IsMate(7, root, 0, 0), 0) << "the no-mate is stored under key 7";
