@@ -83,9 +83,10 @@ int8_t SearchField(TChessboard& b, uint8_t fieldIndex)
     }
     // 3. The temporary register.
     if (b.m_shPliesAtRoot != p && b.MayUseTemporaryRegister()) {
-        const int r = b.LookUpTemporaryRegisterUnguarded(p);
+        // As a signed byte: no entry (254) and a mate under the key's heuristics (253) search on.
+        const int8_t r = static_cast<int8_t>(b.LookUpTemporaryRegisterUnguarded(p));
         if (r >= -1)
-            return static_cast<int8_t>(r);
+            return r;
     }
     // 4. The last ply.
     if (p == 1) {
