@@ -26,5 +26,6 @@ void BM_Shared(benchmark::State& state)
 }
 BENCHMARK(BM_Shared);
 BENCHMARK(BM_Shared)->Threads(4)->UseRealTime();
+BENCHMARK(BM_Shared)->Threads(16)->UseRealTime();
 
 } // namespace

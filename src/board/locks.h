@@ -13,19 +13,36 @@
 // may also take the lock shared; a shared holder must not take it exclusively (it would wait
 // for its own read). Zero-initialised, no destruction needed, so it can live in static storage
 // and in records that are cleared with memset. Other threads read every field without a lock.
+// Readers count themselves in one of several slots, each on a cache line of its own, chosen by
+// the processor they run on: with one shared counter every look-up of every thread wrote the
+// same line, and readers on sixteen cores took turns at it as if the lock were exclusive.
 class CSharedSpinLock {
 public:
     static constexpr uint32_t SPIN_STAGE = 64000;
+    static constexpr uint32_t READER_SLOTS = 16;
+
+    struct alignas(64) TReaderSlot {
+        std::atomic<uint32_t> m_nCount{0};
+    };
 
     std::atomic<uint32_t> m_nExclusive{0};      // 0 free, 1 held exclusively; changed by exchange only
     std::atomic<uint32_t> m_nReentryCount{0};   // entries of the owner beyond the first; owner only
     std::atomic<uint32_t> m_nDrainingWriters{0}; // exclusive holders waiting for the readers to leave
-    std::atomic<uint32_t> m_nReaderCount{0};    // shared holders
     std::atomic<uint32_t> m_nOwnerThreadId{0};  // the exclusive holder, 0 when free
+    TReaderSlot m_aReaders[READER_SLOTS];       // shared holders, by slot
 
     constexpr CSharedSpinLock() noexcept = default;
     CSharedSpinLock(const CSharedSpinLock&) = delete;
     CSharedSpinLock& operator=(const CSharedSpinLock&) = delete;
+
+    // Shared holders of every slot (a snapshot).
+    uint32_t ReaderCount() const
+    {
+        uint32_t n = 0;
+        for (const TReaderSlot& slot : m_aReaders)
+            n += slot.m_nCount.load();
+        return n;
+    }
 
     // Exclusive guard: holds the lock from construction to UnlockExclusive or its end.
     class LockExclusive {
@@ -50,7 +67,7 @@ public:
     // Shared guard: holds the lock from construction to UnlockShared or its end.
     class LockShared {
     public:
-        [[nodiscard]] explicit LockShared(CSharedSpinLock& lock) : m_pLock(&lock) { lock.AcquireShared(); }
+        [[nodiscard]] explicit LockShared(CSharedSpinLock& lock) : m_pLock(&lock), m_nSlot(lock.AcquireShared()) {}
         LockShared(const LockShared&) = delete;
         LockShared& operator=(const LockShared&) = delete;
         ~LockShared() { UnlockShared(); }
@@ -58,13 +75,14 @@ public:
         void UnlockShared()
         {
             if (m_pLock) {
-                m_pLock->m_nReaderCount.fetch_sub(1);
+                m_pLock->m_aReaders[m_nSlot].m_nCount.fetch_sub(1);
                 m_pLock = nullptr;
             }
         }
 
     private:
         CSharedSpinLock* m_pLock;
+        uint32_t m_nSlot; // the slot counted in, released there whichever processor runs the release
     };
 
 private:
@@ -97,10 +115,12 @@ private:
                 break;
             }
         }
-        // New readers now stay out; wait for those already inside.
+        // New readers now stay out (they see the flag after counting themselves in and leave
+        // again); wait for those already inside.
         m_nDrainingWriters.fetch_add(1);
         uint32_t nSpins = 0;
-        WaitWhile([this] { return m_nReaderCount.load() > 0; }, nSpins);
+        for (const TReaderSlot& slot : m_aReaders)
+            WaitWhile([&slot] { return slot.m_nCount.load() > 0; }, nSpins);
         m_nDrainingWriters.fetch_sub(1);
     }
 
@@ -115,29 +135,32 @@ private:
         m_nExclusive.exchange(0);
     }
 
-    void AcquireShared()
+    // The slot of the calling thread's processor.
+    static uint32_t CurrentSlot() { return CurrentProcessorNumber() % READER_SLOTS; }
+
+    uint32_t AcquireShared()
     {
         const uint32_t nThread = GetCurrentThreadId();
+        const uint32_t nSlot = CurrentSlot();
+        std::atomic<uint32_t>& count = m_aReaders[nSlot].m_nCount;
         if (m_nExclusive.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
-            m_nReaderCount.fetch_add(1);
-            return;
+            count.fetch_add(1);
+            return nSlot;
         }
         uint32_t nSpins = 0;
-        WaitWhile([this] { return m_nDrainingWriters.load() > 0; }, nSpins);
-        nSpins = 0;
         for (;;) {
             WaitWhile([this] { return m_nExclusive.load() != 0; }, nSpins);
-            m_nReaderCount.fetch_add(1);
-            // A writer may have taken the flag between the wait and the increment.
+            count.fetch_add(1);
+            // A writer may have taken the flag between the wait and the increment: either it
+            // sees this count or this thread sees its flag (both sequentially consistent).
             if (m_nExclusive.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread)
-                return;
-            m_nReaderCount.fetch_sub(1);
+                return nSlot;
+            count.fetch_sub(1);
             nSpins = SPIN_STAGE; // the budget is spent: yield between reads from now on
         }
     }
 };
 
-static_assert(sizeof(CSharedSpinLock) == 20);
 static_assert(std::is_trivially_destructible_v<CSharedSpinLock>);
 
 // Holds a critical section entered through it; its end leaves as often as it is still entered.

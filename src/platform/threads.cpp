@@ -27,6 +27,12 @@ void YieldThread()
     ::sched_yield();
 }
 
+uint32_t CurrentProcessorNumber()
+{
+    const int cpu = ::sched_getcpu();
+    return cpu < 0 ? 0u : static_cast<uint32_t>(cpu);
+}
+
 uint64_t GetTickCount64()
 {
     using namespace std::chrono;
@@ -37,11 +43,23 @@ uint64_t GetTickCount64()
 
 namespace {
 
-// One mutex and condition variable for every end of every search thread: ends are rare (a few
-// per split), and a waiter then looks over its own threads' flags.
+// One mutex guards the end flags' changes and the waiter lists of every search thread. A
+// waiter hangs one link into the list of each thread it waits for, and a thread's end wakes
+// only the waiters on its own list: one condition variable for every end woke every waiting
+// node of every level at each end, and scheduler levels end workers by the thousand a second.
 std::mutex g_mtxThreadEnds;
-std::condition_variable g_cvThreadEnds;
 std::atomic<int64_t> g_nCreationLimit{-1};
+std::atomic<uint64_t> g_nWaitWakeups{0};
+
+struct TEndWaiter {
+    std::condition_variable m_cvEnded;
+};
+
+struct TEndWaiterLink {
+    TEndWaiter* m_pWaiter = nullptr;
+    TEndWaiterLink* m_pNext = nullptr;
+    TEndWaiterLink* m_pPrevious = nullptr;
+};
 
 } // namespace
 
@@ -53,6 +71,7 @@ public:
     int32_t m_nPriority = 0;
     std::atomic<uint32_t> m_nThreadId{0};
     std::atomic<bool> m_bEnded{false};
+    TEndWaiterLink* m_pWaiters = nullptr; // under g_mtxThreadEnds
 };
 
 namespace {
@@ -72,23 +91,63 @@ void* SearchThreadStart(void* argument)
         (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()), NiceForPriority(thread->m_nPriority));
     }
     thread->m_pProc(thread->m_pParameter);
-    {
-        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
-        thread->m_bEnded.store(true, std::memory_order_release);
-    }
-    g_cvThreadEnds.notify_all();
+    std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+    thread->m_bEnded.store(true, std::memory_order_release);
+    for (TEndWaiterLink* link = thread->m_pWaiters; link; link = link->m_pNext)
+        link->m_pWaiter->m_cvEnded.notify_one();
     return nullptr;
 }
 
+// Waits on the given threads until done() holds (checked under the mutex), at most timeoutMs.
 template <class TPredicate>
-bool WaitForThreadEnds(uint32_t timeoutMs, TPredicate done)
+bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t timeoutMs, TPredicate done)
 {
     std::unique_lock<std::mutex> lock(g_mtxThreadEnds);
-    if (timeoutMs == WAIT_NO_TIME_LIMIT) {
-        g_cvThreadEnds.wait(lock, done);
+    if (done())
         return true;
+    if (timeoutMs == 0)
+        return false;
+    // The links live on this stack, one for each of up to 64 threads (the most any caller waits
+    // for); threads beyond them are looked at every millisecond.
+    constexpr size_t MAX_LINKS = 64;
+    TEndWaiter waiter;
+    TEndWaiterLink links[MAX_LINKS];
+    const size_t linked = std::min(count, MAX_LINKS);
+    for (size_t i = 0; i < linked; ++i) {
+        TEndWaiterLink& link = links[i];
+        link.m_pWaiter = &waiter;
+        link.m_pNext = threads[i]->m_pWaiters;
+        if (link.m_pNext)
+            link.m_pNext->m_pPrevious = &link;
+        threads[i]->m_pWaiters = &link;
     }
-    return g_cvThreadEnds.wait_for(lock, std::chrono::milliseconds(timeoutMs), done);
+    const bool bPolled = count > MAX_LINKS;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool bDone;
+    while (!(bDone = done())) {
+        const auto now = std::chrono::steady_clock::now();
+        if (timeoutMs == WAIT_NO_TIME_LIMIT) {
+            if (bPolled)
+                waiter.m_cvEnded.wait_until(lock, now + std::chrono::milliseconds(1));
+            else
+                waiter.m_cvEnded.wait(lock);
+        } else {
+            if (now >= deadline)
+                break;
+            waiter.m_cvEnded.wait_until(lock, bPolled ? std::min(deadline, now + std::chrono::milliseconds(1)) : deadline);
+        }
+        g_nWaitWakeups.fetch_add(1, std::memory_order_relaxed);
+    }
+    for (size_t i = 0; i < linked; ++i) {
+        TEndWaiterLink& link = links[i];
+        if (link.m_pPrevious)
+            link.m_pPrevious->m_pNext = link.m_pNext;
+        else
+            threads[i]->m_pWaiters = link.m_pNext;
+        if (link.m_pNext)
+            link.m_pNext->m_pPrevious = link.m_pPrevious;
+    }
+    return bDone;
 }
 
 } // namespace
@@ -143,7 +202,7 @@ bool HasSearchThreadEnded(const CSearchThread* thread)
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs)
 {
     int found = WAIT_TIMED_OUT;
-    WaitForThreadEnds(timeoutMs, [&] {
+    WaitForThreadEnds(threads, count, timeoutMs, [&] {
         for (size_t i = 0; i < count; ++i)
             if (threads[i]->m_bEnded.load(std::memory_order_acquire)) {
                 found = static_cast<int>(i);
@@ -156,7 +215,7 @@ int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t
 
 bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs)
 {
-    return WaitForThreadEnds(timeoutMs, [&] {
+    return WaitForThreadEnds(threads, count, timeoutMs, [&] {
         for (size_t i = 0; i < count; ++i)
             if (!threads[i]->m_bEnded.load(std::memory_order_acquire))
                 return false;
@@ -175,6 +234,11 @@ void CloseSearchThread(CSearchThread* thread)
 void SetSearchThreadCreationLimit(int64_t creations)
 {
     g_nCreationLimit.store(creations < 0 ? -1 : creations);
+}
+
+uint64_t SearchThreadWaitWakeups()
+{
+    return g_nWaitWakeups.load(std::memory_order_relaxed);
 }
 
 

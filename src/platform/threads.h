@@ -10,12 +10,16 @@ uint32_t GetCurrentThreadId();
 // Gives up the rest of the time slice so that another ready thread can run.
 void YieldThread();
 
+// The processor the calling thread runs on now (it may move on at any time); 0 when unknown.
+uint32_t CurrentProcessorNumber();
+
 // Milliseconds on a steady clock; only differences between two readings mean anything.
 uint64_t GetTickCount64();
 
 // ---- Search threads ----
 // A search thread runs one procedure on a stack of a given size. Its "ended" flag is set after
-// the procedure has returned; waits on it sleep on a condition variable, never spin.
+// the procedure has returned; waits on it sleep on a condition variable, never spin, and only
+// the ends of the threads waited for wake them.
 class CSearchThread;
 using TSearchThreadProc = uint32_t (*)(void* parameter);
 
@@ -42,6 +46,8 @@ void CloseSearchThread(CSearchThread* thread);
 
 // Test hook: after this many further successful creations every creation fails (-1: never).
 void SetSearchThreadCreationLimit(int64_t creations);
+// Test hook: how often the waits above have woken up (at an end, a time-out or spuriously).
+uint64_t SearchThreadWaitWakeups();
 
 #include <cstddef>
 #include <functional>

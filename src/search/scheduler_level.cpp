@@ -353,9 +353,18 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
         return nullptr; // a candidate has one worker at most
     const TChessProblem& P = *m_pBoard->m_pProblem;
     TAnalysisContext& C = NodeContext();
+    // A board made and then not used goes again while the global lock is held: an ancestor's
+    // pause may be setting the control byte of its context.
+    auto dropBoard = [this, i] {
+        delete m_apWorkerBoards[i];
+        m_apWorkerBoards[i] = nullptr;
+        m_apStartBoards[i].store(nullptr, std::memory_order_release);
+    };
     for (;;) {
         g_csSchedulerLevel.Enter();
         if (m_bStopping.load()) {
+            if (m_apWorkerBoards[i])
+                dropBoard();
             g_csSchedulerLevel.Leave();
             return nullptr;
         }
@@ -370,13 +379,23 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
             const bool bGiveUp = control >= 2 || v.StopsThread(C.m_nThreadNumber) ||
                                  (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(C.m_nThreadNumber) &&
                                   P.m_shPlies < P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed));
+            if (bGiveUp && m_apWorkerBoards[i])
+                dropBoard();
             g_csSchedulerLevel.Leave();
             if (bGiveUp)
                 return nullptr;
             SleepMilliseconds(10);
             continue;
         }
-        break;
+        if (m_apWorkerBoards[i])
+            break;
+        // The worker's board copies the node's whole context: made outside the global lock,
+        // which every level of every thread takes to start, pause and time its workers, and
+        // the checks above are made again once it exists.
+        g_csSchedulerLevel.Leave();
+        TSectionGuard level(m_csLevel);
+        if (!MakeWorkerBoard(candidate, i))
+            return nullptr;
     }
     // Held: g_csSchedulerLevel.
     if (i == m_cLeadingCheckCandidates && candidate->m_cBlackKingCheck != -1) {
@@ -385,17 +404,6 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
             ++m_cLeadingCheckCandidates;
     }
     CSearchThread* thread = nullptr;
-    {
-        TSectionGuard level(m_csLevel);
-        if (!MakeWorkerBoard(candidate, i)) {
-            g_csSchedulerLevel.Leave();
-            return nullptr;
-        }
-    }
-    if (m_bStopping.load()) {
-        g_csSchedulerLevel.Leave();
-        return nullptr;
-    }
     m_cRunningWorkers.fetch_add(1);
     g_nSchedulerWorkers.fetch_add(1);
     g_nSchedulerWorkersStarted.fetch_add(1, std::memory_order_relaxed);
@@ -414,10 +422,8 @@ CSearchThread* TSchedulerLevel::StartWorkerThread(TChessboard* candidate, uint8_
         m_abNotStarted[i].store(1, std::memory_order_release);
         m_cRunningWorkers.fetch_sub(1);
         g_nSchedulerWorkers.fetch_sub(1);
-        // The board stays for the destructor to free, but the slot may take a worker later.
-        delete m_apWorkerBoards[i];
-        m_apWorkerBoards[i] = nullptr;
-        m_apStartBoards[i].store(nullptr, std::memory_order_release);
+        // The slot may take a worker later.
+        dropBoard();
     } else {
         m_ahThreads[i].store(thread, std::memory_order_release);
     }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -96,7 +99,7 @@ TEST(SharedSpinLock, ReaderWaitsWhileWriterHoldsIt)
     writer.UnlockExclusive();
     reader.join();
     EXPECT_TRUE(readerIn.load());
-    EXPECT_EQ(lock.m_nReaderCount.load(), 0u);
+    EXPECT_EQ(lock.ReaderCount(), 0u);
 }
 
 TEST(SharedSpinLock, WriterTakesFlagAtOnceThenWaitsForBothReaders)
@@ -142,7 +145,7 @@ TEST(SharedSpinLock, WriterTakesFlagAtOnceThenWaitsForBothReaders)
     EXPECT_TRUE(writerIn.load());
     EXPECT_TRUE(lateReaderSawWriter.load());
     EXPECT_EQ(lock.m_nExclusive.load(), 0u);
-    EXPECT_EQ(lock.m_nReaderCount.load(), 0u);
+    EXPECT_EQ(lock.ReaderCount(), 0u);
     EXPECT_EQ(lock.m_nDrainingWriters.load(), 0u);
 }
 
@@ -152,9 +155,9 @@ TEST(SharedSpinLock, ExclusiveHolderTakesItSharedWithoutWaiting)
     CSharedSpinLock::LockExclusive writer(lock);
     {
         CSharedSpinLock::LockShared reader(lock);
-        EXPECT_EQ(lock.m_nReaderCount.load(), 1u);
+        EXPECT_EQ(lock.ReaderCount(), 1u);
     }
-    EXPECT_EQ(lock.m_nReaderCount.load(), 0u);
+    EXPECT_EQ(lock.ReaderCount(), 0u);
     EXPECT_EQ(lock.m_nExclusive.load(), 1u);
 }
 
@@ -209,7 +212,7 @@ TEST(SharedSpinLock, ReadersSeeWritersWorkWhole)
     EXPECT_EQ(second, writes.load());
     EXPECT_EQ(lock.m_nExclusive.load(), 0u);
     EXPECT_EQ(lock.m_nReentryCount.load(), 0u);
-    EXPECT_EQ(lock.m_nReaderCount.load(), 0u);
+    EXPECT_EQ(lock.ReaderCount(), 0u);
     EXPECT_EQ(lock.m_nOwnerThreadId.load(), 0u);
 }
 
@@ -296,4 +299,46 @@ TEST(ScopeGuards, RestoreOnEveryWayOut)
     EXPECT_EQ(disarmedValue, 50); // a disarmed guard leaves the new value
     EXPECT_EQ(depth, 0);
     EXPECT_EQ(readers.load(), 0); // one armed release per run
+}
+
+// Readers on different processors count themselves on different cache lines: with one shared
+// counter every look-up wrote the same line, and readers on many cores queued for it.
+TEST(SharedSpinLock, ReadersOnTwoProcessorsCountInTwoSlots)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(::sched_getaffinity(0, sizeof(allowed), &allowed), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE && cpus.size() < 2; ++cpu) {
+        const bool bOtherSlot = cpus.empty() || cpu % CSharedSpinLock::READER_SLOTS != cpus[0] % CSharedSpinLock::READER_SLOTS;
+        if (CPU_ISSET(cpu, &allowed) && bOtherSlot)
+            cpus.push_back(cpu);
+    }
+    if (cpus.size() < 2)
+        GTEST_SKIP() << "one processor only";
+
+    CSharedSpinLock lock;
+    std::atomic<int> readersIn{0};
+    std::atomic<bool> release{false};
+    auto reader = [&](int cpu) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        ASSERT_EQ(::pthread_setaffinity_np(::pthread_self(), sizeof(one), &one), 0);
+        CSharedSpinLock::LockShared guard(lock);
+        ++readersIn;
+        while (!release.load())
+            std::this_thread::yield();
+    };
+    std::thread first(reader, cpus[0]);
+    std::thread second(reader, cpus[1]);
+    EXPECT_TRUE(Eventually([&] { return readersIn.load() == 2; }));
+    int slotsInUse = 0;
+    for (const CSharedSpinLock::TReaderSlot& slot : lock.m_aReaders)
+        slotsInUse += slot.m_nCount.load() != 0 ? 1 : 0;
+    EXPECT_EQ(slotsInUse, 2);
+    EXPECT_EQ(lock.ReaderCount(), 2u);
+    release = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(lock.ReaderCount(), 0u);
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <pthread.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -108,4 +109,77 @@ TEST(SearchThreadThreads, AnUnattainablePriorityIsIgnored)
     ASSERT_NE(thread, nullptr);
     CloseSearchThread(thread);
     EXPECT_EQ(gate.m_nReturned.load(), 1);
+}
+
+// A wait is woken by the end of a thread it waits for, not by the ends of all the others: with
+// one wake-up for every end, each waiting node of every level woke at every worker's end.
+TEST(SearchThreadThreads, OnlyTheEndsWaitedForWakeAWaiter)
+{
+    TGate awaited;
+    CSearchThread* thread = CreateSearchThread(WaitAtGate, &awaited, SearchThreadStackSize(0), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    std::atomic<int> result{-2};
+    std::atomic<bool> waiting{false};
+    std::thread waiter([&] {
+        waiting = true;
+        result = WaitForAnySearchThread(&thread, 1, WAIT_NO_TIME_LIMIT);
+    });
+    while (!waiting.load())
+        YieldThread();
+    SleepMilliseconds(20);
+    const uint64_t before = SearchThreadWaitWakeups();
+
+    constexpr int OTHERS = 40;
+    TGate open;
+    open.m_bOpen = true;
+    for (int i = 0; i < OTHERS; ++i) {
+        CSearchThread* other = CreateSearchThread(WaitAtGate, &open, SearchThreadStackSize(0), 0, nullptr);
+        ASSERT_NE(other, nullptr);
+        EXPECT_TRUE(WaitForAllSearchThreads(&other, 1, WAIT_NO_TIME_LIMIT));
+        CloseSearchThread(other);
+    }
+    // Each of those waits woke once for its own thread; the waiter above slept through them.
+    EXPECT_LE(SearchThreadWaitWakeups() - before, static_cast<uint64_t>(OTHERS) + 2);
+    EXPECT_EQ(result.load(), -2);
+
+    awaited.m_bOpen = true;
+    waiter.join();
+    EXPECT_EQ(result.load(), 0);
+    CloseSearchThread(thread);
+}
+
+// Two waiters on one thread both wake at its end; a wait for more threads than one wait links
+// (the pass drivers wait for up to 64) still sees every end.
+TEST(SearchThreadThreads, EveryWaiterSeesTheEndAndLongListsAreWaitedFor)
+{
+    TGate gate;
+    CSearchThread* thread = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    std::atomic<int> woken{0};
+    std::thread first([&] { woken += WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT) ? 1 : 0; });
+    std::thread second([&] { woken += WaitForAnySearchThread(&thread, 1, 60000) == 0 ? 1 : 0; });
+    SleepMilliseconds(20);
+    gate.m_bOpen = true;
+    first.join();
+    second.join();
+    EXPECT_EQ(woken.load(), 2);
+    CloseSearchThread(thread);
+
+    constexpr int MANY = 70;
+    TGate late;
+    std::vector<CSearchThread*> threads;
+    for (int i = 0; i < MANY; ++i) {
+        threads.push_back(CreateSearchThread(WaitAtGate, &late, SearchThreadStackSize(0), 0, nullptr));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    EXPECT_FALSE(WaitForAllSearchThreads(threads.data(), threads.size(), 5));
+    std::thread opener([&] {
+        SleepMilliseconds(20);
+        late.m_bOpen = true;
+    });
+    EXPECT_TRUE(WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT));
+    EXPECT_EQ(late.m_nReturned.load(), MANY);
+    opener.join();
+    for (CSearchThread* t : threads)
+        CloseSearchThread(t);
 }
