@@ -43,12 +43,12 @@ from three_men import ThreeMen  # noqa: E402
 FILE = "bare.cp"
 OPTIONS = "NOGLOBREG"
 # Positions wanted per endgame type (White's men, Black's men besides the kings).
-QUOTAS = {("R", ""): 6, ("Q", ""): 2, ("BB", ""): 1, ("Q", "n"): 1, ("Q", "b"): 1}
+QUOTAS = {("R", ""): 7, ("Q", ""): 2, ("BB", ""): 1, ("Q", "n"): 1}
 LONGEST = 16
 # The mate lengths tried of the three-man types (the oracle gives them exactly), a few more than
 # the quota in case a solve runs out of time; the longest
 # cost our solve far more than the budget of a problem allows.
-THREE_MEN_LENGTHS = {"R": [9, 10, 11, 12, 10, 11, 9], "Q": [9, 10, 10]}
+THREE_MEN_LENGTHS = {"R": [9, 10, 11, 9, 10, 11, 12, 9, 10], "Q": [9, 10, 9]}
 
 
 def random_position(rng, white, black):
@@ -124,8 +124,9 @@ def main():
                 return [], None
         if oracle_keys is not None and sorted(mate[1]) != sorted(oracle_keys):
             return [], (n, mate, "mate in %d, keys %s" % (n, ",".join(sorted(oracle_keys))))
-        if mate[2] > 1000 * args.solve_seconds or shorter[2] > 1000 * args.solve_seconds:
-            return [], None
+        if oracle_keys is not None:
+            # The retrograde analysis has confirmed both; Stockfish confirms them at the end.
+            return [(n, mate, None), (n - 1, shorter, None)], None
         ok, log = confirmed(n, fen, mate[1])
         if not ok:
             return [], None
@@ -196,7 +197,18 @@ def main():
     stockfish.close()
     pool.shutdown()
     # Each position's mate, then its problem without a solution; the types in the order above.
-    write_part(FILE, "bare", [problem for kind in QUOTAS for problem in taken[kind]], disagreements, OPTIONS)
+    problems = [problem for kind in QUOTAS for problem in taken[kind]]
+    # Stockfish's confirmation of the problems the retrograde analysis confirmed, all at once:
+    # its search for the exact length of a long mate of few men needs far more time than a quick
+    # pass gives.
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as verifiers:
+        runs = {i: verifiers.submit(verify, n, problem[0], problem[1], 6)
+                for i, (n, problem) in enumerate(problems) if problem[5] is None}
+        for i, run in runs.items():
+            ok, log = run.result()
+            n, (fen, keys, ms, nodes, found, _) = problems[i]
+            problems[i] = (n, (fen, keys, ms, nodes, found, log if ok else "# not confirmed: " + log))
+    write_part(FILE, "bare", problems, disagreements, OPTIONS)
 
 
 if __name__ == "__main__":

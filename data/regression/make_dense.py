@@ -236,7 +236,7 @@ def write_part(file, part, problems, disagreements, options=""):
         for number, (n, (fen, keys, ms, nodes, found, log)) in enumerate(problems, 1):
             out.write(problem_text(number, n, fen, keys, found, f"{part}, ", options))
             rows.append([file, number, f"#{n}", "mate" if keys else "nomate", ",".join(sorted(keys)) or "-",
-                         nodes, ms, part, ",".join(sorted(found)) or "-", "yes"])
+                         nodes, ms, part, ",".join(sorted(found)) or "-", "no" if log.startswith("# not confirmed") else "yes"])
             logs.append(re.sub(r"\S+\.cp problem 1\b", f"{file} problem {number}", log))
     with open(os.path.join(HERE, f"verify_{part}.log"), "w") as log:
         log.write(f"# Each problem of {file} confirmed alone by data/verify_problems.sh --all-keys when taken\n")

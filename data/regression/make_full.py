@@ -28,8 +28,9 @@ time, so a slower or busier machine may choose a few problems differently.
 
 --ten looks for a long problem instead, for measuring the all-keys solve by hand (it is no part
 of the corpus: its solve takes far longer than any part's): a game position with 20 or more men
-that Stockfish mates in exactly 10 (a mate in 10 from a deep search, none in 9 from a second).
-It prints the position as a problem to standard output.
+that Stockfish mates in exactly 10 (a mate in 10 from a deep search, none in 9 from a second),
+reached along Stockfish's mating line from a longer mate. It prints the position as a problem
+to standard output. full10.cp in this folder is what --ten --seed 8 found (game 5, ply 38).
 
 Needs Python 3 (standard library), Debian's stockfish (/usr/games/stockfish or $STOCKFISH) and a
 built solve_file (default: build/solve_file of the source tree).
@@ -111,8 +112,9 @@ class GameEngine(Stockfish):
         return None if move == "(none)" else move
 
 
-def game_positions(rng, engine, plies=GAME_PLIES):
-    """The positions of one game with White to move: (ply, fen, board)."""
+def game_positions(rng, engine, plies=GAME_PLIES, blunders=(0.10, 0.22)):
+    """The positions of one game with White to move: (ply, fen, board). blunders: how often
+    White and Black play a random move."""
     moves = []
     for ply in range(plies):
         legal = engine.legal_moves(moves)
@@ -125,7 +127,7 @@ def game_positions(rng, engine, plies=GAME_PLIES):
                 yield ply, fen, board
         # Mostly the engine's choice at a small depth; now and then a random move, Black's more
         # often, so that White gets the attack.
-        blunder = 0.10 if ply % 2 == 0 else 0.22
+        blunder = blunders[ply % 2]
         move = rng.choice(legal) if rng.random() < blunder else engine.best_move(moves, rng.randint(1, 4))
         if move is None:
             return
@@ -282,6 +284,9 @@ def find_ten(seed, deadline):
             if deadline and time.monotonic() > deadline:
                 break
             score, _, pv = stockfish.search_line(full_fen(board), "go nodes 400000")
+            if score and (score[0] == "cp" and score[1] >= 700 or score[0] == "mate" and score[1] >= 8):
+                # A clear win: a longer search may see the mate.
+                score, _, pv = stockfish.search_line(full_fen(board), "go nodes 4000000")
             if not score or score[0] != "mate" or not 10 <= score[1] <= 16 or len(pv) < 2 * (score[1] - 10):
                 continue
             # Along the mating line down to the position that mates in 10.
@@ -293,7 +298,7 @@ def find_ten(seed, deadline):
             if fen in seen:
                 continue
             seen.add(fen)
-            if stockfish.search(fen, "go nodes 400000")[0] != ("mate", 10):
+            if stockfish.search(fen, "go nodes 4000000")[0] != ("mate", 10):
                 continue
             # Still a mate in 10, and none shorter, in searches fifty times as long.
             deep, _ = stockfish.search(fen, "go nodes 20000000")
