@@ -207,7 +207,7 @@ def main():
         for i, run in runs.items():
             ok, log = run.result()
             n, (fen, keys, ms, nodes, found, _) = problems[i]
-            problems[i] = (n, (fen, keys, ms, nodes, found, log if ok else "# not confirmed: " + log))
+            problems[i] = (n, (fen, keys, ms, nodes, found, log if ok else "# not confirmed by Stockfish:\n" + log))
     write_part(FILE, "bare", problems, disagreements, OPTIONS)
 
 
