@@ -14,8 +14,16 @@ and proves that no mate in n-1 exists, which makes two problems of one position:
 keys and "#n-1" without a solution (a mate in 8 gives only the first). Every problem carries the
 option NOGLOBREG: without precalculated data the solve searches, where the generated data of
 three and four men would answer at once. Each problem is confirmed by data/verify_problems.sh
---all-keys before it is taken; a problem Stockfish cannot confirm is left out, and a mate that
-Stockfish sees and our solve denies goes to disagreements_bare.txt.
+--all-keys: a four-man problem before it is taken (one Stockfish cannot confirm is left out), a
+three-man one, which the retrograde analysis of three_men.py has confirmed (shortest mate and
+every key), after composing, with more time; its row says "no" in the stockfish column when
+Stockfish's search did not reach the exact length in that time. A mate that Stockfish sees and
+our solve denies, or an answer of ours the analysis contradicts, goes to disagreements_bare.txt.
+The part in this folder was made with
+    make_bare.py --jobs 8 --solver COPY --solve-seconds 300 --budget-seconds 4000 --verify-seconds 6 --minutes 24
+on a machine loaded several times over (COPY a copy of the base solve_file); the Stockfish pass
+was run once more afterwards (a few of its runs had been cut short), and verify_bare.log holds
+each problem's confirming run.
 
 Only positions whose two solves end within --solve-seconds each are taken, and the whole part
 stays within --budget-seconds of single-threaded solving. The problems go to bare.cp, their rows
