@@ -12,8 +12,8 @@
 # --dense only the dense part (dense.cp: many men, a few minutes single-threaded);
 # --deep only the deep part (n8.cp: mates in 8, where the reply filter looks furthest ahead);
 # --ffm only the FindForcedMate part (ffm.cp: mates in 6 to 8 whose solve runs that template);
-# --full only the full part (full.cp: game positions with 20 to 32 men, #3 to #6);
-# --bare only the bare part (bare.cp: three and four men, #8 to #16, without precalculated data);
+# --full only the full part (full.cp: game positions with 20 to 30 men, #3 to #6);
+# --bare only the bare part (bare.cp: three and four men, #8 to #11, without precalculated data);
 # --all-problems (the default) solves all of them. --threads N and --scheduler-levels S are
 # passed to solve_file.
 # Builds solve_file (Release, in build/) when needed; SOLVE_FILE names another binary.
