@@ -3,7 +3,7 @@
 # expected.tsv: the verdict and the keys must agree; a changed node count is shown as
 # information only (a heuristic may lower it, it must never change an answer).
 #
-#   scripts/regression.sh [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]
+#   scripts/regression.sh [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]
 #
 # --first solves in first-solution mode (the default of the program, no --all): a mate agrees
 # when the key found is one of the table's keys; the totals add the time of the mates in five
@@ -12,6 +12,8 @@
 # --dense only the dense part (dense.cp: many men, a few minutes single-threaded);
 # --deep only the deep part (n8.cp: mates in 8, where the reply filter looks furthest ahead);
 # --ffm only the FindForcedMate part (ffm.cp: mates in 6 to 8 whose solve runs that template);
+# --full only the full part (full.cp: game positions with 20 to 30 men, #3 to #6);
+# --bare only the bare part (bare.cp: three and four men, #8 to #11, without precalculated data);
 # --all-problems (the default) solves all of them. --threads N and --scheduler-levels S are
 # passed to solve_file.
 # Builds solve_file (Release, in build/) when needed; SOLVE_FILE names another binary.
@@ -26,10 +28,10 @@ set_wanted=all
 while [ $# -gt 0 ]; do
   case $1 in
     --threads)
-      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
       threads+=(--threads "$2"); shift 2 ;;
     --scheduler-levels)
-      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
       threads+=(--scheduler-levels "$2"); shift 2 ;;
     --first) mode=(); shift ;;
     --all-problems) set_wanted=all; shift ;;
@@ -37,8 +39,10 @@ while [ $# -gt 0 ]; do
     --dense) set_wanted=dense; shift ;;
     --deep) set_wanted=deep; shift ;;
     --ffm) set_wanted=ffm; shift ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
-    *) echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm]" >&2; exit 2 ;;
+    --full) set_wanted=full; shift ;;
+    --bare) set_wanted=bare; shift ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
+    *) echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2 ;;
   esac
 done
 

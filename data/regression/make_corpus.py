@@ -261,11 +261,12 @@ class SolveCache:
         return result
 
 
-def solve(solver, fen, moves, seconds, ffm_count=False):
+def solve(solver, fen, moves, seconds, ffm_count=False, options=""):
     """Our exhaustive single-threaded solve of #moves: (verdict, keys, ms, nodes) or None on time-out.
-    With ffm_count, a fifth value: the root moves a FindForcedMate root loop decided."""
+    With ffm_count, a fifth value: the root moves a FindForcedMate root loop decided. options are
+    the problem's header options ("NOGLOBREG")."""
     with tempfile.NamedTemporaryFile("w", suffix=".cp", delete=False) as f:
-        f.write(f"UTF-8\n\n\n1 #{moves}\n{{\n\tFEN: {fen}\n}}\n")
+        f.write(f"UTF-8\n\n\n1 #{moves}{' ' + options if options else ''}\n{{\n\tFEN: {fen}\n}}\n")
         path = f.name
     try:
         out = subprocess.run([solver, path, "--all", "--threads", "1"] + (["--ffm-count"] if ffm_count else []),
@@ -304,9 +305,10 @@ def features(board, keys):
     return found
 
 
-def problem_text(number, n, fen, keys, found, part=""):
-    """One problem of a corpus file; part names the corpus part in the description ("dense, ")."""
-    text = f"{number} #{n}\n"
+def problem_text(number, n, fen, keys, found, part="", options=""):
+    """One problem of a corpus file; part names the corpus part in the description ("dense, "),
+    options are its header options ("NOGLOBREG")."""
+    text = f"{number} #{n}{' ' + options if options else ''}\n"
     if keys and found:
         text += "//#TAGS\n" + "".join(f"//#{f}\n" for f in sorted(found))
     verdict = f"mate in {n}" if keys else f"no mate in {n}"

@@ -225,17 +225,18 @@ def write_dense(taken, disagreements):
                disagreements)
 
 
-def write_part(file, part, problems, disagreements):
+def write_part(file, part, problems, disagreements, options=""):
     """Writes one part of the corpus: the problems (n, (fen, keys, ms, nodes, features, log)) to
-    file, their rows (set part) to expected.tsv in place of the file's old ones, Stockfish's answers
-    to verify_<part>.log and the disagreements to disagreements_<part>.txt."""
+    file, each with the header options given, their rows (set part) to expected.tsv in place of
+    the file's old ones, Stockfish's answers to verify_<part>.log and the disagreements to
+    disagreements_<part>.txt."""
     rows, logs = [], []
     with open(os.path.join(HERE, file), "w") as out:
         out.write("UTF-8\n\n\n")
         for number, (n, (fen, keys, ms, nodes, found, log)) in enumerate(problems, 1):
-            out.write(problem_text(number, n, fen, keys, found, f"{part}, "))
+            out.write(problem_text(number, n, fen, keys, found, f"{part}, ", options))
             rows.append([file, number, f"#{n}", "mate" if keys else "nomate", ",".join(sorted(keys)) or "-",
-                         nodes, ms, part, ",".join(sorted(found)) or "-", "yes"])
+                         nodes, ms, part, ",".join(sorted(found)) or "-", "no" if log.startswith("# not confirmed") else "yes"])
             logs.append(re.sub(r"\S+\.cp problem 1\b", f"{file} problem {number}", log))
     with open(os.path.join(HERE, f"verify_{part}.log"), "w") as log:
         log.write(f"# Each problem of {file} confirmed alone by data/verify_problems.sh --all-keys when taken\n")
