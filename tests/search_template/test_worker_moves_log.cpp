@@ -10,14 +10,18 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+using TLauncher = int8_t (*)(TChessboard*, uint8_t, const TMove*, uint16_t);
 
 constexpr const char* NO_MATE_IN_THREE = "8/8/3B2K1/5Q2/8/8/1k6/8 w - - 0 1";
 constexpr const char* DASHES = "----------------------------------------------------";
 constexpr int WORKERS = 3;
 
-struct WorkerMovesLog : ::testing::Test, TFFMNodeSetup {
+struct WorkerMovesLogThreads : ::testing::Test, TFFMNodeSetup {
     TChessboard* node = nullptr;
     TMove list[255];
     int count = 0;
@@ -25,9 +29,9 @@ struct WorkerMovesLog : ::testing::Test, TFFMNodeSetup {
 
     // A node of the given plies one full move below its line's root, the node's thread
     // writing its own moves log already.
-    void SetUpNode(uint16_t plies)
+    void SetUpNode(uint16_t plies, uint8_t kind = 3)
     {
-        SetUpSearch(NO_MATE_IN_THREE, plies, 3);
+        SetUpSearch(NO_MATE_IN_THREE, plies, kind);
         problem.m_nNumber = m_nNumber;
         root.m_shPliesAtRoot = static_cast<uint16_t>(plies + 2);
         node = &context.m_pBoards[plies + 1];
@@ -65,30 +69,40 @@ struct WorkerMovesLog : ::testing::Test, TFFMNodeSetup {
 
 } // namespace
 
-TEST_F(WorkerMovesLog, AWorkersOwnFileStartsWithTheNextLevelLineAndTheParentsFileStaysOpen)
+TEST_F(WorkerMovesLogThreads, AWorkersOwnFileStartsWithTheNextLevelLineAndTheParentsFileStaysOpen)
 {
-    SetUpNode(5);
-    const int64_t first = node->GetFirstThreadOfNextLevel();
-    FILE* parentFile = context.m_pMovesLog;
-    EXPECT_EQ((StartMultithreadingLevelFFM<3, true, 0, true, false, 9>(node, static_cast<uint8_t>(count), list, 0x7FFF)),
-              RESULT_NO_MATE);
-    for (int k = 0; k < WORKERS; ++k) {
-        const std::vector<std::string> lines = ReadLines(Log(first + k));
-        ASSERT_GE(lines.size(), 3u) << Log(first + k);
-        EXPECT_EQ(lines[0], DASHES);
-        EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
+    // A logging member of kinds 3, 7, 8 and 9.
+    const std::vector<std::pair<uint8_t, TLauncher>> launchers = {
+        {3, &StartMultithreadingLevelFFM<3, true, 0, true, false, 9>},
+        {7, &StartMultithreadingLevelFFM<7, true, 1, false, true, 9>},
+        {8, &StartMultithreadingLevelFFM<8, true, 0, true, false, 9>},
+        {9, &StartMultithreadingLevelFFM<9, true, -1, false, false, 11>},
+    };
+    for (const auto& [kind, launcher] : launchers) {
+        SCOPED_TRACE(kind);
+        SetUpNode(5, kind);
+        const int64_t first = node->GetFirstThreadOfNextLevel();
+        FILE* parentFile = context.m_pMovesLog;
+        EXPECT_EQ(launcher(node, static_cast<uint8_t>(count), list, 0x7FFF), RESULT_NO_MATE);
+        for (int k = 0; k < WORKERS; ++k) {
+            const std::vector<std::string> lines = ReadLines(Log(first + k));
+            ASSERT_GE(lines.size(), 3u) << Log(first + k);
+            EXPECT_EQ(lines[0], DASHES);
+            EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
+        }
+        // The workers' contexts are gone and did not take the parent's file with them.
+        ASSERT_EQ(context.m_pMovesLog, parentFile);
+        EXPECT_NE(std::fputs("parent goes on\n", parentFile), EOF);
+        EXPECT_EQ(std::fflush(parentFile), 0);
+        const std::vector<std::string> parent = ReadLines(Log(0));
+        ASSERT_EQ(parent.size(), 2u);
+        EXPECT_EQ(parent[0], DASHES);
+        EXPECT_EQ(parent[1], "parent goes on");
+        TearDown();
     }
-    // The workers' contexts are gone and did not take the parent's file with them.
-    ASSERT_EQ(context.m_pMovesLog, parentFile);
-    EXPECT_NE(std::fputs("parent goes on\n", parentFile), EOF);
-    EXPECT_EQ(std::fflush(parentFile), 0);
-    const std::vector<std::string> parent = ReadLines(Log(0));
-    ASSERT_EQ(parent.size(), 2u);
-    EXPECT_EQ(parent[0], DASHES);
-    EXPECT_EQ(parent[1], "parent goes on");
 }
 
-TEST_F(WorkerMovesLog, AResultLineBeforeAWorkersFirstMoveLineGoesToTheParentsFile)
+TEST_F(WorkerMovesLogThreads, AResultLineBeforeAWorkersFirstMoveLineGoesToTheParentsFile)
 {
     // Three plies: each worker's top node answers at the short-plies branch, with no move line.
     SetUpNode(3);
