@@ -1,11 +1,11 @@
 // What the analysis of Black's defence resets on the shown board before it searches, and what
 // its searches leave of the board's search data.
 #include "board/analysis_context.h"
-#include "platform/program_options.h"
 #include "search/search_setup.h"
 #include "solving/black_analysis.h"
 #include "solving/black_defences.h"
 #include "solving/shown_board.h"
+#include "solving/shown_board_solve.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
@@ -14,19 +14,8 @@
 
 namespace {
 
-struct BlackAnalysisStart : ::testing::Test, TSearchSetup {
-    BlackAnalysisStart()
-    {
-        g_ProgramOptions.LanguageId = 1;
-        g_bRegressionRequested = true; // short pauses while the move is shown
-        problem.m_nNumber = 13;
-    }
-    ~BlackAnalysisStart() override
-    {
-        g_pDisplayedChessboard = nullptr;
-        g_bRegressionRequested = false;
-        SetProblemSolving(false, 13);
-    }
+struct BlackAnalysisStart : TShownBoardSolve {
+    BlackAnalysisStart() : TShownBoardSolve(13) {}
 };
 
 } // namespace

@@ -1,8 +1,8 @@
 // The key moves a solve from the shown position reports while it runs.
-#include "platform/program_options.h"
 #include "search/search_setup.h"
 #include "solving/position_solve.h"
 #include "solving/shown_board.h"
+#include "solving/shown_board_solve.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
 #include "solving/solving_window.h"
@@ -11,19 +11,8 @@
 
 namespace {
 
-struct PositionSolveReports : ::testing::Test, TSearchSetup {
-    PositionSolveReports()
-    {
-        g_ProgramOptions.LanguageId = 1;
-        g_bRegressionRequested = true; // short pauses while the key is shown
-        problem.m_nNumber = 11;
-    }
-    ~PositionSolveReports() override
-    {
-        g_pDisplayedChessboard = nullptr;
-        g_bRegressionRequested = false;
-        SetProblemSolving(false, 11);
-    }
+struct PositionSolveReports : TShownBoardSolve {
+    PositionSolveReports() : TShownBoardSolve(11) {}
 };
 
 } // namespace
