@@ -263,7 +263,7 @@ int8_t TChessboard::GetSweepingRookValue()
                     break;
                 TMove replies[MAX_MOVES];
                 const uint8_t n = GenerateBlackTrialMoves(*after, replies);
-                if (FilterDefences<false, false, false>(after, n, replies) < 0)
+                if (FilterDefences<true, false, false>(after, n, replies) < 0)
                     break;
             }
             return static_cast<int8_t>(-x);

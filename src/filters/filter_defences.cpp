@@ -482,7 +482,9 @@ private:
 };
 
 // The reply was made under SH_FINDFORCEDMATE alone: the surrounded-king test asks the full
-// set, and the shut-in figure the reply moved is followed to its new field for good.
+// set, and the shut-in figure the reply moved is followed to its new field for good. The logging
+// copy names the heuristic as the reason for the doubtful line the log will show.
+template <bool bLogMoves>
 bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint32_t params, const TMove& reply)
 {
     const uint32_t narrowedParams = after.m_nHeuristicParams;
@@ -494,6 +496,9 @@ bool IsDoubtfulUnderFullHeuristics(TChessboard& after, uint32_t heuristics, uint
     const bool bDoubtful = after.IsMateDoubtfulByKingSurrounding();
     after.m_nSpecialHeuristics = SH_FINDFORCEDMATE;
     after.m_nHeuristicParams = narrowedParams;
+    if constexpr (bLogMoves)
+        if (bDoubtful)
+            after.m_pAnalysisContext->m_nDoubtfulReason = static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED);
     return bDoubtful;
 }
 
@@ -605,9 +610,10 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
         node.FindKeyWhiteFigurePin(pin);
         frame.m_cKeyPinField = pin[0];
         frame.m_bKeyPinFlag = pin[1];
-        if (static_cast<int8_t>(context.m_cKeyWhiteFigureField) >= 0)
-            context.m_cKeyWhiteFigurePinField = frame.m_cKeyPinField;
     }
+    // Without the heuristic the pin is none, and a key figure that is set learns that too.
+    if (static_cast<int8_t>(context.m_cKeyWhiteFigureField) >= 0)
+        context.m_cKeyWhiteFigurePinField = frame.m_cKeyPinField;
 
     const bool bNested = context.m_cDeepeningNesting != 0 || context.m_cEvaluationNesting != 0;
     frame.m_bShallow = bBasic || plies <= 7 || bNested;
@@ -838,7 +844,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                         mainScore = fineScore = -2;
                     }
                 } else if (call.IsNarrowed() && context.m_cFFMWithOtherHeuristics == -1 && !context.m_bFFMCustom &&
-                           IsDoubtfulUnderFullHeuristics(*after, call.FullHeuristics(), call.FullParams(), reply)) {
+                           IsDoubtfulUnderFullHeuristics<bLogMoves>(*after, call.FullHeuristics(), call.FullParams(), reply)) {
                     if constexpr (bLogMoves)
                         after->LogMove(nullptr, true);
                     return -1;

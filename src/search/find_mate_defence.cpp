@@ -167,7 +167,7 @@ int8_t FindMateDefence(TChessboard* board)
 
     if (p >= 4) {
         // 4. The reply filter.
-        const int32_t filtered = FilterDefences<false, bLogMoves, false>(board, count, list);
+        const int32_t filtered = FilterDefences<true, bLogMoves, false>(board, count, list);
         if (filtered < 0) {
             const TEngineStateView v = TEngineStateView::Read(pr);
             if (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) && c.m_pDeepeningRoot &&

@@ -193,7 +193,7 @@ uint8_t ProbeMate(TChessboard* node, uint16_t depth)
     const bool bKeyFigure = (bits & SH_KEYWHITEFIGURE) != 0;
     uint8_t pinRecord[2];
     const uint8_t pin = bKeyFigure ? node->FindKeyWhiteFigurePin(pinRecord)[0] : NO_FIELD;
-    if (bKeyFigure && static_cast<int8_t>(c.m_cKeyWhiteFigureField) >= 0)
+    if (static_cast<int8_t>(c.m_cKeyWhiteFigureField) >= 0)
         c.m_cKeyWhiteFigurePinField = pin;
 
     // 6. No move at all.

@@ -224,6 +224,33 @@ TEST(FilterDefences, LoggingCopiesWriteOneLineAtEachLoggedExit)
     }
 }
 
+// The surrounded-king test of the VerifyHeuristics -1 copies finds the line doubtful: the logging
+// copy names that heuristic as the reason its doubtful line will show, the plain copy leaves the
+// reason as it was.
+TEST(FilterDefences, TheLoggingSurroundedKingTestNamesItsHeuristic)
+{
+    constexpr int32_t UNTOUCHED = 12345;
+    for (const bool bLog : {true, false}) {
+        SCOPED_TRACE(bLog ? "logging copy" : "plain copy");
+        TFilterLine line("Ka1 Rh2 kd5 pa7", 20);
+        TChessboard& node = *line.m_pLast;
+        node.m_cPass = 1;
+        node.m_nSpecialHeuristics = SH_FINDFORCEDMATE | SH_ASSERTBLACKKINGSURROUNDED;
+        line.Context().m_cFFMWithOtherHeuristics = -1;
+        line.Context().m_nDoubtfulReason = UNTOUCHED;
+        int result = 0;
+        if (bLog) {
+            TLoggedCall call(line);
+            int lines = -1;
+            result = call.Run(FilterDefences<false, true, false>, BlackPseudoReplies(node), &lines);
+        } else {
+            result = FilterAll(&node, FilterDefences<false, false, false>);
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(line.Context().m_nDoubtfulReason, bLog ? static_cast<int32_t>(SH_ASSERTBLACKKINGSURROUNDED) : UNTOUCHED);
+    }
+}
+
 // The repetition table: entries are raised, never lowered, a carry takes the child's entry one
 // level up only when it is higher, and plies outside the table touch nothing (a node with no
 // plies left has no child entry).

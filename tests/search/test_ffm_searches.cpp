@@ -244,7 +244,11 @@ TEST_F(FFMSearchTest, SequentialSearchAgreesWithTheExhaustiveSearches)
     for (const auto& board : MakeRandomBoards(RANDOM_POSITIONS, 41)) {
         if (!SetUpRandom(*board, 5))
             continue;
+        // As in the last pass: the first pass's doubt test calls a reply that mates White
+        // doubtful, whatever the heuristics.
+        root.m_cPass = 2;
         const int8_t findMate = FindMate(&root, false);
+        root.m_cPass = 1;
         ASSERT_NE(findMate, RESULT_DOUBTFUL);
         ASSERT_EQ(FindMateFFMSequential<2>(&root, 3), findMate) << "random position " << mates + noMates;
         for (const uint16_t budget : {3, 40}) {

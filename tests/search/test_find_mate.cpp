@@ -240,6 +240,17 @@ TEST_F(FindMateTest, DefenceAtZeroAndTwoPlies)
     EXPECT_EQ(FindMateDefence(&root), RESULT_MATE);
 }
 
+TEST_F(FindMateTest, DefenceFilterRunsTheDoubtTestOfTheFirstPass)
+{
+    // Ra2-a1 mates White. The defence step's reply filter is the copy that asks the heuristics'
+    // doubt test, which calls a reply that mates White doubtful in the first pass, whatever the
+    // set; the last pass has no doubt test, and the reply refutes White.
+    SetUpFen("7k/8/8/8/8/8/r5PP/7K b - - 0 1", 4);
+    EXPECT_EQ(FindMateDefence(&root), RESULT_DOUBTFUL);
+    root.m_cPass = 2;
+    EXPECT_EQ(FindMateDefence(&root), RESULT_NO_MATE);
+}
+
 TEST_F(FindMateTest, RepetitionAtOrBelowTheDefenceNode)
 {
     // Black can only shuffle Kg8-h8 and White cannot mate in time: the line back to this very

@@ -197,7 +197,11 @@ TEST_F(NearLeavesTest, RandomPositionsAgreeWithTheExhaustiveSearches)
         if (!SetUpRandom(*board, 5))
             continue;
         const int8_t nearLeaves = SearchMateNearLeaves(&root);
+        // As in the last pass: the first pass's doubt test calls a reply that mates White
+        // doubtful, whatever the heuristics.
+        root.m_cPass = 2;
         const int8_t findMate = FindMate(&root, false);
+        root.m_cPass = 1;
         ASSERT_NE(nearLeaves, RESULT_DOUBTFUL);
         ASSERT_EQ(nearLeaves, findMate) << "random position " << mates + noMates;
         (nearLeaves == RESULT_MATE ? mates : noMates) += 1;
