@@ -219,7 +219,11 @@ uint8_t TChessboard::CollectKeyFigureWaitingMoves(TMove* out) const
                 const TChessboard* earlier = FindRepeatedPosition(after);
                 return !(earlier != nullptr && earlier->m_shPliesLeft != 0 && earlier->m_shPliesLeft <= m_pProblem->m_shSolvePlies);
             }
-            return reply.m_cTo == m_LastMove.m_cFrom && after.m_shPliesLeft > 1 && !after.HasBlackFigureMoveAvoidingQuickMate();
+            if (reply.m_cTo != m_LastMove.m_cFrom || after.m_shPliesLeft <= 1)
+                return false;
+            // Under the sea snake a quick mate counts, otherwise a mate in one.
+            return (m_nSpecialHeuristics & SH_SEASNAKE) ? !after.HasBlackFigureMoveAvoidingQuickMate()
+                                                        : !after.HasBlackFigureMoveAvoidingMateInOne();
         }) < 0;
         if (!bDropped)
             out[kept++] = whiteMoves[w];
