@@ -6,10 +6,6 @@
 #include "board/tables.h"
 #include "filters/defence_scoring.h"
 
-namespace {
-
-} // namespace
-
 void ScorePromotionReplies(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
