@@ -31,7 +31,8 @@ void ScoreRunningPawns(TDefenceScoring& s)
         return;
     const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
-    const bool bPawnMove = IsPawn(s.m_cMover);
+    // A blocked pawn only captures: its replies are scored as a figure's.
+    const bool bPawnMove = s.m_cMover == BLACK_PAWN;
     for (int i = 0; i < pawns.m_cCount; ++i) {
         int field = pawns.m_cFields[i];
         if (field == s.m_cFrom) {
@@ -174,6 +175,6 @@ void ScorePawnMove(TDefenceScoring& s)
 void ScoreBlackPawnReplies(TDefenceScoring& s)
 {
     ScoreRunningPawns(s);
-    if (IsPawn(s.m_cMover))
+    if (s.m_cMover == BLACK_PAWN)
         ScorePawnMove(s);
 }

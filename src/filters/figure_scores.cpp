@@ -284,9 +284,9 @@ void ScoreQueenReply(TDefenceScoring& s)
 
 void ScoreFigureReplies(TDefenceScoring& s)
 {
-    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
-    if (type == FIGURE_PAWN)
+    if (s.m_cMover == BLACK_PAWN)
         return;
+    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
     // The figure now stands in front of a running pawn.
     if (s.m_cTo + 8 < 64 && s.m_pFrame->m_BlackPawns.Contains(static_cast<uint8_t>(s.m_cTo + 8)))
         s.m_nFineScore += 1;
@@ -295,6 +295,6 @@ void ScoreFigureReplies(TDefenceScoring& s)
     case FIGURE_KNIGHT: ScoreKnightReply(s); break;
     case FIGURE_ROOK: ScoreRookReply(s, IsUnanswerableDiscoveredCheck(s)); break;
     case FIGURE_QUEEN: ScoreQueenReply(s); break;
-    default: break; // the king: nothing beyond the running pawn
+    default: break; // the king, a blocked pawn: nothing beyond the running pawn
     }
 }

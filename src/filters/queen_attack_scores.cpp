@@ -81,7 +81,8 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
         }
         break;
     case FIGURE_PAWN:
-        if (RankOf(to) == RankOf(queen) + 1 && fileStep == 1 && isHeld()) {
+        // A blocked pawn's capture counts as no pawn reply here, as in the pawn scores.
+        if (s.m_cMover == BLACK_PAWN && RankOf(to) == RankOf(queen) + 1 && fileStep == 1 && isHeld()) {
             ScoreQueenAttack(s);
             ScoreTrappedQueen(s, queen);
         }

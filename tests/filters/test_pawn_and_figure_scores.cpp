@@ -62,6 +62,26 @@ TEST(BlackPawnScores, PawnReplies)
     ExpectScores({"Ka1 Qa2 Ra3 Na4 kh8 pg7", 20, "g7g5", FLAG_2, 0, -2, -1}, ScoreBlackPawnReplies, true);
 }
 
+// A blocked pawn only captures: its capture one step before promotion gets none of a running
+// pawn's scores, which the same capture by a plain pawn gets.
+TEST(BlackPawnScores, BlockedPawnCaptureIsNoPawnRun)
+{
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked ? "blocked" : "plain");
+        TFilterLine line("Kh8 Qh5 Nd2 kb2 pc3", 20);
+        if (bBlocked)
+            line.m_pLast->m_cFields[Field("c3")] |= FIGURE_BLOCKED;
+        const auto run = RunScoringGroup(line, "c3d2", ScoreBlackPawnReplies);
+        ASSERT_TRUE(run->m_bMade);
+        if (bBlocked) {
+            EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+            EXPECT_EQ(run->m_Scoring.m_nFineScore, 0);
+        } else {
+            EXPECT_LT(run->m_Scoring.m_nFineScore, 0);
+        }
+    }
+}
+
 // A pawn reply that answers a White king move, with three pieces a side: fine +1.
 TEST(BlackPawnScores, AnswerToWhiteKingMove)
 {

@@ -67,6 +67,22 @@ TEST(QueenAttackScores, AttackingReplies)
 }
 
 // Without valid White figure lists on the node the group does nothing.
+// A blocked pawn only captures, and its capture that lands beside the queen on the rank above it
+// is no pawn attack: the plain pawn's capture gets the attack score.
+TEST(QueenAttackScores, BlockedPawnCaptureIsNoPawnAttack)
+{
+    for (const bool bBlocked : {false, true}) {
+        SCOPED_TRACE(bBlocked ? "blocked" : "plain");
+        TFilterLine line("Kh1 Qd4 Ne5 ka8 pf6 pd6", 20);
+        if (bBlocked)
+            line.m_pLast->m_cFields[Field("f6")] |= FIGURE_BLOCKED;
+        const auto run = RunScoringGroup(line, "f6e5", ScoreQueenAttackReplies);
+        ASSERT_TRUE(run->m_bMade);
+        EXPECT_EQ(run->m_Scoring.m_nMainScore, 0);
+        EXPECT_EQ(run->m_Scoring.m_nFineScore, bBlocked ? 0 : -2);
+    }
+}
+
 TEST(QueenAttackScores, NeedsWhiteFigureLists)
 {
     TFilterLine line("Kh1 Qd4 Ra1 kg6 bh8", 20);
