@@ -127,8 +127,9 @@ static uint8_t RunBlockedFigureProbe(TChessboard& b, TProbe probe, uint8_t slot)
     return copy->FindMateInThreeForHeuristicTest();
 }
 
-template <bool bLogMoves>
-static TFigureVerdict StandardOutcome(TCutOffTest<bLogMoves>& test, uint8_t answer, TFigureVerdict onNothing)
+// onNothing is asked only when the probe found nothing: the root test it may run is a search.
+template <bool bLogMoves, class TOnNothing>
+static TFigureVerdict StandardOutcome(TCutOffTest<bLogMoves>& test, uint8_t answer, TOnNothing&& onNothing)
 {
     if (answer == 2) {
         test.m_bTolerated = true;
@@ -136,7 +137,7 @@ static TFigureVerdict StandardOutcome(TCutOffTest<bLogMoves>& test, uint8_t answ
     }
     if (answer == 1)
         return test.m_bTolerated ? TFigureVerdict::Tolerated : TFigureVerdict::Accept;
-    return onNothing;
+    return onNothing();
 }
 
 // The last chance of a loose figure whose unblocking no probe excused.
@@ -193,7 +194,7 @@ static TFigureVerdict LightFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
         if (b.ProbeForcedMateUpTo7Plies())
             return TFigureVerdict::Tolerated;
         const TProbe probe = bOnEdge && CapturedByWhitesLastMove(b) ? TProbe::MateInTwo : TProbe::SingleReplyCheck;
-        return StandardOutcome(test, RunBlockedFigureProbe(b, probe, slot), RootTest(b, flights));
+        return StandardOutcome(test, RunBlockedFigureProbe(b, probe, slot), [&] { return RootTest(b, flights); });
     }
     if (balance >= 1 && WhitePieceCount(b) >= 2) {
         int open = 0;
@@ -218,7 +219,7 @@ static TFigureVerdict LightFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
     }
     if (b.ProbeForcedMateUpTo7Plies())
         return TFigureVerdict::Tolerated;
-    return StandardOutcome(test, RunBlockedFigureProbe(b, TProbe::SingleReplyCheck, slot), RootTest(b, flights));
+    return StandardOutcome(test, RunBlockedFigureProbe(b, TProbe::SingleReplyCheck, slot), [&] { return RootTest(b, flights); });
 }
 
 template <bool bLogMoves>
@@ -230,7 +231,7 @@ static TFigureVerdict HeavyFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
     if (balance < 1 || (balance == 1 && flights > 1)) {
         if (b.HasMateWithSingleRepliesUpTo7Plies())
             return TFigureVerdict::Tolerated;
-        return StandardOutcome(test, RunBlockedFigureProbe(b, TProbe::SingleReplyCheck, slot), TFigureVerdict::Doubtful);
+        return StandardOutcome(test, RunBlockedFigureProbe(b, TProbe::SingleReplyCheck, slot), [] { return TFigureVerdict::Doubtful; });
     }
     if (balance >= 2 && (b.m_nSpecialHeuristics & SH_SEASNAKE)) {
         if (test.m_pMove)
@@ -244,7 +245,7 @@ static TFigureVerdict HeavyFigureChain(TCutOffTest<bLogMoves>& test, uint8_t slo
         return TFigureVerdict::Tolerated;
     const uint8_t answer = RunBlockedFigureProbe(b, TProbe::MateInTwo, slot);
     if (answer != 0)
-        return StandardOutcome(test, answer, TFigureVerdict::Doubtful);
+        return StandardOutcome(test, answer, [] { return TFigureVerdict::Doubtful; });
     if (b.m_shPliesLeft < 5 || b.m_cFigureCounts[COUNT_WHITE_QUEENS] < 2 || b.IsWhiteQueenNearBlackKing() < 2)
         return TFigureVerdict::Doubtful;
     return FindMateNearLeaves(&b) ? TFigureVerdict::Tolerated : TFigureVerdict::Doubtful;

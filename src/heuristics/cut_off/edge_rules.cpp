@@ -517,9 +517,8 @@ int8_t TCutOffTest<bLogMoves>::KingWithinExtendedEdge()
     if (b.HasWhiteMateInOne())
         return RULE_ACCEPT;
     if (WhiteMajorCount(b) >= 2) {
-        const uint8_t* unblocked = c.m_cUnblockedBlackFigureCounts;
-        // 0xFF: not counted at the root; that counts as figures left unblocked.
-        const bool bUnblocked = unblocked[0] == 0xFF || unblocked[0] + unblocked[1] + unblocked[2] + unblocked[3] != 0;
+        // Black figures the root's blockable-figure search left unblocked (-1: not counted).
+        const bool bUnblocked = c.m_cRootUnblockedBlackFigureCount != 0;
         const bool bFarWithoutMinors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0 && KingDistance(king, b.WhiteKingField()) >= 3;
         if (!bFarWithoutMinors && !bUnblocked && MateInThreeCapped(b))
             return RULE_ACCEPT;

@@ -65,8 +65,8 @@ void SelectSaveLoneQueen(TSelection& s)
         if (!bException)
             return;
     }
-    // A seventh-rank pawn that promotes at once.
-    if (s.wP > 0 && b.CanWhitePawnPromoteSafely())
+    // A seventh-rank pawn that promotes at once (a capture covered by a second pawn included).
+    if (s.wP > 0 && b.CanWhitePromoteAtOnce())
         return;
     int g;
     {
