@@ -115,7 +115,9 @@ uint8_t ScoreMoves(TChessboard& board, uint8_t count, TMove* list, uint8_t t, ui
         board.FindNearestCapturableBlackPawnInRegion(nearest, FileOf(king), RankOf(king));
         nearestPawn = nearest[0];
         nearestSteps = nearest[1];
-        turnBack = t >= 64 ? 127 : static_cast<int8_t>(board.EstimateKingStepsToTurnBackField(t));
+        // The estimate is a count of king steps: its special values 254 and 255 (no estimate)
+        // stay large, so they never make the detour look long enough.
+        turnBack = t >= 64 ? 127 : board.EstimateKingStepsToTurnBackField(t);
     }
 
     int minimum = SCORE_LAST;

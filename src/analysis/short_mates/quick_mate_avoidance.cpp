@@ -63,14 +63,6 @@ uint8_t ScanFigures(TChessboard& board)
     return count;
 }
 
-// Black to move: a move of the figure on the field that White does not answer with mate in one.
-bool FigureEscapesMateInOne(TChessboard& board, int field)
-{
-    TMove moves[32];
-    const uint8_t n = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), moves);
-    return TestBlackReplies(board, moves, n, [](TChessboard& after, const TMove&) { return after.HasWhiteMateInOne(); }) < 0;
-}
-
 } // namespace
 
 uint8_t TChessboard::HasBlackFigureMoveAvoidingQuickMate()
@@ -98,9 +90,9 @@ bool TChessboard::CanBlackPieceMoveAvoidingMateInOne(uint8_t field)
     if (m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return false;
     if (!IsWhiteToMove())
-        return FigureEscapesMateInOne(*this, field);
+        return CanBlackFigureMoveAvoidMateInOne(field, false);
     if (m_cWhiteKingCheck < 0)
-        return FigureEscapesMateInOne(*MakeWhitePassCopy(*this), field);
+        return MakeWhitePassCopy(*this)->CanBlackFigureMoveAvoidMateInOne(field, false);
     TMove replies[MAX_MOVES];
     const uint8_t n = GenerateWhiteCheckReplies(replies);
     for (int i = 0; i < n; ++i) {
@@ -108,7 +100,7 @@ bool TChessboard::CanBlackPieceMoveAvoidingMateInOne(uint8_t field)
         TMove move = replies[i];
         if (!after->MakeWhiteMove(move))
             continue;
-        if (move.m_cTo == field || !FigureEscapesMateInOne(*after, field))
+        if (move.m_cTo == field || !after->CanBlackFigureMoveAvoidMateInOne(field, false))
             return false;
     }
     return true;
