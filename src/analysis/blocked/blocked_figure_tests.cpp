@@ -84,8 +84,9 @@ bool TChessboard::CanBlockedFigureLeaveZoneFromField(uint8_t initialField, uint8
     auto free = [&](int f, int r) { return !(m_cFields[FieldOf(f, r)] & FIGURE_BLACK); };
     switch (code) {
     case BLACK_BISHOP:
-        if (IsOnBoard(bf - sf, br + sr))
-            return free(bf - sf, br + sr);
+        // Either step across the arrival line will do: one held by Black leaves the other.
+        if (IsOnBoard(bf - sf, br + sr) && free(bf - sf, br + sr))
+            return true;
         return IsOnBoard(bf + sf, br - sr) && free(bf + sf, br - sr);
     case BLACK_ROOK:
         if (sr != 0)

@@ -84,9 +84,10 @@ bool TChessboard::CanTwoHeavyWhiteFiguresReachField(int8_t file, int8_t rank)
     const int target = FieldOf(file, rank);
     int rooks = 0;
     for (int s = 0; s < 64; ++s) {
-        if (m_cFields[s] != WHITE_ROOK || s == target)
+        if (m_cFields[s] != WHITE_ROOK)
             continue;
-        if ((FileOf(s) == file || RankOf(s) == rank) && IsLineEmptyBetween(m_cFields, s, target)) {
+        // A rook on the field itself holds it already.
+        if (s == target || ((FileOf(s) == file || RankOf(s) == rank) && IsLineEmptyBetween(m_cFields, s, target))) {
             ++rooks;
             continue;
         }

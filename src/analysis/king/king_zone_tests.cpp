@@ -178,19 +178,15 @@ bool TChessboard::CanWhiteFigureReachSupportedFieldNextToBlackKing(uint8_t s)
     auto passes = [&](int n, bool bAnswerOnFailure) -> int {
         // 1 passes, 0 fails, -1 not applicable (no line).
         const int df = FileOf(n) - FileOf(s), dr = RankOf(n) - RankOf(s);
-        const uint8_t code = m_cFields[s];
-        const bool bKnight = (code & FIGURE_TYPE_MASK) == FIGURE_KNIGHT;
         const bool bLine = (df == 0) != (dr == 0) || (df != 0 && std::abs(df) == std::abs(dr));
-        if (!bLine && !(bKnight && std::abs(df * dr) == 2))
+        if (!bLine)
             return -1;
         if (IsWhiteFigureHeldByPin(*this, s, n))
             return bAnswerOnFailure ? 0 : -1;
-        if (bLine) {
-            const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
-            for (int x = s + sf + 8 * sr; x != n; x += sf + 8 * sr)
-                if (m_cFields[x])
-                    return bAnswerOnFailure ? 0 : -1;
-        }
+        const int sf = (df > 0) - (df < 0), sr = (dr > 0) - (dr < 0);
+        for (int x = s + sf + 8 * sr; x != n; x += sf + 8 * sr)
+            if (m_cFields[x])
+                return bAnswerOnFailure ? 0 : -1;
         uint8_t capturer;
         {
             TFieldRestore lifted(*this, s, 0);

@@ -411,31 +411,6 @@ bool TChessboard::CanBlackKnightHoldPawnPathFrom(uint8_t knight, uint8_t pawnFil
     return false;
 }
 
-namespace {
-
-// No earlier path field is next to the field, or (but the last one) two safe king steps away.
-bool IsFieldClearOfEarlierPath(const TChessboard& board, const uint8_t* path, int count, int field)
-{
-    for (int i = 0; i < count; ++i) {
-        const int p = path[i];
-        const int d = KingDistance(p, field);
-        if (d <= 1)
-            return false;
-        if (d != 2 || i == count - 1)
-            continue; // the last listed field is only tested for a single step
-        // The field itself is two steps from p and so never passes the distance test.
-        for (const uint8_t neighbour : KING_NEIGHBOURS[field]) {
-            if (KingDistance(neighbour, p) != 1 || (board.m_cFields[neighbour] & FIGURE_WHITE))
-                continue;
-            if (!board.IsFieldAttackedByBlack(FileOf(neighbour), RankOf(neighbour)))
-                return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* path, uint8_t from, uint8_t target,
                                   uint8_t attack[64], uint8_t memo[64])
 {
@@ -452,7 +427,7 @@ bool FindWhiteKingPathRecursively(TChessboard& board, uint8_t depth, uint8_t* pa
             attack[n] = IsBlackAttackWithFieldLifted(board, static_cast<uint8_t>(board.WhiteKingField()), f, r) ? 1 : 0;
         if (attack[n] != 0 || std::find(path, path + depth, static_cast<uint8_t>(n)) != path + depth)
             continue;
-        if (!IsFieldClearOfEarlierPath(board, path, depth - 1, n))
+        if (board.CanWhiteKingStepTowardFields(path, static_cast<uint8_t>(depth - 1), static_cast<uint8_t>(n)))
             continue;
         candidates.Add(static_cast<uint8_t>(n));
     }

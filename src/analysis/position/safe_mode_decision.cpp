@@ -133,10 +133,14 @@ bool AreWhiteFiguresTiedToPendulum(TChessboard& board)
     return bTied;
 }
 
+enum class TMobilityVerdict { SWITCH_ON, KEEP_OFF, GO_ON };
+
 // White not in check: the tests of Black's useful moves against White's tempo moves. May add
-// the one useful black figure to the blocked list (and then tighten the edge heuristic).
-bool DecideByMobility(TChessboard& board, THeuristicTrialCache* cache, bool bBlackKingOnEdge)
+// the one useful black figure to the blocked list (and then tighten the edge heuristic). KEEP_OFF
+// ends the decision; GO_ON leaves it to the key-figure tests.
+TMobilityVerdict DecideByMobility(TChessboard& board, THeuristicTrialCache* cache, bool bBlackKingOnEdge)
 {
+    constexpr TMobilityVerdict ON = TMobilityVerdict::SWITCH_ON;
     TAnalysisContext& context = *board.m_pAnalysisContext;
     const uint8_t* n = board.m_cFigureCounts;
     const int whiteKing = board.WhiteKingField(), blackKing = board.BlackKingField();
@@ -151,12 +155,12 @@ bool DecideByMobility(TChessboard& board, THeuristicTrialCache* cache, bool bBla
 
     if (h == 1 && g >= 1 && tempo.Contains(static_cast<uint8_t>(whiteKing)) && J != blackKing && !bJPawn &&
         !HoldsWhite(board, tempo, IsWhitePawnCode) && AreWhiteFiguresTiedToPendulum(board))
-        return true;
+        return ON;
 
     const bool bBlockedHeuristic = (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK) != 0;
     const bool bJBlocked = J < 64 && IsBlockedSlot(board, J);
     if (bBlockedHeuristic && bJBlocked && HoldsWhite(board, tempo, IsWhitePawnCode))
-        return false;
+        return TMobilityVerdict::KEEP_OFF;
     if ((board.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && RemoveField(tempo, context.m_cKeyWhiteFigureField))
         --g;
 
@@ -175,44 +179,45 @@ bool DecideByMobility(TChessboard& board, THeuristicTrialCache* cache, bool bBla
             }
         } else if (!bBlockedHeuristic && blackMaterial >= 4 * whiteMaterial && h >= 6) {
             if (Pieces(board, 0) == 1)
-                return true;
+                return ON;
             bSkipToEdgeTest = true;
         }
     }
 
     if (!bSkipToEdgeTest && h <= 1 && g <= 2) {
         bool bKingFieldTest = false;
-        if (useful.m_cCount == 1 && bBlockedHeuristic && bJBlocked) {
+        // J may have joined the blocked list above.
+        if (useful.m_cCount == 1 && bBlockedHeuristic && J < 64 && IsBlockedSlot(board, J)) {
             if (tempo.m_cCount <= 1)
-                return true;
+                return ON;
             if (tempo.m_cCount == 2)
                 for (int i = 0; i < 2; ++i) {
                     const uint8_t s = tempo.m_cFields[i];
                     const uint8_t code = f[s];
                     if ((code == WHITE_BISHOP || code == WHITE_ROOK || code == WHITE_QUEEN) && board.FindBlackFigurePinnedBySlider(s) != 0)
-                        return true;
+                        return ON;
                 }
         }
         if (HoldsWhite(board, tempo, IsWhiteHeavyCode)) {
             bKingFieldTest = true;
         } else {
             if (tempo.m_cCount == 0 || !tempo.Contains(static_cast<uint8_t>(whiteKing)))
-                return true;
+                return ON;
             if (tempo.m_cCount >= 2 && KingDistance(whiteKing, blackKing) == 2 &&
                 !board.HasBlackKingFlightFieldFrom(board.m_cBlackKingFile, board.m_cBlackKingRank))
-                return true;
+                return ON;
             int crowd = board.CountBlackFiguresNextToBlackKing();
             for (int r = board.m_cBlackKingRank - 1; r <= board.m_cBlackKingRank + 1; ++r)
                 for (int file = board.m_cBlackKingFile - 1; file <= board.m_cBlackKingFile + 1; ++file)
                     crowd += IsOnBoard(file, r) && (f[FieldOf(file, r)] & FIGURE_WHITE);
             if (crowd >= 6 && n[COUNT_BLACK_BISHOPS] == 1 && Pieces(board, 1) == 1 && n[COUNT_WHITE_KNIGHTS] == 1 &&
                 Pieces(board, 0) == 1)
-                return true;
+                return ON;
             bKingFieldTest = true;
         }
         if (bKingFieldTest && tempo.m_cCount == 1 && tempo.m_cFields[0] == whiteKing && useful.m_cCount == 1 &&
             J == blackKing && CountFlightsWithKingLifted(board) == 1 && Pieces(board, 0) >= 3 && Pieces(board, 1) >= 3)
-            return true;
+            return ON;
     }
 
     // A lone king hunted by at most two minor figures.
@@ -220,20 +225,22 @@ bool DecideByMobility(TChessboard& board, THeuristicTrialCache* cache, bool bBla
         n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] == 0 && whiteMaterial < blackMaterial &&
         !board.HasBlackKingFlightFieldFrom(board.m_cBlackKingFile, board.m_cBlackKingRank) &&
         board.CountWhiteFiguresAttackingBlackKingZone() != 0)
-        return true;
+        return ON;
 
     if (h == 1 && J == blackKing) {
         TSmallFieldSet inclAdvances, movable;
         if (board.ListBlackFiguresWithUsefulMoveInclAdvances(&inclAdvances) == 1 && board.ListMovableBlackFigures(&movable) >= 2 &&
             CountFlightsWithKingLifted(board) == 1 && Pieces(board, 0) <= 2 && !board.UpdateSingleQueenMate())
-            return true;
+            return ON;
     }
 
     if (context.m_cBlockedFigureCount >= 7 && context.m_MarkedFieldSet.m_cCount >= 7 &&
         n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] >= 2)
-        return true;
-    return board.HasBlackKingFlightFieldFrom(board.m_cBlackKingFile, board.m_cBlackKingRank) &&
-           board.HasWhiteMateInTwoIgnoringBlackChecks();
+        return ON;
+    if (board.HasBlackKingFlightFieldFrom(board.m_cBlackKingFile, board.m_cBlackKingRank) &&
+        board.HasWhiteMateInTwoIgnoringBlackChecks())
+        return ON;
+    return TMobilityVerdict::GO_ON;
 }
 
 } // namespace
@@ -259,8 +266,13 @@ bool TChessboard::DecideSafeMode(bool bForce, THeuristicTrialCache* cache)
 
     const int blackKing = BlackKingField();
     const bool bBlackKingOnEdge = IsOnEdge(blackKing);
-    if (m_cWhiteKingCheck == -1 && DecideByMobility(*this, cache, bBlackKingOnEdge))
-        return SwitchOn(*this);
+    if (m_cWhiteKingCheck == -1) {
+        const TMobilityVerdict verdict = DecideByMobility(*this, cache, bBlackKingOnEdge);
+        if (verdict == TMobilityVerdict::SWITCH_ON)
+            return SwitchOn(*this);
+        if (verdict == TMobilityVerdict::KEEP_OFF)
+            return false;
+    }
 
     // The key White figure and the black king on the edge.
     if (!(m_nSpecialHeuristics & SH_KEYWHITEFIGURE))

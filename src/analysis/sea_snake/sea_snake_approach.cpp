@@ -100,15 +100,22 @@ uint8_t TChessboard::FindWhiteKingApproachField(uint8_t a, uint8_t b, const TSea
             if (IsFieldAttackedByBlack(xf, xr)) {
                 if (standsOn != NO_FIELD && x == other)
                     continue;
-                if (!bCanRelocate)
-                    continue;
-                TPendulumRelocation moved(*this, standsOn, other);
-                if (IsFieldAttackedByBlack(xf, xr))
-                    continue;
-                if (code == 0 || code == WHITE_KING || code == BLACK_PAWN) {
-                    TSmallFieldSet kingMoves;
-                    map[x] = TestBlackMovesAgainstWhiteKingOnField<1>(static_cast<int8_t>(xf), static_cast<int8_t>(xr),
-                                                                      &record, &kingMoves);
+                auto rate = [&]() {
+                    if (code == 0 || code == WHITE_KING || code == BLACK_PAWN) {
+                        TSmallFieldSet kingMoves;
+                        map[x] = TestBlackMovesAgainstWhiteKingOnField<1>(static_cast<int8_t>(xf), static_cast<int8_t>(xr),
+                                                                          &record, &kingMoves);
+                    }
+                };
+                // With the figure swung to its other field the attack may fall away; without such
+                // a swing the field is rated as the board stands.
+                if (bCanRelocate) {
+                    TPendulumRelocation moved(*this, standsOn, other);
+                    if (IsFieldAttackedByBlack(xf, xr))
+                        continue;
+                    rate();
+                } else {
+                    rate();
                 }
             }
             // The candidate needs an allowed neighbour, a king route and a free pendulum field.

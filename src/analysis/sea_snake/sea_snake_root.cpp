@@ -154,8 +154,11 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
             TChessboard* passed = after->CopyToNextSlot();
             if (!passed->MakeBlackPass() || !passed->HasWhiteMateInOne())
                 continue;
+            // Deep lines ask for a defence that also escapes the longer mates.
             TMove defence{};
-            if (after->FindOnlyBlackDefence(defence) != 1)
+            const bool bOnlyDefence = after->m_shPliesLeft < 16 ? after->FindOnlyBlackDefence(defence) == 1
+                                                                : after->FindOnlyBlackReplyAvoidingMate(defence);
+            if (!bOnlyDefence)
                 continue;
             TChessboard* defended = after->CopyToNextSlot();
             if (defended->MakeBlackMove<false>(defence) != 1)
@@ -169,7 +172,7 @@ bool TChessboard::FindSeaSnakeAfterWhiteMove(uint8_t count, const TMove* moves)
         bool bStore = !bStored;
         if (bStored) {
             if (record.m_cPinnedRookField < 0) {
-                if (record.m_FigureFields == storedRecord.m_FigureFields && problem.Solving().m_mapSeaSnakeTiedFigures.size() == storedTied.size()) {
+                if (record.m_FigureFields == storedRecord.m_FigureFields && problem.Solving().m_mapSeaSnakeTiedFigures == storedTied) {
                     bStore = true; // the same pattern: the move joins the set
                 } else {
                     const TMove& first = *problem.Solving().m_setMoves.begin();

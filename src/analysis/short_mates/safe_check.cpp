@@ -9,7 +9,7 @@ namespace {
 
 enum class ESafeCheck {
     Any,                // every White checking move, true at the first safe one
-    Figure,             // the figure's checking moves, true at the first safe one
+    Figure,             // the figure's checking moves, true at the first one onto a field Black does not attack
     Count,              // the figure's checking moves, every safe one counted
     WithoutRepetition,  // as Figure, a move that repeats an earlier position of the line skipped
     CheckOnly,          // the figure's legal checks, safe or not
@@ -57,7 +57,12 @@ uint8_t CountSafeChecks(TChessboard& board, uint8_t field)
             bPasses = after->m_cBlackKingCheck != -1;
         else if constexpr (eKind == ESafeCheck::WithoutRepetition)
             bPasses = !DoesBoardRepeatEarlierPosition(*after) && IsArrivalFieldSafeForWhite(*after, move.m_cTo);
-        else
+        else if constexpr (eKind == ESafeCheck::Figure) {
+            // Safe only where Black does not attack at all, the black king included even when
+            // White covers the field: the figure lifted, on the board before the move.
+            TFieldRestore lifted(board, move.m_cFrom, 0);
+            bPasses = !board.IsFieldAttackedByBlack(FileOf(move.m_cTo), RankOf(move.m_cTo));
+        } else
             bPasses = IsArrivalFieldSafeForWhite(*after, move.m_cTo);
         if (!bPasses)
             continue;

@@ -52,7 +52,7 @@ void TChessboard::CollectSingleRefutationPositions(std::vector<std::array<uint8_
             continue;
         TChessboard* position = afterWhite->CopyToNextSlot();
         TMove reply = replies[refutation];
-        if (position->MakeBlackMove(reply, false) != 1 || !position->IsPositionGivenByFields())
+        if (position->MakeBlackMove(reply, false) != 1 || !position->IsRegisterKeyUnambiguous())
             continue;
         std::array<uint8_t, 64> fields;
         std::copy(position->m_cFields, position->m_cFields + 64, fields.begin());

@@ -79,3 +79,20 @@ TEST(KeyWhiteFigure, BlackOccupiesAField)
     auto mated = MakeRootBoard("Kh3 kh8 ra8 Na1 Re2 pg7 ph7", 6);
     EXPECT_FALSE(mated->CanBlackOccupyFieldSafely(0, 0));
 }
+
+TEST(KeyWhiteFigure, TwoHeavyFiguresReachAField)
+{
+    struct TCase {
+        const char* m_pBoard;
+        bool m_bExpected;
+    } const cases[] = {
+        {"Ka1 kh8 Ra5 Re5", true},  // one rook on e5 itself, one along the rank
+        {"Ka1 kh8 Ra5 Rb1", true},  // along the rank, and over the corner b5
+        {"Ka1 kh8 Ra5 Rh2 Ph4 Pf2", false}, // both corners of h2, h5 and e2, are cut off by pawns
+        {"Ka1 kh8 Ra5 Qd1", true},  // a queen counts whatever stands where
+    };
+    for (const TCase& c : cases) {
+        const auto board = MakeRootBoard(c.m_pBoard, 7);
+        EXPECT_EQ(board->CanTwoHeavyWhiteFiguresReachField(4, 4), c.m_bExpected) << c.m_pBoard;
+    }
+}

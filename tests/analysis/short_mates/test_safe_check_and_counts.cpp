@@ -28,6 +28,7 @@ TEST(SafeCheck, ByFigure)
         {"Ka1 ke8 Qd1 pb5 pg6", "d1", true},  // the d-file check Qd7 is covered, Qe2 is not
         {"Ka1 ke8 Bd1", "d1", true},          // the diagonals meet on a4 and h5
         {"Ka1 ke8 Bc1", "c1", false},         // a bishop of the other colour
+        {"Ka1 kh8 ph7 Rg1 Nf6", "g1", false}, // Rg8 is covered by the knight, but the black king attacks g8
     };
     for (const TCase& c : cases) {
         auto board = MakeRootBoard(c.position, 5);
@@ -142,7 +143,7 @@ TEST(SafeCheck, AgreesWithBruteForce)
             continue;
         const std::set<TBruteMove> legal = BruteLegalMoves(b.m_cFields, false, b.m_LastMove, true);
         int perField[64] = {};
-        bool anyCheck[64] = {};
+        bool anyCheck[64] = {}, unattacked[64] = {};
         for (const TBruteMove& m : legal) {
             uint8_t after[64];
             std::copy(b.m_cFields, b.m_cFields + 64, after);
@@ -150,6 +151,11 @@ TEST(SafeCheck, AgreesWithBruteForce)
             if (!BruteIsAttacked(after, BruteKingField(after, true), FIGURE_WHITE))
                 continue;
             anyCheck[m.m_nFrom] = true;
+            // One figure's safe check: Black does not attack the field, the figure lifted.
+            uint8_t lifted[64];
+            std::copy(b.m_cFields, b.m_cFields + 64, lifted);
+            lifted[m.m_nFrom] = 0;
+            unattacked[m.m_nFrom] |= !BruteIsAttacked(lifted, m.m_nTo, FIGURE_BLACK);
             bool bTaken = false;
             for (const TBruteMove& r : BruteLegalMoves(after, true, ToMove(m), false))
                 bTaken |= r.m_nTo == m.m_nTo;
@@ -165,7 +171,7 @@ TEST(SafeCheck, AgreesWithBruteForce)
                 continue;
             const uint8_t f = static_cast<uint8_t>(s);
             ASSERT_EQ(b.CountWhiteFigureSafeChecks(f), perField[s]) << BoardText(b) << " figure " << s;
-            ASSERT_EQ(b.CanWhiteFigureGiveSafeCheck(f), perField[s] > 0) << BoardText(b) << " figure " << s;
+            ASSERT_EQ(b.CanWhiteFigureGiveSafeCheck(f), unattacked[s]) << BoardText(b) << " figure " << s;
             ASSERT_EQ(b.CanWhiteFigureGiveSafeCheckWithoutRepetition(f), perField[s] > 0) << BoardText(b);
             ASSERT_EQ(b.CanWhiteFigureGiveCheck(f), anyCheck[s]) << BoardText(b) << " figure " << s;
             if (blackToMove && blackToMove->m_cWhiteKingCheck == -1) {
