@@ -240,13 +240,13 @@ private:
             Probe(s, s + 16))
             return true;
 
-        // Promotions that check: straight, then taking toward file + 1, then toward file - 1.
+        // Promotions that check: straight, then taking to the left, then to the right.
         if (rank == 6) {
             if (!m_pFields[s + 8] && PromotionChecks(s, s + 8))
                 return true;
-            if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && PromotionChecks(s, s + 9))
-                return true;
             if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && PromotionChecks(s, s + 7))
+                return true;
+            if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && PromotionChecks(s, s + 9))
                 return true;
         }
         return false;
