@@ -144,7 +144,8 @@ int QuickerMateBoundOrEnd(const TChessboard& board)
     return GetQuickerMateDepthBound(board, {.m_nEdgeHeuristics = SH_EDGE_OR_BLOCK,
                                             .m_nZugzwangExceptions = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE |
                                                                      SH_KEEPKINGONTHEEDGE,
-                                            .m_cSweepingRookNesting = 1,
+                                            // Asked before the probe raises the nesting: 0 is the outermost probe.
+                                            .m_cSweepingRookNesting = 0,
                                             .m_nStartWithoutPlies = 13,
                                             .m_bBlockedPawnsCount = true,
                                             .m_bNeverBelowZero = true});
