@@ -5,9 +5,9 @@
 
 TEST(PromotionAnswersDoubleCheck, NoCaptureOfACheckerInDoubleCheck)
 {
-    // Be5-c3 uncovers the rook on e8 and checks from c3: White must move its king, and the b7
-    // pawn is no answer (it must not look for a checker on a field past the board).
-    auto board = MakeRootBoard("Ke1 Pb7 kh8 re8 be5", 4);
+    // Be5-c3 (along its pin) uncovers the rook on e8 and checks from c3: White must move its
+    // king, and the b7 pawn is no answer (it must not look for a checker past the board).
+    auto board = MakeRootBoard("Ke1 Qa1 Pb7 Pa2 kh8 re8 be5", 4);
     ASSERT_TRUE(board);
     EXPECT_FALSE(board->DoAllBlackMovesToFieldAllowPromotion(Field("c3")));
 }
