@@ -36,13 +36,6 @@ int Material(const TChessboard& board, bool bWhite)
            n[COUNT_WHITE_PAWNS + o];
 }
 
-bool HasLegalBlackMove(TChessboard& board)
-{
-    TMove moves[MAX_MOVES];
-    const uint8_t n = board.GenerateAllBlackMoves(moves);
-    return n > 0 && board.RemoveIllegalBlackMoves(moves, n) > 0;
-}
-
 // The White figure that just moved to the field is safe there: the black king cannot take it
 // (or, in a discovered check, White covers it with the king lifted) and no other black figure can.
 bool IsMovedWhiteFigureSafe(TChessboard& after, int field)
@@ -130,7 +123,8 @@ bool PassesMaterialGripTest(const TChessboard& before, TChessboard& after, const
     if (flights == 1 && !(captured && (FigureValue(captured) >= 3 ||
                                        ((captured & FIGURE_TYPE_MASK) == FIGURE_PAWN && after.IsFigureSoleGuardAgainstBlackPromotion(m.m_cTo)))))
         return false;
-    return after.FindWhiteFigureEnPrise() == NO_FIELD && HasLegalBlackMove(after) == (flights != 0);
+    // With a flight Black must keep a move worth making, without one it must have none.
+    return after.FindWhiteFigureEnPrise() == NO_FIELD && after.CanBlackMove(true) == (flights != 0);
 }
 
 uint16_t QuickerMateBound(const TChessboard& board)
@@ -144,7 +138,8 @@ int QuickerMateBoundOrEnd(const TChessboard& board)
     return GetQuickerMateDepthBound(board, {.m_nEdgeHeuristics = SH_EDGE_OR_BLOCK,
                                             .m_nZugzwangExceptions = SH_ASSERTBLACKKINGSURROUNDED | SH_KEEPKINGWITHINEXTEDGE |
                                                                      SH_KEEPKINGONTHEEDGE,
-                                            .m_cSweepingRookNesting = 1,
+                                            // Asked before the probe raises the nesting: 0 is the outermost probe.
+                                            .m_cSweepingRookNesting = 0,
                                             .m_nStartWithoutPlies = 13,
                                             .m_bBlockedPawnsCount = true,
                                             .m_bNeverBelowZero = true});

@@ -5,12 +5,12 @@
 #include "analysis/king/white_king_route_step.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/tables.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr int KNIGHT_JUMPS[8][2] = {{-2, -1}, {-2, 1}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}, {2, -1}, {2, 1}};
 constexpr uint8_t PROMOTIONS[4] = {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT};
 
 } // namespace
@@ -37,10 +37,12 @@ uint8_t TChessboard::GenerateBlackMovesOntoField(uint8_t target, TMove* out) con
     const int tf = FileOf(target), tr = RankOf(target);
     const uint8_t* n = m_cFigureCounts;
     // 2. Knights.
-    if (n[COUNT_BLACK_KNIGHTS])
-        for (const auto& j : KNIGHT_JUMPS)
-            if (IsOnBoard(tf + j[0], tr + j[1]) && m_cFields[FieldOf(tf + j[0], tr + j[1])] == BLACK_KNIGHT)
-                add(FieldOf(tf + j[0], tr + j[1]));
+    if (n[COUNT_BLACK_KNIGHTS]) {
+        const TKnightOffsets& jumps = KNIGHT_OFFSETS[target];
+        for (int i = 0; i < jumps.m_cCount; ++i)
+            if (m_cFields[target + jumps.m_cOffsets[i]] == BLACK_KNIGHT)
+                add(target + jumps.m_cOffsets[i]);
+    }
     // 3-4. Line figures: the first figure met on each line.
     auto line = [&](int fs, int rs, uint8_t kind) {
         for (int f = tf + fs, r = tr + rs; IsOnBoard(f, r); f += fs, r += rs) {

@@ -106,7 +106,8 @@ uint8_t CountWaitingFigures(TChessboard& board, TFieldSet* list, TWaitKind kind)
                 continue;
             if (kind == TWaitKind::LEGAL)
                 return after->CountMobileWhiteFigures();
-            const uint8_t n = after->CountWhiteFiguresWithHarmlessMove(nullptr);
+            const uint8_t n = after->CountWhiteFiguresWithHarmlessMove(list);
+            // The king is listed where it stands now, not where it went.
             if (list && list->Contains(moves[i].m_cTo)) {
                 TFieldSet corrected;
                 for (int j = 0; j < list->m_cCount; ++j)

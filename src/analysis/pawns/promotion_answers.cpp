@@ -67,8 +67,9 @@ bool HasPawnAnswer(TChessboard& board)
             continue;
         const int file = FileOf(pawn);
         if (bInCheck) {
+            // Only a single checker on the promotion rank can be taken; a double check (64) has none.
             const int checker = board.m_cWhiteKingCheck;
-            if (checker < 56 || std::abs(FileOf(checker) - file) != 1)
+            if (checker < 56 || checker >= 64 || std::abs(FileOf(checker) - file) != 1)
                 continue;
             if (IsSafeTarget(board, pawn, checker) && !IsWhiteFigureHeldByPin(board, pawn, checker))
                 return true;

@@ -17,8 +17,8 @@ namespace {
 
 // No route, or a walk given up.
 constexpr uint8_t NO_ROUTE = 255;
-// A paused walk sleeps in short steps so that a stop or a lifted pause is seen at once.
-constexpr auto PAUSE_STEP = std::chrono::milliseconds(5);
+// A paused walk looks at the engine state again after each of these sleeps.
+constexpr auto PAUSE_STEP = std::chrono::milliseconds(100);
 
 int Sign(int n) { return (n > 0) - (n < 0); }
 

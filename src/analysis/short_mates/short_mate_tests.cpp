@@ -29,17 +29,6 @@ constexpr int MATE_IN_TWO = 0;           // White's moves figure by figure
 constexpr int MATE_IN_TWO_ALL_MOVES = 1; // one list of all White moves; stores only a mate
 constexpr int MATE_IN_THREE = 2;         // a reply may also be met by a check with at most two answers
 
-uint8_t GenerateBlackReplies(const TChessboard& board, TMove* out)
-{
-    if (board.m_cBlackKingCheck != -1)
-        return board.GenerateBlackCheckReplies(out);
-    int count = 0;
-    for (int s = 0; s < 64 && count <= MAX_MOVES - 32; ++s)
-        if (board.m_cFields[s] & FIGURE_BLACK)
-            count += board.GenerateBlackFigureMoves(static_cast<uint8_t>(s), out + count);
-    return static_cast<uint8_t>(count);
-}
-
 bool WasFieldMovedToInLine(const TChessboard& board, uint8_t field)
 {
     // The first board of the line (no previous board) was reached before the search.
@@ -180,7 +169,7 @@ bool DoesWhiteMoveForceShortMate(TChessboard& board, const TMove& whiteMove, boo
     if (!child->MakeWhiteMove(move))
         return false;
     TMove replies[LIST_SIZE];
-    const uint8_t replyCount = GenerateBlackReplies(*child, replies);
+    const uint8_t replyCount = GenerateBlackTrialMoves(*child, replies);
     const int made = TestBlackReplies(*child, replies, replyCount, [&bCheckUsed](TChessboard& answered, const TMove&) {
         if (answered.HasWhiteMateInOne())
             return true;
@@ -288,7 +277,7 @@ bool TChessboard::CanWhiteMateAfterEveryBlackReply()
     if (!m_pAnalysisContext || m_shPliesLeft < 2 || m_shPliesLeft >= POSITION_STACK_SLOTS)
         return false;
     TMove replies[LIST_SIZE];
-    const uint8_t count = GenerateBlackReplies(*this, replies);
+    const uint8_t count = GenerateBlackTrialMoves(*this, replies);
     const int made = TestBlackReplies(*this, replies, count, [this](TChessboard& answered, const TMove&) {
         if (answered.m_shPliesLeft <= 1)
             return answered.HasWhiteMateInOne();
