@@ -711,7 +711,7 @@ bool TGlobalRegister::SaveRunLengthImage(const std::string& path)
         std::memcpy(image.data() + 8 + 4 * blocks, bytes.data(), bytes.size());
         return CompressToLZ4File(image.data(), image.size(), GetPackedFileName(path, false));
     } catch (const std::exception&) {
-        Inform(WideToNarrow(ErrorOccurredCaption()));
+        Inform(IsPolish() ? "Wystąpił błąd" : "An error occurred");
         return false;
     }
 }
