@@ -340,10 +340,10 @@ bool TGlobalRegister::UnpackLoadedBuffer(bool bToolMode)
     const auto [data, elements] = m_pPackedBuffer->UnpackAll(&bDecodeFailed);
     if (!data) {
         if (bDecodeFailed)
+            // Polish or English only, under the caption "Error" in every language.
             ShowMessageBox(WideToNarrow(SelectTextByLanguage(L"Błąd podczas rozpakowywania danych LZW do pamięci",
-                                                             L"Error unpacking LZW data",
-                                                             L"Помилка розпакування даних LZW у пам'ять")),
-                           Caption(ECaption::Error));
+                                                             L"Error unpacking LZW data", L"Error unpacking LZW data")),
+                           "Error");
         if (!bToolMode)
             return false;
         uint8_t answer = g_cUnpackFromDiskAnswer.load();
@@ -711,7 +711,7 @@ bool TGlobalRegister::SaveRunLengthImage(const std::string& path)
         std::memcpy(image.data() + 8 + 4 * blocks, bytes.data(), bytes.size());
         return CompressToLZ4File(image.data(), image.size(), GetPackedFileName(path, false));
     } catch (const std::exception&) {
-        Inform(WideToNarrow(ErrorOccurredCaption()));
+        Inform(IsPolish() ? "Wystąpił błąd" : "An error occurred");
         return false;
     }
 }

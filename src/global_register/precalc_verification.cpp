@@ -469,13 +469,14 @@ int RunVerification(TChessboard& shown, bool bPartial)
     const std::string firstPass = GetStartupDirectory() + "/PrecalcFailures" + run->m_sType + ".txt";
     bool bSecondPass = false;
     if (FileHasContent(firstPass) && !bBatch)
-        bSecondPass = ShowBox("Unempty log file " + firstPass + " already exists\nApply second-pass fixes to data?", "Question",
-                              MESSAGE_BOX_YES_NO) == MESSAGE_BOX_ANSWER_YES;
+        bSecondPass = ShowBox("Unempty log file " + firstPass + " already exists\nApply second-pass fixes to data?",
+                              QuestionCaption(), MESSAGE_BOX_YES_NO) == MESSAGE_BOX_ANSWER_YES;
     if (bPartial) {
         std::set<uint64_t> none;
         const uint16_t m = reg->CollectMaxMateIndexes(none, 0, false);
-        ShowBox("Max. mate in the partially generated file is #" + std::to_string(m), InformationCaption(),
-                MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
+        if (!bBatch)
+            ShowBox("Max. mate in the partially generated file is #" + std::to_string(m), InformationCaption(),
+                    MESSAGE_BOX_OK | MESSAGE_BOX_ICON_INFORMATION);
         if (m != 0)
             run->m_nPartialThreshold = static_cast<int16_t>(2 * m - 1);
     }

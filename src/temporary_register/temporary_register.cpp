@@ -1,7 +1,5 @@
 #include "temporary_register/temporary_register.h"
 
-#include "board/text.h"
-#include "board/text_utils.h"
 #include "platform/program_options.h"
 #include "platform/system_info.h"
 #include "platform/threads.h"
@@ -200,7 +198,8 @@ void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
                                  ", bThereIsMate=" + (bThereIsMate ? "1" : "0") +
                                  "\nMovesMate=" + std::to_string(contradiction.m_Value.MovesMate) +
                                  ", MovesNoMate=" + std::to_string(contradiction.m_Value.MovesNoMate);
-        ShowMessageBox(text, WideToNarrow(SelectTextByLanguage(L"Błąd", L"Error", L"Помилка")), MESSAGE_BOX_OK);
+        // The same box in every user-interface language.
+        ShowMessageBox(text, "Error", MESSAGE_BOX_OK);
     }
 }
 

@@ -389,7 +389,10 @@ TEST_F(RegisterDirectoryTest, DamagedFilesFailOrAnswerButNeverCrash)
 TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackIsReportedOnce)
 {
     // Coded bytes damaged behind the header: some image loads but a block does not decode when
-    // the whole table is unpacked (setting 1), and the user is told so, once per failure.
+    // the whole table is unpacked (setting 1), and the user is told so, once per failure. The
+    // text has no Ukrainian version: the Ukrainian user reads the English one.
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 2;
     const std::vector<uint8_t> good = PackedLZWImage(m_sDir + "/image.lzw");
     const std::string name = m_sPrecalc + "Q.precalc.packed.lzw";
     g_ProgramOptions.UseDataPackedForRandomAccess = 1;
@@ -411,6 +414,7 @@ TEST_F(RegisterDirectoryTest, APackedImageThatDoesNotUnpackIsReportedOnce)
             m_Container.ReleaseRegister(reg);
         m_Container.Unload(false);
     }
+    g_ProgramOptions.LanguageId = language;
     EXPECT_GT(failures, 0u);
 }
 

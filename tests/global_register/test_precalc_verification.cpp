@@ -192,3 +192,39 @@ TEST_F(VerificationThreads, StopCancelsTheRun)
     // The shown board is back as it was.
     EXPECT_EQ(m_pShown->m_cFields[Field("d4")], WHITE_QUEEN);
 }
+
+// A run of the survey asks nothing and shows no box, the largest partial mate included; the
+// questions of a run from the menu have the caption of the user-interface language.
+TEST_F(VerificationThreads, BatchRunsAreSilentAndQuestionsSpeakTheLanguage)
+{
+    WriteKqkPlain();
+    g_bPrecalcSurveyRunning = true;
+    g_pGlobalRegisterContainer->HoldPositionType("Q", true);
+    WriteEngineState(&m_Problem, SCHEDULER_RUN, -1);
+    VerifyPrecalculatedData(*m_pShown, true);
+    g_pGlobalRegisterContainer->HoldPositionType("Q", false);
+    g_bPrecalcSurveyRunning = false;
+    EXPECT_TRUE(ToolBoxes().empty()) << ToolBoxes().front();
+    EXPECT_EQ(Status(), L"Complete (0 fault(s) found, 0 fixable, 0 fixed)");
+
+    static std::string secondPassCaption;
+    secondPassCaption.clear();
+    const std::string listed = "5,x,9,7\n";
+    ASSERT_TRUE(kqk::WriteFile(m_sDir + "/PrecalcFailuresQ.txt", listed.data(), listed.size()));
+    TPrecalcToolHandlers handlers;
+    handlers.m_pfnShowBox = [](const std::string& text, const std::string& caption, unsigned) {
+        if (text.rfind("Unempty log file", 0) == 0)
+            secondPassCaption = caption;
+        // Keep the packed-data setting off for the run, as the English answer does.
+        if (text.rfind("Włączona jest opcja korzystania z danych spakowanych", 0) == 0)
+            return MESSAGE_BOX_ANSWER_CANCEL;
+        return MESSAGE_BOX_ANSWER_NO;
+    };
+    handlers.m_pfnSetStatusText = RecordStatus;
+    SetPrecalcToolHandlers(handlers);
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 0;
+    RunPrecalcVerificationCommand(*m_pShown, false);
+    g_ProgramOptions.LanguageId = language;
+    EXPECT_EQ(secondPassCaption, "Pytanie");
+}

@@ -166,8 +166,12 @@ TEST_F(RegisterTest, SafeModeReportsAndKeepsAContradiction)
     board->m_pProblem = &problem;
     g_vBoxes.clear();
     SetMessageBoxHandler(RecordBox);
+    // The report is the same in every user-interface language, its caption included.
+    const int32_t language = g_ProgramOptions.LanguageId;
+    g_ProgramOptions.LanguageId = 0;
     m_Register.Insert(7, *board, true);
     m_Register.Insert(9, *board, false);
+    g_ProgramOptions.LanguageId = language;
     EXPECT_EQ(ItemOf(m_Register, *board).MovesNoMate, 9);
     ASSERT_EQ(g_vBoxes.size(), 1u);
     EXPECT_EQ(g_vBoxes[0], "Error|4k3/8/8/8/4p3/8/8/4K3\n\nnMoves=9, bThereIsMate=0\nMovesMate=7, MovesNoMate=9");

@@ -7,10 +7,9 @@
 #include "board/move_direction.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
-#include "problems/chess_problem.h"
+#include "problems/repetition.h"
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -30,24 +29,6 @@ bool IsWhiteSliderBehind(const uint8_t* fields, int origin, int field)
         if (!code)
             continue;
         return (code & FIGURE_WHITE) && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK));
-    }
-    return false;
-}
-
-// The same repetition rule as the forced-mate probe, with the parity of the plies left.
-bool RepeatsEarlierPositionSameParity(const TChessboard& board)
-{
-    const uint16_t bound = board.m_pProblem ? board.m_pProblem->m_shPlies : 0xFFFF;
-    const TChessboard* b = &board;
-    for (int back = 1; b->m_pPrevious; ++back) {
-        const TMove& move = b->m_LastMove;
-        const uint8_t mover = b->m_pPrevious->m_cFields[move.m_cFrom & 63];
-        if ((mover & FIGURE_TYPE_MASK) == FIGURE_PAWN || b->m_pPrevious->m_cFields[move.m_cTo & 63])
-            return false;
-        b = b->m_pPrevious;
-        if (back >= 4 && back % 2 == 0 && b->m_shPliesLeft != 0 && ((b->m_shPliesLeft ^ board.m_shPliesLeft) & 1) == 0 &&
-            b->m_shPliesLeft <= bound && std::memcmp(b->m_cFields, board.m_cFields, 64) == 0)
-            return true;
     }
     return false;
 }
@@ -158,7 +139,7 @@ bool TChessboard::CanBlackKingSupportPawnAfterWhiteMove(const TMove& move, uint8
     TMove made = move;
     if (!afterWhite->MakeWhiteMove(made))
         return true;
-    if (RepeatsEarlierPositionSameParity(*afterWhite))
+    if (FindRepeatedPosition(*afterWhite))
         return true;
     if (afterWhite->m_cBlackKingCheck >= 0)
         return false;

@@ -5,34 +5,13 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
+#include "problems/repetition.h"
 #include "search/quicker_mate.h"
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-// The reply repeats a position 4, 6, 8 ... plies earlier with no pawn move or capture between.
-bool RepeatsEarlierPosition(const TChessboard& board)
-{
-    const uint16_t bound = board.m_pProblem ? board.m_pProblem->m_shPlies : 0xFFFF;
-    const TChessboard* b = &board;
-    for (int back = 1; b->m_pPrevious; ++back) {
-        const TMove& move = b->m_LastMove;
-        const uint8_t mover = b->m_pPrevious->m_cFields[move.m_cFrom & 63];
-        if ((mover & FIGURE_TYPE_MASK) == FIGURE_PAWN || b->m_pPrevious->m_cFields[move.m_cTo & 63])
-            return false;
-        b = b->m_pPrevious;
-        if (back >= 4 && back % 2 == 0 && b->m_shPliesLeft != 0 && b->m_shPliesLeft <= bound &&
-            std::memcmp(b->m_cFields, board.m_cFields, 64) == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
 
 bool TChessboard::HasBlackPawnAboutToPromote() const
 {
@@ -183,7 +162,7 @@ bool TChessboard::ProbeForcedMateStep(uint16_t depth)
         TMove replies[MAX_MOVES];
         const uint8_t n = GenerateBlackTrialMoves(*afterWhite, replies);
         const int made = TestBlackReplies(*afterWhite, replies, n, [&](TChessboard& afterBlack, const TMove&) {
-            return !RepeatsEarlierPosition(afterBlack) && afterBlack.ProbeForcedMateWithCandidates(static_cast<uint16_t>(depth - 1), false);
+            return !FindRepeatedPosition(afterBlack) && afterBlack.ProbeForcedMateWithCandidates(static_cast<uint16_t>(depth - 1), false);
         });
         if (made > 0 || (made == 0 && afterWhite->m_cBlackKingCheck >= 0))
             return true;

@@ -267,7 +267,7 @@ bool TChessboard::SearchMateDismissingQueenChecks()
     int count = GenerateBlackTrialMoves(*this, moves);
     bool bFiltered = false;
     if (count > 2 && plies >= 4) {
-        count = FilterDefences<false, false, false>(this, count, moves);
+        count = FilterDefences<true, false, false>(this, count, moves);
         if (count < 0)
             return false;
         bFiltered = true;

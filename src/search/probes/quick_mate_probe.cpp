@@ -232,7 +232,7 @@ bool TChessboard::ProbeMateBlackNode(uint16_t plies)
             if (m_cFields[field] & FIGURE_BLACK)
                 count = static_cast<uint8_t>(count + GenerateBlackFigureMoves(field, list + count));
     }
-    const int filtered = FilterDefences<false, false, false>(this, count, list);
+    const int filtered = FilterDefences<true, false, false>(this, count, list);
     if (filtered < 0)
         return false;
     count = static_cast<uint8_t>(filtered);
