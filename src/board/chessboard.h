@@ -1365,6 +1365,9 @@ public:
     // White to move: a 7th-rank pawn promotes at once onto a field where the new figure cannot
     // be taken for nothing, unpinned; in check only by taking the single checker on the 8th rank.
     bool CanWhitePromoteAtOnce();
+    // Black to move: Black has a legal reply, and after every one a 7th-rank pawn promotes at
+    // once as CanWhitePromoteAtOnce says (a 6th-rank run does not count).
+    bool IsSeventhRankPromotionUnstoppable();
     bool CanWhitePromoteSafely();
     bool CanWhitePromoteSafelyIgnoringBlackChecks();
     // White to move: the 6th-rank white pawn on the field steps to the 7th rank, after which

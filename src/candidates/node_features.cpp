@@ -171,8 +171,9 @@ void ApplyDynamicBlocking(TChessboard& b, TCandidateNodeFeatures& f, bool* pBloc
         f.m_bMarchMode = true;
         b.CollectMarchFields();
         f.m_cKingMarchStepField = b.GetWhiteKingRouteStep();
-        // Worker threads of a level report nothing to the problem.
-        if (b.m_pProblem && !c.m_pParentSearchData)
+        // Worker threads of a multithreading level report nothing to the problem; a scheduler
+        // worker stands for its node's thread and does.
+        if (b.m_pProblem && (!c.m_pParentSearchData || c.m_shSchedulerNodePlies != 0))
             b.m_pProblem->SetDynamicMarchSeen(1);
     } else if (b.CanReachWhiteKingMarchPosition(1)) {
         UndoDynamicBlocking(b, bKeyFieldSet);

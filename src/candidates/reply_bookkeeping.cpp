@@ -58,31 +58,6 @@ bool IsRookLineInterposition(TChessboard& N, const TMove& reply)
     return !bDefended && bKingAway;
 }
 
-// The watched 7th-rank pawn can still promote by taking a black figure diagonally in front.
-bool CanWatchedPawnPromoteByCapture(TChessboard& N, uint8_t pawn)
-{
-    for (int side = -1; side <= 1; side += 2) {
-        const int file = FileOf(pawn) + side;
-        if (file < 0 || file > 7)
-            continue;
-        const uint8_t target = static_cast<uint8_t>(pawn + 8 + side);
-        const uint8_t code = N.m_cFields[target];
-        if (!(code & FIGURE_BLACK) || code == BLACK_KING)
-            continue;
-        if (N.m_cWhiteKingCheck != -1 && N.m_cWhiteKingCheck != target)
-            continue;
-        if (N.IsFieldPinnedToWhiteKing(FileOf(pawn), RankOf(pawn), file))
-            continue;
-        const uint8_t own = N.m_cFields[pawn];
-        N.m_cFields[pawn] = 0;
-        const bool bSafe = !N.IsFieldAttackedByBlack(file, 7);
-        N.m_cFields[pawn] = own;
-        if (bSafe)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 int ReplyFigureValue(uint8_t code)
@@ -220,7 +195,7 @@ void NoteUnansweredReply(TReplyLoopState& st, TChessboard& N, const TMove& reply
             R.m_bPromotionPawnTaken = true;
         } else if (!R.m_bPromotionPawnStopped && figure == BLACK_KING && P + 8 < 64 && KingDistance(to, P + 8) <= 1 &&
                    !N.IsFieldAttackedByWhite(FileOf(P + 8), RankOf(P + 8))) {
-            if (RankOf(P) < 6 || !CanWatchedPawnPromoteByCapture(N, P))
+            if (RankOf(P) < 6 || !CanPromotionReadyPawnCapture(N, P))
                 R.m_bPromotionPawnStopped = true;
         }
     }

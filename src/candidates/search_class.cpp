@@ -69,20 +69,25 @@ bool HasEcho(const TChessboard& z)
     return true;
 }
 
-} // namespace
-
-bool IsPromotionReadyPawn(TChessboard& after, uint8_t pawn)
+template <bool bPush>
+bool IsPromotionReadyPawnT(TChessboard& after, uint8_t pawn)
 {
     TFieldRestore lifted(after, pawn, 0);
     const int f = FileOf(pawn);
     const uint8_t front = static_cast<uint8_t>(pawn + 8);
-    if (!after.m_cFields[front] && IsSafeField(after, front) && IsUnpinnedFor(after, pawn, front))
-        return true;
+    if constexpr (bPush) {
+        if (!after.m_cFields[front] && IsSafeField(after, front) && IsUnpinnedFor(after, pawn, front))
+            return true;
+    }
+    const int checker = after.m_cWhiteKingCheck;
     for (int side : {-1, 1}) {
         if ((side < 0 && f == 0) || (side > 0 && f == 7))
             continue;
         const uint8_t target = static_cast<uint8_t>(front + side);
         if (!(after.m_cFields[target] & FIGURE_BLACK) || after.m_cFields[target] == BLACK_KING)
+            continue;
+        // In check only the capture of the checker answers it.
+        if (checker != -1 && checker != target)
             continue;
         if (IsSafeField(after, target)) {
             if (IsUnpinnedFor(after, pawn, target))
@@ -92,7 +97,8 @@ bool IsPromotionReadyPawn(TChessboard& after, uint8_t pawn)
                 return false;
             continue;
         }
-        if (after.CanWhitePawnCaptureOnField(static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target)))) {
+        if (checker == -1 &&
+            after.CanWhitePawnCaptureOnField(static_cast<int8_t>(FileOf(target)), static_cast<int8_t>(RankOf(target)))) {
             // The backing pawn two files away is lifted for the count of Black's attackers.
             const int far = f + 2 * side;
             uint8_t attackers[40];
@@ -108,6 +114,18 @@ bool IsPromotionReadyPawn(TChessboard& after, uint8_t pawn)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool IsPromotionReadyPawn(TChessboard& after, uint8_t pawn)
+{
+    return IsPromotionReadyPawnT<true>(after, pawn);
+}
+
+bool CanPromotionReadyPawnCapture(TChessboard& board, uint8_t pawn)
+{
+    return IsPromotionReadyPawnT<false>(board, pawn);
 }
 
 bool HasPromotionReadyPawn(TChessboard& after)

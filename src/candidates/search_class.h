@@ -15,6 +15,9 @@ constexpr uint8_t SEARCH_CLASS_ZUGZWANG = 255;
 // A: the White pawn on the 7th-rank field promotes next: a safe push, or a capture of a black
 // figure that is safe or that another White pawn backs against at most one black attacker.
 bool IsPromotionReadyPawn(TChessboard& after, uint8_t pawn);
+// The captures of that test alone (no push), on any board; with White in check only a safe,
+// unpinned capture of the single checker counts.
+bool CanPromotionReadyPawnCapture(TChessboard& board, uint8_t pawn);
 // Some White pawn of A's 7th rank is ready.
 bool HasPromotionReadyPawn(TChessboard& after);
 // The tempo echo: 1 when A repeats a position 3, 5, 7 or 9 plies back over reversible moves

@@ -115,8 +115,7 @@ void ScoreFigureCapture(TSecondScoringNode& node, TSecondScoringMove& m)
                 m.AddFine(-2);
         }
     }
-    // The promotion after every reply is what CanWhitePromoteSafely answers with Black to move.
-    if (lf.m_bSafePromotion && (m.m_Move.m_cPromotion & FIGURE_TYPE_MASK) == 0 && n.CanWhitePromoteSafely())
+    if (lf.m_bSafePromotion && (m.m_Move.m_cPromotion & FIGURE_TYPE_MASK) == 0 && n.IsSeventhRankPromotionUnstoppable())
         m.AddMain(-2);
     if (BlackOfficers(b) == 1)
         m.AddFine(-2);

@@ -1,3 +1,4 @@
+#include "board/board_guards.h"
 #include "board/chessboard.h"
 #include "global_register/global_register.h"
 #include "board/special_heuristic_bits.h"
@@ -56,11 +57,11 @@ bool TChessboard::ApplyGlobalRegisterRule()
                 if (pliesLeft > 7 && blackFigures > 1 && n[COUNT_WHITE_QUEENS] == 1) {
                     for (int f = 0; f < 64; ++f)
                         if (m_cFields[f] == WHITE_QUEEN) {
-                            m_cFields[f] = 0;
+                            // Lifted with its count: without a queen White's pawns need not be blocked.
+                            TTemporaryFigureRemoval lifted(*this, static_cast<uint8_t>(f));
                             TSmallFieldSet queenFields;
                             queenFields.Clear();
                             bPositionFits = AreBlackFiguresBlocked(queenFields) && AreWhiteFiguresBlockedByBlackPawns();
-                            m_cFields[f] = WHITE_QUEEN;
                             break;
                         }
                 }

@@ -153,7 +153,9 @@ public:
 
     // Mate search.
     uint8_t m_bSchedulingDisabled = 0;  // set by the candidate evaluation: no scheduler levels
-    uint8_t m_bDynamicMarchSeen = 0;    // the candidate evaluation put a node into the king's march; cleared per solve
+    // The candidate evaluation put a node into the king's march; cleared per solve. Search
+    // threads of one solve set it side by side.
+    std::atomic<uint8_t> m_bDynamicMarchSeen{0};
     uint8_t m_cStartBlackQueens = 0;    // black queens when the task started
 
     // ---- Solving passes and their bookkeeping ----
@@ -245,7 +247,7 @@ public:
     ~TChessProblem();
 
     uint32_t GetNumber() const { return m_nNumber; }
-    void SetDynamicMarchSeen(uint8_t) { m_bDynamicMarchSeen = 1; }
+    void SetDynamicMarchSeen(uint8_t) { m_bDynamicMarchSeen.store(1, std::memory_order_relaxed); }
     // The thread count the start board ran with before the engine forced another one (the
     // deeper levels keep it); 0 without such an override or without threads.
     uint32_t GetThreadCountOverride() const;

@@ -182,3 +182,24 @@ TEST_F(GlobalRegisterFlag, OwnDataSpareTheTablebase)
     EXPECT_FALSE(Flag());
     ClearLiChessCache();
 }
+
+TEST_F(GlobalRegisterFlag, QuickerMateFormLiftsTheQueenWithItsCount)
+{
+    // Black's bishops and pawns stand blocked; the White king is held by a protected pawn chain.
+    // With the queen lifted White has no queen, so its pawns (a2 among them) need not be
+    // blocked: the capture check follows and the register probe sets the flag. Data read from
+    // disk: the look-up among the loaded registers could not.
+    g_ProgramOptions.MaxMemRatioForPrecalculatedData = 20;
+    SetUpFen("b3k2b/1p4p1/1Pp3P1/2Pp4/3K4/8/P7/7Q w - - 0 1", 9);
+    TFieldSet fixed, second;
+    const uint64_t key = root.GetRegisterKey(fixed, second);
+    ASSERT_NE(key, 0u);
+    TTestRegister disk(true, true);
+    container.m_mapRegisters[key] = &disk;
+    container.m_mapUse[&disk] = TRegisterUse{};
+    root.m_shNodeFlags &= ~NODE_FLAG_GLOBAL_REGISTER;
+    EXPECT_TRUE(root.UpdateGlobalRegisterFlag(true));
+    EXPECT_TRUE(Flag());
+    EXPECT_EQ(root.m_cFigureCounts[COUNT_WHITE_QUEENS], 1);
+    EXPECT_EQ(root.m_cFields[Field("h1")], WHITE_QUEEN);
+}

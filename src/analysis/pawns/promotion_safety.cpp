@@ -216,6 +216,15 @@ bool TChessboard::CanWhitePromoteAtOnce()
     return IsWhiteToMove() && CanSeventhRankPawnPromoteAtOnce(*this);
 }
 
+bool TChessboard::IsSeventhRankPromotionUnstoppable()
+{
+    if (IsWhiteToMove() || m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || !HasTrialSlot(*this))
+        return false;
+    TMove moves[MAX_MOVES];
+    const uint8_t n = GenerateBlackTrialMoves(*this, moves);
+    return TestBlackReplies(*this, moves, n, [](TChessboard& after, const TMove&) { return CanSeventhRankPawnPromoteAtOnce(after); }) > 0;
+}
+
 bool TChessboard::CanWhitePromoteSafely()
 {
     return CanWhitePromoteSafelyOf<false>(*this);
