@@ -22,8 +22,9 @@ bool DoesWhiteKingStepUncoverLine(const TChessboard& board, const TMove& move);
 bool IsDiscoveredCheck(const TChessboard& board, const TMove& move, int king);
 // The board is a White pass made while White was in check: the checker's field, else -1.
 int GetPassCheckerField(const TChessboard& board);
-// The position after the last move equals one 4, 6, 8 ... plies earlier, no pawn move or capture
-// between and Black's castling standing the same, and that board lies within the stipulation.
+// The position after the last move equals one 4, 6, 8 ... plies earlier, no pawn move, capture or
+// pass between and Black's castling standing the same, and that board lies within the plies of
+// the solve.
 bool DoesBoardRepeatEarlierPosition(const TChessboard& board);
 // Black's castling stands the same on both boards, as the repetition rule compares it.
 bool DoCastlingStandingsAgree(const TChessboard& earlier, const TChessboard& now);

@@ -129,6 +129,12 @@ struct TRelaxationPassCount {
 };
 // The root moves of a pass by the score the root preparation gave them.
 using TRootMoveGroups = std::map<int32_t, std::vector<TMove>>;
+// The moves of a position judged by the precalculated data, by key: n > 0 White mates with its
+// n-th move, -n Black mates with its n-th move, REGISTER_KEY_NO_MATE neither side mates,
+// REGISTER_KEY_UNDECIDED the data do not decide.
+using TRegisterMoveAnalysis = std::map<int16_t, std::map<TMove, std::string, MoveIdentityLess>>;
+constexpr int16_t REGISTER_KEY_NO_MATE = 0x7FFF;
+constexpr int16_t REGISTER_KEY_UNDECIDED = -32768;
 
 class TChessboard {
 public:
@@ -414,6 +420,13 @@ public:
     // With no plies left: "Last move, no mate. " and, with the black king in check, Black's legal
     // answers; an empty text with plies left.
     void DescribeDefences(std::wstring& out);
+
+    // -- Moves judged by the precalculated data (global_register/register_move_analysis.cpp) --
+    // Every legal move of the side to move with its text, filed under its analysis key (see
+    // TRegisterMoveAnalysis). reg: the register of the board's type when the caller holds it, or
+    // null. 1 when every entry rests on exact data; 0 otherwise, and 0 at once (out untouched)
+    // with fewer than 2 plies left.
+    uint8_t AnalyseMovesWithGlobalRegister(TGlobalRegister* reg, TRegisterMoveAnalysis& out);
 
     // -- Threats (analysis/short_mates/threats.cpp) --
     // Threat probes for the result texts and the board notes; they work on position-stack

@@ -269,6 +269,10 @@ private:
 // Built by the entry point for the whole run; null before that.
 extern TGlobalRegisterContainer* g_pGlobalRegisterContainer;
 
+// The board's value in the register of its position type (loaded on demand, given back at
+// once): IsMateByIndex's answer, GLOBREG_UNKNOWN when there is no register for it.
+uint16_t GetGlobalRegisterValue(const TChessboard& board);
+
 // Loads under way: key -> expected size in bytes (0 until known).
 extern std::map<uint64_t, uint64_t> g_mapPendingLoads;
 extern CCriticalSection g_csPendingLoads;

@@ -82,8 +82,9 @@ bool TChessboard::MirrorLeftRight()
             std::swap(m_cFields[FieldOf(file, rank)], m_cFields[FieldOf(7 - file, rank)]);
     RecountAndValidate(true);
     if (m_pProblem) {
-        // The solved-problem register keys its entries by the whole position, so the entries of
-        // the unmirrored position can never answer for the mirrored one.
+        // The register's files are those of the position it loaded last: without the reload a
+        // later solve would write the mirrored results into the unmirrored position's file.
+        m_pProblem->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*this);
         MirrorSortIndications(m_pProblem->m_mapSortIndications);
         MirrorSortIndications(m_pProblem->Solving().m_mapActiveSortIndications);
     }

@@ -55,16 +55,18 @@ bool DoesBoardRepeatEarlierPosition(const TChessboard& board)
     for (int back = 1; b->m_pPrevious; ++back) {
         const TMove& move = b->m_LastMove;
         const TChessboard* before = b->m_pPrevious;
-        if (move.m_cFrom < 64 && move.m_cTo < 64 && move.m_cFrom != move.m_cTo) {
-            if ((b->m_cFields[move.m_cTo] & 0x3F) == FIGURE_PAWN || before->m_cFields[move.m_cTo])
-                return false;
-        }
+        // A pass lands on its own king's field, which was not empty: it breaks the chain too.
+        if (move.m_cFrom >= 64 || move.m_cTo >= 64 || (b->m_cFields[move.m_cTo] & 0x3F) == FIGURE_PAWN ||
+            before->m_cFields[move.m_cTo])
+            return false;
         b = before;
         if (back < 4 || (back & 1))
             continue;
         if (std::memcmp(b->m_cFields, board.m_cFields, 64) != 0 || !DoCastlingStandingsAgree(*b, board))
             continue;
-        const uint16_t limit = board.m_pProblem ? board.m_pProblem->m_shPlies : 0xFFFF;
+        // The plies of the solve in progress, which a solve of the shown board sets below the
+        // stipulation's.
+        const uint16_t limit = board.m_pProblem ? static_cast<uint16_t>(board.m_pProblem->m_shSolvePlies) : 0xFFFF;
         return b->m_shPliesLeft > 0 && b->m_shPliesLeft <= limit;
     }
     return false;
