@@ -75,10 +75,12 @@ struct THeuristicsSnapshot {
     uint8_t m_bDontLetPromotedMoveStrict;
     uint8_t m_cFindForcedMateKind;
     uint8_t m_cFindForcedMateRelaxations;
+    uint8_t m_cFindForcedMateKindSet;
     uint8_t m_bFFMAddCapturesNearBlackKing;
     int8_t m_cFFMWithOtherHeuristics;
     uint8_t m_bFFMCustom;
     uint8_t m_bFFMPreliminaryEdgePass;
+    uint32_t m_nSavedSpecialHeuristics; // the bits the relaxation falls back to
     uint8_t m_cMainDiagonalBlackFigureField;
     uint8_t m_cKeyPinnedFigureField;
 };

@@ -104,10 +104,12 @@ void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessb
     s.m_bDontLetPromotedMoveStrict = c.m_bDontLetPromotedMoveStrict;
     s.m_cFindForcedMateKind = c.m_cFindForcedMateKind;
     s.m_cFindForcedMateRelaxations = c.m_cFindForcedMateRelaxations;
+    s.m_cFindForcedMateKindSet = c.m_cFindForcedMateKindSet;
     s.m_bFFMAddCapturesNearBlackKing = c.m_bFFMAddCapturesNearBlackKing;
     s.m_cFFMWithOtherHeuristics = c.m_cFFMWithOtherHeuristics;
     s.m_bFFMCustom = c.m_bFFMCustom;
     s.m_bFFMPreliminaryEdgePass = c.m_bFFMPreliminaryEdgePass;
+    s.m_nSavedSpecialHeuristics = c.m_nSavedSpecialHeuristics;
     s.m_cMainDiagonalBlackFigureField = c.m_cMainDiagonalBlackFigureField;
     s.m_cKeyPinnedFigureField = c.m_cKeyPinnedFigureField;
 }
@@ -168,10 +170,12 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
     c.m_bDontLetPromotedMoveStrict = s.m_bDontLetPromotedMoveStrict;
     c.m_cFindForcedMateKind = s.m_cFindForcedMateKind;
     c.m_cFindForcedMateRelaxations = s.m_cFindForcedMateRelaxations;
+    c.m_cFindForcedMateKindSet = s.m_cFindForcedMateKindSet;
     c.m_bFFMAddCapturesNearBlackKing = s.m_bFFMAddCapturesNearBlackKing;
     c.m_cFFMWithOtherHeuristics = s.m_cFFMWithOtherHeuristics;
     c.m_bFFMCustom = s.m_bFFMCustom;
     c.m_bFFMPreliminaryEdgePass = s.m_bFFMPreliminaryEdgePass;
+    c.m_nSavedSpecialHeuristics = s.m_nSavedSpecialHeuristics;
     c.m_cMainDiagonalBlackFigureField = s.m_cMainDiagonalBlackFigureField;
     c.m_cKeyPinnedFigureField = s.m_cKeyPinnedFigureField;
     return true;
