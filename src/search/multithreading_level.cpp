@@ -267,7 +267,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             clone.m_pParentSearchData = &C;
             clone.m_pParentBoards = C.m_pBoards;
             clone.m_nThreadNumber = static_cast<int32_t>(first + k);
-            clone.m_pMovesLog = nullptr; // each worker writes a log of its own
+            // The clone keeps the node thread's moves log until its first move line opens
+            // the worker's own file (which then tells where the next level starts).
             slot.m_nThreadNumber = clone.m_nThreadNumber;
             // The display forgets this thread's plies above the node once worker 0 has them.
             for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
