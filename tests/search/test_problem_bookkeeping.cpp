@@ -55,6 +55,27 @@ TEST_F(ProblemBookkeepingTest, TheSnapshotRestoresTheRelaxationFallback)
     EXPECT_EQ(context.m_nSavedSpecialHeuristics, SH_KEEPKINGONTHEEDGE | SH_FINDFORCEDMATE);
 }
 
+// The flags of the selection that enter the heuristics key come back too: the key recomputed
+// after a restore is the key the solution was found under.
+TEST_F(ProblemBookkeepingTest, TheSnapshotKeepsWhatTheKeyIsMadeOf)
+{
+    root.m_nSpecialHeuristics = SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK | SH_CAPTUREKNIGHT;
+    context.m_bExtEdgeStrict = 1;
+    context.m_bSaveQueenDeferCheck = 0;
+    context.m_bCaptureKnightProbe = 1;
+    root.m_nHeuristicParams = root.ComputeHeuristicParams();
+    const uint32_t key = root.m_nHeuristicParams;
+    problem.RecordSolutionHeuristics(root);
+
+    context.m_bExtEdgeStrict = 0;
+    context.m_bSaveQueenDeferCheck = 1;
+    context.m_bCaptureKnightProbe = 0;
+    ASSERT_NE(root.ComputeHeuristicParams(), key);
+    ASSERT_TRUE(problem.RestoreSolutionHeuristics(root));
+    EXPECT_EQ(root.m_nHeuristicParams, key);
+    EXPECT_EQ(root.ComputeHeuristicParams(), key);
+}
+
 // The first solution of a root keeps its snapshot; a normal solve's is not replaced by a solve
 // from the shown position; a solution for another root board replaces it.
 TEST_F(ProblemBookkeepingTest, WhichSolutionKeepsTheSnapshot)
