@@ -68,6 +68,7 @@ struct THeuristicsSnapshot {
     uint8_t m_bAutoRelaxEdgeHeuristics;
     uint8_t m_bEdgeInclCorner;
     uint8_t m_cDontLoseAnyFiguresPawns;
+    uint8_t m_bCaptureKnightProbe;
     uint8_t m_bLetRelaxHeuristics;
     uint8_t m_bEnableHeuristicsFallback;
     uint8_t m_bRunPassWithoutHeuristics;
@@ -75,12 +76,17 @@ struct THeuristicsSnapshot {
     uint8_t m_bDontLetPromotedMoveStrict;
     uint8_t m_cFindForcedMateKind;
     uint8_t m_cFindForcedMateRelaxations;
+    uint8_t m_cFindForcedMateKindSet;
     uint8_t m_bFFMAddCapturesNearBlackKing;
     int8_t m_cFFMWithOtherHeuristics;
     uint8_t m_bFFMCustom;
     uint8_t m_bFFMPreliminaryEdgePass;
+    uint32_t m_nSavedSpecialHeuristics; // the bits the relaxation falls back to
     uint8_t m_cMainDiagonalBlackFigureField;
     uint8_t m_cKeyPinnedFigureField;
+    // The selection's flags that enter the key: a key recomputed after a restore stays the same.
+    uint8_t m_bExtEdgeStrict;
+    uint8_t m_bSaveQueenDeferCheck;
 };
 
 // What the root preparation keeps per analysed root move: the position after it (the root

@@ -121,7 +121,7 @@ bool TChessboard::FailsHeuristicPreChecks(uint32_t* reason)
             if (bApplies) {
                 if (x == 0) {
                     const bool bSpared = RankOf(t) == br && !c.IsLastMovedWhiteFigureEnPrise() && bProbe &&
-                                         (c.m_cBlackKingCheck == t || c.ThreatensMateInOne());
+                                         (c.m_cBlackKingCheck == t || c.HasWhiteMateThreat());
                     const int pawn = FirstBlackPawn(c);
                     if (!bSpared && pawn >= 0 && RankOf(pawn) <= RankOf(t))
                         return reject(SH_SWEEPINGWHITEROOK);

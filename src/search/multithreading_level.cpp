@@ -242,11 +242,13 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     TFindMateMultithreadingLevelParamsDeque slots;
     std::vector<CSearchThread*> running;
     std::vector<size_t> owner;
+    std::vector<const char*> keys; // the workers' position stacks, as the progress display knows them
     try {
         dealt.resize(static_cast<size_t>(w) * slice);
         sizes.resize(static_cast<size_t>(w));
         running.reserve(w);
         owner.reserve(w);
+        keys.reserve(w);
     } catch (const std::bad_alloc&) {
         return RESULT_NOT_SPLIT;
     }
@@ -267,7 +269,8 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             clone.m_pParentSearchData = &C;
             clone.m_pParentBoards = C.m_pBoards;
             clone.m_nThreadNumber = static_cast<int32_t>(first + k);
-            clone.m_pMovesLog = nullptr; // each worker writes a log of its own
+            // The clone keeps the node thread's moves log until its first move line opens
+            // the worker's own file (which then tells where the next level starts).
             slot.m_nThreadNumber = clone.m_nThreadNumber;
             // The display forgets this thread's plies above the node once worker 0 has them.
             for (int q = p + 1; q < POSITION_STACK_SLOTS; ++q) {
@@ -279,6 +282,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             slot.m_nFindMateVariant = nVariant;
             slot.m_cMoveCount = sizes[k];
             slot.m_pMoves = dealt.data() + static_cast<size_t>(k) * slice;
+            keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));
             slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProc, &slot,
                                                 SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
                                                 &slot.m_nThreadId);
@@ -298,7 +302,17 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
         owner.push_back(static_cast<size_t>(k));
     }
 
-    // 6. Start signal.
+    // 6. Start signal. On every way out from here, once the workers have ended, the progress
+    // display forgets them.
+    struct TForgetWorkers {
+        const std::vector<const char*>& m_vKeys;
+        ~TForgetWorkers()
+        {
+            for (const char* key : m_vKeys)
+                if (const TSearchProgressCallback callback = g_pProgressCallback.load())
+                    callback(nullptr, key);
+        }
+    } forget{keys};
     for (TFindMateMultithreadingLevelParams& slot : slots)
         slot.m_cStatus.exchange(THREAD_STATUS_RUN);
 

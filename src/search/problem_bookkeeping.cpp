@@ -97,6 +97,7 @@ void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessb
     s.m_bAutoRelaxEdgeHeuristics = c.m_bAutoRelaxEdgeHeuristics;
     s.m_bEdgeInclCorner = c.m_bEdgeInclCorner;
     s.m_cDontLoseAnyFiguresPawns = c.m_cDontLoseAnyFiguresPawns;
+    s.m_bCaptureKnightProbe = c.m_bCaptureKnightProbe;
     s.m_bLetRelaxHeuristics = c.m_bLetRelaxHeuristics;
     s.m_bEnableHeuristicsFallback = c.m_bEnableHeuristicsFallback;
     s.m_bRunPassWithoutHeuristics = c.m_bRunPassWithoutHeuristics;
@@ -104,12 +105,16 @@ void TChessProblem::SaveHeuristicsSnapshot(THeuristicsSnapshot& s, const TChessb
     s.m_bDontLetPromotedMoveStrict = c.m_bDontLetPromotedMoveStrict;
     s.m_cFindForcedMateKind = c.m_cFindForcedMateKind;
     s.m_cFindForcedMateRelaxations = c.m_cFindForcedMateRelaxations;
+    s.m_cFindForcedMateKindSet = c.m_cFindForcedMateKindSet;
     s.m_bFFMAddCapturesNearBlackKing = c.m_bFFMAddCapturesNearBlackKing;
     s.m_cFFMWithOtherHeuristics = c.m_cFFMWithOtherHeuristics;
     s.m_bFFMCustom = c.m_bFFMCustom;
     s.m_bFFMPreliminaryEdgePass = c.m_bFFMPreliminaryEdgePass;
+    s.m_nSavedSpecialHeuristics = c.m_nSavedSpecialHeuristics;
     s.m_cMainDiagonalBlackFigureField = c.m_cMainDiagonalBlackFigureField;
     s.m_cKeyPinnedFigureField = c.m_cKeyPinnedFigureField;
+    s.m_bExtEdgeStrict = c.m_bExtEdgeStrict;
+    s.m_bSaveQueenDeferCheck = c.m_bSaveQueenDeferCheck;
 }
 
 void TChessProblem::RecordSolutionHeuristics(const TChessboard& root)
@@ -161,6 +166,7 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
     c.m_bAutoRelaxEdgeHeuristics = s.m_bAutoRelaxEdgeHeuristics;
     c.m_bEdgeInclCorner = s.m_bEdgeInclCorner;
     c.m_cDontLoseAnyFiguresPawns = s.m_cDontLoseAnyFiguresPawns;
+    c.m_bCaptureKnightProbe = s.m_bCaptureKnightProbe;
     c.m_bLetRelaxHeuristics = s.m_bLetRelaxHeuristics;
     c.m_bEnableHeuristicsFallback = s.m_bEnableHeuristicsFallback;
     c.m_bRunPassWithoutHeuristics = s.m_bRunPassWithoutHeuristics;
@@ -168,12 +174,16 @@ bool ApplyHeuristicsSnapshot(const THeuristicsSnapshot& s, TChessboard& board)
     c.m_bDontLetPromotedMoveStrict = s.m_bDontLetPromotedMoveStrict;
     c.m_cFindForcedMateKind = s.m_cFindForcedMateKind;
     c.m_cFindForcedMateRelaxations = s.m_cFindForcedMateRelaxations;
+    c.m_cFindForcedMateKindSet = s.m_cFindForcedMateKindSet;
     c.m_bFFMAddCapturesNearBlackKing = s.m_bFFMAddCapturesNearBlackKing;
     c.m_cFFMWithOtherHeuristics = s.m_cFFMWithOtherHeuristics;
     c.m_bFFMCustom = s.m_bFFMCustom;
     c.m_bFFMPreliminaryEdgePass = s.m_bFFMPreliminaryEdgePass;
+    c.m_nSavedSpecialHeuristics = s.m_nSavedSpecialHeuristics;
     c.m_cMainDiagonalBlackFigureField = s.m_cMainDiagonalBlackFigureField;
     c.m_cKeyPinnedFigureField = s.m_cKeyPinnedFigureField;
+    c.m_bExtEdgeStrict = s.m_bExtEdgeStrict;
+    c.m_bSaveQueenDeferCheck = s.m_bSaveQueenDeferCheck;
     return true;
 }
 

@@ -578,6 +578,9 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
                 return ProposeThreadCount(problem, std::min(marked, 127));
         }
         problem.m_nPassStartTick = NowTick();
+        // A queen triangle that an earlier probe proved for this position: its queen moves first.
+        if (context.m_bQueenTriangleMoveOrdering && root.MatchesQueenVersusRookPattern())
+            MovePreferredMovesToFront(root, static_cast<uint8_t>(count), list);
         context.m_nPassSpecialHeuristics = root.m_nSpecialHeuristics;
         root.ApplyPreliminaryPassHeuristics();
         // A queen-triangle zugzwang proves its key before the passes.

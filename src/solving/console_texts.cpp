@@ -8,39 +8,38 @@
 
 void FormatProgressLine(const TProgressReport& report, char* out)
 {
+    // Built in line order: an allocation failure keeps what was built so far.
     std::string text;
     try {
-        std::string moves;
+        text = "Pass " + std::to_string(report.m_cPass);
+        if (report.m_nSpecialHeuristics) {
+            char bits[32];
+            std::snprintf(bits, sizeof(bits), "SH:%xh", report.m_nSpecialHeuristics);
+            text += bits;
+        }
+        if (report.m_nTempRegElements > 0) {
+            const uint32_t all = report.m_nTempRegElements;
+            char counts[64];
+            std::snprintf(counts, sizeof(counts), ",TR:%u(%u)", all, all - report.m_nTempRegDoubtful);
+            text += counts;
+        }
+        text += ", ";
         for (size_t i = 0; i < report.m_vLine.size(); ++i) {
             const TPeekLineItem& item = report.m_vLine[i];
             if (item.m_sConsoleText.empty())
                 continue;
             // White's moves carry the plies left before them.
             if (i % 2 == 0)
-                moves += std::to_string(item.m_shSkipPly) + ". ";
-            moves += item.m_sConsoleText;
-            moves += ", ";
+                text += std::to_string(item.m_shSkipPly) + ". ";
+            text += item.m_sConsoleText;
+            text += ", ";
         }
-        std::string heuristics;
-        if (report.m_nSpecialHeuristics) {
-            char bits[32];
-            std::snprintf(bits, sizeof(bits), "SH:%xh", report.m_nSpecialHeuristics);
-            heuristics = bits;
-        }
-        if (report.m_nTempRegElements > 0) {
-            const uint32_t all = report.m_nTempRegElements;
-            char counts[64];
-            std::snprintf(counts, sizeof(counts), ",TR:%u(%u)", all, all - report.m_nTempRegDoubtful);
-            heuristics += counts;
-        }
-        text = "Pass " + std::to_string(report.m_cPass) + heuristics + ", " + moves;
         char tail[96];
         std::snprintf(tail, sizeof(tail), "%0.1f%% %" PRIu64 "             \r", static_cast<double>(report.m_fProgress),
                       report.m_nNodeCount);
         text += tail;
     } catch (const std::bad_alloc&) {
         g_nAllocationFailures.fetch_add(1, std::memory_order_relaxed);
-        text.clear();
     }
     std::snprintf(out, 2048, "%s", text.c_str());
 }

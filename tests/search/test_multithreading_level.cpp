@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -221,4 +223,40 @@ TEST_F(MultithreadingLevelThreads, AStopForThePoolsOwnThreadEndsItWhileItStopsWo
     const TEngineStateView v = TEngineStateView::Read(problem);
     EXPECT_EQ(v.m_cState, SCHEDULER_STOP);
     EXPECT_EQ(v.m_nThread, 0); // addressed to the pool's thread again
+}
+
+namespace {
+
+std::mutex g_ForgottenLock;
+std::vector<const char*> g_vForgotten;
+void RecordForgottenWorkers(TChessboard* board, const char* key)
+{
+    if (board)
+        return;
+    std::lock_guard<std::mutex> guard(g_ForgottenLock);
+    g_vForgotten.push_back(key);
+}
+
+} // namespace
+
+// Once the pool has returned, the progress display has been told of each worker's end: once
+// per worker, by its position stack, whether a worker mated or none did.
+TEST_F(MultithreadingLevelThreads, ThePoolUnregistersEveryWorkerFromTheProgressDisplay)
+{
+    for (const char* fen : {"k7/8/1K6/8/8/8/8/6QR w - - 0 1", "8/2P5/8/k3K3/8/2P5/8/3Q4 w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        SetUpNode(fen, 2, 4);
+        ASSERT_GE(count, 4);
+        g_vForgotten.clear();
+        const TSearchProgressCallback previous = g_pProgressCallback.load();
+        SetSearchProgressCallback(RecordForgottenWorkers);
+        Split();
+        SetSearchProgressCallback(previous);
+        ASSERT_EQ(g_vForgotten.size(), 4u);
+        for (const char* key : g_vForgotten) {
+            EXPECT_NE(key, nullptr);
+            EXPECT_NE(key, reinterpret_cast<const char*>(context.m_pBoards)); // a worker's, not the node thread's
+            EXPECT_EQ(std::count(g_vForgotten.begin(), g_vForgotten.end(), key), 1);
+        }
+    }
 }

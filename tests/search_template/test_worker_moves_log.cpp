@@ -2,6 +2,7 @@
 // thread that split the node until its first move line opens the worker's own file, which then
 // tells that the next level's analysis starts there; the parent's file stays open.
 #include "search/moves_logger.h"
+#include "search/multithreading_level.h"
 #include "search/search_setup.h"
 #include "search_template/ffm_node_setup.h"
 #include "search_template/multithreading_level_ffm.h"
@@ -116,4 +117,26 @@ TEST_F(WorkerMovesLogThreads, AResultLineBeforeAWorkersFirstMoveLineGoesToThePar
         EXPECT_NE(parent[k].find("mate"), std::string::npos) << parent[k];
     for (int k = 0; k < WORKERS; ++k)
         EXPECT_TRUE(ReadLines(Log(first + k)).empty()) << Log(first + k);
+}
+
+// The workers of the FindMate multithreading level keep the same rule.
+TEST_F(WorkerMovesLogThreads, TheFindMateLevelsWorkersOpenTheirFilesTheSameWay)
+{
+    SetUpNode(5);
+    const int64_t first = node->GetFirstThreadOfNextLevel();
+    FILE* parentFile = context.m_pMovesLog;
+    const int8_t result = StartMultithreadingLevel<0, true>(node, static_cast<uint8_t>(count), list);
+    EXPECT_EQ(result, RESULT_NO_MATE);
+    for (int k = 0; k < WORKERS; ++k) {
+        const std::vector<std::string> lines = ReadLines(Log(first + k));
+        ASSERT_GE(lines.size(), 3u) << Log(first + k);
+        EXPECT_EQ(lines[0], DASHES);
+        EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
+    }
+    ASSERT_EQ(context.m_pMovesLog, parentFile);
+    EXPECT_NE(std::fputs("parent goes on\n", parentFile), EOF);
+    EXPECT_EQ(std::fflush(parentFile), 0);
+    const std::vector<std::string> parent = ReadLines(Log(0));
+    ASSERT_EQ(parent.size(), 2u);
+    EXPECT_EQ(parent[1], "parent goes on");
 }
