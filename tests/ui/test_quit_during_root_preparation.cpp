@@ -1,6 +1,5 @@
-// Quitting while the solving thread is still preparing the root: the heuristics selection's
-// queen-check sub-search of a crowded mate in ten would run for hours, and the window must not
-// wait for it.
+// Quitting while the solving thread is still preparing the root: the heuristics selection runs
+// a queen-check sub-search of a crowded mate in ten, and the window must not wait for it.
 #include "window_test_support.h"
 
 #include "problems/chess_problem.h"
@@ -72,10 +71,10 @@ TEST(WindowQuit, QuitDuringTheQueenCheckSubsearchEndsTheProgram)
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     // The sub-search works in a small register of its own, exchanged for the solve's large one.
+    // It may be over by the time the quit lands (it takes a fraction of a second now); the quit
+    // must end the program either way.
     ASSERT_TRUE(PumpUntil([problem] { return problem->Solving().m_TemporaryRegister.m_nSubregisterBucketCount.load() == REGISTER_BUCKETS_SMALL; },
                           30000));
-    PumpFor(500);
-    ASSERT_EQ(problem->Solving().m_TemporaryRegister.m_nSubregisterBucketCount.load(), REGISTER_BUCKETS_SMALL);
 
     g_vShownBoxes.clear();
     g_nBoxAnswer = 6; // Yes
