@@ -189,7 +189,7 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
         return;
     const uint16_t pass = run.m_nPass;
     const bool bWakes = state != STATE_OPEN && (state == pass || (state == STATE_LATEST_WAKE && pass >= STATE_LATEST_WAKE));
-    if (run.m_pPredecessors && pass > 1 && !bWakes && !IsDirty(run, i)) {
+    if (run.m_pPredecessors && !bWakes && !IsDirty(run, i)) {
         if (state != STATE_OPEN)
             NoteWake(worker, state);
         return;
@@ -226,13 +226,24 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
     const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
     if (moves > MAX_ONE_BYTE_MATE)
         tooLong();
-    run.m_pRegister->SetMateByIndex(i, moves);
-    // Sequentially consistent with the marking's look at the other replies: of two replies of
-    // one position that get their values at once, one sees the other's.
-    run.m_pState[i].store(STATE_DONE);
-    run.m_nFound.fetch_add(1, std::memory_order_relaxed);
-    if (run.m_pPredecessors)
-        MarkPredecessors(run, board, worker);
+    if (!run.m_pPredecessors) {
+        run.m_pRegister->SetMateByIndex(i, moves);
+        run.m_pState[i].store(STATE_DONE, std::memory_order_relaxed);
+        run.m_nFound.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    // The other indexes of the position take the value at once: a look-up may read any of them.
+    run.m_pPredecessors->CollectTwins(board, worker.m_vPredecessors);
+    uint64_t found = 0;
+    for (const uint64_t t : worker.m_vPredecessors) {
+        run.m_pRegister->SetMateByIndex(t, moves);
+        // Sequentially consistent with the marking's look at the other replies: of two replies
+        // of one position that get their values at once, one sees the other's.
+        if (run.m_pState[t].exchange(STATE_DONE) != STATE_DONE)
+            ++found;
+    }
+    run.m_nFound.fetch_add(found, std::memory_order_relaxed);
+    MarkPredecessors(run, board, worker);
 }
 
 void ReportProgress(TGenerationRun& run)
@@ -249,6 +260,35 @@ void ReportProgress(TGenerationRun& run)
                   static_cast<unsigned long long>(run.m_nFound.load()));
     SetStatus(NarrowToWide(text));
     Repaint();
+}
+
+// Before the first pass: the positions whose value the data of the smaller types and the mates
+// in one can give, the only ones that pass has to compute.
+void MarkFirstPass(TGenerationRun& run, unsigned threadCount)
+{
+    RunOverIndexesInChunks(run.m_nCount, threadCount, [&run] {
+        return [&run, board = MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get()),
+                worker = std::make_shared<TWorkerState>()](uint64_t begin, uint64_t end) {
+            PollEngineState(run.m_pProblem);
+            const TGlobalRegister& reg = *run.m_pRegister;
+            std::atomic<uint64_t>* dirty = run.m_pDirty[run.m_nCurrent].get();
+            const auto mark = [dirty](uint64_t p) {
+                const uint64_t bit = uint64_t{1} << (p & 63);
+                if (!(dirty[p >> 6].load(std::memory_order_relaxed) & bit))
+                    dirty[p >> 6].fetch_or(bit, std::memory_order_relaxed);
+            };
+            for (uint64_t i = begin; i < end; ++i) {
+                if (!(reg.m_bHasPawns ? reg.GetFieldsByIndexWithPawns(i, board.get()) : reg.GetFieldsByIndexWithoutPawns(i, board.get())))
+                    continue;
+                if (run.m_pPredecessors->CollectFirstPass(*board, i, worker->m_vPredecessors))
+                    mark(i);
+                for (const uint64_t p : worker->m_vPredecessors)
+                    mark(p);
+            }
+            run.m_nProcessed.fetch_add(end - begin, std::memory_order_relaxed);
+            ReportProgress(run);
+        };
+    });
 }
 
 void NoteNextWake(TGenerationRun& run, uint16_t wake)
@@ -395,6 +435,9 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
         // After a pass in which no value came that another position could use, the next pass
         // that can change anything is the one that takes a waiting mate; without one the run
         // is complete.
+        run->m_nPass = 1;
+        if (run->m_pPredecessors)
+            MarkFirstPass(*run, threadCount);
         for (uint16_t pass = 1; pass != 0;) {
             run->m_nPass = pass;
             const uint64_t before = run->m_nFound.load();
