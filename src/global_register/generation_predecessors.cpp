@@ -118,36 +118,34 @@ bool TGenerationPredecessors::FindMen(const TChessboard& board, TMen& men) const
     return true;
 }
 
-void TGenerationPredecessors::Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out) const
+void TGenerationPredecessors::Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out,
+                                      std::vector<uint16_t>& bounds) const
 {
     out.clear();
+    bounds.clear();
     TMen men{};
     if (!FindMen(board, men))
         return;
-    // The board a position of the type reached may be any orientation of the decoded one.
-    const int symmetries = m_bPawns ? 2 : 8;
-    for (int symmetry = 0; symmetry < symmetries; ++symmetry) {
-        TMen turned{};
-        bool taken[64] = {};
-        for (size_t m = 0; m < m_nMen; ++m) {
-            turned.m_cFields[m] = static_cast<uint8_t>(Transform(men.m_cFields[m], symmetry));
-            taken[turned.m_cFields[m]] = true;
-        }
-        for (size_t m = 1; m < m_nMen; ++m) {
-            if (!(m_cCodes[m] & FIGURE_BLACK))
-                continue;
-            const uint8_t to = turned.m_cFields[m];
-            ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
-                taken[to] = false;
-                taken[from] = true;
-                turned.m_cFields[m] = static_cast<uint8_t>(from);
-                if (!HasOpenReply(turned, taken, states))
-                    TakeBackWhite(turned, taken, out);
-                taken[from] = false;
-                taken[to] = true;
-                turned.m_cFields[m] = to;
-            });
-        }
+    bool taken[64] = {};
+    for (size_t m = 0; m < m_nMen; ++m)
+        taken[men.m_cFields[m]] = true;
+    for (size_t m = 1; m < m_nMen; ++m) {
+        if (!(m_cCodes[m] & FIGURE_BLACK))
+            continue;
+        const uint8_t to = men.m_cFields[m];
+        ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
+            taken[to] = false;
+            taken[from] = true;
+            men.m_cFields[m] = static_cast<uint8_t>(from);
+            uint16_t longest = 0;
+            if (!HasOpenReply(men, taken, states, longest)) {
+                TakeBackWhiteInEveryOrientation(men, out);
+                bounds.resize(out.size(), static_cast<uint16_t>(longest + 2));
+            }
+            taken[from] = false;
+            taken[to] = true;
+            men.m_cFields[m] = to;
+        });
     }
 }
 
@@ -160,8 +158,20 @@ bool TGenerationPredecessors::CollectFirstPass(const TChessboard& board, uint64_
     // The men are found in ascending fields: another order of equal men is a twin.
     if (ComposeIndex(men.m_cFields + 2, men.m_cFields[0], men.m_cFields[1]) != index)
         return false;
+    bool taken[64] = {};
+    for (size_t m = 0; m < m_nMen; ++m)
+        taken[men.m_cFields[m]] = true;
+    uint16_t longest = 0;
+    if (!HasOpenReply(men, taken, nullptr, longest))
+        TakeBackWhiteInEveryOrientation(men, out);
+    return HasWhiteCaptureOrPromotion(men, taken);
+}
+
+// The positions before a Black-to-move position are found in every orientation of it: only
+// those in the index's own orientation are kept.
+void TGenerationPredecessors::TakeBackWhiteInEveryOrientation(const TMen& men, std::vector<uint64_t>& out) const
+{
     const int symmetries = m_bPawns ? 2 : 8;
-    bool bCaptures = false;
     for (int symmetry = 0; symmetry < symmetries; ++symmetry) {
         TMen turned{};
         bool taken[64] = {};
@@ -169,12 +179,8 @@ bool TGenerationPredecessors::CollectFirstPass(const TChessboard& board, uint64_
             turned.m_cFields[m] = static_cast<uint8_t>(Transform(men.m_cFields[m], symmetry));
             taken[turned.m_cFields[m]] = true;
         }
-        if (symmetry == 0)
-            bCaptures = HasWhiteCaptureOrPromotion(turned, taken);
-        if (!HasOpenReply(turned, taken, nullptr))
-            TakeBackWhite(turned, taken, out);
+        TakeBackWhite(turned, taken, out);
     }
-    return bCaptures;
 }
 
 void TGenerationPredecessors::CollectTwins(const TChessboard& board, std::vector<uint64_t>& out) const
@@ -249,13 +255,19 @@ bool TGenerationPredecessors::HasWhiteCaptureOrPromotion(const TMen& men, const 
 // value: the White move before this position stays refuted whatever its other replies reach,
 // until that index gets its value (and looks at this position again). A double step that a
 // white pawn beside it could take en passant is left out: the capture may answer for it.
-bool TGenerationPredecessors::HasOpenReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states) const
+bool TGenerationPredecessors::HasOpenReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states, uint16_t& longest) const
 {
+    longest = 0;
     const auto open = [&] {
         if (!states)
             return true;
         const uint64_t index = IndexOf(men);
-        return index < m_nCount && states[index].load() != 0;
+        if (index >= m_nCount || states[index].load() != 0)
+            return index < m_nCount;
+        const uint8_t value = m_Register.m_pData ? m_Register.m_pData[index] : 0;
+        if (value != 0)
+            longest = std::max<uint16_t>(longest, static_cast<uint16_t>(2 * value - 1));
+        return false;
     };
     const uint8_t king = men.m_cFields[1];
     taken[king] = false;

@@ -26,7 +26,10 @@ public:
     // is checked) and some several times. Only those reached through Black-to-move positions
     // whose legal replies within the type all reach indexes whose state (states[index]: 0 a
     // value or no position) is 0; of a position kept under several orders of equal men, one.
-    void Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out) const;
+    // bounds[k]: no mate through that Black-to-move position is shorter, in plies (the longest
+    // of its replies within the type, from the register's one-byte data, plus two).
+    void Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out,
+                 std::vector<uint16_t>& bounds) const;
     // Before the first pass, for a decoded board of the type taken as both sides to move: the
     // indexes one White move before it when Black, to move there, has no reply that stays in the
     // type (out); true when White, to move, may capture or promote. A position kept under several
@@ -56,10 +59,12 @@ private:
     bool IsIndexOrientation(int whiteKing) const;
     bool IsAttackedByWhite(const TMen& men, const bool* taken, int field) const;
     bool HasWhiteCaptureOrPromotion(const TMen& men, const bool* taken) const;
-    // A legal reply within the type to an index whose state is not 0 (states null: any).
-    bool HasOpenReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states) const;
+    // A legal reply within the type to an index whose state is not 0 (states null: any); else
+    // longest: the most plies the data give such a reply (0 without one).
+    bool HasOpenReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states, uint16_t& longest) const;
     uint64_t IndexOf(const TMen& men) const;
     uint64_t ComposeIndex(const uint8_t* fields, int whiteKing, int blackKing) const;
     void TakeBackWhite(TMen& men, bool* taken, std::vector<uint64_t>& out) const;
+    void TakeBackWhiteInEveryOrientation(const TMen& men, std::vector<uint64_t>& out) const;
     void AddIndexes(const TMen& men, std::vector<uint64_t>& out, bool bAllOrders) const;
 };

@@ -128,12 +128,9 @@ struct TGenerationRun {
     std::unique_ptr<std::atomic<uint8_t>[]> m_pState;
     // Null for types recomputed whole in every pass.
     std::unique_ptr<TGenerationPredecessors> m_pPredecessors;
-    // Bit per index: to be recomputed in this pass (m_pDirty[m_nCurrent]), in the next one
-    // (the other), because a position one full move deeper got its value.
-    std::unique_ptr<std::atomic<uint64_t>[]> m_pDirty[2];
-    uint64_t m_nDirtyWords = 0;
-    int m_nCurrent = 0;
-    std::atomic<bool> m_bMarked{false};
+    // Bit per index: to be computed in the first pass, which takes the mates the smaller
+    // types' data and the mates in one give.
+    std::unique_ptr<std::atomic<uint64_t>[]> m_pFirstPass;
     // The first pass after this one in which a waiting index is taken (0: none).
     std::atomic<uint16_t> m_nNextWake{0};
     uint16_t m_nPass = 0;
@@ -146,34 +143,55 @@ struct TGenerationRun {
 // What a worker keeps from index to index.
 struct TWorkerState {
     std::vector<uint64_t> m_vPredecessors;
+    std::vector<uint16_t> m_vBounds;
     uint16_t m_nNextWake = 0;
-    bool m_bMarked = false;
 };
 
-bool IsDirty(const TGenerationRun& run, uint64_t i)
+bool IsInFirstPass(const TGenerationRun& run, uint64_t i)
 {
-    return (run.m_pDirty[run.m_nCurrent][i >> 6].load(std::memory_order_relaxed) >> (i & 63)) & 1;
-}
-
-// The open positions before a position that got its value are recomputed in the next pass.
-void MarkPredecessors(TGenerationRun& run, const TChessboard& board, TWorkerState& worker)
-{
-    run.m_pPredecessors->Collect(board, run.m_pState.get(), worker.m_vPredecessors);
-    std::atomic<uint64_t>* next = run.m_pDirty[1 - run.m_nCurrent].get();
-    for (const uint64_t p : worker.m_vPredecessors) {
-        if (run.m_pState[p].load(std::memory_order_relaxed) == STATE_DONE)
-            continue;
-        const uint64_t bit = uint64_t{1} << (p & 63);
-        if (!(next[p >> 6].load(std::memory_order_relaxed) & bit))
-            next[p >> 6].fetch_or(bit, std::memory_order_relaxed);
-        worker.m_bMarked = true;
-    }
+    return run.m_nPass == 1 && ((run.m_pFirstPass[i >> 6].load(std::memory_order_relaxed) >> (i & 63)) & 1);
 }
 
 void NoteWake(TWorkerState& worker, uint8_t wake)
 {
     if (worker.m_nNextWake == 0 || wake < worker.m_nNextWake)
         worker.m_nNextWake = wake;
+}
+
+// An index waits for the earlier of two passes; a value found ends its wait. A thread that
+// recomputes an index takes its wait first; a wait for this pass or an earlier one
+// not taken yet is left as it is, released so that the recomputation later in this pass sees
+// the value that set it.
+void WaitForPass(std::atomic<uint8_t>& state, uint8_t wake, uint16_t pass, TWorkerState& worker)
+{
+    uint8_t seen = state.load(std::memory_order_relaxed);
+    for (;;) {
+        if (seen == STATE_DONE)
+            return;
+        const bool bDue = seen != STATE_OPEN && seen <= pass;
+        if (!bDue && seen != STATE_OPEN && seen <= wake) {
+            NoteWake(worker, seen);
+            return;
+        }
+        if (state.compare_exchange_weak(seen, bDue ? seen : wake, std::memory_order_release, std::memory_order_relaxed)) {
+            if (!bDue)
+                NoteWake(worker, wake);
+            return;
+        }
+    }
+}
+
+// The positions one full move before a position that got its value, where a White move's Black
+// replies within the type now all have values, are recomputed in the pass that can take the
+// shortest mate that move may give (the next pass at the earliest).
+void MarkPredecessors(TGenerationRun& run, const TChessboard& board, TWorkerState& worker)
+{
+    run.m_pPredecessors->Collect(board, run.m_pState.get(), worker.m_vPredecessors, worker.m_vBounds);
+    const int next = run.m_nPass + 1;
+    for (size_t k = 0; k < worker.m_vPredecessors.size(); ++k) {
+        const int wake = std::min<int>(std::max(next, (worker.m_vBounds[k] - 1) / 2), STATE_LATEST_WAKE);
+        WaitForPass(run.m_pState[worker.m_vPredecessors[k]], static_cast<uint8_t>(wake), run.m_nPass, worker);
+    }
 }
 
 // In pass k every position of a mate in fewer than k moves has its value, so a recomputed
@@ -183,17 +201,20 @@ void NoteWake(TWorkerState& worker, uint8_t wake)
 // since, and in the pass that takes a mate found too long before.
 void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerState& worker)
 {
-    run.m_nProcessed.fetch_add(1, std::memory_order_relaxed);
     const uint8_t state = run.m_pState[i].load(std::memory_order_relaxed);
     if (state == STATE_DONE)
         return;
     const uint16_t pass = run.m_nPass;
-    const bool bWakes = state != STATE_OPEN && (state == pass || (state == STATE_LATEST_WAKE && pass >= STATE_LATEST_WAKE));
-    if (run.m_pPredecessors && !bWakes && !IsDirty(run, i)) {
+    const bool bWakes = state != STATE_OPEN && state <= pass;
+    if (run.m_pPredecessors && !bWakes && !IsInFirstPass(run, i)) {
         if (state != STATE_OPEN)
             NoteWake(worker, state);
         return;
     }
+    // The wait is taken before the recomputation reads the values: whatever sets a new one from
+    // here on is either seen by it or leaves its wait behind.
+    if (run.m_pPredecessors && run.m_pState[i].exchange(STATE_OPEN, std::memory_order_acq_rel) == STATE_DONE)
+        return;
     PollEngineState(run.m_pProblem);
     const TGlobalRegister& reg = *run.m_pRegister;
     const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
@@ -207,7 +228,14 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
     }
     const int16_t plies = board.ComputeMateFromSuccessors(run.m_pRegister);
     if (plies <= 0) {
-        run.m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
+        if (!run.m_pPredecessors) {
+            run.m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
+            return;
+        }
+        // A wait set meanwhile by a newly valued position stays.
+        const uint8_t now = run.m_pState[i].load(std::memory_order_relaxed);
+        if (now != STATE_OPEN && now != STATE_DONE)
+            NoteWake(worker, now);
         return;
     }
     const auto tooLong = [&run] {
@@ -219,8 +247,12 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
         if (pass >= MAX_ONE_BYTE_MATE)
             tooLong();
         const uint8_t wake = static_cast<uint8_t>(std::min<int>((plies - 1) / 2, STATE_LATEST_WAKE));
-        run.m_pState[i].store(wake, std::memory_order_relaxed);
-        NoteWake(worker, wake);
+        if (!run.m_pPredecessors) {
+            run.m_pState[i].store(wake, std::memory_order_relaxed);
+            NoteWake(worker, wake);
+            return;
+        }
+        WaitForPass(run.m_pState[i], wake, pass, worker);
         return;
     }
     const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
@@ -271,7 +303,7 @@ void MarkFirstPass(TGenerationRun& run, unsigned threadCount)
                 worker = std::make_shared<TWorkerState>()](uint64_t begin, uint64_t end) {
             PollEngineState(run.m_pProblem);
             const TGlobalRegister& reg = *run.m_pRegister;
-            std::atomic<uint64_t>* dirty = run.m_pDirty[run.m_nCurrent].get();
+            std::atomic<uint64_t>* dirty = run.m_pFirstPass.get();
             const auto mark = [dirty](uint64_t p) {
                 const uint64_t bit = uint64_t{1} << (p & 63);
                 if (!(dirty[p >> 6].load(std::memory_order_relaxed) & bit))
@@ -301,28 +333,21 @@ void NoteNextWake(TGenerationRun& run, uint16_t wake)
 // One pass over the indexes, one thread per core, each with a board of its own.
 void RunPass(TGenerationRun& run, unsigned threadCount)
 {
-    run.m_bMarked = false;
     run.m_nNextWake = 0;
     RunOverIndexesInChunks(run.m_nCount, threadCount, [&run] {
         return [&run, board = MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get()),
                 worker = std::make_shared<TWorkerState>()](uint64_t begin, uint64_t end) {
             worker->m_nNextWake = 0;
-            worker->m_bMarked = false;
             for (uint64_t i = begin; i < end; ++i)
                 GenerateIndex(run, *board, i, *worker);
-            if (worker->m_bMarked)
-                run.m_bMarked.store(true, std::memory_order_relaxed);
+            // Counted by chunk: a count per index would have every thread write one line.
+            run.m_nProcessed.fetch_add(end - begin, std::memory_order_relaxed);
             if (worker->m_nNextWake != 0)
                 NoteNextWake(run, worker->m_nNextWake);
             ReportProgress(run);
         };
     });
-    if (!run.m_pPredecessors)
-        return;
-    std::atomic<uint64_t>* done = run.m_pDirty[run.m_nCurrent].get();
-    for (uint64_t w = 0; w < run.m_nDirtyWords; ++w)
-        done[w].store(0, std::memory_order_relaxed);
-    run.m_nCurrent = 1 - run.m_nCurrent;
+    run.m_pFirstPass.reset();
 }
 
 // The registers of the successor types, held for the run.
@@ -369,9 +394,9 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
 
     auto reg = std::make_unique<TGlobalRegister>(key);
     const uint64_t count = reg->GetPositionCount();
-    // The data, the states and two bits per index are held at once.
-    const uint64_t dirtyWords = count / 64 + 1;
-    const uint64_t needed = 2 * count + 16 * dirtyWords;
+    // The data, the states and a bit per index are held at once.
+    const uint64_t firstPassWords = count / 64 + 1;
+    const uint64_t needed = 2 * count + 8 * firstPassWords;
     if (needed > g_nPrecalcQuota.load()) {
         char text[256];
         std::snprintf(text, sizeof(text),
@@ -417,12 +442,9 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
             run->m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
         if (TGenerationPredecessors::Serves(*reg) && !g_bGenerationFullPasses.load()) {
             run->m_pPredecessors = std::make_unique<TGenerationPredecessors>(*reg);
-            run->m_nDirtyWords = dirtyWords;
-            for (auto& dirty : run->m_pDirty) {
-                dirty = std::make_unique<std::atomic<uint64_t>[]>(dirtyWords);
-                for (uint64_t w = 0; w < dirtyWords; ++w)
-                    dirty[w].store(0, std::memory_order_relaxed);
-            }
+            run->m_pFirstPass = std::make_unique<std::atomic<uint64_t>[]>(firstPassWords);
+            for (uint64_t w = 0; w < firstPassWords; ++w)
+                run->m_pFirstPass[w].store(0, std::memory_order_relaxed);
         }
     } catch (const std::bad_alloc&) {
         return Refuse("Not enough memory to generate the data of type " + type + ".");
@@ -432,9 +454,9 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     WriteLog("Generation of precalculated data of type " + type + " started");
     std::string failure;
     try {
-        // After a pass in which no value came that another position could use, the next pass
-        // that can change anything is the one that takes a waiting mate; without one the run
-        // is complete.
+        // Full passes go on while values come. Otherwise every position a new value may change
+        // waits for the pass that can take its mate: the next pass is the earliest of those,
+        // and without one the run is complete.
         run->m_nPass = 1;
         if (run->m_pPredecessors)
             MarkFirstPass(*run, threadCount);
@@ -442,7 +464,7 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
             run->m_nPass = pass;
             const uint64_t before = run->m_nFound.load();
             RunPass(*run, threadCount);
-            const bool bChanged = run->m_pPredecessors ? run->m_bMarked.load() : run->m_nFound.load() != before;
+            const bool bChanged = !run->m_pPredecessors && run->m_nFound.load() != before;
             pass = bChanged ? static_cast<uint16_t>(pass + 1) : run->m_nNextWake.load();
         }
     } catch (const std::string& text) {
