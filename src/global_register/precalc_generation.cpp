@@ -10,6 +10,7 @@
 #include "global_register/precalc_tools.h"
 #include "global_register/precalc_tools_internal.h"
 #include "platform/processor_count.h"
+#include "platform/program_options.h"
 #include "platform/safe_file.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
@@ -369,6 +370,29 @@ private:
     std::vector<TGlobalRegister*> m_vRegisters;
 };
 
+// The data of the other types are loaded whole into memory while a generation runs; the
+// settings come back afterwards.
+class TInMemoryData {
+public:
+    TInMemoryData()
+        : m_bDisk(g_ProgramOptions.GlobalRegisterForceDiskAccess), m_cPacked(g_ProgramOptions.UseDataPackedForRandomAccess)
+    {
+        g_ProgramOptions.GlobalRegisterForceDiskAccess = false;
+        g_ProgramOptions.UseDataPackedForRandomAccess = 0;
+    }
+    ~TInMemoryData()
+    {
+        g_ProgramOptions.GlobalRegisterForceDiskAccess = m_bDisk;
+        g_ProgramOptions.UseDataPackedForRandomAccess = m_cPacked;
+    }
+    TInMemoryData(const TInMemoryData&) = delete;
+    TInMemoryData& operator=(const TInMemoryData&) = delete;
+
+private:
+    decltype(g_ProgramOptions.GlobalRegisterForceDiskAccess) m_bDisk;
+    decltype(g_ProgramOptions.UseDataPackedForRandomAccess) m_cPacked;
+};
+
 int Refuse(const std::string& text)
 {
     ShowBox(text, ErrorCaption(), MESSAGE_BOX_OK | MESSAGE_BOX_ICON_ERROR);
@@ -405,13 +429,19 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
         return Refuse(text);
     }
 
-    // The types one capture or promotion away answer for the moves that reach them.
+    // The types one capture or promotion away answer for the moves that reach them, from
+    // memory: every worker asks them at every capture, and the reads from the disk or a packed
+    // buffer would take a lock for all of them.
+    TInMemoryData inMemory;
     THeldRegisters held(container);
     std::string missing;
     for (const std::string& other : SuccessorTypes(type)) {
         if (!TypeNeedsData(other))
             continue;
         const std::unique_ptr<TChessboard> board = BoardOfType(other);
+        if (const TGlobalRegister* loaded = board ? container->FindLoadedRegister(*board) : nullptr;
+            loaded && (loaded->IsReadFromDisk() || loaded->IsPacked()))
+            container->RemoveRegisterOfBoard(*board);
         TGlobalRegister* found = board ? container->GetRegisterByMaterial(*board) : nullptr;
         if (!found) {
             missing += (missing.empty() ? "" : ", ") + other;
