@@ -32,6 +32,18 @@ std::atomic<uint16_t> g_nGeneratedLongestMate{0};
 using namespace precalc_tools;
 
 std::atomic<bool> precalc_tools::g_bGenerationFullPasses{false};
+std::atomic<const precalc_tools::THeldSuccessors*> precalc_tools::g_pHeldSuccessors{nullptr};
+
+TGlobalRegister* precalc_tools::FindHeldSuccessor(uint64_t key)
+{
+    const THeldSuccessors* held = g_pHeldSuccessors.load(std::memory_order_acquire);
+    if (!held || key == 0)
+        return nullptr;
+    for (TGlobalRegister* reg : held->m_vRegisters)
+        if (reg->m_nKey == key)
+            return reg;
+    return nullptr;
+}
 
 namespace {
 
@@ -351,23 +363,24 @@ void RunPass(TGenerationRun& run, unsigned threadCount)
     run.m_pFirstPass.reset();
 }
 
-// The registers of the successor types, held for the run.
+// The registers of the successor types, held for the run and offered to its recomputations.
 class THeldRegisters {
 public:
     explicit THeldRegisters(TGlobalRegisterContainer* container) : m_pContainer(container) {}
     ~THeldRegisters()
     {
-        for (TGlobalRegister* reg : m_vRegisters)
+        g_pHeldSuccessors.store(nullptr, std::memory_order_release);
+        for (TGlobalRegister* reg : m_Held.m_vRegisters)
             m_pContainer->ReleaseRegister(reg);
     }
     THeldRegisters(const THeldRegisters&) = delete;
     THeldRegisters& operator=(const THeldRegisters&) = delete;
-    void Add(TGlobalRegister* reg) { m_vRegisters.push_back(reg); }
-    const std::vector<TGlobalRegister*>& Get() const { return m_vRegisters; }
+    void Add(TGlobalRegister* reg) { m_Held.m_vRegisters.push_back(reg); }
+    void Offer() { g_pHeldSuccessors.store(&m_Held, std::memory_order_release); }
 
 private:
     TGlobalRegisterContainer* m_pContainer;
-    std::vector<TGlobalRegister*> m_vRegisters;
+    THeldSuccessors m_Held;
 };
 
 // The data of the other types are loaded whole into memory while a generation runs; the
@@ -451,6 +464,7 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     }
     if (!missing.empty())
         return Refuse("The precalculated data of type " + missing + " are missing: generate them first, then type " + type + ".");
+    held.Offer();
 
     reg->m_pData = static_cast<uint8_t*>(std::calloc(count, 1));
     if (!reg->m_pData)

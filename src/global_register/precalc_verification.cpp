@@ -58,6 +58,8 @@ public:
         : m_pRegister(given)
     {
         if (ChangesMaterial(before, move)) {
+            if ((m_pRegister = FindHeldSuccessor(after.GetMaterialSignature())))
+                return;
             m_pRegister = g_pGlobalRegisterContainer ? g_pGlobalRegisterContainer->GetRegisterByMaterial(after) : nullptr;
             m_bOwn = m_pRegister != nullptr;
         }
