@@ -34,15 +34,19 @@ using namespace precalc_tools;
 std::atomic<bool> precalc_tools::g_bGenerationFullPasses{false};
 std::atomic<const precalc_tools::THeldSuccessors*> precalc_tools::g_pHeldSuccessors{nullptr};
 
-TGlobalRegister* precalc_tools::FindHeldSuccessor(uint64_t key)
+bool precalc_tools::FindHeldSuccessor(uint64_t key, TGlobalRegister*& reg)
 {
     const THeldSuccessors* held = g_pHeldSuccessors.load(std::memory_order_acquire);
-    if (!held || key == 0)
-        return nullptr;
-    for (TGlobalRegister* reg : held->m_vRegisters)
-        if (reg->m_nKey == key)
-            return reg;
-    return nullptr;
+    if (!held)
+        return false;
+    for (TGlobalRegister* found : held->m_vRegisters) {
+        if (found->m_nKey == key) {
+            reg = found;
+            return true;
+        }
+    }
+    reg = nullptr;
+    return std::find(held->m_vKeysWithoutRegister.begin(), held->m_vKeysWithoutRegister.end(), key) != held->m_vKeysWithoutRegister.end();
 }
 
 namespace {
@@ -376,6 +380,7 @@ public:
     THeldRegisters(const THeldRegisters&) = delete;
     THeldRegisters& operator=(const THeldRegisters&) = delete;
     void Add(TGlobalRegister* reg) { m_Held.m_vRegisters.push_back(reg); }
+    void AddWithoutRegister(uint64_t key) { m_Held.m_vKeysWithoutRegister.push_back(key); }
     void Offer() { g_pHeldSuccessors.store(&m_Held, std::memory_order_release); }
 
 private:
@@ -449,9 +454,15 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     THeldRegisters held(container);
     std::string missing;
     for (const std::string& other : SuccessorTypes(type)) {
-        if (!TypeNeedsData(other))
-            continue;
         const std::unique_ptr<TChessboard> board = BoardOfType(other);
+        if (!TypeNeedsData(other)) {
+            // Without data the material decides, unless a file of the type was given anyway.
+            if (TGlobalRegister* given = board ? container->GetRegisterByMaterial(*board) : nullptr)
+                held.Add(given);
+            else if (board)
+                held.AddWithoutRegister(board->GetMaterialSignature());
+            continue;
+        }
         if (const TGlobalRegister* loaded = board ? container->FindLoadedRegister(*board) : nullptr;
             loaded && (loaded->IsReadFromDisk() || loaded->IsPacked()))
             container->RemoveRegisterOfBoard(*board);

@@ -27,10 +27,12 @@ extern std::atomic<bool> g_bGenerationFullPasses;
 // it, so that its recomputations take them without the container's locks (null otherwise).
 struct THeldSuccessors {
     std::vector<TGlobalRegister*> m_vRegisters;
+    std::vector<uint64_t> m_vKeysWithoutRegister;
 };
 extern std::atomic<const THeldSuccessors*> g_pHeldSuccessors;
-// The held register of a key, or null.
-TGlobalRegister* FindHeldSuccessor(uint64_t key);
+// Whether the key's answer is known: its held register, or null for a type the container has
+// no register of.
+bool FindHeldSuccessor(uint64_t key, TGlobalRegister*& reg);
 
 int ShowBox(const std::string& text, const std::string& caption, unsigned buttons);
 void SetStatus(const std::wstring& text);

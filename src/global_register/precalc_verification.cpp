@@ -58,7 +58,7 @@ public:
         : m_pRegister(given)
     {
         if (ChangesMaterial(before, move)) {
-            if ((m_pRegister = FindHeldSuccessor(after.GetMaterialSignature())))
+            if (FindHeldSuccessor(after.GetMaterialSignature(), m_pRegister))
                 return;
             m_pRegister = g_pGlobalRegisterContainer ? g_pGlobalRegisterContainer->GetRegisterByMaterial(after) : nullptr;
             m_bOwn = m_pRegister != nullptr;
