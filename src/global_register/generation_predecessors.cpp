@@ -264,9 +264,10 @@ bool TGenerationPredecessors::HasOpenReply(TMen& men, bool* taken, const std::at
         const uint64_t index = IndexOf(men);
         if (index >= m_nCount || states[index].load() != 0)
             return index < m_nCount;
-        const uint8_t value = m_Register.m_pData ? m_Register.m_pData[index] : 0;
-        if (value != 0)
-            longest = std::max<uint16_t>(longest, static_cast<uint16_t>(2 * value - 1));
+        // The workers write the data while others read them: through the register's own look-up.
+        const uint16_t plies = m_Register.IsMateByIndexValue(index);
+        if (plies != GLOBREG_UNKNOWN)
+            longest = std::max(longest, plies);
         return false;
     };
     const uint8_t king = men.m_cFields[1];
