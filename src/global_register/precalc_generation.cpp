@@ -214,8 +214,9 @@ void MarkPredecessors(TGenerationRun& run, const TChessboard& board, TWorkerStat
 // In pass k every position of a mate in fewer than k moves has its value, so a recomputed
 // mate of at most k + 1 moves is exact: any move it left out reaches a position without a
 // value, whose mate is at least k moves long. A position is recomputed only when that can
-// change its answer: in the first pass, when a position one full move deeper got its value
-// since, and in the pass that takes a mate found too long before.
+// change its answer: in the first pass when the smaller types or a mate in one may give it a
+// value, later in the pass it waits for (a White move whose Black replies within the type have
+// all got their values since, or a mate found too long before).
 void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerState& worker)
 {
     const uint8_t state = run.m_pState[i].load(std::memory_order_relaxed);
