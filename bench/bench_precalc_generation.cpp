@@ -73,11 +73,9 @@ void BM_GeneratePrecalculatedData(benchmark::State& state)
 
 } // namespace
 
-// The five-man type (after the four-man type it needs) on all threads only: one thread would
-// take hours.
+// Each type after the smaller types it needs (the five-man type after the four-man type).
 BENCHMARK(BM_GeneratePrecalculatedData)
-    ->ArgsProduct({{0, 1, 2, 3}, {1, 16}})
-    ->Args({4, 16})
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {1, 16}})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -206,6 +206,7 @@ TGlobalRegister::TGlobalRegister(uint64_t key, const TChessboard& board, const s
         if (field < 64)
             fixed.Add(field);
     m_sPosType = board.GetCustomPositionType(fixed, false);
+    NoteNameShape();
     m_bAnyFigureLetter = m_sPosType.find_first_of("Xx") != std::string::npos;
     const size_t letters = LetterCount();
     for (size_t i = 0; i < letters; ++i) {

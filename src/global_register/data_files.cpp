@@ -172,6 +172,7 @@ TGlobalRegister::TGlobalRegister(uint64_t key) : m_nKey(key)
 {
     // A key that names no standard type leaves the name empty, and Load fails.
     DecodeRegisterKey(key, m_sPosType);
+    NoteNameShape();
     m_bAnyFigureLetter = m_sPosType.find_first_of("Xx") != std::string::npos;
     const size_t letters = LetterCount();
     for (size_t i = 0; i < letters && i < 8; ++i) {

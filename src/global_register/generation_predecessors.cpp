@@ -100,10 +100,8 @@ TGenerationPredecessors::TGenerationPredecessors(const TGlobalRegister& reg) : m
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
-void TGenerationPredecessors::Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out) const
+bool TGenerationPredecessors::FindMen(const TChessboard& board, TMen& men) const
 {
-    out.clear();
-    TMen men{};
     bool used[64] = {};
     for (size_t m = 0; m < m_nMen; ++m) {
         men.m_cFields[m] = NO_FIELD;
@@ -115,9 +113,64 @@ void TGenerationPredecessors::Collect(const TChessboard& board, const std::atomi
             }
         }
         if (men.m_cFields[m] == NO_FIELD)
-            return;
+            return false;
     }
-    // The board a position of the type reached may be any orientation of the decoded one.
+    return true;
+}
+
+void TGenerationPredecessors::Collect(const TChessboard& board, const std::atomic<uint8_t>* states, std::vector<uint64_t>& out,
+                                      std::vector<uint16_t>& bounds) const
+{
+    out.clear();
+    bounds.clear();
+    TMen men{};
+    if (!FindMen(board, men))
+        return;
+    bool taken[64] = {};
+    for (size_t m = 0; m < m_nMen; ++m)
+        taken[men.m_cFields[m]] = true;
+    for (size_t m = 1; m < m_nMen; ++m) {
+        if (!(m_cCodes[m] & FIGURE_BLACK))
+            continue;
+        const uint8_t to = men.m_cFields[m];
+        ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
+            taken[to] = false;
+            taken[from] = true;
+            men.m_cFields[m] = static_cast<uint8_t>(from);
+            uint16_t longest = 0;
+            if (!HasOpenReply(men, taken, states, longest)) {
+                TakeBackWhiteInEveryOrientation(men, out);
+                bounds.resize(out.size(), static_cast<uint16_t>(longest + 2));
+            }
+            taken[from] = false;
+            taken[to] = true;
+            men.m_cFields[m] = to;
+        });
+    }
+}
+
+bool TGenerationPredecessors::CollectFirstPass(const TChessboard& board, uint64_t index, std::vector<uint64_t>& out) const
+{
+    out.clear();
+    TMen men{};
+    if (!FindMen(board, men))
+        return false;
+    // The men are found in ascending fields: another order of equal men is a twin.
+    if (ComposeIndex(men.m_cFields + 2, men.m_cFields[0], men.m_cFields[1]) != index)
+        return false;
+    bool taken[64] = {};
+    for (size_t m = 0; m < m_nMen; ++m)
+        taken[men.m_cFields[m]] = true;
+    uint16_t longest = 0;
+    if (!HasOpenReply(men, taken, nullptr, longest))
+        TakeBackWhiteInEveryOrientation(men, out);
+    return HasWhiteCaptureOrPromotion(men, taken);
+}
+
+// The positions before a Black-to-move position are found in every orientation of it: only
+// those in the index's own orientation are kept.
+void TGenerationPredecessors::TakeBackWhiteInEveryOrientation(const TMen& men, std::vector<uint64_t>& out) const
+{
     const int symmetries = m_bPawns ? 2 : 8;
     for (int symmetry = 0; symmetry < symmetries; ++symmetry) {
         TMen turned{};
@@ -126,22 +179,23 @@ void TGenerationPredecessors::Collect(const TChessboard& board, const std::atomi
             turned.m_cFields[m] = static_cast<uint8_t>(Transform(men.m_cFields[m], symmetry));
             taken[turned.m_cFields[m]] = true;
         }
-        for (size_t m = 1; m < m_nMen; ++m) {
-            if (!(m_cCodes[m] & FIGURE_BLACK))
-                continue;
-            const uint8_t to = turned.m_cFields[m];
-            ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
-                taken[to] = false;
-                taken[from] = true;
-                turned.m_cFields[m] = static_cast<uint8_t>(from);
-                if (!HasOpenKingReply(turned, taken, states))
-                    TakeBackWhite(turned, taken, out);
-                taken[from] = false;
-                taken[to] = true;
-                turned.m_cFields[m] = to;
-            });
-        }
+        TakeBackWhite(turned, taken, out);
     }
+}
+
+void TGenerationPredecessors::CollectTwins(const TChessboard& board, std::vector<uint64_t>& out) const
+{
+    out.clear();
+    TMen men{};
+    if (!FindMen(board, men))
+        return;
+    AddIndexes(men, out, true);
+    const int king = men.m_cFields[0];
+    if (m_bPawns || FileOf(king) != RankOf(king))
+        return;
+    for (size_t m = 0; m < m_nMen; ++m)
+        men.m_cFields[m] = static_cast<uint8_t>(Transform(men.m_cFields[m], 4));
+    AddIndexes(men, out, true);
 }
 
 bool TGenerationPredecessors::IsAttackedByWhite(const TMen& men, const bool* taken, int field) const
@@ -185,30 +239,90 @@ bool TGenerationPredecessors::IsAttackedByWhite(const TMen& men, const bool* tak
     return false;
 }
 
-// A legal step of the black king that is no capture and reaches an index without a value: the
-// White move before this position stays refuted whatever its other replies reach, until that
-// index gets its value (and looks at this position again).
-bool TGenerationPredecessors::HasOpenKingReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states) const
+// A capture or a promotion White may have (its legality is not checked).
+bool TGenerationPredecessors::HasWhiteCaptureOrPromotion(const TMen& men, const bool* taken) const
 {
-    const uint8_t from = men.m_cFields[1];
-    const int whiteKing = men.m_cFields[0];
-    taken[from] = false;
+    for (size_t m = 2; m < m_nMen; ++m) {
+        if ((m_cCodes[m] & FIGURE_BLACK) && IsAttackedByWhite(men, taken, men.m_cFields[m]))
+            return true;
+        if (m_cCodes[m] == WHITE_PAWN && RankOf(men.m_cFields[m]) == 6)
+            return true;
+    }
+    return false;
+}
+
+// A legal reply of Black that is no capture and no promotion and reaches an index without a
+// value: the White move before this position stays refuted whatever its other replies reach,
+// until that index gets its value (and looks at this position again). A double step that a
+// white pawn beside it could take en passant is left out: the capture may answer for it.
+bool TGenerationPredecessors::HasOpenReply(TMen& men, bool* taken, const std::atomic<uint8_t>* states, uint16_t& longest) const
+{
+    longest = 0;
+    const auto open = [&] {
+        if (!states)
+            return true;
+        const uint64_t index = IndexOf(men);
+        if (index >= m_nCount || states[index].load() != 0)
+            return index < m_nCount;
+        // The workers write the data while others read them: through the register's own look-up.
+        const uint16_t plies = m_Register.IsMateByIndexValue(index);
+        if (plies != GLOBREG_UNKNOWN)
+            longest = std::max(longest, plies);
+        return false;
+    };
+    const uint8_t king = men.m_cFields[1];
+    taken[king] = false;
     bool bFound = false;
     for (int d = 0; d < 8 && !bFound; ++d) {
-        const int f = FileOf(from) + KING_STEPS[d][0], r = RankOf(from) + KING_STEPS[d][1];
+        const int f = FileOf(king) + KING_STEPS[d][0], r = RankOf(king) + KING_STEPS[d][1];
         if (!IsOnBoard(f, r))
             continue;
         const int to = FieldOf(f, r);
         if (taken[to] || IsAttackedByWhite(men, taken, to))
             continue;
-        if (std::abs(FileOf(whiteKing) - f) < 2 && std::abs(RankOf(whiteKing) - r) < 2)
-            continue;
         men.m_cFields[1] = static_cast<uint8_t>(to);
-        const uint64_t index = IndexOf(men);
-        men.m_cFields[1] = from;
-        bFound = index < m_nCount && states[index].load() != 0;
+        bFound = open();
+        men.m_cFields[1] = king;
     }
-    taken[from] = true;
+    taken[king] = true;
+    for (size_t m = 2; m < m_nMen && !bFound; ++m) {
+        const uint8_t code = m_cCodes[m];
+        if (!(code & FIGURE_BLACK))
+            continue;
+        const uint8_t from = men.m_cFields[m];
+        const auto reply = [&](int to) {
+            if (bFound)
+                return;
+            taken[from] = false;
+            taken[to] = true;
+            men.m_cFields[m] = static_cast<uint8_t>(to);
+            bFound = !IsAttackedByWhite(men, taken, king) && open();
+            men.m_cFields[m] = from;
+            taken[to] = false;
+            taken[from] = true;
+        };
+        if ((code & FIGURE_TYPE_MASK) != FIGURE_PAWN) {
+            ForEachOrigin(code, from, taken, reply);
+            continue;
+        }
+        // A step to the first rank promotes.
+        if (from < 16 || taken[from - 8])
+            continue;
+        reply(from - 8);
+        if (RankOf(from) != 6 || taken[from - 16])
+            continue;
+        const int to = from - 16;
+        const auto whitePawn = [&](int file) {
+            if (file < 0 || file > 7)
+                return false;
+            for (size_t w = 2; w < m_nMen; ++w)
+                if (m_cCodes[w] == WHITE_PAWN && men.m_cFields[w] == FieldOf(file, RankOf(to)))
+                    return true;
+            return false;
+        };
+        if (!whitePawn(FileOf(to) - 1) && !whitePawn(FileOf(to) + 1))
+            reply(to);
+    }
     return bFound;
 }
 
@@ -257,13 +371,14 @@ void TGenerationPredecessors::TakeBackWhite(TMen& men, bool* taken, std::vector<
         const uint8_t to = men.m_cFields[m];
         ForEachOrigin(m_cCodes[m], to, taken, [&](int from) {
             men.m_cFields[m] = static_cast<uint8_t>(from);
-            AddIndexes(men, out);
+            AddIndexes(men, out, false);
             men.m_cFields[m] = to;
         });
     }
 }
 
-void TGenerationPredecessors::AddIndexes(const TMen& men, std::vector<uint64_t>& out) const
+// One order of equal men is enough for a position to be recomputed: its value goes to its twins.
+void TGenerationPredecessors::AddIndexes(const TMen& men, std::vector<uint64_t>& out, bool bAllOrders) const
 {
     const int whiteKing = men.m_cFields[0], blackKing = men.m_cFields[1];
     if (!IsIndexOrientation(whiteKing))
@@ -278,6 +393,8 @@ void TGenerationPredecessors::AddIndexes(const TMen& men, std::vector<uint64_t>&
         const uint64_t index = ComposeIndex(fields, whiteKing, blackKing);
         if (index < m_nCount)
             out.push_back(index);
+        if (!bAllOrders)
+            break;
     }
 }
 

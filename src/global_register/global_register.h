@@ -179,6 +179,11 @@ private:
     uint64_t CombineFields(const uint8_t* fields, uint64_t blackKing, uint64_t whiteKingPlace, uint64_t kingPlaces) const;
     void SortRuns(uint8_t* fields) const;
     size_t LetterCount() const;
+    // The letters before the first "+" and whether the name has one, taken by the constructors:
+    // every index computation asks.
+    void NoteNameShape();
+    size_t m_nLetterCount = 0;
+    bool m_bPlusInName = false;
 
     bool LoadPlainFile(const std::string& path, bool bToolMode, bool bDeferred);
     bool OpenOnDemand(const std::string& path);

@@ -153,16 +153,16 @@ uint64_t TChessboard::GetRegisterKey(TFieldSet& fixed, TFieldSet& second) const
     return key;
 }
 
-size_t TGlobalRegister::LetterCount() const
+void TGlobalRegister::NoteNameShape()
 {
     const size_t plus = m_sPosType.find('+');
-    return plus == std::string::npos ? m_sPosType.size() : plus;
+    m_bPlusInName = plus != std::string::npos;
+    m_nLetterCount = m_bPlusInName ? plus : m_sPosType.size();
 }
 
-bool TGlobalRegister::IsCustom() const
-{
-    return !m_setFixedFields.empty() || m_sPosType.find('+') != std::string::npos;
-}
+size_t TGlobalRegister::LetterCount() const { return m_nLetterCount; }
+
+bool TGlobalRegister::IsCustom() const { return !m_setFixedFields.empty() || m_bPlusInName; }
 
 uint8_t TGlobalRegister::GetMenCount() const
 {

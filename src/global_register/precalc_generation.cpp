@@ -10,6 +10,7 @@
 #include "global_register/precalc_tools.h"
 #include "global_register/precalc_tools_internal.h"
 #include "platform/processor_count.h"
+#include "platform/program_options.h"
 #include "platform/safe_file.h"
 #include "platform/window_services.h"
 #include "problems/chess_problem.h"
@@ -31,6 +32,22 @@ std::atomic<uint16_t> g_nGeneratedLongestMate{0};
 using namespace precalc_tools;
 
 std::atomic<bool> precalc_tools::g_bGenerationFullPasses{false};
+std::atomic<const precalc_tools::THeldSuccessors*> precalc_tools::g_pHeldSuccessors{nullptr};
+
+bool precalc_tools::FindHeldSuccessor(uint64_t key, TGlobalRegister*& reg)
+{
+    const THeldSuccessors* held = g_pHeldSuccessors.load(std::memory_order_acquire);
+    if (!held)
+        return false;
+    for (TGlobalRegister* found : held->m_vRegisters) {
+        if (found->m_nKey == key) {
+            reg = found;
+            return true;
+        }
+    }
+    reg = nullptr;
+    return std::find(held->m_vKeysWithoutRegister.begin(), held->m_vKeysWithoutRegister.end(), key) != held->m_vKeysWithoutRegister.end();
+}
 
 namespace {
 
@@ -128,12 +145,9 @@ struct TGenerationRun {
     std::unique_ptr<std::atomic<uint8_t>[]> m_pState;
     // Null for types recomputed whole in every pass.
     std::unique_ptr<TGenerationPredecessors> m_pPredecessors;
-    // Bit per index: to be recomputed in this pass (m_pDirty[m_nCurrent]), in the next one
-    // (the other), because a position one full move deeper got its value.
-    std::unique_ptr<std::atomic<uint64_t>[]> m_pDirty[2];
-    uint64_t m_nDirtyWords = 0;
-    int m_nCurrent = 0;
-    std::atomic<bool> m_bMarked{false};
+    // Bit per index: to be computed in the first pass, which takes the mates the smaller
+    // types' data and the mates in one give.
+    std::unique_ptr<std::atomic<uint64_t>[]> m_pFirstPass;
     // The first pass after this one in which a waiting index is taken (0: none).
     std::atomic<uint16_t> m_nNextWake{0};
     uint16_t m_nPass = 0;
@@ -146,28 +160,13 @@ struct TGenerationRun {
 // What a worker keeps from index to index.
 struct TWorkerState {
     std::vector<uint64_t> m_vPredecessors;
+    std::vector<uint16_t> m_vBounds;
     uint16_t m_nNextWake = 0;
-    bool m_bMarked = false;
 };
 
-bool IsDirty(const TGenerationRun& run, uint64_t i)
+bool IsInFirstPass(const TGenerationRun& run, uint64_t i)
 {
-    return (run.m_pDirty[run.m_nCurrent][i >> 6].load(std::memory_order_relaxed) >> (i & 63)) & 1;
-}
-
-// The open positions before a position that got its value are recomputed in the next pass.
-void MarkPredecessors(TGenerationRun& run, const TChessboard& board, TWorkerState& worker)
-{
-    run.m_pPredecessors->Collect(board, run.m_pState.get(), worker.m_vPredecessors);
-    std::atomic<uint64_t>* next = run.m_pDirty[1 - run.m_nCurrent].get();
-    for (const uint64_t p : worker.m_vPredecessors) {
-        if (run.m_pState[p].load(std::memory_order_relaxed) == STATE_DONE)
-            continue;
-        const uint64_t bit = uint64_t{1} << (p & 63);
-        if (!(next[p >> 6].load(std::memory_order_relaxed) & bit))
-            next[p >> 6].fetch_or(bit, std::memory_order_relaxed);
-        worker.m_bMarked = true;
-    }
+    return run.m_nPass == 1 && ((run.m_pFirstPass[i >> 6].load(std::memory_order_relaxed) >> (i & 63)) & 1);
 }
 
 void NoteWake(TWorkerState& worker, uint8_t wake)
@@ -176,24 +175,64 @@ void NoteWake(TWorkerState& worker, uint8_t wake)
         worker.m_nNextWake = wake;
 }
 
+// An index waits for the earlier of two passes; a value found ends its wait. A thread that
+// recomputes an index takes its wait first; a wait for this pass or an earlier one
+// not taken yet is left as it is, released so that the recomputation later in this pass sees
+// the value that set it.
+void WaitForPass(std::atomic<uint8_t>& state, uint8_t wake, uint16_t pass, TWorkerState& worker)
+{
+    uint8_t seen = state.load(std::memory_order_relaxed);
+    for (;;) {
+        if (seen == STATE_DONE)
+            return;
+        const bool bDue = seen != STATE_OPEN && seen <= pass;
+        if (!bDue && seen != STATE_OPEN && seen <= wake) {
+            NoteWake(worker, seen);
+            return;
+        }
+        if (state.compare_exchange_weak(seen, bDue ? seen : wake, std::memory_order_release, std::memory_order_relaxed)) {
+            if (!bDue)
+                NoteWake(worker, wake);
+            return;
+        }
+    }
+}
+
+// The positions one full move before a position that got its value, where a White move's Black
+// replies within the type now all have values, are recomputed in the pass that can take the
+// shortest mate that move may give (the next pass at the earliest).
+void MarkPredecessors(TGenerationRun& run, const TChessboard& board, TWorkerState& worker)
+{
+    run.m_pPredecessors->Collect(board, run.m_pState.get(), worker.m_vPredecessors, worker.m_vBounds);
+    const int next = run.m_nPass + 1;
+    for (size_t k = 0; k < worker.m_vPredecessors.size(); ++k) {
+        const int wake = std::min<int>(std::max(next, (worker.m_vBounds[k] - 1) / 2), STATE_LATEST_WAKE);
+        WaitForPass(run.m_pState[worker.m_vPredecessors[k]], static_cast<uint8_t>(wake), run.m_nPass, worker);
+    }
+}
+
 // In pass k every position of a mate in fewer than k moves has its value, so a recomputed
 // mate of at most k + 1 moves is exact: any move it left out reaches a position without a
 // value, whose mate is at least k moves long. A position is recomputed only when that can
-// change its answer: in the first pass, when a position one full move deeper got its value
-// since, and in the pass that takes a mate found too long before.
+// change its answer: in the first pass when the smaller types or a mate in one may give it a
+// value, later in the pass it waits for (a White move whose Black replies within the type have
+// all got their values since, or a mate found too long before).
 void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerState& worker)
 {
-    run.m_nProcessed.fetch_add(1, std::memory_order_relaxed);
     const uint8_t state = run.m_pState[i].load(std::memory_order_relaxed);
     if (state == STATE_DONE)
         return;
     const uint16_t pass = run.m_nPass;
-    const bool bWakes = state != STATE_OPEN && (state == pass || (state == STATE_LATEST_WAKE && pass >= STATE_LATEST_WAKE));
-    if (run.m_pPredecessors && pass > 1 && !bWakes && !IsDirty(run, i)) {
+    const bool bWakes = state != STATE_OPEN && state <= pass;
+    if (run.m_pPredecessors && !bWakes && !IsInFirstPass(run, i)) {
         if (state != STATE_OPEN)
             NoteWake(worker, state);
         return;
     }
+    // The wait is taken before the recomputation reads the values: whatever sets a new one from
+    // here on is either seen by it or leaves its wait behind.
+    if (run.m_pPredecessors && run.m_pState[i].exchange(STATE_OPEN, std::memory_order_acq_rel) == STATE_DONE)
+        return;
     PollEngineState(run.m_pProblem);
     const TGlobalRegister& reg = *run.m_pRegister;
     const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
@@ -207,7 +246,14 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
     }
     const int16_t plies = board.ComputeMateFromSuccessors(run.m_pRegister);
     if (plies <= 0) {
-        run.m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
+        if (!run.m_pPredecessors) {
+            run.m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
+            return;
+        }
+        // A wait set meanwhile by a newly valued position stays.
+        const uint8_t now = run.m_pState[i].load(std::memory_order_relaxed);
+        if (now != STATE_OPEN && now != STATE_DONE)
+            NoteWake(worker, now);
         return;
     }
     const auto tooLong = [&run] {
@@ -219,20 +265,35 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
         if (pass >= MAX_ONE_BYTE_MATE)
             tooLong();
         const uint8_t wake = static_cast<uint8_t>(std::min<int>((plies - 1) / 2, STATE_LATEST_WAKE));
-        run.m_pState[i].store(wake, std::memory_order_relaxed);
-        NoteWake(worker, wake);
+        if (!run.m_pPredecessors) {
+            run.m_pState[i].store(wake, std::memory_order_relaxed);
+            NoteWake(worker, wake);
+            return;
+        }
+        WaitForPass(run.m_pState[i], wake, pass, worker);
         return;
     }
     const uint16_t moves = static_cast<uint16_t>(plies / 2 + 1);
     if (moves > MAX_ONE_BYTE_MATE)
         tooLong();
-    run.m_pRegister->SetMateByIndex(i, moves);
-    // Sequentially consistent with the marking's look at the other replies: of two replies of
-    // one position that get their values at once, one sees the other's.
-    run.m_pState[i].store(STATE_DONE);
-    run.m_nFound.fetch_add(1, std::memory_order_relaxed);
-    if (run.m_pPredecessors)
-        MarkPredecessors(run, board, worker);
+    if (!run.m_pPredecessors) {
+        run.m_pRegister->SetMateByIndex(i, moves);
+        run.m_pState[i].store(STATE_DONE, std::memory_order_relaxed);
+        run.m_nFound.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    // The other indexes of the position take the value at once: a look-up may read any of them.
+    run.m_pPredecessors->CollectTwins(board, worker.m_vPredecessors);
+    uint64_t found = 0;
+    for (const uint64_t t : worker.m_vPredecessors) {
+        run.m_pRegister->SetMateByIndex(t, moves);
+        // Sequentially consistent with the marking's look at the other replies: of two replies
+        // of one position that get their values at once, one sees the other's.
+        if (run.m_pState[t].exchange(STATE_DONE) != STATE_DONE)
+            ++found;
+    }
+    run.m_nFound.fetch_add(found, std::memory_order_relaxed);
+    MarkPredecessors(run, board, worker);
 }
 
 void ReportProgress(TGenerationRun& run)
@@ -251,6 +312,35 @@ void ReportProgress(TGenerationRun& run)
     Repaint();
 }
 
+// Before the first pass: the positions whose value the data of the smaller types and the mates
+// in one can give, the only ones that pass has to compute.
+void MarkFirstPass(TGenerationRun& run, unsigned threadCount)
+{
+    RunOverIndexesInChunks(run.m_nCount, threadCount, [&run] {
+        return [&run, board = MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get()),
+                worker = std::make_shared<TWorkerState>()](uint64_t begin, uint64_t end) {
+            PollEngineState(run.m_pProblem);
+            const TGlobalRegister& reg = *run.m_pRegister;
+            std::atomic<uint64_t>* dirty = run.m_pFirstPass.get();
+            const auto mark = [dirty](uint64_t p) {
+                const uint64_t bit = uint64_t{1} << (p & 63);
+                if (!(dirty[p >> 6].load(std::memory_order_relaxed) & bit))
+                    dirty[p >> 6].fetch_or(bit, std::memory_order_relaxed);
+            };
+            for (uint64_t i = begin; i < end; ++i) {
+                if (!(reg.m_bHasPawns ? reg.GetFieldsByIndexWithPawns(i, board.get()) : reg.GetFieldsByIndexWithoutPawns(i, board.get())))
+                    continue;
+                if (run.m_pPredecessors->CollectFirstPass(*board, i, worker->m_vPredecessors))
+                    mark(i);
+                for (const uint64_t p : worker->m_vPredecessors)
+                    mark(p);
+            }
+            run.m_nProcessed.fetch_add(end - begin, std::memory_order_relaxed);
+            ReportProgress(run);
+        };
+    });
+}
+
 void NoteNextWake(TGenerationRun& run, uint16_t wake)
 {
     uint16_t seen = run.m_nNextWake.load(std::memory_order_relaxed);
@@ -261,47 +351,65 @@ void NoteNextWake(TGenerationRun& run, uint16_t wake)
 // One pass over the indexes, one thread per core, each with a board of its own.
 void RunPass(TGenerationRun& run, unsigned threadCount)
 {
-    run.m_bMarked = false;
     run.m_nNextWake = 0;
     RunOverIndexesInChunks(run.m_nCount, threadCount, [&run] {
         return [&run, board = MakeToolWorkerBoard(*run.m_pShown, run.m_pProblem, run.m_pEmptyRoot.get()),
                 worker = std::make_shared<TWorkerState>()](uint64_t begin, uint64_t end) {
             worker->m_nNextWake = 0;
-            worker->m_bMarked = false;
             for (uint64_t i = begin; i < end; ++i)
                 GenerateIndex(run, *board, i, *worker);
-            if (worker->m_bMarked)
-                run.m_bMarked.store(true, std::memory_order_relaxed);
+            // Counted by chunk: a count per index would have every thread write one line.
+            run.m_nProcessed.fetch_add(end - begin, std::memory_order_relaxed);
             if (worker->m_nNextWake != 0)
                 NoteNextWake(run, worker->m_nNextWake);
             ReportProgress(run);
         };
     });
-    if (!run.m_pPredecessors)
-        return;
-    std::atomic<uint64_t>* done = run.m_pDirty[run.m_nCurrent].get();
-    for (uint64_t w = 0; w < run.m_nDirtyWords; ++w)
-        done[w].store(0, std::memory_order_relaxed);
-    run.m_nCurrent = 1 - run.m_nCurrent;
+    run.m_pFirstPass.reset();
 }
 
-// The registers of the successor types, held for the run.
+// The registers of the successor types, held for the run and offered to its recomputations.
 class THeldRegisters {
 public:
     explicit THeldRegisters(TGlobalRegisterContainer* container) : m_pContainer(container) {}
     ~THeldRegisters()
     {
-        for (TGlobalRegister* reg : m_vRegisters)
+        g_pHeldSuccessors.store(nullptr, std::memory_order_release);
+        for (TGlobalRegister* reg : m_Held.m_vRegisters)
             m_pContainer->ReleaseRegister(reg);
     }
     THeldRegisters(const THeldRegisters&) = delete;
     THeldRegisters& operator=(const THeldRegisters&) = delete;
-    void Add(TGlobalRegister* reg) { m_vRegisters.push_back(reg); }
-    const std::vector<TGlobalRegister*>& Get() const { return m_vRegisters; }
+    void Add(TGlobalRegister* reg) { m_Held.m_vRegisters.push_back(reg); }
+    void AddWithoutRegister(uint64_t key) { m_Held.m_vKeysWithoutRegister.push_back(key); }
+    void Offer() { g_pHeldSuccessors.store(&m_Held, std::memory_order_release); }
 
 private:
     TGlobalRegisterContainer* m_pContainer;
-    std::vector<TGlobalRegister*> m_vRegisters;
+    THeldSuccessors m_Held;
+};
+
+// The data of the other types are loaded whole into memory while a generation runs; the
+// settings come back afterwards.
+class TInMemoryData {
+public:
+    TInMemoryData()
+        : m_bDisk(g_ProgramOptions.GlobalRegisterForceDiskAccess), m_cPacked(g_ProgramOptions.UseDataPackedForRandomAccess)
+    {
+        g_ProgramOptions.GlobalRegisterForceDiskAccess = false;
+        g_ProgramOptions.UseDataPackedForRandomAccess = 0;
+    }
+    ~TInMemoryData()
+    {
+        g_ProgramOptions.GlobalRegisterForceDiskAccess = m_bDisk;
+        g_ProgramOptions.UseDataPackedForRandomAccess = m_cPacked;
+    }
+    TInMemoryData(const TInMemoryData&) = delete;
+    TInMemoryData& operator=(const TInMemoryData&) = delete;
+
+private:
+    decltype(g_ProgramOptions.GlobalRegisterForceDiskAccess) m_bDisk;
+    decltype(g_ProgramOptions.UseDataPackedForRandomAccess) m_cPacked;
 };
 
 int Refuse(const std::string& text)
@@ -329,9 +437,9 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
 
     auto reg = std::make_unique<TGlobalRegister>(key);
     const uint64_t count = reg->GetPositionCount();
-    // The data, the states and two bits per index are held at once.
-    const uint64_t dirtyWords = count / 64 + 1;
-    const uint64_t needed = 2 * count + 16 * dirtyWords;
+    // The data, the states and a bit per index are held at once.
+    const uint64_t firstPassWords = count / 64 + 1;
+    const uint64_t needed = 2 * count + 8 * firstPassWords;
     if (needed > g_nPrecalcQuota.load()) {
         char text[256];
         std::snprintf(text, sizeof(text),
@@ -340,13 +448,25 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
         return Refuse(text);
     }
 
-    // The types one capture or promotion away answer for the moves that reach them.
+    // The types one capture or promotion away answer for the moves that reach them, from
+    // memory: every worker asks them at every capture, and the reads from the disk or a packed
+    // buffer would take a lock for all of them.
+    TInMemoryData inMemory;
     THeldRegisters held(container);
     std::string missing;
     for (const std::string& other : SuccessorTypes(type)) {
-        if (!TypeNeedsData(other))
-            continue;
         const std::unique_ptr<TChessboard> board = BoardOfType(other);
+        if (!TypeNeedsData(other)) {
+            // Without data the material decides, unless a file of the type was given anyway.
+            if (TGlobalRegister* given = board ? container->GetRegisterByMaterial(*board) : nullptr)
+                held.Add(given);
+            else if (board)
+                held.AddWithoutRegister(board->GetMaterialSignature());
+            continue;
+        }
+        if (const TGlobalRegister* loaded = board ? container->FindLoadedRegister(*board) : nullptr;
+            loaded && (loaded->IsReadFromDisk() || loaded->IsPacked()))
+            container->RemoveRegisterOfBoard(*board);
         TGlobalRegister* found = board ? container->GetRegisterByMaterial(*board) : nullptr;
         if (!found) {
             missing += (missing.empty() ? "" : ", ") + other;
@@ -356,6 +476,7 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     }
     if (!missing.empty())
         return Refuse("The precalculated data of type " + missing + " are missing: generate them first, then type " + type + ".");
+    held.Offer();
 
     reg->m_pData = static_cast<uint8_t*>(std::calloc(count, 1));
     if (!reg->m_pData)
@@ -377,12 +498,9 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
             run->m_pState[i].store(STATE_OPEN, std::memory_order_relaxed);
         if (TGenerationPredecessors::Serves(*reg) && !g_bGenerationFullPasses.load()) {
             run->m_pPredecessors = std::make_unique<TGenerationPredecessors>(*reg);
-            run->m_nDirtyWords = dirtyWords;
-            for (auto& dirty : run->m_pDirty) {
-                dirty = std::make_unique<std::atomic<uint64_t>[]>(dirtyWords);
-                for (uint64_t w = 0; w < dirtyWords; ++w)
-                    dirty[w].store(0, std::memory_order_relaxed);
-            }
+            run->m_pFirstPass = std::make_unique<std::atomic<uint64_t>[]>(firstPassWords);
+            for (uint64_t w = 0; w < firstPassWords; ++w)
+                run->m_pFirstPass[w].store(0, std::memory_order_relaxed);
         }
     } catch (const std::bad_alloc&) {
         return Refuse("Not enough memory to generate the data of type " + type + ".");
@@ -392,14 +510,17 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     WriteLog("Generation of precalculated data of type " + type + " started");
     std::string failure;
     try {
-        // After a pass in which no value came that another position could use, the next pass
-        // that can change anything is the one that takes a waiting mate; without one the run
-        // is complete.
+        // Full passes go on while values come. Otherwise every position a new value may change
+        // waits for the pass that can take its mate: the next pass is the earliest of those,
+        // and without one the run is complete.
+        run->m_nPass = 1;
+        if (run->m_pPredecessors)
+            MarkFirstPass(*run, threadCount);
         for (uint16_t pass = 1; pass != 0;) {
             run->m_nPass = pass;
             const uint64_t before = run->m_nFound.load();
             RunPass(*run, threadCount);
-            const bool bChanged = run->m_pPredecessors ? run->m_bMarked.load() : run->m_nFound.load() != before;
+            const bool bChanged = !run->m_pPredecessors && run->m_nFound.load() != before;
             pass = bChanged ? static_cast<uint16_t>(pass + 1) : run->m_nNextWake.load();
         }
     } catch (const std::string& text) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TChessboard;
+class TGlobalRegister;
 
 class TChessProblem;
 
@@ -21,6 +22,17 @@ namespace precalc_tools {
 // Every pass of a generation recomputes every open index, as it does for custom types: the
 // reference the faster passes are compared with.
 extern std::atomic<bool> g_bGenerationFullPasses;
+
+// While a generation runs: the registers of the types one capture or promotion away, held by
+// it, so that its recomputations take them without the container's locks (null otherwise).
+struct THeldSuccessors {
+    std::vector<TGlobalRegister*> m_vRegisters;
+    std::vector<uint64_t> m_vKeysWithoutRegister;
+};
+extern std::atomic<const THeldSuccessors*> g_pHeldSuccessors;
+// Whether the key's answer is known: its held register, or null for a type the container has
+// no register of.
+bool FindHeldSuccessor(uint64_t key, TGlobalRegister*& reg);
 
 int ShowBox(const std::string& text, const std::string& caption, unsigned buttons);
 void SetStatus(const std::wstring& text);

@@ -58,6 +58,8 @@ public:
         : m_pRegister(given)
     {
         if (ChangesMaterial(before, move)) {
+            if (FindHeldSuccessor(after.GetMaterialSignature(), m_pRegister))
+                return;
             m_pRegister = g_pGlobalRegisterContainer ? g_pGlobalRegisterContainer->GetRegisterByMaterial(after) : nullptr;
             m_bOwn = m_pRegister != nullptr;
         }

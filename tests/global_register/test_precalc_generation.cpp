@@ -177,3 +177,16 @@ TEST_F(GenerationThreads, FourMenTypesHaveTheKnownLongestMates)
         EXPECT_EQ(VerificationFaults(c.m_sMen), 0u);
     }
 }
+
+// Black men's replies (a pawn's steps, double steps and promotions; a rook's moves) and waits
+// for later passes: recomputing only what can change writes the full passes' file.
+TEST_F(GenerationThreads, PassesOfChangedPositionsWriteTheFullPassesFileAgainstBlackMen)
+{
+#ifdef VELMORA_SLOW_GENERATION_SKIPPED
+    GTEST_SKIP() << "full passes over four-man types run in optimised builds only";
+#endif
+    for (const char* men : {"Kc3 Qd4 ka8", "Kc1 Nd4 ka8 qh1", "Kc1 Nd4 ka8 rh1", "Kc1 Nd4 ka8 bh1", "Kc1 Nd4 ka8 nh1"})
+        ASSERT_GE(Generate(men), 0) << men;
+    ExpectBothPassKindsWriteTheSameFile("Kc1 Nd4 ka8 pe5", "Np_.precalc");
+    ExpectBothPassKindsWriteTheSameFile("Kc1 Qd4 ka8 rh1", "Qr_.precalc");
+}
