@@ -1142,6 +1142,8 @@ public:
     // -- King neighbourhood counts (king_neighbourhood_counts.cpp) --
     // The black men (king excluded) within two files and two ranks of the black king.
     uint8_t CountBlackMenAroundBlackKing() const;
+    // Black men (king aside) on the fields next to the black king.
+    uint8_t CountBlackMenNextToBlackKing() const;
     // The fields next to the white king without a white figure that Black does not attack with
     // the king lifted.
     uint8_t CountWhiteKingFlightFields();

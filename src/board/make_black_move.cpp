@@ -22,16 +22,6 @@ void LowerCount(uint8_t& count)
         --count;
 }
 
-// Black men (king aside) on the fields next to the black king.
-int CountBlackMenNextToKing(const TChessboard& board)
-{
-    int count = 0;
-    for (const uint8_t neighbour : KING_NEIGHBOURS[board.BlackKingField()])
-        if (board.m_cFields[neighbour] & FIGURE_BLACK)
-            ++count;
-    return count;
-}
-
 // The pin test after the move: the line from the black king out through the emptied field must
 // not end on a white slider of its kind.
 bool IsBlackKingExposedThrough(const TChessboard& board, int through)
@@ -412,7 +402,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 if (n[COUNT_WHITE_PAWNS] == 0) {
                     if (mark())
                         return 1;
-                    const int around = CountBlackMenNextToKing(*this);
+                    const int around = CountBlackMenNextToBlackKing();
                     if (around == 0)
                         return -1;
                     if (!IsCorner(kingField) && around < 2 && kingField != 62 && kingField != 57)
@@ -430,7 +420,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                             return -1;
                     }
                     if (n[COUNT_BLACK_PAWNS] == 0) {
-                        const int score = CountBlackMenNextToKing(*this) + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
+                        const int score = CountBlackMenNextToBlackKing() + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
                         if (score < 4 || (score < 5 && KingDistance(kingField, WhiteKingField()) > 2))
                             return -1;
                     }
@@ -473,7 +463,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             }
         }
         if (lastPawn >= 0 && m_cBlackKingRank >= 6 && std::abs(m_cBlackKingFile - FileOf(lastPawn)) <= 1 &&
-            CountBlackMenNextToKing(*this) == 0 && !CanWhitePawnCapture())
+            CountBlackMenNextToBlackKing() == 0 && !CanWhitePawnCapture())
             return -1;
 
         ProbeGlobalRegisterAfterMaterialChange<false>();

@@ -108,15 +108,6 @@ bool WasCapture(const TChessboard& after)
 
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 
-int CountBlackMenNextToKing(const TChessboard& board)
-{
-    int count = 0;
-    for (const uint8_t neighbour : KING_NEIGHBOURS[board.BlackKingField()])
-        if (board.m_cFields[neighbour] & FIGURE_BLACK)
-            ++count;
-    return count;
-}
-
 // White mates within three plies after the Black move (one ply left: at once).
 bool PassesShortMateTest(TChessboard& q)
 {
@@ -173,11 +164,11 @@ bool IsMateExcludedByMaterial(TChessboard& q)
             return true;
         if (blackPawns)
             return false;
-        const int score = CountBlackMenNextToKing(q) + (!bOffEdge ? 3 : 0) + (IsCorner(king) ? 2 : 0);
+        const int score = q.CountBlackMenNextToBlackKing() + (!bOffEdge ? 3 : 0) + (IsCorner(king) ? 2 : 0);
         return score < 4 || (score < 5 && KingDistance(king, q.WhiteKingField()) > 2);
     }
     if (whiteBishops == 1 && whiteKnights == 0 && whitePawns == 0) {
-        const int around = CountBlackMenNextToKing(q);
+        const int around = q.CountBlackMenNextToBlackKing();
         if (around == 0)
             return true;
         return around < 2 && !IsCorner(king) && king != 62 && king != 57;

@@ -1,5 +1,6 @@
-// The generated data against the search itself: a sample of king-and-pawn positions where the
-// stored mate is the one FindMate proves without data, and a search that reads the data.
+// The generated data against the search itself: samples of king-and-pawn and of king-and-knight
+// against king-and-pawn positions where the stored mate is the one FindMate proves without data,
+// and a search that reads the data.
 #include "global_register/precalc_tools.h"
 #include "global_register/register_fixture.h"
 #include "search/engine_control.h"
@@ -11,12 +12,12 @@
 
 namespace {
 
-class GeneratedDataMates : public register_test::RegisterDirectoryTest, public TSearchSetup {
+// Generated data for the types given (smaller types first), and FindMate with or without them.
+class TGeneratedDataSearch : public register_test::RegisterDirectoryTest, public TSearchSetup {
 protected:
-    void SetUp() override
+    void Generate(std::initializer_list<const char*> types)
     {
-        RegisterDirectoryTest::SetUp();
-        for (const char* men : {"Kc3 Qd4 ka8", "Kc3 Rd4 ka8", "Kc3 Pd4 ka8"}) {
+        for (const char* men : types) {
             auto board = register_test::Board(men, 13);
             ASSERT_EQ(GeneratePrecalculatedData(*board), 0) << men;
         }
@@ -31,6 +32,25 @@ protected:
         const int8_t result = FindMate(&root, true);
         g_pGlobalRegisterContainer = &m_Container;
         return result;
+    }
+};
+
+class GeneratedDataMates : public TGeneratedDataSearch {
+protected:
+    void SetUp() override
+    {
+        RegisterDirectoryTest::SetUp();
+        Generate({"Kc3 Qd4 ka8", "Kc3 Rd4 ka8", "Kc3 Pd4 ka8"});
+    }
+};
+
+// King and knight against king and pawn: the pawn's promotions lead into four other types.
+class GeneratedPawnTypeMates : public TGeneratedDataSearch {
+protected:
+    void SetUp() override
+    {
+        RegisterDirectoryTest::SetUp();
+        Generate({"Kc1 Nd4 ka8 qh1", "Kc1 Nd4 ka8 rh1", "Kc1 Nd4 ka8 bh1", "Kc1 Nd4 ka8 nh1", "Kc1 Nd4 ka8 pe5"});
     }
 };
 
@@ -115,4 +135,47 @@ TEST_F(GeneratedDataMates, RookMateSearchedWithTheDataTakesFewerNodes)
     std::printf("mate in %d: %llu nodes without the data, %llu with them\n", stored / 2 + 1, static_cast<unsigned long long>(without),
                 static_cast<unsigned long long>(with));
     EXPECT_LT(with * 10, without);
+}
+
+// Random positions, those with a stored mate drawn as often as the others: a stored mate in n
+// is a mate in n and none in n - 1, a stored "no mate" has none within the bound.
+TEST_F(GeneratedPawnTypeMates, KnightAgainstPawnValuesAreTheSearchsOwn)
+{
+    constexpr uint16_t BOUND = 7;
+    std::mt19937 random(206);
+    int mates = 0, others = 0;
+    while (mates + others < 500) {
+        auto board = std::make_unique<TChessboard>(false);
+        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64), n = static_cast<int>(random() % 64),
+                  p = 8 + static_cast<int>(random() % 48);
+        if (wk == bk || wk == n || wk == p || bk == n || bk == p || n == p)
+            continue;
+        board->m_cFields[wk] = WHITE_KING;
+        board->m_cFields[bk] = BLACK_KING;
+        board->m_cFields[n] = WHITE_KNIGHT;
+        board->m_cFields[p] = BLACK_PAWN;
+        if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck >= 0)
+            continue;
+        TGlobalRegister* reg = m_Container.GetRegister(*board);
+        ASSERT_NE(reg, nullptr);
+        const uint16_t stored = reg->IsMateByIndex(*board);
+        m_Container.ReleaseRegister(reg);
+        ASSERT_NE(stored, GLOBREG_UNKNOWN);
+        const bool bMate = stored != 0 && stored <= BOUND;
+        if (!bMate && others >= 250)
+            continue;
+        char fen[128];
+        board->WriteFEN(fen, true, 1);
+        SCOPED_TRACE(std::string(fen) + " stored " + std::to_string(stored));
+        if (bMate) {
+            EXPECT_EQ(Search(fen, stored, false), RESULT_MATE);
+            if (stored > 1) {
+                EXPECT_NE(Search(fen, static_cast<uint16_t>(stored - 2), false), RESULT_MATE);
+            }
+            ++mates;
+        } else {
+            EXPECT_NE(Search(fen, BOUND, false), RESULT_MATE);
+            ++others;
+        }
+    }
 }

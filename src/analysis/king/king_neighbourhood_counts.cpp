@@ -17,6 +17,15 @@ uint8_t TChessboard::CountBlackMenAroundBlackKing() const
     return count;
 }
 
+uint8_t TChessboard::CountBlackMenNextToBlackKing() const
+{
+    uint8_t count = 0;
+    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()])
+        if (m_cFields[neighbour] & FIGURE_BLACK)
+            ++count;
+    return count;
+}
+
 uint8_t TChessboard::CountWhiteKingFlightFields()
 {
     const int kingFile = m_cWhiteKingFile, kingRank = m_cWhiteKingRank;
