@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,60 @@ protected:
         const int8_t result = FindMate(&root, true);
         g_pGlobalRegisterContainer = &m_Container;
         return result;
+    }
+
+    // The men on random fields (pawns off the first and last ranks), drawn in the order given;
+    // null where two share a field, the position is illegal or Black is in check.
+    static std::unique_ptr<TChessboard> RandomPosition(std::mt19937& random, std::initializer_list<uint8_t> men)
+    {
+        std::vector<int> fields;
+        for (const uint8_t man : men)
+            fields.push_back(man == WHITE_PAWN || man == BLACK_PAWN ? 8 + static_cast<int>(random() % 48) : static_cast<int>(random() % 64));
+        auto board = std::make_unique<TChessboard>(false);
+        size_t i = 0;
+        for (const uint8_t man : men) {
+            if (board->m_cFields[fields[i]] != 0)
+                return nullptr;
+            board->m_cFields[fields[i++]] = man;
+        }
+        if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck >= 0)
+            return nullptr;
+        return board;
+    }
+
+    uint16_t StoredValue(const TChessboard& board)
+    {
+        TGlobalRegister* reg = m_Container.GetRegister(board);
+        EXPECT_NE(reg, nullptr);
+        if (reg == nullptr)
+            return GLOBREG_UNKNOWN;
+        const uint16_t stored = reg->IsMateByIndex(board);
+        m_Container.ReleaseRegister(reg);
+        return stored;
+    }
+
+    static std::string Fen(const TChessboard& board)
+    {
+        char text[128];
+        board.WriteFEN(text, true, 1);
+        return text;
+    }
+
+    // A stored mate in n plies is a mate then and none two plies sooner; a stored value past the
+    // bound (or none) means no mate within it. Answers whether the value was a mate.
+    bool ExpectStoredValueIsTheSearchs(const TChessboard& board, uint16_t stored, uint16_t bound)
+    {
+        const std::string fen = Fen(board);
+        SCOPED_TRACE(fen + " stored " + std::to_string(stored));
+        if (stored != 0 && stored <= bound) {
+            EXPECT_EQ(Search(fen, stored, false), RESULT_MATE);
+            if (stored > 1) {
+                EXPECT_NE(Search(fen, static_cast<uint16_t>(stored - 2), false), RESULT_MATE);
+            }
+            return true;
+        }
+        EXPECT_NE(Search(fen, bound, false), RESULT_MATE);
+        return false;
     }
 };
 
@@ -60,35 +115,14 @@ protected:
 // position stored without a mate that short has none.
 TEST_F(GeneratedDataMates, KingAndPawnValuesAreTheSearchsOwn)
 {
-    constexpr uint16_t BOUND = 7;
     std::mt19937 random(172);
     int sampled = 0, mates = 0;
     while (sampled < 500) {
-        auto board = std::make_unique<TChessboard>(false);
-        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64), p = 8 + static_cast<int>(random() % 48);
-        if (wk == bk || wk == p || bk == p)
+        const auto board = RandomPosition(random, {WHITE_KING, BLACK_KING, WHITE_PAWN});
+        if (!board)
             continue;
-        board->m_cFields[wk] = WHITE_KING;
-        board->m_cFields[bk] = BLACK_KING;
-        board->m_cFields[p] = WHITE_PAWN;
-        if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck >= 0)
-            continue;
-        TGlobalRegister* reg = m_Container.GetRegister(*board);
-        ASSERT_NE(reg, nullptr);
-        const uint16_t stored = reg->IsMateByIndex(*board);
-        m_Container.ReleaseRegister(reg);
-        char fen[128];
-        board->WriteFEN(fen, true, 1);
-        SCOPED_TRACE(std::string(fen) + " stored " + std::to_string(stored));
-        if (stored != 0 && stored <= BOUND) {
-            EXPECT_EQ(Search(fen, stored, false), RESULT_MATE);
-            if (stored > 1) {
-                EXPECT_NE(Search(fen, static_cast<uint16_t>(stored - 2), false), RESULT_MATE);
-            }
+        if (ExpectStoredValueIsTheSearchs(*board, StoredValue(*board), 7))
             ++mates;
-        } else {
-            EXPECT_NE(Search(fen, BOUND, false), RESULT_MATE);
-        }
         ++sampled;
     }
     EXPECT_GT(mates, 2);
@@ -105,24 +139,9 @@ TEST_F(GeneratedDataMates, RookMateSearchedWithTheDataTakesFewerNodes)
     std::string fen;
     std::mt19937 random(5);
     while (fen.empty()) {
-        auto board = std::make_unique<TChessboard>(false);
-        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64), r = static_cast<int>(random() % 64);
-        if (wk == bk || wk == r || bk == r)
-            continue;
-        board->m_cFields[wk] = WHITE_KING;
-        board->m_cFields[bk] = BLACK_KING;
-        board->m_cFields[r] = WHITE_ROOK;
-        if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck >= 0)
-            continue;
-        TGlobalRegister* reg = m_Container.GetRegister(*board);
-        ASSERT_NE(reg, nullptr);
-        const bool bWanted = reg->IsMateByIndex(*board) == stored;
-        m_Container.ReleaseRegister(reg);
-        if (bWanted) {
-            char text[128];
-            board->WriteFEN(text, true, 1);
-            fen = text;
-        }
+        const auto board = RandomPosition(random, {WHITE_KING, BLACK_KING, WHITE_ROOK});
+        if (board && StoredValue(*board) == stored)
+            fen = Fen(*board);
     }
     SCOPED_TRACE(fen);
     uint64_t before = problem.Solving().m_nNodeCount;
@@ -145,37 +164,16 @@ TEST_F(GeneratedPawnTypeMates, KnightAgainstPawnValuesAreTheSearchsOwn)
     std::mt19937 random(206);
     int mates = 0, others = 0;
     while (mates + others < 500) {
-        auto board = std::make_unique<TChessboard>(false);
-        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64), n = static_cast<int>(random() % 64),
-                  p = 8 + static_cast<int>(random() % 48);
-        if (wk == bk || wk == n || wk == p || bk == n || bk == p || n == p)
+        const auto board = RandomPosition(random, {WHITE_KING, BLACK_KING, WHITE_KNIGHT, BLACK_PAWN});
+        if (!board)
             continue;
-        board->m_cFields[wk] = WHITE_KING;
-        board->m_cFields[bk] = BLACK_KING;
-        board->m_cFields[n] = WHITE_KNIGHT;
-        board->m_cFields[p] = BLACK_PAWN;
-        if (!board->TryRecountAndValidate(false) || board->m_cBlackKingCheck >= 0)
-            continue;
-        TGlobalRegister* reg = m_Container.GetRegister(*board);
-        ASSERT_NE(reg, nullptr);
-        const uint16_t stored = reg->IsMateByIndex(*board);
-        m_Container.ReleaseRegister(reg);
+        const uint16_t stored = StoredValue(*board);
         ASSERT_NE(stored, GLOBREG_UNKNOWN);
-        const bool bMate = stored != 0 && stored <= BOUND;
-        if (!bMate && others >= 250)
+        if (!(stored != 0 && stored <= BOUND) && others >= 250)
             continue;
-        char fen[128];
-        board->WriteFEN(fen, true, 1);
-        SCOPED_TRACE(std::string(fen) + " stored " + std::to_string(stored));
-        if (bMate) {
-            EXPECT_EQ(Search(fen, stored, false), RESULT_MATE);
-            if (stored > 1) {
-                EXPECT_NE(Search(fen, static_cast<uint16_t>(stored - 2), false), RESULT_MATE);
-            }
+        if (ExpectStoredValueIsTheSearchs(*board, stored, BOUND))
             ++mates;
-        } else {
-            EXPECT_NE(Search(fen, BOUND, false), RESULT_MATE);
+        else
             ++others;
-        }
     }
 }
