@@ -66,6 +66,25 @@ struct WorkerMovesLogThreads : ::testing::Test, TFFMNodeSetup {
         if (node)
             RemoveLogs();
     }
+
+    // Each worker's own file begins with the next level's line; the workers' contexts are gone
+    // and did not take the parent's file with them, which holds its first line only.
+    void ExpectWorkersOpenedTheirOwnFiles(int64_t first, FILE* parentFile)
+    {
+        for (int k = 0; k < WORKERS; ++k) {
+            const std::vector<std::string> lines = ReadLines(Log(first + k));
+            ASSERT_GE(lines.size(), 3u) << Log(first + k);
+            EXPECT_EQ(lines[0], DASHES);
+            EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
+        }
+        ASSERT_EQ(context.m_pMovesLog, parentFile);
+        EXPECT_NE(std::fputs("parent goes on\n", parentFile), EOF);
+        EXPECT_EQ(std::fflush(parentFile), 0);
+        const std::vector<std::string> parent = ReadLines(Log(0));
+        ASSERT_EQ(parent.size(), 2u);
+        EXPECT_EQ(parent[0], DASHES);
+        EXPECT_EQ(parent[1], "parent goes on");
+    }
 };
 
 } // namespace
@@ -85,20 +104,7 @@ TEST_F(WorkerMovesLogThreads, AWorkersOwnFileStartsWithTheNextLevelLineAndThePar
         const int64_t first = node->GetFirstThreadOfNextLevel();
         FILE* parentFile = context.m_pMovesLog;
         EXPECT_EQ(launcher(node, static_cast<uint8_t>(count), list, 0x7FFF), RESULT_NO_MATE);
-        for (int k = 0; k < WORKERS; ++k) {
-            const std::vector<std::string> lines = ReadLines(Log(first + k));
-            ASSERT_GE(lines.size(), 3u) << Log(first + k);
-            EXPECT_EQ(lines[0], DASHES);
-            EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
-        }
-        // The workers' contexts are gone and did not take the parent's file with them.
-        ASSERT_EQ(context.m_pMovesLog, parentFile);
-        EXPECT_NE(std::fputs("parent goes on\n", parentFile), EOF);
-        EXPECT_EQ(std::fflush(parentFile), 0);
-        const std::vector<std::string> parent = ReadLines(Log(0));
-        ASSERT_EQ(parent.size(), 2u);
-        EXPECT_EQ(parent[0], DASHES);
-        EXPECT_EQ(parent[1], "parent goes on");
+        ExpectWorkersOpenedTheirOwnFiles(first, parentFile);
         TearDown();
     }
 }
@@ -127,16 +133,5 @@ TEST_F(WorkerMovesLogThreads, TheFindMateLevelsWorkersOpenTheirFilesTheSameWay)
     FILE* parentFile = context.m_pMovesLog;
     const int8_t result = StartMultithreadingLevel<0, true>(node, static_cast<uint8_t>(count), list);
     EXPECT_EQ(result, RESULT_NO_MATE);
-    for (int k = 0; k < WORKERS; ++k) {
-        const std::vector<std::string> lines = ReadLines(Log(first + k));
-        ASSERT_GE(lines.size(), 3u) << Log(first + k);
-        EXPECT_EQ(lines[0], DASHES);
-        EXPECT_EQ(lines[1], "NextMultithreadingLevel analysis...");
-    }
-    ASSERT_EQ(context.m_pMovesLog, parentFile);
-    EXPECT_NE(std::fputs("parent goes on\n", parentFile), EOF);
-    EXPECT_EQ(std::fflush(parentFile), 0);
-    const std::vector<std::string> parent = ReadLines(Log(0));
-    ASSERT_EQ(parent.size(), 2u);
-    EXPECT_EQ(parent[1], "parent goes on");
+    ExpectWorkersOpenedTheirOwnFiles(first, parentFile);
 }
