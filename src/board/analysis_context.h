@@ -143,6 +143,9 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     uint8_t m_bRootPromotionThreat; // the pass's root: White can promote a pawn safely
     uint8_t m_bSaveBishopToo; // with no white queen, a white bishop counts like a major figure
     int8_t m_cRootUnblockedBlackFigureCount; // black figures not found blockable at the root; -1 not counted
+    // One-colour mode 3: the pawns that wall the separated black bishop in (White may not land
+    // there, nor go on once Black has moved one) and the bishop's closed region (White may not
+    // land in it or pass through it); filled by the selection by material.
     TSmallFieldSet m_OneColorForbiddenFields;
     TFieldSet m_OneColorBarrierFields;
     TFieldSet m_SingleQueenMateWhiteFields;
@@ -337,11 +340,8 @@ struct TAnalysisContextPlainData : TSeaSnakeRecord {
     // The other listed black rooks and queens while a single-figure blocked trial runs.
     uint8_t m_cHiddenBlockedHeavyFigures;
     uint8_t m_cLastTrialDepth; // the depth of the last heuristic trial search
-    // Written by the selection by material: the separated black bishop's closed region and the
-    // pawns that close it (one-colour mode 3), the edge trial of a long task failed (White's
+    // Written by the selection by material: the edge trial of a long task failed (White's
     // dominance and the engine-filled blocked list have their own fields above).
-    TSmallFieldSet m_SeparatedBishopPawns;
-    TFieldSet m_SeparatedBishopFields;
     uint8_t m_bEdgeTrialFailed;
     // The selection's black-pawn mobility test at pass start: several black pawns stay mobile
     // against a White bishop in a long task.

@@ -60,8 +60,8 @@ void ResetAnalysisContextForPass(TAnalysisContext& c, bool bKeepRoot)
     c.m_bQueenTestOff = 0;
     c.m_bPrepareRootOnly = 0;
     c.m_bBlockedFieldSetValid = 0;
-    c.m_SeparatedBishopPawns.Clear();
-    c.m_SeparatedBishopFields.Clear();
+    c.m_OneColorForbiddenFields.Clear();
+    c.m_OneColorBarrierFields.Clear();
     c.m_bMobileBlackPawns = 0;
     c.m_bSeaSnakePartial = 0;
 

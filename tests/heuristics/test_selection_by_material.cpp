@@ -200,6 +200,22 @@ TEST_F(SelectionByMaterial, TwoKnightsBlockTheBlackFiguresInsteadOfTheKing)
     EXPECT_EQ(b.m_nHeuristicParams, b.ComputeHeuristicParams());
 }
 
+// A lone black bishop walled in by blocked pawns: mode 3, and the make-move test gets the walling
+// pawns and the closed region the selection found (it read two sets nothing filled).
+TEST_F(SelectionByMaterial, SeparatedBlackBishopHandsItsFieldsToTheMakeMoveTest)
+{
+    TChessboard& b = Root("k7/2p3b1/2Pp4/3Pp1p1/4P1P1/8/8/K6R w - -", 9);
+    b.SelectSpecialHeuristicsByMaterial(true, false, cache);
+    ASSERT_TRUE(b.m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE);
+    EXPECT_EQ(b.m_cCaptures & CAPTURES_ONE_COLOUR_MODE, ONE_COLOR_SEPARATED_BLACK_BISHOP);
+    EXPECT_EQ(context.m_OneColorForbiddenFields.m_cCount, 4);
+    for (const char* pawn : {"c7", "d6", "e5", "g5"})
+        EXPECT_TRUE(context.m_OneColorForbiddenFields.Contains(Field(pawn))) << pawn;
+    for (const char* field : {"g7", "h8", "f8", "h6", "f6", "e7", "d8"})
+        EXPECT_TRUE(context.m_OneColorBarrierFields.Contains(Field(field))) << field;
+    EXPECT_FALSE(context.m_OneColorBarrierFields.Contains(Field("h1")));
+}
+
 // ---- FindForcedMate kind estimate ----
 
 struct FindForcedMateKind : ProbeTest {};

@@ -230,8 +230,8 @@ uint16_t TChessboard::SelectSpecialHeuristicsByMaterial(bool bFinal, bool bGloba
                                                  0, pawns, region)) {
                     sh |= SH_ONECOLORPLAYPOSSIBLE;
                     m_cCaptures = static_cast<uint8_t>((m_cCaptures & ~CAPTURES_ONE_COLOUR_MODE) | ONE_COLOR_SEPARATED_BLACK_BISHOP);
-                    c.m_SeparatedBishopPawns = pawns;
-                    c.m_SeparatedBishopFields = region;
+                    c.m_OneColorForbiddenFields = pawns;
+                    c.m_OneColorBarrierFields = region;
                 }
             }
         }
