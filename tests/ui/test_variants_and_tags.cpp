@@ -234,27 +234,36 @@ TEST_F(WindowVariantPresentationThreads, PausesResumesAndStops)
     EXPECT_EQ(board->m_LastMove.m_cTo, 27);
     EXPECT_EQ(GetStatusText(), L"The stored variant is too long: 4 moves");
 
-    // Again from the start: paused after the first move it stays; stopped it ends early. At
-    // the usual pace (1.6 s a move): a command chosen by keys from the menu takes a second.
+    // Again from the start, at the usual pace (1.6 s a move; a command chosen by keys from the
+    // menu takes a second, more on a busy machine): paused after the first move it stays, and
+    // resumed it plays on to the end; paused again, a stop ends it early.
     g_bRegressionRequested = false;
-    ChooseMenuCommand(CMD_ANIMATE_MAIN_VARIANT);
-    ASSERT_TRUE(PumpUntil([] { return GetShownBoard()->m_shPliesLeft == 4; }, 5000));
-    EXPECT_TRUE(IsMenuItemEnabled(143));
-    ChooseMenuCommand(CMD_PAUSE_SOLVING);
-    EXPECT_EQ(g_cVariantAnimationState, 2);
-    EXPECT_TRUE(IsMenuItemEnabled(144));
-    EXPECT_FALSE(IsMenuItemEnabled(143));
-    // The move in progress is played out; then the board stays for longer than a move takes.
-    ASSERT_TRUE(PumpUntil([] { return !g_bBoardMoveInProgress.load(); }, 5000));
-    const uint16_t paused = GetShownBoard()->m_shPliesLeft;
-    PumpFor(1700);
-    EXPECT_EQ(GetShownBoard()->m_shPliesLeft, paused);
-    ChooseMenuCommand(CMD_RESUME_SOLVING);
-    EXPECT_EQ(g_cVariantAnimationState, 1);
-    ChooseMenuCommand(CMD_STOP_VARIANT_ANIMATION);
-    ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 5000));
-    EXPECT_GT(GetShownBoard()->m_shPliesLeft, 0);
-    g_bRegressionRequested = false;
+    for (const bool bStop : {false, true}) {
+        SCOPED_TRACE(bStop ? "stopped while paused" : "resumed");
+        ChooseMenuCommand(CMD_ANIMATE_MAIN_VARIANT);
+        ASSERT_TRUE(PumpUntil([] { return GetShownBoard()->m_shPliesLeft == 4; }, 5000));
+        EXPECT_TRUE(IsMenuItemEnabled(143));
+        ChooseMenuCommand(CMD_PAUSE_SOLVING);
+        EXPECT_EQ(g_cVariantAnimationState, 2);
+        EXPECT_TRUE(IsMenuItemEnabled(144));
+        EXPECT_FALSE(IsMenuItemEnabled(143));
+        // The move in progress is played out; then the board stays for longer than a move takes.
+        ASSERT_TRUE(PumpUntil([] { return !g_bBoardMoveInProgress.load(); }, 5000));
+        const uint16_t paused = GetShownBoard()->m_shPliesLeft;
+        PumpFor(1700);
+        EXPECT_EQ(GetShownBoard()->m_shPliesLeft, paused);
+        if (bStop) {
+            ChooseMenuCommand(CMD_STOP_VARIANT_ANIMATION);
+            ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 5000));
+            EXPECT_EQ(GetShownBoard()->m_shPliesLeft, paused);
+            EXPECT_GT(paused, 0);
+        } else {
+            ChooseMenuCommand(CMD_RESUME_SOLVING);
+            EXPECT_EQ(g_cVariantAnimationState, 1);
+            ASSERT_TRUE(PumpUntil([] { return g_cVariantAnimationState == 0; }, 15000));
+            EXPECT_EQ(GetShownBoard()->m_shPliesLeft, 0);
+        }
+    }
 }
 
 TEST_F(WindowVariants, CommentEditorTakesOutBrackets)
