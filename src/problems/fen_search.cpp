@@ -72,7 +72,17 @@ void SearchFenCodesInFile(std::FILE* file, const std::set<std::string>& keys, TF
     char buffer[2048];
     std::vector<std::string> placements;
     while (std::fgets(buffer, sizeof buffer, file)) {
-        const std::string line(buffer);
+        std::string line(buffer);
+        // A CR LF line end reads as a line feed, also when the piece ended between the two.
+        if (!line.empty() && line.back() == '\r') {
+            const int next = std::fgetc(file);
+            if (next == '\n')
+                line.back() = '\n';
+            else if (next != EOF)
+                std::ungetc(next, file);
+        } else if (line.size() >= 2 && line[line.size() - 2] == '\r' && line.back() == '\n') {
+            line.erase(line.size() - 2, 1);
+        }
         placements.clear();
         FindFenPlacementsInLine(line, placements);
         for (const std::string& placement : placements) {

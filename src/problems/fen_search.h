@@ -17,7 +17,7 @@ struct TFenSearchResult {
     std::vector<std::string> m_vMissing;  // the line of each placement matching no key
 };
 
-// Reads the open file piece by piece (lines of up to 2047 characters) and compares every
+// Reads the open file piece by piece (lines of up to 2047 characters, CR LF read as LF) and compares every
 // placement with the keys (the placements of the problems' start boards). A read error ends
 // the scan with what was found until then.
 void SearchFenCodesInFile(std::FILE* file, const std::set<std::string>& keys, TFenSearchResult& result);

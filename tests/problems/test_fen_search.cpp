@@ -77,3 +77,19 @@ TEST(FenSearch, FileCountsEveryPlacementAndKeepsTheLinesOfTheMissingOnes)
     EXPECT_EQ(none.m_nFound, 0u);
     EXPECT_EQ(FenSearchReportPath("/x/notes.txt"), "/x/notes.txt.FENNotFound.txt");
 }
+
+TEST(FenSearch, LinesEndedByCrLfAreReadAsLinesEndedByLineFeeds)
+{
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    // The last line is longer than one piece and its CR LF falls between two pieces.
+    const std::string longLine = std::string(2045 - KINGS.size(), ' ') + " " + KINGS;
+    const std::string text = KINGS + "\r\n" + INITIAL + " w KQkq - 0 1\r\n" + INITIAL + "\r\n" + longLine + "\r\n";
+    std::fputs(text.c_str(), file);
+    std::rewind(file);
+    TFenSearchResult result;
+    SearchFenCodesInFile(file, {KINGS}, result);
+    std::fclose(file);
+    EXPECT_EQ(result.m_nFound, 4u);
+    EXPECT_EQ(result.m_vMissing, (std::vector<std::string>{INITIAL + " w KQkq - 0 1\n", INITIAL + "\n"}));
+}
