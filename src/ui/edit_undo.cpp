@@ -5,6 +5,7 @@
 #include "ui/window_state.h"
 
 #include "board/locks.h"
+#include "platform/program_options.h"
 #include "problems/chess_problem.h"
 #include "solving/shown_board.h"
 
@@ -87,8 +88,12 @@ void RestoreSnapshot(std::deque<std::unique_ptr<TEditUndoSnapshot>>& from, std::
         problem->m_sDescription = s.m_sDescription;
     if (problem->m_setTags != s.m_Tags)
         problem->m_setTags = s.m_Tags;
-    if (bVariantsDiffer)
+    if (bVariantsDiffer) {
         problem->m_mapVariants = s.m_Variants;
+        // The main variant that came back is offered again, as when the problem is shown.
+        if (!bSolving && g_ProgramOptions.ShowMainVariant && problem->m_pStartChessboard->TryRecountAndValidate(true))
+            ReplayMainVariant(false, true, false, true);
+    }
     from.pop_back();
     UpdateMenusAndButtons();
     InvalidateMainWindow();

@@ -5,6 +5,8 @@
 
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
+#include "platform/program_options.h"
+#include "solving/shown_board.h"
 #include "ui/menu_commands.h"
 
 #include <gtest/gtest.h>
@@ -88,4 +90,28 @@ TEST_F(EditUndo, WhileSolvingATagChangeCanBeUndoneAPositionChangeCannot)
     StopAllSolvingAndWait();
     UpdateMenusAndButtons();
     EXPECT_TRUE(IsMenuItemEnabled(CMD_UNDO_CHANGE));
+}
+
+TEST_F(EditUndo, VariantsThatComeBackOfferTheMainVariantAgain)
+{
+    const std::string path = TestDirectory() + "/undo-variants.cp";
+    WriteTextFile(path, "UTF-8\n\n\n1 #2\n//!VARIANTS\n//!{Main variant} Ra1-a7\n//!ENDVARIANTS\n"
+                        "{\n\tFEN: 4k3/8/8/8/8/8/8/R3K3\n}\n");
+    OpenWindow(NarrowToWide(path));
+    TChessProblem* problem = GetCurrentProblem();
+    ASSERT_TRUE(g_ProgramOptions.ShowMainVariant);
+    ASSERT_EQ(problem->m_mapVariants.size(), 1u);
+    // The variants are deleted as an edit.
+    PushEditUndoSnapshot(problem->m_pStartChessboard, true);
+    problem->m_mapVariants.clear();
+    g_mapRedoLists[1].clear();
+    UpdateMenusAndButtons();
+    PressKey('Z', wxMOD_CONTROL);
+    ASSERT_EQ(problem->m_mapVariants.size(), 1u);
+    // Rewound: the start position with the main variant's move ready to redo.
+    EXPECT_EQ(GetShownBoard(), problem->m_pStartChessboard);
+    EXPECT_EQ(g_mapRedoLists[1].size(), 1u);
+    PressKey('Y', wxMOD_CONTROL);
+    EXPECT_TRUE(problem->m_mapVariants.empty());
+    EXPECT_TRUE(g_mapRedoLists[1].empty());
 }
