@@ -67,8 +67,7 @@ bool RecognizeBoardFromImage(const wxImage& image, TChessProblem* problem)
         Inform(refusal);
         return false;
     }
-    if (problem == GetCurrentProblem())
-        PushEditUndoSnapshot(&start, true);
+    // The paste recorded the undo step before it read the clipboard.
     std::memcpy(start.m_cFields, recognizer.m_cFields, 64);
     start.RecountAndValidate(true);
     return true;
@@ -87,29 +86,30 @@ bool RecognizeBoardFromBitmap(const wxBitmap& bitmap, TChessProblem* problem)
     return RecognizeBoardFromImage(bitmap.ConvertToImage(), problem);
 }
 
-bool PasteBoardPictureFromClipboard()
+int PasteBoardPictureFromClipboard()
 {
     wxBitmap bitmap;
     {
         wxClipboardLocker locker;
         if (!locker || !wxTheClipboard->IsSupported(wxDF_BITMAP))
-            return false;
+            return -1;
         wxBitmapDataObject data;
         if (!wxTheClipboard->GetData(data))
-            return false;
+            return -1;
         bitmap = data.GetBitmap();
     }
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !problem->m_pStartChessboard)
-        return true;
+        return 0;
     // A solve reads the start position: it is not replaced meanwhile.
     if (IsCurrentProblemBeingSolved()) {
         Inform(L"Analiza problemu w toku - modyfikacja pozycji nie jest możliwa.");
-        return true;
+        return 0;
     }
     TakeBackAllMoves(true, true);
-    if (RecognizeBoardFromBitmap(bitmap, problem))
+    const bool bRead = RecognizeBoardFromBitmap(bitmap, problem);
+    if (bRead)
         ShowChessboardInWindow(problem->m_pStartChessboard, true, false);
     InvalidateMainWindow();
-    return true;
+    return bRead ? 1 : 0;
 }

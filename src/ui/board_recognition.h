@@ -18,9 +18,10 @@ class wxImage;
 // the user and changes nothing.
 bool RecognizeBoardFromBitmap(const wxBitmap& bitmap, TChessProblem* problem);
 bool RecognizeBoardFromImage(const wxImage& image, TChessProblem* problem);
-// The paste of a picture: false when the clipboard holds no bitmap (nothing was done); else the
-// shown problem's start position is shown, recognised from the picture and repainted.
-bool PasteBoardPictureFromClipboard();
+// The paste of a picture: -1 when the clipboard holds no bitmap (nothing was done); else the
+// shown problem's start position is shown and recognised from the picture, 1 when it was read,
+// 0 when it stays as it was.
+int PasteBoardPictureFromClipboard();
 
 // The pens of the dashed frame (made with the window's other drawing objects).
 extern wxPen g_hFramePenBlue;

@@ -176,6 +176,23 @@ void StartTablebaseQueryForShownBoard(TChessProblem& problem)
     }
 }
 
+// The mirror of a pasted start position: files a-h swapped, then the variants, each with its
+// note; the main variant is shown again as a problem shown anew shows it.
+void MirrorPastedPosition(TChessProblem& problem, const std::wstring& castlingNote)
+{
+    if (!problem.m_pStartChessboard->MirrorLeftRight())
+        ShowWindowMessageBox(castlingNote, InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+    if (problem.m_mapVariants.empty())
+        return;
+    if (!MirrorVariants(problem.m_mapVariants))
+        ShowWindowMessageBox(Tr(L"Niektóre warianty tej pozycji nie zostały poprawnie odwrócone (roszada)",
+                                L"Some variants that position contains were not rotated properly (castling)",
+                                L"Деякі варіанти цієї позиції не були правильно віддзеркалені (рокіровка)"),
+                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
+    if (g_ProgramOptions.ShowMainVariant)
+        ReplayMainVariant(false, true, false, true);
+}
+
 } // namespace
 
 bool CopyTextToClipboard(const std::string& text)
@@ -369,15 +386,31 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
     }
     const bool bUnicode = wxTheClipboard->IsSupported(wxDF_UNICODETEXT);
     if (!bUnicode && !wxTheClipboard->IsSupported(wxDF_TEXT)) {
-        // No text: a picture of a board is recognised into the start position. The undo entry
-        // stays only when the position changed.
+        // No text: a picture of a board is recognised into the start position. A picture that
+        // cannot be read changes nothing and leaves no undo step.
         wxTheClipboard->Close();
-        uint8_t before[64];
-        std::memcpy(before, start->m_cFields, sizeof before);
-        if (!PasteBoardPictureFromClipboard())
+        const int picture = PasteBoardPictureFromClipboard();
+        if (picture < 0)
             ShowOperationFailed();
-        if (std::memcmp(before, problem.m_pStartChessboard->m_cFields, sizeof before) == 0)
+        if (picture <= 0) {
             DiscardLastEditUndoSnapshot();
+            return;
+        }
+        if (bMirror) {
+            try {
+                MirrorPastedPosition(problem, Tr(L"Uwaga: w pozycji lustrzanej możliwości roszady są zmienione",
+                                                 L"Note: in mirror position possiblities of castling are changed",
+                                                 L"Увага: у дзеркальній позиції можливості рокіровки змінено"));
+            } catch (const ChessException& e) {
+                ShowWindowMessageBox(OperationFailedText() + L":\n" + NarrowToWide(e.what()), InformationCaption(),
+                                     MESSAGE_BOX_ICON_WARNING);
+            }
+        }
+        if (problem.m_pCurrentChessboard)
+            ShowGlobalRegisterInfo(*problem.m_pCurrentChessboard);
+        InvalidateMainWindow();
+        UpdateMenusAndButtons();
+        StartTablebaseQueryForShownBoard(problem);
         return;
     }
     wxTextDataObject data;
@@ -452,22 +485,10 @@ void PasteFromClipboard(TChessProblem& problem, bool bMirror)
                     ApplyProblemDatabaseInfo(*start, listing);
                 }
             }
-            if (bMirror) {
-                if (!start->MirrorLeftRight())
-                    ShowWindowMessageBox(Tr(L"Uwaga: w pozycji lustrzanej możliwości roszady są zmienione",
-                                            L"Note: in the mirror position possibilities of castling are changed",
-                                            L"Увага: у дзеркальній позиції можливості рокіровки змінено"),
-                                         InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
-                if (!problem.m_mapVariants.empty()) {
-                    if (!MirrorVariants(problem.m_mapVariants))
-                        ShowWindowMessageBox(Tr(L"Niektóre warianty tej pozycji nie zostały poprawnie odwrócone (roszada)",
-                                                L"Some variants that position contains were not rotated properly (castling)",
-                                                L"Деякі варіанти цієї позиції не були правильно віддзеркалені (рокіровка)"),
-                                             InformationCaption(), MESSAGE_BOX_ICON_INFORMATION);
-                    if (g_ProgramOptions.ShowMainVariant)
-                        ReplayMainVariant(false, true, false, true);
-                }
-            }
+            if (bMirror)
+                MirrorPastedPosition(problem, Tr(L"Uwaga: w pozycji lustrzanej możliwości roszady są zmienione",
+                                                 L"Note: in the mirror position possibilities of castling are changed",
+                                                 L"Увага: у дзеркальній позиції можливості рокіровки змінено"));
             if (!description.empty()) {
                 static const std::wstring mirror = L"Mirror: ";
                 if (!bMirror)

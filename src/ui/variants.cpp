@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <memory>
 #include <thread>
 
 std::atomic<uint8_t> g_cVariantAnimationState{0};
@@ -131,23 +132,28 @@ std::wstring TrimBlanks(const std::wstring& text)
     return text.substr(first, text.find_last_not_of(L' ') - first + 1);
 }
 
-// The state was set running before the thread started: a pause given meanwhile holds.
-void PresentVariantThread(const TVariant* variant, bool bMain)
+// The state was set running before the thread started: a pause given meanwhile holds. The
+// thread presents its own copy: an edit of the variants meanwhile leaves it whole.
+void PresentVariantThread(std::shared_ptr<const TVariant> variant)
 {
-    if (bMain)
-        ReplayMainVariant(true, false, true, true);
-    else if (variant)
-        ReplayVariant(*variant, false, true, true);
+    ReplayVariant(*variant, false, true, true);
     g_cVariantAnimationState = 0;
     RunOnGuiThread([] { UpdateMenusAndButtons(); });
 }
 
-void StartPresentation(const TVariant* variant, bool bMain)
+// The chosen variant, or with none the main variant of the shown problem.
+void StartPresentation(const TVariant* variant)
 {
+    if (!variant) {
+        TChessProblem* problem = CurrentProblemLocked();
+        variant = problem ? problem->GetMainVariant() : nullptr;
+        if (!variant)
+            return;
+    }
     g_bStopVariantAnimation = false;
     g_pVariantToAnimate = variant;
     g_cVariantAnimationState = 1;
-    std::thread(PresentVariantThread, variant, bMain).detach();
+    std::thread(PresentVariantThread, std::make_shared<const TVariant>(*variant)).detach();
     UpdateMenusAndButtons();
 }
 
@@ -283,7 +289,7 @@ void ReplayMainVariant(bool bForce, bool bRewind, bool bAnimate, bool bClearStat
 
 void PresentMainVariant()
 {
-    StartPresentation(nullptr, true);
+    StartPresentation(nullptr);
 }
 
 void StopVariantPresentation()
@@ -453,7 +459,7 @@ void CommitVariantEditor()
         if (it == variants.end())
             return;
         if (g_cVariantEditorMode == 2)
-            StartPresentation(&it->second, false);
+            StartPresentation(&it->second);
         else
             ReplayVariant(it->second, true, false, true);
         return;
