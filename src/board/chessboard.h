@@ -2704,6 +2704,9 @@ public:
     bool CanWhiteGiveCheckInCheck();
     bool CanBlackQueenGiveCheck(uint8_t field) const;
     bool CanWhiteQueenGiveCheck(uint8_t field) const;
+    // The fields from which the white queen on the field checks the black king in one move,
+    // with White's own check state respected.
+    uint8_t CountFiguresOnCheckLine(uint8_t field) const;
 
     // -- Mate by checks (mate_by_checks.cpp) --
     // White to move mates by a checking first move (a mate, or with more than one ply left a
