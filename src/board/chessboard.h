@@ -844,6 +844,9 @@ public:
     // -- Queen-check sub-search (queen_check_subsearch.cpp) --
     // 0: SH_DONTLETBLACKQUEENCHECKTWICE is not worth keeping, 1: keep it.
     uint8_t IsQueenCheckTwiceHeuristicUseful();
+    // As above, and negative (keep it, tentatively) when the sub-search found no mate only
+    // because a cut-off ended one of its lines.
+    int8_t TestBlackQueenCheckTwice();
     // White mates within the plies left with the black king held and repeated black queen
     // checks dismissed; results go to the problem's (exchanged) temporary register.
     bool SearchMateDismissingQueenChecks();
@@ -2701,6 +2704,9 @@ public:
     bool CanWhiteGiveCheckInCheck();
     bool CanBlackQueenGiveCheck(uint8_t field) const;
     bool CanWhiteQueenGiveCheck(uint8_t field) const;
+    // The fields from which the white queen on the field checks the black king in one move,
+    // with White's own check state respected.
+    uint8_t CountFiguresOnCheckLine(uint8_t field) const;
 
     // -- Mate by checks (mate_by_checks.cpp) --
     // White to move mates by a checking first move (a mate, or with more than one ply left a

@@ -70,10 +70,6 @@ public:
     bool m_bTolerated = false;   // a blocked figure got loose through a tolerated exception
 };
 
-// The fields from which the white queen on the field could check the black king in one move
-// (the surrounded-king rule passes while there is one).
-uint8_t CountFiguresOnCheckLine(const TChessboard& board, int queenField);
-
 // Both instances of one member, for the file that defines it.
 #define VELMORA_CUT_OFF_RULE_INSTANCES(member)          \
     template int8_t TCutOffTest<false>::member();       \

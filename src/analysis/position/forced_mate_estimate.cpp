@@ -547,8 +547,10 @@ uint16_t TChessboard::EstimateFindForcedMateKindEarly(int16_t whiteSum, int16_t 
                            FindBlackAttackerOfField(FileOf(s), RankOf(s), &defender);
                 });
                 if (defendedFigures > 0) {
+                    if (m_bWhiteFigureListsValid && m_cWhiteQueen < 64)
+                        return CountFiguresOnCheckLine(m_cWhiteQueen) != 0 ? 1 : 2;
                     for (int s = 0; s < 64; ++s)
-                        if (m_cFields[s] == WHITE_QUEEN && CanWhiteQueenGiveCheck(static_cast<uint8_t>(s)))
+                        if (m_cFields[s] == WHITE_QUEEN && CountFiguresOnCheckLine(static_cast<uint8_t>(s)) != 0)
                             return 1;
                     return 2;
                 }

@@ -581,3 +581,31 @@ bool TChessboard::CanBlackGiveCheck() { return TSide<true>::CanGiveCheck(*this);
 bool TChessboard::CanWhiteGiveCheck() { return TSide<false>::CanGiveCheck(*this); }
 bool TChessboard::CanBlackQueenGiveCheck(uint8_t field) const { return TSide<true>::CanQueenGiveCheck(*this, field); }
 bool TChessboard::CanWhiteQueenGiveCheck(uint8_t field) const { return TSide<false>::CanQueenGiveCheck(*this, field); }
+
+// The fields the queen on the field can move to and check the black king from: its eight lines
+// walked up to the first man (a black one taken). In check only a check that takes the single
+// checker counts; in double check none does. Unlike CanWhiteQueenGiveCheck no pin is looked at.
+uint8_t TChessboard::CountFiguresOnCheckLine(uint8_t queen) const
+{
+    const int check = m_cWhiteKingCheck;
+    if (queen >= 64 || check == 64)
+        return 0;
+    const int king = BlackKingField();
+    uint8_t count = 0;
+    for (int df = -1; df <= 1; ++df)
+        for (int dr = -1; dr <= 1; ++dr) {
+            if (!df && !dr)
+                continue;
+            for (int f = queen % 8 + df, r = queen / 8 + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
+                const int to = f + 8 * r;
+                const uint8_t code = m_cFields[to];
+                if (to == king || (code & FIGURE_WHITE))
+                    break;
+                if ((check < 0 || to == check) && DirectionBetween(to, king) >= 0 && IsLineEmptyBetween(m_cFields, to, king, queen))
+                    ++count;
+                if (code)
+                    break;
+            }
+        }
+    return count;
+}

@@ -7,34 +7,6 @@
 
 using namespace probes;
 
-// The fields the queen on the field can move to and check the black king from: its eight lines
-// walked up to the first man (a black one taken). In check only a check that takes the single
-// checker counts; in double check none does.
-uint8_t CountFiguresOnCheckLine(const TChessboard& b, int queen)
-{
-    const int check = b.m_cWhiteKingCheck;
-    if (queen < 0 || queen >= 64 || check == 64)
-        return 0;
-    const int king = b.BlackKingField();
-    uint8_t count = 0;
-    for (int df = -1; df <= 1; ++df)
-        for (int dr = -1; dr <= 1; ++dr) {
-            if (!df && !dr)
-                continue;
-            for (int f = queen % 8 + df, r = queen / 8 + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
-                const int to = f + 8 * r;
-                const uint8_t code = b.m_cFields[to];
-                if (to == king || (code & FIGURE_WHITE))
-                    break;
-                if ((check < 0 || to == check) && DirectionBetween(to, king) >= 0 && IsLineEmptyBetween(b.m_cFields, to, king, queen))
-                    ++count;
-                if (code)
-                    break;
-            }
-        }
-    return count;
-}
-
 namespace {
 
 // The board k moves back, or null.
@@ -163,7 +135,7 @@ int8_t TCutOffTest<bLogMoves>::BlackKingSurrounded()
         for (int f = 0; f < 64 && queen < 0; ++f)
             if (b.m_cFields[f] == WHITE_QUEEN)
                 queen = f;
-        if (queen >= 0 && CountFiguresOnCheckLine(b, queen) != 0)
+        if (queen >= 0 && b.CountFiguresOnCheckLine(static_cast<uint8_t>(queen)) != 0)
             return RULE_GO_ON;
         if (b.CountBlackGuardsOfBlackKingZone() == 0) {
             const int8_t capture = b.m_bWhiteFigureListsValid ? b.FindSafeWhiteQueenCapture() : b.FindSafeWhiteQueenCaptureByScan();

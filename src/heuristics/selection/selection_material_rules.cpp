@@ -149,8 +149,14 @@ void TSelection::MaterialRules()
     const int blockableQueens = c.m_bBlockableFiguresFound ? c.m_cRootBlockedQueens : -1;
     if (bQ - blockableQueens > 0)
         On(SH_DONTLETBLACKQUEENCHECKTWICE);
-    if (bQ > 0 && b.IsQueenCheckTwiceHeuristicUseful() == 0)
-        Off(SH_DONTLETBLACKQUEENCHECKTWICE);
+    if (bQ > 0) {
+        // A doubtful probe keeps the bit, but the relaxation drops it early.
+        const int8_t test = b.TestBlackQueenCheckTwice();
+        if (test == 0)
+            Off(SH_DONTLETBLACKQUEENCHECKTWICE);
+        else if (test < 0)
+            c.m_bBlackQueenCheckTwiceTentative = 1;
+    }
     Rekey();
 }
 

@@ -204,7 +204,7 @@ uint16_t TChessboard::SelectSpecialHeuristics(const TRootMoveGroups& groups)
         s.flags |= SelectSpecialHeuristicsByMaterial(true, bGlobalRegisterHit, s.cache);
         if (s.Z)
             s.Off(SH_AREKINGSNEAR);
-        if (s.bQ > 0 && s.Has(SH_DONTLETBLACKQUEENCHECKTWICE) && IsQueenCheckTwiceHeuristicUseful() == 0)
+        if (s.bQ > 0 && s.Has(SH_DONTLETBLACKQUEENCHECKTWICE) && TestBlackQueenCheckTwice() == 0)
             s.Off(SH_DONTLETBLACKQUEENCHECKTWICE);
         return FinishWithHeader(s);
     }

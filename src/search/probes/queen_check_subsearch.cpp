@@ -1,5 +1,6 @@
 // Whether SH_DONTLETBLACKQUEENCHECKTWICE is worth keeping: a small mate search with the black
-// king held and repeated black queen checks dismissed, in a temporary register of its own.
+// king held and repeated black queen checks dismissed, in a temporary register of its own. A
+// "no mate" that rests on a heuristic cut-off somewhere in that search is only doubtful.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -147,9 +148,15 @@ private:
     uint8_t m_bHold;
 };
 
+// 1 mate, 0 no mate, -1 no mate found because a cut-off (a negative answer of the filter or of
+// the make-move routine) ended a line. Lines, order and stores are those of the boolean search.
+int8_t SearchQueenChecksDismissed(TChessboard& board);
+
 } // namespace
 
-uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful()
+uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful() { return TestBlackQueenCheckTwice() == 0 ? 0 : 1; }
+
+int8_t TChessboard::TestBlackQueenCheckTwice()
 {
     const uint8_t* n = m_cFigureCounts;
     if (!n[COUNT_BLACK_QUEENS])
@@ -205,7 +212,7 @@ uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful()
     const uint16_t slotIndex = static_cast<uint16_t>(g + 1);
     if (!context.m_pBoards || slotIndex >= POSITION_STACK_SLOTS)
         return 1;
-    bool bMate;
+    int8_t result;
     {
         TRegisterExchange exchange(*m_pProblem);
         TSubsearchContext saved(context);
@@ -219,67 +226,74 @@ uint8_t TChessboard::IsQueenCheckTwiceHeuristicUseful()
         context.m_bDontLetBlackKingMove = 1;
         copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
         copy->m_pPrevious = nullptr;
-        bMate = copy->SearchMateDismissingQueenChecks();
+        result = SearchQueenChecksDismissed(*copy);
         // A stopped search proved nothing, whatever it answered.
         if (IsSubsearchStopped(*this))
-            bMate = false;
+            result = 0;
     }
-    return bMate ? 0 : 1;
+    return result > 0 ? 0 : (result < 0 ? -1 : 1);
 }
 
-bool TChessboard::SearchMateDismissingQueenChecks()
+bool TChessboard::SearchMateDismissingQueenChecks() { return SearchQueenChecksDismissed(*this) > 0; }
+
+namespace {
+
+int8_t SearchQueenChecksDismissed(TChessboard& board)
 {
-    if (!m_pAnalysisContext || !m_pProblem || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS)
-        return false;
+    if (!board.m_pAnalysisContext || !board.m_pProblem || board.m_shPliesLeft == 0 || board.m_shPliesLeft >= POSITION_STACK_SLOTS)
+        return 0;
     // Every node polls: the caller tells a stopped answer apart, and nothing stopped is stored.
-    if (IsSubsearchStopped(*this))
-        return false;
-    TAnalysisContext& context = *m_pAnalysisContext;
-    const uint16_t plies = m_shPliesLeft;
-    if (IsWhiteToMove()) {
+    if (IsSubsearchStopped(board))
+        return 0;
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    const uint16_t plies = board.m_shPliesLeft;
+    if (board.IsWhiteToMove()) {
         if (plies == 1)
-            return HasWhiteMateInOne();
-        if (m_shPliesAtRoot > 9 && (plies >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
-            IsRegisterConsistent(*this) && IsOneColourModeStorable(*this)) {
-            const uint8_t r = LookUpTemporaryRegisterUnguarded(plies);
-            if (r != 0xFE && !(r == 0xFF && m_cPass >= 2))
-                return r == 1;
+            return board.HasWhiteMateInOne() ? 1 : 0;
+        if (board.m_shPliesAtRoot > 9 && (plies >= 3 || (context.m_cQuickerMateNesting > 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
+            IsRegisterConsistent(board) && IsOneColourModeStorable(board)) {
+            const uint8_t r = board.LookUpTemporaryRegisterUnguarded(plies);
+            if (r != 0xFE && !(r == 0xFF && board.m_cPass >= 2))
+                return r == 1 ? 1 : 0;
         }
         TMove moves[MAX_MOVES];
-        const uint8_t count = GenerateWhiteTrialMoves(*this, moves);
+        const uint8_t count = GenerateWhiteTrialMoves(board, moves);
+        bool bDoubtful = false;
         for (uint8_t i = 0; i < count; ++i) {
-            TChessboard* next = CopyToNextSlot();
+            TChessboard* next = board.CopyToNextSlot();
             TMove move = moves[i];
             if (!next->MakeWhiteMove(move))
                 continue;
-            if (next->SearchMateDismissingQueenChecks()) {
-                StoreProbeResultInRegister(plies, 1);
-                return true;
+            const int8_t answer = SearchQueenChecksDismissed(*next);
+            if (answer > 0) {
+                board.StoreProbeResultInRegister(plies, 1);
+                return 1;
             }
-            if (IsSubsearchStopped(*this))
-                return false;
+            bDoubtful |= answer < 0;
+            if (IsSubsearchStopped(board))
+                return 0;
         }
-        StoreProbeResultInRegister(plies, -1);
-        return false;
+        board.StoreProbeResultInRegister(plies, -1);
+        return bDoubtful ? -1 : 0;
     }
 
     TMove moves[MAX_MOVES];
-    int count = GenerateBlackTrialMoves(*this, moves);
+    int count = GenerateBlackTrialMoves(board, moves);
     bool bFiltered = false;
     if (count > 2 && plies >= 4) {
-        count = FilterDefences<true, false, false>(this, count, moves);
+        count = FilterDefences<true, false, false>(&board, count, moves);
         if (count < 0)
-            return false;
+            return -1;
         bFiltered = true;
     }
     if (count == 0)
-        return true;
-    const TChessboard* p = m_pPrevious;
+        return 1;
+    const TChessboard* p = board.m_pPrevious;
     const bool bQ2 = p && p->m_pPrevious && p->m_cWhiteKingCheck >= 0 && p->m_cFields[p->m_LastMove.m_cTo & 63] == BLACK_QUEEN;
     for (int i = 0; i < count; ++i) {
         const TMove& reply = moves[i];
-        if (bQ2 && m_cFields[reply.m_cFrom] == BLACK_QUEEN && DoesQueenSeeWhiteKingAfter(*this, reply)) {
-            TChessboard* copy = CopyToNextSlot();
+        if (bQ2 && board.m_cFields[reply.m_cFrom] == BLACK_QUEEN && DoesQueenSeeWhiteKingAfter(board, reply)) {
+            TChessboard* copy = board.CopyToNextSlot();
             TMove made = reply;
             const int8_t result = copy->MakeBlackMove<false>(made);
             if (result < 0)
@@ -287,19 +301,19 @@ bool TChessboard::SearchMateDismissingQueenChecks()
             if (result == 1 && IsRepeatedQueenCheckDismissed(*copy, reply))
                 continue;
         }
-        TChessboard* copy = CopyToNextSlot();
+        TChessboard* copy = board.CopyToNextSlot();
         TMove made = reply;
         const int8_t result = bFiltered ? copy->MakeBlackMove<true>(made) : copy->MakeBlackMove<false>(made);
         if (result < 0)
-            return false;
+            return -1;
         if (result == 0)
             continue;
         if (plies > 2 && copy->m_shPliesAtRoot > 9 && IsRegisterConsistent(*copy) && IsOneColourModeStorable(*copy)) {
             const uint8_t r = copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft);
             if (r == 1)
                 continue;
-            if (r != 0xFE && !(r == 0xFF && m_cPass >= 2))
-                return false;
+            if (r != 0xFE && !(r == 0xFF && board.m_cPass >= 2))
+                return 0;
         }
         bool bRefuted = false;
         for (uint16_t j = 1; j < plies && !bRefuted; j = static_cast<uint16_t>(j + 2)) {
@@ -307,11 +321,16 @@ bool TChessboard::SearchMateDismissingQueenChecks()
             if (j >= own)
                 break;
             copy->m_shPliesLeft = j;
-            bRefuted = copy->SearchMateDismissingQueenChecks();
+            bRefuted = SearchQueenChecksDismissed(*copy) > 0;
             copy->m_shPliesLeft = own;
         }
-        if (!bRefuted && !copy->SearchMateDismissingQueenChecks())
-            return false;
+        if (!bRefuted) {
+            const int8_t answer = SearchQueenChecksDismissed(*copy);
+            if (answer <= 0)
+                return answer;
+        }
     }
-    return true;
+    return 1;
 }
+
+} // namespace

@@ -1,7 +1,6 @@
 // The small board tests the heuristic selection asks at the root: a safe figure move, a man that
 // can come next to the black king, and the queen's checking fields the surrounded-king rule reads.
 #include "common/search_boards.h"
-#include "heuristics/cut_off_rules.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +71,7 @@ TEST(SelectionServices, QueenCheckingFields)
     };
     for (const TCountCase& c : cases) {
         auto board = MakeRootBoard(c.m_pPieces, 5);
-        EXPECT_EQ(CountFiguresOnCheckLine(*board, Field(c.m_pQueen)), c.m_nCount) << c.m_pPieces;
+        EXPECT_EQ(board->CountFiguresOnCheckLine(static_cast<uint8_t>(Field(c.m_pQueen))), c.m_nCount) << c.m_pPieces;
     }
 }
 

@@ -1,0 +1,47 @@
+// The black queen's checks under a doubtful probe: the selection keeps
+// SH_DONTLETBLACKQUEENCHECKTWICE tentatively, and the relaxation drops it early.
+#include "board/special_heuristic_bits.h"
+#include "search/search_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct QueenCheckTentative : ::testing::Test, TSearchSetup {
+};
+
+// White cannot mate with king and pawns; the held black king gets a flight after ...h6, and the
+// sub-search's "no mate" rests on that cut-off.
+constexpr const char* NO_MATE_WITH_KING_HELD = "7k/p4K1p/8/8/3q4/8/PPP5/8 w - -";
+
+TEST_F(QueenCheckTentative, DoubtfulProbeMarksTheBit)
+{
+    SetUpFen(NO_MATE_WITH_KING_HELD, 19);
+    EXPECT_EQ(root.TestBlackQueenCheckTwice(), -1);
+    EXPECT_EQ(root.IsQueenCheckTwiceHeuristicUseful(), 1); // the two-valued form keeps the bit
+
+    SetUpFen(NO_MATE_WITH_KING_HELD, 19);
+    root.SelectSpecialHeuristics(TRootMoveGroups{});
+    EXPECT_TRUE(root.m_nSpecialHeuristics & SH_DONTLETBLACKQUEENCHECKTWICE);
+    EXPECT_EQ(context.m_bBlackQueenCheckTwiceTentative, 1);
+
+    // Tentative, the bit goes before the single-queen mate; otherwise after it.
+    for (const uint8_t tentative : {1, 0}) {
+        SCOPED_TRACE(static_cast<int>(tentative));
+        SetUpFen(NO_MATE_WITH_KING_HELD, 19);
+        root.m_nSpecialHeuristics = SH_DONTLETBLACKQUEENCHECKTWICE | SH_SINGLEQUEENMATE;
+        root.m_nHeuristicParams = root.ComputeHeuristicParams();
+        context.m_bBlackQueenCheckTwiceTentative = tentative;
+        EXPECT_EQ(root.TryRelaxSpecialHeuristics(), 1);
+        EXPECT_EQ(root.m_nSpecialHeuristics, tentative ? SH_SINGLEQUEENMATE : SH_DONTLETBLACKQUEENCHECKTWICE);
+    }
+}
+
+// A mate the sub-search finds drops the bit for good; nothing is tentative.
+TEST_F(QueenCheckTentative, ProvenMateDropsTheBit)
+{
+    SetUpFen("7k/R4K1p/8/3p4/8/8/8/7q w - -", 19);
+    EXPECT_EQ(root.TestBlackQueenCheckTwice(), 0);
+}
+
+} // namespace
