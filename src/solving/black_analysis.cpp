@@ -15,6 +15,7 @@
 #include "board/search_results.h"
 #include "solving/black_defences.h"
 #include "solving/defence_classification.h"
+#include "solving/heuristics_prompt.h"
 #include "solving/shown_board.h"
 #include "solving/solution_texts.h"
 #include "solving/solving_bookkeeping.h"
@@ -256,6 +257,10 @@ void BlackToMoveThreadProc()
     SetProgressFrozen(p, true);
     p.m_shSolvePlies = static_cast<int16_t>(left);
     p.ClearAnalysedPositions();
+    // The exact analysis deepens for quicker mates without the adaptive depth rules; the flag
+    // stays for the problem's later solves until an analysis sets it again.
+    p.m_bAdaptiveQuickerMateDepth = bQuick ? 1 : 0;
+    g_RememberedHeuristics.m_cKind = 0; // a choice made for another solve is not this one's
     p.m_bSafeMode = (!g_ProgramOptions.QuickMode || (p.m_shOptions & OPTION_SAFEMODE)) ? 1 : 0;
     g_nDialogMilliseconds = 0;
     ForgetPeekedThread();

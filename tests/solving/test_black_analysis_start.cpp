@@ -4,6 +4,7 @@
 #include "search/search_setup.h"
 #include "solving/black_analysis.h"
 #include "solving/black_defences.h"
+#include "solving/heuristics_prompt.h"
 #include "solving/shown_board.h"
 #include "solving/shown_board_solve.h"
 #include "solving/solution_texts.h"
@@ -55,4 +56,21 @@ TEST_F(BlackAnalysisStart, BestLosingDefenceLeavesTheSearchDataAsItFoundThem)
         EXPECT_EQ(context.m_pPlyMoveList[plies], callerList) << plies;
     }
     EXPECT_EQ(context.m_bRunPassWithoutHeuristics, 0);
+}
+
+// The quick analysis keeps the adaptive depth rules of the quicker-mate deepening, the exact one
+// drops them, and the flag outlasts the analysis; a heuristics choice remembered for another solve
+// is forgotten.
+TEST_F(BlackAnalysisStart, QuickOrExactSetsTheAdaptiveDepthRulesAndForgetsTheRememberedChoice)
+{
+    for (const bool bQuick : {false, true}) {
+        SetUpFen("k7/7p/NK6/8/8/8/8/6R1 b - - 0 1", 2);
+        problem.m_bAdaptiveQuickerMateDepth = bQuick ? 0 : 1;
+        g_RememberedHeuristics.m_cKind = 1;
+        g_pDisplayedChessboard = &root;
+        g_bBlackDefenceQuick = bQuick;
+        BlackToMoveThreadProc();
+        EXPECT_EQ(problem.m_bAdaptiveQuickerMateDepth, bQuick ? 1 : 0) << bQuick;
+        EXPECT_EQ(g_RememberedHeuristics.m_cKind, 0) << bQuick;
+    }
 }
