@@ -423,7 +423,9 @@ void UpdateMenusAndButtons()
     const bool C = IsCurrentProblemModified();
     // The main-line replay: 0 off, 1 running, 2 paused.
     const uint8_t L = g_cMainLineReplayState;
-    const bool idle = !B && L == 0;
+    // A variant presented move by move plays on the shown board as a solve would.
+    const uint8_t A = g_cVariantAnimationState;
+    const bool idle = !B && L == 0 && A == 0;
     const bool hasVariants = !problem->m_mapVariants.empty();
 
     auto set = [bar](int id, bool bEnabled) {
@@ -431,8 +433,9 @@ void UpdateMenusAndButtons()
             bar->Enable(id, bEnabled);
     };
     set(CMD_SAVE_CHANGES, C);
-    set(CMD_UNDO_CHANGE, B ? CanUndoWhileSolving() : L == 0 && !g_EditUndoStack.empty());
-    set(CMD_REDO_CHANGE, B ? CanRedoWhileSolving() : L == 0 && !g_EditRedoStack.empty());
+    // A step that touches only the description or the tags may be taken while the board is busy.
+    set(CMD_UNDO_CHANGE, (idle && !g_EditUndoStack.empty()) || CanUndoWhileSolving());
+    set(CMD_REDO_CHANGE, (idle && !g_EditRedoStack.empty()) || CanRedoWhileSolving());
     for (int id : {CMD_TOGGLE_SETUP_MODE, CMD_INCREASE_STIPULATION, CMD_DECREASE_STIPULATION, CMD_INCREASE_STIPULATION_BY_10, CMD_DECREASE_STIPULATION_BY_10, CMD_SORT_INDICATIONS, CMD_CLEAR_TEMP_REGISTER, CMD_READ_TEMP_REGISTER, CMD_READ_TEMP_REGISTER_FROM_FILE, CMD_REGRESSION_TEST, CMD_QUICK_REGRESSION_TEST, CMD_NEXT_POSITION_OF_TYPE, CMD_PREVIOUS_POSITION_OF_TYPE, CMD_VERIFY_GENERATED_DATA, CMD_VERIFY_PARTIAL_DATA, CMD_PRECALCULATE_DATA, CMD_VERIFY_DATA_FILES, CMD_VERIFY_DATA_FILES_FROM_TYPE, CMD_MAX_MATE_NEXT_POSITION, CMD_MAX_MATE_PREVIOUS_POSITION, CMD_PASTE_POSITION_BY_INDEX, CMD_POSITION_INFORMATION})
         set(id, idle);
     for (int id : {CMD_COPY_MOVES_FULL, CMD_COPY_MOVES_SHORT, CMD_MOVE_BACK})
@@ -447,14 +450,13 @@ void UpdateMenusAndButtons()
     set(CMD_BLACK_DEFENCE_THOROUGH, idle && !W && !Z);
     set(CMD_SOLVE_AND_SHOW_MAIN_LINE, idle && !Z);
     // A variant presentation pauses, resumes and stops through the same commands.
-    const uint8_t A = g_cVariantAnimationState;
     set(CMD_STOP_SOLVING, B || L != 0 || A != 0);
     set(CMD_PAUSE_SOLVING, (B || L != 0 || A != 0) && !(P || L == 2 || A == 2));
     set(CMD_RESUME_SOLVING, ((P || L == 2) && (B || L != 0)) || A == 2);
-    set(CMD_PAUSE_ONE_THREAD, B && !P && T && L != 2);
+    set(CMD_PAUSE_ONE_THREAD, B && !P && T && L != 2 && A != 2);
     set(CMD_SKIP_MOVE, B && g_ProgramOptions.EnableManualEngineControl);
-    set(CMD_SAVE_TEMP_REGISTER, L == 0 && (!B || P));
-    set(CMD_SAVE_TEMP_REGISTER_AS, L == 0 && (!B || P));
+    set(CMD_SAVE_TEMP_REGISTER, L == 0 && A == 0 && (!B || P));
+    set(CMD_SAVE_TEMP_REGISTER_AS, L == 0 && A == 0 && (!B || P));
     set(CMD_EDIT_MOVE_COMMENT, idle && E);
     set(CMD_PREVIOUS_PROBLEM, g_itCurrentProblem != g_ProblemCollection.m_mapProblems.begin() &&
                  g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end());
@@ -465,8 +467,9 @@ void UpdateMenusAndButtons()
     const bool V = A != 0;
     set(CMD_SAVE_MAIN_VARIANT, !B && !V && E);
     set(CMD_SAVE_VARIANT, !B && !V && E);
-    set(CMD_SHOW_MAIN_VARIANT, !B && !V && hasVariants);
-    set(CMD_ANIMATE_MAIN_VARIANT, !B && !V && hasVariants);
+    const bool hasMainVariant = problem->m_mapVariants.count(GetMainVariantName(g_ProgramOptions.LanguageId)) != 0;
+    set(CMD_SHOW_MAIN_VARIANT, !B && !V && hasMainVariant);
+    set(CMD_ANIMATE_MAIN_VARIANT, !B && !V && hasMainVariant);
     set(CMD_STOP_VARIANT_ANIMATION, V);
     for (int id : {CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT})
         set(id, !B && !V && hasVariants);

@@ -544,7 +544,9 @@ void ReloadProblemFile()
 
 void CheckProblemFileChange()
 {
-    if (IsAnyProblemBeingSolved() || CountRunningSolvingThreads(-1) > 0)
+    // Not while a solve, a move animation or a regression test works on the collection.
+    if (IsAnyProblemBeingSolved() || CountRunningSolvingThreads(-1) > 0 || g_nMoveAnimations.load() > 0 ||
+        g_bRegressionRequested.load() || g_bRegressionThreadActive.load())
         return;
     if (g_ProblemCollection.m_hChangeNotification == INVALID_CHANGE_NOTIFICATION)
         return;
