@@ -172,7 +172,12 @@ void CommitProblemNumberEditor()
         return;
     SetStatusText(std::wstring());
     GoToProblem(number, true);
+    // The tag and variant editors belong to the problem left.
     CloseProblemNumberEditor();
+    if (IsTagEditorOpen())
+        CloseTagEditor();
+    if (IsVariantEditorOpen())
+        CloseVariantEditor();
 }
 
 void CloseProblemNumberEditor()
