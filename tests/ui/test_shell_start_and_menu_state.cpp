@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
+
 #include <filesystem>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -157,5 +159,26 @@ TEST(ShellMenuState, AVariantPresentationHoldsTheBoardCommandsAndTheFileCheckUnt
     EXPECT_TRUE(IsMenuItemEnabled(CMD_SOLVE));
     EXPECT_TRUE(IsMenuItemEnabled(CMD_SAVE_TEMP_REGISTER));
     g_nBoxAnswer = 1;
+    CloseWindow();
+}
+
+TEST(ShellEditorKeys, EnterJumpsToTheTypedProblemFirstAndClosesATagEditorOpenedBesideIt)
+{
+    OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
+    ASSERT_EQ(GetCurrentProblem()->m_nNumber, 1u);
+    ClickInWindow(wxPoint(60, 15)); // the problem number in the top strip
+    ASSERT_TRUE(IsProblemNumberEditorOpen());
+    auto* number = dynamic_cast<wxComboBox*>(g_pMainWindow.load()->FindWindow(501));
+    ASSERT_NE(number, nullptr);
+    number->SetValue("7");
+    // The number editor leaves the shortcuts working: Ctrl+T opens the tag editor beside it.
+    PressKey('T', wxMOD_CONTROL);
+    ASSERT_TRUE(IsTagEditorOpen());
+    ASSERT_TRUE(IsProblemNumberEditorOpen());
+    ForgetShownDialogs();
+    PressKey(WXK_RETURN);
+    EXPECT_EQ(GetCurrentProblem()->m_nNumber, 7u);
+    EXPECT_FALSE(IsProblemNumberEditorOpen());
+    EXPECT_FALSE(IsTagEditorOpen());
     CloseWindow();
 }
