@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -48,8 +49,7 @@ std::string GetProgramOptionsPath()
 namespace {
 
 // Every key of the settings file in the order of reading, with its member, its default and
-// the values it may hold: the one list that both the reader and the writer walk, so that every
-// key read is also written.
+// the values it may hold: the one list that the reader and the writer walk.
 template <class TVisitor>
 void VisitProgramOptionKeys(TProgramOptions& o, TVisitor&& v)
 {
@@ -116,22 +116,29 @@ struct TOptionReader {
     }
 };
 
-// Sets every key of the file to the member's stored form.
+// The keys the options dialog saves, in the order written. The others are the user's to edit in
+// the file (or are written by a command of their own), and a save leaves their lines alone.
+constexpr const char* SAVED_KEYS[] = {
+    "QuickMode", "SchedulerLevels", "CustomScheduler", "ObserverLevels", "LichessLevels",
+    "WarnAboutSecondInstanceOfProgram", "PromptHeuristics", "MaxMemRatioForTempReg", "ClearRegisterOnStartSolving",
+    "GlobalRegisterForceDiskAccess", "MaxMemRatioForPrecalculatedData", "CommentCompatibilityMode", "ShowMainVariant",
+    "UseMainVariantAsSortIndications", "LogMoves", "LetAnalyzeTheSameMoveInTwoThreads", "RegisterInfoLog",
+    "TryRelaxSpecialHeuristicsLog", "MinimizeToTray", "MultithreadingLevels", "EnableManualEngineControl",
+};
+
+// The stored form of every key, by key.
 struct TOptionWriter {
-    CIniFile& m_File;
+    std::map<std::string, std::string>& m_Values;
 
     // writeMax: the largest value written; the larger ones mean the same.
     template <class T>
     void Number(const char* key, T& member, T, int64_t = 0, int64_t = 0, int64_t fileOffset = 0,
                 int64_t writeMax = std::numeric_limits<int64_t>::max()) const
     {
-        m_File.Set(PROGRAM_OPTIONS_SECTION, key, std::to_string(std::min<int64_t>(member, writeMax) - fileOffset));
+        m_Values[key] = std::to_string(std::min<int64_t>(member, writeMax) - fileOffset);
     }
-    void Flag(const char* key, bool& member, bool) const { m_File.Set(PROGRAM_OPTIONS_SECTION, key, member ? "1" : "0"); }
-    void Text(const char* key, std::wstring& member, size_t) const
-    {
-        m_File.Set(PROGRAM_OPTIONS_SECTION, key, WideToNarrow(member));
-    }
+    void Flag(const char* key, bool& member, bool) const { m_Values[key] = std::string(1, member ? '1' : '0'); }
+    void Text(const char* key, std::wstring& member, size_t) const { m_Values[key] = WideToNarrow(member); }
 };
 
 } // namespace
@@ -166,8 +173,19 @@ bool SaveProgramOptions(const std::string& path)
     // A file that exists but cannot be read is left alone: rewriting it would lose its keys.
     if (file.Load(path) == CIniFile::ELoadResult::Unreadable)
         return false;
-    VisitProgramOptionKeys(g_ProgramOptions, TOptionWriter{file});
+    std::map<std::string, std::string> values;
+    VisitProgramOptionKeys(g_ProgramOptions, TOptionWriter{values});
+    for (const char* key : SAVED_KEYS)
+        file.Set(PROGRAM_OPTIONS_SECTION, key, values.at(key));
     return file.Save(path);
+}
+
+int64_t ReadProgramOptionNumber(const std::string& key, int64_t defaultValue, int64_t min, int64_t max,
+                                const std::string& path)
+{
+    CIniFile file;
+    file.Load(path);
+    return ReadInteger(file, key.c_str(), min, max).value_or(defaultValue);
 }
 
 bool WriteProgramOption(const std::string& key, const std::string& value, const std::string& path)

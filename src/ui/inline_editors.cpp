@@ -172,7 +172,12 @@ void CommitProblemNumberEditor()
         return;
     SetStatusText(std::wstring());
     GoToProblem(number, true);
+    // The tag and variant editors belong to the problem left.
     CloseProblemNumberEditor();
+    if (IsTagEditorOpen())
+        CloseTagEditor();
+    if (IsVariantEditorOpen())
+        CloseVariantEditor();
 }
 
 void CloseProblemNumberEditor()
@@ -255,17 +260,16 @@ void ForgetInlineEditors()
 
 bool HandleEditorEnter()
 {
-    if (IsTagEditorOpen()) {
-        CommitTagEditor();
-        return true;
-    }
-    if (IsVariantEditorOpen()) {
-        CommitVariantEditor();
-        return true;
-    }
-    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsCommentEditorOpen();
+    // The problem-number editor does not hold the shortcuts, so a tag or variant editor may be
+    // open beside it: the jump to the typed problem comes first and closes them.
+    const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsTagEditorOpen() || IsVariantEditorOpen() ||
+                      IsCommentEditorOpen();
     if (g_bProblemNumberEditorOpen)
         CommitProblemNumberEditor();
+    if (IsTagEditorOpen())
+        CommitTagEditor();
+    if (IsVariantEditorOpen())
+        CommitVariantEditor();
     CloseDescriptionEditor(false);
     CloseCommentEditor(false);
     return bAny;
@@ -275,12 +279,12 @@ bool HandleEditorEscape()
 {
     const bool bAny = g_bProblemNumberEditorOpen || g_bDescriptionEditorOpen || IsTagEditorOpen() || IsVariantEditorOpen() ||
                       IsCommentEditorOpen();
+    CloseDescriptionEditor(true);
     CloseCommentEditor(true);
+    CloseProblemNumberEditor();
     if (IsTagEditorOpen())
         CloseTagEditor();
     if (IsVariantEditorOpen())
         CloseVariantEditor();
-    CloseDescriptionEditor(true);
-    CloseProblemNumberEditor();
     return bAny;
 }

@@ -599,7 +599,10 @@ struct TToolTipArea {
     const wchar_t* m_szPolish;
     const wchar_t* m_szEnglish;
     const wchar_t* m_szUkrainian;
-    char m_cCondition; // when the body shows: 'A' always, 'B' not while solving, 'M' moves played, 'R' moves to redo, 'C' changes
+    // When the body shows: 'A' always, 'B' not while solving, 'M' moves played, 'R' moves to
+    // redo, 'C' changes, 'T' while a solve of more than one thread runs.
+    char m_cCondition;
+    bool (*m_pfnHit)(int x, int y) = nullptr; // for areas placed by the painting, in place of the rectangle
 };
 
 const TToolTipArea TOOL_TIPS[] = {
@@ -624,7 +627,29 @@ const TToolTipArea TOOL_TIPS[] = {
     {wxRect(598, 0, 26, 31), L"Następny problem", L"Next problem", L"Наступна проблема", 'A'},
     {wxRect(55, 470, 556, 33), L"Kliknij, aby zmienić rozmiar panelu postępu", L"Click to change size of progress information area",
      L"Клацніть, щоб змінити розмір панелі ходу пошуку", 'B'},
+    {wxRect(), L"Zmiana opisu (można tworzyć linki do Pdb/Yacpdb/Meson/Albrecht/Gameknot/chessStar, np. Y123)",
+     L"Change description. You can use links to Pdb/Yacpdb/Meson/Albrecht/Gameknot/chessStar, e.g. Y123",
+     L"Зміна опису (можна створювати посилання на Pdb/Yacpdb/Meson/Albrecht/Gameknot/chessStar, напр. Y123)", 'A',
+     IsPointOnDescription},
+    {wxRect(), L"Kliknij, aby wybrać inny problem (prawy klawisz: lista z opisem problemu)",
+     L"Click to select another problem (right click: list with problem descriptions)",
+     L"Клацніть, щоб вибрати іншу проблему (правий клік: список з описами проблем)", 'A', IsPointOnProblemNumber},
+    {wxRect(), L"Oznacz jako wariant główny (prawy klawisz: menu kontekstowe)", L"Mark as main variant (right click: display context menu)",
+     L"Позначити як основний варіант (правий клік: контекстне меню)", 'B', IsPointOnMainVariantMark},
+    {wxRect(THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT - THREAD_PEEK_LEFT + 1, THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP + 1),
+     L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
+     L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",
+     L"Клацніть унизу/угорі значка, щоб змінити потік для перегляду (A = інформація з усіх потоків)", 'T'},
 };
+
+// The body in Polish in every language, under a title line in English or Ukrainian.
+std::wstring ToolTipWithTitle(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
+{
+    const int32_t language = g_ProgramOptions.LanguageId;
+    if (language == 0)
+        return polish;
+    return std::wstring(language == 2 ? ukrainian : english) + L"\n" + polish;
+}
 
 } // namespace
 
@@ -640,7 +665,7 @@ std::wstring ToolTipTextAt(int x, int y)
         return cell;
     const bool B = IsCurrentProblemBeingSolved();
     for (const TToolTipArea& tip : TOOL_TIPS) {
-        if (!tip.m_Rect.Contains(x, y))
+        if (tip.m_pfnHit ? !tip.m_pfnHit(x, y) : !tip.m_Rect.Contains(x, y))
             continue;
         bool bShown = true;
         switch (tip.m_cCondition) {
@@ -648,13 +673,21 @@ std::wstring ToolTipTextAt(int x, int y)
         case 'M': bShown = !B && !board.m_bStartBoard; break;
         case 'R': bShown = !B && board.m_bRedoMoves; break;
         case 'C': bShown = IsCurrentProblemModified(); break;
+        case 'T': bShown = B && (problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads) > 1; break;
         default: break;
         }
         if (!bShown)
             return std::wstring();
-        return Tr(tip.m_szPolish, tip.m_szEnglish, tip.m_szUkrainian);
+        return ToolTipWithTitle(tip.m_szPolish, tip.m_szEnglish, tip.m_szUkrainian);
     }
     return std::wstring();
+}
+
+std::wstring RemainingMovesBoxToolTip()
+{
+    return ToolTipWithTitle(L"Zaznacz, aby wyświetlać pozostałą ilość ruchów",
+                            L"Check this box to display remaining number of moves (instead of ordinal numbering)",
+                            L"Позначте, щоб показувати кількість ходів, що залишилися (замість порядкової нумерації)");
 }
 
 int ToScreenLine(int line)

@@ -92,6 +92,8 @@ void ToggleProgressAreaSize(bool bToggle);
 // The tool tip of the drawn area at a client point: the title line in the interface language
 // (none in Polish) over the Polish body; empty where the area shows no tip now.
 std::wstring ToolTipTextAt(int x, int y);
+// The tool tip of the remaining-moves check box, in the same form.
+std::wstring RemainingMovesBoxToolTip();
 // The lines of the set-up help box as painted last (the text wrapped to the box); empty when the
 // last painting showed no box.
 std::vector<std::wstring> SetupHelpLinesDrawn();

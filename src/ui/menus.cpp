@@ -41,7 +41,7 @@ struct TMenuItemText {
 const TMenuItemText MAIN_MENU[] = {
     BAR(0, L"&Plik", L"&File", L"Ф&айл"),
     ITEM(CMD_NEW_FILE, L"&Nowy plik", L"&New file", L"&Новий файл"),
-    ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open default file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
+    ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open defaulf file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
     ITEM(CMD_OPEN_SAMPLE_FILE, L"Otwórz &przykładowe kompozycje (&sample_problems.cp)", L"&Open sample compositions (&sample_problems.cp)", L"Відкрити &приклади композицій (&sample_problems.cp)"),
     ITEM(CMD_OPEN_FILE, L"Otwórz plik z problemami (.cp) ...\tCtrl+O", L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл з проблемами (.cp) ...\tCtrl+O"),
     ITEM(CMD_SAVE_CHANGES, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl+S"),
@@ -90,7 +90,7 @@ const TMenuItemText MAIN_MENU[] = {
     {SUBMENU_END, 0, nullptr, nullptr, nullptr},
     SEP,
     ITEM(CMD_SOLVE, L"&Rozwiąż problem\tF5", L"&Solve problem\tF5", L"&Розв'язати проблему\tF5"),
-    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania (prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення (правий клік на кнопці Старт)\tShift+F5"),
+    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення (правий клік на кнопці Старт)\tShift+F5"),
     ITEM(CMD_BLACK_DEFENCE, L"Znajdź najlepszą obronę &czarnych\tF5", L"Find best defence for &black\tF5", L"Знайти найкращий захист &чорних\tF5"),
     ITEM(CMD_BLACK_DEFENCE_THOROUGH, L"Znajdź najlepszą obronę czarnych - dokładniejsze &szukanie\tprawy przycisk myszy", L"Find best defence for black - more &thorough search\tright mouseclick", L"Знайти найкращий захист чорних - &ретельніший пошук\tправий клік"),
     ITEM(CMD_STOP_SOLVING, L"&Zatrzymaj rozwiązywanie", L"&Stop solving", L"&Зупинити розв'язування"),
@@ -160,8 +160,8 @@ const TMenuItemText MAIN_MENU[] = {
     ITEM(CMD_QUICK_REGRESSION_TEST, L"Uruchom szybki test regresyjny (każdy problem nie dłużej niż 64 sek.)", L"Run quick regression test (solve single problem for no longer than 64 sec.)", L"Запустити швидкий регресійний тест (кожна проблема не довше 64 сек.)"),
     SEP,
     ITEM(CMD_GLOBAL_REGISTER_STATUS, L"Wyświetl bieżący stan rejestru globalnego (dane w pamięci)", L"Display current status of global register (precalculated data in memory)", L"Показати поточний стан глобального реєстру (дані в пам'яті)"),
-    ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalculated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
-    ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalculated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
+    ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalulcated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
+    ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalulcated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
     ITEM(CMD_MAX_MATE_NEXT_POSITION, L"Pokaż &maks. #n dla pozycji tego typu + następna pozycja\tCtrl+M", L"Show &max #n for positions of this type + next position\tCtrl+M", L"Показати &макс. #n для позицій цього типу + наступна позиція\tCtrl+M"),
     // Ctrl+M is the next position's key; the previous one takes Shift as well.
     ITEM(CMD_MAX_MATE_PREVIOUS_POSITION, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tShift+Ctrl+M", L"Show max #n for positions of this type - previous position\tShift+Ctrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tShift+Ctrl+M"),
@@ -423,7 +423,9 @@ void UpdateMenusAndButtons()
     const bool C = IsCurrentProblemModified();
     // The main-line replay: 0 off, 1 running, 2 paused.
     const uint8_t L = g_cMainLineReplayState;
-    const bool idle = !B && L == 0;
+    // A variant presented move by move plays on the shown board as a solve would.
+    const uint8_t A = g_cVariantAnimationState;
+    const bool idle = !B && L == 0 && A == 0;
     const bool hasVariants = !problem->m_mapVariants.empty();
 
     auto set = [bar](int id, bool bEnabled) {
@@ -431,8 +433,9 @@ void UpdateMenusAndButtons()
             bar->Enable(id, bEnabled);
     };
     set(CMD_SAVE_CHANGES, C);
-    set(CMD_UNDO_CHANGE, B ? CanUndoWhileSolving() : L == 0 && !g_EditUndoStack.empty());
-    set(CMD_REDO_CHANGE, B ? CanRedoWhileSolving() : L == 0 && !g_EditRedoStack.empty());
+    // A step that touches only the description or the tags may be taken while the board is busy.
+    set(CMD_UNDO_CHANGE, (idle && !g_EditUndoStack.empty()) || CanUndoWhileSolving());
+    set(CMD_REDO_CHANGE, (idle && !g_EditRedoStack.empty()) || CanRedoWhileSolving());
     for (int id : {CMD_TOGGLE_SETUP_MODE, CMD_INCREASE_STIPULATION, CMD_DECREASE_STIPULATION, CMD_INCREASE_STIPULATION_BY_10, CMD_DECREASE_STIPULATION_BY_10, CMD_SORT_INDICATIONS, CMD_CLEAR_TEMP_REGISTER, CMD_READ_TEMP_REGISTER, CMD_READ_TEMP_REGISTER_FROM_FILE, CMD_REGRESSION_TEST, CMD_QUICK_REGRESSION_TEST, CMD_NEXT_POSITION_OF_TYPE, CMD_PREVIOUS_POSITION_OF_TYPE, CMD_VERIFY_GENERATED_DATA, CMD_VERIFY_PARTIAL_DATA, CMD_PRECALCULATE_DATA, CMD_VERIFY_DATA_FILES, CMD_VERIFY_DATA_FILES_FROM_TYPE, CMD_MAX_MATE_NEXT_POSITION, CMD_MAX_MATE_PREVIOUS_POSITION, CMD_PASTE_POSITION_BY_INDEX, CMD_POSITION_INFORMATION})
         set(id, idle);
     for (int id : {CMD_COPY_MOVES_FULL, CMD_COPY_MOVES_SHORT, CMD_MOVE_BACK})
@@ -447,14 +450,13 @@ void UpdateMenusAndButtons()
     set(CMD_BLACK_DEFENCE_THOROUGH, idle && !W && !Z);
     set(CMD_SOLVE_AND_SHOW_MAIN_LINE, idle && !Z);
     // A variant presentation pauses, resumes and stops through the same commands.
-    const uint8_t A = g_cVariantAnimationState;
     set(CMD_STOP_SOLVING, B || L != 0 || A != 0);
     set(CMD_PAUSE_SOLVING, (B || L != 0 || A != 0) && !(P || L == 2 || A == 2));
     set(CMD_RESUME_SOLVING, ((P || L == 2) && (B || L != 0)) || A == 2);
-    set(CMD_PAUSE_ONE_THREAD, B && !P && T && L != 2);
+    set(CMD_PAUSE_ONE_THREAD, B && !P && T && L != 2 && A != 2);
     set(CMD_SKIP_MOVE, B && g_ProgramOptions.EnableManualEngineControl);
-    set(CMD_SAVE_TEMP_REGISTER, L == 0 && (!B || P));
-    set(CMD_SAVE_TEMP_REGISTER_AS, L == 0 && (!B || P));
+    set(CMD_SAVE_TEMP_REGISTER, L == 0 && A == 0 && (!B || P));
+    set(CMD_SAVE_TEMP_REGISTER_AS, L == 0 && A == 0 && (!B || P));
     set(CMD_EDIT_MOVE_COMMENT, idle && E);
     set(CMD_PREVIOUS_PROBLEM, g_itCurrentProblem != g_ProblemCollection.m_mapProblems.begin() &&
                  g_itCurrentProblem != g_ProblemCollection.m_mapProblems.end());
@@ -465,13 +467,16 @@ void UpdateMenusAndButtons()
     const bool V = A != 0;
     set(CMD_SAVE_MAIN_VARIANT, !B && !V && E);
     set(CMD_SAVE_VARIANT, !B && !V && E);
-    set(CMD_SHOW_MAIN_VARIANT, !B && !V && hasVariants);
-    set(CMD_ANIMATE_MAIN_VARIANT, !B && !V && hasVariants);
+    const bool hasMainVariant = problem->m_mapVariants.count(GetMainVariantName(g_ProgramOptions.LanguageId)) != 0;
+    set(CMD_SHOW_MAIN_VARIANT, !B && !V && hasMainVariant);
+    set(CMD_ANIMATE_MAIN_VARIANT, !B && !V && hasMainVariant);
     set(CMD_STOP_VARIANT_ANIMATION, V);
     for (int id : {CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT})
         set(id, !B && !V && hasVariants);
-    if (wxWindow* box = window->FindWindow(ID_SHOW_PLIES_LEFT))
+    if (wxWindow* box = window->FindWindow(ID_SHOW_PLIES_LEFT)) {
+        box->SetToolTip(RemainingMovesBoxToolTip());
         box->Show(B);
+    }
     set(CMD_TYPE_SELFMATE, false);
     set(CMD_TYPE_HELPMATE, false);
     window->Refresh(false);

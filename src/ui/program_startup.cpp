@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -73,14 +74,22 @@ bool StartProgram(const std::wstring& commandLinePath)
     g_sProgramDirectory = NarrowToWide(GetUserDataFolder());
     if (!g_pInstanceChecker)
         CheckSingleInstance(g_sSingleInstanceName);
+    // The note comes before the settings are loaded and reads its two keys itself; without a
+    // language set it speaks Polish.
+    if (g_bSecondInstance && ReadProgramOptionNumber("WarnAboutSecondInstanceOfProgram", 2, 0, 255) > 1) {
+        const int64_t language =
+            ReadProgramOptionNumber("LanguageId", 0, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        auto pick = [language](const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian) {
+            return language == 0 ? polish : language == 2 ? ukrainian : english;
+        };
+        ShowWindowMessageBox(
+            pick(L"Uwaga:\nProgram zostanie otwarty w trybie tylko do odczytu dla plików .lichess.\n\nNależy też zachować szczególną ostrożność przy zapisie plików problemów (.cp) - choć instancje programu ostrzegają i proponują synchronizację/ponowne wczytanie",
+                 L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular care should be taken while saving problem files (.cp) - although program instances warn and suggest sychronization/reload",
+                 L"Увага:\nПрограму буде відкрито в режимі лише читання для файлів .lichess.\n\nТакож слід бути особливо обережним при збереженні файлів проблем (.cp) - хоча екземпляри програми попереджають і пропонують синхронізацію/перечитування"),
+            pick(L"Informacja", L"Information", L"Інформація"), MESSAGE_BOX_ICON_INFORMATION);
+    }
     LoadProgramOptions();
     InitLiChessSession(WideToNarrow(g_ProgramOptions.LichessHost));
-    if (g_bSecondInstance && g_ProgramOptions.WarnAboutSecondInstanceOfProgram > 1)
-        ShowWindowMessageBox(
-            Tr(L"Uwaga:\nProgram zostanie otwarty w trybie tylko do odczytu dla plików .lichess.\n\nNależy też zachować szczególną ostrożność przy zapisie plików problemów (.cp) - choć instancje programu ostrzegają i proponują synchronizację/ponowne wczytanie",
-               L"Note:\nProgram will be opened in read-only mode for .lichess files.\n\nAlso particular care should be taken while saving problem files (.cp) - although program instances warn and suggest synchronization/reload",
-               L"Увага:\nПрограму буде відкрито в режимі лише читання для файлів .lichess.\n\nТакож слід бути особливо обережним при збереженні файлів проблем (.cp) - хоча екземпляри програми попереджають і пропонують синхронізацію/перечитування"),
-            InformationCaption(), 0x40);
     // Below normal: the solver keeps the machine usable.
     SetProcessNiceness(NICENESS_BELOW_NORMAL);
     if (g_nPhysicalCores >= 8 || (g_nPhysicalCores >= 6 && g_nLogicalProcessors >= 12)) {

@@ -482,8 +482,9 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
     const std::wstring notes = ReadNotesText(collection);
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
+    // The start-up's error box is captioned in English whatever the language.
     if (!error.empty())
-        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), L"An error occurred", MESSAGE_BOX_ICON_WARNING);
     else if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
@@ -544,7 +545,9 @@ void ReloadProblemFile()
 
 void CheckProblemFileChange()
 {
-    if (IsAnyProblemBeingSolved() || CountRunningSolvingThreads(-1) > 0)
+    // Not while a solve, a move animation or a regression test works on the collection.
+    if (IsAnyProblemBeingSolved() || CountRunningSolvingThreads(-1) > 0 || g_nMoveAnimations.load() > 0 ||
+        g_bRegressionRequested.load() || g_bRegressionThreadActive.load())
         return;
     if (g_ProblemCollection.m_hChangeNotification == INVALID_CHANGE_NOTIFICATION)
         return;

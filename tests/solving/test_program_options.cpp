@@ -152,7 +152,7 @@ TEST_F(ProgramOptions, SaveWritesTheStoredFormsAndKeepsEverythingElse)
     EXPECT_EQ(ValueIn(text, "SomeFutureKey"), "abc");
     EXPECT_EQ(ValueIn(text, "PrecalcPath"), "/data/precalc");
     EXPECT_EQ(ValueIn(text, "X"), "10");
-    EXPECT_EQ(ValueIn(text, "LanguageId"), "1");
+    EXPECT_EQ(ValueIn(text, "LanguageId"), "absent"); // the language commands write it
     EXPECT_EQ(text.rfind("; my settings\n[chess]\n", 0), 0u);
     EXPECT_LT(text.find("MultithreadingLevels="), text.find("[window]"));
     EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -202,17 +202,53 @@ TEST_F(ProgramOptions, EveryKeySurvivesASaveAndALoad)
     o.EnableManualEngineControl = true;
     o.ScalingWarningDismissed = true;
     ComputeDerivedProgramOptions(o, GetMemoryStatus().m_nTotalPhysical);
-    const TProgramOptions expected = o;
+    TProgramOptions expected = o;
     EXPECT_NE(expected, TProgramOptions{});
+    // Set in the file by hand or by a command of their own: a save does not write them.
+    const TProgramOptions defaults;
+    expected.LanguageId = defaults.LanguageId;
+    expected.WarningOnLichessDataRepetition = defaults.WarningOnLichessDataRepetition;
+    expected.CheckTempRegCoherency = defaults.CheckTempRegCoherency;
+    expected.AskForGlobalRegisterRecompression = defaults.AskForGlobalRegisterRecompression;
+    expected.UseDataPackedForRandomAccess = defaults.UseDataPackedForRandomAccess;
+    expected.PrecalcPath = defaults.PrecalcPath;
+    expected.AskIfSaveAfterDecompressAllToMem = defaults.AskIfSaveAfterDecompressAllToMem;
+    expected.LogToFileTmpRegLoad = defaults.LogToFileTmpRegLoad;
+    expected.CustomizedVersion = defaults.CustomizedVersion;
+    expected.ScalingWarningDismissed = defaults.ScalingWarningDismissed;
 
     // Written to and read from the settings file in the user's folder.
+    std::filesystem::remove(GetProgramOptionsPath());
     ASSERT_TRUE(SaveProgramOptions());
     EXPECT_TRUE(std::filesystem::exists(GetUserDataFolder() + "/options.ini"));
     o = TProgramOptions{};
     LoadProgramOptions();
     EXPECT_EQ(g_ProgramOptions, expected);
-    EXPECT_EQ(g_ProgramOptions.LanguageId, 2);
     std::filesystem::remove(GetProgramOptionsPath());
+}
+
+TEST_F(ProgramOptions, SaveLeavesTheKeysItDoesNotOwnAsTheFileHasThem)
+{
+    // Corrected in memory at load, but the file keeps what the user wrote.
+    const std::string longPath = "/data/" + std::string(300, 'p');
+    const std::string path = Load("[chess]\nLanguageId=0\nAskForGlobalRegisterRecompression=3\nUseDataPackedForRandomAccess=1\n"
+                                  "CustomizedVersion=7\nPrecalcPath=" + longPath + "\nLichessHost=not a host\nQuickMode=1\n");
+    EXPECT_EQ(g_ProgramOptions.AskForGlobalRegisterRecompression, 1);
+    EXPECT_EQ(g_ProgramOptions.PrecalcPath.size(), 254u);
+    g_ProgramOptions.QuickMode = false;
+    g_ProgramOptions.LanguageId = 2;
+    ASSERT_TRUE(SaveProgramOptions(path));
+    const std::string text = ReadTextFile(path);
+    EXPECT_EQ(ValueIn(text, "QuickMode"), "0");
+    EXPECT_EQ(ValueIn(text, "LanguageId"), "0");
+    EXPECT_EQ(ValueIn(text, "AskForGlobalRegisterRecompression"), "3");
+    EXPECT_EQ(ValueIn(text, "UseDataPackedForRandomAccess"), "1");
+    EXPECT_EQ(ValueIn(text, "CustomizedVersion"), "7");
+    EXPECT_EQ(ValueIn(text, "PrecalcPath"), longPath);
+    EXPECT_EQ(ValueIn(text, "LichessHost"), "not a host");
+    for (const char* key : {"WarningOnLichessDataRepetition", "CheckTempRegCoherency", "AskIfSaveAfterDecompressAllToMem",
+                            "LogToFileTmpRegLoad", "ScalingWarningDismissed"})
+        EXPECT_EQ(ValueIn(text, key), "absent") << key;
 }
 
 TEST_F(ProgramOptions, SaveCreatesAMissingFileAndLeavesNoTemporaryFiles)
@@ -222,7 +258,7 @@ TEST_F(ProgramOptions, SaveCreatesAMissingFileAndLeavesNoTemporaryFiles)
     ASSERT_TRUE(SaveProgramOptions(path));
     ASSERT_TRUE(WriteProgramOption("LanguageId", "2", path));
     const std::string text = ReadTextFile(path);
-    EXPECT_EQ(text.rfind("[chess]\nLanguageId=2\nQuickMode=1\nWarningOnLichessDataRepetition=0\nSchedulerLevels=5\n", 0), 0u);
+    EXPECT_EQ(text.rfind("[chess]\nQuickMode=1\nSchedulerLevels=5\nCustomScheduler=1\nObserverLevels=0\nLichessLevels=1\n", 0), 0u);
     EXPECT_EQ(ValueIn(text, "LanguageId"), "2");
     int files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_Dir.Path()))
