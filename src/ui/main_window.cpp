@@ -642,15 +642,6 @@ const TToolTipArea TOOL_TIPS[] = {
      L"Клацніть унизу/угорі значка, щоб змінити потік для перегляду (A = інформація з усіх потоків)", 'T'},
 };
 
-// The body in Polish in every language, under a title line in English or Ukrainian.
-std::wstring ToolTipWithTitle(const wchar_t* polish, const wchar_t* english, const wchar_t* ukrainian)
-{
-    const int32_t language = g_ProgramOptions.LanguageId;
-    if (language == 0)
-        return polish;
-    return std::wstring(language == 2 ? ukrainian : english) + L"\n" + polish;
-}
-
 } // namespace
 
 std::wstring ToolTipTextAt(int x, int y)
@@ -678,14 +669,14 @@ std::wstring ToolTipTextAt(int x, int y)
         }
         if (!bShown)
             return std::wstring();
-        return ToolTipWithTitle(tip.m_szPolish, tip.m_szEnglish, tip.m_szUkrainian);
+        return Tr(tip.m_szPolish, tip.m_szEnglish, tip.m_szUkrainian);
     }
     return std::wstring();
 }
 
 std::wstring RemainingMovesBoxToolTip()
 {
-    return ToolTipWithTitle(L"Zaznacz, aby wyświetlać pozostałą ilość ruchów",
+    return Tr(L"Zaznacz, aby wyświetlać pozostałą ilość ruchów",
                             L"Check this box to display remaining number of moves (instead of ordinal numbering)",
                             L"Позначте, щоб показувати кількість ходів, що залишилися (замість порядкової нумерації)");
 }

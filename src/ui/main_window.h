@@ -89,8 +89,8 @@ void InvalidateBoardField(int file, int rank);
 std::string GetClipboardText();
 // Enlarges the progress area (bToggle) or brings the window to the size its area needs.
 void ToggleProgressAreaSize(bool bToggle);
-// The tool tip of the drawn area at a client point: the title line in the interface language
-// (none in Polish) over the Polish body; empty where the area shows no tip now.
+// The tool tip of the drawn area at a client point, in the interface language; empty where the
+// area shows no tip now.
 std::wstring ToolTipTextAt(int x, int y);
 // The tool tip of the remaining-moves check box, in the same form.
 std::wstring RemainingMovesBoxToolTip();

@@ -41,7 +41,7 @@ struct TMenuItemText {
 const TMenuItemText MAIN_MENU[] = {
     BAR(0, L"&Plik", L"&File", L"Ф&айл"),
     ITEM(CMD_NEW_FILE, L"&Nowy plik", L"&New file", L"&Новий файл"),
-    ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open defaulf file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
+    ITEM(CMD_OPEN_DEFAULT_FILE, L"&Otwórz plik domyślny (myChessProblems.cp)", L"&Open default file (myChessProblems.cp)", L"&Відкрити типовий файл (myChessProblems.cp)"),
     ITEM(CMD_OPEN_SAMPLE_FILE, L"Otwórz &przykładowe kompozycje (&sample_problems.cp)", L"&Open sample compositions (&sample_problems.cp)", L"Відкрити &приклади композицій (&sample_problems.cp)"),
     ITEM(CMD_OPEN_FILE, L"Otwórz plik z problemami (.cp) ...\tCtrl+O", L"Open file with chess problems (.cp) ...\tCtrl+O", L"Відкрити файл з проблемами (.cp) ...\tCtrl+O"),
     ITEM(CMD_SAVE_CHANGES, L"&Zapisz zmiany\tCtrl+S", L"&Save changes\tCtrl + S", L"&Зберегти зміни\tCtrl+S"),
@@ -90,7 +90,7 @@ const TMenuItemText MAIN_MENU[] = {
     {SUBMENU_END, 0, nullptr, nullptr, nullptr},
     SEP,
     ITEM(CMD_SOLVE, L"&Rozwiąż problem\tF5", L"&Solve problem\tF5", L"&Розв'язати проблему\tF5"),
-    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania(prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення (правий клік на кнопці Старт)\tShift+F5"),
+    ITEM(CMD_FIND_ALL_SOLUTIONS, L"Znajdź wszystkie rozwiązania (prawy przycisk myszy)\tShift+F5", L"Find &all solutions(right click on Start button)\tShift+F5", L"Знайти &всі рішення (правий клік на кнопці Старт)\tShift+F5"),
     ITEM(CMD_BLACK_DEFENCE, L"Znajdź najlepszą obronę &czarnych\tF5", L"Find best defence for &black\tF5", L"Знайти найкращий захист &чорних\tF5"),
     ITEM(CMD_BLACK_DEFENCE_THOROUGH, L"Znajdź najlepszą obronę czarnych - dokładniejsze &szukanie\tprawy przycisk myszy", L"Find best defence for black - more &thorough search\tright mouseclick", L"Знайти найкращий захист чорних - &ретельніший пошук\tправий клік"),
     ITEM(CMD_STOP_SOLVING, L"&Zatrzymaj rozwiązywanie", L"&Stop solving", L"&Зупинити розв'язування"),
@@ -160,8 +160,8 @@ const TMenuItemText MAIN_MENU[] = {
     ITEM(CMD_QUICK_REGRESSION_TEST, L"Uruchom szybki test regresyjny (każdy problem nie dłużej niż 64 sek.)", L"Run quick regression test (solve single problem for no longer than 64 sec.)", L"Запустити швидкий регресійний тест (кожна проблема не довше 64 сек.)"),
     SEP,
     ITEM(CMD_GLOBAL_REGISTER_STATUS, L"Wyświetl bieżący stan rejestru globalnego (dane w pamięci)", L"Display current status of global register (precalculated data in memory)", L"Показати поточний стан глобального реєстру (дані в пам'яті)"),
-    ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalulcated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
-    ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalulcated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
+    ITEM(CMD_VERIFY_DATA_FILES, L"Weryfikuj pliki danych prekalkulowanych (rejestr globalny) na dysku", L"Verify files of precalculated data (global register) on disk", L"Перевірити файли попередньо обчислених даних (глобальний реєстр) на диску"),
+    ITEM(CMD_VERIFY_DATA_FILES_FROM_TYPE, L"Weryfikuj pliki danych prekalkulowanych - od bieżącego typu pozycji", L"Verify files of precalculated data on disk - resume from cur.pos.type", L"Перевірити файли попередньо обчислених даних - з поточного типу позиції"),
     ITEM(CMD_MAX_MATE_NEXT_POSITION, L"Pokaż &maks. #n dla pozycji tego typu + następna pozycja\tCtrl+M", L"Show &max #n for positions of this type + next position\tCtrl+M", L"Показати &макс. #n для позицій цього типу + наступна позиція\tCtrl+M"),
     // Ctrl+M is the next position's key; the previous one takes Shift as well.
     ITEM(CMD_MAX_MATE_PREVIOUS_POSITION, L"Pokaż maks. #n dla pozycji tego typu - poprzednia pozycja\tShift+Ctrl+M", L"Show max #n for positions of this type - previous position\tShift+Ctrl+M", L"Показати макс. #n для позицій цього типу - попередня позиція\tShift+Ctrl+M"),

@@ -482,9 +482,8 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
     const std::wstring notes = ReadNotesText(collection);
     InstallCollection(std::move(collection), error.empty() ? path : std::wstring());
     SetProblemFileWindowTitle(g_ProblemCollection.m_sFilePath);
-    // The start-up's error box is captioned in English whatever the language.
     if (!error.empty())
-        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), L"An error occurred", MESSAGE_BOX_ICON_WARNING);
+        ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
     else if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;

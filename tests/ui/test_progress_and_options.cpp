@@ -272,12 +272,12 @@ TEST(WindowToolTips, InTheLanguageAndByState)
     const std::string path = TestDirectory() + "/tips.cp";
     WriteTextFile(path, "UTF-8\n\n\n1 #2\n{\n\tFEN: 4k3/8/8/8/8/8/8/4K3\n}\n");
     OpenWindow(NarrowToWide(path));
-    // The body is Polish in every language; English and Ukrainian put a title line over it.
-    EXPECT_EQ(ToolTipTextAt(540, 100), L"Program options\nOpcje programu");
+    // One language at a time, never an English title over a Polish body.
+    EXPECT_EQ(ToolTipTextAt(540, 100), L"Program options");
     g_ProgramOptions.LanguageId = 0;
     EXPECT_EQ(ToolTipTextAt(540, 100), L"Opcje programu");
     g_ProgramOptions.LanguageId = 2;
-    EXPECT_EQ(ToolTipTextAt(540, 100), L"Параметри програми\nOpcje programu");
+    EXPECT_EQ(ToolTipTextAt(540, 100), L"Параметри програми");
     g_ProgramOptions.LanguageId = 1;
     // The thread peek says its tip only while a solve of several threads runs.
     EXPECT_EQ(ToolTipTextAt(THREAD_PEEK_LEFT + 5, THREAD_PEEK_TOP + 5), L"");
