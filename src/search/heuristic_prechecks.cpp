@@ -58,10 +58,8 @@ uint8_t TChessboard::FindBlackFigureOnRankTowardBlackKing(uint8_t field) const
     return 0;
 }
 
-bool TChessboard::CanWhitePawnAdvanceToLastRank() const
+bool TChessboard::CanWhitePawnAdvanceToLastRank()
 {
-    // The pawn is lifted for each test and put back before the answer.
-    TChessboard& board = const_cast<TChessboard&>(*this);
     const int king = BlackKingField();
     for (int f = 0; f < 8; ++f) {
         const uint8_t pawn = FieldOf(f, 6);
@@ -76,7 +74,7 @@ bool TChessboard::CanWhitePawnAdvanceToLastRank() const
             const uint8_t code = m_cFields[x];
             if (t == f ? code != 0 : (!(code & FIGURE_BLACK) || code == BLACK_KING))
                 continue;
-            if (KingDistance(x, king) > 1 && !board.IsFieldAttackedByBlackExceptKingWithFieldEmptied(t, 7, pawn))
+            if (KingDistance(x, king) > 1 && !IsFieldAttackedByBlackExceptKingWithFieldEmptied(t, 7, pawn))
                 return true;
         }
     }
