@@ -718,8 +718,9 @@ public:
     // reason (may be null) receives the SH bit of the rejecting test.
     bool FailsHeuristicPreChecks(uint32_t* reason = nullptr);
     // Helpers of the tests.
+    // The black figure pinned to its king first met from the field toward the king's file, or 0.
     uint8_t FindBlackFigureOnRankTowardBlackKing(uint8_t field) const;
-    bool CanWhitePawnAdvanceToLastRank() const;
+    bool CanWhitePawnAdvanceToLastRank();
 
     // -- FindForcedMate node predicates (ffm_node_predicates.cpp) --
     // White to move. Is this position, apart from the one black pawn White has taken (and
@@ -2590,6 +2591,8 @@ public:
     // The white rook on the field cannot be brought to bear on the black king's zone safely.
     bool IsWhiteRookFarFromBlackKingZone(uint8_t field);
     bool IsRookMateUnlikely(uint8_t field);
+    // White has a queen and no black man stands within two fields of the black king; or at least
+    // four white figures (king included, pawns not) stand there, one of them a rook or queen.
     bool IsBlackKingIsolated();
     // The black rook on the field can cut the black king off from its file or rank.
     bool CanFigureCutBlackKing(uint8_t field) const;
@@ -3826,9 +3829,6 @@ public:
     // The value raised by 8 when White can promote safely, lowered by 7 when White's only queen
     // is endangered.
     int16_t AdjustWhiteValueForPromotionAndQueen(int16_t value);
-    // White has a queen and no black man stands within two fields of the black king; or more
-    // than three white figures (king included) stand there, one of them a rook or queen.
-    bool IsWhiteAttackNearBlackKing() const;
 
     // ---- Move-score predicates of the reply-analysis path (analysis/position/move_score_predicates.cpp) ----
     // The figure on the field has a legal move by its type (no castling; a king's step counts

@@ -5,14 +5,13 @@
 #include "board/chessboard.h"
 #include "board/tables.h"
 
-// True when the figure of the given side on `from` is held by a pin for a move to `to`: it shares
-// a line with its king, the move leaves that line and the figure is pinned along it.
+// The cheap half of the pin rule: the field shares a line with its king, and a field on an edge
+// shares that edge with the king.
 template <bool bBlack>
-inline bool IsFigureHeldByPin(const TChessboard& board, int from, int to)
+inline bool MayFieldBePinnedToKing(const TChessboard& board, int file, int rank)
 {
     const int kingFile = bBlack ? board.m_cBlackKingFile : board.m_cWhiteKingFile;
     const int kingRank = bBlack ? board.m_cBlackKingRank : board.m_cWhiteKingRank;
-    const int file = FileOf(from), rank = RankOf(from);
     const int df = file - kingFile, dr = rank - kingRank;
     if (df != 0 && dr != 0 && df != dr && df != -dr)
         return false;
@@ -26,6 +25,19 @@ inline bool IsFigureHeldByPin(const TChessboard& board, int from, int to)
         if (!sharesEdgeLine)
             return false;
     }
+    return true;
+}
+
+// True when the figure of the given side on `from` is held by a pin for a move to `to`: it shares
+// a line with its king, the move leaves that line and the figure is pinned along it.
+template <bool bBlack>
+inline bool IsFigureHeldByPin(const TChessboard& board, int from, int to)
+{
+    const int file = FileOf(from), rank = RankOf(from);
+    if (!MayFieldBePinnedToKing<bBlack>(board, file, rank))
+        return false;
+    const int df = file - (bBlack ? board.m_cBlackKingFile : board.m_cWhiteKingFile);
+    const int dr = rank - (bBlack ? board.m_cBlackKingRank : board.m_cWhiteKingRank);
     // A move along the pin line (taking the pinner included) keeps the king covered.
     if ((file - FileOf(to)) * dr == (rank - RankOf(to)) * df)
         return false;

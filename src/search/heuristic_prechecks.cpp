@@ -2,6 +2,7 @@
 // searched any further in the pass with heuristics.
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/pin_rule.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
 
@@ -39,42 +40,41 @@ enum class TSweep { Pass, Reject, Stop };
 
 uint8_t TChessboard::FindBlackFigureOnRankTowardBlackKing(uint8_t field) const
 {
-    const int rank = RankOf(field);
-    const int step = m_cBlackKingFile > FileOf(field) ? 1 : -1;
-    if (FileOf(field) == m_cBlackKingFile)
+    const int rank = RankOf(field), kf = m_cBlackKingFile, kr = m_cBlackKingRank;
+    if (FileOf(field) == kf)
         return 0;
-    for (int f = FileOf(field) + step; f != m_cBlackKingFile + step; f += step) {
-        const uint8_t at = FieldOf(f, rank);
-        const uint8_t code = m_cFields[at];
+    const int step = kf > FileOf(field) ? 1 : -1;
+    for (int x = FileOf(field) + step; x >= 0 && x < 8; x += step) {
+        const uint8_t code = m_cFields[FieldOf(x, rank)];
         if (!code)
             continue;
         if (!(code & FIGURE_BLACK) || code == BLACK_KING)
             return 0;
-        // Does it have a legal move off the rank?
-        TMove moves[MAX_MOVES];
-        uint8_t count = GenerateBlackFigureMoves(at, moves);
-        uint8_t kept = 0;
-        for (int i = 0; i < count; ++i)
-            if (RankOf(moves[i].m_cTo) != rank)
-                moves[kept++] = moves[i];
-        TChessboard probe;
-        probe = *this;
-        return probe.RemoveIllegalBlackMoves(moves, kept) > 0 ? at : 0;
+        // A figure on the king's own rank is not asked for.
+        if (!MayFieldBePinnedToKing<true>(*this, x, rank) || rank == kr)
+            return 0;
+        return IsFieldPinnedToBlackKing(x, rank) ? FieldOf(x, rank) : 0;
     }
     return 0;
 }
 
-bool TChessboard::CanWhitePawnAdvanceToLastRank() const
+bool TChessboard::CanWhitePawnAdvanceToLastRank()
 {
+    const int king = BlackKingField();
     for (int f = 0; f < 8; ++f) {
-        if (m_cFields[FieldOf(f, 6)] != WHITE_PAWN)
+        const uint8_t pawn = FieldOf(f, 6);
+        if (m_cFields[pawn] != WHITE_PAWN)
             continue;
-        if (m_cFields[FieldOf(f, 7)] == 0 && !IsFieldAttackedByBlack(f, 7))
-            return true;
-        for (int df = -1; df <= 1; df += 2) {
-            const int t = f + df;
-            if (t >= 0 && t < 8 && (m_cFields[FieldOf(t, 7)] & FIGURE_BLACK) && m_cFields[FieldOf(t, 7)] != BLACK_KING &&
-                !IsFieldAttackedByBlack(t, 7))
+        // The step, then the captures toward the a- and the h-file; with the pawn gone a slider
+        // behind it may reach the new figure.
+        for (const int t : {f, f - 1, f + 1}) {
+            if (t < 0 || t > 7)
+                continue;
+            const uint8_t x = FieldOf(t, 7);
+            const uint8_t code = m_cFields[x];
+            if (t == f ? code != 0 : (!(code & FIGURE_BLACK) || code == BLACK_KING))
+                continue;
+            if (KingDistance(x, king) > 1 && !IsFieldAttackedByBlackExceptKingWithFieldEmptied(t, 7, pawn))
                 return true;
         }
     }

@@ -1,5 +1,6 @@
 // The list of black figures the search keeps blocked (SH_DONTLETFIGUREUNBLOCK), and the tests
 // built on it.
+#include "analysis/blocked/search_root_field.h"
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
@@ -65,11 +66,7 @@ uint8_t TChessboard::AddBlockedFigure(uint8_t field)
         return NO_FIELD;
     c.m_cBlockedFigureFields[i] = field;
     m_cBlockedFigures[i] = field;
-    uint8_t rootField = field;
-    for (const TChessboard* b = this; b->m_pPrevious && b->m_shPliesLeft != b->m_shPliesAtRoot; b = b->m_pPrevious)
-        if (b->m_LastMove.m_cTo == rootField)
-            rootField = b->m_LastMove.m_cFrom;
-    c.m_cBlockedFigureKeyFields[i] = rootField;
+    c.m_cBlockedFigureKeyFields[i] = GetSearchRootFieldOfFigure(*this, field);
     c.m_cBlockedFigureCount = static_cast<uint8_t>(i + 1);
     m_nHeuristicParams = ComputeHeuristicParams();
     return i;

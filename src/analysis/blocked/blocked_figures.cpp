@@ -1,25 +1,12 @@
 // The blocked black figures of SH_DONTLETFIGUREUNBLOCK: the list set up from the context, the
 // figures still blocked at a node, and the pawn moves that could let one out.
 #include "analysis/analysis_guards.h"
+#include "analysis/blocked/search_root_field.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 
 #include <cstdlib>
-
-namespace {
-
-// The field the figure now on `field` stood on at the root: the moves of the line are followed
-// back from the board; the root board's own last move is not looked at.
-uint8_t TraceRootField(const TChessboard& board, uint8_t field)
-{
-    for (const TChessboard* b = &board; b->m_pPrevious && field < 64; b = b->m_pPrevious)
-        if (b->m_LastMove.m_cTo == field && !IsPassMove(b->m_LastMove))
-            field = b->m_LastMove.m_cFrom;
-    return field;
-}
-
-} // namespace
 
 void TChessboard::SetBlockedFigures(uint8_t count, const uint8_t* fields)
 {
@@ -69,7 +56,7 @@ void TChessboard::ApplyBlockedFigures()
             continue;
         const uint8_t n = context.m_cBlockedFigureCount++;
         context.m_cBlockedFigureFields[n] = field;
-        context.m_cBlockedFigureKeyFields[n] = bRoot ? field : TraceRootField(*this, field);
+        context.m_cBlockedFigureKeyFields[n] = bRoot ? field : GetSearchRootFieldOfFigure(*this, field);
         m_cBlockedFigures[n] = field;
         count(field);
     }
@@ -80,7 +67,7 @@ void TChessboard::ApplyBlockedFigures()
     } else {
         for (int i = 0; i < context.m_cBlockedFigureCount; ++i)
             if (m_cBlockedFigures[i] < 64)
-                context.m_cBlockedFigureKeyFields[i] = TraceRootField(*this, m_cBlockedFigures[i]);
+                context.m_cBlockedFigureKeyFields[i] = GetSearchRootFieldOfFigure(*this, m_cBlockedFigures[i]);
     }
     m_nHeuristicParams = ComputeHeuristicParams();
 }

@@ -37,12 +37,6 @@ int CountInBox(int centre, int fileLow, int fileHigh, int rankLow, int rankHigh,
     return n;
 }
 
-bool IsBlackFigureCode(uint8_t code)
-{
-    const uint8_t type = code & FIGURE_TYPE_MASK;
-    return (code & FIGURE_BLACK) && type != FIGURE_PAWN && type != FIGURE_KING;
-}
-
 bool IsLineFigureCode(uint8_t code)
 {
     const uint8_t type = code & FIGURE_TYPE_MASK;
@@ -165,7 +159,7 @@ bool TChessboard::IsBlackKingIsolated()
     const int king = BlackKingField();
     if (m_cFigureCounts[COUNT_WHITE_QUEENS]) {
         TFieldRestore lifted(*this, static_cast<uint8_t>(king), 0);
-        if (CountInBox(king, -2, 2, -2, 2, [&](int s) { return IsBlackFigureCode(m_cFields[s]); }) == 0)
+        if (CountInBox(king, -2, 2, -2, 2, [&](int s) { return (m_cFields[s] & FIGURE_BLACK) != 0; }) == 0)
             return true;
     }
     if (CountWhiteFiguresNearBlackKing(2) < 4)

@@ -17,11 +17,6 @@ using probes::IsWhiteCode;
 
 namespace {
 
-bool IsWhitePawn(uint8_t code)
-{
-    return (code & ~FIGURE_BLOCKED) == WHITE_PAWN;
-}
-
 int BlackMenNextToKing(const TChessboard& b)
 {
     const int king = b.BlackKingField();
@@ -141,24 +136,6 @@ int16_t TChessboard::AdjustWhiteValueForPromotionAndQueen(int16_t value)
     if (m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 && IsWhiteQueenEndangered(&x))
         value = static_cast<int16_t>(value - 7);
     return value;
-}
-
-bool TChessboard::IsWhiteAttackNearBlackKing() const
-{
-    const int king = BlackKingField();
-    int blackMen = 0, whiteFigures = 0, heavy = 0;
-    ForEachBoxField(king, 2, [&](int s) {
-        const uint8_t code = m_cFields[s];
-        if (s != king && IsBlackCode(code))
-            ++blackMen;
-        if (IsWhiteCode(code) && !IsWhitePawn(code)) {
-            ++whiteFigures;
-            heavy += code == WHITE_ROOK || code == WHITE_QUEEN;
-        }
-    });
-    if (m_cFigureCounts[COUNT_WHITE_QUEENS] > 0 && blackMen == 0)
-        return true;
-    return whiteFigures > 3 && heavy > 0;
 }
 
 uint16_t TChessboard::EstimateFindForcedMateKind(int16_t Mw, int16_t Mb, uint8_t F)
@@ -300,7 +277,7 @@ void TChessboard::SetFindForcedMateKind(uint16_t estimate)
         base = 2;
     } else {
         relaxations = lo == 2 && hi == 0 ? 1 : lo;
-        base = IsWhiteAttackNearBlackKing() ? 3 : 2;
+        base = IsBlackKingIsolated() ? 3 : 2;
     }
     const int kind = base + hi;
     if (kind == 3 && relaxations == 4)

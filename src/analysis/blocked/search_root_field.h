@@ -1,0 +1,17 @@
+// Where a blocked figure stood at the root of the search.
+#pragma once
+
+#include "board/chessboard.h"
+
+#include <cstdint>
+
+// The field at the search's root of the figure now on `field`: the line is followed back from the
+// board; the root board's own last move, and the moves played before a shown position, are not
+// looked at.
+inline uint8_t GetSearchRootFieldOfFigure(const TChessboard& board, uint8_t field)
+{
+    for (const TChessboard* b = &board; b->m_pPrevious && b->m_shPliesLeft != b->m_shPliesAtRoot; b = b->m_pPrevious)
+        if (b->m_LastMove.m_cTo == field)
+            field = b->m_LastMove.m_cFrom;
+    return field;
+}

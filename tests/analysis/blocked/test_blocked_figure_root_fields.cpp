@@ -1,0 +1,40 @@
+// The root fields of blocked figures when the search starts from a shown position: the moves
+// played before it belong to no line of the search.
+#include "board/special_heuristic_bits.h"
+#include "common/move_text_setup.h"
+
+#include <gtest/gtest.h>
+
+TEST(BlockedFigureRootFields, WalkStopsAtTheShownPosition)
+{
+    // The rook went a8-a5 before the shown position, then a5-b5-c5 in the search.
+    auto first = MakeRootBoard("Ke1 Ph2 ke8 ra8", 11);
+    TChessboard* shown = Play(*first, "Ke1-d1 Ra8-a5");
+    ASSERT_NE(shown, nullptr);
+    shown->m_shPliesAtRoot = shown->m_shPliesLeft;
+    TChessboard* below = Play(*shown, "Kd1-e1 Ra5-b5 Ke1-d1 Rb5-c5");
+    ASSERT_NE(below, nullptr);
+    TAnalysisContext& c = *below->m_pAnalysisContext;
+
+    // A set-up below the root.
+    const uint8_t rook[1] = {Field("c5")};
+    below->SetBlockedFigures(1, rook);
+    EXPECT_FALSE(c.m_bBlockedFiguresSetAtRoot);
+    EXPECT_EQ(c.m_cBlockedFigureKeyFields[0], Field("a5"));
+    EXPECT_EQ(below->m_nHeuristicParams, below->ComputeHeuristicParams());
+
+    // A candidate merged below the root, and a figure added one at a time, follow the same walk.
+    c.m_cBlockedFigureCount = 0;
+    c.m_BlockedFigureCandidates.Add(Field("c5"));
+    below->ApplyBlockedFigures();
+    ASSERT_EQ(c.m_cBlockedFigureCount, 1);
+    EXPECT_EQ(c.m_cBlockedFigureKeyFields[0], Field("a5"));
+    c.m_BlockedFigureCandidates = TSmallFieldSet();
+    c.m_cBlockedFigureCount = 0;
+    below->m_nSpecialHeuristics &= ~SH_DONTLETFIGUREUNBLOCK;
+    ASSERT_EQ(below->AddBlockedFigure(Field("c5")), 0);
+    EXPECT_EQ(c.m_cBlockedFigureKeyFields[0], Field("a5"));
+
+    // The walk of the whole line goes on to the first board.
+    EXPECT_EQ(below->GetRootFieldOfFigure(Field("c5")), Field("a8"));
+}
