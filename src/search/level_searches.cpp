@@ -220,6 +220,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
 
             bool bMated = false;
             bool bSearch = true;
+            bool bStoredMate = false; // the register settled the reply: no mate of ours to read
             const uint8_t mode = copy->m_cCaptures & 3;
             if (p > 2) {
                 // 8. The temporary register.
@@ -236,6 +237,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                         if (!P.m_bBlackDefenceRunning) {
                             bMated = true;
                             bSearch = false;
+                            bStoredMate = true;
                             if constexpr (bLogMoves)
                                 copy->LogText("Mate found (pos.in temp.reg.)");
                         } else {
@@ -260,6 +262,7 @@ int8_t FindMateDefenceVariant(TChessboard* board)
                                                                               copy->m_nHeuristicParams))) {
                                 bMated = true;
                                 bSearch = false;
+                                bStoredMate = true;
                             }
                         }
                     }
@@ -343,7 +346,8 @@ int8_t FindMateDefenceVariant(TChessboard* board)
             }
             // 13. A mated promotion: with the capture of the new figure noted, the other
             // promotions of the same pawn move count as mated too, unless nothing follows them.
-            if ((reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut)
+            // The note is of the last mate searched, not of a stored one.
+            if (!bStoredMate && (reply.m_cPromotion & FIGURE_TYPE_MASK) != 0 && c.m_bPromotionShortcut)
                 DropRepeatedPromotions(c, p, reply, list, count, i);
         }
         // 14. One more poll, then the next figure's replies.

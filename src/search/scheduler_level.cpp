@@ -867,7 +867,14 @@ TSchedulerLevel* OpenSchedulerLevel(TChessboard* node, uint8_t nMarked, bool bLo
         return v.StopsThread(thread) || (v.m_cState == SCHEDULER_SWITCH && v.IsForThread(thread) &&
                                          P.Solving().m_shSchedulerPly.load(std::memory_order_relaxed) > p);
     };
-    while (Control(C) != 0) {
+    // Paused by its level above or by the engine: no level (nor its worker clones) while it holds.
+    auto isPaused = [&] {
+        if (Control(C) != 0)
+            return true;
+        const TEngineStateView v = TEngineStateView::Read(P);
+        return v.m_cState == SCHEDULER_WAIT && v.IsForThread(thread);
+    };
+    while (isPaused()) {
         if (mustGiveUp()) {
             *pStop = RESULT_NO_MATE;
             return nullptr;

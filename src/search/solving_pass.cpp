@@ -572,7 +572,7 @@ int8_t RunSolvingPass(TChessboard& root, uint16_t plies, TUniqueMoveVector<TMove
             return -1;
         if (solutions && root.SolveBySingleQueenMateFields(*solutions) && (problem.m_cSolutionMode & SOLVE_FIRST_SOLUTION))
             return 1;
-        if (solutions && solutions->size() > 1 && MayProposeThreadCount(problem, context, plies, bMayProposeThreads)) {
+        if (MayProposeThreadCount(problem, context, plies, bMayProposeThreads)) {
             const int marked = CountMarkedMoves(static_cast<uint8_t>(count), list);
             if (marked > 1)
                 return ProposeThreadCount(problem, std::min(marked, 127));

@@ -1,0 +1,95 @@
+// The wait before a scheduler level: a node whose thread is paused, by the engine or by the
+// level above it, makes no level (and clones no worker context) until the pause ends, and gives
+// up when a stop arrives meanwhile.
+#include "platform/relaxed.h"
+#include "platform/threads.h"
+#include "search/engine_control.h"
+#include "search/scheduler_level.h"
+#include "search_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+namespace {
+
+const char* const KQK = "k7/8/1K6/8/8/8/8/7Q w - - 0 1";
+
+struct SchedulerLevelWaitThreads : ::testing::Test, TSearchSetup {
+    TChessboard* node = nullptr;
+
+    // A White node with 17 plies left, 4 plies below the root: within the band of one
+    // multithreading level and six scheduler levels.
+    void SetUp() override
+    {
+        SetUpFen(KQK, 17);
+        root.m_shPliesAtRoot = 21;
+        node = &context.m_pBoards[18];
+        *node = root;
+        node->m_pPrevious = nullptr;
+        context.m_pRootBoard = node;
+        context.m_nThreadNumber = 0;
+        problem.m_cMultithreadingLevels = 1;
+        problem.m_cSchedulerLevels = 6;
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+    }
+
+    // Opens the node's level on a thread of its own while the test holds the pause; `release`
+    // ends the pause once the opening thread has been seen waiting (it has not returned).
+    void OpenWhilePaused(void (*release)(SchedulerLevelWaitThreads&), TSchedulerLevel*& level, int8_t& stop)
+    {
+        std::atomic<bool> bReturned{false};
+        std::thread opener([&] {
+            level = OpenSchedulerLevel(node, 0, false, &stop);
+            bReturned.store(true);
+        });
+        SleepMilliseconds(50);
+        EXPECT_FALSE(bReturned.load()) << "a paused node made its level";
+        release(*this);
+        opener.join();
+    }
+};
+
+} // namespace
+
+TEST_F(SchedulerLevelWaitThreads, AnEnginePauseHoldsTheLevelUntilItEnds)
+{
+    // Paused for all threads, then resumed: the level is made after the pause.
+    WriteEngineState(&problem, SCHEDULER_WAIT, -1);
+    TSchedulerLevel* level = nullptr;
+    int8_t stop = -1;
+    OpenWhilePaused([](SchedulerLevelWaitThreads& t) { WriteEngineState(&t.problem, SCHEDULER_RUN, -1); }, level, stop);
+    std::unique_ptr<TSchedulerLevel> owned(level);
+    EXPECT_NE(owned, nullptr);
+    EXPECT_EQ(stop, -1);
+
+    // Paused for this thread, then stopped: no level, the node gives up.
+    owned.reset();
+    WriteEngineState(&problem, SCHEDULER_WAIT, 0);
+    level = nullptr;
+    OpenWhilePaused([](SchedulerLevelWaitThreads& t) { WriteEngineState(&t.problem, SCHEDULER_STOP, -1); }, level, stop);
+    EXPECT_EQ(level, nullptr);
+    EXPECT_EQ(stop, RESULT_NO_MATE);
+}
+
+TEST_F(SchedulerLevelWaitThreads, APauseOfAnotherThreadDoesNotHoldTheNode)
+{
+    WriteEngineState(&problem, SCHEDULER_WAIT, 5);
+    int8_t stop = -1;
+    std::unique_ptr<TSchedulerLevel> level(OpenSchedulerLevel(node, 0, false, &stop));
+    EXPECT_NE(level, nullptr);
+    EXPECT_EQ(stop, -1);
+}
+
+TEST_F(SchedulerLevelWaitThreads, APauseByTheLevelAboveHoldsTheNodeUntilItsCancel)
+{
+    RelaxedStore(context.m_cSchedulerPause, uint8_t{1});
+    TSchedulerLevel* level = nullptr;
+    int8_t stop = -1;
+    OpenWhilePaused([](SchedulerLevelWaitThreads& t) { RelaxedStore(t.context.m_cSchedulerPause, uint8_t{2}); }, level, stop);
+    EXPECT_EQ(level, nullptr);
+    EXPECT_EQ(stop, RESULT_NO_MATE);
+    RelaxedStore(context.m_cSchedulerPause, uint8_t{0});
+}
