@@ -200,7 +200,7 @@ int FieldAtPoint(int x, int y)
         return -1;
     const int column = std::min(x / FIELD_SIZE, 7);
     const int row = std::min((BOARD_BOTTOM - y) / FIELD_SIZE, 7);
-    return g_bBoardRotated ? (7 - column) + 8 * (7 - row) : column + 8 * row;
+    return g_bBoardFlipped ? (7 - column) + 8 * (7 - row) : column + 8 * row;
 }
 
 uint8_t PromotionOfQuarter(int x, int y)
@@ -212,7 +212,7 @@ uint8_t PromotionOfQuarter(int x, int y)
     return bRight ? FIGURE_KNIGHT : FIGURE_BISHOP;
 }
 
-void HandleLeftButtonDown(int x, int y)
+void OnBoardButtonDown(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* board = GetShownBoard();
