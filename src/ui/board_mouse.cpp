@@ -542,6 +542,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     struct TGuard {
         ~TGuard() { g_bInButtonUp = false; }
     } guard;
+    NoteUnpackedDumpKeys(); // a hand-made move or a set-up click may look up precalculated data
     g_bDragTargetIllegal = false;
     g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;
