@@ -6,6 +6,7 @@
 #include "board/text.h"
 #include "board/text_utils.h"
 #include "global_register/global_register.h"
+#include "global_register/unpacked_dump.h"
 #include "packing/combination_index.h"
 #include "packing/lz4_codec.h"
 #include "packing/lz4_container.h"
@@ -17,6 +18,7 @@
 #include "platform/user_folders.h"
 #include "platform/window_services.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cinttypes>
 #include <cstdlib>
@@ -25,6 +27,8 @@
 #include <unistd.h>
 
 using RandomAccessLZWBuffer::CRandomAccessLZWBuffer;
+
+std::atomic<bool> g_bDumpUnpackedPrecalcData{false};
 
 namespace {
 
@@ -540,6 +544,13 @@ bool TGlobalRegister::LoadLZ4File(const std::string& path)
     m_pData = data;
     m_nDataSize = dataSize;
     m_cBufferKind = BUFFER_KIND_PLAIN;
+    if (g_ProgramOptions.CustomizedVersion && g_bDumpUnpackedPrecalcData.load(std::memory_order_relaxed)) {
+        // The decoded data beside the packed file, for the tools; whole or not at all, and
+        // a failed copy does not fail the load.
+        CReplacingFile copy(path + ".unpacked");
+        if (copy.IsOpen() && copy.Write(m_pData, static_cast<size_t>(std::min<uint64_t>(count, dataSize))))
+            copy.Commit();
+    }
     return true;
 }
 

@@ -281,6 +281,8 @@ uint16_t GetGlobalRegisterValue(const TChessboard& board);
 // Loads under way: key -> expected size in bytes (0 until known).
 extern std::map<uint64_t, uint64_t> g_mapPendingLoads;
 extern CCriticalSection g_csPendingLoads;
+// The number of loads under way.
+size_t CountPendingGlobalRegisterLoads();
 extern CCriticalSection g_csRegisterLoad;
 extern CCriticalSection g_csHeldTypes;
 // Serialises the on-demand reads of every register's data file.

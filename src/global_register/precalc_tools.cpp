@@ -254,11 +254,7 @@ void ShowGlobalRegisterStatus()
                       .c_str(),
                   static_cast<unsigned long long>(used >> 20));
     std::string text = line;
-    size_t pending;
-    {
-        CCriticalSectionGuard guard(g_csPendingLoads);
-        pending = g_mapPendingLoads.size();
-    }
+    const size_t pending = CountPendingGlobalRegisterLoads();
     if (pending)
         text += ByLanguage(L"\nŁadowanie ", L"\nLoading ", L"Завантаження ") + std::to_string(pending) +
                 ByLanguage(L" rejestru/ów w toku.", L" register(s) pending.", L"регістри/ів в очікуванні.");

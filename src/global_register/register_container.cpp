@@ -18,11 +18,18 @@ TGlobalRegisterContainer* g_pGlobalRegisterContainer = nullptr;
 
 std::map<uint64_t, uint64_t> g_mapPendingLoads;
 CCriticalSection g_csPendingLoads;
+
 CCriticalSection g_csRegisterLoad;
 CCriticalSection g_csHeldTypes;
 CCriticalSection g_csDiskRead;
 CCriticalSection g_csTwoBitWrite;
 std::atomic<uint64_t> g_nPrecalcQuota{0};
+
+size_t CountPendingGlobalRegisterLoads()
+{
+    CCriticalSectionGuard guard(g_csPendingLoads);
+    return g_mapPendingLoads.size();
+}
 
 namespace {
 

@@ -86,10 +86,7 @@ void* SearchThreadStart(void* argument)
 {
     CSearchThread* thread = static_cast<CSearchThread*>(argument);
     thread->m_nThreadId.store(GetCurrentThreadId(), std::memory_order_release);
-    if (thread->m_nPriority != 0) {
-        // Per-thread nice on Linux; raising it may be refused, which leaves the default.
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()), NiceForPriority(thread->m_nPriority));
-    }
+    SetCurrentThreadPriority(thread->m_nPriority);
     thread->m_pProc(thread->m_pParameter);
     std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
     thread->m_bEnded.store(true, std::memory_order_release);
@@ -155,6 +152,13 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
 size_t SearchThreadStackSize(uint16_t pliesAtRoot)
 {
     return std::max<size_t>(size_t{1} << 20, static_cast<size_t>(pliesAtRoot) * 2048);
+}
+
+void SetCurrentThreadPriority(int32_t priority)
+{
+    // Per-thread nice on Linux; raising it may be refused, which leaves the default.
+    if (priority != 0)
+        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()), NiceForPriority(priority));
 }
 
 CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,

@@ -34,6 +34,8 @@ size_t SearchThreadStackSize(uint16_t pliesAtRoot);
 // take is ignored). Null when the thread cannot be created; *threadId gets a non-zero id.
 CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
                                   uint32_t* threadId);
+// Gives the calling thread a priority of the same scale (0 leaves it as it is).
+void SetCurrentThreadPriority(int32_t priority);
 // Whether the thread's procedure has returned.
 bool HasSearchThreadEnded(const CSearchThread* thread);
 // Waits until the procedure of at least one of the threads has returned, at most timeoutMs

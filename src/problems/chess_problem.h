@@ -160,6 +160,9 @@ public:
 
     // ---- Solving passes and their bookkeeping ----
     uint8_t m_cSolutionMode = 0; // bit 0: stop at the first solution; bit 1: all solutions
+    // Bits 0-1: what the last solve from a shown position asked for (1 first, 2 all solutions);
+    // the window's own record, which a main solve does not overwrite.
+    uint8_t m_cPositionSolveFlags = 0;
     uint8_t m_bRelaxationStopped = 0;
     uint8_t m_bThreadCountProposed = 0;
     // The passes the progress percentage counts; it grows while workers read it.

@@ -80,7 +80,7 @@ void TChessboardRegister<TValue>::SwapBasePart(TChessboardRegister& other)
     m_mapByPlies.swap(other.m_mapByPlies);
     std::swap(m_RootFields, other.m_RootFields);
     std::swap(m_bEraseSuperseded, other.m_bEraseSuperseded);
-    std::swap(m_bNoFiles, other.m_bNoFiles);
+    swapAtomic(m_bNoFiles, other.m_bNoFiles);
     swapAtomic(m_bStore3PlyItems, other.m_bStore3PlyItems);
     std::swap(m_Header, other.m_Header);
     m_vSolutionMoves.swap(other.m_vSolutionMoves);

@@ -90,7 +90,7 @@ public:
     std::map<uint16_t, TEntryMap> m_mapByPlies; // used by the solved-problem register only
     uint8_t m_RootFields[64] = {};
     uint8_t m_bEraseSuperseded = 1;
-    uint8_t m_bNoFiles = 0;
+    std::atomic<uint8_t> m_bNoFiles{0}; // the window may set it while a solve runs
     std::atomic<uint8_t> m_bStore3PlyItems{1}; // results of 3 plies or fewer are stored
     TSolvedProblemHeader m_Header = {};
     std::vector<uint32_t> m_vSolutionMoves;

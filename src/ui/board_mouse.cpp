@@ -200,7 +200,7 @@ int FieldAtPoint(int x, int y)
         return -1;
     const int column = std::min(x / FIELD_SIZE, 7);
     const int row = std::min((BOARD_BOTTOM - y) / FIELD_SIZE, 7);
-    return g_bBoardRotated ? (7 - column) + 8 * (7 - row) : column + 8 * row;
+    return g_bBoardFlipped ? (7 - column) + 8 * (7 - row) : column + 8 * row;
 }
 
 uint8_t PromotionOfQuarter(int x, int y)
@@ -212,7 +212,7 @@ uint8_t PromotionOfQuarter(int x, int y)
     return bRight ? FIGURE_KNIGHT : FIGURE_BISHOP;
 }
 
-void HandleLeftButtonDown(int x, int y)
+void OnBoardButtonDown(int x, int y)
 {
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* board = GetShownBoard();
@@ -542,6 +542,7 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     struct TGuard {
         ~TGuard() { g_bInButtonUp = false; }
     } guard;
+    NoteUnpackedDumpKeys(); // a hand-made move or a set-up click may look up precalculated data
     g_bDragTargetIllegal = false;
     g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
     const bool bOnStartButton = x >= 0 && x <= 51 && y >= 462 && y <= 501;

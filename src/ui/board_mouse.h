@@ -22,7 +22,7 @@ class TChessboard;
 // precalculated data, a mate in one or the problem's temporary register know of the position.
 std::wstring NoteAfterBlackMove(TChessboard& next);
 
-void HandleLeftButtonDown(int x, int y);
+void OnBoardButtonDown(int x, int y);
 void HandleMouseButtonUp(int x, int y, bool bMiddleButton);
 void HandleMouseMove(int x, int y, bool bLeftDown);
 void HandleRightButtonUp(int x, int y);

@@ -169,11 +169,7 @@ void StartTablebaseQueryForShownBoard(TChessProblem& problem)
 {
     if (g_nVariantReplays.load() != 0 || IsProblemNumberEditorOpen() || !problem.m_pCurrentChessboard)
         return;
-    try {
-        StartLiChessQueryThread(*problem.m_pCurrentChessboard, OnTablebaseAnswerArrived);
-    } catch (const std::exception&) {
-        // No thread for the query: the window shows what it knows.
-    }
+    StartTablebaseQuery(*problem.m_pCurrentChessboard);
 }
 
 // The mirror of a pasted start position: files a-h swapped, then the variants, each with its

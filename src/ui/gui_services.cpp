@@ -39,7 +39,7 @@ bool g_bDragTargetIllegal = false;
 bool g_bDragShowsPromotion = false;
 uint8_t g_cFigureInHand = 0;
 bool g_bPositionAccepted = true;
-bool g_bBoardRotated = false;
+bool g_bBoardFlipped = false;
 std::atomic<bool> g_bToolCornerHover{false};
 std::atomic<uint8_t> g_cMarkedField{255};
 std::atomic<bool> g_bBoardMoveInProgress{false};

@@ -430,7 +430,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     dc.SetFont(WindowFont());
     dc.SetTextForeground(*wxBLACK);
     for (int i = 0; i < 8; ++i) {
-        const int file = g_bBoardRotated ? 7 - i : i;
+        const int file = g_bBoardFlipped ? 7 - i : i;
         dc.DrawText(wxString(static_cast<char>('a' + file)), BOARD_LEFT + FIELD_SIZE * i + 21, BOARD_BOTTOM + 2);
         dc.DrawText(wxString(static_cast<char>('1' + file)), 404, BOARD_BOTTOM - FIELD_SIZE * i - 30);
     }
@@ -683,7 +683,7 @@ std::wstring RemainingMovesBoxToolTip()
 
 int ToScreenLine(int line)
 {
-    return g_bBoardRotated ? 7 - line : line;
+    return g_bBoardFlipped ? 7 - line : line;
 }
 
 wxRect BoardFieldScreenRect(int file, int rank)
@@ -771,7 +771,7 @@ bool OpenDescriptionLinkAt(int x, int y)
 
 void TMainWindow::OnLeftDown(wxMouseEvent& event)
 {
-    HandleLeftButtonDown(event.GetX(), event.GetY());
+    OnBoardButtonDown(event.GetX(), event.GetY());
 }
 
 void TMainWindow::OnLeftUp(wxMouseEvent& event)
@@ -1103,7 +1103,7 @@ void TMainWindow::ExecuteCommand(int id)
         GoForwardInProblemHistory();
         break;
     case CMD_ROTATE_BOARD_VIEW:
-        g_bBoardRotated = !g_bBoardRotated;
+        g_bBoardFlipped = !g_bBoardFlipped;
         UpdateMenusAndButtons();
         Refresh(false);
         break;

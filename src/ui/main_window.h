@@ -10,6 +10,7 @@
 #include "problems/variant.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -208,6 +209,9 @@ extern bool g_bShowPositionDetails;
 // Completion of a tablebase query for a shown board (any thread): repaints when an answer
 // arrived for the position shown.
 void OnTablebaseAnswerArrived(const char* key, uint8_t status);
+// Asks the online tablebase about the board on a thread of its own; the answer comes to
+// OnTablebaseAnswerArrived.
+void StartTablebaseQuery(const TChessboard& board);
 
 // The shown problem's start board was replaced by its solve (a forced thread count): the window
 // shows the new one. Installed on the shown problem by ShowChessboardInWindow.
@@ -336,6 +340,9 @@ void SetProblemNumberRect(int left, int top, int right, int bottom);
 void SetDescriptionRect(int left, int top, int right, int bottom);
 
 // ---- Solving commands (solving_commands.cpp) ----
+// Hands the Ctrl+Shift state to the precalculated-data loaders (the dump of unpacked data);
+// called where the window starts work that may load such data.
+void NoteUnpackedDumpKeys();
 void StartSolving(bool bAllSolutions);
 // The solving threads' request for the next solve of the main-line replay: run on the window's
 // thread once the requesting thread has ended, unless the replay was stopped meanwhile.
@@ -349,6 +356,9 @@ bool CanCloseProgram();
 void StopAllSolving();
 // Stops every solve and waits, keeping the window's events flowing, until their threads ended.
 void StopAllSolvingAndWait();
+// The stack of the thread of a main solve or a played move: 2048 bytes per ply of the largest
+// odd stipulation not above the problem's, at least 1 MiB.
+std::size_t StackSizeForStipulation(uint16_t plies);
 // Solving threads that have not ended yet (for one problem, or all with -1).
 int CountRunningSolvingThreads(int64_t problemNumber);
 // "solving in the background: problem 6" for the problems being solved other than the shown

@@ -399,7 +399,7 @@ void UpdateMenusAndButtons()
     const int priorityItem = PriorityItemOfNiceness(GetProcessNiceness());
     for (int id = CMD_PRIORITY_HIGH; id <= CMD_PRIORITY_LOW; ++id)
         bar->Check(id, id == priorityItem);
-    bar->Check(CMD_ROTATE_BOARD_VIEW, g_bBoardRotated);
+    bar->Check(CMD_ROTATE_BOARD_VIEW, g_bBoardFlipped);
     UpdateAffinityCheckMarks();
 
     TChessProblem* problem = GetCurrentProblem();

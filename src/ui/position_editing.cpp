@@ -7,6 +7,7 @@
 #include "board/locks.h"
 #include "board/text.h"
 #include "board/text_utils.h"
+#include "global_register/precalc_tools.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "solving/shown_board.h"
@@ -57,9 +58,12 @@ bool TogglePositionSetupMode()
             bValid = false;
         }
         g_bPositionAccepted = true;
+        problem->Solving().m_SolvedProblemsRegister.LoadSolvedProblems(*start);
         SetStatusText(std::wstring());
         UpdateMenusAndButtons();
         InvalidateMainWindow();
+        if (g_nVariantReplays.load() == 0 && !IsProblemNumberEditorOpen())
+            StartTablebaseQuery(*start);
         return bValid;
     }
     g_bPositionAccepted = false;
@@ -67,7 +71,20 @@ bool TogglePositionSetupMode()
         CCriticalSectionGuard display(g_csDisplay);
         g_mapRedoLists[problem->m_nNumber].clear();
     }
-    ShowChessboard(start, false, false);
+    if (problem->m_cProblemType != PROBLEM_NO_STIPULATION) {
+        ShowChessboard(start, false, false);
+    } else if (ShowWindowMessageBox(Tr(L"Czy na pewno chcesz zacząć edycję bieżącej pozycji?\n(wszystkie wykonane dotąd ruchy zostaną w takim przypadku utracone)",
+                                       L"Do you really want to start editting current position?\n(all the moves made so far will be lost in such case)",
+                                       L"Ви справді хочете почати редагування поточної позиції?\n(усі зроблені досі ходи в такому разі буде втрачено)"),
+                                    QuestionCaption(), MESSAGE_BOX_OK_CANCEL | MESSAGE_BOX_ICON_QUESTION) == MESSAGE_BOX_ANSWER_OK) {
+        // A game goes on from where it stands: its position becomes the one to set up.
+        if (const TChessboard* current = problem->m_pCurrentChessboard; current && current != start)
+            std::memcpy(start->m_cFields, current->m_cFields, sizeof(start->m_cFields));
+        start->TryRecountAndValidate(true);
+        ShowChessboard(start, false, false);
+    }
+    ShowGlobalRegisterInfo(*start);
+    InvalidateMainWindow();
     return false;
 }
 
@@ -153,8 +170,11 @@ void RedoMove(bool bNoRepaint)
     }
     std::wstring note;
     TChessboard* next = nullptr;
+    const bool bWhiteMove = board->IsWhiteToMove();
     if (board->TryRecountAndValidate(false) && board->IsMoveLegal(move))
         next = MakeMoveOnShownBoard(move, note);
+    if (!bWhiteMove)
+        note.clear(); // a redone Black move leaves the status line empty
     if (!next) {
         ShowWindowMessageBox(Tr(L"Niedozwolony ruch", L"Illegal move", L"Неприпустимий хід"), InformationCaption(),
                              MESSAGE_BOX_ICON_INFORMATION);
@@ -182,6 +202,7 @@ bool ChangeStipulation(int delta)
         return false;
     }
     PushEditUndoSnapshot(problem->m_pStartChessboard, true);
+    UpdateMenusAndButtons();
     int plies = problem->m_shPlies + 2 * delta;
     if (plies > 599)
         plies = 599;
@@ -190,6 +211,7 @@ bool ChangeStipulation(int delta)
     problem->m_shPlies = static_cast<uint16_t>(plies);
     problem->m_shSolvePlies = static_cast<int16_t>(plies);
     problem->m_pStartChessboard->m_shPliesAtRoot = problem->m_pStartChessboard->m_shPliesLeft = static_cast<uint16_t>(plies);
+    ToggleProgressAreaSize(false); // an enlarged area follows the new length
     InvalidateMainWindow();
     return true;
 }
@@ -219,6 +241,6 @@ void NewProblemFromInitialPosition()
     }
     ShowChessboard(&board, false, false);
     g_bPositionAccepted = false;
-    SnapshotCurrentProblem();
+    SnapshotCurrentProblem(true);
     InvalidateMainWindow();
 }

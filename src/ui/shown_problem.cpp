@@ -198,14 +198,18 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
     }
     UpdateMenusAndButtons();
     if (!bNoRepaint) {
-        if (board && !bEditorOpen) {
-            try {
-                StartLiChessQueryThread(*board, OnTablebaseAnswerArrived);
-            } catch (const std::exception&) {
-                // No thread for the query: the window shows what it knows.
-            }
-        }
+        if (board && !bEditorOpen)
+            StartTablebaseQuery(*board);
         InvalidateMainWindow();
+    }
+}
+
+void StartTablebaseQuery(const TChessboard& board)
+{
+    try {
+        StartLiChessQueryThread(board, OnTablebaseAnswerArrived);
+    } catch (const std::exception&) {
+        // No thread for the query: the window shows what it knows.
     }
 }
 

@@ -9,6 +9,8 @@
 #include "board/startup_tables.h"
 #include "board/text.h"
 #include "board/text_utils.h"
+#include "global_register/global_register.h"
+#include "global_register/unpacked_dump.h"
 #include "platform/program_options.h"
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
@@ -19,12 +21,15 @@
 #include "solving/position_solve.h"
 #include "solving/shown_board.h"
 #include "solving/solving_bookkeeping.h"
+#include "solving/solving_window.h"
 
 #include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <wx/utils.h>
 
 
 namespace {
@@ -47,12 +52,21 @@ std::size_t StackSizeForPlies(uint32_t plies)
     return std::max<std::size_t>(1u << 20, static_cast<std::size_t>(plies) * 2048);
 }
 
+void ResumePausedVariantAnimation()
+{
+    if (g_cVariantAnimationState == 2)
+        g_cVariantAnimationState = 1;
+}
+
 // Starts a solving thread of the problem other than the main solve; the thread marks and
 // unmarks the problem itself.
-void StartSolvingThread(uint32_t number, std::size_t stackSize, void (*procedure)())
+void StartSolvingThread(const TChessProblem& problem, std::size_t stackSize, void (*procedure)())
 {
+    const uint32_t number = problem.m_nNumber;
+    const int32_t priority = problem.m_nThreadPriority;
     NoteSolvingThread(number, +1);
-    const bool bStarted = StartDetachedThread(stackSize, [number, procedure] {
+    const bool bStarted = StartDetachedThread(stackSize, [number, procedure, priority] {
+        SetCurrentThreadPriority(priority);
         procedure();
         NoteSolvingThread(number, -1);
         InvalidateMainWindow();
@@ -70,6 +84,12 @@ void StartSolvingThread(uint32_t number, std::size_t stackSize, void (*procedure
 }
 
 } // namespace
+
+std::size_t StackSizeForStipulation(uint16_t plies)
+{
+    // The largest odd number not above the stipulation, in 16 bits (0 plies give 65535).
+    return StackSizeForPlies(static_cast<uint16_t>(2u * ((plies + 1u) / 2u) - 1u));
+}
 
 int CountRunningSolvingThreads(int64_t problemNumber)
 {
@@ -116,11 +136,22 @@ void RequestStartSolvingInWindow(bool bAllSolutions)
     });
 }
 
+void NoteUnpackedDumpKeys()
+{
+    g_bDumpUnpackedPrecalcData.store(g_ProgramOptions.CustomizedVersion && wxGetKeyState(WXK_CONTROL) &&
+                                         wxGetKeyState(WXK_SHIFT),
+                                     std::memory_order_relaxed);
+}
+
 void StartSolving(bool bAllSolutions)
 {
+    NoteUnpackedDumpKeys();
     TChessProblem* problem = GetCurrentProblem();
     TChessboard* board = GetShownBoard();
     if (!problem || !board)
+        return;
+    // A stop of this problem is still being served.
+    if (g_setStopRequests.Contains(static_cast<int32_t>(problem->m_nNumber)))
         return;
     // A paused main-line replay goes on with a new solve while plies are left.
     if (g_cMainLineReplayState == 2) {
@@ -129,11 +160,18 @@ void StartSolving(bool bAllSolutions)
         TShownBoardCopy shown;
         if (!CopyShownBoard(*problem, shown) || shown.m_shPliesLeft == 0) {
             g_cMainLineReplayState = 0;
+            ResumePausedVariantAnimation();
             UpdateMenusAndButtons();
             InvalidateMainWindow();
             return;
         }
         InvalidateMainWindow();
+    } else if (g_cVariantAnimationState == 2) {
+        // A paused variant animation resumes; nothing is solved.
+        ResumePausedVariantAnimation();
+        UpdateMenusAndButtons();
+        InvalidateMainWindow();
+        return;
     }
     if (IsCurrentProblemBeingSolved() || CountRunningSolvingThreads(problem->m_nNumber) > 0) {
         ShowWindowMessageBox(Tr(L"Trwa szukanie rozwiązania bieżącego problemu", L"Search for solution of the current problem is pending",
@@ -147,29 +185,28 @@ void StartSolving(bool bAllSolutions)
         board = GetShownBoard();
     }
     if (problem->m_cProblemType == PROBLEM_NO_STIPULATION) {
-        const uint32_t oddPlies = static_cast<uint16_t>(2u * ((problem->m_shPlies + 1u) / 2u) - 1u);
-        StartSolvingThread(problem->m_nNumber, StackSizeForPlies(oddPlies), PlayMoveThreadProc);
+        StartSolvingThread(*problem, StackSizeForStipulation(problem->m_shPlies), PlayMoveThreadProc);
         return;
     }
     if (board != problem->m_pStartChessboard) {
         if (board->m_shPliesLeft == 0)
             return;
-        const uint32_t number = problem->m_nNumber;
         if (board->IsWhiteToMove()) {
             SetCurrentProblemSolving(true);
             InvalidateMainWindow();
-            problem->m_cSolutionMode = static_cast<uint8_t>((problem->m_cSolutionMode & ~3u) |
-                                                            (bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION));
+            const unsigned request = bAllSolutions ? SOLVE_ALL_SOLUTIONS : SOLVE_FIRST_SOLUTION;
+            problem->m_cSolutionMode = static_cast<uint8_t>((problem->m_cSolutionMode & ~3u) | request);
+            problem->m_cPositionSolveFlags = static_cast<uint8_t>((problem->m_cPositionSolveFlags & ~3u) | request);
             board->m_shPliesAtRoot = board->m_shPliesLeft;
             g_pPositionToSolve = board;
-            StartSolvingThread(number, StackSizeForPlies(board->m_shPliesLeft), SolveFromPositionThreadProc);
+            StartSolvingThread(*problem, StackSizeForPlies(board->m_shPliesLeft), SolveFromPositionThreadProc);
         } else {
             SetCurrentProblemSolving(true);
             InvalidateMainWindow();
             g_bBlackDefenceQuick = !bAllSolutions;
             if (g_nBlackDefenceSolves.load() != 0)
                 std::this_thread::yield();
-            StartSolvingThread(number, StackSizeForPlies(board->m_shPliesAtRoot), BlackToMoveThreadProc);
+            StartSolvingThread(*problem, StackSizeForPlies(board->m_shPliesAtRoot), BlackToMoveThreadProc);
         }
         return;
     }
@@ -191,8 +228,9 @@ void StartSolving(bool bAllSolutions)
     problem->m_cThreadsPerLevel = static_cast<uint8_t>(std::min(g_nThreadsPerLevel, 255u));
     g_pSolvedProblem = problem;
     NoteSolvingThread(number, +1);
-    const uint32_t oddPlies = 2u * ((problem->m_shPlies + 1u) / 2u) - 1u;
-    const bool bStarted = StartDetachedThread(StackSizeForPlies(oddPlies), [number] {
+    const int32_t priority = problem->m_nThreadPriority;
+    const bool bStarted = StartDetachedThread(StackSizeForStipulation(problem->m_shPlies), [number, priority] {
+        SetCurrentThreadPriority(priority);
         SolveProblemThreadProc();
         NoteSolvingThread(number, -1);
         InvalidateMainWindow();
@@ -214,12 +252,13 @@ void StartSolving(bool bAllSolutions)
 
 void StopSolving()
 {
-    if (g_cVariantAnimationState != 0) {
-        g_bStopVariantAnimation = true;
-        g_cVariantAnimationState = 1;
-    }
-    if (g_cMainLineReplayState != 0) {
+    if (g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0) {
         g_cMainLineReplayState = 0;
+        if (g_cVariantAnimationState != 0) {
+            // A paused animation runs on to see the request.
+            g_bStopVariantAnimation = true;
+            g_cVariantAnimationState = 1;
+        }
         SetStatusText(std::wstring());
         UpdateMenusAndButtons();
         InvalidateMainWindow();
@@ -235,6 +274,10 @@ void StopSolving()
         problem->m_bStoppedByUser.store(1);
         WriteEngineState(problem, SCHEDULER_STOP, -1);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (CountPendingGlobalRegisterLoads() != 0)
+            SetStatusText(Tr(L"Trwa ładowanie globalnego rejestru. Zatrzymanie może potrwać kilka sekund...",
+                             L"Global register load pending. Stopping may take a few seconds...",
+                             L"Триває завантаження глобального реєстру. Зупинка може тривати кілька секунд..."));
         InvalidateMainWindow();
         // The engine is idle when the problem's solving threads have ended.
         PumpMessagesUntil([number] { return CountRunningSolvingThreads(number) == 0; });
@@ -247,15 +290,15 @@ void StopSolving()
 
 void PauseSolving(bool bOneThread)
 {
-    if (g_cVariantAnimationState != 0 && g_cMainLineReplayState == 0) {
-        g_cVariantAnimationState = 2;
-        UpdateMenusAndButtons();
-    }
     // A running replay pauses as a whole: its solve waits with all threads.
     if (g_cMainLineReplayState != 0) {
         g_cMainLineReplayState = 2;
         UpdateMenusAndButtons();
         bOneThread = false;
+    } else if (g_cVariantAnimationState != 0) {
+        g_cVariantAnimationState = 2;
+        UpdateMenusAndButtons();
+        return;
     }
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !IsCurrentProblemBeingSolved())
@@ -282,6 +325,10 @@ void ResumeSolving()
     if (g_cVariantAnimationState > 1 && g_cMainLineReplayState != 2) {
         g_cVariantAnimationState = 1;
         UpdateMenusAndButtons();
+    }
+    if (g_cMainLineReplayState == 0 && g_cVariantAnimationState != 0) {
+        InvalidateMainWindow();
+        return; // the command was the animation's
     }
     // A paused replay goes on: its paused solve runs again, or, paused between two solves, the
     // next solve starts.
@@ -326,6 +373,9 @@ void RequestSkipMove(uint16_t depth, int16_t thread, uint8_t action)
     TChessProblem* problem = GetCurrentProblem();
     if (!problem || !IsProblemBeingSolved(static_cast<int32_t>(problem->m_nNumber), false))
         return;
+    // Solutions skipped by hand are not all solutions: such results never reach the files.
+    if (problem->m_cPositionSolveFlags & SOLVE_ALL_SOLUTIONS)
+        problem->Solving().m_SolvedProblemsRegister.m_bNoFiles.store(1, std::memory_order_relaxed);
     WriteSkipRequest(problem, thread, depth == SKIP_DEPTH_ROOT ? static_cast<uint16_t>((problem->m_shPlies + 1) / 2) : depth,
                      action);
     SetStatusText(std::wstring());
@@ -334,11 +384,8 @@ void RequestSkipMove(uint16_t depth, int16_t thread, uint8_t action)
 
 bool ConfirmQuitWhileSolving()
 {
-    int count = 0;
-    for (const auto& [number, problem] : g_ProblemCollection.m_mapProblems)
-        if (IsProblemBeingSolved(static_cast<int32_t>(number), false))
-            ++count;
-    if (count == 0)
+    const size_t count = g_setProblemsBeingSolved.Numbers().size();
+    if (count == 0 && !g_bRegressionRequested.load() && !g_bRegressionThreadActive.load())
         return true;
     const std::wstring n = std::to_wstring(count);
     const std::wstring question = Tr((L"Rozwiązywanie problemów w toku (" + n + L").\nCzy na pewno chcesz opuścić program?").c_str(),
@@ -349,10 +396,10 @@ bool ConfirmQuitWhileSolving()
 
 bool CanCloseProgram()
 {
-    if (!ConfirmQuitWhileSolving())
+    // Cancelled, or the save failed; a discarded new problem (-1) lets the program close.
+    if (AskToSaveProblemChanges(false) > 0)
         return false;
-    // A discarded new problem (-1) lets the program close as well.
-    return AskToSaveProblemChanges(false) != 1;
+    return ConfirmQuitWhileSolving();
 }
 
 void StopAllSolving()

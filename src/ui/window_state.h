@@ -54,7 +54,7 @@ extern bool g_bDragTargetIllegal;
 extern bool g_bDragShowsPromotion;
 extern uint8_t g_cFigureInHand;
 extern bool g_bPositionAccepted; // 0 while the start position is open for set-up
-extern bool g_bBoardRotated;
+extern bool g_bBoardFlipped;
 // A button was released in the tool corner: the solve reads the stored results first.
 extern std::atomic<bool> g_bToolCornerHover;
 // The field drawn highlighted (255 none) and the flag set while a move is shown on the board

@@ -132,7 +132,7 @@ TEST(BoardPicture, TheWindowsOwnBoardReadsBack)
         TFields expected = StartFields(source);
         if (ROWS[row].m_bRotated) {
             ChooseMenuCommand(CMD_ROTATE_BOARD_VIEW);
-            ASSERT_TRUE(g_bBoardRotated);
+            ASSERT_TRUE(g_bBoardFlipped);
             for (int i = 0; i < 32; ++i)
                 std::swap(expected[i], expected[63 - i]);
         }

@@ -140,7 +140,7 @@ TEST(WindowDriving, DragPawnToTheLastRankPromotesByQuarter)
     for (bool bRotated : {false, true}) {
         for (const TQuarter& quarter : quarters) {
             OpenWindow(NarrowToWide(path));
-            g_bBoardRotated = bRotated;
+            g_bBoardFlipped = bRotated;
             ClickInWindow(SET_UP_TOOL); // accept the start position: play mode
             ASSERT_TRUE(g_bPositionAccepted);
             wxUIActionSimulator sim;
@@ -154,7 +154,7 @@ TEST(WindowDriving, DragPawnToTheLastRankPromotesByQuarter)
             ClickInWindow(MOVE_BACK_BUTTON);
             EXPECT_EQ(g_pDisplayedChessboard, problem->m_pStartChessboard);
             EXPECT_EQ(g_mapRedoLists[problem->m_nNumber].size(), 1u);
-            g_bBoardRotated = false;
+            g_bBoardFlipped = false;
             CloseWindow();
         }
     }

@@ -504,8 +504,8 @@ protected:
         g_ProgramOptions.EnableManualEngineControl = false;
         g_ProblemSearchResults.m_setFoundNumbers.clear();
         sched_setaffinity(0, sizeof m_OriginalAffinity, &m_OriginalAffinity);
-        if (g_bBoardRotated) {
-            g_bBoardRotated = false;
+        if (g_bBoardFlipped) {
+            g_bBoardFlipped = false;
             Window()->Refresh(false);
         }
         g_ProgramOptions.LanguageId = 1;

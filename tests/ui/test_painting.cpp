@@ -74,7 +74,7 @@ TEST(WindowPainting, BoardFieldsAndFiguresInBothViews)
     EXPECT_GT(ProbeField(image, 60).m_nBlackPixels, 20);
 
     ChooseMenuCommand(CMD_ROTATE_BOARD_VIEW);
-    EXPECT_TRUE(g_bBoardRotated);
+    EXPECT_TRUE(g_bBoardFlipped);
     EXPECT_TRUE(IsMenuItemChecked(190));
     image = TakeScreenshot();
     ExpectBoardAsShown(image);

@@ -493,7 +493,7 @@ wxPoint DescriptionPoint()
 wxPoint FieldCentre(int field)
 {
     int column = field % 8, row = field / 8;
-    if (g_bBoardRotated) {
+    if (g_bBoardFlipped) {
         column = 7 - column;
         row = 7 - row;
     }
