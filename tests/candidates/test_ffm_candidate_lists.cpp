@@ -282,6 +282,18 @@ TEST_F(FFMListTest, FirstForcingMoveIsTheFullListsFirst)
         EXPECT_NE(Text(list[i]), "a1a8");
 }
 
+// Kind 3 with the doubt test takes a quiet move that threatens a mate in two: Kf6 (then Kg6
+// and Ra8); the king keeps two flights, so nothing else takes it.
+TEST_F(FFMListTest, KindThreeTakesASafeMoveThreateningMateInTwo)
+{
+    SetUpFen("7k/8/4K3/8/8/8/8/R7 w - - 0 1", 7);
+    const uint8_t n = root.AppendForcingWhiteMovesFFM<3, 1>(0, list);
+    bool bFound = false;
+    for (uint8_t i = 0; i < n; ++i)
+        bFound = bFound || Text(list[i]) == "e6f6";
+    EXPECT_TRUE(bFound);
+}
+
 TEST(KingStepFields, MiddleFieldsOfTwoSteps)
 {
     struct TCase {
@@ -364,8 +376,8 @@ TEST_F(FFMListTest, QuickListsAnswerWhetherACandidateIsLeft)
 
 TEST_F(FFMListTest, RootListsTakeTheRootMoveOnlyWhenItThreatens)
 {
-    // Kind 3: Rg1 (a threat of Rg8 mate) is a candidate anyway; Kc6 is not one, but the root
-    // step takes it when it threatens mate in one (it does not here); Rh7 checks.
+    // Kind 3: Rg1 (a threat of Rg8 mate) and Kc6 (safe, a threat of Kb6 and Rh8 mate) are
+    // candidates anyway, and the root move is not listed twice; Rh7 checks.
     SetUpFen("k7/8/1K6/8/8/8/8/7R w - - 0 1", 7);
     const TMove quiet{Field("h1"), Field("g1"), 0, 0};
     const TMove king{Field("b6"), Field("c6"), 0, 0};
@@ -375,8 +387,10 @@ TEST_F(FFMListTest, RootListsTakeTheRootMoveOnlyWhenItThreatens)
         found += AreMovesEqual(list[i], quiet);
     EXPECT_EQ(found, 1);
     n = BuildRootMoveListFFM<3, 1>(root, list, &king);
+    found = 0;
     for (int i = 0; i < n; ++i)
-        EXPECT_FALSE(AreMovesEqual(list[i], king));
+        found += AreMovesEqual(list[i], king);
+    EXPECT_EQ(found, 1);
     // Kind 0: the legal moves, the root move not twice.
     n = BuildRootMoveListFFM<0, 1>(root, list, &king);
     std::set<TMoveKey> got;
