@@ -14,8 +14,11 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <wx/evtloop.h>
+
 #include <algorithm>
 #include <cwctype>
+#include <memory>
 
 namespace {
 
@@ -44,6 +47,9 @@ void DiscardControl(wxWindow* control)
     if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
         window->SetFocus();
 }
+
+// Set while a choice or a commit of the problem-number editor runs: it closes the editor itself.
+bool g_bProblemNumberChoiceRunning = false;
 
 // Leading blanks, an optional sign, then the digits up to the first other character; no
 // digits give 0.
@@ -86,11 +92,13 @@ void OnProblemNumberSelected()
     if (!g_pProblemNumberEditor)
         return;
     const int32_t number = ParseLeadingNumber(g_pProblemNumberEditor->GetStringSelection().ToStdWstring());
+    g_bProblemNumberChoiceRunning = true;
     if (g_ProblemCollection.m_mapProblems.count(number) && GetCurrentProblem() &&
         GetCurrentProblem()->m_nNumber != static_cast<uint32_t>(number)) {
         SetStatusText(std::wstring());
         GoToProblem(number, true);
     }
+    g_bProblemNumberChoiceRunning = false;
     CloseProblemNumberEditor();
 }
 
@@ -147,6 +155,10 @@ void OpenProblemNumberEditor(bool bList)
     g_pProblemNumberEditor = new wxComboBox(g_pMainWindow.load(std::memory_order_relaxed), ID_PROBLEM_NUMBER_EDITOR, wxEmptyString, position, size, 0, nullptr,
                                             wxCB_DROPDOWN);
     g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { OnProblemNumberSelected(); });
+    CloseComboEditorOnFocusLoss(
+        g_pProblemNumberEditor,
+        [editor = g_pProblemNumberEditor] { return g_pProblemNumberEditor == editor && !g_bProblemNumberChoiceRunning; },
+        CloseProblemNumberEditor);
     FillProblemNumberEditor(bList);
     g_pProblemNumberEditor->Show();
     // Room for the highest number inside the field, beside its frame and drop-down button,
@@ -171,8 +183,41 @@ void CommitProblemNumberEditor()
     if (!g_ProblemCollection.m_mapProblems.count(number))
         return;
     SetStatusText(std::wstring());
+    g_bProblemNumberChoiceRunning = true;
     GoToProblem(number, true);
+    g_bProblemNumberChoiceRunning = false;
     CloseProblemNumberEditor();
+}
+
+void CloseComboEditorOnFocusLoss(wxComboBox* editor, std::function<bool()> bMayClose, void (*close)())
+{
+    auto bListShown = std::make_shared<bool>(false);
+    editor->Bind(wxEVT_COMBOBOX_DROPDOWN, [bListShown](wxCommandEvent& event) {
+        *bListShown = true;
+        event.Skip();
+    });
+    editor->Bind(wxEVT_COMBOBOX_CLOSEUP, [bListShown](wxCommandEvent& event) {
+        *bListShown = false;
+        event.Skip();
+    });
+    editor->Bind(wxEVT_KILL_FOCUS, [editor, bListShown, bMayClose = std::move(bMayClose), close](wxFocusEvent& event) {
+        event.Skip();
+        if (!wxTheApp)
+            return;
+        // Decided once the focus has settled: the editor may have taken it back meanwhile.
+        wxTheApp->CallAfter([editor, bListShown, bMayClose, close] {
+            if (!bMayClose() || *bListShown)
+                return;
+            // A modal box runs a loop of its own; the editor's own handler may still be under it.
+            const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+            if (loop && !loop->IsMain())
+                return;
+            for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+                if (w == editor)
+                    return;
+            close();
+        });
+    });
 }
 
 void CloseProblemNumberEditor()
