@@ -155,7 +155,7 @@ void OpenProblemNumberEditor(bool bList)
     g_pProblemNumberEditor = new wxComboBox(g_pMainWindow.load(std::memory_order_relaxed), ID_PROBLEM_NUMBER_EDITOR, wxEmptyString, position, size, 0, nullptr,
                                             wxCB_DROPDOWN);
     g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { OnProblemNumberSelected(); });
-    CloseComboEditorOnFocusLoss(
+    CloseComboEditorWhenLeft(
         g_pProblemNumberEditor,
         [editor = g_pProblemNumberEditor] { return g_pProblemNumberEditor == editor && !g_bProblemNumberChoiceRunning; },
         CloseProblemNumberEditor);
@@ -189,34 +189,49 @@ void CommitProblemNumberEditor()
     CloseProblemNumberEditor();
 }
 
-void CloseComboEditorOnFocusLoss(wxComboBox* editor, std::function<bool()> bMayClose, void (*close)())
+void CloseComboEditorWhenLeft(wxComboBox* editor, std::function<bool()> bMayClose, void (*close)())
 {
-    auto bListShown = std::make_shared<bool>(false);
-    editor->Bind(wxEVT_COMBOBOX_DROPDOWN, [bListShown](wxCommandEvent& event) {
-        *bListShown = true;
-        event.Skip();
-    });
-    editor->Bind(wxEVT_COMBOBOX_CLOSEUP, [bListShown](wxCommandEvent& event) {
-        *bListShown = false;
-        event.Skip();
-    });
-    editor->Bind(wxEVT_KILL_FOCUS, [editor, bListShown, bMayClose = std::move(bMayClose), close](wxFocusEvent& event) {
-        event.Skip();
+    struct TListState {
+        bool m_bShown = false;
+        bool m_bChosen = false;
+    };
+    auto list = std::make_shared<TListState>();
+    // Decided once the events of the moment are over: the toolkit closes the list before it
+    // reports the choice, and the editor may take the focus back.
+    auto closeLater = [editor, list, bMayClose = std::move(bMayClose), close](bool bFocusLost) {
         if (!wxTheApp)
             return;
-        // Decided once the focus has settled: the editor may have taken it back meanwhile.
-        wxTheApp->CallAfter([editor, bListShown, bMayClose, close] {
-            if (!bMayClose() || *bListShown)
+        wxTheApp->CallAfter([editor, list, bMayClose, close, bFocusLost] {
+            if (!bMayClose() || list->m_bShown || (!bFocusLost && list->m_bChosen))
                 return;
             // A modal box runs a loop of its own; the editor's own handler may still be under it.
             const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
             if (loop && !loop->IsMain())
                 return;
-            for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
-                if (w == editor)
-                    return;
+            if (bFocusLost)
+                for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+                    if (w == editor)
+                        return;
             close();
         });
+    };
+    editor->Bind(wxEVT_COMBOBOX_DROPDOWN, [list](wxCommandEvent& event) {
+        list->m_bShown = true;
+        list->m_bChosen = false;
+        event.Skip();
+    });
+    editor->Bind(wxEVT_COMBOBOX, [list](wxCommandEvent& event) {
+        list->m_bChosen = true;
+        event.Skip();
+    });
+    editor->Bind(wxEVT_COMBOBOX_CLOSEUP, [list, closeLater](wxCommandEvent& event) {
+        list->m_bShown = false;
+        closeLater(false);
+        event.Skip();
+    });
+    editor->Bind(wxEVT_KILL_FOCUS, [closeLater](wxFocusEvent& event) {
+        closeLater(true);
+        event.Skip();
     });
 }
 

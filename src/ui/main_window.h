@@ -319,9 +319,10 @@ void OpenProblemNumberEditor(bool bList);
 void CommitProblemNumberEditor();
 void CloseProblemNumberEditor();
 bool IsProblemNumberEditorOpen();
-// The combo box editor closes (close) once the focus has left it for another control of the
-// window, while bMayClose holds; its own list taking the focus, or a message box, is no leaving.
-void CloseComboEditorOnFocusLoss(wxComboBox* editor, std::function<bool()> bMayClose, void (*close)());
+// The combo box editor closes (close), while bMayClose holds, once the focus has left it for
+// another control of the window or its list has closed without a choice; a message box is no
+// leaving.
+void CloseComboEditorWhenLeft(wxComboBox* editor, std::function<bool()> bMayClose, void (*close)());
 // The description editor: every change is the problem's description at once; Enter keeps it
 // (one undo step when it differs from before), Escape gives the old one back.
 void OpenDescriptionEditor();

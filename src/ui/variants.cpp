@@ -542,7 +542,7 @@ void OpenTagEditor(bool bDelete)
         editor->Destroy();
         return;
     }
-    CloseComboEditorOnFocusLoss(g_pTagEditor, [editor = g_pTagEditor] { return g_pTagEditor == editor; }, CloseTagEditor);
+    CloseComboEditorWhenLeft(g_pTagEditor, [editor = g_pTagEditor] { return g_pTagEditor == editor; }, CloseTagEditor);
     FitComboText(g_pTagEditor);
     g_pTagEditor->Show();
 }
