@@ -47,6 +47,7 @@ TEST(WindowFileCommandSteps, OpenShowsHowManyProblemsTheFileHolds)
         EXPECT_EQ(g_ProblemCollection.m_mapProblems.size(), c.problems);
         EXPECT_EQ(StatusText().rfind(c.status, 0), 0u) << WideToNarrow(StatusText());
     }
+    ForgetShownDialogs(); // later file dialogs are cancelled again
     CloseWindow();
 }
 
