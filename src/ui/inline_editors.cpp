@@ -50,6 +50,8 @@ void DiscardControl(wxWindow* control)
 
 // Set while a choice or a commit of the problem-number editor runs: it closes the editor itself.
 bool g_bProblemNumberChoiceRunning = false;
+// Set from the closing of the editor's list until the events of the moment are over.
+bool g_bProblemNumberListClosing = false;
 
 // Leading blanks, an optional sign, then the digits up to the first other character; no
 // digits give 0.
@@ -86,20 +88,21 @@ void FillProblemNumberEditor(bool bList)
     g_pProblemNumberEditor->SetFocus();
 }
 
-// A number picked from the list: that problem is shown at once, and the editor closes.
-void OnProblemNumberSelected()
+// A number picked from the list: that problem is shown at once. Moving through the closed list
+// browses the problems; a choice that closes the list (bEnd) closes the editor too.
+void OnProblemNumberSelected(bool bEnd)
 {
     if (!g_pProblemNumberEditor)
         return;
-    const int32_t number = ParseLeadingNumber(g_pProblemNumberEditor->GetStringSelection().ToStdWstring());
+    const int32_t number =
+        ParseLeadingNumber(g_pProblemNumberEditor->GetStringSelection().ToStdWstring().substr(0, 1024));
+    if (!g_ProblemCollection.m_mapProblems.count(number))
+        return;
     g_bProblemNumberChoiceRunning = true;
-    if (g_ProblemCollection.m_mapProblems.count(number) && GetCurrentProblem() &&
-        GetCurrentProblem()->m_nNumber != static_cast<uint32_t>(number)) {
-        SetStatusText(std::wstring());
-        GoToProblem(number, true);
-    }
+    GoToProblem(number, true);
     g_bProblemNumberChoiceRunning = false;
-    CloseProblemNumberEditor();
+    if (bEnd)
+        CloseProblemNumberEditor();
 }
 
 } // namespace
@@ -154,7 +157,17 @@ void OpenProblemNumberEditor(bool bList)
     }
     g_pProblemNumberEditor = new wxComboBox(g_pMainWindow.load(std::memory_order_relaxed), ID_PROBLEM_NUMBER_EDITOR, wxEmptyString, position, size, 0, nullptr,
                                             wxCB_DROPDOWN);
-    g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { OnProblemNumberSelected(); });
+    // The toolkit reports a choice in the open list right after the list has closed.
+    g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX_CLOSEUP, [](wxCommandEvent& event) {
+        g_bProblemNumberListClosing = true;
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { g_bProblemNumberListClosing = false; });
+        event.Skip();
+    });
+    g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent& event) {
+        OnProblemNumberSelected(g_bProblemNumberListClosing);
+        event.Skip();
+    });
     CloseComboEditorWhenLeft(
         g_pProblemNumberEditor,
         [editor = g_pProblemNumberEditor] { return g_pProblemNumberEditor == editor && !g_bProblemNumberChoiceRunning; },
