@@ -14,8 +14,11 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include <wx/evtloop.h>
+
 #include <algorithm>
 #include <cwctype>
+#include <memory>
 
 namespace {
 
@@ -44,6 +47,11 @@ void DiscardControl(wxWindow* control)
     if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
         window->SetFocus();
 }
+
+// Set while a choice or a commit of the problem-number editor runs: it closes the editor itself.
+bool g_bProblemNumberChoiceRunning = false;
+// Set from the closing of the editor's list until the events of the moment are over.
+bool g_bProblemNumberListClosing = false;
 
 // Leading blanks, an optional sign, then the digits up to the first other character; no
 // digits give 0.
@@ -80,18 +88,21 @@ void FillProblemNumberEditor(bool bList)
     g_pProblemNumberEditor->SetFocus();
 }
 
-// A number picked from the list: that problem is shown at once, and the editor closes.
-void OnProblemNumberSelected()
+// A number picked from the list: that problem is shown at once. Moving through the closed list
+// browses the problems; a choice that closes the list (bEnd) closes the editor too.
+void OnProblemNumberSelected(bool bEnd)
 {
     if (!g_pProblemNumberEditor)
         return;
-    const int32_t number = ParseLeadingNumber(g_pProblemNumberEditor->GetStringSelection().ToStdWstring());
-    if (g_ProblemCollection.m_mapProblems.count(number) && GetCurrentProblem() &&
-        GetCurrentProblem()->m_nNumber != static_cast<uint32_t>(number)) {
-        SetStatusText(std::wstring());
-        GoToProblem(number, true);
-    }
-    CloseProblemNumberEditor();
+    const int32_t number =
+        ParseLeadingNumber(g_pProblemNumberEditor->GetStringSelection().ToStdWstring().substr(0, 1024));
+    if (!g_ProblemCollection.m_mapProblems.count(number))
+        return;
+    g_bProblemNumberChoiceRunning = true;
+    GoToProblem(number, true);
+    g_bProblemNumberChoiceRunning = false;
+    if (bEnd)
+        CloseProblemNumberEditor();
 }
 
 } // namespace
@@ -146,7 +157,21 @@ void OpenProblemNumberEditor(bool bList)
     }
     g_pProblemNumberEditor = new wxComboBox(g_pMainWindow.load(std::memory_order_relaxed), ID_PROBLEM_NUMBER_EDITOR, wxEmptyString, position, size, 0, nullptr,
                                             wxCB_DROPDOWN);
-    g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent&) { OnProblemNumberSelected(); });
+    // The toolkit reports a choice in the open list right after the list has closed.
+    g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX_CLOSEUP, [](wxCommandEvent& event) {
+        g_bProblemNumberListClosing = true;
+        if (wxTheApp)
+            wxTheApp->CallAfter([] { g_bProblemNumberListClosing = false; });
+        event.Skip();
+    });
+    g_pProblemNumberEditor->Bind(wxEVT_COMBOBOX, [](wxCommandEvent& event) {
+        OnProblemNumberSelected(g_bProblemNumberListClosing);
+        event.Skip();
+    });
+    CloseComboEditorWhenLeft(
+        g_pProblemNumberEditor,
+        [editor = g_pProblemNumberEditor] { return g_pProblemNumberEditor == editor && !g_bProblemNumberChoiceRunning; },
+        CloseProblemNumberEditor);
     FillProblemNumberEditor(bList);
     g_pProblemNumberEditor->Show();
     // Room for the highest number inside the field, beside its frame and drop-down button,
@@ -171,13 +196,61 @@ void CommitProblemNumberEditor()
     if (!g_ProblemCollection.m_mapProblems.count(number))
         return;
     SetStatusText(std::wstring());
+    g_bProblemNumberChoiceRunning = true;
     GoToProblem(number, true);
+    g_bProblemNumberChoiceRunning = false;
     // The tag and variant editors belong to the problem left.
     CloseProblemNumberEditor();
     if (IsTagEditorOpen())
         CloseTagEditor();
     if (IsVariantEditorOpen())
         CloseVariantEditor();
+}
+
+void CloseComboEditorWhenLeft(wxComboBox* editor, std::function<bool()> bMayClose, void (*close)())
+{
+    struct TListState {
+        bool m_bShown = false;
+        bool m_bChosen = false;
+    };
+    auto list = std::make_shared<TListState>();
+    // Decided once the events of the moment are over: the toolkit closes the list before it
+    // reports the choice, and the editor may take the focus back.
+    auto closeLater = [editor, list, bMayClose = std::move(bMayClose), close](bool bFocusLost) {
+        if (!wxTheApp)
+            return;
+        wxTheApp->CallAfter([editor, list, bMayClose, close, bFocusLost] {
+            if (!bMayClose() || list->m_bShown || (!bFocusLost && list->m_bChosen))
+                return;
+            // A modal box runs a loop of its own; the editor's own handler may still be under it.
+            const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+            if (loop && !loop->IsMain())
+                return;
+            if (bFocusLost)
+                for (const wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent())
+                    if (w == editor)
+                        return;
+            close();
+        });
+    };
+    editor->Bind(wxEVT_COMBOBOX_DROPDOWN, [list](wxCommandEvent& event) {
+        list->m_bShown = true;
+        list->m_bChosen = false;
+        event.Skip();
+    });
+    editor->Bind(wxEVT_COMBOBOX, [list](wxCommandEvent& event) {
+        list->m_bChosen = true;
+        event.Skip();
+    });
+    editor->Bind(wxEVT_COMBOBOX_CLOSEUP, [list, closeLater](wxCommandEvent& event) {
+        list->m_bShown = false;
+        closeLater(false);
+        event.Skip();
+    });
+    editor->Bind(wxEVT_KILL_FOCUS, [closeLater](wxFocusEvent& event) {
+        closeLater(true);
+        event.Skip();
+    });
 }
 
 void CloseProblemNumberEditor()

@@ -21,6 +21,7 @@
 #include <vector>
 
 class wxCheckBox;
+class wxComboBox;
 class wxDC;
 class TChessProblem;
 class TChessboard;
@@ -159,6 +160,8 @@ void RemoveFromProblemHistory(int32_t number);
 void GoBackInProblemHistory();
 void GoForwardInProblemHistory();
 void AppendUsageHint(std::wstring& text);
+// "The opened file contains N chess problem(s)" and the usage hint: the status after an open or reload.
+std::wstring GetOpenedFileStatusText(size_t count);
 
 // ---- Regression tests (regression_tests.cpp) ----
 // Commands 184 and 215 (bQuick: 64 seconds per solve): refuses while anything is solved, asks
@@ -322,6 +325,10 @@ void OpenProblemNumberEditor(bool bList);
 void CommitProblemNumberEditor();
 void CloseProblemNumberEditor();
 bool IsProblemNumberEditorOpen();
+// The combo box editor closes (close), while bMayClose holds, once the focus has left it for
+// another control of the window or its list has closed without a choice; a message box is no
+// leaving.
+void CloseComboEditorWhenLeft(wxComboBox* editor, std::function<bool()> bMayClose, void (*close)());
 // The description editor: every change is the problem's description at once; Enter keeps it
 // (one undo step when it differs from before), Escape gives the old one back.
 void OpenDescriptionEditor();

@@ -201,7 +201,9 @@ ESaveOutcome WriteOpenFile()
         return ESaveOutcome::Failed;
     }
     SnapshotCurrentProblem(false);
+    // Their texts are in the problem already: the editors of what was saved close.
     CloseDescriptionEditor(false);
+    CloseCommentEditor(false);
     UpdateMenusAndButtons();
     InvalidateMainWindow();
     return ESaveOutcome::Written;

@@ -458,9 +458,19 @@ bool OpenProblemFile(const std::wstring& givenPath, bool bCreateIfMissing, bool 
     if (bNewFile)
         ErrorText([&path] { CreateSampleProblemFile(path, 1); });
     SetProblemFileWindowTitle(std::wstring());
+    SetStatusText(Tr(L"Otwieranie pliku...", L"Opening file...", L"Відкриття файлу..."));
+    DrawProgressAreaNow();
     TChessProblemCollection collection;
     const std::wstring error = ErrorText([&] { ReadProblemFile(path, collection, bCreateIfMissing); });
     return InstallProblemFile(path, std::move(collection), error);
+}
+
+std::wstring GetOpenedFileStatusText(size_t count)
+{
+    std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
+                          std::to_wstring(count) + Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
+    AppendUsageHint(status);
+    return status;
 }
 
 bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& collection, const std::wstring& error)
@@ -490,18 +500,23 @@ bool InstallProblemFile(const std::wstring& path, TChessProblemCollection&& coll
         ShowWindowMessageBox(error + (notes.empty() ? L"" : L"\n\n" + notes), ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
     else if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
-    const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
     const size_t count = g_ProblemCollection.m_mapProblems.size();
-    SetLocalizedStatusText([bSecondInstanceLine, count] {
-        std::wstring status;
-        if (bSecondInstanceLine)
-            status += L"WARNING: This is not the first instance of the program running.\n";
-        status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
-                     L"Кількість проблем у цьому файлі: ") +
-                  std::to_wstring(count);
-        AppendUsageHint(status);
-        return status;
-    });
+    // Start-up counts the problems in words of its own.
+    if (g_bStartupDone.load(std::memory_order_relaxed)) {
+        SetLocalizedStatusText([count] { return GetOpenedFileStatusText(count); });
+    } else {
+        const bool bSecondInstanceLine = g_ProgramOptions.WarnAboutSecondInstanceOfProgram == 1 && g_bSecondInstance;
+        SetLocalizedStatusText([bSecondInstanceLine, count] {
+            std::wstring status;
+            if (bSecondInstanceLine)
+                status += L"WARNING: This is not the first instance of the program running.\n";
+            status += Tr(L"Liczba problemów w tym pliku: ", L"Number of chess problems in this file: ",
+                         L"Кількість проблем у цьому файлі: ") +
+                      std::to_wstring(count);
+            AppendUsageHint(status);
+            return status;
+        });
+    }
     // The first solve validates the shown start position.
     g_bPositionAccepted = false;
     UpdateMenusAndButtons();
@@ -536,12 +551,7 @@ void ReloadProblemFile()
     if (!notes.empty())
         ShowWindowMessageBox(notes, InformationCaption(), MESSAGE_BOX_ICON_WARNING);
     const size_t count = g_ProblemCollection.m_mapProblems.size();
-    SetLocalizedStatusText([count] {
-        std::wstring status = Tr(L"Otwarty plik zawiera ", L"The opened file contains ", L"Відкритий файл містить ") +
-                              std::to_wstring(count) + Tr(L" problem(y) szachowe", L" chess problem(s)", L" шахових проблем");
-        AppendUsageHint(status);
-        return status;
-    });
+    SetLocalizedStatusText([count] { return GetOpenedFileStatusText(count); });
     UpdateMenusAndButtons();
     InvalidateMainWindow();
 }

@@ -548,6 +548,7 @@ void OpenTagEditor(bool bDelete)
         editor->Destroy();
         return;
     }
+    CloseComboEditorWhenLeft(g_pTagEditor, [editor = g_pTagEditor] { return g_pTagEditor == editor; }, CloseTagEditor);
     FitComboText(g_pTagEditor);
     g_pTagEditor->Show();
 }

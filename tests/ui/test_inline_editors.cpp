@@ -99,12 +99,22 @@ TEST_F(InlineEditors, TheListShowsStipulationAndDescriptionAndAPickGoesThere)
     wxComboBox* editor = NumberEditor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->GetString(2), "3. #2 Anastasia's mate");
-    editor->SetSelection(2);
-    wxCommandEvent pick(wxEVT_COMBOBOX, 501);
-    pick.SetEventObject(editor);
-    editor->GetEventHandler()->ProcessEvent(pick);
-    PumpFor(50);
-    EXPECT_EQ(ShownNumber(), 3u);
+    // Down in the closed list browses: each problem is shown and the editor stays.
+    wxUIActionSimulator sim;
+    for (uint32_t number : {2u, 3u}) {
+        sim.Char(WXK_DOWN);
+        PumpUntil([number] { return ShownNumber() == number; }, 3000);
+        EXPECT_EQ(ShownNumber(), number);
+        EXPECT_TRUE(IsProblemNumberEditorOpen());
+    }
+    // A choice in the open list goes there and closes the editor.
+    sim.Char(WXK_DOWN, wxMOD_ALT);
+    PumpFor(400);
+    sim.Char(WXK_UP);
+    PumpFor(200);
+    sim.Char(WXK_RETURN);
+    PumpUntil([] { return !IsProblemNumberEditorOpen(); }, 3000);
+    EXPECT_EQ(ShownNumber(), 2u);
     EXPECT_FALSE(IsProblemNumberEditorOpen());
 }
 
