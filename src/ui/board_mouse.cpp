@@ -32,6 +32,8 @@
 namespace {
 
 bool g_bInButtonUp = false;
+// The pause from the start button's right click pumps messages: a second click meanwhile waits.
+bool g_bPausingFromStartButton = false;
 
 bool IsPointOnBoard(int x, int y)
 {
@@ -663,10 +665,21 @@ void HandleRightButtonUp(int x, int y)
         return;
     const bool bSolving = IsCurrentProblemBeingSolved();
     g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
-    // Start button: a pause (with Ctrl of the peeked thread only) while solving, else all solutions.
+    // The problem number: the list of the problems with their descriptions.
+    if (IsPointOnProblemNumber(x, y)) {
+        CloseProblemNumberEditor();
+        OpenProblemNumberEditor(true);
+        return;
+    }
+    // Start button: a pause (with Ctrl of the peeked thread only) while solving or while a main
+    // line or a variant plays, else all solutions.
     if (x >= 0 && x <= 51 && y >= 462 && y <= 501) {
-        if (bSolving) {
+        if (bSolving || g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0) {
+            if (g_bPausingFromStartButton)
+                return;
+            g_bPausingFromStartButton = true;
             PauseSolving(wxGetKeyState(WXK_CONTROL) && g_nPeekedThread != -1);
+            g_bPausingFromStartButton = false;
         } else {
             if (wxGetKeyState(WXK_CONTROL))
                 g_bPromptHeuristicsOnce = true;

@@ -25,6 +25,7 @@
 #include "problems/description_links.h"
 #include "problems/problem_collection.h"
 #include "search/engine_control.h"
+#include "solving/options_file.h"
 #include "solving/shown_board.h"
 #include "solving/solving_window.h"
 
@@ -173,6 +174,36 @@ void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnable
     dc.SetTextForeground(bEnabled ? *wxBLACK : wxColour(160, 160, 160));
     const wxSize size = dc.GetTextExtent(text);
     dc.DrawText(text, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2);
+}
+
+// The threads per level; with more than one level also the number of levels, small, in the
+// middle, coloured by whether all the workers (threads to the power of the levels) fit the
+// physical cores (green), the logical processors besides (orange), or neither (red).
+void DrawThreadCountButton(wxDC& dc, bool bEnabled)
+{
+    const wxRect rect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1);
+    const unsigned levels = g_ProgramOptions.MultithreadingLevels;
+    if (levels <= 1 || g_nThreadsPerLevel <= 1) {
+        DrawButton(dc, rect, wxString::Format("%u", g_nThreadsPerLevel), bEnabled);
+        return;
+    }
+    DrawButton(dc, rect, wxEmptyString, bEnabled);
+    const wxString threads = wxString::Format("%u", g_nThreadsPerLevel);
+    dc.SetTextForeground(bEnabled ? *wxBLACK : wxColour(160, 160, 160));
+    dc.DrawText(threads, rect.x + (rect.width - dc.GetTextExtent(threads).GetWidth()) / 2, rect.y + 1);
+    uint64_t workers = 1;
+    for (unsigned level = 0; level < levels && workers <= 1u << 20; ++level)
+        workers *= g_nThreadsPerLevel;
+    const uint32_t colour = workers <= g_nPhysicalCores                          ? THREAD_LEVELS_FIT_COLOUR
+                            : workers <= g_nPhysicalCores + g_nLogicalProcessors ? THREAD_LEVELS_LOGICAL_COLOUR
+                                                                                 : THREAD_LEVELS_OVER_COLOUR;
+    dc.SetFont(wxFont(wxFontInfo(wxSize(0, 10)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS).Bold()));
+    dc.SetTextForeground(wxColour(static_cast<unsigned char>(colour & 0xFF), static_cast<unsigned char>((colour >> 8) & 0xFF),
+                                  static_cast<unsigned char>((colour >> 16) & 0xFF)));
+    const wxString text = wxString::Format("%u", levels);
+    const wxSize size = dc.GetTextExtent(text);
+    dc.DrawText(text, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2 + 4);
+    dc.SetFont(WindowFont());
 }
 
 // A disk rather than a word: no language's word for "save" fits the button. Dark blue while
@@ -351,10 +382,38 @@ void TMainWindow::OnEraseBackground(wxEraseEvent&)
 {
 }
 
+bool g_bNonStandardScaling = false;
+bool g_bScalingQuestionAsked = false;
+
+namespace {
+
+void AskAboutDisplayScaling()
+{
+    if (!g_bNonStandardScaling || g_bScalingQuestionAsked || g_ProgramOptions.ScalingWarningDismissed)
+        return;
+    g_bScalingQuestionAsked = true;
+    const int answer = ShowWindowMessageBox(
+        Tr(L"Wygląda na to, że włączone jest niestandardowe skalowanie ekranu (niestandardowe powiększenie wyświetlanych elementów na stosunkowo małych monitorach o wysokiej rozdzielczości, aby były lepiej widoczne).\n\nNiestandardowe skalowanie może czasem powodować problemy z wyświetlaniem w tym programie. Jeśli je zauważysz, zaleca się przełączenie na standardowe skalowanie lub wyłączenie skalowania (zmniejszenie do 100%) w ustawieniach ekranu.\n\nWybierz 'Nie', aby ten komunikat więcej się nie pojawiał.",
+           L"It looks like non-standard display scaling is on (it is a non-standard enlargement of displayed elements on relatively small monitors with high resolution to make them more visible).\n\nNon-standard scaling can occassionally cause display problems in this program. If you experience such problems, it is recommended to switch to standard scaling or set scaling off (reduce to 100%) in display settings.\n\nSelect 'No' to prevent displaying this message again.",
+           L"Схоже, увімкнено нестандартне масштабування екрана (нестандартне збільшення елементів на відносно малих моніторах з високою роздільністю, щоб їх було краще видно).\n\nНестандартне масштабування іноді може спричиняти проблеми з відображенням у цій програмі. Якщо ви їх помітите, рекомендується перейти на стандартне масштабування або вимкнути його (зменшити до 100%) у налаштуваннях екрана.\n\nВиберіть 'Ні', щоб це повідомлення більше не з'являлося."),
+        InformationCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_INFORMATION);
+    if (answer == MESSAGE_BOX_ANSWER_NO) {
+        g_ProgramOptions.ScalingWarningDismissed = true;
+        WriteProgramOption("ScalingWarningDismissed", "1");
+    }
+}
+
+} // namespace
+
 void TMainWindow::OnPaint(wxPaintEvent&)
 {
-    wxAutoBufferedPaintDC dc(this);
-    DrawClientArea(dc);
+    {
+        wxAutoBufferedPaintDC dc(this);
+        DrawClientArea(dc);
+    }
+    // Asked from the queue, before the next event: never from inside the painting.
+    if (g_bNonStandardScaling && !g_bScalingQuestionAsked && !g_ProgramOptions.ScalingWarningDismissed)
+        CallAfter([] { AskAboutDisplayScaling(); });
 }
 
 void TMainWindow::DrawClientArea(wxDC& dc)
@@ -388,7 +447,12 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     if (!IsPlayMode())
         title += Tr(L"   [ustawianie pozycji]", L"   [position setting]", L"   [розстановка позиції]");
     dc.DrawText(title, 40, 8);
-    const int titleRight = 40 + dc.GetTextExtent(title).GetWidth();
+    const wxSize titleExtent = dc.GetTextExtent(title);
+    const int titleRight = 40 + titleExtent.GetWidth();
+    // The header's font is sized in pixels: a taller text, or a scaled window, means the desktop
+    // enlarges what the program draws.
+    if (titleExtent.GetHeight() > 18 || GetContentScaleFactor() > 1.0)
+        g_bNonStandardScaling = true;
     {
         const std::wstring numberText = Tr(L"Problem ", L"Problem ", L"Проблема ") + std::to_wstring(problem->m_nNumber);
         const wxSize extent = dc.GetTextExtent(numberText);
@@ -489,8 +553,7 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         DrawButton(dc, wxRect(463, 95, 31, 30), ">>", board.m_bRedoMoves);
     }
     DrawButton(dc, wxRect(532, 95, 26, 28), "O");
-    DrawButton(dc, wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
-               wxString::Format("%u", g_nThreadsPerLevel), !bSolving);
+    DrawThreadCountButton(dc, !bSolving);
     DrawSaveButton(dc, wxRect(590, 90, 33, 36), IsCurrentProblemModified());
     if (!IsPlayMode()) {
         DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 15), "+");

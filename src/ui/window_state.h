@@ -67,6 +67,10 @@ extern std::atomic<bool> g_bBoardMoveInProgress;
 extern std::atomic<int16_t> g_nPeekedThread;
 extern std::atomic<int16_t> g_nPeekedThreadNumber;
 extern bool g_bProgressAreaEnlarged;
+// Painting saw the header text taller than at 100 % display scaling; the question about it is
+// asked once a run (and never again once dismissed in the settings file).
+extern bool g_bNonStandardScaling;
+extern bool g_bScalingQuestionAsked;
 // The line under analysis is numbered by the plies left instead of the move numbers (the check
 // box beside the progress area, shown while solving).
 extern std::atomic<bool> g_bShowRemainingMoves;
@@ -102,6 +106,8 @@ constexpr int STARTUP_REPAINT_MILLISECONDS = 250;
 // Laid-out buttons.
 constexpr int THREAD_COUNT_LEFT = 562, THREAD_COUNT_RIGHT = 589, THREAD_COUNT_TOP = 93, THREAD_COUNT_BOTTOM = 125;
 constexpr int STIPULATION_ARROWS_LEFT = 560;
+// The number of levels on the thread-count button (colours 0x00BBGGRR).
+constexpr uint32_t THREAD_LEVELS_FIT_COLOUR = 0x00FF00, THREAD_LEVELS_LOGICAL_COLOUR = 0x226DDB, THREAD_LEVELS_OVER_COLOUR = 0x0000FF;
 constexpr int THREAD_PEEK_LEFT = 612, THREAD_PEEK_TOP = 470, THREAD_PEEK_RIGHT = 635, THREAD_PEEK_BOTTOM = 492;
 
 // Field colours of the board.
