@@ -567,7 +567,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         return;
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
-    if (bSolving && x >= THREAD_PEEK_LEFT && x <= THREAD_PEEK_RIGHT && y >= THREAD_PEEK_TOP && y <= THREAD_PEEK_BOTTOM) {
+    const TRect& peekIcon = ThreadPeekIconRect();
+    if (bSolving && IsPointInRect(peekIcon, x, y)) {
         // The workers of all levels: threads per level to the power of the levels, one factor
         // being the start board's override when the engine forced another count.
         const TChessProblem* problem = GetCurrentProblem();
@@ -582,7 +583,11 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         for (int level = 0; level < std::max<int>(1, problem->m_cMultithreadingLevels) && count < 32767; ++level)
             count *= level == 0 && threads > 1 && override != 0 ? static_cast<int64_t>(override) : threads;
         count = std::min<int64_t>(count, 32767);
-        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, static_cast<int32_t>(count));
+        SelectPeekedThread(y < peekIcon.m_nTop + (peekIcon.m_nBottom - peekIcon.m_nTop) / 2, static_cast<int32_t>(count));
+        return;
+    }
+    if (x >= TAG_BUTTON_LEFT && x <= TAG_BUTTON_RIGHT && y >= TAG_BUTTON_TOP && y <= TAG_BUTTON_BOTTOM) {
+        OpenTagEditor(false);
         return;
     }
     if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {
@@ -638,8 +643,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     }
     if (x >= 590 && x <= 622 && y >= 90 && y <= 125 && SaveButton())
         return;
-    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29 &&
-        ChangeStipulation(y >= 15 ? -1 : +1))
+    const TRect& arrows = StipulationArrowsRect();
+    if (IsPointInRect(arrows, x, y) && ChangeStipulation(y >= arrows.m_nTop + (arrows.m_nBottom - arrows.m_nTop) / 2 + 1 ? -1 : +1))
         return;
     SetupEditing(x, y);
     if (bOnStartButton) {
@@ -687,6 +692,11 @@ void HandleRightButtonUp(int x, int y)
         }
         return;
     }
+    // The tag button: the box that removes a tag (a tag changes neither position nor moves).
+    if (x >= TAG_BUTTON_LEFT && x <= TAG_BUTTON_RIGHT && y >= TAG_BUTTON_TOP && y <= TAG_BUTTON_BOTTOM) {
+        OpenTagEditor(true);
+        return;
+    }
     if (bSolving)
         return; // nothing else may change the position or the moves meanwhile
     // In set-up mode the right button takes a figure off the board.
@@ -723,8 +733,9 @@ void HandleRightButtonUp(int x, int y)
         return;
     }
     // Stipulation arrows: ten moves more or less.
-    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29) {
-        ChangeStipulation(y <= 14 ? +10 : -10);
+    const TRect& arrows = StipulationArrowsRect();
+    if (IsPointInRect(arrows, x, y)) {
+        ChangeStipulation(y <= (arrows.m_nBottom - arrows.m_nTop + 1) / 2 ? +10 : -10);
         ToggleProgressAreaSize(false);
         return;
     }

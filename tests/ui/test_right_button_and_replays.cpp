@@ -28,7 +28,7 @@ const char* const ROOK_FILE = "UTF-8\n\n\n1 #3\n//!VARIANTS\n"
                               "{\n\tFEN: 7k/8/8/8/8/8/8/K2R4\n}\n"
                               "2 #2\n{\n\tDescription: Second\n\tFEN: 4k3/8/8/8/8/8/8/3QK3\n}\n";
 
-const wxPoint PROBLEM_NUMBER(45, 15);
+const wxPoint PROBLEM_NUMBER(34, 15);
 const wxPoint START_BUTTON(30, 480);
 
 class WindowRightButton : public testing::Test {
