@@ -776,6 +776,10 @@ std::wstring ToolTipTextAt(int x, int y)
                  : Tr(L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
                       L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
                       L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки");
+    if (IsPointInRect(g_rcThreadPeekIcon, x, y))
+        return Tr(L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
+                  L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",
+                  L"Клацніть унизу/угорі значка, щоб змінити потік для перегляду (A = інформація з усіх потоків)");
     for (const TToolTipArea& tip : TOOL_TIPS) {
         if (!tip.m_Rect.Contains(x, y))
             continue;

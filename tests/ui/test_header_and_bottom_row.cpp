@@ -226,6 +226,7 @@ TEST(WindowThreadPeekIcon, DrawnAndClickedOnlyWhileMoreThreadsWorkALevel)
             for (int x = THREAD_PEEK_LABEL_LEFT; x < image.GetWidth(); ++x)
                 bLabel |= IsDark(image, x, y);
         EXPECT_EQ(bLabel, bIcon) << "\"A\" beside the icon";
+        EXPECT_EQ(ToolTipTextAt(NEXT_PEEKED_THREAD.x, NEXT_PEEKED_THREAD.y).empty(), !bIcon);
         // The upper half of the icon peeks the first thread; without the icon nothing changes.
         ClickInWindow(NEXT_PEEKED_THREAD);
         EXPECT_EQ(g_nPeekedThread.load(), bIcon ? 1 : -1) << threads;
