@@ -7,6 +7,7 @@
 #include "platform/critical_section.h"
 #include "problems/variant.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -66,6 +67,10 @@ std::wstring FormatVariantsBlock(const TVariantMap& variants, uint8_t cVariantNa
 // "\nwhen loading file ", the path, ", line " and the line of the error; problems read
 // before it stay.
 void ReadProblemFile(const std::wstring& path, TChessProblemCollection& collection, bool bCreateIfMissing);
+
+// The problems that the running read has added so far (the start-up screen shows it while
+// another thread reads); set to 0 when a read starts.
+extern std::atomic<int32_t> g_nProblemsReadSoFar;
 
 // The whole text of a problem file, already in memory, into the collection; errors as
 // ReadProblemFile's, without the file name. errorLine, when given, gets the line (from 1)

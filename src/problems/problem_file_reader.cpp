@@ -669,8 +669,11 @@ void ReadProblemsAfterPrelude(const char* cursor, bool bUtf8, const TDefaultOpti
     }
 }
 
+std::atomic<int32_t> g_nProblemsReadSoFar{0};
+
 void ReadProblemFileText(const std::string& content, TChessProblemCollection& collection, int* errorLine)
 {
+    g_nProblemsReadSoFar.store(0, std::memory_order_relaxed);
     std::string text;
     bool bUtf8 = false;
     TDefaultOptions defaults;
@@ -704,6 +707,7 @@ void ReadProblemFileText(const std::string& content, TChessProblemCollection& co
                 lock.Release();
             }
             std::printf("Problem %d read from file.\n", number);
+            g_nProblemsReadSoFar.fetch_add(1, std::memory_order_relaxed);
         };
         ReadProblemsAfterPrelude(p, bUtf8, defaults, add, nullptr, &errorAt);
         placeRepeated();

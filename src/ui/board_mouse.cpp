@@ -32,6 +32,8 @@
 namespace {
 
 bool g_bInButtonUp = false;
+// The pause from the start button's right click pumps messages: a second click meanwhile waits.
+bool g_bPausingFromStartButton = false;
 
 bool IsPointOnBoard(int x, int y)
 {
@@ -566,7 +568,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         return;
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
-    if (bSolving && x >= THREAD_PEEK_LEFT && x <= THREAD_PEEK_RIGHT && y >= THREAD_PEEK_TOP && y <= THREAD_PEEK_BOTTOM) {
+    const TRect& peekIcon = ThreadPeekIconRect();
+    if (bSolving && IsPointInRect(peekIcon, x, y)) {
         // The workers of all levels: threads per level to the power of the levels, one factor
         // being the start board's override when the engine forced another count.
         const TChessProblem* problem = GetCurrentProblem();
@@ -581,7 +584,11 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
         for (int level = 0; level < std::max<int>(1, problem->m_cMultithreadingLevels) && count < 32767; ++level)
             count *= level == 0 && threads > 1 && override != 0 ? static_cast<int64_t>(override) : threads;
         count = std::min<int64_t>(count, 32767);
-        SelectPeekedThread(y < THREAD_PEEK_TOP + (THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP) / 2, static_cast<int32_t>(count));
+        SelectPeekedThread(y < peekIcon.m_nTop + (peekIcon.m_nBottom - peekIcon.m_nTop) / 2, static_cast<int32_t>(count));
+        return;
+    }
+    if (x >= TAG_BUTTON_LEFT && x <= TAG_BUTTON_RIGHT && y >= TAG_BUTTON_TOP && y <= TAG_BUTTON_BOTTOM) {
+        OpenTagEditor(false);
         return;
     }
     if (!bSolving && x >= THREAD_COUNT_LEFT && x <= THREAD_COUNT_RIGHT && y >= THREAD_COUNT_TOP && y <= THREAD_COUNT_BOTTOM) {
@@ -637,8 +644,8 @@ void HandleMouseButtonUp(int x, int y, bool bMiddleButton)
     }
     if (x >= 590 && x <= 622 && y >= 90 && y <= 125 && SaveButton())
         return;
-    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29 &&
-        ChangeStipulation(y >= 15 ? -1 : +1))
+    const TRect& arrows = StipulationArrowsRect();
+    if (IsPointInRect(arrows, x, y) && ChangeStipulation(y >= arrows.m_nTop + (arrows.m_nBottom - arrows.m_nTop) / 2 + 1 ? -1 : +1))
         return;
     SetupEditing(x, y);
     if (bOnStartButton) {
@@ -664,15 +671,31 @@ void HandleRightButtonUp(int x, int y)
         return;
     const bool bSolving = IsCurrentProblemBeingSolved();
     g_bToolCornerHover = x >= 0 && x <= 14 && y >= 462 && y <= 476;
-    // Start button: a pause (with Ctrl of the peeked thread only) while solving, else all solutions.
+    // The problem number: the list of the problems with their descriptions.
+    if (IsPointOnProblemNumber(x, y)) {
+        CloseProblemNumberEditor();
+        OpenProblemNumberEditor(true);
+        return;
+    }
+    // Start button: a pause (with Ctrl of the peeked thread only) while solving or while a main
+    // line or a variant plays, else all solutions.
     if (x >= 0 && x <= 51 && y >= 462 && y <= 501) {
-        if (bSolving) {
+        if (bSolving || g_cMainLineReplayState != 0 || g_cVariantAnimationState != 0) {
+            if (g_bPausingFromStartButton)
+                return;
+            g_bPausingFromStartButton = true;
             PauseSolving(wxGetKeyState(WXK_CONTROL) && g_nPeekedThread != -1);
+            g_bPausingFromStartButton = false;
         } else {
             if (wxGetKeyState(WXK_CONTROL))
                 g_bPromptHeuristicsOnce = true;
             StartSolving(true);
         }
+        return;
+    }
+    // The tag button: the box that removes a tag (a tag changes neither position nor moves).
+    if (x >= TAG_BUTTON_LEFT && x <= TAG_BUTTON_RIGHT && y >= TAG_BUTTON_TOP && y <= TAG_BUTTON_BOTTOM) {
+        OpenTagEditor(true);
         return;
     }
     if (bSolving)
@@ -711,8 +734,9 @@ void HandleRightButtonUp(int x, int y)
         return;
     }
     // Stipulation arrows: ten moves more or less.
-    if (x >= STIPULATION_ARROWS_LEFT && x < STIPULATION_ARROWS_LEFT + 22 && y <= 29) {
-        ChangeStipulation(y <= 14 ? +10 : -10);
+    const TRect& arrows = StipulationArrowsRect();
+    if (IsPointInRect(arrows, x, y)) {
+        ChangeStipulation(y <= (arrows.m_nBottom - arrows.m_nTop + 1) / 2 ? +10 : -10);
         ToggleProgressAreaSize(false);
         return;
     }

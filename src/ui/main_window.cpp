@@ -24,7 +24,9 @@
 #include "problems/chess_problem.h"
 #include "problems/description_links.h"
 #include "problems/problem_collection.h"
+#include "problems/problem_file.h"
 #include "search/engine_control.h"
+#include "solving/options_file.h"
 #include "solving/shown_board.h"
 #include "solving/solving_window.h"
 
@@ -173,6 +175,77 @@ void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnable
     dc.SetTextForeground(bEnabled ? *wxBLACK : wxColour(160, 160, 160));
     const wxSize size = dc.GetTextExtent(text);
     dc.DrawText(text, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2);
+}
+
+// Painted rectangles that the mouse handling tests.
+TRect g_rcStipulationArrows;
+TRect g_rcThreadPeekIcon;
+
+// A label with its hole: a click adds a tag to the problem, the right button removes one.
+void DrawTagButton(wxDC& dc)
+{
+    const wxRect rect(wxPoint(TAG_BUTTON_LEFT, TAG_BUTTON_TOP), wxPoint(TAG_BUTTON_RIGHT, TAG_BUTTON_BOTTOM));
+    DrawButton(dc, rect, wxEmptyString);
+    const int x = rect.x + 7, y = rect.y + 10;
+    const wxPoint label[] = {{x, y}, {x + 13, y}, {x + 19, y + 6}, {x + 13, y + 12}, {x, y + 12}};
+    dc.SetPen(wxPen(wxColour(90, 60, 20)));
+    dc.SetBrush(wxBrush(wxColour(240, 200, 90)));
+    dc.DrawPolygon(5, label);
+    dc.SetBrush(*wxWHITE_BRUSH);
+    dc.DrawCircle(x + 13, y + 6, 2);
+}
+
+// Up and down: the next or the previous thread to peek; beside it the thread peeked, "A" for all.
+void DrawThreadPeekIcon(wxDC& dc)
+{
+    const wxRect icon(wxPoint(THREAD_PEEK_LEFT, THREAD_PEEK_TOP), wxPoint(THREAD_PEEK_RIGHT, THREAD_PEEK_BOTTOM));
+    dc.SetPen(wxPen(wxColour(128, 128, 128)));
+    dc.SetBrush(wxBrush(wxColour(195, 227, 235)));
+    dc.DrawRectangle(icon);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    const wxPoint up[] = {{icon.x + 2, icon.y + 4}, {icon.x + 7, icon.y + 4}, {icon.x + 4, icon.y + 1}};
+    const wxPoint down[] = {{icon.x + 2, icon.y + 6}, {icon.x + 7, icon.y + 6}, {icon.x + 4, icon.y + 9}};
+    dc.DrawPolygon(3, up);
+    dc.DrawPolygon(3, down);
+    const int16_t peeked = g_nPeekedThread;
+    const wxString label = peeked == -1 ? wxString("A") : wxString::Format("%d", peeked);
+    if (peeked >= 10)
+        dc.SetFont(wxFont(wxFontInfo(wxSize(0, 10)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS)));
+    dc.SetTextForeground(*wxBLACK);
+    const wxSize size = dc.GetTextExtent(label);
+    dc.DrawText(label, THREAD_PEEK_LABEL_LEFT + 1, THREAD_PEEK_LABEL_TOP + (THREAD_PEEK_LABEL_HEIGHT - size.GetHeight()) / 2);
+    dc.SetFont(WindowFont());
+}
+
+// The threads per level; with more than one level also the number of levels, small, in the
+// middle, coloured by whether all the workers (threads to the power of the levels) fit the
+// physical cores (green), the logical processors besides (orange), or neither (red).
+void DrawThreadCountButton(wxDC& dc, bool bEnabled)
+{
+    const wxRect rect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1);
+    const unsigned levels = g_ProgramOptions.MultithreadingLevels;
+    if (levels <= 1 || g_nThreadsPerLevel <= 1) {
+        DrawButton(dc, rect, wxString::Format("%u", g_nThreadsPerLevel), bEnabled);
+        return;
+    }
+    DrawButton(dc, rect, wxEmptyString, bEnabled);
+    const wxString threads = wxString::Format("%u", g_nThreadsPerLevel);
+    dc.SetTextForeground(bEnabled ? *wxBLACK : wxColour(160, 160, 160));
+    dc.DrawText(threads, rect.x + (rect.width - dc.GetTextExtent(threads).GetWidth()) / 2, rect.y + 1);
+    uint64_t workers = 1;
+    for (unsigned level = 0; level < levels && workers <= 1u << 20; ++level)
+        workers *= g_nThreadsPerLevel;
+    const uint32_t colour = workers <= g_nPhysicalCores                          ? THREAD_LEVELS_FIT_COLOUR
+                            : workers <= g_nPhysicalCores + g_nLogicalProcessors ? THREAD_LEVELS_LOGICAL_COLOUR
+                                                                                 : THREAD_LEVELS_OVER_COLOUR;
+    dc.SetFont(wxFont(wxFontInfo(wxSize(0, 10)).FaceName("Liberation Sans").Family(wxFONTFAMILY_SWISS).Bold()));
+    dc.SetTextForeground(wxColour(static_cast<unsigned char>(colour & 0xFF), static_cast<unsigned char>((colour >> 8) & 0xFF),
+                                  static_cast<unsigned char>((colour >> 16) & 0xFF)));
+    const wxString text = wxString::Format("%u", levels);
+    const wxSize size = dc.GetTextExtent(text);
+    dc.DrawText(text, rect.x + (rect.width - size.GetWidth()) / 2, rect.y + (rect.height - size.GetHeight()) / 2 + 4);
+    dc.SetFont(WindowFont());
 }
 
 // A disk rather than a word: no language's word for "save" fits the button. Dark blue while
@@ -351,10 +424,53 @@ void TMainWindow::OnEraseBackground(wxEraseEvent&)
 {
 }
 
+bool g_bNonStandardScaling = false;
+bool g_bScalingQuestionAsked = false;
+
+namespace {
+
+void AskAboutDisplayScaling()
+{
+    if (!g_bNonStandardScaling || g_bScalingQuestionAsked || g_ProgramOptions.ScalingWarningDismissed)
+        return;
+    g_bScalingQuestionAsked = true;
+    const int answer = ShowWindowMessageBox(
+        Tr(L"Wygląda na to, że włączone jest niestandardowe skalowanie ekranu (niestandardowe powiększenie wyświetlanych elementów na stosunkowo małych monitorach o wysokiej rozdzielczości, aby były lepiej widoczne).\n\nNiestandardowe skalowanie może czasem powodować problemy z wyświetlaniem w tym programie. Jeśli je zauważysz, zaleca się przełączenie na standardowe skalowanie lub wyłączenie skalowania (zmniejszenie do 100%) w ustawieniach ekranu.\n\nWybierz 'Nie', aby ten komunikat więcej się nie pojawiał.",
+           L"It looks like non-standard display scaling is on (it is a non-standard enlargement of displayed elements on relatively small monitors with high resolution to make them more visible).\n\nNon-standard scaling can occassionally cause display problems in this program. If you experience such problems, it is recommended to switch to standard scaling or set scaling off (reduce to 100%) in display settings.\n\nSelect 'No' to prevent displaying this message again.",
+           L"Схоже, увімкнено нестандартне масштабування екрана (нестандартне збільшення елементів на відносно малих моніторах з високою роздільністю, щоб їх було краще видно).\n\nНестандартне масштабування іноді може спричиняти проблеми з відображенням у цій програмі. Якщо ви їх помітите, рекомендується перейти на стандартне масштабування або вимкнути його (зменшити до 100%) у налаштуваннях екрана.\n\nВиберіть 'Ні', щоб це повідомлення більше не з'являлося."),
+        InformationCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_INFORMATION);
+    if (answer == MESSAGE_BOX_ANSWER_NO) {
+        g_ProgramOptions.ScalingWarningDismissed = true;
+        WriteProgramOption("ScalingWarningDismissed", "1");
+    }
+}
+
+} // namespace
+
 void TMainWindow::OnPaint(wxPaintEvent&)
 {
-    wxAutoBufferedPaintDC dc(this);
-    DrawClientArea(dc);
+    {
+        wxAutoBufferedPaintDC dc(this);
+        try {
+            DrawClientArea(dc);
+        } catch (...) {
+            // Out of memory above all: the note replaces the header line, and the next paint
+            // tries again.
+            try {
+                dc.SetPen(*wxTRANSPARENT_PEN);
+                dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
+                dc.DrawRectangle(wxRect(wxPoint(5, 5), wxPoint(640, 30)));
+                dc.SetFont(WindowFont());
+                dc.SetTextForeground(*wxBLACK);
+                const wxString note(Tr(L"Brak pamięci...", L"Out of memory...", L"Бракує пам'яті..."));
+                dc.DrawText(note, 5, 5 + (26 - dc.GetTextExtent(note).GetHeight()) / 2);
+            } catch (...) {
+            }
+        }
+    }
+    // Asked from the queue, before the next event: never from inside the painting.
+    if (g_bNonStandardScaling && !g_bScalingQuestionAsked && !g_ProgramOptions.ScalingWarningDismissed)
+        CallAfter([] { AskAboutDisplayScaling(); });
 }
 
 void TMainWindow::DrawClientArea(wxDC& dc)
@@ -367,8 +483,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     // The painting works on a copy: a solving thread may free the shown board meanwhile.
     TShownBoardCopy board;
     if (!g_bStartupDone.load(std::memory_order_relaxed) || !problem || !CopyShownBoard(*problem, board)) {
+        // The count of the problems read so far tells a long start from a hung one.
         dc.SetTextForeground(*wxBLACK);
-        dc.DrawText(Tr(L"Inicjalizacja...", L"Initialization...", L"Ініціалізація..."), 10, 10);
+        const wxString text(Tr(L"Inicjalizacja... ", L"Initialization... ", L"Ініціалізація... ") +
+                            std::to_wstring(g_nProblemsReadSoFar.load(std::memory_order_relaxed)) + L"...");
+        dc.DrawText(text, 5, 5 + (26 - dc.GetTextExtent(text).GetHeight()) / 2);
         return;
     }
     const bool bSolving = IsCurrentProblemBeingSolved();
@@ -380,20 +499,25 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     DrawButton(dc, wxRect(0, 0, 31, 31), "<");
     DrawButton(dc, wxRect(598, 0, 26, 31), ">");
     dc.SetTextForeground(*wxBLACK);
-    std::wstring title = Tr(L"Problem ", L"Problem ", L"Проблема ") + std::to_wstring(problem->m_nNumber);
+    // The header: number, ". " and the stipulation, the arrows that change it right after.
+    const std::wstring numberText = std::to_wstring(problem->m_nNumber);
+    std::wstring header = numberText + L". ";
     try {
-        title += L"   " + problem->GetStipulationText();
+        header += problem->GetStipulationText();
     } catch (...) {
     }
-    if (!IsPlayMode())
-        title += Tr(L"   [ustawianie pozycji]", L"   [position setting]", L"   [розстановка позиції]");
-    dc.DrawText(title, 40, 8);
-    const int titleRight = 40 + dc.GetTextExtent(title).GetWidth();
-    {
-        const std::wstring numberText = Tr(L"Problem ", L"Problem ", L"Проблема ") + std::to_wstring(problem->m_nNumber);
-        const wxSize extent = dc.GetTextExtent(numberText);
-        SetProblemNumberRect(31, 0, 40 + extent.GetWidth(), 30);
-    }
+    const wxSize headerExtent = dc.GetTextExtent(header);
+    dc.DrawText(header, 31, (30 - headerExtent.GetHeight()) / 2);
+    // The header's font is sized in pixels: a taller text, or a scaled window, means the desktop
+    // enlarges what the program draws.
+    if (headerExtent.GetHeight() > 18 || GetContentScaleFactor() > 1.0)
+        g_bNonStandardScaling = true;
+    SetProblemNumberRect(31, 0, 31 + dc.GetTextExtent(numberText).GetWidth() - 1, 29);
+    InitRectBySize(g_rcStipulationArrows, 31 + headerExtent.GetWidth() + 2, 0, STIPULATION_ARROWS_WIDTH, STIPULATION_ARROWS_HEIGHT);
+    // They change the stipulation in set-up mode only.
+    DrawButton(dc, wxRect(g_rcStipulationArrows.m_nLeft, 0, STIPULATION_ARROWS_WIDTH, 15), "+", !IsPlayMode() && !bSolving);
+    DrawButton(dc, wxRect(g_rcStipulationArrows.m_nLeft, 15, STIPULATION_ARROWS_WIDTH, 15), "-", !IsPlayMode() && !bSolving);
+    dc.SetTextForeground(*wxBLACK);
 
     // The board: what is shown, from White's or Black's side.
     // While a move of the line under analysis is pointed at, the board shows the position after it.
@@ -469,10 +593,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         }
     }
 
-    if (bSolving) {
-        const int16_t peeked = g_nPeekedThread;
-        DrawButton(dc, wxRect(THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT - THREAD_PEEK_LEFT + 1, THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP + 1),
-                   peeked == -1 ? wxString("A") : wxString::Format("%d", peeked));
+    // The thread peek: only while more than one thread works a level.
+    g_rcThreadPeekIcon = TRect();
+    if (bSolving && (problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads) > 1) {
+        InitRect(g_rcThreadPeekIcon, THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT, THREAD_PEEK_BOTTOM);
+        DrawThreadPeekIcon(dc);
     }
 
     // Tool buttons; the clock covers the take-back and redo buttons while the problem is solved.
@@ -488,16 +613,10 @@ void TMainWindow::DrawClientArea(wxDC& dc)
         DrawButton(dc, wxRect(430, 95, 29, 29), "<<", !board.m_bStartBoard);
         DrawButton(dc, wxRect(463, 95, 31, 30), ">>", board.m_bRedoMoves);
     }
+    DrawTagButton(dc);
     DrawButton(dc, wxRect(532, 95, 26, 28), "O");
-    DrawButton(dc, wxRect(THREAD_COUNT_LEFT, THREAD_COUNT_TOP, THREAD_COUNT_RIGHT - THREAD_COUNT_LEFT + 1, THREAD_COUNT_BOTTOM - THREAD_COUNT_TOP + 1),
-               wxString::Format("%u", g_nThreadsPerLevel), !bSolving);
+    DrawThreadCountButton(dc, !bSolving);
     DrawSaveButton(dc, wxRect(590, 90, 33, 36), IsCurrentProblemModified());
-    if (!IsPlayMode()) {
-        DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 15), "+");
-        DrawButton(dc, wxRect(STIPULATION_ARROWS_LEFT, 15, 22, 15), "-");
-    }
-    dc.SetTextForeground(wxColour(34, 204, 34));
-    dc.DrawText(FormatRegisterSize(), 498, 100);
 
     // Moves made so far; with the details tab chosen at the last move and no details for it, a
     // note takes the list's place.
@@ -516,9 +635,9 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     // arrows in set-up mode), single line, centred when it holds links. Its rectangle, 10 pixels
     // wider than the text, is where a click edits it; with no description the whole free space.
     g_vDescriptionLinks.clear();
-    const int descriptionLeft = std::max(100, titleRight + 12);
-    const int descriptionRight = IsPlayMode() ? 580 : STIPULATION_ARROWS_LEFT - 6;
-    SetDescriptionRect(descriptionLeft, 0, descriptionRight, 30);
+    const int descriptionLeft = std::max(100, g_rcStipulationArrows.m_nRight + 6);
+    const int descriptionRight = 580;
+    SetDescriptionRect(std::max(120, g_rcStipulationArrows.m_nRight + 1), 0, 589, 29);
     if (!problem->m_sDescription.empty() && descriptionRight - descriptionLeft > 20) {
         std::wstring description = problem->m_sDescription;
         std::replace(description.begin(), description.end(), L'\n', L' ');
@@ -574,8 +693,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     DrawButton(dc, wxRect(400, 430, 34, 40), IsPlayMode() ? Tr(L"Ustaw", L"Set", L"Став") : L"OK", !bSolving);
     const TEngineStateView state = TEngineStateView::Read(*problem);
     const bool bPaused = bSolving && state.m_cState == SCHEDULER_WAIT && state.m_nThread == -1;
-    DrawButton(dc, wxRect(0, 462, 52, 40),
+    DrawButton(dc, wxRect(START_BUTTON_LEFT, START_BUTTON_TOP, START_BUTTON_WIDTH, START_BUTTON_HEIGHT),
                !bSolving ? Tr(L"Start", L"Start", L"Старт") : bPaused ? Tr(L"Dalej", L"Resume", L"Далі") : Tr(L"Stop", L"Stop", L"Стоп"));
+    dc.SetFont(WindowFont());
+    dc.SetTextForeground(wxColour(0, 128, 0));
+    dc.DrawText(FormatRegisterSize(), REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP);
 
     // Progress area.
     TRect area = g_rcProgressArea;
@@ -585,6 +707,16 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     dc.DrawRectangle(area.m_nLeft, area.m_nTop, area.m_nRight - area.m_nLeft + 1, area.m_nBottom - area.m_nTop + 1);
     dc.SetFont(WindowFont());
     DrawProgressArea(dc, area);
+}
+
+const TRect& StipulationArrowsRect()
+{
+    return g_rcStipulationArrows;
+}
+
+const TRect& ThreadPeekIconRect()
+{
+    return g_rcThreadPeekIcon;
 }
 
 std::vector<std::wstring> SetupHelpLinesDrawn()
@@ -606,9 +738,8 @@ struct TToolTipArea {
 };
 
 const TToolTipArea TOOL_TIPS[] = {
-    {wxRect(STIPULATION_ARROWS_LEFT, 0, 22, 30), L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
-     L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
-     L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки", 'B'},
+    {wxRect(wxPoint(TAG_BUTTON_LEFT, TAG_BUTTON_TOP), wxPoint(TAG_BUTTON_RIGHT, TAG_BUTTON_BOTTOM)), L"Kliknij, aby dodać taga (etykietę)",
+     L"Click to add a tag to the problem", L"Клацніть, щоб додати мітку до проблеми", 'A'},
     {wxRect(430, 95, 29, 29), L"Cofnij ostatni ruch (prawy klawisz: kilka ruchów)", L"Move back (right click: move back a few moves)",
      L"Хід назад (правий клік: кілька ходів)", 'M'},
     {wxRect(463, 95, 31, 30), L"Ponów wykonanie ruchu (prawy klawisz: kilka ruchów)", L"Redo move (right click: redo a few moves)",
@@ -655,6 +786,16 @@ std::wstring ToolTipTextAt(int x, int y)
     if (std::wstring cell = MoveListToolTipAt(x, y); !cell.empty())
         return cell;
     const bool B = IsCurrentProblemBeingSolved();
+    // The arrows follow the header: their rectangle is the painted one.
+    if (IsPointInRect(g_rcStipulationArrows, x, y))
+        return B ? std::wstring()
+                 : Tr(L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
+                      L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
+                      L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки");
+    if (IsPointInRect(g_rcThreadPeekIcon, x, y))
+        return Tr(L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
+                  L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",
+                  L"Клацніть унизу/угорі значка, щоб змінити потік для перегляду (A = інформація з усіх потоків)");
     for (const TToolTipArea& tip : TOOL_TIPS) {
         if (tip.m_pfnHit ? !tip.m_pfnHit(x, y) : !tip.m_Rect.Contains(x, y))
             continue;

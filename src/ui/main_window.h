@@ -345,6 +345,11 @@ bool IsPointOnProblemNumber(int x, int y);
 bool IsPointOnDescription(int x, int y);
 void SetProblemNumberRect(int left, int top, int right, int bottom);
 void SetDescriptionRect(int left, int top, int right, int bottom);
+// The stipulation arrows and the thread-peek icon as last painted; the icon's rectangle is
+// empty while it is not drawn.
+struct TRect;
+const TRect& StipulationArrowsRect();
+const TRect& ThreadPeekIconRect();
 
 // ---- Solving commands (solving_commands.cpp) ----
 // Hands the Ctrl+Shift state to the precalculated-data loaders (the dump of unpacked data);

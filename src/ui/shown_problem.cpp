@@ -185,9 +185,11 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
     }
     // Another problem shown: the tablebase answers of the old one go (unless something is being
     // solved, which may read them), and those kept for the new start position are read.
-    const bool bEditorOpen = IsProblemNumberEditorOpen();
+    // Neither a variant's replay nor a browse with the number editor stays on the boards it
+    // passes: they ask for no answers and change no cache.
+    const bool bPassing = IsProblemNumberEditorOpen() || g_nVariantReplays.load() != 0;
     // The board shown is the current problem's (its start board may not point to it yet).
-    if (board && shownProblem && shownProblem != g_pLastShownProblem.load() && !bEditorOpen) {
+    if (board && shownProblem && shownProblem != g_pLastShownProblem.load() && !bPassing) {
         g_pLastShownProblem = shownProblem;
         if (!IsProblemBeingSolved(static_cast<int32_t>(shownProblem->m_nNumber), false)) {
             if (IsNoProblemBeingSolved())
@@ -198,7 +200,7 @@ void ShowChessboardInWindow(TChessboard* board, bool, bool bNoRepaint)
     }
     UpdateMenusAndButtons();
     if (!bNoRepaint) {
-        if (board && !bEditorOpen)
+        if (board && !bPassing)
             StartTablebaseQuery(*board);
         InvalidateMainWindow();
     }
@@ -540,9 +542,10 @@ void ReloadProblemFile()
         // The old problems stay; the shown one counts as changed, so that it can still be saved.
         collection.Clear();
         g_sSnapshotText += ' ';
-        SetStatusText(std::wstring());
         UpdateMenusAndButtons();
         ShowWindowMessageBox(error, ErrorOccurredCaption(), MESSAGE_BOX_ICON_WARNING);
+        SetStatusText(std::wstring());
+        InvalidateMainWindow();
         return;
     }
     const std::wstring notes = ReadNotesText(collection);

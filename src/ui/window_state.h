@@ -67,6 +67,10 @@ extern std::atomic<bool> g_bBoardMoveInProgress;
 extern std::atomic<int16_t> g_nPeekedThread;
 extern std::atomic<int16_t> g_nPeekedThreadNumber;
 extern bool g_bProgressAreaEnlarged;
+// Painting saw the header text taller than at 100 % display scaling; the question about it is
+// asked once a run (and never again once dismissed in the settings file).
+extern bool g_bNonStandardScaling;
+extern bool g_bScalingQuestionAsked;
 // The line under analysis is numbered by the plies left instead of the move numbers (the check
 // box beside the progress area, shown while solving).
 extern std::atomic<bool> g_bShowRemainingMoves;
@@ -101,8 +105,17 @@ constexpr int STARTUP_REPAINT_MILLISECONDS = 250;
 
 // Laid-out buttons.
 constexpr int THREAD_COUNT_LEFT = 562, THREAD_COUNT_RIGHT = 589, THREAD_COUNT_TOP = 93, THREAD_COUNT_BOTTOM = 125;
-constexpr int STIPULATION_ARROWS_LEFT = 560;
-constexpr int THREAD_PEEK_LEFT = 612, THREAD_PEEK_TOP = 470, THREAD_PEEK_RIGHT = 635, THREAD_PEEK_BOTTOM = 492;
+// The stipulation arrows follow the header text (their rectangle is the one last painted).
+constexpr int STIPULATION_ARROWS_WIDTH = 22, STIPULATION_ARROWS_HEIGHT = 30;
+constexpr int TAG_BUTTON_LEFT = 498, TAG_BUTTON_TOP = 93, TAG_BUTTON_RIGHT = 530, TAG_BUTTON_BOTTOM = 125;
+// The start button's face; the temporary-register counts start below it.
+constexpr int START_BUTTON_LEFT = 0, START_BUTTON_TOP = 463, START_BUTTON_WIDTH = 51, START_BUTTON_HEIGHT = 29;
+constexpr int REGISTER_COUNTS_LEFT = 1, REGISTER_COUNTS_TOP = 492;
+// The number of levels on the thread-count button (colours 0x00BBGGRR).
+constexpr uint32_t THREAD_LEVELS_FIT_COLOUR = 0x00FF00, THREAD_LEVELS_LOGICAL_COLOUR = 0x226DDB, THREAD_LEVELS_OVER_COLOUR = 0x0000FF;
+// The thread-peek icon (10 x 11) and its label beside it.
+constexpr int THREAD_PEEK_LEFT = 610, THREAD_PEEK_TOP = 480, THREAD_PEEK_RIGHT = 619, THREAD_PEEK_BOTTOM = 490;
+constexpr int THREAD_PEEK_LABEL_LEFT = 620, THREAD_PEEK_LABEL_TOP = 477, THREAD_PEEK_LABEL_WIDTH = 25, THREAD_PEEK_LABEL_HEIGHT = 20;
 
 // Field colours of the board.
 constexpr unsigned char LIGHT_FIELD_RGB[3] = {238, 220, 180};

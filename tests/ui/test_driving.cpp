@@ -278,11 +278,11 @@ TEST(WindowDriving, StipulationThreadCountAndSaveButtons)
     ASSERT_FALSE(IsPlayMode());
     TChessProblem* problem = GetCurrentProblem();
     wxUIActionSimulator sim;
-    Click(sim, wxPoint(STIPULATION_ARROWS_LEFT + 10, 5)); // up: mate in three
+    Click(sim, StipulationUpArrow()); // up: mate in three
     EXPECT_EQ(problem->m_shPlies, 5);
     EXPECT_EQ(problem->GetStipulationText(), L"#3");
-    Click(sim, wxPoint(STIPULATION_ARROWS_LEFT + 10, 22)); // down again
-    Click(sim, wxPoint(STIPULATION_ARROWS_LEFT + 10, 5));
+    Click(sim, StipulationUpArrow() + wxSize(0, 17)); // down again
+    Click(sim, StipulationUpArrow());
     EXPECT_EQ(problem->m_shPlies, 5);
 
     const unsigned threads = g_nThreadsPerLevel;

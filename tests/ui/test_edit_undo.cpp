@@ -42,8 +42,8 @@ TEST_F(EditUndo, StipulationComesBackAsRecordedAndRedoRepeatsIt)
         ASSERT_EQ(GetCurrentProblem()->m_shPlies, c.plies);
         EXPECT_FALSE(IsMenuItemEnabled(CMD_UNDO_CHANGE)); // another problem: nothing to undo
         ClickInWindow(SET_UP_TOOL);
-        ClickInWindow(STIPULATION_UP_ARROW);
-        ClickInWindow(STIPULATION_UP_ARROW);
+        ClickInWindow(StipulationUpArrow());
+        ClickInWindow(StipulationUpArrow());
         ASSERT_EQ(GetCurrentProblem()->m_shPlies, c.plies + 4);
         ASSERT_TRUE(IsMenuItemEnabled(CMD_UNDO_CHANGE));
         PressKey('Z', wxMOD_CONTROL);
@@ -56,7 +56,7 @@ TEST_F(EditUndo, StipulationComesBackAsRecordedAndRedoRepeatsIt)
         PressKey('Y', wxMOD_CONTROL);
         EXPECT_EQ(GetCurrentProblem()->m_shPlies, c.plies + 2);
         // A new edit empties the redo stack.
-        ClickInWindow(STIPULATION_UP_ARROW);
+        ClickInWindow(StipulationUpArrow());
         EXPECT_FALSE(IsMenuItemEnabled(CMD_REDO_CHANGE));
     }
 }
@@ -69,7 +69,7 @@ TEST_F(EditUndo, WhileSolvingATagChangeCanBeUndoneAPositionChangeCannot)
     TChessProblem* problem = GetCurrentProblem();
     // A position edit (the opened file's start position is open for set-up), then a tag added
     // as the tag command does it.
-    ClickInWindow(STIPULATION_UP_ARROW);
+    ClickInWindow(StipulationUpArrow());
     ASSERT_EQ(problem->m_shPlies, 19);
     PushEditUndoSnapshot(problem->m_pStartChessboard, true);
     problem->m_setTags.insert(L"opening");

@@ -112,7 +112,7 @@ TEST_F(FileCommands, SaveQuestionOnNavigationCancelNoAndYes)
     EXPECT_EQ(Shown(), 2u);
     EXPECT_TRUE(g_vShownBoxes.empty());
     ClickInWindow(SET_UP_TOOL);
-    ClickInWindow(STIPULATION_UP_ARROW);
+    ClickInWindow(StipulationUpArrow());
     ASSERT_TRUE(IsCurrentProblemModified());
     ASSERT_EQ(GetCurrentProblem()->m_shPlies, 7);
     g_nBoxAnswer = 2; // Cancel: stay
@@ -128,7 +128,7 @@ TEST_F(FileCommands, SaveQuestionOnNavigationCancelNoAndYes)
     EXPECT_EQ(ReadTextFile(path), before);
     // Yes saves.
     ClickInWindow(SET_UP_TOOL);
-    ClickInWindow(STIPULATION_UP_ARROW);
+    ClickInWindow(StipulationUpArrow());
     ASSERT_TRUE(IsCurrentProblemModified());
     g_nBoxAnswer = 6;
     PressPrevious();

@@ -65,7 +65,7 @@ protected:
 
 TEST_F(InlineEditors, ProblemNumberEditorGoesToTheTypedNumber)
 {
-    ClickAt(wxPoint(60, 15)); // the problem number in the top strip
+    ClickAt(wxPoint(34, 15)); // the problem number in the top strip
     ASSERT_TRUE(IsProblemNumberEditorOpen());
     wxComboBox* editor = NumberEditor();
     ASSERT_NE(editor, nullptr);

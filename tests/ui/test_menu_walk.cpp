@@ -546,7 +546,7 @@ protected:
         PressKey('V', wxMOD_CONTROL);
         SetClipboardText("menu walk");
         ClickInWindow(SET_UP_TOOL);
-        ClickInWindow(STIPULATION_UP_ARROW, wxMOUSE_BTN_RIGHT);
+        ClickInWindow(StipulationUpArrow(), wxMOUSE_BTN_RIGHT);
         ClickInWindow(SET_UP_TOOL);
         return g_bPositionAccepted && GetCurrentProblem()->m_shPlies == 23;
     }
@@ -582,16 +582,16 @@ protected:
             return !g_bPositionAccepted;
         case EState::Raised:
             ClickInWindow(SET_UP_TOOL);
-            ClickInWindow(STIPULATION_UP_ARROW);
+            ClickInWindow(StipulationUpArrow());
             return GetCurrentProblem()->m_shPlies == 5;
         case EState::Modified:
             ClickInWindow(SET_UP_TOOL);
-            ClickInWindow(STIPULATION_UP_ARROW);
+            ClickInWindow(StipulationUpArrow());
             ClickInWindow(SET_UP_TOOL);
             return IsCurrentProblemModified() && g_bPositionAccepted;
         case EState::EditUndone:
             ClickInWindow(SET_UP_TOOL);
-            ClickInWindow(STIPULATION_UP_ARROW);
+            ClickInWindow(StipulationUpArrow());
             PressKey('Z', wxMOD_CONTROL);
             return !g_EditRedoStack.empty();
         case EState::ClipboardFen:

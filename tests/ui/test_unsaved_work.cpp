@@ -94,7 +94,7 @@ TEST_F(UnsavedWork, NoAtTheSaveQuestionOfANewProblemStillMakesTheNewProblem)
     OpenWindow(NarrowToWide(path));
     PressKey('N', wxMOD_CONTROL);
     ASSERT_EQ(Shown(), 8u);
-    ClickInWindow(STIPULATION_UP_ARROW); // a change of the new problem
+    ClickInWindow(StipulationUpArrow()); // a change of the new problem
     ASSERT_TRUE(IsCurrentProblemModified());
 
     // No: the changed new problem goes, and the new problem asked for comes in its place.
@@ -135,7 +135,7 @@ TEST_F(UnsavedWork, CancelAtTheDuplicatePositionQuestionOfACloseKeepsTheNewProbl
     OpenWindow(NarrowToWide(path));
     PressKey('N', wxMOD_CONTROL);
     ASSERT_EQ(Shown(), 2u);
-    ClickInWindow(STIPULATION_UP_ARROW);
+    ClickInWindow(StipulationUpArrow());
     ASSERT_TRUE(IsCurrentProblemModified());
     {
         // Yes to save, then Cancel at the duplicate question: the window stays on the problem.

@@ -490,6 +490,13 @@ wxPoint DescriptionPoint()
     return wxPoint(300, 15);
 }
 
+wxPoint StipulationUpArrow()
+{
+    PumpFor(50); // painted
+    const TRect& arrows = StipulationArrowsRect();
+    return wxPoint(arrows.m_nLeft + 10, arrows.m_nTop + 5);
+}
+
 wxPoint FieldCentre(int field)
 {
     int column = field % 8, row = field / 8;

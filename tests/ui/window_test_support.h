@@ -103,9 +103,10 @@ wxPoint DescriptionPoint();
 inline const wxPoint SET_UP_TOOL(417, 450);        // set-up mode on or off ("Set" / "OK")
 inline const wxPoint MOVE_BACK_BUTTON(444, 109);   // "<<"
 inline const wxPoint REDO_MOVE_BUTTON(478, 110);   // ">>"
-inline const wxPoint STIPULATION_UP_ARROW(STIPULATION_ARROWS_LEFT + 10, 5);
+// The upper half of the stipulation arrows, as painted last.
+wxPoint StipulationUpArrow();
 // The upper half of the thread-peek button (shown while solving): the next thread.
-inline const wxPoint NEXT_PEEKED_THREAD(THREAD_PEEK_LEFT + 10, THREAD_PEEK_TOP + 4);
+inline const wxPoint NEXT_PEEKED_THREAD(THREAD_PEEK_LEFT + 4, THREAD_PEEK_TOP + 2);
 // What the screen shows of the window's client area.
 wxImage TakeScreenshot();
 // A solving thread's line of one move, Ra1-a8 from the shown position with the rook on a1, as
