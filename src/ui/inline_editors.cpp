@@ -39,12 +39,16 @@ void DiscardControl(wxWindow* control)
 {
     if (!control)
         return;
+    // The window takes the focus back only from this control: another editor keeps it.
+    bool bFocused = false;
+    for (const wxWindow* w = wxWindow::FindFocus(); w && !bFocused; w = w->GetParent())
+        bFocused = w == control;
     control->Hide();
     if (wxTheApp)
         wxTheApp->CallAfter([control] { control->Destroy(); });
     else
         control->Destroy();
-    if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed))
+    if (wxFrame* window = g_pMainWindow.load(std::memory_order_relaxed); window && bFocused)
         window->SetFocus();
 }
 

@@ -732,7 +732,7 @@ struct TToolTipArea {
     const wchar_t* m_szEnglish;
     const wchar_t* m_szUkrainian;
     // When the body shows: 'A' always, 'B' not while solving, 'M' moves played, 'R' moves to
-    // redo, 'C' changes, 'T' while a solve of more than one thread runs.
+    // redo, 'C' changes.
     char m_cCondition;
     bool (*m_pfnHit)(int x, int y) = nullptr; // for areas placed by the painting, in place of the rectangle
 };
@@ -767,10 +767,6 @@ const TToolTipArea TOOL_TIPS[] = {
      L"Клацніть, щоб вибрати іншу проблему (правий клік: список з описами проблем)", 'A', IsPointOnProblemNumber},
     {wxRect(), L"Oznacz jako wariant główny (prawy klawisz: menu kontekstowe)", L"Mark as main variant (right click: display context menu)",
      L"Позначити як основний варіант (правий клік: контекстне меню)", 'B', IsPointOnMainVariantMark},
-    {wxRect(THREAD_PEEK_LEFT, THREAD_PEEK_TOP, THREAD_PEEK_RIGHT - THREAD_PEEK_LEFT + 1, THREAD_PEEK_BOTTOM - THREAD_PEEK_TOP + 1),
-     L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
-     L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",
-     L"Клацніть унизу/угорі значка, щоб змінити потік для перегляду (A = інформація з усіх потоків)", 'T'},
 };
 
 } // namespace
@@ -805,7 +801,6 @@ std::wstring ToolTipTextAt(int x, int y)
         case 'M': bShown = !B && !board.m_bStartBoard; break;
         case 'R': bShown = !B && board.m_bRedoMoves; break;
         case 'C': bShown = IsCurrentProblemModified(); break;
-        case 'T': bShown = B && (problem->m_cThreadsPerLevel ? problem->m_cThreadsPerLevel : problem->m_cThreads) > 1; break;
         default: break;
         }
         if (!bShown)

@@ -162,23 +162,31 @@ TEST(ShellMenuState, AVariantPresentationHoldsTheBoardCommandsAndTheFileCheckUnt
     CloseWindow();
 }
 
-TEST(ShellEditorKeys, EnterJumpsToTheTypedProblemFirstAndClosesATagEditorOpenedBesideIt)
+TEST(ShellEditorKeys, AnEditorOpenedBesideTheNumberEditorTakesTheKeysAndTheJumpClosesTheOthers)
 {
     OpenWindow(NarrowToWide(TestDirectory() + "/sample_problems.cp"));
     ASSERT_EQ(GetCurrentProblem()->m_nNumber, 1u);
-    ClickInWindow(wxPoint(60, 15)); // the problem number in the top strip
+    ClickInWindow(wxPoint(34, 15)); // the problem number in the top strip
     ASSERT_TRUE(IsProblemNumberEditorOpen());
     auto* number = dynamic_cast<wxComboBox*>(g_pMainWindow.load()->FindWindow(501));
     ASSERT_NE(number, nullptr);
     number->SetValue("7");
-    // The number editor leaves the shortcuts working: Ctrl+T opens the tag editor beside it.
+    // Ctrl+T opens the tag editor: the number editor, left by the focus, closes without its
+    // jump, and the tag editor keeps the focus.
     PressKey('T', wxMOD_CONTROL);
-    ASSERT_TRUE(IsTagEditorOpen());
-    ASSERT_TRUE(IsProblemNumberEditorOpen());
-    ForgetShownDialogs();
-    PressKey(WXK_RETURN);
+    EXPECT_TRUE(IsTagEditorOpen());
+    EXPECT_FALSE(IsProblemNumberEditorOpen());
+    EXPECT_EQ(GetCurrentProblem()->m_nNumber, 1u);
+    PressKey(WXK_ESCAPE);
+    EXPECT_FALSE(IsTagEditorOpen());
+    // A typed number and Enter jump there.
+    ClickInWindow(wxPoint(34, 15));
+    number = dynamic_cast<wxComboBox*>(g_pMainWindow.load()->FindWindow(501));
+    if (number) {
+        number->SetValue("7");
+        PressKey(WXK_RETURN);
+    }
     EXPECT_EQ(GetCurrentProblem()->m_nNumber, 7u);
     EXPECT_FALSE(IsProblemNumberEditorOpen());
-    EXPECT_FALSE(IsTagEditorOpen());
     CloseWindow();
 }

@@ -76,7 +76,7 @@ TEST_F(WindowSolvingCommands, ClosingAsksAboutChangesBeforeTheSolves)
 {
     OpenWindow(NarrowToWide(ProblemFile(
         "changed.cp", "1 #9\n{\n\tFEN: rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n}\n")));
-    ClickInWindow(STIPULATION_UP_ARROW); // set-up mode is on: the problem becomes a mate in 10
+    ClickInWindow(StipulationUpArrow()); // set-up mode is on: the problem becomes a mate in 10
     ASSERT_EQ(GetCurrentProblem()->m_shPlies, 19);
     PressKey(WXK_F5);
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
