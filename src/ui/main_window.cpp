@@ -496,8 +496,8 @@ void TMainWindow::DrawClientArea(wxDC& dc)
     const bool bSetupBox = !IsPlayMode() && !bSolving;
 
     // Top strip: previous problem, number and stipulation, next problem.
-    DrawButton(dc, wxRect(0, 0, 31, 31), "<");
-    DrawButton(dc, wxRect(598, 0, 26, 31), ">");
+    DrawButton(dc, wxRect(0, 0, 29, 29), "<");
+    DrawButton(dc, wxRect(599, 0, 29, 29), ">");
     dc.SetTextForeground(*wxBLACK);
     // The header: number, ". " and the stipulation, the arrows that change it right after.
     const std::wstring numberText = std::to_wstring(problem->m_nNumber);
@@ -754,8 +754,8 @@ const TToolTipArea TOOL_TIPS[] = {
     {wxRect(0, 462, 52, 40), L"Start/stop (prawy klawisz: wszystkie rozwiązania/pauza; +Ctrl: okno wyboru heurystyk)",
      L"Start/stop (right click: find all solutions/pause; +Ctrl: display heuristics selection dialog)",
      L"Старт/стоп (правий клік: усі рішення/пауза; +Ctrl: вибір евристик)", 'A'},
-    {wxRect(0, 0, 31, 31), L"Poprzedni problem", L"Previous problem", L"Попередня проблема", 'A'},
-    {wxRect(598, 0, 26, 31), L"Następny problem", L"Next problem", L"Наступна проблема", 'A'},
+    {wxRect(0, 0, 29, 29), L"Poprzedni problem", L"Previous problem", L"Попередня проблема", 'A'},
+    {wxRect(599, 0, 29, 29), L"Następny problem", L"Next problem", L"Наступна проблема", 'A'},
     {wxRect(55, 470, 556, 33), L"Kliknij, aby zmienić rozmiar panelu postępu", L"Click to change size of progress information area",
      L"Клацніть, щоб змінити розмір панелі ходу пошуку", 'B'},
     {wxRect(), L"Zmiana opisu (można tworzyć linki do Pdb/Yacpdb/Meson/Albrecht/Gameknot/chessStar, np. Y123)",

@@ -115,6 +115,18 @@ TEST_F(WindowHeaderAndBottomRow, ArrowsFollowTheHeaderTextInBothModesAndTheirCli
     EXPECT_EQ(GetCurrentProblem()->GetStipulationText(), L"#12");
 }
 
+// The previous and next problem buttons: 29 x 29 at (0, 0) and at (599, 0).
+TEST_F(WindowHeaderAndBottomRow, PreviousAndNextButtonsStandAtTheCorners)
+{
+    const wxImage image = TakeScreenshot();
+    EXPECT_EQ(FirstButtonColumn(image, 0, 30, 14), 1);
+    EXPECT_FALSE(IsButtonFill(image, 28, 14));
+    EXPECT_TRUE(IsButtonFill(image, 27, 14));
+    EXPECT_EQ(FirstButtonColumn(image, 585, 640, 14), 600);
+    EXPECT_TRUE(IsButtonFill(image, 626, 14));
+    EXPECT_FALSE(IsButtonFill(image, 14, 28));
+}
+
 TEST_F(WindowHeaderAndBottomRow, TagButtonAddsWithTheLeftButtonAndRemovesWithTheRight)
 {
     // Problem 1 has no tag: the left button offers the tags to add, the right one only says so.
