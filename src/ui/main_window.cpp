@@ -180,6 +180,8 @@ void DrawButton(wxDC& dc, const wxRect& rect, const wxString& text, bool bEnable
 // Painted rectangles that the mouse handling tests.
 TRect g_rcStipulationArrows;
 TRect g_rcThreadPeekIcon;
+// The register counts as painted last: their tool tip's area.
+TRect g_rcRegisterCounts;
 
 // A label with its hole: a click adds a tag to the problem, the right button removes one.
 void DrawTagButton(wxDC& dc)
@@ -697,7 +699,11 @@ void TMainWindow::DrawClientArea(wxDC& dc)
                !bSolving ? Tr(L"Start", L"Start", L"Старт") : bPaused ? Tr(L"Dalej", L"Resume", L"Далі") : Tr(L"Stop", L"Stop", L"Стоп"));
     dc.SetFont(WindowFont());
     dc.SetTextForeground(wxColour(0, 128, 0));
-    dc.DrawText(FormatRegisterSize(), REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP);
+    const wxString counts = FormatRegisterSize();
+    dc.DrawText(counts, REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP);
+    const wxSize countsExtent = dc.GetTextExtent(counts);
+    InitRect(g_rcRegisterCounts, REGISTER_COUNTS_LEFT, REGISTER_COUNTS_TOP, REGISTER_COUNTS_LEFT + countsExtent.GetWidth() - 1,
+             REGISTER_COUNTS_TOP + countsExtent.GetHeight() - 1);
 
     // Progress area.
     TRect area = g_rcProgressArea;
@@ -738,8 +744,6 @@ struct TToolTipArea {
 };
 
 const TToolTipArea TOOL_TIPS[] = {
-    {wxRect(wxPoint(TAG_BUTTON_LEFT, TAG_BUTTON_TOP), wxPoint(TAG_BUTTON_RIGHT, TAG_BUTTON_BOTTOM)), L"Kliknij, aby dodać taga (etykietę)",
-     L"Click to add a tag to the problem", L"Клацніть, щоб додати мітку до проблеми", 'A'},
     {wxRect(430, 95, 29, 29), L"Cofnij ostatni ruch (prawy klawisz: kilka ruchów)", L"Move back (right click: move back a few moves)",
      L"Хід назад (правий клік: кілька ходів)", 'M'},
     {wxRect(463, 95, 31, 30), L"Ponów wykonanie ruchu (prawy klawisz: kilka ruchów)", L"Redo move (right click: redo a few moves)",
@@ -788,6 +792,20 @@ std::wstring ToolTipTextAt(int x, int y)
                  : Tr(L"Kliknij u dołu/u góry, by zmniejszyć/zwiększyć ilość ruchów (w trybie ustawiania pozycji)",
                       L"Click at the top/bottom to increase/decrease number of moves (stipulation) in pos.setting mode",
                       L"Клацніть угорі/внизу, щоб збільшити/зменшити кількість ходів (умову) в режимі розстановки");
+    // The tag button names the problem's tags.
+    if (wxRect(wxPoint(TAG_BUTTON_LEFT, TAG_BUTTON_TOP), wxPoint(TAG_BUTTON_RIGHT, TAG_BUTTON_BOTTOM)).Contains(x, y)) {
+        std::wstring text = Tr(L"Tagi", L"Tags", L"Мітки");
+        const wchar_t* separator = L": ";
+        for (const std::wstring& tag : problem->m_setTags) {
+            text += separator + tag;
+            separator = L", ";
+        }
+        return text;
+    }
+    if (IsPointInRect(g_rcRegisterCounts, x, y))
+        return Tr(L"Ilość pozycji w rejestrze tymczasowym (mat/brak mata/mat wątpliwy/mat nie jest wątpliwy)",
+                  L"Number of positions in temporary register (either checkmate or not, mate doubtful or not doubtful)",
+                  L"Кількість позицій у тимчасовому реєстрі (мат/немає мату/мат сумнівний/мат не сумнівний)");
     if (IsPointInRect(g_rcThreadPeekIcon, x, y))
         return Tr(L"Kliknij u dołu/u góry, aby zmienić podglądany wątek (A = losowo informacja z różnych wątków)",
                   L"Click at the botton/top of the icon to change thread to peek (A = info from all threads)",

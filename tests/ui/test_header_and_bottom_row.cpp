@@ -179,6 +179,9 @@ TEST(WindowBottomRow, RegisterCountsStandUnderTheStartButtonNotOnTheTagButton)
     EXPECT_TRUE(IsButtonFill(image, 25, START_BUTTON_TOP + 3));
     EXPECT_FALSE(IsButtonFill(image, 48, START_BUTTON_TOP + START_BUTTON_HEIGHT + 2));
     EXPECT_TRUE(IsButtonFill(image, TAG_BUTTON_LEFT + 3, TAG_BUTTON_TOP + 3));
+    // The counts say what they count.
+    EXPECT_EQ(ToolTipTextAt(REGISTER_COUNTS_LEFT + 2, REGISTER_COUNTS_TOP + 2),
+              L"Number of positions in temporary register (either checkmate or not, mate doubtful or not doubtful)");
     CloseWindow();
 }
 

@@ -285,6 +285,10 @@ TEST(WindowToolTips, InTheLanguageAndByState)
     EXPECT_EQ(ToolTipTextAt(440, 100), L"");
     EXPECT_EQ(ToolTipTextAt(600, 100), L"");
     EXPECT_EQ(ToolTipTextAt(200, 200), L"");
+    // The tag button names the problem's tags.
+    EXPECT_EQ(ToolTipTextAt(514, 109), L"Tags");
+    GetCurrentProblem()->m_setTags = {L"echo", L"miniature"};
+    EXPECT_EQ(ToolTipTextAt(514, 109), L"Tags: echo, miniature");
     CloseWindow();
 }
 
