@@ -474,7 +474,10 @@ void UpdateMenusAndButtons()
     for (int id : {CMD_SHOW_VARIANT, CMD_ANIMATE_VARIANT, CMD_REMOVE_VARIANT})
         set(id, !B && !V && hasVariants);
     if (wxWindow* box = window->FindWindow(ID_SHOW_PLIES_LEFT)) {
-        box->SetToolTip(RemainingMovesBoxToolTip());
+        // Set again only when the language changed it: a new tip makes the toolkit ask again.
+        const wxString tip = RemainingMovesBoxToolTip();
+        if (box->GetToolTipText() != tip)
+            box->SetToolTip(tip);
         box->Show(B);
     }
     set(CMD_TYPE_SELFMATE, false);
