@@ -7,6 +7,7 @@
 
 #include "board/locks.h"
 #include "platform/processor_count.h"
+#include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/problem_collection.h"
 #include "problems/problem_search.h"
@@ -365,6 +366,7 @@ protected:
         });
         OpenWindow(NarrowToWide(m_sPath));
         m_sTitle = Window()->GetTitle();
+        m_nNiceness = GetProcessNiceness();
     }
     void TearDown() override
     {
@@ -504,6 +506,12 @@ protected:
         g_ProgramOptions.EnableManualEngineControl = false;
         g_ProblemSearchResults.m_setFoundNumbers.clear();
         sched_setaffinity(0, sizeof m_OriginalAffinity, &m_OriginalAffinity);
+        // The priority items leave the process at the lowest priority, where a loaded machine
+        // starves the next items' key presses.
+        if (GetProcessNiceness() != m_nNiceness) {
+            SetProcessNiceness(m_nNiceness);
+            UpdateMenusAndButtons();
+        }
         if (g_bBoardFlipped) {
             g_bBoardFlipped = false;
             Window()->Refresh(false);
@@ -736,6 +744,7 @@ protected:
     }
 
     cpu_set_t m_OriginalAffinity{};
+    int m_nNiceness = 0;
     std::string m_sPath, m_sSample, m_sScratch;
     wxString m_sTitle;
     size_t m_nLaunches = 0;
