@@ -14,4 +14,10 @@ esac
 filter=()
 # Under ThreadSanitizer only the tests that run threads: their suites are named *Threads or *Lock.
 [ "${1:-}" = "--tsan" ] && filter=(-R 'Threads\.|Lock\.')
-cd "$dir" && ctest --output-on-failure --parallel "$(nproc)" "${filter[@]}"
+cd "$dir"
+# The failing test cases are named last, after the whole output.
+if ! ctest --output-on-failure --parallel "$(nproc)" "${filter[@]}"; then
+  echo "failing test cases:" >&2
+  grep -hE '^\[  FAILED  \] [A-Za-z_][A-Za-z0-9_]*\.' Testing/Temporary/LastTest.log | awk '{print "  " $4}' | sort -u >&2 || true
+  exit 8
+fi
