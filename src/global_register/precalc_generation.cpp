@@ -230,9 +230,15 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
         return;
     }
     // The wait is taken before the recomputation reads the values: whatever sets a new one from
-    // here on is either seen by it or leaves its wait behind.
-    if (run.m_pPredecessors && run.m_pState[i].exchange(STATE_OPEN, std::memory_order_acq_rel) == STATE_DONE)
-        return;
+    // here on is either seen by it or leaves its wait behind. A twin may have given the index its
+    // value since the load: an exchange would open it again for good, and the positions one move
+    // before it, seeing a reply without a value, would not be marked.
+    if (run.m_pPredecessors) {
+        uint8_t seen = state;
+        while (!run.m_pState[i].compare_exchange_weak(seen, STATE_OPEN, std::memory_order_acq_rel, std::memory_order_relaxed))
+            if (seen == STATE_DONE)
+                return;
+    }
     PollEngineState(run.m_pProblem);
     const TGlobalRegister& reg = *run.m_pRegister;
     const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);

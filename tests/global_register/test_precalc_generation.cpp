@@ -190,3 +190,24 @@ TEST_F(GenerationThreads, PassesOfChangedPositionsWriteTheFullPassesFileAgainstB
     ExpectBothPassKindsWriteTheSameFile("Kc1 Nd4 ka8 pe5", "Np_.precalc");
     ExpectBothPassKindsWriteTheSameFile("Kc1 Qd4 ka8 rh1", "Qr_.precalc");
 }
+
+// Sixteen threads, however the machine shares its cores among them, run after run: the twins of
+// a position (the white king on the long diagonal) are often recomputed at once, and whichever gives
+// the value first, the passes that recompute only what can change write the full passes' file.
+TEST_F(GenerationThreads, ManyThreadsWriteTheFullPassesFileRunAfterRun)
+{
+    const std::pair<const char*, const char*> types[] = {{"Kc3 Qd4 ka8", "Q.precalc"}, {"Kc3 Rd4 ka8", "R.precalc"}};
+    for (const auto& [men, file] : types) {
+        SCOPED_TRACE(men);
+        auto board = register_test::Board(men, 13);
+        precalc_tools::g_bGenerationFullPasses = true;
+        const int fullResult = GeneratePrecalculatedData(*board, 1);
+        precalc_tools::g_bGenerationFullPasses = false;
+        ASSERT_EQ(fullResult, 0);
+        const auto full = kqk::ReadFile(m_sPrecalc + file);
+        for (int round = 0; round < 10; ++round) {
+            ASSERT_EQ(GeneratePrecalculatedData(*board, 16), 0);
+            ASSERT_TRUE(kqk::ReadFile(m_sPrecalc + file) == full) << "round " << round;
+        }
+    }
+}
