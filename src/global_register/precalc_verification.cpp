@@ -289,34 +289,32 @@ void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
             value = f / 2 + 1;
         }
     }
-    {
-        if (bFault) {
-            char fen[128];
-            board.WriteFEN(fen, true, 1);
-            if (run.m_cFixMode.load() == -1 && c == 0)
-                run.m_cFixMode.store(ShowBox("Error encountered. Try fix?", "Question", MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) ==
-                                             MESSAGE_BOX_ANSWER_YES
-                                         ? 1
-                                         : 0);
-            const bool bRepaired = bFixable && run.m_cFixMode.load() != 0;
-            CCriticalSectionGuard guard(run.m_csFailure);
-            char line[256];
-            std::snprintf(line, sizeof(line), "%llu,%s,%d,%d", static_cast<unsigned long long>(i), fen, c, f);
-            AppendLineToFile(FailureFileName(run), line);
-            ++run.m_nFaults;
-            if (bFixable)
-                ++run.m_nFixable;
-            if (bRepaired && run.m_pDataFile && fseeko(run.m_pDataFile, static_cast<off_t>(i * run.m_nEntrySize), SEEK_SET) == 0) {
-                const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-                if (std::fwrite(bytes, 1, static_cast<size_t>(run.m_nEntrySize), run.m_pDataFile) == static_cast<size_t>(run.m_nEntrySize) &&
-                    std::fflush(run.m_pDataFile) == 0)
-                    ++run.m_nFixed;
-            }
-            if (bFixable) {
-                try {
-                    run.m_pRegister->SetMateByIndex(i, static_cast<uint16_t>(value));
-                } catch (const std::string&) {
-                }
+    if (bFault) {
+        char fen[128];
+        board.WriteFEN(fen, true, 1);
+        if (run.m_cFixMode.load() == -1 && c == 0)
+            run.m_cFixMode.store(ShowBox("Error encountered. Try fix?", "Question", MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) ==
+                                         MESSAGE_BOX_ANSWER_YES
+                                     ? 1
+                                     : 0);
+        const bool bRepaired = bFixable && run.m_cFixMode.load() != 0;
+        CCriticalSectionGuard guard(run.m_csFailure);
+        char line[256];
+        std::snprintf(line, sizeof(line), "%llu,%s,%d,%d", static_cast<unsigned long long>(i), fen, c, f);
+        AppendLineToFile(FailureFileName(run), line);
+        ++run.m_nFaults;
+        if (bFixable)
+            ++run.m_nFixable;
+        if (bRepaired && run.m_pDataFile && fseeko(run.m_pDataFile, static_cast<off_t>(i * run.m_nEntrySize), SEEK_SET) == 0) {
+            const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+            if (std::fwrite(bytes, 1, static_cast<size_t>(run.m_nEntrySize), run.m_pDataFile) == static_cast<size_t>(run.m_nEntrySize) &&
+                std::fflush(run.m_pDataFile) == 0)
+                ++run.m_nFixed;
+        }
+        if (bFixable) {
+            try {
+                run.m_pRegister->SetMateByIndex(i, static_cast<uint16_t>(value));
+            } catch (const std::string&) {
             }
         }
     }
