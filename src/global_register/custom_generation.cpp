@@ -569,10 +569,12 @@ int precalc_tools::RunCustomGeneration(TChessboard& shown, uint64_t key, const s
     // The values and the states are held at once.
     const uint64_t needed = 2 * count;
     if (needed > g_nPrecalcQuota.load()) {
-        char text[512];
-        std::snprintf(text, sizeof(text), "The generation of type %s needs %llu MB of memory; the quota of precalculated data is %llu MB.",
-                      type.c_str(), static_cast<unsigned long long>(needed >> 20), static_cast<unsigned long long>(g_nPrecalcQuota.load() >> 20));
-        return RefuseGeneration(text);
+        // Small types are small: below a megabyte in bytes.
+        const auto size = [](uint64_t bytes) {
+            return bytes < (uint64_t{1} << 20) ? std::to_string(bytes) + " bytes" : std::to_string(bytes >> 20) + " MB";
+        };
+        return RefuseGeneration("The generation of type " + type + " needs " + size(needed) +
+                                " of memory; the quota of precalculated data is " + size(g_nPrecalcQuota.load()) + ".");
     }
     auto run = std::make_unique<TCustomRun>();
     run->m_pRegister = reg.get();

@@ -254,13 +254,18 @@ TEST_F(CustomGeneration, StopLeavesNoFile)
                                      " failed: Cancelled by user; no file was written.");
 }
 
-// Six men besides the kings that give no custom key at the root are refused.
-TEST_F(CustomGeneration, NoCustomKeyIsRefused)
+// Six men besides the kings that give no custom key at the root are refused, and so is a type
+// whose values and states do not fit the quota of precalculated data.
+TEST_F(CustomGeneration, RefusedWithoutKeyOrMemory)
 {
     auto shown = register_test::Board(CORNER, 13);
     EXPECT_NE(GeneratePrecalculatedData(*shown), 0);
     ASSERT_FALSE(LogLines().empty());
     EXPECT_EQ(LogLines().back(), "Precalculated data are generated for positions of three to five men and for custom types (a single "
                                  "white queen against men that never move): type QBPPPppp is neither.");
+    g_nPrecalcQuota = 4096;
+    EXPECT_NE(GeneratePrecalculatedData(*Shown(CORNER)), 0);
+    EXPECT_EQ(LogLines().back(), std::string("The generation of type ") + CORNER_TYPE +
+                                     " needs 6272 bytes of memory; the quota of precalculated data is 4096 bytes.");
     EXPECT_FALSE(std::filesystem::exists(m_sDir + "/CustomPrecalc"));
 }
