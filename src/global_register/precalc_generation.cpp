@@ -434,6 +434,12 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
     TChessProblem* problem = shown.m_pProblem;
     const std::string type = shown.GetPositionType();
     const uint64_t key = shown.GetMaterialSignature();
+    if (std::set<uint8_t> fixed; key == 0 && !type.empty()) {
+        if (const uint64_t customKey = GetCustomTypeOfRoot(shown, fixed); customKey != 0)
+            return RunCustomGeneration(shown, customKey, fixed, threadCount, report);
+        return Refuse("Precalculated data are generated for positions of three to five men and for custom types (a single white queen "
+                      "against men that never move): type " + type + " is neither.");
+    }
     if (type.empty() || key == 0 || type.size() > 3)
         return Refuse("Precalculated data are generated for positions of three to five men: type " + (type.empty() ? "K-K" : type) +
                       " is not.");
@@ -585,6 +591,8 @@ int RunGeneration(TChessboard& shown, unsigned threadCount, std::string& report)
 
 } // namespace
 
+int precalc_tools::RefuseGeneration(const std::string& text) { return Refuse(text); }
+
 int GeneratePrecalculatedData(TChessboard& shown, unsigned threadCount, std::string* report)
 {
     std::string text;
@@ -613,7 +621,7 @@ int GeneratePrecalculatedData(TChessboard& shown, unsigned threadCount, std::str
 
 void RunPrecalcGenerationCommand(TChessboard& shown)
 {
-    const std::string type = shown.GetPositionType();
+    const std::string type = GetGenerationTypeName(shown);
     if (ShowBox("Generate the precalculated data of type " + type + " (White to move)?\nAn existing data file of the type is replaced.",
                 QuestionCaption(), MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) != MESSAGE_BOX_ANSWER_YES)
         return;

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +17,7 @@ class TChessboard;
 class TGlobalRegister;
 
 class TChessProblem;
+class TCustomRule;
 
 namespace precalc_tools {
 
@@ -33,6 +35,30 @@ extern std::atomic<const THeldSuccessors*> g_pHeldSuccessors;
 // Whether the key's answer is known: its held register, or null for a type the container has
 // no register of.
 bool FindHeldSuccessor(uint64_t key, TGlobalRegister*& reg);
+
+// The generation's refusal: a box, a log line and the status text; 1.
+int RefuseGeneration(const std::string& text);
+
+// ---- Custom position types ----
+// The custom type of a board taken as a solving root (White to move, more than seven plies
+// left): its key, 0 when it has none, and its fixed fields.
+uint64_t GetCustomTypeOfRoot(TChessboard& board, std::set<uint8_t>& fixed);
+// The name of the type the generation makes for the board: its custom type or its material.
+std::string GetGenerationTypeName(TChessboard& board);
+// The container's register of the board's custom type loaded afresh, the board taken as a
+// solving root; the caller releases it.
+TGlobalRegister* GetCustomRegisterOfRoot(TChessboard& board);
+// Generates the custom type of the shown board (key and fixed fields from GetCustomTypeOfRoot).
+int RunCustomGeneration(TChessboard& shown, uint64_t key, const std::set<uint8_t>& fixed, unsigned threadCount, std::string& report);
+// The rule of a custom type's values over its stored data, for the verification.
+struct TCustomRuleDeleter {
+    void operator()(TCustomRule* rule) const;
+};
+using TCustomRulePtr = std::unique_ptr<TCustomRule, TCustomRuleDeleter>;
+TCustomRulePtr MakeCustomRule(const TGlobalRegister& type);
+// Decodes the index into the thread's board; false when it is no position. Otherwise value is
+// what the stored values one full move deeper prove: 0 no mate, n a mate in n, 255 nothing.
+bool RecomputeCustomEntry(TCustomRule& rule, uint64_t index, TChessboard& board, uint8_t& value);
 
 int ShowBox(const std::string& text, const std::string& caption, unsigned buttons);
 void SetStatus(const std::wstring& text);

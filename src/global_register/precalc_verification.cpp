@@ -220,6 +220,8 @@ struct TVerificationRun {
     // The root of the worker boards' lines: no figure at home, so no castling, which the data
     // do not know.
     std::unique_ptr<TChessboard> m_pEmptyRoot = std::make_unique<TChessboard>(false);
+    // Custom types: their own rule over the stored values (null for the standard types).
+    TCustomRulePtr m_pCustomRule;
     // Worker boards by thread; the list never shrinks during the run.
     std::mutex m_SlotLock;
     std::map<std::thread::id, size_t> m_mapSlots;
@@ -260,43 +262,59 @@ void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
         return;
     TChessboard& board = WorkerBoard(run);
     const TGlobalRegister& reg = *run.m_pRegister;
-    const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
-    if (bDecoded) {
-        board.m_shPliesLeft = board.m_shPliesAtRoot = VERIFICATION_PLIES;
-        board.UpdateCheckStates();
+    int16_t f = 0;
+    bool bFault = false, bFixable = false;
+    int value = 0;
+    if (run.m_pCustomRule) {
+        // A stored unknown claims nothing; any other value must be the one the successors prove,
+        // and the proven value (unknown at worst) is always a sound repair.
+        const uint8_t stored = c == 0 ? 0 : c < 0 ? 255 : static_cast<uint8_t>(std::min(c / 2 + 1, 255));
+        uint8_t proven = 0;
+        if (RecomputeCustomEntry(*run.m_pCustomRule, i, board, proven) && stored != 255 && stored != proven) {
+            bFault = bFixable = true;
+            value = proven;
+            f = static_cast<int16_t>(proven == 255 ? -1 : proven == 0 ? 0 : 2 * proven - 1);
+        }
+    } else {
+        const bool bDecoded = reg.m_bHasPawns ? reg.GetPositionByIndexWithPawns(i, &board) : reg.GetPositionByIndexWithoutPawns(i, &board);
+        if (bDecoded) {
+            board.m_shPliesLeft = board.m_shPliesAtRoot = VERIFICATION_PLIES;
+            board.UpdateCheckStates();
+        }
+        if (bDecoded && board.m_cBlackKingCheck < 0) {
+            f = board.ComputeMateFromSuccessors(run.m_pRegister);
+            const int16_t t = run.m_nPartialThreshold;
+            bFault = !(f == c || (t != 0 && c == 0 && f >= t));
+            bFixable = c == 0 || (f > 0 && f < c);
+            value = f / 2 + 1;
+        }
     }
-    if (bDecoded && board.m_cBlackKingCheck < 0) {
-        const int16_t f = board.ComputeMateFromSuccessors(run.m_pRegister);
-        const int16_t t = run.m_nPartialThreshold;
-        if (!(f == c || (t != 0 && c == 0 && f >= t))) {
-            char fen[128];
-            board.WriteFEN(fen, true, 1);
-            if (run.m_cFixMode.load() == -1 && c == 0)
-                run.m_cFixMode.store(ShowBox("Error encountered. Try fix?", "Question", MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) ==
-                                             MESSAGE_BOX_ANSWER_YES
-                                         ? 1
-                                         : 0);
-            const bool bFixable = c == 0 || (f > 0 && f < c);
-            const bool bRepaired = bFixable && run.m_cFixMode.load() != 0;
-            CCriticalSectionGuard guard(run.m_csFailure);
-            char line[256];
-            std::snprintf(line, sizeof(line), "%llu,%s,%d,%d", static_cast<unsigned long long>(i), fen, c, f);
-            AppendLineToFile(FailureFileName(run), line);
-            ++run.m_nFaults;
-            if (bFixable)
-                ++run.m_nFixable;
-            const int value = f / 2 + 1;
-            if (bRepaired && run.m_pDataFile && fseeko(run.m_pDataFile, static_cast<off_t>(i * run.m_nEntrySize), SEEK_SET) == 0) {
-                const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-                if (std::fwrite(bytes, 1, static_cast<size_t>(run.m_nEntrySize), run.m_pDataFile) == static_cast<size_t>(run.m_nEntrySize) &&
-                    std::fflush(run.m_pDataFile) == 0)
-                    ++run.m_nFixed;
-            }
-            if (bFixable) {
-                try {
-                    run.m_pRegister->SetMateByIndex(i, static_cast<uint16_t>(value));
-                } catch (const std::string&) {
-                }
+    if (bFault) {
+        char fen[128];
+        board.WriteFEN(fen, true, 1);
+        if (run.m_cFixMode.load() == -1 && c == 0)
+            run.m_cFixMode.store(ShowBox("Error encountered. Try fix?", "Question", MESSAGE_BOX_YES_NO | MESSAGE_BOX_ICON_QUESTION) ==
+                                         MESSAGE_BOX_ANSWER_YES
+                                     ? 1
+                                     : 0);
+        const bool bRepaired = bFixable && run.m_cFixMode.load() != 0;
+        CCriticalSectionGuard guard(run.m_csFailure);
+        char line[256];
+        std::snprintf(line, sizeof(line), "%llu,%s,%d,%d", static_cast<unsigned long long>(i), fen, c, f);
+        AppendLineToFile(FailureFileName(run), line);
+        ++run.m_nFaults;
+        if (bFixable)
+            ++run.m_nFixable;
+        if (bRepaired && run.m_pDataFile && fseeko(run.m_pDataFile, static_cast<off_t>(i * run.m_nEntrySize), SEEK_SET) == 0) {
+            const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+            if (std::fwrite(bytes, 1, static_cast<size_t>(run.m_nEntrySize), run.m_pDataFile) == static_cast<size_t>(run.m_nEntrySize) &&
+                std::fflush(run.m_pDataFile) == 0)
+                ++run.m_nFixed;
+        }
+        if (bFixable) {
+            try {
+                run.m_pRegister->SetMateByIndex(i, static_cast<uint16_t>(value));
+            } catch (const std::string&) {
             }
         }
     }
@@ -438,8 +456,11 @@ int RunVerification(TChessboard& shown, bool bPartial)
     saved.LowerTempRegisterLimit(physical);
     if (shown.m_shPliesLeft < 5)
         shown.m_shPliesLeft = shown.m_shPliesAtRoot = VERIFICATION_PLIES;
-    container->RemoveRegisterOfBoard(shown);
-    TGlobalRegister* reg = container->GetRegisterByMaterial(shown);
+    std::set<uint8_t> fixed;
+    const bool bCustom = GetCustomTypeOfRoot(shown, fixed) != 0;
+    if (!bCustom)
+        container->RemoveRegisterOfBoard(shown);
+    TGlobalRegister* reg = bCustom ? GetCustomRegisterOfRoot(shown) : container->GetRegisterByMaterial(shown);
     if (!reg) {
         if (!bBatch)
             ShowBox(ByLanguage(L"Brak informacji o pozycjach tego typu", L"No information about positions of this type",
@@ -466,7 +487,10 @@ int RunVerification(TChessboard& shown, bool bPartial)
         flag = c == EOF ? -1 : c;
         std::fclose(file);
     }
-    run->m_nEntrySize = flag >= 0 && (flag & PRECALC_FLAG_TWO_BYTE_ENTRIES) ? 2 : 1;
+    // A custom type's first entry is a value like any other.
+    run->m_nEntrySize = !bCustom && flag >= 0 && (flag & PRECALC_FLAG_TWO_BYTE_ENTRIES) ? 2 : 1;
+    if (bCustom)
+        run->m_pCustomRule = MakeCustomRule(*reg);
 
     const std::string firstPass = GetStartupDirectory() + "/PrecalcFailures" + run->m_sType + ".txt";
     bool bSecondPass = false;
@@ -517,7 +541,7 @@ int RunVerification(TChessboard& shown, bool bPartial)
         std::fclose(list);
         run->m_bSecondPass = true;
     }
-    if (flag != 255 && flag != -1)
+    if ((bCustom || flag != 255) && flag != -1)
         run->m_pDataFile = std::fopen(dataFile.c_str(), "rb+");
     if (!run->m_pDataFile && fixMode != 0) {
         fixMode = 0;
