@@ -91,6 +91,17 @@ void BM_HasBlackFigureNearBlackKing(benchmark::State& state)
 }
 BENCHMARK(BM_HasBlackFigureNearBlackKing)->ArgName("bare")->Arg(0)->Arg(1);
 
+// The nearest white pawn's promotion distance, which a cut-off rule asks.
+void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->GetWhitePawnPromotionDistance());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
+
 void BM_CountBlackKingFlightFields(benchmark::State& state)
 {
     auto& boards = Boards();
