@@ -113,8 +113,9 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
         if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
             return RULE_GO_ON;
         if (e > 0) {
-            if (CountBlackNeighboursOfBlackKing(b) < 2 && b.CountWhitePawnsInBlackKingBox() < 2 && LiftedKingFlights(b) >= 5 &&
-                b.CountFreeBlackKingSecondRingFields(2) >= 12 && m <= d + e - 2 && (!bWhitePawns || m < promotion + 3))
+            // The distances first: they decide most nodes without the king's flight counts.
+            if (m <= d + e - 2 && (!bWhitePawns || m < promotion + 3) && CountBlackNeighboursOfBlackKing(b) < 2 &&
+                b.CountWhitePawnsInBlackKingBox() < 2 && LiftedKingFlights(b) >= 5 && b.CountFreeBlackKingSecondRingFields(2) >= 12)
                 return RULE_DOUBTFUL;
         } else if (qr + minors <= 1) {
             bool bBlackPawnAbove = false;
