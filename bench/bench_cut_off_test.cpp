@@ -1,5 +1,6 @@
 // The cut-off test after a Black reply with the three-moves-to-mate rule on, in bare endings:
-// far from the leaves, where White's moves left outnumber the kings' distances, and near them.
+// far from the leaves, where White's moves left outnumber the kings' distances, near them, and
+// with three moves left.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/special_heuristic_bits.h"
@@ -58,6 +59,7 @@ void CutOffTest(benchmark::State& state, uint16_t plies)
              {{"Kb2", "Qg1", "ke4"}, "g1g2 e4d4"},
              {{"Ka1", "Rh1", "Bc1", "ke5"}, "h1h3 e5d5"},
              {{"Kc2", "Rb7", "Pa4", "kf5"}, "b7b6 f5e5"},
+             {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8"},
          }) {
         auto node = Node(pieces, moves, plies);
         if (!node) {
@@ -78,7 +80,11 @@ void BM_CutOffTestFarFromLeaves(benchmark::State& state) { CutOffTest(state, 15)
 // Four White moves left: the flight counts decide.
 void BM_CutOffTestNearLeaves(benchmark::State& state) { CutOffTest(state, 9); }
 
+// Three White moves left: the rule's own case for the flights before and after the reply.
+void BM_CutOffTestThreeMovesLeft(benchmark::State& state) { CutOffTest(state, 7); }
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
 BENCHMARK(BM_CutOffTestNearLeaves);
+BENCHMARK(BM_CutOffTestThreeMovesLeft);
