@@ -78,4 +78,31 @@ void BM_HasWhiteMateInOne(benchmark::State& state)
 }
 BENCHMARK(BM_HasWhiteMateInOne);
 
+// Game positions with 20 to 30 men and White to move: the walk over every White figure finds
+// no mate, as in most nodes of such a search.
+void BM_HasWhiteMateInOneManyMen(benchmark::State& state)
+{
+    static const char* const fens[] = {
+        "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8",
+        "r2q1rk1/1b1nbppp/p2ppn2/1p6/3NP3/1BN1B3/PPP1QPPP/R4RK1 w - - 0 11",
+        "2rq1rk1/pb2bppp/1pn1pn2/2pp4/3P4/1PNBPN2/PBQ2PPP/R4RK1 w - - 0 12",
+        "r4rk1/pp1qbppp/2n1bn2/3p4/3P4/2NBBN2/PPQ2PPP/R4RK1 w - - 0 13",
+        "3r1rk1/ppq1bppp/2n1pn2/8/2BP4/P1N1PN2/1PQ2PPP/3R1RK1 w - - 0 15",
+        "r1b2rk1/2q1bppp/p1nppn2/1p6/4PP2/1NN1B3/PPP1B1PP/R2Q1R1K w - - 0 12",
+    };
+    std::vector<perft::TPerftRoot> roots;
+    for (const char* fen : fens) {
+        roots.push_back(perft::ReadFen(fen, 5));
+        if (roots.back().m_pBoard->m_cWhiteKingCheck != -1 || roots.back().m_pBoard->HasWhiteMateInOne()) {
+            state.SkipWithError("a position in check or with a mate");
+            return;
+        }
+    }
+    for (auto _ : state)
+        for (const auto& root : roots)
+            benchmark::DoNotOptimize(root.m_pBoard->HasWhiteMateInOne());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(roots.size()));
+}
+BENCHMARK(BM_HasWhiteMateInOneManyMen);
+
 } // namespace

@@ -56,6 +56,52 @@ std::vector<std::unique_ptr<TChessboard>>& Boards()
     return boards.m_vBoards;
 }
 
+// Bare endings: the black king alone or with a pawn, so the square around it is walked whole.
+const char* const BARE_POSITIONS[] = {
+    "Kc3 Rh1 ka8", "Ke6 Qf1 kd8", "Kf3 Rb7 Bc2 ke5", "Kd6 Qh7 pa3 kc4", "Kg6 Rf1 Nd4 ke3", "Kb5 Qg2 pe4 kd4",
+};
+
+std::vector<std::unique_ptr<TChessboard>>& BareBoards()
+{
+    static std::vector<std::unique_ptr<TChessboard>> boards = [] {
+        std::vector<std::unique_ptr<TChessboard>> made;
+        for (const char* text : BARE_POSITIONS) {
+            auto board = std::make_unique<TChessboard>(true);
+            const std::string s = text;
+            for (size_t i = 0; i + 2 < s.size() + 1; i += 4)
+                board->m_cFields[FieldOf(s[i + 1] - 'a', s[i + 2] - '1')] = CodeOfLetter(s[i]);
+            if (!board->TryRecountAndValidate(false))
+                std::abort();
+            made.push_back(std::move(board));
+        }
+        return made;
+    }();
+    return boards;
+}
+
+// The figure-near-king test of the cut-off rules at the distances they ask (1 to 3).
+void BM_HasBlackFigureNearBlackKing(benchmark::State& state)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (const auto& board : boards)
+            for (uint8_t n = 1; n <= 3; ++n)
+                benchmark::DoNotOptimize(board->HasBlackFigureNearBlackKing(n));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 3);
+}
+BENCHMARK(BM_HasBlackFigureNearBlackKing)->ArgName("bare")->Arg(0)->Arg(1);
+
+// The nearest white pawn's promotion distance, which a cut-off rule asks.
+void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->GetWhitePawnPromotionDistance());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
+
 void BM_CountBlackKingFlightFields(benchmark::State& state)
 {
     auto& boards = Boards();

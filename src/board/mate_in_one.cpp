@@ -9,7 +9,9 @@
 #include "board/startup_tables.h"
 #include "board/tables.h"
 
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -92,37 +94,17 @@ public:
     // checks and everybody's discovered checks.
     bool Run(bool bPawnsOnly)
     {
-        for (int s = 0; s < 64; ++s) {
-            const uint8_t code = m_pFields[s];
-            if (!IsWhiteFigure(code))
-                continue;
-            switch (code) {
-            case WHITE_KING:
-                if ((!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING))
+        // The white figures a1..h8, eight fields at a time: the colour bits of a word pick
+        // them, so the empty and black fields cost no step of their own. A probe puts back
+        // what it moved, so a word read before its figures are walked stays true.
+        static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
+        constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
+        for (int first = 0; first < 64; first += 8) {
+            uint64_t word;
+            std::memcpy(&word, m_pFields + first, sizeof(word));
+            for (uint64_t white = word & WHITE_BITS; white != 0; white &= white - 1) {
+                if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
                     return true;
-                break;
-            case WHITE_PAWN:
-                if (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN))
-                    return true;
-                break;
-            case WHITE_BISHOP:
-                if ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks(s, FIGURE_BISHOP))
-                    return true;
-                break;
-            case WHITE_ROOK:
-                if ((!bPawnsOnly && RookChecks(s)) || DiscoveredChecks(s, FIGURE_ROOK))
-                    return true;
-                break;
-            case WHITE_QUEEN:
-                if (!bPawnsOnly && QueenChecks(s))
-                    return true;
-                break;
-            case WHITE_KNIGHT:
-                if ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT))
-                    return true;
-                break;
-            default:
-                break;
             }
         }
         return false;
@@ -132,6 +114,41 @@ public:
     const TMove& MatingMove() const { return m_Mate; }
 
 private:
+    // The checking moves of the white figure on s.
+    bool Walk(int s, bool bPawnsOnly)
+    {
+        const uint8_t code = m_pFields[s];
+        switch (code) {
+        case WHITE_KING:
+            if ((!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING))
+                return true;
+            break;
+        case WHITE_PAWN:
+            if (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN))
+                return true;
+            break;
+        case WHITE_BISHOP:
+            if ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks(s, FIGURE_BISHOP))
+                return true;
+            break;
+        case WHITE_ROOK:
+            if ((!bPawnsOnly && RookChecks(s)) || DiscoveredChecks(s, FIGURE_ROOK))
+                return true;
+            break;
+        case WHITE_QUEEN:
+            if (!bPawnsOnly && QueenChecks(s))
+                return true;
+            break;
+        case WHITE_KNIGHT:
+            if ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT))
+                return true;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
     bool Mates(int from, int to, uint8_t promotion, bool bMate)
     {
         if (bMate)

@@ -105,9 +105,8 @@ inline constexpr int8_t DIRECTION_OF_STEPS[9] = {DIR_DOWN_LEFT, DIR_LEFT, DIR_UP
 
 constexpr int DirectionOfSteps(int fileStep, int rankStep) { return DIRECTION_OF_STEPS[(fileStep + 1) * 3 + rankStep + 1]; }
 
-// The direction from one field toward another on a common rank, file or diagonal; -1 when the
-// fields share no line or are equal.
-constexpr int DirectionBetween(int from, int to)
+// DirectionBetween worked out from the files and ranks.
+constexpr int DirectionBetweenBySteps(int from, int to)
 {
     const int df = FileOf(to) - FileOf(from), dr = RankOf(to) - RankOf(from);
     if (df == 0 && dr == 0)
@@ -115,6 +114,27 @@ constexpr int DirectionBetween(int from, int to)
     if (df != 0 && dr != 0 && df != dr && df != -dr)
         return -1;
     return DirectionOfSteps((df > 0) - (df < 0), (dr > 0) - (dr < 0));
+}
+
+constexpr std::array<std::array<int8_t, 64>, 64> BuildDirectionsBetween()
+{
+    std::array<std::array<int8_t, 64>, 64> table{};
+    for (int from = 0; from < 64; ++from)
+        for (int to = 0; to < 64; ++to)
+            table[from][to] = static_cast<int8_t>(DirectionBetweenBySteps(from, to));
+    return table;
+}
+
+// Every pair's direction in one load: the attack and line tests ask it for most of their rays.
+inline constexpr std::array<std::array<int8_t, 64>, 64> DIRECTION_BETWEEN = BuildDirectionsBetween();
+
+// The direction from one field toward another on a common rank, file or diagonal; -1 when the
+// fields share no line or are equal. A value off the board gets the worked-out answer.
+constexpr int DirectionBetween(int from, int to)
+{
+    if (((from | to) & ~63) != 0)
+        return DirectionBetweenBySteps(from, to);
+    return DIRECTION_BETWEEN[from][to];
 }
 
 // Calls add(field) for the first figure of each ray from target when it is a slider of the given

@@ -4,6 +4,9 @@
 #include "board/geometry.h"
 #include "problems/chess_problem.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
 // The move that led from 'before' to 'after' moved no pawn and captured nothing.
@@ -16,11 +19,24 @@ bool IsReversible(const TChessboard& after)
     return (before->m_cFields[m.m_cFrom] & 0x3F) != FIGURE_PAWN && before->m_cFields[m.m_cTo] == 0;
 }
 
+// The 64 fields as eight words, their differences gathered without a branch: the test runs
+// on every board of a line back to its last irreversible move, and most of them differ.
+bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
+{
+    uint64_t difference = 0;
+    for (int i = 0; i < 8; ++i) {
+        uint64_t x, y;
+        std::memcpy(&x, a + 8 * i, sizeof(x));
+        std::memcpy(&y, b + 8 * i, sizeof(y));
+        difference |= x ^ y;
+    }
+    return difference == 0;
+}
+
 bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 {
-    for (int i = 0; i < 64; ++i)
-        if (a.m_cFields[i] != b.m_cFields[i])
-            return false;
+    if (!AreFieldsEqual(a.m_cFields, b.m_cFields))
+        return false;
     const bool bCastlingFields = a.m_cFields[E8] == BLACK_KING && (a.m_cFields[A8] == BLACK_ROOK || a.m_cFields[H8] == BLACK_ROOK);
     return !bCastlingFields || a.GetLineCastlingRights(true) == b.GetLineCastlingRights(true);
 }

@@ -7,7 +7,9 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -428,22 +430,41 @@ bool TChessboard::TestQueenEndingFlights()
     return true;
 }
 
+namespace {
+
+// The moves the white pawn on s needs to promote, two more behind a black pawn on its file
+// that no black pawn beside it backs.
+uint16_t PromotionDistanceOfWhitePawn(const uint8_t* fields, int s)
+{
+    const int f = FileOf(s), r = RankOf(s);
+    int d = 7 - r;
+    bool bAhead = false, bBeside = false;
+    for (int rr = std::min(r + 1, 6); rr <= 6; ++rr) {
+        bAhead |= fields[FieldOf(f, rr)] == BLACK_PAWN;
+        bBeside |= (f > 0 && fields[FieldOf(f - 1, rr)] == BLACK_PAWN) || (f < 7 && fields[FieldOf(f + 1, rr)] == BLACK_PAWN);
+    }
+    if (bAhead && !bBeside)
+        d += 2;
+    return static_cast<uint16_t>(d);
+}
+
+} // namespace
+
 uint16_t TChessboard::GetWhitePawnPromotionDistance() const
 {
+    // The ranks 2 to 7 a word at a time: only the fields whose colour bit is white are looked
+    // at, so a board with few white men costs a few steps.
+    static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
+    constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
     uint16_t best = 0xFFFF;
-    for (int s = 8; s < 56; ++s) {
-        if (m_cFields[s] != WHITE_PAWN)
-            continue;
-        const int f = FileOf(s), r = RankOf(s);
-        int d = 7 - r;
-        bool bAhead = false, bBeside = false;
-        for (int rr = std::min(r + 1, 6); rr <= 6; ++rr) {
-            bAhead |= m_cFields[FieldOf(f, rr)] == BLACK_PAWN;
-            bBeside |= (f > 0 && m_cFields[FieldOf(f - 1, rr)] == BLACK_PAWN) || (f < 7 && m_cFields[FieldOf(f + 1, rr)] == BLACK_PAWN);
+    for (int first = 8; first < 56; first += 8) {
+        uint64_t word;
+        std::memcpy(&word, m_cFields + first, sizeof(word));
+        for (uint64_t white = word & WHITE_BITS; white != 0; white &= white - 1) {
+            const int s = first + std::countr_zero(white) / 8;
+            if (m_cFields[s] == WHITE_PAWN)
+                best = std::min(best, PromotionDistanceOfWhitePawn(m_cFields, s));
         }
-        if (bAhead && !bBeside)
-            d += 2;
-        best = std::min<uint16_t>(best, static_cast<uint16_t>(d));
     }
     return best;
 }

@@ -5,6 +5,8 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 bool IsFieldOnLongDiagonal(uint8_t field)
 {
@@ -72,13 +74,23 @@ bool TChessboard::HasProtectedWhitePawnNextToBlackKing() const
 
 bool TChessboard::HasBlackFigureNearBlackKing(uint8_t n) const
 {
+    // A rank of the square at a time, as one word: its colour bits name the black fields, and
+    // only those are looked at. A bare king's square is mostly empty.
     const int kf = m_cBlackKingFile, kr = m_cBlackKingRank, reach = n + 1;
-    for (int r = std::max(0, kr - reach); r <= std::min(7, kr + reach); ++r)
-        for (int f = std::max(0, kf - reach); f <= std::min(7, kf + reach); ++f) {
-            const uint8_t code = m_cFields[FieldOf(f, r)];
-            if ((code & FIGURE_BLACK) && code != BLACK_KING)
+    const int firstFile = std::max(0, kf - reach), lastFile = std::min(7, kf + reach);
+    if (firstFile > lastFile)
+        return false;
+    const int width = lastFile - firstFile + 1;
+    const uint64_t files = (width == 8 ? ~0ull : (1ull << (8 * width)) - 1) << (8 * firstFile);
+    constexpr uint64_t BLACK_BITS = 0x0101010101010101ull * FIGURE_BLACK;
+    static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
+    for (int r = std::max(0, kr - reach); r <= std::min(7, kr + reach); ++r) {
+        uint64_t word;
+        std::memcpy(&word, m_cFields + 8 * r, sizeof(word));
+        for (uint64_t black = word & files & BLACK_BITS; black != 0; black &= black - 1)
+            if (m_cFields[8 * r + std::countr_zero(black) / 8] != BLACK_KING)
                 return true;
-        }
+    }
     return false;
 }
 

@@ -85,17 +85,19 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
         for (int field = 56 - 8 * m; field <= 55; ++field)
             bAdvancedPawn = bAdvancedPawn || IsWhitePawnCode(b.m_cFields[field]);
         if (!bAdvancedPawn && prev) {
-            const int flights = LiftedKingFlights(b);
-            const int prevFlights = LiftedKingFlights(*prev);
+            // Counted only where the edge distance leaves them to decide: a king on the edge
+            // needs neither count.
+            const auto flights = [&]() { return LiftedKingFlights(b); };
+            const auto prevFlights = [&]() { return LiftedKingFlights(*prev); };
             if (qr == 0) {
-                if (e >= 2 && flights >= 5 && prevFlights >= 5)
+                if (e >= 2 && flights() >= 5 && prevFlights() >= 5)
                     return RULE_DOUBTFUL;
-                if (e == 1 && flights >= 6 && prevFlights >= 5)
+                if (e == 1 && flights() >= 6 && prevFlights() >= 5)
                     return RULE_DOUBTFUL;
             } else {
-                if (e >= 2 && flights >= 6 && prevFlights >= 6)
+                if (e >= 2 && flights() >= 6 && prevFlights() >= 6)
                     return RULE_DOUBTFUL;
-                if (e == 1 && n[COUNT_WHITE_QUEENS] == 0 && flights >= 7 && prevFlights >= 6)
+                if (e == 1 && n[COUNT_WHITE_QUEENS] == 0 && flights() >= 7 && prevFlights() >= 6)
                     return RULE_DOUBTFUL;
             }
         }
@@ -106,29 +108,31 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
         return RULE_GO_ON;
     const int d = KingsDistance(b);
     const bool bWhitePawns = n[COUNT_WHITE_PAWNS] != 0;
-    const int promotion = b.GetWhitePawnPromotionDistance();
+    // Asked only by the conditions that need it.
+    const auto promotion = [&]() { return static_cast<int>(b.GetWhitePawnPromotionDistance()); };
     if ((qr == 0 && minors <= 2) || minors == 0) {
         // The board before the outermost quicker-mate search's start board.
         const TChessboard* p = m_Context.m_pQuickerMateRoot ? m_Context.m_pQuickerMateRoot->m_pPrevious : nullptr;
         if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
             return RULE_GO_ON;
         if (e > 0) {
-            if (CountBlackNeighboursOfBlackKing(b) < 2 && b.CountWhitePawnsInBlackKingBox() < 2 && LiftedKingFlights(b) >= 5 &&
-                b.CountFreeBlackKingSecondRingFields(2) >= 12 && m <= d + e - 2 && (!bWhitePawns || m < promotion + 3))
+            // The distances first: they decide most nodes without the king's flight counts.
+            if (m <= d + e - 2 && (!bWhitePawns || m < promotion() + 3) && CountBlackNeighboursOfBlackKing(b) < 2 &&
+                b.CountWhitePawnsInBlackKingBox() < 2 && LiftedKingFlights(b) >= 5 && b.CountFreeBlackKingSecondRingFields(2) >= 12)
                 return RULE_DOUBTFUL;
         } else if (qr + minors <= 1) {
             bool bBlackPawnAbove = false;
             for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
                 bBlackPawnAbove = bBlackPawnAbove || probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]);
             if (d >= m + 2 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && b.CountBlackFiguresInBlackKingBox() == 0 &&
-                !bBlackPawnAbove && b.CountWhitePawnsInWideBlackKingBox() == 0 && (!bWhitePawns || m + 1 < promotion))
+                !bBlackPawnAbove && b.CountWhitePawnsInWideBlackKingBox() == 0 && (!bWhitePawns || m + 1 < promotion()))
                 return RULE_DOUBTFUL;
         }
         return RULE_GO_ON;
     }
     // One major and one minor figure, at most four moves left.
     if (b.m_shPliesLeft < 9 && minors == 1 && m <= d - 2 && m <= e && CountBlackNeighboursOfBlackKing(b) == 0 &&
-        m <= promotion && b.CountBlackFiguresInBlackKingBox() < 2)
+        m <= promotion() && b.CountBlackFiguresInBlackKingBox() < 2)
         return RULE_DOUBTFUL;
     return RULE_GO_ON;
 }

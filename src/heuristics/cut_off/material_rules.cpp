@@ -57,15 +57,17 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
     const int e = BlackKingEdgeDistance(b);
     const int whiteBishops = n[COUNT_WHITE_BISHOPS], whiteKnights = n[COUNT_WHITE_KNIGHTS];
     const int minors = whiteBishops + whiteKnights;
-    const bool bPawnInZone = HasWhitePawnInPromotionZone(b, K);
+    // Asked only where the figure counts leave it to decide: most nodes never need the walk.
+    const auto pawnInZone = [&]() { return HasWhitePawnInPromotionZone(b, K); };
     const auto emptyKingFlights = [&]() {
         return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
     };
 
     // A lone rook (or nothing) and no pawn about to promote.
-    if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && minors == 0 && !bPawnInZone) {
-        if (!b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
-            b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1 && d + 2 * (e - 1) > K)
+    if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && minors == 0 && !pawnInZone()) {
+        // The distances first, then the walks around the black king.
+        if (d + 2 * (e - 1) > K && !b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
+            b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1)
             return impossible(-2);
         return CUT_OFF_ALLOWED;
     }
@@ -90,11 +92,11 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
         }
         // Minor figures far from the black king.
         if (whiteBishops <= 2 && whiteKnights <= 1 && e >= K && !b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
-            b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !bPawnInZone)
+            b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !pawnInZone())
             return impossible(-6);
         // Two knights.
-        if (whiteBishops == 0 && whiteKnights == 2 && b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 && !bPawnInZone &&
-            b.CountBlackFiguresNextToBlackKing() + b.CountBlackPawnsInBlackKingZone() <= 1 && d > K + 1)
+        if (whiteBishops == 0 && whiteKnights == 2 && d > K + 1 && b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) == 0 &&
+            !pawnInZone() && b.CountBlackFiguresNextToBlackKing() + b.CountBlackPawnsInBlackKingZone() <= 1)
             return impossible(-9);
     }
 
