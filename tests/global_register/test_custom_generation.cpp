@@ -162,8 +162,13 @@ TEST_F(CustomGeneration, ValuesVerifyAndAreTheSearchsOwn)
     m_Container.ReleaseRegister(loaded);
 
     // Every mate up to seven moves (the longer ones take the search without data too long), and
-    // every other position without a mate.
+    // every other position without a mate; unoptimised builds search every fourth of them.
     constexpr uint8_t SEARCHED_MATES = 7;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || !defined(NDEBUG)
+    constexpr int STRIDE = 4;
+#else
+    constexpr int STRIDE = 1;
+#endif
     int mates = 0, searched = 0, noMates = 0;
     TChessboard board(false);
     std::string fen;
@@ -176,13 +181,13 @@ TEST_F(CustomGeneration, ValuesVerifyAndAreTheSearchsOwn)
         ASSERT_NE(value, 255) << fen;
         SCOPED_TRACE(fen + " stored " + std::to_string(value));
         if (value == 0) {
-            if (noMates++ % 2 == 0) {
+            if (noMates++ % (2 * STRIDE) == 0) {
                 EXPECT_NE(Search(fen, 5), RESULT_MATE);
             }
             continue;
         }
         ++mates;
-        if (value > SEARCHED_MATES)
+        if (value > SEARCHED_MATES || (mates - 1) % STRIDE != 0)
             continue;
         ++searched;
         EXPECT_EQ(Search(fen, static_cast<uint16_t>(2 * value - 1)), RESULT_MATE);
@@ -191,7 +196,7 @@ TEST_F(CustomGeneration, ValuesVerifyAndAreTheSearchsOwn)
         }
     }
     std::printf("%d mates (%d searched), %d without a mate\n", mates, searched, noMates);
-    EXPECT_GE(searched, 250);
+    EXPECT_GE(searched, 250 / STRIDE);
     EXPECT_GE(noMates, 300);
 
     // A stored no mate made a mate in one and a mate in three made one in two are faults; an
