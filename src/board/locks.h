@@ -9,16 +9,20 @@
 #include <cstdint>
 #include <type_traits>
 
-// A reader/writer lock that never waits in the kernel. The exclusive holder may enter again and
-// may also take the lock shared; a shared holder must not take it exclusively (it would wait
-// for its own read). Zero-initialised, no destruction needed, so it can live in static storage
-// and in records that are cleared with memset. Other threads read every field without a lock.
+// A reader/writer spin lock. The exclusive holder may enter again and may also take the lock
+// shared; a shared holder must not take it exclusively (it would wait for its own read).
+// Zero-initialised, no destruction needed, so it can live in static storage and in records that
+// are cleared with memset. Other threads read every field without a lock.
+// Waiting for the exclusive flag spins, then yields a few times, then sleeps on the flag until
+// its holder lets go: with three levels of workers hundreds of search threads share the cores,
+// and threads that only yielded kept the holder (and the readers it waited for) off them.
 // Readers count themselves in one of several slots, each on a cache line of its own, chosen by
 // the processor they run on: with one shared counter every look-up of every thread wrote the
 // same line, and readers on sixteen cores took turns at it as if the lock were exclusive.
 class CSharedSpinLock {
 public:
     static constexpr uint32_t SPIN_STAGE = 64000;
+    static constexpr uint32_t YIELD_STAGE = 8; // yields after the spins, before a sleep on the flag
     static constexpr uint32_t READER_SLOTS = 16;
 
     struct alignas(64) TReaderSlot {
@@ -98,20 +102,37 @@ private:
         }
     }
 
+    // Waits until the exclusive flag is free: SPIN_STAGE reads, YIELD_STAGE yields, then sleeps
+    // until ReleaseExclusive wakes the flag's sleepers.
+    void WaitForExclusiveFree(uint32_t& nSpins) const
+    {
+        for (;;) {
+            const uint32_t nFlag = m_nExclusive.load();
+            if (nFlag == 0)
+                return;
+            if (nSpins < SPIN_STAGE + YIELD_STAGE) {
+                if (nSpins++ >= SPIN_STAGE)
+                    YieldThread();
+            } else {
+                m_nExclusive.wait(nFlag);
+            }
+        }
+    }
+
     void AcquireExclusive()
     {
         const uint32_t nThread = GetCurrentThreadId();
-        for (uint32_t nTries = 0;; ++nTries) {
-            if (nTries >= 2 * SPIN_STAGE)
-                YieldThread();
-            if (m_nExclusive.load() == 0 && m_nExclusive.exchange(1) == 0) {
-                m_nOwnerThreadId.store(nThread, std::memory_order_relaxed);
-                break;
-            }
+        uint32_t nWaits = 0;
+        for (;;) {
             // Only this thread ever writes its own id here, so a match cannot be stale.
-            if (m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+            if (m_nExclusive.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
                 m_nReentryCount.store(m_nReentryCount.load(std::memory_order_relaxed) + 1,
                                       std::memory_order_relaxed);
+                break;
+            }
+            WaitForExclusiveFree(nWaits);
+            if (m_nExclusive.exchange(1) == 0) {
+                m_nOwnerThreadId.store(nThread, std::memory_order_relaxed);
                 break;
             }
         }
@@ -133,6 +154,8 @@ private:
         }
         m_nOwnerThreadId.store(0, std::memory_order_relaxed);
         m_nExclusive.exchange(0);
+        // Costs a system call only when a thread sleeps on the flag.
+        m_nExclusive.notify_all();
     }
 
     // The slot of the calling thread's processor.
@@ -149,7 +172,7 @@ private:
         }
         uint32_t nSpins = 0;
         for (;;) {
-            WaitWhile([this] { return m_nExclusive.load() != 0; }, nSpins);
+            WaitForExclusiveFree(nSpins);
             count.fetch_add(1);
             // A writer may have taken the flag between the wait and the increment: either it
             // sees this count or this thread sees its flag (both sequentially consistent).

@@ -368,9 +368,7 @@ uint32_t SolvingPassWorkerThreadProc(void* parameter)
 {
     TSolvingPassWorker& worker = *static_cast<TSolvingPassWorker*>(parameter);
     // The driver gives the start signal once every worker exists, or cancels them all.
-    int8_t status;
-    while ((status = worker.m_cStatus.load(std::memory_order_acquire)) == THREAD_STATUS_WAIT)
-        YieldThread();
+    const int8_t status = WaitForStartSignal(worker.m_cStatus);
     if (status == THREAD_STATUS_CANCEL)
         return 1;
     TChessboard& board = *worker.m_pBoard;
@@ -591,7 +589,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
     RelaxedStore(P.m_cFinishedPassWorkers, uint8_t{0});
     auto cancelStarted = [&] {
         for (auto& worker : workers)
-            worker->m_cStatus.exchange(THREAD_STATUS_CANCEL);
+            SignalWorkerStatus(worker->m_cStatus, THREAD_STATUS_CANCEL);
         for (CSearchThread* thread : threads)
             CloseSearchThread(thread);
         threads.clear();
@@ -633,7 +631,7 @@ int8_t RunSolvingPassMultithreaded(TSolvingRootBoard& board, uint16_t plies, TUn
         }
     }
     for (auto& worker : workers)
-        worker->m_cStatus.exchange(THREAD_STATUS_RUN);
+        SignalWorkerStatus(worker->m_cStatus, THREAD_STATUS_RUN);
 
     // 15. Wait.
     const uint32_t slice = bWindow && !bTimeLimited ? WAIT_NO_TIME_LIMIT : 1000;

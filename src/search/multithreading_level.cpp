@@ -25,17 +25,43 @@ constexpr int MAX_LEVEL_WORKERS = 64;
 // at a time holds the thread-addressed stop. Taken before the engine's spin lock.
 CCriticalSection g_csFindMateLevel{2000};
 
+// A wait for another pool's stop to be done: yields first, then sleeps a millisecond between
+// looks, so that pools queued behind a long stop leave the cores to the threads being stopped.
+class TBackOff {
+public:
+    void Pause()
+    {
+        if (m_nYields < 64) {
+            ++m_nYields;
+            YieldThread();
+        } else {
+            SleepMilliseconds(1);
+        }
+    }
+
+private:
+    int m_nYields = 0;
+};
+
+// Waits a little for a stopped worker: wakes at the thread's end, or after a millisecond to look
+// at the engine state again.
+void AwaitWorkerEnd(TFindMateMultithreadingLevelParams& slot)
+{
+    WaitForAnySearchThread(&slot.m_hThread, 1, 1);
+}
+
 class TLevelSectionGuard {
 public:
     // Tries the section; gives up (false) as soon as a stop addressed to this thread or to all
     // threads arrives, since whoever holds it may be waiting for this thread to end.
     bool Enter(const TChessProblem& problem, int32_t self)
     {
+        TBackOff backOff;
         while (!g_csFindMateLevel.TryEnter()) {
             const TEngineStateView v = TEngineStateView::Read(problem);
             if (v.IsStopOfAll() || (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self))
                 return false;
-            YieldThread();
+            backOff.Pause();
         }
         m_bHeld = true;
         return true;
@@ -70,6 +96,7 @@ TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMulti
                 return TEngineStateView::Read(P).IsStopOfAll() ? TStopOutcome::StopOfAll : TStopOutcome::OwnStop;
             // Wait for the stop slot: a stop addressed to another single thread is somebody's.
             bool bRetry = false;
+            TBackOff backOff;
             for (;;) {
                 const TEngineStateView v = TEngineStateView::Read(P);
                 if (v.IsStopOfAll())
@@ -77,7 +104,7 @@ TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMulti
                 if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self)
                     return TStopOutcome::OwnStop;
                 if (v.m_cState >= SCHEDULER_STOP && v.m_nThread != slot.m_nThreadNumber)
-                    YieldThread();
+                    backOff.Pause();
                 else
                     break;
             }
@@ -98,7 +125,7 @@ TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMulti
                     bRetry = true;
                     break;
                 }
-                YieldThread();
+                AwaitWorkerEnd(slot);
             }
             if (bRetry)
                 continue;
@@ -139,7 +166,7 @@ void PassStopDown(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelPa
             }
             lastAddressed = slot.m_nThreadNumber;
             while (IsRunning(slot) && TEngineStateView::Read(P).m_nThread == slot.m_nThreadNumber)
-                YieldThread();
+                AwaitWorkerEnd(slot);
         }
     }
     TSchedulerLockGuard lock(&P);
@@ -257,7 +284,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     // 4-5. The workers.
     auto cancelStarted = [&] {
         for (TFindMateMultithreadingLevelParams& slot : slots)
-            slot.m_cStatus.exchange(THREAD_STATUS_CANCEL);
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
         WaitForAllSlots(slots);
         slots.clear();
     };
@@ -314,7 +341,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
         }
     } forget{keys};
     for (TFindMateMultithreadingLevelParams& slot : slots)
-        slot.m_cStatus.exchange(THREAD_STATUS_RUN);
+        SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
 
     // 7. Collection.
     int8_t combined = RESULT_NO_MATE;

@@ -17,9 +17,7 @@
 template <class TBlock, class TSearch>
 uint32_t RunSplitWorker(TBlock& block, TSearch search)
 {
-    int8_t status;
-    while ((status = block.m_cStatus.load(std::memory_order_acquire)) == THREAD_STATUS_WAIT)
-        YieldThread();
+    const int8_t status = WaitForStartSignal(block.m_cStatus);
     if (status == THREAD_STATUS_CANCEL)
         return 1;
     block.m_cStatus.exchange(THREAD_STATUS_RUN);

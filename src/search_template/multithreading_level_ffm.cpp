@@ -119,7 +119,8 @@ struct TTearDownSlots {
     {
         for (TMultithreadingLevelParams& slot : m_Slots) {
             int8_t waiting = THREAD_STATUS_WAIT;
-            slot.m_cStatus.compare_exchange_strong(waiting, THREAD_STATUS_CANCEL);
+            if (slot.m_cStatus.compare_exchange_strong(waiting, THREAD_STATUS_CANCEL))
+                slot.m_cStatus.notify_all();
         }
         while (!m_Slots.empty())
             m_Slots.pop_back();
@@ -265,7 +266,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
 
     auto startFailure = [&] {
         for (TMultithreadingLevelParams& slot : slots)
-            slot.m_cStatus.exchange(THREAD_STATUS_CANCEL);
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
         WaitForAllSearchThreads(waitList.data(), waitList.size(), WAIT_NO_TIME_LIMIT);
         return RESULT_NOT_SPLIT;
     };
@@ -310,7 +311,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     }
 
     for (TMultithreadingLevelParams& slot : slots)
-        slot.m_cStatus.exchange(THREAD_STATUS_RUN);
+        SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
 
     TFanOutCombination combination;
     bool bMate = false;

@@ -1,10 +1,12 @@
 #include "board/locks.h"
+#include "common/thread_state.h"
 
 #include <gtest/gtest.h>
 
 #include <pthread.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -340,5 +342,86 @@ TEST(SharedSpinLock, ReadersOnTwoProcessorsCountInTwoSlots)
     release = true;
     first.join();
     second.join();
+    EXPECT_EQ(lock.ReaderCount(), 0u);
+}
+
+// A long exclusive hold (a register clean-up) with many more search threads than processors:
+// the threads waiting for it sleep after their spins instead of yielding the holder off the
+// cores, and its release wakes every one of them.
+TEST(SharedSpinLockThreads, WaitersOfALongHoldSleepAndAllGetIn)
+{
+    CSharedSpinLock lock;
+    CSharedSpinLock::LockExclusive holder(lock);
+    constexpr int READERS = 6;
+    constexpr int WRITERS = 2;
+    std::atomic<long> tids[READERS + WRITERS];
+    for (auto& tid : tids)
+        tid = 0;
+    std::atomic<int> readersDone{0};
+    std::atomic<int> writersDone{0};
+    std::atomic<int> inside{0}; // readers inside while a writer holds it: must stay 0
+    std::atomic<bool> overlap{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < READERS; ++i)
+        threads.emplace_back([&, i] {
+            tids[i] = KernelThreadId();
+            CSharedSpinLock::LockShared guard(lock);
+            ++inside;
+            ++readersDone;
+            --inside;
+        });
+    for (int i = 0; i < WRITERS; ++i)
+        threads.emplace_back([&, i] {
+            tids[READERS + i] = KernelThreadId();
+            CSharedSpinLock::LockExclusive guard(lock);
+            if (inside.load() != 0)
+                overlap = true;
+            ++writersDone;
+        });
+    for (auto& tid : tids) {
+        ASSERT_TRUE(Eventually([&] { return tid.load() != 0; }));
+        EXPECT_TRUE(ThreadFallsAsleep(tid.load())) << "thread " << tid.load() << " does not sleep";
+    }
+    EXPECT_EQ(readersDone.load() + writersDone.load(), 0);
+    holder.UnlockExclusive();
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(readersDone.load(), READERS);
+    EXPECT_EQ(writersDone.load(), WRITERS);
+    EXPECT_FALSE(overlap.load());
+    EXPECT_EQ(lock.ReaderCount(), 0u);
+    EXPECT_EQ(lock.m_nExclusive.load(), 0u);
+}
+
+// Short holds taken and given back in turn by more threads than processors: no wake-up is lost
+// (a lost one would leave a thread asleep on a free lock and the test hanging at the join).
+TEST(SharedSpinLockThreads, ManyShortHoldsLoseNoWakeUp)
+{
+    CSharedSpinLock lock;
+    const int threadCount = static_cast<int>(std::max(4u, 2 * std::thread::hardware_concurrency()));
+    constexpr int ROUNDS = 2000;
+    long shared = 0; // written only under the exclusive lock
+    std::atomic<long> reads{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back([&, i] {
+            for (int r = 0; r < ROUNDS; ++r) {
+                if ((r + i) % 4 == 0) {
+                    CSharedSpinLock::LockExclusive guard(lock);
+                    ++shared;
+                } else {
+                    CSharedSpinLock::LockShared guard(lock);
+                    reads += shared >= 0 ? 1 : 0;
+                }
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    long writes = 0;
+    for (int i = 0; i < threadCount; ++i)
+        for (int r = 0; r < ROUNDS; ++r)
+            writes += (r + i) % 4 == 0 ? 1 : 0;
+    EXPECT_EQ(shared, writes);
+    EXPECT_EQ(reads.load(), static_cast<long>(threadCount) * ROUNDS - writes);
     EXPECT_EQ(lock.ReaderCount(), 0u);
 }

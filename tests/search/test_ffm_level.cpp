@@ -34,7 +34,7 @@ struct FFMLevelThreads : ::testing::Test, TSearchSetup {
         block.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProcFFM, &block, SearchThreadStackSize(3), 0,
                                              &block.m_nThreadId);
         ASSERT_NE(block.m_hThread, nullptr);
-        block.m_cStatus.exchange(THREAD_STATUS_RUN);
+        SignalWorkerStatus(block.m_cStatus, THREAD_STATUS_RUN);
         CloseSearchThread(block.m_hThread);
         block.m_hThread = nullptr;
     }
@@ -90,7 +90,7 @@ TEST_F(FFMLevelThreads, CancelledBlocksAreLeftAsTheyWere)
     Fill(block);
     block.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProcFFM, &block, SearchThreadStackSize(3), 0, nullptr);
     ASSERT_NE(block.m_hThread, nullptr);
-    block.m_cStatus.exchange(THREAD_STATUS_CANCEL);
+    SignalWorkerStatus(block.m_cStatus, THREAD_STATUS_CANCEL);
     CloseSearchThread(block.m_hThread);
     block.m_hThread = nullptr;
     EXPECT_EQ(block.m_cResult, WORKER_RESULT_NONE);
