@@ -257,14 +257,7 @@ TVerdict Evaluate(TCustomRule& rule, TChessboard& board, TChessboard& scratch)
 {
     TVerdict verdict;
     TMove moves[MAX_MOVES];
-    int count = 0;
-    if (board.m_cWhiteKingCheck < 0) {
-        for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s)
-            if (board.m_cFields[s] & FIGURE_WHITE)
-                count += board.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves + count);
-    } else {
-        count = board.GenerateWhiteCheckReplies(moves);
-    }
+    const int count = precalc_tools::GenerateSuccessorMoves<true>(board, moves);
     for (int i = 0; i < count; ++i) {
         TMove move = moves[i];
         TChessboard* afterWhite = board.CopyToNextSlot();
@@ -272,14 +265,7 @@ TVerdict Evaluate(TCustomRule& rule, TChessboard& board, TChessboard& scratch)
             continue;
         const bool bLeftType = ChangesMaterial(board, move);
         TMove replies[MAX_MOVES];
-        int replyCount = 0;
-        if (afterWhite->m_cBlackKingCheck < 0) {
-            for (int s = 0; s < 64 && replyCount < MAX_MOVES - 32; ++s)
-                if (afterWhite->m_cFields[s] & FIGURE_BLACK)
-                    replyCount += afterWhite->GenerateBlackFigureMoves(static_cast<uint8_t>(s), replies + replyCount);
-        } else {
-            replyCount = afterWhite->GenerateBlackCheckReplies(replies);
-        }
+        const int replyCount = precalc_tools::GenerateSuccessorMoves<false>(*afterWhite, replies);
         const bool bCheck = afterWhite->m_cBlackKingCheck >= 0;
         bool bRefuted = false, bAnyReply = false, bUnknown = false, bOpen = false, bKeeps = false;
         uint16_t longest = 0;

@@ -2,6 +2,8 @@
 // window's handlers (standard output without a window).
 #pragma once
 
+#include "board/chessboard.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -38,6 +40,21 @@ bool FindHeldSuccessor(uint64_t key, TGlobalRegister*& reg);
 
 // The generation's refusal: a box, a log line and the status text; 1.
 int RefuseGeneration(const std::string& text);
+
+// One side's moves for a recomputation from the successors: the replies to a check, else every
+// figure's moves while the list has room for one more figure's.
+template <bool bWhite>
+int GenerateSuccessorMoves(const TChessboard& board, TMove* moves)
+{
+    if ((bWhite ? board.m_cWhiteKingCheck : board.m_cBlackKingCheck) >= 0)
+        return bWhite ? board.GenerateWhiteCheckReplies(moves) : board.GenerateBlackCheckReplies(moves);
+    int count = 0;
+    for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s)
+        if (board.m_cFields[s] & (bWhite ? FIGURE_WHITE : FIGURE_BLACK))
+            count += bWhite ? board.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves + count)
+                            : board.GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count);
+    return count;
+}
 
 // ---- Custom position types ----
 // The custom type of a board taken as a solving root (White to move, more than seven plies

@@ -123,14 +123,7 @@ int16_t ComputeFromSuccessors(TChessboard& board, TGlobalRegister* reg)
             continue;
         TSuccessorRegister r1(reg, board, move, *afterWhite);
         TMove replies[MAX_MOVES];
-        int replyCount = 0;
-        if (afterWhite->m_cBlackKingCheck < 0) {
-            for (int s = 0; s < 64 && replyCount < MAX_MOVES - 32; ++s)
-                if (afterWhite->m_cFields[s] & FIGURE_BLACK)
-                    replyCount += afterWhite->GenerateBlackFigureMoves(static_cast<uint8_t>(s), replies + replyCount);
-        } else {
-            replyCount = afterWhite->GenerateBlackCheckReplies(replies);
-        }
+        const int replyCount = precalc_tools::GenerateSuccessorMoves<false>(*afterWhite, replies);
         const bool bCheck = afterWhite->m_cBlackKingCheck >= 0;
         int16_t d = -1;
         bool bRefuted = false;
