@@ -1,9 +1,7 @@
 // The reply filter on Black nodes reached by a few quiet moves, so that the repetition test walks
 // a line: far from the leaves (every scoring group) and nearer them (the reduced set-up).
-#include "board/analysis_context.h"
-#include "board/chessboard.h"
+#include "bench_line.h"
 #include "filters/filter_defences.h"
-#include "problems/chess_problem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,44 +11,23 @@
 
 namespace {
 
-uint8_t Field(const char* name) { return FieldOf(name[0] - 'a', name[1] - '1'); }
-
 struct TFilterNode {
-    TChessProblem m_Problem;
-    std::unique_ptr<TChessboard> m_pRoot;
-    TChessboard* m_pNode = nullptr;
+    std::unique_ptr<TBenchLine> m_pLine;
     std::vector<TMove> m_Replies;
 };
 
 // The pieces with White to move and the moves ("g1h1 ...") that lead to the Black node.
 std::unique_ptr<TFilterNode> Node(const std::vector<std::string>& pieces, const std::string& moves, uint16_t plies)
 {
-    auto line = std::make_unique<TFilterNode>();
-    line->m_pRoot = std::make_unique<TChessboard>(true);
-    TChessboard& root = *line->m_pRoot;
-    const std::string letters = "KQRBNPkqrbnp";
-    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
-                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
-    for (const std::string& p : pieces)
-        root.m_cFields[Field(p.c_str() + 1)] = codes[letters.find(p[0])];
-    root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
-    root.RecountAndValidate(true);
-    root.m_pProblem = &line->m_Problem;
-    line->m_Problem.m_shSolvePlies = static_cast<int16_t>(plies);
-    TChessboard* board = &root;
-    for (size_t i = 0; i + 4 <= moves.size(); i += 5) {
-        TMove move{Field(moves.c_str() + i), Field(moves.c_str() + i + 2), 0, 0};
-        TChessboard* next = board->CopyToNextSlot();
-        const bool bMade = board->IsWhiteToMove() ? next->MakeWhiteMove(move) : next->MakeBlackMove<false>(move) > 0;
-        if (!bMade)
-            return nullptr;
-        board = next;
-    }
+    auto line = MakeBenchLine(pieces, moves, plies);
+    if (!line)
+        return nullptr;
+    auto node = std::make_unique<TFilterNode>();
     TMove replies[MAX_MOVES];
-    const uint8_t count = board->GenerateAllBlackMoves(replies);
-    line->m_Replies.assign(replies, replies + count);
-    line->m_pNode = board;
-    return line;
+    const uint8_t count = line->m_pEnd->GenerateAllBlackMoves(replies);
+    node->m_Replies.assign(replies, replies + count);
+    node->m_pLine = std::move(line);
+    return node;
 }
 
 std::vector<std::unique_ptr<TFilterNode>> Nodes(uint16_t plies)
@@ -81,7 +58,7 @@ void FilterAll(benchmark::State& state, uint16_t plies)
         for (auto& node : nodes) {
             std::copy(node->m_Replies.begin(), node->m_Replies.end(), replies);
             benchmark::DoNotOptimize(
-                FilterDefences<false, false, false>(node->m_pNode, static_cast<int>(node->m_Replies.size()), replies));
+                FilterDefences<false, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()), replies));
         }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
