@@ -32,17 +32,24 @@ const char* const POSITIONS[] = {
     "Kb6 Qc5 Nd4 ka8 pa7 pb7",
 };
 
+// The board of a text such as "Kc3 Rh1 ka8", White to move.
+std::unique_ptr<TChessboard> BoardOf(const char* text)
+{
+    auto board = std::make_unique<TChessboard>(true);
+    const std::string s = text;
+    for (size_t i = 0; i + 2 < s.size() + 1; i += 4)
+        board->m_cFields[FieldOf(s[i + 1] - 'a', s[i + 2] - '1')] = CodeOfLetter(s[i]);
+    if (!board->TryRecountAndValidate(false))
+        std::abort();
+    return board;
+}
+
 struct TBenchBoards {
     std::vector<std::unique_ptr<TChessboard>> m_vBoards;
     TBenchBoards()
     {
         for (const char* text : POSITIONS) {
-            auto board = std::make_unique<TChessboard>(true);
-            const std::string s = text;
-            for (size_t i = 0; i + 2 < s.size() + 1; i += 4)
-                board->m_cFields[FieldOf(s[i + 1] - 'a', s[i + 2] - '1')] = CodeOfLetter(s[i]);
-            if (!board->TryRecountAndValidate(false))
-                std::abort();
+            auto board = BoardOf(text);
             board->m_shPliesLeft = 13;
             board->m_shPliesAtRoot = 21;
             m_vBoards.push_back(std::move(board));
@@ -65,15 +72,8 @@ std::vector<std::unique_ptr<TChessboard>>& BareBoards()
 {
     static std::vector<std::unique_ptr<TChessboard>> boards = [] {
         std::vector<std::unique_ptr<TChessboard>> made;
-        for (const char* text : BARE_POSITIONS) {
-            auto board = std::make_unique<TChessboard>(true);
-            const std::string s = text;
-            for (size_t i = 0; i + 2 < s.size() + 1; i += 4)
-                board->m_cFields[FieldOf(s[i + 1] - 'a', s[i + 2] - '1')] = CodeOfLetter(s[i]);
-            if (!board->TryRecountAndValidate(false))
-                std::abort();
-            made.push_back(std::move(board));
-        }
+        for (const char* text : BARE_POSITIONS)
+            made.push_back(BoardOf(text));
         return made;
     }();
     return boards;
