@@ -3,7 +3,7 @@
 # expected.tsv: the verdict and the keys must agree; a changed node count is shown as
 # information only (a heuristic may lower it, it must never change an answer).
 #
-#   scripts/regression.sh [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]
+#   scripts/regression.sh [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]
 #
 # --first solves in first-solution mode (the default of the program, no --all): a mate agrees
 # when the key found is one of the table's keys; the totals add the time of the mates in five
@@ -14,8 +14,8 @@
 # --ffm only the FindForcedMate part (ffm.cp: mates in 6 to 8 whose solve runs that template);
 # --full only the full part (full.cp: game positions with 20 to 30 men, #3 to #6);
 # --bare only the bare part (bare.cp: three and four men, #8 to #11, without precalculated data);
-# --all-problems (the default) solves all of them. --threads N and --scheduler-levels S are
-# passed to solve_file.
+# --all-problems (the default) solves all of them. --threads N, --levels L (multithreading
+# levels) and --scheduler-levels S are passed to solve_file.
 # Builds solve_file (Release, in build/) when needed; SOLVE_FILE names another binary.
 # Prints one line per problem with its time and nodes, then the totals (and each set's totals
 # when several ran); the exit code is 1 when any answer disagrees.
@@ -28,10 +28,13 @@ set_wanted=all
 while [ $# -gt 0 ]; do
   case $1 in
     --threads)
-      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
       threads+=(--threads "$2"); shift 2 ;;
+    --levels)
+      [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
+      threads+=(--levels "$2"); shift 2 ;;
     --scheduler-levels)
-      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
+      [[ ${2:-} =~ ^[0-9]$ ]] || { echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2; }
       threads+=(--scheduler-levels "$2"); shift 2 ;;
     --first) mode=(); shift ;;
     --all-problems) set_wanted=all; shift ;;
@@ -42,7 +45,7 @@ while [ $# -gt 0 ]; do
     --full) set_wanted=full; shift ;;
     --bare) set_wanted=bare; shift ;;
     -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
-    *) echo "usage: $0 [--threads N] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--threads N] [--levels L] [--scheduler-levels S] [--first] [--all-problems|--short|--dense|--deep|--ffm|--full|--bare]" >&2; exit 2 ;;
   esac
 done
 

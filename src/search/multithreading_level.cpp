@@ -1,7 +1,6 @@
 #include "search/multithreading_level.h"
 
 #include "board/search_results.h"
-#include "platform/critical_section.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "search/engine_control.h"
@@ -10,9 +9,12 @@
 #include "search/split_worker.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -21,11 +23,7 @@ namespace {
 
 constexpr int MAX_LEVEL_WORKERS = 64;
 
-// Serialises, over all pools of all problems, the stopping of one worker after a mate: one pool
-// at a time holds the thread-addressed stop. Taken before the engine's spin lock.
-CCriticalSection g_csFindMateLevel{2000};
-
-// A wait for another pool's stop to be done: yields first, then sleeps a millisecond between
+// A wait for another thread's stop to be done: yields first, then sleeps a millisecond between
 // looks, so that pools queued behind a long stop leave the cores to the threads being stopped.
 class TBackOff {
 public:
@@ -43,6 +41,48 @@ private:
     int m_nYields = 0;
 };
 
+// Serialises, over all pools of all problems, the stopping of one worker after a mate: one pool
+// at a time holds the thread-addressed stop. Taken before the engine's spin lock. A waiter wakes
+// when the holder leaves, not at its next look: pools queue behind one another here, and a
+// sleep between looks would add up along the queue.
+class TMateStopSection {
+public:
+    // Gives up (false) as soon as a stop addressed to this thread or to all threads arrives,
+    // since whoever holds the section may be waiting for this thread to end.
+    bool Enter(const TChessProblem& problem, int32_t self)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        while (m_bHeld) {
+            const TEngineStateView v = TEngineStateView::Read(problem);
+            if (v.IsStopOfAll() || (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self)) {
+                lock.unlock();
+                // The wake this waiter may have taken goes on to the next one.
+                m_Wake.notify_one();
+                return false;
+            }
+            // The engine state has no wake of its own: looked at again every millisecond.
+            m_Wake.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        m_bHeld = true;
+        return true;
+    }
+    void Leave()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_bHeld = false;
+        }
+        m_Wake.notify_one();
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    bool m_bHeld = false;
+};
+
+TMateStopSection g_csFindMateLevel;
+
 // Waits a little for a stopped worker: wakes at the thread's end, or after a millisecond to look
 // at the engine state again.
 void AwaitWorkerEnd(TFindMateMultithreadingLevelParams& slot)
@@ -52,19 +92,10 @@ void AwaitWorkerEnd(TFindMateMultithreadingLevelParams& slot)
 
 class TLevelSectionGuard {
 public:
-    // Tries the section; gives up (false) as soon as a stop addressed to this thread or to all
-    // threads arrives, since whoever holds it may be waiting for this thread to end.
     bool Enter(const TChessProblem& problem, int32_t self)
     {
-        TBackOff backOff;
-        while (!g_csFindMateLevel.TryEnter()) {
-            const TEngineStateView v = TEngineStateView::Read(problem);
-            if (v.IsStopOfAll() || (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self))
-                return false;
-            backOff.Pause();
-        }
-        m_bHeld = true;
-        return true;
+        m_bHeld = g_csFindMateLevel.Enter(problem, self);
+        return m_bHeld;
     }
     void Leave()
     {
@@ -83,13 +114,14 @@ bool IsRunning(const TFindMateMultithreadingLevelParams& slot)
     return slot.m_cStatus.load(std::memory_order_acquire) > 0 && !HasSearchThreadEnded(slot.m_hThread);
 }
 
-enum class TStopOutcome { Done, OwnStop, StopOfAll };
+} // namespace
 
 // After a mate: stops every other running worker in turn with a stop addressed to its thread,
 // waits for it, and frees the stop again.
 TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelParamsDeque& slots)
 {
     for (TFindMateMultithreadingLevelParams& slot : slots) {
+        const int32_t w = slot.m_nThreadNumber;
         for (bool bServed = false; !bServed && IsRunning(slot);) {
             TLevelSectionGuard section;
             if (!section.Enter(P, self))
@@ -103,36 +135,41 @@ TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMulti
                     return TStopOutcome::StopOfAll;
                 if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self)
                     return TStopOutcome::OwnStop;
-                if (v.m_cState >= SCHEDULER_STOP && v.m_nThread != slot.m_nThreadNumber)
+                if (v.m_cState >= SCHEDULER_STOP && v.m_nThread != w && IsRunning(slot))
                     backOff.Pause();
                 else
                     break;
             }
+            if (!IsRunning(slot))
+                break;
             {
                 TSchedulerLockGuard lock(&P);
                 const TEngineStateView v = TEngineStateView::Read(P);
-                if (v.m_cState > SCHEDULER_STOP || (v.m_cState == SCHEDULER_STOP && v.m_nThread != slot.m_nThreadNumber))
+                if (v.m_cState > SCHEDULER_STOP || (v.m_cState == SCHEDULER_STOP && v.m_nThread != w))
                     bRetry = true;
                 else
-                    StoreEngineStateLocked(&P, SCHEDULER_STOP, slot.m_nThreadNumber);
+                    StoreEngineStateLocked(&P, SCHEDULER_STOP, w);
             }
             if (bRetry)
                 continue;
-            // The worker passes the stop down to its own workers and takes it back: wait while
-            // the target is another thread, then until the worker has ended.
+            // The worker passes the stop down to its own workers and takes it back before it
+            // ends. The section stays held until that end: left while the stop is handed down,
+            // another pool could take it and wait for a slot that only this pool frees, once the
+            // worker has ended with the stop addressed to it.
             while (IsRunning(slot)) {
-                if (TEngineStateView::Read(P).m_nThread != slot.m_nThreadNumber) {
-                    bRetry = true;
-                    break;
-                }
+                const TEngineStateView v = TEngineStateView::Read(P);
+                if (v.IsStopOfAll())
+                    return TStopOutcome::StopOfAll;
+                if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == self)
+                    return TStopOutcome::OwnStop;
                 AwaitWorkerEnd(slot);
             }
-            if (bRetry)
-                continue;
             {
                 TSchedulerLockGuard lock(&P);
-                if (!TEngineStateView::Read(P).IsStopOfAll())
-                    StoreEngineStateLocked(&P, SCHEDULER_RUN, slot.m_nThreadNumber);
+                const TEngineStateView v = TEngineStateView::Read(P);
+                // Only this pool's stop is freed; a stop somebody raised for itself meanwhile stays.
+                if (v.m_cState == SCHEDULER_STOP && v.m_nThread == w)
+                    StoreEngineStateLocked(&P, SCHEDULER_RUN, w);
             }
             bServed = true;
         }
@@ -155,7 +192,9 @@ void PassStopDown(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelPa
                 break;
             }
             if (v.m_cState >= SCHEDULER_STOP && v.m_nThread != lastAddressed) {
-                YieldThread();
+                // Handed on below the worker, or somebody's own stop: either ends with a thread's
+                // end, so the wait sleeps on the worker's.
+                AwaitWorkerEnd(slot);
                 continue;
             }
             {
@@ -174,6 +213,8 @@ void PassStopDown(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelPa
     if (v.m_nThread != -1)
         StoreEngineStateLocked(&P, v.m_cState, self);
 }
+
+namespace {
 
 void WaitForAllSlots(TFindMateMultithreadingLevelParamsDeque& slots)
 {

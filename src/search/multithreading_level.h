@@ -54,6 +54,15 @@ using TFindMateMultithreadingLevelParamsDeque = std::deque<TFindMateMultithreadi
 template <int nVariant, bool bLogMoves>
 int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves);
 
+// The stop protocol of a pool, on the slots of its running workers. After a mate, the other
+// workers are stopped one at a time with a stop addressed to each; OwnStop when a stop for the
+// pool's own thread came first (it is then passed down), StopOfAll when all threads stop.
+enum class TStopOutcome { Done, OwnStop, StopOfAll };
+TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelParamsDeque& slots);
+// A stop addressed to the pool's thread self: passed down to every running worker in turn, then
+// addressed back to self, whose own search ends on it.
+void PassStopDown(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelParamsDeque& slots);
+
 // The worker thread procedure; returns 1.
 uint32_t FindMateMultithreadingLevelThreadProc(void* slot);
 

@@ -1,0 +1,73 @@
+// The stops after a mate in the FindMate multithreading level when many pools stop their
+// workers at the same time: they queue for the one thread-addressed stop, so what a pool loses
+// between the end of one stop and the start of the next adds up along the queue. The workers
+// only answer stops, so that only the protocol is measured.
+#include "platform/threads.h"
+#include "problems/chess_problem.h"
+#include "problems/engine_state.h"
+#include "search/multithreading_level.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct TLeaf {
+    TChessProblem* m_pProblem;
+    TFindMateMultithreadingLevelParams* m_pSlot;
+};
+
+uint32_t LeafProc(void* parameter)
+{
+    const TLeaf& leaf = *static_cast<TLeaf*>(parameter);
+    while (!TEngineStateView::Read(*leaf.m_pProblem).StopsThread(leaf.m_pSlot->m_nThreadNumber))
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    leaf.m_pSlot->m_cResult = 0;
+    leaf.m_pSlot->m_cStatus.exchange(THREAD_STATUS_DONE);
+    return 1;
+}
+
+// state.range(0) pools with two workers each stop them all at once; one iteration is one round.
+void BM_MateStopsOfManyPools(benchmark::State& state)
+{
+    const int pools = static_cast<int>(state.range(0));
+    constexpr int WORKERS = 2;
+    TChessProblem problem;
+    for (auto _ : state) {
+        state.PauseTiming();
+        WriteEngineState(&problem, SCHEDULER_RUN, -1);
+        std::vector<TLeaf> leaves(static_cast<size_t>(pools) * WORKERS);
+        std::vector<TFindMateMultithreadingLevelParamsDeque> slots(pools);
+        for (int p = 0; p < pools; ++p)
+            for (int k = 0; k < WORKERS; ++k) {
+                TFindMateMultithreadingLevelParams& slot = slots[p].emplace_back();
+                slot.m_nThreadNumber = 100 + p * WORKERS + k;
+                slot.m_cStatus.store(THREAD_STATUS_RUN);
+                TLeaf& leaf = leaves[static_cast<size_t>(p) * WORKERS + k];
+                leaf = {&problem, &slot};
+                slot.m_hThread = CreateSearchThread(LeafProc, &leaf, SearchThreadStackSize(0), 0, &slot.m_nThreadId);
+            }
+        std::atomic<bool> go{false};
+        std::vector<std::thread> threads;
+        for (int p = 0; p < pools; ++p)
+            threads.emplace_back([&, p] {
+                while (!go.load())
+                    std::this_thread::yield();
+                benchmark::DoNotOptimize(StopWorkersAfterMate(problem, 1 + p, slots[p]));
+            });
+        state.ResumeTiming();
+        go = true;
+        for (std::thread& t : threads)
+            t.join();
+        state.PauseTiming();
+        slots.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MateStopsOfManyPools)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
