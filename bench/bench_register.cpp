@@ -99,4 +99,25 @@ void BM_RegisterInsert(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterInsert)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
+// Look-ups with one insert in every range(0) calls, all threads on one register: the inserts
+// store the known positions again and add the unknown ones.
+void BM_RegisterLookupWithInserts(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
+    const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
+    const uint32_t nEvery = static_cast<uint32_t>(state.range(0));
+    uint32_t i = 0;
+    for (auto _ : state) {
+        const TChessboard& board = positions[first + i];
+        if (i % nEvery == 0)
+            reg.Insert(static_cast<uint16_t>(5 + 2 * (i % 4)), board, (first + i) % 3 == 0);
+        else
+            benchmark::DoNotOptimize(reg.IsMate(9, board, 0x40, 0));
+        i = (i + 1) % POSITIONS_PER_THREAD;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterLookupWithInserts)->ArgsProduct({{4, 16, 64}})->Threads(1)->Threads(16)->UseRealTime();
+
 } // namespace

@@ -174,7 +174,7 @@ void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
     TContradiction contradiction;
     if constexpr (nKind == 0) {
         try {
-            CSharedSpinLock::LockExclusive lock(m_TableLock);
+            CRegisterTableLock::LockBucket<true> lock(m_TableLock, hash);
             if (!m_Table.IsSized())
                 return;
             InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
@@ -185,7 +185,7 @@ void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
             return;
         }
     } else {
-        CSharedSpinLock::LockExclusive lock(m_TableLock);
+        CRegisterTableLock::LockBucket<true> lock(m_TableLock, hash);
         if (!m_Table.IsSized())
             return;
         InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
@@ -206,7 +206,7 @@ void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return TEMPREG_NO_ENTRY;
@@ -220,7 +220,7 @@ uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChess
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (value && value->MovesNoMate != 0 && value->MovesNoMate >= plies)
         return TEMPREG_NO_MATE;
@@ -231,7 +231,7 @@ template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
                                                           uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return TEMPREG_NO_ENTRY;
@@ -250,7 +250,7 @@ template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupDepth(uint16_t noMatePlies, uint16_t matePlies,
                                                         const TChessboard& board, uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return TEMPREG_NO_ENTRY;
@@ -265,8 +265,9 @@ template <int nKind>
 bool TTemporaryChessboardRegister<nKind>::FindMainTableItem(const TChessboard& board, uint16_t& movesMate,
                                                              uint16_t& movesNoMate) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
-    const TRegisterValue* value = m_Table.Find(board.m_cFields, TChessboard::CalculateHash(board));
+    const uint32_t hash = TChessboard::CalculateHash(board);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
+    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return false;
     movesMate = value->MovesMate;
@@ -277,7 +278,7 @@ bool TTemporaryChessboardRegister<nKind>::FindMainTableItem(const TChessboard& b
 template <int nKind>
 void TTemporaryChessboardRegister<nKind>::Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint)
 {
-    CSharedSpinLock::LockExclusive lock(m_TableLock);
+    CRegisterTableLock::LockExclusive lock(m_TableLock, &m_Table);
     m_Table.Empty(bKeepArray, &m_nItemCount, ownerCounter, bNoRepaint);
     ClearEntries();
     m_nItemCount.store(0, std::memory_order_relaxed);
@@ -343,6 +344,7 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
         auto sub = std::make_unique<TTemporaryChessboardRegister<1>>();
         sub->m_pOwner = this;
         sub->m_Table.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
+        sub->m_TableLock.FollowBucketCount(sub->m_Table.m_nBucketCount);
         sub->Insert(plies, board, !bNoMate);
         TTemporaryChessboardRegister<1>* created = sub.get();
         m_mapSubregisters.emplace(key, created);
@@ -407,6 +409,7 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTempo
     m_mapSkipCounts.swap(other.m_mapSkipCounts);
     m_mapSubregisters.swap(other.m_mapSubregisters);
     m_Table.Swap(other.m_Table);
+    m_TableLock.SwapStripeMask(other.m_TableLock);
     DoubtfulElementsIn.store(other.DoubtfulElementsIn.exchange(DoubtfulElementsIn.load()));
     m_nItemCount.store(other.m_nItemCount.exchange(m_nItemCount.load()));
     // A sub-register logs through the register that holds it now.

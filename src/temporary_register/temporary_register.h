@@ -9,6 +9,7 @@
 #include "platform/critical_section.h"
 #include "temporary_register/register_combined_map.h"
 #include "temporary_register/register_item.h"
+#include "temporary_register/register_table_lock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -187,8 +188,9 @@ template <int nKind>
 class TTemporaryChessboardRegister : public TChessboardRegister<bool> {
 public:
     TRegisterCombinedMap m_Table;
-    std::atomic<uint32_t> m_nItemCount{0};
-    mutable CSharedSpinLock m_TableLock;
+    // Its own line: written by every new item, while every look-up reads the table's fields.
+    alignas(64) std::atomic<uint32_t> m_nItemCount{0};
+    mutable CRegisterTableLock m_TableLock;
 
     TTemporaryChessboardRegister();
     ~TTemporaryChessboardRegister() override;
