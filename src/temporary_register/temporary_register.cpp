@@ -111,7 +111,7 @@ TTemporaryChessboardRegister<nKind>::~TTemporaryChessboardRegister()
 }
 
 template <int nKind>
-void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash,
+bool TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash,
                                                       bool bThereIsMate, TContradiction& contradiction,
                                                       bool bAlwaysCorrect)
 {
@@ -121,7 +121,7 @@ void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TCh
         (bThereIsMate ? fresh.MovesMate : fresh.MovesNoMate) = plies;
         m_Table.Add(board.m_cFields, hash, fresh);
         m_nItemCount.fetch_add(1, std::memory_order_relaxed);
-        return;
+        return true;
     }
     if constexpr (nKind == 0) {
         // The shortest mate and the longest no-mate count.
@@ -150,12 +150,13 @@ void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TCh
             value->MovesNoMate = plies;
         }
     }
+    return false;
 }
 
 template <int nKind>
-void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate)
+bool TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate)
 {
-    InsertChecked(plies, board, bThereIsMate, false);
+    return InsertChecked(plies, board, bThereIsMate, false);
 }
 
 template <int nKind>
@@ -165,30 +166,31 @@ void TTemporaryChessboardRegister<nKind>::InsertLoaded(uint16_t plies, const TCh
 }
 
 template <int nKind>
-void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate,
+bool TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate,
                                                        bool bLoaded)
 {
     if (plies <= 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
-        return;
+        return false;
     const uint32_t hash = TChessboard::CalculateHash(board);
     TContradiction contradiction;
+    bool bAdded = false;
     if constexpr (nKind == 0) {
         try {
             CRegisterTableLock::LockBucket<true> lock(m_TableLock, hash);
             if (!m_Table.IsSized())
-                return;
-            InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
+                return false;
+            bAdded = InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
         } catch (const std::bad_alloc&) {
             LogRegisterInfo("Exception caught in method TChessboardRegister::Insert", 0);
             if (TAggregatedTemporaryChessboardRegister* aggregated = AggregatedRegister())
                 aggregated->EmptySomeDataWhenRegisterFull(false);
-            return;
+            return false;
         }
     } else {
         CRegisterTableLock::LockBucket<true> lock(m_TableLock, hash);
         if (!m_Table.IsSized())
-            return;
-        InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
+            return false;
+        bAdded = InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
     }
     // Reported once the lock is free, so the other threads are not held up by the box.
     if (contradiction.m_bFound) {
@@ -201,6 +203,7 @@ void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
         // The same box in every user-interface language.
         ShowMessageBox(text, "Error", MESSAGE_BOX_OK);
     }
+    return bAdded;
 }
 
 template <int nKind>
@@ -324,23 +327,26 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
     if (bNoMate && plies == 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
         return;
 
-    CCriticalSectionGuard serial(m_csSubregisters);
+    // Inserts into one sub-register run side by side: its table's stripes keep them apart, and
+    // each counts the item it added (removals wait for m_Lock).
     const uint64_t key = HeuristicsKey(heuristics, params);
     try {
         {
             CSharedSpinLock::LockShared lock(m_Lock);
             auto it = m_mapSubregisters.find(key);
             if (it != m_mapSubregisters.end()) {
-                TTemporaryChessboardRegister<1>& sub = *it->second;
-                // Only this thread inserts into sub-registers, and removals wait for m_Lock.
-                const uint32_t nBefore = sub.m_nItemCount.load(std::memory_order_relaxed);
-                sub.Insert(plies, board, !bNoMate);
-                DoubtfulElementsIn.fetch_add(sub.m_nItemCount.load(std::memory_order_relaxed) - nBefore,
-                                             std::memory_order_relaxed);
+                if (it->second->Insert(plies, board, !bNoMate))
+                    DoubtfulElementsIn.fetch_add(1, std::memory_order_relaxed);
                 return;
             }
         }
         CSharedSpinLock::LockExclusive lock(m_Lock);
+        // Another thread may have made it meanwhile.
+        if (auto it = m_mapSubregisters.find(key); it != m_mapSubregisters.end()) {
+            if (it->second->Insert(plies, board, !bNoMate))
+                DoubtfulElementsIn.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         auto sub = std::make_unique<TTemporaryChessboardRegister<1>>();
         sub->m_pOwner = this;
         sub->m_Table.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));

@@ -199,8 +199,9 @@ public:
 
     // Stores a result for White to move with plies left. The searches call it only after the
     // capacity check (see EmptySomeDataWhenRegisterFull). An allocation failure is logged and
-    // starts a clean-up in the main part; a sub-register passes it on to its caller.
-    void Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate);
+    // starts a clean-up in the main part; a sub-register passes it on to its caller. True when
+    // a new item was stored.
+    bool Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate);
     // Insert for a result read from a file: a contradiction is always corrected as in quick
     // mode and never reported.
     void InsertLoaded(uint16_t plies, const TChessboard& board, bool bThereIsMate);
@@ -222,9 +223,9 @@ private:
         bool m_bFound = false;
         TRegisterValue m_Value{};
     };
-    void InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash, bool bThereIsMate,
+    bool InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash, bool bThereIsMate,
                       TContradiction& contradiction, bool bAlwaysCorrect);
-    void InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate, bool bLoaded);
+    bool InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate, bool bLoaded);
 };
 
 extern template class TChessboardRegister<bool>;

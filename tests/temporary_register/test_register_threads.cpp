@@ -205,3 +205,38 @@ TEST(RegisterThreads, ResizesWhileInsertingGiveNoWrongAnswers)
     EXPECT_EQ(nWrongAnswers.load(), 0u);
     EXPECT_EQ(reg.m_nItemCount.load(), CountItems(reg.m_Table));
 }
+
+// Sub-register inserts run side by side: two threads store each result, and all of them start
+// on sub-registers that do not exist yet; every item is counted once.
+TEST(RegisterThreads, SubregisterInsertsOfTheSameItemsCountEachOnce)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(64);
+
+    RunThreads([&](int t) {
+        for (uint32_t i = 0; i < PER_THREAD / 2; ++i) {
+            for (const bool bNeighbour : {false, true}) {
+                const uint32_t number = SharedNumber(t, i, bNeighbour);
+                reg.InsertIntoSubregister(PliesOf(number), *RandomBoard(number), KeyOf(number), 0);
+            }
+        }
+    });
+
+    uint32_t nItems = 0;
+    for (const auto& [key, sub] : reg.m_mapSubregisters) {
+        EXPECT_EQ(sub->m_nItemCount.load(), CountItems(sub->m_Table));
+        nItems += sub->m_nItemCount.load();
+    }
+    EXPECT_EQ(reg.m_mapSubregisters.size(), 4u);
+    EXPECT_EQ(nItems, THREADS * PER_THREAD / 2);
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), nItems);
+    for (int t = 0; t < THREADS; ++t) {
+        for (uint32_t i = 0; i < PER_THREAD / 2; ++i) {
+            const uint32_t number = SharedNumber(t, i, false);
+            ASSERT_EQ(reg.IsMate(PliesOf(number), *RandomBoard(number), KeyOf(number), 0),
+                      TEMPREG_NO_MATE_UNDER_HEURISTICS)
+                << number;
+        }
+    }
+}
