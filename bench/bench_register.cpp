@@ -99,4 +99,48 @@ void BM_RegisterInsert(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterInsert)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
+// Look-ups with one insert in every range(0) calls, all threads on one register: the inserts
+// store the known positions again and add the unknown ones.
+void BM_RegisterLookupWithInserts(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
+    const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
+    const uint32_t nEvery = static_cast<uint32_t>(state.range(0));
+    uint32_t i = 0;
+    for (auto _ : state) {
+        const TChessboard& board = positions[first + i];
+        if (i % nEvery == 0)
+            reg.Insert(static_cast<uint16_t>(5 + 2 * (i % 4)), board, (first + i) % 3 == 0);
+        else
+            benchmark::DoNotOptimize(reg.IsMate(9, board, 0x40, 0));
+        i = (i + 1) % POSITIONS_PER_THREAD;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterLookupWithInserts)->ArgsProduct({{4, 16, 64}})->Threads(1)->Threads(16)->UseRealTime();
+
+std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pSubregisterRegister;
+
+// Every thread stores no-mates under four heuristics keys, as the searches with special
+// heuristics do.
+void BM_SubregisterInsert(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    if (state.thread_index() == 0)
+        g_pSubregisterRegister = NewRegister();
+    const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
+    uint32_t i = 0;
+    uint16_t plies = 5;
+    for (auto _ : state) {
+        g_pSubregisterRegister->InsertIntoSubregister(plies, positions[first + i], 0x40 + (i & 3), 0);
+        if (++i == POSITIONS_PER_THREAD) {
+            i = 0;
+            plies = static_cast<uint16_t>(plies == 21 ? 5 : plies + 2);
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SubregisterInsert)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+
 } // namespace

@@ -95,7 +95,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n)
     LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
     uint32_t nTotal;
     {
-        CSharedSpinLock::LockExclusive tableLock(m_TableLock);
+        CRegisterTableLock::LockExclusive tableLock(m_TableLock, &m_Table);
         nTotal = m_Table.RemoveNMovers(n, n);
         m_nItemCount.fetch_sub(nTotal, std::memory_order_relaxed);
         LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers complete.", n, 0);
@@ -105,7 +105,7 @@ uint32_t TAggregatedTemporaryChessboardRegister::RemoveNMovers(uint16_t n)
     CSharedSpinLock::LockExclusive lock(m_Lock);
     for (auto& [key, sub] : m_mapSubregisters) {
         LogRegisterInfo("TTemporaryChessboardRegister::RemoveNMovers start.", n, 0);
-        CSharedSpinLock::LockExclusive tableLock(sub->m_TableLock);
+        CRegisterTableLock::LockExclusive tableLock(sub->m_TableLock, &sub->m_Table);
         const uint32_t nRemoved = sub->m_Table.RemoveNMovers(n, noMateBound);
         sub->m_nItemCount.fetch_sub(nRemoved, std::memory_order_relaxed);
         DoubtfulElementsIn.fetch_sub(nRemoved, std::memory_order_relaxed);
@@ -183,14 +183,14 @@ void TAggregatedTemporaryChessboardRegister::SetBucketCount(uint32_t count)
 {
     m_nSubregisterBucketCount.store(count, std::memory_order_relaxed);
     {
-        CSharedSpinLock::LockExclusive tableLock(m_TableLock);
+        CRegisterTableLock::LockExclusive tableLock(m_TableLock, &m_Table);
         if (m_Table.Resize(count))
             m_nItemCount.store(0, std::memory_order_relaxed);
     }
     // The walk holds m_Lock against sub-registers being created meanwhile.
     CSharedSpinLock::LockShared lock(m_Lock);
     for (auto& [key, sub] : m_mapSubregisters) {
-        CSharedSpinLock::LockExclusive tableLock(sub->m_TableLock);
+        CRegisterTableLock::LockExclusive tableLock(sub->m_TableLock, &sub->m_Table);
         if (sub->m_Table.Resize(count)) {
             DoubtfulElementsIn.fetch_sub(sub->m_nItemCount.exchange(0, std::memory_order_relaxed),
                                          std::memory_order_relaxed);

@@ -222,7 +222,7 @@ bool TAggregatedTemporaryChessboardRegister::WriteLevel(TSink& sink, uint64_t by
         return false;
     bytesWritten += MARKER_SIZE;
     {
-        CSharedSpinLock::LockShared tableLock(m_TableLock);
+        CRegisterTableLock::LockShared tableLock(m_TableLock);
         if (!WriteTableLevel(m_Table, sink, byteLimit, bytesWritten, level))
             return false;
     }
@@ -232,7 +232,7 @@ bool TAggregatedTemporaryChessboardRegister::WriteLevel(TSink& sink, uint64_t by
         if (!sink.Put(marker, MARKER_SIZE, bytesWritten, MARKER_FAILURE))
             return false;
         bytesWritten += MARKER_SIZE;
-        CSharedSpinLock::LockShared tableLock(sub->m_TableLock);
+        CRegisterTableLock::LockShared tableLock(sub->m_TableLock);
         if (!WriteTableLevel(sub->m_Table, sink, byteLimit, bytesWritten, level))
             return false;
     }

@@ -111,7 +111,7 @@ TTemporaryChessboardRegister<nKind>::~TTemporaryChessboardRegister()
 }
 
 template <int nKind>
-void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash,
+bool TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash,
                                                       bool bThereIsMate, TContradiction& contradiction,
                                                       bool bAlwaysCorrect)
 {
@@ -121,7 +121,7 @@ void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TCh
         (bThereIsMate ? fresh.MovesMate : fresh.MovesNoMate) = plies;
         m_Table.Add(board.m_cFields, hash, fresh);
         m_nItemCount.fetch_add(1, std::memory_order_relaxed);
-        return;
+        return true;
     }
     if constexpr (nKind == 0) {
         // The shortest mate and the longest no-mate count.
@@ -150,12 +150,13 @@ void TTemporaryChessboardRegister<nKind>::InsertLocked(uint16_t plies, const TCh
             value->MovesNoMate = plies;
         }
     }
+    return false;
 }
 
 template <int nKind>
-void TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate)
+bool TTemporaryChessboardRegister<nKind>::Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate)
 {
-    InsertChecked(plies, board, bThereIsMate, false);
+    return InsertChecked(plies, board, bThereIsMate, false);
 }
 
 template <int nKind>
@@ -165,30 +166,31 @@ void TTemporaryChessboardRegister<nKind>::InsertLoaded(uint16_t plies, const TCh
 }
 
 template <int nKind>
-void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate,
+bool TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate,
                                                        bool bLoaded)
 {
     if (plies <= 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
-        return;
+        return false;
     const uint32_t hash = TChessboard::CalculateHash(board);
     TContradiction contradiction;
+    bool bAdded = false;
     if constexpr (nKind == 0) {
         try {
-            CSharedSpinLock::LockExclusive lock(m_TableLock);
+            CRegisterTableLock::LockBucket<true> lock(m_TableLock, hash);
             if (!m_Table.IsSized())
-                return;
-            InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
+                return false;
+            bAdded = InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
         } catch (const std::bad_alloc&) {
             LogRegisterInfo("Exception caught in method TChessboardRegister::Insert", 0);
             if (TAggregatedTemporaryChessboardRegister* aggregated = AggregatedRegister())
                 aggregated->EmptySomeDataWhenRegisterFull(false);
-            return;
+            return false;
         }
     } else {
-        CSharedSpinLock::LockExclusive lock(m_TableLock);
+        CRegisterTableLock::LockBucket<true> lock(m_TableLock, hash);
         if (!m_Table.IsSized())
-            return;
-        InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
+            return false;
+        bAdded = InsertLocked(plies, board, hash, bThereIsMate, contradiction, bLoaded);
     }
     // Reported once the lock is free, so the other threads are not held up by the box.
     if (contradiction.m_bFound) {
@@ -201,12 +203,13 @@ void TTemporaryChessboardRegister<nKind>::InsertChecked(uint16_t plies, const TC
         // The same box in every user-interface language.
         ShowMessageBox(text, "Error", MESSAGE_BOX_OK);
     }
+    return bAdded;
 }
 
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return TEMPREG_NO_ENTRY;
@@ -220,7 +223,7 @@ uint8_t TTemporaryChessboardRegister<nKind>::Lookup(uint16_t plies, const TChess
 template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupNoMate(uint16_t plies, const TChessboard& board, uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (value && value->MovesNoMate != 0 && value->MovesNoMate >= plies)
         return TEMPREG_NO_MATE;
@@ -231,7 +234,7 @@ template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
                                                           uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return TEMPREG_NO_ENTRY;
@@ -250,7 +253,7 @@ template <int nKind>
 uint8_t TTemporaryChessboardRegister<nKind>::LookupDepth(uint16_t noMatePlies, uint16_t matePlies,
                                                         const TChessboard& board, uint32_t hash) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
     const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return TEMPREG_NO_ENTRY;
@@ -265,8 +268,9 @@ template <int nKind>
 bool TTemporaryChessboardRegister<nKind>::FindMainTableItem(const TChessboard& board, uint16_t& movesMate,
                                                              uint16_t& movesNoMate) const
 {
-    CSharedSpinLock::LockShared lock(m_TableLock);
-    const TRegisterValue* value = m_Table.Find(board.m_cFields, TChessboard::CalculateHash(board));
+    const uint32_t hash = TChessboard::CalculateHash(board);
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hash);
+    const TRegisterValue* value = m_Table.Find(board.m_cFields, hash);
     if (!value)
         return false;
     movesMate = value->MovesMate;
@@ -277,7 +281,7 @@ bool TTemporaryChessboardRegister<nKind>::FindMainTableItem(const TChessboard& b
 template <int nKind>
 void TTemporaryChessboardRegister<nKind>::Empty(bool bKeepArray, std::atomic<uint32_t>* ownerCounter, bool bNoRepaint)
 {
-    CSharedSpinLock::LockExclusive lock(m_TableLock);
+    CRegisterTableLock::LockExclusive lock(m_TableLock, &m_Table);
     m_Table.Empty(bKeepArray, &m_nItemCount, ownerCounter, bNoRepaint);
     ClearEntries();
     m_nItemCount.store(0, std::memory_order_relaxed);
@@ -323,26 +327,30 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
     if (bNoMate && plies == 3 && m_bStore3PlyItems.load(std::memory_order_relaxed) == 0)
         return;
 
-    CCriticalSectionGuard serial(m_csSubregisters);
+    // Inserts into one sub-register run side by side: its table's stripes keep them apart, and
+    // each counts the item it added (removals wait for m_Lock).
     const uint64_t key = HeuristicsKey(heuristics, params);
     try {
         {
             CSharedSpinLock::LockShared lock(m_Lock);
             auto it = m_mapSubregisters.find(key);
             if (it != m_mapSubregisters.end()) {
-                TTemporaryChessboardRegister<1>& sub = *it->second;
-                // Only this thread inserts into sub-registers, and removals wait for m_Lock.
-                const uint32_t nBefore = sub.m_nItemCount.load(std::memory_order_relaxed);
-                sub.Insert(plies, board, !bNoMate);
-                DoubtfulElementsIn.fetch_add(sub.m_nItemCount.load(std::memory_order_relaxed) - nBefore,
-                                             std::memory_order_relaxed);
+                if (it->second->Insert(plies, board, !bNoMate))
+                    DoubtfulElementsIn.fetch_add(1, std::memory_order_relaxed);
                 return;
             }
         }
         CSharedSpinLock::LockExclusive lock(m_Lock);
+        // Another thread may have made it meanwhile.
+        if (auto it = m_mapSubregisters.find(key); it != m_mapSubregisters.end()) {
+            if (it->second->Insert(plies, board, !bNoMate))
+                DoubtfulElementsIn.fetch_add(1, std::memory_order_relaxed);
+            return;
+        }
         auto sub = std::make_unique<TTemporaryChessboardRegister<1>>();
         sub->m_pOwner = this;
         sub->m_Table.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
+        sub->m_TableLock.FollowBucketCount(sub->m_Table.m_nBucketCount);
         sub->Insert(plies, board, !bNoMate);
         TTemporaryChessboardRegister<1>* created = sub.get();
         m_mapSubregisters.emplace(key, created);
@@ -407,6 +415,7 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTempo
     m_mapSkipCounts.swap(other.m_mapSkipCounts);
     m_mapSubregisters.swap(other.m_mapSubregisters);
     m_Table.Swap(other.m_Table);
+    m_TableLock.SwapStripeMask(other.m_TableLock);
     DoubtfulElementsIn.store(other.DoubtfulElementsIn.exchange(DoubtfulElementsIn.load()));
     m_nItemCount.store(other.m_nItemCount.exchange(m_nItemCount.load()));
     // A sub-register logs through the register that holds it now.

@@ -9,6 +9,7 @@
 #include "platform/critical_section.h"
 #include "temporary_register/register_combined_map.h"
 #include "temporary_register/register_item.h"
+#include "temporary_register/register_table_lock.h"
 
 #include <atomic>
 #include <cstdint>
@@ -187,8 +188,9 @@ template <int nKind>
 class TTemporaryChessboardRegister : public TChessboardRegister<bool> {
 public:
     TRegisterCombinedMap m_Table;
-    std::atomic<uint32_t> m_nItemCount{0};
-    mutable CSharedSpinLock m_TableLock;
+    // Its own line: written by every new item, while every look-up reads the table's fields.
+    alignas(64) std::atomic<uint32_t> m_nItemCount{0};
+    mutable CRegisterTableLock m_TableLock;
 
     TTemporaryChessboardRegister();
     ~TTemporaryChessboardRegister() override;
@@ -197,8 +199,9 @@ public:
 
     // Stores a result for White to move with plies left. The searches call it only after the
     // capacity check (see EmptySomeDataWhenRegisterFull). An allocation failure is logged and
-    // starts a clean-up in the main part; a sub-register passes it on to its caller.
-    void Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate);
+    // starts a clean-up in the main part; a sub-register passes it on to its caller. True when
+    // a new item was stored.
+    bool Insert(uint16_t plies, const TChessboard& board, bool bThereIsMate);
     // Insert for a result read from a file: a contradiction is always corrected as in quick
     // mode and never reported.
     void InsertLoaded(uint16_t plies, const TChessboard& board, bool bThereIsMate);
@@ -220,9 +223,9 @@ private:
         bool m_bFound = false;
         TRegisterValue m_Value{};
     };
-    void InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash, bool bThereIsMate,
+    bool InsertLocked(uint16_t plies, const TChessboard& board, uint32_t hash, bool bThereIsMate,
                       TContradiction& contradiction, bool bAlwaysCorrect);
-    void InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate, bool bLoaded);
+    bool InsertChecked(uint16_t plies, const TChessboard& board, bool bThereIsMate, bool bLoaded);
 };
 
 extern template class TChessboardRegister<bool>;

@@ -115,3 +115,128 @@ TEST(RegisterThreads, CleanUpsAndClearsKeepTheCountsRight)
     }
     EXPECT_EQ(reg.DoubtfulElementsIn.load(), nDoubtful);
 }
+
+namespace {
+
+// Each number is stored by two threads, so they meet on its bucket as well as on others.
+uint32_t SharedNumber(int t, uint32_t i, bool bNeighbour)
+{
+    return static_cast<uint32_t>((t + (bNeighbour ? 1 : 0)) % THREADS) * PER_THREAD + i;
+}
+
+} // namespace
+
+// Inserts hold only their bucket's stripe; the removals and resizes hold them all. Fewer buckets
+// than stripes make a stripe cover several buckets, more make many buckets share one stripe.
+TEST(RegisterThreads, StripedInsertsKeepEveryItemWhileRemovalsRun)
+{
+    for (const uint32_t nBuckets : {64u, 1024u, REGISTER_BUCKETS_SMALL}) {
+        SCOPED_TRACE(nBuckets);
+        TRegisterMemoryShare share(256);
+        TAggregatedTemporaryChessboardRegister reg;
+        reg.SetBucketCount(nBuckets);
+        std::atomic<int> nRunning{THREADS};
+        std::atomic<uint32_t> nWrongAnswers{0};
+
+        std::thread remover([&] {
+            // Takes the 3-ply items only: the 5-ply and longer ones must all stay.
+            while (nRunning.load() > 0)
+                reg.RemoveNMovers(3);
+        });
+        RunThreads([&](int t) {
+            for (uint32_t i = 0; i < PER_THREAD / 2; ++i) {
+                for (const bool bNeighbour : {false, true}) {
+                    const uint32_t number = SharedNumber(t, i, bNeighbour);
+                    auto board = RandomBoard(number);
+                    reg.Insert(PliesOf(number), *board, IsMateNumber(number));
+                    reg.Insert(3, *RandomBoard(number + THREADS * PER_THREAD), true);
+                    if (reg.IsMate(PliesOf(number), *board, 0, 0) != (IsMateNumber(number) ? 1 : 0))
+                        ++nWrongAnswers;
+                }
+            }
+            --nRunning;
+        });
+        remover.join();
+
+        EXPECT_EQ(nWrongAnswers.load(), 0u);
+        reg.RemoveNMovers(3);
+        EXPECT_EQ(reg.m_nItemCount.load(), CountItems(reg.m_Table));
+        EXPECT_EQ(reg.m_nItemCount.load(), THREADS * PER_THREAD / 2);
+        for (int t = 0; t < THREADS; ++t) {
+            for (uint32_t i = 0; i < PER_THREAD / 2; ++i) {
+                const uint32_t number = SharedNumber(t, i, false);
+                uint16_t movesMate = 0xFFFF;
+                uint16_t movesNoMate = 0xFFFF;
+                ASSERT_TRUE(reg.FindMainTableItem(*RandomBoard(number), movesMate, movesNoMate)) << number;
+                EXPECT_EQ(movesMate, IsMateNumber(number) ? PliesOf(number) : 0) << number;
+                EXPECT_EQ(movesNoMate, IsMateNumber(number) ? 0 : PliesOf(number)) << number;
+            }
+        }
+    }
+}
+
+// A resize changes which stripe guards which bucket while look-ups and inserts go on.
+TEST(RegisterThreads, ResizesWhileInsertingGiveNoWrongAnswers)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(32);
+    std::atomic<int> nRunning{THREADS};
+    std::atomic<uint32_t> nWrongAnswers{0};
+
+    std::thread resizer([&] {
+        for (uint32_t n = 0; nRunning.load() > 0; ++n)
+            reg.SetBucketCount(n % 2 == 0 ? 1024 : 32);
+    });
+    RunThreads([&](int t) {
+        for (uint32_t i = 0; i < PER_THREAD; ++i) {
+            const uint32_t number = SharedNumber(t, i, i % 2 != 0);
+            auto board = RandomBoard(number);
+            reg.Insert(PliesOf(number), *board, IsMateNumber(number));
+            // The resize may have dropped it at once.
+            const uint8_t answer = reg.IsMate(PliesOf(number), *board, 0, 0);
+            if (answer != TEMPREG_NO_ENTRY && answer != (IsMateNumber(number) ? 1 : 0))
+                ++nWrongAnswers;
+        }
+        --nRunning;
+    });
+    resizer.join();
+
+    EXPECT_EQ(nWrongAnswers.load(), 0u);
+    EXPECT_EQ(reg.m_nItemCount.load(), CountItems(reg.m_Table));
+}
+
+// Sub-register inserts run side by side: two threads store each result, and all of them start
+// on sub-registers that do not exist yet; every item is counted once.
+TEST(RegisterThreads, SubregisterInsertsOfTheSameItemsCountEachOnce)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(64);
+
+    RunThreads([&](int t) {
+        for (uint32_t i = 0; i < PER_THREAD / 2; ++i) {
+            for (const bool bNeighbour : {false, true}) {
+                const uint32_t number = SharedNumber(t, i, bNeighbour);
+                reg.InsertIntoSubregister(PliesOf(number), *RandomBoard(number), KeyOf(number), 0);
+            }
+        }
+    });
+
+    uint32_t nItems = 0;
+    for (const auto& [key, sub] : reg.m_mapSubregisters) {
+        EXPECT_EQ(sub->m_nItemCount.load(), CountItems(sub->m_Table));
+        nItems += sub->m_nItemCount.load();
+    }
+    EXPECT_EQ(reg.m_mapSubregisters.size(), 4u);
+    EXPECT_EQ(nItems, THREADS * PER_THREAD / 2);
+    EXPECT_EQ(reg.DoubtfulElementsIn.load(), nItems);
+    for (int t = 0; t < THREADS; ++t) {
+        for (uint32_t i = 0; i < PER_THREAD / 2; ++i) {
+            const uint32_t number = SharedNumber(t, i, false);
+            ASSERT_EQ(reg.IsMate(PliesOf(number), *RandomBoard(number), KeyOf(number), 0),
+                      TEMPREG_NO_MATE_UNDER_HEURISTICS)
+                << number;
+        }
+    }
+}

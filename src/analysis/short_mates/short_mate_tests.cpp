@@ -87,7 +87,7 @@ bool TChessboard::FindInTemporaryRegister(TRegisterValue& value) const
     const TAggregatedTemporaryChessboardRegister& reg = m_pProblem->Solving().m_TemporaryRegister;
     const uint32_t hash = CalculateHash(*this);
     CSharedSpinLock::LockShared outer(reg.m_Lock);
-    CSharedSpinLock::LockShared lock(reg.m_TableLock);
+    CRegisterTableLock::LockBucket<false> lock(reg.m_TableLock, hash);
     if (!reg.m_Table.IsSized())
         return false;
     const TRegisterValue* item = reg.m_Table.Find(m_cFields, hash);

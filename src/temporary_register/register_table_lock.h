@@ -1,0 +1,197 @@
+// The lock of a register's table: the buckets fall into stripes, each a reader/writer spin lock
+// on a cache line of its own. A look-up takes its bucket's stripe shared and an insert takes it
+// exclusively, so an insert holds up only the look-ups of its own stripe; with one lock for the
+// whole table every insert stopped the look-ups of every thread. What changes the bucket array
+// or walks the whole table takes every stripe, in index order.
+// As CSharedSpinLock: the exclusive side is re-entrant for its owner, which may also take the
+// lock shared; a shared holder must not ask for it exclusively. Waiters spin, yield a few times
+// and then sleep on the stripe until its writer lets go.
+#pragma once
+
+#include "platform/threads.h"
+#include "temporary_register/register_combined_map.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <type_traits>
+
+class CRegisterTableLock {
+public:
+    static constexpr uint32_t STRIPES = 256; // a power of two
+    static constexpr uint32_t SPIN_STAGE = 64000;
+    static constexpr uint32_t YIELD_STAGE = 8;
+    static constexpr uint32_t WRITER = 1u << 31; // in a stripe's state, beside its reader count
+
+    struct alignas(64) TStripe {
+        std::atomic<uint32_t> m_nState{0};         // WRITER while held exclusively, plus the readers
+        std::atomic<uint32_t> m_nOwnerThreadId{0}; // the exclusive holder, 0 when free
+        std::atomic<uint32_t> m_nReentryCount{0};  // entries of the owner beyond the first; owner only
+    };
+
+    constexpr CRegisterTableLock() noexcept = default;
+    CRegisterTableLock(const CRegisterTableLock&) = delete;
+    CRegisterTableLock& operator=(const CRegisterTableLock&) = delete;
+
+    // A stripe must cover whole buckets: with fewer buckets than stripes a bucket's hashes would
+    // fall into several, so the mask follows the table's bucket count. It changes only while
+    // every stripe is held (or the table is not shared yet).
+    void FollowBucketCount(uint32_t bucketCount)
+    {
+        m_nStripeMask.store(std::max<uint32_t>(std::min(bucketCount, STRIPES), 1) - 1, std::memory_order_relaxed);
+    }
+    uint32_t StripeMask() const { return m_nStripeMask.load(std::memory_order_relaxed); }
+    void SwapStripeMask(CRegisterTableLock& other)
+    {
+        m_nStripeMask.store(other.m_nStripeMask.exchange(StripeMask(), std::memory_order_relaxed),
+                            std::memory_order_relaxed);
+    }
+
+    // Holds the stripe of one bucket (by the item's hash), shared or exclusively.
+    template <bool bExclusive>
+    class LockBucket {
+    public:
+        [[nodiscard]] LockBucket(const CRegisterTableLock& lock, uint32_t hash)
+        {
+            CRegisterTableLock& owner = const_cast<CRegisterTableLock&>(lock);
+            for (;;) {
+                const uint32_t nMask = owner.StripeMask();
+                m_pStripe = &owner.m_aStripes[hash & nMask];
+                Acquire<bExclusive>(*m_pStripe);
+                // Held, the mask can no longer change; it may have changed before.
+                if (owner.StripeMask() == nMask)
+                    return;
+                Release<bExclusive>(*m_pStripe);
+            }
+        }
+        LockBucket(const LockBucket&) = delete;
+        LockBucket& operator=(const LockBucket&) = delete;
+        ~LockBucket() { Release<bExclusive>(*m_pStripe); }
+
+    private:
+        TStripe* m_pStripe;
+    };
+
+    // Holds every stripe, shared or exclusively; an exclusive hold lets the mask follow the
+    // table's bucket count at its end.
+    template <bool bExclusive>
+    class LockTable {
+    public:
+        [[nodiscard]] explicit LockTable(const CRegisterTableLock& lock, const TRegisterCombinedMap* table = nullptr)
+            : m_pLock(&const_cast<CRegisterTableLock&>(lock)), m_pTable(table)
+        {
+            for (TStripe& stripe : m_pLock->m_aStripes)
+                Acquire<bExclusive>(stripe);
+        }
+        LockTable(const LockTable&) = delete;
+        LockTable& operator=(const LockTable&) = delete;
+        ~LockTable()
+        {
+            if constexpr (bExclusive) {
+                if (m_pTable)
+                    m_pLock->FollowBucketCount(m_pTable->m_nBucketCount);
+            }
+            for (TStripe& stripe : m_pLock->m_aStripes)
+                Release<bExclusive>(stripe);
+        }
+
+    private:
+        CRegisterTableLock* m_pLock;
+        const TRegisterCombinedMap* m_pTable;
+    };
+    using LockExclusive = LockTable<true>;
+    using LockShared = LockTable<false>;
+
+private:
+    // Waits until the stripe has no writer: SPIN_STAGE reads, YIELD_STAGE yields, then sleeps
+    // until the writer's release wakes it.
+    static void WaitForNoWriter(TStripe& stripe, uint32_t& nSpins)
+    {
+        for (;;) {
+            const uint32_t nState = stripe.m_nState.load();
+            if ((nState & WRITER) == 0)
+                return;
+            if (nSpins < SPIN_STAGE + YIELD_STAGE) {
+                if (nSpins++ >= SPIN_STAGE)
+                    YieldThread();
+            } else {
+                stripe.m_nState.wait(nState);
+            }
+        }
+    }
+
+    template <bool bExclusive>
+    static void Acquire(TStripe& stripe)
+    {
+        if constexpr (bExclusive)
+            AcquireExclusive(stripe);
+        else
+            AcquireShared(stripe);
+    }
+    template <bool bExclusive>
+    static void Release(TStripe& stripe)
+    {
+        if constexpr (bExclusive)
+            ReleaseExclusive(stripe);
+        else
+            stripe.m_nState.fetch_sub(1);
+    }
+
+    static void AcquireShared(TStripe& stripe)
+    {
+        if ((stripe.m_nState.fetch_add(1) & WRITER) == 0)
+            return;
+        // Only this thread ever writes its own id there, so a match cannot be stale.
+        if (stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == GetCurrentThreadId())
+            return;
+        uint32_t nSpins = 0;
+        do {
+            // Out again while the writer works, so that it sees the readers drain.
+            stripe.m_nState.fetch_sub(1);
+            WaitForNoWriter(stripe, nSpins);
+        } while ((stripe.m_nState.fetch_add(1) & WRITER) != 0);
+    }
+
+    static void AcquireExclusive(TStripe& stripe)
+    {
+        const uint32_t nThread = GetCurrentThreadId();
+        if ((stripe.m_nState.load() & WRITER) != 0 && stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+            stripe.m_nReentryCount.store(stripe.m_nReentryCount.load(std::memory_order_relaxed) + 1,
+                                         std::memory_order_relaxed);
+            return;
+        }
+        uint32_t nSpins = 0;
+        for (;;) {
+            WaitForNoWriter(stripe, nSpins);
+            if ((stripe.m_nState.fetch_or(WRITER) & WRITER) == 0)
+                break;
+        }
+        stripe.m_nOwnerThreadId.store(nThread, std::memory_order_relaxed);
+        // New readers now stay out; wait for those already inside (their holds are short).
+        nSpins = 0;
+        while ((stripe.m_nState.load() & ~WRITER) != 0) {
+            if (nSpins < SPIN_STAGE)
+                ++nSpins;
+            else
+                YieldThread();
+        }
+    }
+
+    static void ReleaseExclusive(TStripe& stripe)
+    {
+        const uint32_t nReentries = stripe.m_nReentryCount.load(std::memory_order_relaxed);
+        if (nReentries > 0) {
+            stripe.m_nReentryCount.store(nReentries - 1, std::memory_order_relaxed);
+            return;
+        }
+        stripe.m_nOwnerThreadId.store(0, std::memory_order_relaxed);
+        stripe.m_nState.fetch_and(~WRITER);
+        // Costs a system call only when a thread sleeps on the stripe.
+        stripe.m_nState.notify_all();
+    }
+
+    alignas(64) std::atomic<uint32_t> m_nStripeMask{0}; // read by every look-up, written rarely
+    TStripe m_aStripes[STRIPES];
+};
+
+static_assert(std::is_trivially_destructible_v<CRegisterTableLock>);
