@@ -1,5 +1,6 @@
 // Look-ups and adds of one temporary-register table, one thread: a bare board (three men, the
-// large table, a few items a bucket) and a crowded small table (dozens of items a bucket).
+// large table, a few items a bucket; the small table, where the weak hash piles them into
+// maps) and a crowded small table (dozens of items a bucket).
 #include "temporary_register/register_combined_map.h"
 #include "temporary_register/temporary_register.h"
 
@@ -103,6 +104,17 @@ void BM_TableFindBareBoard(benchmark::State& state)
 }
 BENCHMARK(BM_TableFindBareBoard);
 
+// The same boards in the small table: a few hash values take most of them, so most look-ups
+// search a map of dozens of items.
+void BM_TableFindBareBoardSmallTable(benchmark::State& state)
+{
+    static TRegisterCombinedMap table;
+    if (!table.IsSized())
+        FillHalf(table, BareBoards(), REGISTER_BUCKETS_SMALL);
+    RunFinds(state, table, BareBoards());
+}
+BENCHMARK(BM_TableFindBareBoardSmallTable);
+
 void BM_TableFindCrowded(benchmark::State& state)
 {
     static TRegisterCombinedMap table;
@@ -126,5 +138,20 @@ void BM_TableAddCrowded(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size() / 2));
 }
 BENCHMARK(BM_TableAddCrowded)->Unit(benchmark::kMillisecond);
+
+// Filling the small table with the clustered bare boards: maps growing by inserts in key order.
+void BM_TableAddBareBoardSmallTable(benchmark::State& state)
+{
+    const auto& boards = BareBoards();
+    TRegisterCombinedMap table;
+    for (auto _ : state) {
+        state.PauseTiming();
+        table.Resize(0);
+        state.ResumeTiming();
+        FillHalf(table, boards, REGISTER_BUCKETS_SMALL);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size() / 2));
+}
+BENCHMARK(BM_TableAddBareBoardSmallTable)->Unit(benchmark::kMillisecond);
 
 } // namespace

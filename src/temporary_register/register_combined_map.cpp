@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -40,12 +39,13 @@ bool KeyBefore(const TTemporaryRegisterItem& item, const uint8_t* fields)
 }
 
 // The place of the first item of the map whose key is not below the fields.
-size_t LowerBound(const TRegisterCombinedMap::TMapBucket& map, const uint8_t* fields)
+uint32_t LowerBound(const TRegisterCombinedMap::TMapBucket& map, const uint8_t* fields)
 {
-    size_t first = 0, count = map.size();
+    const TTemporaryRegisterItem* items = map.Items();
+    uint32_t first = 0, count = map.m_nCount;
     while (count > 0) {
-        const size_t half = count / 2;
-        if (KeyBefore(map[first + half], fields)) {
+        const uint32_t half = count / 2;
+        if (KeyBefore(items[first + half], fields)) {
             first += half + 1;
             count -= half + 1;
         } else {
@@ -64,18 +64,17 @@ TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash)
     const uint64_t word = BucketOf(hash);
     if (word == 0)
         return nullptr;
-    if (IsMapWord(word)) {
-        TMapBucket& map = *MapOf(word);
-        const size_t at = LowerBound(map, fields);
-        if (at == map.size() || !TChessboardRegisterItem::AreEqual(map[at].m_Key.m_cFields, fields))
-            return nullptr;
-        return &map[at].m_Value;
-    }
-    TVectorBucket& vector = *VectorOf(word);
-    const uint32_t* hashes = vector.Hashes();
-    for (uint32_t i = 0; i < vector.m_nCount; ++i) {
-        if (hashes[i] == hash && TChessboardRegisterItem::AreEqual(vector.Items()[i].m_Key.m_cFields, fields))
-            return &vector.Items()[i].m_Value;
+    // A vector and a map are searched alike: their keys are distinct, so the one item with the
+    // board is found in either order.
+    TItemBlock& block = *BlockOf(word);
+    // The first item's key mostly lies in the block's second line: asked for now, it comes
+    // while the first line (count, room, hashes) is on its way, not after it.
+    __builtin_prefetch(reinterpret_cast<const char*>(&block) + 64);
+    const uint32_t count = block.m_nCount;
+    const uint32_t* hashes = block.Hashes();
+    for (uint32_t i = 0; i < count; ++i) {
+        if (hashes[i] == hash && TChessboardRegisterItem::AreEqual(block.Items()[i].m_Key.m_cFields, fields))
+            return &block.Items()[i].m_Value;
     }
     return nullptr;
 }
@@ -88,18 +87,11 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
         bucket = WordOf(vector, false);
         return AppendToVector(*vector, fields, hash, value);
     }
-    if (IsMapWord(bucket)) {
-        TMapBucket& map = *MapOf(bucket);
-        const size_t at = LowerBound(map, fields);
-        // A failed growth leaves the array as it was.
-        if (map.size() == map.capacity())
-            map.reserve(2 * map.capacity());
-        auto it = map.insert(map.begin() + static_cast<std::ptrdiff_t>(at), {TChessboardRegisterItem(fields), value});
-        return &it->m_Value;
-    }
-    TVectorBucket* vector = VectorOf(bucket);
+    if (IsMapWord(bucket))
+        return InsertIntoMap(bucket, fields, hash, value);
+    TVectorBucket* vector = BlockOf(bucket);
     if (vector->m_nCount == VECTOR_BUCKET_ITEMS)
-        return ConvertBucketToMap(bucket, fields, value);
+        return ConvertBucketToMap(bucket, fields, hash, value);
     if (vector->m_nCount == vector->m_nRoom) {
         // The larger block first: a failure leaves the bucket as it was.
         TVectorBucket* larger = TVectorBucket::Create(2 * vector->m_nRoom);
@@ -122,22 +114,53 @@ TRegisterValue* TRegisterCombinedMap::AppendToVector(TVectorBucket& vector, cons
     return &vector.Items()[i].m_Value;
 }
 
-TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value)
+TRegisterValue* TRegisterCombinedMap::InsertIntoMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash,
+                                                    TRegisterValue value)
 {
-    TVectorBucket* vector = VectorOf(bucket);
-    auto map = std::make_unique<TMapBucket>();
-    map->reserve(MAP_FIRST_ROOM);
+    TMapBucket* map = BlockOf(bucket);
+    const uint32_t at = LowerBound(*map, fields);
+    const uint32_t count = map->m_nCount;
+    if (count == map->m_nRoom) {
+        // The larger block first: a failure leaves the bucket as it was. The copy leaves the
+        // new item's place free.
+        TMapBucket* larger = TMapBucket::Create(2 * map->m_nRoom);
+        std::memcpy(larger->Hashes(), map->Hashes(), at * sizeof(uint32_t));
+        std::memcpy(larger->Hashes() + at + 1, map->Hashes() + at, (count - at) * sizeof(uint32_t));
+        std::memcpy(larger->Items(), map->Items(), at * sizeof(TTemporaryRegisterItem));
+        std::memcpy(larger->Items() + at + 1, map->Items() + at, (count - at) * sizeof(TTemporaryRegisterItem));
+        TMapBucket::Destroy(map);
+        map = larger;
+        bucket = WordOf(map, true);
+    } else {
+        std::memmove(map->Hashes() + at + 1, map->Hashes() + at, (count - at) * sizeof(uint32_t));
+        std::memmove(map->Items() + at + 1, map->Items() + at, (count - at) * sizeof(TTemporaryRegisterItem));
+    }
+    map->m_nCount = count + 1;
+    map->Hashes()[at] = hash;
+    map->Items()[at] = {TChessboardRegisterItem(fields), value};
+    return &map->Items()[at].m_Value;
+}
+
+TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash,
+                                                         TRegisterValue value)
+{
+    TVectorBucket* vector = BlockOf(bucket);
+    TMapBucket* map = TMapBucket::Create(MAP_FIRST_ROOM);
     // The keys of a vector are distinct: sorted, they are the map of the old items.
-    map->assign(vector->begin(), vector->end());
+    uint32_t order[VECTOR_BUCKET_ITEMS];
+    const uint32_t count = vector->m_nCount;
+    for (uint32_t i = 0; i < count; ++i)
+        order[i] = i;
+    const TTemporaryRegisterItem* items = vector->Items();
+    std::sort(order, order + count, [items](uint32_t a, uint32_t b) { return items[a].m_Key < items[b].m_Key; });
+    for (uint32_t i = 0; i < count; ++i) {
+        map->Hashes()[i] = vector->Hashes()[order[i]];
+        map->Items()[i] = items[order[i]];
+    }
+    map->m_nCount = count;
     TVectorBucket::Destroy(vector);
-    std::sort(map->begin(), map->end(), [](const TTemporaryRegisterItem& a, const TTemporaryRegisterItem& b) {
-        return a.m_Key < b.m_Key;
-    });
-    bucket = WordOf(map.get(), true);
-    TMapBucket& converted = *map.release();
-    const size_t at = LowerBound(converted, fields);
-    auto it = converted.insert(converted.begin() + static_cast<std::ptrdiff_t>(at), {TChessboardRegisterItem(fields), value});
-    return &it->m_Value;
+    bucket = WordOf(map, true);
+    return InsertIntoMap(bucket, fields, hash, value);
 }
 
 uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMateBound)
@@ -150,30 +173,21 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
         const uint64_t word = m_pBuckets[i];
         if (word == 0)
             continue;
-        bool bEmptied;
-        if (IsMapWord(word)) {
-            // What stays keeps its key order.
-            TMapBucket& map = *MapOf(word);
-            nRemoved += static_cast<uint32_t>(
-                std::erase_if(map, [&](const TTemporaryRegisterItem& item) { return bRemove(item.m_Value); }));
-            bEmptied = map.empty();
-        } else {
-            // Items behind a removed one move down in order; the one moved into its place
-            // is tested next.
-            TVectorBucket& vector = *VectorOf(word);
-            uint32_t* hashes = vector.Hashes();
-            TTemporaryRegisterItem* items = vector.Items();
-            uint32_t kept = 0;
-            for (uint32_t j = 0; j < vector.m_nCount; ++j) {
-                if (bRemove(items[j].m_Value))
-                    continue;
-                hashes[kept] = hashes[j];
-                items[kept++] = items[j];
-            }
-            nRemoved += vector.m_nCount - kept;
-            vector.m_nCount = kept;
-            bEmptied = kept == 0;
+        // Items behind a removed one move down in order (a map's stay in key order); the one
+        // moved into its place is tested next.
+        TItemBlock& block = *BlockOf(word);
+        uint32_t* hashes = block.Hashes();
+        TTemporaryRegisterItem* items = block.Items();
+        uint32_t kept = 0;
+        for (uint32_t j = 0; j < block.m_nCount; ++j) {
+            if (bRemove(items[j].m_Value))
+                continue;
+            hashes[kept] = hashes[j];
+            items[kept++] = items[j];
         }
+        nRemoved += block.m_nCount - kept;
+        block.m_nCount = kept;
+        const bool bEmptied = kept == 0;
         // An empty container would keep its memory with no item to count it: the capacity
         // holds the memory only while every container has an item.
         if (bEmptied)
@@ -187,14 +201,8 @@ uint32_t TRegisterCombinedMap::DestroyBucket(uint64_t& bucket)
     const uint64_t word = bucket;
     if (word == 0)
         return 0;
-    uint32_t nItems;
-    if (IsMapWord(word)) {
-        nItems = static_cast<uint32_t>(MapOf(word)->size());
-        delete MapOf(word);
-    } else {
-        nItems = VectorOf(word)->m_nCount;
-        TVectorBucket::Destroy(VectorOf(word));
-    }
+    const uint32_t nItems = BlockOf(word)->m_nCount;
+    TItemBlock::Destroy(BlockOf(word));
     bucket = 0;
     return nItems;
 }

@@ -1,9 +1,10 @@
 // The hash table under every temporary register: an array of bucket words, each empty, a
 // small vector of items or (once a 9th item arrived) an ordered map. It has no lock of its
 // own; the owning register's table lock guards every call.
-// A vector is one block of up to 8 items with their 32-bit hashes in front, so a look-up reads
-// one line before it touches an item; a map is an array kept in key order, searched by halves:
-// both walk as the containers they stand for.
+// Both containers are one block of items with their 32-bit hashes in front, so a look-up reads
+// the dense hashes before it touches an item, and never a second header: a vector holds up to
+// 8 items in the order they came; a map any number, kept in key order, an add finding its
+// place by halves. Both walk as the containers they stand for.
 #pragma once
 
 #include "temporary_register/register_item.h"
@@ -32,26 +33,27 @@ class TRegisterCombinedMap {
 public:
     static constexpr size_t VECTOR_BUCKET_ITEMS = 8;
 
-    // Up to 8 items in the order they came, in a block that grows to room for 1, 2, 4 and 8:
-    // the hashes first, so a look-up reads one line before it touches an item, and a sparse
-    // table stays small enough for the caches.
-    class TVectorBucket {
+    // Items with their hashes in front, in a block with room for a power of two of them: a
+    // vector's grows to room for 1, 2, 4 and 8 (so a sparse table stays small enough for the
+    // caches), a map's from MAP_FIRST_ROOM on by doubling.
+    class TItemBlock {
     public:
         static constexpr size_t BytesFor(uint32_t room) { return VectorBucketBytes(room); }
         // Throws std::bad_alloc.
-        static TVectorBucket* Create(uint32_t room)
+        static TItemBlock* Create(uint32_t room)
         {
-            TVectorBucket* vector = static_cast<TVectorBucket*>(::operator new(BytesFor(room)));
-            vector->m_nCount = 0;
-            vector->m_nRoom = room;
-            return vector;
+            TItemBlock* block = static_cast<TItemBlock*>(::operator new(BytesFor(room)));
+            block->m_nCount = 0;
+            block->m_nRoom = room;
+            return block;
         }
-        static void Destroy(TVectorBucket* vector) { ::operator delete(vector); }
+        static void Destroy(TItemBlock* block) { ::operator delete(block); }
 
         uint32_t m_nCount;
         uint32_t m_nRoom;
 
         uint32_t* Hashes() { return reinterpret_cast<uint32_t*>(this + 1); }
+        const uint32_t* Hashes() const { return reinterpret_cast<const uint32_t*>(this + 1); }
         TTemporaryRegisterItem* Items() { return reinterpret_cast<TTemporaryRegisterItem*>(Hashes() + m_nRoom); }
         const TTemporaryRegisterItem* Items() const
         {
@@ -62,17 +64,18 @@ public:
         const TTemporaryRegisterItem* begin() const { return Items(); }
         const TTemporaryRegisterItem* end() const { return Items() + m_nCount; }
     };
+    using TVectorBucket = TItemBlock;
     // The items in key order.
-    using TMapBucket = std::vector<TTemporaryRegisterItem>;
+    using TMapBucket = TItemBlock;
 
     // A map starts with room for twice the items it takes over and doubles when full.
-    static constexpr size_t MAP_FIRST_ROOM = 2 * VECTOR_BUCKET_ITEMS;
+    static constexpr uint32_t MAP_FIRST_ROOM = 2 * VECTOR_BUCKET_ITEMS;
     // An item left alone in its bucket by the removals pays for the whole block it grew.
     static constexpr size_t LONE_ITEM_BYTES = HeapBytes(VectorBucketBytes(VECTOR_BUCKET_ITEMS));
-    // A map item with the room a doubling array may hold free, and its share of the array's
-    // header and first room.
+    // A map item with its hash and the room a doubling block may hold free, and its share of
+    // the block's header and heap header.
     static constexpr size_t MAP_ITEM_BYTES =
-        2 * sizeof(TTemporaryRegisterItem) + HeapBytes(sizeof(TMapBucket)) / (VECTOR_BUCKET_ITEMS + 1) + 16;
+        2 * (sizeof(uint32_t) + sizeof(TTemporaryRegisterItem)) + HeapBytes(2 * sizeof(uint32_t)) / (VECTOR_BUCKET_ITEMS + 1) + 16;
     // The most one item can cost (bucket words aside): the capacity counts every item at this,
     // so that no spread of the items over the buckets takes the table past its memory.
     static constexpr size_t MAX_ITEM_BYTES = std::max(LONE_ITEM_BYTES, MAP_ITEM_BYTES);
@@ -127,13 +130,9 @@ public:
             const uint64_t word = m_pBuckets[i];
             if (word == 0)
                 continue;
-            if (IsMapWord(word)) {
-                for (const TTemporaryRegisterItem& item : *MapOf(word))
-                    visit(item.m_Key, item.m_Value);
-            } else {
-                for (const TTemporaryRegisterItem& item : *VectorOf(word))
-                    visit(item.m_Key, item.m_Value);
-            }
+            // A vector's items are in vector order, a map's in key order.
+            for (const TTemporaryRegisterItem& item : *BlockOf(word))
+                visit(item.m_Key, item.m_Value);
         }
     }
 
@@ -146,13 +145,13 @@ private:
         // The low 48 bits as a signed value.
         return reinterpret_cast<void*>(static_cast<int64_t>(word << 16) >> 16);
     }
-    static TVectorBucket* VectorOf(uint64_t word) { return static_cast<TVectorBucket*>(AddressOf(word)); }
-    static TMapBucket* MapOf(uint64_t word) { return static_cast<TMapBucket*>(AddressOf(word)); }
+    static TItemBlock* BlockOf(uint64_t word) { return static_cast<TItemBlock*>(AddressOf(word)); }
     static uint64_t WordOf(const void* container, bool bMap);
 
     uint64_t& BucketOf(uint32_t hash) const { return m_pBuckets[hash & (m_nBucketCount - 1)]; }
     static TRegisterValue* AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash, TRegisterValue value);
-    TRegisterValue* ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, TRegisterValue value);
+    static TRegisterValue* InsertIntoMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash, TRegisterValue value);
+    TRegisterValue* ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash, TRegisterValue value);
     // Destroys the bucket's container; returns how many items it held.
     static uint32_t DestroyBucket(uint64_t& bucket);
     void DropArray();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace register_test;
@@ -143,4 +145,66 @@ TEST(RegisterTable, EmptyKeepsOrFreesTheArray)
     table.Empty(false, &items, &owner, true);
     EXPECT_FALSE(table.IsSized());
     EXPECT_EQ(table.m_nBucketCount, 0u);
+}
+
+TEST(RegisterTable, AGrowingMapOfNearlyEqualKeysFindsAndWalksInKeyOrder)
+{
+    // Keys that differ in one square only (so in their last word, their first, or in the middle
+    // of a word), with one hash for all or one each; 200 of them take a map through several
+    // growths, added in a scrambled order.
+    struct TCase {
+        int m_nSquare;
+        bool m_bOneHash;
+    };
+    for (const TCase c : {TCase{63, true}, TCase{63, false}, TCase{0, true}, TCase{0, false}, TCase{35, true}}) {
+        TRegisterCombinedMap table;
+        table.Resize(1);
+        constexpr uint32_t COUNT = 200;
+        std::vector<TChessboardRegisterItem> keys;
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            TChessboardRegisterItem key{};
+            std::fill(std::begin(key.m_cFields), std::end(key.m_cFields), WHITE_PAWN);
+            key.m_cFields[c.m_nSquare] = static_cast<uint8_t>((i * 73) % COUNT + 1); // scrambled, distinct
+            keys.push_back(key);
+        }
+        auto hashOf = [&](uint32_t i) { return c.m_bOneHash ? 5u : 5u + (i << 1); }; // the bucket stays 0
+        const std::string name = "square " + std::to_string(c.m_nSquare) + (c.m_bOneHash ? ", one hash" : "");
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            ASSERT_EQ(table.Find(keys[i].m_cFields, hashOf(i)), nullptr) << name << ", " << i;
+            table.Add(keys[i].m_cFields, hashOf(i), Value(static_cast<uint16_t>(1 + i % 2), static_cast<uint16_t>(i)));
+        }
+        ASSERT_TRUE(IsMapBucket(table, 0)) << name;
+        auto expectWalkInOrder = [&](uint32_t count) {
+            std::vector<TChessboardRegisterItem> walked;
+            table.ForEachItem([&](const TChessboardRegisterItem& key, const TRegisterValue&) { walked.push_back(key); });
+            EXPECT_EQ(walked.size(), count) << name;
+            EXPECT_TRUE(std::is_sorted(walked.begin(), walked.end())) << name;
+        };
+        expectWalkInOrder(COUNT);
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            const TRegisterValue* value = table.Find(keys[i].m_cFields, hashOf(i));
+            ASSERT_NE(value, nullptr) << name << ", " << i;
+            EXPECT_EQ(value->MovesNoMate, i) << name;
+        }
+
+        // The items with a mate in 1 go; the others stay where they are found, and the gone
+        // ones come back.
+        EXPECT_EQ(table.RemoveNMovers(1, 255), COUNT / 2) << name;
+        expectWalkInOrder(COUNT / 2);
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            const TRegisterValue* value = table.Find(keys[i].m_cFields, hashOf(i));
+            ASSERT_EQ(value != nullptr, i % 2 == 1) << name << ", " << i;
+            if (value) {
+                EXPECT_EQ(value->MovesNoMate, i) << name;
+            }
+        }
+        for (uint32_t i = 0; i < COUNT; i += 2)
+            table.Add(keys[i].m_cFields, hashOf(i), Value(7, static_cast<uint16_t>(i)));
+        expectWalkInOrder(COUNT);
+        for (uint32_t i = 0; i < COUNT; ++i) {
+            const TRegisterValue* value = table.Find(keys[i].m_cFields, hashOf(i));
+            ASSERT_NE(value, nullptr) << name << ", " << i;
+            EXPECT_EQ(value->MovesMate, i % 2 == 0 ? 7u : 2u) << name;
+        }
+    }
 }
