@@ -86,6 +86,7 @@ void* SearchThreadStart(void* argument)
 {
     CSearchThread* thread = static_cast<CSearchThread*>(argument);
     thread->m_nThreadId.store(GetCurrentThreadId(), std::memory_order_release);
+    thread->m_nThreadId.notify_one();
     SetCurrentThreadPriority(thread->m_nPriority);
     thread->m_pProc(thread->m_pParameter);
     std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
@@ -189,11 +190,10 @@ CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_
         return nullptr;
     }
     if (threadId) {
-        // The id is known once the thread runs; the creator waits the few microseconds.
-        uint32_t id;
-        while ((id = thread->m_nThreadId.load(std::memory_order_acquire)) == 0)
-            YieldThread();
-        *threadId = id;
+        // The id is known once the thread runs. The creator sleeps until then: with hundreds of
+        // search threads runnable, a creator that only yielded kept taking turns with them.
+        thread->m_nThreadId.wait(0, std::memory_order_acquire);
+        *threadId = thread->m_nThreadId.load(std::memory_order_acquire);
     }
     return thread;
 }
