@@ -4,6 +4,7 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -12,68 +13,57 @@ namespace {
 
 uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const
 {
-    // Index (file offset + 1) * 3 + (rank offset + 1); 4 is the king's own field.
-    uint8_t map[9];
+    // Bit (file offset + 1) * 3 + (rank offset + 1) of the map; bit 4 is the king's own field.
+    unsigned map = 0;
     const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
+    const int whiteKingFile = m_cWhiteKingFile, whiteKingRank = m_cWhiteKingRank;
+    const uint8_t* fields = m_cFields;
     const uint8_t* n = m_cFigureCounts;
     const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
     const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
     const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
-    uint8_t flights = 0;
+    const uint8_t rookFields[2] = {m_cWhiteRooks[0], m_cWhiteRooks[1]};
+    const uint8_t bishopFields[2] = {m_cWhiteBishops[0], m_cWhiteBishops[1]};
+    const uint8_t knightFields[2] = {m_cWhiteKnights[0], m_cWhiteKnights[1]};
     for (int i = 0; i < 9; ++i) {
-        map[i] = 0;
         if (i == 4)
             continue;
         const int file = kingFile + i / 3 - 1, rank = kingRank + i % 3 - 1;
         if (file < 0 || file > 7 || rank < 0 || rank > 7)
             continue;
         const int field = FieldOf(file, rank);
-        if (m_cFields[field] & FIGURE_BLACK)
+        if (fields[field] & FIGURE_BLACK)
             continue;
         // The covering figures the pre-test counts: king, pawns, listed knights, bishops and
         // rooks; the queen is never there when it is asked.
-        bool bCovered = std::abs(file - m_cWhiteKingFile) <= 1 && std::abs(rank - m_cWhiteKingRank) <= 1;
-        if (!bCovered && rank > 0)
-            bCovered = (file > 0 && m_cFields[field - 9] == WHITE_PAWN) || (file < 7 && m_cFields[field - 7] == WHITE_PAWN);
+        if (std::abs(file - whiteKingFile) <= 1 && std::abs(rank - whiteKingRank) <= 1)
+            continue;
+        if (rank > 0 && ((file > 0 && fields[field - 9] == WHITE_PAWN) || (file < 7 && fields[field - 7] == WHITE_PAWN)))
+            continue;
+        bool bCovered = false;
         for (int k = 0; k < knights && !bCovered; ++k)
-            bCovered = std::abs(FileOf(m_cWhiteKnights[k]) - file) * std::abs(RankOf(m_cWhiteKnights[k]) - rank) == 2;
+            bCovered = std::abs(FileOf(knightFields[k]) - file) * std::abs(RankOf(knightFields[k]) - rank) == 2;
         for (int b = 0; b < bishops && !bCovered; ++b) {
-            const int s = m_cWhiteBishops[b];
-            bCovered = s != field && std::abs(FileOf(s) - file) == std::abs(RankOf(s) - rank) && IsLineEmptyBetween(m_cFields, s, field);
+            const int d = DirectionBetween(bishopFields[b], field);
+            bCovered = d >= 0 && IsDiagonalDirection(d) && IsLineEmptyBetween(fields, bishopFields[b], field);
         }
         for (int r = 0; r < rooks && !bCovered; ++r) {
-            const int s = m_cWhiteRooks[r];
-            bCovered = s != field && (FileOf(s) == file || RankOf(s) == rank) && IsLineEmptyBetween(m_cFields, s, field);
+            const int d = DirectionBetween(rookFields[r], field);
+            bCovered = d >= 0 && !IsDiagonalDirection(d) && IsLineEmptyBetween(fields, rookFields[r], field);
         }
-        if (!bCovered) {
-            map[i] = 1;
-            ++flights;
-        }
+        if (!bCovered)
+            map |= 1u << i;
     }
+    const int flights = std::popcount(map);
     if (flights == 2) {
-        int h = -1, i = -1;
-        for (int k = 0; k < 9; ++k)
-            if (map[k]) {
-                if (h < 0)
-                    h = k;
-                else
-                    i = k;
-            }
+        const int h = std::countr_zero(map), i = 31 - std::countl_zero(map);
         const int gap = i - h;
         bTwoOnDiagonal = gap == 8 || gap == 4 || (gap == 2 && h / 3 != i / 3);
     } else if (flights == 3) {
-        int rankOffset = -1;
-        bool bSame = true;
-        for (int k = 0; k < 9; ++k)
-            if (map[k]) {
-                if (rankOffset < 0)
-                    rankOffset = k % 3;
-                else if (k % 3 != rankOffset)
-                    bSame = false;
-            }
-        bThreeOnRank = bSame;
+        // All three on the rank offset of the first one: bits r, r + 3, r + 6.
+        bThreeOnRank = (map & ~(0x49u << (std::countr_zero(map) % 3))) == 0;
     }
-    return flights;
+    return static_cast<uint8_t>(flights);
 }
 
 bool TChessboard::IsFieldDefendedByBlack(int file, int rank) const

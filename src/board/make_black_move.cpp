@@ -256,7 +256,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             const int d = key < 64 ? DirectionBetween(to, key) : -1;
             const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
             if (!bOnLine) {
-                m_LastMove = move;
+                m_LastMove = TMove{from, to, move.m_cPromotion, static_cast<uint8_t>(bEnPassant ? 1 : 0)};
                 UpdateCheckStateAfterMove<false>(from, to, false);
                 --m_shPliesLeft;
                 m_cBlackKingCheck = -1;
@@ -294,8 +294,9 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         }
     }
 
-    // 8. The move itself and the white king's check state.
-    m_LastMove = move;
+    // 8. The move itself and the white king's check state (built from its parts: the move read
+    // back whole right after its value byte was written stalls the load).
+    m_LastMove = TMove{from, to, move.m_cPromotion, static_cast<uint8_t>(bEnPassant ? 1 : 0)};
     UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
 
     // 9. One ply less; a blocked figure moves with its entry.

@@ -1,6 +1,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "board/tables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -49,93 +50,83 @@ void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPa
     constexpr int ownQueens = bWhiteMoved ? COUNT_WHITE_QUEENS : COUNT_BLACK_QUEENS;
     constexpr int ownRooks = bWhiteMoved ? COUNT_WHITE_ROOKS : COUNT_BLACK_ROOKS;
     constexpr int ownBishops = bWhiteMoved ? COUNT_WHITE_BISHOPS : COUNT_BLACK_BISHOPS;
-
-    auto addChecker = [&check](int field) {
-        if (check == -1)
-            check = static_cast<int8_t>(field);
-        else if (check != field)
-            check = 64;
+    const int kingField = kingFile + 8 * kingRank;
+    const uint8_t* const fields = m_cFields;
+    // Kept in a register and stored once: the record's bytes alias everything.
+    int checker = -1;
+    auto addChecker = [&checker](int field) {
+        if (checker == -1)
+            checker = field;
+        else if (checker != field)
+            checker = 64;
     };
-    // Every field strictly between the king and the field is empty (they share a line).
-    auto isLineOpen = [this, kingFile, kingRank](int field) {
-        const int df = Sign(FileOf(field) - kingFile), dr = Sign(RankOf(field) - kingRank);
-        int f = kingFile + df, r = kingRank + dr;
-        while (f != FileOf(field) || r != RankOf(field)) {
-            if (m_cFields[f + 8 * r])
+    // Every field strictly between the king and the field on the ray d is empty.
+    auto isLineOpen = [fields, kingField](int d, int field) {
+        const int step = DIRECTION_OFFSET[d];
+        for (int s = kingField + step; s != field; s += step)
+            if (fields[s])
                 return false;
-            f += df;
-            r += dr;
-        }
         return true;
     };
-    auto isStraightTo = [kingFile, kingRank](int field) {
-        return FileOf(field) == kingFile || RankOf(field) == kingRank;
-    };
-    auto isDiagonalTo = [kingFile, kingRank](int field) {
-        return std::abs(FileOf(field) - kingFile) == std::abs(RankOf(field) - kingRank);
-    };
-    const int kingField = kingFile + 8 * kingRank;
     // The first figure beyond 'through' seen from the king, when it is one of the moving side's
     // sliders of the line's kind other than the moved figure.
     auto scanDiscovered = [&](int through) {
-        if (through == kingField)
+        const int d = DIRECTION_BETWEEN[kingField][through];
+        if (d < 0)
             return;
-        const bool bStraight = isStraightTo(through);
-        if (!bStraight && !isDiagonalTo(through))
+        const bool bStraight = !IsDiagonalDirection(d);
+        const uint8_t* n = m_cFigureCounts;
+        if (bStraight ? n[ownQueens] + n[ownRooks] == 0 : n[ownQueens] + n[ownBishops] == 0)
             return;
-        if (bStraight ? m_cFigureCounts[ownQueens] + m_cFigureCounts[ownRooks] == 0
-                      : m_cFigureCounts[ownQueens] + m_cFigureCounts[ownBishops] == 0)
-            return;
-        const int df = Sign(FileOf(through) - kingFile), dr = Sign(RankOf(through) - kingRank);
-        for (int f = kingFile + df, r = kingRank + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
-            const uint8_t code = m_cFields[f + 8 * r];
-            if (!code)
-                continue;
-            const uint8_t mask = bStraight ? straightMask : diagonalMask;
-            if ((code & mask) == mask && f + 8 * r != to)
-                addChecker(f + 8 * r);
-            return;
+        const int step = DIRECTION_OFFSET[d];
+        int s = kingField;
+        for (int left = RAY_LENGTH[kingField][d]; left > 0; --left) {
+            s += step;
+            if (const uint8_t code = fields[s]) {
+                const uint8_t mask = bStraight ? straightMask : diagonalMask;
+                if ((code & mask) == mask && s != to)
+                    addChecker(s);
+                return;
+            }
         }
     };
 
-    const uint8_t code = m_cFields[to];
-    const int fileDiff = std::abs(FileOf(to) - kingFile);
-    const int rankDiff = std::abs(RankOf(to) - kingRank);
+    const uint8_t code = fields[to];
     switch (code & FIGURE_TYPE_MASK) {
     case FIGURE_KING:
         if (std::abs(FileOf(to) - FileOf(from)) > 1) {
             const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
-            if (isStraightTo(rook) && rook != kingField && isLineOpen(rook))
+            const int d = DIRECTION_BETWEEN[kingField][rook];
+            if (d >= 0 && !IsDiagonalDirection(d) && isLineOpen(d, rook))
                 addChecker(rook);
         }
         break;
     case FIGURE_PAWN:
-    case FIGURE_PAWN | FIGURE_BLOCKED:
-        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && fileDiff == 1)
+        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && std::abs(FileOf(to) - kingFile) == 1)
             addChecker(to);
         if (bEnPassant)
             scanDiscovered(FieldOf(FileOf(to), RankOf(from)));
         break;
     case FIGURE_BISHOP:
-        if (fileDiff == rankDiff && fileDiff != 0 && isLineOpen(to))
-            addChecker(to);
-        break;
     case FIGURE_ROOK:
-        if ((fileDiff == 0) != (rankDiff == 0) && isLineOpen(to))
+    case FIGURE_QUEEN: {
+        const int d = DIRECTION_BETWEEN[kingField][to];
+        // The figure's own kind of line: bishop bit for diagonals, rook bit for the others.
+        if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && isLineOpen(d, to))
             addChecker(to);
         break;
-    case FIGURE_QUEEN:
-        if (((fileDiff == rankDiff && fileDiff != 0) || (fileDiff == 0) != (rankDiff == 0)) && isLineOpen(to))
-            addChecker(to);
-        break;
-    case FIGURE_KNIGHT:
+    }
+    case FIGURE_KNIGHT: {
+        const int fileDiff = std::abs(FileOf(to) - kingFile), rankDiff = std::abs(RankOf(to) - kingRank);
         if (fileDiff * rankDiff == 2)
             addChecker(to);
         break;
+    }
     default:
         break;
     }
     scanDiscovered(from);
+    check = static_cast<int8_t>(checker);
 }
 
 template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool);
@@ -230,18 +221,20 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             return false;
         if (m_cWhiteKingCheck != -1)
             return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
-        const int df = FileOf(through) - m_cWhiteKingFile, dr = RankOf(through) - m_cWhiteKingRank;
-        const bool bStraight = df == 0 || dr == 0;
-        if ((df == 0 && dr == 0) || (!bStraight && std::abs(df) != std::abs(dr)))
+        const int king = m_cWhiteKingFile + 8 * m_cWhiteKingRank;
+        const int d = DIRECTION_BETWEEN[king][through];
+        if (d < 0)
             return false;
+        const bool bStraight = !IsDiagonalDirection(d);
         if (bStraight ? m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_ROOKS] == 0
                       : m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_BISHOPS] == 0)
             return false;
-        const int sf = Sign(df), sr = Sign(dr);
         const uint8_t mask = bStraight ? 0x88 : 0x84;
-        for (int f = m_cWhiteKingFile + sf, r = m_cWhiteKingRank + sr; f >= 0 && f < 8 && r >= 0 && r < 8; f += sf, r += sr) {
-            const uint8_t code = m_cFields[f + 8 * r];
-            if (code)
+        const int step = DIRECTION_OFFSET[d];
+        int s = king;
+        for (int left = RAY_LENGTH[king][d]; left > 0; --left) {
+            s += step;
+            if (const uint8_t code = m_cFields[s])
                 return (code & mask) == mask;
         }
         return false;
@@ -370,8 +363,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         }
     }
 
-    // 6-8. The move itself, the black king's check state, one ply less.
-    m_LastMove = move;
+    // 6-8. The move itself, the black king's check state, one ply less. Built from its parts:
+    // reading the move back whole right after its value byte was written stalls the load.
+    m_LastMove = TMove{from, to, move.m_cPromotion, static_cast<uint8_t>(bEnPassant ? 1 : 0)};
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;
