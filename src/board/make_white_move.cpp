@@ -1,4 +1,5 @@
 #include "board/chessboard.h"
+#include "board/check_state_after_move.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
@@ -12,6 +13,10 @@ constexpr uint32_t EDGE_HEURISTICS = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXT
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
+
+// No promotion, or one to a bishop, rook, queen or knight: one bit test for the five answers.
+constexpr uint32_t ALLOWED_PROMOTIONS = 1u | 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN | 1u << FIGURE_KNIGHT;
+constexpr bool IsPromotionTypeAllowed(uint8_t type) { return (ALLOWED_PROMOTIONS >> type) & 1; }
 
 // A count that an inconsistent position has already at 0 stays 0 instead of wrapping.
 void LowerCount(uint8_t& count)
@@ -36,99 +41,6 @@ constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind =
 
 } // namespace
 
-template <bool bWhiteMoved>
-void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant)
-{
-    int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
-    check = -1;
-    const int kingFile = bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile;
-    const int kingRank = bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank;
-    if (kingFile < 0 || kingFile > 7 || kingRank < 0 || kingRank > 7)
-        return;
-    constexpr uint8_t diagonalMask = bWhiteMoved ? 0x44 : 0x84;
-    constexpr uint8_t straightMask = bWhiteMoved ? 0x48 : 0x88;
-    constexpr int ownQueens = bWhiteMoved ? COUNT_WHITE_QUEENS : COUNT_BLACK_QUEENS;
-    constexpr int ownRooks = bWhiteMoved ? COUNT_WHITE_ROOKS : COUNT_BLACK_ROOKS;
-    constexpr int ownBishops = bWhiteMoved ? COUNT_WHITE_BISHOPS : COUNT_BLACK_BISHOPS;
-    const int kingField = kingFile + 8 * kingRank;
-    const uint8_t* const fields = m_cFields;
-    // Kept in a register and stored once: the record's bytes alias everything.
-    int checker = -1;
-    auto addChecker = [&checker](int field) {
-        if (checker == -1)
-            checker = field;
-        else if (checker != field)
-            checker = 64;
-    };
-    // Every field strictly between the king and the field on the ray d is empty.
-    auto isLineOpen = [fields, kingField](int d, int field) {
-        const int step = DIRECTION_OFFSET[d];
-        for (int s = kingField + step; s != field; s += step)
-            if (fields[s])
-                return false;
-        return true;
-    };
-    // The first figure beyond 'through' seen from the king, when it is one of the moving side's
-    // sliders of the line's kind other than the moved figure.
-    auto scanDiscovered = [&](int through) {
-        const int d = DIRECTION_BETWEEN[kingField][through];
-        if (d < 0)
-            return;
-        const bool bStraight = !IsDiagonalDirection(d);
-        const uint8_t* n = m_cFigureCounts;
-        if (bStraight ? n[ownQueens] + n[ownRooks] == 0 : n[ownQueens] + n[ownBishops] == 0)
-            return;
-        const int step = DIRECTION_OFFSET[d];
-        int s = kingField;
-        for (int left = RAY_LENGTH[kingField][d]; left > 0; --left) {
-            s += step;
-            if (const uint8_t code = fields[s]) {
-                const uint8_t mask = bStraight ? straightMask : diagonalMask;
-                if ((code & mask) == mask && s != to)
-                    addChecker(s);
-                return;
-            }
-        }
-    };
-
-    const uint8_t code = fields[to];
-    switch (code & FIGURE_TYPE_MASK) {
-    case FIGURE_KING:
-        if (std::abs(FileOf(to) - FileOf(from)) > 1) {
-            const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
-            const int d = DIRECTION_BETWEEN[kingField][rook];
-            if (d >= 0 && !IsDiagonalDirection(d) && isLineOpen(d, rook))
-                addChecker(rook);
-        }
-        break;
-    case FIGURE_PAWN:
-        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && std::abs(FileOf(to) - kingFile) == 1)
-            addChecker(to);
-        if (bEnPassant)
-            scanDiscovered(FieldOf(FileOf(to), RankOf(from)));
-        break;
-    case FIGURE_BISHOP:
-    case FIGURE_ROOK:
-    case FIGURE_QUEEN: {
-        const int d = DIRECTION_BETWEEN[kingField][to];
-        // The figure's own kind of line: bishop bit for diagonals, rook bit for the others.
-        if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && isLineOpen(d, to))
-            addChecker(to);
-        break;
-    }
-    case FIGURE_KNIGHT: {
-        const int fileDiff = std::abs(FileOf(to) - kingFile), rankDiff = std::abs(RankOf(to) - kingRank);
-        if (fileDiff * rankDiff == 2)
-            addChecker(to);
-        break;
-    }
-    default:
-        break;
-    }
-    scanDiscovered(from);
-    check = static_cast<int8_t>(checker);
-}
-
 template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool);
 template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool);
 
@@ -144,8 +56,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return false;
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
-    if (promotion != 0 && promotion != FIGURE_BISHOP && promotion != FIGURE_ROOK && promotion != FIGURE_QUEEN &&
-        promotion != FIGURE_KNIGHT)
+    if (!IsPromotionTypeAllowed(promotion))
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
     const uint8_t moving = m_cFields[from];
@@ -189,10 +100,13 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         break;
     }
 
-    // 2. En-passant mark.
+    // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
+    // back whole right after that store would stall the load.
     const bool bPawn = (moving & FIGURE_PAWN) != 0;
     const bool bEnPassant = bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
-    move.m_cValue = bEnPassant ? 1 : 0;
+    TMove made = move;
+    made.m_cValue = bEnPassant ? 1 : 0;
+    move.m_cValue = made.m_cValue;
 
     // 3. Placing the figure.
     uint8_t captured = m_cFields[to];
@@ -363,9 +277,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         }
     }
 
-    // 6-8. The move itself, the black king's check state, one ply less. Built from its parts:
-    // reading the move back whole right after its value byte was written stalls the load.
-    m_LastMove = TMove{from, to, move.m_cPromotion, static_cast<uint8_t>(bEnPassant ? 1 : 0)};
+    // 6-8. The move itself, the black king's check state, one ply less.
+    m_LastMove = made;
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;
