@@ -10,11 +10,22 @@
 #include "board/special_heuristic_bits.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
 
-int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]); }
+// The distance of each field from the nearest edge, 0..3: one load per king move.
+constexpr std::array<uint8_t, 64> BuildFieldEdgeDistances()
+{
+    std::array<uint8_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
+    return table;
+}
+constexpr std::array<uint8_t, 64> FIELD_EDGE_DISTANCE = BuildFieldEdgeDistances();
+
+int EdgeDistance(int field) { return FIELD_EDGE_DISTANCE[field & 63]; }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 // No promotion, or one to a bishop, rook, queen or knight: one bit test for the five answers.
 constexpr uint32_t ALLOWED_PROMOTIONS = 1u | 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN | 1u << FIGURE_KNIGHT;
