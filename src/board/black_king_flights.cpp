@@ -34,6 +34,26 @@ constexpr std::array<uint16_t, 49> BuildNeighbourCover(bool bKnight)
 constexpr std::array<uint16_t, 49> KING_COVER = BuildNeighbourCover(false);
 constexpr std::array<uint16_t, 49> KNIGHT_COVER = BuildNeighbourCover(true);
 
+// Per map bit: the neighbour's file and rank offset, and its field offset from the king.
+constexpr int8_t BIT_FILE_OFFSET[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+constexpr int8_t BIT_RANK_OFFSET[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr int8_t BIT_FIELD_OFFSET[9] = {-9, -1, 7, -8, 0, 8, -7, 1, 9};
+
+// The map bits of the neighbours on the board, by the king's field.
+constexpr std::array<uint16_t, 64> BuildNeighbourBits()
+{
+    std::array<uint16_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < 9; ++i) {
+            const int file = FileOf(field) + BIT_FILE_OFFSET[i], rank = RankOf(field) + BIT_RANK_OFFSET[i];
+            if (i != 4 && file >= 0 && file <= 7 && rank >= 0 && rank <= 7)
+                table[field] = static_cast<uint16_t>(table[field] | 1u << i);
+        }
+    return table;
+}
+
+constexpr std::array<uint16_t, 64> NEIGHBOUR_BITS = BuildNeighbourBits();
+
 unsigned NeighbourCover(const std::array<uint16_t, 49>& table, int dx, int dy)
 {
     return dx < -3 || dx > 3 || dy < -3 || dy > 3 ? 0u : table[(dx + 3) * 7 + dy + 3];
@@ -42,7 +62,7 @@ unsigned NeighbourCover(const std::array<uint16_t, 49>& table, int dx, int dy)
 // The king's neighbours a slider on the field reaches along the ray d: it reaches a field when
 // every field between is empty. dx, dy: the slider's offset from the black king. Only the part
 // of the ray that crosses the king's 3x3 block is of interest, so the walk ends with it.
-unsigned RayCover(const uint8_t* fields, int field, int dx, int dy, int d)
+inline unsigned RayCover(const uint8_t* fields, int field, int dx, int dy, int d)
 {
     const int fx = DIRECTION_FILE_STEP[d], fy = DIRECTION_RANK_STEP[d];
     // Steps t with |dx + t fx| <= 1 and |dy + t fy| <= 1, from step 1 on.
@@ -85,10 +105,19 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
     const uint8_t* n = m_cFigureCounts;
     // The neighbours on the board without a black man.
     unsigned map = 0;
-    for (int i = 0; i < 9; ++i) {
-        const int file = kingFile + i / 3 - 1, rank = kingRank + i % 3 - 1;
-        if (i != 4 && file >= 0 && file <= 7 && rank >= 0 && rank <= 7 && !(fields[FieldOf(file, rank)] & FIGURE_BLACK))
-            map |= 1u << i;
+    if (kingFile >= 0 && kingFile <= 7 && kingRank >= 0 && kingRank <= 7) {
+        const int king = FieldOf(kingFile, kingRank);
+        for (unsigned bits = NEIGHBOUR_BITS[king]; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            if (!(fields[king + BIT_FIELD_OFFSET[i]] & FIGURE_BLACK))
+                map |= 1u << i;
+        }
+    } else {
+        for (int i = 0; i < 9; ++i) {
+            const int file = kingFile + BIT_FILE_OFFSET[i], rank = kingRank + BIT_RANK_OFFSET[i];
+            if (i != 4 && file >= 0 && file <= 7 && rank >= 0 && rank <= 7 && !(fields[FieldOf(file, rank)] & FIGURE_BLACK))
+                map |= 1u << i;
+        }
     }
     // The covering figures the pre-test counts: king, pawns, listed knights, bishops and rooks;
     // the queen is never there when it is asked. King and knights by table, the sliders by the
@@ -116,7 +145,7 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
     map &= ~covered;
     for (unsigned open = map; open; open &= open - 1) {
         const int i = std::countr_zero(open);
-        const int file = kingFile + i / 3 - 1, rank = kingRank + i % 3 - 1;
+        const int file = kingFile + BIT_FILE_OFFSET[i], rank = kingRank + BIT_RANK_OFFSET[i];
         const int field = FieldOf(file, rank);
         if (rank > 0 && ((file > 0 && fields[field - 9] == WHITE_PAWN) || (file < 7 && fields[field - 7] == WHITE_PAWN)))
             map &= ~(1u << i);
