@@ -77,4 +77,29 @@ void BM_MakeBlackMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackMove);
 
+// A bare king's steps, the black moves of the long bare-board problems, from a few fields.
+void BM_MakeBlackKingMove(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(Position({"Kc3", "Rf7", "Rb2", "kd5"}));
+    boards.push_back(Position({"Kf3", "Rg1", "Bc4", "Ne2", "kh5"}));
+    boards.push_back(Position({"Kb6", "Qc1", "ke4"}));
+    std::vector<std::vector<TMove>> moves;
+    int64_t count = 0;
+    for (auto& board : boards) {
+        board->m_shPliesLeft = 10;
+        TMove list[MAX_MOVES];
+        moves.emplace_back(list, list + board->GenerateAllBlackMoves(list));
+        count += static_cast<int64_t>(moves.back().size());
+    }
+    for (auto _ : state)
+        for (size_t b = 0; b < boards.size(); ++b)
+            for (TMove move : moves[b]) {
+                TChessboard* slot = boards[b]->CopyToNextSlot();
+                benchmark::DoNotOptimize(slot->MakeBlackMove(move, false));
+            }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MakeBlackKingMove);
+
 } // namespace

@@ -1,10 +1,13 @@
-// White moves made on position-stack slots: quiet moves, captures, checks and a promotion.
+// White moves made on position-stack slots: quiet moves, captures, checks and a promotion; the
+// check-state update and the black king's flight map on their own.
 #include "board/chessboard.h"
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -42,5 +45,89 @@ void BM_MakeWhiteMove(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 8);
 }
 BENCHMARK(BM_MakeWhiteMove);
+
+std::unique_ptr<TChessboard> Position(const std::vector<std::string>& pieces, uint16_t plies)
+{
+    auto board = std::make_unique<TChessboard>(true);
+    const std::string letters = "KQRBNPkqrbnp";
+    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
+                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    for (const std::string& p : pieces)
+        board->m_cFields[Field(p.c_str() + 1)] = codes[letters.find(p[0])];
+    board->m_shPliesLeft = board->m_shPliesAtRoot = plies;
+    board->RecountAndValidate(true);
+    return board;
+}
+
+// Few men, as on a bare board: every White move of a few such positions, each on a fresh slot.
+void BM_MakeWhiteMoveFewMen(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(Position({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
+    boards.push_back(Position({"Kf6", "Rg1", "Bc4", "Ne5", "kh7"}, 11));
+    boards.push_back(Position({"Ke1", "Ra1", "Rh1", "Pd4", "ke8"}, 9));
+    std::vector<std::vector<TMove>> moves;
+    int64_t count = 0;
+    for (auto& board : boards) {
+        TMove list[MAX_MOVES];
+        moves.emplace_back(list, list + board->GenerateAllWhiteMoves(list));
+        count += static_cast<int64_t>(moves.back().size());
+    }
+    for (auto _ : state)
+        for (size_t b = 0; b < boards.size(); ++b)
+            for (TMove move : moves[b]) {
+                TChessboard* slot = boards[b]->CopyToNextSlot();
+                benchmark::DoNotOptimize(slot->MakeWhiteMove(move));
+            }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MakeWhiteMoveFewMen);
+
+// The check-state update alone, after each of those moves (the board as the move left it).
+void BM_CheckStateAfterWhiteMove(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(Position({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
+    boards.push_back(Position({"Kg1", "Qd3", "Rf1", "Bc2", "Nf3", "Pe7", "Pg2", "Ph2", "kg8", "qd8", "rf8", "bc8", "nc6", "pf7",
+                               "pg7", "pd5"},
+                              9));
+    std::vector<std::pair<TChessboard, TMove>> made;
+    for (auto& board : boards) {
+        TMove list[MAX_MOVES];
+        const uint8_t n = board->GenerateAllWhiteMoves(list);
+        for (int i = 0; i < n; ++i) {
+            TChessboard* slot = board->CopyToNextSlot();
+            if (slot->MakeWhiteMove(list[i]))
+                made.emplace_back(*slot, list[i]);
+        }
+    }
+    for (auto _ : state)
+        for (auto& [board, move] : made) {
+            board.UpdateCheckStateAfterMove<true>(move.m_cFrom, move.m_cTo, move.m_cValue != 0);
+            benchmark::DoNotOptimize(board.m_cBlackKingCheck);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(made.size()));
+}
+BENCHMARK(BM_CheckStateAfterWhiteMove);
+
+// The black king's flight map of the mate-in-one pre-test: rooks, bishops, knights and pawns
+// around a king off the edge.
+void BM_BlackKingFlightMap(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(Position({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
+    boards.push_back(Position({"Ke3", "Rg6", "Bc4", "Nb5", "ke5"}, 11));
+    boards.push_back(Position({"Kb2", "Bd3", "Be3", "Nf3", "Pe4", "kf6", "pf7"}, 11));
+    boards.push_back(Position({"Kg1", "Rb7", "Ra6", "Nd2", "kd4", "pd5"}, 11));
+    for (auto _ : state)
+        for (auto& board : boards) {
+            uint8_t two = 0, three = 0;
+            benchmark::DoNotOptimize(board->MapBlackKingFlightFields(two, three));
+            benchmark::DoNotOptimize(two);
+            benchmark::DoNotOptimize(three);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_BlackKingFlightMap);
 
 } // namespace

@@ -4,76 +4,162 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace {
+
+// Which of the king's neighbours a white king or knight covers, by the figure's file and rank
+// offset from the black king (-3..3 each; farther away it covers none). The neighbour at file
+// offset a, rank offset b (-1..1) is bit (a + 1) * 3 + (b + 1); bit 4 is the king's own field.
+constexpr std::array<uint16_t, 49> BuildNeighbourCover(bool bKnight)
+{
+    std::array<uint16_t, 49> table{};
+    for (int dx = -3; dx <= 3; ++dx)
+        for (int dy = -3; dy <= 3; ++dy) {
+            uint16_t mask = 0;
+            for (int i = 0; i < 9; ++i) {
+                if (i == 4)
+                    continue;
+                const int fa = std::abs(dx - (i / 3 - 1)), fb = std::abs(dy - (i % 3 - 1));
+                if (bKnight ? fa * fb == 2 : fa <= 1 && fb <= 1)
+                    mask = static_cast<uint16_t>(mask | 1u << i);
+            }
+            table[(dx + 3) * 7 + dy + 3] = mask;
+        }
+    return table;
+}
+
+constexpr std::array<uint16_t, 49> KING_COVER = BuildNeighbourCover(false);
+constexpr std::array<uint16_t, 49> KNIGHT_COVER = BuildNeighbourCover(true);
+
+// Per map bit: the neighbour's file and rank offset, and its field offset from the king.
+constexpr int8_t BIT_FILE_OFFSET[9] = {-1, -1, -1, 0, 0, 0, 1, 1, 1};
+constexpr int8_t BIT_RANK_OFFSET[9] = {-1, 0, 1, -1, 0, 1, -1, 0, 1};
+constexpr int8_t BIT_FIELD_OFFSET[9] = {-9, -1, 7, -8, 0, 8, -7, 1, 9};
+
+// The map bits of the neighbours on the board, by the king's field.
+constexpr std::array<uint16_t, 64> BuildNeighbourBits()
+{
+    std::array<uint16_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < 9; ++i) {
+            const int file = FileOf(field) + BIT_FILE_OFFSET[i], rank = RankOf(field) + BIT_RANK_OFFSET[i];
+            if (i != 4 && file >= 0 && file <= 7 && rank >= 0 && rank <= 7)
+                table[field] = static_cast<uint16_t>(table[field] | 1u << i);
+        }
+    return table;
+}
+
+constexpr std::array<uint16_t, 64> NEIGHBOUR_BITS = BuildNeighbourBits();
+
+unsigned NeighbourCover(const std::array<uint16_t, 49>& table, int dx, int dy)
+{
+    return dx < -3 || dx > 3 || dy < -3 || dy > 3 ? 0u : table[(dx + 3) * 7 + dy + 3];
+}
+
+// The king's neighbours a slider on the field reaches along the ray d: it reaches a field when
+// every field between is empty. dx, dy: the slider's offset from the black king. Only the part
+// of the ray that crosses the king's 3x3 block is of interest, so the walk ends with it.
+inline unsigned RayCover(const uint8_t* fields, int field, int dx, int dy, int d)
+{
+    const int fx = DIRECTION_FILE_STEP[d], fy = DIRECTION_RANK_STEP[d];
+    // Steps t with |dx + t fx| <= 1 and |dy + t fy| <= 1, from step 1 on.
+    int lo = 1, hi = RAY_LENGTH[field][d];
+    if (fx == 0) {
+        if (dx < -1 || dx > 1)
+            return 0;
+    } else {
+        lo = std::max(lo, fx > 0 ? -1 - dx : dx - 1);
+        hi = std::min(hi, fx > 0 ? 1 - dx : dx + 1);
+    }
+    if (fy == 0) {
+        if (dy < -1 || dy > 1)
+            return 0;
+    } else {
+        lo = std::max(lo, fy > 0 ? -1 - dy : dy - 1);
+        hi = std::min(hi, fy > 0 ? 1 - dy : dy + 1);
+    }
+    if (lo > hi)
+        return 0;
+    const int step = DIRECTION_OFFSET[d];
+    unsigned cover = 0;
+    int s = field;
+    for (int t = 1; t <= hi; ++t) {
+        s += step;
+        if (t >= lo)
+            cover |= 1u << ((dx + t * fx + 1) * 3 + dy + t * fy + 1);
+        if (fields[s])
+            break;
+    }
+    return cover;
+}
 
 } // namespace
 
 uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const
 {
-    // Index (file offset + 1) * 3 + (rank offset + 1); 4 is the king's own field.
-    uint8_t map[9];
     const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
+    const uint8_t* fields = m_cFields;
     const uint8_t* n = m_cFigureCounts;
-    const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
-    const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
-    const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
-    uint8_t flights = 0;
-    for (int i = 0; i < 9; ++i) {
-        map[i] = 0;
-        if (i == 4)
-            continue;
-        const int file = kingFile + i / 3 - 1, rank = kingRank + i % 3 - 1;
-        if (file < 0 || file > 7 || rank < 0 || rank > 7)
-            continue;
-        const int field = FieldOf(file, rank);
-        if (m_cFields[field] & FIGURE_BLACK)
-            continue;
-        // The covering figures the pre-test counts: king, pawns, listed knights, bishops and
-        // rooks; the queen is never there when it is asked.
-        bool bCovered = std::abs(file - m_cWhiteKingFile) <= 1 && std::abs(rank - m_cWhiteKingRank) <= 1;
-        if (!bCovered && rank > 0)
-            bCovered = (file > 0 && m_cFields[field - 9] == WHITE_PAWN) || (file < 7 && m_cFields[field - 7] == WHITE_PAWN);
-        for (int k = 0; k < knights && !bCovered; ++k)
-            bCovered = std::abs(FileOf(m_cWhiteKnights[k]) - file) * std::abs(RankOf(m_cWhiteKnights[k]) - rank) == 2;
-        for (int b = 0; b < bishops && !bCovered; ++b) {
-            const int s = m_cWhiteBishops[b];
-            bCovered = s != field && std::abs(FileOf(s) - file) == std::abs(RankOf(s) - rank) && IsLineEmptyBetween(m_cFields, s, field);
+    // The neighbours on the board without a black man.
+    unsigned map = 0;
+    if (kingFile >= 0 && kingFile <= 7 && kingRank >= 0 && kingRank <= 7) {
+        const int king = FieldOf(kingFile, kingRank);
+        for (unsigned bits = NEIGHBOUR_BITS[king]; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            if (!(fields[king + BIT_FIELD_OFFSET[i]] & FIGURE_BLACK))
+                map |= 1u << i;
         }
-        for (int r = 0; r < rooks && !bCovered; ++r) {
-            const int s = m_cWhiteRooks[r];
-            bCovered = s != field && (FileOf(s) == file || RankOf(s) == rank) && IsLineEmptyBetween(m_cFields, s, field);
-        }
-        if (!bCovered) {
-            map[i] = 1;
-            ++flights;
+    } else {
+        for (int i = 0; i < 9; ++i) {
+            const int file = kingFile + BIT_FILE_OFFSET[i], rank = kingRank + BIT_RANK_OFFSET[i];
+            if (i != 4 && file >= 0 && file <= 7 && rank >= 0 && rank <= 7 && !(fields[FieldOf(file, rank)] & FIGURE_BLACK))
+                map |= 1u << i;
         }
     }
+    // The covering figures the pre-test counts: king, pawns, listed knights, bishops and rooks;
+    // the queen is never there when it is asked. King and knights by table, the sliders by the
+    // rays that cross the king's block, the pawns for the fields still open.
+    unsigned covered = NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
+    const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
+    for (int k = 0; k < knights; ++k)
+        covered |= NeighbourCover(KNIGHT_COVER, FileOf(m_cWhiteKnights[k]) - kingFile, RankOf(m_cWhiteKnights[k]) - kingRank);
+    const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
+    for (int b = 0; b < bishops; ++b) {
+        const int field = m_cWhiteBishops[b];
+        if (field >= 64)
+            continue;
+        for (int d = DIR_UP_RIGHT; d <= DIR_DOWN_LEFT; ++d)
+            covered |= RayCover(fields, field, FileOf(field) - kingFile, RankOf(field) - kingRank, d);
+    }
+    const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
+    for (int r = 0; r < rooks; ++r) {
+        const int field = m_cWhiteRooks[r];
+        if (field >= 64)
+            continue;
+        for (int d = DIR_DOWN; d <= DIR_RIGHT; ++d)
+            covered |= RayCover(fields, field, FileOf(field) - kingFile, RankOf(field) - kingRank, d);
+    }
+    map &= ~covered;
+    for (unsigned open = map; open; open &= open - 1) {
+        const int i = std::countr_zero(open);
+        const int file = kingFile + BIT_FILE_OFFSET[i], rank = kingRank + BIT_RANK_OFFSET[i];
+        const int field = FieldOf(file, rank);
+        if (rank > 0 && ((file > 0 && fields[field - 9] == WHITE_PAWN) || (file < 7 && fields[field - 7] == WHITE_PAWN)))
+            map &= ~(1u << i);
+    }
+    const int flights = std::popcount(map);
     if (flights == 2) {
-        int h = -1, i = -1;
-        for (int k = 0; k < 9; ++k)
-            if (map[k]) {
-                if (h < 0)
-                    h = k;
-                else
-                    i = k;
-            }
+        const int h = std::countr_zero(map), i = 31 - std::countl_zero(map);
         const int gap = i - h;
         bTwoOnDiagonal = gap == 8 || gap == 4 || (gap == 2 && h / 3 != i / 3);
     } else if (flights == 3) {
-        int rankOffset = -1;
-        bool bSame = true;
-        for (int k = 0; k < 9; ++k)
-            if (map[k]) {
-                if (rankOffset < 0)
-                    rankOffset = k % 3;
-                else if (k % 3 != rankOffset)
-                    bSame = false;
-            }
-        bThreeOnRank = bSame;
+        // All three on the rank offset of the first one: bits r, r + 3, r + 6.
+        bThreeOnRank = (map & ~(0x49u << (std::countr_zero(map) % 3))) == 0;
     }
-    return flights;
+    return static_cast<uint8_t>(flights);
 }
 
 bool TChessboard::IsFieldDefendedByBlack(int file, int rank) const

@@ -3,18 +3,34 @@
 // no longer win (result -1).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/check_state_after_move.h"
 #include "board/geometry.h"
 #include "board/locks.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
 
-int EdgeDistance(int field) { return std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]); }
+// The distance of each field from the nearest edge, 0..3: one load per king move.
+constexpr std::array<uint8_t, 64> BuildFieldEdgeDistances()
+{
+    std::array<uint8_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
+    return table;
+}
+constexpr std::array<uint8_t, 64> FIELD_EDGE_DISTANCE = BuildFieldEdgeDistances();
+
+int EdgeDistance(int field) { return FIELD_EDGE_DISTANCE[field & 63]; }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
+// No promotion, or one to a bishop, rook, queen or knight: one bit test for the five answers.
+constexpr uint32_t ALLOWED_PROMOTIONS = 1u | 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN | 1u << FIGURE_KNIGHT;
+constexpr bool IsPromotionTypeAllowed(uint8_t type) { return (ALLOWED_PROMOTIONS >> type) & 1; }
+
 // A count that an inconsistent position already has at 0 stays 0 instead of wrapping.
 void LowerCount(uint8_t& count)
 {
@@ -125,8 +141,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (!(moving & FIGURE_BLACK))
         return 0;
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
-    if (promotion != 0 && promotion != FIGURE_BISHOP && promotion != FIGURE_ROOK && promotion != FIGURE_QUEEN &&
-        promotion != FIGURE_KNIGHT)
+    if (!IsPromotionTypeAllowed(promotion))
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
     const bool bPawn = (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
@@ -148,7 +163,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             m_cFields[to + 8] = 0;
         }
     }
-    move.m_cValue = bEnPassant ? 1 : 0;
+    // The move is kept whole before its value byte is written: reading it back whole right
+    // after that store would stall the load.
+    TMove made = move;
+    made.m_cValue = bEnPassant ? 1 : 0;
+    move.m_cValue = made.m_cValue;
     // Only a white figure other than the king can be taken.
     if (captured && (!(captured & FIGURE_WHITE) || (captured & FIGURE_TYPE_MASK) == FIGURE_KING))
         return 0;
@@ -256,7 +275,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             const int d = key < 64 ? DirectionBetween(to, key) : -1;
             const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
             if (!bOnLine) {
-                m_LastMove = move;
+                m_LastMove = made;
                 UpdateCheckStateAfterMove<false>(from, to, false);
                 --m_shPliesLeft;
                 m_cBlackKingCheck = -1;
@@ -295,7 +314,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     }
 
     // 8. The move itself and the white king's check state.
-    m_LastMove = move;
+    m_LastMove = made;
     UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
 
     // 9. One ply less; a blocked figure moves with its entry.
@@ -470,11 +489,13 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     }
 
     // 13. Few white men left after a capture or promotion: is the single-queen mate worth trying?
-    const bool bThisCaptured = captured != 0;
-    const bool bWhiteChangedMaterial = before && (whitePromotion != 0 || (before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
-                                                                          before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0));
+    // The material tests of White's move come last: they read two boards back.
+    auto hasWhiteChangedMaterial = [before, whitePromotion] {
+        return before && (whitePromotion != 0 || (before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
+                                                  before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0));
+    };
     if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
-        (bThisCaptured || bWhiteChangedMaterial) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
+        (captured != 0 || hasWhiteChangedMaterial()) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
         if (m_nSpecialHeuristics & SH_SINGLEQUEENMATE) {
             ProbeGlobalRegisterAfterMaterialChange<false>();
         } else if (!(m_nSpecialHeuristics & SH_FINDFORCEDMATE) && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1) {

@@ -1,6 +1,8 @@
 #include "board/chessboard.h"
+#include "board/check_state_after_move.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "board/tables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,6 +13,10 @@ constexpr uint32_t EDGE_HEURISTICS = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXT
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
+
+// No promotion, or one to a bishop, rook, queen or knight: one bit test for the five answers.
+constexpr uint32_t ALLOWED_PROMOTIONS = 1u | 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN | 1u << FIGURE_KNIGHT;
+constexpr bool IsPromotionTypeAllowed(uint8_t type) { return (ALLOWED_PROMOTIONS >> type) & 1; }
 
 // A count that an inconsistent position has already at 0 stays 0 instead of wrapping.
 void LowerCount(uint8_t& count)
@@ -35,109 +41,6 @@ constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind =
 
 } // namespace
 
-template <bool bWhiteMoved>
-void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant)
-{
-    int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
-    check = -1;
-    const int kingFile = bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile;
-    const int kingRank = bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank;
-    if (kingFile < 0 || kingFile > 7 || kingRank < 0 || kingRank > 7)
-        return;
-    constexpr uint8_t diagonalMask = bWhiteMoved ? 0x44 : 0x84;
-    constexpr uint8_t straightMask = bWhiteMoved ? 0x48 : 0x88;
-    constexpr int ownQueens = bWhiteMoved ? COUNT_WHITE_QUEENS : COUNT_BLACK_QUEENS;
-    constexpr int ownRooks = bWhiteMoved ? COUNT_WHITE_ROOKS : COUNT_BLACK_ROOKS;
-    constexpr int ownBishops = bWhiteMoved ? COUNT_WHITE_BISHOPS : COUNT_BLACK_BISHOPS;
-
-    auto addChecker = [&check](int field) {
-        if (check == -1)
-            check = static_cast<int8_t>(field);
-        else if (check != field)
-            check = 64;
-    };
-    // Every field strictly between the king and the field is empty (they share a line).
-    auto isLineOpen = [this, kingFile, kingRank](int field) {
-        const int df = Sign(FileOf(field) - kingFile), dr = Sign(RankOf(field) - kingRank);
-        int f = kingFile + df, r = kingRank + dr;
-        while (f != FileOf(field) || r != RankOf(field)) {
-            if (m_cFields[f + 8 * r])
-                return false;
-            f += df;
-            r += dr;
-        }
-        return true;
-    };
-    auto isStraightTo = [kingFile, kingRank](int field) {
-        return FileOf(field) == kingFile || RankOf(field) == kingRank;
-    };
-    auto isDiagonalTo = [kingFile, kingRank](int field) {
-        return std::abs(FileOf(field) - kingFile) == std::abs(RankOf(field) - kingRank);
-    };
-    const int kingField = kingFile + 8 * kingRank;
-    // The first figure beyond 'through' seen from the king, when it is one of the moving side's
-    // sliders of the line's kind other than the moved figure.
-    auto scanDiscovered = [&](int through) {
-        if (through == kingField)
-            return;
-        const bool bStraight = isStraightTo(through);
-        if (!bStraight && !isDiagonalTo(through))
-            return;
-        if (bStraight ? m_cFigureCounts[ownQueens] + m_cFigureCounts[ownRooks] == 0
-                      : m_cFigureCounts[ownQueens] + m_cFigureCounts[ownBishops] == 0)
-            return;
-        const int df = Sign(FileOf(through) - kingFile), dr = Sign(RankOf(through) - kingRank);
-        for (int f = kingFile + df, r = kingRank + dr; f >= 0 && f < 8 && r >= 0 && r < 8; f += df, r += dr) {
-            const uint8_t code = m_cFields[f + 8 * r];
-            if (!code)
-                continue;
-            const uint8_t mask = bStraight ? straightMask : diagonalMask;
-            if ((code & mask) == mask && f + 8 * r != to)
-                addChecker(f + 8 * r);
-            return;
-        }
-    };
-
-    const uint8_t code = m_cFields[to];
-    const int fileDiff = std::abs(FileOf(to) - kingFile);
-    const int rankDiff = std::abs(RankOf(to) - kingRank);
-    switch (code & FIGURE_TYPE_MASK) {
-    case FIGURE_KING:
-        if (std::abs(FileOf(to) - FileOf(from)) > 1) {
-            const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
-            if (isStraightTo(rook) && rook != kingField && isLineOpen(rook))
-                addChecker(rook);
-        }
-        break;
-    case FIGURE_PAWN:
-    case FIGURE_PAWN | FIGURE_BLOCKED:
-        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && fileDiff == 1)
-            addChecker(to);
-        if (bEnPassant)
-            scanDiscovered(FieldOf(FileOf(to), RankOf(from)));
-        break;
-    case FIGURE_BISHOP:
-        if (fileDiff == rankDiff && fileDiff != 0 && isLineOpen(to))
-            addChecker(to);
-        break;
-    case FIGURE_ROOK:
-        if ((fileDiff == 0) != (rankDiff == 0) && isLineOpen(to))
-            addChecker(to);
-        break;
-    case FIGURE_QUEEN:
-        if (((fileDiff == rankDiff && fileDiff != 0) || (fileDiff == 0) != (rankDiff == 0)) && isLineOpen(to))
-            addChecker(to);
-        break;
-    case FIGURE_KNIGHT:
-        if (fileDiff * rankDiff == 2)
-            addChecker(to);
-        break;
-    default:
-        break;
-    }
-    scanDiscovered(from);
-}
-
 template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool);
 template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool);
 
@@ -153,8 +56,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return false;
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
-    if (promotion != 0 && promotion != FIGURE_BISHOP && promotion != FIGURE_ROOK && promotion != FIGURE_QUEEN &&
-        promotion != FIGURE_KNIGHT)
+    if (!IsPromotionTypeAllowed(promotion))
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
     const uint8_t moving = m_cFields[from];
@@ -198,10 +100,13 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         break;
     }
 
-    // 2. En-passant mark.
+    // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
+    // back whole right after that store would stall the load.
     const bool bPawn = (moving & FIGURE_PAWN) != 0;
     const bool bEnPassant = bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
-    move.m_cValue = bEnPassant ? 1 : 0;
+    TMove made = move;
+    made.m_cValue = bEnPassant ? 1 : 0;
+    move.m_cValue = made.m_cValue;
 
     // 3. Placing the figure.
     uint8_t captured = m_cFields[to];
@@ -230,18 +135,20 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             return false;
         if (m_cWhiteKingCheck != -1)
             return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
-        const int df = FileOf(through) - m_cWhiteKingFile, dr = RankOf(through) - m_cWhiteKingRank;
-        const bool bStraight = df == 0 || dr == 0;
-        if ((df == 0 && dr == 0) || (!bStraight && std::abs(df) != std::abs(dr)))
+        const int king = m_cWhiteKingFile + 8 * m_cWhiteKingRank;
+        const int d = DIRECTION_BETWEEN[king][through];
+        if (d < 0)
             return false;
+        const bool bStraight = !IsDiagonalDirection(d);
         if (bStraight ? m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_ROOKS] == 0
                       : m_cFigureCounts[COUNT_BLACK_QUEENS] + m_cFigureCounts[COUNT_BLACK_BISHOPS] == 0)
             return false;
-        const int sf = Sign(df), sr = Sign(dr);
         const uint8_t mask = bStraight ? 0x88 : 0x84;
-        for (int f = m_cWhiteKingFile + sf, r = m_cWhiteKingRank + sr; f >= 0 && f < 8 && r >= 0 && r < 8; f += sf, r += sr) {
-            const uint8_t code = m_cFields[f + 8 * r];
-            if (code)
+        const int step = DIRECTION_OFFSET[d];
+        int s = king;
+        for (int left = RAY_LENGTH[king][d]; left > 0; --left) {
+            s += step;
+            if (const uint8_t code = m_cFields[s])
                 return (code & mask) == mask;
         }
         return false;
@@ -371,7 +278,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     }
 
     // 6-8. The move itself, the black king's check state, one ply less.
-    m_LastMove = move;
+    m_LastMove = made;
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;

@@ -1,0 +1,109 @@
+// The check state of the opponent's king after a move, shared by the two make-move routines:
+// defined here so that each routine gets its own inlined copy (it runs once per move made).
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/tables.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace check_state {
+
+// The checker list after one more checking field: the first one, or 64 for a second.
+constexpr int AddChecker(int checker, int field)
+{
+    if (field < 0 || checker == field)
+        return checker;
+    return checker < 0 ? field : 64;
+}
+
+// The first figure beyond 'through' seen from the king, when it is one of the moving side's
+// sliders of the line's kind other than the moved figure (on 'to'); -1 otherwise.
+template <bool bWhiteMoved>
+inline int DiscoveredChecker(const uint8_t* fields, const uint8_t* counts, int king, int through, int to)
+{
+    const int d = DIRECTION_BETWEEN[king][through];
+    if (d < 0)
+        return -1;
+    constexpr int ownQueens = bWhiteMoved ? COUNT_WHITE_QUEENS : COUNT_BLACK_QUEENS;
+    const bool bStraight = !IsDiagonalDirection(d);
+    if (counts[ownQueens] + counts[bStraight ? (bWhiteMoved ? COUNT_WHITE_ROOKS : COUNT_BLACK_ROOKS)
+                                             : (bWhiteMoved ? COUNT_WHITE_BISHOPS : COUNT_BLACK_BISHOPS)] ==
+        0)
+        return -1;
+    const uint8_t mask = bStraight ? (bWhiteMoved ? 0x48 : 0x88) : (bWhiteMoved ? 0x44 : 0x84);
+    const int step = DIRECTION_OFFSET[d];
+    int s = king;
+    for (int left = RAY_LENGTH[king][d]; left > 0; --left) {
+        s += step;
+        if (const uint8_t code = fields[s])
+            return (code & mask) == mask && s != to ? s : -1;
+    }
+    return -1;
+}
+
+// Every field strictly between the king and the field on the ray d is empty.
+inline bool IsRayOpenTo(const uint8_t* fields, int king, int d, int field)
+{
+    const int step = DIRECTION_OFFSET[d];
+    for (int s = king + step; s != field; s += step)
+        if (fields[s])
+            return false;
+    return true;
+}
+
+} // namespace check_state
+
+template <bool bWhiteMoved>
+inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant)
+{
+    using namespace check_state;
+    int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
+    check = -1;
+    const int kingFile = bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile;
+    const int kingRank = bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank;
+    if (kingFile < 0 || kingFile > 7 || kingRank < 0 || kingRank > 7)
+        return;
+    const int king = kingFile + 8 * kingRank;
+    const uint8_t* const fields = m_cFields;
+
+    // The moved figure's own check first, then what its leaving opens.
+    int checker = -1;
+    const uint8_t code = fields[to];
+    switch (code & FIGURE_TYPE_MASK) {
+    case FIGURE_KING:
+        if (std::abs(FileOf(to) - FileOf(from)) > 1) {
+            const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
+            const int d = DIRECTION_BETWEEN[king][rook];
+            if (d >= 0 && !IsDiagonalDirection(d) && IsRayOpenTo(fields, king, d, rook))
+                checker = rook;
+        }
+        break;
+    case FIGURE_PAWN:
+        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && std::abs(FileOf(to) - kingFile) == 1)
+            checker = to;
+        if (bEnPassant)
+            checker = AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king,
+                                                                         FieldOf(FileOf(to), RankOf(from)), to));
+        break;
+    case FIGURE_BISHOP:
+    case FIGURE_ROOK:
+    case FIGURE_QUEEN: {
+        const int d = DIRECTION_BETWEEN[king][to];
+        // The figure's own kind of line: bishop bit for diagonals, rook bit for the others.
+        if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && IsRayOpenTo(fields, king, d, to))
+            checker = to;
+        break;
+    }
+    case FIGURE_KNIGHT: {
+        const int fileDiff = std::abs(FileOf(to) - kingFile), rankDiff = std::abs(RankOf(to) - kingRank);
+        if (fileDiff * rankDiff == 2)
+            checker = to;
+        break;
+    }
+    default:
+        break;
+    }
+    check = static_cast<int8_t>(AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king, from, to)));
+}

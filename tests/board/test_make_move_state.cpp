@@ -1,0 +1,198 @@
+// The whole board record after every make-move copy, pinned by digests: lines of three plies
+// from hand-picked positions (castling, en passant, promotions, checks and discovered checks,
+// kings on the edge) and from random ones. Each made or refused move adds the answer, the
+// en-passant mark and every field of the record (the pointers aside), and, where its contract
+// holds, the black king's flight map. A change to any of the make-move steps that alters one
+// byte of what a move leaves behind changes a digest.
+#include "board/chessboard.h"
+#include "common/board_setup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct TDigest {
+    uint64_t m_nValue = 1469598103934665603ull;
+    uint64_t m_nMoves = 0;
+    // What the search's copy made, to show the lines reach the cases they are for.
+    uint64_t m_nEnPassant = 0, m_nChecks = 0, m_nDoubleChecks = 0, m_nCastlings = 0, m_nPromotions = 0;
+
+    void Add(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (size_t i = 0; i < size; ++i)
+            m_nValue = (m_nValue ^ p[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void Add(const T& value)
+    {
+        Add(&value, sizeof(value));
+    }
+};
+
+void AddRecord(TDigest& digest, const TChessboard& b)
+{
+    digest.Add(b.m_cFields);
+    digest.Add(b.m_cBlockedFigures);
+    digest.Add(b.m_LastMove);
+    digest.Add(b.m_shPliesLeft);
+    digest.Add(b.m_shPliesAtRoot);
+    digest.Add(b.m_nSpecialHeuristics);
+    digest.Add(b.m_nHeuristicParams);
+    digest.Add(b.m_shNodeFlags);
+    digest.Add(b.m_shState);
+    digest.Add(b.m_cCaptures);
+    digest.Add(b.m_cPass);
+    digest.Add(b.m_cWhiteKingFile);
+    digest.Add(b.m_cWhiteKingRank);
+    digest.Add(b.m_cBlackKingFile);
+    digest.Add(b.m_cBlackKingRank);
+    digest.Add(b.m_cWhiteKingCheck);
+    digest.Add(b.m_cBlackKingCheck);
+    digest.Add(b.m_cFigureCounts);
+    digest.Add(b.m_cWhiteRooks);
+    digest.Add(b.m_cWhiteBishops);
+    digest.Add(b.m_cWhiteKnights);
+    digest.Add(b.m_cWhiteQueen);
+    digest.Add(b.m_bWhiteFigureListsValid);
+    // The flight map's contract: king off the edge, no white queen, lists valid.
+    if (b.m_bWhiteFigureListsValid && b.m_cFigureCounts[COUNT_WHITE_QUEENS] == 0 && b.m_cBlackKingFile >= 1 &&
+        b.m_cBlackKingFile <= 6 && b.m_cBlackKingRank >= 1 && b.m_cBlackKingRank <= 6) {
+        uint8_t two = 0xEE, three = 0xEE;
+        const uint8_t flights = b.MapBlackKingFlightFields(two, three);
+        digest.Add(flights);
+        digest.Add(two);
+        digest.Add(three);
+    }
+}
+
+// Every make-move copy of the side to move on each generated move, then the search's copy last,
+// whose board the line goes on from.
+void DigestLines(TDigest& digest, const TChessboard& board, int depth)
+{
+    TMove moves[MAX_MOVES];
+    const bool bWhite = board.IsWhiteToMove();
+    const uint8_t count = bWhite ? board.GenerateAllWhiteMoves(moves) : board.GenerateAllBlackMoves(moves);
+    for (int i = 0; i < count; ++i) {
+        int8_t made = 0;
+        TChessboard* slot = nullptr;
+        const int copies = bWhite ? 4 : 6;
+        for (int copy = 0; copy < copies; ++copy) {
+            TMove move = moves[i];
+            move.m_cValue = 0x5A;
+            slot = board.CopyToNextSlot();
+            if (bWhite) {
+                switch (copy) {
+                case 0: made = slot->TryMakeWhiteMove<false>(move); break;
+                case 1: made = slot->MakeWhiteMoveForVerification(move); break;
+                case 2: made = slot->MakeWhiteMove<true>(move); break;
+                default: made = slot->MakeWhiteMove<false>(move); break;
+                }
+            } else {
+                switch (copy) {
+                case 0: made = slot->MakeBlackMoveOfVariant(move, false); break;
+                case 1: made = slot->MakeBlackMoveOfVariant(move, true); break;
+                case 2: made = slot->MakeBlackMoveForVerification(move, false); break;
+                case 3: made = slot->MakeBlackMove<true, true>(move); break;
+                case 4: made = slot->MakeBlackMove<true>(move); break;
+                default: made = slot->MakeBlackMove<false>(move); break;
+                }
+            }
+            digest.Add(made);
+            digest.Add(move);
+            AddRecord(digest, *slot);
+            ++digest.m_nMoves;
+        }
+        if (made > 0) {
+            const TMove& last = slot->m_LastMove;
+            const int8_t check = bWhite ? slot->m_cBlackKingCheck : slot->m_cWhiteKingCheck;
+            digest.m_nEnPassant += last.m_cValue == 1;
+            digest.m_nChecks += check != -1;
+            digest.m_nDoubleChecks += check == 64;
+            digest.m_nCastlings += (board.m_cFields[last.m_cFrom] & FIGURE_TYPE_MASK) == FIGURE_KING &&
+                                   std::abs(FileOf(last.m_cFrom) - FileOf(last.m_cTo)) == 2;
+            digest.m_nPromotions += (last.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+        }
+        if (made > 0 && depth > 1)
+            DigestLines(digest, *slot, depth - 1);
+    }
+}
+
+void DigestPosition(TDigest& digest, TChessboard& root, int depth)
+{
+    root.m_shPliesLeft = root.m_shPliesAtRoot = 5;
+    root.EnsureAnalysisContext();
+    DigestLines(digest, root, depth);
+}
+
+struct TCase {
+    const char* m_pName;
+    const char* m_pPieces; // board_setup.h notation
+    uint64_t m_nDigest;
+};
+
+// White to move in each; the lines run three plies. The digests are those of the routines as
+// they stood when the table was made.
+const TCase CASES[] = {
+    {"castling both sides", "Ke1 Ra1 Rh1 Pd4 ke8 ra8 rh8 pe5 pc5", 0xadafb086e53da4a7},
+    {"en passant chances", "Ke1 Pe5 Pc5 Pg2 ke8 pd7 pf7 pb7 ph4 rh8", 0x587b5a37b9363595},
+    {"promotions with captures", "Kh1 Pb7 Pg7 Pe2 ka3 rc8 nh8 pd2 pe7", 0x0a24aa8cbf44e23b},
+    {"discovered and double checks", "Ka1 Qd1 Rd3 Bb3 Nd5 Be4 kd8 rg8 ph7 pa6", 0x4eb3670cdfe5c8b6},
+    {"king on the edge", "Kf6 Rg1 Bc4 Ne5 Pb5 kh7 nh8 pa7", 0xaebb255edf061529},
+    {"king in the corner, knights", "Kf7 Nf6 Ng5 Bd4 kh8 ph7 pg6", 0xc834ef50e31e0966},
+    {"pinned figures", "Ke1 Re4 Bd2 Nc3 ke8 qe7 bb4 ra5 pc6", 0xaed455767a423e7c},
+    {"heavy black material", "Kg1 Qb3 Rd1 Pf2 Pg2 kg8 qd8 rf8 ra8 bc8 nf6 pf7 pg7 ph7", 0x72df756239b4babf},
+};
+
+} // namespace
+
+TEST(MakeMoveState, HandPickedLines)
+{
+    TDigest all;
+    for (const TCase& c : CASES) {
+        auto root = MakeBoard(c.m_pPieces);
+        TDigest digest;
+        DigestPosition(digest, *root, 3);
+        std::printf("%s: %llu moves, digest 0x%016llx\n", c.m_pName, static_cast<unsigned long long>(digest.m_nMoves),
+                    static_cast<unsigned long long>(digest.m_nValue));
+        EXPECT_GT(digest.m_nMoves, 100u) << c.m_pName;
+        EXPECT_EQ(digest.m_nValue, c.m_nDigest) << c.m_pName;
+        all.m_nEnPassant += digest.m_nEnPassant;
+        all.m_nChecks += digest.m_nChecks;
+        all.m_nDoubleChecks += digest.m_nDoubleChecks;
+        all.m_nCastlings += digest.m_nCastlings;
+        all.m_nPromotions += digest.m_nPromotions;
+    }
+    EXPECT_GT(all.m_nEnPassant, 10u);
+    EXPECT_GT(all.m_nChecks, 1000u);
+    EXPECT_GT(all.m_nDoubleChecks, 20u);
+    EXPECT_GT(all.m_nCastlings, 50u);
+    EXPECT_GT(all.m_nPromotions, 100u);
+    std::printf("en passant %llu, checks %llu, double checks %llu, castlings %llu, promotions %llu\n",
+                static_cast<unsigned long long>(all.m_nEnPassant), static_cast<unsigned long long>(all.m_nChecks),
+                static_cast<unsigned long long>(all.m_nDoubleChecks), static_cast<unsigned long long>(all.m_nCastlings),
+                static_cast<unsigned long long>(all.m_nPromotions));
+}
+
+TEST(MakeMoveState, RandomLines)
+{
+    const struct {
+        unsigned m_nSeed;
+        int m_nBoards;
+        int m_nDepth;
+        uint64_t m_nDigest;
+    } cases[] = {{11, 300, 2, 0xee5c8e0ddfd38f13}, {12, 12, 3, 0xf2b1c4efb06d285e}};
+    for (const auto& c : cases) {
+        TDigest digest;
+        for (auto& board : MakeRandomBoards(c.m_nBoards, c.m_nSeed))
+            DigestPosition(digest, *board, c.m_nDepth);
+        std::printf("seed %u: %llu moves, digest 0x%016llx\n", c.m_nSeed, static_cast<unsigned long long>(digest.m_nMoves),
+                    static_cast<unsigned long long>(digest.m_nValue));
+        EXPECT_EQ(digest.m_nValue, c.m_nDigest) << c.m_nSeed;
+    }
+}
