@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
+#include "board/mate_in_one_walk.h"
 #include "board/pin_rule.h"
 #include "board/startup_tables.h"
 #include "board/tables.h"
@@ -81,7 +82,8 @@ bool DoesCaptorShieldOrPin(const TChessboard& after, uint8_t to)
 // mate searches, which makes every candidate with the full make-move on a copy and takes the
 // castlings, the promotions, the checking en-passant captures and the discovered checks also
 // when every Black reply to the check allows a mate in one (plies left permitting).
-template <bool bOrForcedCheck>
+// bFlightTest: the mate walk skips the probe of a candidate that leaves a flight free.
+template <bool bOrForcedCheck, bool bFlightTest = !bOrForcedCheck>
 class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
@@ -160,8 +162,91 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
+        if (bFlightTest && !CoversEveryFlight(from, to, promotion))
+            return false;
         return Mates(from, to, promotion,
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
+    }
+
+    // The king's neighbours that Black does not occupy and White does not attack with the king
+    // lifted off its field; found once, at the first candidate.
+    void FindFreeFlights()
+    {
+        m_bFlightsKnown = true;
+        uint8_t* fields = m_Board.m_cFields;
+        fields[m_nKing] = 0;
+        for (const uint8_t n : KING_NEIGHBOURS[m_nKing])
+            if (!(fields[n] & FIGURE_BLACK) && !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n)))
+                m_cFlights[m_nFlights++] = n;
+        fields[m_nKing] = BLACK_KING;
+    }
+
+    // After a move from -> to, a free flight f is attacked only by the moved figure itself or
+    // by a line figure behind the vacated field; every other attack on f existed before. The
+    // king's field counts as empty, as the answer test lifts the king for a line check.
+    bool Covers(uint8_t type, int from, int to, int f) const
+    {
+        if (to != f) {
+            switch (type) {
+            case FIGURE_PAWN:
+                if (RankOf(f) == RankOf(to) + 1 && std::abs(FileOf(f) - FileOf(to)) == 1)
+                    return true;
+                break;
+            case FIGURE_KNIGHT:
+                if (IsKnightJump(to, f))
+                    return true;
+                break;
+            case FIGURE_KING:
+                if (KingDistance(to, f) == 1)
+                    return true;
+                break;
+            default: {
+                const int d = DirectionBetween(to, f);
+                if (d >= 0 && (type & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
+                    const int step = DIRECTION_OFFSET[d];
+                    int s = to + step;
+                    while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
+                        s += step;
+                    if (s == f)
+                        return true;
+                }
+                break;
+            }
+            }
+        }
+        const int d = DirectionBetween(f, from);
+        if (d < 0)
+            return false;
+        const int step = DIRECTION_OFFSET[d];
+        int s = f + step;
+        while (s != from && (!m_pFields[s] || s == m_nKing))
+            s += step;
+        if (s != from)
+            return false;
+        const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
+            s += step;
+            const uint8_t code = m_pFields[s];
+            if (code && s != m_nKing)
+                return (code & mask) == mask;
+        }
+        return false;
+    }
+
+    // An exact pre-test of a mate probe: false when some free flight stays free after the move.
+    // Castling, en passant and promotions change more than two fields and are always probed.
+    bool CoversEveryFlight(int from, int to, uint8_t promotion)
+    {
+        const uint8_t type = m_pFields[from] & FIGURE_TYPE_MASK;
+        if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
+            (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
+            return true;
+        if (!m_bFlightsKnown)
+            FindFreeFlights();
+        for (int i = 0; i < m_nFlights; ++i)
+            if (!Covers(type, from, to, m_cFlights[i]))
+                return false;
+        return true;
     }
 
     // The candidates whose check may also force: the twin takes a forcing check, the mate walk
@@ -179,6 +264,8 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Probe(from, to);
+        if (bFlightTest && !CoversEveryFlight(from, to, 0))
+            return false;
         return Mates(from, to, 0, inPlace());
     }
 
@@ -493,24 +580,30 @@ private:
     const int m_nKingFile;
     const int m_nKingRank;
     TMove m_Mate{};
+    bool m_bFlightsKnown = false;
+    int m_nFlights = 0;
+    uint8_t m_cFlights[8];
 };
 
 } // namespace
 
-template <bool bInterface>
-bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
+namespace {
+
+// The mate test itself; bFlightTest false is the walk that probes every candidate.
+template <bool bFlightTest>
+bool SearchMateInOne(TChessboard& b, TMove* matingMove)
 {
-    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || m_cBlackKingFile < 0 ||
-        m_cBlackKingFile > 7 || m_cBlackKingRank < 0 || m_cBlackKingRank > 7)
+    if (!b.m_pAnalysisContext || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= POSITION_STACK_SLOTS || b.m_cBlackKingFile < 0 ||
+        b.m_cBlackKingFile > 7 || b.m_cBlackKingRank < 0 || b.m_cBlackKingRank > 7)
         return false;
 
     // In check only the replies count.
-    if (m_cWhiteKingCheck != -1) {
+    if (b.m_cWhiteKingCheck != -1) {
         TMove replies[MAX_MOVES];
-        const uint8_t count = GenerateWhiteCheckReplies(replies);
+        const uint8_t count = b.GenerateWhiteCheckReplies(replies);
         for (int i = 0; i < count; ++i) {
             const uint8_t promotion = replies[i].m_cPromotion & FIGURE_TYPE_MASK;
-            if (ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, promotion)) {
+            if (b.ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, promotion)) {
                 if (matingMove)
                     *matingMove = TMove{replies[i].m_cFrom, replies[i].m_cTo, promotion, 0};
                 return true;
@@ -522,14 +615,27 @@ bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
     // With little White material and the black king inside the board, its flight fields
     // exclude a mate or leave only pawn checks to try.
     bool bPawnsOnly = false;
-    if (IsMateInOneExcluded(*this, bPawnsOnly))
+    if (IsMateInOneExcluded(b, bPawnsOnly))
         return false;
-    TMateInOneWalk<false> walk(*this);
+    TMateInOneWalk<false, bFlightTest> walk(b);
     if (!walk.Run(bPawnsOnly))
         return false;
     if (matingMove)
         *matingMove = walk.MatingMove();
     return true;
+}
+
+} // namespace
+
+template <bool bInterface>
+bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
+{
+    return SearchMateInOne<true>(*this, matingMove);
+}
+
+bool SearchWhiteMateInOneByEveryProbe(TChessboard& board, TMove* matingMove)
+{
+    return SearchMateInOne<false>(board, matingMove);
 }
 
 template bool TChessboard::SearchWhiteMateInOne<false>(TMove*);
