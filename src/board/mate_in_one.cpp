@@ -10,6 +10,7 @@
 #include "board/startup_tables.h"
 #include "board/tables.h"
 
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,32 @@ bool IsPathClear(const uint8_t* fields, int a, int b, int vacated = -1)
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
+
+// The fields on a rank, file or diagonal with each field.
+constexpr std::array<uint64_t, 64> BuildKingLines()
+{
+    std::array<uint64_t, 64> table{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (DirectionBetweenBySteps(a, b) >= 0)
+                table[a] |= uint64_t{1} << b;
+    return table;
+}
+
+constexpr std::array<uint64_t, 64> KING_LINES = BuildKingLines();
+
+// Bit i of a byte as the white colour bit of byte i of a word.
+constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
+{
+    std::array<uint64_t, 256> table{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i)
+            if (bits & (1 << i))
+                table[bits] |= uint64_t{FIGURE_WHITE} << (8 * i);
+    return table;
+}
+
+constexpr std::array<uint64_t, 256> BYTE_BITS_AS_WHITE = BuildByteBitsAsWhite();
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
@@ -98,18 +125,41 @@ public:
     {
         // The white figures a1..h8, eight fields at a time: the colour bits of a word pick
         // them, so the empty and black fields cost no step of their own. A probe puts back
-        // what it moved, so a word read before its figures are walked stays true.
+        // what it moved, so a word read before its figures are walked stays true. A pawn off
+        // the fields from which it can check at all is left out before the dispatch.
         static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
         constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
+        constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t pawnFields = PawnFieldsThatMayCheck();
         for (int first = 0; first < 64; first += 8) {
             uint64_t word;
             std::memcpy(&word, m_pFields + first, sizeof(word));
-            for (uint64_t white = word & WHITE_BITS; white != 0; white &= white - 1) {
+            // 0x80 in each byte that holds exactly a white pawn.
+            const uint64_t x = word ^ (0x0101010101010101ull * WHITE_PAWN);
+            const uint64_t pawns = ~(((x & LOW7) + LOW7) | x | LOW7);
+            const uint64_t idle = (pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF];
+            for (uint64_t white = word & WHITE_BITS & ~idle; white != 0; white &= white - 1) {
                 if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
                     return true;
             }
         }
         return false;
+    }
+
+    // The fields from which a white pawn may give a direct or a discovered check: on a line
+    // with the king, two ranks below it, on rank 2 for a double step next to it, on rank 5
+    // after a move (en passant) and on rank 7.
+    uint64_t PawnFieldsThatMayCheck() const
+    {
+        constexpr uint64_t RANK = 0xFF;
+        uint64_t fields = KING_LINES[m_nKing] | RANK << 48;
+        if (m_nKingRank >= 2)
+            fields |= RANK << (8 * (m_nKingRank - 2));
+        if (m_nKingRank == 4)
+            fields |= RANK << 8;
+        if (m_Board.m_pPrevious)
+            fields |= RANK << 32;
+        return fields;
     }
 
     // The move that mated, after Run answered true (castling as the king's two-field step).
@@ -168,17 +218,22 @@ private:
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
     }
 
-    // The king's neighbours that Black does not occupy and White does not attack with the king
-    // lifted off its field; found once, at the first candidate.
-    void FindFreeFlights()
+    // Whether the king's neighbour number i is a free flight: not held by Black and not
+    // attacked by White with the king lifted off its field. Found once, when first asked.
+    bool IsFreeFlight(int i)
     {
-        m_bFlightsKnown = true;
-        uint8_t* fields = m_Board.m_cFields;
-        fields[m_nKing] = 0;
-        for (const uint8_t n : KING_NEIGHBOURS[m_nKing])
-            if (!(fields[n] & FIGURE_BLACK) && !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n)))
-                m_cFlights[m_nFlights++] = n;
-        fields[m_nKing] = BLACK_KING;
+        if (m_cFlightState[i] == FLIGHT_UNKNOWN) {
+            const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
+            uint8_t* fields = m_Board.m_cFields;
+            bool bFree = false;
+            if (!(fields[n] & FIGURE_BLACK)) {
+                fields[m_nKing] = 0;
+                bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
+                fields[m_nKing] = BLACK_KING;
+            }
+            m_cFlightState[i] = bFree ? FLIGHT_FREE : FLIGHT_HELD;
+        }
+        return m_cFlightState[i] == FLIGHT_FREE;
     }
 
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
@@ -241,10 +296,14 @@ private:
         if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
             (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
             return true;
-        if (!m_bFlightsKnown)
-            FindFreeFlights();
-        for (int i = 0; i < m_nFlights; ++i)
-            if (!Covers(type, from, to, m_cFlights[i]))
+        // The flights known to be free first; then the cheap geometry before the attack test
+        // of a neighbour not asked about yet.
+        const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
+        for (int i = 0; i < neighbours.m_cCount; ++i)
+            if (m_cFlightState[i] == FLIGHT_FREE && !Covers(type, from, to, neighbours.m_cFields[i]))
+                return false;
+        for (int i = 0; i < neighbours.m_cCount; ++i)
+            if (m_cFlightState[i] == FLIGHT_UNKNOWN && !Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
                 return false;
         return true;
     }
@@ -580,9 +639,8 @@ private:
     const int m_nKingFile;
     const int m_nKingRank;
     TMove m_Mate{};
-    bool m_bFlightsKnown = false;
-    int m_nFlights = 0;
-    uint8_t m_cFlights[8];
+    enum : uint8_t { FLIGHT_UNKNOWN, FLIGHT_FREE, FLIGHT_HELD };
+    uint8_t m_cFlightState[8] = {};
 };
 
 } // namespace
