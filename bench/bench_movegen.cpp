@@ -105,4 +105,69 @@ void BM_HasWhiteMateInOneManyMen(benchmark::State& state)
 }
 BENCHMARK(BM_HasWhiteMateInOneManyMen);
 
+// The game positions of the full corpus part and positions two and four random plies from them,
+// White to move and not in check: queens and rooks with many checking fields, most of which
+// leave the black king a flight, so the walk's flight pre-test spares their probes.
+void BM_HasWhiteMateInOneGamePositions(benchmark::State& state)
+{
+    static const char* const fens[] = {
+        "4kb1r/2Qn1ppp/pr2bn2/2p5/2B1P3/4BN2/PPP2PPP/2KR3R w k - 0 1",
+        "1k2r1r1/2p1b1pp/p2p1n2/N3n3/2Q1PB2/8/PPP2P1P/2KR1R2 w - - 0 1",
+        "r3k3/pbq3Rp/1p2pP2/3pB3/P6r/5B2/1P3P2/1NQ2RK1 w q - 0 1",
+        "3R4/8/B3p1pk/p3PpNp/2p4P/2P5/PrPK1PP1/7R w - - 0 1",
+        "rnbqkbnr/1p3ppp/p7/2pp4/2BQP3/2N1BN2/PPP2PPP/2KR3R w kq - 0 1",
+        "1r2kb1r/1Q1n1ppp/p3bn2/2p5/2B1P3/4BN2/PPP2PPP/2KR3R w k - 0 1",
+        "5k2/1ppn4/3pp1Q1/7p/3PbP1B/1P4P1/P4P1P/2R1R1K1 w - - 0 1",
+        "6k1/8/p4p2/1p1p1rp1/1Q1N4/PB4B1/P1P2PPP/1R1K3R w - - 0 1",
+        "3r2k1/3P3p/1p2qr1P/p1p1B1p1/6P1/4QN2/PP5R/R3KB2 w Q - 0 1",
+        "rn1qkbnr/1p3ppp/p3b3/2ppQ3/2B1P3/2N1BN2/PPP2PPP/2KR3R w kq - 0 1",
+        "r2qkbnr/1p1n1ppp/p3b3/2pNQ3/2B1P3/4BN2/PPP2PPP/2KR3R w kq - 0 1",
+        "2b2R2/pr2Q1p1/kp2p3/8/3pN3/3P2P1/PP4PP/R1B3K1 w - - 0 1",
+        "r5k1/Q6r/N1p2pp1/4p2p/PBP4P/6P1/1PP2P1R/R3K3 w Q - 0 1",
+        "B3k1r1/3p1pp1/1p5p/pQ2p1b1/PnP2B2/7N/1P3PP1/R4K1R w - - 0 1",
+        "r1bnq2k/pp2r1p1/3b1nP1/2p1pP1p/P1B1N2Q/2PP4/1P5P/R1B2RK1 w - - 0 1",
+    };
+    std::mt19937 random(5150);
+    std::vector<perft::TPerftRoot> roots;
+    std::vector<TChessboard*> boards;
+    for (const char* fen : fens) {
+        for (int plies = 0; plies <= 4; plies += 2) {
+            for (int line = 0; line < (plies ? 3 : 1); ++line) {
+                // One root per line: the mate test writes the stack slots below its board.
+                roots.push_back(perft::ReadFen(fen, 5));
+                TChessboard* board = roots.back().m_pBoard.get();
+                for (int ply = 0; ply < plies && board; ++ply) {
+                    TMove moves[MAX_MOVES];
+                    int count = 0;
+                    const bool bWhite = board->IsWhiteToMove();
+                    if (bWhite && board->m_cWhiteKingCheck != -1)
+                        count = board->GenerateWhiteCheckReplies(moves);
+                    else if (!bWhite && board->m_cBlackKingCheck != -1)
+                        count = board->GenerateBlackCheckReplies(moves);
+                    else
+                        for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s) {
+                            const uint8_t code = board->m_cFields[s];
+                            if (bWhite && (code & FIGURE_WHITE))
+                                count += board->GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves + count);
+                            else if (!bWhite && (code & FIGURE_BLACK))
+                                count += board->GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count);
+                        }
+                    TChessboard* next = count ? board->CopyToNextSlot() : nullptr;
+                    TMove move = count ? moves[random() % static_cast<unsigned>(count)] : TMove{};
+                    if (next && !(bWhite ? next->MakeWhiteMove<true>(move) : next->MakeBlackMove<false, true>(move) != 0))
+                        next = nullptr;
+                    board = next;
+                }
+                if (board && board->m_cWhiteKingCheck == -1)
+                    boards.push_back(board);
+            }
+        }
+    }
+    for (auto _ : state)
+        for (TChessboard* board : boards)
+            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_HasWhiteMateInOneGamePositions);
+
 } // namespace

@@ -5,10 +5,12 @@
 #include "board/chessboard.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
+#include "board/mate_in_one_walk.h"
 #include "board/pin_rule.h"
 #include "board/startup_tables.h"
 #include "board/tables.h"
 
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +27,32 @@ bool IsPathClear(const uint8_t* fields, int a, int b, int vacated = -1)
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
+
+// The fields on a rank, file or diagonal with each field.
+constexpr std::array<uint64_t, 64> BuildKingLines()
+{
+    std::array<uint64_t, 64> table{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (DirectionBetweenBySteps(a, b) >= 0)
+                table[a] |= uint64_t{1} << b;
+    return table;
+}
+
+constexpr std::array<uint64_t, 64> KING_LINES = BuildKingLines();
+
+// Bit i of a byte as the white colour bit of byte i of a word.
+constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
+{
+    std::array<uint64_t, 256> table{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int i = 0; i < 8; ++i)
+            if (bits & (1 << i))
+                table[bits] |= uint64_t{FIGURE_WHITE} << (8 * i);
+    return table;
+}
+
+constexpr std::array<uint64_t, 256> BYTE_BITS_AS_WHITE = BuildByteBitsAsWhite();
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
@@ -81,7 +109,8 @@ bool DoesCaptorShieldOrPin(const TChessboard& after, uint8_t to)
 // mate searches, which makes every candidate with the full make-move on a copy and takes the
 // castlings, the promotions, the checking en-passant captures and the discovered checks also
 // when every Black reply to the check allows a mate in one (plies left permitting).
-template <bool bOrForcedCheck>
+// bFlightTest: the mate walk skips the probe of a candidate that leaves a flight free.
+template <bool bOrForcedCheck, bool bFlightTest = !bOrForcedCheck>
 class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
@@ -96,18 +125,41 @@ public:
     {
         // The white figures a1..h8, eight fields at a time: the colour bits of a word pick
         // them, so the empty and black fields cost no step of their own. A probe puts back
-        // what it moved, so a word read before its figures are walked stays true.
+        // what it moved, so a word read before its figures are walked stays true. A pawn off
+        // the fields from which it can check at all is left out before the dispatch.
         static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
         constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
+        constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t pawnFields = PawnFieldsThatMayCheck();
         for (int first = 0; first < 64; first += 8) {
             uint64_t word;
             std::memcpy(&word, m_pFields + first, sizeof(word));
-            for (uint64_t white = word & WHITE_BITS; white != 0; white &= white - 1) {
+            // 0x80 in each byte that holds exactly a white pawn.
+            const uint64_t x = word ^ (0x0101010101010101ull * WHITE_PAWN);
+            const uint64_t pawns = ~(((x & LOW7) + LOW7) | x | LOW7);
+            const uint64_t idle = (pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF];
+            for (uint64_t white = word & WHITE_BITS & ~idle; white != 0; white &= white - 1) {
                 if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
                     return true;
             }
         }
         return false;
+    }
+
+    // The fields from which a white pawn may give a direct or a discovered check: on a line
+    // with the king, two ranks below it, on rank 2 for a double step next to it, on rank 5
+    // after a move (en passant) and on rank 7.
+    uint64_t PawnFieldsThatMayCheck() const
+    {
+        constexpr uint64_t RANK = 0xFF;
+        uint64_t fields = KING_LINES[m_nKing] | RANK << 48;
+        if (m_nKingRank >= 2)
+            fields |= RANK << (8 * (m_nKingRank - 2));
+        if (m_nKingRank == 4)
+            fields |= RANK << 8;
+        if (m_Board.m_pPrevious)
+            fields |= RANK << 32;
+        return fields;
     }
 
     // The move that mated, after Run answered true (castling as the king's two-field step).
@@ -160,8 +212,100 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
+        if (bFlightTest && !CoversEveryFlight(from, to, promotion))
+            return false;
         return Mates(from, to, promotion,
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
+    }
+
+    // Whether the king's neighbour number i is a free flight: not held by Black and not
+    // attacked by White with the king lifted off its field. Found once, when first asked.
+    bool IsFreeFlight(int i)
+    {
+        if (m_cFlightState[i] == FLIGHT_UNKNOWN) {
+            const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
+            uint8_t* fields = m_Board.m_cFields;
+            bool bFree = false;
+            if (!(fields[n] & FIGURE_BLACK)) {
+                fields[m_nKing] = 0;
+                bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
+                fields[m_nKing] = BLACK_KING;
+            }
+            m_cFlightState[i] = bFree ? FLIGHT_FREE : FLIGHT_HELD;
+        }
+        return m_cFlightState[i] == FLIGHT_FREE;
+    }
+
+    // After a move from -> to, a free flight f is attacked only by the moved figure itself or
+    // by a line figure behind the vacated field; every other attack on f existed before. The
+    // king's field counts as empty, as the answer test lifts the king for a line check.
+    bool Covers(uint8_t type, int from, int to, int f) const
+    {
+        if (to != f) {
+            switch (type) {
+            case FIGURE_PAWN:
+                if (RankOf(f) == RankOf(to) + 1 && std::abs(FileOf(f) - FileOf(to)) == 1)
+                    return true;
+                break;
+            case FIGURE_KNIGHT:
+                if (IsKnightJump(to, f))
+                    return true;
+                break;
+            case FIGURE_KING:
+                if (KingDistance(to, f) == 1)
+                    return true;
+                break;
+            default: {
+                const int d = DirectionBetween(to, f);
+                if (d >= 0 && (type & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
+                    const int step = DIRECTION_OFFSET[d];
+                    int s = to + step;
+                    while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
+                        s += step;
+                    if (s == f)
+                        return true;
+                }
+                break;
+            }
+            }
+        }
+        const int d = DirectionBetween(f, from);
+        if (d < 0)
+            return false;
+        const int step = DIRECTION_OFFSET[d];
+        int s = f + step;
+        while (s != from && (!m_pFields[s] || s == m_nKing))
+            s += step;
+        if (s != from)
+            return false;
+        const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
+            s += step;
+            const uint8_t code = m_pFields[s];
+            if (code && s != m_nKing)
+                return (code & mask) == mask;
+        }
+        return false;
+    }
+
+    // An exact pre-test of a mate probe: false when some free flight stays free after the move.
+    // Castling, en passant and promotions change more than two fields and are always probed.
+    bool CoversEveryFlight(int from, int to, uint8_t promotion)
+    {
+        const uint8_t type = m_pFields[from] & FIGURE_TYPE_MASK;
+        if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
+            (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
+            return true;
+        // The flights known to be free first; then the cheap geometry before the attack test
+        // of a neighbour not asked about yet.
+        const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
+        for (int i = 0; i < neighbours.m_cCount; ++i)
+            if (m_cFlightState[i] == FLIGHT_FREE && !Covers(type, from, to, neighbours.m_cFields[i]))
+                return false;
+        for (int i = 0; i < neighbours.m_cCount; ++i)
+            if (m_cFlightState[i] == FLIGHT_UNKNOWN && !Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+                return false;
+        return true;
     }
 
     // The candidates whose check may also force: the twin takes a forcing check, the mate walk
@@ -179,6 +323,8 @@ private:
     {
         if constexpr (bOrForcedCheck)
             return Probe(from, to);
+        if (bFlightTest && !CoversEveryFlight(from, to, 0))
+            return false;
         return Mates(from, to, 0, inPlace());
     }
 
@@ -493,24 +639,29 @@ private:
     const int m_nKingFile;
     const int m_nKingRank;
     TMove m_Mate{};
+    enum : uint8_t { FLIGHT_UNKNOWN, FLIGHT_FREE, FLIGHT_HELD };
+    uint8_t m_cFlightState[8] = {};
 };
 
 } // namespace
 
-template <bool bInterface>
-bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
+namespace {
+
+// The mate test itself; bFlightTest false is the walk that probes every candidate.
+template <bool bFlightTest>
+bool SearchMateInOne(TChessboard& b, TMove* matingMove)
 {
-    if (!m_pAnalysisContext || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || m_cBlackKingFile < 0 ||
-        m_cBlackKingFile > 7 || m_cBlackKingRank < 0 || m_cBlackKingRank > 7)
+    if (!b.m_pAnalysisContext || b.m_shPliesLeft == 0 || b.m_shPliesLeft >= POSITION_STACK_SLOTS || b.m_cBlackKingFile < 0 ||
+        b.m_cBlackKingFile > 7 || b.m_cBlackKingRank < 0 || b.m_cBlackKingRank > 7)
         return false;
 
     // In check only the replies count.
-    if (m_cWhiteKingCheck != -1) {
+    if (b.m_cWhiteKingCheck != -1) {
         TMove replies[MAX_MOVES];
-        const uint8_t count = GenerateWhiteCheckReplies(replies);
+        const uint8_t count = b.GenerateWhiteCheckReplies(replies);
         for (int i = 0; i < count; ++i) {
             const uint8_t promotion = replies[i].m_cPromotion & FIGURE_TYPE_MASK;
-            if (ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, promotion)) {
+            if (b.ProbeMateByTrialMove(replies[i].m_cFrom, replies[i].m_cTo, promotion)) {
                 if (matingMove)
                     *matingMove = TMove{replies[i].m_cFrom, replies[i].m_cTo, promotion, 0};
                 return true;
@@ -522,14 +673,27 @@ bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
     // With little White material and the black king inside the board, its flight fields
     // exclude a mate or leave only pawn checks to try.
     bool bPawnsOnly = false;
-    if (IsMateInOneExcluded(*this, bPawnsOnly))
+    if (IsMateInOneExcluded(b, bPawnsOnly))
         return false;
-    TMateInOneWalk<false> walk(*this);
+    TMateInOneWalk<false, bFlightTest> walk(b);
     if (!walk.Run(bPawnsOnly))
         return false;
     if (matingMove)
         *matingMove = walk.MatingMove();
     return true;
+}
+
+} // namespace
+
+template <bool bInterface>
+bool TChessboard::SearchWhiteMateInOne(TMove* matingMove)
+{
+    return SearchMateInOne<true>(*this, matingMove);
+}
+
+bool SearchWhiteMateInOneByEveryProbe(TChessboard& board, TMove* matingMove)
+{
+    return SearchMateInOne<false>(board, matingMove);
 }
 
 template bool TChessboard::SearchWhiteMateInOne<false>(TMove*);

@@ -1,4 +1,5 @@
 // Trial moves, mate probes, the mate-in-one test and its relatives on hand-built positions.
+#include "board/mate_in_one_walk.h"
 #include "board/position_setup.h"
 
 #include <gtest/gtest.h>
@@ -158,12 +159,14 @@ TEST(MateInOne, BlockedPawnStillCapturesTheChecker)
 TEST(MateInOne, FigureCountShortcuts)
 {
     // Whether the mate test tried a pawn check (through a copy in the stack slot, which keeps a
-    // mark otherwise).
+    // mark otherwise). The walk that probes every candidate shows it; the flight pre-test of
+    // the engine's walk may spare the probe.
     auto triedSomething = [](const std::string& pieces) {
         auto board = Position(pieces, 5);
         TChessboard& slot = board->m_pAnalysisContext->m_pBoards[5];
         slot.m_shPliesAtRoot = 0xBEEF;
         EXPECT_FALSE(board->HasWhiteMateInOne()) << pieces;
+        EXPECT_FALSE(SearchWhiteMateInOneByEveryProbe(*board, nullptr)) << pieces;
         return slot.m_shPliesAtRoot != 0xBEEF;
     };
     // Black king e5 with three flights (e6, f5, f6) against a lone rook: no trial at all.
