@@ -2,6 +2,7 @@
 // set of positions.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "bench_line.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,27 +14,14 @@ namespace {
 
 uint8_t Field(const char* name) { return FieldOf(name[0] - 'a', name[1] - '1'); }
 
-std::unique_ptr<TChessboard> Position(const std::vector<std::string>& pieces)
-{
-    auto board = std::make_unique<TChessboard>(true);
-    const std::string letters = "KQRBNPkqrbnp";
-    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
-                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
-    for (const std::string& p : pieces)
-        board->m_cFields[Field(p.c_str() + 1)] = codes[letters.find(p[0])];
-    board->m_shPliesLeft = board->m_shPliesAtRoot = 10;
-    board->RecountAndValidate(true);
-    return board;
-}
-
 // Black in check in each: a rook, a bishop with blocks, a knight, and a double check.
 std::vector<std::unique_ptr<TChessboard>> Checks()
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(Position({"Kg1", "Re1", "Qd1", "Pf2", "ke8", "qd8", "nb8", "pf7", "pg7", "bc5"}));
-    boards.push_back(Position({"Kg1", "Bb5", "Nf3", "Pg2", "ke8", "rh8", "nb8", "pc7", "pf7", "qd6"}));
-    boards.push_back(Position({"Kh1", "Nf6", "Rd1", "Ph2", "kg7", "rf8", "pf7", "ph7", "bb7"}));
-    boards.push_back(Position({"Kh1", "Re1", "Bb5", "Ph2", "ke8", "qd2", "pa7", "nc6"}));
+    boards.push_back(MakeBenchBoard({"Kg1", "Re1", "Qd1", "Pf2", "ke8", "qd8", "nb8", "pf7", "pg7", "bc5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kg1", "Bb5", "Nf3", "Pg2", "ke8", "rh8", "nb8", "pc7", "pf7", "qd6"}, 10));
+    boards.push_back(MakeBenchBoard({"Kh1", "Nf6", "Rd1", "Ph2", "kg7", "rf8", "pf7", "ph7", "bb7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kh1", "Re1", "Bb5", "Ph2", "ke8", "qd2", "pa7", "nc6"}, 10));
     return boards;
 }
 
@@ -62,8 +50,8 @@ BENCHMARK(BM_CanBlackAnswerCheck);
 
 void BM_MakeBlackMove(benchmark::State& state)
 {
-    auto board = Position({"Kg1", "Qd3", "Rf1", "Bc2", "Nf3", "Pe4", "Pg2", "Ph2", "kg8", "qd8", "rf8", "bc8", "nc6",
-                           "pf7", "pg7", "pd5", "pb2"});
+    auto board = MakeBenchBoard({"Kg1", "Qd3", "Rf1", "Bc2", "Nf3", "Pe4", "Pg2", "Ph2", "kg8", "qd8", "rf8", "bc8", "nc6",
+                           "pf7", "pg7", "pd5", "pb2"}, 10);
     const char* const texts[] = {"g8h8", "d8h4", "d5e4", "c6b4", "c8g4", "b2b1", "f7f5", "f8e8"};
     TMove moves[8];
     for (int i = 0; i < 8; ++i)
@@ -81,9 +69,9 @@ BENCHMARK(BM_MakeBlackMove);
 void BM_MakeBlackKingMove(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(Position({"Kc3", "Rf7", "Rb2", "kd5"}));
-    boards.push_back(Position({"Kf3", "Rg1", "Bc4", "Ne2", "kh5"}));
-    boards.push_back(Position({"Kb6", "Qc1", "ke4"}));
+    boards.push_back(MakeBenchBoard({"Kc3", "Rf7", "Rb2", "kd5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kf3", "Rg1", "Bc4", "Ne2", "kh5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kb6", "Qc1", "ke4"}, 10));
     std::vector<std::vector<TMove>> moves;
     int64_t count = 0;
     for (auto& board : boards) {

@@ -19,21 +19,28 @@ struct TBenchLine {
 
 inline uint8_t BenchField(const char* name) { return static_cast<uint8_t>(FieldOf(name[0] - 'a', name[1] - '1')); }
 
+// A root set up with the men ("Kc3", "kd5", ...), White to move, that many plies to go.
+inline std::unique_ptr<TChessboard> MakeBenchBoard(const std::vector<std::string>& pieces, uint16_t plies)
+{
+    auto board = std::make_unique<TChessboard>(true);
+    const std::string letters = "KQRBNPkqrbnp";
+    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
+                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    for (const std::string& p : pieces)
+        board->m_cFields[BenchField(p.c_str() + 1)] = codes[letters.find(p[0])];
+    board->m_shPliesLeft = board->m_shPliesAtRoot = plies;
+    board->RecountAndValidate(true);
+    return board;
+}
+
 // The men ("Kc3", "kd5", ...) and the moves ("h1h2 d5e5 ..."); null when a move cannot be made.
 // The root gets the special heuristics given.
 inline std::unique_ptr<TBenchLine> MakeBenchLine(const std::vector<std::string>& pieces, const std::string& moves, uint16_t plies,
                                                  uint32_t specialHeuristics = 0)
 {
     auto line = std::make_unique<TBenchLine>();
-    line->m_pRoot = std::make_unique<TChessboard>(true);
+    line->m_pRoot = MakeBenchBoard(pieces, plies);
     TChessboard& root = *line->m_pRoot;
-    const std::string letters = "KQRBNPkqrbnp";
-    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
-                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
-    for (const std::string& p : pieces)
-        root.m_cFields[BenchField(p.c_str() + 1)] = codes[letters.find(p[0])];
-    root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
-    root.RecountAndValidate(true);
     if (specialHeuristics != 0)
         root.m_nSpecialHeuristics = specialHeuristics;
     root.m_pProblem = &line->m_Problem;

@@ -1,6 +1,7 @@
 // White moves made on position-stack slots: quiet moves, captures, checks and a promotion; the
 // check-state update and the black king's flight map on their own.
 #include "board/chessboard.h"
+#include "bench_line.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,26 +47,13 @@ void BM_MakeWhiteMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeWhiteMove);
 
-std::unique_ptr<TChessboard> Position(const std::vector<std::string>& pieces, uint16_t plies)
-{
-    auto board = std::make_unique<TChessboard>(true);
-    const std::string letters = "KQRBNPkqrbnp";
-    const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
-                             BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
-    for (const std::string& p : pieces)
-        board->m_cFields[Field(p.c_str() + 1)] = codes[letters.find(p[0])];
-    board->m_shPliesLeft = board->m_shPliesAtRoot = plies;
-    board->RecountAndValidate(true);
-    return board;
-}
-
 // Few men, as on a bare board: every White move of a few such positions, each on a fresh slot.
 void BM_MakeWhiteMoveFewMen(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(Position({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
-    boards.push_back(Position({"Kf6", "Rg1", "Bc4", "Ne5", "kh7"}, 11));
-    boards.push_back(Position({"Ke1", "Ra1", "Rh1", "Pd4", "ke8"}, 9));
+    boards.push_back(MakeBenchBoard({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
+    boards.push_back(MakeBenchBoard({"Kf6", "Rg1", "Bc4", "Ne5", "kh7"}, 11));
+    boards.push_back(MakeBenchBoard({"Ke1", "Ra1", "Rh1", "Pd4", "ke8"}, 9));
     std::vector<std::vector<TMove>> moves;
     int64_t count = 0;
     for (auto& board : boards) {
@@ -87,8 +75,8 @@ BENCHMARK(BM_MakeWhiteMoveFewMen);
 void BM_CheckStateAfterWhiteMove(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(Position({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
-    boards.push_back(Position({"Kg1", "Qd3", "Rf1", "Bc2", "Nf3", "Pe7", "Pg2", "Ph2", "kg8", "qd8", "rf8", "bc8", "nc6", "pf7",
+    boards.push_back(MakeBenchBoard({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd3", "Rf1", "Bc2", "Nf3", "Pe7", "Pg2", "Ph2", "kg8", "qd8", "rf8", "bc8", "nc6", "pf7",
                                "pg7", "pd5"},
                               9));
     std::vector<std::pair<TChessboard, TMove>> made;
@@ -115,10 +103,10 @@ BENCHMARK(BM_CheckStateAfterWhiteMove);
 void BM_BlackKingFlightMap(benchmark::State& state)
 {
     std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(Position({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
-    boards.push_back(Position({"Ke3", "Rg6", "Bc4", "Nb5", "ke5"}, 11));
-    boards.push_back(Position({"Kb2", "Bd3", "Be3", "Nf3", "Pe4", "kf6", "pf7"}, 11));
-    boards.push_back(Position({"Kg1", "Rb7", "Ra6", "Nd2", "kd4", "pd5"}, 11));
+    boards.push_back(MakeBenchBoard({"Kc3", "Rf8", "Rb2", "kd5"}, 21));
+    boards.push_back(MakeBenchBoard({"Ke3", "Rg6", "Bc4", "Nb5", "ke5"}, 11));
+    boards.push_back(MakeBenchBoard({"Kb2", "Bd3", "Be3", "Nf3", "Pe4", "kf6", "pf7"}, 11));
+    boards.push_back(MakeBenchBoard({"Kg1", "Rb7", "Ra6", "Nd2", "kd4", "pd5"}, 11));
     for (auto _ : state)
         for (auto& board : boards) {
             uint8_t two = 0, three = 0;

@@ -124,10 +124,9 @@ void BM_TableFindCrowded(benchmark::State& state)
 }
 BENCHMARK(BM_TableFindCrowded);
 
-// Filling a small table from empty: vectors turning into the crowded buckets' containers.
-void BM_TableAddCrowded(benchmark::State& state)
+// Half of the boards added to a small table from empty, again and again.
+void RunSmallTableFills(benchmark::State& state, const std::vector<TFields>& boards)
 {
-    const auto& boards = CrowdedBoards();
     TRegisterCombinedMap table;
     for (auto _ : state) {
         state.PauseTiming();
@@ -137,21 +136,13 @@ void BM_TableAddCrowded(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size() / 2));
 }
+
+// Filling a small table from empty: vectors turning into the crowded buckets' containers.
+void BM_TableAddCrowded(benchmark::State& state) { RunSmallTableFills(state, CrowdedBoards()); }
 BENCHMARK(BM_TableAddCrowded)->Unit(benchmark::kMillisecond);
 
 // Filling the small table with the clustered bare boards: maps growing by inserts in key order.
-void BM_TableAddBareBoardSmallTable(benchmark::State& state)
-{
-    const auto& boards = BareBoards();
-    TRegisterCombinedMap table;
-    for (auto _ : state) {
-        state.PauseTiming();
-        table.Resize(0);
-        state.ResumeTiming();
-        FillHalf(table, boards, REGISTER_BUCKETS_SMALL);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size() / 2));
-}
+void BM_TableAddBareBoardSmallTable(benchmark::State& state) { RunSmallTableFills(state, BareBoards()); }
 BENCHMARK(BM_TableAddBareBoardSmallTable)->Unit(benchmark::kMillisecond);
 
 } // namespace

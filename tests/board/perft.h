@@ -60,24 +60,32 @@ inline TPerftRoot ReadFen(const std::string& fen, int depth)
     return root;
 }
 
+// The moves of the side to move as the generators give them (the check replies when in check),
+// not yet tested for legality; their count.
+inline int GenerateSideToMoveMoves(const TChessboard& board, TMove* moves)
+{
+    int count = 0;
+    const bool bWhite = board.IsWhiteToMove();
+    if (bWhite && board.m_cWhiteKingCheck != -1)
+        return board.GenerateWhiteCheckReplies(moves);
+    if (!bWhite && board.m_cBlackKingCheck != -1)
+        return board.GenerateBlackCheckReplies(moves);
+    for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s) {
+        const uint8_t code = board.m_cFields[s];
+        if (bWhite && (code & FIGURE_WHITE))
+            count += board.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves + count);
+        else if (!bWhite && (code & FIGURE_BLACK))
+            count += board.GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count);
+    }
+    return count;
+}
+
 // Leaf positions depth plies below the board.
 inline uint64_t Perft(TChessboard& board, int depth)
 {
     TMove moves[MAX_MOVES];
-    int count = 0;
+    const int count = GenerateSideToMoveMoves(board, moves);
     const bool bWhite = board.IsWhiteToMove();
-    if (bWhite && board.m_cWhiteKingCheck != -1)
-        count = board.GenerateWhiteCheckReplies(moves);
-    else if (!bWhite && board.m_cBlackKingCheck != -1)
-        count = board.GenerateBlackCheckReplies(moves);
-    else
-        for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s) {
-            const uint8_t code = board.m_cFields[s];
-            if (bWhite && (code & FIGURE_WHITE))
-                count += board.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves + count);
-            else if (!bWhite && (code & FIGURE_BLACK))
-                count += board.GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count);
-        }
     uint64_t nodes = 0;
     for (int i = 0; i < count; ++i) {
         TChessboard* slot = board.CopyToNextSlot();

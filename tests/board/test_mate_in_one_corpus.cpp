@@ -39,20 +39,8 @@ std::vector<std::string> CorpusFens()
 int MovesMade(TChessboard& board, std::vector<TMove>* made = nullptr)
 {
     TMove moves[MAX_MOVES];
-    int count = 0;
+    const int count = perft::GenerateSideToMoveMoves(board, moves);
     const bool bWhite = board.IsWhiteToMove();
-    if (bWhite && board.m_cWhiteKingCheck != -1)
-        count = board.GenerateWhiteCheckReplies(moves);
-    else if (!bWhite && board.m_cBlackKingCheck != -1)
-        count = board.GenerateBlackCheckReplies(moves);
-    else
-        for (int s = 0; s < 64 && count < MAX_MOVES - 32; ++s) {
-            const uint8_t code = board.m_cFields[s];
-            if (bWhite && (code & FIGURE_WHITE))
-                count += board.GenerateWhiteFigureMoves(static_cast<uint8_t>(s), moves + count);
-            else if (!bWhite && (code & FIGURE_BLACK))
-                count += board.GenerateBlackFigureMoves(static_cast<uint8_t>(s), moves + count);
-        }
     int legal = 0;
     for (int i = 0; i < count; ++i) {
         TChessboard* slot = board.CopyToNextSlot();
