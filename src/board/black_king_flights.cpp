@@ -22,7 +22,9 @@ constexpr std::array<uint16_t, 49> BuildNeighbourCover(bool bKnight)
             for (int i = 0; i < 9; ++i) {
                 if (i == 4)
                     continue;
-                const int fa = std::abs(dx - (i / 3 - 1)), fb = std::abs(dy - (i % 3 - 1));
+                // std::abs is not constexpr in every standard library.
+                const int a = dx - (i / 3 - 1), b = dy - (i % 3 - 1);
+                const int fa = a < 0 ? -a : a, fb = b < 0 ? -b : b;
                 if (bKnight ? fa * fb == 2 : fa <= 1 && fb <= 1)
                     mask = static_cast<uint16_t>(mask | 1u << i);
             }
