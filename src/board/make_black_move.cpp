@@ -6,6 +6,7 @@
 #include "board/check_state_after_move.h"
 #include "board/geometry.h"
 #include "board/locks.h"
+#include "board/make_move_shared.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
 
@@ -27,16 +28,6 @@ constexpr std::array<uint8_t, 64> FIELD_EDGE_DISTANCE = BuildFieldEdgeDistances(
 
 int EdgeDistance(int field) { return FIELD_EDGE_DISTANCE[field & 63]; }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
-// No promotion, or one to a bishop, rook, queen or knight: one bit test for the five answers.
-constexpr uint32_t ALLOWED_PROMOTIONS = 1u | 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN | 1u << FIGURE_KNIGHT;
-constexpr bool IsPromotionTypeAllowed(uint8_t type) { return (ALLOWED_PROMOTIONS >> type) & 1; }
-
-// A count that an inconsistent position already has at 0 stays 0 instead of wrapping.
-void LowerCount(uint8_t& count)
-{
-    if (count)
-        --count;
-}
 
 // The pin test after the move: the line from the black king out through the emptied field must
 // not end on a white slider of its kind.

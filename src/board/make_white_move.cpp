@@ -1,6 +1,7 @@
 #include "board/chessboard.h"
 #include "board/check_state_after_move.h"
 #include "board/geometry.h"
+#include "board/make_move_shared.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
@@ -13,17 +14,6 @@ constexpr uint32_t EDGE_HEURISTICS = SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXT
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 bool IsCorner(int file, int rank) { return (file == 0 || file == 7) && (rank == 0 || rank == 7); }
-
-// No promotion, or one to a bishop, rook, queen or knight: one bit test for the five answers.
-constexpr uint32_t ALLOWED_PROMOTIONS = 1u | 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN | 1u << FIGURE_KNIGHT;
-constexpr bool IsPromotionTypeAllowed(uint8_t type) { return (ALLOWED_PROMOTIONS >> type) & 1; }
-
-// A count that an inconsistent position has already at 0 stays 0 instead of wrapping.
-void LowerCount(uint8_t& count)
-{
-    if (count)
-        --count;
-}
 
 // The copies of the one White make-move routine.
 enum : int {
