@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <new>
 
+#include <unistd.h>
+
 void FormatProgressLine(const TProgressReport& report, char* out)
 {
     // Built in line order: an allocation failure keeps what was built so far.
@@ -51,7 +53,11 @@ void ReportProgressToConsole(TChessboard* board, const char*)
     char line[2048];
     FormatProgressLine(MakeProgressReport(*board, false), line);
     std::fputs(line, stdout);
-    std::fflush(stdout);
+    // A line that ends in a carriage return shows on a terminal only when flushed; into a pipe or a
+    // file the buffer carries the same lines with a write per few thousand bytes instead of per line.
+    static const bool bTerminal = isatty(fileno(stdout)) == 1;
+    if (bTerminal)
+        std::fflush(stdout);
 }
 
 void FormatSolveTag(std::string& out, uint8_t solveMode, uint64_t threads)
