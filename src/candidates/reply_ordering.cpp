@@ -15,9 +15,16 @@ namespace {
 
 constexpr uint8_t EDGE_DISTANCE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
+// Stable ascending order by the unsigned value byte, in place: no buffer to allocate at a node.
 void SortByValue(TMove* moves, int count)
 {
-    std::stable_sort(moves, moves + count, [](const TMove& a, const TMove& b) { return MoveValueLessUnsigned(a, b) < 0; });
+    for (int i = 1; i < count; ++i) {
+        const TMove move = moves[i];
+        int j = i;
+        for (; j > 0 && MoveValueLessUnsigned(move, moves[j - 1]) < 0; --j)
+            moves[j] = moves[j - 1];
+        moves[j] = move;
+    }
 }
 
 bool IsInnerField(uint8_t field)

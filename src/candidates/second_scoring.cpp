@@ -4,6 +4,7 @@
 
 #include "board/analysis_context.h"
 #include "board/geometry.h"
+#include "board/legal_replies.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indication_lines.h"
 
@@ -184,10 +185,8 @@ int RunSecondScoringLoop(TSecondScoringNode& node)
     if (f.m_cValueBias && !f.m_bFixedValueGiven)
         for (int i = 0; i < node.m_nMoves; ++i)
             node.m_pMoves[i].m_cValue = static_cast<uint8_t>(static_cast<int8_t>(node.m_pMoves[i].m_cValue) - 1);
-    // Equal values keep their generation order.
-    std::stable_sort(node.m_pMoves, node.m_pMoves + node.m_nMoves, [](const TMove& a, const TMove& b) {
-        return static_cast<int8_t>(a.m_cValue) < static_cast<int8_t>(b.m_cValue);
-    });
+    // Equal values keep their generation order; sorted in place, without a buffer to allocate.
+    SortMovesByValue(node.m_pMoves, node.m_nMoves);
     return SkipWorstWhiteMoves(*node.m_pBoard, node.m_nLiveCount);
 }
 

@@ -320,3 +320,32 @@ TEST_F(SecondScoring, SortIndicationsAndKnownMates)
     RunSecondScoringPath(root, 4, unindicated.data(), plain, {});
     EXPECT_EQ(ValueOf(list, "a1a3"), ValueOf(unindicated, "a1a3") + 1);
 }
+
+TEST_F(SecondScoring, OrderIsStableBySignedValue)
+{
+    // Every White move of bare endings: the list comes out ascending by the signed value byte,
+    // and moves of equal value keep the order they were listed in.
+    for (const char* fen : {"8/3k1K2/8/8/8/8/8/5R2 w - - 0 1", "8/8/2K5/R7/8/8/8/6k1 w - - 0 1",
+                            "4R3/8/8/8/8/6k1/2K5/8 w - - 0 1", "4k3/8/4K3/8/8/8/8/3Q4 w - - 0 1"}) {
+        SCOPED_TRACE(fen);
+        SetUpFen(fen, 15);
+        TMove moves[MAX_MOVES];
+        const uint8_t count = root.GenerateAllWhiteMoves(moves);
+        ASSERT_GT(count, 10);
+        std::vector<TMove> list(moves, moves + count);
+        Score(root, list);
+        auto indexOf = [&](const TMove& m) {
+            for (int i = 0; i < count; ++i)
+                if (AreMovesEqual(moves[i], m))
+                    return i;
+            return -1;
+        };
+        for (int i = 1; i < count; ++i) {
+            const int8_t before = static_cast<int8_t>(list[i - 1].m_cValue), now = static_cast<int8_t>(list[i].m_cValue);
+            ASSERT_LE(before, now) << "at " << i;
+            if (before == now) {
+                EXPECT_LT(indexOf(list[i - 1]), indexOf(list[i])) << "at " << i;
+            }
+        }
+    }
+}

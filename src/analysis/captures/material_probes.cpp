@@ -34,6 +34,30 @@ int BlackMoveLoss(uint8_t taken, const TMove& move)
     return promotion ? loss + FigureValue(promotion) - 1 : loss;
 }
 
+constexpr int MOST_PROMOTION_VALUE =
+    std::max({FigureValue(FIGURE_QUEEN), FigureValue(FIGURE_ROOK), FigureValue(FIGURE_BISHOP), FigureValue(FIGURE_KNIGHT)});
+
+// A bound of what one White move takes and promotes, now or (bAfterBlackMove) after any Black
+// move: the dearest black figure but the king (a capture of the king is refused), or the
+// dearest promotion of a black pawn on the 2nd rank, and with a white pawn on the 7th rank the
+// dearest promotion. Black cannot bring a white pawn to the 7th rank.
+template <int nPromotionCost, bool bAfterBlackMove>
+int MostWhiteCanGainInOneMove(const TChessboard& board)
+{
+    int capture = 0;
+    for (const uint8_t code : board.m_cFields)
+        if ((code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING)
+            capture = std::max<int>(capture, FigureValue(code));
+    if constexpr (bAfterBlackMove)
+        for (int s = 8; s < 16; ++s)
+            if ((board.m_cFields[s] & FIGURE_BLACK) && (board.m_cFields[s] & FIGURE_TYPE_MASK) == FIGURE_PAWN)
+                capture = std::max(capture, MOST_PROMOTION_VALUE);
+    bool bPromotion = false;
+    for (int s = 48; s < 56; ++s)
+        bPromotion |= (board.m_cFields[s] & FIGURE_WHITE) && (board.m_cFields[s] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
+    return bPromotion ? capture + MOST_PROMOTION_VALUE - nPromotionCost : capture;
+}
+
 // With a list (the top level of the move-collecting probe) every successful White first move is
 // stored and counted; otherwise the answer is 1 at the first success.
 template <int nKind>
@@ -41,20 +65,31 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
 {
     if (plies == 0 || !HasTrialSlot(board))
         return 0;
+    constexpr int promotionCost = nKind == PROBE_RACE || nKind == PROBE_GAIN_PAWN_WEIGHTS ? 3 : 1;
+    // On the last ply only a move that reaches the threshold can succeed: when no capture and
+    // promotion on the board could, no move needs to be generated or made.
+    if (plies == 1 && balance + MostWhiteCanGainInOneMove<promotionCost, false>(board) < threshold)
+        return 0;
+    // Black's replies cost nothing or more: when the last ply fails after every one of them,
+    // Black, not in check, escapes by any legal move or is stalemated, and none needs making.
+    if (plies == 2 && board.m_cBlackKingCheck == -1 && balance + MostWhiteCanGainInOneMove<promotionCost, true>(board) < threshold)
+        return 0;
     TMove moves[MAX_MOVES];
     if (plies & 1) {
         uint8_t found = 0;
         const uint8_t n = GenerateWhiteTrialMoves(board, moves);
         for (int i = 0; i < n; ++i) {
             const uint8_t taken = board.m_cFields[moves[i].m_cTo];
+            const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
+            const int gain = ((taken & FIGURE_BLACK) ? FigureValue(taken) : 0) + (promotion ? FigureValue(promotion) - promotionCost : 0);
+            const int total = balance + gain;
+            // The same per move: a refused move and one short of the threshold fail alike.
+            if (plies == 1 && total < threshold)
+                continue;
             TChessboard* after = board.CopyToNextSlot();
             TMove move = moves[i];
             if (!after->MakeWhiteMove(move))
                 continue;
-            constexpr int promotionCost = nKind == PROBE_RACE || nKind == PROBE_GAIN_PAWN_WEIGHTS ? 3 : 1;
-            const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
-            const int gain = ((taken & FIGURE_BLACK) ? FigureValue(taken) : 0) + (promotion ? FigureValue(promotion) - promotionCost : 0);
-            const int total = balance + gain;
             bool bSuccess = false;
             if (total >= threshold) {
                 const int reduced = total - std::max(after->GetMaxBlackPromotionGain(), after->GetMaxValueWinnableByBlack());

@@ -1,0 +1,86 @@
+// The candidate-move evaluation at White nodes of bare endings far from the leaves, where the
+// second scoring path scores every move and orders the list; with the heap allocations made per
+// evaluation (the program counts every operator new).
+#include "bench_line.h"
+#include "candidates/candidate_evaluation.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+std::atomic<int64_t> g_nAllocations{0};
+} // namespace
+
+// The counting allocator hands out malloc's memory, so free is the matching release.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    g_nAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_nAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+#pragma GCC diagnostic pop
+
+namespace {
+
+void BM_EvaluateCandidateMovesBare(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> nodes;
+    std::vector<std::vector<TMove>> lists;
+    // One move into the line: the online tablebase is asked only at the root.
+    for (const auto& [pieces, line] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"Kf7", "Rf8", "kd7"}, "f8g8 d7d6"},
+             {{"Kc6", "Ra5", "kg1"}, "a5a2 g1f1"},
+             {{"Kc6", "Rf7", "kc4"}, "f7d7 c4b4"},
+             {{"Kc2", "Re8", "kg3"}, "e8e4 g3f3"},
+             {{"Ke6", "Qd1", "ke8"}, "d1d2 e8f8"},
+         }) {
+        auto node = MakeBenchLine(pieces, line, 17);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        TMove moves[MAX_MOVES];
+        const uint8_t count = node->m_pEnd->GenerateAllWhiteMoves(moves);
+        lists.emplace_back(moves, moves + count);
+        nodes.push_back(std::move(node));
+    }
+    TMove list[MAX_MOVES];
+    const int64_t allocationsBefore = g_nAllocations.load();
+    for (auto _ : state)
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            std::copy(lists[i].begin(), lists[i].end(), list);
+            int settled = 0;
+            uint8_t marked = 0;
+            benchmark::DoNotOptimize(
+                EvaluateCandidateMoves(nodes[i]->m_pEnd, static_cast<int>(lists[i].size()), list, &settled, &marked, 0, nullptr));
+        }
+    const int64_t calls = state.iterations() * static_cast<int64_t>(nodes.size());
+    state.counters["allocations"] = static_cast<double>(g_nAllocations.load() - allocationsBefore) / static_cast<double>(calls);
+    state.SetItemsProcessed(calls);
+}
+
+} // namespace
+
+BENCHMARK(BM_EvaluateCandidateMovesBare);

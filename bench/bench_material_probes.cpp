@@ -1,0 +1,66 @@
+// The material probes of the second scoring path at a White node: the five-ply race against a
+// bare king (the short threat line of the bare endings), the race against a black rook or queen
+// (threshold 10), and the three-ply race after a queen promotion.
+#include "bench_line.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<TBenchLine>> Nodes(const std::vector<std::vector<std::string>>& positions, benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TBenchLine>> nodes;
+    for (const auto& pieces : positions) {
+        auto node = MakeBenchLine(pieces, "", 15);
+        if (!node) {
+            state.SkipWithError("no node");
+            return {};
+        }
+        nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+void MaterialRace(benchmark::State& state, const std::vector<std::vector<std::string>>& positions, int16_t threshold)
+{
+    const auto nodes = Nodes(positions, state);
+    TMove list[MAX_MOVES];
+    for (auto _ : state)
+        for (const auto& node : nodes)
+            benchmark::DoNotOptimize(node->m_pEnd->CollectMaterialRaceMoves(5, threshold, 0, list));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
+// Only a mate can succeed: no black figure to take.
+void BM_MaterialRaceBareKing(benchmark::State& state)
+{
+    MaterialRace(state,
+                 {{"Kf7", "Rf8", "kd7"}, {"Kc6", "Ra5", "kg1"}, {"Kc6", "Rf7", "kc4"}, {"Kc2", "Re8", "kg3"}, {"Kf7", "Ra7", "ke1"},
+                  {"Ke6", "Rd1", "ke8"}, {"Kd6", "Qe2", "kd8"}},
+                 1);
+}
+
+// Black's rook or queen may be won.
+void BM_MaterialRaceHeavyFigure(benchmark::State& state)
+{
+    MaterialRace(state, {{"Kc3", "Qd1", "rh5", "kf6"}, {"Kb2", "Rd1", "Qg4", "qa8", "ke7"}, {"Kf1", "Qc2", "rb7", "kg8", "pg7"}}, 10);
+}
+
+void BM_MaterialRaceAfterPromotion(benchmark::State& state)
+{
+    const auto nodes = Nodes({{"Kc6", "Qb8", "kd4"}, {"Kf3", "Qh8", "ke6", "pa4"}, {"Kb5", "Qa8", "Rh1", "kf4"}}, state);
+    for (auto _ : state)
+        for (const auto& node : nodes)
+            benchmark::DoNotOptimize(node->m_pEnd->ProbeMaterialRace(3, 2, 0));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_MaterialRaceBareKing);
+BENCHMARK(BM_MaterialRaceHeavyFigure);
+BENCHMARK(BM_MaterialRaceAfterPromotion);
