@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
 #include <memory>
 #include <random>
 #include <vector>
@@ -76,6 +80,91 @@ void BM_RegisterLookup(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RegisterLookup)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+
+// Parent positions of the reply look-ups: a Black king with its steps to free fields, and a
+// register far larger than the caches that knows every position after them.
+struct TReplyParent {
+    uint8_t m_cFields[64];
+    TMove m_aReplies[8];
+    uint8_t m_nReplies;
+};
+constexpr uint32_t REPLY_PARENTS = 1u << 17;
+
+const std::vector<TReplyParent>& ReplyParents()
+{
+    static const std::vector<TReplyParent> parents = [] {
+        std::vector<TReplyParent> list(REPLY_PARENTS);
+        std::mt19937 random(777);
+        for (uint32_t i = 0; i < list.size(); ++i) {
+            TReplyParent& parent = list[i];
+            std::fill(std::begin(parent.m_cFields), std::end(parent.m_cFields), uint8_t{0});
+            // The black king inside the board's middle, the number on the first two ranks.
+            const int king = 2 * 8 + 8 * static_cast<int>(random() % 4) + 1 + static_cast<int>(random() % 6);
+            parent.m_cFields[king] = BLACK_KING;
+            parent.m_cFields[56 + random() % 8] = WHITE_KING;
+            parent.m_cFields[48 + random() % 8] = WHITE_ROOK;
+            for (int b = 0; b < 16; ++b)
+                parent.m_cFields[b] = (i >> b) & 1 ? WHITE_PAWN : 0;
+            parent.m_nReplies = 0;
+            for (int step : {-9, -8, -7, -1, 1, 7, 8, 9}) {
+                const int to = king + step;
+                if (parent.m_cFields[to] == 0)
+                    parent.m_aReplies[parent.m_nReplies++] = {static_cast<uint8_t>(king), static_cast<uint8_t>(to), 0, 0};
+            }
+        }
+        return list;
+    }();
+    return parents;
+}
+
+// The board after the reply, in place of the scratch board's fields.
+void SetUpReply(TChessboard& scratch, const TReplyParent& parent, const TMove& reply)
+{
+    std::memcpy(scratch.m_cFields, parent.m_cFields, 64);
+    scratch.m_cFields[reply.m_cTo] = scratch.m_cFields[reply.m_cFrom];
+    scratch.m_cFields[reply.m_cFrom] = 0;
+}
+
+TAggregatedTemporaryChessboardRegister& ReplyRegister()
+{
+    static const std::unique_ptr<TAggregatedTemporaryChessboardRegister> reg = [] {
+        auto filled = NewRegister();
+        TChessboard scratch;
+        for (const TReplyParent& parent : ReplyParents()) {
+            for (uint8_t r = 0; r < parent.m_nReplies; ++r) {
+                SetUpReply(scratch, parent, parent.m_aReplies[r]);
+                filled->Insert(9, scratch, true);
+            }
+        }
+        return filled;
+    }();
+    return *reg;
+}
+
+// Every reply of a parent looked up one after another, as the known-mate test of the candidate
+// scoring does; range(0) = 1 asks for their lines first.
+void BM_RegisterReplyLookups(benchmark::State& state)
+{
+    const auto& parents = ReplyParents();
+    TAggregatedTemporaryChessboardRegister& reg = ReplyRegister();
+    const bool bPrefetch = state.range(0) != 0;
+    TChessboard parentBoard, scratch;
+    std::mt19937 random(99);
+    uint64_t nLookups = 0;
+    for (auto _ : state) {
+        const TReplyParent& parent = parents[random() % REPLY_PARENTS];
+        std::memcpy(parentBoard.m_cFields, parent.m_cFields, 64);
+        if (bPrefetch)
+            reg.PrefetchReplies(parentBoard, parent.m_aReplies, parent.m_nReplies);
+        for (uint8_t r = 0; r < parent.m_nReplies; ++r) {
+            SetUpReply(scratch, parent, parent.m_aReplies[r]);
+            benchmark::DoNotOptimize(reg.IsMate(9, scratch, 0, 0));
+        }
+        nLookups += parent.m_nReplies;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(nLookups));
+}
+BENCHMARK(BM_RegisterReplyLookups)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
 
 std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pInsertRegister;
 

@@ -61,7 +61,7 @@ TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash)
 {
     if (!m_pBuckets)
         return nullptr;
-    const uint64_t word = BucketOf(hash);
+    const uint64_t word = LoadWord(BucketOf(hash));
     if (word == 0)
         return nullptr;
     // A vector and a map are searched alike: their keys are distinct, so the one item with the
@@ -79,12 +79,29 @@ TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash)
     return nullptr;
 }
 
+void TRegisterCombinedMap::Prefetch(const uint32_t* hashes, uint32_t count) const
+{
+    if (!m_pBuckets)
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        __builtin_prefetch(&BucketOf(hashes[i]));
+    // The first word is waited for; the others have come meanwhile.
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint64_t word = LoadWord(BucketOf(hashes[i]));
+        if (word == 0)
+            continue;
+        const char* block = static_cast<const char*>(AddressOf(word));
+        __builtin_prefetch(block);
+        __builtin_prefetch(block + 64);
+    }
+}
+
 TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, TRegisterValue value)
 {
     uint64_t& bucket = BucketOf(hash);
     if (bucket == 0) {
         TVectorBucket* vector = TVectorBucket::Create(1);
-        bucket = WordOf(vector, false);
+        StoreWord(bucket, WordOf(vector, false));
         return AppendToVector(*vector, fields, hash, value);
     }
     if (IsMapWord(bucket))
@@ -100,7 +117,7 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
         std::memcpy(larger->Items(), vector->Items(), vector->m_nCount * sizeof(TTemporaryRegisterItem));
         TVectorBucket::Destroy(vector);
         vector = larger;
-        bucket = WordOf(vector, false);
+        StoreWord(bucket, WordOf(vector, false));
     }
     return AppendToVector(*vector, fields, hash, value);
 }
@@ -130,7 +147,7 @@ TRegisterValue* TRegisterCombinedMap::InsertIntoMap(uint64_t& bucket, const uint
         std::memcpy(larger->Items() + at + 1, map->Items() + at, (count - at) * sizeof(TTemporaryRegisterItem));
         TMapBucket::Destroy(map);
         map = larger;
-        bucket = WordOf(map, true);
+        StoreWord(bucket, WordOf(map, true));
     } else {
         std::memmove(map->Hashes() + at + 1, map->Hashes() + at, (count - at) * sizeof(uint32_t));
         std::memmove(map->Items() + at + 1, map->Items() + at, (count - at) * sizeof(TTemporaryRegisterItem));
@@ -159,7 +176,7 @@ TRegisterValue* TRegisterCombinedMap::ConvertBucketToMap(uint64_t& bucket, const
     }
     map->m_nCount = count;
     TVectorBucket::Destroy(vector);
-    bucket = WordOf(map, true);
+    StoreWord(bucket, WordOf(map, true));
     return InsertIntoMap(bucket, fields, hash, value);
 }
 
@@ -203,7 +220,7 @@ uint32_t TRegisterCombinedMap::DestroyBucket(uint64_t& bucket)
         return 0;
     const uint32_t nItems = BlockOf(word)->m_nCount;
     TItemBlock::Destroy(BlockOf(word));
-    bucket = 0;
+    StoreWord(bucket, 0);
     return nItems;
 }
 

@@ -94,6 +94,10 @@ public:
 
     // The value of the position's item, or null.
     TRegisterValue* Find(const uint8_t* fields, uint32_t hash) const;
+    // Hints only: asks the caches for the bucket words of the hashes, then for the head of each
+    // block they name, so that the look-ups coming one after another find their lines there. The
+    // caller holds a stripe, so the array stays; a block freed meanwhile costs only a wasted hint.
+    void Prefetch(const uint32_t* hashes, uint32_t count) const;
     // Adds an item that Find did not find; returns its value. Throws std::bad_alloc, leaving
     // the bucket with the items it had. Must not be called on an unsized table.
     TRegisterValue* Add(const uint8_t* fields, uint32_t hash, TRegisterValue value);
@@ -146,6 +150,15 @@ private:
         return reinterpret_cast<void*>(static_cast<int64_t>(word << 16) >> 16);
     }
     static TItemBlock* BlockOf(uint64_t word) { return static_cast<TItemBlock*>(AddressOf(word)); }
+    // A bucket word is read by Prefetch under another stripe than the one its writer holds.
+    static uint64_t LoadWord(const uint64_t& bucket)
+    {
+        return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(bucket)).load(std::memory_order_relaxed);
+    }
+    static void StoreWord(uint64_t& bucket, uint64_t word)
+    {
+        std::atomic_ref<uint64_t>(bucket).store(word, std::memory_order_relaxed);
+    }
     static uint64_t WordOf(const void* container, bool bMap);
 
     uint64_t& BucketOf(uint32_t hash) const { return m_pBuckets[hash & (m_nBucketCount - 1)]; }

@@ -377,6 +377,24 @@ uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TCh
                                                                            : TEMPREG_NO_ENTRY;
 }
 
+void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, const TMove* replies,
+                                                             uint8_t count) const
+{
+    if (count == 0)
+        return;
+    const uint32_t hash = TChessboard::CalculateHash(board);
+    uint32_t hashes[MAX_MOVES];
+    uint32_t n = 0;
+    for (uint8_t i = 0; i < count; ++i) {
+        if (replies[i].m_cFrom < 64 && replies[i].m_cTo < 64)
+            hashes[n++] = HashAfterPlainMove(board, hash, replies[i].m_cFrom, replies[i].m_cTo);
+    }
+    if (n == 0)
+        return;
+    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
+    m_Table.Prefetch(hashes, n);
+}
+
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
                                                               uint32_t heuristics, uint32_t params) const
 {

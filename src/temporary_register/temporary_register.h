@@ -43,6 +43,15 @@ constexpr uint32_t RegisterBucketCountForPlies(uint16_t plies)
     return plies < 15 ? REGISTER_BUCKETS_SMALL : REGISTER_BUCKETS_LARGE;
 }
 
+// The hash (TChessboard::CalculateHash, which weighs the code on field i with (i + 1)^2) of the
+// board after a plain move from one field to another, from the board's own hash: castling, en
+// passant and promotions change further fields.
+inline uint32_t HashAfterPlainMove(const TChessboard& board, uint32_t hash, uint8_t from, uint8_t to)
+{
+    const uint32_t fromWeight = (from + 1u) * (from + 1u), toWeight = (to + 1u) * (to + 1u);
+    return hash + board.m_cFields[from] * (toWeight - fromWeight) - board.m_cFields[to] * toWeight;
+}
+
 // The heuristics key: the special-heuristic bits low, the heuristic parameters high.
 constexpr uint64_t HeuristicsKey(uint32_t specialHeuristics, uint32_t heuristicParams)
 {
@@ -238,7 +247,6 @@ public:
     std::atomic<uint32_t> DoubtfulElementsIn{0}; // the items of all sub-registers
     std::map<uint64_t, int32_t> m_mapSkipCounts;
     CCriticalSection m_csLog;
-    CCriticalSection m_csSubregisters;
     uint64_t m_nLastCleanUpTick;
     TChessProblem* m_pProblem = nullptr;
     std::atomic<uint32_t> m_nSubregisterBucketCount{0};
@@ -258,6 +266,10 @@ public:
     // 1 mate within plies, 0 no mate within plies, 0xFF no mate found for plies under these
     // heuristics, 0xFE unknown.
     uint8_t IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params) const;
+    // Hints for the look-ups of Black's replies to the board that are to come: the main table's
+    // lines of the positions after them. Castling, en passant and promotions are taken as plain
+    // moves, so their hints miss.
+    void PrefetchReplies(const TChessboard& board, const TMove* replies, uint8_t count) const;
     // As IsMate, and 2 for a known mate longer than plies but within upper.
     uint8_t IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t heuristics,
                           uint32_t params) const;

@@ -232,6 +232,61 @@ TEST_F(RegisterTest, SubregistersAnswerOnlyForTheirOwnKey)
     EXPECT_EQ(m_Register.GetElementsCount(), 2u);
 }
 
+TEST(RegisterHash, AfterAPlainMoveFromTheBoardsHash)
+{
+    struct TCase {
+        const char* what;
+        uint8_t from, to;
+    };
+    // NumberedBoard(0x123456): figures on a2-h2, the kings on e1 and e8.
+    const TCase cases[] = {
+        {"king step", 60, 59},     {"king to the corner", 60, 63}, {"capture", 9, 10},
+        {"figure to a1", 10, 0},   {"back rank to rank 8", 4, 56}, {"capture of the king", 15, 60},
+    };
+    for (const TCase& c : cases) {
+        auto board = NumberedBoard(0x123456);
+        const uint32_t hash = TChessboard::CalculateHash(*board);
+        const uint32_t predicted = HashAfterPlainMove(*board, hash, c.from, c.to);
+        board->m_cFields[c.to] = board->m_cFields[c.from];
+        board->m_cFields[c.from] = 0;
+        EXPECT_EQ(predicted, TChessboard::CalculateHash(*board)) << c.what;
+    }
+}
+
+TEST_F(RegisterTest, PrefetchedRepliesAnswerAsBefore)
+{
+    // The replies of the black king on e8, some known; a castling-like, an off-board and an
+    // unknown move among them. The hints change no answer, sized or not.
+    auto parent = NumberedBoard(0x2345);
+    const TMove replies[] = {{60, 59, 0, 0}, {60, 61, 0, 0}, {60, 52, 0, 0}, {60, 62, 0, 0}, {64, 60, 0, 0}, {60, 51, 0, 0}};
+    auto after = [&](const TMove& move) {
+        auto board = NumberedBoard(0x2345);
+        if (move.m_cFrom < 64) {
+            board->m_cFields[move.m_cTo] = board->m_cFields[move.m_cFrom];
+            board->m_cFields[move.m_cFrom] = 0;
+        }
+        return board;
+    };
+    m_Register.Insert(7, *after(replies[0]), true);
+    m_Register.Insert(9, *after(replies[2]), false);
+    m_Register.InsertIntoSubregister(9, *after(replies[5]), SH, PARAMS);
+    for (bool bSized : {true, false}) {
+        if (!bSized)
+            m_Register.SetBucketCount(0);
+        std::vector<uint8_t> plain, prefetched;
+        for (const TMove& move : replies)
+            plain.push_back(m_Register.IsMate(9, *after(move), SH, PARAMS));
+        m_Register.PrefetchReplies(*parent, replies, 0);
+        m_Register.PrefetchReplies(*parent, replies, static_cast<uint8_t>(std::size(replies)));
+        for (const TMove& move : replies)
+            prefetched.push_back(m_Register.IsMate(9, *after(move), SH, PARAMS));
+        EXPECT_EQ(plain, prefetched) << bSized;
+        if (bSized) {
+            EXPECT_EQ(plain, (std::vector<uint8_t>{1, 254, 0, 254, 254, 255}));
+        }
+    }
+}
+
 TEST_F(RegisterTest, SubregisterKeepsTheLargestValues)
 {
     auto board = NumberedBoard(17);

@@ -49,6 +49,9 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
                                (m_shPliesLeft >= 3 ||
                                 (context.m_cQuickerMateNesting != 0 && context.m_shQuickerMateAdditionalMoves > 0)) &&
                                (m_cCaptures & 3) != 1 && (m_cCaptures & 3) != 2;
+    // The look-ups come one after another: their lines are asked for at once.
+    if (bAskTemporary)
+        m_pProblem->Solving().m_TemporaryRegister.PrefetchReplies(*this, replies, count);
     bool bProven = true;
     // A reply proven not to be a mate in time ends the walk.
     const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& after, const TMove&) {
