@@ -150,12 +150,19 @@ private:
         for (int i = 0; i < 3; ++i, b = b->m_pPrevious)
             if (!IsReversibleMoveInto(*b))
                 return;
+        // White's last figure stays where it went for every reply that can repeat: only a capture
+        // moves it, and a capture repeats nothing. A board without it there is left out.
+        const uint8_t landed = m_Node.m_LastMove.m_cTo;
+        const uint8_t lander = m_Node.m_cFields[landed];
+        const bool bPrune = (lander & FIGURE_WHITE) != 0;
         for (;;) {
-            if (m_cCount == MAX_BOARDS) {
-                m_bComplete = false; // a longer line takes the full walk
-                return;
+            if (!bPrune || b->m_cFields[landed] == lander) {
+                if (m_cCount == MAX_BOARDS) {
+                    m_bComplete = false; // a longer line takes the full walk
+                    return;
+                }
+                m_pBoards[m_cCount++] = b;
             }
-            m_pBoards[m_cCount++] = b;
             const TChessboard* between = b->m_pPrevious;
             if (!between || !between->m_pPrevious || !IsReversibleMoveInto(*b) || !IsReversibleMoveInto(*between))
                 return;
