@@ -139,6 +139,9 @@ public:
         return nullptr;
     }
 
+    // The walk is made and left no board: no reply to the node repeats a position.
+    bool IsEmpty() const { return m_bWalked && m_bComplete && m_cCount == 0; }
+
 private:
     void Walk()
     {
@@ -790,7 +793,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
 
             uint16_t repetitionPly = 0;
-            switch (TestRepetition(node, *after, repetitionCandidates, &repetitionPly)) {
+            const bool bNoRepetition = repetitionCandidates.IsEmpty() && after->m_pPrevious == &node;
+            switch (bNoRepetition ? TRepetition::NONE : TestRepetition(node, *after, repetitionCandidates, &repetitionPly)) {
             case TRepetition::SETTLE:
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);
