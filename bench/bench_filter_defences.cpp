@@ -72,3 +72,26 @@ void BM_FilterDefencesReduced(benchmark::State& state) { FilterAll(state, 15); }
 BENCHMARK(BM_FilterDefencesReduced);
 
 } // namespace
+
+namespace {
+
+// A bare ending after seventeen quiet plies: every reply's position is compared with the boards
+// back to the root, the case of the long bare problems.
+void BM_FilterDefencesBareLine(benchmark::State& state)
+{
+    auto node = Node({"Kc3", "Rh1", "kd6"},
+                     "h1h2 d6e6 h2g2 e6f6 g2g3 f6e6 c3d3 e6d6 g3f3 d6e6 d3e3 e6d6 f3f4 d6e6 e3e4 e6d6 f4f5", 33);
+    if (!node) {
+        state.SkipWithError("no node");
+        return;
+    }
+    TMove replies[MAX_MOVES];
+    for (auto _ : state) {
+        std::copy(node->m_Replies.begin(), node->m_Replies.end(), replies);
+        benchmark::DoNotOptimize(
+            FilterDefences<false, false, false>(node->m_pLine->m_pEnd, static_cast<int>(node->m_Replies.size()), replies));
+    }
+}
+BENCHMARK(BM_FilterDefencesBareLine);
+
+} // namespace

@@ -139,6 +139,9 @@ public:
         return nullptr;
     }
 
+    // The walk is made and left no board: no reply to the node repeats a position.
+    bool IsEmpty() const { return m_bWalked && m_bComplete && m_cCount == 0; }
+
 private:
     void Walk()
     {
@@ -150,12 +153,19 @@ private:
         for (int i = 0; i < 3; ++i, b = b->m_pPrevious)
             if (!IsReversibleMoveInto(*b))
                 return;
+        // White's last figure stays where it went for every reply that can repeat: only a capture
+        // moves it, and a capture repeats nothing. A board without it there is left out.
+        const uint8_t landed = m_Node.m_LastMove.m_cTo;
+        const uint8_t lander = m_Node.m_cFields[landed];
+        const bool bPrune = (lander & FIGURE_WHITE) != 0;
         for (;;) {
-            if (m_cCount == MAX_BOARDS) {
-                m_bComplete = false; // a longer line takes the full walk
-                return;
+            if (!bPrune || b->m_cFields[landed] == lander) {
+                if (m_cCount == MAX_BOARDS) {
+                    m_bComplete = false; // a longer line takes the full walk
+                    return;
+                }
+                m_pBoards[m_cCount++] = b;
             }
-            m_pBoards[m_cCount++] = b;
             const TChessboard* between = b->m_pPrevious;
             if (!between || !between->m_pPrevious || !IsReversibleMoveInto(*b) || !IsReversibleMoveInto(*between))
                 return;
@@ -783,7 +793,8 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
 
             uint16_t repetitionPly = 0;
-            switch (TestRepetition(node, *after, repetitionCandidates, &repetitionPly)) {
+            const bool bNoRepetition = repetitionCandidates.IsEmpty() && after->m_pPrevious == &node;
+            switch (bNoRepetition ? TRepetition::NONE : TestRepetition(node, *after, repetitionCandidates, &repetitionPly)) {
             case TRepetition::SETTLE:
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);

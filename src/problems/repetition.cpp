@@ -53,8 +53,10 @@ const TChessboard* FindRepeatedPosition(const TChessboard& child)
             return nullptr;
         b = b->m_pPrevious;
     }
+    // The moved figure must stand on its to-field there too: one byte turns most boards away.
+    const uint8_t to = child.m_LastMove.m_cTo, onTo = child.m_cFields[to];
     for (;;) {
-        if (IsSamePosition(child, *b)) {
+        if (b->m_cFields[to] == onTo && IsSamePosition(child, *b)) {
             const uint16_t plies = b->m_shPliesLeft;
             if (((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies)
                 return b;

@@ -36,6 +36,28 @@ TEST(Repetition, SettlesTheNodeOutsideSafeMode)
     }
 }
 
+// The walk back passes boards on which White's last figure stands elsewhere and reports the
+// nearest earlier occurrence.
+TEST(Repetition, NearestOccurrenceBehindOtherBoards)
+{
+    struct TCase {
+        const char* m_pName;
+        const char* m_pLine;
+        int16_t m_shEarlierPlies;
+    };
+    for (const TCase& c : std::vector<TCase>{
+             {"the nearer of two", "b1c3 h8g8 c3b1 g8h8 b1c3 h8g8 c3b1", 17},
+             {"the knight came back by another way", "b1c3 h8g8 c3a4 g8h8 a4c3 h8g8 c3b1", 21},
+         }) {
+        SCOPED_TRACE(c.m_pName);
+        TFilterLine line(KNIGHT_SHUFFLE, 21);
+        ASSERT_TRUE(line.Play(c.m_pLine));
+        std::vector<TMove> list = MovesOf("a7a6 g8f8 g8h8");
+        EXPECT_EQ(Filter(line.m_pLast, list), -3);
+        EXPECT_EQ(line.Context().m_shRepetitionPlies[13], c.m_shEarlierPlies);
+    }
+}
+
 TEST(Repetition, PositionAboveTheSolveDoesNotCount)
 {
     TFilterLine line(KNIGHT_SHUFFLE, 21);
