@@ -6,9 +6,11 @@
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
 #include "search/multithreading_level.h"
+#include "search/thread_status.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -69,5 +71,56 @@ void BM_MateStopsOfManyPools(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MateStopsOfManyPools)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A worker that records its id itself and then waits for its start signal, as a level's do.
+uint32_t StartingWorkerProc(void* parameter)
+{
+    TFindMateMultithreadingLevelParams& slot = *static_cast<TFindMateMultithreadingLevelParams*>(parameter);
+    slot.m_nThreadId = GetCurrentThreadId();
+    WaitForStartSignal(slot.m_cStatus);
+    return 1;
+}
+
+uint32_t StartingWorkerProcIdGiven(void* parameter)
+{
+    WaitForStartSignal(static_cast<TFindMateMultithreadingLevelParams*>(parameter)->m_cStatus);
+    return 1;
+}
+
+// The launch of one pool of 16 workers, up to its start signal, while 2 x cores threads compute:
+// range(0) = 1 when the launcher sleeps until each new thread has told its id (as it once did),
+// 0 when each worker records its own. One iteration is one launch.
+void BM_PoolLaunchUnderLoad(benchmark::State& state)
+{
+    const bool bLauncherWaitsForId = state.range(0) != 0;
+    constexpr int WORKERS = 16;
+    std::atomic<bool> bQuit{false};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&] {
+            uint64_t x = 1;
+            while (!bQuit.load(std::memory_order_relaxed))
+                for (int k = 0; k < 1000; ++k)
+                    benchmark::DoNotOptimize(x = x * 6364136223846793005u + 1);
+        });
+    for (auto _ : state) {
+        TFindMateMultithreadingLevelParamsDeque slots;
+        for (int k = 0; k < WORKERS; ++k) {
+            TFindMateMultithreadingLevelParams& slot = slots.emplace_back();
+            slot.m_hThread = bLauncherWaitsForId
+                                 ? CreateSearchThread(StartingWorkerProcIdGiven, &slot, SearchThreadStackSize(0), 0, &slot.m_nThreadId)
+                                 : CreateSearchThread(StartingWorkerProc, &slot, SearchThreadStackSize(0), 0, nullptr);
+        }
+        for (TFindMateMultithreadingLevelParams& slot : slots)
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
+        state.PauseTiming();
+        slots.clear(); // joins the workers
+        state.ResumeTiming();
+    }
+    bQuit = true;
+    for (std::thread& t : load)
+        t.join();
+}
+BENCHMARK(BM_PoolLaunchUnderLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
