@@ -9,6 +9,7 @@
 #include "search/thread_status.h"
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -122,5 +123,52 @@ void BM_PoolLaunchUnderLoad(benchmark::State& state)
         t.join();
 }
 BENCHMARK(BM_PoolLaunchUnderLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void* RawWorkerMain(void* parameter)
+{
+    StartingWorkerProc(parameter);
+    return nullptr;
+}
+
+// range(1) pools of 16 workers launched side by side, started, and ended, from range(1) threads
+// at once, as the nodes of a level do: range(0) = 1 makes a system thread per worker and joins it
+// (as search threads once were), 0 uses search threads, whose system threads are parked and
+// taken again. One iteration is one round of all pools.
+void BM_PoolRounds(benchmark::State& state)
+{
+    const bool bSystemThreadPerWorker = state.range(0) != 0;
+    const int pools = static_cast<int>(state.range(1));
+    constexpr int WORKERS = 16;
+    auto round = [&] {
+        TFindMateMultithreadingLevelParamsDeque slots;
+        std::vector<pthread_t> raw;
+        for (int k = 0; k < WORKERS; ++k) {
+            TFindMateMultithreadingLevelParams& slot = slots.emplace_back();
+            if (bSystemThreadPerWorker) {
+                pthread_attr_t attributes;
+                pthread_attr_init(&attributes);
+                pthread_attr_setstacksize(&attributes, SearchThreadStackSize(0));
+                pthread_t handle;
+                if (pthread_create(&handle, &attributes, RawWorkerMain, &slot) == 0)
+                    raw.push_back(handle);
+                pthread_attr_destroy(&attributes);
+            } else {
+                slot.m_hThread = CreateSearchThread(StartingWorkerProc, &slot, SearchThreadStackSize(0), 0, nullptr);
+            }
+        }
+        for (TFindMateMultithreadingLevelParams& slot : slots)
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
+        for (pthread_t handle : raw)
+            pthread_join(handle, nullptr);
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> launchers;
+        for (int p = 0; p < pools; ++p)
+            launchers.emplace_back(round);
+        for (std::thread& t : launchers)
+            t.join();
+    }
+}
+BENCHMARK(BM_PoolRounds)->Args({1, 1})->Args({0, 1})->Args({1, 16})->Args({0, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
