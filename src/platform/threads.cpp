@@ -150,11 +150,15 @@ void* ParkedThreadMain(void* argument)
         RunSearchThread(work);
         self->m_nNice = CurrentThreadNice();
         // Parked before the end is told: whoever saw the end and starts the next worker finds
-        // this thread waiting.
-        std::lock_guard<std::mutex> lock(park.m_Mutex);
-        const bool bPark = park.m_vIdle.size() < MAX_PARKED_THREADS;
-        if (bPark)
-            park.m_vIdle.push_back(self);
+        // this thread waiting. The end is told outside the park's lock, which every start and
+        // end takes.
+        bool bPark;
+        {
+            std::lock_guard<std::mutex> lock(park.m_Mutex);
+            bPark = park.m_vIdle.size() < MAX_PARKED_THREADS;
+            if (bPark)
+                park.m_vIdle.push_back(self);
+        }
         EndSearchThread(work);
         if (!bPark)
             break;
