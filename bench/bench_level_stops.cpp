@@ -6,9 +6,12 @@
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
 #include "search/multithreading_level.h"
+#include "search/thread_status.h"
 
 #include <benchmark/benchmark.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -69,5 +72,103 @@ void BM_MateStopsOfManyPools(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MateStopsOfManyPools)->Arg(4)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A worker that records its id itself and then waits for its start signal, as a level's do.
+uint32_t StartingWorkerProc(void* parameter)
+{
+    TFindMateMultithreadingLevelParams& slot = *static_cast<TFindMateMultithreadingLevelParams*>(parameter);
+    slot.m_nThreadId = GetCurrentThreadId();
+    WaitForStartSignal(slot.m_cStatus);
+    return 1;
+}
+
+uint32_t StartingWorkerProcIdGiven(void* parameter)
+{
+    WaitForStartSignal(static_cast<TFindMateMultithreadingLevelParams*>(parameter)->m_cStatus);
+    return 1;
+}
+
+// The launch of one pool of 16 workers, up to its start signal, while 2 x cores threads compute:
+// range(0) = 1 when the launcher sleeps until each new thread has told its id (as it once did),
+// 0 when each worker records its own. One iteration is one launch.
+void BM_PoolLaunchUnderLoad(benchmark::State& state)
+{
+    const bool bLauncherWaitsForId = state.range(0) != 0;
+    constexpr int WORKERS = 16;
+    std::atomic<bool> bQuit{false};
+    std::vector<std::thread> load;
+    for (unsigned i = 0; i < 2 * std::max(1u, std::thread::hardware_concurrency()); ++i)
+        load.emplace_back([&] {
+            uint64_t x = 1;
+            while (!bQuit.load(std::memory_order_relaxed))
+                for (int k = 0; k < 1000; ++k)
+                    benchmark::DoNotOptimize(x = x * 6364136223846793005u + 1);
+        });
+    for (auto _ : state) {
+        TFindMateMultithreadingLevelParamsDeque slots;
+        for (int k = 0; k < WORKERS; ++k) {
+            TFindMateMultithreadingLevelParams& slot = slots.emplace_back();
+            slot.m_hThread = bLauncherWaitsForId
+                                 ? CreateSearchThread(StartingWorkerProcIdGiven, &slot, SearchThreadStackSize(0), 0, &slot.m_nThreadId)
+                                 : CreateSearchThread(StartingWorkerProc, &slot, SearchThreadStackSize(0), 0, nullptr);
+        }
+        for (TFindMateMultithreadingLevelParams& slot : slots)
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
+        state.PauseTiming();
+        slots.clear(); // joins the workers
+        state.ResumeTiming();
+    }
+    bQuit = true;
+    for (std::thread& t : load)
+        t.join();
+}
+BENCHMARK(BM_PoolLaunchUnderLoad)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void* RawWorkerMain(void* parameter)
+{
+    StartingWorkerProc(parameter);
+    return nullptr;
+}
+
+// range(1) pools of 16 workers launched side by side, started, and ended, from range(1) threads
+// at once, as the nodes of a level do: range(0) = 1 makes a system thread per worker and joins it
+// (as search threads once were), 0 uses search threads, whose system threads are parked and
+// taken again. One iteration is one round of all pools.
+void BM_PoolRounds(benchmark::State& state)
+{
+    const bool bSystemThreadPerWorker = state.range(0) != 0;
+    const int pools = static_cast<int>(state.range(1));
+    constexpr int WORKERS = 16;
+    auto round = [&] {
+        TFindMateMultithreadingLevelParamsDeque slots;
+        std::vector<pthread_t> raw;
+        for (int k = 0; k < WORKERS; ++k) {
+            TFindMateMultithreadingLevelParams& slot = slots.emplace_back();
+            if (bSystemThreadPerWorker) {
+                pthread_attr_t attributes;
+                pthread_attr_init(&attributes);
+                pthread_attr_setstacksize(&attributes, SearchThreadStackSize(0));
+                pthread_t handle;
+                if (pthread_create(&handle, &attributes, RawWorkerMain, &slot) == 0)
+                    raw.push_back(handle);
+                pthread_attr_destroy(&attributes);
+            } else {
+                slot.m_hThread = CreateSearchThread(StartingWorkerProc, &slot, SearchThreadStackSize(0), 0, nullptr);
+            }
+        }
+        for (TFindMateMultithreadingLevelParams& slot : slots)
+            SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
+        for (pthread_t handle : raw)
+            pthread_join(handle, nullptr);
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> launchers;
+        for (int p = 0; p < pools; ++p)
+            launchers.emplace_back(round);
+        for (std::thread& t : launchers)
+            t.join();
+    }
+}
+BENCHMARK(BM_PoolRounds)->Args({1, 1})->Args({0, 1})->Args({1, 16})->Args({0, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <new>
 #include <pthread.h>
 #include <thread>
+#include <vector>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -65,7 +66,6 @@ struct TEndWaiterLink {
 
 class CSearchThread {
 public:
-    pthread_t m_Thread{};
     TSearchThreadProc m_pProc = nullptr;
     void* m_pParameter = nullptr;
     int32_t m_nPriority = 0;
@@ -82,18 +82,128 @@ int NiceForPriority(int32_t priority)
     return std::clamp(-5 * priority, -20, 19);
 }
 
-void* SearchThreadStart(void* argument)
+// Runs one search thread's procedure on the calling system thread.
+void RunSearchThread(CSearchThread* thread)
 {
-    CSearchThread* thread = static_cast<CSearchThread*>(argument);
     thread->m_nThreadId.store(GetCurrentThreadId(), std::memory_order_release);
     thread->m_nThreadId.notify_one();
     SetCurrentThreadPriority(thread->m_nPriority);
     thread->m_pProc(thread->m_pParameter);
+}
+
+// Once ended, the thread's handle may be freed at any moment, so it is not touched again.
+void EndSearchThread(CSearchThread* thread)
+{
     std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
     thread->m_bEnded.store(true, std::memory_order_release);
     for (TEndWaiterLink* link = thread->m_pWaiters; link; link = link->m_pNext)
         link->m_pWaiter->m_cvEnded.notify_one();
+}
+
+// The niceness of the calling thread.
+int CurrentThreadNice()
+{
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()));
+    return errno != 0 ? 0 : nice;
+}
+
+// System threads whose search procedure has returned wait here for the next one: the levels
+// start and end workers by the thousand, and a new system thread each time cost a stack mapping,
+// its guard page and a clone, all serialised in the kernel and in the C library's stack cache.
+// A parked thread takes only work that a new thread would run alike: a stack at least as large,
+// and the niceness the new thread would get (it could not always be raised again).
+struct TParkedThread {
+    std::condition_variable m_cvWork;
+    CSearchThread* m_pWork = nullptr; // under TThreadPark::m_Mutex
+    size_t m_nStackSize = 0;
+    int m_nNice = 0;
+};
+
+struct TThreadPark {
+    std::mutex m_Mutex;
+    std::vector<TParkedThread*> m_vIdle;
+};
+
+// Parked threads beyond these end: each holds the pages its stack has touched.
+constexpr size_t MAX_PARKED_THREADS = 256;
+
+// Never destroyed: parked threads may still wait on it while the process exits.
+TThreadPark& ThreadPark()
+{
+    static TThreadPark* park = new TThreadPark;
+    return *park;
+}
+
+void* ParkedThreadMain(void* argument)
+{
+    TParkedThread* self = static_cast<TParkedThread*>(argument);
+    TThreadPark& park = ThreadPark();
+    for (;;) {
+        CSearchThread* work = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(park.m_Mutex);
+            self->m_cvWork.wait(lock, [self] { return self->m_pWork != nullptr; });
+            work = self->m_pWork;
+            self->m_pWork = nullptr;
+        }
+        RunSearchThread(work);
+        self->m_nNice = CurrentThreadNice();
+        // Parked before the end is told: whoever saw the end and starts the next worker finds
+        // this thread waiting. The end is told outside the park's lock, which every start and
+        // end takes.
+        bool bPark;
+        {
+            std::lock_guard<std::mutex> lock(park.m_Mutex);
+            bPark = park.m_vIdle.size() < MAX_PARKED_THREADS;
+            if (bPark)
+                park.m_vIdle.push_back(self);
+        }
+        EndSearchThread(work);
+        if (!bPark)
+            break;
+    }
+    delete self;
     return nullptr;
+}
+
+// Hands the thread to a parked system thread that fits, or to a new one; false when none could
+// be had.
+bool StartOnSystemThread(CSearchThread* thread, size_t stackSize)
+{
+    const int nice = thread->m_nPriority != 0 ? NiceForPriority(thread->m_nPriority) : CurrentThreadNice();
+    TThreadPark& park = ThreadPark();
+    {
+        std::lock_guard<std::mutex> lock(park.m_Mutex);
+        // The most recently parked first: its stack is the likeliest to be in the caches.
+        for (size_t i = park.m_vIdle.size(); i-- > 0;) {
+            TParkedThread* parked = park.m_vIdle[i];
+            if (parked->m_nStackSize < stackSize || parked->m_nNice != nice)
+                continue;
+            park.m_vIdle.erase(park.m_vIdle.begin() + static_cast<ptrdiff_t>(i));
+            parked->m_pWork = thread;
+            parked->m_cvWork.notify_one();
+            return true;
+        }
+    }
+    TParkedThread* fresh = new (std::nothrow) TParkedThread;
+    if (!fresh)
+        return false;
+    fresh->m_pWork = thread;
+    fresh->m_nStackSize = std::max<size_t>(stackSize, PTHREAD_STACK_MIN);
+    pthread_attr_t attributes;
+    if (::pthread_attr_init(&attributes) != 0) {
+        delete fresh;
+        return false;
+    }
+    pthread_t handle;
+    const bool bCreated = ::pthread_attr_setstacksize(&attributes, fresh->m_nStackSize) == 0 &&
+                          ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                          ::pthread_create(&handle, &attributes, ParkedThreadMain, fresh) == 0;
+    ::pthread_attr_destroy(&attributes);
+    if (!bCreated)
+        delete fresh;
+    return bCreated;
 }
 
 // Waits on the given threads until done() holds (checked under the mutex), at most timeoutMs.
@@ -177,15 +287,7 @@ CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_
     thread->m_pProc = proc;
     thread->m_pParameter = parameter;
     thread->m_nPriority = priority;
-    pthread_attr_t attributes;
-    if (::pthread_attr_init(&attributes) != 0) {
-        delete thread;
-        return nullptr;
-    }
-    const bool bCreated = ::pthread_attr_setstacksize(&attributes, std::max<size_t>(stackSize, PTHREAD_STACK_MIN)) == 0 &&
-                          ::pthread_create(&thread->m_Thread, &attributes, SearchThreadStart, thread) == 0;
-    ::pthread_attr_destroy(&attributes);
-    if (!bCreated) {
+    if (!StartOnSystemThread(thread, stackSize)) {
         delete thread;
         return nullptr;
     }
@@ -231,7 +333,8 @@ void CloseSearchThread(CSearchThread* thread)
 {
     if (!thread)
         return;
-    ::pthread_join(thread->m_Thread, nullptr);
+    // The system thread itself goes on, parked or ended; the handle is done with.
+    WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT);
     delete thread;
 }
 

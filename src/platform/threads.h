@@ -43,7 +43,8 @@ bool HasSearchThreadEnded(const CSearchThread* thread);
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
 // Waits until all have ended, at most timeoutMs; true when they have.
 bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
-// Waits for the thread's end without limit, joins it and frees it. Null is accepted.
+// Waits for the thread's end without limit and frees it. Null is accepted. The system thread
+// that ran it may be parked and run a later search thread of the same stack and priority.
 void CloseSearchThread(CSearchThread* thread);
 
 // Test hook: after this many further successful creations every creation fails (-1: never).

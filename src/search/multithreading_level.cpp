@@ -353,7 +353,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
             keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));
             slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProc, &slot,
                                                 SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
-                                                &slot.m_nThreadId);
+                                                nullptr); // the worker records its id
             if (!slot.m_hThread) {
                 cancelStarted();
                 return RESULT_NOT_SPLIT;

@@ -299,7 +299,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
             keys.push_back(reinterpret_cast<const char*>(clone.m_pBoards));
             slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProcFFM, &slot,
                                                 SearchThreadStackSize(node->m_shPliesAtRoot), P.m_nThreadPriority,
-                                                &slot.m_nThreadId);
+                                                nullptr); // the worker records its id
             if (!slot.m_hThread)
                 return startFailure();
         } catch (const std::exception&) {

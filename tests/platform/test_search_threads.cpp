@@ -58,6 +58,37 @@ TEST(SearchThreadThreads, RunsOnTheRequestedStack)
     EXPECT_GE(gate.m_nStackSeen, 599u * 2048);
 }
 
+// A search thread that has ended leaves its system thread parked for the next one that a new
+// system thread would run alike: the same or a smaller stack, and the same priority.
+TEST(SearchThreadThreads, AnEndedThreadsSystemThreadRunsTheNextThatFits)
+{
+    struct TCase {
+        uint16_t m_shNextPlies;
+        int32_t m_nNextPriority;
+        bool m_bSameSystemThread;
+    };
+    const TCase cases[] = {
+        {0, -1, true},   // the same stack and priority
+        {11, -1, true},  // a stack of the same size
+        {599, -1, false}, // a larger stack
+        {0, -2, false},  // another priority
+    };
+    for (const TCase& c : cases) {
+        TGate gate;
+        gate.m_bOpen = true;
+        uint32_t first = 0;
+        uint32_t next = 0;
+        CSearchThread* thread = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), -1, &first);
+        ASSERT_NE(thread, nullptr);
+        CloseSearchThread(thread);
+        thread = CreateSearchThread(ReadStackSize, &gate, SearchThreadStackSize(c.m_shNextPlies), c.m_nNextPriority, &next);
+        ASSERT_NE(thread, nullptr);
+        CloseSearchThread(thread);
+        EXPECT_EQ(first == next, c.m_bSameSystemThread) << c.m_shNextPlies << " " << c.m_nNextPriority;
+        EXPECT_GE(gate.m_nStackSeen, SearchThreadStackSize(c.m_shNextPlies));
+    }
+}
+
 TEST(SearchThreadThreads, WaitAnyNamesTheLowestEndedIndexAndTimesOut)
 {
     TGate gates[3];

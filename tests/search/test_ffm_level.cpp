@@ -32,11 +32,13 @@ struct FFMLevelThreads : ::testing::Test, TSearchSetup {
     void Run(TMultithreadingLevelParams& block)
     {
         block.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProcFFM, &block, SearchThreadStackSize(3), 0,
-                                             &block.m_nThreadId);
+                                             nullptr);
         ASSERT_NE(block.m_hThread, nullptr);
         SignalWorkerStatus(block.m_cStatus, THREAD_STATUS_RUN);
         CloseSearchThread(block.m_hThread);
         block.m_hThread = nullptr;
+        // The worker tells its id itself; the launcher does not wait for it.
+        EXPECT_NE(block.m_nThreadId, 0u);
     }
 };
 

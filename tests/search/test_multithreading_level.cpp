@@ -74,6 +74,21 @@ void ThrowOnWorkerThreads(TChessboard*, const char*)
 
 } // namespace
 
+// The launcher does not wait for a new worker to run: the worker records its own id, also when
+// it is cancelled before its start.
+TEST(MultithreadingLevelWorker, RecordsItsOwnThreadIdBeforeItsStartSignal)
+{
+    TFindMateMultithreadingLevelParams slot;
+    SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_CANCEL);
+    slot.m_hThread = CreateSearchThread(FindMateMultithreadingLevelThreadProc, &slot, SearchThreadStackSize(0), 0, nullptr);
+    ASSERT_NE(slot.m_hThread, nullptr);
+    CloseSearchThread(slot.m_hThread);
+    slot.m_hThread = nullptr;
+    EXPECT_NE(slot.m_nThreadId, 0u);
+    EXPECT_NE(slot.m_nThreadId, GetCurrentThreadId());
+    EXPECT_EQ(slot.m_cResult, WORKER_RESULT_NONE); // cancelled: no search, no result
+}
+
 TEST(MultithreadingLevelDeal, EveryMoveOnceWithinItsSlice)
 {
     TMove moves[255];
