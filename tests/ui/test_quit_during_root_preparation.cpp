@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -72,9 +73,20 @@ TEST(WindowQuit, QuitDuringTheQueenCheckSubsearchEndsTheProgram)
     ASSERT_TRUE(IsCurrentProblemBeingSolved());
     // The sub-search works in a small register of its own, exchanged for the solve's large one.
     // It may be over by the time the quit lands (it takes a fraction of a second now); the quit
-    // must end the program either way.
-    ASSERT_TRUE(PumpUntil([problem] { return problem->Solving().m_TemporaryRegister.m_nSubregisterBucketCount.load() == REGISTER_BUCKETS_SMALL; },
-                          30000));
+    // must end the program either way. A thread of its own watches for the exchange: the window's
+    // loop, busy with events, could miss so short a time on a loaded machine.
+    std::atomic<bool> bExchanged{false}, bWatchEnd{false};
+    std::thread watcher([&] {
+        while (!bWatchEnd.load() && !bExchanged.load()) {
+            if (problem->Solving().m_TemporaryRegister.m_nSubregisterBucketCount.load() == REGISTER_BUCKETS_SMALL)
+                bExchanged.store(true);
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+    const bool bSeen = PumpUntil([&] { return bExchanged.load(); }, 30000);
+    bWatchEnd.store(true);
+    watcher.join();
+    ASSERT_TRUE(bSeen);
 
     g_vShownBoxes.clear();
     g_nBoxAnswer = 6; // Yes
