@@ -166,39 +166,24 @@ public:
     const TMove& MatingMove() const { return m_Mate; }
 
 private:
-    // The checking moves of the white figure on s.
+    // The checking moves of the white figure on s. Tests on the code's bits rather than a
+    // jump table: the figures come in a board's own order, which the branches learn, while
+    // the one indirect jump for them all is mispredicted most of the time.
     bool Walk(int s, bool bPawnsOnly)
     {
         const uint8_t code = m_pFields[s];
-        switch (code) {
-        case WHITE_KING:
-            if ((!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING))
-                return true;
-            break;
-        case WHITE_PAWN:
-            if (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN))
-                return true;
-            break;
-        case WHITE_BISHOP:
-            if ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks(s, FIGURE_BISHOP))
-                return true;
-            break;
-        case WHITE_ROOK:
-            if ((!bPawnsOnly && RookChecks(s)) || DiscoveredChecks(s, FIGURE_ROOK))
-                return true;
-            break;
-        case WHITE_QUEEN:
-            if (!bPawnsOnly && QueenChecks(s))
-                return true;
-            break;
-        case WHITE_KNIGHT:
-            if ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT))
-                return true;
-            break;
-        default:
-            break;
+        if (code & FIGURE_ROOK) {
+            if (code == WHITE_ROOK)
+                return (!bPawnsOnly && RookChecks(s)) || DiscoveredChecks(s, FIGURE_ROOK);
+            return code == WHITE_QUEEN && !bPawnsOnly && QueenChecks(s);
         }
-        return false;
+        if (code & FIGURE_PAWN)
+            return code == WHITE_PAWN && (PawnChecks(s) || DiscoveredChecks(s, FIGURE_PAWN));
+        if (code & FIGURE_KNIGHT)
+            return code == WHITE_KNIGHT && ((!bPawnsOnly && KnightChecks(s)) || DiscoveredChecks(s, FIGURE_KNIGHT));
+        if (code & FIGURE_BISHOP)
+            return code == WHITE_BISHOP && ((!bPawnsOnly && BishopChecks(s)) || DiscoveredChecks(s, FIGURE_BISHOP));
+        return code == WHITE_KING && ((!bPawnsOnly && KingChecks(s)) || DiscoveredChecks(s, FIGURE_KING));
     }
 
     bool Mates(int from, int to, uint8_t promotion, bool bMate)
