@@ -93,6 +93,24 @@ inline int MoveValueLess(const TMove& a, const TMove& b)
     return static_cast<int>(static_cast<int8_t>(a.m_cValue)) - static_cast<int>(static_cast<int8_t>(b.m_cValue));
 }
 
+// Stable ascending order of a move list by one of the comparators above, in place: the
+// searches sort at every node and may not allocate.
+template <class TCompare>
+void SortMovesStably(TMove* list, int count, TCompare compare)
+{
+    for (int i = 1; i < count; ++i) {
+        const TMove move = list[i];
+        int j = i;
+        for (; j > 0 && compare(move, list[j - 1]) < 0; --j)
+            list[j] = list[j - 1];
+        list[j] = move;
+    }
+}
+// By the signed value byte.
+inline void SortMovesByValue(TMove* list, int count) { SortMovesStably(list, count, MoveValueLess); }
+// By the unsigned value byte.
+inline void SortMovesByUnsignedValue(TMove* list, int count) { SortMovesStably(list, count, MoveValueLessUnsigned); }
+
 // Identity order of ordered sets and maps of moves: flags and value are ignored.
 struct MoveIdentityLess {
     bool operator()(const TMove& a, const TMove& b) const

@@ -51,19 +51,6 @@ inline bool HasTrialSlot(const TChessboard& board)
            board.m_shPliesLeft < POSITION_STACK_SLOTS;
 }
 
-// Stable ascending order of a move list by the signed value byte (MoveValueLess), in place: the
-// probes sort at every node and may not allocate.
-inline void SortMovesByValue(TMove* list, int count)
-{
-    for (int i = 1; i < count; ++i) {
-        const TMove move = list[i];
-        int j = i;
-        for (; j > 0 && MoveValueLess(move, list[j - 1]) < 0; --j)
-            list[j] = list[j - 1];
-        list[j] = move;
-    }
-}
-
 // The legal-reply loop over the listed moves keep(move) accepts: a move it turns down is passed
 // over before it is made, as if it were not listed. Otherwise as TestBlackReplies below.
 template <class TKeep, class TReplyTest>

@@ -15,18 +15,6 @@ namespace {
 
 constexpr uint8_t EDGE_DISTANCE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
-// Stable ascending order by the unsigned value byte, in place: no buffer to allocate at a node.
-void SortByValue(TMove* moves, int count)
-{
-    for (int i = 1; i < count; ++i) {
-        const TMove move = moves[i];
-        int j = i;
-        for (; j > 0 && MoveValueLessUnsigned(move, moves[j - 1]) < 0; --j)
-            moves[j] = moves[j - 1];
-        moves[j] = move;
-    }
-}
-
 bool IsInnerField(uint8_t field)
 {
     const int f = FileOf(field), r = RankOf(field);
@@ -88,7 +76,7 @@ void ReanalyseEqualLeaders(TReplyScoringNode& node, int m)
         high = std::max(high, entry.m_cValue);
     }
     if (low != high)
-        SortByValue(node.m_pMoves, m);
+        SortMovesByUnsignedValue(node.m_pMoves, m);
 }
 
 int CountAllOfficers(const TChessboard& b)
@@ -116,7 +104,7 @@ int OrderRepliedCandidates(TReplyScoringNode& node)
         for (int i = 0; i < n; ++i)
             if (moves[i].m_cValue != 0)
                 --moves[i].m_cValue;
-    SortByValue(moves, n);
+    SortMovesByUnsignedValue(moves, n);
 
     const int kept = n - node.m_cDropped;
     if (kept < 2)

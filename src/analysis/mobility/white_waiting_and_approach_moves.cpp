@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/field_sets.h"
 #include "board/geometry.h"
 #include "board/move_direction.h"
 #include "board/special_heuristic_bits.h"
@@ -329,14 +330,7 @@ uint8_t TChessboard::CollectWhiteCheckRepliesTowardFields(int fileA, int rankA, 
     for (uint8_t i = 0; i < unmasking; ++i)
         out[count + i].m_cValue = 0;
     count = static_cast<uint8_t>(count + unmasking);
-    // Ascending by the unsigned value, in place.
-    for (int i = 1; i < count; ++i) {
-        const TMove move = out[i];
-        int j = i;
-        for (; j > 0 && MoveValueLessUnsigned(move, out[j - 1]) < 0; --j)
-            out[j] = out[j - 1];
-        out[j] = move;
-    }
+    SortMovesByUnsignedValue(out, count);
     return count;
 }
 

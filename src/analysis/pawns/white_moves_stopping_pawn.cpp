@@ -3,6 +3,7 @@
 #include "analysis/analysis_guards.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/field_sets.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
@@ -31,18 +32,6 @@ bool IsAttackedByBlackFigure(const TChessboard& board, int field)
 bool IsCoveredByWhiteScan(const TChessboard& board, int field)
 {
     return board.IsFieldAttackedByWhiteByScan(FileOf(field), RankOf(field));
-}
-
-// Ascending by the mark as an unsigned byte; stable, and without allocating.
-void SortByMark(TMove* list, int count)
-{
-    for (int i = 1; i < count; ++i) {
-        const TMove move = list[i];
-        int j = i;
-        for (; j > 0 && MoveValueLessUnsigned(move, list[j - 1]) < 0; --j)
-            list[j] = list[j - 1];
-        list[j] = move;
-    }
 }
 
 // The mark of a White move already made on `board` (a stack copy), or -1 when it is not
@@ -86,7 +75,7 @@ int JudgeMadeMove(TChessboard& board, uint8_t pawn, uint8_t target, int to, bool
 // callers read the first and the last mark, so a longer list keeps its head and its last entry.
 uint8_t WriteRecordedMoves(TMove* recorded, int count, TMove* out)
 {
-    SortByMark(recorded, count);
+    SortMovesByUnsignedValue(recorded, count); // by the mark
     if (count > TChessboard::MAX_EDGE_PROBE_ANSWERS) {
         recorded[TChessboard::MAX_EDGE_PROBE_ANSWERS - 1] = recorded[count - 1];
         count = TChessboard::MAX_EDGE_PROBE_ANSWERS;
