@@ -3,8 +3,8 @@
 #include "candidates/second_scoring.h"
 
 #include "board/analysis_context.h"
+#include "board/field_sets.h"
 #include "board/geometry.h"
-#include "board/legal_replies.h"
 #include "problems/chess_problem.h"
 #include "problems/sort_indication_lines.h"
 
