@@ -333,8 +333,6 @@ uint8_t ProvenValue(const TVerdict& verdict)
     return UNKNOWN_VALUE;
 }
 
-constexpr uint64_t PROGRESS_STEP = 100000;
-
 struct TCustomRun {
     TGlobalRegister* m_pRegister = nullptr;
     TChessProblem* m_pProblem = nullptr;
@@ -344,24 +342,20 @@ struct TCustomRun {
     std::unique_ptr<std::atomic<uint8_t>[]> m_pValues;
     std::unique_ptr<std::atomic<uint8_t>[]> m_pStates;
     std::unique_ptr<TCustomRule> m_pRule;
-    std::atomic<uint64_t> m_nChanged{0}, m_nProcessed{0}, m_nLastReported{0};
+    std::atomic<uint64_t> m_nChanged{0};
+    TIndexProgress m_Progress{100000};
     std::string m_sStep;
     std::unique_ptr<TChessboard> m_pEmptyRoot = std::make_unique<TChessboard>(false);
-    CCriticalSection m_csProgress{4000};
 };
 
 void ReportProgress(TCustomRun& run)
 {
-    const uint64_t processed = run.m_nProcessed.load(std::memory_order_relaxed);
-    if (processed - run.m_nLastReported.load(std::memory_order_relaxed) < PROGRESS_STEP)
-        return;
-    CCriticalSectionGuard guard(run.m_csProgress);
-    run.m_nLastReported.store(processed, std::memory_order_relaxed);
-    char text[300];
-    std::snprintf(text, sizeof(text), "Generating %s: %s, %0.1f%%", run.m_sType.c_str(), run.m_sStep.c_str(),
-                  static_cast<double>(processed % run.m_nCount) * 100.0 / static_cast<double>(run.m_nCount));
-    SetStatus(NarrowToWide(text));
-    Repaint();
+    run.m_Progress.Report([&run](uint64_t processed) {
+        char text[300];
+        std::snprintf(text, sizeof(text), "Generating %s: %s, %0.1f%%", run.m_sType.c_str(), run.m_sStep.c_str(),
+                      static_cast<double>(processed % run.m_nCount) * 100.0 / static_cast<double>(run.m_nCount));
+        return std::string(text);
+    });
 }
 
 // One sweep over the indexes, one thread per core with a board and a scratch board of its own;
@@ -379,7 +373,7 @@ void Sweep(TCustomRun& run, unsigned threadCount, const TStep& step)
                 if (step(*board, *scratch, i))
                     ++changed;
             run.m_nChanged.fetch_add(changed, std::memory_order_relaxed);
-            run.m_nProcessed.fetch_add(end - begin, std::memory_order_relaxed);
+            run.m_Progress.Add(end - begin);
             ReportProgress(run);
         };
     });

@@ -52,7 +52,6 @@ bool precalc_tools::FindHeldSuccessor(uint64_t key, TGlobalRegister*& reg)
 namespace {
 
 constexpr uint16_t GENERATION_PLIES = 13;
-constexpr uint64_t PROGRESS_STEP = 200000;
 // One-byte entries: 255 marks an unknown value.
 constexpr uint16_t MAX_ONE_BYTE_MATE = 254;
 constexpr char TYPE_ORDER[] = "QRBNPqrbnp";
@@ -151,10 +150,10 @@ struct TGenerationRun {
     // The first pass after this one in which a waiting index is taken (0: none).
     std::atomic<uint16_t> m_nNextWake{0};
     uint16_t m_nPass = 0;
-    std::atomic<uint64_t> m_nFound{0}, m_nProcessed{0}, m_nLastReported{0};
+    std::atomic<uint64_t> m_nFound{0};
+    TIndexProgress m_Progress{200000};
     std::atomic<bool> m_bTooLong{false};
     std::unique_ptr<TChessboard> m_pEmptyRoot = std::make_unique<TChessboard>(false);
-    CCriticalSection m_csProgress{4000};
 };
 
 // What a worker keeps from index to index.
@@ -304,18 +303,14 @@ void GenerateIndex(TGenerationRun& run, TChessboard& board, uint64_t i, TWorkerS
 
 void ReportProgress(TGenerationRun& run)
 {
-    const uint64_t processed = run.m_nProcessed.load(std::memory_order_relaxed);
-    if (processed - run.m_nLastReported.load(std::memory_order_relaxed) < PROGRESS_STEP)
-        return;
-    CCriticalSectionGuard guard(run.m_csProgress);
-    run.m_nLastReported.store(processed, std::memory_order_relaxed);
-    char text[200];
-    std::snprintf(text, sizeof(text), "Generating %s: mates in %u, %0.1f%% (%llu position(s) with a mate)", run.m_sType.c_str(),
-                  static_cast<unsigned>(run.m_nPass),
-                  static_cast<double>(processed % run.m_nCount) * 100.0 / static_cast<double>(run.m_nCount),
-                  static_cast<unsigned long long>(run.m_nFound.load()));
-    SetStatus(NarrowToWide(text));
-    Repaint();
+    run.m_Progress.Report([&run](uint64_t processed) {
+        char text[200];
+        std::snprintf(text, sizeof(text), "Generating %s: mates in %u, %0.1f%% (%llu position(s) with a mate)", run.m_sType.c_str(),
+                      static_cast<unsigned>(run.m_nPass),
+                      static_cast<double>(processed % run.m_nCount) * 100.0 / static_cast<double>(run.m_nCount),
+                      static_cast<unsigned long long>(run.m_nFound.load()));
+        return std::string(text);
+    });
 }
 
 // Before the first pass: the positions whose value the data of the smaller types and the mates
@@ -341,7 +336,7 @@ void MarkFirstPass(TGenerationRun& run, unsigned threadCount)
                 for (const uint64_t p : worker->m_vPredecessors)
                     mark(p);
             }
-            run.m_nProcessed.fetch_add(end - begin, std::memory_order_relaxed);
+            run.m_Progress.Add(end - begin);
             ReportProgress(run);
         };
     });
@@ -365,7 +360,7 @@ void RunPass(TGenerationRun& run, unsigned threadCount)
             for (uint64_t i = begin; i < end; ++i)
                 GenerateIndex(run, *board, i, *worker);
             // Counted by chunk: a count per index would have every thread write one line.
-            run.m_nProcessed.fetch_add(end - begin, std::memory_order_relaxed);
+            run.m_Progress.Add(end - begin);
             if (worker->m_nNextWake != 0)
                 NoteNextWake(run, worker->m_nNextWake);
             ReportProgress(run);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/text_utils.h"
+#include "board/locks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +87,33 @@ void WriteLog(const std::string& line);
 void MarkProblemSolving(bool bOn);
 void ClearRedoList();
 void CopyToClipboard(const std::string& text);
+
+// How far a tool's run over the indexes has come: its threads add what they did, chunk by chunk,
+// and the status line is redrawn once a step's worth has come since it was last drawn, so that
+// the threads do not queue for the window.
+class TIndexProgress {
+public:
+    explicit TIndexProgress(uint64_t step) : m_nStep(step) {}
+    void Add(uint64_t count) { m_nProcessed.fetch_add(count, std::memory_order_relaxed); }
+    uint64_t Processed() const { return m_nProcessed.load(std::memory_order_relaxed); }
+    // Shows text(processed), a std::string, when a step is due.
+    template <typename TText>
+    void Report(const TText& text)
+    {
+        const uint64_t processed = Processed();
+        if (processed - m_nLastReported.load(std::memory_order_relaxed) < m_nStep)
+            return;
+        CCriticalSectionGuard guard(m_csReport);
+        m_nLastReported.store(processed, std::memory_order_relaxed);
+        SetStatus(NarrowToWide(text(processed)));
+        Repaint();
+    }
+
+private:
+    const uint64_t m_nStep;
+    std::atomic<uint64_t> m_nProcessed{0}, m_nLastReported{0};
+    CCriticalSection m_csReport{4000};
+};
 
 // "Information", "Question" and "Error" in the user-interface language.
 std::string InformationCaption();

@@ -38,7 +38,6 @@ using namespace precalc_tools;
 namespace {
 
 constexpr uint16_t VERIFICATION_PLIES = 13;
-constexpr uint64_t PROGRESS_STEP = 500000;
 
 bool IsCapture(const TChessboard& before, const TMove& move)
 {
@@ -207,9 +206,9 @@ struct TVerificationRun {
     bool m_bSecondPass = false;
     std::vector<bool> m_vFailures;
     int16_t m_nPartialThreshold = 0;
-    std::atomic<uint64_t> m_nProcessed{0};
+    TIndexProgress m_Progress{500000};
     // Counted under the failure lock, read by the progress report under its own.
-    std::atomic<uint64_t> m_nFaults{0}, m_nFixable{0}, m_nFixed{0}, m_nLastReported{0};
+    std::atomic<uint64_t> m_nFaults{0}, m_nFixable{0}, m_nFixed{0};
     // The root of the worker boards' lines: no figure at home, so no castling, which the data
     // do not know.
     std::unique_ptr<TChessboard> m_pEmptyRoot = std::make_unique<TChessboard>(false);
@@ -222,7 +221,6 @@ struct TVerificationRun {
     size_t m_nBoardLimit = 0;
     bool m_bTooManyShown = false;
     CCriticalSection m_csFailure{4000};
-    CCriticalSection m_csProgress{4000};
 };
 
 TChessboard& WorkerBoard(TVerificationRun& run)
@@ -248,7 +246,7 @@ std::string FailureFileName(const TVerificationRun& run)
 
 void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
 {
-    run.m_nProcessed.fetch_add(1, std::memory_order_relaxed);
+    run.m_Progress.Add(1);
     PollEngineState(run.m_pProblem);
     const int16_t c = static_cast<int16_t>(run.m_pRegister->IsMateByIndexValue(i));
     if (run.m_bSecondPass && !run.m_vFailures[i] && c != 0)
@@ -311,17 +309,13 @@ void VerifyPrecalculatedIndex(TVerificationRun& run, uint64_t i)
             }
         }
     }
-    const uint64_t processed = run.m_nProcessed.load(std::memory_order_relaxed);
-    if (processed - run.m_nLastReported.load(std::memory_order_relaxed) >= PROGRESS_STEP) {
-        CCriticalSectionGuard guard(run.m_csProgress);
-        run.m_nLastReported.store(processed, std::memory_order_relaxed);
+    run.m_Progress.Report([&run](uint64_t processed) {
         char text[160];
         std::snprintf(text, sizeof(text), "%0.1f%% (%zd fault(s) found, %zd fixable, %zd fixed)",
                       static_cast<double>(processed) * 100.0 / static_cast<double>(run.m_nCount), static_cast<size_t>(run.m_nFaults.load()),
                       static_cast<size_t>(run.m_nFixable.load()), static_cast<size_t>(run.m_nFixed.load()));
-        SetStatus(NarrowToWide(text));
-        Repaint();
-    }
+        return std::string(text);
+    });
 }
 
 // The indexes, one thread per core.
