@@ -5,11 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
-
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -190,7 +191,7 @@ BENCHMARK(BM_RegisterInsert)->Threads(1)->Threads(4)->Threads(16)->UseRealTime()
 
 // Look-ups with one insert in every range(0) calls, all threads on one register: the inserts
 // store the known positions again and add the unknown ones.
-void BM_RegisterLookupWithInserts(benchmark::State& state)
+void RunLookupsWithInserts(benchmark::State& state)
 {
     const auto& positions = Positions();
     TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
@@ -207,7 +208,48 @@ void BM_RegisterLookupWithInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_RegisterLookupWithInserts(benchmark::State& state) { RunLookupsWithInserts(state); }
 BENCHMARK(BM_RegisterLookupWithInserts)->ArgsProduct({{4, 16, 64}})->Threads(1)->Threads(16)->UseRealTime();
+
+// Threads asleep on words of their own for the whole run, as parked and waiting workers of a
+// solve are.
+class TSleepers {
+public:
+    static constexpr int COUNT = 4;
+    TSleepers()
+    {
+        for (int i = 0; i < COUNT; ++i)
+            m_aThreads[i] = std::thread([this, i] {
+                while (m_aWords[i].m_nWord.load() == 0)
+                    m_aWords[i].m_nWord.wait(0);
+            });
+    }
+    ~TSleepers()
+    {
+        for (int i = 0; i < COUNT; ++i) {
+            m_aWords[i].m_nWord.store(1);
+            m_aWords[i].m_nWord.notify_all();
+            m_aThreads[i].join();
+        }
+    }
+
+private:
+    struct alignas(64) TWord {
+        std::atomic<uint32_t> m_nWord{0};
+    };
+    TWord m_aWords[COUNT];
+    std::thread m_aThreads[COUNT];
+};
+
+// The same mix while other threads of the process sleep: the releases of the inserts must not
+// cost a wake-up call for sleepers that wait for something else.
+void BM_RegisterLookupWithInsertsBesideSleepers(benchmark::State& state)
+{
+    static TSleepers sleepers;
+    RunLookupsWithInserts(state);
+}
+BENCHMARK(BM_RegisterLookupWithInsertsBesideSleepers)->ArgsProduct({{4, 16}})->Threads(1)->Threads(16)->UseRealTime();
 
 std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pSubregisterRegister;
 
