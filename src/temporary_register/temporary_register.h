@@ -244,7 +244,9 @@ extern template class TTemporaryChessboardRegister<1>;
 class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
 public:
     std::map<uint64_t, TTemporaryChessboardRegister<1>*> m_mapSubregisters; // owned
-    std::atomic<uint32_t> DoubtfulElementsIn{0}; // the items of all sub-registers
+    // The items of all sub-registers. Its own line: written by every new sub-register item,
+    // while every look-up reads the map beside it.
+    alignas(64) std::atomic<uint32_t> DoubtfulElementsIn{0};
     std::map<uint64_t, int32_t> m_mapSkipCounts;
     CCriticalSection m_csLog;
     uint64_t m_nLastCleanUpTick;
