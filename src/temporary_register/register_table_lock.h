@@ -44,6 +44,8 @@ public:
         m_nStripeMask.store(std::max<uint32_t>(std::min(bucketCount, STRIPES), 1) - 1, std::memory_order_relaxed);
     }
     uint32_t StripeMask() const { return m_nStripeMask.load(std::memory_order_relaxed); }
+    // The stripe that holds a hash's bucket now, for a look at its state.
+    const TStripe& StripeOf(uint32_t hash) const { return m_aStripes[hash & StripeMask()]; }
     void SwapStripeMask(CRegisterTableLock& other)
     {
         m_nStripeMask.store(other.m_nStripeMask.exchange(StripeMask(), std::memory_order_relaxed),
