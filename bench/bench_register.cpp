@@ -167,6 +167,53 @@ void BM_RegisterReplyLookups(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterReplyLookups)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
 
+// A thread that fills a sub-register of its own and removes its doubtful results again, over
+// and over, as the passes of a solve drop the results of their heuristics.
+class TDoubtfulRemovals {
+public:
+    static constexpr uint32_t KEY = 0x80;
+    explicit TDoubtfulRemovals(TAggregatedTemporaryChessboardRegister& reg)
+        : m_Thread([this, &reg] {
+              const auto& positions = Positions();
+              while (!m_bStop.load(std::memory_order_relaxed)) {
+                  for (uint32_t i = 0; i < 4096; ++i)
+                      reg.InsertIntoSubregister(11, positions[i], KEY, 0);
+                  reg.RemoveDoubtful(KEY, 0);
+              }
+          })
+    {
+    }
+    ~TDoubtfulRemovals()
+    {
+        m_bStop.store(true);
+        m_Thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_Thread;
+};
+
+// Look-ups of known mates, which the main table answers, while another thread removes
+// doubtful results.
+void BM_RegisterLookupDuringRemovals(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
+    std::unique_ptr<TDoubtfulRemovals> removals;
+    if (state.thread_index() == 0)
+        removals = std::make_unique<TDoubtfulRemovals>(reg);
+    // FilledRegister stores a mate for every sixth position.
+    const uint32_t count = static_cast<uint32_t>(positions.size()) / 6;
+    uint32_t i = static_cast<uint32_t>(state.thread_index()) * (count / MAX_THREADS);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reg.IsMate(9, positions[6 * i], 0x40, 0));
+        i = (i + 1) % count;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterLookupDuringRemovals)->Threads(1)->Threads(15)->UseRealTime();
+
 std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pInsertRegister;
 
 // Every thread stores results of its own positions: new items first, then updates.
