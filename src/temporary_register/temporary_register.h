@@ -327,4 +327,9 @@ private:
     uint32_t RemoveDoubtfulKey(uint64_t key);
     uint32_t FreeRoom() const;
     void RepointSubregisters();
+    // The sub-register part of IsMate and IsMateInRange. Only it holds m_Lock: the main table
+    // has its stripes, and a look-up answered there is not held up by a removal of doubtful
+    // results, which empties a sub-register under the exclusive m_Lock.
+    uint8_t LookupSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
+                              uint32_t params) const;
 };
