@@ -5,11 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
-
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -166,6 +167,53 @@ void BM_RegisterReplyLookups(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterReplyLookups)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
 
+// A thread that fills a sub-register of its own and removes its doubtful results again, over
+// and over, as the passes of a solve drop the results of their heuristics.
+class TDoubtfulRemovals {
+public:
+    static constexpr uint32_t KEY = 0x80;
+    explicit TDoubtfulRemovals(TAggregatedTemporaryChessboardRegister& reg)
+        : m_Thread([this, &reg] {
+              const auto& positions = Positions();
+              while (!m_bStop.load(std::memory_order_relaxed)) {
+                  for (uint32_t i = 0; i < 4096; ++i)
+                      reg.InsertIntoSubregister(11, positions[i], KEY, 0);
+                  reg.RemoveDoubtful(KEY, 0);
+              }
+          })
+    {
+    }
+    ~TDoubtfulRemovals()
+    {
+        m_bStop.store(true);
+        m_Thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_Thread;
+};
+
+// Look-ups of known mates, which the main table answers, while another thread removes
+// doubtful results.
+void BM_RegisterLookupDuringRemovals(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
+    std::unique_ptr<TDoubtfulRemovals> removals;
+    if (state.thread_index() == 0)
+        removals = std::make_unique<TDoubtfulRemovals>(reg);
+    // FilledRegister stores a mate for every sixth position.
+    const uint32_t count = static_cast<uint32_t>(positions.size()) / 6;
+    uint32_t i = static_cast<uint32_t>(state.thread_index()) * (count / MAX_THREADS);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reg.IsMate(9, positions[6 * i], 0x40, 0));
+        i = (i + 1) % count;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterLookupDuringRemovals)->Threads(1)->Threads(15)->UseRealTime();
+
 std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pInsertRegister;
 
 // Every thread stores results of its own positions: new items first, then updates.
@@ -190,7 +238,7 @@ BENCHMARK(BM_RegisterInsert)->Threads(1)->Threads(4)->Threads(16)->UseRealTime()
 
 // Look-ups with one insert in every range(0) calls, all threads on one register: the inserts
 // store the known positions again and add the unknown ones.
-void BM_RegisterLookupWithInserts(benchmark::State& state)
+void RunLookupsWithInserts(benchmark::State& state)
 {
     const auto& positions = Positions();
     TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
@@ -207,7 +255,48 @@ void BM_RegisterLookupWithInserts(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_RegisterLookupWithInserts(benchmark::State& state) { RunLookupsWithInserts(state); }
 BENCHMARK(BM_RegisterLookupWithInserts)->ArgsProduct({{4, 16, 64}})->Threads(1)->Threads(16)->UseRealTime();
+
+// Threads asleep on words of their own for the whole run, as parked and waiting workers of a
+// solve are.
+class TSleepers {
+public:
+    static constexpr int COUNT = 4;
+    TSleepers()
+    {
+        for (int i = 0; i < COUNT; ++i)
+            m_aThreads[i] = std::thread([this, i] {
+                while (m_aWords[i].m_nWord.load() == 0)
+                    m_aWords[i].m_nWord.wait(0);
+            });
+    }
+    ~TSleepers()
+    {
+        for (int i = 0; i < COUNT; ++i) {
+            m_aWords[i].m_nWord.store(1);
+            m_aWords[i].m_nWord.notify_all();
+            m_aThreads[i].join();
+        }
+    }
+
+private:
+    struct alignas(64) TWord {
+        std::atomic<uint32_t> m_nWord{0};
+    };
+    TWord m_aWords[COUNT];
+    std::thread m_aThreads[COUNT];
+};
+
+// The same mix while other threads of the process sleep: the releases of the inserts must not
+// cost a wake-up call for sleepers that wait for something else.
+void BM_RegisterLookupWithInsertsBesideSleepers(benchmark::State& state)
+{
+    static TSleepers sleepers;
+    RunLookupsWithInserts(state);
+}
+BENCHMARK(BM_RegisterLookupWithInsertsBesideSleepers)->ArgsProduct({{4, 16}})->Threads(1)->Threads(16)->UseRealTime();
 
 std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pSubregisterRegister;
 

@@ -5,7 +5,9 @@
 // or walks the whole table takes every stripe, in index order.
 // As CSharedSpinLock: the exclusive side is re-entrant for its owner, which may also take the
 // lock shared; a shared holder must not ask for it exclusively. Waiters spin, yield a few times
-// and then sleep on the stripe until its writer lets go.
+// and then sleep on the stripe until its writer lets go. A stripe counts its sleepers, and a
+// release wakes only when there are any: the library's own check shares one waiter count among
+// every aligned address, so a single thread asleep anywhere made each release a system call.
 #pragma once
 
 #include "platform/threads.h"
@@ -27,6 +29,7 @@ public:
         std::atomic<uint32_t> m_nState{0};         // WRITER while held exclusively, plus the readers
         std::atomic<uint32_t> m_nOwnerThreadId{0}; // the exclusive holder, 0 when free
         std::atomic<uint32_t> m_nReentryCount{0};  // entries of the owner beyond the first; owner only
+        std::atomic<uint32_t> m_nSleepers{0};      // threads asleep on m_nState, or about to be
     };
 
     constexpr CRegisterTableLock() noexcept = default;
@@ -41,6 +44,8 @@ public:
         m_nStripeMask.store(std::max<uint32_t>(std::min(bucketCount, STRIPES), 1) - 1, std::memory_order_relaxed);
     }
     uint32_t StripeMask() const { return m_nStripeMask.load(std::memory_order_relaxed); }
+    // The stripe that holds a hash's bucket now, for a look at its state.
+    const TStripe& StripeOf(uint32_t hash) const { return m_aStripes[hash & StripeMask()]; }
     void SwapStripeMask(CRegisterTableLock& other)
     {
         m_nStripeMask.store(other.m_nStripeMask.exchange(StripeMask(), std::memory_order_relaxed),
@@ -115,7 +120,11 @@ private:
                 if (nSpins++ >= SPIN_STAGE)
                     YieldThread();
             } else {
+                // Counted before the state is read again (both sequentially consistent): either
+                // the release sees the count and wakes, or the wait sees the changed state.
+                stripe.m_nSleepers.fetch_add(1);
                 stripe.m_nState.wait(nState);
+                stripe.m_nSleepers.fetch_sub(1);
             }
         }
     }
@@ -186,8 +195,8 @@ private:
         }
         stripe.m_nOwnerThreadId.store(0, std::memory_order_relaxed);
         stripe.m_nState.fetch_and(~WRITER);
-        // Costs a system call only when a thread sleeps on the stripe.
-        stripe.m_nState.notify_all();
+        if (stripe.m_nSleepers.load() != 0)
+            stripe.m_nState.notify_all();
     }
 
     alignas(64) std::atomic<uint32_t> m_nStripeMask{0}; // read by every look-up, written rarely

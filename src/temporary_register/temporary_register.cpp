@@ -362,19 +362,26 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
     }
 }
 
-uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
-                                                       uint32_t params) const
+uint8_t TAggregatedTemporaryChessboardRegister::LookupSubregister(uint16_t plies, const TChessboard& board,
+                                                                  uint32_t hash, uint32_t heuristics,
+                                                                  uint32_t params) const
 {
     CSharedSpinLock::LockShared lock(m_Lock);
-    const uint32_t hash = TChessboard::CalculateHash(board);
-    const uint8_t answer = Lookup(plies, board, hash);
-    if (answer != TEMPREG_NO_ENTRY)
-        return answer;
     auto it = m_mapSubregisters.find(HeuristicsKey(heuristics, params));
     if (it == m_mapSubregisters.end())
         return TEMPREG_NO_ENTRY;
     return it->second->LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
                                                                            : TEMPREG_NO_ENTRY;
+}
+
+uint8_t TAggregatedTemporaryChessboardRegister::IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics,
+                                                       uint32_t params) const
+{
+    const uint32_t hash = TChessboard::CalculateHash(board);
+    const uint8_t answer = Lookup(plies, board, hash);
+    if (answer != TEMPREG_NO_ENTRY)
+        return answer;
+    return LookupSubregister(plies, board, hash, heuristics, params);
 }
 
 void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& board, const TMove* replies,
@@ -398,16 +405,11 @@ void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& 
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board,
                                                               uint32_t heuristics, uint32_t params) const
 {
-    CSharedSpinLock::LockShared lock(m_Lock);
     const uint32_t hash = TChessboard::CalculateHash(board);
     const uint8_t answer = LookupInRange(plies, upper, board, hash);
     if (answer != TEMPREG_NO_ENTRY)
         return answer;
-    auto it = m_mapSubregisters.find(HeuristicsKey(heuristics, params));
-    if (it == m_mapSubregisters.end())
-        return TEMPREG_NO_ENTRY;
-    return it->second->LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
-                                                                           : TEMPREG_NO_ENTRY;
+    return LookupSubregister(plies, board, hash, heuristics, params);
 }
 
 int16_t TAggregatedTemporaryChessboardRegister::GetShortestMate(uint16_t plies, const TChessboard& board,

@@ -244,7 +244,9 @@ extern template class TTemporaryChessboardRegister<1>;
 class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
 public:
     std::map<uint64_t, TTemporaryChessboardRegister<1>*> m_mapSubregisters; // owned
-    std::atomic<uint32_t> DoubtfulElementsIn{0}; // the items of all sub-registers
+    // The items of all sub-registers. Its own line: written by every new sub-register item,
+    // while every look-up reads the map beside it.
+    alignas(64) std::atomic<uint32_t> DoubtfulElementsIn{0};
     std::map<uint64_t, int32_t> m_mapSkipCounts;
     CCriticalSection m_csLog;
     uint64_t m_nLastCleanUpTick;
@@ -325,4 +327,9 @@ private:
     uint32_t RemoveDoubtfulKey(uint64_t key);
     uint32_t FreeRoom() const;
     void RepointSubregisters();
+    // The sub-register part of IsMate and IsMateInRange. Only it holds m_Lock: the main table
+    // has its stripes, and a look-up answered there is not held up by a removal of doubtful
+    // results, which empties a sub-register under the exclusive m_Lock.
+    uint8_t LookupSubregister(uint16_t plies, const TChessboard& board, uint32_t hash, uint32_t heuristics,
+                              uint32_t params) const;
 };
