@@ -80,7 +80,7 @@ int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags)
 
 void ScoreBlackKingReplies(TDefenceScoring& s)
 {
-    if (s.m_cMover != BLACK_KING)
+    if (!MayScoreBlackKingReplies(s))
         return;
     TFilterDefencesFrame& frame = *s.m_pFrame;
     ++frame.m_cBlackKingMoves;
