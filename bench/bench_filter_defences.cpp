@@ -1,6 +1,7 @@
 // The reply filter on Black nodes reached by a few quiet moves, so that the repetition test walks
 // a line: far from the leaves (every scoring group) and nearer them (the reduced set-up).
 #include "bench_line.h"
+#include "filters/defence_scoring.h"
 #include "filters/filter_defences.h"
 
 #include <benchmark/benchmark.h>
@@ -93,5 +94,55 @@ void BM_FilterDefencesBareLine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FilterDefencesBareLine);
+
+} // namespace
+
+namespace {
+
+// The scoring groups alone on the king replies of bare endings, as the long bare problems meet
+// them: a rook and a queen ending, near the leaves and farther up. Each reply is made on the
+// next slot and scored from the first group on.
+void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
+{
+    struct TEnding {
+        std::vector<std::string> m_Pieces;
+        const char* m_sMoves;
+    };
+    const TEnding endings[] = {{{"Kc3", "Rh1", "kd6"}, "c3c2 d6e6 c2c3"}, {{"Kc6", "Qf7", "kc4"}, "c6b6 c4d4 b6c6"}};
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    for (uint16_t plies : {13, 21})
+        for (const TEnding& ending : endings) {
+            auto node = Node(ending.m_Pieces, ending.m_sMoves, plies);
+            if (!node || node->m_Replies.empty()) {
+                state.SkipWithError("no node");
+                return;
+            }
+            nodes.push_back(std::move(node));
+        }
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    for (auto& node : nodes) {
+        frames.push_back(std::make_unique<TFilterDefencesFrame>());
+        SetUpFilterDefences(*node->m_pLine->m_pEnd, *frames.back(), false);
+        StartFilterDefencesPass(*node->m_pLine->m_pEnd, *frames.back());
+    }
+    int64_t replies = 0;
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
+            for (const TMove& reply : nodes[n]->m_Replies) {
+                TChessboard* after = board.CopyToNextSlot();
+                TMove move = reply;
+                if (after->MakeBlackMove<false>(move) <= 0)
+                    continue;
+                TDefenceScoring scoring;
+                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
+                benchmark::DoNotOptimize(ScoreDefence(scoring));
+                benchmark::DoNotOptimize(scoring.m_nFineScore);
+                ++replies;
+            }
+        }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_ScoreDefenceBareKingReplies);
 
 } // namespace

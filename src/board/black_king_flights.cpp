@@ -56,6 +56,18 @@ constexpr std::array<uint16_t, 64> BuildNeighbourBits()
 
 constexpr std::array<uint16_t, 64> NEIGHBOUR_BITS = BuildNeighbourBits();
 
+// The number of set bits of each 9-bit map: the build asks for no processor popcount, and
+// libgcc's software one is a call per map.
+constexpr std::array<uint8_t, 512> BuildMapBitCounts()
+{
+    std::array<uint8_t, 512> table{};
+    for (int map = 1; map < 512; ++map)
+        table[map] = static_cast<uint8_t>(table[map >> 1] + (map & 1));
+    return table;
+}
+
+constexpr std::array<uint8_t, 512> MAP_BIT_COUNTS = BuildMapBitCounts();
+
 unsigned NeighbourCover(const std::array<uint16_t, 49>& table, int dx, int dy)
 {
     return dx < -3 || dx > 3 || dy < -3 || dy > 3 ? 0u : table[(dx + 3) * 7 + dy + 3];
@@ -152,7 +164,7 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
         if (rank > 0 && ((file > 0 && fields[field - 9] == WHITE_PAWN) || (file < 7 && fields[field - 7] == WHITE_PAWN)))
             map &= ~(1u << i);
     }
-    const int flights = std::popcount(map);
+    const int flights = MAP_BIT_COUNTS[map];
     if (flights == 2) {
         const int h = std::countr_zero(map), i = 31 - std::countl_zero(map);
         const int gap = i - h;

@@ -162,43 +162,50 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
     TChessboard& after = *s.m_pAfter;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const int from = s.m_cFrom, to = s.m_cTo;
-    const bool bWeakAfter = after.IsWhiteWeakForPawnStops<false>();
-    const bool bAnyPawnSet = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0;
-    const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
+    // Asked at the first black pawn beside the king, most fields being empty.
+    int weakAfter = -1;
+    auto isWeakAfter = [&] {
+        if (weakAfter < 0)
+            weakAfter = after.IsWhiteWeakForPawnStops<false>() ? 1 : 0;
+        return weakAfter != 0;
+    };
 
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy) {
-            if (dx == 0 && dy == 0)
+    // Around the new field. The scores only add up (a taken-back edge delta stays taken back),
+    // so the two rings may be walked one after the other.
+    const bool bAnyPawnSet = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0;
+    for (const uint8_t f : KING_NEIGHBOURS[to]) {
+        const uint8_t v = node.m_cFields[f];
+        if (v == 0)
+            continue;
+        if ((v & FIGURE_WHITE) && KingDistance(f, from) > 1 && !after.IsFieldAttackedByWhite(FileOf(f), RankOf(f))) {
+            // A loose white figure the king now touches; a pawn with company ahead of it is less
+            // of a prize.
+            if ((v & ~FIGURE_BLOCKED) == WHITE_PAWN && bAnyPawnSet && node.IsPawnOrWhiteKingAheadOnAdjacentFiles(FileOf(f), RankOf(f)))
+                s.m_nFineScore -= 1;
+            else
+                s.m_nMainScore -= 1;
+        } else if (v == BLACK_PAWN) {
+            ScorePawnBesideKing(s, f, isWeakAfter());
+        }
+    }
+
+    // Around the old field: a black piece the king no longer covers.
+    if (s.m_nCapturedWeight < 2) {
+        const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
+        for (const uint8_t g : KING_NEIGHBOURS[from]) {
+            const uint8_t v = node.m_cFields[g];
+            if (!(v & FIGURE_BLACK))
                 continue;
-            // Around the new field.
-            if (IsOnBoard(FileOf(to) + dx, RankOf(to) + dy)) {
-                const int f = FieldOf(FileOf(to) + dx, RankOf(to) + dy);
-                const uint8_t v = node.m_cFields[f];
-                if ((v & FIGURE_WHITE) && KingDistance(f, from) > 1 && !after.IsFieldAttackedByWhite(FileOf(f), RankOf(f))) {
-                    // A loose white figure the king now touches; a pawn with company ahead of it
-                    // is less of a prize.
-                    if ((v & ~FIGURE_BLOCKED) == WHITE_PAWN && bAnyPawnSet && node.IsPawnOrWhiteKingAheadOnAdjacentFiles(FileOf(f), RankOf(f)))
-                        s.m_nFineScore -= 1;
-                    else
-                        s.m_nMainScore -= 1;
-                } else if (v == BLACK_PAWN) {
-                    ScorePawnBesideKing(s, f, bWeakAfter);
-                }
-            }
-            // Around the old field: a black piece the king no longer covers.
-            if (s.m_nCapturedWeight < 2 && IsOnBoard(FileOf(from) + dx, RankOf(from) + dy)) {
-                const int g = FieldOf(FileOf(from) + dx, RankOf(from) + dy);
-                const uint8_t v = node.m_cFields[g];
-                const uint8_t type = v & FIGURE_TYPE_MASK;
-                if ((v & FIGURE_BLACK) && type != FIGURE_KING && type != FIGURE_PAWN && KingDistance(g, to) > 1) {
-                    uint8_t white[32], black[32];
-                    const int whiteCount = after.ListWhiteAttackersWithPinFlags(FileOf(g), RankOf(g), white);
-                    const int blackCount = after.ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(FileOf(g), RankOf(g), black);
-                    if (whiteCount > 0 && UsableAttackers(white, whiteCount) > UsableAttackers(black, blackCount))
-                        s.m_nMainScore += FigureWeight(v, bMinorAsThree);
-                }
+            const uint8_t type = v & FIGURE_TYPE_MASK;
+            if (type != FIGURE_KING && type != FIGURE_PAWN && KingDistance(g, to) > 1) {
+                uint8_t white[32], black[32];
+                const int whiteCount = after.ListWhiteAttackersWithPinFlags(FileOf(g), RankOf(g), white);
+                const int blackCount = after.ListBlackAttackersOfFieldInclKingWithXRayAndPinFlags(FileOf(g), RankOf(g), black);
+                if (whiteCount > 0 && UsableAttackers(white, whiteCount) > UsableAttackers(black, blackCount))
+                    s.m_nMainScore += FigureWeight(v, bMinorAsThree);
             }
         }
+    }
 
     // The pawn sums, against a weak White only.
     if (frame.m_bReduced || !node.IsWhiteWeakForPawnStops<false>())

@@ -63,9 +63,16 @@ void ScoreForcingWhiteAnswers(TDefenceScoring& s)
         s.m_nMainScore += 1;
 }
 
-} // namespace
+// White has no queen, and at most one rook that stands alone.
+bool HasFewWhiteHeavyPieces(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_WHITE_QUEENS] == 0 &&
+           (n[COUNT_WHITE_ROOKS] == 0 || (n[COUNT_WHITE_ROOKS] == 1 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0));
+}
 
-int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags)
+// KingEdgeWeight, inlined into the per-reply scores.
+inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
 {
     const int d = EdgeDistanceOfState(board);
     if (d > 0)
@@ -78,9 +85,13 @@ int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags)
     return bCorner ? 8 : 4;
 }
 
+} // namespace
+
+int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags) { return EdgeWeightOfKing(board, nodeFlags); }
+
 void ScoreBlackKingReplies(TDefenceScoring& s)
 {
-    if (s.m_cMover != BLACK_KING)
+    if (!MayScoreBlackKingReplies(s))
         return;
     TFilterDefencesFrame& frame = *s.m_pFrame;
     ++frame.m_cBlackKingMoves;
@@ -101,12 +112,12 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
                           frame.m_cLastWhitePawnScore;
 
     // 2. The edge heuristics.
-    const int fromEdge = EDGE_DISTANCE[FileOf(from)] + EDGE_DISTANCE[RankOf(from)];
+    auto fromEdge = [from] { return EDGE_DISTANCE[FileOf(from)] + EDGE_DISTANCE[RankOf(from)]; };
     if ((heuristics & SH_KEEPKINGONTHEEDGE) && EdgeDistanceOfState(after) != 0)
-        s.m_nFineScore -= 4 + fromEdge;
+        s.m_nFineScore -= 4 + fromEdge();
     else if ((heuristics & SH_KEEPKINGWITHINEXTEDGE) &&
              std::min(EDGE_DISTANCE[FileOf(from)], EDGE_DISTANCE[RankOf(from)]) < std::min(EDGE_DISTANCE[FileOf(to)], EDGE_DISTANCE[RankOf(to)]))
-        s.m_nFineScore -= 2 + fromEdge;
+        s.m_nFineScore -= 2 + fromEdge();
 
     // 3. A surrounded king should not gain flights; losing some is only good without a capture
     // or a check.
@@ -138,7 +149,7 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
         }
     } else {
         // 5. The change of the king-edge weight.
-        int delta = KingEdgeWeight(after, flags) - frame.m_cKingEdgeWeight;
+        int delta = EdgeWeightOfKing(after, flags) - frame.m_cKingEdgeWeight;
         if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
             if (frame.m_bBlackPawnsAgainstWeakWhite) {
                 // With the black pawns to escort the king's room counts, not the edge.
@@ -168,9 +179,7 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
         }
 
         // 6. The new neighbourhood, where the king has room or White little to close it.
-        const bool bFewHeavy = n[COUNT_WHITE_QUEENS] == 0 &&
-                               (n[COUNT_WHITE_ROOKS] == 0 || (n[COUNT_WHITE_ROOKS] == 1 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0));
-        if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || bFewHeavy))
+        if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
             ScoreBlackKingNeighbourhood(s);
     }
 

@@ -143,9 +143,9 @@ void ScoreSeaSnake(TDefenceScoring& s)
 
 void ScoreBlockedFigureReplies(TDefenceScoring& s)
 {
-    const uint32_t heuristics = s.m_pNode->m_nSpecialHeuristics;
-    if (heuristics == 0)
+    if (!MayScoreBlockedFigureReplies(s))
         return;
+    const uint32_t heuristics = s.m_pNode->m_nSpecialHeuristics;
 
     // The 0/-1 copy may run the node under SH_FINDFORCEDMATE alone; the shut-in figures of the
     // full set are still watched there.

@@ -170,7 +170,7 @@ void ScoreEdgeKingCapture(TDefenceScoring& s, int weight)
 
 void ScoreCaptureReplies(TDefenceScoring& s)
 {
-    if (s.m_cCapturedType == 0)
+    if (!MayScoreCaptureReplies(s))
         return;
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "filters/filter_defences.h"
 
@@ -79,8 +80,56 @@ void ScoreQueenAttackReplies(TDefenceScoring& s);   // attacks on the White quee
 void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped promotions, edge escapes
 
 // Runs the groups in order, from s.m_cNextGroup on, until one acts otherwise than by scoring;
-// returns s.m_Action.
+// returns s.m_Action. A group whose gate below is closed for the reply is not called.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
+
+// The gates of the groups: a few loads the runner tests before the call. A gate is closed only
+// when its group would leave the reply, the frame and the boards as they are.
+inline bool MayScoreKingThreatReplies(const TDefenceScoring& s) { return !s.m_pFrame->m_bShallow; }
+inline bool MayScoreCheckAndAttackReplies(const TDefenceScoring& s)
+{
+    // Without a check only a line figure's pin and the first-rank field below a pawn count.
+    const TChessboard& after = *s.m_pAfter;
+    return after.m_cWhiteKingCheck != -1 ||
+           (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
+           (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
+}
+inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s) { return s.m_pNode->m_nSpecialHeuristics != 0; }
+inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
+{
+    const uint8_t watched = s.m_pFrame->m_cMainDiagonalFigure;
+    return s.m_pNode->m_nSpecialHeuristics != 0 || (watched != NO_FIELD && watched == s.m_cFrom);
+}
+inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
+inline bool MayScorePromotionReplies(const TDefenceScoring& s)
+{
+    return s.m_cMover != BLACK_KING || (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+}
+inline bool MayScoreBlackKingReplies(const TDefenceScoring& s) { return s.m_cMover == BLACK_KING; }
+inline bool MayScoreBlackPawnReplies(const TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    return (frame.m_bBlackPawnCaptureFlags && frame.m_BlackPawns.m_cCount != 0) || s.m_cMover == BLACK_PAWN;
+}
+inline bool MayScoreFigureReplies(const TDefenceScoring& s)
+{
+    // Beyond the four piece types only the field in front of a running pawn counts.
+    const uint8_t type = s.m_cMover & FIGURE_TYPE_MASK;
+    return s.m_cMover != BLACK_PAWN && (type == FIGURE_BISHOP || type == FIGURE_KNIGHT || type == FIGURE_ROOK ||
+                                        type == FIGURE_QUEEN || s.m_pFrame->m_BlackPawns.m_cCount != 0);
+}
+inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
+{
+    return s.m_pNode->m_bWhiteFigureListsValid && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1;
+}
+inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    return ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64) ||
+           frame.m_bWhitePromotionThreat ||
+           (node.m_nSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0;
+}
 
 inline bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }
 inline bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }

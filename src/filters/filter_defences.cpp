@@ -251,6 +251,9 @@ uint8_t FindPromotionCandidate(TChessboard& node)
 {
     uint8_t* fields = node.m_cFields;
     const int check = node.m_cBlackKingCheck;
+    // Without black pawns both walks find nothing.
+    if (node.m_cFigureCounts[COUNT_BLACK_PAWNS] == 0)
+        return check != -1 ? node.FindPromotableBlackPawn() : NO_FIELD;
     for (int pawn = 8; pawn < 16; ++pawn) {
         const uint8_t code = fields[pawn];
         if ((code & ~FIGURE_BLOCKED) != BLACK_PAWN)
@@ -354,6 +357,8 @@ void StudyLoneBlackPiece(TChessboard& node, TFilterDefencesFrame& frame)
 // A white pawn of the 7th rank can promote without Black winning the new figure.
 bool HasWhitePromotionThreat(TChessboard& node)
 {
+    if (node.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0)
+        return false;
     uint8_t* fields = node.m_cFields;
     for (int pawn = 48; pawn < 56; ++pawn) {
         const uint8_t code = fields[pawn];

@@ -79,9 +79,9 @@ void ScoreEscapingFigure(TDefenceScoring& s)
 
 void ScoreKingThreatReplies(TDefenceScoring& s)
 {
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (frame.m_bShallow)
+    if (!MayScoreKingThreatReplies(s))
         return;
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
     if (!frame.m_bReduced && ThreatensWhiteKingOnEdge(*s.m_pAfter, s.m_cTo))
         s.m_nFineScore -= 1;
     const uint8_t candidate = frame.m_cPromotionCandidate;

@@ -45,9 +45,9 @@ void ScoreCheck(TDefenceScoring& s, int weight)
 
 void ScoreQueenAttackReplies(TDefenceScoring& s)
 {
-    TChessboard& after = *s.m_pAfter;
-    if (!s.m_pNode->m_bWhiteFigureListsValid || after.m_cFigureCounts[COUNT_WHITE_QUEENS] != 1)
+    if (!MayScoreQueenAttackReplies(s))
         return;
+    TChessboard& after = *s.m_pAfter;
     const int queen = after.m_cWhiteQueen;
     if (queen >= 64 || after.m_cFields[queen] != WHITE_QUEEN)
         return;

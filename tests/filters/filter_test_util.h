@@ -57,6 +57,17 @@ struct TFilterLine {
         m_pLast = m_pRoot.get();
     }
 
+    // A root of the given fields; m_pRoot is null when they make no valid position.
+    TFilterLine(const uint8_t* fields, uint16_t plies)
+    {
+        m_pRoot = MakeRootBoard(fields, plies);
+        if (!m_pRoot)
+            return;
+        m_pRoot->m_pProblem = &m_Problem;
+        m_Problem.m_shSolvePlies = static_cast<int16_t>(plies);
+        m_pLast = m_pRoot.get();
+    }
+
     TAnalysisContext& Context() { return *m_pRoot->m_pAnalysisContext; }
 
     // Each move is made by the side to move on the last board; false when one is refused.

@@ -1,0 +1,136 @@
+// The gates of the reply filter's scoring groups: the runner skips a group whose gate is closed,
+// which is only right when the group would have left the reply, the frame and both boards as
+// they were. Random positions under several depths, heuristics and node flags try every gate.
+#include "board/special_heuristic_bits.h"
+#include "common/search_boards.h"
+#include "filter_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct TGate {
+    const char* m_sName;
+    bool (*m_pfnMayScore)(const TDefenceScoring&);
+    void (*m_pfnScore)(TDefenceScoring&);
+};
+
+constexpr TGate GATES[] = {
+    {"king threats", MayScoreKingThreatReplies, ScoreKingThreatReplies},
+    {"checks and attacks", MayScoreCheckAndAttackReplies, ScoreCheckAndAttackReplies},
+    {"blocked figures", MayScoreBlockedFigureReplies, ScoreBlockedFigureReplies},
+    {"centre access", MayScoreCentreAccessReplies, ScoreCentreAccessReplies},
+    {"captures", MayScoreCaptureReplies, ScoreCaptureReplies},
+    {"promotions", MayScorePromotionReplies, ScorePromotionReplies},
+    {"black king", MayScoreBlackKingReplies, ScoreBlackKingReplies},
+    {"black pawns", MayScoreBlackPawnReplies, ScoreBlackPawnReplies},
+    {"figures", MayScoreFigureReplies, ScoreFigureReplies},
+    {"queen attacks", MayScoreQueenAttackReplies, ScoreQueenAttackReplies},
+    {"leading pawn", MayScoreLeadingPawnReplies, ScoreLeadingPawnReplies},
+};
+constexpr size_t GATE_COUNT = sizeof(GATES) / sizeof(GATES[0]);
+
+struct TConfig {
+    uint16_t m_shPlies; // even: Black to move
+    uint32_t m_nHeuristics;
+    uint16_t m_shNodeFlags;
+    bool m_bBasic;
+    bool m_bRetry;
+    bool m_bWatchBlackPiece; // the first black piece stands for the main-diagonal figure
+};
+
+// Shallow, reduced and full depths; the edge, surrounded-king and rook heuristics; the material
+// flags that open the attack scores.
+constexpr TConfig CONFIGS[] = {
+    {6, 0, 0, false, false, true},
+    {12, 0, NODE_FLAG_BLACK_NEAR_KING, false, false, false},
+    {12, SH_KEEPKINGONTHEEDGE, NODE_FLAG_BLACK_NEAR_KING, false, false, false},
+    {20, 0, NODE_FLAG_SMALL_WHITE_MATERIAL, false, false, false},
+    {20, SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK, NODE_FLAG_MATERIAL_JUDGED, false, false, false},
+    {20, SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLOSEANYFIGURES, NODE_FLAG_BARE_BLACK_KING, false, true, false},
+    {16, SH_DONTLETFIGUREUNBLOCK, 0, true, false, true},
+};
+
+// Beside the random ones: figures on the first rank below their pawns, a promotion, a lone queen.
+constexpr const char* FIXED_POSITIONS[] = {
+    "Kh5 Pa4 ka8 nb1 pb2 rd1 pd2",
+    "Kg5 Qe4 Pc6 kb8 pg2 bh1",
+    "Kh6 Rc1 Pe6 ke8 pb2 nf6",
+};
+
+struct TSnapshot {
+    unsigned char m_Scoring[sizeof(TDefenceScoring)];
+    unsigned char m_Frame[sizeof(TFilterDefencesFrame)];
+    uint8_t m_cNode[64];
+    uint8_t m_cAfter[64];
+
+    TSnapshot(const TDefenceScoring& s, const TChessboard& node, const TChessboard& after)
+    {
+        std::memcpy(m_Scoring, &s, sizeof m_Scoring);
+        std::memcpy(m_Frame, s.m_pFrame, sizeof m_Frame);
+        std::memcpy(m_cNode, node.m_cFields, 64);
+        std::memcpy(m_cAfter, after.m_cFields, 64);
+    }
+    bool operator==(const TSnapshot& other) const { return std::memcmp(this, &other, sizeof(TSnapshot)) == 0; }
+};
+
+} // namespace
+
+TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
+{
+    size_t closed[GATE_COUNT] = {}, open[GATE_COUNT] = {};
+    for (const TConfig& config : CONFIGS) {
+        auto boards = MakeRandomRootBoards(40, 5150u + config.m_shPlies, config.m_shPlies);
+        for (const char* pieces : FIXED_POSITIONS)
+            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
+        for (const auto& board : boards) {
+            if (board->m_cWhiteKingCheck != -1)
+                continue; // White, not to move, may not stand in check
+            TFilterLine line(board->m_cFields, config.m_shPlies);
+            ASSERT_NE(line.m_pRoot, nullptr);
+            TChessboard& node = *line.m_pLast;
+            node.m_nSpecialHeuristics = config.m_nHeuristics;
+            node.m_shNodeFlags |= config.m_shNodeFlags;
+            auto frame = std::make_unique<TFilterDefencesFrame>();
+            SetUpFilterDefences(node, *frame, config.m_bBasic);
+            frame->m_bRetry = config.m_bRetry;
+            StartFilterDefencesPass(node, *frame);
+            for (int f = 0; f < 64 && config.m_bWatchBlackPiece; ++f)
+                if ((node.m_cFields[f] & FIGURE_BLACK) && IsPiece(node.m_cFields[f])) {
+                    frame->m_cMainDiagonalFigure = static_cast<uint8_t>(f);
+                    break;
+                }
+            auto copy = std::make_unique<TFilterDefencesFrame>();
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = reply;
+                if (after->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                for (size_t g = 0; g < GATE_COUNT; ++g) {
+                    std::memcpy(static_cast<void*>(copy.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                    TDefenceScoring s;
+                    BeginDefenceScoring(s, node, *after, *copy, reply, true, config.m_bBasic);
+                    if (GATES[g].m_pfnMayScore(s)) {
+                        ++open[g];
+                        continue;
+                    }
+                    ++closed[g];
+                    const TSnapshot before(s, node, *after);
+                    GATES[g].m_pfnScore(s);
+                    EXPECT_TRUE(TSnapshot(s, node, *after) == before)
+                        << GATES[g].m_sName << " changed something behind its closed gate, plies " << config.m_shPlies
+                        << ", reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+                }
+            }
+        }
+    }
+    // Every gate was seen closed and open.
+    for (size_t g = 0; g < GATE_COUNT; ++g) {
+        SCOPED_TRACE(GATES[g].m_sName);
+        EXPECT_GT(closed[g], 0u);
+        EXPECT_GT(open[g], 0u);
+    }
+}
