@@ -62,6 +62,8 @@ struct TEndWaiterLink {
     TEndWaiterLink* m_pPrevious = nullptr;
 };
 
+struct TParkedThread;
+
 } // namespace
 
 class CSearchThread {
@@ -72,6 +74,7 @@ public:
     std::atomic<uint32_t> m_nThreadId{0};
     std::atomic<bool> m_bEnded{false};
     TEndWaiterLink* m_pWaiters = nullptr; // under g_mtxThreadEnds
+    TParkedThread* m_pHost = nullptr;     // a suspended thread's system thread, under the park's lock
 };
 
 namespace {
@@ -168,8 +171,8 @@ void* ParkedThreadMain(void* argument)
 }
 
 // Hands the thread to a parked system thread that fits, or to a new one; false when none could
-// be had.
-bool StartOnSystemThread(CSearchThread* thread, size_t stackSize)
+// be had. A suspended thread only reserves the system thread: it waits, parked, for its work.
+bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspended)
 {
     const int nice = thread->m_nPriority != 0 ? NiceForPriority(thread->m_nPriority) : CurrentThreadNice();
     TThreadPark& park = ThreadPark();
@@ -181,16 +184,24 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize)
             if (parked->m_nStackSize < stackSize || parked->m_nNice != nice)
                 continue;
             park.m_vIdle.erase(park.m_vIdle.begin() + static_cast<ptrdiff_t>(i));
-            parked->m_pWork = thread;
-            parked->m_cvWork.notify_one();
+            if (bSuspended) {
+                thread->m_pHost = parked;
+            } else {
+                parked->m_pWork = thread;
+                parked->m_cvWork.notify_one();
+            }
             return true;
         }
     }
     TParkedThread* fresh = new (std::nothrow) TParkedThread;
     if (!fresh)
         return false;
-    fresh->m_pWork = thread;
+    fresh->m_pWork = bSuspended ? nullptr : thread;
     fresh->m_nStackSize = std::max<size_t>(stackSize, PTHREAD_STACK_MIN);
+    if (bSuspended) {
+        std::lock_guard<std::mutex> lock(park.m_Mutex);
+        thread->m_pHost = fresh;
+    }
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
         delete fresh;
@@ -201,9 +212,34 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize)
                           ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
                           ::pthread_create(&handle, &attributes, ParkedThreadMain, fresh) == 0;
     ::pthread_attr_destroy(&attributes);
-    if (!bCreated)
+    if (!bCreated) {
+        std::lock_guard<std::mutex> lock(park.m_Mutex);
+        thread->m_pHost = nullptr;
         delete fresh;
+    }
     return bCreated;
+}
+
+CSearchThread* MakeSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
+                                bool bSuspended)
+{
+    for (int64_t limit = g_nCreationLimit.load(); limit >= 0;) {
+        if (limit == 0)
+            return nullptr;
+        if (g_nCreationLimit.compare_exchange_weak(limit, limit - 1))
+            break;
+    }
+    CSearchThread* thread = new (std::nothrow) CSearchThread;
+    if (!thread)
+        return nullptr;
+    thread->m_pProc = proc;
+    thread->m_pParameter = parameter;
+    thread->m_nPriority = priority;
+    if (!StartOnSystemThread(thread, stackSize, bSuspended)) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
 }
 
 // Waits on the given threads until done() holds (checked under the mutex), at most timeoutMs.
@@ -275,29 +311,31 @@ void SetCurrentThreadPriority(int32_t priority)
 CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
                                   uint32_t* threadId)
 {
-    for (int64_t limit = g_nCreationLimit.load(); limit >= 0;) {
-        if (limit == 0)
-            return nullptr;
-        if (g_nCreationLimit.compare_exchange_weak(limit, limit - 1))
-            break;
-    }
-    CSearchThread* thread = new (std::nothrow) CSearchThread;
-    if (!thread)
-        return nullptr;
-    thread->m_pProc = proc;
-    thread->m_pParameter = parameter;
-    thread->m_nPriority = priority;
-    if (!StartOnSystemThread(thread, stackSize)) {
-        delete thread;
-        return nullptr;
-    }
-    if (threadId) {
+    CSearchThread* thread = MakeSearchThread(proc, parameter, stackSize, priority, false);
+    if (thread && threadId) {
         // The id is known once the thread runs. The creator sleeps until then: with hundreds of
         // search threads runnable, a creator that only yielded kept taking turns with them.
         thread->m_nThreadId.wait(0, std::memory_order_acquire);
         *threadId = thread->m_nThreadId.load(std::memory_order_acquire);
     }
     return thread;
+}
+
+CSearchThread* CreateSuspendedSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority)
+{
+    return MakeSearchThread(proc, parameter, stackSize, priority, true);
+}
+
+void ResumeSearchThread(CSearchThread* thread)
+{
+    TThreadPark& park = ThreadPark();
+    std::lock_guard<std::mutex> lock(park.m_Mutex);
+    TParkedThread* host = thread->m_pHost;
+    if (!host)
+        return;
+    thread->m_pHost = nullptr;
+    host->m_pWork = thread;
+    host->m_cvWork.notify_one();
 }
 
 bool HasSearchThreadEnded(const CSearchThread* thread)
@@ -333,6 +371,7 @@ void CloseSearchThread(CSearchThread* thread)
 {
     if (!thread)
         return;
+    ResumeSearchThread(thread);
     // The system thread itself goes on, parked or ended; the handle is done with.
     WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT);
     delete thread;

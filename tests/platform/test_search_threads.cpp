@@ -132,6 +132,32 @@ TEST(SearchThreadThreads, CreationFailureIsReportedAndTheLimitCanBeLifted)
     EXPECT_EQ(gate.m_nReturned.load(), 2);
 }
 
+// A suspended thread holds its system thread but runs nothing before it is resumed; closing one
+// that never was resumes it, and the creation limit counts it like any other.
+TEST(SearchThreadThreads, ASuspendedThreadRunsOnlyOnceResumed)
+{
+    TGate gate;
+    gate.m_bOpen = true;
+    CSearchThread* thread = CreateSuspendedSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForAnySearchThread(&thread, 1, 20), WAIT_TIMED_OUT);
+    EXPECT_EQ(gate.m_nReturned.load(), 0);
+    ResumeSearchThread(thread);
+    EXPECT_TRUE(WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT));
+    EXPECT_EQ(gate.m_nReturned.load(), 1);
+    ResumeSearchThread(thread); // no longer suspended: nothing happens
+    CloseSearchThread(thread);
+
+    CSearchThread* neverResumed = CreateSuspendedSearchThread(WaitAtGate, &gate, SearchThreadStackSize(599), 0);
+    ASSERT_NE(neverResumed, nullptr);
+    CloseSearchThread(neverResumed);
+    EXPECT_EQ(gate.m_nReturned.load(), 2);
+
+    SetSearchThreadCreationLimit(0);
+    EXPECT_EQ(CreateSuspendedSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0), nullptr);
+    SetSearchThreadCreationLimit(-1);
+}
+
 TEST(SearchThreadThreads, AnUnattainablePriorityIsIgnored)
 {
     TGate gate;
