@@ -220,4 +220,39 @@ BENCHMARK(BM_PoolSetUpWhileWorkersWait)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
+uint32_t SleepingWorkerProc(void*)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return 1;
+}
+
+// range(1) pools wait side by side for a worker that works 100 ms, looking for a stop addressed
+// to them every range(0) ms, as a level's waiting nodes do (1 ms before the pools' own stops
+// woke the wait). The process's CPU time is what the looks cost. One iteration is one round.
+void BM_PoolsWaitingForTheirWorkers(benchmark::State& state)
+{
+    const uint32_t lookMs = static_cast<uint32_t>(state.range(0));
+    const int pools = static_cast<int>(state.range(1));
+    TChessProblem problem;
+    auto pool = [&] {
+        CSearchThread* worker = CreateSearchThread(SleepingWorkerProc, nullptr, SearchThreadStackSize(0), 0, nullptr);
+        while (WaitForAnySearchThread(&worker, 1, lookMs) == WAIT_TIMED_OUT)
+            benchmark::DoNotOptimize(TEngineStateView::Read(problem).StopsThread(1));
+        CloseSearchThread(worker);
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> launchers;
+        for (int p = 0; p < pools; ++p)
+            launchers.emplace_back(pool);
+        for (std::thread& t : launchers)
+            t.join();
+    }
+}
+BENCHMARK(BM_PoolsWaitingForTheirWorkers)
+    ->Args({1, 256})
+    ->Args({10, 256})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 } // namespace
