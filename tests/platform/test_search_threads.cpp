@@ -94,7 +94,7 @@ TEST(SearchThreadThreads, AnEndedThreadsSystemThreadRunsTheNextThatFits)
     const TCase cases[] = {
         {0, -1, true},   // the same stack and priority
         {11, -1, true},  // a stack of the same size
-        {599, -1, false}, // a larger stack
+        {1000, -1, false}, // a larger stack than any thread parked by the other tests
         {0, -2, false},  // another priority
     };
     for (const TCase& c : cases) {
