@@ -74,7 +74,7 @@ public:
     std::atomic<uint32_t> m_nThreadId{0};
     std::atomic<bool> m_bEnded{false};
     TEndWaiterLink* m_pWaiters = nullptr; // under g_mtxThreadEnds
-    TParkedThread* m_pHost = nullptr;     // a suspended thread's system thread, under the park's lock
+    std::atomic<TParkedThread*> m_pHost{nullptr}; // a suspended thread's system thread
     TEndWaiter* m_pTimedWait = nullptr;   // the timed wait its procedure sleeps in, under g_mtxThreadEnds
     bool m_bInterrupted = false;          // under g_mtxThreadEnds
 };
@@ -128,8 +128,11 @@ int CurrentThreadNice()
 // A parked thread takes only work that a new thread would run alike: a stack at least as large,
 // and the niceness the new thread would get (it could not always be raised again).
 struct TParkedThread {
+    // The thread's own lock for the hand-over of its work: a hand-over under the park's lock,
+    // which every start and end takes, made the woken thread wait for that lock at once.
+    std::mutex m_Mutex;
     std::condition_variable m_cvWork;
-    CSearchThread* m_pWork = nullptr; // under TThreadPark::m_Mutex
+    CSearchThread* m_pWork = nullptr; // under m_Mutex
     size_t m_nStackSize = 0;
     int m_nNice = 0;
 };
@@ -156,7 +159,7 @@ void* ParkedThreadMain(void* argument)
     for (;;) {
         CSearchThread* work = nullptr;
         {
-            std::unique_lock<std::mutex> lock(park.m_Mutex);
+            std::unique_lock<std::mutex> lock(self->m_Mutex);
             self->m_cvWork.wait(lock, [self] { return self->m_pWork != nullptr; });
             work = self->m_pWork;
             self->m_pWork = nullptr;
@@ -181,12 +184,22 @@ void* ParkedThreadMain(void* argument)
     return nullptr;
 }
 
+// Gives a parked or new system thread its work. Notified under the thread's own lock: once the
+// lock is left, the thread may run the work and end, and its record with it.
+void HandOverWork(TParkedThread* host, CSearchThread* thread)
+{
+    std::lock_guard<std::mutex> lock(host->m_Mutex);
+    host->m_pWork = thread;
+    host->m_cvWork.notify_one();
+}
+
 // Hands the thread to a parked system thread that fits, or to a new one; false when none could
 // be had. A suspended thread only reserves the system thread: it waits, parked, for its work.
 bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspended)
 {
     const int nice = thread->m_nPriority != 0 ? NiceForPriority(thread->m_nPriority) : CurrentThreadNice();
     TThreadPark& park = ThreadPark();
+    TParkedThread* host = nullptr;
     {
         std::lock_guard<std::mutex> lock(park.m_Mutex);
         // The most recently parked first: its stack is the likeliest to be in the caches.
@@ -195,26 +208,27 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
             if (parked->m_nStackSize < stackSize || parked->m_nNice != nice)
                 continue;
             park.m_vIdle.erase(park.m_vIdle.begin() + static_cast<ptrdiff_t>(i));
-            if (bSuspended) {
-                thread->m_pHost = parked;
-            } else {
-                parked->m_pWork = thread;
-                parked->m_cvWork.notify_one();
-            }
-            return true;
+            host = parked;
+            break;
         }
+    }
+    if (host) {
+        if (bSuspended)
+            thread->m_pHost.store(host);
+        else
+            HandOverWork(host, thread);
+        return true;
     }
     TParkedThread* fresh = new (std::nothrow) TParkedThread;
     if (!fresh)
         return false;
     fresh->m_pWork = bSuspended ? nullptr : thread;
     fresh->m_nStackSize = std::max<size_t>(stackSize, PTHREAD_STACK_MIN);
-    if (bSuspended) {
-        std::lock_guard<std::mutex> lock(park.m_Mutex);
-        thread->m_pHost = fresh;
-    }
+    if (bSuspended)
+        thread->m_pHost.store(fresh);
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
+        thread->m_pHost.store(nullptr);
         delete fresh;
         return false;
     }
@@ -224,8 +238,7 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
                           ::pthread_create(&handle, &attributes, ParkedThreadMain, fresh) == 0;
     ::pthread_attr_destroy(&attributes);
     if (!bCreated) {
-        std::lock_guard<std::mutex> lock(park.m_Mutex);
-        thread->m_pHost = nullptr;
+        thread->m_pHost.store(nullptr);
         delete fresh;
     }
     return bCreated;
@@ -352,14 +365,8 @@ CSearchThread* CreateSuspendedSearchThread(TSearchThreadProc proc, void* paramet
 
 void ResumeSearchThread(CSearchThread* thread)
 {
-    TThreadPark& park = ThreadPark();
-    std::lock_guard<std::mutex> lock(park.m_Mutex);
-    TParkedThread* host = thread->m_pHost;
-    if (!host)
-        return;
-    thread->m_pHost = nullptr;
-    host->m_pWork = thread;
-    host->m_cvWork.notify_one();
+    if (TParkedThread* host = thread->m_pHost.exchange(nullptr))
+        HandOverWork(host, thread);
 }
 
 bool HasSearchThreadEnded(const CSearchThread* thread)
