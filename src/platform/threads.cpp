@@ -75,16 +75,7 @@ public:
     std::atomic<bool> m_bEnded{false};
     TEndWaiterLink* m_pWaiters = nullptr; // under g_mtxThreadEnds
     std::atomic<TParkedThread*> m_pHost{nullptr}; // a suspended thread's system thread
-    TEndWaiter* m_pTimedWait = nullptr;   // the timed wait its procedure sleeps in, under g_mtxThreadEnds
-    bool m_bInterrupted = false;          // under g_mtxThreadEnds
 };
-
-namespace {
-
-// The search thread whose procedure runs on the calling system thread, if any.
-thread_local CSearchThread* t_pRunningSearchThread = nullptr;
-
-} // namespace
 
 namespace {
 
@@ -100,9 +91,7 @@ void RunSearchThread(CSearchThread* thread)
     thread->m_nThreadId.store(GetCurrentThreadId(), std::memory_order_release);
     thread->m_nThreadId.notify_one();
     SetCurrentThreadPriority(thread->m_nPriority);
-    t_pRunningSearchThread = thread;
     thread->m_pProc(thread->m_pParameter);
-    t_pRunningSearchThread = nullptr;
 }
 
 // Once ended, the thread's handle may be freed at any moment, so it is not touched again.
@@ -275,11 +264,6 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
         return true;
     if (timeoutMs == 0)
         return false;
-    CSearchThread* const self = timeoutMs != WAIT_NO_TIME_LIMIT ? t_pRunningSearchThread : nullptr;
-    if (self && self->m_bInterrupted) {
-        self->m_bInterrupted = false;
-        return false;
-    }
     // The links live on this stack, one for each of up to 64 threads (the most any caller waits
     // for); threads beyond them are looked at every millisecond.
     constexpr size_t MAX_LINKS = 64;
@@ -294,16 +278,10 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
             link.m_pNext->m_pPrevious = &link;
         threads[i]->m_pWaiters = &link;
     }
-    if (self)
-        self->m_pTimedWait = &waiter;
     const bool bPolled = count > MAX_LINKS;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool bDone;
     while (!(bDone = done())) {
-        if (self && self->m_bInterrupted) {
-            self->m_bInterrupted = false;
-            break;
-        }
         const auto now = std::chrono::steady_clock::now();
         if (timeoutMs == WAIT_NO_TIME_LIMIT) {
             if (bPolled)
@@ -317,8 +295,6 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
         }
         g_nWaitWakeups.fetch_add(1, std::memory_order_relaxed);
     }
-    if (self)
-        self->m_pTimedWait = nullptr;
     for (size_t i = 0; i < linked; ++i) {
         TEndWaiterLink& link = links[i];
         if (link.m_pPrevious)
@@ -396,14 +372,6 @@ bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32
                 return false;
         return true;
     });
-}
-
-void InterruptSearchThreadWait(CSearchThread* thread)
-{
-    std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
-    thread->m_bInterrupted = true;
-    if (thread->m_pTimedWait)
-        thread->m_pTimedWait->m_cvEnded.notify_one();
 }
 
 void CloseSearchThread(CSearchThread* thread)

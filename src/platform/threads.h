@@ -49,10 +49,6 @@ bool HasSearchThreadEnded(const CSearchThread* thread);
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
 // Waits until all have ended, at most timeoutMs; true when they have.
 bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
-// Ends early the next or current wait with a time limit that the thread's own procedure makes
-// (one of the two above), as if it had timed out, so that it looks at once at what changed: a
-// stop addressed to a thread that waits for its own workers. Waits without a limit are not cut.
-void InterruptSearchThreadWait(CSearchThread* thread);
 // Waits for the thread's end without limit and frees it (a suspended thread is resumed first).
 // Null is accepted. The system thread that ran it may be parked and run a later search thread
 // of the same stack and priority.

@@ -23,12 +23,6 @@ namespace {
 
 constexpr int MAX_LEVEL_WORKERS = 64;
 
-// How often a pool waiting for its workers looks for a stop addressed to its thread. The pools'
-// own stops wake the wait at once; this look is for a stop that comes another way (a skip
-// request's saved state put back). Each look of every waiting pool was a wake-up, a thousand a
-// second for each of the hundreds of pools that wait at once at the third level.
-constexpr uint32_t OWN_STOP_LOOK_MS = 10;
-
 // A wait for another thread's stop to be done: yields first, then sleeps a millisecond between
 // looks, so that pools queued behind a long stop leave the cores to the threads being stopped.
 class TBackOff {
@@ -158,7 +152,6 @@ TStopOutcome StopWorkersAfterMate(TChessProblem& P, int32_t self, TFindMateMulti
             }
             if (bRetry)
                 continue;
-            InterruptSearchThreadWait(slot.m_hThread);
             // The worker passes the stop down to its own workers and takes it back before it
             // ends. The section stays held until that end: left while the stop is handed down,
             // another pool could take it and wait for a slot that only this pool frees, once the
@@ -210,7 +203,6 @@ void PassStopDown(TChessProblem& P, int32_t self, TFindMateMultithreadingLevelPa
                     continue;
                 StoreEngineStateLocked(&P, SCHEDULER_STOP, slot.m_nThreadNumber);
             }
-            InterruptSearchThreadWait(slot.m_hThread);
             lastAddressed = slot.m_nThreadNumber;
             while (IsRunning(slot) && TEngineStateView::Read(P).m_nThread == slot.m_nThreadNumber)
                 AwaitWorkerEnd(slot);
@@ -405,7 +397,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     bool bMate = false;
     bool bOwnStop = false;
     while (!running.empty()) {
-        const int ended = WaitForAnySearchThread(running.data(), running.size(), OWN_STOP_LOOK_MS);
+        const int ended = WaitForAnySearchThread(running.data(), running.size(), 1);
         if (ended == WAIT_TIMED_OUT) {
             const TEngineStateView v = TEngineStateView::Read(P);
             if (v.m_cState == SCHEDULER_STOP && v.m_nThread == self) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <pthread.h>
 #include <thread>
 #include <vector>
@@ -34,29 +33,6 @@ uint32_t ReadStackSize(void* parameter)
         static_cast<TGate*>(parameter)->m_nStackSeen = size;
         ::pthread_attr_destroy(&attributes);
     }
-    return 1;
-}
-
-// A search thread that waits for another one, with a time limit of ten seconds or without one.
-struct TWaitForOther {
-    CSearchThread* m_pOther = nullptr;
-    bool m_bTimed = true;
-    std::atomic<bool> m_bReturned{false};
-    std::atomic<bool> m_bOtherEnded{false};
-    std::atomic<int64_t> m_nWaitedMs{-1};
-};
-
-uint32_t WaitForOther(void* parameter)
-{
-    TWaitForOther& w = *static_cast<TWaitForOther*>(parameter);
-    const auto start = std::chrono::steady_clock::now();
-    if (w.m_bTimed)
-        WaitForAnySearchThread(&w.m_pOther, 1, 10000);
-    else
-        WaitForAllSearchThreads(&w.m_pOther, 1, WAIT_NO_TIME_LIMIT);
-    w.m_nWaitedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-    w.m_bOtherEnded = HasSearchThreadEnded(w.m_pOther);
-    w.m_bReturned = true;
     return 1;
 }
 
@@ -180,31 +156,6 @@ TEST(SearchThreadThreads, ASuspendedThreadRunsOnlyOnceResumed)
     SetSearchThreadCreationLimit(0);
     EXPECT_EQ(CreateSuspendedSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0), nullptr);
     SetSearchThreadCreationLimit(-1);
-}
-
-// An interrupt ends the thread's timed wait at once, also when it comes before the wait; a wait
-// without a limit goes on until the end it waits for.
-TEST(SearchThreadThreads, AnInterruptCutsOnlyATimedWaitOfTheThreadsOwnProcedure)
-{
-    for (const bool bTimed : {true, false}) {
-        TGate gate;
-        TWaitForOther w;
-        w.m_bTimed = bTimed;
-        w.m_pOther = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr);
-        ASSERT_NE(w.m_pOther, nullptr);
-        CSearchThread* waiter = CreateSearchThread(WaitForOther, &w, SearchThreadStackSize(0), 0, nullptr);
-        ASSERT_NE(waiter, nullptr);
-        InterruptSearchThreadWait(waiter);
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-        EXPECT_EQ(w.m_bReturned.load(), bTimed);
-        gate.m_bOpen = true;
-        CloseSearchThread(waiter);
-        CloseSearchThread(w.m_pOther);
-        EXPECT_EQ(w.m_bOtherEnded.load(), !bTimed);
-        if (bTimed) {
-            EXPECT_LT(w.m_nWaitedMs.load(), 5000);
-        }
-    }
 }
 
 TEST(SearchThreadThreads, AnUnattainablePriorityIsIgnored)
