@@ -171,4 +171,53 @@ void BM_PoolRounds(benchmark::State& state)
 }
 BENCHMARK(BM_PoolRounds)->Args({1, 1})->Args({0, 1})->Args({1, 16})->Args({0, 16})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// range(1) pools of 16 workers launched side by side from range(1) threads, each worker set up
+// with a copy of a 160 KiB stack before the next is made (as a launcher clones a context), then
+// started and ended: range(0) = 1 makes each thread running and lets it wait for its status word
+// (as the levels once did), 0 makes it suspended and resumes it at the start signal. The
+// process's CPU time shows what the waiting workers burn. One iteration is one round.
+void BM_PoolSetUpWhileWorkersWait(benchmark::State& state)
+{
+    const bool bRunningWorkers = state.range(0) != 0;
+    const int pools = static_cast<int>(state.range(1));
+    constexpr int WORKERS = 16;
+    constexpr size_t STACK_BYTES = 160 * 1024;
+    const std::vector<char> source(STACK_BYTES, 1);
+    auto round = [&] {
+        TFindMateMultithreadingLevelParamsDeque slots;
+        std::vector<std::vector<char>> copies;
+        copies.reserve(WORKERS);
+        for (int k = 0; k < WORKERS; ++k) {
+            copies.push_back(source);
+            benchmark::DoNotOptimize(copies.back().data());
+            TFindMateMultithreadingLevelParams& slot = slots.emplace_back();
+            slot.m_hThread = bRunningWorkers ? CreateSearchThread(StartingWorkerProc, &slot, SearchThreadStackSize(0), 0, nullptr)
+                                             : CreateSuspendedSearchThread(StartingWorkerProc, &slot, SearchThreadStackSize(0), 0);
+        }
+        for (TFindMateMultithreadingLevelParams& slot : slots) {
+            if (bRunningWorkers) {
+                SignalWorkerStatus(slot.m_cStatus, THREAD_STATUS_RUN);
+            } else {
+                slot.m_cStatus.exchange(THREAD_STATUS_RUN);
+                ResumeSearchThread(slot.m_hThread);
+            }
+        }
+    };
+    for (auto _ : state) {
+        std::vector<std::thread> launchers;
+        for (int p = 0; p < pools; ++p)
+            launchers.emplace_back(round);
+        for (std::thread& t : launchers)
+            t.join();
+    }
+}
+BENCHMARK(BM_PoolSetUpWhileWorkersWait)
+    ->Args({1, 16})
+    ->Args({0, 16})
+    ->Args({1, 64})
+    ->Args({0, 64})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+
 } // namespace

@@ -62,6 +62,8 @@ struct TEndWaiterLink {
     TEndWaiterLink* m_pPrevious = nullptr;
 };
 
+struct TParkedThread;
+
 } // namespace
 
 class CSearchThread {
@@ -72,6 +74,7 @@ public:
     std::atomic<uint32_t> m_nThreadId{0};
     std::atomic<bool> m_bEnded{false};
     TEndWaiterLink* m_pWaiters = nullptr; // under g_mtxThreadEnds
+    std::atomic<TParkedThread*> m_pHost{nullptr}; // a suspended thread's system thread
 };
 
 namespace {
@@ -114,8 +117,11 @@ int CurrentThreadNice()
 // A parked thread takes only work that a new thread would run alike: a stack at least as large,
 // and the niceness the new thread would get (it could not always be raised again).
 struct TParkedThread {
+    // The thread's own lock for the hand-over of its work: a hand-over under the park's lock,
+    // which every start and end takes, made the woken thread wait for that lock at once.
+    std::mutex m_Mutex;
     std::condition_variable m_cvWork;
-    CSearchThread* m_pWork = nullptr; // under TThreadPark::m_Mutex
+    CSearchThread* m_pWork = nullptr; // under m_Mutex
     size_t m_nStackSize = 0;
     int m_nNice = 0;
 };
@@ -142,7 +148,7 @@ void* ParkedThreadMain(void* argument)
     for (;;) {
         CSearchThread* work = nullptr;
         {
-            std::unique_lock<std::mutex> lock(park.m_Mutex);
+            std::unique_lock<std::mutex> lock(self->m_Mutex);
             self->m_cvWork.wait(lock, [self] { return self->m_pWork != nullptr; });
             work = self->m_pWork;
             self->m_pWork = nullptr;
@@ -167,12 +173,22 @@ void* ParkedThreadMain(void* argument)
     return nullptr;
 }
 
+// Gives a parked or new system thread its work. Notified under the thread's own lock: once the
+// lock is left, the thread may run the work and end, and its record with it.
+void HandOverWork(TParkedThread* host, CSearchThread* thread)
+{
+    std::lock_guard<std::mutex> lock(host->m_Mutex);
+    host->m_pWork = thread;
+    host->m_cvWork.notify_one();
+}
+
 // Hands the thread to a parked system thread that fits, or to a new one; false when none could
-// be had.
-bool StartOnSystemThread(CSearchThread* thread, size_t stackSize)
+// be had. A suspended thread only reserves the system thread: it waits, parked, for its work.
+bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspended)
 {
     const int nice = thread->m_nPriority != 0 ? NiceForPriority(thread->m_nPriority) : CurrentThreadNice();
     TThreadPark& park = ThreadPark();
+    TParkedThread* host = nullptr;
     {
         std::lock_guard<std::mutex> lock(park.m_Mutex);
         // The most recently parked first: its stack is the likeliest to be in the caches.
@@ -181,18 +197,27 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize)
             if (parked->m_nStackSize < stackSize || parked->m_nNice != nice)
                 continue;
             park.m_vIdle.erase(park.m_vIdle.begin() + static_cast<ptrdiff_t>(i));
-            parked->m_pWork = thread;
-            parked->m_cvWork.notify_one();
-            return true;
+            host = parked;
+            break;
         }
+    }
+    if (host) {
+        if (bSuspended)
+            thread->m_pHost.store(host);
+        else
+            HandOverWork(host, thread);
+        return true;
     }
     TParkedThread* fresh = new (std::nothrow) TParkedThread;
     if (!fresh)
         return false;
-    fresh->m_pWork = thread;
+    fresh->m_pWork = bSuspended ? nullptr : thread;
     fresh->m_nStackSize = std::max<size_t>(stackSize, PTHREAD_STACK_MIN);
+    if (bSuspended)
+        thread->m_pHost.store(fresh);
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
+        thread->m_pHost.store(nullptr);
         delete fresh;
         return false;
     }
@@ -201,9 +226,33 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize)
                           ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
                           ::pthread_create(&handle, &attributes, ParkedThreadMain, fresh) == 0;
     ::pthread_attr_destroy(&attributes);
-    if (!bCreated)
+    if (!bCreated) {
+        thread->m_pHost.store(nullptr);
         delete fresh;
+    }
     return bCreated;
+}
+
+CSearchThread* MakeSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
+                                bool bSuspended)
+{
+    for (int64_t limit = g_nCreationLimit.load(); limit >= 0;) {
+        if (limit == 0)
+            return nullptr;
+        if (g_nCreationLimit.compare_exchange_weak(limit, limit - 1))
+            break;
+    }
+    CSearchThread* thread = new (std::nothrow) CSearchThread;
+    if (!thread)
+        return nullptr;
+    thread->m_pProc = proc;
+    thread->m_pParameter = parameter;
+    thread->m_nPriority = priority;
+    if (!StartOnSystemThread(thread, stackSize, bSuspended)) {
+        delete thread;
+        return nullptr;
+    }
+    return thread;
 }
 
 // Waits on the given threads until done() holds (checked under the mutex), at most timeoutMs.
@@ -275,29 +324,25 @@ void SetCurrentThreadPriority(int32_t priority)
 CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
                                   uint32_t* threadId)
 {
-    for (int64_t limit = g_nCreationLimit.load(); limit >= 0;) {
-        if (limit == 0)
-            return nullptr;
-        if (g_nCreationLimit.compare_exchange_weak(limit, limit - 1))
-            break;
-    }
-    CSearchThread* thread = new (std::nothrow) CSearchThread;
-    if (!thread)
-        return nullptr;
-    thread->m_pProc = proc;
-    thread->m_pParameter = parameter;
-    thread->m_nPriority = priority;
-    if (!StartOnSystemThread(thread, stackSize)) {
-        delete thread;
-        return nullptr;
-    }
-    if (threadId) {
+    CSearchThread* thread = MakeSearchThread(proc, parameter, stackSize, priority, false);
+    if (thread && threadId) {
         // The id is known once the thread runs. The creator sleeps until then: with hundreds of
         // search threads runnable, a creator that only yielded kept taking turns with them.
         thread->m_nThreadId.wait(0, std::memory_order_acquire);
         *threadId = thread->m_nThreadId.load(std::memory_order_acquire);
     }
     return thread;
+}
+
+CSearchThread* CreateSuspendedSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority)
+{
+    return MakeSearchThread(proc, parameter, stackSize, priority, true);
+}
+
+void ResumeSearchThread(CSearchThread* thread)
+{
+    if (TParkedThread* host = thread->m_pHost.exchange(nullptr))
+        HandOverWork(host, thread);
 }
 
 bool HasSearchThreadEnded(const CSearchThread* thread)
@@ -333,6 +378,7 @@ void CloseSearchThread(CSearchThread* thread)
 {
     if (!thread)
         return;
+    ResumeSearchThread(thread);
     // The system thread itself goes on, parked or ended; the handle is done with.
     WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT);
     delete thread;

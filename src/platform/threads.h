@@ -34,6 +34,12 @@ size_t SearchThreadStackSize(uint16_t pliesAtRoot);
 // take is ignored). Null when the thread cannot be created; *threadId gets a non-zero id.
 CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
                                   uint32_t* threadId);
+// As CreateSearchThread, but the procedure begins only at ResumeSearchThread: the system thread
+// is had now, so that a failure is known before any of a launcher's workers starts, while the
+// workers made first sleep in the kernel until the launcher has set up the last one.
+CSearchThread* CreateSuspendedSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority);
+// Lets a suspended thread's procedure begin; any other thread is left as it is.
+void ResumeSearchThread(CSearchThread* thread);
 // Gives the calling thread a priority of the same scale (0 leaves it as it is).
 void SetCurrentThreadPriority(int32_t priority);
 // Whether the thread's procedure has returned.
@@ -43,8 +49,9 @@ bool HasSearchThreadEnded(const CSearchThread* thread);
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
 // Waits until all have ended, at most timeoutMs; true when they have.
 bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
-// Waits for the thread's end without limit and frees it. Null is accepted. The system thread
-// that ran it may be parked and run a later search thread of the same stack and priority.
+// Waits for the thread's end without limit and frees it (a suspended thread is resumed first).
+// Null is accepted. The system thread that ran it may be parked and run a later search thread
+// of the same stack and priority.
 void CloseSearchThread(CSearchThread* thread);
 
 // Test hook: after this many further successful creations every creation fails (-1: never).

@@ -70,7 +70,7 @@ TEST(SearchThreadThreads, AnEndedThreadsSystemThreadRunsTheNextThatFits)
     const TCase cases[] = {
         {0, -1, true},   // the same stack and priority
         {11, -1, true},  // a stack of the same size
-        {599, -1, false}, // a larger stack
+        {1000, -1, false}, // a larger stack than any thread parked by the other tests
         {0, -2, false},  // another priority
     };
     for (const TCase& c : cases) {
@@ -130,6 +130,32 @@ TEST(SearchThreadThreads, CreationFailureIsReportedAndTheLimitCanBeLifted)
     CloseSearchThread(third);
     CloseSearchThread(nullptr);
     EXPECT_EQ(gate.m_nReturned.load(), 2);
+}
+
+// A suspended thread holds its system thread but runs nothing before it is resumed; closing one
+// that never was resumes it, and the creation limit counts it like any other.
+TEST(SearchThreadThreads, ASuspendedThreadRunsOnlyOnceResumed)
+{
+    TGate gate;
+    gate.m_bOpen = true;
+    CSearchThread* thread = CreateSuspendedSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForAnySearchThread(&thread, 1, 20), WAIT_TIMED_OUT);
+    EXPECT_EQ(gate.m_nReturned.load(), 0);
+    ResumeSearchThread(thread);
+    EXPECT_TRUE(WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT));
+    EXPECT_EQ(gate.m_nReturned.load(), 1);
+    ResumeSearchThread(thread); // no longer suspended: nothing happens
+    CloseSearchThread(thread);
+
+    CSearchThread* neverResumed = CreateSuspendedSearchThread(WaitAtGate, &gate, SearchThreadStackSize(599), 0);
+    ASSERT_NE(neverResumed, nullptr);
+    CloseSearchThread(neverResumed);
+    EXPECT_EQ(gate.m_nReturned.load(), 2);
+
+    SetSearchThreadCreationLimit(0);
+    EXPECT_EQ(CreateSuspendedSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0), nullptr);
+    SetSearchThreadCreationLimit(-1);
 }
 
 TEST(SearchThreadThreads, AnUnattainablePriorityIsIgnored)
