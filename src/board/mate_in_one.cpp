@@ -578,30 +578,54 @@ private:
     }
 
     // The figure on s screens a white line figure from the king: every move of it is tried.
-    bool DiscoveredChecks(int s, uint8_t type)
+    // Most figures stand on no line with the king, or are of the line's kind; those answer
+    // before any walk along the line.
+    [[gnu::always_inline]] bool DiscoveredChecks(int s, uint8_t type)
     {
-        const int d = DirectionBetween(m_nKing, s);
-        if (d < 0)
+        if (!((KING_LINES[m_nKing] >> s) & 1))
             return false;
+        const int d = DirectionBetween(m_nKing, s);
         const bool bDiagonal = IsDiagonalDirection(d);
         if (type == (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK))
             return false;
         const uint8_t* counts = m_Board.m_cFigureCounts;
         if (counts[COUNT_WHITE_QUEENS] + counts[bDiagonal ? COUNT_WHITE_BISHOPS : COUNT_WHITE_ROOKS] == 0)
             return false;
-        if (RAY_LENGTH[s][d] == 0 || !IsPathClear(m_pFields, m_nKing, s))
-            return false;
-        const uint8_t mask = FIGURE_WHITE | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK);
-        const int step = DIRECTION_OFFSET[d];
-        int t = s;
-        uint8_t behind = 0;
-        for (int n = RAY_LENGTH[s][d]; n > 0 && !behind; --n) {
-            t += step;
-            behind = m_pFields[t];
-        }
-        if ((behind & mask) != mask)
-            return false;
+        return ScreenOf(d) == s && ScreenMoves(s, type);
+    }
 
+    // The white figure that stands alone between the king and a white line figure checking
+    // along direction d, or -1. Walked once per direction and walk, since every probe puts
+    // back what it moved.
+    int ScreenOf(int d)
+    {
+        if (m_cScreen[d] == SCREEN_UNKNOWN) {
+            const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+            const int step = DIRECTION_OFFSET[d];
+            int t = m_nKing, screen = -1;
+            m_cScreen[d] = -1;
+            for (int n = RAY_LENGTH[m_nKing][d]; n > 0; --n) {
+                t += step;
+                const uint8_t code = m_pFields[t];
+                if (!code)
+                    continue;
+                if (screen >= 0) {
+                    if ((code & mask) == mask)
+                        m_cScreen[d] = static_cast<int8_t>(screen);
+                    break;
+                }
+                if (!IsWhiteFigure(code))
+                    break;
+                screen = t;
+            }
+        }
+        return m_cScreen[d];
+    }
+
+    // Every move of the screen, probed in the generator's order. Kept out of line: its move
+    // array would weigh on every call of the test above.
+    [[gnu::noinline]] bool ScreenMoves(int s, uint8_t type)
+    {
         TMove moves[16];
         uint8_t count = 0;
         const int file = FileOf(s), rank = RankOf(s);
@@ -624,6 +648,9 @@ private:
     const int m_nKingFile;
     const int m_nKingRank;
     TMove m_Mate{};
+    static constexpr int8_t SCREEN_UNKNOWN = -2;
+    int8_t m_cScreen[8] = {SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN,
+                           SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN};
     enum : uint8_t { FLIGHT_UNKNOWN, FLIGHT_FREE, FLIGHT_HELD };
     uint8_t m_cFlightState[8] = {};
 };
