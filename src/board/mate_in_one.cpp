@@ -126,7 +126,8 @@ public:
         // The white figures a1..h8, eight fields at a time: the colour bits of a word pick
         // them, so the empty and black fields cost no step of their own. A probe puts back
         // what it moved, so a word read before its figures are walked stays true. A pawn off
-        // the fields from which it can check at all is left out before the dispatch.
+        // the fields from which it can check at all is left out before the dispatch; a word
+        // without white figures costs no pawn test.
         static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
         constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
         constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
@@ -134,11 +135,14 @@ public:
         for (int first = 0; first < 64; first += 8) {
             uint64_t word;
             std::memcpy(&word, m_pFields + first, sizeof(word));
+            uint64_t white = word & WHITE_BITS;
+            if (white == 0)
+                continue;
             // 0x80 in each byte that holds exactly a white pawn.
             const uint64_t x = word ^ (0x0101010101010101ull * WHITE_PAWN);
             const uint64_t pawns = ~(((x & LOW7) + LOW7) | x | LOW7);
-            const uint64_t idle = (pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF];
-            for (uint64_t white = word & WHITE_BITS & ~idle; white != 0; white &= white - 1) {
+            white &= ~((pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF]);
+            for (; white != 0; white &= white - 1) {
                 if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
                     return true;
             }
