@@ -115,7 +115,8 @@ class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
-          m_nKingRank(board.m_cBlackKingRank)
+          m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_LINES[m_nKing]),
+          m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
     {
     }
 
@@ -156,7 +157,7 @@ public:
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = KING_LINES[m_nKing] | RANK << 48;
+        uint64_t fields = m_nKingLines | RANK << 48;
         if (m_nKingRank >= 2)
             fields |= RANK << (8 * (m_nKingRank - 2));
         if (m_nKingRank == 4)
@@ -207,22 +208,22 @@ private:
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
     }
 
-    // Whether the king's neighbour number i is a free flight: not held by Black and not
-    // attacked by White with the king lifted off its field. Found once, when first asked.
+    // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
+    // Black and not attacked by White with the king lifted off its field.
     bool IsFreeFlight(int i)
     {
-        if (m_cFlightState[i] == FLIGHT_UNKNOWN) {
-            const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
-            uint8_t* fields = m_Board.m_cFields;
-            bool bFree = false;
-            if (!(fields[n] & FIGURE_BLACK)) {
-                fields[m_nKing] = 0;
-                bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
-                fields[m_nKing] = BLACK_KING;
-            }
-            m_cFlightState[i] = bFree ? FLIGHT_FREE : FLIGHT_HELD;
+        const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
+        uint8_t* fields = m_Board.m_cFields;
+        bool bFree = false;
+        if (!(fields[n] & FIGURE_BLACK)) {
+            fields[m_nKing] = 0;
+            bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
+            fields[m_nKing] = BLACK_KING;
         }
-        return m_cFlightState[i] == FLIGHT_FREE;
+        m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
+        if (bFree)
+            m_cFreeFlights |= static_cast<uint8_t>(1u << i);
+        return bFree;
     }
 
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
@@ -245,7 +246,7 @@ private:
                     return true;
                 break;
             default: {
-                const int d = DirectionBetween(to, f);
+                const int d = DIRECTION_BETWEEN[to][f];
                 if (d >= 0 && (type & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
                     const int step = DIRECTION_OFFSET[d];
                     int s = to + step;
@@ -258,7 +259,7 @@ private:
             }
             }
         }
-        const int d = DirectionBetween(f, from);
+        const int d = DIRECTION_BETWEEN[f][from];
         if (d < 0)
             return false;
         const int step = DIRECTION_OFFSET[d];
@@ -288,12 +289,14 @@ private:
         // The flights known to be free first; then the cheap geometry before the attack test
         // of a neighbour not asked about yet.
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
-        for (int i = 0; i < neighbours.m_cCount; ++i)
-            if (m_cFlightState[i] == FLIGHT_FREE && !Covers(type, from, to, neighbours.m_cFields[i]))
+        for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
+            if (!Covers(type, from, to, neighbours.m_cFields[std::countr_zero(free)]))
                 return false;
-        for (int i = 0; i < neighbours.m_cCount; ++i)
-            if (m_cFlightState[i] == FLIGHT_UNKNOWN && !Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+        for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
+            const int i = std::countr_zero(unknown);
+            if (!Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
                 return false;
+        }
         return true;
     }
 
@@ -424,7 +427,7 @@ private:
     template <typename TProbe>
     bool CaptureOfSingleBlocker(int s, TProbe probe)
     {
-        const int d = DirectionBetween(s, m_nKing);
+        const int d = DIRECTION_BETWEEN[s][m_nKing];
         const int step = DIRECTION_OFFSET[d];
         int t = s + step;
         while (t != m_nKing && !m_pFields[t])
@@ -586,9 +589,9 @@ private:
     // before any walk along the line.
     [[gnu::always_inline]] bool DiscoveredChecks(int s, uint8_t type)
     {
-        if (!((KING_LINES[m_nKing] >> s) & 1))
+        if (!((m_nKingLines >> s) & 1))
             return false;
-        const int d = DirectionBetween(m_nKing, s);
+        const int d = DIRECTION_BETWEEN[m_nKing][s];
         const bool bDiagonal = IsDiagonalDirection(d);
         if (type == (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK))
             return false;
@@ -651,12 +654,14 @@ private:
     const int m_nKing;
     const int m_nKingFile;
     const int m_nKingRank;
+    const uint64_t m_nKingLines;
     TMove m_Mate{};
     static constexpr int8_t SCREEN_UNKNOWN = -2;
     int8_t m_cScreen[8] = {SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN,
                            SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN};
-    enum : uint8_t { FLIGHT_UNKNOWN, FLIGHT_FREE, FLIGHT_HELD };
-    uint8_t m_cFlightState[8] = {};
+    // The king's neighbours by their number: found free, and not asked about yet.
+    uint8_t m_cFreeFlights = 0;
+    uint8_t m_cUnknownFlights;
 };
 
 } // namespace
