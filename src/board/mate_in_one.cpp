@@ -17,13 +17,6 @@
 
 namespace {
 
-// The line from a to b is open; `vacated` counts as empty. A walk that reaches the king's own
-// field is no path to it, so equal fields answer false.
-bool IsPathClear(const uint8_t* fields, int a, int b, int vacated = -1)
-{
-    return a != b && IsLineEmptyBetween(fields, a, b, vacated);
-}
-
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
@@ -325,9 +318,9 @@ private:
     {
         if (s != 4)
             return false;
-        if (m_nKingFile == 5 && IsPathClear(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) && ProbeForcing(4, 6))
+        if (m_nKingFile == 5 && IsOpenLineOnBoard(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) && ProbeForcing(4, 6))
             return true;
-        return m_nKingFile == 3 && IsPathClear(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
+        return m_nKingFile == 3 && IsOpenLineOnBoard(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
                ProbeForcing(4, 2);
     }
 
@@ -351,7 +344,7 @@ private:
 
         // En passant that opens a diagonal or the fifth rank through the taken pawn.
         if (victim >= 0) {
-            const int d = DirectionBetween(m_nKing, victim);
+            const int d = DirectionBetweenOnBoard(m_nKing, victim);
             const bool bDiagonal = d >= 0 && IsDiagonalDirection(d);
             if (d >= 0 && (bDiagonal || m_nKingRank == 4)) {
                 const uint8_t mask = FIGURE_WHITE | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK);
@@ -413,9 +406,9 @@ private:
             return false;
         const int file = FileOf(to);
         // The pawn's own field is empty once it has moved.
-        const bool bStraightLine = (m_nKingRank == 7 || m_nKingFile == file) && IsPathClear(m_pFields, to, m_nKing, s);
+        const bool bStraightLine = (m_nKingRank == 7 || m_nKingFile == file) && IsOpenLineOnBoard(m_pFields, to, m_nKing, s);
         const bool bDiagonalLine = std::abs(m_nKingFile - file) == std::abs(m_nKingRank - 7) && m_nKingRank != 7 &&
-                                   IsPathClear(m_pFields, to, m_nKing, s);
+                                   IsOpenLineOnBoard(m_pFields, to, m_nKing, s);
         if (bStraightLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_ROOK)))
             return true;
         if (bDiagonalLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_BISHOP)))
@@ -432,7 +425,7 @@ private:
         int t = s + step;
         while (t != m_nKing && !m_pFields[t])
             t += step;
-        if (t == m_nKing || !IsBlackFigure(m_pFields[t]) || !IsPathClear(m_pFields, t, m_nKing))
+        if (t == m_nKing || !IsBlackFigure(m_pFields[t]) || !IsOpenLineOnBoard(m_pFields, t, m_nKing))
             return false;
         return probe(t);
     }
@@ -467,7 +460,7 @@ private:
                 if (IsWhiteFigure(code))
                     break;
                 if (std::abs(m_nKingFile - f) == std::abs(m_nKingRank - r)) {
-                    if (IsPathClear(m_pFields, t, m_nKing) && probe(t))
+                    if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
                         return true;
                     break;
                 }
@@ -489,7 +482,7 @@ private:
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank.
         for (const int t : {FieldOf(file, m_nKingRank), FieldOf(m_nKingFile, rank)}) {
-            if (!IsWhiteFigure(m_pFields[t]) && IsPathClear(m_pFields, s, t) && IsPathClear(m_pFields, t, m_nKing) && probe(t))
+            if (!IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
                 return true;
         }
         return false;
@@ -518,11 +511,11 @@ private:
                 continue;
             const int t = item & 63;
             const uint8_t code = m_pFields[t];
-            if (IsWhiteFigure(code) || !IsPathClear(m_pFields, start, t)) {
+            if (IsWhiteFigure(code) || !IsOpenLineOnBoard(m_pFields, start, t)) {
                 bRayOpen = false;
                 continue;
             }
-            if (IsPathClear(m_pFields, t, m_nKing) && probe(t))
+            if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
                 return true;
             if (code)
                 bRayOpen = false;
