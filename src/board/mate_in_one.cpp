@@ -21,18 +21,19 @@ bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
 
-// The fields on a rank, file or diagonal with each field.
-constexpr std::array<uint64_t, 64> BuildKingLines()
+// The fields on a diagonal (bDiagonal) or on a rank or file with each field.
+constexpr std::array<uint64_t, 64> BuildKingLines(bool bDiagonal)
 {
     std::array<uint64_t, 64> table{};
     for (int a = 0; a < 64; ++a)
         for (int b = 0; b < 64; ++b)
-            if (DirectionBetweenBySteps(a, b) >= 0)
+            if (const int d = DirectionBetweenBySteps(a, b); d >= 0 && IsDiagonalDirection(d) == bDiagonal)
                 table[a] |= uint64_t{1} << b;
     return table;
 }
 
-constexpr std::array<uint64_t, 64> KING_LINES = BuildKingLines();
+constexpr std::array<uint64_t, 64> KING_DIAGONALS = BuildKingLines(true);
+constexpr std::array<uint64_t, 64> KING_STRAIGHT_LINES = BuildKingLines(false);
 
 // Bit i of a byte as the white colour bit of byte i of a word.
 constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
@@ -108,7 +109,8 @@ class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
-          m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_LINES[m_nKing]),
+          m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_DIAGONALS[m_nKing] | KING_STRAIGHT_LINES[m_nKing]),
+          m_nDiscoveryLines(DiscoveryLines(board.m_cFigureCounts, m_nKing)),
           m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
     {
     }
@@ -578,20 +580,25 @@ private:
     }
 
     // The figure on s screens a white line figure from the king: every move of it is tried.
-    // Most figures stand on no line with the king, or are of the line's kind; those answer
-    // before any walk along the line.
+    // Most figures stand on no line with the king that a white line figure could use, or are
+    // of the line's kind; those answer before any walk along the line.
     [[gnu::always_inline]] bool DiscoveredChecks(int s, uint8_t type)
     {
-        if (!((m_nKingLines >> s) & 1))
+        if (!((m_nDiscoveryLines >> s) & 1))
             return false;
         const int d = DIRECTION_BETWEEN[m_nKing][s];
-        const bool bDiagonal = IsDiagonalDirection(d);
-        if (type == (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK))
-            return false;
-        const uint8_t* counts = m_Board.m_cFigureCounts;
-        if (counts[COUNT_WHITE_QUEENS] + counts[bDiagonal ? COUNT_WHITE_BISHOPS : COUNT_WHITE_ROOKS] == 0)
+        if (type == (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))
             return false;
         return ScreenOf(d) == s && ScreenMoves(s, type);
+    }
+
+    // The king's lines along which White has a line figure that could check at all: the
+    // figure counts are asked once per walk, not once per figure on a line.
+    static uint64_t DiscoveryLines(const uint8_t* counts, int king)
+    {
+        const int queens = counts[COUNT_WHITE_QUEENS];
+        return (queens + counts[COUNT_WHITE_BISHOPS] ? KING_DIAGONALS[king] : 0) |
+               (queens + counts[COUNT_WHITE_ROOKS] ? KING_STRAIGHT_LINES[king] : 0);
     }
 
     // The white figure that stands alone between the king and a white line figure checking
@@ -648,6 +655,7 @@ private:
     const int m_nKingFile;
     const int m_nKingRank;
     const uint64_t m_nKingLines;
+    const uint64_t m_nDiscoveryLines;
     TMove m_Mate{};
     static constexpr int8_t SCREEN_UNKNOWN = -2;
     int8_t m_cScreen[8] = {SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN,
