@@ -1,6 +1,7 @@
 // The cut-off test after a Black reply with the three-moves-to-mate rule on, in bare endings:
 // far from the leaves, where White's moves left outnumber the kings' distances, near them, and
-// with three moves left.
+// with three moves left; and far from the leaves with the promoted-queen block on as well, one
+// of the first blocks of the table, after which the others cost nothing.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -12,7 +13,7 @@
 
 namespace {
 
-void CutOffTest(benchmark::State& state, uint16_t plies)
+void CutOffTest(benchmark::State& state, uint16_t plies, uint32_t set = SH_3MOVESTOMATE)
 {
     std::vector<std::unique_ptr<TBenchLine>> nodes;
     for (const auto& [pieces, moves] : std::vector<std::pair<std::vector<std::string>, std::string>>{
@@ -22,7 +23,7 @@ void CutOffTest(benchmark::State& state, uint16_t plies)
              {{"Kc2", "Rb7", "Pa4", "kf5"}, "b7b6 f5e5"},
              {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8"},
          }) {
-        auto node = MakeBenchLine(pieces, moves, plies, SH_3MOVESTOMATE);
+        auto node = MakeBenchLine(pieces, moves, plies, set);
         if (!node) {
             state.SkipWithError("no node");
             return;
@@ -44,8 +45,14 @@ void BM_CutOffTestNearLeaves(benchmark::State& state) { CutOffTest(state, 9); }
 // Three White moves left: the rule's own case for the flights before and after the reply.
 void BM_CutOffTestThreeMovesLeft(benchmark::State& state) { CutOffTest(state, 7); }
 
+void BM_CutOffTestEarlyBlock(benchmark::State& state)
+{
+    CutOffTest(state, 15, SH_3MOVESTOMATE | SH_DONTLETPROMOTEDQUEENMOVE);
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
 BENCHMARK(BM_CutOffTestNearLeaves);
 BENCHMARK(BM_CutOffTestThreeMovesLeft);
+BENCHMARK(BM_CutOffTestEarlyBlock);

@@ -1,5 +1,6 @@
 // The short mate tests asked at every search node: HasWhiteMateInTwo (3 plies) and
-// HasWhiteMateInThree (5 plies) over a fixed set of positions, register off.
+// HasWhiteMateInThree (5 plies) over a fixed set of positions, register off; and the mate in
+// one on full game boards, where most white figures give no discovered check.
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 
@@ -29,28 +30,53 @@ const char* const POSITIONS[][2] = {
     {"0", "6k1/5qN1/1R4K1/8/7P/3Q4/8/8"}, {"0", "8/8/8/4K1B1/3Q4/7k/4PP2/8"},
 };
 
-std::vector<std::unique_ptr<TChessboard>> MakeBoards(uint16_t plies)
+// Positions met by the search of two game-like problems with 20 to 30 men (placements only),
+// White to move.
+const char* const FULL_BOARDS[] = {
+    "8/5k1r/N1p2pp1/1r2p2p/P1P4P/6P1/1PPK1P1R/1R6", "1Q6/5k1r/r1p3p1/P4p1p/1BP1p2P/6P1/1PP2P1R/R3K3",
+    "r7/4Bk2/r1p2pp1/7p/P1P1p2P/5PPR/1PP5/2R1K3", "1r6/3pkpp1/1p6/p2B2p1/P1P5/7N/nP3PP1/2R2K1R",
+    "r7/3p1kp1/1p3pNp/pQ2p3/P1P5/6P1/nP3P2/3R1K1R", "B3k1r1/3p2p1/1p1Q1p1p/p5NR/P1P5/5p2/1P3PP1/R4K2",
+    "r7/3pkpp1/1p6/p2Qp1p1/P1P5/4B3/1P3PP1/2n1RKR1", "B3k1r1/3R2p1/1p5p/p2Q1pb1/P1P5/6pN/1P3P2/5K1R",
+    "B3k2r/2R2pp1/1pn5/pQ2B1Np/P1P5/8/1P3PP1/5K1R", "6r1/4kp2/1pB3pp/p3p3/P1P2B1b/5P1N/nP4P1/3R1K1R",
+    "B5r1/3p1pp1/4k2p/p3p1b1/P1P5/8/nP3PPR/5K2", "4k1r1/3p2p1/1p3p1p/pQ6/P1P1Bb2/5P2/nP2KP2/R5R1",
+    "r7/3pkpp1/1p5p/pQ4b1/P1P5/5R1N/nP2KPP1/6R1", "6r1/1B1p1kp1/5p1p/p3p3/PnP2b2/1P5N/4KPP1/R6R",
+    "4k1r1/3p2p1/1p3p1p/p1PBp3/P7/3n2bN/1P3PP1/3R1K2", "B4kr1/3p1p2/1p4pp/pQ4b1/P1P2P2/8/nP3P2/4RKNR",
+    "1Q4r1/3pkpp1/1p5p/p5b1/P1P1Bp2/5P2/nP4P1/R4KNR", "4k1r1/3p2p1/1p1R3p/pQ2p3/PnP2b2/1P6/5PPp/5K1R",
+    "6r1/3pkpp1/1p5p/pQ4b1/P1P2p2/5P2/1Pn2NP1/R4K1R", "B5r1/3pkpQ1/1p5p/p5b1/P1P2p2/4B2N/nP4P1/5K1R",
+    "r7/3pkpp1/1P3b1p/pQ6/P7/7N/1P3PP1/R4K1R", "B5r1/3pk1p1/1p3p1p/6b1/P1P2p2/1p5N/1P3PP1/R4K1R",
+    "6r1/3pk1p1/5p1p/p5b1/P1P2p2/5B1N/nP2K1PB/R6R", "4k1r1/3p2p1/5p1p/p1pBp3/P1P3P1/7N/nP1b1P2/5K1R",
+};
+
+std::unique_ptr<TChessboard> MakeBoard(const char* placement, uint16_t plies)
 {
     static const std::string letters = "KQRBNPkqrbnp";
     static const uint8_t codes[] = {WHITE_KING, WHITE_QUEEN, WHITE_ROOK, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN,
                                     BLACK_KING, BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP, BLACK_KNIGHT, BLACK_PAWN};
+    auto board = std::make_unique<TChessboard>(true);
+    int rank = 7, file = 0;
+    for (const char* c = placement; *c; ++c) {
+        if (*c == '/') {
+            --rank;
+            file = 0;
+        } else if (*c >= '1' && *c <= '8') {
+            file += *c - '0';
+        } else {
+            board->m_cFields[FieldOf(file++, rank)] = codes[letters.find(*c)];
+        }
+    }
+    if (!board->TryRecountAndValidate(true))
+        return nullptr;
+    board->m_shPliesLeft = board->m_shPliesAtRoot = plies;
+    return board;
+}
+
+std::vector<std::unique_ptr<TChessboard>> MakeBoards(uint16_t plies)
+{
     std::vector<std::unique_ptr<TChessboard>> boards;
     for (const auto& position : POSITIONS) {
-        auto board = std::make_unique<TChessboard>(true);
-        int rank = 7, file = 0;
-        for (const char* c = position[1]; *c; ++c) {
-            if (*c == '/') {
-                --rank;
-                file = 0;
-            } else if (*c >= '1' && *c <= '8') {
-                file += *c - '0';
-            } else {
-                board->m_cFields[FieldOf(file++, rank)] = codes[letters.find(*c)];
-            }
-        }
-        if (!board->TryRecountAndValidate(true))
+        auto board = MakeBoard(position[1], plies);
+        if (!board)
             continue;
-        board->m_shPliesLeft = board->m_shPliesAtRoot = plies;
         boards.push_back(std::move(board));
     }
     return boards;
@@ -70,7 +96,20 @@ void BM_ShortMate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void BM_MateInOneFullBoards(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const char* placement : FULL_BOARDS)
+        if (auto board = MakeBoard(placement, 1); board && board->m_cWhiteKingCheck == -1)
+            boards.push_back(std::move(board));
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 } // namespace
 
+BENCHMARK(BM_MateInOneFullBoards)->Name("HasWhiteMateInOneFullBoards");
 BENCHMARK(BM_ShortMate<false>)->Name("HasWhiteMateInTwo");
 BENCHMARK(BM_ShortMate<true>)->Name("HasWhiteMateInThree");

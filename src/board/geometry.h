@@ -55,6 +55,17 @@ constexpr std::array<TKingNeighbours, 64> BuildKingNeighbours()
 
 inline constexpr std::array<TKingNeighbours, 64> KING_NEIGHBOURS = BuildKingNeighbours();
 
+// The walk of the line tests: every field strictly between from and to, stepping along
+// direction d (from toward to), is empty or `emptied`.
+constexpr bool IsRayEmptyBetween(const uint8_t* fields, int from, int to, int d, int emptied)
+{
+    const int step = DIRECTION_OFFSET[d];
+    for (int s = from + step; s != to; s += step)
+        if (fields[s] && s != emptied)
+            return false;
+    return true;
+}
+
 // Every field strictly between two fields of one rank, file or diagonal is empty; `emptied` (a
 // field the moving figure leaves) counts as empty. Equal fields have nothing between them (true);
 // fields on no common line have no line between them (false).
@@ -63,13 +74,15 @@ constexpr bool IsLineEmptyBetween(const uint8_t* fields, int from, int to, int e
     if (from == to)
         return true;
     const int d = DirectionBetween(from, to);
-    if (d < 0)
-        return false;
-    const int step = DIRECTION_OFFSET[d];
-    for (int s = from + step; s != to; s += step)
-        if (fields[s] && s != emptied)
-            return false;
-    return true;
+    return d >= 0 && IsRayEmptyBetween(fields, from, to, d, emptied);
+}
+
+// IsLineEmptyBetween for two fields on the board, except that equal fields answer false: the
+// table's "no direction" covers them, so the hot line tests ask one question where three were.
+constexpr bool IsOpenLineOnBoard(const uint8_t* fields, int from, int to, int emptied = -1)
+{
+    const int d = DirectionBetweenOnBoard(from, to);
+    return d >= 0 && IsRayEmptyBetween(fields, from, to, d, emptied);
 }
 
 // The move's four bytes as one number: the key of maps and reports that name a move.

@@ -17,29 +17,23 @@
 
 namespace {
 
-// The line from a to b is open; `vacated` counts as empty. A walk that reaches the king's own
-// field is no path to it, so equal fields answer false.
-bool IsPathClear(const uint8_t* fields, int a, int b, int vacated = -1)
-{
-    return a != b && IsLineEmptyBetween(fields, a, b, vacated);
-}
-
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
 bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
 
-// The fields on a rank, file or diagonal with each field.
-constexpr std::array<uint64_t, 64> BuildKingLines()
+// The fields on a diagonal (bDiagonal) or on a rank or file with each field.
+constexpr std::array<uint64_t, 64> BuildKingLines(bool bDiagonal)
 {
     std::array<uint64_t, 64> table{};
     for (int a = 0; a < 64; ++a)
         for (int b = 0; b < 64; ++b)
-            if (DirectionBetweenBySteps(a, b) >= 0)
+            if (const int d = DirectionBetweenBySteps(a, b); d >= 0 && IsDiagonalDirection(d) == bDiagonal)
                 table[a] |= uint64_t{1} << b;
     return table;
 }
 
-constexpr std::array<uint64_t, 64> KING_LINES = BuildKingLines();
+constexpr std::array<uint64_t, 64> KING_DIAGONALS = BuildKingLines(true);
+constexpr std::array<uint64_t, 64> KING_STRAIGHT_LINES = BuildKingLines(false);
 
 // Bit i of a byte as the white colour bit of byte i of a word.
 constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
@@ -115,7 +109,9 @@ class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
-          m_nKingRank(board.m_cBlackKingRank)
+          m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_DIAGONALS[m_nKing] | KING_STRAIGHT_LINES[m_nKing]),
+          m_nDiscoveryLines(DiscoveryLines(board.m_cFigureCounts, m_nKing)),
+          m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
     {
     }
 
@@ -126,7 +122,8 @@ public:
         // The white figures a1..h8, eight fields at a time: the colour bits of a word pick
         // them, so the empty and black fields cost no step of their own. A probe puts back
         // what it moved, so a word read before its figures are walked stays true. A pawn off
-        // the fields from which it can check at all is left out before the dispatch.
+        // the fields from which it can check at all is left out before the dispatch; a word
+        // without white figures costs no pawn test.
         static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
         constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
         constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
@@ -134,11 +131,14 @@ public:
         for (int first = 0; first < 64; first += 8) {
             uint64_t word;
             std::memcpy(&word, m_pFields + first, sizeof(word));
+            uint64_t white = word & WHITE_BITS;
+            if (white == 0)
+                continue;
             // 0x80 in each byte that holds exactly a white pawn.
             const uint64_t x = word ^ (0x0101010101010101ull * WHITE_PAWN);
             const uint64_t pawns = ~(((x & LOW7) + LOW7) | x | LOW7);
-            const uint64_t idle = (pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF];
-            for (uint64_t white = word & WHITE_BITS & ~idle; white != 0; white &= white - 1) {
+            white &= ~((pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF]);
+            for (; white != 0; white &= white - 1) {
                 if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
                     return true;
             }
@@ -152,7 +152,7 @@ public:
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = KING_LINES[m_nKing] | RANK << 48;
+        uint64_t fields = m_nKingLines | RANK << 48;
         if (m_nKingRank >= 2)
             fields |= RANK << (8 * (m_nKingRank - 2));
         if (m_nKingRank == 4)
@@ -203,22 +203,22 @@ private:
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
     }
 
-    // Whether the king's neighbour number i is a free flight: not held by Black and not
-    // attacked by White with the king lifted off its field. Found once, when first asked.
+    // Whether the king's neighbour number i, not asked about yet, is a free flight: not held by
+    // Black and not attacked by White with the king lifted off its field.
     bool IsFreeFlight(int i)
     {
-        if (m_cFlightState[i] == FLIGHT_UNKNOWN) {
-            const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
-            uint8_t* fields = m_Board.m_cFields;
-            bool bFree = false;
-            if (!(fields[n] & FIGURE_BLACK)) {
-                fields[m_nKing] = 0;
-                bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
-                fields[m_nKing] = BLACK_KING;
-            }
-            m_cFlightState[i] = bFree ? FLIGHT_FREE : FLIGHT_HELD;
+        const uint8_t n = KING_NEIGHBOURS[m_nKing].m_cFields[i];
+        uint8_t* fields = m_Board.m_cFields;
+        bool bFree = false;
+        if (!(fields[n] & FIGURE_BLACK)) {
+            fields[m_nKing] = 0;
+            bFree = !m_Board.IsFieldAttackedByWhite(FileOf(n), RankOf(n));
+            fields[m_nKing] = BLACK_KING;
         }
-        return m_cFlightState[i] == FLIGHT_FREE;
+        m_cUnknownFlights &= static_cast<uint8_t>(~(1u << i));
+        if (bFree)
+            m_cFreeFlights |= static_cast<uint8_t>(1u << i);
+        return bFree;
     }
 
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
@@ -241,7 +241,7 @@ private:
                     return true;
                 break;
             default: {
-                const int d = DirectionBetween(to, f);
+                const int d = DIRECTION_BETWEEN[to][f];
                 if (d >= 0 && (type & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
                     const int step = DIRECTION_OFFSET[d];
                     int s = to + step;
@@ -254,7 +254,7 @@ private:
             }
             }
         }
-        const int d = DirectionBetween(f, from);
+        const int d = DIRECTION_BETWEEN[f][from];
         if (d < 0)
             return false;
         const int step = DIRECTION_OFFSET[d];
@@ -284,12 +284,14 @@ private:
         // The flights known to be free first; then the cheap geometry before the attack test
         // of a neighbour not asked about yet.
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
-        for (int i = 0; i < neighbours.m_cCount; ++i)
-            if (m_cFlightState[i] == FLIGHT_FREE && !Covers(type, from, to, neighbours.m_cFields[i]))
+        for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
+            if (!Covers(type, from, to, neighbours.m_cFields[std::countr_zero(free)]))
                 return false;
-        for (int i = 0; i < neighbours.m_cCount; ++i)
-            if (m_cFlightState[i] == FLIGHT_UNKNOWN && !Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+        for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
+            const int i = std::countr_zero(unknown);
+            if (!Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
                 return false;
+        }
         return true;
     }
 
@@ -318,9 +320,9 @@ private:
     {
         if (s != 4)
             return false;
-        if (m_nKingFile == 5 && IsPathClear(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) && ProbeForcing(4, 6))
+        if (m_nKingFile == 5 && IsOpenLineOnBoard(m_pFields, 5, m_nKing) && CanWhiteCastle<true>(m_Board) && ProbeForcing(4, 6))
             return true;
-        return m_nKingFile == 3 && IsPathClear(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
+        return m_nKingFile == 3 && IsOpenLineOnBoard(m_pFields, 3, m_nKing) && CanWhiteCastle<false>(m_Board) &&
                ProbeForcing(4, 2);
     }
 
@@ -344,7 +346,7 @@ private:
 
         // En passant that opens a diagonal or the fifth rank through the taken pawn.
         if (victim >= 0) {
-            const int d = DirectionBetween(m_nKing, victim);
+            const int d = DirectionBetweenOnBoard(m_nKing, victim);
             const bool bDiagonal = d >= 0 && IsDiagonalDirection(d);
             if (d >= 0 && (bDiagonal || m_nKingRank == 4)) {
                 const uint8_t mask = FIGURE_WHITE | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK);
@@ -406,9 +408,9 @@ private:
             return false;
         const int file = FileOf(to);
         // The pawn's own field is empty once it has moved.
-        const bool bStraightLine = (m_nKingRank == 7 || m_nKingFile == file) && IsPathClear(m_pFields, to, m_nKing, s);
+        const bool bStraightLine = (m_nKingRank == 7 || m_nKingFile == file) && IsOpenLineOnBoard(m_pFields, to, m_nKing, s);
         const bool bDiagonalLine = std::abs(m_nKingFile - file) == std::abs(m_nKingRank - 7) && m_nKingRank != 7 &&
-                                   IsPathClear(m_pFields, to, m_nKing, s);
+                                   IsOpenLineOnBoard(m_pFields, to, m_nKing, s);
         if (bStraightLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_ROOK)))
             return true;
         if (bDiagonalLine && (ProbeForcing(s, to, FIGURE_QUEEN) || ProbeForcing(s, to, FIGURE_BISHOP)))
@@ -420,12 +422,12 @@ private:
     template <typename TProbe>
     bool CaptureOfSingleBlocker(int s, TProbe probe)
     {
-        const int d = DirectionBetween(s, m_nKing);
+        const int d = DIRECTION_BETWEEN[s][m_nKing];
         const int step = DIRECTION_OFFSET[d];
         int t = s + step;
         while (t != m_nKing && !m_pFields[t])
             t += step;
-        if (t == m_nKing || !IsBlackFigure(m_pFields[t]) || !IsPathClear(m_pFields, t, m_nKing))
+        if (t == m_nKing || !IsBlackFigure(m_pFields[t]) || !IsOpenLineOnBoard(m_pFields, t, m_nKing))
             return false;
         return probe(t);
     }
@@ -460,7 +462,7 @@ private:
                 if (IsWhiteFigure(code))
                     break;
                 if (std::abs(m_nKingFile - f) == std::abs(m_nKingRank - r)) {
-                    if (IsPathClear(m_pFields, t, m_nKing) && probe(t))
+                    if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
                         return true;
                     break;
                 }
@@ -482,7 +484,7 @@ private:
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank.
         for (const int t : {FieldOf(file, m_nKingRank), FieldOf(m_nKingFile, rank)}) {
-            if (!IsWhiteFigure(m_pFields[t]) && IsPathClear(m_pFields, s, t) && IsPathClear(m_pFields, t, m_nKing) && probe(t))
+            if (!IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
                 return true;
         }
         return false;
@@ -511,11 +513,11 @@ private:
                 continue;
             const int t = item & 63;
             const uint8_t code = m_pFields[t];
-            if (IsWhiteFigure(code) || !IsPathClear(m_pFields, start, t)) {
+            if (IsWhiteFigure(code) || !IsOpenLineOnBoard(m_pFields, start, t)) {
                 bRayOpen = false;
                 continue;
             }
-            if (IsPathClear(m_pFields, t, m_nKing) && probe(t))
+            if (IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
                 return true;
             if (code)
                 bRayOpen = false;
@@ -578,30 +580,59 @@ private:
     }
 
     // The figure on s screens a white line figure from the king: every move of it is tried.
-    bool DiscoveredChecks(int s, uint8_t type)
+    // Most figures stand on no line with the king that a white line figure could use, or are
+    // of the line's kind; those answer before any walk along the line.
+    [[gnu::always_inline]] bool DiscoveredChecks(int s, uint8_t type)
     {
-        const int d = DirectionBetween(m_nKing, s);
-        if (d < 0)
+        if (!((m_nDiscoveryLines >> s) & 1))
             return false;
-        const bool bDiagonal = IsDiagonalDirection(d);
-        if (type == (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK))
+        const int d = DIRECTION_BETWEEN[m_nKing][s];
+        if (type == (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))
             return false;
-        const uint8_t* counts = m_Board.m_cFigureCounts;
-        if (counts[COUNT_WHITE_QUEENS] + counts[bDiagonal ? COUNT_WHITE_BISHOPS : COUNT_WHITE_ROOKS] == 0)
-            return false;
-        if (RAY_LENGTH[s][d] == 0 || !IsPathClear(m_pFields, m_nKing, s))
-            return false;
-        const uint8_t mask = FIGURE_WHITE | (bDiagonal ? FIGURE_BISHOP : FIGURE_ROOK);
-        const int step = DIRECTION_OFFSET[d];
-        int t = s;
-        uint8_t behind = 0;
-        for (int n = RAY_LENGTH[s][d]; n > 0 && !behind; --n) {
-            t += step;
-            behind = m_pFields[t];
-        }
-        if ((behind & mask) != mask)
-            return false;
+        return ScreenOf(d) == s && ScreenMoves(s, type);
+    }
 
+    // The king's lines along which White has a line figure that could check at all: the
+    // figure counts are asked once per walk, not once per figure on a line.
+    static uint64_t DiscoveryLines(const uint8_t* counts, int king)
+    {
+        const int queens = counts[COUNT_WHITE_QUEENS];
+        return (queens + counts[COUNT_WHITE_BISHOPS] ? KING_DIAGONALS[king] : 0) |
+               (queens + counts[COUNT_WHITE_ROOKS] ? KING_STRAIGHT_LINES[king] : 0);
+    }
+
+    // The white figure that stands alone between the king and a white line figure checking
+    // along direction d, or -1. Walked once per direction and walk, since every probe puts
+    // back what it moved.
+    int ScreenOf(int d)
+    {
+        if (m_cScreen[d] == SCREEN_UNKNOWN) {
+            const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
+            const int step = DIRECTION_OFFSET[d];
+            int t = m_nKing, screen = -1;
+            m_cScreen[d] = -1;
+            for (int n = RAY_LENGTH[m_nKing][d]; n > 0; --n) {
+                t += step;
+                const uint8_t code = m_pFields[t];
+                if (!code)
+                    continue;
+                if (screen >= 0) {
+                    if ((code & mask) == mask)
+                        m_cScreen[d] = static_cast<int8_t>(screen);
+                    break;
+                }
+                if (!IsWhiteFigure(code))
+                    break;
+                screen = t;
+            }
+        }
+        return m_cScreen[d];
+    }
+
+    // Every move of the screen, probed in the generator's order. Kept out of line: its move
+    // array would weigh on every call of the test above.
+    [[gnu::noinline]] bool ScreenMoves(int s, uint8_t type)
+    {
         TMove moves[16];
         uint8_t count = 0;
         const int file = FileOf(s), rank = RankOf(s);
@@ -623,9 +654,15 @@ private:
     const int m_nKing;
     const int m_nKingFile;
     const int m_nKingRank;
+    const uint64_t m_nKingLines;
+    const uint64_t m_nDiscoveryLines;
     TMove m_Mate{};
-    enum : uint8_t { FLIGHT_UNKNOWN, FLIGHT_FREE, FLIGHT_HELD };
-    uint8_t m_cFlightState[8] = {};
+    static constexpr int8_t SCREEN_UNKNOWN = -2;
+    int8_t m_cScreen[8] = {SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN,
+                           SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN};
+    // The king's neighbours by their number: found free, and not asked about yet.
+    uint8_t m_cFreeFlights = 0;
+    uint8_t m_cUnknownFlights;
 };
 
 } // namespace

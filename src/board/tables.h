@@ -128,13 +128,16 @@ constexpr std::array<std::array<int8_t, 64>, 64> BuildDirectionsBetween()
 // Every pair's direction in one load: the attack and line tests ask it for most of their rays.
 inline constexpr std::array<std::array<int8_t, 64>, 64> DIRECTION_BETWEEN = BuildDirectionsBetween();
 
+// DirectionBetween for two fields the caller knows to be on the board: the table alone.
+constexpr int DirectionBetweenOnBoard(int from, int to) { return DIRECTION_BETWEEN[from][to]; }
+
 // The direction from one field toward another on a common rank, file or diagonal; -1 when the
 // fields share no line or are equal. A value off the board gets the worked-out answer.
 constexpr int DirectionBetween(int from, int to)
 {
     if (((from | to) & ~63) != 0)
         return DirectionBetweenBySteps(from, to);
-    return DIRECTION_BETWEEN[from][to];
+    return DirectionBetweenOnBoard(from, to);
 }
 
 // Calls add(field) for the first figure of each ray from target when it is a slider of the given

@@ -109,6 +109,22 @@ TEST(Geometry, LineEmptyBetweenAgreesWithWalkingOnCrowdedBoards)
     EXPECT_GT(open, 1000);
 }
 
+// The mate walk's line test: the same answer for two distinct fields, none for a field and itself.
+TEST(Geometry, OpenLineOnBoardIsTheLineTestWithoutEqualFields)
+{
+    std::mt19937 random(7);
+    for (int round = 0; round < 10; ++round) {
+        uint8_t fields[64] = {};
+        for (int i = 0; i < 16; ++i)
+            fields[random() % 64] = WHITE_KNIGHT;
+        const int emptied = round % 2 ? static_cast<int>(random() % 64) : -1;
+        for (int a = 0; a < 64; ++a)
+            for (int b = 0; b < 64; ++b)
+                ASSERT_EQ(IsOpenLineOnBoard(fields, a, b, emptied), a != b && IsLineEmptyBetween(fields, a, b, emptied))
+                    << a << "-" << b << " round " << round;
+    }
+}
+
 // Reports and stored node counts take the move's four bytes as they lie in memory.
 TEST(Geometry, MoveKeyIsTheMoveBytes)
 {

@@ -1,4 +1,5 @@
 // Trial moves, mate probes, the mate-in-one test and its relatives on hand-built positions.
+#include "board/legal_replies.h"
 #include "board/mate_in_one_walk.h"
 #include "board/position_setup.h"
 
@@ -184,6 +185,37 @@ TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
     board->m_shPliesLeft = 1;
     EXPECT_TRUE(board->IsWhiteMoveMate(F("c7"), F("c8"), FIGURE_KNIGHT));
     EXPECT_FALSE(board->IsWhiteMoveMate(F("c7"), F("c8"), FIGURE_QUEEN));
+}
+
+TEST(MateInOne, DiscoveredChecksOnlyFromALoneScreen)
+{
+    // Every White move tried: the walk must agree with it whichever figure screens the line.
+    auto byEveryMove = [](TChessboard& board) {
+        return AnyWhiteTrialMove(board, [](TChessboard& after, const TMove&, uint8_t) {
+            return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
+        });
+    };
+    const struct {
+        const char* pieces;
+        bool bMate;
+    } cases[] = {
+        {"Kh1 Re1 Ne4 ke8 qd8 bf8 pd7 pf7", true},      // the knight leaves the file: Nd6 or Nf6
+        {"Kh1 Re1 Ne4 ke8 qd8 bf8 pd7 pf7 pe6", false}, // a black pawn shields the king as well
+        {"Kh1 Re1 Ne4 Ne2 ke8 qd8 bf8 pd7 pf7", false}, // two white figures on the file
+        {"Kh1 Be1 Ne4 ke8 qd8 bf8 pd7 pf7", false},     // a bishop behind a file screens nothing
+        {"Ka1 Bb2 Rd4 kh8 ph7 bg8", true},             // a rook on the diagonal: any move of it
+        {"Ka1 Qb2 Pe5 kh8 ph7 bg8", true},             // the pawn's push opens the diagonal
+        {"Ka1 Qb2 Pe5 kh8 ph7 bg8 ne6", false},        // the pawn cannot leave it
+        {"Kc6 Rh6 ka6 pa5 pb5 pa7", true},             // Kc7 opens the rank and takes b7 and b6
+        {"Kg1 Rb8 Pf7 kh8 ph7 pg7 qe8", true},          // the pawn takes on e8 and uncovers the rank
+    };
+    for (const auto& c : cases) {
+        auto board = Position(c.pieces, 5);
+        ASSERT_EQ(board->m_cWhiteKingCheck, -1) << c.pieces;
+        EXPECT_EQ(byEveryMove(*board), c.bMate) << c.pieces;
+        EXPECT_EQ(board->HasWhiteMateInOne(), c.bMate) << c.pieces;
+        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, nullptr), c.bMate) << c.pieces;
+    }
 }
 
 TEST(MateInOne, WhiteMoveMateWithFollowUp)

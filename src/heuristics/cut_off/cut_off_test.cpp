@@ -6,6 +6,9 @@
 #include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 // Raises the context's nesting counter for the test's lifetime: every exit lowers it again.
@@ -64,7 +67,18 @@ int8_t TCutOffTest<bLogMoves>::Run()
             {SH_SEASNAKE, &TCutOffTest::SeaSnake},
             {SH_SWEEPINGWHITEROOK, &TCutOffTest::SweepingWhiteRook},
         };
-        for (const auto& block : blocks) {
+        // The bits of each block and of all after it: once the node holds none of them the
+        // rest of the table has nothing to run (only a running block switches bits).
+        constexpr size_t COUNT = std::size(blocks);
+        static constexpr auto laterBits = [] {
+            std::array<uint32_t, COUNT> bits{};
+            uint32_t later = 0;
+            for (size_t i = COUNT; i-- > 0;)
+                bits[i] = later |= blocks[i].m_nBits;
+            return bits;
+        }();
+        for (size_t i = 0; i < COUNT && (b.m_nSpecialHeuristics & laterBits[i]); ++i) {
+            const auto& block = blocks[i];
             if (!(b.m_nSpecialHeuristics & block.m_nBits))
                 continue;
             const int8_t r = (this->*block.m_pBlock)();

@@ -82,8 +82,8 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
     // Rule A: three moves left, at most one major figure and no pawn close to promotion.
     if (b.m_shPliesLeft == 5 && b.m_bWhiteFigureListsValid && qr <= 1) {
         bool bAdvancedPawn = false;
-        for (int field = 56 - 8 * m; field <= 55; ++field)
-            bAdvancedPawn = bAdvancedPawn || IsWhitePawnCode(b.m_cFields[field]);
+        for (int field = 56 - 8 * m; field <= 55 && !bAdvancedPawn; ++field)
+            bAdvancedPawn = IsWhitePawnCode(b.m_cFields[field]);
         if (!bAdvancedPawn && prev) {
             // Counted only where the edge distance leaves them to decide: a king on the edge
             // needs neither count.
@@ -116,8 +116,9 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
         if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
             return RULE_GO_ON;
         if (e > 0) {
-            // The distances first: they decide most nodes without the king's flight counts.
-            if (m <= d + e - 2 && (!bWhitePawns || m < promotion() + 3) && CountBlackNeighboursOfBlackKing(b) < 2 &&
+            // The distances first: they decide most nodes without the king's flight counts; the
+            // king's neighbours before the pawns' promotion distance, which walks every pawn.
+            if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && (!bWhitePawns || m < promotion() + 3) &&
                 b.CountWhitePawnsInBlackKingBox() < 2 && LiftedKingFlights(b) >= 5 && b.CountFreeBlackKingSecondRingFields(2) >= 12)
                 return RULE_DOUBTFUL;
         } else if (qr + minors <= 1) {
