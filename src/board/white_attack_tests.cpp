@@ -4,6 +4,7 @@
 #include "board/chessboard.h"
 #include "board/tables.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -36,17 +37,34 @@ bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int ran
     return false;
 }
 
-// Walks from the target toward a listed slider. bThrough lets one white figure other than a
-// pawn stand between them.
-template <bool bThrough>
-bool ListedSliderReaches(const uint8_t* fields, int target, int slider, bool straight, bool diagonal)
+// The line from one field to another in one byte: its direction and whether it is a rank or
+// file (LINE_STRAIGHT) or a diagonal (LINE_DIAGONAL); 0 when the fields share no line.
+constexpr uint8_t LINE_STRAIGHT = 0x10, LINE_DIAGONAL = 0x20, LINE_DIRECTION = 0x07;
+constexpr uint8_t LineOfDirection(int d)
 {
-    if (slider == target)
+    return d < 0 ? 0 : static_cast<uint8_t>(d | (IsDiagonalDirection(d) ? LINE_DIAGONAL : LINE_STRAIGHT));
+}
+constexpr std::array<std::array<uint8_t, 64>, 64> BuildLinesBetween()
+{
+    std::array<std::array<uint8_t, 64>, 64> table{};
+    for (int from = 0; from < 64; ++from)
+        for (int to = 0; to < 64; ++to)
+            table[from][to] = LineOfDirection(DIRECTION_BETWEEN[from][to]);
+    return table;
+}
+// A listed slider's reach is asked several times per attack test: the pair's line in one load.
+constexpr std::array<std::array<uint8_t, 64>, 64> LINE_BETWEEN = BuildLinesBetween();
+
+// Walks from the target toward a listed slider that moves along the lines of 'kinds'. bThrough
+// lets one white figure other than a pawn stand between them.
+template <bool bThrough>
+[[gnu::always_inline]] inline bool ListedSliderReaches(const uint8_t* fields, int target, int slider, uint8_t kinds)
+{
+    const uint8_t line = ((target | slider) & ~63) == 0 ? LINE_BETWEEN[target][slider]
+                                                         : LineOfDirection(DirectionBetween(target, slider));
+    if (!(line & kinds))
         return false;
-    const int d = DirectionBetween(target, slider);
-    if (d < 0 || !(IsDiagonalDirection(d) ? diagonal : straight))
-        return false;
-    const int step = DIRECTION_OFFSET[d];
+    const int step = DIRECTION_OFFSET[line & LINE_DIRECTION];
     int passed = 0;
     for (int s = target + step; s != slider; s += step) {
         const uint8_t code = fields[s];
@@ -65,20 +83,20 @@ bool ListedSliderAttacks(const TChessboard& board, int target)
 {
     const uint8_t* fields = board.m_cFields;
     const uint8_t* counts = board.m_cFigureCounts;
-    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, true, true))
+    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, LINE_STRAIGHT | LINE_DIAGONAL))
         return true;
     if (counts[COUNT_WHITE_ROOKS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], true, false))
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], LINE_STRAIGHT))
             return true;
         if (counts[COUNT_WHITE_ROOKS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], true, false))
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], LINE_STRAIGHT))
             return true;
     }
     if (counts[COUNT_WHITE_BISHOPS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], false, true))
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], LINE_DIAGONAL))
             return true;
         if (counts[COUNT_WHITE_BISHOPS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], false, true))
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], LINE_DIAGONAL))
             return true;
     }
     return false;
