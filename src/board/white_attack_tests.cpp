@@ -12,8 +12,9 @@ namespace {
 constexpr uint8_t WHITE_DIAGONAL = WHITE_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
 
-// King, pawns and knights: the part every white attack test shares.
-bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
+// King, pawns and knights: the part every white attack test shares, inlined into each (a black
+// king move asks it for its field).
+[[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
 {
     if (std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1)
         return true;
