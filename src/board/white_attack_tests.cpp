@@ -2,9 +2,11 @@
 // over attacker lists.
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
 #include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -138,6 +140,94 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
     return false;
 }
 
+// Per figure field and black king field: the bits (in KING_NEIGHBOURS order) of the king's
+// neighbours the figure could cover, by its line kind or knight jump, before any walk.
+struct TBoxReach {
+    uint8_t m_cStraight, m_cDiagonal, m_cKnight;
+};
+constexpr std::array<std::array<TBoxReach, 64>, 64> BuildBoxReach()
+{
+    std::array<std::array<TBoxReach, 64>, 64> table{};
+    for (int from = 0; from < 64; ++from)
+        for (int king = 0; king < 64; ++king) {
+            TBoxReach& reach = table[from][king];
+            const TKingNeighbours& box = KING_NEIGHBOURS[king];
+            for (int i = 0; i < box.m_cCount; ++i) {
+                const int to = box.m_cFields[i];
+                const uint8_t line = LINE_BETWEEN[to][from];
+                const int df = FileOf(to) - FileOf(from), dr = RankOf(to) - RankOf(from);
+                if (line & LINE_STRAIGHT)
+                    reach.m_cStraight = static_cast<uint8_t>(reach.m_cStraight | 1u << i);
+                if (line & LINE_DIAGONAL)
+                    reach.m_cDiagonal = static_cast<uint8_t>(reach.m_cDiagonal | 1u << i);
+                if (df * dr == 2 || df * dr == -2)
+                    reach.m_cKnight = static_cast<uint8_t>(reach.m_cKnight | 1u << i);
+            }
+        }
+    return table;
+}
+constexpr std::array<std::array<TBoxReach, 64>, 64> BOX_REACH = BuildBoxReach();
+
+// The king's neighbours against one board: per figure rather than per field, so a figure off
+// the box's lines costs one table load instead of a line test per field.
+template <bool bThrough>
+unsigned OpenBoxFieldsAgainstWhite(const TChessboard& board, int king, unsigned open)
+{
+    const uint8_t* targets = KING_NEIGHBOURS[king].m_cFields;
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    const int knights = counts[COUNT_WHITE_KNIGHTS];
+    // A stale list entry (a knight written off its field) leaves the knights to the field scan.
+    const bool bKnightsListed = board.m_bWhiteFigureListsValid && knights <= 2 &&
+                                (knights < 1 || (board.m_cWhiteKnights[0] < 64 && fields[board.m_cWhiteKnights[0]] == WHITE_KNIGHT)) &&
+                                (knights < 2 || (board.m_cWhiteKnights[1] < 64 && fields[board.m_cWhiteKnights[1]] == WHITE_KNIGHT));
+    if (!bKnightsListed) {
+        for (unsigned bits = open; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            const int target = targets[i];
+            if (AttackedByWhiteKingPawnOrKnight(board, FileOf(target), RankOf(target)) ||
+                (board.m_bWhiteFigureListsValid ? ListedSliderAttacks<bThrough>(board, target)
+                                                : ScannedSliderAttacks<bThrough>(board, target)))
+                open &= ~(1u << i);
+        }
+        return open;
+    }
+    for (int k = 0; k < knights; ++k)
+        open &= ~static_cast<unsigned>(BOX_REACH[board.m_cWhiteKnights[k]][king].m_cKnight);
+    const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
+    for (unsigned bits = open; bits; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        const int target = targets[i], file = FileOf(target), rank = RankOf(target);
+        if ((std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1) ||
+            (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
+            open &= ~(1u << i);
+    }
+    auto slider = [&](int from, uint8_t kinds) __attribute__((always_inline)) {
+        unsigned bits = open;
+        if (from < 64)
+            bits &= ((kinds & LINE_STRAIGHT) ? BOX_REACH[from][king].m_cStraight : 0u) |
+                    ((kinds & LINE_DIAGONAL) ? BOX_REACH[from][king].m_cDiagonal : 0u);
+        for (; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            if (ListedSliderReaches<bThrough>(fields, targets[i], from, kinds))
+                open &= ~(1u << i);
+        }
+    };
+    if (open && counts[COUNT_WHITE_QUEENS])
+        slider(board.m_cWhiteQueen, LINE_STRAIGHT | LINE_DIAGONAL);
+    if (open && counts[COUNT_WHITE_ROOKS]) {
+        slider(board.m_cWhiteRooks[0], LINE_STRAIGHT);
+        if (open && counts[COUNT_WHITE_ROOKS] == 2)
+            slider(board.m_cWhiteRooks[1], LINE_STRAIGHT);
+    }
+    if (open && counts[COUNT_WHITE_BISHOPS]) {
+        slider(board.m_cWhiteBishops[0], LINE_DIAGONAL);
+        if (open && counts[COUNT_WHITE_BISHOPS] == 2)
+            slider(board.m_cWhiteBishops[1], LINE_DIAGONAL);
+    }
+    return open;
+}
+
 // The attackers of a field as check states see them: -1 none, the field of the only one, 64
 // for more; the adjacent king counts without being listed.
 template <bool bBlack>
@@ -222,6 +312,11 @@ bool TChessboard::IsFieldAttackedByWhiteThroughWhiteFigure(int file, int rank) c
     if (m_bWhiteFigureListsValid)
         return ListedSliderAttacks<true>(*this, target);
     return ScannedSliderAttacks<true>(*this, target);
+}
+
+unsigned TChessboard::BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, unsigned open) const
+{
+    return OpenBoxFieldsAgainstWhite<true>(*this, king, open);
 }
 
 int8_t TChessboard::ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const
