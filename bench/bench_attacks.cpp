@@ -1,4 +1,5 @@
 // Attack tests over every field of a fixed set of positions.
+#include "analysis/king/king_box.h"
 #include "board/chessboard.h"
 
 #include <benchmark/benchmark.h>
@@ -83,8 +84,28 @@ void BM_ListWhiteAttackersWithPinFlags(benchmark::State& state)
     });
 }
 
+// The flight list of the box count with the (lifted) black king on every field in turn.
+void BM_ListBoxFlights(benchmark::State& state)
+{
+    const auto& boards = Boards().m_vBoards;
+    uint8_t list[8];
+    for (auto _ : state)
+        for (const auto& board : boards) {
+            const int8_t file = board->m_cBlackKingFile, rank = board->m_cBlackKingRank;
+            for (int king = 0; king < 64; ++king) {
+                board->m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+                board->m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+                benchmark::DoNotOptimize(ListBoxFlights(*board, list));
+            }
+            board->m_cBlackKingFile = file;
+            board->m_cBlackKingRank = rank;
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
+}
+
 } // namespace
 
 BENCHMARK(BM_IsFieldAttackedByBlack);
 BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
+BENCHMARK(BM_ListBoxFlights);

@@ -55,15 +55,18 @@ inline bool IsRayOpenTo(const uint8_t* fields, int king, int d, int field)
 
 } // namespace check_state
 
+// Always inlined: the black routine calls it twice, and the call's register saves cost as much
+// as the common case's work.
 template <bool bWhiteMoved>
-inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant)
+[[gnu::always_inline]] inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant)
 {
     using namespace check_state;
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
     check = -1;
     const int kingFile = bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile;
     const int kingRank = bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank;
-    if (kingFile < 0 || kingFile > 7 || kingRank < 0 || kingRank > 7)
+    // Both on the board in one test: a negative value sets every high bit of the union.
+    if (static_cast<unsigned>(kingFile | kingRank) > 7u)
         return;
     const int king = kingFile + 8 * kingRank;
     const uint8_t* const fields = m_cFields;

@@ -2,8 +2,11 @@
 // over attacker lists.
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/tables.h"
 
+#include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -11,8 +14,9 @@ namespace {
 constexpr uint8_t WHITE_DIAGONAL = WHITE_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
 
-// King, pawns and knights: the part every white attack test shares.
-bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
+// King, pawns and knights: the part every white attack test shares, inlined into each (a black
+// king move asks it for its field).
+[[gnu::always_inline]] inline bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int rank)
 {
     if (std::abs(board.m_cWhiteKingFile - file) <= 1 && std::abs(board.m_cWhiteKingRank - rank) <= 1)
         return true;
@@ -36,17 +40,34 @@ bool AttackedByWhiteKingPawnOrKnight(const TChessboard& board, int file, int ran
     return false;
 }
 
-// Walks from the target toward a listed slider. bThrough lets one white figure other than a
-// pawn stand between them.
-template <bool bThrough>
-bool ListedSliderReaches(const uint8_t* fields, int target, int slider, bool straight, bool diagonal)
+// The line from one field to another in one byte: its direction and whether it is a rank or
+// file (LINE_STRAIGHT) or a diagonal (LINE_DIAGONAL); 0 when the fields share no line.
+constexpr uint8_t LINE_STRAIGHT = 0x10, LINE_DIAGONAL = 0x20, LINE_DIRECTION = 0x07;
+constexpr uint8_t LineOfDirection(int d)
 {
-    if (slider == target)
+    return d < 0 ? 0 : static_cast<uint8_t>(d | (IsDiagonalDirection(d) ? LINE_DIAGONAL : LINE_STRAIGHT));
+}
+constexpr std::array<std::array<uint8_t, 64>, 64> BuildLinesBetween()
+{
+    std::array<std::array<uint8_t, 64>, 64> table{};
+    for (int from = 0; from < 64; ++from)
+        for (int to = 0; to < 64; ++to)
+            table[from][to] = LineOfDirection(DIRECTION_BETWEEN[from][to]);
+    return table;
+}
+// A listed slider's reach is asked several times per attack test: the pair's line in one load.
+constexpr std::array<std::array<uint8_t, 64>, 64> LINE_BETWEEN = BuildLinesBetween();
+
+// Walks from the target toward a listed slider that moves along the lines of 'kinds'. bThrough
+// lets one white figure other than a pawn stand between them.
+template <bool bThrough>
+[[gnu::always_inline]] inline bool ListedSliderReaches(const uint8_t* fields, int target, int slider, uint8_t kinds)
+{
+    const uint8_t line = ((target | slider) & ~63) == 0 ? LINE_BETWEEN[target][slider]
+                                                         : LineOfDirection(DirectionBetween(target, slider));
+    if (!(line & kinds))
         return false;
-    const int d = DirectionBetween(target, slider);
-    if (d < 0 || !(IsDiagonalDirection(d) ? diagonal : straight))
-        return false;
-    const int step = DIRECTION_OFFSET[d];
+    const int step = DIRECTION_OFFSET[line & LINE_DIRECTION];
     int passed = 0;
     for (int s = target + step; s != slider; s += step) {
         const uint8_t code = fields[s];
@@ -65,20 +86,20 @@ bool ListedSliderAttacks(const TChessboard& board, int target)
 {
     const uint8_t* fields = board.m_cFields;
     const uint8_t* counts = board.m_cFigureCounts;
-    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, true, true))
+    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, LINE_STRAIGHT | LINE_DIAGONAL))
         return true;
     if (counts[COUNT_WHITE_ROOKS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], true, false))
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], LINE_STRAIGHT))
             return true;
         if (counts[COUNT_WHITE_ROOKS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], true, false))
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], LINE_STRAIGHT))
             return true;
     }
     if (counts[COUNT_WHITE_BISHOPS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], false, true))
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], LINE_DIAGONAL))
             return true;
         if (counts[COUNT_WHITE_BISHOPS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], false, true))
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], LINE_DIAGONAL))
             return true;
     }
     return false;
@@ -117,6 +138,94 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
             if (onRay(d, WHITE_STRAIGHT))
                 return true;
     return false;
+}
+
+// Per figure field and black king field: the bits (in KING_NEIGHBOURS order) of the king's
+// neighbours the figure could cover, by its line kind or knight jump, before any walk.
+struct TBoxReach {
+    uint8_t m_cStraight, m_cDiagonal, m_cKnight;
+};
+constexpr std::array<std::array<TBoxReach, 64>, 64> BuildBoxReach()
+{
+    std::array<std::array<TBoxReach, 64>, 64> table{};
+    for (int from = 0; from < 64; ++from)
+        for (int king = 0; king < 64; ++king) {
+            TBoxReach& reach = table[from][king];
+            const TKingNeighbours& box = KING_NEIGHBOURS[king];
+            for (int i = 0; i < box.m_cCount; ++i) {
+                const int to = box.m_cFields[i];
+                const uint8_t line = LINE_BETWEEN[to][from];
+                const int df = FileOf(to) - FileOf(from), dr = RankOf(to) - RankOf(from);
+                if (line & LINE_STRAIGHT)
+                    reach.m_cStraight = static_cast<uint8_t>(reach.m_cStraight | 1u << i);
+                if (line & LINE_DIAGONAL)
+                    reach.m_cDiagonal = static_cast<uint8_t>(reach.m_cDiagonal | 1u << i);
+                if (df * dr == 2 || df * dr == -2)
+                    reach.m_cKnight = static_cast<uint8_t>(reach.m_cKnight | 1u << i);
+            }
+        }
+    return table;
+}
+constexpr std::array<std::array<TBoxReach, 64>, 64> BOX_REACH = BuildBoxReach();
+
+// The king's neighbours against one board: per figure rather than per field, so a figure off
+// the box's lines costs one table load instead of a line test per field.
+template <bool bThrough>
+unsigned OpenBoxFieldsAgainstWhite(const TChessboard& board, int king, unsigned open)
+{
+    const uint8_t* targets = KING_NEIGHBOURS[king].m_cFields;
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    const int knights = counts[COUNT_WHITE_KNIGHTS];
+    // A stale list entry (a knight written off its field) leaves the knights to the field scan.
+    const bool bKnightsListed = board.m_bWhiteFigureListsValid && knights <= 2 &&
+                                (knights < 1 || (board.m_cWhiteKnights[0] < 64 && fields[board.m_cWhiteKnights[0]] == WHITE_KNIGHT)) &&
+                                (knights < 2 || (board.m_cWhiteKnights[1] < 64 && fields[board.m_cWhiteKnights[1]] == WHITE_KNIGHT));
+    if (!bKnightsListed) {
+        for (unsigned bits = open; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            const int target = targets[i];
+            if (AttackedByWhiteKingPawnOrKnight(board, FileOf(target), RankOf(target)) ||
+                (board.m_bWhiteFigureListsValid ? ListedSliderAttacks<bThrough>(board, target)
+                                                : ScannedSliderAttacks<bThrough>(board, target)))
+                open &= ~(1u << i);
+        }
+        return open;
+    }
+    for (int k = 0; k < knights; ++k)
+        open &= ~static_cast<unsigned>(BOX_REACH[board.m_cWhiteKnights[k]][king].m_cKnight);
+    const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
+    for (unsigned bits = open; bits; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        const int target = targets[i], file = FileOf(target), rank = RankOf(target);
+        if ((std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1) ||
+            (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
+            open &= ~(1u << i);
+    }
+    auto slider = [&](int from, uint8_t kinds) __attribute__((always_inline)) {
+        unsigned bits = open;
+        if (from < 64)
+            bits &= ((kinds & LINE_STRAIGHT) ? BOX_REACH[from][king].m_cStraight : 0u) |
+                    ((kinds & LINE_DIAGONAL) ? BOX_REACH[from][king].m_cDiagonal : 0u);
+        for (; bits; bits &= bits - 1) {
+            const int i = std::countr_zero(bits);
+            if (ListedSliderReaches<bThrough>(fields, targets[i], from, kinds))
+                open &= ~(1u << i);
+        }
+    };
+    if (open && counts[COUNT_WHITE_QUEENS])
+        slider(board.m_cWhiteQueen, LINE_STRAIGHT | LINE_DIAGONAL);
+    if (open && counts[COUNT_WHITE_ROOKS]) {
+        slider(board.m_cWhiteRooks[0], LINE_STRAIGHT);
+        if (open && counts[COUNT_WHITE_ROOKS] == 2)
+            slider(board.m_cWhiteRooks[1], LINE_STRAIGHT);
+    }
+    if (open && counts[COUNT_WHITE_BISHOPS]) {
+        slider(board.m_cWhiteBishops[0], LINE_DIAGONAL);
+        if (open && counts[COUNT_WHITE_BISHOPS] == 2)
+            slider(board.m_cWhiteBishops[1], LINE_DIAGONAL);
+    }
+    return open;
 }
 
 // The attackers of a field as check states see them: -1 none, the field of the only one, 64
@@ -203,6 +312,11 @@ bool TChessboard::IsFieldAttackedByWhiteThroughWhiteFigure(int file, int rank) c
     if (m_bWhiteFigureListsValid)
         return ListedSliderAttacks<true>(*this, target);
     return ScannedSliderAttacks<true>(*this, target);
+}
+
+unsigned TChessboard::BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, unsigned open) const
+{
+    return OpenBoxFieldsAgainstWhite<true>(*this, king, open);
 }
 
 int8_t TChessboard::ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const

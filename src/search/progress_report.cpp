@@ -22,6 +22,7 @@ int LineLimit(const TChessboard& board)
     const int f = plies < 41 ? 1 : plies < 81 ? 2 : plies < 141 ? 6 : 12;
     return 24 * f;
 }
+static_assert(24 * 12 <= REPORTED_LINE_ROOM, "the longest shown line fits");
 
 // The panel of the ply with pliesLeft plies left before its move, read from the reporting
 // board's context; bPrepared false when entry (its index in the line) belongs to the search of
@@ -96,6 +97,39 @@ const TChessboard& HeuristicsBoardOutsideProbe(const TChessboard& node)
 
 } // namespace
 
+int CollectReportedLine(const TChessboard& node, const TChessboard** line)
+{
+    // The positions from the node's previous one back toward the root, newest first; the ring
+    // keeps the oldest ones, which are the ones shown.
+    const int limit = LineLimit(node);
+    int taken = 0;
+    for (const TChessboard* p = node.m_pPrevious;
+         p && p->m_pPrevious && p->m_shPliesLeft != p->m_shPliesAtRoot && taken < p->m_shPliesAtRoot; p = p->m_pPrevious)
+        line[taken++ % limit] = p;
+    // Root side first.
+    const int length = std::min(taken, limit);
+    std::reverse(line, line + length);
+    if (taken > limit)
+        std::rotate(line, line + length - taken % limit, line + length);
+    return length;
+}
+
+void WriteLineMoveText(const TChessboard& after, bool bConsole, char* buffer)
+{
+    const TChessboard& before = *after.m_pPrevious;
+    const TMove& move = after.m_LastMove;
+    // The console line names the figure on the to-field; the area takes an emptied to-field of
+    // one-colour play for a pawn.
+    const uint8_t figure = after.m_cFields[move.m_cTo] & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
+    uint8_t shown = figure;
+    if (!bConsole && figure == 0 && (after.m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) &&
+        (after.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0)
+        shown = FIGURE_PAWN;
+    const bool bCapture =
+        before.m_cFields[move.m_cTo] != 0 || (shown == FIGURE_PAWN && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
+    Move2String(move, buffer, shown, bCapture);
+}
+
 void TakeProgressReportHead(const TChessboard& node, TProgressReport& report)
 {
     report.m_bRoot = node.m_shPliesAtRoot == node.m_shPliesLeft;
@@ -154,35 +188,16 @@ void TakeProgressReportLine(const TChessboard& node, TProgressReport& report, bo
             }
             report.m_vPassLineItems.push_back({bit, FormatSpecialHeuristicItem(bit, params)});
         }
-        // The line from the node's previous position back toward the root, newest first.
-        std::vector<const TChessboard*> positions;
-        int taken = 0;
-        for (const TChessboard* p = node.m_pPrevious;
-             p && p->m_pPrevious && p->m_shPliesLeft != p->m_shPliesAtRoot && taken < p->m_shPliesAtRoot; p = p->m_pPrevious) {
-            positions.push_back(p);
-            ++taken;
-        }
-        const int limit = LineLimit(node);
-        int shown = 0;
-        for (auto it = positions.rbegin(); it != positions.rend() && shown < limit; ++it, ++shown) {
-            const TChessboard& after = **it;
-            const TChessboard& before = *after.m_pPrevious;
-            const TMove& move = after.m_LastMove;
-            // The console line names the figure on the to-field; the area takes an emptied
-            // to-field of one-colour play for a pawn.
-            const uint8_t figure = after.m_cFields[move.m_cTo] & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
-            uint8_t shownFigure = figure;
-            if (figure == 0 && (after.m_nSpecialHeuristics & SH_ONECOLORPLAYPOSSIBLE) && (after.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) != 0)
-                shownFigure = FIGURE_PAWN;
-            const auto isCapture = [&](uint8_t f) {
-                return before.m_cFields[move.m_cTo] != 0 || (f == FIGURE_PAWN && FileOf(move.m_cFrom) != FileOf(move.m_cTo));
-            };
+        const TChessboard* line[REPORTED_LINE_ROOM];
+        const int length = CollectReportedLine(node, line);
+        for (int i = 0; i < length; ++i) {
+            const TChessboard& after = *line[i];
             TPeekLineItem item{};
-            item.m_Move = move;
+            item.m_Move = after.m_LastMove;
             char buffer[MOVE_TEXT_SIZE + 1];
-            Move2String(move, buffer, shownFigure, isCapture(shownFigure));
+            WriteLineMoveText(after, false, buffer);
             item.m_sText = buffer;
-            Move2String(move, buffer, figure, isCapture(figure));
+            WriteLineMoveText(after, true, buffer);
             item.m_sConsoleText = buffer;
             item.m_shSkipPly = static_cast<uint16_t>(after.m_shPliesLeft + 1);
             item.m_shPliesPlayed = static_cast<uint16_t>(node.m_shPliesAtRoot - after.m_shPliesLeft);

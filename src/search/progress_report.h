@@ -91,6 +91,15 @@ struct TProgressReport {
     std::vector<TEntryPanel> m_vPanels;
 };
 
+// The most boards a reported line holds.
+constexpr int REPORTED_LINE_ROOM = 288;
+// The boards after each move of the line to the node that a report shows, root side first, into
+// line (room for REPORTED_LINE_ROOM); returns how many.
+int CollectReportedLine(const TChessboard& node, const TChessboard** line);
+// The text of the move that led to after (a board of that line), as the console line writes it
+// or, bConsole false, as the progress area shows it; buffer has room for MOVE_TEXT_SIZE + 1.
+void WriteLineMoveText(const TChessboard& after, bool bConsole, char* buffer);
+
 // The cheap part of a report: who reports and the counts (enough for a front end to decide
 // whether it wants the rest).
 void TakeProgressReportHead(const TChessboard& node, TProgressReport& report);

@@ -1,57 +1,122 @@
 #include "solving/console_texts.h"
 
+#include "board/chessboard.h"
+#include "board/text.h"
 #include "search/progress_report.h"
 
-#include <cinttypes>
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
-#include <new>
+#include <cstring>
 
 #include <unistd.h>
 
+namespace {
+
+constexpr size_t PROGRESS_LINE_ROOM = 2048;
+
+// Writes into the line's buffer; what does not fit is cut off, one byte kept for the end.
+// Texts and counts are copied in place: a report line is mostly moves.
+class TLineWriter {
+public:
+    explicit TLineWriter(char* out) : m_pOut(out) { m_pOut[0] = 0; }
+    void Text(const char* text)
+    {
+        const size_t n = std::min(std::strlen(text), PROGRESS_LINE_ROOM - 1 - m_nUsed);
+        std::memcpy(m_pOut + m_nUsed, text, n);
+        m_nUsed += n;
+        m_pOut[m_nUsed] = 0;
+    }
+    void Number(uint64_t value)
+    {
+        char digits[24];
+        *std::to_chars(digits, digits + sizeof(digits) - 1, value).ptr = 0;
+        Text(digits);
+    }
+    template <class... TArgs>
+    void Format(const char* format, TArgs... args)
+    {
+        char part[96];
+        std::snprintf(part, sizeof(part), format, args...);
+        Text(part);
+    }
+
+private:
+    char* m_pOut;
+    size_t m_nUsed = 0;
+};
+
+void WriteLineHead(TLineWriter& line, const TProgressReport& report)
+{
+    line.Text("Pass ");
+    line.Number(report.m_cPass);
+    if (report.m_nSpecialHeuristics)
+        line.Format("SH:%xh", report.m_nSpecialHeuristics);
+    if (report.m_nTempRegElements > 0) {
+        const uint32_t all = report.m_nTempRegElements;
+        line.Text(",TR:");
+        line.Number(all);
+        line.Text("(");
+        line.Number(all - report.m_nTempRegDoubtful);
+        line.Text(")");
+    }
+    line.Text(", ");
+}
+
+// White's moves carry the plies left before them.
+void WriteLineMove(TLineWriter& line, size_t index, uint16_t skipPly, const char* text)
+{
+    if (!*text)
+        return;
+    if (index % 2 == 0) {
+        line.Number(skipPly);
+        line.Text(". ");
+    }
+    line.Text(text);
+    line.Text(", ");
+}
+
+void WriteLineTail(TLineWriter& line, const TProgressReport& report)
+{
+    line.Format("%0.1f%% ", static_cast<double>(report.m_fProgress));
+    line.Number(report.m_nNodeCount);
+    line.Text("             \r");
+}
+
+} // namespace
+
 void FormatProgressLine(const TProgressReport& report, char* out)
 {
-    // Built in line order: an allocation failure keeps what was built so far.
-    std::string text;
-    try {
-        text = "Pass " + std::to_string(report.m_cPass);
-        if (report.m_nSpecialHeuristics) {
-            char bits[32];
-            std::snprintf(bits, sizeof(bits), "SH:%xh", report.m_nSpecialHeuristics);
-            text += bits;
-        }
-        if (report.m_nTempRegElements > 0) {
-            const uint32_t all = report.m_nTempRegElements;
-            char counts[64];
-            std::snprintf(counts, sizeof(counts), ",TR:%u(%u)", all, all - report.m_nTempRegDoubtful);
-            text += counts;
-        }
-        text += ", ";
-        for (size_t i = 0; i < report.m_vLine.size(); ++i) {
-            const TPeekLineItem& item = report.m_vLine[i];
-            if (item.m_sConsoleText.empty())
-                continue;
-            // White's moves carry the plies left before them.
-            if (i % 2 == 0)
-                text += std::to_string(item.m_shSkipPly) + ". ";
-            text += item.m_sConsoleText;
-            text += ", ";
-        }
-        char tail[96];
-        std::snprintf(tail, sizeof(tail), "%0.1f%% %" PRIu64 "             \r", static_cast<double>(report.m_fProgress),
-                      report.m_nNodeCount);
-        text += tail;
-    } catch (const std::bad_alloc&) {
-        g_nAllocationFailures.fetch_add(1, std::memory_order_relaxed);
+    TLineWriter line(out);
+    WriteLineHead(line, report);
+    for (size_t i = 0; i < report.m_vLine.size(); ++i)
+        WriteLineMove(line, i, report.m_vLine[i].m_shSkipPly, report.m_vLine[i].m_sConsoleText.c_str());
+    WriteLineTail(line, report);
+}
+
+void FormatNodeProgressLine(const TChessboard& node, char* out)
+{
+    TProgressReport head;
+    TakeProgressReportHead(node, head);
+    TLineWriter line(out);
+    WriteLineHead(line, head);
+    const TChessboard* boards[REPORTED_LINE_ROOM];
+    const int length = CollectReportedLine(node, boards);
+    for (int i = 0; i < length; ++i) {
+        char text[MOVE_TEXT_SIZE + 1];
+        WriteLineMoveText(*boards[i], true, text);
+        WriteLineMove(line, static_cast<size_t>(i), static_cast<uint16_t>(boards[i]->m_shPliesLeft + 1), text);
     }
-    std::snprintf(out, 2048, "%s", text.c_str());
+    WriteLineTail(line, head);
 }
 
 void ReportProgressToConsole(TChessboard* board, const char*)
 {
     if (!board)
         return;
-    char line[2048];
-    FormatProgressLine(MakeProgressReport(*board, false), line);
+    // Written straight from the board: a line per report, and no report built for it.
+    char line[PROGRESS_LINE_ROOM];
+    FormatNodeProgressLine(*board, line);
     std::fputs(line, stdout);
     // A line that ends in a carriage return shows on a terminal only when flushed; into a pipe or a
     // file the buffer carries the same lines with a write per few thousand bytes instead of per line.

@@ -1,8 +1,11 @@
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "common/board_setup.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,6 +198,37 @@ TEST(Attackers, AttackThroughWhiteFigure)
     // A black figure always stops the line.
     auto blocked = MakeBoard("Kh1 kh8 Ra1 na2");
     EXPECT_FALSE(blocked->IsFieldAttackedByWhiteThroughWhiteFigure(0, 7));
+}
+
+TEST(Attackers, BoxFieldsAgreeWithFieldByField)
+{
+    // Every box on every random board, with the lists trusted and with the board scanned, and
+    // with a listed knight taken off its field behind the lists' back.
+    for (const auto& board : RandomBoards()) {
+        const uint8_t listed = board->m_bWhiteFigureListsValid;
+        for (uint8_t valid : {listed, uint8_t{0}})
+            for (int king = 0; king < 64; ++king) {
+                board->m_bWhiteFigureListsValid = valid;
+                const TKingNeighbours& box = KING_NEIGHBOURS[king];
+                const unsigned all = (1u << box.m_cCount) - 1;
+                unsigned expected = 0;
+                for (int i = 0; i < box.m_cCount; ++i)
+                    if (!board->IsFieldAttackedByWhiteThroughWhiteFigure(FileOf(box.m_cFields[i]), RankOf(box.m_cFields[i])))
+                        expected |= 1u << i;
+                ASSERT_EQ(board->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(king, all), expected)
+                    << king << " " << int{valid} << " " << BoardText(*board);
+                ASSERT_EQ(board->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(king, all & 0x5A), expected & 0x5A);
+            }
+        board->m_bWhiteFigureListsValid = listed;
+    }
+    auto knight = MakeBoard("Kh1 kh8 Nc3");
+    ASSERT_TRUE(knight->m_bWhiteFigureListsValid);
+    const int d4 = Field("d4"), e4 = Field("e4");
+    const auto& box = KING_NEIGHBOURS[d4];
+    const auto bitOf = [&](int field) { return 1u << (std::find(box.begin(), box.end(), field) - box.begin()); };
+    EXPECT_EQ(knight->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(d4, bitOf(e4)), 0u);
+    knight->m_cFields[Field("c3")] = 0;
+    EXPECT_EQ(knight->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(d4, bitOf(e4)), bitOf(e4));
 }
 
 TEST(Attackers, FieldEmptiedAndListHelpers)

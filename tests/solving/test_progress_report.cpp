@@ -117,3 +117,50 @@ TEST_F(ProgressReport, KeepsTheRootsHeuristicsText)
     std::snprintf(bits, sizeof(bits), "Pass 1SH:%xh, 0.0%% ", SH_KEEPKINGNEARCORNER);
     EXPECT_EQ(ConsoleLine(report).rfind(bits, 0), 0u) << ConsoleLine(report);
 }
+
+// The console line written straight from a node is the line of the node's report, move by move:
+// captures, a pawn's capture and a line longer than the shown part, whose root side is kept.
+TEST_F(ProgressReport, NodeLineIsTheReportsLine)
+{
+    const struct {
+        const char* m_szFen;
+        uint16_t m_shPlies;
+        std::vector<const char*> m_vMoves;
+        const char* m_szStart;
+    } cases[] = {
+        {"k7/8/1K6/8/8/8/8/6QR w - - 0 1", 5, {"g1g2", "a8b8", "g2g3"}, "Pass 1, 5. Qg1-g2, Ka8-b8, 0.0% "},
+        {"k7/8/1K6/8/3p4/4P3/8/6QR w - - 0 1", 5, {"e3d4", "a8b8", "g1g7"}, "Pass 1, 5. e3:d4, Ka8-b8, 0.0% "},
+        {"k7/8/1K6/8/8/8/6r1/6QR w - - 0 1", 7, {"g1g2", "a8b8", "h1h2", "b8c8"}, "Pass 1, 7. Qg1:g2, Ka8-b8, 5. Rh1-h2, 0.0% "},
+    };
+    for (const auto& c : cases) {
+        SetUpFen(c.m_szFen, c.m_shPlies);
+        TChessboard* node = &root;
+        for (size_t i = 0; i < c.m_vMoves.size(); ++i) {
+            node = i % 2 == 0 ? White(*node, c.m_vMoves[i]) : Black(*node, c.m_vMoves[i]);
+            ASSERT_NE(node, nullptr) << c.m_szFen << " " << c.m_vMoves[i];
+            char direct[2048];
+            FormatNodeProgressLine(*node, direct);
+            EXPECT_EQ(std::string(direct), ConsoleLine(MakeProgressReport(*node, false))) << c.m_szFen << " " << i;
+        }
+        char direct[2048];
+        FormatNodeProgressLine(*node, direct);
+        EXPECT_EQ(std::string(direct).rfind(c.m_szStart, 0), 0u) << direct;
+    }
+
+    // 30 plies of 39: the line shows its first 24 moves.
+    SetUpFen("k7/8/1K6/8/8/8/8/6QR w - - 0 1", 39);
+    const char* const cycle[] = {"g1g2", "a8b8", "g2g1", "b8a8"};
+    const char* const texts[] = {"Qg1-g2", "Ka8-b8", "Qg2-g1", "Kb8-a8"};
+    TChessboard* node = &root;
+    std::string expected = "Pass 1, ";
+    for (int i = 0; i < 31; ++i) {
+        node = i % 2 == 0 ? White(*node, cycle[i % 4]) : Black(*node, cycle[i % 4]);
+        ASSERT_NE(node, nullptr) << i;
+        if (i < 24)
+            expected += (i % 2 == 0 ? std::to_string(39 - i) + ". " : std::string()) + texts[i % 4] + ", ";
+    }
+    char direct[2048];
+    FormatNodeProgressLine(*node, direct);
+    EXPECT_EQ(std::string(direct).rfind(expected + "0.0% ", 0), 0u) << direct;
+    EXPECT_EQ(std::string(direct), ConsoleLine(MakeProgressReport(*node, false)));
+}

@@ -76,13 +76,18 @@ bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int ra
 // and that White does not attack, batteries included.
 uint8_t ListBoxFlights(const TChessboard& board, uint8_t* list)
 {
+    const int king = FieldOf(board.m_cBlackKingFile, board.m_cBlackKingRank);
+    const TKingNeighbours& box = KING_NEIGHBOURS[king];
+    unsigned open = 0;
+    for (int i = 0; i < box.m_cCount; ++i)
+        if (!IsBlackFigure(board.m_cFields[box.m_cFields[i]]))
+            open |= 1u << i;
+    // The box is asked as a whole: its fields share the attackers.
+    open = board.BoxFieldsNotAttackedByWhiteThroughWhiteFigure(king, open);
     uint8_t n = 0;
-    const int kf = board.m_cBlackKingFile, kr = board.m_cBlackKingRank;
-    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(kf, kr)]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
-        if (!IsBlackFigure(board.m_cFields[neighbour]) && !board.IsFieldAttackedByWhiteThroughWhiteFigure(f, r))
-            list[n++] = neighbour;
-    }
+    for (int i = 0; i < box.m_cCount; ++i)
+        if (open & 1u << i)
+            list[n++] = box.m_cFields[i];
     return n;
 }
 
