@@ -3,63 +3,100 @@
 #include "board/chessboard.h"
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
-// Stack slots are raw storage holding zero-filled boards. They are released without running
-// the board destructor: a slot is a plain copy and must never free the context it points to.
-TChessboard* AllocateSlots(int count)
+constexpr int ALL_SLOTS = POSITION_STACK_SLOTS + SPARE_BOARD_SLOTS;
+constexpr size_t SLOT_BLOCK_BYTES = sizeof(TChessboard) * ALL_SLOTS;
+// Blocks kept for reuse: every split makes and frees contexts, and a fresh 80 KB block costs
+// page faults each time the heap gives it back.
+constexpr size_t KEPT_SLOT_BLOCKS = 128;
+
+struct TSlotBlockStore {
+    std::mutex m_Mutex;
+    std::vector<void*> m_vFree;
+    ~TSlotBlockStore()
+    {
+        for (void* block : m_vFree)
+            ::operator delete(block);
+    }
+};
+
+TSlotBlockStore& SlotBlocks()
 {
-    void* storage = ::operator new(sizeof(TChessboard) * count, std::nothrow);
-    if (!storage)
-        return nullptr;
-    TChessboard* slots = static_cast<TChessboard*>(storage);
-    for (int i = 0; i < count; ++i)
-        new (&slots[i]) TChessboard();
-    return slots;
+    static TSlotBlockStore store;
+    return store;
 }
 
-void FreeSlots(TChessboard* slots)
+// Raw storage for the position stack followed by the spare slots. Slots are plain records
+// released without running the board destructor: a slot never frees the context it points to.
+TChessboard* TakeSlotBlock()
 {
+    TSlotBlockStore& store = SlotBlocks();
+    {
+        std::lock_guard<std::mutex> lock(store.m_Mutex);
+        if (!store.m_vFree.empty()) {
+            void* block = store.m_vFree.back();
+            store.m_vFree.pop_back();
+            return static_cast<TChessboard*>(block);
+        }
+    }
+    return static_cast<TChessboard*>(::operator new(SLOT_BLOCK_BYTES, std::nothrow));
+}
+
+void ReturnSlotBlock(TChessboard* slots)
+{
+    if (!slots)
+        return;
+    TSlotBlockStore& store = SlotBlocks();
+    {
+        std::lock_guard<std::mutex> lock(store.m_Mutex);
+        if (store.m_vFree.size() < KEPT_SLOT_BLOCKS) {
+            try {
+                store.m_vFree.push_back(slots);
+                return;
+            } catch (const std::bad_alloc&) {
+            }
+        }
+    }
     ::operator delete(static_cast<void*>(slots));
 }
 
 } // namespace
 
-TAnalysisContext::TAnalysisContext(TChessboard* board)
+TAnalysisContext::TAnalysisContext(TChessboard* board) : TAnalysisContext(board, TUnfilled{})
 {
     InitSearchData();
-    m_pBoards = AllocateSlots(POSITION_STACK_SLOTS);
-    m_pSpareBoards = m_pBoards ? AllocateSlots(SPARE_BOARD_SLOTS) : nullptr;
-    if (!m_pBoards || !m_pSpareBoards) {
-        FreeSlots(m_pBoards);
-        m_pBoards = nullptr;
-        FreeSearchData();
+    // A fresh stack holds zero-filled records.
+    std::memset(static_cast<void*>(m_pBoards), 0, SLOT_BLOCK_BYTES);
+}
+
+TAnalysisContext::TAnalysisContext(TChessboard* board, TUnfilled)
+{
+    m_pBoards = TakeSlotBlock();
+    if (!m_pBoards)
         throw std::runtime_error("Cannot allocate memory");
-    }
+    m_pSpareBoards = m_pBoards + POSITION_STACK_SLOTS;
     m_pRootBoard = board;
 }
 
 TAnalysisContext::~TAnalysisContext()
 {
-    FreeSlots(m_pBoards);
-    FreeSlots(m_pSpareBoards);
+    ReturnSlotBlock(m_pBoards);
     FreeSearchData();
 }
 
 TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
 {
-    TAnalysisContext* clone = new TAnalysisContext(newOwner);
-    auto copySlots = [clone](TChessboard* to, const TChessboard* from, int count) {
-        for (int i = 0; i < count; ++i) {
-            to[i] = from[i];
-            to[i].m_pAnalysisContext = clone;
-        }
-    };
-    copySlots(clone->m_pBoards, m_pBoards, POSITION_STACK_SLOTS);
-    copySlots(clone->m_pSpareBoards, m_pSpareBoards, SPARE_BOARD_SLOTS);
+    // Every slot and all search data are copied over, so nothing needs clearing first.
+    TAnalysisContext* clone = new TAnalysisContext(newOwner, TUnfilled{});
+    std::memcpy(static_cast<void*>(clone->m_pBoards), static_cast<const void*>(m_pBoards), SLOT_BLOCK_BYTES);
+    for (int i = 0; i < ALL_SLOTS; ++i)
+        clone->m_pBoards[i].m_pAnalysisContext = clone;
     clone->AssignSearchData(*this);
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;

@@ -387,7 +387,7 @@ constexpr int CAPTURED_BLACK = 1;
 class TAnalysisContext : public TAnalysisContextPlainData {
 public:
     TChessboard* m_pBoards = nullptr;      // POSITION_STACK_SLOTS slots, indexed by plies left
-    TChessboard* m_pSpareBoards = nullptr; // SPARE_BOARD_SLOTS slots
+    TChessboard* m_pSpareBoards = nullptr; // SPARE_BOARD_SLOTS slots, right after the stack
 
     TUniqueMoveVector<TMove> m_vUniqueMoves;
     std::vector<TSeaSnakeRouteRecord> m_vSeaSnakeRoute; // the sea snake's king route of a walking White bishop
@@ -429,6 +429,11 @@ public:
 private:
     friend class TChessboard;
     TChessboard* m_pOwningBoard = nullptr;
+
+    // The slots without their contents and the search data unset: for a clone, which copies
+    // both over.
+    struct TUnfilled {};
+    TAnalysisContext(TChessboard* board, TUnfilled);
 };
 
 // Resets the per-pass state of a context's search data; without bKeepRoot it also forgets the

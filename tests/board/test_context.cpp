@@ -53,6 +53,42 @@ TEST(AnalysisContext, CloneStackPointsToClone)
     EXPECT_EQ(copy.m_pAnalysisContext->m_pBoards[5].m_cFields[4], WHITE_KING);
 }
 
+// Stacks are reused from context to context: a new one still starts zero-filled, and a clone
+// carries the spare slots and the search data of its source, whatever the storage held.
+TEST(AnalysisContext, ReusedStackStartsFreshAndClonesCopyEverything)
+{
+    for (int round = 0; round < 3; ++round) {
+        {
+            TChessboard dirty(true);
+            TAnalysisContext& c = *dirty.m_pAnalysisContext;
+            for (int p = 0; p < POSITION_STACK_SLOTS; ++p)
+                c.m_pBoards[p].m_cFields[p % 64] = BLACK_QUEEN;
+            c.m_pSpareBoards[SPARE_BOARD_SLOTS - 1].m_cFields[7] = WHITE_ROOK;
+            TChessboard copy(dirty);
+        }
+        TChessboard board(true);
+        TAnalysisContext& fresh = *board.m_pAnalysisContext;
+        for (int p = 0; p < POSITION_STACK_SLOTS; ++p)
+            ASSERT_EQ(fresh.m_pBoards[p].m_cFields[p % 64], 0) << "slot " << p;
+        for (int s = 0; s < SPARE_BOARD_SLOTS; ++s)
+            ASSERT_EQ(fresh.m_pSpareBoards[s].m_cFields[7], 0) << "spare " << s;
+
+        fresh.m_pSpareBoards[3].m_cFields[9] = WHITE_KNIGHT;
+        fresh.m_cPlyMoveCount[17] = 5;
+        fresh.m_vSearchRecords.push_back(TSearchRecord{{1, 2}});
+        TChessboard copy(board);
+        TAnalysisContext& clone = *copy.m_pAnalysisContext;
+        EXPECT_EQ(clone.m_pSpareBoards, clone.m_pBoards + POSITION_STACK_SLOTS);
+        EXPECT_EQ(clone.m_pSpareBoards[3].m_cFields[9], WHITE_KNIGHT);
+        for (int s = 0; s < SPARE_BOARD_SLOTS; ++s)
+            EXPECT_EQ(clone.m_pSpareBoards[s].m_pAnalysisContext, &clone);
+        EXPECT_EQ(clone.m_cPlyMoveCount[17], 5);
+        ASSERT_EQ(clone.m_vSearchRecords.size(), 1u);
+        EXPECT_EQ(clone.m_vSearchRecords[0].m_nData[1], 2u);
+        EXPECT_EQ(clone.m_nNodeCount, 0u);
+    }
+}
+
 TEST(AnalysisContext, SpareSlotRule)
 {
     TChessboard board(true);
