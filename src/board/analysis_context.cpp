@@ -94,9 +94,10 @@ TAnalysisContext* TAnalysisContext::Clone(TChessboard* newOwner) const
 {
     // Every slot and all search data are copied over, so nothing needs clearing first.
     TAnalysisContext* clone = new TAnalysisContext(newOwner, TUnfilled{});
-    std::memcpy(static_cast<void*>(clone->m_pBoards), static_cast<const void*>(m_pBoards), SLOT_BLOCK_BYTES);
-    for (int i = 0; i < ALL_SLOTS; ++i)
+    for (int i = 0; i < ALL_SLOTS; ++i) {
+        clone->m_pBoards[i] = m_pBoards[i];
         clone->m_pBoards[i].m_pAnalysisContext = clone;
+    }
     clone->AssignSearchData(*this);
     clone->m_pOwnerBoard = newOwner;
     clone->m_pRootBoard = newOwner;
