@@ -14,22 +14,19 @@ constexpr int ALL_SLOTS = POSITION_STACK_SLOTS + SPARE_BOARD_SLOTS;
 constexpr size_t SLOT_BLOCK_BYTES = sizeof(TChessboard) * ALL_SLOTS;
 // Blocks kept for reuse: every split makes and frees contexts, and a fresh 80 KB block costs
 // page faults each time the heap gives it back.
-constexpr size_t KEPT_SLOT_BLOCKS = 128;
+constexpr size_t KEPT_SLOT_BLOCKS = 1024;
 
 struct TSlotBlockStore {
     std::mutex m_Mutex;
     std::vector<void*> m_vFree;
-    ~TSlotBlockStore()
-    {
-        for (void* block : m_vFree)
-            ::operator delete(block);
-    }
+    TSlotBlockStore() { m_vFree.reserve(KEPT_SLOT_BLOCKS); }
 };
 
+// Never destroyed: a context of a static board may be freed after every static object.
 TSlotBlockStore& SlotBlocks()
 {
-    static TSlotBlockStore store;
-    return store;
+    static TSlotBlockStore* const store = new TSlotBlockStore;
+    return *store;
 }
 
 // Raw storage for the position stack followed by the spare slots. Slots are plain records
@@ -56,11 +53,8 @@ void ReturnSlotBlock(TChessboard* slots)
     {
         std::lock_guard<std::mutex> lock(store.m_Mutex);
         if (store.m_vFree.size() < KEPT_SLOT_BLOCKS) {
-            try {
-                store.m_vFree.push_back(slots);
-                return;
-            } catch (const std::bad_alloc&) {
-            }
+            store.m_vFree.push_back(slots); // reserved: never allocates
+            return;
         }
     }
     ::operator delete(static_cast<void*>(slots));
