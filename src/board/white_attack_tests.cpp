@@ -319,6 +319,11 @@ unsigned TChessboard::BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, un
     return OpenBoxFieldsAgainstWhite<true>(*this, king, open);
 }
 
+unsigned TChessboard::BoxFieldsNotAttackedByWhite(int king, unsigned open) const
+{
+    return OpenBoxFieldsAgainstWhite<false>(*this, king, open);
+}
+
 int8_t TChessboard::ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const
 {
     return ListAttackersAsPairs<false>(*this, file, rank, pairs, pairCount);
