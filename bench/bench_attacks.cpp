@@ -1,6 +1,7 @@
 // Attack tests over every field of a fixed set of positions.
 #include "analysis/king/king_box.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,8 +104,37 @@ void BM_ListBoxFlights(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
 }
 
+// The flight count of a king put on every field in turn: asked field by field, and as a box.
+template <class F>
+void OverAllKingFields(benchmark::State& state, F question)
+{
+    const auto& boards = Boards().m_vBoards;
+    for (auto _ : state)
+        for (const auto& board : boards)
+            for (int king = 0; king < 64; ++king)
+                benchmark::DoNotOptimize(question(*board, king));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 64);
+}
+
+void BM_FlightCountFieldByField(benchmark::State& state)
+{
+    OverAllKingFields(state, [](const TChessboard& b, int king) {
+        int n = 0;
+        for (const uint8_t neighbour : KING_NEIGHBOURS[king])
+            n += !(b.m_cFields[neighbour] & FIGURE_BLACK) && !b.IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour));
+        return n;
+    });
+}
+
+void BM_CountBlackKingFlightFieldsFrom(benchmark::State& state)
+{
+    OverAllKingFields(state, [](const TChessboard& b, int king) { return b.CountBlackKingFlightFieldsFrom(FileOf(king), RankOf(king)); });
+}
+
 } // namespace
 
+BENCHMARK(BM_FlightCountFieldByField);
+BENCHMARK(BM_CountBlackKingFlightFieldsFrom);
 BENCHMARK(BM_IsFieldAttackedByBlack);
 BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);

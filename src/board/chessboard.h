@@ -248,6 +248,8 @@ public:
     // Of the neighbours of the field king (bit i for KING_NEIGHBOURS[king] entry i, among the
     // bits of 'open'), those IsFieldAttackedByWhiteThroughWhiteFigure finds unattacked.
     unsigned BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, unsigned open) const;
+    // The same for IsFieldAttackedByWhite.
+    unsigned BoxFieldsNotAttackedByWhite(int king, unsigned open) const;
     // ListWhite/BlackAttackersOfField: -1 not attacked, the attacker's field, or 64 for two or
     // more; an adjacent king counts but is not listed. pairs (file, rank) and pairCount may be null.
     bool IsAnyListedFigureCheaperThan(uint8_t count, const uint8_t* fields, uint8_t value) const;

@@ -40,34 +40,24 @@ constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
     return false;
 }
 
-// The line from one field to another in one byte: its direction and whether it is a rank or
-// file (LINE_STRAIGHT) or a diagonal (LINE_DIAGONAL); 0 when the fields share no line.
-constexpr uint8_t LINE_STRAIGHT = 0x10, LINE_DIAGONAL = 0x20, LINE_DIRECTION = 0x07;
-constexpr uint8_t LineOfDirection(int d)
-{
-    return d < 0 ? 0 : static_cast<uint8_t>(d | (IsDiagonalDirection(d) ? LINE_DIAGONAL : LINE_STRAIGHT));
-}
-constexpr std::array<std::array<uint8_t, 64>, 64> BuildLinesBetween()
-{
-    std::array<std::array<uint8_t, 64>, 64> table{};
-    for (int from = 0; from < 64; ++from)
-        for (int to = 0; to < 64; ++to)
-            table[from][to] = LineOfDirection(DIRECTION_BETWEEN[from][to]);
-    return table;
-}
-// A listed slider's reach is asked several times per attack test: the pair's line in one load.
-constexpr std::array<std::array<uint8_t, 64>, 64> LINE_BETWEEN = BuildLinesBetween();
+// The directions a slider moves along, as a range of TDirection (the diagonals come first):
+// a constant range makes the test of a pair's direction one compare.
+struct TSliderLines {
+    int m_nFirst, m_nCount;
+};
+constexpr TSliderLines QUEEN_LINES{DIR_UP_RIGHT, 8}, ROOK_LINES{DIR_DOWN, 4}, BISHOP_LINES{DIR_UP_RIGHT, 4};
+static_assert(IsDiagonalDirection(DIR_DOWN_LEFT) && !IsDiagonalDirection(DIR_DOWN) && DIR_RIGHT == 7);
 
-// Walks from the target toward a listed slider that moves along the lines of 'kinds'. bThrough
-// lets one white figure other than a pawn stand between them.
+// Walks from the target toward a listed slider that moves along 'lines'. bThrough lets one
+// white figure other than a pawn stand between them.
 template <bool bThrough>
-[[gnu::always_inline]] inline bool ListedSliderReaches(const uint8_t* fields, int target, int slider, uint8_t kinds)
+[[gnu::always_inline]] inline bool ListedSliderReaches(const uint8_t* fields, int target, int slider, TSliderLines lines)
 {
-    const uint8_t line = ((target | slider) & ~63) == 0 ? LINE_BETWEEN[target][slider]
-                                                         : LineOfDirection(DirectionBetween(target, slider));
-    if (!(line & kinds))
+    const int d = DirectionBetween(target, slider);
+    // "No direction" (-1) falls below every range.
+    if (static_cast<unsigned>(d - lines.m_nFirst) >= static_cast<unsigned>(lines.m_nCount))
         return false;
-    const int step = DIRECTION_OFFSET[line & LINE_DIRECTION];
+    const int step = DIRECTION_OFFSET[d];
     int passed = 0;
     for (int s = target + step; s != slider; s += step) {
         const uint8_t code = fields[s];
@@ -86,20 +76,20 @@ bool ListedSliderAttacks(const TChessboard& board, int target)
 {
     const uint8_t* fields = board.m_cFields;
     const uint8_t* counts = board.m_cFigureCounts;
-    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, LINE_STRAIGHT | LINE_DIAGONAL))
+    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, QUEEN_LINES))
         return true;
     if (counts[COUNT_WHITE_ROOKS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], LINE_STRAIGHT))
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], ROOK_LINES))
             return true;
         if (counts[COUNT_WHITE_ROOKS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], LINE_STRAIGHT))
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], ROOK_LINES))
             return true;
     }
     if (counts[COUNT_WHITE_BISHOPS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], LINE_DIAGONAL))
+        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], BISHOP_LINES))
             return true;
         if (counts[COUNT_WHITE_BISHOPS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], LINE_DIAGONAL))
+            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], BISHOP_LINES))
             return true;
     }
     return false;
@@ -154,11 +144,11 @@ constexpr std::array<std::array<TBoxReach, 64>, 64> BuildBoxReach()
             const TKingNeighbours& box = KING_NEIGHBOURS[king];
             for (int i = 0; i < box.m_cCount; ++i) {
                 const int to = box.m_cFields[i];
-                const uint8_t line = LINE_BETWEEN[to][from];
+                const int d = DIRECTION_BETWEEN[to][from];
                 const int df = FileOf(to) - FileOf(from), dr = RankOf(to) - RankOf(from);
-                if (line & LINE_STRAIGHT)
+                if (d >= 0 && !IsDiagonalDirection(d))
                     reach.m_cStraight = static_cast<uint8_t>(reach.m_cStraight | 1u << i);
-                if (line & LINE_DIAGONAL)
+                if (d >= 0 && IsDiagonalDirection(d))
                     reach.m_cDiagonal = static_cast<uint8_t>(reach.m_cDiagonal | 1u << i);
                 if (df * dr == 2 || df * dr == -2)
                     reach.m_cKnight = static_cast<uint8_t>(reach.m_cKnight | 1u << i);
@@ -202,28 +192,28 @@ unsigned OpenBoxFieldsAgainstWhite(const TChessboard& board, int king, unsigned 
             (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
             open &= ~(1u << i);
     }
-    auto slider = [&](int from, uint8_t kinds) __attribute__((always_inline)) {
+    auto slider = [&](int from, TSliderLines lines) __attribute__((always_inline)) {
         unsigned bits = open;
         if (from < 64)
-            bits &= ((kinds & LINE_STRAIGHT) ? BOX_REACH[from][king].m_cStraight : 0u) |
-                    ((kinds & LINE_DIAGONAL) ? BOX_REACH[from][king].m_cDiagonal : 0u);
+            bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? BOX_REACH[from][king].m_cStraight : 0u) |
+                    (lines.m_nFirst < DIR_DOWN ? BOX_REACH[from][king].m_cDiagonal : 0u);
         for (; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
-            if (ListedSliderReaches<bThrough>(fields, targets[i], from, kinds))
+            if (ListedSliderReaches<bThrough>(fields, targets[i], from, lines))
                 open &= ~(1u << i);
         }
     };
     if (open && counts[COUNT_WHITE_QUEENS])
-        slider(board.m_cWhiteQueen, LINE_STRAIGHT | LINE_DIAGONAL);
+        slider(board.m_cWhiteQueen, QUEEN_LINES);
     if (open && counts[COUNT_WHITE_ROOKS]) {
-        slider(board.m_cWhiteRooks[0], LINE_STRAIGHT);
+        slider(board.m_cWhiteRooks[0], ROOK_LINES);
         if (open && counts[COUNT_WHITE_ROOKS] == 2)
-            slider(board.m_cWhiteRooks[1], LINE_STRAIGHT);
+            slider(board.m_cWhiteRooks[1], ROOK_LINES);
     }
     if (open && counts[COUNT_WHITE_BISHOPS]) {
-        slider(board.m_cWhiteBishops[0], LINE_DIAGONAL);
+        slider(board.m_cWhiteBishops[0], BISHOP_LINES);
         if (open && counts[COUNT_WHITE_BISHOPS] == 2)
-            slider(board.m_cWhiteBishops[1], LINE_DIAGONAL);
+            slider(board.m_cWhiteBishops[1], BISHOP_LINES);
     }
     return open;
 }
@@ -317,6 +307,11 @@ bool TChessboard::IsFieldAttackedByWhiteThroughWhiteFigure(int file, int rank) c
 unsigned TChessboard::BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, unsigned open) const
 {
     return OpenBoxFieldsAgainstWhite<true>(*this, king, open);
+}
+
+unsigned TChessboard::BoxFieldsNotAttackedByWhite(int king, unsigned open) const
+{
+    return OpenBoxFieldsAgainstWhite<false>(*this, king, open);
 }
 
 int8_t TChessboard::ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -200,6 +201,12 @@ TEST(Attackers, AttackThroughWhiteFigure)
     EXPECT_FALSE(blocked->IsFieldAttackedByWhiteThroughWhiteFigure(0, 7));
 }
 
+// Each box form with the field test it answers for.
+const std::pair<bool (TChessboard::*)(int, int) const, unsigned (TChessboard::*)(int, unsigned) const> BOX_FORMS[] = {
+    {&TChessboard::IsFieldAttackedByWhiteThroughWhiteFigure, &TChessboard::BoxFieldsNotAttackedByWhiteThroughWhiteFigure},
+    {&TChessboard::IsFieldAttackedByWhite, &TChessboard::BoxFieldsNotAttackedByWhite},
+};
+
 TEST(Attackers, BoxFieldsAgreeWithFieldByField)
 {
     // Every box on every random board, with the lists trusted and with the board scanned, and
@@ -211,13 +218,15 @@ TEST(Attackers, BoxFieldsAgreeWithFieldByField)
                 board->m_bWhiteFigureListsValid = valid;
                 const TKingNeighbours& box = KING_NEIGHBOURS[king];
                 const unsigned all = (1u << box.m_cCount) - 1;
-                unsigned expected = 0;
-                for (int i = 0; i < box.m_cCount; ++i)
-                    if (!board->IsFieldAttackedByWhiteThroughWhiteFigure(FileOf(box.m_cFields[i]), RankOf(box.m_cFields[i])))
-                        expected |= 1u << i;
-                ASSERT_EQ(board->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(king, all), expected)
-                    << king << " " << int{valid} << " " << BoardText(*board);
-                ASSERT_EQ(board->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(king, all & 0x5A), expected & 0x5A);
+                for (const auto& [fieldForm, boxForm] : BOX_FORMS) {
+                    unsigned expected = 0;
+                    for (int i = 0; i < box.m_cCount; ++i)
+                        if (!((*board).*fieldForm)(FileOf(box.m_cFields[i]), RankOf(box.m_cFields[i])))
+                            expected |= 1u << i;
+                    ASSERT_EQ(((*board).*boxForm)(king, all), expected)
+                        << king << " " << int{valid} << " " << BoardText(*board);
+                    ASSERT_EQ(((*board).*boxForm)(king, all & 0x5A), expected & 0x5A);
+                }
             }
         board->m_bWhiteFigureListsValid = listed;
     }

@@ -9,6 +9,7 @@
 #include "problems/chess_problem.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -36,17 +37,34 @@ int BlackPieces(const TChessboard& b)
            static_cast<int8_t>(n[COUNT_BLACK_BISHOPS]) + static_cast<int8_t>(n[COUNT_BLACK_KNIGHTS]);
 }
 
+// The neighbours of the field (bits in KING_NEIGHBOURS order) without a black figure that White
+// does not attack, batteries included with bThrough. The box is asked as a whole: its fields
+// share the attackers.
+template <bool bThrough>
+unsigned OpenUnattackedNeighbours(const TChessboard& board, int field)
+{
+    const TKingNeighbours& box = KING_NEIGHBOURS[field];
+    unsigned open = 0;
+    for (int i = 0; i < box.m_cCount; ++i)
+        if (!IsBlackFigure(board.m_cFields[box.m_cFields[i]]))
+            open |= 1u << i;
+    if (!open)
+        return 0;
+    if constexpr (bThrough)
+        return board.BoxFieldsNotAttackedByWhiteThroughWhiteFigure(field, open);
+    return board.BoxFieldsNotAttackedByWhite(field, open);
+}
+
 // The free, unattacked neighbours of (file, rank), the black king already lifted.
 template <bool bEdgeWeighted>
 uint8_t CountOpenNeighbours(const TChessboard& board, int file, int rank)
 {
+    const int field = FieldOf(file, rank);
+    const uint8_t* neighbours = KING_NEIGHBOURS[field].m_cFields;
     int n = 0, e = 0;
-    for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
-        if (IsBlackFigure(board.m_cFields[neighbour]) || board.IsFieldAttackedByWhite(f, r))
-            continue;
+    for (unsigned open = OpenUnattackedNeighbours<false>(board, field); open; open &= open - 1) {
         ++n;
-        e += IsEdgeField(neighbour);
+        e += IsEdgeField(neighbours[std::countr_zero(open)]);
     }
     return static_cast<uint8_t>(bEdgeWeighted ? n - e / 2 : n);
 }
@@ -78,12 +96,7 @@ uint8_t ListBoxFlights(const TChessboard& board, uint8_t* list)
 {
     const int king = FieldOf(board.m_cBlackKingFile, board.m_cBlackKingRank);
     const TKingNeighbours& box = KING_NEIGHBOURS[king];
-    unsigned open = 0;
-    for (int i = 0; i < box.m_cCount; ++i)
-        if (!IsBlackFigure(board.m_cFields[box.m_cFields[i]]))
-            open |= 1u << i;
-    // The box is asked as a whole: its fields share the attackers.
-    open = board.BoxFieldsNotAttackedByWhiteThroughWhiteFigure(king, open);
+    const unsigned open = OpenUnattackedNeighbours<true>(board, king);
     uint8_t n = 0;
     for (int i = 0; i < box.m_cCount; ++i)
         if (open & 1u << i)
@@ -395,13 +408,11 @@ bool TChessboard::HasBlackKingMoreFlightFieldsThan(uint8_t n)
 bool TChessboard::HasMoreBlackKingFlightsThan(uint8_t n)
 {
     TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
+    const uint8_t* neighbours = KING_NEIGHBOURS[BlackKingField()].m_cFields;
     int count = 0;
     bool bEdgeCounted = false;
-    for (const uint8_t neighbour : KING_NEIGHBOURS[BlackKingField()]) {
-        const int f = FileOf(neighbour), r = RankOf(neighbour);
-        if (IsBlackFigure(m_cFields[FieldOf(f, r)]) || IsFieldAttackedByWhite(f, r))
-            continue;
-        if (IsEdgeField(FieldOf(f, r))) {
+    for (unsigned open = OpenUnattackedNeighbours<false>(*this, BlackKingField()); open; open &= open - 1) {
+        if (IsEdgeField(neighbours[std::countr_zero(open)])) {
             // All edge flights together count as one.
             if (bEdgeCounted)
                 continue;
