@@ -1,11 +1,15 @@
-// Single-thread mate search: nodes per second and time to solve fixed mates in 2 to 4.
+// Single-thread mate search: nodes per second and time to solve fixed mates in 2 to 4, and the
+// defender's replies figure by figure on full game boards.
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
+#include "search/search_internal.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -76,5 +80,34 @@ void BM_FindMate(benchmark::State& state)
     state.SetLabel(std::string("mate in ") + moves);
 }
 BENCHMARK(BM_FindMate)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+
+// The defender's replies at the last Black move, figure by figure, on game positions with 20
+// to 30 men: the walk to each next black figure and its moves.
+const char* const FULL_BOARDS[] = {
+    "4kb1r/2Qn1ppp/pr2bn2/2p5/2B1P3/4BN2/PPP2PPP/2KR3R", "1k2r1r1/2p1b1pp/p2p1n2/N3n3/2Q1PB2/8/PPP2P1P/2KR1R2",
+    "r3k3/pbq3Rp/1p2pP2/3pB3/P6r/5B2/1P3P2/1NQ2RK1", "3R4/8/B3p1pk/p3PpNp/2p4P/2P5/PrPK1PP1/7R",
+};
+
+void BM_BlackRepliesFigureByFigure(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (const char* fen : FULL_BOARDS) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, 2);
+    }
+    int64_t replies = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups) {
+            TMove list[MAX_MOVES];
+            int count = 0;
+            uint8_t cursor = 0;
+            while (NextBlackFigureMoves(setup->root, list, count, cursor))
+                replies += count;
+            benchmark::DoNotOptimize(list);
+        }
+    }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
 
 } // namespace

@@ -57,13 +57,21 @@ inline constexpr std::array<TKingNeighbours, 64> KING_NEIGHBOURS = BuildKingNeig
 
 // The walk of the line tests: every field strictly between from and to, stepping along
 // direction d (from toward to), is empty or `emptied`.
-constexpr bool IsRayEmptyBetween(const uint8_t* fields, int from, int to, int d, int emptied)
+template <bool bEmptied>
+constexpr bool IsRayEmptyBetweenOf(const uint8_t* fields, int from, int to, int d, int emptied)
 {
     const int step = DIRECTION_OFFSET[d];
     for (int s = from + step; s != to; s += step)
-        if (fields[s] && s != emptied)
+        if (fields[s] && (!bEmptied || s != emptied))
             return false;
     return true;
+}
+
+// No field emptied (emptied < 0, as most callers ask) costs the walk no compare per field.
+constexpr bool IsRayEmptyBetween(const uint8_t* fields, int from, int to, int d, int emptied)
+{
+    return emptied < 0 ? IsRayEmptyBetweenOf<false>(fields, from, to, d, emptied)
+                       : IsRayEmptyBetweenOf<true>(fields, from, to, d, emptied);
 }
 
 // Every field strictly between two fields of one rank, file or diagonal is empty; `emptied` (a

@@ -195,7 +195,7 @@ int ServeSwitchAtNode(TChessboard* node, TMove* list, int count, int& i, bool bA
     }
 }
 
-int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)
+int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs)
 {
     const TChessProblem& pr = *node->m_pProblem;
     const int32_t thread = node->m_pAnalysisContext->m_nThreadNumber;

@@ -1,4 +1,5 @@
 // FindMateDefence: the defender's step of the mate search (Black to move).
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "filters/filter_defences.h"
 #include "global_register/global_register.h"
@@ -21,14 +22,14 @@
 bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
 {
     count = 0;
-    while (cursor < 64) {
-        const uint8_t field = cursor++;
-        if (!(board.m_cFields[field] & FIGURE_BLACK))
-            continue;
-        count = board.GenerateBlackFigureMoves(field, out);
+    for (int field = NextFieldWithBits(board.m_cFields, cursor, FIGURE_BLACK); field < 64;
+         field = NextFieldWithBits(board.m_cFields, field + 1, FIGURE_BLACK)) {
+        cursor = static_cast<uint8_t>(field + 1);
+        count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), out);
         if (count)
             return true;
     }
+    cursor = 64;
     return false;
 }
 
@@ -160,9 +161,9 @@ int8_t FindMateDefence(TChessboard* board)
     } else if (p <= 2) {
         bMore = NextBlackFigureMoves(*board, list, count, cursor);
     } else {
-        for (uint8_t field = 0; field < 64; ++field)
-            if (board->m_cFields[field] & FIGURE_BLACK)
-                count += board->GenerateBlackFigureMoves(field, list + count);
+        for (int field = NextFieldWithBits(board->m_cFields, 0, FIGURE_BLACK); field < 64;
+             field = NextFieldWithBits(board->m_cFields, field + 1, FIGURE_BLACK))
+            count += board->GenerateBlackFigureMoves(static_cast<uint8_t>(field), list + count);
     }
 
     if (p >= 4) {

@@ -5,6 +5,7 @@
 #include "board/chessboard.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
+#include "problems/engine_state.h"
 
 #include <cstdint>
 #include <set>
@@ -24,8 +25,16 @@ constexpr int POLL_MATE = 2;    // the attacker's node one ply below a skip requ
 
 // Polls the engine-control fields before move i of the list: waits while paused, serves a skip
 // request (with bReorder, moving the abandoned move i - 1 behind the next one or to the end and
-// stepping i back). A pause sleeps nPauseMs per cycle.
-int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs = 100);
+// stepping i back). A pause sleeps nPauseMs per cycle. Asked before every move, so its common
+// answer (the engine runs, or its state is meant for another thread) comes without a call.
+int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs);
+inline int PollEngineState(TChessboard* node, TMove* list, int count, int& i, bool bAttacker, bool bReorder, int nPauseMs = 100)
+{
+    const TEngineStateView v = TEngineStateView::Read(*node->m_pProblem);
+    if (v.m_cState == SCHEDULER_RUN || !v.IsForThread(node->m_pAnalysisContext->m_nThreadNumber))
+        return POLL_GO_ON;
+    return PollEngineStateHeld(node, list, count, i, bAttacker, bReorder, nPauseMs);
+}
 // Serves a skip request addressed to the node's thread, as the poll does: POLL_MATE or
 // POLL_NO_MATE below the request's ply; else the reorder, the saved state and addressee put
 // back, and POLL_GO_ON (POLL_NO_MATE when a stop of this thread or of its worker comes first).

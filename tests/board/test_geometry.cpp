@@ -102,6 +102,7 @@ TEST(Geometry, LineEmptyBetweenAgreesWithWalkingOnCrowdedBoards)
                 if (Aligned(a, b)) {
                     const bool empty = IsLineEmptyBetween(fields, a, b, emptied);
                     ASSERT_EQ(empty, WalkIsEmpty(fields, a, b, emptied)) << a << "-" << b << " round " << round;
+                    ASSERT_EQ(IsLineEmptyBetween(fields, a, b), WalkIsEmpty(fields, a, b, -1)) << a << "-" << b << " round " << round;
                     ++(empty ? open : blocked);
                 }
     }
