@@ -1,0 +1,37 @@
+// The fields eight at a time: a rank as one 64-bit word, field first + i in byte i, and which
+// bytes of such a word hold a given code. Scans of the whole board for a kind of figure read
+// eight words in place of 64 bytes and branch only on the answer.
+#pragma once
+
+#include "board/figures.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little, "field first + i is byte i of its word");
+
+// The byte b in every byte of a word.
+constexpr uint64_t EachByte(uint8_t b) { return 0x0101010101010101ull * b; }
+
+// The eight fields from first on.
+inline uint64_t FieldWord(const uint8_t* fields, int first)
+{
+    uint64_t word;
+    std::memcpy(&word, fields + first, sizeof(word));
+    return word;
+}
+
+// 0x80 in exactly those bytes of word that equal code.
+constexpr uint64_t BytesEqual(uint64_t word, uint8_t code)
+{
+    constexpr uint64_t LOW7 = EachByte(0x7F);
+    const uint64_t x = word ^ EachByte(code);
+    return ~(((x & LOW7) + LOW7) | x | LOW7);
+}
+
+// 0x80 in the bytes of word that hold a white pawn, blocked or not.
+constexpr uint64_t WhitePawnBytes(uint64_t word)
+{
+    return BytesEqual(word & EachByte(static_cast<uint8_t>(~FIGURE_BLOCKED)), WHITE_PAWN);
+}
