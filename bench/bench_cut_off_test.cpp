@@ -1,8 +1,9 @@
 // The cut-off test after a Black reply with the three-moves-to-mate rule on, in bare endings:
 // far from the leaves, where White's moves left outnumber the kings' distances, near them, and
 // with three moves left; and far from the leaves with the promoted-queen block on as well, one
-// of the first blocks of the table, after which the others cost nothing; and a lone bishop with
-// pawns, where the closing material tests look for the pawns.
+// of the first blocks of the table, after which the others cost nothing; a first and a late
+// block together; and a lone bishop with pawns, where the closing material tests look for the
+// pawns.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -55,6 +56,12 @@ void BM_CutOffTestEarlyBlock(benchmark::State& state)
     CutOffTest(state, 15, SH_3MOVESTOMATE | SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
+// The kings-near block, ninth in the table, with the save-queen block, the first.
+void BM_CutOffTestLateBlock(benchmark::State& state)
+{
+    CutOffTest(state, 15, SH_3MOVESTOMATE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR);
+}
+
 // A bishop and pawns far from promotion against king and pawns.
 void BM_CutOffTestMinorFigureAndPawns(benchmark::State& state)
 {
@@ -70,4 +77,5 @@ BENCHMARK(BM_CutOffTestFarFromLeaves);
 BENCHMARK(BM_CutOffTestNearLeaves);
 BENCHMARK(BM_CutOffTestThreeMovesLeft);
 BENCHMARK(BM_CutOffTestEarlyBlock);
+BENCHMARK(BM_CutOffTestLateBlock);
 BENCHMARK(BM_CutOffTestMinorFigureAndPawns);
