@@ -1,7 +1,9 @@
 // The cut-off test after a Black reply with the three-moves-to-mate rule on, in bare endings:
 // far from the leaves, where White's moves left outnumber the kings' distances, near them, and
 // with three moves left; and far from the leaves with the promoted-queen block on as well, one
-// of the first blocks of the table, after which the others cost nothing.
+// of the first blocks of the table, after which the others cost nothing; a first and a late
+// block together; and a lone bishop with pawns, where the closing material tests look for the
+// pawns.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -13,16 +15,20 @@
 
 namespace {
 
-void CutOffTest(benchmark::State& state, uint16_t plies, uint32_t set = SH_3MOVESTOMATE)
+using TLines = std::vector<std::pair<std::vector<std::string>, std::string>>;
+
+const TLines BARE_LINES = {
+    {{"Kc3", "Rh1", "kd5"}, "h1h2 d5e5"},
+    {{"Kb2", "Qg1", "ke4"}, "g1g2 e4d4"},
+    {{"Ka1", "Rh1", "Bc1", "ke5"}, "h1h3 e5d5"},
+    {{"Kc2", "Rb7", "Pa4", "kf5"}, "b7b6 f5e5"},
+    {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8"},
+};
+
+void CutOffTest(benchmark::State& state, uint16_t plies, uint32_t set = SH_3MOVESTOMATE, const TLines& lines = BARE_LINES)
 {
     std::vector<std::unique_ptr<TBenchLine>> nodes;
-    for (const auto& [pieces, moves] : std::vector<std::pair<std::vector<std::string>, std::string>>{
-             {{"Kc3", "Rh1", "kd5"}, "h1h2 d5e5"},
-             {{"Kb2", "Qg1", "ke4"}, "g1g2 e4d4"},
-             {{"Ka1", "Rh1", "Bc1", "ke5"}, "h1h3 e5d5"},
-             {{"Kc2", "Rb7", "Pa4", "kf5"}, "b7b6 f5e5"},
-             {{"Kf6", "Rb1", "kh8"}, "b1b2 h8g8"},
-         }) {
+    for (const auto& [pieces, moves] : lines) {
         auto node = MakeBenchLine(pieces, moves, plies, set);
         if (!node) {
             state.SkipWithError("no node");
@@ -50,9 +56,26 @@ void BM_CutOffTestEarlyBlock(benchmark::State& state)
     CutOffTest(state, 15, SH_3MOVESTOMATE | SH_DONTLETPROMOTEDQUEENMOVE);
 }
 
+// The kings-near block, ninth in the table, with the save-queen block, the first.
+void BM_CutOffTestLateBlock(benchmark::State& state)
+{
+    CutOffTest(state, 15, SH_3MOVESTOMATE | SH_SAVEQUEENROOK | SH_AREKINGSNEAR);
+}
+
+// A bishop and pawns far from promotion against king and pawns.
+void BM_CutOffTestMinorFigureAndPawns(benchmark::State& state)
+{
+    CutOffTest(state, 9, SH_3MOVESTOMATE,
+               {{{"Kc1", "Bf1", "Pa2", "Pb3", "kg6", "ph5"}, "f1d3 g6g5"},
+                {{"Kb1", "Nd2", "Pg2", "Ph3", "ke6", "pa5"}, "d2f3 e6d5"},
+                {{"Ka1", "Bb2", "Pc2", "Pd3", "kh7", "pg6"}, "b2c3 h7h6"}});
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
 BENCHMARK(BM_CutOffTestNearLeaves);
 BENCHMARK(BM_CutOffTestThreeMovesLeft);
 BENCHMARK(BM_CutOffTestEarlyBlock);
+BENCHMARK(BM_CutOffTestLateBlock);
+BENCHMARK(BM_CutOffTestMinorFigureAndPawns);

@@ -980,7 +980,7 @@ public:
     uint8_t CountBlackKingFlightFields() const;
     uint8_t CountBlackKingFlightFieldsFrom(int file, int rank) const;
     bool HasBlackKingFlightFieldFrom(int file, int rank);
-    bool HasBlackKingMoreFlightFieldsThan(uint8_t n);
+    bool HasBlackKingMoreFlightFieldsThan(uint8_t n) const;
 
     // -- Black king flight fields (king_flight_tests.cpp) --
     // The count of CountBlackKingFlightFields; the fields go to the context's flight list.

@@ -1,10 +1,12 @@
 // Material and pawn tests the Black moves ask when they judge whether White can still mate:
 // lone minor figures, rook-file pawns, promotion distances and the two pawn-ending draws.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -108,21 +110,22 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
     const int p = m_shPliesLeft;
     const int w = (p + 1) / 2;
     const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
-    for (int field = 8; field < 56; ++field) {
-        // Blocked pawns count too: a pawn more can only keep the line open.
-        if ((m_cFields[field] & ~FIGURE_BLOCKED) != WHITE_PAWN)
-            continue;
-        const int r = RankOf(field);
-        if (r == 1 ? w >= 5 : w >= 7 - r)
-            return false;
-        // With the black king close the pawn may help to mate without promoting.
-        if (std::abs(kingFile - FileOf(field)) <= p - 1) {
-            const int d = r == 1 ? 1 : r;
-            if (kingRank > r) {
-                if (p >= std::abs(kingRank - d) - (r == 1 ? 2 : 1))
-                    return false;
-            } else if (p == 1 || d - kingRank + 3 <= w) {
+    // Blocked pawns count too: a pawn more can only keep the line open.
+    for (int first = 8; first < 56; first += 8) {
+        for (uint64_t pawns = WhitePawnBytes(FieldWord(m_cFields, first)); pawns != 0; pawns &= pawns - 1) {
+            const int field = first + std::countr_zero(pawns) / 8;
+            const int r = RankOf(field);
+            if (r == 1 ? w >= 5 : w >= 7 - r)
                 return false;
+            // With the black king close the pawn may help to mate without promoting.
+            if (std::abs(kingFile - FileOf(field)) <= p - 1) {
+                const int d = r == 1 ? 1 : r;
+                if (kingRank > r) {
+                    if (p >= std::abs(kingRank - d) - (r == 1 ? 2 : 1))
+                        return false;
+                } else if (p == 1 || d - kingRank + 3 <= w) {
+                    return false;
+                }
             }
         }
     }

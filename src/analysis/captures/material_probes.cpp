@@ -3,6 +3,7 @@
 // that cut the black king off from a file. Moves are made on the position stack.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/tables.h"
 
 #include <algorithm>
@@ -44,17 +45,30 @@ constexpr int MOST_PROMOTION_VALUE =
 template <int nPromotionCost, bool bAfterBlackMove>
 int MostWhiteCanGainInOneMove(const TChessboard& board)
 {
-    int capture = 0;
-    for (const uint8_t code : board.m_cFields)
-        if ((code & FIGURE_BLACK) && (code & FIGURE_TYPE_MASK) != FIGURE_KING)
-            capture = std::max<int>(capture, FigureValue(code));
-    if constexpr (bAfterBlackMove)
-        for (int s = 8; s < 16; ++s)
-            if ((board.m_cFields[s] & FIGURE_BLACK) && (board.m_cFields[s] & FIGURE_TYPE_MASK) == FIGURE_PAWN)
-                capture = std::max(capture, MOST_PROMOTION_VALUE);
-    bool bPromotion = false;
-    for (int s = 48; s < 56; ++s)
-        bPromotion |= (board.m_cFields[s] & FIGURE_WHITE) && (board.m_cFields[s] & FIGURE_TYPE_MASK) == FIGURE_PAWN;
+    // The type bits of the black figures, a rank at a time: a queen holds the rook's and the
+    // bishop's bit in one byte, so it is told apart before the ranks are merged.
+    static_assert(FIGURE_QUEEN == (FIGURE_ROOK | FIGURE_BISHOP) && FIGURE_BLACK == 0x80);
+    static_assert(FigureValue(FIGURE_QUEEN) > FigureValue(FIGURE_ROOK) && FigureValue(FIGURE_ROOK) > FigureValue(FIGURE_BISHOP) &&
+                  FigureValue(FIGURE_BISHOP) == FigureValue(FIGURE_KNIGHT) && FigureValue(FIGURE_BISHOP) > FigureValue(FIGURE_PAWN));
+    uint64_t types = 0, queens = 0;
+    for (int first = 0; first < 64; first += 8) {
+        const uint64_t word = FieldWord(board.m_cFields, first);
+        const uint64_t black = word & (((word >> 7) & EachByte(1)) * 0xFF);
+        types |= black;
+        queens |= black & (black >> 1);
+    }
+    int capture = (queens & EachByte(FIGURE_BISHOP))                    ? FigureValue(FIGURE_QUEEN)
+                  : (types & EachByte(FIGURE_ROOK))                     ? FigureValue(FIGURE_ROOK)
+                  : (types & EachByte(FIGURE_BISHOP | FIGURE_KNIGHT)) ? FigureValue(FIGURE_BISHOP)
+                  : (types & EachByte(FIGURE_PAWN))                     ? FigureValue(FIGURE_PAWN)
+                                                                        : 0;
+    if constexpr (bAfterBlackMove) {
+        constexpr uint64_t BLACK_TYPE = EachByte(FIGURE_BLACK | FIGURE_TYPE_MASK);
+        if (BytesEqual(FieldWord(board.m_cFields, 8) & BLACK_TYPE, BLACK_PAWN) != 0)
+            capture = std::max(capture, MOST_PROMOTION_VALUE);
+    }
+    constexpr uint64_t WHITE_TYPE = EachByte(FIGURE_WHITE | FIGURE_TYPE_MASK);
+    const bool bPromotion = BytesEqual(FieldWord(board.m_cFields, 48) & WHITE_TYPE, WHITE_PAWN) != 0;
     return bPromotion ? capture + MOST_PROMOTION_VALUE - nPromotionCost : capture;
 }
 

@@ -69,6 +69,24 @@ uint8_t CountOpenNeighbours(const TChessboard& board, int file, int rank)
     return static_cast<uint8_t>(bEdgeWeighted ? n - e / 2 : n);
 }
 
+// Whether more than n neighbours of (file, rank) are free and unattacked, the black king already
+// lifted: the walk stops once the rest of the ring cannot change the answer.
+bool HasMoreOpenNeighboursThan(const TChessboard& board, int file, int rank, int n)
+{
+    const TKingNeighbours& ring = KING_NEIGHBOURS[FieldOf(file, rank)];
+    int open = 0;
+    for (int i = 0; i < ring.m_cCount; ++i) {
+        const uint8_t neighbour = ring.m_cFields[i];
+        if (!IsBlackFigure(board.m_cFields[neighbour]) && !board.IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour))) {
+            if (++open > n)
+                return true;
+        } else if (open + ring.m_cCount - 1 - i <= n) {
+            return false;
+        }
+    }
+    return false;
+}
+
 // Some field next to the given field: on the board, no black figure other than the king attacks
 // it, and at least two White figures, a queen among them, do.
 bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
@@ -400,9 +418,11 @@ uint8_t TChessboard::CountFreeFieldsAroundWithEdgeHalf(int file, int rank) const
     return CountOpenNeighbours<true>(board, file, rank);
 }
 
-bool TChessboard::HasBlackKingMoreFlightFieldsThan(uint8_t n)
+bool TChessboard::HasBlackKingMoreFlightFieldsThan(uint8_t n) const
 {
-    return CountBlackKingFlightFieldsFrom(m_cBlackKingFile, m_cBlackKingRank) > n;
+    TChessboard& board = const_cast<TChessboard&>(*this);
+    TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
+    return HasMoreOpenNeighboursThan(board, m_cBlackKingFile, m_cBlackKingRank, n);
 }
 
 bool TChessboard::HasMoreBlackKingFlightsThan(uint8_t n)

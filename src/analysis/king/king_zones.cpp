@@ -3,10 +3,13 @@
 // figure counts. Plain scans; a field emptied for a test is put back before the answer.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/move_direction.h"
 #include "board/move_list_writer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -307,14 +310,17 @@ uint8_t TChessboard::CountBlackFiguresNearBlackKing() const
 
 uint8_t TChessboard::CountWhitePawnsInBlackKingBox() const
 {
-    uint8_t count = 0;
     const int lowRank = m_cBlackKingRank - 2 > 1 ? m_cBlackKingRank - 2 : 1;
     const int highRank = m_cBlackKingRank + 1 < 6 ? m_cBlackKingRank + 1 : 6;
+    // The files within two of the king's on the board, as the bytes of a rank word.
+    const int lowFile = std::max(0, m_cBlackKingFile - 2), highFile = std::min(7, m_cBlackKingFile + 2);
+    if (lowFile > highFile)
+        return 0;
+    const uint64_t files = (EachByte(0x80) << (8 * lowFile)) & (EachByte(0x80) >> (8 * (7 - highFile)));
+    int count = 0;
     for (int r = lowRank; r <= highRank; ++r)
-        for (int f = m_cBlackKingFile - 2; f <= m_cBlackKingFile + 2; ++f)
-            if (IsOnBoard(f, r))
-                count += m_cFields[FieldOf(f, r)] == WHITE_PAWN;
-    return count;
+        count += std::popcount(BytesEqual(FieldWord(m_cFields, 8 * r), WHITE_PAWN) & files);
+    return static_cast<uint8_t>(count);
 }
 
 uint8_t TChessboard::CountWhiteFiguresControllingBlackKingZone() const

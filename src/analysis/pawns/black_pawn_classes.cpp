@@ -2,8 +2,10 @@
 // black figure out of danger, and a White king path around given fields.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -24,14 +26,12 @@ bool CanWhiteKingTakeOn(TChessboard& board, uint8_t field)
 
 void TChessboard::ClassifyBlackPawnsWithCaptureFlags(TSmallFieldSet& passing, uint8_t* flags, TSmallFieldSet& other)
 {
-    for (uint8_t pawn = 0; pawn < 64; ++pawn) {
-        if (m_cFields[pawn] != BLACK_PAWN)
-            continue;
+    const auto classify = [&](uint8_t pawn) {
         uint8_t blocked = 0;
         if (TestFieldRecursively(FileOf(pawn), RankOf(pawn), &blocked) == 0) {
             if (blocked)
                 other.Add(pawn);
-            continue;
+            return;
         }
         bool bCanTake;
         if (m_cWhiteKingCheck == -1 || m_cWhiteKingCheck == pawn) {
@@ -45,7 +45,11 @@ void TChessboard::ClassifyBlackPawnsWithCaptureFlags(TSmallFieldSet& passing, ui
             flags[passing.m_cCount] = !bCanTake ? 0 : CanWhiteCaptureOnFieldSafely(FileOf(pawn), RankOf(pawn)) ? 2 : 1;
             passing.Add(pawn);
         }
-    }
+    };
+    // A rank without a black pawn costs a word test; the probes put back what they lift.
+    for (int rank = 0; rank < 64; rank += 8)
+        for (uint64_t pawns = BytesEqual(FieldWord(m_cFields, rank), BLACK_PAWN); pawns != 0; pawns &= pawns - 1)
+            classify(static_cast<uint8_t>(rank + std::countr_zero(pawns) / 8));
 }
 
 bool TChessboard::TestBlackRepliesOfFigureOnField(uint8_t field)

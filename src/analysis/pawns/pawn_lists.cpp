@@ -1,10 +1,12 @@
 // Static pawn questions of the candidate evaluation and the reply filters: the leading White
 // pawn, loose black pawns, White pawns without pawn support and 7th-rank promotions.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -63,14 +65,16 @@ uint8_t TChessboard::FindLeadingWhitePawn() const
 
 void TChessboard::ClassifyBlackPawns(TSmallFieldSet& first, uint8_t*, TSmallFieldSet& second)
 {
-    for (int s = 0; s < 64; ++s) {
-        if (m_cFields[s] != BLACK_PAWN)
-            continue;
-        uint8_t blocked = 0;
-        if (TestFieldRecursively(FileOf(s), RankOf(s), &blocked) != 0)
-            first.Add(static_cast<uint8_t>(s));
-        else if (blocked)
-            second.Add(static_cast<uint8_t>(s));
+    // A rank without a black pawn costs a word test; the probe puts back what it lifts.
+    for (int rank = 0; rank < 64; rank += 8) {
+        for (uint64_t pawns = BytesEqual(FieldWord(m_cFields, rank), BLACK_PAWN); pawns != 0; pawns &= pawns - 1) {
+            const int s = rank + std::countr_zero(pawns) / 8;
+            uint8_t blocked = 0;
+            if (TestFieldRecursively(FileOf(s), RankOf(s), &blocked) != 0)
+                first.Add(static_cast<uint8_t>(s));
+            else if (blocked)
+                second.Add(static_cast<uint8_t>(s));
+        }
     }
 }
 

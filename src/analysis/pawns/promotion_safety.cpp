@@ -3,10 +3,12 @@
 // trial moves go to the position stack.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 namespace {
@@ -117,9 +119,9 @@ bool DoesSixthRankPawnRunThrough(TChessboard& board, uint8_t pawn)
 bool CanSeventhRankPawnPromoteAtOnce(TChessboard& board)
 {
     const int check = board.m_cWhiteKingCheck;
-    for (uint8_t pawn = 48; pawn < 56; ++pawn) {
-        if (board.m_cFields[pawn] != WHITE_PAWN)
-            continue;
+    // The 7th rank as one word: most boards have no pawn there. The probes put back what they lift.
+    for (uint64_t pawns = BytesEqual(FieldWord(board.m_cFields, 48), WHITE_PAWN); pawns != 0; pawns &= pawns - 1) {
+        const auto pawn = static_cast<uint8_t>(48 + std::countr_zero(pawns) / 8);
         if (check == -1) {
             if (CanSeventhRankPawnPromoteNow(board, pawn))
                 return true;

@@ -7,6 +7,7 @@
 #include "heuristics/cut_off_rules.h"
 
 #include <array>
+#include <bit>
 #include <iterator>
 
 namespace {
@@ -36,8 +37,8 @@ int8_t TCutOffTest<bLogMoves>::Run()
     if (b.m_cWhiteKingCheck >= 0 && !b.HasWhiteKingFlightFieldByDirections() && !b.CanWhiteParryCheckWithoutKingMove())
         return CUT_OFF_DOUBTFUL;
     if (set != 0 && b.m_shPliesLeft != 0) {
-        // Each block decides (cut or accept for good) or hands on; the bit is read anew before
-        // each block, since a block may switch bits of the node for its own probes.
+        // Each block decides (cut or accept for good) or hands on; a block may switch bits of
+        // the node for its own probes, and the blocks after it follow the bits it leaves.
         using TBlock = int8_t (TCutOffTest::*)();
         // m_nReason: what the moves log names as the cause of the cut (both reduction bits
         // count as the reduction).
@@ -67,25 +68,45 @@ int8_t TCutOffTest<bLogMoves>::Run()
             {SH_SEASNAKE, &TCutOffTest::SeaSnake},
             {SH_SWEEPINGWHITEROOK, &TCutOffTest::SweepingWhiteRook},
         };
-        // The bits of each block and of all after it: once the node holds none of them the
-        // rest of the table has nothing to run (only a running block switches bits).
+        // The blocks each bit belongs to: the node's bits name the blocks to run, so a
+        // block whose bits are off costs no step of the walk.
         constexpr size_t COUNT = std::size(blocks);
-        static constexpr auto laterBits = [] {
-            std::array<uint32_t, COUNT> bits{};
-            uint32_t later = 0;
-            for (size_t i = COUNT; i-- > 0;)
-                bits[i] = later |= blocks[i].m_nBits;
+        static_assert(COUNT <= 32);
+        static constexpr auto blocksOfBit = [] {
+            std::array<uint32_t, 32> table{};
+            for (size_t i = 0; i < COUNT; ++i)
+                for (int bit = 0; bit < 32; ++bit)
+                    if (blocks[i].m_nBits & (1u << bit))
+                        table[bit] |= 1u << i;
+            return table;
+        }();
+        static constexpr uint32_t blockBits = [] {
+            uint32_t bits = 0;
+            for (const auto& block : blocks)
+                bits |= block.m_nBits;
             return bits;
         }();
-        for (size_t i = 0; i < COUNT && (b.m_nSpecialHeuristics & laterBits[i]); ++i) {
+        const auto blocksOf = [](uint32_t bits) {
+            uint32_t mask = 0;
+            for (bits &= blockBits; bits != 0; bits &= bits - 1)
+                mask |= blocksOfBit[std::countr_zero(bits)];
+            return mask;
+        };
+        uint32_t bits = b.m_nSpecialHeuristics;
+        for (uint32_t pending = blocksOf(bits); pending != 0;) {
+            const int i = std::countr_zero(pending);
+            pending &= pending - 1;
             const auto& block = blocks[i];
-            if (!(b.m_nSpecialHeuristics & block.m_nBits))
-                continue;
             const int8_t r = (this->*block.m_pBlock)();
             if (r == RULE_DOUBTFUL)
                 return Doubtful(block.m_nReason);
             if (r == RULE_ACCEPT)
                 return CUT_OFF_ALLOWED;
+            // A block that switched bits: the later blocks follow the node's bits now.
+            if (b.m_nSpecialHeuristics != bits) {
+                bits = b.m_nSpecialHeuristics;
+                pending = blocksOf(bits) & ~((2u << i) - 1);
+            }
         }
     }
     // The tail runs for every set.

@@ -4,6 +4,7 @@
 #include "heuristics/cut_off_rules.h"
 
 #include "board/board_guards.h"
+#include "board/field_words.h"
 #include "board/field_geometry.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
@@ -28,13 +29,6 @@ int WhiteMovesLeft(const TChessboard& b) { return (b.m_shPliesLeft + 1) / 2; }
 int KingsDistance(const TChessboard& b) { return KingDistance(b.WhiteKingField(), b.BlackKingField()); }
 
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
-// Flights counted with the black king lifted, so that a field behind it on a white line counts
-// as attacked.
-uint8_t LiftedKingFlights(const TChessboard& b)
-{
-    return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
-}
 
 int CountBlackNeighboursOfBlackKing(const TChessboard& b)
 {
@@ -82,22 +76,22 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
     // Rule A: three moves left, at most one major figure and no pawn close to promotion.
     if (b.m_shPliesLeft == 5 && b.m_bWhiteFigureListsValid && qr <= 1) {
         bool bAdvancedPawn = false;
-        for (int field = 56 - 8 * m; field <= 55 && !bAdvancedPawn; ++field)
-            bAdvancedPawn = IsWhitePawnCode(b.m_cFields[field]);
+        for (int first = 56 - 8 * m; first < 56 && !bAdvancedPawn; first += 8)
+            bAdvancedPawn = WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0;
         if (!bAdvancedPawn && prev) {
             // Counted only where the edge distance leaves them to decide: a king on the edge
             // needs neither count.
-            const auto flights = [&]() { return LiftedKingFlights(b); };
-            const auto prevFlights = [&]() { return LiftedKingFlights(*prev); };
+            const auto flights = [&](uint8_t least) { return b.HasBlackKingMoreFlightFieldsThan(least - 1); };
+            const auto prevFlights = [&](uint8_t least) { return prev->HasBlackKingMoreFlightFieldsThan(least - 1); };
             if (qr == 0) {
-                if (e >= 2 && flights() >= 5 && prevFlights() >= 5)
+                if (e >= 2 && flights(5) && prevFlights(5))
                     return RULE_DOUBTFUL;
-                if (e == 1 && flights() >= 6 && prevFlights() >= 5)
+                if (e == 1 && flights(6) && prevFlights(5))
                     return RULE_DOUBTFUL;
             } else {
-                if (e >= 2 && flights() >= 6 && prevFlights() >= 6)
+                if (e >= 2 && flights(6) && prevFlights(6))
                     return RULE_DOUBTFUL;
-                if (e == 1 && n[COUNT_WHITE_QUEENS] == 0 && flights() >= 7 && prevFlights() >= 6)
+                if (e == 1 && n[COUNT_WHITE_QUEENS] == 0 && flights(7) && prevFlights(6))
                     return RULE_DOUBTFUL;
             }
         }
@@ -119,7 +113,7 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
             // The distances first: they decide most nodes without the king's flight counts; the
             // king's neighbours before the pawns' promotion distance, which walks every pawn.
             if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && (!bWhitePawns || m < promotion() + 3) &&
-                b.CountWhitePawnsInBlackKingBox() < 2 && LiftedKingFlights(b) >= 5 && b.CountFreeBlackKingSecondRingFields(2) >= 12)
+                b.CountWhitePawnsInBlackKingBox() < 2 && b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12)
                 return RULE_DOUBTFUL;
         } else if (qr + minors <= 1) {
             bool bBlackPawnAbove = false;
@@ -274,7 +268,7 @@ int8_t TCutOffTest<bLogMoves>::LostWhiteFigure()
     bool bException = false;
     if (!b.HasBlackKingFlightFieldFrom(b.m_cBlackKingFile, b.m_cBlackKingRank) && whitePieces > 0 && !bBareMaterial)
         bException = true;
-    else if (LiftedKingFlights(b) <= 1 && whitePieces >= 2 && b.HasWhiteSafeMove())
+    else if (!b.HasBlackKingMoreFlightFieldsThan(1) && whitePieces >= 2 && b.HasWhiteSafeMove())
         bException = true;
     if (!bException)
         return RULE_DOUBTFUL;

@@ -2,6 +2,7 @@
 // within the moves left (2) or hardly can (1). They run for every set. Most of them are
 // judgements, not proofs, so with no heuristic active (the pass whose "no mate" must hold) a
 // "hardly" never cuts, and a "cannot" stands only where the material itself rules a mate out.
+#include "board/field_words.h"
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/probes/probes_internal.h"
 
@@ -9,13 +10,11 @@ using namespace probes;
 
 namespace {
 
-bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
-// A white pawn within K moves of promotion: the K ranks below the eighth.
+// A white pawn within K moves of promotion: the K ranks below the eighth, a word a rank.
 bool HasWhitePawnInPromotionZone(const TChessboard& b, int moves)
 {
-    for (int f = std::max(0, 56 - 8 * moves); f < 56; ++f)
-        if (IsWhitePawnCode(b.m_cFields[f]))
+    for (int first = std::max(0, 56 - 8 * moves); first < 56; first += 8)
+        if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
             return true;
     return false;
 }

@@ -28,11 +28,6 @@ uint8_t CapturedByReply(const TChessboard& b)
 
 bool IsRookOrQueen(uint8_t code) { return (code & WHITE_ROOK) == WHITE_ROOK && (code & FIGURE_WHITE); }
 
-uint8_t LiftedKingFlights(const TChessboard& b)
-{
-    return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
-}
-
 // The mate search the block may run when the black king is nearly shut in.
 int8_t SearchMateAfterLoss(TChessboard& b)
 {
@@ -61,7 +56,7 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
         if (!bTarget) {
             if (bHadQueen || !c.m_bSaveBishopToo || captured != WHITE_BISHOP)
                 return RULE_GO_ON;
-            if (BlackPieceCount(b) < 2 && LiftedKingFlights(b) <= 1)
+            if (BlackPieceCount(b) < 2 && !b.HasBlackKingMoreFlightFieldsThan(1))
                 return RULE_GO_ON;
         }
         return b.HasWhiteMateByChecks() || b.HasFollowUpMoveOfLastMovedFigure(7) ? RULE_ACCEPT : RULE_DOUBTFUL;
@@ -88,7 +83,7 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
     const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
     if (n[COUNT_WHITE_QUEENS] != 0 || (n[COUNT_WHITE_ROOKS] != 0 && !bHadQueen) || !(IsRookOrQueen(captured) || bPending))
         return RULE_GO_ON;
-    if (LiftedKingFlights(b) <= 2) {
+    if (!b.HasBlackKingMoreFlightFieldsThan(2)) {
         if (b.HasWhiteMateInOne())
             return RULE_ACCEPT;
         if (!b.CanWhitePromoteSafely()) {

@@ -43,6 +43,14 @@ TEST(KingZones, BoxCountsClippedToTheBoard)
     // Black king on the first rank: only the second rank; on the eighth: the sixth and seventh.
     EXPECT_EQ(Board("ka1 Pb2 Pc3 Kh8", 6)->CountWhitePawnsInBlackKingBox(), 1);
     EXPECT_EQ(Board("kh8 Pg7 Pg6 Pf5 Ka1", 6)->CountWhitePawnsInBlackKingBox(), 2);
+    // On the edge files the box keeps the two files inward: c and f count, d and e do not.
+    EXPECT_EQ(Board("ka5 Pc4 Pd4 Pb6 Kh1", 6)->CountWhitePawnsInBlackKingBox(), 2);
+    auto edge = Board("kh4 Pf2 Pe3 Pf5 Pg6 Ka8", 6);
+    ASSERT_NE(edge, nullptr);
+    EXPECT_EQ(edge->CountWhitePawnsInBlackKingBox(), 2);
+    // A blocked pawn is not counted.
+    edge->m_cFields[Field("f5")] = WHITE_PAWN | FIGURE_BLOCKED;
+    EXPECT_EQ(edge->CountWhitePawnsInBlackKingBox(), 1);
     EXPECT_EQ(Board("kh8 Qg7 Kf6 Pe5", 6)->CountWhiteFiguresNearBlackKing(1), 1);
     EXPECT_EQ(Board("kh8 Qg7 Kf6 Pe5", 6)->CountWhiteFiguresNearBlackKing(2), 2);
     // A blocked black pawn counts as a figure, a plain one does not.
