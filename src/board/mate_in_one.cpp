@@ -3,6 +3,7 @@
 // plain mate in two over all moves.
 #include "board/castling_rule.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/legal_replies.h"
 #include "board/mate_in_one_walk.h"
@@ -13,7 +14,6 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -124,19 +124,13 @@ public:
         // what it moved, so a word read before its figures are walked stays true. A pawn off
         // the fields from which it can check at all is left out before the dispatch; a word
         // without white figures costs no pawn test.
-        static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
-        constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
-        constexpr uint64_t LOW7 = 0x7F7F7F7F7F7F7F7Full;
         const uint64_t pawnFields = PawnFieldsThatMayCheck();
         for (int first = 0; first < 64; first += 8) {
-            uint64_t word;
-            std::memcpy(&word, m_pFields + first, sizeof(word));
-            uint64_t white = word & WHITE_BITS;
+            const uint64_t word = FieldWord(m_pFields, first);
+            uint64_t white = word & EachByte(FIGURE_WHITE);
             if (white == 0)
                 continue;
-            // 0x80 in each byte that holds exactly a white pawn.
-            const uint64_t x = word ^ (0x0101010101010101ull * WHITE_PAWN);
-            const uint64_t pawns = ~(((x & LOW7) + LOW7) | x | LOW7);
+            const uint64_t pawns = BytesEqual(word, WHITE_PAWN);
             white &= ~((pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF]);
             for (; white != 0; white &= white - 1) {
                 if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))

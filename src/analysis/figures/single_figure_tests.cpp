@@ -2,6 +2,7 @@
 // black king (the cut-off tests of the special heuristics).
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
@@ -9,7 +10,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -454,13 +454,9 @@ uint16_t TChessboard::GetWhitePawnPromotionDistance() const
 {
     // The ranks 2 to 7 a word at a time: only the fields whose colour bit is white are looked
     // at, so a board with few white men costs a few steps.
-    static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
-    constexpr uint64_t WHITE_BITS = 0x0101010101010101ull * FIGURE_WHITE;
     uint16_t best = 0xFFFF;
     for (int first = 8; first < 56; first += 8) {
-        uint64_t word;
-        std::memcpy(&word, m_cFields + first, sizeof(word));
-        for (uint64_t white = word & WHITE_BITS; white != 0; white &= white - 1) {
+        for (uint64_t white = FieldWord(m_cFields, first) & EachByte(FIGURE_WHITE); white != 0; white &= white - 1) {
             const int s = first + std::countr_zero(white) / 8;
             if (m_cFields[s] == WHITE_PAWN)
                 best = std::min(best, PromotionDistanceOfWhitePawn(m_cFields, s));

@@ -1,12 +1,12 @@
 // Short scans of the 64 fields used by the move-ordering appenders, the heuristic selection and
 // the searches; none of them changes the board.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 bool IsFieldOnLongDiagonal(uint8_t field)
 {
@@ -82,12 +82,8 @@ bool TChessboard::HasBlackFigureNearBlackKing(uint8_t n) const
         return false;
     const int width = lastFile - firstFile + 1;
     const uint64_t files = (width == 8 ? ~0ull : (1ull << (8 * width)) - 1) << (8 * firstFile);
-    constexpr uint64_t BLACK_BITS = 0x0101010101010101ull * FIGURE_BLACK;
-    static_assert(std::endian::native == std::endian::little, "field s is byte s % 8 of its word");
     for (int r = std::max(0, kr - reach); r <= std::min(7, kr + reach); ++r) {
-        uint64_t word;
-        std::memcpy(&word, m_cFields + 8 * r, sizeof(word));
-        for (uint64_t black = word & files & BLACK_BITS; black != 0; black &= black - 1)
+        for (uint64_t black = FieldWord(m_cFields, 8 * r) & files & EachByte(FIGURE_BLACK); black != 0; black &= black - 1)
             if (m_cFields[8 * r + std::countr_zero(black) / 8] != BLACK_KING)
                 return true;
     }
