@@ -435,7 +435,7 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTempo
     m_mapSkipCounts.swap(other.m_mapSkipCounts);
     m_mapSubregisters.swap(other.m_mapSubregisters);
     m_Table.Swap(other.m_Table);
-    m_TableLock.SwapStripeMask(other.m_TableLock);
+    m_TableLock.SwapBucketMask(other.m_TableLock);
     DoubtfulElementsIn.store(other.DoubtfulElementsIn.exchange(DoubtfulElementsIn.load()));
     m_nItemCount.store(other.m_nItemCount.exchange(m_nItemCount.load()));
     // A sub-register logs through the register that holds it now.
