@@ -169,12 +169,15 @@ private:
     // The slot of the calling thread's processor.
     static uint32_t CurrentSlot() { return CurrentProcessorNumber() % READER_SLOTS; }
 
+    // Only this thread ever writes its own id there, so a match cannot be stale. Asked only
+    // while the flag is taken: the id costs a call.
+    bool IsOwnedByCaller() const { return m_nOwnerThreadId.load(std::memory_order_relaxed) == GetCurrentThreadId(); }
+
     uint32_t AcquireShared()
     {
-        const uint32_t nThread = GetCurrentThreadId();
         const uint32_t nSlot = CurrentSlot();
         std::atomic<uint32_t>& count = m_aReaders[nSlot].m_nCount;
-        if (m_nExclusive.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+        if (m_nExclusive.load() != 0 && IsOwnedByCaller()) {
             count.fetch_add(1);
             return nSlot;
         }
@@ -184,7 +187,7 @@ private:
             count.fetch_add(1);
             // A writer may have taken the flag between the wait and the increment: either it
             // sees this count or this thread sees its flag (both sequentially consistent).
-            if (m_nExclusive.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread)
+            if (m_nExclusive.load() == 0 || IsOwnedByCaller())
                 return nSlot;
             count.fetch_sub(1);
             nSpins = SPIN_STAGE; // the budget is spent: yield between reads from now on
