@@ -1,3 +1,4 @@
+#include "bench_sleepers.h"
 #include "board/locks.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,19 @@ void BM_Exclusive(benchmark::State& state)
 }
 BENCHMARK(BM_Exclusive);
 BENCHMARK(BM_Exclusive)->Threads(4)->UseRealTime();
+
+// The same while other threads of the process sleep on words of their own: a release must not
+// cost a wake-up call for them.
+void BM_ExclusiveBesideSleepers(benchmark::State& state)
+{
+    static TSleepers sleepers;
+    for (auto _ : state) {
+        CSharedSpinLock::LockExclusive guard(g_Lock);
+        ++g_nCounter;
+    }
+}
+BENCHMARK(BM_ExclusiveBesideSleepers);
+BENCHMARK(BM_ExclusiveBesideSleepers)->Threads(4)->UseRealTime();
 
 void BM_Shared(benchmark::State& state)
 {

@@ -1,4 +1,5 @@
 // Throughput of the temporary register's look-ups and inserts with several search threads.
+#include "bench_sleepers.h"
 #include "platform/program_options.h"
 #include "temporary_register/temporary_register.h"
 
@@ -258,36 +259,6 @@ void RunLookupsWithInserts(benchmark::State& state)
 
 void BM_RegisterLookupWithInserts(benchmark::State& state) { RunLookupsWithInserts(state); }
 BENCHMARK(BM_RegisterLookupWithInserts)->ArgsProduct({{4, 16, 64}})->Threads(1)->Threads(16)->UseRealTime();
-
-// Threads asleep on words of their own for the whole run, as parked and waiting workers of a
-// solve are.
-class TSleepers {
-public:
-    static constexpr int COUNT = 4;
-    TSleepers()
-    {
-        for (int i = 0; i < COUNT; ++i)
-            m_aThreads[i] = std::thread([this, i] {
-                while (m_aWords[i].m_nWord.load() == 0)
-                    m_aWords[i].m_nWord.wait(0);
-            });
-    }
-    ~TSleepers()
-    {
-        for (int i = 0; i < COUNT; ++i) {
-            m_aWords[i].m_nWord.store(1);
-            m_aWords[i].m_nWord.notify_all();
-            m_aThreads[i].join();
-        }
-    }
-
-private:
-    struct alignas(64) TWord {
-        std::atomic<uint32_t> m_nWord{0};
-    };
-    TWord m_aWords[COUNT];
-    std::thread m_aThreads[COUNT];
-};
 
 // The same mix while other threads of the process sleep: the releases of the inserts must not
 // cost a wake-up call for sleepers that wait for something else.

@@ -72,6 +72,24 @@ uint32_t HashOf(const TFields& item)
     return TChessboard::CalculateHash(board);
 }
 
+// The hash every look-up starts with, of boards in turn.
+void BM_BoardHash(benchmark::State& state)
+{
+    const std::vector<TFields>& boards = CrowdedBoards();
+    std::vector<TChessboard> scratch(64);
+    for (size_t i = 0; i < scratch.size(); ++i)
+        std::memcpy(scratch[i].m_cFields, boards[i].m_cFields, sizeof(boards[i].m_cFields));
+    size_t i = 0;
+    uint32_t sum = 0;
+    for (auto _ : state) {
+        sum += TChessboard::CalculateHash(scratch[i]);
+        i = (i + 1) & 63;
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BoardHash);
+
 // Every other board is stored; the look-ups ask for all of them, so half find nothing.
 void FillHalf(TRegisterCombinedMap& table, const std::vector<TFields>& boards, uint32_t buckets)
 {

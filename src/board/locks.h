@@ -16,6 +16,9 @@
 // Waiting for the exclusive flag spins, then yields a few times, then sleeps on the flag until
 // its holder lets go: with three levels of workers hundreds of search threads share the cores,
 // and threads that only yielded kept the holder (and the readers it waited for) off them.
+// The lock counts its sleepers and a release wakes only when there are any: the library's own
+// check shares one waiter count among many addresses, so a thread asleep on anything else made
+// every release a system call.
 // Readers count themselves in one of several slots, each on a cache line of its own, chosen by
 // the processor they run on: with one shared counter every look-up of every thread wrote the
 // same line, and readers on sixteen cores took turns at it as if the lock were exclusive.
@@ -33,6 +36,7 @@ public:
     std::atomic<uint32_t> m_nReentryCount{0};   // entries of the owner beyond the first; owner only
     std::atomic<uint32_t> m_nDrainingWriters{0}; // exclusive holders waiting for the readers to leave
     std::atomic<uint32_t> m_nOwnerThreadId{0};  // the exclusive holder, 0 when free
+    std::atomic<uint32_t> m_nSleepers{0};       // threads asleep on m_nExclusive, or about to be
     TReaderSlot m_aReaders[READER_SLOTS];       // shared holders, by slot
 
     constexpr CSharedSpinLock() noexcept = default;
@@ -104,7 +108,7 @@ private:
 
     // Waits until the exclusive flag is free: SPIN_STAGE reads, YIELD_STAGE yields, then sleeps
     // until ReleaseExclusive wakes the flag's sleepers.
-    void WaitForExclusiveFree(uint32_t& nSpins) const
+    void WaitForExclusiveFree(uint32_t& nSpins)
     {
         for (;;) {
             const uint32_t nFlag = m_nExclusive.load();
@@ -114,7 +118,11 @@ private:
                 if (nSpins++ >= SPIN_STAGE)
                     YieldThread();
             } else {
+                // Counted before the flag is read again (both sequentially consistent): either
+                // the release sees the count and wakes, or the wait sees the flag free.
+                m_nSleepers.fetch_add(1);
                 m_nExclusive.wait(nFlag);
+                m_nSleepers.fetch_sub(1);
             }
         }
     }
@@ -154,19 +162,22 @@ private:
         }
         m_nOwnerThreadId.store(0, std::memory_order_relaxed);
         m_nExclusive.exchange(0);
-        // Costs a system call only when a thread sleeps on the flag.
-        m_nExclusive.notify_all();
+        if (m_nSleepers.load() != 0)
+            m_nExclusive.notify_all();
     }
 
     // The slot of the calling thread's processor.
     static uint32_t CurrentSlot() { return CurrentProcessorNumber() % READER_SLOTS; }
 
+    // Only this thread ever writes its own id there, so a match cannot be stale. Asked only
+    // while the flag is taken: the id costs a call.
+    bool IsOwnedByCaller() const { return m_nOwnerThreadId.load(std::memory_order_relaxed) == GetCurrentThreadId(); }
+
     uint32_t AcquireShared()
     {
-        const uint32_t nThread = GetCurrentThreadId();
         const uint32_t nSlot = CurrentSlot();
         std::atomic<uint32_t>& count = m_aReaders[nSlot].m_nCount;
-        if (m_nExclusive.load() != 0 && m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread) {
+        if (m_nExclusive.load() != 0 && IsOwnedByCaller()) {
             count.fetch_add(1);
             return nSlot;
         }
@@ -176,7 +187,7 @@ private:
             count.fetch_add(1);
             // A writer may have taken the flag between the wait and the increment: either it
             // sees this count or this thread sees its flag (both sequentially consistent).
-            if (m_nExclusive.load() == 0 || m_nOwnerThreadId.load(std::memory_order_relaxed) == nThread)
+            if (m_nExclusive.load() == 0 || IsOwnedByCaller())
                 return nSlot;
             count.fetch_sub(1);
             nSpins = SPIN_STAGE; // the budget is spent: yield between reads from now on

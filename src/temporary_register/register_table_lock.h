@@ -20,7 +20,8 @@
 
 class CRegisterTableLock {
 public:
-    static constexpr uint32_t STRIPES = 256; // a power of two
+    static constexpr uint32_t STRIPE_BITS = 8;
+    static constexpr uint32_t STRIPES = 1u << STRIPE_BITS;
     static constexpr uint32_t SPIN_STAGE = 64000;
     static constexpr uint32_t YIELD_STAGE = 8;
     static constexpr uint32_t WRITER = 1u << 31; // in a stripe's state, beside its reader count
@@ -36,19 +37,24 @@ public:
     CRegisterTableLock(const CRegisterTableLock&) = delete;
     CRegisterTableLock& operator=(const CRegisterTableLock&) = delete;
 
-    // A stripe must cover whole buckets: with fewer buckets than stripes a bucket's hashes would
-    // fall into several, so the mask follows the table's bucket count. It changes only while
-    // every stripe is held (or the table is not shared yet).
+    // A stripe must cover whole buckets, so it is chosen by the bucket index: the lock follows
+    // the table's bucket count, which changes only while every stripe is held (or the table is
+    // not shared yet). The index is mixed: the low bits of the board hashes are far from even
+    // (with two kings and a rook 155 of 256 stripes got buckets, the busiest twice the average).
     void FollowBucketCount(uint32_t bucketCount)
     {
-        m_nStripeMask.store(std::max<uint32_t>(std::min(bucketCount, STRIPES), 1) - 1, std::memory_order_relaxed);
+        m_nBucketMask.store(std::max<uint32_t>(bucketCount, 1) - 1, std::memory_order_relaxed);
     }
-    uint32_t StripeMask() const { return m_nStripeMask.load(std::memory_order_relaxed); }
-    // The stripe that holds a hash's bucket now, for a look at its state.
-    const TStripe& StripeOf(uint32_t hash) const { return m_aStripes[hash & StripeMask()]; }
-    void SwapStripeMask(CRegisterTableLock& other)
+    uint32_t BucketMask() const { return m_nBucketMask.load(std::memory_order_relaxed); }
+    static uint32_t StripeIndex(uint32_t hash, uint32_t bucketMask)
     {
-        m_nStripeMask.store(other.m_nStripeMask.exchange(StripeMask(), std::memory_order_relaxed),
+        return ((hash & bucketMask) * 0x9E3779B1u) >> (32 - STRIPE_BITS);
+    }
+    // The stripe that holds a hash's bucket now, for a look at its state.
+    const TStripe& StripeOf(uint32_t hash) const { return m_aStripes[StripeIndex(hash, BucketMask())]; }
+    void SwapBucketMask(CRegisterTableLock& other)
+    {
+        m_nBucketMask.store(other.m_nBucketMask.exchange(BucketMask(), std::memory_order_relaxed),
                             std::memory_order_relaxed);
     }
 
@@ -60,11 +66,11 @@ public:
         {
             CRegisterTableLock& owner = const_cast<CRegisterTableLock&>(lock);
             for (;;) {
-                const uint32_t nMask = owner.StripeMask();
-                m_pStripe = &owner.m_aStripes[hash & nMask];
+                const uint32_t nMask = owner.BucketMask();
+                m_pStripe = &owner.m_aStripes[StripeIndex(hash, nMask)];
                 Acquire<bExclusive>(*m_pStripe);
                 // Held, the mask can no longer change; it may have changed before.
-                if (owner.StripeMask() == nMask)
+                if (owner.BucketMask() == nMask)
                     return;
                 Release<bExclusive>(*m_pStripe);
             }
@@ -146,19 +152,29 @@ private:
             stripe.m_nState.fetch_sub(1);
     }
 
+    // Only this thread ever writes its own id there, so a match cannot be stale.
+    static bool IsOwnedByCaller(const TStripe& stripe)
+    {
+        return stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == GetCurrentThreadId();
+    }
+
     static void AcquireShared(TStripe& stripe)
     {
-        if ((stripe.m_nState.fetch_add(1) & WRITER) == 0)
-            return;
-        // Only this thread ever writes its own id there, so a match cannot be stale.
-        if (stripe.m_nOwnerThreadId.load(std::memory_order_relaxed) == GetCurrentThreadId())
-            return;
+        // A reader that sees a writer waits without counting itself in: counted in and out
+        // again, the readers of a busy stripe kept its writer's drain from seeing none.
         uint32_t nSpins = 0;
-        do {
-            // Out again while the writer works, so that it sees the readers drain.
-            stripe.m_nState.fetch_sub(1);
+        for (;;) {
+            if ((stripe.m_nState.load(std::memory_order_relaxed) & WRITER) == 0) {
+                if ((stripe.m_nState.fetch_add(1) & WRITER) == 0 || IsOwnedByCaller(stripe))
+                    return;
+                // Out again while the writer works, so that it sees the readers drain.
+                stripe.m_nState.fetch_sub(1);
+            } else if (IsOwnedByCaller(stripe)) {
+                stripe.m_nState.fetch_add(1);
+                return;
+            }
             WaitForNoWriter(stripe, nSpins);
-        } while ((stripe.m_nState.fetch_add(1) & WRITER) != 0);
+        }
     }
 
     static void AcquireExclusive(TStripe& stripe)
@@ -199,7 +215,7 @@ private:
             stripe.m_nState.notify_all();
     }
 
-    alignas(64) std::atomic<uint32_t> m_nStripeMask{0}; // read by every look-up, written rarely
+    alignas(64) std::atomic<uint32_t> m_nBucketMask{0}; // read by every look-up, written rarely
     TStripe m_aStripes[STRIPES];
 };
 

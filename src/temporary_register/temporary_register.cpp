@@ -7,17 +7,56 @@
 #include "problems/chess_problem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#if defined(__SSE2__)
+// The weights (i + 1)^2 of the fields, as 16-bit numbers.
+struct alignas(16) TFieldWeights {
+    int16_t m_nWeight[64];
+    constexpr TFieldWeights() : m_nWeight()
+    {
+        for (int i = 0; i < 64; ++i)
+            m_nWeight[i] = static_cast<int16_t>((i + 1) * (i + 1));
+    }
+};
+constexpr TFieldWeights FIELD_WEIGHTS;
+#endif
+
+} // namespace
+
 uint32_t TChessboard::CalculateHash(const TChessboard& board)
 {
+#if defined(__SSE2__)
+    // A code times its weight (at most 255 * 4096), summed in pairs and then over the board, stays
+    // far below 2^31: the 16-bit multiply-adds give the plain sum exactly, in a fifth of the
+    // instructions the compiler makes of the loop.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i* weights = reinterpret_cast<const __m128i*>(FIELD_WEIGHTS.m_nWeight);
+    __m128i sum = zero;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(board.m_cFields + 16 * i));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpacklo_epi8(codes, zero), _mm_load_si128(weights + 2 * i)));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(_mm_unpackhi_epi8(codes, zero), _mm_load_si128(weights + 2 * i + 1)));
+    }
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(sum));
+#else
     uint32_t hash = 0;
     for (uint32_t i = 0; i < 64; ++i)
         hash += static_cast<uint32_t>(board.m_cFields[i]) * (i + 1) * (i + 1);
     return hash;
+#endif
 }
 
 namespace {
@@ -435,7 +474,7 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTempo
     m_mapSkipCounts.swap(other.m_mapSkipCounts);
     m_mapSubregisters.swap(other.m_mapSubregisters);
     m_Table.Swap(other.m_Table);
-    m_TableLock.SwapStripeMask(other.m_TableLock);
+    m_TableLock.SwapBucketMask(other.m_TableLock);
     DoubtfulElementsIn.store(other.DoubtfulElementsIn.exchange(DoubtfulElementsIn.load()));
     m_nItemCount.store(other.m_nItemCount.exchange(m_nItemCount.load()));
     // A sub-register logs through the register that holds it now.

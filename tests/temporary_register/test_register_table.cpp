@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,20 @@ TEST(RegisterItem, HashIsWeightedSumOfFields)
     board.m_shPliesLeft = 6;
     board.m_LastMove = {52, 36, 0, 1};
     EXPECT_EQ(TChessboard::CalculateHash(board), 0x41u + 0x81u * 4096u + 0xA2u * 100u);
+}
+
+// The largest codes on every field, and codes that differ on every field: the sum stays exact.
+TEST(RegisterItem, HashIsExactForEveryCodeOnEveryField)
+{
+    TChessboard board;
+    std::fill(std::begin(board.m_cFields), std::end(board.m_cFields), 0xFF);
+    EXPECT_EQ(TChessboard::CalculateHash(board), 255u * (64u * 65u * 129u / 6u));
+    uint32_t expected = 0;
+    for (uint32_t i = 0; i < 64; ++i) {
+        board.m_cFields[i] = static_cast<uint8_t>(37 * i + 11);
+        expected += board.m_cFields[i] * (i + 1) * (i + 1);
+    }
+    EXPECT_EQ(TChessboard::CalculateHash(board), expected);
 }
 
 TEST(RegisterTable, UnsizedTableFindsNothing)

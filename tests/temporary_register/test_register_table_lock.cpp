@@ -2,12 +2,14 @@
 #include "temporary_register/register_table_lock.h"
 
 #include "common/thread_state.h"
+#include "temporary_register/temporary_register.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -106,4 +108,31 @@ TEST(RegisterTableLockThreads, ManyHoldsOfOneStripeLoseNoWakeUp)
     EXPECT_EQ(reads.load(), static_cast<long>(threadCount) * ROUNDS - writes);
     EXPECT_EQ(lock.StripeOf(HASH).m_nSleepers.load(), 0u);
     EXPECT_EQ(lock.StripeOf(HASH).m_nState.load(), 0u);
+}
+
+// King, rook and king, every placement: the buckets of a large table spread evenly over the
+// stripes, so that no stripe is the meeting place of the look-ups.
+TEST(RegisterTableLock, StripesOfKingRookKingBoardsAreEven)
+{
+    CRegisterTableLock lock;
+    lock.FollowBucketCount(REGISTER_BUCKETS_LARGE);
+    std::vector<uint32_t> perStripe(CRegisterTableLock::STRIPES);
+    uint32_t boards = 0;
+    TChessboard board;
+    for (uint8_t wk = 0; wk < 64; ++wk)
+        for (uint8_t bk = 0; bk < 64; ++bk)
+            for (uint8_t wr = 0; wr < 64; ++wr) {
+                if (wk == bk || wk == wr || bk == wr)
+                    continue;
+                std::fill(std::begin(board.m_cFields), std::end(board.m_cFields), 0);
+                board.m_cFields[wk] = WHITE_KING;
+                board.m_cFields[bk] = BLACK_KING;
+                board.m_cFields[wr] = WHITE_ROOK;
+                const CRegisterTableLock::TStripe& stripe = lock.StripeOf(TChessboard::CalculateHash(board));
+                ++perStripe[static_cast<uint32_t>(&stripe - &lock.StripeOf(0))];
+                ++boards;
+            }
+    const uint32_t busiest = *std::max_element(perStripe.begin(), perStripe.end());
+    EXPECT_LT(busiest, 1.15 * boards / CRegisterTableLock::STRIPES);
+    EXPECT_EQ(std::count(perStripe.begin(), perStripe.end(), 0u), 0);
 }
