@@ -7,6 +7,7 @@
 #include "board/geometry.h"
 #include "board/locks.h"
 #include "board/make_move_shared.h"
+#include "board/reversible_plies.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
 
@@ -306,6 +307,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 
     // 8. The move itself and the white king's check state.
     m_LastMove = made;
+    KeepReversiblePlies(*this, from, to);
     UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
 
     // 9. One ply less; a blocked figure moves with its entry.

@@ -2,6 +2,7 @@
 #include "board/check_state_after_move.h"
 #include "board/geometry.h"
 #include "board/make_move_shared.h"
+#include "board/reversible_plies.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
@@ -269,6 +270,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     // 6-8. The move itself, the black king's check state, one ply less.
     m_LastMove = made;
+    KeepReversiblePlies(*this, from, to);
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;
