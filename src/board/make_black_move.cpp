@@ -157,9 +157,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     }
     // The move is kept whole before its value byte is written: reading it back whole right
     // after that store would stall the load.
-    TMove made = move;
-    made.m_cValue = bEnPassant ? 1 : 0;
-    move.m_cValue = made.m_cValue;
+    const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
+    move.m_cValue = bEnPassant ? 1 : 0;
     // Only a white figure other than the king can be taken.
     if (captured && (!(captured & FIGURE_WHITE) || (captured & FIGURE_TYPE_MASK) == FIGURE_KING))
         return 0;
@@ -267,7 +266,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             const int d = key < 64 ? DirectionBetween(to, key) : -1;
             const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
             if (!bOnLine) {
-                m_LastMove = made;
+                StoreMoveWord(m_LastMove, made);
                 UpdateCheckStateAfterMove<false>(from, to, false);
                 --m_shPliesLeft;
                 m_cBlackKingCheck = -1;
@@ -306,7 +305,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     }
 
     // 8. The move itself and the white king's check state.
-    m_LastMove = made;
+    StoreMoveWord(m_LastMove, made);
     KeepReversiblePlies(*this, from, to);
     UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
 

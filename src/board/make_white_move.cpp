@@ -95,9 +95,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     // back whole right after that store would stall the load.
     const bool bPawn = (moving & FIGURE_PAWN) != 0;
     const bool bEnPassant = bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
-    TMove made = move;
-    made.m_cValue = bEnPassant ? 1 : 0;
-    move.m_cValue = made.m_cValue;
+    const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
+    move.m_cValue = bEnPassant ? 1 : 0;
 
     // 3. Placing the figure.
     uint8_t captured = m_cFields[to];
@@ -269,7 +268,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     }
 
     // 6-8. The move itself, the black king's check state, one ply less.
-    m_LastMove = made;
+    StoreMoveWord(m_LastMove, made);
     KeepReversiblePlies(*this, from, to);
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
