@@ -177,8 +177,11 @@ private:
                 m_pBoards[m_cCount++] = b;
             }
             const TChessboard* between = b->m_pPrevious;
-            if (!between || !between->m_pPrevious || !isReversible(*b) || !isReversible(*between))
+            if (known >= 2) {
+                known = static_cast<uint16_t>(known - 2);
+            } else if (!between || !between->m_pPrevious || !isReversible(*b) || !isReversible(*between)) {
                 return;
+            }
             b = between->m_pPrevious;
         }
     }

@@ -24,7 +24,8 @@ bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
     return difference == 0;
 }
 
-bool IsSamePosition(const TChessboard& a, const TChessboard& b)
+// Out of line: the walk calls it for few boards and needs no saved registers for it.
+[[gnu::noinline]] bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 {
     if (!AreFieldsEqual(a.m_cFields, b.m_cFields))
         return false;
@@ -38,17 +39,18 @@ const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t 
 {
     // The four moves back to the first candidate, and the two between candidates, must all be
     // reversible: the candidates are the boards 4, 6, ... plies back inside the run.
-    const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
     const TChessboard* b = child.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious;
     // The moved figure must stand on its to-field there too: one byte turns most boards away.
     const uint8_t to = child.m_LastMove.m_cTo, onTo = child.m_cFields[to];
-    for (uint16_t back = 4;; back = static_cast<uint16_t>(back + 2)) {
+    // 'later': the candidates after this one.
+    for (int later = (reversible - 4) / 2;; --later) {
         if (b->m_cFields[to] == onTo && IsSamePosition(child, *b)) {
+            const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
             const uint16_t plies = b->m_shPliesLeft;
             if (((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies)
                 return b;
         }
-        if (reversible - back < 2)
+        if (later == 0)
             return nullptr;
         b = b->m_pPrevious->m_pPrevious;
     }
