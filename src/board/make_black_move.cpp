@@ -306,7 +306,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 
     // 8. The move itself and the white king's check state.
     StoreMoveWord(m_LastMove, made);
-    KeepReversiblePlies(*this, from, to);
+    KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
     UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
 
     // 9. One ply less; a blocked figure moves with its entry.

@@ -269,7 +269,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     // 6-8. The move itself, the black king's check state, one ply less.
     StoreMoveWord(m_LastMove, made);
-    KeepReversiblePlies(*this, from, to);
+    KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;

@@ -30,14 +30,21 @@ inline uint16_t GetReversiblePlies(const TChessboard& board)
     return CountReversiblePlies(board);
 }
 
-// Keeps the count on a board the move from -> to was just made on, its previous board being
-// the position before the move. Every board of a line is a slot of some thread's position
-// stack, so no run comes near the count's limit.
-inline void KeepReversiblePlies(TChessboard& board, uint8_t from, uint8_t to)
+// Keeps the count on a board a move was just made on, its previous board being the position
+// before the move; bReversible is the routine's own reading of the fields it moved from and to
+// before the move, which are the previous board's fields there. Every board of a line is a slot
+// of some thread's position stack, so no run comes near the count's limit. A build with
+// REVERSIBLE_PLIES_CHECK stops where the two readings differ.
+inline void KeepReversiblePlies(TChessboard& board, bool bReversible)
 {
     const TChessboard* before = board.m_pPrevious;
+#ifdef REVERSIBLE_PLIES_CHECK
+    if (before && bReversible != ((before->m_cFields[board.m_LastMove.m_cFrom] & 0x3F) != FIGURE_PAWN &&
+                                  before->m_cFields[board.m_LastMove.m_cTo] == 0))
+        __builtin_trap();
+#endif
     uint16_t plies = 0;
-    if (before && (before->m_cFields[from] & 0x3F) != FIGURE_PAWN && before->m_cFields[to] == 0)
+    if (bReversible && before)
         plies = static_cast<uint16_t>(GetReversiblePlies(*before) + 1);
     board.m_shReversiblePlies = plies;
     board.m_pReversibleLink = before;
