@@ -165,6 +165,11 @@ public:
     uint8_t m_cWhiteKnights[2];
     uint8_t m_cWhiteQueen;
     uint8_t m_bWhiteFigureListsValid;
+    // The moves into this board and the boards before it that moved no pawn and took nothing,
+    // counted by the search's make-move routines (board/reversible_plies.h): the count belongs
+    // to this board only while m_pReversibleLink is still its m_pPrevious.
+    uint16_t m_shReversiblePlies;
+    const TChessboard* m_pReversibleLink;
 
     // The online tablebase session (tablebase/lichess_http.h).
     class CLiChess;

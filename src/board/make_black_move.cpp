@@ -7,6 +7,7 @@
 #include "board/geometry.h"
 #include "board/locks.h"
 #include "board/make_move_shared.h"
+#include "board/reversible_plies.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
 
@@ -156,9 +157,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     }
     // The move is kept whole before its value byte is written: reading it back whole right
     // after that store would stall the load.
-    TMove made = move;
-    made.m_cValue = bEnPassant ? 1 : 0;
-    move.m_cValue = made.m_cValue;
+    const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
+    move.m_cValue = bEnPassant ? 1 : 0;
     // Only a white figure other than the king can be taken.
     if (captured && (!(captured & FIGURE_WHITE) || (captured & FIGURE_TYPE_MASK) == FIGURE_KING))
         return 0;
@@ -266,7 +266,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             const int d = key < 64 ? DirectionBetween(to, key) : -1;
             const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
             if (!bOnLine) {
-                m_LastMove = made;
+                StoreMoveWord(m_LastMove, made);
                 UpdateCheckStateAfterMove<false>(from, to, false);
                 --m_shPliesLeft;
                 m_cBlackKingCheck = -1;
@@ -305,7 +305,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     }
 
     // 8. The move itself and the white king's check state.
-    m_LastMove = made;
+    StoreMoveWord(m_LastMove, made);
+    KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
     UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
 
     // 9. One ply less; a blocked figure moves with its entry.

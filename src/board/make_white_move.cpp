@@ -2,6 +2,7 @@
 #include "board/check_state_after_move.h"
 #include "board/geometry.h"
 #include "board/make_move_shared.h"
+#include "board/reversible_plies.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
@@ -94,9 +95,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     // back whole right after that store would stall the load.
     const bool bPawn = (moving & FIGURE_PAWN) != 0;
     const bool bEnPassant = bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
-    TMove made = move;
-    made.m_cValue = bEnPassant ? 1 : 0;
-    move.m_cValue = made.m_cValue;
+    const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
+    move.m_cValue = bEnPassant ? 1 : 0;
 
     // 3. Placing the figure.
     uint8_t captured = m_cFields[to];
@@ -268,7 +268,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     }
 
     // 6-8. The move itself, the black king's check state, one ply less.
-    m_LastMove = made;
+    StoreMoveWord(m_LastMove, made);
+    KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;

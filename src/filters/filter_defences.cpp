@@ -6,6 +6,7 @@
 #include "board/castling_rule.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
+#include "board/reversible_plies.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "board/text.h"
@@ -149,9 +150,18 @@ private:
         m_bComplete = true;
         if (!HasPredecessors(&m_Node, 3))
             return;
+        // The run kept on the node answers for the boards it covers: a move reversible there is
+        // reversible here too. Past it each board is looked at (a promotion passes here).
+        uint16_t known = GetReversiblePlies(m_Node);
+        auto isReversible = [&known](const TChessboard& board) {
+            if (known == 0)
+                return IsReversibleMoveInto(board);
+            --known;
+            return true;
+        };
         const TChessboard* b = &m_Node;
         for (int i = 0; i < 3; ++i, b = b->m_pPrevious)
-            if (!IsReversibleMoveInto(*b))
+            if (!isReversible(*b))
                 return;
         // White's last figure stays where it went for every reply that can repeat: only a capture
         // moves it, and a capture repeats nothing. A board without it there is left out.
@@ -167,8 +177,11 @@ private:
                 m_pBoards[m_cCount++] = b;
             }
             const TChessboard* between = b->m_pPrevious;
-            if (!between || !between->m_pPrevious || !IsReversibleMoveInto(*b) || !IsReversibleMoveInto(*between))
+            if (known >= 2) {
+                known = static_cast<uint16_t>(known - 2);
+            } else if (!between || !between->m_pPrevious || !isReversible(*b) || !isReversible(*between)) {
                 return;
+            }
             b = between->m_pPrevious;
         }
     }

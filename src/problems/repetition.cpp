@@ -2,22 +2,13 @@
 // from, castling rights as the register guard reads them.
 #include "problems/repetition.h"
 #include "board/geometry.h"
+#include "board/reversible_plies.h"
 #include "problems/chess_problem.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-// The move that led from 'before' to 'after' moved no pawn and captured nothing.
-bool IsReversible(const TChessboard& after)
-{
-    const TChessboard* before = after.m_pPrevious;
-    const TMove& m = after.m_LastMove;
-    if (!before || m.m_cFrom >= 64 || m.m_cTo >= 64)
-        return false;
-    return (before->m_cFields[m.m_cFrom] & 0x3F) != FIGURE_PAWN && before->m_cFields[m.m_cTo] == 0;
-}
 
 // The 64 fields as eight words, their differences gathered without a branch: the test runs
 // on every board of a line back to its last irreversible move, and most of them differ.
@@ -33,7 +24,8 @@ bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
     return difference == 0;
 }
 
-bool IsSamePosition(const TChessboard& a, const TChessboard& b)
+// Out of line: the walk calls it for few boards and needs no saved registers for it.
+[[gnu::noinline]] bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 {
     if (!AreFieldsEqual(a.m_cFields, b.m_cFields))
         return false;
@@ -43,25 +35,22 @@ bool IsSamePosition(const TChessboard& a, const TChessboard& b)
 
 } // namespace
 
-const TChessboard* FindRepeatedPosition(const TChessboard& child)
+const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible)
 {
-    const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
-    // The four moves back to the first candidate must all be reversible.
-    const TChessboard* b = &child;
-    for (int k = 0; k < 4; ++k) {
-        if (!IsReversible(*b))
-            return nullptr;
-        b = b->m_pPrevious;
-    }
+    // The four moves back to the first candidate, and the two between candidates, must all be
+    // reversible: the candidates are the boards 4, 6, ... plies back inside the run.
+    const TChessboard* b = child.m_pPrevious->m_pPrevious->m_pPrevious->m_pPrevious;
     // The moved figure must stand on its to-field there too: one byte turns most boards away.
     const uint8_t to = child.m_LastMove.m_cTo, onTo = child.m_cFields[to];
-    for (;;) {
+    // 'later': the candidates after this one.
+    for (int later = (reversible - 4) / 2;; --later) {
         if (b->m_cFields[to] == onTo && IsSamePosition(child, *b)) {
+            const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
             const uint16_t plies = b->m_shPliesLeft;
             if (((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies)
                 return b;
         }
-        if (!IsReversible(*b) || !IsReversible(*b->m_pPrevious))
+        if (later == 0)
             return nullptr;
         b = b->m_pPrevious->m_pPrevious;
     }

@@ -1,0 +1,51 @@
+// The run of reversible moves (no pawn moved, nothing taken) that leads to a board: the
+// repetition tests compare a position only with boards inside that run. The search's make-move
+// routines keep the run's length on each board they make, so that the tests need not walk the
+// line back just to find where it ends.
+#pragma once
+
+#include "board/chessboard.h"
+
+#include <cstdint>
+
+// The move into the board moved no pawn and took nothing. A blocked pawn counts as a figure
+// (it only captures); a pass takes the king's own field and is never reversible.
+inline bool IsReversibleMoveOnto(const TChessboard& board)
+{
+    const TChessboard* before = board.m_pPrevious;
+    const TMove& m = board.m_LastMove;
+    return before && (m.m_cFrom | m.m_cTo) < 64 && (before->m_cFields[m.m_cFrom] & 0x3F) != FIGURE_PAWN &&
+           before->m_cFields[m.m_cTo] == 0;
+}
+
+// The run counted board by board, taking over the kept count of the first board that has one
+// (a board relinked or copied outside the make-move routines has none).
+uint16_t CountReversiblePlies(const TChessboard& board);
+
+// The number of boards from this one back whose move into them is reversible.
+inline uint16_t GetReversiblePlies(const TChessboard& board)
+{
+    if (board.m_pReversibleLink == board.m_pPrevious) [[likely]]
+        return board.m_shReversiblePlies;
+    return CountReversiblePlies(board);
+}
+
+// Keeps the count on a board a move was just made on, its previous board being the position
+// before the move; bReversible is the routine's own reading of the fields it moved from and to
+// before the move, which are the previous board's fields there. Every board of a line is a slot
+// of some thread's position stack, so no run comes near the count's limit. A build with
+// REVERSIBLE_PLIES_CHECK stops where the two readings differ.
+inline void KeepReversiblePlies(TChessboard& board, bool bReversible)
+{
+    const TChessboard* before = board.m_pPrevious;
+#ifdef REVERSIBLE_PLIES_CHECK
+    if (before && bReversible != ((before->m_cFields[board.m_LastMove.m_cFrom] & 0x3F) != FIGURE_PAWN &&
+                                  before->m_cFields[board.m_LastMove.m_cTo] == 0))
+        __builtin_trap();
+#endif
+    uint16_t plies = 0;
+    if (bReversible && before)
+        plies = static_cast<uint16_t>(GetReversiblePlies(*before) + 1);
+    board.m_shReversiblePlies = plies;
+    board.m_pReversibleLink = before;
+}

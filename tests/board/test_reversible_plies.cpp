@@ -1,0 +1,127 @@
+// The run of reversible moves kept on each board by the make-move routines, and the repetition
+// test bounded by it, against the walk back board by board, on random games played out with
+// the search's make-move routines: captures, pawn moves, castling, promotions, passes and the
+// copies the probes make (a board relinked to another previous board).
+#include "board/reversible_plies.h"
+#include "common/brute_moves.h"
+#include "common/move_text_setup.h"
+#include "problems/chess_problem.h"
+#include "problems/repetition.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+uint16_t WalkedReversiblePlies(const TChessboard& board)
+{
+    uint16_t plies = 0;
+    for (const TChessboard* b = &board; IsReversibleMoveOnto(*b); b = b->m_pPrevious)
+        ++plies;
+    return plies;
+}
+
+// The repetition test as the rule says it: the boards 4, 6, ... plies back, as long as every
+// move in between is reversible, compared whole.
+const TChessboard* WalkedRepetition(const TChessboard& child)
+{
+    const TChessboard* b = &child;
+    for (int back = 1;; ++back) {
+        if (!IsReversibleMoveOnto(*b))
+            return nullptr;
+        b = b->m_pPrevious;
+        if (back < 4 || back % 2)
+            continue;
+        const bool bCastlingFields =
+            child.m_cFields[60] == BLACK_KING && (child.m_cFields[56] == BLACK_ROOK || child.m_cFields[63] == BLACK_ROOK);
+        if (std::equal(child.m_cFields, child.m_cFields + 64, b->m_cFields) &&
+            (!bCastlingFields || child.GetLineCastlingRights(true) == b->GetLineCastlingRights(true)) && b->m_shPliesLeft != 0 &&
+            b->m_shPliesLeft <= child.m_pProblem->m_shSolvePlies)
+            return b;
+    }
+}
+
+// One ply of a random game: mostly a legal move (often the one undoing the side's move before,
+// so that positions come again), sometimes a pass or a probe's copy of the board. The board
+// after it, or null when the game is over.
+TChessboard* PlayRandomPly(TChessboard* board, std::mt19937& random)
+{
+    const int roll = static_cast<int>(random() % 16);
+    if (roll == 0 || (roll == 1 && board->m_pPrevious)) {
+        // A probe's copy: the same position standing for the board itself (linked to the
+        // board's own previous board), or a copy whose previous board is the board.
+        // Two plies less, as a capped copy has: its moves go to slots of their own.
+        TChessboard* copy = board->CopyToNextSlot();
+        copy->m_shPliesLeft = static_cast<uint16_t>(copy->m_shPliesLeft - 2);
+        if (roll == 1)
+            copy->m_pPrevious = board->m_pPrevious;
+        return copy;
+    }
+    if (roll == 2 && !board->IsWhiteToMove() && board->m_cBlackKingCheck == -1) {
+        TChessboard* passed = board->CopyToNextSlot();
+        return passed->MakeBlackPass() ? passed : nullptr;
+    }
+    const bool bBlack = !board->IsWhiteToMove();
+    const std::set<TBruteMove> legal = BruteLegalMoves(board->m_cFields, bBlack, board->m_LastMove, true);
+    std::vector<TBruteMove> moves(legal.begin(), legal.end());
+    std::shuffle(moves.begin(), moves.end(), random);
+    if (roll < 10 && board->m_pPrevious) {
+        const TMove& own = board->m_pPrevious->m_LastMove;
+        const TBruteMove back{own.m_cTo, own.m_cFrom, 0};
+        if (legal.count(back))
+            moves.insert(moves.begin(), back);
+    }
+    for (const TBruteMove& m : moves) {
+        TChessboard* next = board->CopyToNextSlot();
+        TMove move = ToMove(m);
+        if (bBlack ? next->MakeBlackMove<false>(move) > 0 : next->MakeWhiteMove(move))
+            return next;
+    }
+    return nullptr;
+}
+
+struct TGameCase {
+    const char* m_pName;
+    const char* m_pSetup; // empty: the initial position
+};
+
+} // namespace
+
+TEST(ReversiblePlies, KeptRunAndBoundedRepetitionTestAnswerAsTheWalk)
+{
+    const TGameCase cases[] = {
+        {"the initial position: castling, captures, pawn moves", ""},
+        {"promotions on both sides", "Ke1 Rh1 Pb7 Pg6 Nc3 ke8 ra8 pa2 ph3 bf5"},
+        {"few men: long reversible runs", "Kc3 Rh1 Bb1 kf8 nb8"},
+    };
+    int repetitions = 0, longRuns = 0;
+    for (const TGameCase& c : cases) {
+        SCOPED_TRACE(c.m_pName);
+        for (unsigned seed = 1; seed <= 40; ++seed) {
+            constexpr uint16_t PLIES = 301;
+            auto root = *c.m_pSetup ? MakeRootBoard(c.m_pSetup, PLIES) : MakeInitialBoard(PLIES);
+            ASSERT_NE(root, nullptr);
+            TChessProblem problem;
+            problem.m_shSolvePlies = PLIES;
+            root->m_pProblem = &problem;
+            std::mt19937 random(seed);
+            TChessboard* board = root.get();
+            for (int ply = 0; ply < 240 && board && board->m_shPliesLeft > 1; ++ply) {
+                board = PlayRandomPly(board, random);
+                if (!board)
+                    break;
+                const uint16_t walked = WalkedReversiblePlies(*board);
+                ASSERT_EQ(GetReversiblePlies(*board), walked) << "seed " << seed << ", ply " << ply;
+                const TChessboard* expected = WalkedRepetition(*board);
+                ASSERT_EQ(FindRepeatedPosition(*board), expected) << "seed " << seed << ", ply " << ply;
+                repetitions += expected != nullptr;
+                longRuns += walked >= 20;
+            }
+        }
+    }
+    // The games reach what the test is about.
+    EXPECT_GT(repetitions, 100);
+    EXPECT_GT(longRuns, 100);
+}
