@@ -220,4 +220,21 @@ BENCHMARK(BM_PoolSetUpWhileWorkersWait)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
+uint32_t NoWork(void*)
+{
+    return 1;
+}
+
+// One scheduler worker's thread, started and waited for, one after another as a node does with
+// its candidates: range(0) is the priority (0 normal, -1 below normal, -2 lower still, the
+// scheduler's later candidates). The system thread is a parked one of that niceness each time.
+void BM_ParkedWorkerStart(benchmark::State& state)
+{
+    const int32_t priority = static_cast<int32_t>(state.range(0));
+    CloseSearchThread(CreateSearchThread(NoWork, nullptr, SearchThreadStackSize(0), priority, nullptr));
+    for (auto _ : state)
+        CloseSearchThread(CreateSearchThread(NoWork, nullptr, SearchThreadStackSize(0), priority, nullptr));
+}
+BENCHMARK(BM_ParkedWorkerStart)->Arg(0)->Arg(-1)->Arg(-2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 } // namespace

@@ -29,8 +29,17 @@ TSlotBlockStore& SlotBlocks()
     return *store;
 }
 
-// Raw storage for the position stack followed by the spare slots. Slots are plain records
-// released without running the board destructor: a slot never frees the context it points to.
+// Zero-filled boards made in every slot of a block (the board's default constructor clears it).
+void ConstructSlots(TChessboard* slots)
+{
+    for (int i = 0; i < ALL_SLOTS; ++i)
+        ::new (static_cast<void*>(slots + i)) TChessboard();
+}
+
+// The position stack followed by the spare slots. The slots of a new block are constructed at
+// once, so that every context that takes the block afterwards only assigns to live boards. They
+// end without the board destructor, which has nothing to do for them: a slot never owns the
+// context it points to.
 TChessboard* TakeSlotBlock()
 {
     TSlotBlockStore& store = SlotBlocks();
@@ -42,7 +51,12 @@ TChessboard* TakeSlotBlock()
             return static_cast<TChessboard*>(block);
         }
     }
-    return static_cast<TChessboard*>(::operator new(SLOT_BLOCK_BYTES, std::nothrow));
+    void* block = ::operator new(SLOT_BLOCK_BYTES, std::nothrow);
+    if (!block)
+        return nullptr;
+    TChessboard* slots = static_cast<TChessboard*>(block);
+    ConstructSlots(slots);
+    return slots;
 }
 
 void ReturnSlotBlock(TChessboard* slots)
@@ -65,8 +79,8 @@ void ReturnSlotBlock(TChessboard* slots)
 TAnalysisContext::TAnalysisContext(TChessboard* board) : TAnalysisContext(board, TUnfilled{})
 {
     InitSearchData();
-    // A fresh stack holds zero-filled records.
-    std::memset(static_cast<void*>(m_pBoards), 0, SLOT_BLOCK_BYTES);
+    // A fresh stack holds zero-filled records, also in a block another context has used.
+    ConstructSlots(m_pBoards);
 }
 
 TAnalysisContext::TAnalysisContext(TChessboard* board, TUnfilled)

@@ -1,6 +1,7 @@
 #include "platform/threads.h"
 
 #include <cerrno>
+#include <climits>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -103,12 +104,23 @@ void EndSearchThread(CSearchThread* thread)
         link->m_pWaiter->m_cvEnded.notify_one();
 }
 
+// The calling thread's niceness as this file last set or read it. A thread's niceness changes
+// only by its own calls here, so a parked thread that takes work of its own niceness asks the
+// kernel neither to set it nor to tell it: two system calls saved at every worker start.
+constexpr int NICE_UNKNOWN = INT_MIN;
+thread_local int t_nNice = NICE_UNKNOWN;
+
 // The niceness of the calling thread.
 int CurrentThreadNice()
 {
+    if (t_nNice != NICE_UNKNOWN)
+        return t_nNice;
     errno = 0;
     const int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()));
-    return errno != 0 ? 0 : nice;
+    if (errno != 0)
+        return 0;
+    t_nNice = nice;
+    return nice;
 }
 
 // System threads whose search procedure has returned wait here for the next one: the levels
@@ -316,9 +328,13 @@ size_t SearchThreadStackSize(uint16_t pliesAtRoot)
 
 void SetCurrentThreadPriority(int32_t priority)
 {
-    // Per-thread nice on Linux; raising it may be refused, which leaves the default.
-    if (priority != 0)
-        (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()), NiceForPriority(priority));
+    // Per-thread nice on Linux; raising it may be refused, which leaves the niceness as it was.
+    if (priority == 0)
+        return;
+    const int nice = NiceForPriority(priority);
+    if (t_nNice == nice)
+        return;
+    t_nNice = ::setpriority(PRIO_PROCESS, static_cast<id_t>(GetCurrentThreadId()), nice) == 0 ? nice : NICE_UNKNOWN;
 }
 
 CSearchThread* CreateSearchThread(TSearchThreadProc proc, void* parameter, size_t stackSize, int32_t priority,
@@ -436,6 +452,8 @@ int GetProcessNiceness()
 
 bool SetProcessNiceness(int niceness)
 {
+    // It changes the calling thread's niceness too.
+    t_nNice = NICE_UNKNOWN;
     return ::setpriority(PRIO_PROCESS, 0, niceness) == 0;
 }
 
