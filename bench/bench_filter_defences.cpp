@@ -1,6 +1,7 @@
 // The reply filter on Black nodes reached by a few quiet moves, so that the repetition test walks
 // a line: far from the leaves (every scoring group) and nearer them (the reduced set-up).
 #include "bench_line.h"
+#include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
 #include "filters/filter_defences.h"
 
@@ -144,5 +145,46 @@ void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
     state.SetItemsProcessed(replies);
 }
 BENCHMARK(BM_ScoreDefenceBareKingReplies);
+
+} // namespace
+
+namespace {
+
+// The scoring groups alone on the replies of the full-filter nodes with an edge heuristic set:
+// every group whose gate a heuristic opens runs for each reply, and most find nothing to do.
+void BM_ScoreDefenceUnderHeuristic(benchmark::State& state)
+{
+    auto nodes = Nodes(21);
+    if (nodes.empty()) {
+        state.SkipWithError("no node");
+        return;
+    }
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    for (auto& node : nodes) {
+        TChessboard& board = *node->m_pLine->m_pEnd;
+        board.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE;
+        frames.push_back(std::make_unique<TFilterDefencesFrame>());
+        SetUpFilterDefences(board, *frames.back(), false);
+        StartFilterDefencesPass(board, *frames.back());
+    }
+    int64_t replies = 0;
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
+            for (const TMove& reply : nodes[n]->m_Replies) {
+                TChessboard* after = board.CopyToNextSlot();
+                TMove move = reply;
+                if (after->MakeBlackMove<false>(move) <= 0)
+                    continue;
+                TDefenceScoring scoring;
+                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
+                benchmark::DoNotOptimize(ScoreDefence(scoring));
+                benchmark::DoNotOptimize(scoring.m_nFineScore);
+                ++replies;
+            }
+        }
+    state.SetItemsProcessed(replies);
+}
+BENCHMARK(BM_ScoreDefenceUnderHeuristic);
 
 } // namespace

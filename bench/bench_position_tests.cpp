@@ -1,5 +1,5 @@
-// Per-call cost of the black king's flight count, the capture tests and the quick refutation
-// probe on a fixed set of positions (White to move, 13 plies left of 21).
+// Per-call cost of the black king's flight count, the capture tests, the line mobility and
+// the quick refutation probe on a fixed set of positions (White to move, 13 plies left of 21).
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 
@@ -143,5 +143,27 @@ void BM_QuickRefutationProbe(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
 BENCHMARK(BM_QuickRefutationProbe);
+
+// The mobility counts of the figure replies: every rook, bishop and queen's lines and diagonals
+// from its field.
+void BM_LineMobility(benchmark::State& state)
+{
+    auto& boards = Boards();
+    int64_t calls = 0;
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (uint8_t s = 0; s < 64; ++s) {
+                const uint8_t code = board->m_cFields[s];
+                if (!(code & (FIGURE_ROOK | FIGURE_BISHOP)))
+                    continue;
+                calls += 2;
+                if (code & FIGURE_BLACK)
+                    benchmark::DoNotOptimize(board->CountBlackRookMobility(s) + board->CountBlackBishopMobility(s));
+                else
+                    benchmark::DoNotOptimize(board->CountWhiteRookMobility(s) + board->CountWhiteBishopMobility(s));
+            }
+    state.SetItemsProcessed(calls);
+}
+BENCHMARK(BM_LineMobility);
 
 } // namespace

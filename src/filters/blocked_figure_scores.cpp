@@ -34,7 +34,7 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
 }
 
 // Under SH_DONTLETFIGUREUNBLOCK: the shut-in figures the reply sets free, or moves into a trap.
-void ScoreBlockedFigures(TDefenceScoring& s, bool bNarrowed)
+[[gnu::noinline]] void ScoreBlockedFigures(TDefenceScoring& s, bool bNarrowed)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
@@ -85,7 +85,7 @@ void ScoreBlockedFigures(TDefenceScoring& s, bool bNarrowed)
 
 // Under SH_DONTLOSEANYFIGURES with SH_ASSERTBLACKKINGSURROUNDED: attacks on White's figures and
 // a king that keeps its room.
-void ScoreFigureLoss(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreFigureLoss(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
@@ -108,7 +108,7 @@ void ScoreFigureLoss(TDefenceScoring& s)
 
 // Under SH_SEASNAKE: checks, the pendulum's own swing, a step out of the White king's region
 // and captures of White pieces break the pattern.
-void ScoreSeaSnake(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreSeaSnake(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
@@ -141,6 +141,8 @@ void ScoreSeaSnake(TDefenceScoring& s)
 
 } // namespace
 
+// The parts stay out of line: the group runs for nearly every reply, and the call saves no
+// registers when the heuristics ask for none of them.
 void ScoreBlockedFigureReplies(TDefenceScoring& s)
 {
     if (!MayScoreBlockedFigureReplies(s))

@@ -52,7 +52,7 @@ bool IsCentreAccessTakenBack(TDefenceScoring& s, int stepsBefore)
 
 // Under SH_KEEPKINGWITHINEXTEDGE without White's heavy figures: the steps the reply saves the
 // black king on its way to the centre block.
-void ScoreCentreAccess(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreCentreAccess(TDefenceScoring& s)
 {
     TChessboard& after = *s.m_pAfter;
     const int a0 = s.m_pFrame->m_cBlackKingStepsToCentre;
@@ -67,7 +67,7 @@ void ScoreCentreAccess(TDefenceScoring& s)
 
 // Under SH_SWEEPINGWHITEROOK: pawn steps only feed the rook; a figure that stands in its way
 // next to the king defends.
-void ScoreSweepingRook(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreSweepingRook(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
@@ -102,7 +102,7 @@ void ScoreSweepingRook(TDefenceScoring& s)
 }
 
 // The watched figure of SH_DONTLEAVEMAINDIAGONAL moves.
-void ScoreMainDiagonalFigure(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreMainDiagonalFigure(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;
     if (s.m_cCapturedType != 0)
@@ -114,6 +114,8 @@ void ScoreMainDiagonalFigure(TDefenceScoring& s)
 
 } // namespace
 
+// The parts stay out of line: the group runs for nearly every reply, and the call saves no
+// registers when the heuristics ask for none of them.
 void ScoreCentreAccessReplies(TDefenceScoring& s)
 {
     TChessboard& node = *s.m_pNode;

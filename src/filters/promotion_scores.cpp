@@ -6,20 +6,14 @@
 #include "board/tables.h"
 #include "filters/defence_scoring.h"
 
-void ScorePromotionReplies(TDefenceScoring& s)
+namespace {
+
+// Out of line: the group runs for every figure reply and only a promotion needs the registers.
+[[gnu::noinline]] void ScorePromotedFigure(TDefenceScoring& s, uint8_t type)
 {
     TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const int king = node.BlackKingField();
-
-    // A figure that comes to its king's side only closes the king in.
-    if (s.m_cMover != BLACK_KING && KingDistance(s.m_cTo, king) <= 1 && KingDistance(s.m_cFrom, king) >= 2)
-        s.m_nFineScore += 1;
-
-    const uint8_t type = s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK;
-    if (type == 0)
-        return;
     s.m_nFineScore -= 2;
 
     // Near the leaves the new figure's safety is not examined; it counts as not attacked.
@@ -68,4 +62,17 @@ void ScorePromotionReplies(TDefenceScoring& s)
         }
     }
     s.m_nFineScore -= 2;
+}
+
+} // namespace
+
+void ScorePromotionReplies(TDefenceScoring& s)
+{
+    // A figure that comes to its king's side only closes the king in.
+    const int king = s.m_pNode->BlackKingField();
+    if (s.m_cMover != BLACK_KING && KingDistance(s.m_cTo, king) <= 1 && KingDistance(s.m_cFrom, king) >= 2)
+        s.m_nFineScore += 1;
+
+    if (const uint8_t type = s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK)
+        ScorePromotedFigure(s, type);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-void ScoreQueenAttack(TDefenceScoring& s)
+[[gnu::noinline]] void ScoreQueenAttack(TDefenceScoring& s)
 {
     if (s.m_pNode->m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED)
         s.m_nMainScore -= 1;
@@ -24,14 +24,14 @@ bool HasLittleBesidesQueen(const TChessboard& after)
 
 // White has almost nothing besides the queen, the queen no safe line move and no pawn a safe
 // promotion instead. The tests run from cheap to costly.
-void ScoreTrappedQueen(TDefenceScoring& s, int queen)
+[[gnu::noinline]] void ScoreTrappedQueen(TDefenceScoring& s, int queen)
 {
     TChessboard& after = *s.m_pAfter;
     if (HasLittleBesidesQueen(after) && !after.HasWhiteQueenSafeLineMove(static_cast<uint8_t>(queen)) && !after.CanWhitePromoteSafely())
         s.m_nMainScore -= 7;
 }
 
-void ScoreCheck(TDefenceScoring& s, int weight)
+[[gnu::noinline]] void ScoreCheck(TDefenceScoring& s, int weight)
 {
     const TChessboard& after = *s.m_pAfter;
     if (after.m_cWhiteKingCheck == -1)
@@ -43,6 +43,8 @@ void ScoreCheck(TDefenceScoring& s, int weight)
 
 } // namespace
 
+// The scores above stay out of line: most replies attack nothing, and their call then saves no
+// registers.
 void ScoreQueenAttackReplies(TDefenceScoring& s)
 {
     if (!MayScoreQueenAttackReplies(s))

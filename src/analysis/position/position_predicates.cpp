@@ -2,33 +2,32 @@
 // and a few patterns.
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/tables.h"
 
 #include <cstdlib>
 
 namespace {
 
-// Fields reached along the steps: the empty ones and the first occupied one when it holds no
-// figure of the side.
-uint8_t CountMobility(const uint8_t* fields, int field, const int (*steps)[2], uint8_t ownColour)
+// Fields reached along the four rays from firstDirection on (the diagonals from DIR_UP_RIGHT,
+// the lines from DIR_DOWN): the empty ones and the first occupied one when it holds no figure of
+// the side. The ray lengths spare the edge test of every step.
+uint8_t CountMobility(const uint8_t* fields, int field, int firstDirection, uint8_t ownColour)
 {
-    uint8_t n = 0;
-    for (int i = 0; i < 4; ++i)
-        for (int f = FileOf(field) + steps[i][0], r = RankOf(field) + steps[i][1]; IsOnBoard(f, r);
-             f += steps[i][0], r += steps[i][1]) {
-            const uint8_t code = fields[f + 8 * r];
-            if (!code) {
-                ++n;
-                continue;
+    unsigned n = 0;
+    for (int d = firstDirection; d < firstDirection + 4; ++d) {
+        const int step = DIRECTION_OFFSET[d];
+        int s = field;
+        for (int k = RAY_LENGTH[field][d]; k > 0; --k) {
+            s += step;
+            if (const uint8_t code = fields[s]) {
+                n += (code & ownColour) == 0;
+                break;
             }
-            if (!(code & ownColour))
-                ++n;
-            break;
+            ++n;
         }
-    return n;
+    }
+    return static_cast<uint8_t>(n);
 }
-
-constexpr int DIAGONALS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
-constexpr int LINES[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
 } // namespace
 
@@ -85,17 +84,17 @@ uint8_t TChessboard::GetWhiteQueenOrRookField() const
 
 uint8_t TChessboard::CountWhiteBishopMobility(uint8_t field) const
 {
-    return CountMobility(m_cFields, field, DIAGONALS, FIGURE_WHITE);
+    return CountMobility(m_cFields, field, DIR_UP_RIGHT, FIGURE_WHITE);
 }
 
 uint8_t TChessboard::CountBlackBishopMobility(uint8_t field) const
 {
-    return CountMobility(m_cFields, field, DIAGONALS, FIGURE_BLACK);
+    return CountMobility(m_cFields, field, DIR_UP_RIGHT, FIGURE_BLACK);
 }
 
-uint8_t TChessboard::CountWhiteRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, LINES, FIGURE_WHITE); }
+uint8_t TChessboard::CountWhiteRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, DIR_DOWN, FIGURE_WHITE); }
 
-uint8_t TChessboard::CountBlackRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, LINES, FIGURE_BLACK); }
+uint8_t TChessboard::CountBlackRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, DIR_DOWN, FIGURE_BLACK); }
 
 bool TChessboard::IsBlackPawnBackedBeforeWhiteMinor() const
 {

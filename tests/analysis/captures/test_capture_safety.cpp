@@ -178,3 +178,41 @@ TEST(PositionPredicates, PawnPathsMobilityAndMaterial)
     EXPECT_FALSE(MakeBoard("Kc1 Bb2 Pa2 ka8 pa7")->IsBlackKingUncrowded());
     EXPECT_TRUE(MakeBoard("Kc1 Nb1 kh8 pc2 rc6")->IsBlackPawnBackedBeforeWhiteMinor() == false);
 }
+
+namespace {
+
+// The plain walk: every field of every ray, file and rank stepped and tested at each field.
+int PlainMobility(const uint8_t* fields, int field, bool bDiagonals, uint8_t own)
+{
+    static constexpr int DIAGONALS[4][2] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+    static constexpr int LINES[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    int n = 0;
+    for (const auto& step : bDiagonals ? DIAGONALS : LINES)
+        for (int f = FileOf(field) + step[0], r = RankOf(field) + step[1]; IsOnBoard(f, r); f += step[0], r += step[1]) {
+            const uint8_t code = fields[FieldOf(f, r)];
+            if (!(code & own))
+                ++n;
+            if (code)
+                break;
+        }
+    return n;
+}
+
+} // namespace
+
+TEST(PositionPredicates, MobilityMatchesPlainWalks)
+{
+    int reaching = 0;
+    for (const auto& board : MakeRandomBoards(300, 64)) {
+        const uint8_t* fields = board->m_cFields;
+        for (uint8_t field = 0; field < 64; ++field) {
+            const int bishop = PlainMobility(fields, field, true, FIGURE_BLACK);
+            reaching += bishop != 0;
+            ASSERT_EQ(board->CountWhiteBishopMobility(field), PlainMobility(fields, field, true, FIGURE_WHITE)) << int(field);
+            ASSERT_EQ(board->CountBlackBishopMobility(field), bishop) << int(field);
+            ASSERT_EQ(board->CountWhiteRookMobility(field), PlainMobility(fields, field, false, FIGURE_WHITE)) << int(field);
+            ASSERT_EQ(board->CountBlackRookMobility(field), PlainMobility(fields, field, false, FIGURE_BLACK)) << int(field);
+        }
+    }
+    EXPECT_GT(reaching, 10000);
+}
