@@ -55,6 +55,15 @@ bool HasReply(const TChessboard& b)
     return m.m_cFrom < 64 && m.m_cTo < 64 && !IsPassMove(m);
 }
 
+// The fields two king steps from the black king that lie on the board: its free second ring can
+// count no more.
+int SecondRingFieldsOnBoard(const TChessboard& b)
+{
+    const auto span = [](int x, int radius) { return std::min(7, x + radius) - std::max(0, x - radius) + 1; };
+    const int file = b.m_cBlackKingFile, rank = b.m_cBlackKingRank;
+    return span(file, 2) * span(rank, 2) - span(file, 1) * span(rank, 1);
+}
+
 // The distance of a file or rank from the nearer board edge.
 constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
 
@@ -111,9 +120,11 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
             return RULE_GO_ON;
         if (e > 0) {
             // The distances first: they decide most nodes without the king's flight counts; the
-            // king's neighbours before the pawns' promotion distance, which walks every pawn.
-            if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && (!bWhitePawns || m < promotion() + 3) &&
-                b.CountWhitePawnsInBlackKingBox() < 2 && b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12)
+            // king's neighbours before the pawns' promotion distance, which walks every pawn. A
+            // king next to the edge has at most 11 ring fields on the board.
+            if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && SecondRingFieldsOnBoard(b) >= 12 &&
+                (!bWhitePawns || m < promotion() + 3) && b.CountWhitePawnsInBlackKingBox() < 2 &&
+                b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12)
                 return RULE_DOUBTFUL;
         } else if (qr + minors <= 1) {
             bool bBlackPawnAbove = false;
