@@ -292,7 +292,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KingsNear()
 {
     TChessboard& b = m_Node;
-    const TProbeTraceKeep keep(m_Context);
     if (!(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
         return RULE_GO_ON;
     // Right after a White promotion the new figure may make up for the distance.
@@ -302,9 +301,12 @@ int8_t TCutOffTest<bLogMoves>::KingsNear()
     const int queens = n[COUNT_WHITE_QUEENS];
     if (queens > 1 || (queens == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0))
         return RULE_GO_ON;
-    if (queens == 1 && b.CanWhitePromoteAtOnce())
-        return RULE_GO_ON;
+    // The distance before the promotion probe: both hand on, and the distance, which needs no
+    // probe and so no guard of the context words, ends most calls.
     if (KingsDistance(b) <= WhiteMovesLeft(b) + 1 + m_Context.m_shQuickerMateMovesCut)
+        return RULE_GO_ON;
+    const TProbeTraceKeep keep(m_Context);
+    if (queens == 1 && b.CanWhitePromoteAtOnce())
         return RULE_GO_ON;
     if (b.CanWhitePromoteInTime())
         return RULE_GO_ON;
