@@ -40,10 +40,10 @@ int CountBlackNeighboursOfBlackKing(const TChessboard& b)
 
 int CountMenBesidesKings(const TChessboard& b)
 {
-    int n = 0;
-    for (const uint8_t count : b.m_cFigureCounts)
-        n += count;
-    return n;
+    // The first eight counts in one word: their sum fits a byte, so one multiply adds them.
+    static_assert(sizeof b.m_cFigureCounts == 10);
+    const uint8_t* n = b.m_cFigureCounts;
+    return static_cast<int>((FieldWord(n, 0) * EachByte(1)) >> 56) + n[8] + n[9];
 }
 
 bool IsBorderField(int field) { return probes::IsEdgeField(field); }
