@@ -166,12 +166,11 @@ constexpr std::array<std::array<TBoxReach, 64>, 64> BOX_REACH = BuildBoxReach();
 // The king's neighbours as a target set.
 struct TNeighbourTargets {
     int m_nKing;
-    int Target(int i) const { return KING_NEIGHBOURS[m_nKing].m_cFields[i]; }
-    TTargetReach Reach(int from) const
-    {
-        const TBoxReach& reach = BOX_REACH[from][m_nKing];
-        return {reach.m_cStraight, reach.m_cDiagonal, reach.m_cKnight};
-    }
+    const uint8_t* m_pFields = KING_NEIGHBOURS[m_nKing].m_cFields;
+    int Target(int i) const { return m_pFields[i]; }
+    unsigned Straight(int from) const { return BOX_REACH[from][m_nKing].m_cStraight; }
+    unsigned Diagonal(int from) const { return BOX_REACH[from][m_nKing].m_cDiagonal; }
+    unsigned Knight(int from) const { return BOX_REACH[from][m_nKing].m_cKnight; }
 };
 
 // The second ring: the 16 fields two king steps from a centre, slot i at these file and rank
@@ -219,10 +218,13 @@ constexpr std::array<uint16_t, 64> RING_ON_BOARD = BuildRingOnBoard();
 struct TSecondRingTargets {
     int m_nCentre;
     int Target(int i) const { return m_nCentre + RING_FILE_OFFSET[i] + 8 * RING_RANK_OFFSET[i]; }
-    TTargetReach Reach(int from) const
+    const TTargetReach& Reach(int from) const
     {
         return RING_REACH[(FileOf(from) - FileOf(m_nCentre) + 7) * 15 + RankOf(from) - RankOf(m_nCentre) + 7];
     }
+    unsigned Straight(int from) const { return Reach(from).m_nStraight; }
+    unsigned Diagonal(int from) const { return Reach(from).m_nDiagonal; }
+    unsigned Knight(int from) const { return Reach(from).m_nKnight; }
 };
 
 // The targets of a set (bits of 'open', each on the board) against one board: per figure rather
@@ -250,7 +252,7 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
         return open;
     }
     for (int k = 0; k < knights; ++k)
-        open &= ~targets.Reach(board.m_cWhiteKnights[k]).m_nKnight;
+        open &= ~targets.Knight(board.m_cWhiteKnights[k]);
     const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
     for (unsigned bits = open; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
@@ -261,11 +263,9 @@ unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& target
     }
     auto slider = [&](int from, TSliderLines lines) __attribute__((always_inline)) {
         unsigned bits = open;
-        if (from < 64) {
-            const TTargetReach reach = targets.Reach(from);
-            bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? reach.m_nStraight : 0u) |
-                    (lines.m_nFirst < DIR_DOWN ? reach.m_nDiagonal : 0u);
-        }
+        if (from < 64)
+            bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? targets.Straight(from) : 0u) |
+                    (lines.m_nFirst < DIR_DOWN ? targets.Diagonal(from) : 0u);
         for (; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
             if (ListedSliderReaches<bThrough>(fields, targets.Target(i), from, lines))
