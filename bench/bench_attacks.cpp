@@ -131,10 +131,36 @@ void BM_CountBlackKingFlightFieldsFrom(benchmark::State& state)
     OverAllKingFields(state, [](const TChessboard& b, int king) { return b.CountBlackKingFlightFieldsFrom(FileOf(king), RankOf(king)); });
 }
 
+// The free fields two king steps from every field in turn: asked field by field, and as a ring.
+void BM_SecondRingFieldByField(benchmark::State& state)
+{
+    OverAllKingFields(state, [](const TChessboard& b, int centre) {
+        const int kf = FileOf(centre), kr = RankOf(centre);
+        int n = 0;
+        auto visit = [&](int f, int r) {
+            n += IsOnBoard(f, r) && !(b.m_cFields[FieldOf(f, r)] & FIGURE_BLACK) && !b.IsFieldAttackedByWhite(f, r);
+        };
+        for (const int r : {kr + 2, kr - 2})
+            for (int f = kf - 2; f <= kf + 2; ++f)
+                visit(f, r);
+        for (const int f : {kf - 2, kf + 2})
+            for (int r = kr - 1; r <= kr + 1; ++r)
+                visit(f, r);
+        return n;
+    });
+}
+
+void BM_SecondRingFieldsNotAttackedByWhite(benchmark::State& state)
+{
+    OverAllKingFields(state, [](const TChessboard& b, int centre) { return b.SecondRingFieldsNotAttackedByWhite(centre); });
+}
+
 } // namespace
 
 BENCHMARK(BM_FlightCountFieldByField);
 BENCHMARK(BM_CountBlackKingFlightFieldsFrom);
+BENCHMARK(BM_SecondRingFieldByField);
+BENCHMARK(BM_SecondRingFieldsNotAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByBlack);
 BENCHMARK(BM_IsFieldAttackedByWhite);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);

@@ -255,6 +255,9 @@ public:
     unsigned BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, unsigned open) const;
     // The same for IsFieldAttackedByWhite.
     unsigned BoxFieldsNotAttackedByWhite(int king, unsigned open) const;
+    // Of the 16 fields two king steps from centre (one bit each), those on the board without a
+    // black figure that IsFieldAttackedByWhite finds unattacked.
+    unsigned SecondRingFieldsNotAttackedByWhite(int centre) const;
     // ListWhite/BlackAttackersOfField: -1 not attacked, the attacker's field, or 64 for two or
     // more; an adjacent king counts but is not listed. pairs (file, rank) and pairCount may be null.
     bool IsAnyListedFigureCheaperThan(uint8_t count, const uint8_t* fields, uint8_t value) const;

@@ -36,6 +36,16 @@ constexpr uint64_t WhitePawnBytes(uint64_t word)
     return BytesEqual(word & EachByte(static_cast<uint8_t>(~FIGURE_BLOCKED)), WHITE_PAWN);
 }
 
+// The number of set bits. The build asks for no processor popcount, and std::popcount is then
+// a libgcc call; this is a dozen instructions in line.
+constexpr int CountBits(uint64_t x)
+{
+    x -= (x >> 1) & EachByte(0x55);
+    x = (x & EachByte(0x33)) + ((x >> 2) & EachByte(0x33));
+    x = (x + (x >> 4)) & EachByte(0x0F);
+    return static_cast<int>((x * EachByte(1)) >> 56);
+}
+
 // The first field from `from` on whose code has one of `bits`, or 64.
 inline int NextFieldWithBits(const uint8_t* fields, int from, uint8_t bits)
 {

@@ -130,8 +130,13 @@ bool ScannedSliderAttacks(const TChessboard& board, int target)
     return false;
 }
 
+// Which targets of a set a figure could cover, by its line kind or knight jump, before any walk.
+struct TTargetReach {
+    unsigned m_nStraight, m_nDiagonal, m_nKnight;
+};
+
 // Per figure field and black king field: the bits (in KING_NEIGHBOURS order) of the king's
-// neighbours the figure could cover, by its line kind or knight jump, before any walk.
+// neighbours the figure could cover.
 struct TBoxReach {
     uint8_t m_cStraight, m_cDiagonal, m_cKnight;
 };
@@ -158,12 +163,76 @@ constexpr std::array<std::array<TBoxReach, 64>, 64> BuildBoxReach()
 }
 constexpr std::array<std::array<TBoxReach, 64>, 64> BOX_REACH = BuildBoxReach();
 
-// The king's neighbours against one board: per figure rather than per field, so a figure off
-// the box's lines costs one table load instead of a line test per field.
-template <bool bThrough>
-unsigned OpenBoxFieldsAgainstWhite(const TChessboard& board, int king, unsigned open)
+// The king's neighbours as a target set.
+struct TNeighbourTargets {
+    int m_nKing;
+    const uint8_t* m_pFields = KING_NEIGHBOURS[m_nKing].m_cFields;
+    int Target(int i) const { return m_pFields[i]; }
+    unsigned Straight(int from) const { return BOX_REACH[from][m_nKing].m_cStraight; }
+    unsigned Diagonal(int from) const { return BOX_REACH[from][m_nKing].m_cDiagonal; }
+    unsigned Knight(int from) const { return BOX_REACH[from][m_nKing].m_cKnight; }
+};
+
+// The second ring: the 16 fields two king steps from a centre, slot i at these file and rank
+// offsets.
+constexpr int8_t RING_FILE_OFFSET[16] = {-2, -1, 0, 1, 2, -2, -1, 0, 1, 2, -2, -2, -2, 2, 2, 2};
+constexpr int8_t RING_RANK_OFFSET[16] = {-2, -2, -2, -2, -2, 2, 2, 2, 2, 2, -1, 0, 1, -1, 0, 1};
+
+// Whether two fields, by file and rank offset, share a line of each kind or a knight jump apart:
+// the same for every pair with those offsets, so a ring needs only a table by the figure's
+// offset from the centre (-7..7 each).
+constexpr std::array<TTargetReach, 225> BuildRingReach()
 {
-    const uint8_t* targets = KING_NEIGHBOURS[king].m_cFields;
+    std::array<TTargetReach, 225> table{};
+    for (int dx = -7; dx <= 7; ++dx)
+        for (int dy = -7; dy <= 7; ++dy) {
+            TTargetReach& reach = table[(dx + 7) * 15 + dy + 7];
+            for (int i = 0; i < 16; ++i) {
+                const int df = dx - RING_FILE_OFFSET[i], dr = dy - RING_RANK_OFFSET[i];
+                if (df == 0 && dr == 0)
+                    continue;
+                if (df == 0 || dr == 0)
+                    reach.m_nStraight |= 1u << i;
+                else if (df == dr || df == -dr)
+                    reach.m_nDiagonal |= 1u << i;
+                else if (df * dr == 2 || df * dr == -2)
+                    reach.m_nKnight |= 1u << i;
+            }
+        }
+    return table;
+}
+constexpr std::array<TTargetReach, 225> RING_REACH = BuildRingReach();
+
+// The slots of the second ring on the board, by the centre's field.
+constexpr std::array<uint16_t, 64> BuildRingOnBoard()
+{
+    std::array<uint16_t, 64> table{};
+    for (int centre = 0; centre < 64; ++centre)
+        for (int i = 0; i < 16; ++i)
+            if (IsOnBoard(FileOf(centre) + RING_FILE_OFFSET[i], RankOf(centre) + RING_RANK_OFFSET[i]))
+                table[centre] = static_cast<uint16_t>(table[centre] | 1u << i);
+    return table;
+}
+constexpr std::array<uint16_t, 64> RING_ON_BOARD = BuildRingOnBoard();
+
+struct TSecondRingTargets {
+    int m_nCentre;
+    int Target(int i) const { return m_nCentre + RING_FILE_OFFSET[i] + 8 * RING_RANK_OFFSET[i]; }
+    const TTargetReach& Reach(int from) const
+    {
+        return RING_REACH[(FileOf(from) - FileOf(m_nCentre) + 7) * 15 + RankOf(from) - RankOf(m_nCentre) + 7];
+    }
+    unsigned Straight(int from) const { return Reach(from).m_nStraight; }
+    unsigned Diagonal(int from) const { return Reach(from).m_nDiagonal; }
+    unsigned Knight(int from) const { return Reach(from).m_nKnight; }
+};
+
+// The targets of a set (bits of 'open', each on the board) against one board: per figure rather
+// than per field, so a figure off the targets' lines costs one table load instead of a line test
+// per field.
+template <bool bThrough, class TTargets>
+unsigned OpenFieldsAgainstWhite(const TChessboard& board, const TTargets& targets, unsigned open)
+{
     const uint8_t* fields = board.m_cFields;
     const uint8_t* counts = board.m_cFigureCounts;
     const int knights = counts[COUNT_WHITE_KNIGHTS];
@@ -174,7 +243,7 @@ unsigned OpenBoxFieldsAgainstWhite(const TChessboard& board, int king, unsigned 
     if (!bKnightsListed) {
         for (unsigned bits = open; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
-            const int target = targets[i];
+            const int target = targets.Target(i);
             if (AttackedByWhiteKingPawnOrKnight(board, FileOf(target), RankOf(target)) ||
                 (board.m_bWhiteFigureListsValid ? ListedSliderAttacks<bThrough>(board, target)
                                                 : ScannedSliderAttacks<bThrough>(board, target)))
@@ -183,11 +252,11 @@ unsigned OpenBoxFieldsAgainstWhite(const TChessboard& board, int king, unsigned 
         return open;
     }
     for (int k = 0; k < knights; ++k)
-        open &= ~static_cast<unsigned>(BOX_REACH[board.m_cWhiteKnights[k]][king].m_cKnight);
+        open &= ~targets.Knight(board.m_cWhiteKnights[k]);
     const int kingFile = board.m_cWhiteKingFile, kingRank = board.m_cWhiteKingRank;
     for (unsigned bits = open; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
-        const int target = targets[i], file = FileOf(target), rank = RankOf(target);
+        const int target = targets.Target(i), file = FileOf(target), rank = RankOf(target);
         if ((std::abs(kingFile - file) <= 1 && std::abs(kingRank - rank) <= 1) ||
             (rank >= 2 && ((file > 0 && fields[target - 9] == WHITE_PAWN) || (file < 7 && fields[target - 7] == WHITE_PAWN))))
             open &= ~(1u << i);
@@ -195,11 +264,11 @@ unsigned OpenBoxFieldsAgainstWhite(const TChessboard& board, int king, unsigned 
     auto slider = [&](int from, TSliderLines lines) __attribute__((always_inline)) {
         unsigned bits = open;
         if (from < 64)
-            bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? BOX_REACH[from][king].m_cStraight : 0u) |
-                    (lines.m_nFirst < DIR_DOWN ? BOX_REACH[from][king].m_cDiagonal : 0u);
+            bits &= (lines.m_nFirst + lines.m_nCount > DIR_DOWN ? targets.Straight(from) : 0u) |
+                    (lines.m_nFirst < DIR_DOWN ? targets.Diagonal(from) : 0u);
         for (; bits; bits &= bits - 1) {
             const int i = std::countr_zero(bits);
-            if (ListedSliderReaches<bThrough>(fields, targets[i], from, lines))
+            if (ListedSliderReaches<bThrough>(fields, targets.Target(i), from, lines))
                 open &= ~(1u << i);
         }
     };
@@ -306,12 +375,24 @@ bool TChessboard::IsFieldAttackedByWhiteThroughWhiteFigure(int file, int rank) c
 
 unsigned TChessboard::BoxFieldsNotAttackedByWhiteThroughWhiteFigure(int king, unsigned open) const
 {
-    return OpenBoxFieldsAgainstWhite<true>(*this, king, open);
+    return OpenFieldsAgainstWhite<true>(*this, TNeighbourTargets{king}, open);
 }
 
 unsigned TChessboard::BoxFieldsNotAttackedByWhite(int king, unsigned open) const
 {
-    return OpenBoxFieldsAgainstWhite<false>(*this, king, open);
+    return OpenFieldsAgainstWhite<false>(*this, TNeighbourTargets{king}, open);
+}
+
+unsigned TChessboard::SecondRingFieldsNotAttackedByWhite(int centre) const
+{
+    const TSecondRingTargets ring{centre};
+    unsigned open = 0;
+    for (unsigned bits = RING_ON_BOARD[centre]; bits; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        if (!(m_cFields[ring.Target(i)] & FIGURE_BLACK))
+            open |= 1u << i;
+    }
+    return OpenFieldsAgainstWhite<false>(*this, ring, open);
 }
 
 int8_t TChessboard::ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -238,6 +240,48 @@ TEST(Attackers, BoxFieldsAgreeWithFieldByField)
     EXPECT_EQ(knight->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(d4, bitOf(e4)), 0u);
     knight->m_cFields[Field("c3")] = 0;
     EXPECT_EQ(knight->BoxFieldsNotAttackedByWhiteThroughWhiteFigure(d4, bitOf(e4)), bitOf(e4));
+}
+
+TEST(Attackers, SecondRingAgreesWithFieldByField)
+{
+    // The ring of every field on every random board, with the lists trusted and with the board
+    // scanned, then with a listed knight taken off its field behind the lists' back: each ring
+    // field on the board free of black figures and unattacked is one bit, and the bits are
+    // distinct fields.
+    auto ringOf = [](const TChessboard& board, int centre) {
+        std::vector<int> ring;
+        for (int field = 0; field < 64; ++field)
+            if (KingDistance(field, centre) == 2 && !(board.m_cFields[field] & FIGURE_BLACK) &&
+                !board.IsFieldAttackedByWhite(FileOf(field), RankOf(field)))
+                ring.push_back(field);
+        return ring;
+    };
+    int counted = 0;
+    auto check = [&](TChessboard& board) {
+        for (int centre = 0; centre < 64; ++centre) {
+            const unsigned bits = board.SecondRingFieldsNotAttackedByWhite(centre);
+            ASSERT_EQ(std::popcount(bits), static_cast<int>(ringOf(board, centre).size())) << centre << " " << BoardText(board);
+            ASSERT_EQ(bits >> 16, 0u);
+            counted += std::popcount(bits);
+        }
+    };
+    for (const auto& board : RandomBoards()) {
+        const uint8_t listed = board->m_bWhiteFigureListsValid;
+        for (uint8_t valid : {listed, uint8_t{0}}) {
+            board->m_bWhiteFigureListsValid = valid;
+            check(*board);
+        }
+        board->m_bWhiteFigureListsValid = listed;
+    }
+    EXPECT_GT(counted, 100000);
+    auto knight = MakeBoard("Kh1 kh8 Nc3");
+    knight->m_cFields[Field("c3")] = 0;
+    check(*knight);
+    // Round e5: the rook on a3 takes c3 to g3, the black pawn holds g7; a ring at the corner
+    // has five fields on the board.
+    auto rook = MakeBoard("Kh1 ke5 Ra3 pg7");
+    EXPECT_EQ(std::popcount(rook->SecondRingFieldsNotAttackedByWhite(Field("e5"))), 10);
+    EXPECT_EQ(std::popcount(rook->SecondRingFieldsNotAttackedByWhite(Field("h8"))), 5);
 }
 
 TEST(Attackers, FieldEmptiedAndListHelpers)

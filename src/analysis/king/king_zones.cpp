@@ -319,7 +319,7 @@ uint8_t TChessboard::CountWhitePawnsInBlackKingBox() const
     const uint64_t files = (EachByte(0x80) << (8 * lowFile)) & (EachByte(0x80) >> (8 * (7 - highFile)));
     int count = 0;
     for (int r = lowRank; r <= highRank; ++r)
-        count += std::popcount(BytesEqual(FieldWord(m_cFields, 8 * r), WHITE_PAWN) & files);
+        count += CountBits(BytesEqual(FieldWord(m_cFields, 8 * r), WHITE_PAWN) & files);
     return static_cast<uint8_t>(count);
 }
 

@@ -40,10 +40,10 @@ int CountBlackNeighboursOfBlackKing(const TChessboard& b)
 
 int CountMenBesidesKings(const TChessboard& b)
 {
-    int n = 0;
-    for (const uint8_t count : b.m_cFigureCounts)
-        n += count;
-    return n;
+    // The first eight counts in one word: their sum fits a byte, so one multiply adds them.
+    static_assert(sizeof b.m_cFigureCounts == 10);
+    const uint8_t* n = b.m_cFigureCounts;
+    return static_cast<int>((FieldWord(n, 0) * EachByte(1)) >> 56) + n[8] + n[9];
 }
 
 bool IsBorderField(int field) { return probes::IsEdgeField(field); }
@@ -53,6 +53,15 @@ bool HasReply(const TChessboard& b)
 {
     const TMove& m = b.m_LastMove;
     return m.m_cFrom < 64 && m.m_cTo < 64 && !IsPassMove(m);
+}
+
+// The fields two king steps from the black king that lie on the board: its free second ring can
+// count no more.
+int SecondRingFieldsOnBoard(const TChessboard& b)
+{
+    const auto span = [](int x, int radius) { return std::min(7, x + radius) - std::max(0, x - radius) + 1; };
+    const int file = b.m_cBlackKingFile, rank = b.m_cBlackKingRank;
+    return span(file, 2) * span(rank, 2) - span(file, 1) * span(rank, 1);
 }
 
 // The distance of a file or rank from the nearer board edge.
@@ -111,9 +120,11 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
             return RULE_GO_ON;
         if (e > 0) {
             // The distances first: they decide most nodes without the king's flight counts; the
-            // king's neighbours before the pawns' promotion distance, which walks every pawn.
-            if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && (!bWhitePawns || m < promotion() + 3) &&
-                b.CountWhitePawnsInBlackKingBox() < 2 && b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12)
+            // king's neighbours before the pawns' promotion distance, which walks every pawn. A
+            // king next to the edge has at most 11 ring fields on the board.
+            if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && SecondRingFieldsOnBoard(b) >= 12 &&
+                (!bWhitePawns || m < promotion() + 3) && b.CountWhitePawnsInBlackKingBox() < 2 &&
+                b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12)
                 return RULE_DOUBTFUL;
         } else if (qr + minors <= 1) {
             bool bBlackPawnAbove = false;
@@ -281,7 +292,6 @@ template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KingsNear()
 {
     TChessboard& b = m_Node;
-    const TProbeTraceKeep keep(m_Context);
     if (!(b.m_nSpecialHeuristics & SH_AREKINGSNEAR))
         return RULE_GO_ON;
     // Right after a White promotion the new figure may make up for the distance.
@@ -291,9 +301,12 @@ int8_t TCutOffTest<bLogMoves>::KingsNear()
     const int queens = n[COUNT_WHITE_QUEENS];
     if (queens > 1 || (queens == 1 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0))
         return RULE_GO_ON;
-    if (queens == 1 && b.CanWhitePromoteAtOnce())
-        return RULE_GO_ON;
+    // The distance before the promotion probe: both hand on, and the distance, which needs no
+    // probe and so no guard of the context words, ends most calls.
     if (KingsDistance(b) <= WhiteMovesLeft(b) + 1 + m_Context.m_shQuickerMateMovesCut)
+        return RULE_GO_ON;
+    const TProbeTraceKeep keep(m_Context);
+    if (queens == 1 && b.CanWhitePromoteAtOnce())
         return RULE_GO_ON;
     if (b.CanWhitePromoteInTime())
         return RULE_GO_ON;

@@ -43,15 +43,22 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
     TAnalysisContext& c = m_Context;
     if (!(b.m_nSpecialHeuristics & SH_SAVEQUEENROOK) || !b.m_pPrevious)
         return RULE_GO_ON;
-    const TProbeTraceKeep keep(c);
     const uint8_t* n = b.m_cFigureCounts;
     TChessboard& previous = *b.m_pPrevious;
     const bool bHadQueen = previous.m_cFigureCounts[COUNT_WHITE_QUEENS] != 0;
     const uint8_t captured = CapturedByReply(b);
+    // The main test below: White's last queen (or, with a queen before, its queen) is gone.
+    const auto majorFigureLost = [&] {
+        const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
+        return n[COUNT_WHITE_QUEENS] == 0 && (n[COUNT_WHITE_ROOKS] == 0 || bHadQueen) && (IsRookOrQueen(captured) || bPending);
+    };
+    // The calls that hand on before any probe end here, without the guard of the context words:
+    // no capture, or no loss and no deferred check due.
+    if (c.m_bSaveQueenDeferCheck ? !(b.m_shState & STATE_DEFERRED_CHECK_DUE) && !majorFigureLost() : captured == 0)
+        return RULE_GO_ON;
+    const TProbeTraceKeep keep(c);
 
     if (!c.m_bSaveQueenDeferCheck) {
-        if (captured == 0)
-            return RULE_GO_ON;
         const bool bTarget = bHadQueen ? captured == WHITE_QUEEN : IsRookOrQueen(captured);
         if (!bTarget) {
             if (bHadQueen || !c.m_bSaveBishopToo || captured != WHITE_BISHOP)
@@ -79,9 +86,9 @@ int8_t TCutOffTest<bLogMoves>::SaveQueenOrRook()
         previous.m_nHeuristicParams = previous.ComputeHeuristicParams();
     }
 
-    // The main test: White's last queen (or, with a queen before, its queen) is gone.
+    // The main test.
     const bool bPending = (b.m_shState & STATE_DEFERRED_CHECK) != 0;
-    if (n[COUNT_WHITE_QUEENS] != 0 || (n[COUNT_WHITE_ROOKS] != 0 && !bHadQueen) || !(IsRookOrQueen(captured) || bPending))
+    if (!majorFigureLost())
         return RULE_GO_ON;
     if (!b.HasBlackKingMoreFlightFieldsThan(2)) {
         if (b.HasWhiteMateInOne())

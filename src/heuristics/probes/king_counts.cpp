@@ -2,6 +2,7 @@
 // preconditions of the cut-off rules before their searches.
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "heuristics/probes/probes_internal.h"
@@ -100,20 +101,7 @@ uint8_t TChessboard::CountWhitePawnsInWideBlackKingBox() const
 uint8_t TChessboard::CountFreeBlackKingSecondRingFields(uint8_t)
 {
     TFieldRestore lifted(*this, static_cast<uint8_t>(BlackKingField()), 0);
-    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank;
-    int n = 0;
-    auto visit = [&](int f, int r) {
-        if (!IsOnBoard(f, r) || (m_cFields[FieldOf(f, r)] & FIGURE_BLACK))
-            return;
-        n += !IsFieldAttackedByWhite(f, r);
-    };
-    for (const int r : {kr + 2, kr - 2})
-        for (int f = kf - 2; f <= kf + 2; ++f)
-            visit(f, r);
-    for (const int f : {kf - 2, kf + 2})
-        for (int r = kr - 1; r <= kr + 1; ++r)
-            visit(f, r);
-    return static_cast<uint8_t>(n);
+    return static_cast<uint8_t>(CountBits(SecondRingFieldsNotAttackedByWhite(BlackKingField())));
 }
 
 int8_t TChessboard::FindNextBlackPieceField(int8_t start) const
