@@ -35,6 +35,19 @@ constexpr std::array<uint64_t, 64> BuildKingLines(bool bDiagonal)
 constexpr std::array<uint64_t, 64> KING_DIAGONALS = BuildKingLines(true);
 constexpr std::array<uint64_t, 64> KING_STRAIGHT_LINES = BuildKingLines(false);
 
+// The fields beyond each field along each direction, to the edge.
+constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayFields()
+{
+    std::array<std::array<uint64_t, 8>, 64> table{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (const int d = DirectionBetweenBySteps(a, b); d >= 0)
+                table[a][d] |= uint64_t{1} << b;
+    return table;
+}
+
+constexpr std::array<std::array<uint64_t, 8>, 64> RAY_FIELDS = BuildRayFields();
+
 // Bit i of a byte as the white colour bit of byte i of a word.
 constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
 {
@@ -110,7 +123,7 @@ public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_DIAGONALS[m_nKing] | KING_STRAIGHT_LINES[m_nKing]),
-          m_nDiscoveryLines(DiscoveryLines(board.m_cFigureCounts, m_nKing)),
+          m_nDiscoveryLines(DiscoveryLines(board, m_nKing)),
           m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
     {
     }
@@ -586,13 +599,36 @@ private:
         return ScreenOf(d) == s && ScreenMoves(s, type);
     }
 
-    // The king's lines along which White has a line figure that could check at all: the
-    // figure counts are asked once per walk, not once per figure on a line.
-    static uint64_t DiscoveryLines(const uint8_t* counts, int king)
+    // The king's rays on which a white line figure of the ray's kind stands: only a figure on
+    // one of them can uncover a check. Read from the figure lists, once per walk; lists that do
+    // not match the board leave every line of a kind White has a line figure of.
+    static uint64_t DiscoveryLines(const TChessboard& board, int king)
     {
-        const int queens = counts[COUNT_WHITE_QUEENS];
-        return (queens + counts[COUNT_WHITE_BISHOPS] ? KING_DIAGONALS[king] : 0) |
-               (queens + counts[COUNT_WHITE_ROOKS] ? KING_STRAIGHT_LINES[king] : 0);
+        const uint8_t* counts = board.m_cFigureCounts;
+        const uint8_t* fields = board.m_cFields;
+        const int queens = counts[COUNT_WHITE_QUEENS], rooks = counts[COUNT_WHITE_ROOKS], bishops = counts[COUNT_WHITE_BISHOPS];
+        if (board.m_bWhiteFigureListsValid && queens <= 1 && rooks <= 2 && bishops <= 2) {
+            uint64_t lines = 0;
+            bool bListed = true;
+            auto add = [&](uint8_t field, uint8_t code) {
+                if (field >= 64 || fields[field] != code) {
+                    bListed = false;
+                    return;
+                }
+                const int d = DIRECTION_BETWEEN[king][field];
+                if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
+                    lines |= RAY_FIELDS[king][d];
+            };
+            if (queens)
+                add(board.m_cWhiteQueen, WHITE_QUEEN);
+            for (int i = 0; i < rooks; ++i)
+                add(board.m_cWhiteRooks[i], WHITE_ROOK);
+            for (int i = 0; i < bishops; ++i)
+                add(board.m_cWhiteBishops[i], WHITE_BISHOP);
+            if (bListed)
+                return lines;
+        }
+        return (queens + bishops ? KING_DIAGONALS[king] : 0) | (queens + rooks ? KING_STRAIGHT_LINES[king] : 0);
     }
 
     // The white figure that stands alone between the king and a white line figure checking
