@@ -489,12 +489,11 @@ private:
         if (file == m_nKingFile || rank == m_nKingRank)
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
-        // rook's rank.
-        for (const int t : {FieldOf(file, m_nKingRank), FieldOf(m_nKingFile, rank)}) {
-            if (!IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
-                return true;
-        }
-        return false;
+        // rook's rank. Written out, not looped over a list, which would go through the stack.
+        auto cross = [&](int t) {
+            return !IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t);
+        };
+        return cross(FieldOf(file, m_nKingRank)) || cross(FieldOf(m_nKingFile, rank));
     }
 
     bool QueenChecks(int s)
