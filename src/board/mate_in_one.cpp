@@ -75,16 +75,10 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
     return bForcing && board.m_shPliesLeft >= 3 && copy->DoesEveryBlackMoveAllowMateInOne();
 }
 
-// With little White material and the black king inside the board its flight fields exclude a
-// mate at once (true), or leave only the pawns' direct checks to try (bPawnsOnly).
-bool IsMateInOneExcluded(const TChessboard& b, bool& bPawnsOnly)
+// The flight count behind the test below, out of line: most boards fail the material test.
+[[gnu::noinline]] bool AreFlightsTooMany(const TChessboard& b, int pieces, bool& bPawnsOnly)
 {
-    bPawnsOnly = false;
     const uint8_t* n = b.m_cFigureCounts;
-    const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (n[COUNT_WHITE_QUEENS] != 0 || (b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid ||
-        pieces > 1 || b.m_cBlackKingFile == 0 || b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
-        return false;
     for (int s = 48; s < 56; ++s)
         if ((b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
             return false;
@@ -100,6 +94,19 @@ bool IsMateInOneExcluded(const TChessboard& b, bool& bPawnsOnly)
     }
     bPawnsOnly = flights == 3;
     return flights >= 4 || (flights == 3 && !bThreeOnRank);
+}
+
+// With little White material and the black king inside the board its flight fields exclude a
+// mate at once (true), or leave only the pawns' direct checks to try (bPawnsOnly).
+[[gnu::always_inline]] inline bool IsMateInOneExcluded(const TChessboard& b, bool& bPawnsOnly)
+{
+    bPawnsOnly = false;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if (n[COUNT_WHITE_QUEENS] != 0 || (b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid ||
+        pieces > 1 || b.m_cBlackKingFile == 0 || b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
+        return false;
+    return AreFlightsTooMany(b, pieces, bPawnsOnly);
 }
 
 // The position after a White capture onto `to` (made on after): the captor stands between the
