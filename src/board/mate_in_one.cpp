@@ -19,7 +19,11 @@ namespace {
 
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
-bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
+constexpr bool IsKnightJump(int a, int b)
+{
+    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
+    return (df < 0 ? -df : df) * (dr < 0 ? -dr : dr) == 2;
+}
 
 // The fields on a diagonal (bDiagonal) or on a rank or file with each field.
 constexpr std::array<uint64_t, 64> BuildKingLines(bool bDiagonal)
@@ -48,6 +52,19 @@ constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayFields()
 
 constexpr std::array<std::array<uint64_t, 8>, 64> RAY_FIELDS = BuildRayFields();
 
+// Per king field: the fields one knight jump away from a field where a knight checks the king.
+constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
+{
+    std::array<uint64_t, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int t = 0; t < 64; ++t)
+            if (IsKnightJump(t, king))
+                for (int s = 0; s < 64; ++s)
+                    if (IsKnightJump(s, t))
+                        table[king] |= uint64_t{1} << s;
+    return table;
+}
+
 // Bit i of a byte as the white colour bit of byte i of a word.
 constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
 {
@@ -60,6 +77,7 @@ constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
 }
 
 constexpr std::array<uint64_t, 256> BYTE_BITS_AS_WHITE = BuildByteBitsAsWhite();
+constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
@@ -542,6 +560,9 @@ private:
 
     bool KnightChecks(int s)
     {
+        // A knight off these fields has no checking jump: no case below to walk through.
+        if (!((KNIGHT_CHECK_SOURCES[m_nKing] >> s) & 1))
+            return false;
         const int file = FileOf(s), rank = RankOf(s);
         const int df = m_nKingFile - file, dr = m_nKingRank - rank;
         const int h = std::abs(df), w = std::abs(dr);
