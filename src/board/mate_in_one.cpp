@@ -19,7 +19,11 @@ namespace {
 
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
 bool IsWhiteFigure(uint8_t code) { return (code & FIGURE_WHITE) != 0; }
-bool IsKnightJump(int a, int b) { return std::abs(FileOf(a) - FileOf(b)) * std::abs(RankOf(a) - RankOf(b)) == 2; }
+constexpr bool IsKnightJump(int a, int b)
+{
+    const int df = FileOf(a) - FileOf(b), dr = RankOf(a) - RankOf(b);
+    return (df < 0 ? -df : df) * (dr < 0 ? -dr : dr) == 2;
+}
 
 // The fields on a diagonal (bDiagonal) or on a rank or file with each field.
 constexpr std::array<uint64_t, 64> BuildKingLines(bool bDiagonal)
@@ -35,6 +39,32 @@ constexpr std::array<uint64_t, 64> BuildKingLines(bool bDiagonal)
 constexpr std::array<uint64_t, 64> KING_DIAGONALS = BuildKingLines(true);
 constexpr std::array<uint64_t, 64> KING_STRAIGHT_LINES = BuildKingLines(false);
 
+// The fields beyond each field along each direction, to the edge.
+constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayFields()
+{
+    std::array<std::array<uint64_t, 8>, 64> table{};
+    for (int a = 0; a < 64; ++a)
+        for (int b = 0; b < 64; ++b)
+            if (const int d = DirectionBetweenBySteps(a, b); d >= 0)
+                table[a][d] |= uint64_t{1} << b;
+    return table;
+}
+
+constexpr std::array<std::array<uint64_t, 8>, 64> RAY_FIELDS = BuildRayFields();
+
+// Per king field: the fields one knight jump away from a field where a knight checks the king.
+constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
+{
+    std::array<uint64_t, 64> table{};
+    for (int king = 0; king < 64; ++king)
+        for (int t = 0; t < 64; ++t)
+            if (IsKnightJump(t, king))
+                for (int s = 0; s < 64; ++s)
+                    if (IsKnightJump(s, t))
+                        table[king] |= uint64_t{1} << s;
+    return table;
+}
+
 // Bit i of a byte as the white colour bit of byte i of a word.
 constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
 {
@@ -47,6 +77,7 @@ constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
 }
 
 constexpr std::array<uint64_t, 256> BYTE_BITS_AS_WHITE = BuildByteBitsAsWhite();
+constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
@@ -62,16 +93,10 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
     return bForcing && board.m_shPliesLeft >= 3 && copy->DoesEveryBlackMoveAllowMateInOne();
 }
 
-// With little White material and the black king inside the board its flight fields exclude a
-// mate at once (true), or leave only the pawns' direct checks to try (bPawnsOnly).
-bool IsMateInOneExcluded(const TChessboard& b, bool& bPawnsOnly)
+// The flight count behind the test below, out of line: most boards fail the material test.
+[[gnu::noinline]] bool AreFlightsTooMany(const TChessboard& b, int pieces, bool& bPawnsOnly)
 {
-    bPawnsOnly = false;
     const uint8_t* n = b.m_cFigureCounts;
-    const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (n[COUNT_WHITE_QUEENS] != 0 || (b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid ||
-        pieces > 1 || b.m_cBlackKingFile == 0 || b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
-        return false;
     for (int s = 48; s < 56; ++s)
         if ((b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
             return false;
@@ -87,6 +112,19 @@ bool IsMateInOneExcluded(const TChessboard& b, bool& bPawnsOnly)
     }
     bPawnsOnly = flights == 3;
     return flights >= 4 || (flights == 3 && !bThreeOnRank);
+}
+
+// With little White material and the black king inside the board its flight fields exclude a
+// mate at once (true), or leave only the pawns' direct checks to try (bPawnsOnly).
+[[gnu::always_inline]] inline bool IsMateInOneExcluded(const TChessboard& b, bool& bPawnsOnly)
+{
+    bPawnsOnly = false;
+    const uint8_t* n = b.m_cFigureCounts;
+    const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if (n[COUNT_WHITE_QUEENS] != 0 || (b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid ||
+        pieces > 1 || b.m_cBlackKingFile == 0 || b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
+        return false;
+    return AreFlightsTooMany(b, pieces, bPawnsOnly);
 }
 
 // The position after a White capture onto `to` (made on after): the captor stands between the
@@ -110,7 +148,7 @@ public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_DIAGONALS[m_nKing] | KING_STRAIGHT_LINES[m_nKing]),
-          m_nDiscoveryLines(DiscoveryLines(board.m_cFigureCounts, m_nKing)),
+          m_nDiscoveryLines(DiscoveryLines(board, m_nKing)),
           m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
     {
     }
@@ -476,12 +514,11 @@ private:
         if (file == m_nKingFile || rank == m_nKingRank)
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
-        // rook's rank.
-        for (const int t : {FieldOf(file, m_nKingRank), FieldOf(m_nKingFile, rank)}) {
-            if (!IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t))
-                return true;
-        }
-        return false;
+        // rook's rank. Written out, not looped over a list, which would go through the stack.
+        auto cross = [&](int t) {
+            return !IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t);
+        };
+        return cross(FieldOf(file, m_nKingRank)) || cross(FieldOf(m_nKingFile, rank));
     }
 
     bool QueenChecks(int s)
@@ -523,6 +560,9 @@ private:
 
     bool KnightChecks(int s)
     {
+        // A knight off these fields has no checking jump: no case below to walk through.
+        if (!((KNIGHT_CHECK_SOURCES[m_nKing] >> s) & 1))
+            return false;
         const int file = FileOf(s), rank = RankOf(s);
         const int df = m_nKingFile - file, dr = m_nKingRank - rank;
         const int h = std::abs(df), w = std::abs(dr);
@@ -586,13 +626,36 @@ private:
         return ScreenOf(d) == s && ScreenMoves(s, type);
     }
 
-    // The king's lines along which White has a line figure that could check at all: the
-    // figure counts are asked once per walk, not once per figure on a line.
-    static uint64_t DiscoveryLines(const uint8_t* counts, int king)
+    // The king's rays on which a white line figure of the ray's kind stands: only a figure on
+    // one of them can uncover a check. Read from the figure lists, once per walk; lists that do
+    // not match the board leave every line of a kind White has a line figure of.
+    static uint64_t DiscoveryLines(const TChessboard& board, int king)
     {
-        const int queens = counts[COUNT_WHITE_QUEENS];
-        return (queens + counts[COUNT_WHITE_BISHOPS] ? KING_DIAGONALS[king] : 0) |
-               (queens + counts[COUNT_WHITE_ROOKS] ? KING_STRAIGHT_LINES[king] : 0);
+        const uint8_t* counts = board.m_cFigureCounts;
+        const uint8_t* fields = board.m_cFields;
+        const int queens = counts[COUNT_WHITE_QUEENS], rooks = counts[COUNT_WHITE_ROOKS], bishops = counts[COUNT_WHITE_BISHOPS];
+        if (board.m_bWhiteFigureListsValid && queens <= 1 && rooks <= 2 && bishops <= 2) {
+            uint64_t lines = 0;
+            bool bListed = true;
+            auto add = [&](uint8_t field, uint8_t code) {
+                if (field >= 64 || fields[field] != code) {
+                    bListed = false;
+                    return;
+                }
+                const int d = DIRECTION_BETWEEN[king][field];
+                if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
+                    lines |= RAY_FIELDS[king][d];
+            };
+            if (queens)
+                add(board.m_cWhiteQueen, WHITE_QUEEN);
+            for (int i = 0; i < rooks; ++i)
+                add(board.m_cWhiteRooks[i], WHITE_ROOK);
+            for (int i = 0; i < bishops; ++i)
+                add(board.m_cWhiteBishops[i], WHITE_BISHOP);
+            if (bListed)
+                return lines;
+        }
+        return (queens + bishops ? KING_DIAGONALS[king] : 0) | (queens + rooks ? KING_STRAIGHT_LINES[king] : 0);
     }
 
     // The white figure that stands alone between the king and a white line figure checking

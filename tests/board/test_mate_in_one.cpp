@@ -208,13 +208,31 @@ TEST(MateInOne, DiscoveredChecksOnlyFromALoneScreen)
         {"Ka1 Qb2 Pe5 kh8 ph7 bg8 ne6", false},        // the pawn cannot leave it
         {"Kc6 Rh6 ka6 pa5 pb5 pa7", true},             // Kc7 opens the rank and takes b7 and b6
         {"Kg1 Rb8 Pf7 kh8 ph7 pg7 qe8", true},          // the pawn takes on e8 and uncovers the rank
+        // The line figure behind the screen is the second of its kind in the figure lists, or
+        // the lists cannot hold every line figure.
+        {"Kh1 Ra1 Re1 Be4 ke8 rd8 rf8 pd7 pf7", true},
+        {"Kh1 Ra1 Re1 Be4 ke8 rd8 rf8 pd7 pf7 pe6", false},
+        {"Ka1 Bh1 Bb2 Nd4 kh8 ph7 bg8", true},
+        {"Ka1 Ra3 Rb3 Rc3 Re1 Ne4 ke8 qd8 bf8 pd7 pf7", true},
+        {"Ka1 Ba3 Bc1 Bb2 Nd4 kh8 ph7 bg8", true},
+        {"Ka1 Qb2 Qa2 Nd4 kh8 ph7 bg8", true},
+        // A line figure on the king's line but in front of the figure, or of the other kind.
+        {"Kh1 Re1 Ne4 Ne5 ke8 qd8 bf8 pd7 pf7", false},
+        {"Kh1 Re1 Ra5 Ne4 ke8 qd8 bf8 pd7 pf7 pa7 pb7 pc7", true},
     };
     for (const auto& c : cases) {
         auto board = Position(c.pieces, 5);
         ASSERT_EQ(board->m_cWhiteKingCheck, -1) << c.pieces;
+        // More figures of a kind than its list holds leave the lists invalid, as the recount does.
+        const uint8_t* n = board->m_cFigureCounts;
+        if (n[COUNT_WHITE_QUEENS] > 1 || n[COUNT_WHITE_ROOKS] > 2 || n[COUNT_WHITE_BISHOPS] > 2 || n[COUNT_WHITE_KNIGHTS] > 2)
+            board->m_bWhiteFigureListsValid = 0;
         EXPECT_EQ(byEveryMove(*board), c.bMate) << c.pieces;
         EXPECT_EQ(board->HasWhiteMateInOne(), c.bMate) << c.pieces;
         EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, nullptr), c.bMate) << c.pieces;
+        // Without the figure lists every test scans the board: the same answer.
+        board->m_bWhiteFigureListsValid = 0;
+        EXPECT_EQ(board->HasWhiteMateInOne(), c.bMate) << c.pieces << " (no lists)";
     }
 }
 
