@@ -75,3 +75,21 @@ TEST(FieldWords, WhitePawnBytesCountBlockedPawns)
     fields[53] = BLACK_PAWN;
     EXPECT_EQ(WhitePawnBytes(FieldWord(fields, 48)), 0x80ull << 16);
 }
+
+TEST(FieldWords, CountBitsAnswersAsTheBitByBitCount)
+{
+    static_assert(CountBits(0) == 0 && CountBits(~uint64_t{0}) == 64 && CountBits(uint64_t{1} << 63) == 1);
+    std::mt19937_64 random(64);
+    for (int i = 0; i < 20000; ++i) {
+        // Sparse and dense words alike.
+        uint64_t word = random();
+        if (i % 3 == 1)
+            word &= random() & random();
+        else if (i % 3 == 2)
+            word |= random() | random();
+        int bits = 0;
+        for (uint64_t w = word; w; w >>= 1)
+            bits += static_cast<int>(w & 1);
+        ASSERT_EQ(CountBits(word), bits) << std::hex << word;
+    }
+}
