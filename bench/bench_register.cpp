@@ -83,6 +83,22 @@ void BM_RegisterLookup(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterLookup)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
+// Look-ups under heuristics that stored nothing: half of them miss the main part and then find
+// no sub-register of their key.
+void BM_RegisterLookupWithoutSubregister(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
+    const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reg.IsMate(9, positions[first + i], 0x80, 0));
+        i = (i + 1) % POSITIONS_PER_THREAD;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterLookupWithoutSubregister)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
+
 // Parent positions of the reply look-ups: a Black king with its steps to free fields, and a
 // register far larger than the caches that knows every position after them.
 struct TReplyParent {

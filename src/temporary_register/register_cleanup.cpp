@@ -175,6 +175,7 @@ void TAggregatedTemporaryChessboardRegister::Clear(uint8_t mode, bool bNoRepaint
             delete sub;
         }
         m_mapSubregisters.clear();
+        m_nSubregisterKeyBits.store(0, std::memory_order_relaxed);
         DoubtfulElementsIn.store(0, std::memory_order_relaxed);
     }
 }

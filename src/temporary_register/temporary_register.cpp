@@ -392,6 +392,7 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
         sub->m_TableLock.FollowBucketCount(sub->m_Table.m_nBucketCount);
         sub->Insert(plies, board, !bNoMate);
         TTemporaryChessboardRegister<1>* created = sub.get();
+        m_nSubregisterKeyBits.fetch_or(SubregisterKeyBit(key), std::memory_order_relaxed);
         m_mapSubregisters.emplace(key, created);
         sub.release();
         DoubtfulElementsIn.fetch_add(created->m_nItemCount.load(std::memory_order_relaxed), std::memory_order_relaxed);
@@ -405,8 +406,12 @@ uint8_t TAggregatedTemporaryChessboardRegister::LookupSubregister(uint16_t plies
                                                                   uint32_t hash, uint32_t heuristics,
                                                                   uint32_t params) const
 {
+    const uint64_t key = HeuristicsKey(heuristics, params);
+    // Seen without its bit, the key had no sub-register when this look-up began.
+    if ((m_nSubregisterKeyBits.load(std::memory_order_relaxed) & SubregisterKeyBit(key)) == 0)
+        return TEMPREG_NO_ENTRY;
     CSharedSpinLock::LockShared lock(m_Lock);
-    auto it = m_mapSubregisters.find(HeuristicsKey(heuristics, params));
+    auto it = m_mapSubregisters.find(key);
     if (it == m_mapSubregisters.end())
         return TEMPREG_NO_ENTRY;
     return it->second->LookupNoMate(plies, board, hash) == TEMPREG_NO_MATE ? TEMPREG_NO_MATE_UNDER_HEURISTICS
@@ -473,6 +478,7 @@ void TAggregatedTemporaryChessboardRegister::SwapTemporaryParts(TAggregatedTempo
 {
     m_mapSkipCounts.swap(other.m_mapSkipCounts);
     m_mapSubregisters.swap(other.m_mapSubregisters);
+    m_nSubregisterKeyBits.store(other.m_nSubregisterKeyBits.exchange(m_nSubregisterKeyBits.load()));
     m_Table.Swap(other.m_Table);
     m_TableLock.SwapBucketMask(other.m_TableLock);
     DoubtfulElementsIn.store(other.DoubtfulElementsIn.exchange(DoubtfulElementsIn.load()));

@@ -244,6 +244,11 @@ extern template class TTemporaryChessboardRegister<1>;
 class TAggregatedTemporaryChessboardRegister : public TTemporaryChessboardRegister<0> {
 public:
     std::map<uint64_t, TTemporaryChessboardRegister<1>*> m_mapSubregisters; // owned
+    // SubregisterKeyBit of every key in m_mapSubregisters (and maybe of keys gone since): set
+    // before a sub-register is added and cleared with the map, under m_Lock held exclusively.
+    // Read without the lock: a look-up whose key has no bit here has no sub-register to ask,
+    // and most look-ups under heuristics that stored nothing end there.
+    std::atomic<uint64_t> m_nSubregisterKeyBits{0};
     // The items of all sub-registers. Its own line: written by every new sub-register item,
     // while every look-up reads the map beside it.
     alignas(64) std::atomic<uint32_t> DoubtfulElementsIn{0};
@@ -259,6 +264,9 @@ public:
     uint32_t GetElementsCount() const override;
     uint32_t GetDoubtfulElementsCount() const override { return DoubtfulElementsIn.load(std::memory_order_relaxed); }
     uint32_t RemoveUnusedDoubtful() override;
+
+    // A heuristics key's bit in m_nSubregisterKeyBits: six bits of the key, well mixed.
+    static uint64_t SubregisterKeyBit(uint64_t key) { return 1ull << ((key * 0x9E3779B97F4A7C15ull) >> 58); }
 
     // A no-mate found under the given special heuristics.
     void InsertIntoSubregister(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params);

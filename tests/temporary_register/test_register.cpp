@@ -232,6 +232,56 @@ TEST_F(RegisterTest, SubregistersAnswerOnlyForTheirOwnKey)
     EXPECT_EQ(m_Register.GetElementsCount(), 2u);
 }
 
+// The key bits let look-ups skip the sub-register map: with few keys, with more keys than bits,
+// after a clear and after a swap, every key answers as the map itself does.
+TEST_F(RegisterTest, SubregisterKeyBitsNeverHideASubregister)
+{
+    auto board = NumberedBoard(42);
+    auto keyOf = [](uint32_t i) { return std::pair<uint32_t, uint32_t>{SH + 0x100 * i, PARAMS + (i % 5)}; };
+    auto expectAnswersOfTheMap = [&](const TAggregatedTemporaryChessboardRegister& reg, const char* when) {
+        int present = 0;
+        for (uint32_t i = 0; i < 400; ++i) {
+            const auto [heuristics, params] = keyOf(i);
+            const uint64_t key = HeuristicsKey(heuristics, params);
+            const bool bKnown = reg.m_mapSubregisters.count(key) != 0;
+            present += bKnown;
+            if (bKnown) {
+                EXPECT_NE(reg.m_nSubregisterKeyBits.load() & TAggregatedTemporaryChessboardRegister::SubregisterKeyBit(key), 0u);
+            }
+            EXPECT_EQ(reg.IsMate(9, *board, heuristics, params), bKnown ? TEMPREG_NO_MATE_UNDER_HEURISTICS : TEMPREG_NO_ENTRY)
+                << when << ' ' << i;
+            EXPECT_EQ(reg.IsMateInRange(9, 13, *board, heuristics, params),
+                      bKnown ? TEMPREG_NO_MATE_UNDER_HEURISTICS : TEMPREG_NO_ENTRY)
+                << when << ' ' << i;
+        }
+        return present;
+    };
+
+    EXPECT_EQ(expectAnswersOfTheMap(m_Register, "empty"), 0);
+    EXPECT_EQ(m_Register.m_nSubregisterKeyBits.load(), 0u);
+    const auto [h3, p3] = keyOf(3);
+    m_Register.InsertIntoSubregister(9, *board, h3, p3);
+    EXPECT_EQ(expectAnswersOfTheMap(m_Register, "one key"), 1);
+    // Every third key: far more keys than bits, so most absent keys share a bit with one present.
+    for (uint32_t i = 0; i < 400; i += 3) {
+        const auto [heuristics, params] = keyOf(i);
+        m_Register.InsertIntoSubregister(9, *board, heuristics, params);
+    }
+    EXPECT_EQ(expectAnswersOfTheMap(m_Register, "many keys"), 134);
+
+    TAggregatedTemporaryChessboardRegister local;
+    local.SetBucketCount(REGISTER_BUCKETS_SMALL);
+    m_Register.SwapTemporaryParts(local);
+    EXPECT_EQ(expectAnswersOfTheMap(m_Register, "swapped away"), 0);
+    EXPECT_EQ(expectAnswersOfTheMap(local, "swapped in"), 134);
+
+    local.Clear(255, true);
+    EXPECT_EQ(expectAnswersOfTheMap(local, "cleared"), 0);
+    EXPECT_EQ(local.m_nSubregisterKeyBits.load(), 0u);
+    local.InsertIntoSubregister(9, *board, h3, p3);
+    EXPECT_EQ(expectAnswersOfTheMap(local, "one key again"), 1);
+}
+
 TEST(RegisterHash, AfterAPlainMoveFromTheBoardsHash)
 {
     struct TCase {

@@ -38,6 +38,32 @@ TEST(RegisterItem, OrderReadsLittleEndianWords)
     EXPECT_FALSE(a == b);
 }
 
+// Keys that differ in one bit of one field, on every field and every bit, at every offset of the
+// compared copies (the look-ups compare keys inside items, which are not aligned).
+TEST(RegisterItem, EqualityMissesNoDifferingByte)
+{
+    uint8_t base[64];
+    for (int i = 0; i < 64; ++i)
+        base[i] = static_cast<uint8_t>(i % 3 == 0 ? 0 : 0x40 + i);
+    alignas(16) uint8_t buffer[64 + 16];
+    int compared = 0;
+    for (int offset = 0; offset < 16; ++offset) {
+        uint8_t* other = buffer + offset;
+        std::copy(std::begin(base), std::end(base), other);
+        EXPECT_TRUE(TChessboardRegisterItem::AreEqual(base, other)) << offset;
+        for (int field = 0; field < 64; ++field) {
+            for (int bit = 0; bit < 8; ++bit) {
+                other[field] ^= static_cast<uint8_t>(1u << bit);
+                EXPECT_FALSE(TChessboardRegisterItem::AreEqual(base, other)) << offset << ' ' << field << ' ' << bit;
+                EXPECT_FALSE(TChessboardRegisterItem::AreEqual(other, base)) << offset << ' ' << field << ' ' << bit;
+                other[field] ^= static_cast<uint8_t>(1u << bit);
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, 16 * 64 * 8);
+}
+
 TEST(RegisterItem, HashIsWeightedSumOfFields)
 {
     TChessboard board;

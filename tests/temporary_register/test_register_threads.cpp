@@ -240,3 +240,46 @@ TEST(RegisterThreads, SubregisterInsertsOfTheSameItemsCountEachOnce)
         }
     }
 }
+
+// Sub-registers appear (and are cleared) while other threads look up under their keys, most of
+// which skip the map on the key bits: the thread that clears finds its own result at once, and
+// any other result is there or unknown, never a wrong answer.
+TEST(RegisterThreads, NewSubregistersAreFoundAsSoonAsTheyExist)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(64);
+    std::atomic<uint32_t> nWrongAnswers{0};
+    constexpr uint32_t KEYS_PER_THREAD = 40;
+
+    RunThreads([&](int t) {
+        auto board = RandomBoard(static_cast<uint32_t>(t));
+        for (uint32_t i = 0; i < KEYS_PER_THREAD; ++i) {
+            const uint32_t key = 0x100 + static_cast<uint32_t>(t) * KEYS_PER_THREAD + i;
+            reg.InsertIntoSubregister(9, *board, key, 1);
+            // Thread 1 clears, after its own look-up; another thread's result may be cleared
+            // between its insert and its look-up.
+            const uint8_t own = reg.IsMate(9, *board, key, 1);
+            if (own != TEMPREG_NO_MATE_UNDER_HEURISTICS && (t == 1 || own != TEMPREG_NO_ENTRY))
+                ++nWrongAnswers;
+            if (t == 1 && i % 16 == 15)
+                reg.Clear(255, true);
+            // The next thread's board under the key it stores now or soon; never under a key
+            // nobody stores.
+            auto other = RandomBoard(static_cast<uint32_t>((t + 1) % THREADS));
+            const uint32_t otherKey = 0x100 + static_cast<uint32_t>((t + 1) % THREADS) * KEYS_PER_THREAD + i;
+            const uint8_t answer = reg.IsMate(9, *other, otherKey, 1);
+            if (answer != TEMPREG_NO_ENTRY && answer != TEMPREG_NO_MATE_UNDER_HEURISTICS)
+                ++nWrongAnswers;
+            if (reg.IsMate(9, *other, otherKey, 2) != TEMPREG_NO_ENTRY)
+                ++nWrongAnswers;
+        }
+    });
+
+    EXPECT_EQ(nWrongAnswers.load(), 0u);
+    // What the last clear left: every sub-register still there answers for its key.
+    for (const auto& [key, sub] : reg.m_mapSubregisters) {
+        EXPECT_NE(reg.m_nSubregisterKeyBits.load() & TAggregatedTemporaryChessboardRegister::SubregisterKeyBit(key), 0u);
+        EXPECT_EQ(sub->m_nItemCount.load(), 1u);
+    }
+}
