@@ -513,9 +513,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // 6. Legality of a figure move: one line can open, or in check the king must be safe.
         if constexpr (!bSkipLegality || bVerification) {
             if (m_cBlackKingCheck == -1) {
-                const uint8_t* n = m_cFigureCounts;
-                if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] != 0 &&
-                    ((bEnPassant && IsBlackKingExposedThrough(*this, to + 8)) || IsBlackKingExposedThrough(*this, from)))
+                // The pin test asks for sliders of the line's kind itself.
+                if ((bEnPassant && IsBlackKingExposedThrough(*this, to + 8)) || IsBlackKingExposedThrough(*this, from))
                     return 0;
             } else if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank)) {
                 return 0;
