@@ -552,7 +552,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // 8. The move itself and the white king's check state.
     StoreMoveWord(m_LastMove, made);
     KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
-    UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
+    // A promotion on a king move leaves that figure on the field, so it is no known king move.
+    UpdateCheckStateAfterMove<false>(from, to, bEnPassant, bKing && !promotion);
 
     // 9. One ply less; a blocked figure moves with its entry.
     --m_shPliesLeft;

@@ -297,8 +297,8 @@ template <int nKind>
 
 } // namespace
 
-template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool);
-template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool);
+template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool, bool);
+template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool, bool);
 
 template <int nKind>
 bool TChessboard::MakeWhiteMoveSteps(TMove& move)
