@@ -90,4 +90,33 @@ void BM_MakeBlackKingMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackKingMove);
 
+// Many men, as in game positions: every Black move (pawn steps, figure moves, captures, the
+// pin tests of a king on an open line) of a few such positions, each on a fresh slot.
+void BM_MakeBlackMoveManyMen(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kg1", "Qd2", "Rf1", "Ra1", "Bb2", "Nf3", "Pa2", "Pb3", "Pc4", "Pe3", "Pf2", "Pg2", "Ph2",
+                                     "kg8", "qe7", "rf8", "ra8", "bb7", "nd7", "pa7", "pb6", "pc5", "pe6", "pf7", "pg7", "ph6"}, 10));
+    boards.push_back(MakeBenchBoard({"Kh1", "Qh5", "Re1", "Bd3", "Ng5", "Pa3", "Pd4", "Pf4", "Pg3", "Ph2",
+                                     "kg8", "qc7", "re8", "rc8", "be7", "nf6", "pa6", "pb5", "pd5", "pf7", "pg7", "ph7"}, 10));
+    boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rd1", "Bg5", "Nc3", "Pa2", "Pb2", "Pc2", "Pe4", "Pf3", "Pg4",
+                                     "ke8", "qa5", "rh8", "bf8", "nd7", "nf6", "pa7", "pb7", "pd6", "pe5", "pf7", "ph6"}, 10));
+    std::vector<std::vector<TMove>> moves;
+    int64_t count = 0;
+    for (auto& board : boards) {
+        board->m_shPliesLeft = 10;
+        TMove list[MAX_MOVES];
+        moves.emplace_back(list, list + board->GenerateAllBlackMoves(list));
+        count += static_cast<int64_t>(moves.back().size());
+    }
+    for (auto _ : state)
+        for (size_t b = 0; b < boards.size(); ++b)
+            for (TMove move : moves[b]) {
+                TChessboard* slot = boards[b]->CopyToNextSlot();
+                benchmark::DoNotOptimize(slot->MakeBlackMove(move, false));
+            }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_MakeBlackMoveManyMen);
+
 } // namespace

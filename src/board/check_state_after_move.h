@@ -58,7 +58,7 @@ inline bool IsRayOpenTo(const uint8_t* fields, int king, int d, int field)
 // Always inlined: the black routine calls it twice, and the call's register saves cost as much
 // as the common case's work.
 template <bool bWhiteMoved>
-[[gnu::always_inline]] inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant)
+[[gnu::always_inline]] inline void TChessboard::UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved)
 {
     using namespace check_state;
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
@@ -71,9 +71,10 @@ template <bool bWhiteMoved>
     const int king = kingFile + 8 * kingRank;
     const uint8_t* const fields = m_cFields;
 
-    // The moved figure's own check first, then what its leaving opens.
+    // The moved figure's own check first, then what its leaving opens. A known king move skips
+    // the dispatch on the field's code.
     int checker = -1;
-    const uint8_t code = fields[to];
+    const uint8_t code = bKingMoved ? FIGURE_KING : fields[to];
     switch (code & FIGURE_TYPE_MASK) {
     case FIGURE_KING:
         if (std::abs(FileOf(to) - FileOf(from)) > 1) {

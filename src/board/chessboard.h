@@ -485,9 +485,10 @@ public:
     // copy (bInterface) leaves out the search-only refusals.
     template <bool bInterface = false>
     bool MakeWhiteMove(TMove& move);
-    // The check state of the opponent's king after a move of the given side from 'from' to 'to'.
+    // The check state of the opponent's king after a move of the given side from 'from' to 'to';
+    // bKingMoved when the caller knows the king moved (its field is not read then).
     template <bool bWhiteMoved>
-    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant);
+    void UpdateCheckStateAfterMove(uint8_t from, uint8_t to, bool bEnPassant, bool bKingMoved = false);
 
     // The one White make-move routine behind MakeWhiteMove, TryMakeWhiteMove and
     // MakeWhiteMoveForVerification; nKind picks the steps a copy runs.

@@ -31,8 +31,8 @@ int EdgeDistance(int field) { return FIELD_EDGE_DISTANCE[field & 63]; }
 bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && (RankOf(field) == 0 || RankOf(field) == 7); }
 
 // The pin test after the move: the line from the black king out through the emptied field must
-// not end on a white slider of its kind.
-bool IsBlackKingExposedThrough(const TChessboard& board, int through)
+// not end on a white slider of its kind. Inlined: a call here spills the routine's live values.
+[[gnu::always_inline]] inline bool IsBlackKingExposedThrough(const TChessboard& board, int through)
 {
     const int king = board.BlackKingField();
     const int d = DirectionBetween(king, through);
@@ -90,6 +90,336 @@ enum : int {
     BLACK_MOVE_VARIANT,      // replaying a stored variant
     BLACK_MOVE_VERIFICATION, // checking precalculated data
 };
+
+// The blocks below run on few moves: kept out of line, so that the common move saves and
+// spills fewer registers.
+
+// A promotion's figure and counts.
+template <bool bVerification>
+[[gnu::noinline, gnu::cold]] void PlaceBlackPromotion(TChessboard& board, const TMove& move, uint8_t promotion)
+{
+    board.m_cFields[move.m_cTo] = static_cast<uint8_t>(promotion | FIGURE_BLACK);
+    board.UpdateCountsOnBlackPromotion(move);
+    board.m_pAnalysisContext->m_bPromotedFigureCaptured = 0;
+    if (!bVerification && (board.m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
+        ++board.m_shState;
+}
+
+// Castling moves the rook, if it is still the root's and never moved in the line; false refuses.
+[[gnu::noinline, gnu::cold]] bool MoveBlackCastlingRook(TChessboard& board, uint8_t to)
+{
+    const uint8_t home = FileOf(to) == 6 ? 63 : 56;
+    const uint8_t target = FileOf(to) == 6 ? 61 : 59;
+    const TChessboard* root = board.m_pAnalysisContext->m_pRootBoard;
+    if (!board.m_pPrevious || !root || board.m_cFields[home] != BLACK_ROOK || board.m_pPrevious->m_cFields[home] != root->m_cFields[home])
+        return false;
+    for (const TChessboard* b = board.m_pPrevious; b && b != root; b = b->m_pPrevious)
+        if (b->m_LastMove.m_cTo == home)
+            return false;
+    board.m_cFields[target] = BLACK_ROOK;
+    board.m_cFields[home] = 0;
+    if (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+        for (uint8_t& blocked : board.m_cBlockedFigures)
+            if (blocked == home) {
+                blocked = target;
+                break;
+            }
+    return true;
+}
+
+// The records of a Black capture: counts, the line's capture list, the white figure lists.
+template <bool bVerification>
+[[gnu::noinline, gnu::cold]] void RecordBlackCapture(TChessboard& board, const TMove& move, uint8_t captured, bool bEnPassant)
+{
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    const uint8_t to = move.m_cTo;
+    const uint8_t capturedType = captured & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
+    LowerCount(board.m_cFigureCounts[FigureCountIndex(captured)]);
+    const int slot = (board.m_cCaptures & CAPTURES_BY_BLACK) >> CAPTURES_BY_BLACK_SHIFT;
+    if (slot < 3) {
+        context.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;
+        context.m_cCaptureFields[CAPTURED_WHITE][slot] = bEnPassant ? static_cast<uint8_t>(to + 8) : to;
+        board.m_cCaptures = static_cast<uint8_t>(board.m_cCaptures + CAPTURES_BY_BLACK_ONE);
+    }
+    if (capturedType == FIGURE_PAWN)
+        return;
+    const uint8_t* n = board.m_cFigureCounts;
+    if (!board.m_bWhiteFigureListsValid) {
+        if (n[COUNT_WHITE_QUEENS] <= 1 && n[COUNT_WHITE_ROOKS] <= 2 && n[COUNT_WHITE_BISHOPS] <= 2 &&
+            n[COUNT_WHITE_KNIGHTS] <= 2 && board.AreWhiteBishopsOnDifferentColours())
+            board.RebuildWhiteFigureLists();
+    } else {
+        // The figure left in entry 1 moves up when entry 0 was taken.
+        auto dropListed = [to](uint8_t* list, uint8_t left) {
+            if (list[0] == to && left > 0)
+                list[0] = list[1];
+        };
+        switch (capturedType) {
+        case FIGURE_ROOK: dropListed(board.m_cWhiteRooks, n[COUNT_WHITE_ROOKS]); break;
+        case FIGURE_BISHOP: dropListed(board.m_cWhiteBishops, n[COUNT_WHITE_BISHOPS]); break;
+        case FIGURE_KNIGHT: dropListed(board.m_cWhiteKnights, n[COUNT_WHITE_KNIGHTS]); break;
+        default: break;
+        }
+    }
+    if constexpr (!bVerification) {
+        if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK) &&
+            (board.m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
+            board.m_shState |= context.m_shSaveQueenDeferPly == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
+            board.m_nHeuristicParams = board.ComputeHeuristicParams();
+        }
+        if (!(board.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && board.CountBlackFiguresAroundBlackKing() != 0)
+            board.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+    }
+}
+
+// A king that leaves the lines of the key white figure: is the heuristic still worth it?
+[[gnu::noinline, gnu::cold]] void ReviewKeyWhiteFigure(TChessboard& board, uint8_t from, uint8_t to, uint32_t made)
+{
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    // Held while the probe makes Black moves itself, and cleared on every way out.
+    CRestoreOnExit<uint8_t> probeActive(context.m_bKeyWhiteFigureProbeActive, 1);
+    const int key = context.m_cKeyWhiteFigureField;
+    const int d = key < 64 ? DirectionBetween(to, key) : -1;
+    const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
+    if (bOnLine)
+        return;
+    StoreMoveWord(board.m_LastMove, made);
+    board.UpdateCheckStateAfterMove<false>(from, to, false);
+    --board.m_shPliesLeft;
+    board.m_cBlackKingCheck = -1;
+    if (board.m_shPliesLeft < 3 || !board.HasWhiteMoveAgainstPreviousPly()) {
+        board.m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
+        board.m_nHeuristicParams = board.ComputeHeuristicParams();
+    }
+    ++board.m_shPliesLeft;
+}
+
+// A flagged king move under the edge heuristics.
+[[gnu::noinline, gnu::cold]] void ReviewKingLeavingEdge(TChessboard& board, uint8_t to, int distance)
+{
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    if (board.m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
+        if (!context.m_bDontLetBlackKingMove ? distance != 0 : !IsCorner(to))
+            board.m_shState |= STATE_KING_LEFT_EDGE;
+    }
+    if ((board.m_nSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
+        board.m_shState |= STATE_KING_LEFT_EDGE;
+    if (board.m_shState & STATE_KING_LEFT_EDGE) {
+        board.m_nHeuristicParams = board.ComputeHeuristicParams();
+        const int plies = board.m_shPliesLeft - 2 * context.m_shRelaxEdgeDeferCheck;
+        context.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, plies));
+    }
+}
+
+// A blocked figure moves with its entry; a blocked rook leaving the key field's neighbourhood
+// ends the key-field heuristic.
+[[gnu::noinline, gnu::cold]] void MoveBlockedFigureEntry(TChessboard& board, uint8_t from, uint8_t to)
+{
+    bool bFound = false;
+    for (uint8_t& blocked : board.m_cBlockedFigures)
+        if (blocked == from) {
+            blocked = to;
+            bFound = true;
+            break;
+        }
+    const uint8_t keyField = board.m_pAnalysisContext->m_cKeyField;
+    if (bFound && (board.m_nSpecialHeuristics & SH_KEYFIELD) && keyField < 64 && KingDistance(from, keyField) == 1 &&
+        (board.m_cFields[to] & FIGURE_ROOK)) {
+        board.m_nSpecialHeuristics &= ~SH_KEYFIELD;
+        board.m_shState &= ~STATE_KEY_FIELD;
+        board.m_nHeuristicParams = board.ComputeHeuristicParams();
+    }
+}
+
+// The answer of the material verdicts when none ends the move.
+constexpr int8_t NO_VERDICT = 2;
+
+
+// The material verdicts after captures, after a minor promotion of White and while the material
+// is watched: -1 or the answer of a marking verification, NO_VERDICT when the move goes on.
+template <int nKind>
+[[gnu::noinline]] int8_t JudgeBlackMoveMaterial(TChessboard& board, uint8_t captured, uint16_t pliesLeft)
+{
+    constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    const uint8_t* n = board.m_cFigureCounts;
+    const TChessboard* before = board.m_pPrevious;
+    // 12. Material verdicts.
+    const int whiteMinors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
+    const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    const int kingField = board.BlackKingField();
+    const bool bOnEdge = EdgeDistance(kingField) == 0;
+    // The interface copy gives no verdicts; verification asks them at every depth, and its
+    // marking ends the move.
+    if (nKind != BLACK_MOVE_INTERFACE && (bVerification || pliesLeft > 2) && n[COUNT_WHITE_QUEENS] == 0 &&
+        n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
+        auto mark = [&board] {
+            board.m_shState |= STATE_MATERIAL_WATCHED;
+            return bVerification;
+        };
+        if (n[COUNT_WHITE_KNIGHTS] == 2) {
+            if (n[COUNT_WHITE_PAWNS]) {
+            } else if (n[COUNT_BLACK_PAWNS]) {
+                if (mark())
+                    return 1;
+            } else {
+                const bool bOnlyQueens = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS];
+                const bool bOnlyHeavy = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
+                if (blackFigures == 0) {
+                    if (!bOnEdge)
+                        return -1;
+                    // A capture just now may have left a mate on the board (en passant counts).
+                    const bool bThisCaptured = captured != 0;
+                    const bool bWhiteCaptured = before && before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
+                                                before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0;
+                    if (!bThisCaptured && !bWhiteCaptured)
+                        return -1;
+                    if (mark())
+                        return 1;
+                } else if (bOnlyQueens) {
+                    if (!bOnEdge || !board.HasWhiteMateInOne())
+                        return -1;
+                    if (mark())
+                        return 1;
+                } else if (bOnlyHeavy) {
+                    if (!bOnEdge)
+                        return -1;
+                    bool bStillMates;
+                    if (bVerification && pliesLeft <= 1) {
+                        bStillMates = board.HasWhiteMateInOne();
+                    } else {
+                        TChessboard* probe = &board;
+                        if (pliesLeft > 3) {
+                            probe = &context.m_pBoards[pliesLeft];
+                            *probe = board;
+                            probe->m_shPliesLeft = 3;
+                            probe->m_pPrevious = board.m_pPrevious;
+                        }
+                        bStillMates = probe->HasWhiteMateInTwo();
+                    }
+                    if (!bStillMates)
+                        return -1;
+                    if (mark())
+                        return 1;
+                } else {
+                    if (mark())
+                        return 1;
+                }
+            }
+        } else if (whiteMinors == 0) {
+            if (n[COUNT_WHITE_PAWNS] == 0 || (!bVerification && board.AreWhitePawnsTooFarToPromote()))
+                return -1;
+        } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0) {
+            if (n[COUNT_WHITE_PAWNS] == 0) {
+                if (mark())
+                    return 1;
+                const int around = board.CountBlackMenNextToBlackKing();
+                if (around == 0)
+                    return -1;
+                if (!IsCorner(kingField) && around < 2 && kingField != 62 && kingField != 57)
+                    return -1;
+            }
+        } else if (n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_WHITE_BISHOPS] == 0) {
+            if (n[COUNT_WHITE_PAWNS] == 0) {
+                if (mark())
+                    return 1;
+                const int kingFile = FileOf(kingField);
+                // In a corner one black man of its own can wall the king in for a knight mate
+                // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
+                if (((kingFile != 0 && kingFile != 7) || !board.HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField)) {
+                    if (blackFigures + n[COUNT_BLACK_PAWNS] <= 1)
+                        return -1;
+                }
+                if (n[COUNT_BLACK_PAWNS] == 0) {
+                    const int score = board.CountBlackMenNextToBlackKing() + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
+                    if (score < 4 || (score < 5 && KingDistance(kingField, board.WhiteKingField()) > 2))
+                        return -1;
+                }
+            }
+        }
+    }
+
+    // Wrong bishop with rook-file pawns: the black king in the corner region holds the draw.
+    // Verification keeps neither these rules nor the register probe.
+    if constexpr (bVerification)
+        return 1;
+    int lastPawn = -1;
+    if (board.m_shState & STATE_WRONG_BISHOP) {
+        if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0) {
+            for (int f = 55; f >= 8 && lastPawn < 0; --f)
+                if (board.m_cFields[f] == WHITE_PAWN)
+                    lastPawn = f;
+        } else {
+            board.m_shState &= ~STATE_WRONG_BISHOP;
+        }
+    } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
+               n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && board.AreWhitePawnsOnOneRookFile()) {
+        int firstPawn = -1;
+        for (int f = 8; f < 56 && firstPawn < 0; ++f)
+            if (board.m_cFields[f] == WHITE_PAWN)
+                firstPawn = f;
+        int bishop = board.m_bWhiteFigureListsValid ? board.m_cWhiteBishops[0] : -1;
+        if (bishop < 0 || bishop >= 64 || board.m_cFields[bishop] != WHITE_BISHOP)
+            for (int f = 0; f < 64; ++f)
+                if (board.m_cFields[f] == WHITE_BISHOP) {
+                    bishop = f;
+                    break;
+                }
+        if (firstPawn >= 0 && bishop >= 0 && bishop < 64 &&
+            ((FileOf(firstPawn) == 0 && FieldColour(bishop) == 0) || (FileOf(firstPawn) == 7 && FieldColour(bishop) == 1))) {
+            board.m_shState |= STATE_WRONG_BISHOP;
+            for (int f = 55; f >= 8 && lastPawn < 0; --f)
+                if (board.m_cFields[f] == WHITE_PAWN)
+                    lastPawn = f;
+        }
+    }
+    if (lastPawn >= 0 && board.m_cBlackKingRank >= 6 && std::abs(board.m_cBlackKingFile - FileOf(lastPawn)) <= 1 &&
+        board.CountBlackMenNextToBlackKing() == 0 && !board.CanWhitePawnCapture())
+        return -1;
+
+    board.ProbeGlobalRegisterAfterMaterialChange<false>();
+    return NO_VERDICT;
+}
+
+// Few white men left after a capture or promotion: is the single-queen mate worth trying?
+[[gnu::noinline, gnu::cold]] void ReviewSingleQueenMate(TChessboard& board)
+{
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    const uint8_t* n = board.m_cFigureCounts;
+    if (board.m_nSpecialHeuristics & SH_SINGLEQUEENMATE) {
+        board.ProbeGlobalRegisterAfterMaterialChange<false>();
+    } else if (!(board.m_nSpecialHeuristics & SH_FINDFORCEDMATE) && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1) {
+        const bool bMinor = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1;
+        uint8_t liftedField = NO_FIELD;
+        const uint8_t lifted = bMinor ? board.RemoveLoneWhiteMinorFigure(liftedField) : 0;
+        if (!bMinor || lifted) {
+            if (!board.UpdateSingleQueenMate()) {
+                if (lifted)
+                    board.PlaceFigure(liftedField, lifted);
+            } else if (!lifted) {
+                board.CollectWhiteFigureAndBlackPawnFields(context.m_SingleQueenMateWhiteFields, context.m_SingleQueenMateBlackPawnFields);
+                board.ProbeGlobalRegisterAfterMaterialChange<false>();
+                board.m_nHeuristicParams = board.ComputeHeuristicParams();
+            } else {
+                // With a minor figure left the pattern is not played; its figures are kept instead.
+                board.m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
+                board.m_shState |= STATE_SINGLE_QUEEN_REPLACED;
+                int queen = board.m_bWhiteFigureListsValid ? board.m_cWhiteQueen : -1;
+                if (queen < 0 || queen >= 64 || board.m_cFields[queen] != WHITE_QUEEN)
+                    for (int f = 0; f < 64; ++f)
+                        if (board.m_cFields[f] == WHITE_QUEEN) {
+                            queen = f;
+                            break;
+                        }
+                if (!(IsAttackedByUnpinnedBlackPawn(board, queen) && IsAttackedByUnpinnedBlackPawn(board, liftedField))) {
+                    board.m_nSpecialHeuristics |= SH_DONTLOSEANYFIGURES;
+                    board.m_nHeuristicParams = board.ComputeHeuristicParams();
+                }
+                board.PlaceFigure(liftedField, lifted);
+            }
+        }
+    }
+}
 
 } // namespace
 
@@ -164,85 +494,27 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         return 0;
 
     // 3. Placing the figure.
-    if (promotion) {
-        m_cFields[to] = static_cast<uint8_t>(promotion | FIGURE_BLACK);
-        UpdateCountsOnBlackPromotion(move);
-        context.m_bPromotedFigureCaptured = 0;
-        if (!bVerification && (m_shState & STATE_BLACK_PROMOTIONS) != STATE_BLACK_PROMOTIONS)
-            ++m_shState;
-    } else {
+    if (promotion) [[unlikely]]
+        PlaceBlackPromotion<bVerification>(*this, move, promotion);
+    else
         m_cFields[to] = moving;
-    }
     m_cFields[from] = 0;
 
     // 4. Castling moves the rook, if it is still the root's and never moved in the line.
-    if (bKing && FileOf(from) == 4 && std::abs(FileOf(to) - 4) >= 2) {
-        const uint8_t home = FileOf(to) == 6 ? 63 : 56;
-        const uint8_t target = FileOf(to) == 6 ? 61 : 59;
-        const TChessboard* root = context.m_pRootBoard;
-        if (!m_pPrevious || !root || m_cFields[home] != BLACK_ROOK || m_pPrevious->m_cFields[home] != root->m_cFields[home])
+    if (bKing && FileOf(from) == 4 && std::abs(FileOf(to) - 4) >= 2) [[unlikely]]
+        if (!MoveBlackCastlingRook(*this, to))
             return 0;
-        for (const TChessboard* b = m_pPrevious; b && b != root; b = b->m_pPrevious)
-            if (b->m_LastMove.m_cTo == home)
-                return 0;
-        m_cFields[target] = BLACK_ROOK;
-        m_cFields[home] = 0;
-        if (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
-            for (uint8_t& blocked : m_cBlockedFigures)
-                if (blocked == home) {
-                    blocked = target;
-                    break;
-                }
-    }
 
     // 5. Black captures.
-    if (captured) {
-        const uint8_t capturedType = captured & FIGURE_TYPE_MASK & ~FIGURE_BLOCKED;
-        LowerCount(m_cFigureCounts[FigureCountIndex(captured)]);
-        const int slot = (m_cCaptures & CAPTURES_BY_BLACK) >> CAPTURES_BY_BLACK_SHIFT;
-        if (slot < 3) {
-            context.m_cCapturedFigures[CAPTURED_WHITE][slot] = captured;
-            context.m_cCaptureFields[CAPTURED_WHITE][slot] = bEnPassant ? static_cast<uint8_t>(to + 8) : to;
-            m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_BLACK_ONE);
-        }
-        if (capturedType != FIGURE_PAWN) {
-            const uint8_t* n = m_cFigureCounts;
-            if (!m_bWhiteFigureListsValid) {
-                if (n[COUNT_WHITE_QUEENS] <= 1 && n[COUNT_WHITE_ROOKS] <= 2 && n[COUNT_WHITE_BISHOPS] <= 2 &&
-                    n[COUNT_WHITE_KNIGHTS] <= 2 && AreWhiteBishopsOnDifferentColours())
-                    RebuildWhiteFigureLists();
-            } else {
-                // The figure left in entry 1 moves up when entry 0 was taken.
-                auto dropListed = [to](uint8_t* list, uint8_t left) {
-                    if (list[0] == to && left > 0)
-                        list[0] = list[1];
-                };
-                switch (capturedType) {
-                case FIGURE_ROOK: dropListed(m_cWhiteRooks, n[COUNT_WHITE_ROOKS]); break;
-                case FIGURE_BISHOP: dropListed(m_cWhiteBishops, n[COUNT_WHITE_BISHOPS]); break;
-                case FIGURE_KNIGHT: dropListed(m_cWhiteKnights, n[COUNT_WHITE_KNIGHTS]); break;
-                default: break;
-                }
-            }
-            if constexpr (!bVerification) {
-                if ((capturedType & FIGURE_ROOK) && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK) &&
-                    (m_nSpecialHeuristics & SH_SAVEQUEENROOK)) {
-                    m_shState |= context.m_shSaveQueenDeferPly == 0 ? STATE_DEFERRED_CHECK : STATE_DEFERRED_CHECK_DUE;
-                    m_nHeuristicParams = ComputeHeuristicParams();
-                }
-                if (!(m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() != 0)
-                    m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
-            }
-        }
-    }
+    if (captured)
+        RecordBlackCapture<bVerification>(*this, move, captured, bEnPassant);
 
     if (!bKing) {
         // 6. Legality of a figure move: one line can open, or in check the king must be safe.
         if constexpr (!bSkipLegality || bVerification) {
             if (m_cBlackKingCheck == -1) {
-                const uint8_t* n = m_cFigureCounts;
-                if (n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] != 0 &&
-                    ((bEnPassant && IsBlackKingExposedThrough(*this, to + 8)) || IsBlackKingExposedThrough(*this, from)))
+                // The pin test asks for sliders of the line's kind itself.
+                if ((bEnPassant && IsBlackKingExposedThrough(*this, to + 8)) || IsBlackKingExposedThrough(*this, from))
                     return 0;
             } else if (IsFieldAttackedByWhite(m_cBlackKingFile, m_cBlackKingRank)) {
                 return 0;
@@ -259,39 +531,12 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 return 0;
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
-        if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) {
-            // Held while the probe makes Black moves itself, and cleared on every way out.
-            CRestoreOnExit<uint8_t> probeActive(context.m_bKeyWhiteFigureProbeActive, 1);
-            const int key = context.m_cKeyWhiteFigureField;
-            const int d = key < 64 ? DirectionBetween(to, key) : -1;
-            const bool bOnLine = d >= 0 && (context.m_bKeyWhiteFigureIsRook ? !IsDiagonalDirection(d) : IsDiagonalDirection(d));
-            if (!bOnLine) {
-                StoreMoveWord(m_LastMove, made);
-                UpdateCheckStateAfterMove<false>(from, to, false);
-                --m_shPliesLeft;
-                m_cBlackKingCheck = -1;
-                if (m_shPliesLeft < 3 || !HasWhiteMoveAgainstPreviousPly()) {
-                    m_nSpecialHeuristics &= ~SH_KEYWHITEFIGURE;
-                    m_nHeuristicParams = ComputeHeuristicParams();
-                }
-                ++m_shPliesLeft;
-            }
-        }
+        if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) [[unlikely]]
+            ReviewKeyWhiteFigure(*this, from, to, made);
 
         // 7c. A flagged king move under the edge heuristics.
-        if (!bVerification && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK)) {
-            if (m_nSpecialHeuristics & SH_KEEPKINGONTHEEDGE) {
-                if (!context.m_bDontLetBlackKingMove ? distance != 0 : !IsCorner(to))
-                    m_shState |= STATE_KING_LEFT_EDGE;
-            }
-            if ((m_nSpecialHeuristics & SH_KEEPKINGWITHINEXTEDGE) && distance > 1)
-                m_shState |= STATE_KING_LEFT_EDGE;
-            if (m_shState & STATE_KING_LEFT_EDGE) {
-                m_nHeuristicParams = ComputeHeuristicParams();
-                const int plies = m_shPliesLeft - 2 * context.m_shRelaxEdgeDeferCheck;
-                context.m_shRelaxEdgeDeferPlies = static_cast<uint16_t>(std::max(1, plies));
-            }
-        }
+        if (!bVerification && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK)) [[unlikely]]
+            ReviewKingLeavingEdge(*this, to, distance);
 
         // 7d. King and pawn (with a wrong bishop) against the bare king.
         const uint8_t* n = m_cFigureCounts;
@@ -307,25 +552,13 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // 8. The move itself and the white king's check state.
     StoreMoveWord(m_LastMove, made);
     KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
-    UpdateCheckStateAfterMove<false>(from, to, bEnPassant);
+    // A promotion on a king move leaves that figure on the field, so it is no known king move.
+    UpdateCheckStateAfterMove<false>(from, to, bEnPassant, bKing && !promotion);
 
     // 9. One ply less; a blocked figure moves with its entry.
     --m_shPliesLeft;
-    if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
-        bool bFound = false;
-        for (uint8_t& blocked : m_cBlockedFigures)
-            if (blocked == from) {
-                blocked = to;
-                bFound = true;
-                break;
-            }
-        if (bFound && (m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
-            KingDistance(from, context.m_cKeyField) == 1 && (m_cFields[to] & FIGURE_ROOK)) {
-            m_nSpecialHeuristics &= ~SH_KEYFIELD;
-            m_shState &= ~STATE_KEY_FIELD;
-            m_nHeuristicParams = ComputeHeuristicParams();
-        }
-    }
+    if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) [[unlikely]]
+        MoveBlockedFigureEntry(*this, from, to);
 
     // 10.
     m_cBlackKingCheck = -1;
@@ -343,141 +576,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                whitePromotion != FIGURE_KNIGHT) {
         if (!bVerification && promotion)
             ProbeGlobalRegisterAfterMaterialChange<false>();
-    } else {
-        // 12. Material verdicts.
-        const int whiteMinors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-        const int kingField = BlackKingField();
-        const bool bOnEdge = EdgeDistance(kingField) == 0;
-        // The interface copy gives no verdicts; verification asks them at every depth, and its
-        // marking ends the move.
-        if (nKind != BLACK_MOVE_INTERFACE && (bVerification || pliesLeft > 2) && n[COUNT_WHITE_QUEENS] == 0 &&
-            n[COUNT_WHITE_ROOKS] == 0 && whiteMinors <= 2) {
-            auto mark = [this] {
-                m_shState |= STATE_MATERIAL_WATCHED;
-                return bVerification;
-            };
-            if (n[COUNT_WHITE_KNIGHTS] == 2) {
-                if (n[COUNT_WHITE_PAWNS]) {
-                } else if (n[COUNT_BLACK_PAWNS]) {
-                    if (mark())
-                        return 1;
-                } else {
-                    const bool bOnlyQueens = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS];
-                    const bool bOnlyHeavy = blackFigures > 0 && blackFigures == n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
-                    if (blackFigures == 0) {
-                        if (!bOnEdge)
-                            return -1;
-                        // A capture just now may have left a mate on the board (en passant counts).
-                        const bool bThisCaptured = captured != 0;
-                        const bool bWhiteCaptured = before && before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
-                                                    before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0;
-                        if (!bThisCaptured && !bWhiteCaptured)
-                            return -1;
-                        if (mark())
-                        return 1;
-                    } else if (bOnlyQueens) {
-                        if (!bOnEdge || !HasWhiteMateInOne())
-                            return -1;
-                        if (mark())
-                        return 1;
-                    } else if (bOnlyHeavy) {
-                        if (!bOnEdge)
-                            return -1;
-                        bool bStillMates;
-                        if (bVerification && pliesLeft <= 1) {
-                            bStillMates = HasWhiteMateInOne();
-                        } else {
-                            TChessboard* probe = this;
-                            if (pliesLeft > 3) {
-                                probe = &context.m_pBoards[pliesLeft];
-                                *probe = *this;
-                                probe->m_shPliesLeft = 3;
-                                probe->m_pPrevious = m_pPrevious;
-                            }
-                            bStillMates = probe->HasWhiteMateInTwo();
-                        }
-                        if (!bStillMates)
-                            return -1;
-                        if (mark())
-                        return 1;
-                    } else {
-                        if (mark())
-                        return 1;
-                    }
-                }
-            } else if (whiteMinors == 0) {
-                if (n[COUNT_WHITE_PAWNS] == 0 || (!bVerification && AreWhitePawnsTooFarToPromote()))
-                    return -1;
-            } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0) {
-                if (n[COUNT_WHITE_PAWNS] == 0) {
-                    if (mark())
-                        return 1;
-                    const int around = CountBlackMenNextToBlackKing();
-                    if (around == 0)
-                        return -1;
-                    if (!IsCorner(kingField) && around < 2 && kingField != 62 && kingField != 57)
-                        return -1;
-                }
-            } else if (n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_WHITE_BISHOPS] == 0) {
-                if (n[COUNT_WHITE_PAWNS] == 0) {
-                    if (mark())
-                        return 1;
-                    const int kingFile = FileOf(kingField);
-                    // In a corner one black man of its own can wall the king in for a knight mate
-                    // (Kg6, Nf7 against Kh8, Ng8): there the score rule below decides.
-                    if (((kingFile != 0 && kingFile != 7) || !HasBlackPawnOnFile(kingFile)) && !IsCorner(kingField)) {
-                        if (blackFigures + n[COUNT_BLACK_PAWNS] <= 1)
-                            return -1;
-                    }
-                    if (n[COUNT_BLACK_PAWNS] == 0) {
-                        const int score = CountBlackMenNextToBlackKing() + (bOnEdge ? 3 : 0) + (IsCorner(kingField) ? 2 : 0);
-                        if (score < 4 || (score < 5 && KingDistance(kingField, WhiteKingField()) > 2))
-                            return -1;
-                    }
-                }
-            }
-        }
-
-        // Wrong bishop with rook-file pawns: the black king in the corner region holds the draw.
-        // Verification keeps neither these rules nor the register probe.
-        if constexpr (bVerification)
-            return 1;
-        int lastPawn = -1;
-        if (m_shState & STATE_WRONG_BISHOP) {
-            if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0) {
-                for (int f = 55; f >= 8 && lastPawn < 0; --f)
-                    if (m_cFields[f] == WHITE_PAWN)
-                        lastPawn = f;
-            } else {
-                m_shState &= ~STATE_WRONG_BISHOP;
-            }
-        } else if (n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 && n[COUNT_WHITE_ROOKS] == 0 &&
-                   n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_PAWNS] > 0 && AreWhitePawnsOnOneRookFile()) {
-            int firstPawn = -1;
-            for (int f = 8; f < 56 && firstPawn < 0; ++f)
-                if (m_cFields[f] == WHITE_PAWN)
-                    firstPawn = f;
-            int bishop = m_bWhiteFigureListsValid ? m_cWhiteBishops[0] : -1;
-            if (bishop < 0 || bishop >= 64 || m_cFields[bishop] != WHITE_BISHOP)
-                for (int f = 0; f < 64; ++f)
-                    if (m_cFields[f] == WHITE_BISHOP) {
-                        bishop = f;
-                        break;
-                    }
-            if (firstPawn >= 0 && bishop >= 0 && bishop < 64 &&
-                ((FileOf(firstPawn) == 0 && FieldColour(bishop) == 0) || (FileOf(firstPawn) == 7 && FieldColour(bishop) == 1))) {
-                m_shState |= STATE_WRONG_BISHOP;
-                for (int f = 55; f >= 8 && lastPawn < 0; --f)
-                    if (m_cFields[f] == WHITE_PAWN)
-                        lastPawn = f;
-            }
-        }
-        if (lastPawn >= 0 && m_cBlackKingRank >= 6 && std::abs(m_cBlackKingFile - FileOf(lastPawn)) <= 1 &&
-            CountBlackMenNextToBlackKing() == 0 && !CanWhitePawnCapture())
-            return -1;
-
-        ProbeGlobalRegisterAfterMaterialChange<false>();
+    } else if (const int8_t verdict = JudgeBlackMoveMaterial<nKind>(*this, captured, pliesLeft); verdict != NO_VERDICT) {
+        return verdict;
     }
 
     // 13. Few white men left after a capture or promotion: is the single-queen mate worth trying?
@@ -488,39 +588,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     };
     if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
         (captured != 0 || hasWhiteChangedMaterial()) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
-        if (m_nSpecialHeuristics & SH_SINGLEQUEENMATE) {
-            ProbeGlobalRegisterAfterMaterialChange<false>();
-        } else if (!(m_nSpecialHeuristics & SH_FINDFORCEDMATE) && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1) {
-            const bool bMinor = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1;
-            uint8_t liftedField = NO_FIELD;
-            const uint8_t lifted = bMinor ? RemoveLoneWhiteMinorFigure(liftedField) : 0;
-            if (!bMinor || lifted) {
-                if (!UpdateSingleQueenMate()) {
-                    if (lifted)
-                        PlaceFigure(liftedField, lifted);
-                } else if (!lifted) {
-                    CollectWhiteFigureAndBlackPawnFields(context.m_SingleQueenMateWhiteFields, context.m_SingleQueenMateBlackPawnFields);
-                    ProbeGlobalRegisterAfterMaterialChange<false>();
-                    m_nHeuristicParams = ComputeHeuristicParams();
-                } else {
-                    // With a minor figure left the pattern is not played; its figures are kept instead.
-                    m_nSpecialHeuristics &= ~SH_SINGLEQUEENMATE;
-                    m_shState |= STATE_SINGLE_QUEEN_REPLACED;
-                    int queen = m_bWhiteFigureListsValid ? m_cWhiteQueen : -1;
-                    if (queen < 0 || queen >= 64 || m_cFields[queen] != WHITE_QUEEN)
-                        for (int f = 0; f < 64; ++f)
-                            if (m_cFields[f] == WHITE_QUEEN) {
-                                queen = f;
-                                break;
-                            }
-                    if (!(IsAttackedByUnpinnedBlackPawn(*this, queen) && IsAttackedByUnpinnedBlackPawn(*this, liftedField))) {
-                        m_nSpecialHeuristics |= SH_DONTLOSEANYFIGURES;
-                        m_nHeuristicParams = ComputeHeuristicParams();
-                    }
-                    PlaceFigure(liftedField, lifted);
-                }
-            }
-        }
+        ReviewSingleQueenMate(*this);
     }
 
     // 14. Outside the search only a pass writes the repetition entry.

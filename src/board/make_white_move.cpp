@@ -30,10 +30,275 @@ enum : int {
 constexpr bool IsInterfaceKind(int kind) { return kind == WHITE_MOVE_INTERFACE || kind == WHITE_MOVE_TRIAL_INTERFACE; }
 constexpr bool IsTrialKind(int kind) { return kind == WHITE_MOVE_TRIAL || kind == WHITE_MOVE_TRIAL_INTERFACE; }
 
+// One-colour play: the fields and lines the mode leaves White; false refuses the move. The
+// separated black bishop leaves the board at the root (not in the interface copies).
+template <bool bInterface>
+[[gnu::noinline, gnu::cold]] bool KeepsOneColourPlay(TChessboard& board, uint8_t from, uint8_t to, uint8_t moving)
+{
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    switch (board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) {
+    case ONE_COLOR_WHITE_FIELDS_ONLY:
+    case ONE_COLOR_BLACK_FIELDS_ONLY:
+        if (FieldColour(to) != static_cast<int>((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == ONE_COLOR_WHITE_FIELDS_ONLY))
+            return false;
+        if (moving == WHITE_PAWN && to == from + 16)
+            return false;
+        break;
+    case ONE_COLOR_SEPARATED_BLACK_BISHOP:
+        if (!bInterface && board.m_shPliesLeft == board.m_shPliesAtRoot)
+            for (int f = 0; f < 64; ++f)
+                if (board.m_cFields[f] == BLACK_BISHOP) {
+                    board.m_cFields[f] = 0;
+                    LowerCount(board.m_cFigureCounts[COUNT_BLACK_BISHOPS]);
+                    break;
+                }
+        if (context.m_OneColorForbiddenFields.Contains(to) || context.m_OneColorBarrierFields.Contains(to))
+            return false;
+        if (board.m_pPrevious && board.m_pPrevious->m_pPrevious && context.m_OneColorForbiddenFields.Contains(board.m_LastMove.m_cFrom))
+            return false;
+        if (moving != WHITE_KING && moving != WHITE_KNIGHT) {
+            const int df = Sign(FileOf(to) - FileOf(from)), dr = Sign(RankOf(to) - RankOf(from));
+            // At most six fields lie between; a move off its line never walks off the board.
+            int f = FileOf(from) + df, r = RankOf(from) + dr;
+            for (int steps = 0; steps < 6 && f >= 0 && f < 8 && r >= 0 && r < 8 && f + 8 * r != to; ++steps) {
+                if (context.m_OneColorBarrierFields.Contains(static_cast<uint8_t>(f + 8 * r)))
+                    return false;
+                f += df;
+                r += dr;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+// A promotion's figure, counts and lists.
+template <bool bVerification>
+[[gnu::noinline, gnu::cold]] void PlaceWhitePromotion(TChessboard& board, const TMove& move, uint8_t promotion)
+{
+    board.m_cFields[move.m_cTo] = static_cast<uint8_t>(FIGURE_WHITE + promotion);
+    board.UpdateCountsOnWhitePromotion(move);
+    if constexpr (!bVerification) {
+        if (promotion == FIGURE_QUEEN)
+            board.m_shState |= STATE_QUEEN_PROMOTED;
+        if (promotion & FIGURE_ROOK)
+            board.m_shNodeFlags &= ~NODE_FLAG_BLACK_NEAR_KING;
+        else if ((board.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && board.CountBlackFiguresAroundBlackKing() == 0)
+            board.m_shNodeFlags &= ~NODE_FLAG_BLACK_NEAR_KING;
+    }
+}
+
+// Castling moves the rook, if it is still the root's and never moved in the line; false refuses.
+[[gnu::noinline, gnu::cold]] bool MoveWhiteCastlingRook(TChessboard& board, uint8_t to)
+{
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    const uint8_t home = FileOf(to) == 6 ? 7 : 0;
+    const uint8_t target = FileOf(to) == 6 ? 5 : 3;
+    const TChessboard* root = context.m_pRootBoard;
+    if (!board.m_pPrevious || !root || board.m_pPrevious->m_cFields[home] != root->m_cFields[home])
+        return false;
+    for (const TChessboard* b = board.m_pPrevious; b && b != root; b = b->m_pPrevious)
+        if (b->m_LastMove.m_cTo == home)
+            return false;
+    board.m_cFields[target] = board.m_cFields[home];
+    board.m_cFields[home] = 0;
+    if (board.m_cWhiteRooks[0] == home)
+        board.m_cWhiteRooks[0] = target;
+    else
+        board.m_cWhiteRooks[1] = target;
+    return true;
+}
+
+// A White capture: the promotion count of Black, the bare black king, the wrong bishop; false
+// refuses a capture that leaves bishops of one colour alone against the bare king.
+template <bool bInterface>
+[[gnu::noinline, gnu::cold]] bool ReviewWhiteCapture(TChessboard& board, uint8_t to, uint8_t captured, bool bPawn)
+{
+    const uint16_t promoted = board.m_shState & STATE_BLACK_PROMOTIONS;
+    if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && board.m_pPrevious && board.m_pPrevious->IsPromotedBlackFigure(to))
+        board.m_shState = static_cast<uint16_t>(board.m_shState - 1);
+
+    const uint8_t* n = board.m_cFigureCounts;
+    if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] +
+            n[COUNT_BLACK_PAWNS] ==
+        0) {
+        if (!bInterface &&
+            n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_PAWNS] == 0) {
+            // Bishops alone mate only when they stand on fields of both colours.
+            int first = -1;
+            bool bBothColours = false;
+            for (int f = 0; f < 64 && !bBothColours; ++f)
+                if (board.m_cFields[f] == WHITE_BISHOP) {
+                    if (first < 0)
+                        first = f;
+                    else if (FieldColour(f) != FieldColour(first))
+                        bBothColours = true;
+                }
+            if (!bBothColours)
+                return false;
+        }
+        board.m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+    }
+
+    const bool bOnlyOneBishop = n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
+                                n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0;
+    if (bPawn) {
+        const bool bRookFile = FileOf(to) == 0 || FileOf(to) == 7;
+        if (!(board.m_shState & STATE_WRONG_BISHOP)) {
+            if (bOnlyOneBishop && bRookFile && FieldColour(board.m_cWhiteBishops[0]) != FieldColour(56 + FileOf(to)) &&
+                board.AreWhitePawnsOnOneRookFile())
+                board.m_shState |= STATE_WRONG_BISHOP;
+        } else if (!bRookFile) {
+            board.m_shState &= ~STATE_WRONG_BISHOP;
+        }
+    } else if (bOnlyOneBishop && n[COUNT_WHITE_PAWNS] > 0) {
+        int pawnFile = 0;
+        for (int f = 0; f < 64; ++f)
+            if (board.m_cFields[f] == WHITE_PAWN) {
+                pawnFile = FileOf(f);
+                break;
+            }
+        if (FieldColour(board.m_cWhiteBishops[0]) != FieldColour(56 + pawnFile) && board.AreWhitePawnsOnOneRookFile())
+            board.m_shState |= STATE_WRONG_BISHOP;
+    }
+    return true;
+}
+
+// After a capture: the blocked-figure entry, the register probe, the hopeless knight endings
+// (false refuses) and the on-the-fly relaxation of the edge heuristics.
+template <int nKind>
+[[gnu::noinline]] bool ReviewAfterWhiteCapture(TChessboard& board, uint8_t captured, uint8_t captureField, uint16_t pliesLeft)
+{
+    constexpr bool bInterface = IsInterfaceKind(nKind);
+    constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    if (!bVerification && (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
+        bool bFound = false;
+        for (uint8_t& blocked : board.m_cBlockedFigures)
+            if (blocked == captureField) {
+                blocked = NO_FIELD;
+                bFound = true;
+                break;
+            }
+        if (bFound && (board.m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
+            KingDistance(captureField, context.m_cKeyField) == 1 && (captured & FIGURE_ROOK)) {
+            board.m_nSpecialHeuristics &= ~SH_KEYFIELD;
+            board.m_shState &= ~STATE_KEY_FIELD;
+            board.m_nHeuristicParams = board.ComputeHeuristicParams();
+        }
+    }
+
+    if constexpr (!bVerification)
+        board.ProbeGlobalRegisterAfterMaterialChange<true>();
+
+    const uint8_t* n = board.m_cFigureCounts;
+    const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
+    const int blackHeavy = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
+    // Knights alone cannot force mate: such a capture is kept only when it mates at once.
+    if (!bInterface && pliesLeft > 1 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_BLACK_PAWNS] == 0 && n[COUNT_WHITE_BISHOPS] == 0 &&
+        n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_KNIGHTS] <= 2) {
+        const int bkFile = board.m_cBlackKingFile, bkRank = board.m_cBlackKingRank;
+        if (blackFigures == 0) {
+            if (n[COUNT_WHITE_KNIGHTS] != 2 || (board.m_shState & STATE_EDGE_DISTANCE) != 0 || board.m_cBlackKingCheck == -1 ||
+                board.HasBlackKingFlightFieldFrom(bkFile, bkRank))
+                return false;
+        } else if (blackFigures == blackHeavy) {
+            const bool bCorner = IsCorner(bkFile, bkRank);
+            bool bAllowed = false;
+            if (n[COUNT_BLACK_ROOKS] == 0)
+                bAllowed = bCorner && board.m_cBlackKingCheck != -1;
+            else
+                bAllowed = bCorner && !board.HasBlackKingFlightFieldFrom(bkFile, bkRank);
+            if (!bAllowed) {
+                if (board.m_cBlackKingCheck == -1 || board.HasBlackKingFlightFieldFrom(bkFile, bkRank))
+                    return false;
+                const int checker = board.m_cBlackKingCheck;
+                if (checker < 64) {
+                    if (KingDistance(checker, FieldOf(bkFile, bkRank)) == 1 &&
+                        !board.IsFieldAttackedByWhite(FileOf(checker), RankOf(checker)))
+                        return false;
+                    uint8_t defender;
+                    if (board.FindBlackAttackerOfField(FileOf(checker), RankOf(checker), &defender))
+                        return false;
+                }
+            }
+        }
+    }
+
+    if (!bVerification && context.m_bAutoRelaxEdgeHeuristics && !(captured & FIGURE_PAWN)) {
+        const uint32_t h = board.m_nSpecialHeuristics;
+        if (h & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) {
+            const bool bAssert = (h & SH_ASSERTBLACKKINGSURROUNDED) != 0;
+            const int whiteQueens = n[COUNT_WHITE_QUEENS];
+            const int whiteFigures = whiteQueens + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+            const bool bBlackReduced =
+                blackFigures == 0 ||
+                (blackFigures == 1 && n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 1 && whiteQueens > 0);
+            if (pliesLeft > 9 && !((h & SH_KEEPKINGONTHEEDGE) && context.m_bDontLetBlackKingMove) &&
+                whiteQueens + n[COUNT_WHITE_ROOKS] > 0 && bBlackReduced && context.m_cUnblockableBlackFigures != 0) {
+                bool bWanted = !bAssert && (whiteQueens > 0 || (n[COUNT_BLACK_PAWNS] < 5 && board.CountBlackPawnsNearBlackKing(1) < 3));
+                if (!bWanted && context.m_cBlackHeavyFiguresAtPassStart != 0) {
+                    const int kingDistance = std::max(std::abs(board.m_cWhiteKingFile - board.m_cBlackKingFile),
+                                                      std::abs(board.m_cWhiteKingRank - board.m_cBlackKingRank));
+                    bWanted = whiteFigures > 1 || (whiteQueens > 0 && kingDistance <= 3);
+                }
+                if (bWanted && !board.IsWhiteHeavyFigureEnPrise(0xFF)) {
+                    int firstBlackPawn = 64;
+                    for (int f = 0; f < 64; ++f)
+                        if ((board.m_cFields[f] & (FIGURE_BLACK | FIGURE_PAWN)) == (FIGURE_BLACK | FIGURE_PAWN)) {
+                            firstBlackPawn = f;
+                            break;
+                        }
+                    if (firstBlackPawn >= 16) {
+                        if (!bAssert)
+                            board.m_nSpecialHeuristics = (board.m_nSpecialHeuristics & ~SH_KEEPKINGONTHEEDGE) | SH_KEEPKINGWITHINEXTEDGE;
+                        else
+                            board.m_nSpecialHeuristics &= ~SH_ASSERTBLACKKINGSURROUNDED;
+                        if (whiteQueens + n[COUNT_WHITE_ROOKS] == 1)
+                            board.m_nSpecialHeuristics |= SH_SAVEQUEENROOK;
+                        board.m_nHeuristicParams = board.ComputeHeuristicParams();
+                    }
+                }
+            }
+        } else if ((h & SH_CAPTUREKNIGHT) && captured == BLACK_KNIGHT) {
+            board.m_nSpecialHeuristics &= ~(SH_KEEPKINGWITHINEXTEDGE | SH_CAPTUREKNIGHT);
+            board.m_nHeuristicParams = board.ComputeHeuristicParams();
+        }
+    }
+    return true;
+}
+
+// After a promotion: the register probe; a queen checking along the black king's line that
+// Black cannot take ends the edge heuristics.
+[[gnu::noinline, gnu::cold]] void ReviewWhitePromotion(TChessboard& board, uint8_t to, uint8_t promotion)
+{
+    TAnalysisContext& context = *board.m_pAnalysisContext;
+    board.ProbeGlobalRegisterAfterMaterialChange<true>();
+    const uint32_t h = board.m_nSpecialHeuristics;
+    const uint8_t* n = board.m_cFigureCounts;
+    const int whiteFigures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if (promotion == FIGURE_QUEEN && (h & EDGE_HEURISTICS) &&
+        (!context.m_bDontLetBlackKingMove || (h & (SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED))) &&
+        whiteFigures >= 2 && !context.m_bKeepEdgeHeuristicsOnQueenPromotion && board.m_cBlackKingCheck == to &&
+        (FileOf(to) == board.m_cBlackKingFile || RankOf(to) == board.m_cBlackKingRank)) {
+        const bool bKingTakes = KingDistance(to, FieldOf(board.m_cBlackKingFile, board.m_cBlackKingRank)) == 1 &&
+                                !board.IsFieldAttackedByWhite(FileOf(to), RankOf(to));
+        uint8_t defender;
+        if (!bKingTakes && !board.FindBlackAttackerOfField(FileOf(to), RankOf(to), &defender)) {
+            board.m_nSpecialHeuristics &= ~EDGE_HEURISTICS;
+            board.m_nHeuristicParams = board.ComputeHeuristicParams();
+        }
+    }
+    if ((board.m_shState & STATE_WRONG_BISHOP) && !(n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0))
+        board.m_shState &= ~STATE_WRONG_BISHOP;
+}
+
 } // namespace
 
-template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool);
-template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool);
+template void TChessboard::UpdateCheckStateAfterMove<true>(uint8_t, uint8_t, bool, bool);
+template void TChessboard::UpdateCheckStateAfterMove<false>(uint8_t, uint8_t, bool, bool);
 
 template <int nKind>
 bool TChessboard::MakeWhiteMoveSteps(TMove& move)
@@ -55,41 +320,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         return false;
 
     // 1. One-colour play.
-    switch (bVerification ? 0 : m_cCaptures & CAPTURES_ONE_COLOUR_MODE) {
-    case ONE_COLOR_WHITE_FIELDS_ONLY:
-    case ONE_COLOR_BLACK_FIELDS_ONLY:
-        if (FieldColour(to) != static_cast<int>((m_cCaptures & CAPTURES_ONE_COLOUR_MODE) == ONE_COLOR_WHITE_FIELDS_ONLY))
+    if (!bVerification && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) [[unlikely]]
+        if (!KeepsOneColourPlay<bInterface>(*this, from, to, moving))
             return false;
-        if (moving == WHITE_PAWN && to == from + 16)
-            return false;
-        break;
-    case ONE_COLOR_SEPARATED_BLACK_BISHOP:
-        if (!bInterface && m_shPliesLeft == m_shPliesAtRoot)
-            for (int f = 0; f < 64; ++f)
-                if (m_cFields[f] == BLACK_BISHOP) {
-                    m_cFields[f] = 0;
-                    LowerCount(m_cFigureCounts[COUNT_BLACK_BISHOPS]);
-                    break;
-                }
-        if (context.m_OneColorForbiddenFields.Contains(to) || context.m_OneColorBarrierFields.Contains(to))
-            return false;
-        if (m_pPrevious && m_pPrevious->m_pPrevious && context.m_OneColorForbiddenFields.Contains(m_LastMove.m_cFrom))
-            return false;
-        if (moving != WHITE_KING && moving != WHITE_KNIGHT) {
-            const int df = Sign(FileOf(to) - FileOf(from)), dr = Sign(RankOf(to) - RankOf(from));
-            // At most six fields lie between; a move off its line never walks off the board.
-            int f = FileOf(from) + df, r = RankOf(from) + dr;
-            for (int steps = 0; steps < 6 && f >= 0 && f < 8 && r >= 0 && r < 8 && f + 8 * r != to; ++steps) {
-                if (context.m_OneColorBarrierFields.Contains(static_cast<uint8_t>(f + 8 * r)))
-                    return false;
-                f += df;
-                r += dr;
-            }
-        }
-        break;
-    default:
-        break;
-    }
 
     // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
     // back whole right after that store would stall the load.
@@ -100,24 +333,15 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     // 3. Placing the figure.
     uint8_t captured = m_cFields[to];
-    if (promotion) {
-        m_cFields[to] = static_cast<uint8_t>(FIGURE_WHITE + promotion);
-        UpdateCountsOnWhitePromotion(move);
-        if constexpr (!bVerification) {
-            if (promotion == FIGURE_QUEEN)
-                m_shState |= STATE_QUEEN_PROMOTED;
-            if (promotion & FIGURE_ROOK)
-                m_shNodeFlags &= ~NODE_FLAG_BLACK_NEAR_KING;
-            else if ((m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && CountBlackFiguresAroundBlackKing() == 0)
-                m_shNodeFlags &= ~NODE_FLAG_BLACK_NEAR_KING;
-        }
-    } else {
+    if (promotion) [[unlikely]]
+        PlaceWhitePromotion<bVerification>(*this, move, promotion);
+    else
         m_cFields[to] = moving;
-    }
     m_cFields[from] = 0;
 
     // 4. By the moving figure: bookkeeping and legality.
-    const bool bKingPresent = m_cWhiteKingFile >= 0 && m_cWhiteKingFile < 8 && m_cWhiteKingRank >= 0 && m_cWhiteKingRank < 8;
+    // Both on the board in one test: a negative value sets every high bit of the union.
+    const bool bKingPresent = static_cast<unsigned>(m_cWhiteKingFile | m_cWhiteKingRank) <= 7u;
     // The line from the white king through an emptied field must not open onto a black slider;
     // in check, the king must simply not be attacked afterwards.
     auto isKingExposed = [this, bKingPresent](int through) {
@@ -146,22 +370,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     switch (moving & FIGURE_TYPE_MASK) {
     case FIGURE_KING: {
-        if (FileOf(from) == 4 && std::abs(FileOf(to) - 4) == 2) {
-            const uint8_t home = FileOf(to) == 6 ? 7 : 0;
-            const uint8_t target = FileOf(to) == 6 ? 5 : 3;
-            const TChessboard* root = context.m_pRootBoard;
-            if (!m_pPrevious || !root || m_pPrevious->m_cFields[home] != root->m_cFields[home])
+        if (FileOf(from) == 4 && std::abs(FileOf(to) - 4) == 2) [[unlikely]]
+            if (!MoveWhiteCastlingRook(*this, to))
                 return false;
-            for (const TChessboard* b = m_pPrevious; b && b != root; b = b->m_pPrevious)
-                if (b->m_LastMove.m_cTo == home)
-                    return false;
-            m_cFields[target] = m_cFields[home];
-            m_cFields[home] = 0;
-            if (m_cWhiteRooks[0] == home)
-                m_cWhiteRooks[0] = target;
-            else
-                m_cWhiteRooks[1] = target;
-        }
         if constexpr (!bInterface && !bVerification)
             if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context.m_SingleQueenMateWhiteFields.Contains(from))
                 return false;
@@ -217,55 +428,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
         }
     }
-    if (captured && !bVerification) {
-        const uint16_t promoted = m_shState & STATE_BLACK_PROMOTIONS;
-        if (!(captured & FIGURE_PAWN) && (promoted == 1 || promoted == 2) && m_pPrevious && m_pPrevious->IsPromotedBlackFigure(to))
-            m_shState = static_cast<uint16_t>(m_shState - 1);
-
-        const uint8_t* n = m_cFigureCounts;
-        if (n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] +
-                n[COUNT_BLACK_PAWNS] ==
-            0) {
-            if (!bInterface &&
-                n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_PAWNS] == 0) {
-                // Bishops alone mate only when they stand on fields of both colours.
-                int first = -1;
-                bool bBothColours = false;
-                for (int f = 0; f < 64 && !bBothColours; ++f)
-                    if (m_cFields[f] == WHITE_BISHOP) {
-                        if (first < 0)
-                            first = f;
-                        else if (FieldColour(f) != FieldColour(first))
-                            bBothColours = true;
-                    }
-                if (!bBothColours)
-                    return false;
-            }
-            m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
-        }
-
-        const bool bOnlyOneBishop = n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
-                                    n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0;
-        if (bPawn) {
-            const bool bRookFile = FileOf(to) == 0 || FileOf(to) == 7;
-            if (!(m_shState & STATE_WRONG_BISHOP)) {
-                if (bOnlyOneBishop && bRookFile && FieldColour(m_cWhiteBishops[0]) != FieldColour(56 + FileOf(to)) &&
-                    AreWhitePawnsOnOneRookFile())
-                    m_shState |= STATE_WRONG_BISHOP;
-            } else if (!bRookFile) {
-                m_shState &= ~STATE_WRONG_BISHOP;
-            }
-        } else if (bOnlyOneBishop && n[COUNT_WHITE_PAWNS] > 0) {
-            int pawnFile = 0;
-            for (int f = 0; f < 64; ++f)
-                if (m_cFields[f] == WHITE_PAWN) {
-                    pawnFile = FileOf(f);
-                    break;
-                }
-            if (FieldColour(m_cWhiteBishops[0]) != FieldColour(56 + pawnFile) && AreWhitePawnsOnOneRookFile())
-                m_shState |= STATE_WRONG_BISHOP;
-        }
-    }
+    if (captured && !bVerification)
+        if (!ReviewWhiteCapture<bInterface>(*this, to, captured, bPawn))
+            return false;
 
     // 6-8. The move itself, the black king's check state, one ply less.
     StoreMoveWord(m_LastMove, made);
@@ -279,101 +444,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     }
 
     // 9. After a capture.
-    if (captured) {
-        if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) {
-            bool bFound = false;
-            for (uint8_t& blocked : m_cBlockedFigures)
-                if (blocked == captureField) {
-                    blocked = NO_FIELD;
-                    bFound = true;
-                    break;
-                }
-            if (bFound && (m_nSpecialHeuristics & SH_KEYFIELD) && context.m_cKeyField < 64 &&
-                KingDistance(captureField, context.m_cKeyField) == 1 && (captured & FIGURE_ROOK)) {
-                m_nSpecialHeuristics &= ~SH_KEYFIELD;
-                m_shState &= ~STATE_KEY_FIELD;
-                m_nHeuristicParams = ComputeHeuristicParams();
-            }
-        }
-
-        if constexpr (!bVerification)
-            ProbeGlobalRegisterAfterMaterialChange<true>();
-
-        const uint8_t* n = m_cFigureCounts;
-        const int blackFigures = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS];
-        const int blackHeavy = n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS];
-        // Knights alone cannot force mate: such a capture is kept only when it mates at once.
-        if (!bInterface && pliesLeft > 1 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_BLACK_PAWNS] == 0 && n[COUNT_WHITE_BISHOPS] == 0 &&
-            n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_KNIGHTS] <= 2) {
-            const int bkFile = m_cBlackKingFile, bkRank = m_cBlackKingRank;
-            if (blackFigures == 0) {
-                if (n[COUNT_WHITE_KNIGHTS] != 2 || (m_shState & STATE_EDGE_DISTANCE) != 0 || m_cBlackKingCheck == -1 ||
-                    HasBlackKingFlightFieldFrom(bkFile, bkRank))
-                    return false;
-            } else if (blackFigures == blackHeavy) {
-                const bool bCorner = IsCorner(bkFile, bkRank);
-                bool bAllowed = false;
-                if (n[COUNT_BLACK_ROOKS] == 0)
-                    bAllowed = bCorner && m_cBlackKingCheck != -1;
-                else
-                    bAllowed = bCorner && !HasBlackKingFlightFieldFrom(bkFile, bkRank);
-                if (!bAllowed) {
-                    if (m_cBlackKingCheck == -1 || HasBlackKingFlightFieldFrom(bkFile, bkRank))
-                        return false;
-                    const int checker = m_cBlackKingCheck;
-                    if (checker < 64) {
-                        if (KingDistance(checker, FieldOf(bkFile, bkRank)) == 1 &&
-                            !IsFieldAttackedByWhite(FileOf(checker), RankOf(checker)))
-                            return false;
-                        uint8_t defender;
-                        if (FindBlackAttackerOfField(FileOf(checker), RankOf(checker), &defender))
-                            return false;
-                    }
-                }
-            }
-        }
-
-        if (!bVerification && context.m_bAutoRelaxEdgeHeuristics && !(captured & FIGURE_PAWN)) {
-            const uint32_t h = m_nSpecialHeuristics;
-            if (h & (SH_KEEPKINGONTHEEDGE | SH_ASSERTBLACKKINGSURROUNDED)) {
-                const bool bAssert = (h & SH_ASSERTBLACKKINGSURROUNDED) != 0;
-                const int whiteQueens = n[COUNT_WHITE_QUEENS];
-                const int whiteFigures = whiteQueens + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-                const bool bBlackReduced =
-                    blackFigures == 0 ||
-                    (blackFigures == 1 && n[COUNT_BLACK_BISHOPS] + n[COUNT_BLACK_KNIGHTS] == 1 && whiteQueens > 0);
-                if (pliesLeft > 9 && !((h & SH_KEEPKINGONTHEEDGE) && context.m_bDontLetBlackKingMove) &&
-                    whiteQueens + n[COUNT_WHITE_ROOKS] > 0 && bBlackReduced && context.m_cUnblockableBlackFigures != 0) {
-                    bool bWanted = !bAssert && (whiteQueens > 0 || (n[COUNT_BLACK_PAWNS] < 5 && CountBlackPawnsNearBlackKing(1) < 3));
-                    if (!bWanted && context.m_cBlackHeavyFiguresAtPassStart != 0) {
-                        const int kingDistance = std::max(std::abs(m_cWhiteKingFile - m_cBlackKingFile),
-                                                          std::abs(m_cWhiteKingRank - m_cBlackKingRank));
-                        bWanted = whiteFigures > 1 || (whiteQueens > 0 && kingDistance <= 3);
-                    }
-                    if (bWanted && !IsWhiteHeavyFigureEnPrise(0xFF)) {
-                        int firstBlackPawn = 64;
-                        for (int f = 0; f < 64; ++f)
-                            if ((m_cFields[f] & (FIGURE_BLACK | FIGURE_PAWN)) == (FIGURE_BLACK | FIGURE_PAWN)) {
-                                firstBlackPawn = f;
-                                break;
-                            }
-                        if (firstBlackPawn >= 16) {
-                            if (!bAssert)
-                                m_nSpecialHeuristics = (m_nSpecialHeuristics & ~SH_KEEPKINGONTHEEDGE) | SH_KEEPKINGWITHINEXTEDGE;
-                            else
-                                m_nSpecialHeuristics &= ~SH_ASSERTBLACKKINGSURROUNDED;
-                            if (whiteQueens + n[COUNT_WHITE_ROOKS] == 1)
-                                m_nSpecialHeuristics |= SH_SAVEQUEENROOK;
-                            m_nHeuristicParams = ComputeHeuristicParams();
-                        }
-                    }
-                }
-            } else if ((h & SH_CAPTUREKNIGHT) && captured == BLACK_KNIGHT) {
-                m_nSpecialHeuristics &= ~(SH_KEEPKINGWITHINEXTEDGE | SH_CAPTUREKNIGHT);
-                m_nHeuristicParams = ComputeHeuristicParams();
-            }
-        }
-    }
+    if (captured)
+        if (!ReviewAfterWhiteCapture<nKind>(*this, captured, captureField, pliesLeft))
+            return false;
 
     if constexpr (bVerification) {
         m_cWhiteKingCheck = -1;
@@ -385,26 +458,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         m_shState &= ~STATE_NO_WHITE_MOVE_YET;
 
     // 11. After a promotion.
-    if (promotion) {
-        ProbeGlobalRegisterAfterMaterialChange<true>();
-        const uint32_t h = m_nSpecialHeuristics;
-        const uint8_t* n = m_cFigureCounts;
-        const int whiteFigures = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-        if (promotion == FIGURE_QUEEN && (h & EDGE_HEURISTICS) &&
-            (!context.m_bDontLetBlackKingMove || (h & (SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED))) &&
-            whiteFigures >= 2 && !context.m_bKeepEdgeHeuristicsOnQueenPromotion && m_cBlackKingCheck == to &&
-            (FileOf(to) == m_cBlackKingFile || RankOf(to) == m_cBlackKingRank)) {
-            const bool bKingTakes = KingDistance(to, FieldOf(m_cBlackKingFile, m_cBlackKingRank)) == 1 &&
-                                    !IsFieldAttackedByWhite(FileOf(to), RankOf(to));
-            uint8_t defender;
-            if (!bKingTakes && !FindBlackAttackerOfField(FileOf(to), RankOf(to), &defender)) {
-                m_nSpecialHeuristics &= ~EDGE_HEURISTICS;
-                m_nHeuristicParams = ComputeHeuristicParams();
-            }
-        }
-        if ((m_shState & STATE_WRONG_BISHOP) && !(n[COUNT_WHITE_BISHOPS] == 1 && n[COUNT_WHITE_PAWNS] > 0))
-            m_shState &= ~STATE_WRONG_BISHOP;
-    }
+    if (promotion) [[unlikely]]
+        ReviewWhitePromotion(*this, to, promotion);
 
     // 12. Done.
     context.m_shRepetitionPlies[m_shPliesLeft] = 0;

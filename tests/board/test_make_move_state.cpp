@@ -1,15 +1,19 @@
 // The whole board record after every make-move copy, pinned by digests: lines of three plies
 // from hand-picked positions (castling, en passant, promotions, checks and discovered checks,
-// kings on the edge) and from random ones. Each made or refused move adds the answer, the
+// kings on the edge), from positions under special heuristics, and from random ones. Each made or refused move adds the answer, the
 // en-passant mark and every field of the record (the pointers aside), and, where its contract
 // holds, the black king's flight map. A change to any of the make-move steps that alters one
 // byte of what a move leaves behind changes a digest.
+#include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
@@ -73,7 +77,8 @@ void AddRecord(TDigest& digest, const TChessboard& b)
 
 // Every make-move copy of the side to move on each generated move, then the search's copy last,
 // whose board the line goes on from.
-void DigestLines(TDigest& digest, const TChessboard& board, int depth)
+// flags go into every move's promotion byte (the heuristics' deferred-check mark).
+void DigestLines(TDigest& digest, const TChessboard& board, int depth, uint8_t flags = 0)
 {
     TMove moves[MAX_MOVES];
     const bool bWhite = board.IsWhiteToMove();
@@ -84,6 +89,7 @@ void DigestLines(TDigest& digest, const TChessboard& board, int depth)
         const int copies = bWhite ? 4 : 6;
         for (int copy = 0; copy < copies; ++copy) {
             TMove move = moves[i];
+            move.m_cPromotion |= flags;
             move.m_cValue = 0x5A;
             slot = board.CopyToNextSlot();
             if (bWhite) {
@@ -119,7 +125,7 @@ void DigestLines(TDigest& digest, const TChessboard& board, int depth)
             digest.m_nPromotions += (last.m_cPromotion & FIGURE_TYPE_MASK) != 0;
         }
         if (made > 0 && depth > 1)
-            DigestLines(digest, *slot, depth - 1);
+            DigestLines(digest, *slot, depth - 1, flags);
     }
 }
 
@@ -149,6 +155,49 @@ const TCase CASES[] = {
     {"heavy black material", "Kg1 Qb3 Rd1 Pf2 Pg2 kg8 qd8 rf8 ra8 bc8 nf6 pf7 pg7 ph7", 0x72df756239b4babf},
 };
 
+
+// Positions under special heuristics: the switches a move turns off or on, the blocked-figure
+// entries, one-colour play and the refusals they bring. setUp runs on the root and its context.
+struct THeuristicCase {
+    const char* m_pName;
+    const char* m_pPieces;
+    uint32_t m_nHeuristics;
+    uint8_t m_cFlags;
+    void (*m_pSetUp)(TChessboard& root, TAnalysisContext& context);
+    uint64_t m_nDigest;
+};
+
+const THeuristicCase HEURISTIC_CASES[] = {
+    {"blocked figures and the key field", "Kg1 Qd1 Rd3 Nf3 Pe4 kg8 rf8 nd7 pe5 pf7 pg7", SH_DONTLETFIGUREUNBLOCK | SH_KEYFIELD, 0,
+     [](TChessboard& root, TAnalysisContext& context) {
+         const uint8_t blocked[] = {61, 51, 36, 21};
+         std::copy(std::begin(blocked), std::end(blocked), root.m_cBlockedFigures);
+         context.m_cKeyField = 60;
+     },
+     0x8870b813c6c446c8},
+    {"key white figure", "Kg1 Rd3 Bb3 Pg2 ke6 pe5 pf7", SH_KEYWHITEFIGURE, 0,
+     [](TChessboard&, TAnalysisContext& context) {
+         context.m_cKeyWhiteFigureField = 19;
+         context.m_bKeyWhiteFigureIsRook = 1;
+     },
+     0x7d43ffd8396523c8},
+    {"edge heuristics on flagged moves", "Kf6 Qa1 Rb2 kh7 rc8 pg7", SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_SAVEQUEENROOK,
+     MOVE_FLAG_DEFERRED_CHECK, [](TChessboard&, TAnalysisContext& context) { context.m_bAutoRelaxEdgeHeuristics = 1; }, 0x433e448a06a4ce9f},
+    {"one colour, white fields", "Kc1 Bd3 Nf3 Pe2 Pg2 ke8 pd7 pf7", SH_ONECOLORPLAYPOSSIBLE, 0,
+     [](TChessboard& root, TAnalysisContext&) { root.m_cCaptures |= ONE_COLOR_WHITE_FIELDS_ONLY; }, 0xcde2ba8792f28557},
+    {"one colour, separated black bishop", "Ke1 Rd1 Bc1 Pe2 kh8 bb8 pg7", SH_ONECOLORPLAYPOSSIBLE, 0,
+     [](TChessboard& root, TAnalysisContext& context) {
+         root.m_cCaptures |= ONE_COLOR_SEPARATED_BLACK_BISHOP;
+         context.m_OneColorForbiddenFields.Add(11);
+         context.m_OneColorBarrierFields.Add(27);
+         context.m_OneColorBarrierFields.Add(36);
+     },
+     0xc17c7a97ea9a100c},
+    {"single-queen mate fields", "Ke2 Qd1 Pa2 kh8 ph7 pa7", SH_SINGLEQUEENMATE, 0,
+     [](TChessboard&, TAnalysisContext& context) { context.m_SingleQueenMateWhiteFields.Add(12); }, 0x148decaec9bf9e41},
+    {"black pawns held at a level", "Kg1 Rd1 Pe4 kg8 pa7 pb6 pf7 pd5", SH_USEBLOCKBLACKPAWNSLEVEL, 0,
+     [](TChessboard&, TAnalysisContext& context) { context.m_shBlockBlackPawnsLevel = 4; }, 0x18959c3439ea6c79},
+};
 } // namespace
 
 TEST(MakeMoveState, HandPickedLines)
@@ -194,5 +243,29 @@ TEST(MakeMoveState, RandomLines)
         std::printf("seed %u: %llu moves, digest 0x%016llx\n", c.m_nSeed, static_cast<unsigned long long>(digest.m_nMoves),
                     static_cast<unsigned long long>(digest.m_nValue));
         EXPECT_EQ(digest.m_nValue, c.m_nDigest) << c.m_nSeed;
+    }
+}
+
+TEST(MakeMoveState, HeuristicLines)
+{
+    for (const THeuristicCase& c : HEURISTIC_CASES) {
+        auto root = MakeBoard(c.m_pPieces);
+        root->m_shPliesLeft = root->m_shPliesAtRoot = 5;
+        TAnalysisContext& context = root->EnsureAnalysisContext();
+        root->m_nSpecialHeuristics = c.m_nHeuristics;
+        c.m_pSetUp(*root, context);
+        TDigest digest;
+        DigestLines(digest, *root, 3, c.m_cFlags);
+        std::printf("%s: %llu moves, digest 0x%016llx\n", c.m_pName, static_cast<unsigned long long>(digest.m_nMoves),
+                    static_cast<unsigned long long>(digest.m_nValue));
+        EXPECT_GT(digest.m_nMoves, 100u) << c.m_pName;
+        EXPECT_EQ(digest.m_nValue, c.m_nDigest) << c.m_pName;
+        // The same lines without the heuristics differ: the case reaches what it is for.
+        auto plain = MakeBoard(c.m_pPieces);
+        plain->m_shPliesLeft = plain->m_shPliesAtRoot = 5;
+        plain->EnsureAnalysisContext();
+        TDigest without;
+        DigestLines(without, *plain, 3, c.m_cFlags);
+        EXPECT_NE(without.m_nValue, digest.m_nValue) << c.m_pName;
     }
 }
