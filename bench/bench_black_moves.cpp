@@ -65,13 +65,9 @@ void BM_MakeBlackMove(benchmark::State& state)
 }
 BENCHMARK(BM_MakeBlackMove);
 
-// A bare king's steps, the black moves of the long bare-board problems, from a few fields.
-void BM_MakeBlackKingMove(benchmark::State& state)
+// Every Black move of each board, each made on a fresh slot.
+void MakeEveryBlackMove(benchmark::State& state, const std::vector<std::unique_ptr<TChessboard>>& boards)
 {
-    std::vector<std::unique_ptr<TChessboard>> boards;
-    boards.push_back(MakeBenchBoard({"Kc3", "Rf7", "Rb2", "kd5"}, 10));
-    boards.push_back(MakeBenchBoard({"Kf3", "Rg1", "Bc4", "Ne2", "kh5"}, 10));
-    boards.push_back(MakeBenchBoard({"Kb6", "Qc1", "ke4"}, 10));
     std::vector<std::vector<TMove>> moves;
     int64_t count = 0;
     for (auto& board : boards) {
@@ -88,6 +84,16 @@ void BM_MakeBlackKingMove(benchmark::State& state)
             }
     state.SetItemsProcessed(state.iterations() * count);
 }
+
+// A bare king's steps, the black moves of the long bare-board problems, from a few fields.
+void BM_MakeBlackKingMove(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    boards.push_back(MakeBenchBoard({"Kc3", "Rf7", "Rb2", "kd5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kf3", "Rg1", "Bc4", "Ne2", "kh5"}, 10));
+    boards.push_back(MakeBenchBoard({"Kb6", "Qc1", "ke4"}, 10));
+    MakeEveryBlackMove(state, boards);
+}
 BENCHMARK(BM_MakeBlackKingMove);
 
 // Many men, as in game positions: every Black move (pawn steps, figure moves, captures, the
@@ -101,21 +107,7 @@ void BM_MakeBlackMoveManyMen(benchmark::State& state)
                                      "kg8", "qc7", "re8", "rc8", "be7", "nf6", "pa6", "pb5", "pd5", "pf7", "pg7", "ph7"}, 10));
     boards.push_back(MakeBenchBoard({"Kc1", "Qe2", "Rd1", "Bg5", "Nc3", "Pa2", "Pb2", "Pc2", "Pe4", "Pf3", "Pg4",
                                      "ke8", "qa5", "rh8", "bf8", "nd7", "nf6", "pa7", "pb7", "pd6", "pe5", "pf7", "ph6"}, 10));
-    std::vector<std::vector<TMove>> moves;
-    int64_t count = 0;
-    for (auto& board : boards) {
-        board->m_shPliesLeft = 10;
-        TMove list[MAX_MOVES];
-        moves.emplace_back(list, list + board->GenerateAllBlackMoves(list));
-        count += static_cast<int64_t>(moves.back().size());
-    }
-    for (auto _ : state)
-        for (size_t b = 0; b < boards.size(); ++b)
-            for (TMove move : moves[b]) {
-                TChessboard* slot = boards[b]->CopyToNextSlot();
-                benchmark::DoNotOptimize(slot->MakeBlackMove(move, false));
-            }
-    state.SetItemsProcessed(state.iterations() * count);
+    MakeEveryBlackMove(state, boards);
 }
 BENCHMARK(BM_MakeBlackMoveManyMen);
 

@@ -100,6 +100,29 @@ BENCHMARK(BM_FilterDefencesBareLine);
 
 namespace {
 
+// Each reply of each node made on the next slot and scored from the first group on.
+void ScoreEveryReply(benchmark::State& state, const std::vector<std::unique_ptr<TFilterNode>>& nodes,
+                     const std::vector<std::unique_ptr<TFilterDefencesFrame>>& frames)
+{
+    int64_t replies = 0;
+    for (auto _ : state)
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
+            for (const TMove& reply : nodes[n]->m_Replies) {
+                TChessboard* after = board.CopyToNextSlot();
+                TMove move = reply;
+                if (after->MakeBlackMove<false>(move) <= 0)
+                    continue;
+                TDefenceScoring scoring;
+                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
+                benchmark::DoNotOptimize(ScoreDefence(scoring));
+                benchmark::DoNotOptimize(scoring.m_nFineScore);
+                ++replies;
+            }
+        }
+    state.SetItemsProcessed(replies);
+}
+
 // The scoring groups alone on the king replies of bare endings, as the long bare problems meet
 // them: a rook and a queen ending, near the leaves and farther up. Each reply is made on the
 // next slot and scored from the first group on.
@@ -126,23 +149,7 @@ void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
         SetUpFilterDefences(*node->m_pLine->m_pEnd, *frames.back(), false);
         StartFilterDefencesPass(*node->m_pLine->m_pEnd, *frames.back());
     }
-    int64_t replies = 0;
-    for (auto _ : state)
-        for (size_t n = 0; n < nodes.size(); ++n) {
-            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
-            for (const TMove& reply : nodes[n]->m_Replies) {
-                TChessboard* after = board.CopyToNextSlot();
-                TMove move = reply;
-                if (after->MakeBlackMove<false>(move) <= 0)
-                    continue;
-                TDefenceScoring scoring;
-                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
-                benchmark::DoNotOptimize(ScoreDefence(scoring));
-                benchmark::DoNotOptimize(scoring.m_nFineScore);
-                ++replies;
-            }
-        }
-    state.SetItemsProcessed(replies);
+    ScoreEveryReply(state, nodes, frames);
 }
 BENCHMARK(BM_ScoreDefenceBareKingReplies);
 
@@ -167,23 +174,7 @@ void BM_ScoreDefenceUnderHeuristic(benchmark::State& state)
         SetUpFilterDefences(board, *frames.back(), false);
         StartFilterDefencesPass(board, *frames.back());
     }
-    int64_t replies = 0;
-    for (auto _ : state)
-        for (size_t n = 0; n < nodes.size(); ++n) {
-            TChessboard& board = *nodes[n]->m_pLine->m_pEnd;
-            for (const TMove& reply : nodes[n]->m_Replies) {
-                TChessboard* after = board.CopyToNextSlot();
-                TMove move = reply;
-                if (after->MakeBlackMove<false>(move) <= 0)
-                    continue;
-                TDefenceScoring scoring;
-                BeginDefenceScoring(scoring, board, *after, *frames[n], reply, true, false);
-                benchmark::DoNotOptimize(ScoreDefence(scoring));
-                benchmark::DoNotOptimize(scoring.m_nFineScore);
-                ++replies;
-            }
-        }
-    state.SetItemsProcessed(replies);
+    ScoreEveryReply(state, nodes, frames);
 }
 BENCHMARK(BM_ScoreDefenceUnderHeuristic);
 
