@@ -14,6 +14,21 @@ namespace {
 constexpr uint8_t BLACK_DIAGONAL = BLACK_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t BLACK_STRAIGHT = BLACK_ROOK;   // rook or queen
 
+// Whether the first figure on the ray from the field in direction D has every bit of mask. The
+// constant step keeps the eight rays of an attack test free of table loads but the length.
+template <int D>
+[[gnu::always_inline]] inline bool FirstOnRayMatches(const uint8_t* fields, int field, uint8_t mask)
+{
+    constexpr int step = DIRECTION_OFFSET[D];
+    const uint8_t* p = fields + field;
+    for (int n = RAY_LENGTH[field][D]; n > 0; --n) {
+        p += step;
+        if (const uint8_t code = *p)
+            return (code & mask) == mask;
+    }
+    return false;
+}
+
 template <bool bWithKing>
 bool AttackedByBlack(const TChessboard& board, int file, int rank)
 {
@@ -39,24 +54,16 @@ bool AttackedByBlack(const TChessboard& board, int file, int rank)
         if (hit)
             return true;
     }
-    auto sliderOnRay = [&](int d, uint8_t mask) {
-        const int step = DIRECTION_OFFSET[d];
-        int s = field;
-        for (int n = RAY_LENGTH[field][d]; n > 0; --n) {
-            s += step;
-            if (const uint8_t code = fields[s])
-                return (code & mask) == mask;
-        }
-        return false;
-    };
     if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS])
-        for (int d = DIR_UP_RIGHT; d <= DIR_DOWN_LEFT; ++d)
-            if (sliderOnRay(d, BLACK_DIAGONAL))
-                return true;
+        if (FirstOnRayMatches<DIR_UP_RIGHT>(fields, field, BLACK_DIAGONAL) ||
+            FirstOnRayMatches<DIR_UP_LEFT>(fields, field, BLACK_DIAGONAL) ||
+            FirstOnRayMatches<DIR_DOWN_RIGHT>(fields, field, BLACK_DIAGONAL) ||
+            FirstOnRayMatches<DIR_DOWN_LEFT>(fields, field, BLACK_DIAGONAL))
+            return true;
     if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS])
-        for (int d = DIR_DOWN; d <= DIR_RIGHT; ++d)
-            if (sliderOnRay(d, BLACK_STRAIGHT))
-                return true;
+        if (FirstOnRayMatches<DIR_DOWN>(fields, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_UP>(fields, field, BLACK_STRAIGHT) ||
+            FirstOnRayMatches<DIR_LEFT>(fields, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_RIGHT>(fields, field, BLACK_STRAIGHT))
+            return true;
     return false;
 }
 

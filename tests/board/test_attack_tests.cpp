@@ -2,6 +2,7 @@
 #include "board/chessboard.h"
 #include "board/special_heuristic_bits.h"
 #include "common/board_setup.h"
+#include "common/real_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,34 @@ const auto& RandomBoards()
     return boards;
 }
 
+void ExpectBlackAttacksAsBruteForce(const TChessboard& board)
+{
+    const uint8_t* fields = board.m_cFields;
+    for (int t = 0; t < 64; ++t) {
+        bool byFigure = false;
+        for (int s = 0; s < 64; ++s)
+            if ((fields[s] & FIGURE_BLACK) && fields[s] != BLACK_KING && BruteAttacks(fields, s, t, true))
+                byFigure = true;
+        const bool byKing = IsNextTo(board.BlackKingField(), t);
+        ASSERT_EQ(board.IsFieldAttackedByBlackExceptKing(FileOf(t), RankOf(t)), byFigure) << BoardText(board) << t;
+        ASSERT_EQ(board.IsFieldAttackedByBlack(FileOf(t), RankOf(t)), byFigure || byKing) << BoardText(board) << t;
+    }
+}
+
 } // namespace
 
 TEST(AttackTests, BlackAttacksAgreeWithBruteForce)
 {
-    for (const auto& board : RandomBoards()) {
-        const uint8_t* fields = board->m_cFields;
-        for (int t = 0; t < 64; ++t) {
-            bool byFigure = false;
-            for (int s = 0; s < 64; ++s)
-                if ((fields[s] & FIGURE_BLACK) && fields[s] != BLACK_KING && BruteAttacks(fields, s, t, true))
-                    byFigure = true;
-            const bool byKing = IsNextTo(board->BlackKingField(), t);
-            ASSERT_EQ(board->IsFieldAttackedByBlackExceptKing(FileOf(t), RankOf(t)), byFigure) << t;
-            ASSERT_EQ(board->IsFieldAttackedByBlack(FileOf(t), RankOf(t)), byFigure || byKing) << t;
-        }
-    }
+    for (const auto& board : RandomBoards())
+        ExpectBlackAttacksAsBruteForce(*board);
+}
+
+TEST(AttackTests, BlackAttacksOnRealBoardsAgreeWithBruteForce)
+{
+    const auto boards = MakeRealBoards();
+    ASSERT_GT(boards.size(), 150u);
+    for (const auto& board : boards)
+        ExpectBlackAttacksAsBruteForce(*board);
 }
 
 TEST(AttackTests, PinsAgreeWithBruteForce)
