@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 static_assert(std::endian::native == std::endian::little, "field first + i is byte i of its word");
 
 // The byte b in every byte of a word.
@@ -60,4 +64,33 @@ inline int NextFieldWithBits(const uint8_t* fields, int from, uint8_t bits)
         found = FieldWord(fields, first) & EachByte(bits);
     }
     return first + std::countr_zero(found) / 8;
+}
+
+// The occupied fields as bits (field i in bit i), a rank word at a time.
+inline uint64_t OccupiedFieldsByWords(const uint8_t* fields)
+{
+    uint64_t occupied = 0;
+    for (int rank = 0; rank < 8; ++rank) {
+        const uint64_t word = FieldWord(fields, 8 * rank);
+        // 0x80 in each occupied byte, then those eight bits gathered into the top byte.
+        const uint64_t high = (((word & EachByte(0x7F)) + EachByte(0x7F)) | word) & EachByte(0x80);
+        occupied |= (((high >> 7) * 0x0102040810204080ull) >> 56) << (8 * rank);
+    }
+    return occupied;
+}
+
+// The same, sixteen fields to a compare where the processor has SSE2.
+inline uint64_t OccupiedFields(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    uint64_t empty = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
+        empty |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, zero)))) << (16 * i);
+    }
+    return ~empty;
+#else
+    return OccupiedFieldsByWords(fields);
+#endif
 }

@@ -93,3 +93,25 @@ TEST(FieldWords, CountBitsAnswersAsTheBitByBitCount)
         ASSERT_EQ(CountBits(word), bits) << std::hex << word;
     }
 }
+
+TEST(FieldWords, OccupiedFieldsAreTheNonEmptyFields)
+{
+    std::mt19937 random(64);
+    for (int board = 0; board < 4000; ++board) {
+        uint8_t fields[64];
+        // Any byte at all, so that every bit of a code and every carry between bytes is tried.
+        for (uint8_t& code : fields)
+            code = static_cast<uint8_t>(random() % 3 ? 0 : random());
+        if (board % 3 == 0)
+            for (uint8_t& code : fields)
+                code = static_cast<uint8_t>(random());
+        uint64_t expected = 0;
+        for (int s = 0; s < 64; ++s)
+            if (fields[s])
+                expected |= uint64_t(1) << s;
+        ASSERT_EQ(OccupiedFieldsByWords(fields), expected) << "board " << board;
+        ASSERT_EQ(OccupiedFields(fields), expected) << "board " << board;
+    }
+    const uint8_t empty[64] = {};
+    EXPECT_EQ(OccupiedFields(empty), 0u);
+}

@@ -1,32 +1,44 @@
 // Small read-only questions about one position: pawn paths, mobility of line figures, material
 // and a few patterns.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 
 #include <cstdlib>
 
 namespace {
 
-// Fields reached along the four rays from firstDirection on (the diagonals from DIR_UP_RIGHT,
-// the lines from DIR_DOWN): the empty ones and the first occupied one when it holds no figure of
-// the side. The ray lengths spare the edge test of every step.
-uint8_t CountMobility(const uint8_t* fields, int field, int firstDirection, uint8_t ownColour)
+// Fields reached along the ray from a field in direction D: the empty ones and the first
+// occupied one when it holds no figure of the side. The occupied fields give the first one by a
+// bit scan, so an open line costs no more than a blocked one.
+template <int D>
+[[gnu::always_inline]] inline unsigned RayMobility(const uint8_t* fields, uint64_t occupied, int field, uint8_t ownColour)
 {
-    unsigned n = 0;
-    for (int d = firstDirection; d < firstDirection + 4; ++d) {
-        const int step = DIRECTION_OFFSET[d];
-        int s = field;
-        for (int k = RAY_LENGTH[field][d]; k > 0; --k) {
-            s += step;
-            if (const uint8_t code = fields[s]) {
-                n += (code & ownColour) == 0;
-                break;
-            }
-            ++n;
-        }
-    }
-    return static_cast<uint8_t>(n);
+    const uint64_t blockers = occupied & RAY_FIELDS[field][D];
+    if (!blockers)
+        return RAY_LENGTH[field][D];
+    const int first = NearestOnRay(blockers, D);
+    const int steps = DIRECTION_FILE_STEP[D] ? (FileOf(first) - FileOf(field)) * DIRECTION_FILE_STEP[D]
+                                             : (RankOf(first) - RankOf(field)) * DIRECTION_RANK_STEP[D];
+    return static_cast<unsigned>(steps - 1) + ((fields[first] & ownColour) == 0);
+}
+
+template <uint8_t ownColour>
+uint8_t CountDiagonalMobility(const uint8_t* fields, int field)
+{
+    const uint64_t o = OccupiedFields(fields);
+    return static_cast<uint8_t>(RayMobility<DIR_UP_RIGHT>(fields, o, field, ownColour) + RayMobility<DIR_UP_LEFT>(fields, o, field, ownColour) +
+                                RayMobility<DIR_DOWN_RIGHT>(fields, o, field, ownColour) + RayMobility<DIR_DOWN_LEFT>(fields, o, field, ownColour));
+}
+
+template <uint8_t ownColour>
+uint8_t CountStraightMobility(const uint8_t* fields, int field)
+{
+    const uint64_t o = OccupiedFields(fields);
+    return static_cast<uint8_t>(RayMobility<DIR_DOWN>(fields, o, field, ownColour) + RayMobility<DIR_UP>(fields, o, field, ownColour) +
+                                RayMobility<DIR_LEFT>(fields, o, field, ownColour) + RayMobility<DIR_RIGHT>(fields, o, field, ownColour));
 }
 
 } // namespace
@@ -84,17 +96,17 @@ uint8_t TChessboard::GetWhiteQueenOrRookField() const
 
 uint8_t TChessboard::CountWhiteBishopMobility(uint8_t field) const
 {
-    return CountMobility(m_cFields, field, DIR_UP_RIGHT, FIGURE_WHITE);
+    return CountDiagonalMobility<FIGURE_WHITE>(m_cFields, field);
 }
 
 uint8_t TChessboard::CountBlackBishopMobility(uint8_t field) const
 {
-    return CountMobility(m_cFields, field, DIR_UP_RIGHT, FIGURE_BLACK);
+    return CountDiagonalMobility<FIGURE_BLACK>(m_cFields, field);
 }
 
-uint8_t TChessboard::CountWhiteRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, DIR_DOWN, FIGURE_WHITE); }
+uint8_t TChessboard::CountWhiteRookMobility(uint8_t field) const { return CountStraightMobility<FIGURE_WHITE>(m_cFields, field); }
 
-uint8_t TChessboard::CountBlackRookMobility(uint8_t field) const { return CountMobility(m_cFields, field, DIR_DOWN, FIGURE_BLACK); }
+uint8_t TChessboard::CountBlackRookMobility(uint8_t field) const { return CountStraightMobility<FIGURE_BLACK>(m_cFields, field); }
 
 bool TChessboard::IsBlackPawnBackedBeforeWhiteMinor() const
 {

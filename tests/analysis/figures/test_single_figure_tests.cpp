@@ -1,9 +1,41 @@
 // Attack tests around single figures and the approach tests of the cut-off heuristics.
+#include "common/real_boards.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace {
+
+// Random boards and the real ones, as root boards.
+const std::vector<std::unique_ptr<TChessboard>>& MixedBoards()
+{
+    static const auto boards = [] {
+        std::vector<std::unique_ptr<TChessboard>> all = MakeRandomBoards(500, 20251229u);
+        for (auto& board : MakeRealBoards())
+            all.push_back(std::move(board));
+        return all;
+    }();
+    return boards;
+}
+
+// Empty fields along the rays and the first occupied one unless it holds a figure of `own`.
+int PlainMobility(const uint8_t* fields, int field, bool bDiagonal, uint8_t own)
+{
+    static constexpr int steps[8][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}, {0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    int n = 0;
+    for (int i = bDiagonal ? 0 : 4; i < (bDiagonal ? 4 : 8); ++i)
+        for (int f = FileOf(field) + steps[i][0], r = RankOf(field) + steps[i][1]; IsOnBoard(f, r); f += steps[i][0], r += steps[i][1]) {
+            if (const uint8_t code = fields[FieldOf(f, r)]) {
+                n += (code & own) == 0;
+                break;
+            }
+            ++n;
+        }
+    return n;
+}
 
 TEST(SingleFigureTests, BlackAttacks)
 {
@@ -78,6 +110,19 @@ TEST(ApproachTests, WhiteFiguresNearTheBlackKing)
     EXPECT_FALSE(promoted->HasBlackFiguresNotJustPromoted());
     promoted->m_shPliesAtRoot = 3;
     EXPECT_TRUE(promoted->HasBlackFiguresNotJustPromoted());
+}
+
+TEST(SingleFigureTests, LineMobilityAgreesWithPlainWalk)
+{
+    for (const auto& board : MixedBoards()) {
+        const uint8_t* fields = board->m_cFields;
+        for (uint8_t s = 0; s < 64; ++s) {
+            ASSERT_EQ(board->CountBlackRookMobility(s), PlainMobility(fields, s, false, FIGURE_BLACK)) << BoardText(*board) << " " << int(s);
+            ASSERT_EQ(board->CountBlackBishopMobility(s), PlainMobility(fields, s, true, FIGURE_BLACK)) << BoardText(*board) << " " << int(s);
+            ASSERT_EQ(board->CountWhiteRookMobility(s), PlainMobility(fields, s, false, FIGURE_WHITE)) << BoardText(*board) << " " << int(s);
+            ASSERT_EQ(board->CountWhiteBishopMobility(s), PlainMobility(fields, s, true, FIGURE_WHITE)) << BoardText(*board) << " " << int(s);
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// The fields of each ray from a field as bits: with the occupied fields (board/field_words.h) the
+// nearest figure on a ray is one bit scan, however long the open stretch before it.
+#pragma once
+
+#include "board/tables.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayFields()
+{
+    std::array<std::array<uint64_t, 8>, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int d = 0; d < 8; ++d)
+            for (int k = 1, s = field; k <= RAY_LENGTH[field][d]; ++k) {
+                s += DIRECTION_OFFSET[d];
+                table[field][d] |= uint64_t(1) << s;
+            }
+    return table;
+}
+inline constexpr std::array<std::array<uint64_t, 8>, 64> RAY_FIELDS = BuildRayFields();
+
+// The nearest of the fields `onRay` (not empty, all on the ray in direction d): the lowest bit on a
+// ray up the field numbers, the highest down them.
+inline int NearestOnRay(uint64_t onRay, int d)
+{
+    return DIRECTION_OFFSET[d] > 0 ? std::countr_zero(onRay) : 63 - std::countl_zero(onRay);
+}
