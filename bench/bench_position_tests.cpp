@@ -166,4 +166,26 @@ void BM_LineMobility(benchmark::State& state)
 }
 BENCHMARK(BM_LineMobility);
 
+// The figure replies' line count toward the kings: every rook, bishop and queen against the
+// fields of both kings and of every field next to the white king.
+void BM_SliderFieldsNextToField(benchmark::State& state)
+{
+    auto& boards = Boards();
+    int64_t calls = 0;
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (uint8_t s = 0; s < 64; ++s) {
+                if (!(board->m_cFields[s] & (FIGURE_ROOK | FIGURE_BISHOP)))
+                    continue;
+                const int white = board->WhiteKingField();
+                for (int target : {white, board->BlackKingField(), white ^ 1, white ^ 8, white ^ 9}) {
+                    benchmark::DoNotOptimize(board->CountSliderFieldsNextToField(static_cast<uint8_t>(target), s));
+                    ++calls;
+                }
+            }
+    state.SetItemsProcessed(calls);
+}
+BENCHMARK(BM_SliderFieldsNextToField);
+
 } // namespace
+

@@ -4,16 +4,78 @@
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 
 namespace {
 
-int Sign(int x) { return (x > 0) - (x < 0); }
+constexpr int Sign(int x) { return (x > 0) - (x < 0); }
+
+// The walks of a slider toward the box around a target (the target and its neighbours), by the
+// target's file and rank offset from the slider: the same for every pair with those offsets, up
+// to the edge. Steps first..last of a walk lie in the box (a line crosses it in one stretch);
+// the rook's walks come first, then the bishop's.
+struct TBoxWalk {
+    uint8_t m_cDirection, m_cFirst, m_cLast;
+};
+struct TBoxWalks {
+    uint8_t m_cStraight, m_cDiagonal;
+    TBoxWalk m_Walks[4];
+};
+
+constexpr std::array<TBoxWalks, 225> BuildBoxWalks()
+{
+    std::array<TBoxWalks, 225> table{};
+    for (int dx = -7; dx <= 7; ++dx)
+        for (int dy = -7; dy <= 7; ++dy) {
+            TBoxWalks& walks = table[(dx + 7) * 15 + dy + 7];
+            int n = 0;
+            auto add = [&](int sf, int sr) {
+                if (!sf && !sr)
+                    return false;
+                int first = 1, last = 8;
+                for (auto [step, ahead] : {std::pair{sf, dx}, std::pair{sr, dy}}) {
+                    if (step == 0) {
+                        if (ahead > 1 || ahead < -1)
+                            return false;
+                        continue;
+                    }
+                    first = std::max(first, ahead * step - 1);
+                    last = std::min(last, ahead * step + 1);
+                }
+                if (first > last)
+                    return false;
+                walks.m_Walks[n++] = {static_cast<uint8_t>(DirectionOfSteps(sf, sr)), static_cast<uint8_t>(first), static_cast<uint8_t>(last)};
+                return true;
+            };
+            const int df = Sign(dx), dr = Sign(dy);
+            // The walks the line count has always made: the rook's along the file when the target
+            // is at most one file off, along the rank likewise; the bishop's by these offset tests.
+            if (dx >= -1 && dx <= 1)
+                walks.m_cStraight = static_cast<uint8_t>(walks.m_cStraight + add(0, dr));
+            if (dy >= -1 && dy <= 1)
+                walks.m_cStraight = static_cast<uint8_t>(walks.m_cStraight + add(df, 0));
+            const bool bFirst = dy - dx >= -2 && dy - dx <= 2, bSecond = dy + dx >= -2 && dy + dx <= 2;
+            if (df && dr) {
+                // Both tests name the same diagonal.
+                if (bFirst || bSecond)
+                    walks.m_cDiagonal = static_cast<uint8_t>(walks.m_cDiagonal + add(df, dr));
+            } else {
+                if (bFirst)
+                    walks.m_cDiagonal = static_cast<uint8_t>(walks.m_cDiagonal + add(df ? df : dr, dr ? dr : df));
+                if (bSecond)
+                    walks.m_cDiagonal = static_cast<uint8_t>(walks.m_cDiagonal + add(df ? df : -dr, dr ? dr : -df));
+            }
+        }
+    return table;
+}
+constexpr std::array<TBoxWalks, 225> BOX_WALKS = BuildBoxWalks();
 
 // Calls hit(target) for every field the black figure on the field attacks; white figures do not
 // end a line, black ones do. Stops as soon as hit answers true.
@@ -228,34 +290,22 @@ bool TChessboard::IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const
 uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const
 {
     const uint8_t code = m_cFields[figureField];
-    const int tf = FileOf(target), tr = RankOf(target), ff = FileOf(figureField), fr = RankOf(figureField);
-    const int df = Sign(tf - ff), dr = Sign(tr - fr);
-    uint64_t reached = 0;
-    auto walk = [&](int sf, int sr) {
-        if (!sf && !sr)
-            return;
-        for (int f = ff + sf, r = fr + sr; IsOnBoard(f, r); f += sf, r += sr) {
-            if (std::abs(f - tf) <= 1 && std::abs(r - tr) <= 1)
-                reached |= uint64_t(1) << FieldOf(f, r);
-            if (m_cFields[FieldOf(f, r)])
-                break;
-        }
-    };
-    if (code & FIGURE_ROOK) {
-        if (std::abs(tf - ff) <= 1)
-            walk(0, dr);
-        if (std::abs(tr - fr) <= 1)
-            walk(df, 0);
-    }
-    if (code & FIGURE_BISHOP) {
-        if (std::abs((ff - tf) + (tr - fr)) <= 2)
-            walk(df ? df : dr, dr ? dr : df);
-        if (std::abs((tr - fr) + (tf - ff)) <= 2)
-            walk(df ? df : Sign(fr - tr), dr ? dr : Sign(ff - tf));
-    }
+    const TBoxWalks& walks = BOX_WALKS[(FileOf(target) - FileOf(figureField) + 7) * 15 + RankOf(target) - RankOf(figureField) + 7];
+    const int begin = (code & FIGURE_ROOK) ? 0 : walks.m_cStraight;
+    const int end = walks.m_cStraight + ((code & FIGURE_BISHOP) ? walks.m_cDiagonal : 0);
+    if (begin >= end)
+        return 0;
+    // Each walk ends at the first occupied field, or at the edge; distinct lines through the
+    // figure share no other field, so the walks' counts add up.
+    const uint64_t occupied = OccupiedFields(m_cFields);
     int n = 0;
-    for (; reached; reached &= reached - 1)
-        ++n;
+    for (int i = begin; i < end; ++i) {
+        const TBoxWalk& walk = walks.m_Walks[i];
+        const int d = walk.m_cDirection;
+        const uint64_t blockers = occupied & RAY_FIELDS[figureField][d];
+        const int reach = blockers ? KingDistance(NearestOnRay(blockers, d), figureField) : RAY_LENGTH[figureField][d];
+        n += std::max(0, std::min<int>(walk.m_cLast, reach) - walk.m_cFirst + 1);
+    }
     return static_cast<uint8_t>(n);
 }
 

@@ -21,6 +21,44 @@ const std::vector<std::unique_ptr<TChessboard>>& MixedBoards()
     return boards;
 }
 
+int PlainSign(int x) { return (x > 0) - (x < 0); }
+
+// The count as first written: each walk goes on to the edge and collects the box fields it
+// passes into a set.
+int PlainSliderFieldsNextToField(const uint8_t* fields, int target, int figureField)
+{
+    const uint8_t code = fields[figureField];
+    const int tf = FileOf(target), tr = RankOf(target), ff = FileOf(figureField), fr = RankOf(figureField);
+    const int df = PlainSign(tf - ff), dr = PlainSign(tr - fr);
+    uint64_t reached = 0;
+    auto walk = [&](int sf, int sr) {
+        if (!sf && !sr)
+            return;
+        for (int f = ff + sf, r = fr + sr; IsOnBoard(f, r); f += sf, r += sr) {
+            if (std::abs(f - tf) <= 1 && std::abs(r - tr) <= 1)
+                reached |= uint64_t(1) << FieldOf(f, r);
+            if (fields[FieldOf(f, r)])
+                break;
+        }
+    };
+    if (code & FIGURE_ROOK) {
+        if (std::abs(tf - ff) <= 1)
+            walk(0, dr);
+        if (std::abs(tr - fr) <= 1)
+            walk(df, 0);
+    }
+    if (code & FIGURE_BISHOP) {
+        if (std::abs((ff - tf) + (tr - fr)) <= 2)
+            walk(df ? df : dr, dr ? dr : df);
+        if (std::abs((tr - fr) + (tf - ff)) <= 2)
+            walk(df ? df : PlainSign(fr - tr), dr ? dr : PlainSign(ff - tf));
+    }
+    int n = 0;
+    for (; reached; reached &= reached - 1)
+        ++n;
+    return n;
+}
+
 // Empty fields along the rays and the first occupied one unless it holds a figure of `own`.
 int PlainMobility(const uint8_t* fields, int field, bool bDiagonal, uint8_t own)
 {
@@ -110,6 +148,23 @@ TEST(ApproachTests, WhiteFiguresNearTheBlackKing)
     EXPECT_FALSE(promoted->HasBlackFiguresNotJustPromoted());
     promoted->m_shPliesAtRoot = 3;
     EXPECT_TRUE(promoted->HasBlackFiguresNotJustPromoted());
+}
+
+TEST(SingleFigureTests, SliderFieldsNextToFieldAgreeWithPlainWalk)
+{
+    int reaching = 0;
+    for (const auto& board : MixedBoards()) {
+        const uint8_t* fields = board->m_cFields;
+        // Every field as the figure's, empty ones and kings too: the count reads the code alone.
+        for (int figure = 0; figure < 64; ++figure)
+            for (int target = 0; target < 64; ++target) {
+                const int expected = PlainSliderFieldsNextToField(fields, target, figure);
+                ASSERT_EQ(board->CountSliderFieldsNextToField(static_cast<uint8_t>(target), static_cast<uint8_t>(figure)), expected)
+                    << BoardText(*board) << " figure " << figure << " target " << target;
+                reaching += expected > 0;
+            }
+    }
+    EXPECT_GT(reaching, 100000);
 }
 
 TEST(SingleFigureTests, LineMobilityAgreesWithPlainWalk)
