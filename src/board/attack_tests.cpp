@@ -3,7 +3,9 @@
 #include "board/attacker_scan.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/pin_rule.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
 
@@ -14,19 +16,13 @@ namespace {
 constexpr uint8_t BLACK_DIAGONAL = BLACK_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t BLACK_STRAIGHT = BLACK_ROOK;   // rook or queen
 
-// Whether the first figure on the ray from the field in direction D has every bit of mask. The
-// constant step keeps the eight rays of an attack test free of table loads but the length.
+// Whether the first figure on the ray from the field in direction D has every bit of mask: the
+// nearest occupied field is one bit scan, however open the line.
 template <int D>
-[[gnu::always_inline]] inline bool FirstOnRayMatches(const uint8_t* fields, int field, uint8_t mask)
+[[gnu::always_inline]] inline bool FirstOnRayMatches(const uint8_t* fields, uint64_t occupied, int field, uint8_t mask)
 {
-    constexpr int step = DIRECTION_OFFSET[D];
-    const uint8_t* p = fields + field;
-    for (int n = RAY_LENGTH[field][D]; n > 0; --n) {
-        p += step;
-        if (const uint8_t code = *p)
-            return (code & mask) == mask;
-    }
-    return false;
+    const uint64_t onRay = occupied & RAY_FIELDS[field][D];
+    return onRay && (fields[NearestOnRay(onRay, D)] & mask) == mask;
 }
 
 template <bool bWithKing>
@@ -54,15 +50,19 @@ bool AttackedByBlack(const TChessboard& board, int file, int rank)
         if (hit)
             return true;
     }
-    if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS])
-        if (FirstOnRayMatches<DIR_UP_RIGHT>(fields, field, BLACK_DIAGONAL) ||
-            FirstOnRayMatches<DIR_UP_LEFT>(fields, field, BLACK_DIAGONAL) ||
-            FirstOnRayMatches<DIR_DOWN_RIGHT>(fields, field, BLACK_DIAGONAL) ||
-            FirstOnRayMatches<DIR_DOWN_LEFT>(fields, field, BLACK_DIAGONAL))
+    const bool bDiagonal = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS];
+    const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS];
+    if (!bDiagonal && !bStraight)
+        return false;
+    const uint64_t o = OccupiedFields(fields);
+    if (bDiagonal)
+        if (FirstOnRayMatches<DIR_UP_RIGHT>(fields, o, field, BLACK_DIAGONAL) || FirstOnRayMatches<DIR_UP_LEFT>(fields, o, field, BLACK_DIAGONAL) ||
+            FirstOnRayMatches<DIR_DOWN_RIGHT>(fields, o, field, BLACK_DIAGONAL) ||
+            FirstOnRayMatches<DIR_DOWN_LEFT>(fields, o, field, BLACK_DIAGONAL))
             return true;
-    if (counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS])
-        if (FirstOnRayMatches<DIR_DOWN>(fields, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_UP>(fields, field, BLACK_STRAIGHT) ||
-            FirstOnRayMatches<DIR_LEFT>(fields, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_RIGHT>(fields, field, BLACK_STRAIGHT))
+    if (bStraight)
+        if (FirstOnRayMatches<DIR_DOWN>(fields, o, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_UP>(fields, o, field, BLACK_STRAIGHT) ||
+            FirstOnRayMatches<DIR_LEFT>(fields, o, field, BLACK_STRAIGHT) || FirstOnRayMatches<DIR_RIGHT>(fields, o, field, BLACK_STRAIGHT))
             return true;
     return false;
 }
