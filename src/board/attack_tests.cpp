@@ -9,6 +9,7 @@
 #include "board/tables.h"
 #include "board/special_heuristic_bits.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -24,6 +25,17 @@ template <int D>
     const uint64_t onRay = occupied & RAY_FIELDS[field][D];
     return onRay && (fields[NearestOnRay(onRay, D)] & mask) == mask;
 }
+
+// The fields a knight jumps to from each field, as bits.
+constexpr std::array<uint64_t, 64> BuildKnightFields()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
+    return table;
+}
+constexpr std::array<uint64_t, 64> KNIGHT_FIELDS = BuildKnightFields();
 
 template <bool bWithKing>
 bool AttackedByBlack(const TChessboard& board, int file, int rank)
@@ -41,15 +53,8 @@ bool AttackedByBlack(const TChessboard& board, int file, int rank)
             return true;
     }
     const uint8_t* counts = board.m_cFigureCounts;
-    if (counts[COUNT_BLACK_KNIGHTS]) {
-        const int8_t* o = KNIGHT_OFFSETS[field].m_cOffsets;
-        const uint8_t* f = fields + field;
-        const int hit = (f[o[0]] == BLACK_KNIGHT) | (f[o[1]] == BLACK_KNIGHT) | (f[o[2]] == BLACK_KNIGHT) |
-                        (f[o[3]] == BLACK_KNIGHT) | (f[o[4]] == BLACK_KNIGHT) | (f[o[5]] == BLACK_KNIGHT) |
-                        (f[o[6]] == BLACK_KNIGHT) | (f[o[7]] == BLACK_KNIGHT);
-        if (hit)
-            return true;
-    }
+    if (counts[COUNT_BLACK_KNIGHTS] && (FieldsWithCode(fields, BLACK_KNIGHT) & KNIGHT_FIELDS[field]))
+        return true;
     const bool bDiagonal = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_BISHOPS];
     const bool bStraight = counts[COUNT_BLACK_QUEENS] + counts[COUNT_BLACK_ROOKS];
     if (!bDiagonal && !bStraight)

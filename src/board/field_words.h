@@ -94,3 +94,30 @@ inline uint64_t OccupiedFields(const uint8_t* fields)
     return OccupiedFieldsByWords(fields);
 #endif
 }
+
+// The fields holding exactly `code`, as bits, a rank word at a time.
+inline uint64_t FieldsWithCodeByWords(const uint8_t* fields, uint8_t code)
+{
+    uint64_t found = 0;
+    for (int rank = 0; rank < 8; ++rank) {
+        const uint64_t high = BytesEqual(FieldWord(fields, 8 * rank), code);
+        found |= (((high >> 7) * 0x0102040810204080ull) >> 56) << (8 * rank);
+    }
+    return found;
+}
+
+// The same, sixteen fields to a compare where the processor has SSE2.
+inline uint64_t FieldsWithCode(const uint8_t* fields, uint8_t code)
+{
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
+    uint64_t found = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
+        found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, wanted)))) << (16 * i);
+    }
+    return found;
+#else
+    return FieldsWithCodeByWords(fields, code);
+#endif
+}

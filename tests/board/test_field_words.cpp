@@ -115,3 +115,22 @@ TEST(FieldWords, OccupiedFieldsAreTheNonEmptyFields)
     const uint8_t empty[64] = {};
     EXPECT_EQ(OccupiedFields(empty), 0u);
 }
+
+TEST(FieldWords, FieldsWithCodeAreExactlyThoseFields)
+{
+    std::mt19937 random(65);
+    const uint8_t codes[] = {0, 0, BLACK_KNIGHT, WHITE_KNIGHT, BLACK_KNIGHT | FIGURE_BLOCKED, BLACK_PAWN, 0x10, 0x90 ^ 0x80, 0xFF};
+    for (int board = 0; board < 4000; ++board) {
+        uint8_t fields[64];
+        for (uint8_t& code : fields)
+            code = board % 2 ? codes[random() % std::size(codes)] : static_cast<uint8_t>(random());
+        for (const uint8_t wanted : {BLACK_KNIGHT, WHITE_PAWN, uint8_t(0), fields[random() % 64]}) {
+            uint64_t expected = 0;
+            for (int s = 0; s < 64; ++s)
+                if (fields[s] == wanted)
+                    expected |= uint64_t(1) << s;
+            ASSERT_EQ(FieldsWithCodeByWords(fields, wanted), expected) << "board " << board << " code " << int(wanted);
+            ASSERT_EQ(FieldsWithCode(fields, wanted), expected) << "board " << board << " code " << int(wanted);
+        }
+    }
+}
