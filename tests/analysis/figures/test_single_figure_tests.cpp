@@ -9,7 +9,7 @@
 
 namespace {
 
-// Random boards and the real ones, as root boards.
+// Random boards and the real ones.
 const std::vector<std::unique_ptr<TChessboard>>& MixedBoards()
 {
     static const auto boards = [] {
