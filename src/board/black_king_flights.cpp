@@ -1,5 +1,6 @@
 // The black king's flight fields for the mate-in-one pre-test, and Black's defence of a field.
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
 
@@ -110,13 +111,77 @@ inline unsigned RayCover(const uint8_t* fields, int field, int dx, int dy, int d
     return cover;
 }
 
-} // namespace
+// Which of the king's neighbours a slider shares a line with, by its file and rank offset from
+// the king (-7..7 each), in map bits: the same for every king field.
+struct TBlockReach {
+    uint16_t m_nStraight, m_nDiagonal;
+};
 
-uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const
+constexpr std::array<TBlockReach, 225> BuildBlockReach()
 {
-    const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
-    const uint8_t* fields = m_cFields;
-    const uint8_t* n = m_cFigureCounts;
+    std::array<TBlockReach, 225> table{};
+    for (int dx = -7; dx <= 7; ++dx)
+        for (int dy = -7; dy <= 7; ++dy) {
+            TBlockReach& reach = table[(dx + 7) * 15 + dy + 7];
+            for (int i = 0; i < 9; ++i) {
+                const int df = dx - BIT_FILE_OFFSET[i], dr = dy - BIT_RANK_OFFSET[i];
+                if (i == 4 || (df == 0 && dr == 0))
+                    continue;
+                if (df == 0 || dr == 0)
+                    reach.m_nStraight = static_cast<uint16_t>(reach.m_nStraight | 1u << i);
+                else if (df == dr || df == -dr)
+                    reach.m_nDiagonal = static_cast<uint16_t>(reach.m_nDiagonal | 1u << i);
+            }
+        }
+    return table;
+}
+
+constexpr std::array<TBlockReach, 225> BLOCK_REACH = BuildBlockReach();
+
+// One rank of the king's block from a word of marker bytes (0x80): the bytes of the files
+// kingFile - 1 .. kingFile + 1 go to map bits 0, 3 and 6. Bits 0, 8 and 16 times 0x421 land on
+// 10, 13 and 16, and none of the other products meets those.
+inline unsigned BlockRowBits(uint64_t markers, int kingFile)
+{
+    const uint64_t x = (markers >> (8 * (kingFile - 1) + 7)) & 0x010101u;
+    return static_cast<unsigned>((x * 0x421u) >> 10) & 0x49u;
+}
+
+// The fields of the rank above that the white pawns of a rank word cover, as marker bytes. A
+// blocked pawn does not count here. A rank is one word, so no pawn covers across the edge.
+inline uint64_t PawnCoverAbove(uint64_t rankWord)
+{
+    const uint64_t pawns = BytesEqual(rankWord, WHITE_PAWN);
+    return pawns << 8 | pawns >> 8;
+}
+
+// The open neighbours (map bits) a listed slider reaches, every field between empty; the king's
+// own field stands between like any man.
+template <bool bDiagonal>
+inline unsigned SliderCover(const uint8_t* fields, int king, int kingFile, int kingRank, int slider, unsigned open)
+{
+    const TBlockReach& reach = BLOCK_REACH[(FileOf(slider) - kingFile + 7) * 15 + RankOf(slider) - kingRank + 7];
+    unsigned cover = 0;
+    for (unsigned bits = open & (bDiagonal ? reach.m_nDiagonal : reach.m_nStraight); bits; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        const int target = king + BIT_FIELD_OFFSET[i];
+        const int step = DIRECTION_OFFSET[DIRECTION_BETWEEN[target][slider]];
+        int s = target + step;
+        while (s != slider && !fields[s])
+            s += step;
+        if (s == slider)
+            cover |= 1u << i;
+    }
+    return cover;
+}
+
+// The map field by field, for a king on the edge (no caller asks there, but the answer stays
+// the same one).
+[[gnu::noinline]] unsigned PlainFlightMap(const TChessboard& board)
+{
+    const int kingFile = board.m_cBlackKingFile, kingRank = board.m_cBlackKingRank;
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* n = board.m_cFigureCounts;
     // The neighbours on the board without a black man.
     unsigned map = 0;
     if (kingFile >= 0 && kingFile <= 7 && kingRank >= 0 && kingRank <= 7) {
@@ -136,13 +201,13 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
     // The covering figures the pre-test counts: king, pawns, listed knights, bishops and rooks;
     // the queen is never there when it is asked. King and knights by table, the sliders by the
     // rays that cross the king's block, the pawns for the fields still open.
-    unsigned covered = NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
+    unsigned covered = NeighbourCover(KING_COVER, board.m_cWhiteKingFile - kingFile, board.m_cWhiteKingRank - kingRank);
     const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
     for (int k = 0; k < knights; ++k)
-        covered |= NeighbourCover(KNIGHT_COVER, FileOf(m_cWhiteKnights[k]) - kingFile, RankOf(m_cWhiteKnights[k]) - kingRank);
+        covered |= NeighbourCover(KNIGHT_COVER, FileOf(board.m_cWhiteKnights[k]) - kingFile, RankOf(board.m_cWhiteKnights[k]) - kingRank);
     const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
     for (int b = 0; b < bishops; ++b) {
-        const int field = m_cWhiteBishops[b];
+        const int field = board.m_cWhiteBishops[b];
         if (field >= 64)
             continue;
         for (int d = DIR_UP_RIGHT; d <= DIR_DOWN_LEFT; ++d)
@@ -150,7 +215,7 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
     }
     const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
     for (int r = 0; r < rooks; ++r) {
-        const int field = m_cWhiteRooks[r];
+        const int field = board.m_cWhiteRooks[r];
         if (field >= 64)
             continue;
         for (int d = DIR_DOWN; d <= DIR_RIGHT; ++d)
@@ -163,6 +228,47 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
         const int field = FieldOf(file, rank);
         if (rank > 0 && ((file > 0 && fields[field - 9] == WHITE_PAWN) || (file < 7 && fields[field - 7] == WHITE_PAWN)))
             map &= ~(1u << i);
+    }
+    return map;
+}
+
+} // namespace
+
+uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& bThreeOnRank) const
+{
+    const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
+    unsigned map;
+    if (kingFile >= 1 && kingFile <= 6 && kingRank >= 1 && kingRank <= 6) {
+        // The block's three ranks as words: the neighbours without a black man, less those the
+        // white pawns of the ranks below them cover. Most boards have none there: the pawn bit
+        // moved onto the white bit finds any white pawn, blocked or not, of the three ranks.
+        const uint8_t* fields = m_cFields;
+        const uint8_t* n = m_cFigureCounts;
+        const int king = FieldOf(kingFile, kingRank);
+        const uint64_t below = FieldWord(fields, 8 * (kingRank - 1)), level = FieldWord(fields, 8 * kingRank),
+                       above = FieldWord(fields, 8 * (kingRank + 1));
+        const uint64_t lower = kingRank >= 2 ? FieldWord(fields, 8 * (kingRank - 2)) : 0;
+        map = BlockRowBits(~below, kingFile) | BlockRowBits(~level, kingFile) << 1 | BlockRowBits(~above, kingFile) << 2;
+        static_assert(FIGURE_PAWN << 5 == FIGURE_WHITE);
+        if (((lower & lower << 5) | (below & below << 5) | (level & level << 5)) & EachByte(FIGURE_WHITE))
+            map &= ~(BlockRowBits(PawnCoverAbove(lower), kingFile) | BlockRowBits(PawnCoverAbove(below), kingFile) << 1 |
+                     BlockRowBits(PawnCoverAbove(level), kingFile) << 2);
+        map &= ~(1u << 4);
+        // King and knights by table, then the sliders for the fields still open.
+        map &= ~NeighbourCover(KING_COVER, m_cWhiteKingFile - kingFile, m_cWhiteKingRank - kingRank);
+        const int knights = std::min<int>(n[COUNT_WHITE_KNIGHTS], 2);
+        for (int k = 0; k < knights; ++k)
+            map &= ~NeighbourCover(KNIGHT_COVER, FileOf(m_cWhiteKnights[k]) - kingFile, RankOf(m_cWhiteKnights[k]) - kingRank);
+        const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
+        for (int b = 0; b < bishops; ++b)
+            if (m_cWhiteBishops[b] < 64)
+                map &= ~SliderCover<true>(fields, king, kingFile, kingRank, m_cWhiteBishops[b], map);
+        const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
+        for (int r = 0; r < rooks; ++r)
+            if (m_cWhiteRooks[r] < 64)
+                map &= ~SliderCover<false>(fields, king, kingFile, kingRank, m_cWhiteRooks[r], map);
+    } else {
+        map = PlainFlightMap(*this);
     }
     const int flights = MAP_BIT_COUNTS[map];
     if (flights == 2) {

@@ -85,25 +85,14 @@ inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
     return bCorner ? 8 : 4;
 }
 
-} // namespace
-
-int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags) { return EdgeWeightOfKing(board, nodeFlags); }
-
-void ScoreBlackKingReplies(TDefenceScoring& s)
+// 1. to 3.: the king's way to the last White pawn and the edge heuristics, which only some
+// nodes ask for; out of line, so that the common path keeps few registers.
+[[gnu::noinline]] void ScoreKingPlaceUnderHeuristics(TDefenceScoring& s)
 {
-    if (!MayScoreBlackKingReplies(s))
-        return;
-    TFilterDefencesFrame& frame = *s.m_pFrame;
-    ++frame.m_cBlackKingMoves;
-    // The centre-access scores have judged this king move already.
-    if (s.m_bCentreAccess)
-        return;
-
-    TChessboard& node = *s.m_pNode;
+    const TChessboard& node = *s.m_pNode;
     TChessboard& after = *s.m_pAfter;
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
-    const uint16_t flags = node.m_shNodeFlags;
-    const uint8_t* n = node.m_cFigureCounts;
     const int from = s.m_cFrom, to = s.m_cTo;
 
     // 1. The king's way to the last White pawn (wrong-bishop endings).
@@ -127,41 +116,92 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
         if (c >= before || (s.m_cCapturedType == 0 && after.m_cWhiteKingCheck == -1))
             s.m_nFineScore += 2 * (before - c);
     }
+}
 
-    // 4. Against a lone White pawn the king heads for the field in front of it.
+// 4. Against a lone White pawn the king heads for the field in front of it.
+[[gnu::noinline]] void ScoreKingAgainstLonePawn(TDefenceScoring& s)
+{
+    const TChessboard& node = *s.m_pNode;
+    const uint8_t* n = node.m_cFigureCounts;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    if (s.m_cCapturedType == FIGURE_PAWN) {
+        s.m_nMainScore -= n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 ? 3 : 1;
+    } else {
+        int pawn = 0;
+        while (pawn < 64 && (node.m_cFields[pawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+            ++pawn;
+        if (pawn < 56) {
+            const int front = pawn + 8;
+            auto d = [front](int x) {
+                const int df = std::abs(FileOf(x) - FileOf(front)), dr = std::abs(RankOf(x) - RankOf(front));
+                return std::max(df, dr) + df + dr;
+            };
+            s.m_nFineScore += d(to) - d(from);
+        }
+    }
+}
+
+// With the black pawns to escort the king's room counts, not the edge: the edge delta is
+// dropped.
+[[gnu::noinline]] bool DoesRoomOutweighEdge(const TDefenceScoring& s)
+{
+    if (s.m_pFrame->m_bShallow)
+        return true;
+    TChessboard& after = *s.m_pAfter;
+    const int limit = KingDistance(after.BlackKingField(), after.WhiteKingField()) <= 3 && PieceCount(after, 0) >= 2 ? 2 : 1;
+    return FlightsWithKingLifted(after) > limit;
+}
+
+// 7. and 8.: White's answers under the save-queen and forced-mate heuristics.
+[[gnu::noinline]] void ScoreWhiteAnswersToKingMove(TDefenceScoring& s, uint32_t heuristics)
+{
+    TChessboard& after = *s.m_pAfter;
+    // 7. The moved White figure has no safe place when Black passes.
+    if ((heuristics & SH_SAVEQUEENROOK) && !after.SearchWhiteMateWithBlackPassing()) {
+        if (after.m_cFigureCounts[COUNT_BLACK_QUEENS] == 0)
+            s.m_nFineScore -= 3;
+        else
+            s.m_nMainScore -= 2;
+    }
+    // 8. White's forcing answers.
+    if (heuristics & SH_FINDFORCEDMATE)
+        ScoreForcingWhiteAnswers(s);
+}
+
+} // namespace
+
+int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags) { return EdgeWeightOfKing(board, nodeFlags); }
+
+void ScoreBlackKingReplies(TDefenceScoring& s)
+{
+    if (!MayScoreBlackKingReplies(s))
+        return;
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    ++frame.m_cBlackKingMoves;
+    // The centre-access scores have judged this king move already.
+    if (s.m_bCentreAccess)
+        return;
+
+    const TChessboard& node = *s.m_pNode;
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    const uint16_t flags = node.m_shNodeFlags;
+    const uint8_t* n = node.m_cFigureCounts;
+
+    if ((node.m_shState & STATE_WRONG_BISHOP) ||
+        (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED)))
+        ScoreKingPlaceUnderHeuristics(s);
+
     const bool bLonePawn = (flags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_ROOKS] == 0 &&
                            n[COUNT_WHITE_QUEENS] == 0;
     if (bLonePawn) {
-        if (s.m_cCapturedType == FIGURE_PAWN) {
-            s.m_nMainScore -= n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] <= 1 ? 3 : 1;
-        } else {
-            int pawn = 0;
-            while (pawn < 64 && (node.m_cFields[pawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
-                ++pawn;
-            if (pawn < 56) {
-                const int front = pawn + 8;
-                auto d = [front](int x) {
-                    const int df = std::abs(FileOf(x) - FileOf(front)), dr = std::abs(RankOf(x) - RankOf(front));
-                    return std::max(df, dr) + df + dr;
-                };
-                s.m_nFineScore += d(to) - d(from);
-            }
-        }
+        ScoreKingAgainstLonePawn(s);
     } else {
         // 5. The change of the king-edge weight.
+        const TChessboard& after = *s.m_pAfter;
         int delta = EdgeWeightOfKing(after, flags) - frame.m_cKingEdgeWeight;
         if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
-            if (frame.m_bBlackPawnsAgainstWeakWhite) {
-                // With the black pawns to escort the king's room counts, not the edge.
-                if (frame.m_bShallow) {
-                    delta = 0;
-                } else {
-                    const int limit =
-                        KingDistance(after.BlackKingField(), after.WhiteKingField()) <= 3 && PieceCount(after, 0) >= 2 ? 2 : 1;
-                    if (FlightsWithKingLifted(after) > limit)
-                        delta = 0;
-                }
-            }
+            if (frame.m_bBlackPawnsAgainstWeakWhite && DoesRoomOutweighEdge(s))
+                delta = 0;
             if (flags & NODE_FLAG_MATERIAL_JUDGED) {
                 if (delta == 0) {
                     if (EdgeDistanceOfState(after) == 0 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2)
@@ -173,7 +213,7 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
                 }
             }
         }
-        if (!((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && delta >= 0 && !IsOnEdge(to))) {
+        if (!((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && delta >= 0 && !IsOnEdge(s.m_cTo))) {
             s.m_nFineScore += delta;
             s.m_nEdgeDelta = delta;
         }
@@ -185,14 +225,6 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
 
     if (frame.m_bReduced)
         return;
-    // 7. The moved White figure has no safe place when Black passes.
-    if ((heuristics & SH_SAVEQUEENROOK) && !after.SearchWhiteMateWithBlackPassing()) {
-        if (after.m_cFigureCounts[COUNT_BLACK_QUEENS] == 0)
-            s.m_nFineScore -= 3;
-        else
-            s.m_nMainScore -= 2;
-    }
-    // 8. White's forcing answers.
-    if (heuristics & SH_FINDFORCEDMATE)
-        ScoreForcingWhiteAnswers(s);
+    if (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE))
+        ScoreWhiteAnswersToKingMove(s, heuristics);
 }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -290,6 +293,105 @@ TEST(MateInOne, BlackKingFlightMap)
         EXPECT_EQ(two, c.m_nTwoFlag < 0 ? 0xEE : c.m_nTwoFlag) << c.m_pPieces;
         EXPECT_EQ(three, c.m_nThreeFlag < 0 ? 0xEE : c.m_nThreeFlag) << c.m_pPieces;
     }
+}
+
+// The flight map against a plain field-by-field reading of its rule: a neighbour on the board
+// without a black man is a flight unless the white king, an unblocked white pawn, one of the
+// first two listed knights, or one of the first two listed bishops and rooks with every field
+// between empty covers it. Random boards, the king also on the edge, some pawns blocked.
+TEST(MateInOne, BlackKingFlightMapMatchesFieldByField)
+{
+    auto reference = [](const TChessboard& b, uint8_t& two, uint8_t& three) {
+        const int kf = b.m_cBlackKingFile, kr = b.m_cBlackKingRank;
+        const uint8_t* n = b.m_cFigureCounts;
+        auto reaches = [&](int target, int slider, bool bDiagonal) {
+            const int df = FileOf(slider) - FileOf(target), dr = RankOf(slider) - RankOf(target);
+            if ((df == 0 && dr == 0) || (bDiagonal ? std::abs(df) != std::abs(dr) : df != 0 && dr != 0))
+                return false;
+            const int step = (df > 0) - (df < 0) + 8 * ((dr > 0) - (dr < 0));
+            for (int s = target + step; s != slider; s += step)
+                if (b.m_cFields[s])
+                    return false;
+            return true;
+        };
+        int flights = 0, files[8], ranks[8];
+        for (int f = kf - 1; f <= kf + 1; ++f)
+            for (int r = kr - 1; r <= kr + 1; ++r) {
+                if ((f == kf && r == kr) || f < 0 || f > 7 || r < 0 || r > 7)
+                    continue;
+                const int t = FieldOf(f, r);
+                bool bCovered = (b.m_cFields[t] & FIGURE_BLACK) ||
+                                (std::abs(b.m_cWhiteKingFile - f) <= 1 && std::abs(b.m_cWhiteKingRank - r) <= 1) ||
+                                (r > 0 && f > 0 && b.m_cFields[t - 9] == WHITE_PAWN) ||
+                                (r > 0 && f < 7 && b.m_cFields[t - 7] == WHITE_PAWN);
+                for (int k = 0; k < std::min<int>(n[COUNT_WHITE_KNIGHTS], 2); ++k) {
+                    const int df = std::abs(FileOf(b.m_cWhiteKnights[k]) - f), dr = std::abs(RankOf(b.m_cWhiteKnights[k]) - r);
+                    bCovered = bCovered || df * dr == 2;
+                }
+                for (int k = 0; k < std::min<int>(n[COUNT_WHITE_BISHOPS], 2); ++k)
+                    bCovered = bCovered || reaches(t, b.m_cWhiteBishops[k], true);
+                for (int k = 0; k < std::min<int>(n[COUNT_WHITE_ROOKS], 2); ++k)
+                    bCovered = bCovered || reaches(t, b.m_cWhiteRooks[k], false);
+                if (!bCovered) {
+                    files[flights] = f;
+                    ranks[flights++] = r;
+                }
+            }
+        if (flights == 2)
+            two = std::abs(files[0] - files[1]) == std::abs(ranks[0] - ranks[1]);
+        if (flights == 3)
+            three = ranks[0] == ranks[1] && ranks[1] == ranks[2];
+        return flights;
+    };
+
+    std::mt19937 random(4711u);
+    int shapes[2] = {0, 0}, edges = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        bool bTaken[64] = {};
+        std::string pieces;
+        auto place = [&](char letter, int firstRank, int lastRank) {
+            int field;
+            do
+                field = static_cast<int>(FieldOf(static_cast<int>(random() % 8), firstRank + static_cast<int>(random() % (lastRank - firstRank + 1))));
+            while (bTaken[field]);
+            bTaken[field] = true;
+            pieces += std::string(" ") + letter + static_cast<char>('a' + FileOf(field)) + static_cast<char>('1' + RankOf(field));
+        };
+        // Mostly off the edge, as the callers ask; now and then anywhere.
+        if (random() % 8 == 0) {
+            place('k', 0, 7);
+            ++edges;
+        } else {
+            int field;
+            do
+                field = FieldOf(1 + static_cast<int>(random() % 6), 1 + static_cast<int>(random() % 6));
+            while (bTaken[field]);
+            bTaken[field] = true;
+            pieces += std::string(" k") + static_cast<char>('a' + FileOf(field)) + static_cast<char>('1' + RankOf(field));
+        }
+        place('K', 0, 7);
+        for (const char letter : {'R', 'B', 'N'})
+            for (int count = static_cast<int>(random() % 4); count > 0; --count)
+                place(letter, 0, 7);
+        for (int count = static_cast<int>(random() % 6); count > 0; --count)
+            place('P', 1, 6);
+        for (int count = static_cast<int>(random() % 6); count > 0; --count)
+            place("pnbrq"[random() % 5], 1, 6);
+        auto board = Position(pieces, 5);
+        for (uint8_t& code : board->m_cFields)
+            if (code == WHITE_PAWN && random() % 4 == 0)
+                code |= FIGURE_BLOCKED;
+        uint8_t two = 0xEE, three = 0xEE, refTwo = 0xEE, refThree = 0xEE;
+        const int flights = board->MapBlackKingFlightFields(two, three);
+        ASSERT_EQ(flights, reference(*board, refTwo, refThree)) << pieces;
+        ASSERT_EQ(two, refTwo) << pieces;
+        ASSERT_EQ(three, refThree) << pieces;
+        if (flights == 2 || flights == 3)
+            ++shapes[flights - 2];
+    }
+    EXPECT_GT(shapes[0], 500);
+    EXPECT_GT(shapes[1], 500);
+    EXPECT_GT(edges, 1000);
 }
 
 TEST(MateInOne, FieldDefendedByBlack)

@@ -97,6 +97,12 @@ TEST(BlackKingScores, Neighbourhood)
         // Under the forced mate the neighbourhood is left out; the forcing answers speak: one
         // safe check (Rf1) that leaves the king six flights counts as none, -3.
         {"Ka1 Rd1 Bb2 ke4 rd4", 14, "e4f5", SH_FINDFORCEDMATE, 0, 0, -3, 1},
+        // The same beside the board's edges, where the rings are cut off.
+        {"Ka1 Nh5 kf3", 14, "f3g4", 0, 0, 0, -1, 1},
+        {"Kh1 Ba6 kb4", 14, "b4a5", 0, 0, 0, -1, 4},
+        {"Ka1 Nd8 kd6", 14, "d6d7", 0, 0, 0, -1, 1},
+        {"Kh8 Ra1 Bd1 kb4 ra4", 14, "b4c5", 0, 0, 0, 3, -1},
+        {"Ka8 Rh1 Be1 kg4 rh4", 14, "g4f5", 0, 0, 0, 3, -1},
     };
     RunKingCases(cases, std::size(cases));
 
