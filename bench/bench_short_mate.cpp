@@ -1,6 +1,6 @@
 // The short mate tests asked at every search node: HasWhiteMateInTwo (3 plies) and
 // HasWhiteMateInThree (5 plies) over a fixed set of positions, register off; and the mate in
-// one on full game boards, where most white figures give no discovered check.
+// one on full game boards, where most white figures give no discovered check, and on bare ones.
 #include "board/chessboard.h"
 #include "problems/chess_problem.h"
 
@@ -108,8 +108,59 @@ void BM_MateInOneFullBoards(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
 }
 
+// A placement from one letter per field, a1..h8, '.' for an empty field.
+std::string PlacementOf(const std::string& letters)
+{
+    std::string placement;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const char c = letters[8 * rank + file];
+            if (c == '.') {
+                ++empty;
+                continue;
+            }
+            if (empty)
+                placement += static_cast<char>('0' + empty);
+            empty = 0;
+            placement += c;
+        }
+        if (empty)
+            placement += static_cast<char>('0' + empty);
+        if (rank)
+            placement += '/';
+    }
+    return placement;
+}
+
+// The mate in one of the bare endings: king and queen or rook against the king, the line figure
+// on every free field of a few king placements. Most checks leave a flight, which the cover test
+// finds without a probe.
+void BM_MateInOneBareBoards(benchmark::State& state)
+{
+    static constexpr int KINGS[][2] = {{56, 42}, {57, 43}, {60, 44}, {39, 37}, {35, 19}, {63, 46}};
+    std::vector<std::unique_ptr<TChessboard>> boards;
+    for (const char figure : {'Q', 'R'})
+        for (const auto& [black, white] : KINGS)
+            for (int s = 0; s < 64; ++s) {
+                std::string letters(64, '.');
+                letters[black] = 'k';
+                letters[white] = 'K';
+                if (letters[s] != '.')
+                    continue;
+                letters[s] = figure;
+                if (auto board = MakeBoard(PlacementOf(letters).c_str(), 1); board && board->m_cBlackKingCheck == -1)
+                    boards.push_back(std::move(board));
+            }
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->HasWhiteMateInOne());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
 } // namespace
 
+BENCHMARK(BM_MateInOneBareBoards)->Name("HasWhiteMateInOneBareBoards");
 BENCHMARK(BM_MateInOneFullBoards)->Name("HasWhiteMateInOneFullBoards");
 BENCHMARK(BM_ShortMate<false>)->Name("HasWhiteMateInTwo");
 BENCHMARK(BM_ShortMate<true>)->Name("HasWhiteMateInThree");
