@@ -115,8 +115,11 @@ inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
 inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
 {
-    // A figure other than the king counts only on its king's side.
-    return (s.m_cMover != BLACK_KING && KingDistance(s.m_cTo, s.m_pNode->BlackKingField()) <= 1) ||
+    // A figure other than the king counts only on its king's side (a file and rank step at
+    // most from the king, each as one unsigned compare).
+    const TChessboard& node = *s.m_pNode;
+    return (s.m_cMover != BLACK_KING && static_cast<unsigned>(FileOf(s.m_cTo) - node.m_cBlackKingFile + 1) <= 2u &&
+            static_cast<unsigned>(RankOf(s.m_cTo) - node.m_cBlackKingRank + 1) <= 2u) ||
            (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0;
 }
 inline bool MayScoreBlackKingReplies(const TDefenceScoring& s) { return s.m_cMover == BLACK_KING; }
