@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
+#include "filters/line_mobility.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>
@@ -148,6 +149,25 @@ int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
     return frame.m_cMobilityFrom;
 }
 
+[[gnu::noinline]] void TakeNodeFieldBits(TDefenceScoring& s)
+{
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TFieldBits node = FieldBitsOf(s.m_pNode->m_cFields);
+    frame.m_nNodeOccupied = node.m_nOccupied;
+    frame.m_nNodeBlack = node.m_nBlack;
+    frame.m_bNodeFieldBits = true;
+}
+
+// The fields after the rook or queen reply as bit sets: the node's, taken once per pass, with
+// the figure moved (a rook or queen move changes no other field).
+inline TFieldBits AfterFieldBits(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (!frame.m_bNodeFieldBits)
+        TakeNodeFieldBits(s);
+    return FieldBitsAfterMove({frame.m_nNodeOccupied, frame.m_nNodeBlack}, s.m_cFrom, s.m_cTo);
+}
+
 // Lines toward the White king (and the black king while White keeps three line figures) that the
 // reply gives up score later; the ones it gains, earlier.
 int SliderLineChange(TDefenceScoring& s)
@@ -227,7 +247,7 @@ void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
         s.m_nMainScore -= 3;
         return;
     }
-    s.m_nFineScore -= (after.CountBlackRookMobility(static_cast<uint8_t>(to)) - NodeMobilityFrom(s, false)) / 4;
+    s.m_nFineScore -= (BlackLineMobility<DIR_DOWN>(AfterFieldBits(s), to) - NodeMobilityFrom(s, false)) / 4;
     const int whiteKing = node.WhiteKingField();
     if (IsOnLineOf(from, whiteKing))
         s.m_nFineScore += 1;
@@ -271,7 +291,8 @@ void ScoreQueenReply(TDefenceScoring& s)
     if (s.m_cCapturedType != 0)
         return;
     const int before = NodeMobilityFrom(s, true);
-    const int now = after.CountBlackBishopMobility(static_cast<uint8_t>(to)) + after.CountBlackRookMobility(static_cast<uint8_t>(to));
+    const TFieldBits bits = AfterFieldBits(s);
+    const int now = BlackLineMobility<DIR_UP_RIGHT>(bits, to) + BlackLineMobility<DIR_DOWN>(bits, to);
     const int gain = (now - before) / (before <= 3 ? 4 : 6);
     if (gain != 0)
         s.m_nMainScore -= gain;
