@@ -4,6 +4,7 @@
 // read every field of every line again.
 #pragma once
 
+#include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
@@ -51,6 +52,14 @@ constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayBits()
 // The fields from a field to the edge in each direction, the field itself left out.
 inline constexpr std::array<std::array<uint64_t, 8>, 64> RAY_BITS = BuildRayBits();
 
+// The nearest figure from a field along one direction, given the figures on that ray (not
+// none): the lowest field up the board, the highest down it.
+template <int D>
+inline int NearestOnRay(uint64_t blockers)
+{
+    return DIRECTION_OFFSET[D] > 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+}
+
 // Black's mobility along one direction: the empty fields up to the nearest figure, that one
 // too when it is White's. The distance is a rank difference, or a file one along a rank.
 template <int D>
@@ -60,8 +69,7 @@ inline int BlackRayMobility(TFieldBits bits, int field)
     if (blockers == 0)
         return RAY_LENGTH[field][D];
     constexpr int step = DIRECTION_OFFSET[D];
-    // The nearest figure: the lowest field up the board, the highest down it.
-    const int nearest = step > 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+    const int nearest = NearestOnRay<D>(blockers);
     const int ahead = step == 1 || step == -1 ? nearest - field : RankOf(nearest) - RankOf(field);
     const int distance = step > 0 ? ahead : -ahead;
     return distance - static_cast<int>((bits.m_nBlack >> nearest) & 1);
@@ -74,4 +82,23 @@ inline int BlackLineMobility(TFieldBits bits, int field)
 {
     return BlackRayMobility<First>(bits, field) + BlackRayMobility<First + 1>(bits, field) +
            BlackRayMobility<First + 2>(bits, field) + BlackRayMobility<First + 3>(bits, field);
+}
+
+// The nearest figure on a line from the field is a White bishop or knight that no White figure
+// guards, as IsUnprotectedWhiteMinorFigureInLine asks on the board the sets describe.
+template <int D>
+inline bool IsUnguardedWhiteMinorOnRay(const TChessboard& board, TFieldBits bits, int field)
+{
+    const uint64_t blockers = RAY_BITS[field][D] & bits.m_nOccupied;
+    if (blockers == 0)
+        return false;
+    const int nearest = NearestOnRay<D>(blockers);
+    const uint8_t code = board.m_cFields[nearest];
+    return (code == WHITE_BISHOP || code == WHITE_KNIGHT) && !board.IsFieldAttackedByWhite(FileOf(nearest), RankOf(nearest));
+}
+
+inline bool IsUnguardedWhiteMinorOnLines(const TChessboard& board, TFieldBits bits, int field)
+{
+    return IsUnguardedWhiteMinorOnRay<DIR_RIGHT>(board, bits, field) || IsUnguardedWhiteMinorOnRay<DIR_LEFT>(board, bits, field) ||
+           IsUnguardedWhiteMinorOnRay<DIR_UP>(board, bits, field) || IsUnguardedWhiteMinorOnRay<DIR_DOWN>(board, bits, field);
 }

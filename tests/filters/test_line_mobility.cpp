@@ -1,5 +1,5 @@
-// The figure replies' line mobility from bit sets, checked against the walks of the board over
-// every rook, bishop and queen reply of random positions.
+// The figure replies' line mobility and unguarded minor figures from bit sets, checked against
+// the walks of the board over every rook, bishop and queen reply of random positions.
 #include "common/search_boards.h"
 #include "filter_test_util.h"
 #include "filters/line_mobility.h"
@@ -10,7 +10,7 @@ TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
 {
     auto boards = MakeRandomRootBoards(200, 9277u, 20);
     boards.push_back(MakeRootBoard("Kh3 Qe2 ka8 qd4 rc1 bb3 pb2", 20));
-    size_t replies = 0;
+    size_t replies = 0, minors = 0;
     for (const auto& board : boards) {
         if (!board || board->m_cWhiteKingCheck != -1)
             continue;
@@ -34,10 +34,13 @@ TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
             EXPECT_EQ(bits.m_nBlack, taken.m_nBlack);
             EXPECT_EQ(BlackLineMobility<DIR_DOWN>(bits, reply.m_cTo), after->CountBlackRookMobility(reply.m_cTo));
             EXPECT_EQ(BlackLineMobility<DIR_UP_RIGHT>(bits, reply.m_cTo), after->CountBlackBishopMobility(reply.m_cTo));
+            EXPECT_EQ(IsUnguardedWhiteMinorOnLines(*after, bits, reply.m_cTo), after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo));
+            minors += after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo) ? 1 : 0;
             // The node's own figures too, where nothing moved.
             EXPECT_EQ(BlackLineMobility<DIR_DOWN>(nodeBits, reply.m_cFrom), node.CountBlackRookMobility(reply.m_cFrom));
             EXPECT_EQ(BlackLineMobility<DIR_UP_RIGHT>(nodeBits, reply.m_cFrom), node.CountBlackBishopMobility(reply.m_cFrom));
         }
     }
     EXPECT_GT(replies, 300u);
+    EXPECT_GT(minors, 10u);
 }
