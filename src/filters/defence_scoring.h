@@ -117,10 +117,13 @@ inline bool MayScorePromotionReplies(const TDefenceScoring& s)
 {
     // A figure other than the king counts only on its king's side (a file and rank step at
     // most from the king, each as one unsigned compare).
+    if ((s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+        return true;
+    if (s.m_cMover == BLACK_KING)
+        return false; // before any load of the king's place: most bare-ending replies are king moves
     const TChessboard& node = *s.m_pNode;
-    return (s.m_cMover != BLACK_KING && static_cast<unsigned>(FileOf(s.m_cTo) - node.m_cBlackKingFile + 1) <= 2u &&
-            static_cast<unsigned>(RankOf(s.m_cTo) - node.m_cBlackKingRank + 1) <= 2u) ||
-           (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+    return static_cast<unsigned>(FileOf(s.m_cTo) - node.m_cBlackKingFile + 1) <= 2u &&
+           static_cast<unsigned>(RankOf(s.m_cTo) - node.m_cBlackKingRank + 1) <= 2u;
 }
 inline bool MayScoreBlackKingReplies(const TDefenceScoring& s) { return s.m_cMover == BLACK_KING; }
 inline bool MayScoreBlackPawnReplies(const TDefenceScoring& s)
