@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "filters/filter_defences.h"
@@ -94,16 +95,35 @@ inline bool MayScoreCheckAndAttackReplies(const TDefenceScoring& s)
            (s.m_pFrame->m_bMaterial && (after.m_cFields[s.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)) != 0) ||
            (RankOf(s.m_cFrom) == 0 && s.m_pNode->m_cFields[s.m_cFrom + 8] == BLACK_PAWN);
 }
-inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s) { return s.m_pNode->m_nSpecialHeuristics != 0; }
+inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
+{
+    // Shut-in figures (of the full set too, when the 0/-1 copy narrowed the node), figure loss
+    // around a surrounded king, the sea snake.
+    const uint32_t heuristics = s.m_pNode->m_nSpecialHeuristics;
+    constexpr uint32_t LOSS = SH_DONTLOSEANYFIGURES | SH_ASSERTBLACKKINGSURROUNDED;
+    if (!(heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE | SH_DONTLOSEANYFIGURES | SH_FINDFORCEDMATE)))
+        return false; // one test for most nodes
+    return (heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE)) != 0 || (heuristics & LOSS) == LOSS ||
+           (!s.m_bVerifyHeuristics && (heuristics & SH_FINDFORCEDMATE) && (s.m_pFrame->m_nEntryHeuristics & SH_DONTLETFIGUREUNBLOCK));
+}
 inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
 {
     const uint8_t watched = s.m_pFrame->m_cMainDiagonalFigure;
-    return s.m_pNode->m_nSpecialHeuristics != 0 || (watched != NO_FIELD && watched == s.m_cFrom);
+    return (s.m_pNode->m_nSpecialHeuristics & (SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK)) != 0 ||
+           (watched != NO_FIELD && watched == s.m_cFrom);
 }
 inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
 {
-    return s.m_cMover != BLACK_KING || (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0;
+    // A figure other than the king counts only on its king's side (a file and rank step at
+    // most from the king, each as one unsigned compare).
+    if ((s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+        return true;
+    if (s.m_cMover == BLACK_KING)
+        return false; // before any load of the king's place: most bare-ending replies are king moves
+    const TChessboard& node = *s.m_pNode;
+    return static_cast<unsigned>(FileOf(s.m_cTo) - node.m_cBlackKingFile + 1) <= 2u &&
+           static_cast<unsigned>(RankOf(s.m_cTo) - node.m_cBlackKingRank + 1) <= 2u;
 }
 inline bool MayScoreBlackKingReplies(const TDefenceScoring& s) { return s.m_cMover == BLACK_KING; }
 inline bool MayScoreBlackPawnReplies(const TDefenceScoring& s)
@@ -118,17 +138,29 @@ inline bool MayScoreFigureReplies(const TDefenceScoring& s)
     return s.m_cMover != BLACK_PAWN && (type == FIGURE_BISHOP || type == FIGURE_KNIGHT || type == FIGURE_ROOK ||
                                         type == FIGURE_QUEEN || s.m_pFrame->m_BlackPawns.m_cCount != 0);
 }
+// Black has a queen, rook or bishop on the board.
+inline bool HasBlackLineFigure(const TChessboard& board)
+{
+    const uint8_t* n = board.m_cFigureCounts;
+    return n[COUNT_BLACK_QUEENS] + n[COUNT_BLACK_ROOKS] + n[COUNT_BLACK_BISHOPS] != 0;
+}
 inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
 {
-    return s.m_pNode->m_bWhiteFigureListsValid && s.m_pAfter->m_cFigureCounts[COUNT_WHITE_QUEENS] == 1;
+    // A king move only uncovers a line figure, and without a black line figure there is none; a
+    // knight or pawn may attack the queen itself.
+    const TChessboard& after = *s.m_pAfter;
+    return s.m_pNode->m_bWhiteFigureListsValid && after.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 &&
+           ((s.m_cMover & (FIGURE_KNIGHT | FIGURE_PAWN)) != 0 || HasBlackLineFigure(after));
 }
 inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
+    // The edge escape: a figure leaves a field beside the king.
     return ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64) ||
            frame.m_bWhitePromotionThreat ||
-           (node.m_nSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0;
+           ((node.m_nSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0 &&
+            KingDistance(s.m_cFrom, s.m_pAfter->BlackKingField()) == 1);
 }
 
 inline bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }

@@ -4,6 +4,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
+#include "filters/line_mobility.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>
@@ -135,15 +136,37 @@ int NodeSliderFields(TDefenceScoring& s, int map, int king)
     return cached;
 }
 
+[[gnu::noinline]] void TakeNodeFieldBits(TDefenceScoring& s)
+{
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TFieldBits node = FieldBitsOf(s.m_pNode->m_cFields);
+    frame.m_nNodeOccupied = node.m_nOccupied;
+    frame.m_nNodeBlack = node.m_nBlack;
+    frame.m_bNodeFieldBits = true;
+}
+
+// The node's fields as bit sets, taken once per pass.
+inline TFieldBits NodeFieldBits(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (!frame.m_bNodeFieldBits)
+        TakeNodeFieldBits(s);
+    return {frame.m_nNodeOccupied, frame.m_nNodeBlack};
+}
+
+// The fields after the rook or queen reply as bit sets: the node's with the figure moved (a
+// rook or queen move changes no other field).
+inline TFieldBits AfterFieldBits(TDefenceScoring& s) { return FieldBitsAfterMove(NodeFieldBits(s), s.m_cFrom, s.m_cTo); }
+
 // The node's mobility of the moving rook or queen on its from-field, counted once per figure.
 int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
     if (frame.m_cMobilityFromField != s.m_cFrom) {
-        const TChessboard& node = *s.m_pNode;
+        const TFieldBits bits = NodeFieldBits(s);
         const uint8_t from = s.m_cFrom;
         frame.m_cMobilityFromField = from;
-        frame.m_cMobilityFrom = static_cast<uint8_t>(node.CountBlackRookMobility(from) + (bQueen ? node.CountBlackBishopMobility(from) : 0));
+        frame.m_cMobilityFrom = static_cast<uint8_t>(BlackLineMobility<DIR_DOWN>(bits, from) + (bQueen ? BlackLineMobility<DIR_UP_RIGHT>(bits, from) : 0));
     }
     return frame.m_cMobilityFrom;
 }
@@ -227,14 +250,15 @@ void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
         s.m_nMainScore -= 3;
         return;
     }
-    s.m_nFineScore -= (after.CountBlackRookMobility(static_cast<uint8_t>(to)) - NodeMobilityFrom(s, false)) / 4;
+    const TFieldBits bits = AfterFieldBits(s);
+    s.m_nFineScore -= (BlackLineMobility<DIR_DOWN>(bits, to) - NodeMobilityFrom(s, false)) / 4;
     const int whiteKing = node.WhiteKingField();
     if (IsOnLineOf(from, whiteKing))
         s.m_nFineScore += 1;
     if (IsOnLineOf(to, whiteKing))
         s.m_nFineScore -= 1;
     const uint8_t* n = after.m_cFigureCounts;
-    if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && after.IsUnprotectedWhiteMinorFigureInLine(static_cast<uint8_t>(to)))
+    if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorOnLines(after, bits, to))
         s.m_nFineScore -= 1;
     if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
         s.m_nFineScore += SliderLineChange(s);
@@ -271,7 +295,8 @@ void ScoreQueenReply(TDefenceScoring& s)
     if (s.m_cCapturedType != 0)
         return;
     const int before = NodeMobilityFrom(s, true);
-    const int now = after.CountBlackBishopMobility(static_cast<uint8_t>(to)) + after.CountBlackRookMobility(static_cast<uint8_t>(to));
+    const TFieldBits bits = AfterFieldBits(s);
+    const int now = BlackLineMobility<DIR_UP_RIGHT>(bits, to) + BlackLineMobility<DIR_DOWN>(bits, to);
     const int gain = (now - before) / (before <= 3 ? 4 : 6);
     if (gain != 0)
         s.m_nMainScore -= gain;

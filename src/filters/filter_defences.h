@@ -89,6 +89,11 @@ struct TFilterDefencesFrame {
     // (a rook's lines; a queen's lines and diagonals): one figure's replies follow each other.
     uint8_t m_cMobilityFromField; // 0xFF none
     uint8_t m_cMobilityFrom;
+    // The node's fields as bit sets (all, black), taken at the first rook or queen reply that
+    // asks: each reply's line mobility moves one figure in them.
+    bool m_bNodeFieldBits;
+    uint64_t m_nNodeOccupied;
+    uint64_t m_nNodeBlack;
     bool m_bWhitePromotionThreat;
     bool m_bMaterial;
     uint8_t m_cMainDiagonalFigure; // 0xFF none

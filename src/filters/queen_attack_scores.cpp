@@ -47,9 +47,10 @@ bool HasLittleBesidesQueen(const TChessboard& after)
 // registers.
 void ScoreQueenAttackReplies(TDefenceScoring& s)
 {
-    if (!MayScoreQueenAttackReplies(s))
-        return;
+    // The gate's figure test is left to the cases below, so that the gate test sees them agree.
     TChessboard& after = *s.m_pAfter;
+    if (!s.m_pNode->m_bWhiteFigureListsValid || after.m_cFigureCounts[COUNT_WHITE_QUEENS] != 1)
+        return;
     const int queen = after.m_cWhiteQueen;
     if (queen >= 64 || after.m_cFields[queen] != WHITE_QUEEN)
         return;
@@ -94,7 +95,7 @@ void ScoreQueenAttackReplies(TDefenceScoring& s)
 
     // The reply uncovers a black line figure that now bears on the queen; the line test only
     // matters where the queen can be trapped.
-    if (HasLittleBesidesQueen(after) && IsLineEmptyBetween(after.m_cFields, queen, from) &&
+    if (HasLittleBesidesQueen(after) && HasBlackLineFigure(after) && IsLineEmptyBetween(after.m_cFields, queen, from) &&
         after.TestLineFromLastMoveFromField(FileOf(queen), RankOf(queen)) != NO_FIELD)
         ScoreTrappedQueen(s, queen);
 }

@@ -43,7 +43,8 @@ struct TConfig {
 };
 
 // Shallow, reduced and full depths; the edge, surrounded-king and rook heuristics; the material
-// flags that open the attack scores.
+// flags that open the attack scores; heuristics that open none of the blocked-figure and
+// centre-access scores.
 constexpr TConfig CONFIGS[] = {
     {6, 0, 0, false, false, true},
     {12, 0, NODE_FLAG_BLACK_NEAR_KING, false, false, false},
@@ -52,6 +53,7 @@ constexpr TConfig CONFIGS[] = {
     {20, SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK, NODE_FLAG_MATERIAL_JUDGED, false, false, false},
     {20, SH_ASSERTBLACKKINGSURROUNDED | SH_DONTLOSEANYFIGURES, NODE_FLAG_BARE_BLACK_KING, false, true, false},
     {16, SH_DONTLETFIGUREUNBLOCK, 0, true, false, true},
+    {20, SH_KEYDIAGONAL | SH_DONTLOSEANYFIGURES, NODE_FLAG_BLACK_NEAR_KING, false, false, false},
 };
 
 // Beside the random ones: figures on the first rank below their pawns, a promotion, a lone queen.
@@ -133,4 +135,43 @@ TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
         EXPECT_GT(closed[g], 0u);
         EXPECT_GT(open[g], 0u);
     }
+}
+
+// The queen-attack gate trusts the black line-figure counts after a reply, promotions and
+// captures included: they must match the fields, and without such a figure no reply uncovers one.
+TEST(ScoringGates, BlackLineFigureCountsMatchTheBoardAfterEachReply)
+{
+    auto boards = MakeRandomRootBoards(60, 7131u, 20);
+    for (const char* pieces : FIXED_POSITIONS)
+        boards.push_back(MakeRootBoard(pieces, 20));
+    boards.push_back(MakeRootBoard("Kh1 Qd4 kb8 nc6 pa7 pe2", 20));
+    size_t without = 0, with = 0;
+    for (const auto& board : boards) {
+        if (board->m_cWhiteKingCheck != -1)
+            continue;
+        TFilterLine line(board->m_cFields, 20);
+        ASSERT_NE(line.m_pRoot, nullptr);
+        TChessboard& node = *line.m_pLast;
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            bool bOnBoard = false;
+            for (int f = 0; f < 64; ++f)
+                bOnBoard |= (after->m_cFields[f] & FIGURE_BLACK) && (after->m_cFields[f] & (FIGURE_BISHOP | FIGURE_ROOK));
+            ASSERT_EQ(HasBlackLineFigure(*after), bOnBoard) << "reply " << int(reply.m_cFrom) << "-" << int(reply.m_cTo);
+            if (bOnBoard) {
+                ++with;
+                continue;
+            }
+            ++without;
+            for (int target = 0; target < 64; ++target)
+                if (after->m_cFields[target] & FIGURE_WHITE) {
+                    EXPECT_EQ(after->TestLineFromLastMoveFromField(FileOf(target), RankOf(target)), NO_FIELD);
+                }
+        }
+    }
+    EXPECT_GT(without, 30u);
+    EXPECT_GT(with, 30u);
 }

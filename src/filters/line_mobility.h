@@ -1,0 +1,104 @@
+// The line mobility of a black rook or queen as the figure replies count it (the fields up to the
+// first figure on each line, that one too when it is White's), from the fields as bit sets: the
+// filter takes the node's sets once and moves one figure in them per reply, where the walks
+// read every field of every line again.
+#pragma once
+
+#include "board/chessboard.h"
+#include "board/field_words.h"
+#include "board/geometry.h"
+#include "board/tables.h"
+
+#include <array>
+#include <cstdint>
+
+// The fields of a board as sets, bit i for field i: all figures, the black ones.
+struct TFieldBits {
+    uint64_t m_nOccupied;
+    uint64_t m_nBlack;
+};
+
+inline TFieldBits FieldBitsOf(const uint8_t* fields)
+{
+    constexpr uint64_t LOW7 = EachByte(0x7F), HIGH = EachByte(0x80);
+    // The top bit of each byte to one bit per byte, byte i to bit i.
+    auto gather = [](uint64_t high) { return ((high >> 7) * 0x0102040810204080ull) >> 56; };
+    TFieldBits bits{0, 0};
+    for (int rank = 0; rank < 8; ++rank) {
+        const uint64_t word = FieldWord(fields, 8 * rank);
+        bits.m_nOccupied |= gather((((word & LOW7) + LOW7) | word) & HIGH) << (8 * rank);
+        bits.m_nBlack |= gather(word & HIGH) << (8 * rank);
+    }
+    return bits;
+}
+
+// The sets after a black figure's move from one field to another (a capture included).
+constexpr TFieldBits FieldBitsAfterMove(TFieldBits bits, int from, int to)
+{
+    const uint64_t left = ~(1ull << from), reached = 1ull << to;
+    return {(bits.m_nOccupied & left) | reached, (bits.m_nBlack & left) | reached};
+}
+
+constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayBits()
+{
+    std::array<std::array<uint64_t, 8>, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int d = 0; d < 8; ++d)
+            for (int k = 1, s = field + DIRECTION_OFFSET[d]; k <= RAY_LENGTH[field][d]; ++k, s += DIRECTION_OFFSET[d])
+                table[field][d] |= 1ull << s;
+    return table;
+}
+
+// The fields from a field to the edge in each direction, the field itself left out.
+inline constexpr std::array<std::array<uint64_t, 8>, 64> RAY_BITS = BuildRayBits();
+
+// The nearest figure from a field along one direction, given the figures on that ray (not
+// none): the lowest field up the board, the highest down it.
+template <int D>
+inline int NearestOnRay(uint64_t blockers)
+{
+    return DIRECTION_OFFSET[D] > 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
+}
+
+// Black's mobility along one direction: the empty fields up to the nearest figure, that one
+// too when it is White's. The distance is a rank difference, or a file one along a rank.
+template <int D>
+inline int BlackRayMobility(TFieldBits bits, int field)
+{
+    const uint64_t blockers = RAY_BITS[field][D] & bits.m_nOccupied;
+    if (blockers == 0)
+        return RAY_LENGTH[field][D];
+    constexpr int step = DIRECTION_OFFSET[D];
+    const int nearest = NearestOnRay<D>(blockers);
+    const int ahead = step == 1 || step == -1 ? nearest - field : RankOf(nearest) - RankOf(field);
+    const int distance = step > 0 ? ahead : -ahead;
+    return distance - static_cast<int>((bits.m_nBlack >> nearest) & 1);
+}
+
+// Black's mobility along the four directions from `First` on (DIR_UP_RIGHT the diagonals,
+// DIR_DOWN the lines), as CountBlackBishopMobility and CountBlackRookMobility count it.
+template <int First>
+inline int BlackLineMobility(TFieldBits bits, int field)
+{
+    return BlackRayMobility<First>(bits, field) + BlackRayMobility<First + 1>(bits, field) +
+           BlackRayMobility<First + 2>(bits, field) + BlackRayMobility<First + 3>(bits, field);
+}
+
+// The nearest figure on a line from the field is a White bishop or knight that no White figure
+// guards, as IsUnprotectedWhiteMinorFigureInLine asks on the board the sets describe.
+template <int D>
+inline bool IsUnguardedWhiteMinorOnRay(const TChessboard& board, TFieldBits bits, int field)
+{
+    const uint64_t blockers = RAY_BITS[field][D] & bits.m_nOccupied;
+    if (blockers == 0)
+        return false;
+    const int nearest = NearestOnRay<D>(blockers);
+    const uint8_t code = board.m_cFields[nearest];
+    return (code == WHITE_BISHOP || code == WHITE_KNIGHT) && !board.IsFieldAttackedByWhite(FileOf(nearest), RankOf(nearest));
+}
+
+inline bool IsUnguardedWhiteMinorOnLines(const TChessboard& board, TFieldBits bits, int field)
+{
+    return IsUnguardedWhiteMinorOnRay<DIR_RIGHT>(board, bits, field) || IsUnguardedWhiteMinorOnRay<DIR_LEFT>(board, bits, field) ||
+           IsUnguardedWhiteMinorOnRay<DIR_UP>(board, bits, field) || IsUnguardedWhiteMinorOnRay<DIR_DOWN>(board, bits, field);
+}

@@ -1,0 +1,46 @@
+// The figure replies' line mobility and unguarded minor figures from bit sets, checked against
+// the walks of the board over every rook, bishop and queen reply of random positions.
+#include "common/search_boards.h"
+#include "filter_test_util.h"
+#include "filters/line_mobility.h"
+
+#include <gtest/gtest.h>
+
+TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
+{
+    auto boards = MakeRandomRootBoards(200, 9277u, 20);
+    boards.push_back(MakeRootBoard("Kh3 Qe2 ka8 qd4 rc1 bb3 pb2", 20));
+    size_t replies = 0, minors = 0;
+    for (const auto& board : boards) {
+        if (!board || board->m_cWhiteKingCheck != -1)
+            continue;
+        TFilterLine line(board->m_cFields, 20);
+        ASSERT_NE(line.m_pRoot, nullptr);
+        TChessboard& node = *line.m_pLast;
+        const TFieldBits nodeBits = FieldBitsOf(node.m_cFields);
+        for (const TMove& reply : BlackPseudoReplies(node)) {
+            const uint8_t type = node.m_cFields[reply.m_cFrom] & FIGURE_TYPE_MASK;
+            if (type != FIGURE_ROOK && type != FIGURE_BISHOP && type != FIGURE_QUEEN)
+                continue;
+            TChessboard* after = node.CopyToNextSlot();
+            TMove made = reply;
+            if (after->MakeBlackMove<false>(made) <= 0)
+                continue;
+            ++replies;
+            SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));
+            const TFieldBits bits = FieldBitsAfterMove(nodeBits, reply.m_cFrom, reply.m_cTo);
+            const TFieldBits taken = FieldBitsOf(after->m_cFields);
+            EXPECT_EQ(bits.m_nOccupied, taken.m_nOccupied);
+            EXPECT_EQ(bits.m_nBlack, taken.m_nBlack);
+            EXPECT_EQ(BlackLineMobility<DIR_DOWN>(bits, reply.m_cTo), after->CountBlackRookMobility(reply.m_cTo));
+            EXPECT_EQ(BlackLineMobility<DIR_UP_RIGHT>(bits, reply.m_cTo), after->CountBlackBishopMobility(reply.m_cTo));
+            EXPECT_EQ(IsUnguardedWhiteMinorOnLines(*after, bits, reply.m_cTo), after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo));
+            minors += after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo) ? 1 : 0;
+            // The node's own figures too, where nothing moved.
+            EXPECT_EQ(BlackLineMobility<DIR_DOWN>(nodeBits, reply.m_cFrom), node.CountBlackRookMobility(reply.m_cFrom));
+            EXPECT_EQ(BlackLineMobility<DIR_UP_RIGHT>(nodeBits, reply.m_cFrom), node.CountBlackBishopMobility(reply.m_cFrom));
+        }
+    }
+    EXPECT_GT(replies, 300u);
+    EXPECT_GT(minors, 10u);
+}
