@@ -66,6 +66,9 @@ inline int NextFieldWithBits(const uint8_t* fields, int from, uint8_t bits)
     return first + std::countr_zero(found) / 8;
 }
 
+// The 0x80 markers of a word's bytes as eight bits, byte i to bit i.
+constexpr uint64_t MarkerBits(uint64_t markers) { return ((markers >> 7) * 0x0102040810204080ull) >> 56; }
+
 // The occupied fields as bits (field i in bit i), a rank word at a time.
 inline uint64_t OccupiedFieldsByWords(const uint8_t* fields)
 {
@@ -74,7 +77,7 @@ inline uint64_t OccupiedFieldsByWords(const uint8_t* fields)
         const uint64_t word = FieldWord(fields, 8 * rank);
         // 0x80 in each occupied byte, then those eight bits gathered into the top byte.
         const uint64_t high = (((word & EachByte(0x7F)) + EachByte(0x7F)) | word) & EachByte(0x80);
-        occupied |= (((high >> 7) * 0x0102040810204080ull) >> 56) << (8 * rank);
+        occupied |= MarkerBits(high) << (8 * rank);
     }
     return occupied;
 }
@@ -101,7 +104,7 @@ inline uint64_t FieldsWithCodeByWords(const uint8_t* fields, uint8_t code)
     uint64_t found = 0;
     for (int rank = 0; rank < 8; ++rank) {
         const uint64_t high = BytesEqual(FieldWord(fields, 8 * rank), code);
-        found |= (((high >> 7) * 0x0102040810204080ull) >> 56) << (8 * rank);
+        found |= MarkerBits(high) << (8 * rank);
     }
     return found;
 }

@@ -7,9 +7,9 @@
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 
-#include <array>
 #include <cstdint>
 
 // The fields of a board as sets, bit i for field i: all figures, the black ones.
@@ -21,13 +21,11 @@ struct TFieldBits {
 inline TFieldBits FieldBitsOf(const uint8_t* fields)
 {
     constexpr uint64_t LOW7 = EachByte(0x7F), HIGH = EachByte(0x80);
-    // The top bit of each byte to one bit per byte, byte i to bit i.
-    auto gather = [](uint64_t high) { return ((high >> 7) * 0x0102040810204080ull) >> 56; };
     TFieldBits bits{0, 0};
     for (int rank = 0; rank < 8; ++rank) {
         const uint64_t word = FieldWord(fields, 8 * rank);
-        bits.m_nOccupied |= gather((((word & LOW7) + LOW7) | word) & HIGH) << (8 * rank);
-        bits.m_nBlack |= gather(word & HIGH) << (8 * rank);
+        bits.m_nOccupied |= MarkerBits((((word & LOW7) + LOW7) | word) & HIGH) << (8 * rank);
+        bits.m_nBlack |= MarkerBits(word & HIGH) << (8 * rank);
     }
     return bits;
 }
@@ -39,37 +37,16 @@ constexpr TFieldBits FieldBitsAfterMove(TFieldBits bits, int from, int to)
     return {(bits.m_nOccupied & left) | reached, (bits.m_nBlack & left) | reached};
 }
 
-constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayBits()
-{
-    std::array<std::array<uint64_t, 8>, 64> table{};
-    for (int field = 0; field < 64; ++field)
-        for (int d = 0; d < 8; ++d)
-            for (int k = 1, s = field + DIRECTION_OFFSET[d]; k <= RAY_LENGTH[field][d]; ++k, s += DIRECTION_OFFSET[d])
-                table[field][d] |= 1ull << s;
-    return table;
-}
-
-// The fields from a field to the edge in each direction, the field itself left out.
-inline constexpr std::array<std::array<uint64_t, 8>, 64> RAY_BITS = BuildRayBits();
-
-// The nearest figure from a field along one direction, given the figures on that ray (not
-// none): the lowest field up the board, the highest down it.
-template <int D>
-inline int NearestOnRay(uint64_t blockers)
-{
-    return DIRECTION_OFFSET[D] > 0 ? __builtin_ctzll(blockers) : 63 - __builtin_clzll(blockers);
-}
-
 // Black's mobility along one direction: the empty fields up to the nearest figure, that one
 // too when it is White's. The distance is a rank difference, or a file one along a rank.
 template <int D>
 inline int BlackRayMobility(TFieldBits bits, int field)
 {
-    const uint64_t blockers = RAY_BITS[field][D] & bits.m_nOccupied;
+    const uint64_t blockers = RAY_FIELDS[field][D] & bits.m_nOccupied;
     if (blockers == 0)
         return RAY_LENGTH[field][D];
     constexpr int step = DIRECTION_OFFSET[D];
-    const int nearest = NearestOnRay<D>(blockers);
+    const int nearest = NearestOnRay(blockers, D);
     const int ahead = step == 1 || step == -1 ? nearest - field : RankOf(nearest) - RankOf(field);
     const int distance = step > 0 ? ahead : -ahead;
     return distance - static_cast<int>((bits.m_nBlack >> nearest) & 1);
@@ -89,10 +66,10 @@ inline int BlackLineMobility(TFieldBits bits, int field)
 template <int D>
 inline bool IsUnguardedWhiteMinorOnRay(const TChessboard& board, TFieldBits bits, int field)
 {
-    const uint64_t blockers = RAY_BITS[field][D] & bits.m_nOccupied;
+    const uint64_t blockers = RAY_FIELDS[field][D] & bits.m_nOccupied;
     if (blockers == 0)
         return false;
-    const int nearest = NearestOnRay<D>(blockers);
+    const int nearest = NearestOnRay(blockers, D);
     const uint8_t code = board.m_cFields[nearest];
     return (code == WHITE_BISHOP || code == WHITE_KNIGHT) && !board.IsFieldAttackedByWhite(FileOf(nearest), RankOf(nearest));
 }
