@@ -463,7 +463,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (!(moving & FIGURE_BLACK))
         return 0;
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
-    if (!IsPromotionTypeAllowed(promotion))
+    if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
     const bool bPawn = (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
