@@ -77,7 +77,8 @@ template <bool bWhiteMoved>
     const uint8_t code = bKingMoved ? FIGURE_KING : fields[to];
     switch (code & FIGURE_TYPE_MASK) {
     case FIGURE_KING:
-        if (std::abs(FileOf(to) - FileOf(from)) > 1) {
+        // More than one file apart, in one unsigned comparison: only castling moves so far.
+        if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u) {
             const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
             const int d = DIRECTION_BETWEEN[king][rook];
             if (d >= 0 && !IsDiagonalDirection(d) && IsRayOpenTo(fields, king, d, rook))
