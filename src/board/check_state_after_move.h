@@ -63,10 +63,11 @@ template <bool bWhiteMoved>
     using namespace check_state;
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
     check = -1;
-    const int kingFile = bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile;
-    const int kingRank = bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank;
-    // Both on the board in one test: a negative value sets every high bit of the union.
-    if (static_cast<unsigned>(kingFile | kingRank) > 7u)
+    // Read as bytes: a negative value sets the high bit, so one test finds both on the board, and
+    // the field needs no sign extension.
+    const uint8_t kingFile = static_cast<uint8_t>(bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile);
+    const uint8_t kingRank = static_cast<uint8_t>(bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank);
+    if ((kingFile | kingRank) > 7)
         return;
     const int king = kingFile + 8 * kingRank;
     const uint8_t* const fields = m_cFields;
