@@ -73,11 +73,28 @@ template <bool bWhiteMoved>
     const uint8_t* const fields = m_cFields;
 
     // The moved figure's own check first, then what its leaving opens. A known king move skips
-    // the dispatch on the field's code.
+    // the field's code; the kinds are told apart by tests, pawns first, then the sliders: a
+    // compare or two each, where a jump table's dispatch cost more than the common case's work.
     int checker = -1;
     const uint8_t code = bKingMoved ? FIGURE_KING : fields[to];
-    switch (code & FIGURE_TYPE_MASK) {
-    case FIGURE_KING:
+    const uint8_t type = code & FIGURE_TYPE_MASK;
+    constexpr uint32_t SLIDERS = 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN;
+    if (type == FIGURE_PAWN) {
+        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && std::abs(FileOf(to) - kingFile) == 1)
+            checker = to;
+        if (bEnPassant)
+            checker = AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king,
+                                                                         FieldOf(FileOf(to), RankOf(from)), to));
+    } else if ((SLIDERS >> type) & 1) {
+        const int d = DIRECTION_BETWEEN[king][to];
+        // The figure's own kind of line: bishop bit for diagonals, rook bit for the others.
+        if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && IsRayOpenTo(fields, king, d, to))
+            checker = to;
+    } else if (type == FIGURE_KNIGHT) {
+        const int fileDiff = std::abs(FileOf(to) - kingFile), rankDiff = std::abs(RankOf(to) - kingRank);
+        if (fileDiff * rankDiff == 2)
+            checker = to;
+    } else if (type == FIGURE_KING) {
         // More than one file apart, in one unsigned comparison: only castling moves so far.
         if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u) {
             const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
@@ -85,31 +102,6 @@ template <bool bWhiteMoved>
             if (d >= 0 && !IsDiagonalDirection(d) && IsRayOpenTo(fields, king, d, rook))
                 checker = rook;
         }
-        break;
-    case FIGURE_PAWN:
-        if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && std::abs(FileOf(to) - kingFile) == 1)
-            checker = to;
-        if (bEnPassant)
-            checker = AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king,
-                                                                         FieldOf(FileOf(to), RankOf(from)), to));
-        break;
-    case FIGURE_BISHOP:
-    case FIGURE_ROOK:
-    case FIGURE_QUEEN: {
-        const int d = DIRECTION_BETWEEN[king][to];
-        // The figure's own kind of line: bishop bit for diagonals, rook bit for the others.
-        if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && IsRayOpenTo(fields, king, d, to))
-            checker = to;
-        break;
-    }
-    case FIGURE_KNIGHT: {
-        const int fileDiff = std::abs(FileOf(to) - kingFile), rankDiff = std::abs(RankOf(to) - kingRank);
-        if (fileDiff * rankDiff == 2)
-            checker = to;
-        break;
-    }
-    default:
-        break;
     }
     check = static_cast<int8_t>(AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king, from, to)));
 }
