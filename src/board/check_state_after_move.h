@@ -63,51 +63,45 @@ template <bool bWhiteMoved>
     using namespace check_state;
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
     check = -1;
-    const int kingFile = bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile;
-    const int kingRank = bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank;
-    // Both on the board in one test: a negative value sets every high bit of the union.
-    if (static_cast<unsigned>(kingFile | kingRank) > 7u)
+    // Read as bytes: a negative value sets the high bit, so one test finds both on the board, and
+    // the field needs no sign extension.
+    const uint8_t kingFile = static_cast<uint8_t>(bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile);
+    const uint8_t kingRank = static_cast<uint8_t>(bWhiteMoved ? m_cBlackKingRank : m_cWhiteKingRank);
+    if ((kingFile | kingRank) > 7)
         return;
     const int king = kingFile + 8 * kingRank;
     const uint8_t* const fields = m_cFields;
 
     // The moved figure's own check first, then what its leaving opens. A known king move skips
-    // the dispatch on the field's code.
+    // the field's code; the kinds are told apart by tests, pawns first, then the sliders: a
+    // compare or two each, where a jump table's dispatch cost more than the common case's work.
     int checker = -1;
     const uint8_t code = bKingMoved ? FIGURE_KING : fields[to];
-    switch (code & FIGURE_TYPE_MASK) {
-    case FIGURE_KING:
-        if (std::abs(FileOf(to) - FileOf(from)) > 1) {
-            const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
-            const int d = DIRECTION_BETWEEN[king][rook];
-            if (d >= 0 && !IsDiagonalDirection(d) && IsRayOpenTo(fields, king, d, rook))
-                checker = rook;
-        }
-        break;
-    case FIGURE_PAWN:
+    const uint8_t type = code & FIGURE_TYPE_MASK;
+    constexpr uint32_t SLIDERS = 1u << FIGURE_BISHOP | 1u << FIGURE_ROOK | 1u << FIGURE_QUEEN;
+    if (type == FIGURE_PAWN) {
         if (kingRank == RankOf(to) + (bWhiteMoved ? 1 : -1) && std::abs(FileOf(to) - kingFile) == 1)
             checker = to;
         if (bEnPassant)
             checker = AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king,
                                                                          FieldOf(FileOf(to), RankOf(from)), to));
-        break;
-    case FIGURE_BISHOP:
-    case FIGURE_ROOK:
-    case FIGURE_QUEEN: {
+    } else if ((SLIDERS >> type) & 1) {
         const int d = DIRECTION_BETWEEN[king][to];
         // The figure's own kind of line: bishop bit for diagonals, rook bit for the others.
         if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && IsRayOpenTo(fields, king, d, to))
             checker = to;
-        break;
-    }
-    case FIGURE_KNIGHT: {
+    } else if (type == FIGURE_KNIGHT) {
         const int fileDiff = std::abs(FileOf(to) - kingFile), rankDiff = std::abs(RankOf(to) - kingRank);
         if (fileDiff * rankDiff == 2)
             checker = to;
-        break;
-    }
-    default:
-        break;
+    } else if (type == FIGURE_KING) {
+        // More than one file apart, in one unsigned comparison: only castling moves so far.
+        if (static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) > 2u) {
+            const int rook = (FileOf(to) == 6 ? 5 : 3) + 8 * RankOf(to);
+            const int d = DIRECTION_BETWEEN[king][rook];
+            if (d >= 0 && !IsDiagonalDirection(d) && IsRayOpenTo(fields, king, d, rook))
+                checker = rook;
+        }
     }
     check = static_cast<int8_t>(AddChecker(checker, DiscoveredChecker<bWhiteMoved>(fields, m_cFigureCounts, king, from, to)));
 }

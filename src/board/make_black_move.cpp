@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <type_traits>
 
 namespace {
 
@@ -463,7 +464,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (!(moving & FIGURE_BLACK))
         return 0;
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
-    if (!IsPromotionTypeAllowed(promotion))
+    if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
     const bool bPawn = (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
@@ -509,6 +510,58 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (captured)
         RecordBlackCapture<bVerification>(*this, move, captured, bEnPassant);
 
+    // Steps 8 to 14, one copy for the king and one for the other figures: the king's copy
+    // keeps neither the moved figure's code nor its type across the attack test.
+    auto finish = [&](auto kingMove) __attribute__((always_inline)) -> int8_t {
+        constexpr bool bKingMove = decltype(kingMove)::value;
+        // 8. The move itself and the white king's check state.
+        StoreMoveWord(m_LastMove, made);
+        KeepReversiblePlies(*this, (bKingMove || (moving & 0x3F) != FIGURE_PAWN) && !captured);
+        // A promotion on a king move leaves that figure on the field, so it is no known king move.
+        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !promotion);
+
+        // 9. One ply less; a blocked figure moves with its entry.
+        --m_shPliesLeft;
+        if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) [[unlikely]]
+            MoveBlockedFigureEntry(*this, from, to);
+
+        // 10.
+        m_cBlackKingCheck = -1;
+
+        const uint16_t pliesLeft = m_shPliesLeft;
+        const uint8_t* n = m_cFigureCounts;
+        const TChessboard* before = m_pPrevious;
+        const uint8_t whitePromotion = before ? before->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK : 0;
+
+        // 11. The verdicts run after captures, after a minor promotion of White and while the
+        // material is watched; otherwise only a black promotion touches the register.
+        // Variant replay leaves all of it out.
+        if (bVariant) {
+        } else if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
+                   whitePromotion != FIGURE_KNIGHT) {
+            if (!bVerification && promotion)
+                ProbeGlobalRegisterAfterMaterialChange<false>();
+        } else if (const int8_t verdict = JudgeBlackMoveMaterial<nKind>(*this, captured, pliesLeft); verdict != NO_VERDICT) {
+            return verdict;
+        }
+
+        // 13. Few white men left after a capture or promotion: is the single-queen mate worth trying?
+        // The material tests of White's move come last: they read two boards back.
+        auto hasWhiteChangedMaterial = [before, whitePromotion] {
+            return before && (whitePromotion != 0 || (before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
+                                                      before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0));
+        };
+        if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
+            (captured != 0 || hasWhiteChangedMaterial()) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
+            ReviewSingleQueenMate(*this);
+        }
+
+        // 14. Outside the search only a pass writes the repetition entry.
+        if constexpr (bEngine)
+            context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+        return 1;
+    };
+
     if (!bKing) {
         // 6. Legality of a figure move: one line can open, or in check the king must be safe.
         if constexpr (!bSkipLegality || bVerification) {
@@ -520,6 +573,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 return 0;
             }
         }
+        return finish(std::false_type{});
     } else {
         // 7a. The king's new field.
         m_cBlackKingFile = static_cast<int8_t>(FileOf(to));
@@ -547,54 +601,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             if (n[COUNT_WHITE_BISHOPS] == 1 && IsWrongBishopRookPawnDraw())
                 return -1;
         }
+        return finish(std::true_type{});
     }
-
-    // 8. The move itself and the white king's check state.
-    StoreMoveWord(m_LastMove, made);
-    KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
-    // A promotion on a king move leaves that figure on the field, so it is no known king move.
-    UpdateCheckStateAfterMove<false>(from, to, bEnPassant, bKing && !promotion);
-
-    // 9. One ply less; a blocked figure moves with its entry.
-    --m_shPliesLeft;
-    if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) [[unlikely]]
-        MoveBlockedFigureEntry(*this, from, to);
-
-    // 10.
-    m_cBlackKingCheck = -1;
-
-    const uint16_t pliesLeft = m_shPliesLeft;
-    const uint8_t* n = m_cFigureCounts;
-    const TChessboard* before = m_pPrevious;
-    const uint8_t whitePromotion = before ? before->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK : 0;
-
-    // 11. The verdicts run after captures, after a minor promotion of White and while the
-    // material is watched; otherwise only a black promotion touches the register.
-    // Variant replay leaves all of it out.
-    if (bVariant) {
-    } else if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
-               whitePromotion != FIGURE_KNIGHT) {
-        if (!bVerification && promotion)
-            ProbeGlobalRegisterAfterMaterialChange<false>();
-    } else if (const int8_t verdict = JudgeBlackMoveMaterial<nKind>(*this, captured, pliesLeft); verdict != NO_VERDICT) {
-        return verdict;
-    }
-
-    // 13. Few white men left after a capture or promotion: is the single-queen mate worth trying?
-    // The material tests of White's move come last: they read two boards back.
-    auto hasWhiteChangedMaterial = [before, whitePromotion] {
-        return before && (whitePromotion != 0 || (before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
-                                                  before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0));
-    };
-    if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
-        (captured != 0 || hasWhiteChangedMaterial()) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
-        ReviewSingleQueenMate(*this);
-    }
-
-    // 14. Outside the search only a pass writes the repetition entry.
-    if constexpr (bEngine)
-        context.m_shRepetitionPlies[m_shPliesLeft] = 0;
-    return 1;
 }
 
 template <bool bSkipLegality, bool bInterface>
