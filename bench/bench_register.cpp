@@ -69,34 +69,26 @@ TAggregatedTemporaryChessboardRegister& FilledRegister()
     return *reg;
 }
 
-void BM_RegisterLookup(benchmark::State& state)
+// Each thread looks up its own share of the positions under one heuristics key.
+void LookUpPositions(benchmark::State& state, uint32_t heuristics)
 {
     const auto& positions = Positions();
     TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
     const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
     uint32_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(reg.IsMate(9, positions[first + i], 0x40, 0));
+        benchmark::DoNotOptimize(reg.IsMate(9, positions[first + i], heuristics, 0));
         i = (i + 1) % POSITIONS_PER_THREAD;
     }
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_RegisterLookup(benchmark::State& state) { LookUpPositions(state, 0x40); }
 BENCHMARK(BM_RegisterLookup)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
 // Look-ups under heuristics that stored nothing: half of them miss the main part and then find
 // no sub-register of their key.
-void BM_RegisterLookupWithoutSubregister(benchmark::State& state)
-{
-    const auto& positions = Positions();
-    TAggregatedTemporaryChessboardRegister& reg = FilledRegister();
-    const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
-    uint32_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(reg.IsMate(9, positions[first + i], 0x80, 0));
-        i = (i + 1) % POSITIONS_PER_THREAD;
-    }
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_RegisterLookupWithoutSubregister(benchmark::State& state) { LookUpPositions(state, 0x80); }
 BENCHMARK(BM_RegisterLookupWithoutSubregister)->Threads(1)->Threads(4)->Threads(16)->UseRealTime();
 
 // Parent positions of the reply look-ups: a Black king with its steps to free fields, and a
