@@ -124,3 +124,46 @@ inline uint64_t FieldsWithCode(const uint8_t* fields, uint8_t code)
     return FieldsWithCodeByWords(fields, code);
 #endif
 }
+
+// The fields whose code has the colour bit `colour` (FIGURE_BLACK or FIGURE_WHITE), as bits, a
+// rank word at a time.
+template <uint8_t colour>
+inline uint64_t FieldsOfColourByWords(const uint8_t* fields)
+{
+    static_assert(colour == FIGURE_BLACK || colour == FIGURE_WHITE);
+    uint64_t found = 0;
+    for (int rank = 0; rank < 8; ++rank) {
+        // The white bit moves up into the byte's top bit; a top bit shifted out lands in the
+        // next byte's lowest bit, which the mask drops.
+        const uint64_t high = (FieldWord(fields, 8 * rank) << (colour == FIGURE_WHITE ? 1 : 0)) & EachByte(0x80);
+        found |= MarkerBits(high) << (8 * rank);
+    }
+    return found;
+}
+
+// The same, sixteen fields to a movemask where the processor has SSE2: the black bit is the
+// byte's sign, the white one its sign after a doubling.
+template <uint8_t colour>
+inline uint64_t FieldsOfColour(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    static_assert(colour == FIGURE_BLACK || colour == FIGURE_WHITE);
+    uint64_t found = 0;
+    for (int i = 0; i < 4; ++i) {
+        __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
+        if constexpr (colour == FIGURE_WHITE)
+            codes = _mm_add_epi8(codes, codes);
+        found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(codes))) << (16 * i);
+    }
+    return found;
+#else
+    return FieldsOfColourByWords<colour>(fields);
+#endif
+}
+
+// The fields of FieldsOfColour from `from` (0..64) on: the figure cursors of the move scans.
+template <uint8_t colour>
+inline uint64_t FieldsOfColourFrom(const uint8_t* fields, int from)
+{
+    return from >= 64 ? 0 : FieldsOfColour<colour>(fields) & (~0ull << from);
+}

@@ -15,6 +15,7 @@
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -22,8 +23,8 @@
 bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
 {
     count = 0;
-    for (int field = NextFieldWithBits(board.m_cFields, cursor, FIGURE_BLACK); field < 64;
-         field = NextFieldWithBits(board.m_cFields, field + 1, FIGURE_BLACK)) {
+    for (uint64_t bits = FieldsOfColourFrom<FIGURE_BLACK>(board.m_cFields, cursor); bits; bits &= bits - 1) {
+        const int field = std::countr_zero(bits);
         cursor = static_cast<uint8_t>(field + 1);
         count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), out);
         if (count)
@@ -161,9 +162,8 @@ int8_t FindMateDefence(TChessboard* board)
     } else if (p <= 2) {
         bMore = NextBlackFigureMoves(*board, list, count, cursor);
     } else {
-        for (int field = NextFieldWithBits(board->m_cFields, 0, FIGURE_BLACK); field < 64;
-             field = NextFieldWithBits(board->m_cFields, field + 1, FIGURE_BLACK))
-            count += board->GenerateBlackFigureMoves(static_cast<uint8_t>(field), list + count);
+        for (uint64_t bits = FieldsOfColour<FIGURE_BLACK>(board->m_cFields); bits; bits &= bits - 1)
+            count += board->GenerateBlackFigureMoves(static_cast<uint8_t>(std::countr_zero(bits)), list + count);
     }
 
     if (p >= 4) {

@@ -3,6 +3,7 @@
 // first pass.
 #include "analysis/analysis_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "problems/chess_problem.h"
@@ -13,6 +14,7 @@
 #include "candidates/candidate_evaluation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,16 +32,17 @@ bool TChessboard::GetNextWhiteFigureMoves(TMove* out, uint8_t* count, uint8_t* c
         return false;
     }
     *count = 0;
-    while (*cursor < 64) {
-        const uint8_t field = (*cursor)++;
-        if (!(m_cFields[field] & FIGURE_WHITE))
-            continue;
+    for (uint64_t bits = FieldsOfColourFrom<FIGURE_WHITE>(m_cFields, *cursor); bits; bits &= bits - 1) {
+        const uint8_t field = static_cast<uint8_t>(std::countr_zero(bits));
+        *cursor = static_cast<uint8_t>(field + 1);
         const uint8_t n = GenerateWhiteFigureMoves(field, out);
         if (n) {
             *count = n;
             return true;
         }
     }
+    if (*cursor < 64)
+        *cursor = 64;
     return false;
 }
 

@@ -134,3 +134,30 @@ TEST(FieldWords, FieldsWithCodeAreExactlyThoseFields)
         }
     }
 }
+
+TEST(FieldWords, FieldsOfColourAreTheFieldsWithTheColourBit)
+{
+    std::mt19937 random(66);
+    for (int board = 0; board < 4000; ++board) {
+        uint8_t fields[64];
+        // Any byte at all: both colour bits, the sign bit and carries between bytes.
+        for (uint8_t& code : fields)
+            code = static_cast<uint8_t>(random() % 3 ? 0 : random());
+        if (board % 3 == 0)
+            for (uint8_t& code : fields)
+                code = static_cast<uint8_t>(random());
+        uint64_t black = 0, white = 0;
+        for (int s = 0; s < 64; ++s) {
+            black |= uint64_t((fields[s] & FIGURE_BLACK) != 0) << s;
+            white |= uint64_t((fields[s] & FIGURE_WHITE) != 0) << s;
+        }
+        ASSERT_EQ(FieldsOfColourByWords<FIGURE_BLACK>(fields), black) << "board " << board;
+        ASSERT_EQ(FieldsOfColourByWords<FIGURE_WHITE>(fields), white) << "board " << board;
+        ASSERT_EQ(FieldsOfColour<FIGURE_BLACK>(fields), black) << "board " << board;
+        ASSERT_EQ(FieldsOfColour<FIGURE_WHITE>(fields), white) << "board " << board;
+        const int from = static_cast<int>(random() % 65);
+        const uint64_t fromOn = from == 64 ? 0 : ~0ull << from;
+        ASSERT_EQ(FieldsOfColourFrom<FIGURE_BLACK>(fields, from), black & fromOn) << "board " << board << " from " << from;
+        ASSERT_EQ(FieldsOfColourFrom<FIGURE_WHITE>(fields, from), white & fromOn) << "board " << board << " from " << from;
+    }
+}

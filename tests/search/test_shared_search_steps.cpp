@@ -1,6 +1,7 @@
 #include "board/analysis_context.h"
 #include "common/board_setup.h"
 #include "common/kqk_register.h"
+#include "common/real_boards.h"
 #include "global_register/global_register_use.h"
 #include "search/search_internal.h"
 
@@ -85,6 +86,58 @@ TEST(DropRepeatedPromotions, TableOfLists)
                 << t.m_sName << " entry " << i;
         EXPECT_EQ(c.m_cPlyMoveCount[p], count) << t.m_sName;
     }
+}
+
+// The figure cursors hand out the moves of one figure at a time, in field order, skipping the
+// figures without moves: the same moves as the field-by-field walk, in the same order.
+TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
+{
+    const auto boards = MakeRealBoards();
+    ASSERT_GT(boards.size(), 150u);
+    int figures = 0;
+    for (const auto& board : boards) {
+        const uint8_t* fields = board->m_cFields;
+        auto expectWalk = [&](uint8_t colour, auto next, auto generate) {
+            std::vector<std::vector<uint8_t>> expected, given;
+            for (int s = 0; s < 64; ++s) {
+                TMove moves[MAX_MOVES];
+                const int n = (fields[s] & colour) ? generate(static_cast<uint8_t>(s), moves) : 0;
+                if (n != 0)
+                    expected.emplace_back(reinterpret_cast<uint8_t*>(moves), reinterpret_cast<uint8_t*>(moves + n));
+            }
+            TMove list[MAX_MOVES];
+            int count = 0;
+            uint8_t cursor = 0;
+            while (next(list, count, cursor)) {
+                ASSERT_GT(count, 0);
+                given.emplace_back(reinterpret_cast<uint8_t*>(list), reinterpret_cast<uint8_t*>(list + count));
+                ASSERT_LT(given.size(), 17u);
+            }
+            EXPECT_EQ(count, 0);
+            EXPECT_EQ(cursor, 64);
+            // Only from, to and promotion are written: compare those bytes.
+            for (auto* lists : {&expected, &given})
+                for (auto& moves : *lists)
+                    for (size_t k = 3; k < moves.size(); k += 4)
+                        moves[k] = 0;
+            EXPECT_EQ(given, expected);
+            figures += static_cast<int>(expected.size());
+        };
+        expectWalk(
+            FIGURE_BLACK, [&](TMove* out, int& count, uint8_t& cursor) { return NextBlackFigureMoves(*board, out, count, cursor); },
+            [&](uint8_t s, TMove* out) { return board->GenerateBlackFigureMoves(s, out); });
+        if (board->m_cWhiteKingCheck == -1)
+            expectWalk(
+                FIGURE_WHITE,
+                [&](TMove* out, int& count, uint8_t& cursor) {
+                    uint8_t n = 0;
+                    const bool bMore = board->GetNextWhiteFigureMoves(out, &n, &cursor);
+                    count = n;
+                    return bMore;
+                },
+                [&](uint8_t s, TMove* out) { return board->GenerateWhiteFigureMoves(s, out); });
+    }
+    EXPECT_GT(figures, 2000);
 }
 
 } // namespace
