@@ -215,92 +215,33 @@ int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool 
     }
 }
 
+namespace {
+
+// What the attacker's node read on entry, before its register probes, for the rest of the node.
+struct TAttackerEntry {
+    uint64_t m_nProofAtEntry; // m_nNodeCount2 at entry, for the variants that record analysed positions
+    uint8_t m_cPresetFlag;
+    uint8_t m_cOneColourMode;
+    bool m_bQuickerMate;
+};
+
+// FindMate from step 4 on, with more than one ply left. Out of line, so that the many last-ply
+// nodes set up no frame for the move list and its bookkeeping.
 template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
-int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+[[gnu::noinline]] int8_t SearchWhiteMoves(TChessboard* node, const TAttackerEntry entry)
 {
-    static_assert(nVariant >= 0 && nVariant <= 2);
-    static_assert(!bRecordMatingMove || !bLogMoves);
-    if constexpr (bRecordMatingMove)
-        bUseTemporaryRegister = false;
-    constexpr bool bProof = nVariant == 2; // m_nNodeCount2 measures White's proof
-    // The long-line form of variant 1 records its stored results too (its nodes below count
-    // in m_nNodeCount2 as variant 2).
+    constexpr bool bProof = nVariant == 2;
     constexpr bool bRecordAnalysed = bProof || (bRecordMatingMove && nVariant == 1);
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
     const int32_t thread = c.m_nThreadNumber;
-    const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
+    const uint8_t presetFlagAtEntry = entry.m_cPresetFlag;
     uint16_t* repetition = c.m_shRepetitionPlies;
-    const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
-    const uint64_t proofAtEntry = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
-    // The outermost FindMate of the thread hands the thread's node count to the problem.
-    struct TNesting {
-        TAnalysisContext& m_Context;
-        TChessProblem& m_Problem;
-        explicit TNesting(TAnalysisContext& context, TChessProblem& problem) : m_Context(context), m_Problem(problem)
-        {
-            ++m_Context.m_shFindMateNesting;
-        }
-        ~TNesting()
-        {
-            if (--m_Context.m_shFindMateNesting == 0)
-                FlushNodeCount(m_Context, m_Problem);
-        }
-    } nesting(c, pr);
-
-    // 1. The global register.
-    if (!bRecordMatingMove && (node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
-        node->HasNoCastlingOrEnPassantRights()) {
-        const int8_t r = ProbeGlobalRegister(node, c, p, R);
-        if (r >= 0)
-            return r;
-    }
-
-    // 2. The temporary register.
-    const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-    if (bUseTemporaryRegister && node->MayUseTemporaryRegister()) {
-        const TAggregatedTemporaryChessboardRegister& reg = pr.Solving().m_TemporaryRegister;
-        const uint16_t add = c.m_shQuickerMateAdditionalMoves;
-        const int8_t answer = static_cast<int8_t>(
-            bQuickerMate && add != 0
-                ? reg.IsMateInRange(p, static_cast<uint16_t>(p + 2 * add), *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams)
-                : node->LookUpTemporaryRegisterUnguarded(p));
-        bool bUse = answer >= -1 && !(answer == -1 && node->m_cPass >= 2);
-        // The best-defence analysis takes an answer only for a position it searched itself, and
-        // counts that search again (variant 2 in both counters).
-        if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate) {
-            if constexpr (bProof)
-                bUse = pr.AddNodeCountOfAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
-            else
-                bUse = pr.FindAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
-        }
-        if (bUse) {
-            const int8_t result = answer == 2 ? RESULT_MATE : answer;
-            if constexpr (bLogMoves) {
-                c.m_nDoubtfulReason = answer != 0 ? -1 : 0;
-                node->LogResult(result);
-            }
-            if (answer == 2)
-                c.m_bQuickerMateAdditionalMovesUsed = 1;
-            return result;
-        }
-    }
-
-    // 3. The node counter and the last ply.
-    if constexpr (bProof)
-        pr.NodeCount2AtNodeEntry()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
-    if (p <= 3 && c.m_cUncountedNesting == 0) {
-        AddNodeToCount(c, pr);
-        if constexpr (bProof)
-            pr.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
-    }
-    if (p <= 1) {
-        if constexpr (bRecordMatingMove)
-            return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
-        return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
-    }
+    const bool bQuickerMate = entry.m_bQuickerMate;
+    [[maybe_unused]] const uint64_t proofAtEntry = entry.m_nProofAtEntry;
+    const uint8_t oneColourMode = entry.m_cOneColourMode;
 
     const uint32_t entryBits = node->m_nSpecialHeuristics;
     const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
@@ -746,6 +687,98 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         }
         return logged(result);
     }
+}
+
+} // namespace
+
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+{
+    static_assert(nVariant >= 0 && nVariant <= 2);
+    static_assert(!bRecordMatingMove || !bLogMoves);
+    if constexpr (bRecordMatingMove)
+        bUseTemporaryRegister = false;
+    constexpr bool bProof = nVariant == 2; // m_nNodeCount2 measures White's proof
+    // The long-line form of variant 1 records its stored results too (its nodes below count
+    // in m_nNodeCount2 as variant 2).
+    constexpr bool bRecordAnalysed = bProof || (bRecordMatingMove && nVariant == 1);
+    TAnalysisContext& c = *node->m_pAnalysisContext;
+    TChessProblem& pr = *node->m_pProblem;
+    const uint16_t p = node->m_shPliesLeft;
+    const uint16_t R = node->m_shPliesAtRoot;
+    const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
+    const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
+    uint64_t proofAtEntry = 0;
+    if constexpr (bRecordAnalysed)
+        proofAtEntry = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
+    // The outermost FindMate of the thread hands the thread's node count to the problem.
+    struct TNesting {
+        TAnalysisContext& m_Context;
+        TChessProblem& m_Problem;
+        explicit TNesting(TAnalysisContext& context, TChessProblem& problem) : m_Context(context), m_Problem(problem)
+        {
+            ++m_Context.m_shFindMateNesting;
+        }
+        ~TNesting()
+        {
+            if (--m_Context.m_shFindMateNesting == 0)
+                FlushNodeCount(m_Context, m_Problem);
+        }
+    } nesting(c, pr);
+
+    // 1. The global register.
+    if (!bRecordMatingMove && (node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
+        node->HasNoCastlingOrEnPassantRights()) {
+        const int8_t r = ProbeGlobalRegister(node, c, p, R);
+        if (r >= 0)
+            return r;
+    }
+
+    // 2. The temporary register.
+    const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
+    if (bUseTemporaryRegister && node->MayUseTemporaryRegister()) {
+        const TAggregatedTemporaryChessboardRegister& reg = pr.Solving().m_TemporaryRegister;
+        const uint16_t add = c.m_shQuickerMateAdditionalMoves;
+        const int8_t answer = static_cast<int8_t>(
+            bQuickerMate && add != 0
+                ? reg.IsMateInRange(p, static_cast<uint16_t>(p + 2 * add), *node, node->m_nSpecialHeuristics, node->m_nHeuristicParams)
+                : node->LookUpTemporaryRegisterUnguarded(p));
+        bool bUse = answer >= -1 && !(answer == -1 && node->m_cPass >= 2);
+        // The best-defence analysis takes an answer only for a position it searched itself, and
+        // counts that search again (variant 2 in both counters).
+        if (bUse && pr.m_bBlackDefenceRunning && !bQuickerMate) {
+            if constexpr (bProof)
+                bUse = pr.AddNodeCountOfAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
+            else
+                bUse = pr.FindAnalysedPosition(node->m_cFields, node->m_nSpecialHeuristics, node->m_nHeuristicParams);
+        }
+        if (bUse) {
+            const int8_t result = answer == 2 ? RESULT_MATE : answer;
+            if constexpr (bLogMoves) {
+                c.m_nDoubtfulReason = answer != 0 ? -1 : 0;
+                node->LogResult(result);
+            }
+            if (answer == 2)
+                c.m_bQuickerMateAdditionalMovesUsed = 1;
+            return result;
+        }
+    }
+
+    // 3. The node counter and the last ply.
+    if constexpr (bProof)
+        pr.NodeCount2AtNodeEntry()[p / 2] = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
+    if (p <= 3 && c.m_cUncountedNesting == 0) {
+        AddNodeToCount(c, pr);
+        if constexpr (bProof)
+            pr.Solving().m_nNodeCount2.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (p <= 1) {
+        if constexpr (bRecordMatingMove)
+            return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
+        return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
+    }
+
+    return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove>(node, {proofAtEntry, presetFlagAtEntry, oneColourMode, bQuickerMate});
 }
 
 template int8_t FindMate<false, 0>(TChessboard*, bool);
