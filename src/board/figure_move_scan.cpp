@@ -254,6 +254,19 @@ void PutKingStepsOffKingLine(const TChessboard& board, int file, int rank, TMove
     });
 }
 
+namespace {
+
+// The queen's rook moves, then its bishop moves. Out of line: the only case of the dispatch that
+// makes two calls, so that the others need no saved registers and leave by a jump.
+template <bool bBlack, bool bCaptures>
+[[gnu::noinline]] uint8_t ScanQueenMoves(const TChessboard& board, uint8_t field, TMove* out)
+{
+    const uint8_t count = ScanLineMoves<bBlack, bCaptures, true>(board, field, out);
+    return static_cast<uint8_t>(count + ScanLineMoves<bBlack, bCaptures, false>(board, field, out + count));
+}
+
+} // namespace
+
 template <bool bBlack, bool bCaptures>
 uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
 {
@@ -268,10 +281,8 @@ uint8_t ScanFigureMoves(const TChessboard& board, uint8_t field, TMove* out)
         return ScanLineMoves<bBlack, bCaptures, false>(board, field, out);
     case colour | FIGURE_ROOK:
         return ScanLineMoves<bBlack, bCaptures, true>(board, field, out);
-    case colour | FIGURE_QUEEN: {
-        const uint8_t count = ScanLineMoves<bBlack, bCaptures, true>(board, field, out);
-        return static_cast<uint8_t>(count + ScanLineMoves<bBlack, bCaptures, false>(board, field, out + count));
-    }
+    case colour | FIGURE_QUEEN:
+        return ScanQueenMoves<bBlack, bCaptures>(board, field, out);
     case colour | FIGURE_KNIGHT:
         return ScanKnightMoves<bBlack, bCaptures>(board, FileOf(field), RankOf(field), out);
     default:
