@@ -71,8 +71,9 @@ template <bool bThrough>
     return true;
 }
 
+// In line: a black king move asks it for its new field, and the call would cost a tenth of it.
 template <bool bThrough>
-bool ListedSliderAttacks(const TChessboard& board, int target)
+[[gnu::always_inline]] inline bool ListedSliderAttacks(const TChessboard& board, int target)
 {
     const uint8_t* fields = board.m_cFields;
     const uint8_t* counts = board.m_cFigureCounts;
