@@ -385,6 +385,84 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     const int multithreadingLevels = pr.m_cMultithreadingLevels;
     // Owned by the node: destroyed (its workers cancelled and waited for) on every return.
     std::unique_ptr<TSchedulerLevel> level;
+    // 11. The defence's result for move (made into child): true when it mates. These helpers are
+    // made once per node, not once per stage of a staged list.
+    auto takeResult = [&](int8_t r, const TMove& move, TChessboard* child) -> bool {
+        if (r == RESULT_NO_MATE || r == RESULT_REFUTED || r == SCHEDULER_NO_RESULT)
+            return false;
+        if (r == RESULT_DOUBTFUL) {
+            ++doubt;
+            return false;
+        }
+        if (r <= RESULT_REPETITION) {
+            repetition[p] = std::max(repetition[p], repetition[p - 1]);
+            ++repetitions;
+            return false;
+        }
+        if constexpr (bProof) {
+            // The moves tried in vain before the mating one are not part of the proof.
+            const uint64_t now = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
+            pr.Solving().m_nNodeCount2.exchange(pr.NodeCount2AtNodeEntry()[p / 2] + (now - pr.NodeCount2AtMoveStart()[p / 2]));
+        }
+        if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
+            c.m_ZugzwangTriangleMateMove = move;
+        if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
+            c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
+        if constexpr (bLogMoves)
+            child->LogResult(RESULT_MATE);
+        if (node->MayStoreInTemporaryRegister()) {
+            const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
+            StoreSearchResult(*node, n, TStoreKind::Mate);
+            if constexpr (bRecordAnalysed)
+                pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
+        }
+        if constexpr (bRecordMatingMove)
+            c.m_MatingMove = move;
+        return true;
+    };
+    auto searchDefence = [&](TChessboard* child) -> int8_t {
+        if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
+            return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
+        if constexpr (nVariant == 0)
+            return FindMateDefence<bLogMoves>(child);
+        else
+            return FindMateDefenceVariant<nVariant, bLogMoves>(child);
+    };
+    // A collected candidate j: 1 the node mates, 0 go on.
+    auto takeScheduled = [&](int8_t r, int j) -> bool {
+        if (r == WORKER_RESULT_FAILED) {
+            // The worker failed: its candidate is searched here rather than taken for "no mate".
+            TChessboard* again = node->CopyToNextSlot();
+            TMove made = list[j];
+            if (!again->MakeWhiteMove(made))
+                return false;
+            r = searchDefence(again);
+        }
+        const uint8_t mate = level->m_cMateCandidate.load(std::memory_order_acquire);
+        if (r != RESULT_MATE && mate != 0) {
+            r = RESULT_MATE;
+            j = mate - 1;
+        }
+        if (r <= RESULT_REPETITION && r != WORKER_RESULT_FAILED)
+            repetition[p - 1] = std::max(repetition[p - 1], level->m_ashRepetitionPly[j].load());
+        return takeResult(r, list[j], &c.m_pBoards[p]);
+    };
+    auto stoppedHere = [&] {
+        return RelaxedLoad(c.m_cSchedulerPause) >= 2 || TEngineStateView::Read(pr).StopsThread(thread);
+    };
+    // Collects finished candidates: 1 mate, -1 stop, 0 go on.
+    auto collect = [&](bool bMayGiveUp) -> int {
+        for (;;) {
+            const int16_t j = level->TakeFinishedCandidate(bMayGiveUp);
+            if (j < 0)
+                return 0;
+            const int8_t r = level->WaitForCandidateResult(static_cast<uint8_t>(j));
+            if (r != SCHEDULER_NO_RESULT && takeScheduled(r, j))
+                return 1;
+            if (stoppedHere())
+                return -1;
+        }
+    };
     for (;;) {
         // 8. The split over worker threads.
         if ((static_cast<int>(R) - p) / 2 <= multithreadingLevels - 1 && !bQuickerMate && c.m_cDeepeningNesting == 0 &&
@@ -413,83 +491,6 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
             }
         }
 
-        // 11. The defence's result for move (made into child): true when it mates.
-        auto takeResult = [&](int8_t r, const TMove& move, TChessboard* child) -> bool {
-            if (r == RESULT_NO_MATE || r == RESULT_REFUTED || r == SCHEDULER_NO_RESULT)
-                return false;
-            if (r == RESULT_DOUBTFUL) {
-                ++doubt;
-                return false;
-            }
-            if (r <= RESULT_REPETITION) {
-                repetition[p] = std::max(repetition[p], repetition[p - 1]);
-                ++repetitions;
-                return false;
-            }
-            if constexpr (bProof) {
-                // The moves tried in vain before the mating one are not part of the proof.
-                const uint64_t now = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
-                pr.Solving().m_nNodeCount2.exchange(pr.NodeCount2AtNodeEntry()[p / 2] + (now - pr.NodeCount2AtMoveStart()[p / 2]));
-            }
-            if (node->m_nSpecialHeuristics & SH_ZUGZWANGTRIANGLES)
-                c.m_ZugzwangTriangleMateMove = move;
-            if ((node->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0)
-                c.m_bPromotionShortcut = move.m_cTo == node->m_LastMove.m_cTo;
-            if constexpr (bLogMoves)
-                child->LogResult(RESULT_MATE);
-            if (node->MayStoreInTemporaryRegister()) {
-                const uint16_t n = static_cast<uint16_t>(p + (c.m_bQuickerMateAdditionalMovesUsed ? 2 * c.m_shQuickerMateAdditionalMoves : 0));
-                StoreSearchResult(*node, n, TStoreKind::Mate);
-                if constexpr (bRecordAnalysed)
-                    pr.RecordAnalysedPosition(node->m_cFields, 0, 0, proofAtEntry);
-            }
-            if constexpr (bRecordMatingMove)
-                c.m_MatingMove = move;
-            return true;
-        };
-        auto searchDefence = [&](TChessboard* child) -> int8_t {
-            if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
-                return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
-            if constexpr (nVariant == 0)
-                return FindMateDefence<bLogMoves>(child);
-            else
-                return FindMateDefenceVariant<nVariant, bLogMoves>(child);
-        };
-        // A collected candidate j: 1 the node mates, 0 go on.
-        auto takeScheduled = [&](int8_t r, int j) -> bool {
-            if (r == WORKER_RESULT_FAILED) {
-                // The worker failed: its candidate is searched here rather than taken for "no mate".
-                TChessboard* again = node->CopyToNextSlot();
-                TMove made = list[j];
-                if (!again->MakeWhiteMove(made))
-                    return false;
-                r = searchDefence(again);
-            }
-            const uint8_t mate = level->m_cMateCandidate.load(std::memory_order_acquire);
-            if (r != RESULT_MATE && mate != 0) {
-                r = RESULT_MATE;
-                j = mate - 1;
-            }
-            if (r <= RESULT_REPETITION && r != WORKER_RESULT_FAILED)
-                repetition[p - 1] = std::max(repetition[p - 1], level->m_ashRepetitionPly[j].load());
-            return takeResult(r, list[j], &c.m_pBoards[p]);
-        };
-        auto stoppedHere = [&] {
-            return RelaxedLoad(c.m_cSchedulerPause) >= 2 || TEngineStateView::Read(pr).StopsThread(thread);
-        };
-        // Collects finished candidates: 1 mate, -1 stop, 0 go on.
-        auto collect = [&](bool bMayGiveUp) -> int {
-            for (;;) {
-                const int16_t j = level->TakeFinishedCandidate(bMayGiveUp);
-                if (j < 0)
-                    return 0;
-                const int8_t r = level->WaitForCandidateResult(static_cast<uint8_t>(j));
-                if (r != SCHEDULER_NO_RESULT && takeScheduled(r, j))
-                    return 1;
-                if (stoppedHere())
-                    return -1;
-            }
-        };
         bool bStartsGivenUp = false;
 
         // 10. The move loop.
