@@ -1,5 +1,6 @@
 // The legal-reply loop: which listed moves the test sees, on what board, and what the walk gives.
 #include "board/legal_replies.h"
+#include "common/real_boards.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
@@ -78,4 +79,31 @@ TEST(LegalReplies, WalkOverTheListedMoves)
                   *board, moves, 4, [](const TMove&) { return false; }, [](TChessboard&, const TMove&) { return true; }),
               0);
     EXPECT_EQ(slot->m_cFields[0], 0xEE);
+}
+
+// Out of check the trial lists are every figure's moves in field order: the same list as the
+// field-by-field walk, on real boards from both sides.
+TEST(LegalReplies, TrialMovesAreTheFieldByFieldWalk)
+{
+    const auto boards = MakeRealBoards();
+    ASSERT_GT(boards.size(), 150u);
+    int moves = 0;
+    for (const auto& board : boards)
+        for (const bool bBlack : {true, false}) {
+            if ((bBlack ? board->m_cBlackKingCheck : board->m_cWhiteKingCheck) >= 0)
+                continue;
+            TMove expected[MAX_MOVES] = {}, given[MAX_MOVES] = {};
+            int n = 0;
+            for (int s = 0; s < 64; ++s)
+                if (board->m_cFields[s] & (bBlack ? FIGURE_BLACK : FIGURE_WHITE))
+                    n += bBlack ? board->GenerateBlackFigureMoves(static_cast<uint8_t>(s), expected + n)
+                                : board->GenerateWhiteFigureMoves(static_cast<uint8_t>(s), expected + n);
+            const int count = bBlack ? GenerateBlackTrialMoves(*board, given) : GenerateWhiteTrialMoves(*board, given);
+            ASSERT_EQ(count, n);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(Text(given[i]) + char('0' + given[i].m_cPromotion), Text(expected[i]) + char('0' + expected[i].m_cPromotion))
+                    << i;
+            moves += n;
+        }
+    EXPECT_GT(moves, 5000);
 }
