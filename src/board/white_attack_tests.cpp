@@ -2,6 +2,7 @@
 // over attacker lists.
 #include "board/attacker_scan.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
 
@@ -13,6 +14,17 @@ namespace {
 
 constexpr uint8_t WHITE_DIAGONAL = WHITE_BISHOP; // code & mask == mask: bishop or queen
 constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
+
+// The fields a knight jumps to from each field, as bits.
+constexpr std::array<uint64_t, 64> BuildKnightJumps()
+{
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
+    return table;
+}
+constexpr std::array<uint64_t, 64> KNIGHT_JUMPS = BuildKnightJumps();
 
 // King, pawns and knights: the part every white attack test shares, inlined into each (a black
 // king move asks it for its field).
@@ -28,16 +40,8 @@ constexpr uint8_t WHITE_STRAIGHT = WHITE_ROOK;   // rook or queen
         if (file < 7 && fields[field - 7] == WHITE_PAWN)
             return true;
     }
-    if (board.m_cFigureCounts[COUNT_WHITE_KNIGHTS]) {
-        const int8_t* o = KNIGHT_OFFSETS[field].m_cOffsets;
-        const uint8_t* f = fields + field;
-        const int hit = (f[o[0]] == WHITE_KNIGHT) | (f[o[1]] == WHITE_KNIGHT) | (f[o[2]] == WHITE_KNIGHT) |
-                        (f[o[3]] == WHITE_KNIGHT) | (f[o[4]] == WHITE_KNIGHT) | (f[o[5]] == WHITE_KNIGHT) |
-                        (f[o[6]] == WHITE_KNIGHT) | (f[o[7]] == WHITE_KNIGHT);
-        if (hit)
-            return true;
-    }
-    return false;
+    // The knights by the fields that hold one: four compares in place of eight jumps.
+    return board.m_cFigureCounts[COUNT_WHITE_KNIGHTS] && (FieldsWithCode(fields, WHITE_KNIGHT) & KNIGHT_JUMPS[field]) != 0;
 }
 
 // The directions a slider moves along, as a range of TDirection (the diagonals come first):
