@@ -4,7 +4,10 @@
 #include "board/move_list_writer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -211,26 +214,49 @@ inline void ForEachKingStep(int file, int rank, TLands lands)
 
 } // namespace
 
+namespace {
+
+// The castlings of a king on its home field put behind the count steps; the new count. Out of
+// line, so that the steps need no frame.
+template <bool bBlack>
+[[gnu::noinline]] uint8_t PutCastlings(const TChessboard& board, TMove* out, uint8_t count)
+{
+    constexpr int home = bBlack ? 60 : 4;
+    if (CanCastle<bBlack, true>(board))
+        PutMove(out, count, home, home + 2);
+    if (CanCastle<bBlack, false>(board))
+        PutMove(out, count, home, home - 2);
+    return count;
+}
+
+} // namespace
+
+static_assert(offsetof(TMove, m_cTo) == offsetof(TMove, m_cFrom) + 1 && std::endian::native == std::endian::little,
+              "from is the low byte of the pair, to the high one");
+
 template <bool bBlack, bool bCaptures>
 uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
 {
     const int from = file + 8 * rank;
-    uint8_t count = 0;
+    // The steps through a moving pointer, from and to in one store: a step's two fields differ
+    // by a constant, so its two bytes are one add to the king's.
+    const int fromTwice = from | from << 8;
+    TMove* put = out;
     ForEachKingStep(file, rank, [&](int df, int dr) {
-        const int to = from + df + 8 * dr;
-        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[to]))
-            PutMove(out, count, from, to);
+        const int step = df + 8 * dr;
+        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[from + step])) {
+            const uint16_t fromTo = static_cast<uint16_t>(fromTwice + (step << 8));
+            std::memcpy(&put->m_cFrom, &fromTo, sizeof(fromTo));
+            put->m_cPromotion = 0;
+            ++put;
+        }
     });
+    uint8_t count = static_cast<uint8_t>(put - out);
     if constexpr (!bCaptures) {
         // Castling rights are not stored: king and rook must stand at home now and at the root,
         // and no move of the line may have ended on either home field.
-        constexpr int home = bBlack ? 60 : 4;
-        if (from == home) {
-            if (CanCastle<bBlack, true>(board))
-                PutMove(out, count, home, home + 2);
-            if (CanCastle<bBlack, false>(board))
-                PutMove(out, count, home, home - 2);
-        }
+        if (from == (bBlack ? 60 : 4))
+            count = PutCastlings<bBlack>(board, out, count);
     }
     return count;
 }
