@@ -1,6 +1,7 @@
 // Single-thread mate search: nodes per second and time to solve fixed mates in 2 to 4, and the
-// defender's replies figure by figure on full game boards.
+// move lists figure by figure (and whole) on full game boards.
 #include "board/chessboard.h"
+#include "board/legal_replies.h"
 #include "problems/chess_problem.h"
 #include "search/find_mate.h"
 #include "search/search_internal.h"
@@ -109,5 +110,48 @@ void BM_BlackRepliesFigureByFigure(benchmark::State& state)
     state.SetItemsProcessed(replies);
 }
 BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
+
+// The attacker's staged list on the same boards: the walk to each next white figure.
+void BM_WhiteMovesFigureByFigure(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (const char* fen : FULL_BOARDS) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, 3);
+    }
+    int64_t moves = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups) {
+            TMove list[MAX_MOVES];
+            uint8_t count = 0, cursor = 0;
+            while (setup->root.GetNextWhiteFigureMoves(list, &count, &cursor))
+                moves += count;
+            benchmark::DoNotOptimize(list);
+        }
+    }
+    state.SetItemsProcessed(moves);
+}
+BENCHMARK(BM_WhiteMovesFigureByFigure)->Name("WhiteMovesFigureByFigure");
+
+// The whole trial lists of both sides on the same boards.
+void BM_TrialMoveLists(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TSearchSetup>> setups;
+    for (const char* fen : FULL_BOARDS) {
+        setups.push_back(std::make_unique<TSearchSetup>());
+        setups.back()->SetUpFen(fen, 3);
+    }
+    int64_t moves = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups) {
+            TMove list[MAX_MOVES];
+            moves += GenerateWhiteTrialMoves(setup->root, list);
+            moves += GenerateBlackTrialMoves(setup->root, list);
+            benchmark::DoNotOptimize(list);
+        }
+    }
+    state.SetItemsProcessed(moves);
+}
+BENCHMARK(BM_TrialMoveLists)->Name("TrialMoveLists");
 
 } // namespace
