@@ -52,12 +52,11 @@ struct TSliderLines {
 constexpr TSliderLines QUEEN_LINES{DIR_UP_RIGHT, 8}, ROOK_LINES{DIR_DOWN, 4}, BISHOP_LINES{DIR_UP_RIGHT, 4};
 static_assert(IsDiagonalDirection(DIR_DOWN_LEFT) && !IsDiagonalDirection(DIR_DOWN) && DIR_RIGHT == 7);
 
-// Walks from the target toward a listed slider that moves along 'lines'. bThrough lets one
-// white figure other than a pawn stand between them.
+// Walks from the target toward a listed slider that moves along 'lines', d being the direction
+// between them. bThrough lets one white figure other than a pawn stand between them.
 template <bool bThrough>
-[[gnu::always_inline]] inline bool ListedSliderReaches(const uint8_t* fields, int target, int slider, TSliderLines lines)
+[[gnu::always_inline]] inline bool ListedSliderReachesAlong(const uint8_t* fields, int target, int slider, int d, TSliderLines lines)
 {
-    const int d = DirectionBetween(target, slider);
     // "No direction" (-1) falls below every range.
     if (static_cast<unsigned>(d - lines.m_nFirst) >= static_cast<unsigned>(lines.m_nCount))
         return false;
@@ -75,29 +74,56 @@ template <bool bThrough>
     return true;
 }
 
+template <bool bThrough>
+[[gnu::always_inline]] inline bool ListedSliderReaches(const uint8_t* fields, int target, int slider, TSliderLines lines)
+{
+    return ListedSliderReachesAlong<bThrough>(fields, target, slider, DirectionBetween(target, slider), lines);
+}
+
+// The listed sliders against the target; direction(slider) is DirectionBetween(target, slider).
+template <bool bThrough, typename TDirectionOf>
+[[gnu::always_inline]] inline bool ListedSlidersReach(const TChessboard& board, int target, TDirectionOf direction)
+{
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    auto reaches = [&](int slider, TSliderLines lines) {
+        return ListedSliderReachesAlong<bThrough>(fields, target, slider, direction(slider), lines);
+    };
+    if (counts[COUNT_WHITE_QUEENS] && reaches(board.m_cWhiteQueen, QUEEN_LINES))
+        return true;
+    if (counts[COUNT_WHITE_ROOKS]) {
+        if (reaches(board.m_cWhiteRooks[0], ROOK_LINES))
+            return true;
+        if (counts[COUNT_WHITE_ROOKS] == 2 && reaches(board.m_cWhiteRooks[1], ROOK_LINES))
+            return true;
+    }
+    if (counts[COUNT_WHITE_BISHOPS]) {
+        if (reaches(board.m_cWhiteBishops[0], BISHOP_LINES))
+            return true;
+        if (counts[COUNT_WHITE_BISHOPS] == 2 && reaches(board.m_cWhiteBishops[1], BISHOP_LINES))
+            return true;
+    }
+    return false;
+}
+
+template <bool bThrough>
+[[gnu::noinline]] bool ListedSliderAttacksOffBoard(const TChessboard& board, int target)
+{
+    return ListedSlidersReach<bThrough>(board, target, [target](int slider) { return DirectionBetween(target, slider); });
+}
+
 // In line: a black king move asks it for its new field, and the call would cost a tenth of it.
 template <bool bThrough>
 [[gnu::always_inline]] inline bool ListedSliderAttacks(const TChessboard& board, int target)
 {
-    const uint8_t* fields = board.m_cFields;
-    const uint8_t* counts = board.m_cFigureCounts;
-    if (counts[COUNT_WHITE_QUEENS] && ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteQueen, QUEEN_LINES))
-        return true;
-    if (counts[COUNT_WHITE_ROOKS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[0], ROOK_LINES))
-            return true;
-        if (counts[COUNT_WHITE_ROOKS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteRooks[1], ROOK_LINES))
-            return true;
-    }
-    if (counts[COUNT_WHITE_BISHOPS]) {
-        if (ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[0], BISHOP_LINES))
-            return true;
-        if (counts[COUNT_WHITE_BISHOPS] == 2 &&
-            ListedSliderReaches<bThrough>(fields, target, board.m_cWhiteBishops[1], BISHOP_LINES))
-            return true;
-    }
-    return false;
+    if (target & ~63) [[unlikely]]
+        return ListedSliderAttacksOffBoard<bThrough>(board, target);
+    // One row of the direction table serves every slider; a list entry off the board gets the
+    // worked-out direction, as DirectionBetween gives it.
+    const int8_t* row = DIRECTION_BETWEEN[target].data();
+    return ListedSlidersReach<bThrough>(board, target, [row, target](int slider) {
+        return slider < 64 ? row[slider] : DirectionBetweenBySteps(target, slider);
+    });
 }
 
 // The board scan for white sliders. bThrough walks on past white figures that do not attack
