@@ -217,18 +217,11 @@ int PollEngineStateHeld(TChessboard* node, TMove* list, int count, int& i, bool 
 
 namespace {
 
-// What the attacker's node read on entry, before its register probes, for the rest of the node.
-struct TAttackerEntry {
-    uint64_t m_nProofAtEntry; // m_nNodeCount2 at entry, for the variants that record analysed positions
-    uint8_t m_cPresetFlag;
-    uint8_t m_cOneColourMode;
-    bool m_bQuickerMate;
-};
-
 // FindMate from step 4 on, with more than one ply left. Out of line, so that the many last-ply
-// nodes set up no frame for the move list and its bookkeeping.
+// nodes set up no frame for the move list and its bookkeeping. Steps 1 to 3 write none of the
+// fields read here, so they read as at the node's entry; proofAtEntry is m_nNodeCount2 then.
 template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
-[[gnu::noinline]] int8_t SearchWhiteMoves(TChessboard* node, const TAttackerEntry entry)
+[[gnu::noinline]] int8_t SearchWhiteMoves(TChessboard* node, [[maybe_unused]] const uint64_t proofAtEntry)
 {
     constexpr bool bProof = nVariant == 2;
     constexpr bool bRecordAnalysed = bProof || (bRecordMatingMove && nVariant == 1);
@@ -237,11 +230,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     const uint16_t p = node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
     const int32_t thread = c.m_nThreadNumber;
-    const uint8_t presetFlagAtEntry = entry.m_cPresetFlag;
+    const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
     uint16_t* repetition = c.m_shRepetitionPlies;
-    const bool bQuickerMate = entry.m_bQuickerMate;
-    [[maybe_unused]] const uint64_t proofAtEntry = entry.m_nProofAtEntry;
-    const uint8_t oneColourMode = entry.m_cOneColourMode;
+    const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
+    const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
 
     const uint32_t entryBits = node->m_nSpecialHeuristics;
     const bool bStrictEdge = (entryBits & SH_KEEPKINGONTHEEDGE) && c.m_bDontLetBlackKingMove;
@@ -706,9 +698,6 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
     const uint16_t p = node->m_shPliesLeft;
-    const uint16_t R = node->m_shPliesAtRoot;
-    const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
-    const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
     uint64_t proofAtEntry = 0;
     if constexpr (bRecordAnalysed)
         proofAtEntry = pr.Solving().m_nNodeCount2.load(std::memory_order_relaxed);
@@ -730,14 +719,14 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     // 1. The global register.
     if (!bRecordMatingMove && (node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER) && !pr.m_bBlackDefenceRunning &&
         node->HasNoCastlingOrEnPassantRights()) {
-        const int8_t r = ProbeGlobalRegister(node, c, p, R);
+        const int8_t r = ProbeGlobalRegister(node, c, p, node->m_shPliesAtRoot);
         if (r >= 0)
             return r;
     }
 
     // 2. The temporary register.
-    const uint8_t oneColourMode = node->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
     if (bUseTemporaryRegister && node->MayUseTemporaryRegister()) {
+        const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
         const TAggregatedTemporaryChessboardRegister& reg = pr.Solving().m_TemporaryRegister;
         const uint16_t add = c.m_shQuickerMateAdditionalMoves;
         const int8_t answer = static_cast<int8_t>(
@@ -779,7 +768,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
     }
 
-    return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove>(node, {proofAtEntry, presetFlagAtEntry, oneColourMode, bQuickerMate});
+    return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove>(node, proofAtEntry);
 }
 
 template int8_t FindMate<false, 0>(TChessboard*, bool);
