@@ -41,26 +41,42 @@ inline bool IsEnPassantOpen(const TChessboard& board, int rank, int targetFile)
            board.m_LastMove.m_cFrom == beside + doubleStep && board.m_LastMove.m_cTo == beside;
 }
 
+static_assert(offsetof(TMove, m_cTo) == offsetof(TMove, m_cFrom) + 1 && std::endian::native == std::endian::little,
+              "from is the low byte of the pair, to the high one");
+
+// Writes the move from and to at put and steps on: from and to in one store, the promotion
+// byte cleared, the value byte left as the list held it.
+inline void PutPair(TMove*& put, int fromTo)
+{
+    const uint16_t pair = static_cast<uint16_t>(fromTo);
+    std::memcpy(&put->m_cFrom, &pair, sizeof(pair));
+    put->m_cPromotion = 0;
+    ++put;
+}
+
 // Walks up to `steps` fields from `from` in the ray direction STEP. Moves: a figure of the
 // mover's colour stops the walk before it, any other figure is taken and stops it after.
-// Captures: only the first figure met, when it is the other side's.
+// Captures: only the first figure met, when it is the other side's. The pair of a step is the
+// last one's plus STEP in its high byte.
 template <int STEP, bool bBlack, bool bCaptures>
-inline void PutLineMoves(const uint8_t* fields, int from, int steps, TMove* out, uint8_t& count)
+inline void PutLineMoves(const uint8_t* fields, int from, int steps, TMove*& put)
 {
     int to = from;
+    int fromTo = from | from << 8;
     for (; steps > 0; --steps) {
         to += STEP;
+        fromTo += STEP << 8;
         const uint8_t code = fields[to];
         if constexpr (bCaptures) {
             if (!code)
                 continue;
             if (code & OtherColour(bBlack))
-                PutMove(out, count, from, to);
+                PutPair(put, fromTo);
             return;
         } else {
             if (code & OwnColour(bBlack))
                 return;
-            PutMove(out, count, from, to);
+            PutPair(put, fromTo);
             if (code)
                 return;
         }
@@ -170,19 +186,19 @@ uint8_t ScanLineMoves(const TChessboard& board, uint8_t field, TMove* out)
     const uint8_t* fields = board.m_cFields;
     const int file = FileOf(field);
     const int rank = RankOf(field);
-    uint8_t count = 0;
+    TMove* put = out;
     if constexpr (bStraight) {
-        PutLineMoves<+8, bBlack, bCaptures>(fields, field, 7 - rank, out, count);
-        PutLineMoves<-8, bBlack, bCaptures>(fields, field, rank, out, count);
-        PutLineMoves<+1, bBlack, bCaptures>(fields, field, 7 - file, out, count);
-        PutLineMoves<-1, bBlack, bCaptures>(fields, field, file, out, count);
+        PutLineMoves<+8, bBlack, bCaptures>(fields, field, 7 - rank, put);
+        PutLineMoves<-8, bBlack, bCaptures>(fields, field, rank, put);
+        PutLineMoves<+1, bBlack, bCaptures>(fields, field, 7 - file, put);
+        PutLineMoves<-1, bBlack, bCaptures>(fields, field, file, put);
     } else {
-        PutLineMoves<+9, bBlack, bCaptures>(fields, field, std::min(7 - file, 7 - rank), out, count);
-        PutLineMoves<+7, bBlack, bCaptures>(fields, field, std::min(file, 7 - rank), out, count);
-        PutLineMoves<-7, bBlack, bCaptures>(fields, field, std::min(7 - file, rank), out, count);
-        PutLineMoves<-9, bBlack, bCaptures>(fields, field, std::min(file, rank), out, count);
+        PutLineMoves<+9, bBlack, bCaptures>(fields, field, std::min(7 - file, 7 - rank), put);
+        PutLineMoves<+7, bBlack, bCaptures>(fields, field, std::min(file, 7 - rank), put);
+        PutLineMoves<-7, bBlack, bCaptures>(fields, field, std::min(7 - file, rank), put);
+        PutLineMoves<-9, bBlack, bCaptures>(fields, field, std::min(file, rank), put);
     }
-    return count;
+    return static_cast<uint8_t>(put - out);
 }
 
 namespace {
@@ -231,9 +247,6 @@ template <bool bBlack>
 
 } // namespace
 
-static_assert(offsetof(TMove, m_cTo) == offsetof(TMove, m_cFrom) + 1 && std::endian::native == std::endian::little,
-              "from is the low byte of the pair, to the high one");
-
 template <bool bBlack, bool bCaptures>
 uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
 {
@@ -244,12 +257,8 @@ uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
     TMove* put = out;
     ForEachKingStep(file, rank, [&](int df, int dr) {
         const int step = df + 8 * dr;
-        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[from + step])) {
-            const uint16_t fromTo = static_cast<uint16_t>(fromTwice + (step << 8));
-            std::memcpy(&put->m_cFrom, &fromTo, sizeof(fromTo));
-            put->m_cPromotion = 0;
-            ++put;
-        }
+        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[from + step]))
+            PutPair(put, fromTwice + (step << 8));
     });
     uint8_t count = static_cast<uint8_t>(put - out);
     if constexpr (!bCaptures) {
