@@ -103,7 +103,6 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
     constexpr int forward = bBlack ? -8 : 8;
     constexpr int promotionRank = bBlack ? 1 : 6; // the rank the pawn promotes from
     constexpr int startRank = bBlack ? 6 : 1;
-    uint8_t count = 0;
     if constexpr (!bBlack) {
         if (board.m_cWhiteKingCheck != -1) {
             if constexpr (bCaptures)
@@ -112,6 +111,7 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
             if constexpr (!bOffKingLine)
                 return answers;
             // Only the answers that also leave the line can uncover a check.
+            uint8_t count = 0;
             for (uint8_t i = 0; i < answers; ++i) {
                 const TMove move = out[i];
                 if (!StaysOnKingLine<bBlack>(board, file, rank, FileOf(move.m_cTo)))
@@ -126,14 +126,23 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
     const uint8_t* fields = board.m_cFields;
     const int from = file + 8 * rank;
     const int front = from + forward;
+    TMove* put = out;
+    auto putMove = [&](int to) { PutPair(put, from | to << 8); };
+    // Callers rely on this order: queen, rook, bishop, knight.
+    auto putPromotions = [&](int to) {
+        for (const uint8_t promotion : {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT}) {
+            PutPair(put, from | to << 8);
+            put[-1].m_cPromotion = promotion;
+        }
+    };
     if constexpr (!bCaptures) {
         if (fields[front] == 0 && !(bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, file))) {
             if (rank == promotionRank)
-                PutPromotions(out, count, from, front);
+                putPromotions(front);
             else {
-                PutMove(out, count, from, front);
+                putMove(front);
                 if (rank == startRank && fields[front + forward] == 0)
-                    PutMove(out, count, from, front + forward);
+                    putMove(front + forward);
             }
         }
     }
@@ -146,27 +155,28 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
         const int to = front + side;
         if (fields[to] & OtherColour(bBlack)) {
             if (rank == promotionRank)
-                PutPromotions(out, count, from, to);
+                putPromotions(to);
             else
-                PutMove(out, count, from, to);
+                putMove(to);
         }
         if (IsEnPassantOpen<bBlack>(board, rank, targetFile))
-            PutMove(out, count, from, to);
+            putMove(to);
     }
-    return count;
+    return static_cast<uint8_t>(put - out);
 }
 
 template <bool bBlack, bool bCaptures>
 uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out)
 {
     const int from = file + 8 * rank;
-    uint8_t count = 0;
+    const int fromTwice = from | from << 8;
+    TMove* put = out;
     auto jump = [&](int df, int dr) {
         if (!IsOnBoard(file + df, rank + dr))
             return;
-        const int to = from + df + 8 * dr;
-        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[to]))
-            PutMove(out, count, from, to);
+        const int step = df + 8 * dr;
+        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[from + step]))
+            PutPair(put, fromTwice + (step << 8));
     };
     // -17, +15, -10, +6, -15, +17, -6, +10
     jump(-1, -2);
@@ -177,7 +187,7 @@ uint8_t ScanKnightMoves(const TChessboard& board, int file, int rank, TMove* out
     jump(+1, +2);
     jump(+2, -1);
     jump(+2, +1);
-    return count;
+    return static_cast<uint8_t>(put - out);
 }
 
 template <bool bBlack, bool bCaptures, bool bStraight>
