@@ -97,9 +97,9 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
 [[gnu::noinline]] bool AreFlightsTooMany(const TChessboard& b, int pieces, bool& bPawnsOnly)
 {
     const uint8_t* n = b.m_cFigureCounts;
-    for (int s = 48; s < 56; ++s)
-        if ((b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
-            return false;
+    // A pawn on the seventh rank may promote with check: no count decides then.
+    if (WhitePawnBytes(FieldWord(b.m_cFields, 48)) != 0)
+        return false;
     uint8_t bTwoOnDiagonal = 0, bThreeOnRank = 0;
     const uint8_t flights = b.MapBlackKingFlightFields(bTwoOnDiagonal, bThreeOnRank);
     if (pieces == 0)
