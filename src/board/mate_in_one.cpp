@@ -256,10 +256,11 @@ private:
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
     // by a line figure behind the vacated field; every other attack on f existed before. The
     // king's field counts as empty, as the answer test lifts the king for a line check.
-    bool Covers(uint8_t type, int from, int to, int f) const
+    template <uint8_t kType>
+    bool Covers(int from, int to, int f) const
     {
         if (to != f) {
-            switch (type) {
+            switch (kType) {
             case FIGURE_PAWN:
                 if (RankOf(f) == RankOf(to) + 1 && std::abs(FileOf(f) - FileOf(to)) == 1)
                     return true;
@@ -274,7 +275,7 @@ private:
                 break;
             default: {
                 const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (type & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
+                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
                     const int step = DIRECTION_OFFSET[d];
                     int s = to + step;
                     while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
@@ -313,15 +314,29 @@ private:
         if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
             (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
             return true;
-        // The flights known to be free first; then the cheap geometry before the attack test
-        // of a neighbour not asked about yet.
+        // One copy of the loops per figure kind, so the geometry is not chosen per flight.
+        switch (type) {
+        case FIGURE_PAWN: return CoversEveryFlightBy<FIGURE_PAWN>(from, to);
+        case FIGURE_KNIGHT: return CoversEveryFlightBy<FIGURE_KNIGHT>(from, to);
+        case FIGURE_KING: return CoversEveryFlightBy<FIGURE_KING>(from, to);
+        case FIGURE_BISHOP: return CoversEveryFlightBy<FIGURE_BISHOP>(from, to);
+        case FIGURE_ROOK: return CoversEveryFlightBy<FIGURE_ROOK>(from, to);
+        default: return CoversEveryFlightBy<FIGURE_QUEEN>(from, to);
+        }
+    }
+
+    // The flights known to be free first; then the cheap geometry before the attack test of a
+    // neighbour not asked about yet.
+    template <uint8_t kType>
+    bool CoversEveryFlightBy(int from, int to)
+    {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
         for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
-            if (!Covers(type, from, to, neighbours.m_cFields[std::countr_zero(free)]))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)]))
                 return false;
         for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
             const int i = std::countr_zero(unknown);
-            if (!Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
                 return false;
         }
         return true;
