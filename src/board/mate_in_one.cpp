@@ -168,8 +168,11 @@ public:
             uint64_t white = word & EachByte(FIGURE_WHITE);
             if (white == 0)
                 continue;
-            const uint64_t pawns = BytesEqual(word, WHITE_PAWN);
-            white &= ~((pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF]);
+            // The pawn bit shifted onto the colour bit marks the white pawns; a blocked one,
+            // which the dispatch passes over anyway, may go with them.
+            static_assert(FIGURE_PAWN << 5 == FIGURE_WHITE);
+            const uint64_t pawns = white & (word << 5);
+            white &= ~(pawns & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF]);
             for (; white != 0; white &= white - 1) {
                 if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
                     return true;
