@@ -533,10 +533,22 @@ private:
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        auto cross = [&](int t) {
-            return !IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t);
+        // Both paths turn once, so their steps are known without the direction table.
+        const int fileStep = m_nKingRank > rank ? 8 : -8, rankStep = m_nKingFile > file ? 1 : -1;
+        auto cross = [&](int t, int firstStep, int secondStep) {
+            return !IsWhiteFigure(m_pFields[t]) && IsStepPathEmpty(s, t, firstStep) && IsStepPathEmpty(t, m_nKing, secondStep) &&
+                   probe(t);
         };
-        return cross(FieldOf(file, m_nKingRank)) || cross(FieldOf(m_nKingFile, rank));
+        return cross(FieldOf(file, m_nKingRank), fileStep, rankStep) || cross(FieldOf(m_nKingFile, rank), rankStep, fileStep);
+    }
+
+    // Every field strictly between a and b is empty, b being reached from a by whole steps.
+    bool IsStepPathEmpty(int a, int b, int step) const
+    {
+        for (int t = a + step; t != b; t += step)
+            if (m_pFields[t])
+                return false;
+        return true;
     }
 
     bool QueenChecks(int s)
