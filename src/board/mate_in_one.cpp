@@ -147,7 +147,7 @@ class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
-          m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_DIAGONALS[m_nKing] | KING_STRAIGHT_LINES[m_nKing]),
+          m_nKingRank(board.m_cBlackKingRank),
           m_nDiscoveryLines(DiscoveryLines(board, m_nKing)),
           m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
     {
@@ -182,18 +182,22 @@ public:
     }
 
     // The fields from which a white pawn may give a direct or a discovered check: on a line
-    // with the king, two ranks below it, on rank 2 for a double step next to it, on rank 5
-    // after a move (en passant) and on rank 7.
+    // that a white line figure behind it would check along, two ranks below the king, on rank
+    // 2 for a double step next to it, beside a black pawn that has just made its double step
+    // (en passant) and on rank 7.
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = m_nKingLines | RANK << 48;
+        uint64_t fields = m_nDiscoveryLines | RANK << 48;
         if (m_nKingRank >= 2)
             fields |= RANK << (8 * (m_nKingRank - 2));
         if (m_nKingRank == 4)
             fields |= RANK << 8;
-        if (m_Board.m_pPrevious)
-            fields |= RANK << 32;
+        if (m_Board.m_pPrevious) {
+            const TMove& last = m_Board.m_LastMove;
+            if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
+                fields |= ((uint64_t{1} << (last.m_cTo - 1)) | (uint64_t{1} << (last.m_cTo + 1))) & RANK << 32;
+        }
         return fields;
     }
 
@@ -741,7 +745,6 @@ private:
     const int m_nKing;
     const int m_nKingFile;
     const int m_nKingRank;
-    const uint64_t m_nKingLines;
     const uint64_t m_nDiscoveryLines;
     TMove m_Mate{};
     static constexpr int8_t SCREEN_UNKNOWN = -2;
