@@ -15,6 +15,10 @@
 #include <bit>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
@@ -65,18 +69,36 @@ constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
     return table;
 }
 
-// Bit i of a byte as the white colour bit of byte i of a word.
-constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
+// The white figures as field bits, and among them the pawns, blocked ones too: each byte's
+// colour bit and pawn bit moved onto its top bit and gathered, sixteen fields at a time where
+// the processor has SSE2.
+struct TWhiteFieldBits {
+    uint64_t m_nWhite;
+    uint64_t m_nPawns;
+};
+
+static_assert(FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
+
+inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
 {
-    std::array<uint64_t, 256> table{};
-    for (int bits = 0; bits < 256; ++bits)
-        for (int i = 0; i < 8; ++i)
-            if (bits & (1 << i))
-                table[bits] |= uint64_t{FIGURE_WHITE} << (8 * i);
-    return table;
+    uint64_t white = 0, pawnBits = 0;
+#if defined(__SSE2__)
+    // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
+    for (int i = 0; i < 4; ++i) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
+        white |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(codes, 1)))) << (16 * i);
+        pawnBits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(codes, 6)))) << (16 * i);
+    }
+#else
+    for (int rank = 0; rank < 8; ++rank) {
+        const uint64_t word = FieldWord(fields, 8 * rank);
+        white |= MarkerBits((word << 1) & EachByte(0x80)) << (8 * rank);
+        pawnBits |= MarkerBits((word << 6) & EachByte(0x80)) << (8 * rank);
+    }
+#endif
+    return {white, white & pawnBits};
 }
 
-constexpr std::array<uint64_t, 256> BYTE_BITS_AS_WHITE = BuildByteBitsAsWhite();
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
@@ -157,27 +179,14 @@ public:
     // checks and everybody's discovered checks.
     bool Run(bool bPawnsOnly)
     {
-        // The white figures a1..h8, eight fields at a time: the colour bits of a word pick
-        // them, so the empty and black fields cost no step of their own. A probe puts back
-        // what it moved, so a word read before its figures are walked stays true. A pawn off
-        // the fields from which it can check at all is left out before the dispatch; a word
-        // without white figures costs no pawn test.
-        const uint64_t pawnFields = PawnFieldsThatMayCheck();
-        for (int first = 0; first < 64; first += 8) {
-            const uint64_t word = FieldWord(m_pFields, first);
-            uint64_t white = word & EachByte(FIGURE_WHITE);
-            if (white == 0)
-                continue;
-            // The pawn bit shifted onto the colour bit marks the white pawns; a blocked one,
-            // which the dispatch passes over anyway, may go with them.
-            static_assert(FIGURE_PAWN << 5 == FIGURE_WHITE);
-            const uint64_t pawns = white & (word << 5);
-            white &= ~(pawns & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF]);
-            for (; white != 0; white &= white - 1) {
-                if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
-                    return true;
-            }
-        }
+        // The white figures a1..h8 as one set of field bits, so the empty and black fields
+        // cost no step of their own. A probe puts back what it moved, so the set read before
+        // the walk stays true. A pawn off the fields from which it can check at all is left
+        // out before the dispatch.
+        const TWhiteFieldBits bits = WhiteFieldBits(m_pFields);
+        for (uint64_t white = bits.m_nWhite & ~(bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
+            if (Walk(std::countr_zero(white), bPawnsOnly))
+                return true;
         return false;
     }
 
