@@ -241,11 +241,13 @@ private:
         return bMate;
     }
 
+    // kType: the moving figure's kind where the caller knows it, else 0.
+    template <uint8_t kType = 0>
     bool Probe(int from, int to, uint8_t promotion = 0)
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
-        if (bFlightTest && !CoversEveryFlight(from, to, promotion))
+        if (bFlightTest && !CoversEveryFlight<kType>(from, to, promotion))
             return false;
         return Mates(from, to, promotion,
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
@@ -323,28 +325,37 @@ private:
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
-    // Castling, en passant and promotions change more than two fields and are always probed.
+    // Castling, en passant and promotions change more than two fields and are always probed. A
+    // kind the caller names is not read from the board; a knight or a line figure makes none of
+    // those moves.
+    template <uint8_t kType = 0>
     bool CoversEveryFlight(int from, int to, uint8_t promotion)
     {
-        const uint8_t type = m_pFields[from] & FIGURE_TYPE_MASK;
-        if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
-            (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
-            return true;
-        // One copy of the loops per figure kind, so the geometry is not chosen per flight.
-        switch (type) {
-        case FIGURE_PAWN: return CoversEveryFlightBy<FIGURE_PAWN>(from, to);
-        case FIGURE_KNIGHT: return CoversEveryFlightBy<FIGURE_KNIGHT>(from, to);
-        case FIGURE_KING: return CoversEveryFlightBy<FIGURE_KING>(from, to);
-        case FIGURE_BISHOP: return CoversEveryFlightBy<FIGURE_BISHOP>(from, to);
-        case FIGURE_ROOK: return CoversEveryFlightBy<FIGURE_ROOK>(from, to);
-        default: return CoversEveryFlightBy<FIGURE_QUEEN>(from, to);
+        if constexpr (kType == FIGURE_KNIGHT || kType == FIGURE_BISHOP || kType == FIGURE_ROOK || kType == FIGURE_QUEEN) {
+            return CoversEveryFlightBy<kType>(from, to);
+        } else if constexpr (kType == FIGURE_PAWN) {
+            return promotion || (FileOf(to) != FileOf(from) && !m_pFields[to]) || CoversEveryFlightBy<FIGURE_PAWN>(from, to);
+        } else {
+            const uint8_t type = m_pFields[from] & FIGURE_TYPE_MASK;
+            if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
+                (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
+                return true;
+            // One copy of the loops per figure kind, so the geometry is not chosen per flight.
+            switch (type) {
+            case FIGURE_PAWN: return CoversEveryFlightBy<FIGURE_PAWN>(from, to);
+            case FIGURE_KNIGHT: return CoversEveryFlightBy<FIGURE_KNIGHT>(from, to);
+            case FIGURE_KING: return CoversEveryFlightBy<FIGURE_KING>(from, to);
+            case FIGURE_BISHOP: return CoversEveryFlightBy<FIGURE_BISHOP>(from, to);
+            case FIGURE_ROOK: return CoversEveryFlightBy<FIGURE_ROOK>(from, to);
+            default: return CoversEveryFlightBy<FIGURE_QUEEN>(from, to);
+            }
         }
     }
 
     // The flights known to be free first; then the cheap geometry before the attack test of a
     // neighbour not asked about yet.
     template <uint8_t kType>
-    bool CoversEveryFlightBy(int from, int to)
+    [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
     {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
         for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
@@ -360,20 +371,21 @@ private:
 
     // The candidates whose check may also force: the twin takes a forcing check, the mate walk
     // a mate only.
+    template <uint8_t kType = 0>
     bool ProbeForcing(int from, int to, uint8_t promotion = 0)
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, true));
-        return Probe(from, to, promotion);
+        return Probe<kType>(from, to, promotion);
     }
 
     // The quiet rook, bishop and knight checks: in place for the mate walk, on a copy for the twin.
-    template <class TInPlace>
+    template <uint8_t kType, class TInPlace>
     bool ProbeQuiet(int from, int to, TInPlace inPlace)
     {
         if constexpr (bOrForcedCheck)
-            return Probe(from, to);
-        if (bFlightTest && !CoversEveryFlight(from, to, 0))
+            return Probe<kType>(from, to);
+        if (bFlightTest && !CoversEveryFlight<kType>(from, to, 0))
             return false;
         return Mates(from, to, 0, inPlace());
     }
@@ -420,7 +432,7 @@ private:
                     const uint8_t code = m_pFields[t];
                     if (!code || t == victim || t == s)
                         continue;
-                    if ((code & mask) == mask && Probe(s, victim + 8))
+                    if ((code & mask) == mask && Probe<FIGURE_PAWN>(s, victim + 8))
                         return true;
                     break;
                 }
@@ -430,27 +442,27 @@ private:
         // Direct checks onto the rank below the king.
         if (m_nKingRank - rank == 2) {
             if (std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8]) {
-                if (Probe(s, s + 8))
+                if (Probe<FIGURE_PAWN>(s, s + 8))
                     return true;
             } else {
                 if (m_nKingFile == file) {
-                    if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && Probe(s, s + 7))
+                    if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && Probe<FIGURE_PAWN>(s, s + 7))
                         return true;
-                    if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && Probe(s, s + 9))
+                    if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && Probe<FIGURE_PAWN>(s, s + 9))
                         return true;
                 } else if (std::abs(m_nKingFile - file) == 2) {
                     const int to = s + 8 + (m_nKingFile - file) / 2;
-                    if (IsBlackFigure(m_pFields[to]) && Probe(s, to))
+                    if (IsBlackFigure(m_pFields[to]) && Probe<FIGURE_PAWN>(s, to))
                         return true;
                 }
-                if (victim >= 0 && std::abs(FileOf(victim) - m_nKingFile) == 1 && ProbeForcing(s, victim + 8))
+                if (victim >= 0 && std::abs(FileOf(victim) - m_nKingFile) == 1 && ProbeForcing<FIGURE_PAWN>(s, victim + 8))
                     return true;
             }
         }
 
         // Double step.
         if (rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8] && !m_pFields[s + 16] &&
-            Probe(s, s + 16))
+            Probe<FIGURE_PAWN>(s, s + 16))
             return true;
 
         // Promotions that check: straight, then taking to the left, then to the right.
@@ -502,7 +514,7 @@ private:
         const int file = FileOf(s), rank = RankOf(s);
         const int df = m_nKingFile - file, dr = m_nKingRank - rank;
         auto probe = [&](int to) {
-            return ProbeQuiet(s, to, [&] { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_BISHOP>(s, to, [&] { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); });
         };
         if (std::abs(df) == std::abs(dr))
             return CaptureOfSingleBlocker(s, probe);
@@ -540,7 +552,7 @@ private:
     {
         const int file = FileOf(s), rank = RankOf(s);
         auto probe = [&](int to) {
-            return ProbeQuiet(s, to, [&] { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_ROOK>(s, to, [&] { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); });
         };
         if (file == m_nKingFile || rank == m_nKingRank)
             return CaptureOfSingleBlocker(s, probe);
@@ -569,7 +581,7 @@ private:
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
-        auto probe = [&](int to) { return !IsWhiteFigureHeldByPin(m_Board, s, to) && Probe(s, to); };
+        auto probe = [&](int to) { return !IsWhiteFigureHeldByPin(m_Board, s, to) && Probe<FIGURE_QUEEN>(s, to); };
         // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
@@ -650,7 +662,7 @@ private:
             const int f = targets[i][0], r = targets[i][1];
             if (f < 0 || f > 7 || r < 0 || r > 7 || IsWhiteFigure(m_pFields[FieldOf(f, r)]))
                 continue;
-            if (ProbeQuiet(s, FieldOf(f, r), [&] { return m_Board.ProbeMateByKnightMove(file, rank, f, r); }))
+            if (ProbeQuiet<FIGURE_KNIGHT>(s, FieldOf(f, r), [&] { return m_Board.ProbeMateByKnightMove(file, rank, f, r); }))
                 return true;
         }
         return false;
