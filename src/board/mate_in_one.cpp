@@ -15,6 +15,10 @@
 #include <bit>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool IsBlackFigure(uint8_t code) { return (code & FIGURE_BLACK) != 0; }
@@ -65,18 +69,36 @@ constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
     return table;
 }
 
-// Bit i of a byte as the white colour bit of byte i of a word.
-constexpr std::array<uint64_t, 256> BuildByteBitsAsWhite()
+// The white figures as field bits, and among them the pawns, blocked ones too: each byte's
+// colour bit and pawn bit moved onto its top bit and gathered, sixteen fields at a time where
+// the processor has SSE2.
+struct TWhiteFieldBits {
+    uint64_t m_nWhite;
+    uint64_t m_nPawns;
+};
+
+static_assert(FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
+
+inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
 {
-    std::array<uint64_t, 256> table{};
-    for (int bits = 0; bits < 256; ++bits)
-        for (int i = 0; i < 8; ++i)
-            if (bits & (1 << i))
-                table[bits] |= uint64_t{FIGURE_WHITE} << (8 * i);
-    return table;
+    uint64_t white = 0, pawnBits = 0;
+#if defined(__SSE2__)
+    // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
+    for (int i = 0; i < 4; ++i) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
+        white |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(codes, 1)))) << (16 * i);
+        pawnBits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(codes, 6)))) << (16 * i);
+    }
+#else
+    for (int rank = 0; rank < 8; ++rank) {
+        const uint64_t word = FieldWord(fields, 8 * rank);
+        white |= MarkerBits((word << 1) & EachByte(0x80)) << (8 * rank);
+        pawnBits |= MarkerBits((word << 6) & EachByte(0x80)) << (8 * rank);
+    }
+#endif
+    return {white, white & pawnBits};
 }
 
-constexpr std::array<uint64_t, 256> BYTE_BITS_AS_WHITE = BuildByteBitsAsWhite();
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
@@ -97,9 +119,9 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
 [[gnu::noinline]] bool AreFlightsTooMany(const TChessboard& b, int pieces, bool& bPawnsOnly)
 {
     const uint8_t* n = b.m_cFigureCounts;
-    for (int s = 48; s < 56; ++s)
-        if ((b.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
-            return false;
+    // A pawn on the seventh rank may promote with check: no count decides then.
+    if (WhitePawnBytes(FieldWord(b.m_cFields, 48)) != 0)
+        return false;
     uint8_t bTwoOnDiagonal = 0, bThreeOnRank = 0;
     const uint8_t flights = b.MapBlackKingFlightFields(bTwoOnDiagonal, bThreeOnRank);
     if (pieces == 0)
@@ -147,7 +169,7 @@ class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
-          m_nKingRank(board.m_cBlackKingRank), m_nKingLines(KING_DIAGONALS[m_nKing] | KING_STRAIGHT_LINES[m_nKing]),
+          m_nKingRank(board.m_cBlackKingRank),
           m_nDiscoveryLines(DiscoveryLines(board, m_nKing)),
           m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
     {
@@ -157,40 +179,34 @@ public:
     // checks and everybody's discovered checks.
     bool Run(bool bPawnsOnly)
     {
-        // The white figures a1..h8, eight fields at a time: the colour bits of a word pick
-        // them, so the empty and black fields cost no step of their own. A probe puts back
-        // what it moved, so a word read before its figures are walked stays true. A pawn off
-        // the fields from which it can check at all is left out before the dispatch; a word
-        // without white figures costs no pawn test.
-        const uint64_t pawnFields = PawnFieldsThatMayCheck();
-        for (int first = 0; first < 64; first += 8) {
-            const uint64_t word = FieldWord(m_pFields, first);
-            uint64_t white = word & EachByte(FIGURE_WHITE);
-            if (white == 0)
-                continue;
-            const uint64_t pawns = BytesEqual(word, WHITE_PAWN);
-            white &= ~((pawns >> 1) & ~BYTE_BITS_AS_WHITE[(pawnFields >> first) & 0xFF]);
-            for (; white != 0; white &= white - 1) {
-                if (Walk(first + std::countr_zero(white) / 8, bPawnsOnly))
-                    return true;
-            }
-        }
+        // The white figures a1..h8 as one set of field bits, so the empty and black fields
+        // cost no step of their own. A probe puts back what it moved, so the set read before
+        // the walk stays true. A pawn off the fields from which it can check at all is left
+        // out before the dispatch.
+        const TWhiteFieldBits bits = WhiteFieldBits(m_pFields);
+        for (uint64_t white = bits.m_nWhite & ~(bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
+            if (Walk(std::countr_zero(white), bPawnsOnly))
+                return true;
         return false;
     }
 
     // The fields from which a white pawn may give a direct or a discovered check: on a line
-    // with the king, two ranks below it, on rank 2 for a double step next to it, on rank 5
-    // after a move (en passant) and on rank 7.
+    // that a white line figure behind it would check along, two ranks below the king, on rank
+    // 2 for a double step next to it, beside a black pawn that has just made its double step
+    // (en passant) and on rank 7.
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = m_nKingLines | RANK << 48;
+        uint64_t fields = m_nDiscoveryLines | RANK << 48;
         if (m_nKingRank >= 2)
             fields |= RANK << (8 * (m_nKingRank - 2));
         if (m_nKingRank == 4)
             fields |= RANK << 8;
-        if (m_Board.m_pPrevious)
-            fields |= RANK << 32;
+        if (m_Board.m_pPrevious) {
+            const TMove& last = m_Board.m_LastMove;
+            if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
+                fields |= ((uint64_t{1} << (last.m_cTo - 1)) | (uint64_t{1} << (last.m_cTo + 1))) & RANK << 32;
+        }
         return fields;
     }
 
@@ -225,11 +241,13 @@ private:
         return bMate;
     }
 
+    // kType: the moving figure's kind where the caller knows it, else 0.
+    template <uint8_t kType = 0>
     bool Probe(int from, int to, uint8_t promotion = 0)
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, false));
-        if (bFlightTest && !CoversEveryFlight(from, to, promotion))
+        if (bFlightTest && !CoversEveryFlight<kType>(from, to, promotion))
             return false;
         return Mates(from, to, promotion,
                      m_Board.ProbeMateByTrialMove(static_cast<uint8_t>(from), static_cast<uint8_t>(to), promotion));
@@ -256,10 +274,11 @@ private:
     // After a move from -> to, a free flight f is attacked only by the moved figure itself or
     // by a line figure behind the vacated field; every other attack on f existed before. The
     // king's field counts as empty, as the answer test lifts the king for a line check.
-    bool Covers(uint8_t type, int from, int to, int f) const
+    template <uint8_t kType>
+    bool Covers(int from, int to, int f) const
     {
         if (to != f) {
-            switch (type) {
+            switch (kType) {
             case FIGURE_PAWN:
                 if (RankOf(f) == RankOf(to) + 1 && std::abs(FileOf(f) - FileOf(to)) == 1)
                     return true;
@@ -274,7 +293,7 @@ private:
                 break;
             default: {
                 const int d = DIRECTION_BETWEEN[to][f];
-                if (d >= 0 && (type & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
+                if (d >= 0 && (kType & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))) {
                     const int step = DIRECTION_OFFSET[d];
                     int s = to + step;
                     while (s != f && (!m_pFields[s] || s == from || s == m_nKing))
@@ -306,22 +325,45 @@ private:
     }
 
     // An exact pre-test of a mate probe: false when some free flight stays free after the move.
-    // Castling, en passant and promotions change more than two fields and are always probed.
+    // Castling, en passant and promotions change more than two fields and are always probed. A
+    // kind the caller names is not read from the board; a knight or a line figure makes none of
+    // those moves.
+    template <uint8_t kType = 0>
     bool CoversEveryFlight(int from, int to, uint8_t promotion)
     {
-        const uint8_t type = m_pFields[from] & FIGURE_TYPE_MASK;
-        if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
-            (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
-            return true;
-        // The flights known to be free first; then the cheap geometry before the attack test
-        // of a neighbour not asked about yet.
+        if constexpr (kType == FIGURE_KNIGHT || kType == FIGURE_BISHOP || kType == FIGURE_ROOK || kType == FIGURE_QUEEN) {
+            return CoversEveryFlightBy<kType>(from, to);
+        } else if constexpr (kType == FIGURE_PAWN) {
+            return promotion || (FileOf(to) != FileOf(from) && !m_pFields[to]) || CoversEveryFlightBy<FIGURE_PAWN>(from, to);
+        } else {
+            const uint8_t type = m_pFields[from] & FIGURE_TYPE_MASK;
+            if (promotion || (type == FIGURE_KING && std::abs(FileOf(to) - FileOf(from)) > 1) ||
+                (type == FIGURE_PAWN && FileOf(to) != FileOf(from) && !m_pFields[to]))
+                return true;
+            // One copy of the loops per figure kind, so the geometry is not chosen per flight.
+            switch (type) {
+            case FIGURE_PAWN: return CoversEveryFlightBy<FIGURE_PAWN>(from, to);
+            case FIGURE_KNIGHT: return CoversEveryFlightBy<FIGURE_KNIGHT>(from, to);
+            case FIGURE_KING: return CoversEveryFlightBy<FIGURE_KING>(from, to);
+            case FIGURE_BISHOP: return CoversEveryFlightBy<FIGURE_BISHOP>(from, to);
+            case FIGURE_ROOK: return CoversEveryFlightBy<FIGURE_ROOK>(from, to);
+            default: return CoversEveryFlightBy<FIGURE_QUEEN>(from, to);
+            }
+        }
+    }
+
+    // The flights known to be free first; then the cheap geometry before the attack test of a
+    // neighbour not asked about yet.
+    template <uint8_t kType>
+    [[gnu::noinline]] bool CoversEveryFlightBy(int from, int to)
+    {
         const TKingNeighbours& neighbours = KING_NEIGHBOURS[m_nKing];
         for (unsigned free = m_cFreeFlights; free != 0; free &= free - 1)
-            if (!Covers(type, from, to, neighbours.m_cFields[std::countr_zero(free)]))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[std::countr_zero(free)]))
                 return false;
         for (unsigned unknown = m_cUnknownFlights; unknown != 0; unknown &= unknown - 1) {
             const int i = std::countr_zero(unknown);
-            if (!Covers(type, from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
+            if (!Covers<kType>(from, to, neighbours.m_cFields[i]) && IsFreeFlight(i))
                 return false;
         }
         return true;
@@ -329,20 +371,21 @@ private:
 
     // The candidates whose check may also force: the twin takes a forcing check, the mate walk
     // a mate only.
+    template <uint8_t kType = 0>
     bool ProbeForcing(int from, int to, uint8_t promotion = 0)
     {
         if constexpr (bOrForcedCheck)
             return Mates(from, to, promotion, ProbeMateOrForcedCheck(m_Board, from, to, promotion, true));
-        return Probe(from, to, promotion);
+        return Probe<kType>(from, to, promotion);
     }
 
     // The quiet rook, bishop and knight checks: in place for the mate walk, on a copy for the twin.
-    template <class TInPlace>
+    template <uint8_t kType, class TInPlace>
     bool ProbeQuiet(int from, int to, TInPlace inPlace)
     {
         if constexpr (bOrForcedCheck)
-            return Probe(from, to);
-        if (bFlightTest && !CoversEveryFlight(from, to, 0))
+            return Probe<kType>(from, to);
+        if (bFlightTest && !CoversEveryFlight<kType>(from, to, 0))
             return false;
         return Mates(from, to, 0, inPlace());
     }
@@ -389,7 +432,7 @@ private:
                     const uint8_t code = m_pFields[t];
                     if (!code || t == victim || t == s)
                         continue;
-                    if ((code & mask) == mask && Probe(s, victim + 8))
+                    if ((code & mask) == mask && Probe<FIGURE_PAWN>(s, victim + 8))
                         return true;
                     break;
                 }
@@ -399,27 +442,27 @@ private:
         // Direct checks onto the rank below the king.
         if (m_nKingRank - rank == 2) {
             if (std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8]) {
-                if (Probe(s, s + 8))
+                if (Probe<FIGURE_PAWN>(s, s + 8))
                     return true;
             } else {
                 if (m_nKingFile == file) {
-                    if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && Probe(s, s + 7))
+                    if (file > 0 && IsBlackFigure(m_pFields[s + 7]) && Probe<FIGURE_PAWN>(s, s + 7))
                         return true;
-                    if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && Probe(s, s + 9))
+                    if (file < 7 && IsBlackFigure(m_pFields[s + 9]) && Probe<FIGURE_PAWN>(s, s + 9))
                         return true;
                 } else if (std::abs(m_nKingFile - file) == 2) {
                     const int to = s + 8 + (m_nKingFile - file) / 2;
-                    if (IsBlackFigure(m_pFields[to]) && Probe(s, to))
+                    if (IsBlackFigure(m_pFields[to]) && Probe<FIGURE_PAWN>(s, to))
                         return true;
                 }
-                if (victim >= 0 && std::abs(FileOf(victim) - m_nKingFile) == 1 && ProbeForcing(s, victim + 8))
+                if (victim >= 0 && std::abs(FileOf(victim) - m_nKingFile) == 1 && ProbeForcing<FIGURE_PAWN>(s, victim + 8))
                     return true;
             }
         }
 
         // Double step.
         if (rank == 1 && m_nKingRank == 4 && std::abs(m_nKingFile - file) == 1 && !m_pFields[s + 8] && !m_pFields[s + 16] &&
-            Probe(s, s + 16))
+            Probe<FIGURE_PAWN>(s, s + 16))
             return true;
 
         // Promotions that check: straight, then taking to the left, then to the right.
@@ -471,7 +514,7 @@ private:
         const int file = FileOf(s), rank = RankOf(s);
         const int df = m_nKingFile - file, dr = m_nKingRank - rank;
         auto probe = [&](int to) {
-            return ProbeQuiet(s, to, [&] { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_BISHOP>(s, to, [&] { return m_Board.ProbeMateByBishopMove(file, rank, FileOf(to), RankOf(to)); });
         };
         if (std::abs(df) == std::abs(dr))
             return CaptureOfSingleBlocker(s, probe);
@@ -509,16 +552,28 @@ private:
     {
         const int file = FileOf(s), rank = RankOf(s);
         auto probe = [&](int to) {
-            return ProbeQuiet(s, to, [&] { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); });
+            return ProbeQuiet<FIGURE_ROOK>(s, to, [&] { return m_Board.ProbeMateByRookMove(file, rank, FileOf(to), RankOf(to)); });
         };
         if (file == m_nKingFile || rank == m_nKingRank)
             return CaptureOfSingleBlocker(s, probe);
         // The two crossing fields: the rook's file on the king's rank, the king's file on the
         // rook's rank. Written out, not looped over a list, which would go through the stack.
-        auto cross = [&](int t) {
-            return !IsWhiteFigure(m_pFields[t]) && IsOpenLineOnBoard(m_pFields, s, t) && IsOpenLineOnBoard(m_pFields, t, m_nKing) && probe(t);
+        // Both paths turn once, so their steps are known without the direction table.
+        const int fileStep = m_nKingRank > rank ? 8 : -8, rankStep = m_nKingFile > file ? 1 : -1;
+        auto cross = [&](int t, int firstStep, int secondStep) {
+            return !IsWhiteFigure(m_pFields[t]) && IsStepPathEmpty(s, t, firstStep) && IsStepPathEmpty(t, m_nKing, secondStep) &&
+                   probe(t);
         };
-        return cross(FieldOf(file, m_nKingRank)) || cross(FieldOf(m_nKingFile, rank));
+        return cross(FieldOf(file, m_nKingRank), fileStep, rankStep) || cross(FieldOf(m_nKingFile, rank), rankStep, fileStep);
+    }
+
+    // Every field strictly between a and b is empty, b being reached from a by whole steps.
+    bool IsStepPathEmpty(int a, int b, int step) const
+    {
+        for (int t = a + step; t != b; t += step)
+            if (m_pFields[t])
+                return false;
+        return true;
     }
 
     bool QueenChecks(int s)
@@ -526,7 +581,7 @@ private:
         const uint16_t entry = g_FieldPairLines[m_nKing * 64 + s];
         if (entry == FIELD_PAIR_NEAR)
             return false;
-        auto probe = [&](int to) { return !IsWhiteFigureHeldByPin(m_Board, s, to) && Probe(s, to); };
+        auto probe = [&](int to) { return !IsWhiteFigureHeldByPin(m_Board, s, to) && Probe<FIGURE_QUEEN>(s, to); };
         // On a common line the queen can only take a lone black blocker.
         if ((entry & FIELD_PAIR_ALIGNED) && CaptureOfSingleBlocker(s, probe))
             return true;
@@ -607,7 +662,7 @@ private:
             const int f = targets[i][0], r = targets[i][1];
             if (f < 0 || f > 7 || r < 0 || r > 7 || IsWhiteFigure(m_pFields[FieldOf(f, r)]))
                 continue;
-            if (ProbeQuiet(s, FieldOf(f, r), [&] { return m_Board.ProbeMateByKnightMove(file, rank, f, r); }))
+            if (ProbeQuiet<FIGURE_KNIGHT>(s, FieldOf(f, r), [&] { return m_Board.ProbeMateByKnightMove(file, rank, f, r); }))
                 return true;
         }
         return false;
@@ -711,7 +766,6 @@ private:
     const int m_nKing;
     const int m_nKingFile;
     const int m_nKingRank;
-    const uint64_t m_nKingLines;
     const uint64_t m_nDiscoveryLines;
     TMove m_Mate{};
     static constexpr int8_t SCREEN_UNKNOWN = -2;

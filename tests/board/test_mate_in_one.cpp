@@ -180,6 +180,41 @@ TEST(MateInOne, FigureCountShortcuts)
     EXPECT_TRUE(triedSomething("Ke3 Rd1 Pf3 Pa7 ke5"));
 }
 
+TEST(MateInOne, EnPassantByAPawnOffTheKingsLines)
+{
+    // d5xc6 e.p. uncovers the bishop on a3 (b6 guards c5 against Bxc5). The pawn stands on none of
+    // the king's lines: only the double step beside it makes it a candidate.
+    auto byEveryMove = [](TChessboard& board) {
+        return AnyWhiteTrialMove(board, [](TChessboard& after, const TMove&, uint8_t) {
+            return after.m_cBlackKingCheck != -1 && !after.CanBlackAnswerCheck();
+        });
+    };
+    const struct {
+        const char* pieces;
+        const char* lastFrom;
+        bool bMate;
+        const char* mateFrom;
+    } cases[] = {
+        {"Kh1 Re1 Ba3 Ne8 Pd5 kf8 bg8 pf7 pg7 pb6 pc5", "c7", true, "d5"},
+        {"Kh1 Re1 Ba3 Ne8 Pb5 kf8 bg8 pf7 pg7 pb6 pc5", "c7", true, "b5"},
+        {"Kh1 Re1 Ba3 Ne8 Pd5 kf8 bg8 pf7 pg7 pb6 pc5", "c6", false, ""}, // a single step
+        {"Kh1 Re1 Ba3 Ne8 Pe5 kf8 bg8 pf7 pg7 pb6 pc5", "c7", false, ""}, // not beside the pawn
+    };
+    TChessboard previous;
+    for (const auto& c : cases) {
+        auto board = Position(c.pieces, 5);
+        AfterDoubleStep(*board, previous, c.lastFrom, "c5");
+        EXPECT_EQ(byEveryMove(*board), c.bMate) << c.pieces << " after " << c.lastFrom;
+        EXPECT_EQ(board->HasWhiteMateInOne(), c.bMate) << c.pieces << " after " << c.lastFrom;
+        EXPECT_EQ(SearchWhiteMateInOneByEveryProbe(*board, nullptr), c.bMate) << c.pieces << " after " << c.lastFrom;
+        TMove move{};
+        if (c.bMate && board->SearchWhiteMateInOne<false>(&move)) {
+            EXPECT_EQ(move.m_cFrom, F(c.mateFrom)) << c.pieces;
+            EXPECT_EQ(move.m_cTo, F("c6")) << c.pieces;
+        }
+    }
+}
+
 TEST(MateInOne, PromotionWithDirectAndDiscoveredCheck)
 {
     // c8=N checks and opens the 7th rank for the rook: mate. c8=Q only uncovers the rook.
