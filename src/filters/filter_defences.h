@@ -82,6 +82,12 @@ struct TFilterDefencesFrame {
     int8_t m_cLeadingWhitePawnRank;
     bool m_bLeadingWhitePawnAttacked;
     bool m_bLeadingWhitePawnStopped; // Black attacks the field ahead of it
+    // The node's reach of Black's attack on the pawn's field and, with the pawn lifted off, on
+    // the field ahead, and the latter's answer: taken at the first reply that asks.
+    bool m_bLeadingWhitePawnReach;
+    bool m_bLeadingWhitePawnAheadLifted;
+    uint64_t m_nLeadingWhitePawnReach;
+    uint64_t m_nLeadingWhitePawnAheadReach;
     int8_t m_cKingEdgeWeight;
     int m_nWhiteQueensRooksBishops;
     uint8_t m_cFieldMap[2][64]; // per-field caches of the node, 0xFF = not yet computed
