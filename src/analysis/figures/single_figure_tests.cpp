@@ -289,6 +289,11 @@ bool TChessboard::IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const
 
 uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const
 {
+    return CountSliderFieldsNextToField(target, figureField, OccupiedFields(m_cFields));
+}
+
+uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figureField, uint64_t occupied) const
+{
     const uint8_t code = m_cFields[figureField];
     const TBoxWalks& walks = BOX_WALKS[(FileOf(target) - FileOf(figureField) + 7) * 15 + RankOf(target) - RankOf(figureField) + 7];
     const int begin = (code & FIGURE_ROOK) ? 0 : walks.m_cStraight;
@@ -297,7 +302,6 @@ uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figure
         return 0;
     // Each walk ends at the first occupied field, or at the edge; distinct lines through the
     // figure share no other field, so the walks' counts add up.
-    const uint64_t occupied = OccupiedFields(m_cFields);
     int n = 0;
     for (int i = begin; i < end; ++i) {
         const TBoxWalk& walk = walks.m_Walks[i];
