@@ -724,6 +724,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cMobilityFromField = NO_FIELD;
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
+    frame.m_bRingMen = false;
     frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);
     frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
 

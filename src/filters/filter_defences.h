@@ -100,6 +100,11 @@ struct TFilterDefencesFrame {
     bool m_bNodeFieldBits;
     uint64_t m_nNodeOccupied;
     uint64_t m_nNodeBlack;
+    // The node's men the black king's rings look for (filters/king_rings.h), taken at the first
+    // king reply that asks: white men or black pawns, and black men.
+    bool m_bRingMen;
+    uint64_t m_nRingWhiteOrPawn;
+    uint64_t m_nRingBlack;
     bool m_bWhitePromotionThreat;
     bool m_bMaterial;
     uint8_t m_cMainDiagonalFigure; // 0xFF none
