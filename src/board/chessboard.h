@@ -2290,8 +2290,6 @@ public:
     uint8_t CollectSlidersUnmaskedByLastMove(uint8_t* fields, uint8_t* flags);
     bool IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const;
     uint8_t CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const;
-    // The same with the board's occupied fields given as bits (a caller that has them).
-    uint8_t CountSliderFieldsNextToField(uint8_t target, uint8_t figureField, uint64_t occupied) const;
     bool DoesUnattackedBlackKnightCoverField(uint8_t field);
     bool IsLastCaptureNearBlackKingSafe();
 

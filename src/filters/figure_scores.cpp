@@ -1,5 +1,6 @@
 // Reply scores of the black bishops, knights, rooks and queens: a figure left en prise is tried
 // later, one that gains lines toward the kings, the centre or White's figures earlier.
+#include "analysis/figures/slider_fields.h"
 #include "board/field_geometry.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
@@ -186,10 +187,10 @@ int SliderLineChange(TDefenceScoring& s, uint64_t occupied)
     const TChessboard& after = *s.m_pAfter;
     const uint8_t to = s.m_cTo;
     int change = NodeSliderFields(s, 0, node.WhiteKingField()) -
-                 after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.WhiteKingField()), to, occupied);
+                 CountSliderFieldsNextToField(after, static_cast<uint8_t>(after.WhiteKingField()), to, occupied);
     if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3)
         change += NodeSliderFields(s, 1, node.BlackKingField()) -
-                  after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.BlackKingField()), to, occupied);
+                  CountSliderFieldsNextToField(after, static_cast<uint8_t>(after.BlackKingField()), to, occupied);
     return change;
 }
 
