@@ -796,6 +796,9 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     };
 
     TRepetitionCandidates repetitionCandidates(node);
+    // Only a test may walk the line: the answer of IsEmpty is kept here after each test, so that
+    // the replies ask a register and not the candidates.
+    bool bNoCandidates = false;
     for (;;) {
         StartFilterDefencesPass(node, frame);
 
@@ -814,8 +817,12 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
 
             uint16_t repetitionPly = 0;
-            const bool bNoRepetition = repetitionCandidates.IsEmpty() && after->m_pPrevious == &node;
-            switch (bNoRepetition ? TRepetition::NONE : TestRepetition(node, *after, repetitionCandidates, &repetitionPly)) {
+            TRepetition repetition = TRepetition::NONE;
+            if (!bNoCandidates || after->m_pPrevious != &node) {
+                repetition = TestRepetition(node, *after, repetitionCandidates, &repetitionPly);
+                bNoCandidates = repetitionCandidates.IsEmpty();
+            }
+            switch (repetition) {
             case TRepetition::SETTLE:
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);
