@@ -179,3 +179,38 @@ void BM_ScoreDefenceUnderHeuristic(benchmark::State& state)
 BENCHMARK(BM_ScoreDefenceUnderHeuristic);
 
 } // namespace
+
+namespace {
+
+// The figure and leading-pawn groups: black queens and rooks with open lines, and a white pawn
+// ahead near the black king (the node flag set as the search sets it), so each reply asks the
+// line mobility, the lines toward the kings and Black's hold on the pawn's fields.
+void BM_ScoreDefenceFigureReplies(benchmark::State& state)
+{
+    std::vector<std::unique_ptr<TFilterNode>> nodes;
+    for (auto pieces : std::vector<std::vector<std::string>>{
+             {"Kg1", "Qd1", "Pe5", "Ph2", "kf7", "qb5", "ra8", "rh8", "pa7", "pg7"},
+             {"Kg1", "Rd1", "Pd6", "Ph2", "ke8", "qa5", "rc8", "pb7", "pf7"},
+         }) {
+        auto node = Node(pieces, "g1h1 f7e7 h1g1 e7f7 g1h1", 21);
+        if (!node)
+            node = Node(pieces, "g1h1 e8f8 h1g1 f8e8 g1h1", 21);
+        if (!node) {
+            state.SkipWithError("no node");
+            return;
+        }
+        nodes.push_back(std::move(node));
+    }
+    std::vector<std::unique_ptr<TFilterDefencesFrame>> frames;
+    for (auto& node : nodes) {
+        TChessboard& board = *node->m_pLine->m_pEnd;
+        board.m_shNodeFlags |= NODE_FLAG_BLACK_NEAR_KING;
+        frames.push_back(std::make_unique<TFilterDefencesFrame>());
+        SetUpFilterDefences(board, *frames.back(), false);
+        StartFilterDefencesPass(board, *frames.back());
+    }
+    ScoreEveryReply(state, nodes, frames);
+}
+BENCHMARK(BM_ScoreDefenceFigureReplies);
+
+} // namespace

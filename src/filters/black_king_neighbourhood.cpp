@@ -4,10 +4,10 @@
 #include "filters/black_king_scores.h"
 
 #include "board/attacker_scan.h"
-#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "board/tables.h"
+#include "filters/king_rings.h"
 
 #include <bit>
 #include <cstdlib>
@@ -26,29 +26,13 @@ bool IsWhiteNearlyBare(const TChessboard& board)
     return pieces == 1 || (pieces == 2 && heavy == 0);
 }
 
-// The fields around a centre whose bytes of `marks` (a rank word made into marks) have bit 7,
-// as bits in the order of KING_NEIGHBOURS: bit (file offset + 1) * 3 + rank offset + 1. A rank
-// is one word, so the bytes of the centre's file and its two neighbours come out by one shift;
-// off the board there are none.
-template <class TMarks>
-unsigned MarkedNeighbours(const uint8_t* fields, int centre, TMarks marks)
+[[gnu::noinline]] void TakeRingMen(TFilterDefencesFrame& frame, const TChessboard& node)
 {
-    const int file = FileOf(centre), rank = RankOf(centre);
-    unsigned bits = 0;
-    for (int b = -1; b <= 1; ++b) {
-        if (rank + b < 0 || rank + b > 7)
-            continue;
-        uint64_t word = marks(FieldWord(fields, 8 * (rank + b)));
-        word = file ? word >> (8 * (file - 1)) : word << 8;
-        // Bits 0, 8 and 16 times 0x421 land on 10, 13 and 16, and no other product meets them.
-        const uint64_t x = (word >> 7) & 0x010101u;
-        bits |= (static_cast<unsigned>((x * 0x421u) >> 10) & 0x49u) << (b + 1);
-    }
-    return bits & ~(1u << 4);
+    const TRingMen men = RingMenOf(node.m_cFields);
+    frame.m_nRingWhiteOrPawn = men.m_nWhiteOrPawn;
+    frame.m_nRingBlack = men.m_nBlack;
+    frame.m_bRingMen = true;
 }
-
-// Field offsets of those bits from the centre.
-constexpr int8_t MARKED_NEIGHBOUR_OFFSET[9] = {-9, -1, 7, -8, 0, 8, -7, 1, 9};
 
 // The attackers a list really offers: a pinned entry does not count, nor does an x-ray entry
 // that stands behind one.
@@ -197,14 +181,13 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
     };
 
     // Around the new field. The scores only add up (a taken-back edge delta stays taken back),
-    // so the two rings may be walked one after the other.
+    // so the two rings may be walked one after the other, each in any order.
     const bool bAnyPawnSet = frame.m_BlackPawns.m_cCount + frame.m_BlackPawnsSecond.m_cCount > 0;
-    // Only white figures and black pawns count: the fields with the white or the pawn bit,
-    // each moved onto bit 7 (the old field's king has neither).
-    static_assert(FIGURE_WHITE << 1 == 0x80 && FIGURE_PAWN << 6 == 0x80);
-    auto whiteOrPawn = [](uint64_t word) { return word << 1 | word << 6; };
-    for (unsigned bits = MarkedNeighbours(node.m_cFields, to, whiteOrPawn); bits; bits &= bits - 1) {
-        const int f = to + MARKED_NEIGHBOUR_OFFSET[std::countr_zero(bits)];
+    if (!frame.m_bRingMen)
+        TakeRingMen(*s.m_pFrame, node);
+    // Only white figures and black pawns count (the old field's king is neither).
+    for (uint64_t bits = frame.m_nRingWhiteOrPawn & KING_RINGS[to]; bits; bits &= bits - 1) {
+        const int f = std::countr_zero(bits);
         const uint8_t v = node.m_cFields[f];
         if ((v & FIGURE_WHITE) && KingDistance(f, from) > 1 && !after.IsFieldAttackedByWhite(FileOf(f), RankOf(f))) {
             // A loose white figure the king now touches; a pawn with company ahead of it is less
@@ -221,10 +204,8 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s)
     // Around the old field: a black piece the king no longer covers.
     if (s.m_nCapturedWeight < 2) {
         const bool bMinorAsThree = HasNoQueenOrRook(node) && !frame.m_bPromotionCandidate;
-        // The black men, by their colour bit 7.
-        static_assert(FIGURE_BLACK == 0x80);
-        for (unsigned bits = MarkedNeighbours(node.m_cFields, from, [](uint64_t word) { return word; }); bits; bits &= bits - 1) {
-            const int g = from + MARKED_NEIGHBOUR_OFFSET[std::countr_zero(bits)];
+        for (uint64_t bits = frame.m_nRingBlack & KING_RINGS[from]; bits; bits &= bits - 1) {
+            const int g = std::countr_zero(bits);
             const uint8_t v = node.m_cFields[g];
             const uint8_t type = v & FIGURE_TYPE_MASK;
             if (type != FIGURE_KING && type != FIGURE_PAWN && KingDistance(g, to) > 1) {

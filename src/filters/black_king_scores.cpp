@@ -172,16 +172,46 @@ inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
 
 int8_t KingEdgeWeight(const TChessboard& board, uint16_t nodeFlags) { return EdgeWeightOfKing(board, nodeFlags); }
 
-void ScoreBlackKingReplies(TDefenceScoring& s)
-{
-    if (!MayScoreBlackKingReplies(s))
-        return;
-    TFilterDefencesFrame& frame = *s.m_pFrame;
-    ++frame.m_cBlackKingMoves;
-    // The centre-access scores have judged this king move already.
-    if (s.m_bCentreAccess)
-        return;
+namespace {
 
+// 6. to 8.: the new neighbourhood, then White's answers; `bAnswers` as the reply's end asks it.
+[[gnu::noinline]] void ScoreNeighbourhoodAndAnswers(TDefenceScoring& s, bool bAnswers)
+{
+    ScoreBlackKingNeighbourhood(s);
+    if (bAnswers)
+        ScoreWhiteAnswersToKingMove(s, s.m_pNode->m_nSpecialHeuristics);
+}
+
+// 5.: the change of the king-edge weight, without the case of the escorting pawns; the edge
+// delta the reply keeps.
+inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOutweighsEdge)
+{
+    const TChessboard& after = *s.m_pAfter;
+    const uint8_t* n = s.m_pNode->m_cFigureCounts;
+    int delta = EdgeWeightOfKing(after, flags) - s.m_pFrame->m_cKingEdgeWeight;
+    if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
+        if (bRoomOutweighsEdge)
+            delta = 0;
+        if (flags & NODE_FLAG_MATERIAL_JUDGED) {
+            if (delta == 0) {
+                if (EdgeDistanceOfState(after) == 0 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2)
+                    s.m_nMainScore -= 2;
+            } else {
+                delta += 8 * Sign(delta / 4);
+                if (delta > 0 && s.m_nCapturedWeight >= 2)
+                    delta = 0;
+            }
+        }
+    }
+    return delta;
+}
+
+} // namespace
+
+// Out of line, so that the plain replies keep few registers.
+[[gnu::noinline]] void ScoreBlackKingReplyInFull(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
     const uint16_t flags = node.m_shNodeFlags;
@@ -197,22 +227,8 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
         ScoreKingAgainstLonePawn(s);
     } else {
         // 5. The change of the king-edge weight.
-        const TChessboard& after = *s.m_pAfter;
-        int delta = EdgeWeightOfKing(after, flags) - frame.m_cKingEdgeWeight;
-        if (!(flags & NODE_FLAG_BLACK_NEAR_KING)) {
-            if (frame.m_bBlackPawnsAgainstWeakWhite && DoesRoomOutweighEdge(s))
-                delta = 0;
-            if (flags & NODE_FLAG_MATERIAL_JUDGED) {
-                if (delta == 0) {
-                    if (EdgeDistanceOfState(after) == 0 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2)
-                        s.m_nMainScore -= 2;
-                } else {
-                    delta += 8 * Sign(delta / 4);
-                    if (delta > 0 && s.m_nCapturedWeight >= 2)
-                        delta = 0;
-                }
-            }
-        }
+        const bool bRoom = !(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite && DoesRoomOutweighEdge(s);
+        const int delta = EdgeDeltaOfKingMove(s, flags, bRoom);
         if (!((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && delta >= 0 && !IsOnEdge(s.m_cTo))) {
             s.m_nFineScore += delta;
             s.m_nEdgeDelta = delta;
@@ -226,5 +242,39 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
     if (frame.m_bReduced)
         return;
     if (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE))
+        ScoreWhiteAnswersToKingMove(s, heuristics);
+}
+
+void ScoreBlackKingReplies(TDefenceScoring& s)
+{
+    if (!MayScoreBlackKingReplies(s))
+        return;
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    ++frame.m_cBlackKingMoves;
+    // The centre-access scores have judged this king move already.
+    if (s.m_bCentreAccess)
+        return;
+
+    const TChessboard& node = *s.m_pNode;
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    const uint16_t flags = node.m_shNodeFlags;
+    const uint8_t* n = node.m_cFigureCounts;
+    const bool bLonePawn = (flags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_ROOKS] == 0 &&
+                           n[COUNT_WHITE_QUEENS] == 0;
+    if ((node.m_shState & STATE_WRONG_BISHOP) ||
+        (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED)) || bLonePawn ||
+        (!(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite)) {
+        ScoreBlackKingReplyInFull(s);
+        return;
+    }
+
+    // The plain reply: the edge delta, then the calls at the end only.
+    const int delta = EdgeDeltaOfKingMove(s, flags, false);
+    s.m_nFineScore += delta;
+    s.m_nEdgeDelta = delta;
+    const bool bAnswers = !frame.m_bReduced && (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE));
+    if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
+        ScoreNeighbourhoodAndAnswers(s, bAnswers);
+    else if (bAnswers)
         ScoreWhiteAnswersToKingMove(s, heuristics);
 }

@@ -7,3 +7,8 @@
 // new field, black figures it leaves without cover, and how near it stays to the black pawns
 // when White is weak.
 void ScoreBlackKingNeighbourhood(TDefenceScoring& s);
+
+// The black king reply the whole way, as the group takes it for the nodes of the heuristics, the
+// wrong bishop, the lone pawn and the escorting pawns; the group's short way for the other
+// nodes must give the same (the tests hold the two against each other).
+void ScoreBlackKingReplyInFull(TDefenceScoring& s);

@@ -133,9 +133,29 @@ uint8_t ScoreCheck(TDefenceScoring& s, bool* pSkewerTested)
     return ScoreSkewer(s);
 }
 
+// A bishop, rook or queen reply pins a White figure and stands safe.
+[[gnu::noinline]] void ScorePinByReply(TDefenceScoring& s)
+{
+    TChessboard& after = *s.m_pAfter;
+    if (after.DoesLastBlackMovePinWhiteFigure() && StandsSafe(after, s.m_cTo, false))
+        s.m_nMainScore -= 5;
+}
+
 } // namespace
 
 void ScoreCheckAndAttackReplies(TDefenceScoring& s)
+{
+    // Without a check and off the first rank only the pin counts: a short way that keeps the
+    // registers of the whole one unsaved.
+    if (s.m_pAfter->m_cWhiteKingCheck == -1 && RankOf(s.m_cFrom) != 0) {
+        if (s.m_pFrame->m_bMaterial && (s.m_pAfter->m_cFields[s.m_cTo] & (FIGURE_BISHOP | FIGURE_ROOK)))
+            ScorePinByReply(s);
+        return;
+    }
+    ScoreCheckAndAttackRepliesInFull(s);
+}
+
+[[gnu::noinline]] void ScoreCheckAndAttackRepliesInFull(TDefenceScoring& s)
 {
     const TFilterDefencesFrame& frame = *s.m_pFrame;
     const TChessboard& node = *s.m_pNode;

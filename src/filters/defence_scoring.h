@@ -70,6 +70,7 @@ inline void BeginDefenceScoring(TDefenceScoring& s, TChessboard& node, TChessboa
 // The groups in the order the filter runs them; each decides itself whether it applies.
 void ScoreKingThreatReplies(TDefenceScoring& s);    // threats to the White king, the promotion candidate, escaping figures
 void ScoreCheckAndAttackReplies(TDefenceScoring& s); // checks, skewers, attacks, pins, vacated promotion fields
+void ScoreCheckAndAttackRepliesInFull(TDefenceScoring& s); // the same the whole way (the short way is checked against it)
 void ScoreBlockedFigureReplies(TDefenceScoring& s); // blocked figures, figure loss, the sea snake
 void ScoreCentreAccessReplies(TDefenceScoring& s);  // centre access, the sweeping rook, the main diagonal
 void ScoreCaptureReplies(TDefenceScoring& s);       // captures

@@ -1,5 +1,6 @@
 // Reply scores of the black bishops, knights, rooks and queens: a figure left en prise is tried
 // later, one that gains lines toward the kings, the centre or White's figures earlier.
+#include "analysis/figures/slider_fields.h"
 #include "board/field_geometry.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
@@ -158,31 +159,38 @@ inline TFieldBits NodeFieldBits(TDefenceScoring& s)
 // rook or queen move changes no other field).
 inline TFieldBits AfterFieldBits(TDefenceScoring& s) { return FieldBitsAfterMove(NodeFieldBits(s), s.m_cFrom, s.m_cTo); }
 
-// The node's mobility of the moving rook or queen on its from-field, counted once per figure.
-int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
+// The node's mobility of the moving rook or queen on its from-field, counted once per figure:
+// most replies of the figure find it counted.
+[[gnu::noinline]] void TakeNodeMobilityFrom(TDefenceScoring& s, bool bQueen)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
-    if (frame.m_cMobilityFromField != s.m_cFrom) {
-        const TFieldBits bits = NodeFieldBits(s);
-        const uint8_t from = s.m_cFrom;
-        frame.m_cMobilityFromField = from;
-        frame.m_cMobilityFrom = static_cast<uint8_t>(BlackLineMobility<DIR_DOWN>(bits, from) + (bQueen ? BlackLineMobility<DIR_UP_RIGHT>(bits, from) : 0));
-    }
+    const TFieldBits bits = NodeFieldBits(s);
+    const uint8_t from = s.m_cFrom;
+    frame.m_cMobilityFromField = from;
+    frame.m_cMobilityFrom = static_cast<uint8_t>(bQueen ? BlackQueenMobility(bits, from) : BlackLineMobility<DIR_DOWN>(bits, from));
+}
+
+inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    if (frame.m_cMobilityFromField != s.m_cFrom)
+        TakeNodeMobilityFrom(s, bQueen);
     return frame.m_cMobilityFrom;
 }
 
 // Lines toward the White king (and the black king while White keeps three line figures) that the
 // reply gives up score later; the ones it gains, earlier.
-int SliderLineChange(TDefenceScoring& s)
+// `occupied`: the fields after the reply, as bits.
+int SliderLineChange(TDefenceScoring& s, uint64_t occupied)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const uint8_t to = s.m_cTo;
     int change = NodeSliderFields(s, 0, node.WhiteKingField()) -
-                 after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.WhiteKingField()), to);
+                 CountSliderFieldsNextToField(after, static_cast<uint8_t>(after.WhiteKingField()), to, occupied);
     if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3)
         change += NodeSliderFields(s, 1, node.BlackKingField()) -
-                  after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.BlackKingField()), to);
+                  CountSliderFieldsNextToField(after, static_cast<uint8_t>(after.BlackKingField()), to, occupied);
     return change;
 }
 
@@ -261,7 +269,7 @@ void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
     if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorOnLines(after, bits, to))
         s.m_nFineScore -= 1;
     if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
-        s.m_nFineScore += SliderLineChange(s);
+        s.m_nFineScore += SliderLineChange(s, bits.m_nOccupied);
 }
 
 void ScoreQueenReply(TDefenceScoring& s)
@@ -296,13 +304,13 @@ void ScoreQueenReply(TDefenceScoring& s)
         return;
     const int before = NodeMobilityFrom(s, true);
     const TFieldBits bits = AfterFieldBits(s);
-    const int now = BlackLineMobility<DIR_UP_RIGHT>(bits, to) + BlackLineMobility<DIR_DOWN>(bits, to);
+    const int now = BlackQueenMobility(bits, to);
     const int gain = (now - before) / (before <= 3 ? 4 : 6);
     if (gain != 0)
         s.m_nMainScore -= gain;
     else if (now > 2 * before && before < 5)
         s.m_nMainScore -= 1;
-    s.m_nFineScore += SliderLineChange(s);
+    s.m_nFineScore += SliderLineChange(s, bits.m_nOccupied);
 }
 
 } // namespace

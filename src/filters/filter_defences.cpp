@@ -706,6 +706,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cLeadingWhitePawn = NO_FIELD;
     frame.m_cLeadingWhitePawnFile = frame.m_cLeadingWhitePawnRank = -1;
     frame.m_bLeadingWhitePawnAttacked = frame.m_bLeadingWhitePawnStopped = false;
+    frame.m_bLeadingWhitePawnReach = false;
     if ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) || frame.m_cWhitePieces == 0) {
         const uint8_t pawn = node.FindLeadingWhitePawn();
         if (pawn < 64) {
@@ -723,6 +724,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cMobilityFromField = NO_FIELD;
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
+    frame.m_bRingMen = false;
     frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);
     frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
 
@@ -794,6 +796,9 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     };
 
     TRepetitionCandidates repetitionCandidates(node);
+    // Only a test may walk the line: the answer of IsEmpty is kept here after each test, so that
+    // the replies ask a register and not the candidates.
+    bool bNoCandidates = false;
     for (;;) {
         StartFilterDefencesPass(node, frame);
 
@@ -812,8 +817,12 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
 
             uint16_t repetitionPly = 0;
-            const bool bNoRepetition = repetitionCandidates.IsEmpty() && after->m_pPrevious == &node;
-            switch (bNoRepetition ? TRepetition::NONE : TestRepetition(node, *after, repetitionCandidates, &repetitionPly)) {
+            TRepetition repetition = TRepetition::NONE;
+            if (!bNoCandidates || after->m_pPrevious != &node) {
+                repetition = TestRepetition(node, *after, repetitionCandidates, &repetitionPly);
+                bNoCandidates = repetitionCandidates.IsEmpty();
+            }
+            switch (repetition) {
             case TRepetition::SETTLE:
                 if constexpr (bLevelSearch)
                     ReportLevelSearchRefutation(node, reply);

@@ -82,6 +82,12 @@ struct TFilterDefencesFrame {
     int8_t m_cLeadingWhitePawnRank;
     bool m_bLeadingWhitePawnAttacked;
     bool m_bLeadingWhitePawnStopped; // Black attacks the field ahead of it
+    // The node's reach of Black's attack on the pawn's field and, with the pawn lifted off, on
+    // the field ahead, and the latter's answer: taken at the first reply that asks.
+    bool m_bLeadingWhitePawnReach;
+    bool m_bLeadingWhitePawnAheadLifted;
+    uint64_t m_nLeadingWhitePawnReach;
+    uint64_t m_nLeadingWhitePawnAheadReach;
     int8_t m_cKingEdgeWeight;
     int m_nWhiteQueensRooksBishops;
     uint8_t m_cFieldMap[2][64]; // per-field caches of the node, 0xFF = not yet computed
@@ -94,6 +100,11 @@ struct TFilterDefencesFrame {
     bool m_bNodeFieldBits;
     uint64_t m_nNodeOccupied;
     uint64_t m_nNodeBlack;
+    // The node's men the black king's rings look for (filters/king_rings.h), taken at the first
+    // king reply that asks: white men or black pawns, and black men.
+    bool m_bRingMen;
+    uint64_t m_nRingWhiteOrPawn;
+    uint64_t m_nRingBlack;
     bool m_bWhitePromotionThreat;
     bool m_bMaterial;
     uint8_t m_cMainDiagonalFigure; // 0xFF none

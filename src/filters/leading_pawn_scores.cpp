@@ -1,8 +1,10 @@
 // Reply scores of White's pawn play and the black king's edge: taking or holding the leading
 // White pawn, stopping a safe promotion, and freeing a field beside a king on the edge.
 #include "board/board_guards.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "filters/attack_reach.h"
 #include "filters/defence_scoring.h"
 
 #include <algorithm>
@@ -22,6 +24,24 @@ bool IsMovedFigureSafe(TDefenceScoring& s)
     uint8_t defender;
     return count == 1 && after.FindBlackAttackerOfFieldInclKingWithPinFlag(FileOf(to), RankOf(to), &defender) &&
            KingDistance(s.m_pNode->WhiteKingField(), to) == 1;
+}
+
+int IsAheadAttackedWithPawnLifted(TChessboard& board, int pawn)
+{
+    const TFieldRestore lifted(board, static_cast<uint8_t>(pawn), 0);
+    return board.IsFieldAttackedByBlack(FileOf(pawn + 8), RankOf(pawn + 8)) ? 1 : 0;
+}
+
+// The node's reaches of the two attack tests and the lifted answer, once per pass.
+[[gnu::noinline]] void TakeLeadingWhitePawnReach(TDefenceScoring& s)
+{
+    TFilterDefencesFrame& frame = *s.m_pFrame;
+    const int pawn = frame.m_cLeadingWhitePawn;
+    const uint64_t occupied = OccupiedFields(s.m_pNode->m_cFields);
+    frame.m_nLeadingWhitePawnReach = AttackReachOn(occupied, pawn);
+    frame.m_nLeadingWhitePawnAheadReach = AttackReachOn(occupied & ~(uint64_t(1) << pawn), pawn + 8);
+    frame.m_bLeadingWhitePawnAheadLifted = IsAheadAttackedWithPawnLifted(*s.m_pNode, pawn) != 0;
+    frame.m_bLeadingWhitePawnReach = true;
 }
 
 void ScoreLeadingWhitePawn(TDefenceScoring& s)
@@ -44,13 +64,15 @@ void ScoreLeadingWhitePawn(TDefenceScoring& s)
     int delta = 0;
     if (type == FIGURE_KING || type == FIGURE_KNIGHT)
         delta = KingDistance(to, ahead) - KingDistance(from, ahead);
-    const int attacked = after.IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn)) ? 1 : 0;
-    int stopped;
-    {
-        // A black line figure behind the pawn holds the field ahead once the pawn has moved on.
-        const TFieldRestore lifted(after, static_cast<uint8_t>(pawn), 0);
-        stopped = after.IsFieldAttackedByBlack(FileOf(ahead), RankOf(ahead)) ? 1 : 0;
-    }
+    // Where a reply changes nothing within the node's reach of a test, the node answers for it.
+    if (!frame.m_bLeadingWhitePawnReach)
+        TakeLeadingWhitePawnReach(s);
+    const uint64_t changed = ChangedFields(node.m_cFields, after.m_cFields);
+    const int attacked = (changed & frame.m_nLeadingWhitePawnReach) == 0 ? (frame.m_bLeadingWhitePawnAttacked ? 1 : 0)
+                                                                         : (after.IsFieldAttackedByBlack(FileOf(pawn), RankOf(pawn)) ? 1 : 0);
+    // A black line figure behind the pawn holds the field ahead once the pawn has moved on.
+    const int stopped = (changed & frame.m_nLeadingWhitePawnAheadReach) == 0 ? (frame.m_bLeadingWhitePawnAheadLifted ? 1 : 0)
+                                                                              : IsAheadAttackedWithPawnLifted(after, pawn);
     delta += 4 * (2 * ((frame.m_bLeadingWhitePawnStopped ? 1 : 0) - stopped) + ((frame.m_bLeadingWhitePawnAttacked ? 1 : 0) - attacked));
     // A better hold counts only when the figure that gives it can stay.
     if (delta >= 0 || IsMovedFigureSafe(s))

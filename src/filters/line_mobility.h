@@ -55,10 +55,16 @@ inline int BlackRayMobility(TFieldBits bits, int field)
 // Black's mobility along the four directions from `First` on (DIR_UP_RIGHT the diagonals,
 // DIR_DOWN the lines), as CountBlackBishopMobility and CountBlackRookMobility count it.
 template <int First>
-inline int BlackLineMobility(TFieldBits bits, int field)
+[[gnu::always_inline]] inline int BlackLineMobility(TFieldBits bits, int field)
 {
     return BlackRayMobility<First>(bits, field) + BlackRayMobility<First + 1>(bits, field) +
            BlackRayMobility<First + 2>(bits, field) + BlackRayMobility<First + 3>(bits, field);
+}
+
+// A queen's: the diagonals and the lines in one call.
+[[gnu::noinline]] inline int BlackQueenMobility(TFieldBits bits, int field)
+{
+    return BlackLineMobility<DIR_UP_RIGHT>(bits, field) + BlackLineMobility<DIR_DOWN>(bits, field);
 }
 
 // The nearest figure on a line from the field is a White bishop or knight that no White figure

@@ -2,10 +2,14 @@
 // last White pawn and a lone White pawn, the king-edge weight, the new neighbourhood, the
 // save-queen test and, under the forced-mate heuristic, White's forcing answers.
 #include "board/special_heuristic_bits.h"
+#include "common/real_boards.h"
+#include "common/search_boards.h"
 #include "filter_test_util.h"
+#include "filters/black_king_scores.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -212,3 +216,57 @@ TEST(BlackKingScores, PresetListInTheContext)
 }
 
 } // namespace
+
+// The group's short way for plain nodes against the whole way, over the king replies of real
+// and random positions, near the leaves and farther up, under the node flags the short way reads.
+TEST(BlackKingScores, ShortWayScoresAsTheWholeWay)
+{
+    std::vector<std::vector<uint8_t>> sets = RealFieldSets();
+    for (const auto& random : MakeRandomRootBoards(200, 5151u, 20))
+        if (random)
+            sets.emplace_back(random->m_cFields, random->m_cFields + 64);
+    const uint16_t flagSets[] = {0, NODE_FLAG_MATERIAL_JUDGED, NODE_FLAG_BLACK_NEAR_KING, NODE_FLAG_BARE_BLACK_KING};
+    size_t replies = 0, moved = 0;
+    for (const auto& fields : sets)
+        for (const uint16_t plies : {10, 20})
+            for (const uint16_t flags : flagSets) {
+                TFilterLine line(fields.data(), plies);
+                if (!line.m_pRoot || line.m_pRoot->m_cWhiteKingCheck != -1)
+                    continue;
+                TChessboard& node = *line.m_pLast;
+                node.m_shNodeFlags = flags;
+                for (const TMove& reply : BlackPseudoReplies(node)) {
+                    if (node.m_cFields[reply.m_cFrom] != BLACK_KING)
+                        continue;
+                    int scores[2][3];
+                    bool bMade = true;
+                    for (int way = 0; way < 2 && bMade; ++way) {
+                        auto frame = std::make_unique<TFilterDefencesFrame>();
+                        SetUpFilterDefences(node, *frame, false);
+                        StartFilterDefencesPass(node, *frame);
+                        TChessboard* after = node.CopyToNextSlot();
+                        TMove made = reply;
+                        bMade = after->MakeBlackMove<false>(made) > 0;
+                        if (!bMade)
+                            break;
+                        TDefenceScoring s;
+                        BeginDefenceScoring(s, node, *after, *frame, reply, true, false);
+                        s.m_nCapturedWeight = reply.m_cTo % 3; // as the capture scores may leave it
+                        if (way == 0)
+                            ScoreBlackKingReplies(s);
+                        else
+                            ScoreBlackKingReplyInFull(s);
+                        scores[way][0] = s.m_nMainScore, scores[way][1] = s.m_nFineScore, scores[way][2] = s.m_nEdgeDelta;
+                    }
+                    if (!bMade)
+                        continue;
+                    ++replies;
+                    SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo) + " flags " + std::to_string(flags));
+                    for (int k = 0; k < 3; ++k)
+                        EXPECT_EQ(scores[0][k], scores[1][k]) << "score " << k;
+                    moved += scores[1][1] != 0;
+                }
+            }
+    EXPECT_GT(replies, 2000u);
+    EXPECT_GT(moved, 500u);
+}

@@ -1,6 +1,8 @@
 // The first two scoring groups of the reply filter: threats to a White king on the edge, the
 // promotion candidate, escaping black pieces; then checks, skewers, attacks, pins and a vacated
 // promotion field. Each case runs one group on one reply and reads the score changes.
+#include "common/real_boards.h"
+#include "common/search_boards.h"
 #include "filter_test_util.h"
 #include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,4 +275,53 @@ TEST(CheckAndAttackScores, RetryPassPutsTheKnightChecksFirst)
         EXPECT_LE(static_cast<int8_t>(list[i].m_cValue), -40);
     }
     EXPECT_GT(static_cast<int8_t>(list[2].m_cValue), -40);
+}
+
+// The group's short way against the whole way over every reply of real and random positions,
+// with the material mark off and on: checks, pins and first-rank replies among them.
+TEST(CheckAndAttackScores, ShortWayScoresAsTheWholeWay)
+{
+    std::vector<std::vector<uint8_t>> sets = RealFieldSets();
+    for (const auto& random : MakeRandomRootBoards(200, 8087u, 20))
+        if (random)
+            sets.emplace_back(random->m_cFields, random->m_cFields + 64);
+    size_t replies = 0, scored = 0;
+    for (const auto& fields : sets) {
+        TFilterLine line(fields.data(), 20);
+        if (!line.m_pRoot || line.m_pRoot->m_cWhiteKingCheck != -1)
+            continue;
+        TChessboard& node = *line.m_pLast;
+        auto frame = std::make_unique<TFilterDefencesFrame>();
+        SetUpFilterDefences(node, *frame, false);
+        StartFilterDefencesPass(node, *frame);
+        for (const TMove& reply : BlackPseudoReplies(node))
+            for (const bool bMaterial : {false, true}) {
+                frame->m_bMaterial = bMaterial;
+                int scores[2][2];
+                bool bMade = true;
+                for (int way = 0; way < 2 && bMade; ++way) {
+                    TChessboard* after = node.CopyToNextSlot();
+                    TMove made = reply;
+                    bMade = after->MakeBlackMove<false>(made) > 0;
+                    if (!bMade)
+                        break;
+                    TDefenceScoring s;
+                    BeginDefenceScoring(s, node, *after, *frame, reply, true, false);
+                    if (way == 0)
+                        ScoreCheckAndAttackReplies(s);
+                    else
+                        ScoreCheckAndAttackRepliesInFull(s);
+                    scores[way][0] = s.m_nMainScore, scores[way][1] = s.m_nFineScore;
+                }
+                if (!bMade)
+                    continue;
+                ++replies;
+                SCOPED_TRACE(std::to_string(reply.m_cFrom) + "-" + std::to_string(reply.m_cTo));
+                EXPECT_EQ(scores[0][0], scores[1][0]);
+                EXPECT_EQ(scores[0][1], scores[1][1]);
+                scored += scores[1][0] != 0 || scores[1][1] != 0;
+            }
+    }
+    EXPECT_GT(replies, 5000u);
+    EXPECT_GT(scored, 100u);
 }

@@ -1,6 +1,7 @@
 // Attack tests around single figures, and the tests of how close White's figures come to the
 // black king (the cut-off tests of the special heuristics).
 #include "analysis/analysis_guards.h"
+#include "analysis/figures/slider_fields.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
@@ -289,7 +290,12 @@ bool TChessboard::IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const
 
 uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const
 {
-    const uint8_t code = m_cFields[figureField];
+    return ::CountSliderFieldsNextToField(*this, target, figureField, OccupiedFields(m_cFields));
+}
+
+uint8_t CountSliderFieldsNextToField(const TChessboard& board, uint8_t target, uint8_t figureField, uint64_t occupied)
+{
+    const uint8_t code = board.m_cFields[figureField];
     const TBoxWalks& walks = BOX_WALKS[(FileOf(target) - FileOf(figureField) + 7) * 15 + RankOf(target) - RankOf(figureField) + 7];
     const int begin = (code & FIGURE_ROOK) ? 0 : walks.m_cStraight;
     const int end = walks.m_cStraight + ((code & FIGURE_BISHOP) ? walks.m_cDiagonal : 0);
@@ -297,7 +303,6 @@ uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figure
         return 0;
     // Each walk ends at the first occupied field, or at the edge; distinct lines through the
     // figure share no other field, so the walks' counts add up.
-    const uint64_t occupied = OccupiedFields(m_cFields);
     int n = 0;
     for (int i = begin; i < end; ++i) {
         const TBoxWalk& walk = walks.m_Walks[i];
