@@ -54,6 +54,9 @@ public:
     // The closing material tests (plies left above 0): CUT_OFF_MATE_IMPOSSIBLE, CUT_OFF_DOUBTFUL
     // or CUT_OFF_ALLOWED.
     int8_t ClosingMaterialTests();
+    // The same without the answer the figure counts give first; out of line, so that the
+    // common early answer saves no registers.
+    [[gnu::noinline]] int8_t ClosingMaterialTestsInFull();
 
     // A doubtful exit of the test; the logging instance records the reason for the moves log
     // (a special-heuristic bit, or a negative code of a closing material test).
