@@ -92,8 +92,15 @@ int8_t TCutOffTest<bLogMoves>::Run()
                 mask |= blocksOfBit[std::countr_zero(bits)];
             return mask;
         };
+        // Blocks whose own first test fails on this node hand on at once: their calls are left
+        // out. The words those tests read are the same for every block of the walk.
+        uint32_t silent = 0;
+        if (!(b.m_shState & STATE_BLACK_PROMOTIONS) || !b.m_pPrevious)
+            silent |= blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE);
+        if (b.m_cWhiteKingCheck < 0)
+            silent |= blocksOf(SH_DONTLETBLACKQUEENCHECKTWICE);
         uint32_t bits = b.m_nSpecialHeuristics;
-        for (uint32_t pending = blocksOf(bits); pending != 0;) {
+        for (uint32_t pending = blocksOf(bits) & ~silent; pending != 0;) {
             const int i = std::countr_zero(pending);
             pending &= pending - 1;
             const auto& block = blocks[i];
@@ -105,7 +112,7 @@ int8_t TCutOffTest<bLogMoves>::Run()
             // A block that switched bits: the later blocks follow the node's bits now.
             if (b.m_nSpecialHeuristics != bits) {
                 bits = b.m_nSpecialHeuristics;
-                pending = blocksOf(bits) & ~((2u << i) - 1);
+                pending = blocksOf(bits) & ~((2u << i) - 1) & ~silent;
             }
         }
     }
