@@ -18,6 +18,7 @@
 namespace {
 
 using probes::BlackKingEdgeDistance;
+using probes::CountBlackNeighboursOfBlackKing;
 using probes::TProbeTraceKeep;
 using probes::BlackPieceCount;
 using probes::IsBlackCode;
@@ -29,14 +30,6 @@ int WhiteMovesLeft(const TChessboard& b) { return (b.m_shPliesLeft + 1) / 2; }
 int KingsDistance(const TChessboard& b) { return KingDistance(b.WhiteKingField(), b.BlackKingField()); }
 
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
-int CountBlackNeighboursOfBlackKing(const TChessboard& b)
-{
-    int n = 0;
-    for (const uint8_t field : KING_NEIGHBOURS[b.BlackKingField()])
-        n += IsBlackCode(b.m_cFields[field]) ? 1 : 0;
-    return n;
-}
 
 int CountMenBesidesKings(const TChessboard& b)
 {
@@ -82,36 +75,26 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
     const int e = BlackKingEdgeDistance(b);
     const TChessboard* prev = b.m_pPrevious;
 
-    // Rule A: three moves left, at most one major figure and no pawn close to promotion.
-    if (b.m_shPliesLeft == 5 && b.m_bWhiteFigureListsValid && qr <= 1) {
+    // Rule A: three moves left, at most one major figure and no pawn close to promotion. The
+    // king's edge distance picks the flight counts (none on the edge, nor for a queen with the
+    // king next to the edge); the pawns are looked at only where it leaves counts to make.
+    if (b.m_shPliesLeft == 5 && b.m_bWhiteFigureListsValid && qr <= 1 && prev && e >= 1 &&
+        !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0)) {
         bool bAdvancedPawn = false;
         for (int first = 56 - 8 * m; first < 56 && !bAdvancedPawn; first += 8)
             bAdvancedPawn = WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0;
-        if (!bAdvancedPawn && prev) {
-            // Counted only where the edge distance leaves them to decide: a king on the edge
-            // needs neither count.
-            const auto flights = [&](uint8_t least) { return b.HasBlackKingMoreFlightFieldsThan(least - 1); };
-            const auto prevFlights = [&](uint8_t least) { return prev->HasBlackKingMoreFlightFieldsThan(least - 1); };
-            if (qr == 0) {
-                if (e >= 2 && flights(5) && prevFlights(5))
-                    return RULE_DOUBTFUL;
-                if (e == 1 && flights(6) && prevFlights(5))
-                    return RULE_DOUBTFUL;
-            } else {
-                if (e >= 2 && flights(6) && prevFlights(6))
-                    return RULE_DOUBTFUL;
-                if (e == 1 && n[COUNT_WHITE_QUEENS] == 0 && flights(7) && prevFlights(6))
-                    return RULE_DOUBTFUL;
-            }
-        }
+        const uint8_t prevLeast = qr == 0 ? 5 : 6;
+        const uint8_t least = static_cast<uint8_t>(prevLeast + (e == 1));
+        if (!bAdvancedPawn && b.HasBlackKingMoreFlightFieldsThan(least - 1) && prev->HasBlackKingMoreFlightFieldsThan(prevLeast - 1))
+            return RULE_DOUBTFUL;
     }
 
     // Rule B: weak material against an open or a far king.
     if (qr > 1 || b.m_shPliesLeft >= 15)
         return RULE_GO_ON;
-    const int d = KingsDistance(b);
+    // Asked only by the conditions that need them, after the cheaper ones.
+    const auto d = [&]() { return KingsDistance(b); };
     const bool bWhitePawns = n[COUNT_WHITE_PAWNS] != 0;
-    // Asked only by the conditions that need it.
     const auto promotion = [&]() { return static_cast<int>(b.GetWhitePawnPromotionDistance()); };
     if ((qr == 0 && minors <= 2) || minors == 0) {
         // The board before the outermost quicker-mate search's start board.
@@ -119,25 +102,28 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
         if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
             return RULE_GO_ON;
         if (e > 0) {
-            // The distances first: they decide most nodes without the king's flight counts; the
-            // king's neighbours before the pawns' promotion distance, which walks every pawn. A
-            // king next to the edge has at most 11 ring fields on the board.
-            if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && SecondRingFieldsOnBoard(b) >= 12 &&
+            // The ring first (a king next to the edge has at most 11 of its fields on the
+            // board), then the distances, the king's neighbours and the pawns' promotion
+            // distance, which walks every pawn.
+            if (SecondRingFieldsOnBoard(b) >= 12 && m <= d() + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
                 (!bWhitePawns || m < promotion() + 3) && b.CountWhitePawnsInBlackKingBox() < 2 &&
                 b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12)
                 return RULE_DOUBTFUL;
         } else if (qr + minors <= 1) {
-            bool bBlackPawnAbove = false;
-            for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
-                bBlackPawnAbove = bBlackPawnAbove || probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]);
-            if (d >= m + 2 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && b.CountBlackFiguresInBlackKingBox() == 0 &&
-                !bBlackPawnAbove && b.CountWhitePawnsInWideBlackKingBox() == 0 && (!bWhitePawns || m + 1 < promotion()))
+            const auto blackPawnAbove = [&]() {
+                for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
+                    if (probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]))
+                        return true;
+                return false;
+            };
+            if ((!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && d() >= m + 2 && b.CountBlackFiguresInBlackKingBox() == 0 &&
+                !blackPawnAbove() && b.CountWhitePawnsInWideBlackKingBox() == 0 && (!bWhitePawns || m + 1 < promotion()))
                 return RULE_DOUBTFUL;
         }
         return RULE_GO_ON;
     }
     // One major and one minor figure, at most four moves left.
-    if (b.m_shPliesLeft < 9 && minors == 1 && m <= d - 2 && m <= e && CountBlackNeighboursOfBlackKing(b) == 0 &&
+    if (b.m_shPliesLeft < 9 && minors == 1 && m <= e && m <= d() - 2 && CountBlackNeighboursOfBlackKing(b) == 0 &&
         m <= promotion() && b.CountBlackFiguresInBlackKingBox() < 2)
         return RULE_DOUBTFUL;
     return RULE_GO_ON;
