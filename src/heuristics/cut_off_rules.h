@@ -58,6 +58,9 @@ public:
     // common early answer saves no registers.
     [[gnu::noinline]] int8_t ClosingMaterialTestsInFull();
 
+    // KingOnTheEdge past the answer its common case gives first.
+    [[gnu::noinline]] int8_t KingOnTheEdgeInFull();
+
     // A doubtful exit of the test; the logging instance records the reason for the moves log
     // (a special-heuristic bit, or a negative code of a closing material test).
     int8_t Doubtful(int32_t reason, int8_t result = CUT_OFF_DOUBTFUL)
