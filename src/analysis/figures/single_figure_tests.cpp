@@ -4,7 +4,6 @@
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
-#include "board/ray_fields.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
@@ -296,15 +295,20 @@ uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figure
     if (begin >= end)
         return 0;
     // Each walk ends at the first occupied field, or at the edge; distinct lines through the
-    // figure share no other field, so the walks' counts add up.
-    const uint64_t occupied = OccupiedFields(m_cFields);
+    // figure share no other field, so the walks' counts add up. Only the steps up to the box's
+    // far side matter, and those few fields are read one by one.
     int n = 0;
     for (int i = begin; i < end; ++i) {
         const TBoxWalk& walk = walks.m_Walks[i];
         const int d = walk.m_cDirection;
-        const uint64_t blockers = occupied & RAY_FIELDS[figureField][d];
-        const int reach = blockers ? KingDistance(NearestOnRay(blockers, d), figureField) : RAY_LENGTH[figureField][d];
-        n += std::max(0, std::min<int>(walk.m_cLast, reach) - walk.m_cFirst + 1);
+        const int last = std::min<int>(walk.m_cLast, RAY_LENGTH[figureField][d]);
+        if (last < walk.m_cFirst)
+            continue;
+        const int step = DIRECTION_OFFSET[d];
+        int reach = 1;
+        for (int s = figureField + step; reach < last && !m_cFields[s]; s += step)
+            ++reach;
+        n += std::max(0, reach - walk.m_cFirst + 1);
     }
     return static_cast<uint8_t>(n);
 }
