@@ -29,6 +29,8 @@ public:
     // The whole test: the verdict for every set, then the blocks of the active bits, then the
     // closing material tests.
     int8_t Run();
+    // The same, for the test's own entry (defined with the frame).
+    int8_t RunInLine();
 
     // The rule blocks in the frame's order.
     int8_t ThreeMovesToMate();            // SH_3MOVESTOMATE
@@ -75,6 +77,24 @@ public:
     TAnalysisContext& m_Context;
     bool m_bTolerated = false;   // a blocked figure got loose through a tolerated exception
 };
+
+// In line in the frame.
+template <bool bLogMoves>
+inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
+{
+    const TChessboard& b = m_Node;
+    if (b.m_shPliesLeft == 0)
+        return CUT_OFF_ALLOWED;
+    // A rook or a queen beside other white men: no test below applies but the lone rook's and
+    // the lone queen's (with no pawn), so the counts answer most nodes.
+    const uint8_t* n = b.m_cFigureCounts;
+    const int rooks = n[COUNT_WHITE_ROOKS], queens = n[COUNT_WHITE_QUEENS];
+    const int minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if ((rooks | queens) != 0 && !(rooks == 1 && queens == 0 && minors == 0) &&
+        !(rooks == 0 && queens == 1 && minors == 0 && n[COUNT_WHITE_PAWNS] == 0))
+        return CUT_OFF_ALLOWED;
+    return ClosingMaterialTestsInFull();
+}
 
 // Both instances of one member, for the file that defines it.
 #define VELMORA_CUT_OFF_RULE_INSTANCES(member)          \

@@ -26,8 +26,9 @@ private:
 
 } // namespace
 
+// The body of Run, in line in the test's entry as well: the search asks it for every reply.
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::Run()
+[[gnu::always_inline]] inline int8_t TCutOffTest<bLogMoves>::RunInLine()
 {
     TChessboard& b = m_Node;
     const uint32_t set = b.m_nSpecialHeuristics;
@@ -126,13 +127,19 @@ int8_t TCutOffTest<bLogMoves>::Run()
 }
 
 template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::Run()
+{
+    return RunInLine();
+}
+
+template <bool bLogMoves>
 int8_t RunCutOffTest(TChessboard* node, TMove* move)
 {
     if (!node || !node->m_pAnalysisContext)
         return CUT_OFF_ALLOWED;
     TNestingGuard nesting(node->m_pAnalysisContext->m_cHeuristicTestNesting);
     TCutOffTest<bLogMoves> test(*node, move);
-    return test.Run();
+    return test.RunInLine();
 }
 
 VELMORA_CUT_OFF_RULE_INSTANCES(Run)

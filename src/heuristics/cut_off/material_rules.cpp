@@ -139,22 +139,4 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
     return CUT_OFF_ALLOWED;
 }
 
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
-{
-    const TChessboard& b = m_Node;
-    if (b.m_shPliesLeft == 0)
-        return CUT_OFF_ALLOWED;
-    // A rook or a queen beside other white men: no test below applies but the lone rook's and
-    // the lone queen's (with no pawn), so the counts answer most nodes.
-    const uint8_t* n = b.m_cFigureCounts;
-    const int rooks = n[COUNT_WHITE_ROOKS], queens = n[COUNT_WHITE_QUEENS];
-    const int minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if ((rooks | queens) != 0 && !(rooks == 1 && queens == 0 && minors == 0) &&
-        !(rooks == 0 && queens == 1 && minors == 0 && n[COUNT_WHITE_PAWNS] == 0))
-        return CUT_OFF_ALLOWED;
-    return ClosingMaterialTestsInFull();
-}
-
-VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTests)
 VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTestsInFull)
