@@ -70,28 +70,23 @@ template <bool bLogMoves>
             {SH_SWEEPINGWHITEROOK, &TCutOffTest::SweepingWhiteRook},
         };
         // The blocks each bit belongs to: the node's bits name the blocks to run, so a
-        // block whose bits are off costs no step of the walk.
+        // block whose bits are off costs no step of the walk. A table for each byte of the
+        // bits looks them up four at a time.
         constexpr size_t COUNT = std::size(blocks);
         static_assert(COUNT <= 32);
-        static constexpr auto blocksOfBit = [] {
-            std::array<uint32_t, 32> table{};
+        static constexpr auto blocksOfByte = [] {
+            std::array<std::array<uint32_t, 256>, 4> table{};
             for (size_t i = 0; i < COUNT; ++i)
                 for (int bit = 0; bit < 32; ++bit)
                     if (blocks[i].m_nBits & (1u << bit))
-                        table[bit] |= 1u << i;
+                        for (unsigned value = 0; value < 256; ++value)
+                            if (value & (1u << (bit % 8)))
+                                table[bit / 8][value] |= 1u << i;
             return table;
         }();
-        static constexpr uint32_t blockBits = [] {
-            uint32_t bits = 0;
-            for (const auto& block : blocks)
-                bits |= block.m_nBits;
-            return bits;
-        }();
         const auto blocksOf = [](uint32_t bits) {
-            uint32_t mask = 0;
-            for (bits &= blockBits; bits != 0; bits &= bits - 1)
-                mask |= blocksOfBit[std::countr_zero(bits)];
-            return mask;
+            return blocksOfByte[0][bits & 0xFF] | blocksOfByte[1][(bits >> 8) & 0xFF] | blocksOfByte[2][(bits >> 16) & 0xFF] |
+                   blocksOfByte[3][bits >> 24];
         };
         // Blocks whose own first test fails on this node hand on at once: their calls are left
         // out. The words those tests read are the same for every block of the walk.
