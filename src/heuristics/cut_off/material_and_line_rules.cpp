@@ -48,13 +48,12 @@ bool HasReply(const TChessboard& b)
     return m.m_cFrom < 64 && m.m_cTo < 64 && !IsPassMove(m);
 }
 
-// The fields two king steps from the black king that lie on the board: its free second ring can
-// count no more.
-int SecondRingFieldsOnBoard(const TChessboard& b)
+// All 16 fields two king steps from the black king lie on the board (its free second ring can
+// count no more than those that do): the king stands on the inner 4 x 4 fields. Elsewhere at
+// most 11 do.
+bool HasWholeSecondRingOnBoard(const TChessboard& b)
 {
-    const auto span = [](int x, int radius) { return std::min(7, x + radius) - std::max(0, x - radius) + 1; };
-    const int file = b.m_cBlackKingFile, rank = b.m_cBlackKingRank;
-    return span(file, 2) * span(rank, 2) - span(file, 1) * span(rank, 1);
+    return static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3;
 }
 
 // The distance of a file or rank from the nearer board edge.
@@ -133,9 +132,9 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
         const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
         if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
             return RULE_GO_ON;
-        // A king next to the edge has at most 11 of its second ring's fields on the board.
+        // Twelve free fields of the second ring need the whole ring on the board.
         if (e > 0)
-            return SecondRingFieldsOnBoard(b) >= 12 && IsOpenKingOutOfReach(b, m, e) ? RULE_DOUBTFUL : RULE_GO_ON;
+            return HasWholeSecondRingOnBoard(b) && IsOpenKingOutOfReach(b, m, e) ? RULE_DOUBTFUL : RULE_GO_ON;
         return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, m) ? RULE_DOUBTFUL
                                                                                                                   : RULE_GO_ON;
     }
