@@ -2,8 +2,8 @@
 // far from the leaves, where White's moves left outnumber the kings' distances, near them, and
 // with three moves left; and far from the leaves with the promoted-queen block on as well, one
 // of the first blocks of the table, after which the others cost nothing; a first and a late
-// block together; and a lone bishop with pawns, where the closing material tests look for the
-// pawns.
+// block together; a lone bishop with pawns, where the closing material tests look for the
+// pawns; and heavy figures among many men, the forced-mate passes' nodes.
 #include "bench_line.h"
 #include "board/special_heuristic_bits.h"
 
@@ -71,6 +71,20 @@ void BM_CutOffTestMinorFigureAndPawns(benchmark::State& state)
                 {{"Ka1", "Bb2", "Pc2", "Pd3", "kh7", "pg6"}, "b2c3 h7h6"}});
 }
 
+// A queen, a rook and a minor figure with pawns against a king on the edge among black men,
+// with the forced-mate passes' blocks on: the closing material tests answer from the figure
+// counts, the edge rule from its first test, and the promoted-figure and queen-check blocks
+// have nothing to look at.
+void BM_CutOffTestHeavyFigures(benchmark::State& state)
+{
+    CutOffTest(state, 9, SH_3MOVESTOMATE | SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETBLACKQUEENCHECKTWICE | SH_KEEPKINGONTHEEDGE,
+               {{{"Ka2", "Qf5", "Rb4", "Ba6", "Pa4", "Pc4", "Pf4", "Pe3", "Ph3", "ka8", "qe6", "ng8", "nf7", "bh7", "pa7", "pe7",
+                  "pg7", "pb6", "pf6", "pg5"},
+                 "f5e6 a8b8"},
+                {{"Kg1", "Qd1", "Rf1", "Bc4", "Pf2", "Pg2", "Ph2", "kg8", "rf8", "pf7", "pg7", "ph7", "nc6"}, "d1d3 c6e5"},
+                {{"Kc1", "Qh5", "Rd1", "Nf3", "Pa2", "Pb2", "Pc2", "ke8", "rh8", "bf8", "pe6", "pf7", "pg7"}, "h5g4 f8d6"}});
+}
+
 } // namespace
 
 BENCHMARK(BM_CutOffTestFarFromLeaves);
@@ -79,3 +93,4 @@ BENCHMARK(BM_CutOffTestThreeMovesLeft);
 BENCHMARK(BM_CutOffTestEarlyBlock);
 BENCHMARK(BM_CutOffTestLateBlock);
 BENCHMARK(BM_CutOffTestMinorFigureAndPawns);
+BENCHMARK(BM_CutOffTestHeavyFigures);

@@ -110,8 +110,9 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
     const int p = m_shPliesLeft;
     const int w = (p + 1) / 2;
     const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
-    // Blocked pawns count too: a pawn more can only keep the line open.
-    for (int first = 8; first < 56; first += 8) {
+    // Blocked pawns count too: a pawn more can only keep the line open. Any one pawn decides,
+    // so the ranks are read from the seventh down: the pawn nearest promotion most often does.
+    for (int first = 48; first >= 8; first -= 8) {
         for (uint64_t pawns = WhitePawnBytes(FieldWord(m_cFields, first)); pawns != 0; pawns &= pawns - 1) {
             const int field = first + std::countr_zero(pawns) / 8;
             const int r = RankOf(field);

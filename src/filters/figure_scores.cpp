@@ -1,6 +1,5 @@
 // Reply scores of the black bishops, knights, rooks and queens: a figure left en prise is tried
 // later, one that gains lines toward the kings, the centre or White's figures earlier.
-#include "analysis/figures/slider_fields.h"
 #include "board/field_geometry.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
@@ -180,17 +179,16 @@ inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
 
 // Lines toward the White king (and the black king while White keeps three line figures) that the
 // reply gives up score later; the ones it gains, earlier.
-// `occupied`: the fields after the reply, as bits.
-int SliderLineChange(TDefenceScoring& s, uint64_t occupied)
+int SliderLineChange(TDefenceScoring& s)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const uint8_t to = s.m_cTo;
     int change = NodeSliderFields(s, 0, node.WhiteKingField()) -
-                 CountSliderFieldsNextToField(after, static_cast<uint8_t>(after.WhiteKingField()), to, occupied);
+                 after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.WhiteKingField()), to);
     if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3)
         change += NodeSliderFields(s, 1, node.BlackKingField()) -
-                  CountSliderFieldsNextToField(after, static_cast<uint8_t>(after.BlackKingField()), to, occupied);
+                  after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.BlackKingField()), to);
     return change;
 }
 
@@ -269,7 +267,7 @@ void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
     if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorOnLines(after, bits, to))
         s.m_nFineScore -= 1;
     if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
-        s.m_nFineScore += SliderLineChange(s, bits.m_nOccupied);
+        s.m_nFineScore += SliderLineChange(s);
 }
 
 void ScoreQueenReply(TDefenceScoring& s)
@@ -310,7 +308,7 @@ void ScoreQueenReply(TDefenceScoring& s)
         s.m_nMainScore -= gain;
     else if (now > 2 * before && before < 5)
         s.m_nMainScore -= 1;
-    s.m_nFineScore += SliderLineChange(s, bits.m_nOccupied);
+    s.m_nFineScore += SliderLineChange(s);
 }
 
 } // namespace

@@ -29,6 +29,8 @@ public:
     // The whole test: the verdict for every set, then the blocks of the active bits, then the
     // closing material tests.
     int8_t Run();
+    // The same, for the test's own entry (defined with the frame).
+    int8_t RunInLine();
 
     // The rule blocks in the frame's order.
     int8_t ThreeMovesToMate();            // SH_3MOVESTOMATE
@@ -54,6 +56,12 @@ public:
     // The closing material tests (plies left above 0): CUT_OFF_MATE_IMPOSSIBLE, CUT_OFF_DOUBTFUL
     // or CUT_OFF_ALLOWED.
     int8_t ClosingMaterialTests();
+    // The same without the answer the figure counts give first; out of line, so that the
+    // common early answer saves no registers.
+    [[gnu::noinline]] int8_t ClosingMaterialTestsInFull();
+
+    // KingOnTheEdge past the answer its common case gives first.
+    [[gnu::noinline]] int8_t KingOnTheEdgeInFull();
 
     // A doubtful exit of the test; the logging instance records the reason for the moves log
     // (a special-heuristic bit, or a negative code of a closing material test).
@@ -69,6 +77,24 @@ public:
     TAnalysisContext& m_Context;
     bool m_bTolerated = false;   // a blocked figure got loose through a tolerated exception
 };
+
+// In line in the frame.
+template <bool bLogMoves>
+inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
+{
+    const TChessboard& b = m_Node;
+    if (b.m_shPliesLeft == 0)
+        return CUT_OFF_ALLOWED;
+    // A rook or a queen beside other white men: no test below applies but the lone rook's and
+    // the lone queen's (with no pawn), so the counts answer most nodes.
+    const uint8_t* n = b.m_cFigureCounts;
+    const int rooks = n[COUNT_WHITE_ROOKS], queens = n[COUNT_WHITE_QUEENS];
+    const int minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
+    if ((rooks | queens) != 0 && !(rooks == 1 && queens == 0 && minors == 0) &&
+        !(rooks == 0 && queens == 1 && minors == 0 && n[COUNT_WHITE_PAWNS] == 0))
+        return CUT_OFF_ALLOWED;
+    return ClosingMaterialTestsInFull();
+}
 
 // Both instances of one member, for the file that defines it.
 #define VELMORA_CUT_OFF_RULE_INSTANCES(member)          \

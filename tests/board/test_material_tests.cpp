@@ -2,13 +2,56 @@
 // against a complete solution of the ending.
 #include "board/chessboard.h"
 #include "common/board_setup.h"
+#include "common/real_boards.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <vector>
 
 namespace {
+
+// The pawns' promotion reach field by field, rank 2 first.
+bool PlainPawnsTooFar(const TChessboard& b)
+{
+    const int p = b.m_shPliesLeft, w = (p + 1) / 2;
+    for (int field = 8; field < 56; ++field) {
+        if ((b.m_cFields[field] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+            continue;
+        const int r = RankOf(field), d = r == 1 ? 1 : r;
+        if (r == 1 ? w >= 5 : w >= 7 - r)
+            return false;
+        if (std::abs(b.m_cBlackKingFile - FileOf(field)) > p - 1)
+            continue;
+        if (b.m_cBlackKingRank > r ? p >= std::abs(b.m_cBlackKingRank - d) - (r == 1 ? 2 : 1) : p == 1 || d - b.m_cBlackKingRank + 3 <= w)
+            return false;
+    }
+    return true;
+}
+
+TEST(MaterialTests, PawnsTooFarToPromoteAgreesWithFieldWalk)
+{
+    int tooFar = 0, near = 0;
+    for (const auto& board : MakeRealBoards()) {
+        // Blocked pawns too, and the black king on every field.
+        for (uint8_t& code : board->m_cFields)
+            if (code == WHITE_PAWN && (&code - board->m_cFields) % 3 == 0)
+                code |= FIGURE_BLOCKED;
+        for (int king = 0; king < 64; ++king) {
+            board->m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+            board->m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+            for (uint16_t plies = 1; plies <= 12; ++plies) {
+                board->m_shPliesLeft = plies;
+                const bool expected = PlainPawnsTooFar(*board);
+                ASSERT_EQ(board->AreWhitePawnsTooFarToPromote(), expected) << "king " << king << " plies " << plies;
+                ++(expected ? tooFar : near);
+            }
+        }
+    }
+    EXPECT_GT(tooFar, 1000);
+    EXPECT_GT(near, 1000);
+}
 
 TEST(MaterialTests, SmallTruths)
 {

@@ -1,6 +1,5 @@
 // The figure replies' line mobility and unguarded minor figures from bit sets, checked against
 // the walks of the board over every rook, bishop and queen reply of random positions.
-#include "analysis/figures/slider_fields.h"
 #include "common/search_boards.h"
 #include "filter_test_util.h"
 #include "filters/line_mobility.h"
@@ -38,9 +37,6 @@ TEST(LineMobility, BitSetsAfterAReplyCountAsTheWalks)
             EXPECT_EQ(IsUnguardedWhiteMinorOnLines(*after, bits, reply.m_cTo), after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo));
             EXPECT_EQ(BlackQueenMobility(bits, reply.m_cTo),
                       after->CountBlackRookMobility(reply.m_cTo) + after->CountBlackBishopMobility(reply.m_cTo));
-            for (const int king : {after->WhiteKingField(), after->BlackKingField()})
-                EXPECT_EQ(CountSliderFieldsNextToField(*after, static_cast<uint8_t>(king), reply.m_cTo, bits.m_nOccupied),
-                          after->CountSliderFieldsNextToField(static_cast<uint8_t>(king), reply.m_cTo));
             minors += after->IsUnprotectedWhiteMinorFigureInLine(reply.m_cTo) ? 1 : 0;
             // The node's own figures too, where nothing moved.
             EXPECT_EQ(BlackLineMobility<DIR_DOWN>(nodeBits, reply.m_cFrom), node.CountBlackRookMobility(reply.m_cFrom));

@@ -4,10 +4,12 @@
 #include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
 #include "heuristics/cut_off_test.h"
+#include "common/real_boards.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -318,4 +320,52 @@ TEST(ExtendedEdgeRule, BalanceCornerAndDeferredCheck)
         EXPECT_NE(move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK, 0);
         EXPECT_EQ(s.context.m_shRelaxEdgeDeferPlies, 9 - 2 * 2);
     }
+}
+
+// The answer the edge rule gives first (relaxed, the king on the edge) is the full rule's: the
+// real positions with the black king on every edge and inner field, under the strict and the
+// relaxed form, with and without the sweeping rook and the key rook.
+TEST(EdgeRuleShortcut, AnswersAsTheFullRule)
+{
+    TSearchSetup s;
+    int shortcuts = 0, full = 0;
+    for (const auto& fields : RealFieldSets()) {
+        for (int king = 0; king < 64; king += 3) {
+            if (fields[king] && fields[king] != BLACK_KING)
+                continue;
+            std::vector<uint8_t> placed = fields;
+            std::replace(placed.begin(), placed.end(), BLACK_KING, uint8_t(0));
+            placed[king] = BLACK_KING;
+            TChessboard source(true);
+            std::copy(placed.begin(), placed.end(), source.m_cFields);
+            if (!source.TryRecountAndValidate(true) || source.m_cBlackKingCheck != -1)
+                continue;
+            for (int variant = 0; variant < 8; ++variant) {
+                ResetAnalysisContextForPass(s.context, true);
+                s.root.m_shState = 0;
+                if (!s.SetUpRandom(source, 9))
+                    break;
+                s.context.m_bDontLetBlackKingMove = variant & 1;
+                s.context.m_bKeyWhiteFigureIsRook = (variant >> 1) & 1;
+                s.root.m_nSpecialHeuristics = SH_KEEPKINGONTHEEDGE | ((variant & 4) ? SH_SWEEPINGWHITEROOK : 0);
+                TCutOffTest<false> test(s.root, nullptr);
+                const TAnalysisContext& c = s.context;
+                const bool bStrict = c.m_bDontLetBlackKingMove && !(s.root.m_shState & STATE_SEASNAKE_PENDULUM);
+                const bool bShortcut = !bStrict && FileOf(king) % 7 * (RankOf(king) % 7) == 0 && !(variant & 4) &&
+                                       !c.m_bKeyWhiteFigureIsRook;
+                if (!bShortcut) {
+                    ++full;
+                    continue;
+                }
+                ++shortcuts;
+                ASSERT_EQ(test.KingOnTheEdge(), RULE_GO_ON);
+                TChessboard before;
+                std::memcpy(static_cast<void*>(&before), &s.root, sizeof before);
+                ASSERT_EQ(test.KingOnTheEdgeInFull(), RULE_GO_ON) << "king " << king << " variant " << variant;
+                ASSERT_EQ(std::memcmp(&before, &s.root, sizeof before), 0);
+            }
+        }
+    }
+    EXPECT_GT(shortcuts, 100);
+    EXPECT_GT(full, 100);
 }

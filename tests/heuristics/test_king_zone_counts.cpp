@@ -1,5 +1,9 @@
 // The king-zone counts and small position tests of the cut-off rules.
+#include "common/real_boards.h"
+#include "heuristics/probes/probes_internal.h"
 #include "probe_setup.h"
+
+#include <algorithm>
 
 struct TCountCase {
     const char* m_pFigures;
@@ -93,4 +97,30 @@ TEST_F(ProbeTest, DidWhiteCaptureLeaveBlackPiecesWalledIn)
     TChessboard* afterLast = White(lastPiece, "d5g8");
     ASSERT_NE(afterLast, nullptr);
     EXPECT_TRUE(afterLast->DidWhiteCaptureLeaveBlackPiecesWalledIn()); // Black has no piece left
+}
+
+// The word-wise count of the black men next to the black king is the walk over the king's
+// neighbour list: the real positions with the black king put on every free field, the edges and
+// corners among them.
+TEST(KingNeighbourCount, WordCountMatchesNeighbourWalk)
+{
+    int boards = 0;
+    for (const auto& fields : RealFieldSets()) {
+        TChessboard b(false);
+        std::copy(fields.begin(), fields.end(), b.m_cFields);
+        for (int s = 0; s < 64; ++s) {
+            if (b.m_cFields[s])
+                continue;
+            b.m_cFields[s] = BLACK_KING;
+            b.m_cBlackKingFile = static_cast<int8_t>(FileOf(s));
+            b.m_cBlackKingRank = static_cast<int8_t>(RankOf(s));
+            int plain = 0;
+            for (const uint8_t n : KING_NEIGHBOURS[s])
+                plain += (b.m_cFields[n] & FIGURE_BLACK) != 0;
+            ASSERT_EQ(probes::CountBlackNeighboursOfBlackKing(b), plain) << "king on " << s << ", set " << boards;
+            b.m_cFields[s] = 0;
+        }
+        ++boards;
+    }
+    EXPECT_GT(boards, 100);
 }

@@ -3,6 +3,7 @@
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "heuristics/cut_off_rules.h"
+#include "common/real_boards.h"
 #include "probe_setup.h"
 
 #include <cstring>
@@ -156,4 +157,53 @@ TEST_F(MaterialRules, WithoutHeuristicsOnlyProofs)
     // The sample reaches both the proofs and the judgements.
     EXPECT_GT(impossible, 5);
     EXPECT_GT(cutUnderHeuristic, impossible);
+}
+
+// The answer the figure counts give first is the one the tests in full give, with the same
+// reason logged: random boards of every mix of white men, and the real positions thinned out.
+TEST_F(MaterialRules, CountShortcutAnswersAsTheFullTests)
+{
+    std::mt19937 random(5417);
+    const uint8_t whiteMen[] = {WHITE_ROOK, WHITE_QUEEN, WHITE_BISHOP, WHITE_KNIGHT, WHITE_PAWN};
+    const uint8_t blackMen[] = {BLACK_PAWN, BLACK_KNIGHT, BLACK_BISHOP, BLACK_ROOK, BLACK_QUEEN};
+    std::vector<std::string> fens;
+    while (fens.size() < 600) {
+        uint8_t fields[64] = {};
+        const int wk = static_cast<int>(random() % 64), bk = static_cast<int>(random() % 64);
+        if (KingDistance(wk, bk) < 2)
+            continue;
+        fields[wk] = WHITE_KING;
+        fields[bk] = BLACK_KING;
+        const int whites = static_cast<int>(random() % 4), blacks = static_cast<int>(random() % 3);
+        for (int i = 0; i < whites + blacks; ++i) {
+            const uint8_t code = i < whites ? whiteMen[random() % 5] : blackMen[random() % 5];
+            const int f = static_cast<int>(random() % 64);
+            const bool bPawn = (code & FIGURE_TYPE_MASK) == FIGURE_PAWN;
+            if (!fields[f] && (!bPawn || (RankOf(f) > 0 && RankOf(f) < 7)))
+                fields[f] = code;
+        }
+        TChessboard check(true);
+        std::memcpy(check.m_cFields, fields, 64);
+        if (check.TryRecountAndValidate(true) && check.m_cBlackKingCheck == -1)
+            fens.push_back(FenOf(fields));
+    }
+    for (const auto& board : MakeRealBoards())
+        if (board->m_cBlackKingCheck == -1)
+            fens.push_back(FenOf(board->m_cFields));
+    int cut = 0;
+    for (size_t i = 0; i < fens.size(); ++i)
+        for (const uint32_t set : {0u, ANY_HEURISTIC}) {
+            TChessboard& b = Root(fens[i], static_cast<uint16_t>(1 + 2 * (i % 5)));
+            b.m_nSpecialHeuristics = set;
+            TCutOffTest<true> shortcut(b, nullptr), full(b, nullptr);
+            b.m_pAnalysisContext->m_nDoubtfulReason = 0;
+            const int8_t r = shortcut.ClosingMaterialTests();
+            const int32_t reason = b.m_pAnalysisContext->m_nDoubtfulReason;
+            b.m_pAnalysisContext->m_nDoubtfulReason = 0;
+            EXPECT_EQ(full.ClosingMaterialTestsInFull(), r) << fens[i] << " set " << set;
+            EXPECT_EQ(b.m_pAnalysisContext->m_nDoubtfulReason, reason) << fens[i] << " set " << set;
+            cut += r != CUT_OFF_ALLOWED;
+        }
+    // The sample reaches the decisive tests too.
+    EXPECT_GT(cut, 20);
 }

@@ -1,11 +1,9 @@
 // Attack tests around single figures, and the tests of how close White's figures come to the
 // black king (the cut-off tests of the special heuristics).
 #include "analysis/analysis_guards.h"
-#include "analysis/figures/slider_fields.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
-#include "board/ray_fields.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 
@@ -290,26 +288,27 @@ bool TChessboard::IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const
 
 uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const
 {
-    return ::CountSliderFieldsNextToField(*this, target, figureField, OccupiedFields(m_cFields));
-}
-
-uint8_t CountSliderFieldsNextToField(const TChessboard& board, uint8_t target, uint8_t figureField, uint64_t occupied)
-{
-    const uint8_t code = board.m_cFields[figureField];
+    const uint8_t code = m_cFields[figureField];
     const TBoxWalks& walks = BOX_WALKS[(FileOf(target) - FileOf(figureField) + 7) * 15 + RankOf(target) - RankOf(figureField) + 7];
     const int begin = (code & FIGURE_ROOK) ? 0 : walks.m_cStraight;
     const int end = walks.m_cStraight + ((code & FIGURE_BISHOP) ? walks.m_cDiagonal : 0);
     if (begin >= end)
         return 0;
     // Each walk ends at the first occupied field, or at the edge; distinct lines through the
-    // figure share no other field, so the walks' counts add up.
+    // figure share no other field, so the walks' counts add up. Only the steps up to the box's
+    // far side matter, and those few fields are read one by one.
     int n = 0;
     for (int i = begin; i < end; ++i) {
         const TBoxWalk& walk = walks.m_Walks[i];
         const int d = walk.m_cDirection;
-        const uint64_t blockers = occupied & RAY_FIELDS[figureField][d];
-        const int reach = blockers ? KingDistance(NearestOnRay(blockers, d), figureField) : RAY_LENGTH[figureField][d];
-        n += std::max(0, std::min<int>(walk.m_cLast, reach) - walk.m_cFirst + 1);
+        const int last = std::min<int>(walk.m_cLast, RAY_LENGTH[figureField][d]);
+        if (last < walk.m_cFirst)
+            continue;
+        const int step = DIRECTION_OFFSET[d];
+        int reach = 1;
+        for (int s = figureField + step; reach < last && !m_cFields[s]; s += step)
+            ++reach;
+        n += std::max(0, reach - walk.m_cFirst + 1);
     }
     return static_cast<uint8_t>(n);
 }

@@ -26,8 +26,9 @@ private:
 
 } // namespace
 
+// The body of Run, in line in the test's entry as well: the search asks it for every reply.
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::Run()
+[[gnu::always_inline]] inline int8_t TCutOffTest<bLogMoves>::RunInLine()
 {
     TChessboard& b = m_Node;
     const uint32_t set = b.m_nSpecialHeuristics;
@@ -69,31 +70,33 @@ int8_t TCutOffTest<bLogMoves>::Run()
             {SH_SWEEPINGWHITEROOK, &TCutOffTest::SweepingWhiteRook},
         };
         // The blocks each bit belongs to: the node's bits name the blocks to run, so a
-        // block whose bits are off costs no step of the walk.
+        // block whose bits are off costs no step of the walk. A table for each byte of the
+        // bits looks them up four at a time.
         constexpr size_t COUNT = std::size(blocks);
         static_assert(COUNT <= 32);
-        static constexpr auto blocksOfBit = [] {
-            std::array<uint32_t, 32> table{};
+        static constexpr auto blocksOfByte = [] {
+            std::array<std::array<uint32_t, 256>, 4> table{};
             for (size_t i = 0; i < COUNT; ++i)
                 for (int bit = 0; bit < 32; ++bit)
                     if (blocks[i].m_nBits & (1u << bit))
-                        table[bit] |= 1u << i;
+                        for (unsigned value = 0; value < 256; ++value)
+                            if (value & (1u << (bit % 8)))
+                                table[bit / 8][value] |= 1u << i;
             return table;
         }();
-        static constexpr uint32_t blockBits = [] {
-            uint32_t bits = 0;
-            for (const auto& block : blocks)
-                bits |= block.m_nBits;
-            return bits;
-        }();
         const auto blocksOf = [](uint32_t bits) {
-            uint32_t mask = 0;
-            for (bits &= blockBits; bits != 0; bits &= bits - 1)
-                mask |= blocksOfBit[std::countr_zero(bits)];
-            return mask;
+            return blocksOfByte[0][bits & 0xFF] | blocksOfByte[1][(bits >> 8) & 0xFF] | blocksOfByte[2][(bits >> 16) & 0xFF] |
+                   blocksOfByte[3][bits >> 24];
         };
+        // Blocks whose own first test fails on this node hand on at once: their calls are left
+        // out. The words those tests read are the same for every block of the walk.
+        uint32_t silent = 0;
+        if (!(b.m_shState & STATE_BLACK_PROMOTIONS) || !b.m_pPrevious)
+            silent |= blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE);
+        if (b.m_cWhiteKingCheck < 0)
+            silent |= blocksOf(SH_DONTLETBLACKQUEENCHECKTWICE);
         uint32_t bits = b.m_nSpecialHeuristics;
-        for (uint32_t pending = blocksOf(bits); pending != 0;) {
+        for (uint32_t pending = blocksOf(bits) & ~silent; pending != 0;) {
             const int i = std::countr_zero(pending);
             pending &= pending - 1;
             const auto& block = blocks[i];
@@ -105,7 +108,7 @@ int8_t TCutOffTest<bLogMoves>::Run()
             // A block that switched bits: the later blocks follow the node's bits now.
             if (b.m_nSpecialHeuristics != bits) {
                 bits = b.m_nSpecialHeuristics;
-                pending = blocksOf(bits) & ~((2u << i) - 1);
+                pending = blocksOf(bits) & ~((2u << i) - 1) & ~silent;
             }
         }
     }
@@ -119,13 +122,19 @@ int8_t TCutOffTest<bLogMoves>::Run()
 }
 
 template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::Run()
+{
+    return RunInLine();
+}
+
+template <bool bLogMoves>
 int8_t RunCutOffTest(TChessboard* node, TMove* move)
 {
     if (!node || !node->m_pAnalysisContext)
         return CUT_OFF_ALLOWED;
     TNestingGuard nesting(node->m_pAnalysisContext->m_cHeuristicTestNesting);
     TCutOffTest<bLogMoves> test(*node, move);
-    return test.Run();
+    return test.RunInLine();
 }
 
 VELMORA_CUT_OFF_RULE_INSTANCES(Run)

@@ -18,6 +18,7 @@
 namespace {
 
 using probes::BlackKingEdgeDistance;
+using probes::CountBlackNeighboursOfBlackKing;
 using probes::TProbeTraceKeep;
 using probes::BlackPieceCount;
 using probes::IsBlackCode;
@@ -29,14 +30,6 @@ int WhiteMovesLeft(const TChessboard& b) { return (b.m_shPliesLeft + 1) / 2; }
 int KingsDistance(const TChessboard& b) { return KingDistance(b.WhiteKingField(), b.BlackKingField()); }
 
 bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PAWN; }
-
-int CountBlackNeighboursOfBlackKing(const TChessboard& b)
-{
-    int n = 0;
-    for (const uint8_t field : KING_NEIGHBOURS[b.BlackKingField()])
-        n += IsBlackCode(b.m_cFields[field]) ? 1 : 0;
-    return n;
-}
 
 int CountMenBesidesKings(const TChessboard& b)
 {
@@ -55,17 +48,99 @@ bool HasReply(const TChessboard& b)
     return m.m_cFrom < 64 && m.m_cTo < 64 && !IsPassMove(m);
 }
 
-// The fields two king steps from the black king that lie on the board: its free second ring can
-// count no more.
-int SecondRingFieldsOnBoard(const TChessboard& b)
+// All 16 fields two king steps from the black king lie on the board (its free second ring can
+// count no more than those that do): the king stands on the inner 4 x 4 fields. Elsewhere at
+// most 11 do.
+bool HasWholeSecondRingOnBoard(const TChessboard& b)
 {
-    const auto span = [](int x, int radius) { return std::min(7, x + radius) - std::max(0, x - radius) + 1; };
-    const int file = b.m_cBlackKingFile, rank = b.m_cBlackKingRank;
-    return span(file, 2) * span(rank, 2) - span(file, 1) * span(rank, 1);
+    return static_cast<unsigned>(b.m_cBlackKingFile - 2) <= 3 && static_cast<unsigned>(b.m_cBlackKingRank - 2) <= 3;
 }
 
 // The distance of a file or rank from the nearer board edge.
 constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
+
+// The parts of the three-moves-to-mate rule past their cheap first tests, out of line: most
+// nodes end before them, and the rule's frame then saves no registers.
+
+// Rule A past the material and the edge distance: no pawn close to promotion, and enough flights
+// before and after the reply.
+[[gnu::noinline]] bool HasOpenKingWithThreeMovesLeft(const TChessboard& b, int m, int qr, int e)
+{
+    for (int first = 56 - 8 * m; first < 56; first += 8)
+        if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
+            return false;
+    const uint8_t prevLeast = qr == 0 ? 5 : 6;
+    const uint8_t least = static_cast<uint8_t>(prevLeast + (e == 1));
+    return b.HasBlackKingMoreFlightFieldsThan(least - 1) && b.m_pPrevious->HasBlackKingMoreFlightFieldsThan(prevLeast - 1);
+}
+
+// Weak material against a king off the edge with its whole second ring on the board: the
+// distances, then the king's neighbours and the pawns' promotion distance, which walks every
+// pawn, then the flight counts.
+[[gnu::noinline]] bool IsOpenKingOutOfReach(TChessboard& b, int m, int e)
+{
+    return m <= KingsDistance(b) + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 &&
+           (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m < b.GetWhitePawnPromotionDistance() + 3) &&
+           b.CountWhitePawnsInBlackKingBox() < 2 && b.HasBlackKingMoreFlightFieldsThan(4) &&
+           b.CountFreeBlackKingSecondRingFields(2) >= 12;
+}
+
+// At most one figure against a king on the edge far from the white king, with nothing round it.
+[[gnu::noinline]] bool IsEdgeKingOutOfReach(const TChessboard& b, int m)
+{
+    if (KingsDistance(b) < m + 2 || b.CountBlackFiguresInBlackKingBox() != 0)
+        return false;
+    for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
+        if (probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]))
+            return false;
+    return b.CountWhitePawnsInWideBlackKingBox() == 0 &&
+           (b.m_cFigureCounts[COUNT_WHITE_PAWNS] == 0 || m + 1 < b.GetWhitePawnPromotionDistance());
+}
+
+// One major and one minor figure with the king far from the edge: the kings far apart, nothing
+// round the black king, no pawn about to promote.
+[[gnu::noinline]] bool IsKingOutOfReachOfMajorAndMinor(const TChessboard& b, int m)
+{
+    return m <= KingsDistance(b) - 2 && CountBlackNeighboursOfBlackKing(b) == 0 && m <= b.GetWhitePawnPromotionDistance() &&
+           b.CountBlackFiguresInBlackKingBox() < 2;
+}
+
+// The rule on a node (the set has its bit), a copy for three moves left, where rule A comes
+// first, and one for the other nodes, whose tests end in the helpers' answers.
+template <bool bThreeMovesLeft>
+int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
+{
+    const uint8_t* n = b.m_cFigureCounts;
+    const int m = WhiteMovesLeft(b);
+    const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
+    const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
+    const int e = BlackKingEdgeDistance(b);
+
+    // Rule A: three moves left, at most one major figure and no pawn close to promotion. The
+    // king's edge distance picks the flight counts (none on the edge, nor for a queen with the
+    // king next to the edge).
+    if constexpr (bThreeMovesLeft)
+        if (b.m_bWhiteFigureListsValid && qr <= 1 && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
+            HasOpenKingWithThreeMovesLeft(b, m, qr, e))
+            return RULE_DOUBTFUL;
+
+    // Rule B: weak material against an open or a far king.
+    if (qr > 1 || b.m_shPliesLeft >= 15)
+        return RULE_GO_ON;
+    if ((qr == 0 && minors <= 2) || minors == 0) {
+        // The board before the outermost quicker-mate search's start board.
+        const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
+        if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
+            return RULE_GO_ON;
+        // Twelve free fields of the second ring need the whole ring on the board.
+        if (e > 0)
+            return HasWholeSecondRingOnBoard(b) && IsOpenKingOutOfReach(b, m, e) ? RULE_DOUBTFUL : RULE_GO_ON;
+        return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, m) ? RULE_DOUBTFUL
+                                                                                                                  : RULE_GO_ON;
+    }
+    // One major and one minor figure, at most four moves left.
+    return b.m_shPliesLeft < 9 && minors == 1 && m <= e && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL : RULE_GO_ON;
+}
 
 } // namespace
 
@@ -75,72 +150,7 @@ int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
     TChessboard& b = m_Node;
     if (!(b.m_nSpecialHeuristics & SH_3MOVESTOMATE))
         return RULE_GO_ON;
-    const uint8_t* n = b.m_cFigureCounts;
-    const int m = WhiteMovesLeft(b);
-    const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
-    const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
-    const int e = BlackKingEdgeDistance(b);
-    const TChessboard* prev = b.m_pPrevious;
-
-    // Rule A: three moves left, at most one major figure and no pawn close to promotion.
-    if (b.m_shPliesLeft == 5 && b.m_bWhiteFigureListsValid && qr <= 1) {
-        bool bAdvancedPawn = false;
-        for (int first = 56 - 8 * m; first < 56 && !bAdvancedPawn; first += 8)
-            bAdvancedPawn = WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0;
-        if (!bAdvancedPawn && prev) {
-            // Counted only where the edge distance leaves them to decide: a king on the edge
-            // needs neither count.
-            const auto flights = [&](uint8_t least) { return b.HasBlackKingMoreFlightFieldsThan(least - 1); };
-            const auto prevFlights = [&](uint8_t least) { return prev->HasBlackKingMoreFlightFieldsThan(least - 1); };
-            if (qr == 0) {
-                if (e >= 2 && flights(5) && prevFlights(5))
-                    return RULE_DOUBTFUL;
-                if (e == 1 && flights(6) && prevFlights(5))
-                    return RULE_DOUBTFUL;
-            } else {
-                if (e >= 2 && flights(6) && prevFlights(6))
-                    return RULE_DOUBTFUL;
-                if (e == 1 && n[COUNT_WHITE_QUEENS] == 0 && flights(7) && prevFlights(6))
-                    return RULE_DOUBTFUL;
-            }
-        }
-    }
-
-    // Rule B: weak material against an open or a far king.
-    if (qr > 1 || b.m_shPliesLeft >= 15)
-        return RULE_GO_ON;
-    const int d = KingsDistance(b);
-    const bool bWhitePawns = n[COUNT_WHITE_PAWNS] != 0;
-    // Asked only by the conditions that need it.
-    const auto promotion = [&]() { return static_cast<int>(b.GetWhitePawnPromotionDistance()); };
-    if ((qr == 0 && minors <= 2) || minors == 0) {
-        // The board before the outermost quicker-mate search's start board.
-        const TChessboard* p = m_Context.m_pQuickerMateRoot ? m_Context.m_pQuickerMateRoot->m_pPrevious : nullptr;
-        if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
-            return RULE_GO_ON;
-        if (e > 0) {
-            // The distances first: they decide most nodes without the king's flight counts; the
-            // king's neighbours before the pawns' promotion distance, which walks every pawn. A
-            // king next to the edge has at most 11 ring fields on the board.
-            if (m <= d + e - 2 && CountBlackNeighboursOfBlackKing(b) < 2 && SecondRingFieldsOnBoard(b) >= 12 &&
-                (!bWhitePawns || m < promotion() + 3) && b.CountWhitePawnsInBlackKingBox() < 2 &&
-                b.HasBlackKingMoreFlightFieldsThan(4) && b.CountFreeBlackKingSecondRingFields(2) >= 12)
-                return RULE_DOUBTFUL;
-        } else if (qr + minors <= 1) {
-            bool bBlackPawnAbove = false;
-            for (int rank = b.m_cBlackKingRank + 1; rank <= 6; ++rank)
-                bBlackPawnAbove = bBlackPawnAbove || probes::IsBlackPawnCode(b.m_cFields[FieldOf(b.m_cBlackKingFile, rank)]);
-            if (d >= m + 2 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && b.CountBlackFiguresInBlackKingBox() == 0 &&
-                !bBlackPawnAbove && b.CountWhitePawnsInWideBlackKingBox() == 0 && (!bWhitePawns || m + 1 < promotion()))
-                return RULE_DOUBTFUL;
-        }
-        return RULE_GO_ON;
-    }
-    // One major and one minor figure, at most four moves left.
-    if (b.m_shPliesLeft < 9 && minors == 1 && m <= d - 2 && m <= e && CountBlackNeighboursOfBlackKing(b) == 0 &&
-        m <= promotion() && b.CountBlackFiguresInBlackKingBox() < 2)
-        return RULE_DOUBTFUL;
-    return RULE_GO_ON;
+    return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context) : ThreeMovesToMateRule<false>(b, m_Context);
 }
 
 template <bool bLogMoves>

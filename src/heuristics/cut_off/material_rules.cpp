@@ -31,21 +31,40 @@ bool IsMateImpossibleByMaterial(const TChessboard& b)
     return n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 1 && n[COUNT_BLACK_PAWNS] == 0 && BlackPieceCount(b) == 0;
 }
 
-} // namespace
-
+// A lone rook or no figure: with a pawn about to promote no test applies (the others need
+// figures, or no pawn); else the distances first, then the walks around the black king.
 template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
+[[gnu::noinline]] int8_t LoneRookTests(TCutOffTest<bLogMoves>& test)
 {
-    TChessboard& b = m_Node;
+    TChessboard& b = test.m_Node;
     const int plies = b.m_shPliesLeft;
-    if (plies == 0)
+    const int K = (plies + 1) / 2;
+    const int H = plies / 2 + 1;
+    if (HasWhitePawnInPromotionZone(b, K))
         return CUT_OFF_ALLOWED;
+    const int d = KingDistance(b.WhiteKingField(), b.BlackKingField());
+    const int e = BlackKingEdgeDistance(b);
+    if (d + 2 * (e - 1) > K && !b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
+        b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1) {
+        // With no heuristic active only a proof may end the line.
+        if (b.m_nSpecialHeuristics != 0 || IsMateImpossibleByMaterial(b))
+            return test.Doubtful(-2, CUT_OFF_MATE_IMPOSSIBLE);
+    }
+    return CUT_OFF_ALLOWED;
+}
+
+// Minor figures, or a queen: every other material.
+template <bool bLogMoves>
+[[gnu::noinline]] int8_t FigureMaterialTests(TCutOffTest<bLogMoves>& test)
+{
+    TChessboard& b = test.m_Node;
+    const int plies = b.m_shPliesLeft;
     // With no heuristic active only a proof may end the line.
     const bool bHeuristic = b.m_nSpecialHeuristics != 0;
     // Each decisive test has its own code for the moves log.
-    const auto doubtful = [&](int32_t reason) { return bHeuristic ? Doubtful(reason) : CUT_OFF_ALLOWED; };
+    const auto doubtful = [&](int32_t reason) { return bHeuristic ? test.Doubtful(reason) : CUT_OFF_ALLOWED; };
     const auto impossible = [&](int32_t reason) {
-        return bHeuristic || IsMateImpossibleByMaterial(b) ? Doubtful(reason, CUT_OFF_MATE_IMPOSSIBLE) : CUT_OFF_ALLOWED;
+        return bHeuristic || IsMateImpossibleByMaterial(b) ? test.Doubtful(reason, CUT_OFF_MATE_IMPOSSIBLE) : CUT_OFF_ALLOWED;
     };
 
     const uint8_t* n = b.m_cFigureCounts;
@@ -61,15 +80,6 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
     const auto emptyKingFlights = [&]() {
         return b.CountBlackKingFlightFieldsFrom(b.m_cBlackKingFile, b.m_cBlackKingRank);
     };
-
-    // A lone rook (or nothing) and no pawn about to promote.
-    if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && minors == 0 && !pawnInZone()) {
-        // The distances first, then the walks around the black king.
-        if (d + 2 * (e - 1) > K && !b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
-            b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1)
-            return impossible(-2);
-        return CUT_OFF_ALLOWED;
-    }
 
     if (n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0) {
         // One minor figure.
@@ -139,4 +149,18 @@ int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
     return CUT_OFF_ALLOWED;
 }
 
-VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTests)
+} // namespace
+
+template <bool bLogMoves>
+int8_t TCutOffTest<bLogMoves>::ClosingMaterialTestsInFull()
+{
+    const TChessboard& b = m_Node;
+    if (b.m_shPliesLeft == 0)
+        return CUT_OFF_ALLOWED;
+    const uint8_t* n = b.m_cFigureCounts;
+    if (n[COUNT_WHITE_ROOKS] <= 1 && n[COUNT_WHITE_QUEENS] == 0 && n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] == 0)
+        return LoneRookTests(*this);
+    return FigureMaterialTests(*this);
+}
+
+VELMORA_CUT_OFF_RULE_INSTANCES(ClosingMaterialTestsInFull)

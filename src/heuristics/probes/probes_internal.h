@@ -6,6 +6,7 @@
 #include "board/analysis_context.h"
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/pin_rule.h"
 #include "problems/chess_problem.h"
@@ -61,6 +62,21 @@ inline int CapturedFigureBalance(const TChessboard& b)
 inline int BlackKingEdgeDistance(const TChessboard& b)
 {
     return (b.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT;
+}
+
+// The black men on the king's neighbour fields.
+inline int CountBlackNeighboursOfBlackKing(const TChessboard& b)
+{
+    // The colour bits of the three files round the king in the ranks below, beside and above
+    // it, shifted into three bits of each byte so that one count adds them.
+    const int file = b.m_cBlackKingFile, rank = b.m_cBlackKingRank;
+    const uint64_t window = file == 0 ? EachByte(FIGURE_BLACK) & 0xFFFF : (EachByte(FIGURE_BLACK) & 0xFFFFFF) << (8 * (file - 1));
+    uint64_t marks = (FieldWord(b.m_cFields, 8 * rank) & window & ~(0xFFull << (8 * file))) >> 6;
+    if (rank > 0)
+        marks |= (FieldWord(b.m_cFields, 8 * (rank - 1)) & window) >> 7;
+    if (rank < 7)
+        marks |= (FieldWord(b.m_cFields, 8 * (rank + 1)) & window) >> 5;
+    return CountBits(marks);
 }
 
 // Calls fn(field) for the fields of the box of the given radius around the field, clipped.
