@@ -53,9 +53,48 @@ std::mutex g_mtxThreadEnds;
 std::atomic<int64_t> g_nCreationLimit{-1};
 std::atomic<uint64_t> g_nWaitWakeups{0};
 
+// A waiting thread's wake, told after the end has left the mutex: told under it, the woken
+// waiter ran at once and slept again on the mutex the end still held. So an end may tell a
+// waiter that has meanwhile gone on (a time-out, a spurious wake): the records are never freed
+// but taken over by later threads, and a late wake is only a spurious one to its next wait.
 struct TEndWaiter {
     std::condition_variable m_cvEnded;
+    TEndWaiter* m_pNextFree = nullptr; // under g_mtxThreadEnds
 };
+
+TEndWaiter* g_pFreeEndWaiters = nullptr; // under g_mtxThreadEnds
+
+// The calling thread's waiter record, had from the free ones at its first wait and handed back
+// at its end.
+class TOwnEndWaiter {
+public:
+    // Held: g_mtxThreadEnds.
+    TEndWaiter& Get()
+    {
+        if (!m_pWaiter) {
+            if (g_pFreeEndWaiters) {
+                m_pWaiter = g_pFreeEndWaiters;
+                g_pFreeEndWaiters = m_pWaiter->m_pNextFree;
+            } else {
+                m_pWaiter = new TEndWaiter;
+            }
+        }
+        return *m_pWaiter;
+    }
+    ~TOwnEndWaiter()
+    {
+        if (!m_pWaiter)
+            return;
+        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+        m_pWaiter->m_pNextFree = g_pFreeEndWaiters;
+        g_pFreeEndWaiters = m_pWaiter;
+    }
+
+private:
+    TEndWaiter* m_pWaiter = nullptr;
+};
+
+thread_local TOwnEndWaiter t_EndWaiter;
 
 struct TEndWaiterLink {
     TEndWaiter* m_pWaiter = nullptr;
@@ -95,13 +134,25 @@ void RunSearchThread(CSearchThread* thread)
     thread->m_pProc(thread->m_pParameter);
 }
 
-// Once ended, the thread's handle may be freed at any moment, so it is not touched again.
+// Once ended, the thread's handle may be freed at any moment, so it is not touched again. The
+// waiters are told once the mutex is left (beyond the first few, under it).
 void EndSearchThread(CSearchThread* thread)
 {
-    std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
-    thread->m_bEnded.store(true, std::memory_order_release);
-    for (TEndWaiterLink* link = thread->m_pWaiters; link; link = link->m_pNext)
-        link->m_pWaiter->m_cvEnded.notify_one();
+    constexpr size_t TOLD_OUTSIDE = 8;
+    TEndWaiter* waiters[TOLD_OUTSIDE];
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+        thread->m_bEnded.store(true, std::memory_order_release);
+        for (TEndWaiterLink* link = thread->m_pWaiters; link; link = link->m_pNext) {
+            if (count < TOLD_OUTSIDE)
+                waiters[count++] = link->m_pWaiter;
+            else
+                link->m_pWaiter->m_cvEnded.notify_one();
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        waiters[i]->m_cvEnded.notify_one();
 }
 
 // The calling thread's niceness as this file last set or read it. A thread's niceness changes
@@ -136,11 +187,16 @@ struct TParkedThread {
     CSearchThread* m_pWork = nullptr; // under m_Mutex
     size_t m_nStackSize = 0;
     int m_nNice = 0;
+    TParkedThread* m_pNextFree = nullptr; // under the park's lock
 };
 
 struct TThreadPark {
     std::mutex m_Mutex;
     std::vector<TParkedThread*> m_vIdle;
+    // The records of system threads that have ended, for the next new ones: a hand-over tells
+    // its thread after leaving the record's lock, when the thread may have run the work and
+    // ended already, so a record is never freed.
+    TParkedThread* m_pFree = nullptr;
 };
 
 // Parked threads beyond these end: each holds the pages its stack has touched.
@@ -151,6 +207,29 @@ TThreadPark& ThreadPark()
 {
     static TThreadPark* park = new TThreadPark;
     return *park;
+}
+
+// A record for a new system thread: an ended thread's, or a new one.
+TParkedThread* NewParkedThread(TThreadPark& park)
+{
+    {
+        std::lock_guard<std::mutex> lock(park.m_Mutex);
+        if (TParkedThread* reused = park.m_pFree) {
+            park.m_pFree = reused->m_pNextFree;
+            reused->m_pWork = nullptr;
+            reused->m_nNice = 0;
+            return reused;
+        }
+    }
+    return new (std::nothrow) TParkedThread;
+}
+
+// Gives back a record whose system thread has ended or could not be made.
+void FreeParkedThread(TThreadPark& park, TParkedThread* record)
+{
+    std::lock_guard<std::mutex> lock(park.m_Mutex);
+    record->m_pNextFree = park.m_pFree;
+    park.m_pFree = record;
 }
 
 void* ParkedThreadMain(void* argument)
@@ -181,16 +260,18 @@ void* ParkedThreadMain(void* argument)
         if (!bPark)
             break;
     }
-    delete self;
+    FreeParkedThread(park, self);
     return nullptr;
 }
 
-// Gives a parked or new system thread its work. Notified under the thread's own lock: once the
-// lock is left, the thread may run the work and end, and its record with it.
+// Gives a parked or new system thread its work. Told once the thread's lock is left: told under
+// it, the woken thread ran at once and slept again on the lock the giver still held.
 void HandOverWork(TParkedThread* host, CSearchThread* thread)
 {
-    std::lock_guard<std::mutex> lock(host->m_Mutex);
-    host->m_pWork = thread;
+    {
+        std::lock_guard<std::mutex> lock(host->m_Mutex);
+        host->m_pWork = thread;
+    }
     host->m_cvWork.notify_one();
 }
 
@@ -220,7 +301,7 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
             HandOverWork(host, thread);
         return true;
     }
-    TParkedThread* fresh = new (std::nothrow) TParkedThread;
+    TParkedThread* fresh = NewParkedThread(park);
     if (!fresh)
         return false;
     fresh->m_pWork = bSuspended ? nullptr : thread;
@@ -230,7 +311,7 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
         thread->m_pHost.store(nullptr);
-        delete fresh;
+        FreeParkedThread(park, fresh);
         return false;
     }
     pthread_t handle;
@@ -240,7 +321,7 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
     ::pthread_attr_destroy(&attributes);
     if (!bCreated) {
         thread->m_pHost.store(nullptr);
-        delete fresh;
+        FreeParkedThread(park, fresh);
     }
     return bCreated;
 }
@@ -279,7 +360,7 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
     // The links live on this stack, one for each of up to 64 threads (the most any caller waits
     // for); threads beyond them are looked at every millisecond.
     constexpr size_t MAX_LINKS = 64;
-    TEndWaiter waiter;
+    TEndWaiter& waiter = t_EndWaiter.Get();
     TEndWaiterLink links[MAX_LINKS];
     const size_t linked = std::min(count, MAX_LINKS);
     for (size_t i = 0; i < linked; ++i) {
