@@ -125,6 +125,35 @@ int NiceForPriority(int32_t priority)
     return std::clamp(-5 * priority, -20, 19);
 }
 
+// How long a thread looks for a hand-over before it sleeps. A scheduler level at one thread
+// hands the processor on at every worker's start and end, and half its workers end within 20
+// microseconds: a sleep and a wake at each cost more than the worker, the woken thread mostly
+// on a processor that had gone idle.
+constexpr auto BRIEF_SPIN = std::chrono::microseconds(40);
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Looks at ready() until it holds, for at most BRIEF_SPIN; whether it held.
+template <class TReady>
+bool SpinBriefly(TReady ready)
+{
+    const auto deadline = std::chrono::steady_clock::now() + BRIEF_SPIN;
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+            if (ready())
+                return true;
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ready();
+    }
+}
+
 // Runs one search thread's procedure on the calling system thread.
 void RunSearchThread(CSearchThread* thread)
 {
@@ -184,7 +213,8 @@ struct TParkedThread {
     // which every start and end takes, made the woken thread wait for that lock at once.
     std::mutex m_Mutex;
     std::condition_variable m_cvWork;
-    CSearchThread* m_pWork = nullptr; // under m_Mutex
+    std::atomic<CSearchThread*> m_pWork{nullptr}; // set under m_Mutex
+    bool m_bAsleep = false;                       // on m_cvWork; under m_Mutex
     size_t m_nStackSize = 0;
     int m_nNice = 0;
     TParkedThread* m_pNextFree = nullptr; // under the park's lock
@@ -216,7 +246,8 @@ TParkedThread* NewParkedThread(TThreadPark& park)
         std::lock_guard<std::mutex> lock(park.m_Mutex);
         if (TParkedThread* reused = park.m_pFree) {
             park.m_pFree = reused->m_pNextFree;
-            reused->m_pWork = nullptr;
+            reused->m_pWork.store(nullptr, std::memory_order_relaxed);
+            reused->m_bAsleep = false;
             reused->m_nNice = 0;
             return reused;
         }
@@ -237,12 +268,19 @@ void* ParkedThreadMain(void* argument)
     TParkedThread* self = static_cast<TParkedThread*>(argument);
     TThreadPark& park = ThreadPark();
     for (;;) {
+        // Looked for a moment before the sleep: a scheduler level starts its next worker a few
+        // microseconds after the last one's end, and this thread, the last parked, takes it.
+        if (!SpinBriefly([self] { return self->m_pWork.load(std::memory_order_acquire) != nullptr; })) {
+            std::unique_lock<std::mutex> lock(self->m_Mutex);
+            self->m_bAsleep = true;
+            self->m_cvWork.wait(lock, [self] { return self->m_pWork.load(std::memory_order_relaxed) != nullptr; });
+            self->m_bAsleep = false;
+        }
         CSearchThread* work = nullptr;
         {
-            std::unique_lock<std::mutex> lock(self->m_Mutex);
-            self->m_cvWork.wait(lock, [self] { return self->m_pWork != nullptr; });
-            work = self->m_pWork;
-            self->m_pWork = nullptr;
+            // The giver may still hold the lock; its store is complete once the lock is had.
+            std::lock_guard<std::mutex> lock(self->m_Mutex);
+            work = self->m_pWork.exchange(nullptr, std::memory_order_relaxed);
         }
         RunSearchThread(work);
         self->m_nNice = CurrentThreadNice();
@@ -268,11 +306,15 @@ void* ParkedThreadMain(void* argument)
 // it, the woken thread ran at once and slept again on the lock the giver still held.
 void HandOverWork(TParkedThread* host, CSearchThread* thread)
 {
+    bool bAsleep;
     {
         std::lock_guard<std::mutex> lock(host->m_Mutex);
-        host->m_pWork = thread;
+        host->m_pWork.store(thread, std::memory_order_release);
+        bAsleep = host->m_bAsleep;
     }
-    host->m_cvWork.notify_one();
+    // A thread still looking sees the work, or sees it under the lock before it would sleep.
+    if (bAsleep)
+        host->m_cvWork.notify_one();
 }
 
 // Hands the thread to a parked system thread that fits, or to a new one; false when none could
@@ -304,7 +346,7 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
     TParkedThread* fresh = NewParkedThread(park);
     if (!fresh)
         return false;
-    fresh->m_pWork = bSuspended ? nullptr : thread;
+    fresh->m_pWork.store(bSuspended ? nullptr : thread, std::memory_order_relaxed);
     fresh->m_nStackSize = std::max<size_t>(stackSize, PTHREAD_STACK_MIN);
     if (bSuspended)
         thread->m_pHost.store(fresh);
@@ -445,6 +487,11 @@ void ResumeSearchThread(CSearchThread* thread)
 bool HasSearchThreadEnded(const CSearchThread* thread)
 {
     return thread->m_bEnded.load(std::memory_order_acquire);
+}
+
+bool AwaitSearchThreadEndBriefly(const CSearchThread* thread)
+{
+    return SpinBriefly([thread] { return thread->m_bEnded.load(std::memory_order_acquire); });
 }
 
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs)

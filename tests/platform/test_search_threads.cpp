@@ -295,3 +295,34 @@ TEST(SearchThreadThreads, LateWakesAreOnlySpuriousOnes)
             CloseSearchThread(t);
     }
 }
+
+// A parked system thread looks for its next work a moment before it sleeps: work handed over at
+// once and work handed over after that moment both reach it. A brief look for a thread's end
+// sees an end that has come and gives up on one that does not come.
+TEST(SearchThreadThreads, HandOversReachAParkedThreadLookingOrAsleep)
+{
+    TGate open;
+    open.m_bOpen = true;
+    uint32_t first = 0;
+    CSearchThread* thread = CreateSearchThread(WaitAtGate, &open, SearchThreadStackSize(0), 0, &first);
+    ASSERT_NE(thread, nullptr);
+    CloseSearchThread(thread);
+    for (const uint32_t pauseMs : {0u, 20u}) {
+        SleepMilliseconds(pauseMs);
+        uint32_t next = 0;
+        thread = CreateSearchThread(WaitAtGate, &open, SearchThreadStackSize(0), 0, &next);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_TRUE(WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT));
+        EXPECT_TRUE(AwaitSearchThreadEndBriefly(thread));
+        CloseSearchThread(thread);
+        EXPECT_EQ(next, first) << pauseMs;
+    }
+    EXPECT_EQ(open.m_nReturned.load(), 3);
+
+    TGate closed;
+    thread = CreateSearchThread(WaitAtGate, &closed, SearchThreadStackSize(0), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(AwaitSearchThreadEndBriefly(thread));
+    closed.m_bOpen = true;
+    CloseSearchThread(thread);
+}
