@@ -138,10 +138,33 @@ void CpuRelax()
 #endif
 }
 
-// Looks at ready() until it holds, for at most BRIEF_SPIN; whether it held.
+// Whether the calling thread may run on more than one processor: on a single one, a look only
+// keeps the thread looked for from running. The affinity (the user's to change) is read again
+// after a second.
+bool MayRunBesideAnother()
+{
+    constexpr uint64_t RECHECK_MS = 1000;
+    thread_local uint64_t t_nCheckedAt = 0;
+    thread_local bool t_bMany = false;
+    const uint64_t now = GetTickCount64();
+    if (t_nCheckedAt == 0 || now - t_nCheckedAt >= RECHECK_MS) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        t_bMany = ::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 1;
+        t_nCheckedAt = now == 0 ? 1 : now;
+    }
+    return t_bMany;
+}
+
+// Looks at ready() until it holds, for at most BRIEF_SPIN (not at all on a single processor);
+// whether it held.
 template <class TReady>
 bool SpinBriefly(TReady ready)
 {
+    if (ready())
+        return true;
+    if (!MayRunBesideAnother())
+        return false;
     const auto deadline = std::chrono::steady_clock::now() + BRIEF_SPIN;
     for (;;) {
         for (int i = 0; i < 32; ++i) {
