@@ -237,4 +237,19 @@ void BM_ParkedWorkerStart(benchmark::State& state)
 }
 BENCHMARK(BM_ParkedWorkerStart)->Arg(0)->Arg(-1)->Arg(-2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// As a scheduler node waits for a worker: a brief look for its end, then a sleep until it or the
+// quantum comes. The workers end at once, as half of a node's workers do, so each start and end
+// is a hand-over between two threads; range(0) 0 leaves the brief look out.
+void BM_SchedulerWorkerHandOvers(benchmark::State& state)
+{
+    const bool bLookFirst = state.range(0) != 0;
+    for (auto _ : state) {
+        CSearchThread* thread = CreateSearchThread(NoWork, nullptr, SearchThreadStackSize(0), 0, nullptr);
+        if (!(bLookFirst && AwaitSearchThreadEndBriefly(thread)))
+            WaitForAnySearchThread(&thread, 1, 100);
+        CloseSearchThread(thread);
+    }
+}
+BENCHMARK(BM_SchedulerWorkerHandOvers)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
 } // namespace

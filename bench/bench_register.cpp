@@ -176,6 +176,53 @@ void BM_RegisterReplyLookups(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterReplyLookups)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
 
+constexpr uint32_t REPLY_KEY = 0x40;
+
+// The same positions known only under one heuristics key: every look-up misses the main table
+// and is answered by the key's sub-register.
+TAggregatedTemporaryChessboardRegister& ReplySubregisterRegister()
+{
+    static const std::unique_ptr<TAggregatedTemporaryChessboardRegister> reg = [] {
+        auto filled = NewRegister();
+        TChessboard scratch;
+        for (const TReplyParent& parent : ReplyParents()) {
+            for (uint8_t r = 0; r < parent.m_nReplies; ++r) {
+                SetUpReply(scratch, parent, parent.m_aReplies[r]);
+                filled->InsertIntoSubregister(9, scratch, REPLY_KEY, 0);
+            }
+        }
+        return filled;
+    }();
+    return *reg;
+}
+
+// As BM_RegisterReplyLookups, the parent under the sub-register's key: range(0) = 1 asks for
+// the lines of both tables first.
+void BM_RegisterReplyLookupsInSubregister(benchmark::State& state)
+{
+    const auto& parents = ReplyParents();
+    TAggregatedTemporaryChessboardRegister& reg = ReplySubregisterRegister();
+    const bool bPrefetch = state.range(0) != 0;
+    TChessboard parentBoard, scratch;
+    parentBoard.m_nSpecialHeuristics = REPLY_KEY;
+    parentBoard.m_nHeuristicParams = 0;
+    std::mt19937 random(99);
+    uint64_t nLookups = 0;
+    for (auto _ : state) {
+        const TReplyParent& parent = parents[random() % REPLY_PARENTS];
+        std::memcpy(parentBoard.m_cFields, parent.m_cFields, 64);
+        if (bPrefetch)
+            reg.PrefetchReplies(parentBoard, parent.m_aReplies, parent.m_nReplies);
+        for (uint8_t r = 0; r < parent.m_nReplies; ++r) {
+            SetUpReply(scratch, parent, parent.m_aReplies[r]);
+            benchmark::DoNotOptimize(reg.IsMate(9, scratch, REPLY_KEY, 0));
+        }
+        nLookups += parent.m_nReplies;
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(nLookups));
+}
+BENCHMARK(BM_RegisterReplyLookupsInSubregister)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
+
 // A thread that fills a sub-register of its own and removes its doubtful results again, over
 // and over, as the passes of a solve drop the results of their heuristics.
 class TDoubtfulRemovals {

@@ -53,9 +53,48 @@ std::mutex g_mtxThreadEnds;
 std::atomic<int64_t> g_nCreationLimit{-1};
 std::atomic<uint64_t> g_nWaitWakeups{0};
 
+// A waiting thread's wake, told after the end has left the mutex: told under it, the woken
+// waiter ran at once and slept again on the mutex the end still held. So an end may tell a
+// waiter that has meanwhile gone on (a time-out, a spurious wake): the records are never freed
+// but taken over by later threads, and a late wake is only a spurious one to its next wait.
 struct TEndWaiter {
     std::condition_variable m_cvEnded;
+    TEndWaiter* m_pNextFree = nullptr; // under g_mtxThreadEnds
 };
+
+TEndWaiter* g_pFreeEndWaiters = nullptr; // under g_mtxThreadEnds
+
+// The calling thread's waiter record, had from the free ones at its first wait and handed back
+// at its end.
+class TOwnEndWaiter {
+public:
+    // Held: g_mtxThreadEnds.
+    TEndWaiter& Get()
+    {
+        if (!m_pWaiter) {
+            if (g_pFreeEndWaiters) {
+                m_pWaiter = g_pFreeEndWaiters;
+                g_pFreeEndWaiters = m_pWaiter->m_pNextFree;
+            } else {
+                m_pWaiter = new TEndWaiter;
+            }
+        }
+        return *m_pWaiter;
+    }
+    ~TOwnEndWaiter()
+    {
+        if (!m_pWaiter)
+            return;
+        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+        m_pWaiter->m_pNextFree = g_pFreeEndWaiters;
+        g_pFreeEndWaiters = m_pWaiter;
+    }
+
+private:
+    TEndWaiter* m_pWaiter = nullptr;
+};
+
+thread_local TOwnEndWaiter t_EndWaiter;
 
 struct TEndWaiterLink {
     TEndWaiter* m_pWaiter = nullptr;
@@ -86,6 +125,58 @@ int NiceForPriority(int32_t priority)
     return std::clamp(-5 * priority, -20, 19);
 }
 
+// How long a thread looks for a hand-over before it sleeps. A scheduler level at one thread
+// hands the processor on at every worker's start and end, and half its workers end within 20
+// microseconds: a sleep and a wake at each cost more than the worker, the woken thread mostly
+// on a processor that had gone idle.
+constexpr auto BRIEF_SPIN = std::chrono::microseconds(40);
+
+void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+// Whether the calling thread may run on more than one processor: on a single one, a look only
+// keeps the thread looked for from running. The affinity (the user's to change) is read again
+// after a second.
+bool MayRunBesideAnother()
+{
+    constexpr uint64_t RECHECK_MS = 1000;
+    thread_local uint64_t t_nCheckedAt = 0;
+    thread_local bool t_bMany = false;
+    const uint64_t now = GetTickCount64();
+    if (t_nCheckedAt == 0 || now - t_nCheckedAt >= RECHECK_MS) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        t_bMany = ::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 1;
+        t_nCheckedAt = now == 0 ? 1 : now;
+    }
+    return t_bMany;
+}
+
+// Looks at ready() until it holds, for at most BRIEF_SPIN (not at all on a single processor);
+// whether it held.
+template <class TReady>
+bool SpinBriefly(TReady ready)
+{
+    if (ready())
+        return true;
+    if (!MayRunBesideAnother())
+        return false;
+    const auto deadline = std::chrono::steady_clock::now() + BRIEF_SPIN;
+    for (;;) {
+        for (int i = 0; i < 32; ++i) {
+            if (ready())
+                return true;
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            return ready();
+    }
+}
+
 // Runs one search thread's procedure on the calling system thread.
 void RunSearchThread(CSearchThread* thread)
 {
@@ -95,13 +186,25 @@ void RunSearchThread(CSearchThread* thread)
     thread->m_pProc(thread->m_pParameter);
 }
 
-// Once ended, the thread's handle may be freed at any moment, so it is not touched again.
+// Once ended, the thread's handle may be freed at any moment, so it is not touched again. The
+// waiters are told once the mutex is left (beyond the first few, under it).
 void EndSearchThread(CSearchThread* thread)
 {
-    std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
-    thread->m_bEnded.store(true, std::memory_order_release);
-    for (TEndWaiterLink* link = thread->m_pWaiters; link; link = link->m_pNext)
-        link->m_pWaiter->m_cvEnded.notify_one();
+    constexpr size_t TOLD_OUTSIDE = 8;
+    TEndWaiter* waiters[TOLD_OUTSIDE];
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+        thread->m_bEnded.store(true, std::memory_order_release);
+        for (TEndWaiterLink* link = thread->m_pWaiters; link; link = link->m_pNext) {
+            if (count < TOLD_OUTSIDE)
+                waiters[count++] = link->m_pWaiter;
+            else
+                link->m_pWaiter->m_cvEnded.notify_one();
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        waiters[i]->m_cvEnded.notify_one();
 }
 
 // The calling thread's niceness as this file last set or read it. A thread's niceness changes
@@ -133,14 +236,20 @@ struct TParkedThread {
     // which every start and end takes, made the woken thread wait for that lock at once.
     std::mutex m_Mutex;
     std::condition_variable m_cvWork;
-    CSearchThread* m_pWork = nullptr; // under m_Mutex
+    std::atomic<CSearchThread*> m_pWork{nullptr}; // set under m_Mutex
+    bool m_bAsleep = false;                       // on m_cvWork; under m_Mutex
     size_t m_nStackSize = 0;
     int m_nNice = 0;
+    TParkedThread* m_pNextFree = nullptr; // under the park's lock
 };
 
 struct TThreadPark {
     std::mutex m_Mutex;
     std::vector<TParkedThread*> m_vIdle;
+    // The records of system threads that have ended, for the next new ones: a hand-over tells
+    // its thread after leaving the record's lock, when the thread may have run the work and
+    // ended already, so a record is never freed.
+    TParkedThread* m_pFree = nullptr;
 };
 
 // Parked threads beyond these end: each holds the pages its stack has touched.
@@ -153,17 +262,48 @@ TThreadPark& ThreadPark()
     return *park;
 }
 
+// A record for a new system thread: an ended thread's, or a new one.
+TParkedThread* NewParkedThread(TThreadPark& park)
+{
+    {
+        std::lock_guard<std::mutex> lock(park.m_Mutex);
+        if (TParkedThread* reused = park.m_pFree) {
+            park.m_pFree = reused->m_pNextFree;
+            reused->m_pWork.store(nullptr, std::memory_order_relaxed);
+            reused->m_bAsleep = false;
+            reused->m_nNice = 0;
+            return reused;
+        }
+    }
+    return new (std::nothrow) TParkedThread;
+}
+
+// Gives back a record whose system thread has ended or could not be made.
+void FreeParkedThread(TThreadPark& park, TParkedThread* record)
+{
+    std::lock_guard<std::mutex> lock(park.m_Mutex);
+    record->m_pNextFree = park.m_pFree;
+    park.m_pFree = record;
+}
+
 void* ParkedThreadMain(void* argument)
 {
     TParkedThread* self = static_cast<TParkedThread*>(argument);
     TThreadPark& park = ThreadPark();
     for (;;) {
+        // Looked for a moment before the sleep: a scheduler level starts its next worker a few
+        // microseconds after the last one's end, and this thread, the last parked, takes it.
+        if (!SpinBriefly([self] { return self->m_pWork.load(std::memory_order_acquire) != nullptr; })) {
+            std::unique_lock<std::mutex> lock(self->m_Mutex);
+            self->m_bAsleep = true;
+            self->m_cvWork.wait(lock, [self] { return self->m_pWork.load(std::memory_order_relaxed) != nullptr; });
+            self->m_bAsleep = false;
+        }
         CSearchThread* work = nullptr;
         {
-            std::unique_lock<std::mutex> lock(self->m_Mutex);
-            self->m_cvWork.wait(lock, [self] { return self->m_pWork != nullptr; });
-            work = self->m_pWork;
-            self->m_pWork = nullptr;
+            // The giver may still hold the lock; its store is complete once the lock is had.
+            std::lock_guard<std::mutex> lock(self->m_Mutex);
+            work = self->m_pWork.exchange(nullptr, std::memory_order_relaxed);
         }
         RunSearchThread(work);
         self->m_nNice = CurrentThreadNice();
@@ -181,17 +321,23 @@ void* ParkedThreadMain(void* argument)
         if (!bPark)
             break;
     }
-    delete self;
+    FreeParkedThread(park, self);
     return nullptr;
 }
 
-// Gives a parked or new system thread its work. Notified under the thread's own lock: once the
-// lock is left, the thread may run the work and end, and its record with it.
+// Gives a parked or new system thread its work. Told once the thread's lock is left: told under
+// it, the woken thread ran at once and slept again on the lock the giver still held.
 void HandOverWork(TParkedThread* host, CSearchThread* thread)
 {
-    std::lock_guard<std::mutex> lock(host->m_Mutex);
-    host->m_pWork = thread;
-    host->m_cvWork.notify_one();
+    bool bAsleep;
+    {
+        std::lock_guard<std::mutex> lock(host->m_Mutex);
+        host->m_pWork.store(thread, std::memory_order_release);
+        bAsleep = host->m_bAsleep;
+    }
+    // A thread still looking sees the work, or sees it under the lock before it would sleep.
+    if (bAsleep)
+        host->m_cvWork.notify_one();
 }
 
 // Hands the thread to a parked system thread that fits, or to a new one; false when none could
@@ -220,17 +366,17 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
             HandOverWork(host, thread);
         return true;
     }
-    TParkedThread* fresh = new (std::nothrow) TParkedThread;
+    TParkedThread* fresh = NewParkedThread(park);
     if (!fresh)
         return false;
-    fresh->m_pWork = bSuspended ? nullptr : thread;
+    fresh->m_pWork.store(bSuspended ? nullptr : thread, std::memory_order_relaxed);
     fresh->m_nStackSize = std::max<size_t>(stackSize, PTHREAD_STACK_MIN);
     if (bSuspended)
         thread->m_pHost.store(fresh);
     pthread_attr_t attributes;
     if (::pthread_attr_init(&attributes) != 0) {
         thread->m_pHost.store(nullptr);
-        delete fresh;
+        FreeParkedThread(park, fresh);
         return false;
     }
     pthread_t handle;
@@ -240,7 +386,7 @@ bool StartOnSystemThread(CSearchThread* thread, size_t stackSize, bool bSuspende
     ::pthread_attr_destroy(&attributes);
     if (!bCreated) {
         thread->m_pHost.store(nullptr);
-        delete fresh;
+        FreeParkedThread(park, fresh);
     }
     return bCreated;
 }
@@ -279,7 +425,7 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
     // The links live on this stack, one for each of up to 64 threads (the most any caller waits
     // for); threads beyond them are looked at every millisecond.
     constexpr size_t MAX_LINKS = 64;
-    TEndWaiter waiter;
+    TEndWaiter& waiter = t_EndWaiter.Get();
     TEndWaiterLink links[MAX_LINKS];
     const size_t linked = std::min(count, MAX_LINKS);
     for (size_t i = 0; i < linked; ++i) {
@@ -364,6 +510,11 @@ void ResumeSearchThread(CSearchThread* thread)
 bool HasSearchThreadEnded(const CSearchThread* thread)
 {
     return thread->m_bEnded.load(std::memory_order_acquire);
+}
+
+bool AwaitSearchThreadEndBriefly(const CSearchThread* thread)
+{
+    return SpinBriefly([thread] { return thread->m_bEnded.load(std::memory_order_acquire); });
 }
 
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs)

@@ -44,6 +44,9 @@ void ResumeSearchThread(CSearchThread* thread);
 void SetCurrentThreadPriority(int32_t priority);
 // Whether the thread's procedure has returned.
 bool HasSearchThreadEnded(const CSearchThread* thread);
+// Looks for the thread's end for some tens of microseconds, without a sleep; whether it came.
+// For a waiter whose thread often ends at once: a sleep and a wake cost more than such a thread.
+bool AwaitSearchThreadEndBriefly(const CSearchThread* thread);
 // Waits until the procedure of at least one of the threads has returned, at most timeoutMs
 // (WAIT_NO_TIME_LIMIT: no limit). The lowest index among the ended threads, or WAIT_TIMED_OUT.
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);

@@ -541,7 +541,9 @@ int8_t TSchedulerLevel::WaitForCandidateResult(uint8_t i)
         uint64_t quantum = QuantumMilliseconds(q);
         uint64_t t0 = GetTickCount64();
         for (;;) {
-            if (IsFinished(i) || WaitForAnySearchThread(&thread, 1, static_cast<uint32_t>(quantum)) != WAIT_TIMED_OUT)
+            // Many workers end within microseconds: looked for before the node sleeps.
+            if (IsFinished(i) || AwaitSearchThreadEndBriefly(thread) ||
+                WaitForAnySearchThread(&thread, 1, static_cast<uint32_t>(quantum)) != WAIT_TIMED_OUT)
                 return finished();
             if (m_acResults[i].load() != SCHEDULER_NO_RESULT)
                 return finished();

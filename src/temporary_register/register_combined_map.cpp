@@ -81,10 +81,22 @@ TRegisterValue* TRegisterCombinedMap::Find(const uint8_t* fields, uint32_t hash)
 
 void TRegisterCombinedMap::Prefetch(const uint32_t* hashes, uint32_t count) const
 {
+    PrefetchBuckets(hashes, count);
+    PrefetchBlocks(hashes, count);
+}
+
+void TRegisterCombinedMap::PrefetchBuckets(const uint32_t* hashes, uint32_t count) const
+{
     if (!m_pBuckets)
         return;
     for (uint32_t i = 0; i < count; ++i)
         __builtin_prefetch(&BucketOf(hashes[i]));
+}
+
+void TRegisterCombinedMap::PrefetchBlocks(const uint32_t* hashes, uint32_t count) const
+{
+    if (!m_pBuckets)
+        return;
     // The first word is waited for; the others have come meanwhile.
     for (uint32_t i = 0; i < count; ++i) {
         const uint64_t word = LoadWord(BucketOf(hashes[i]));

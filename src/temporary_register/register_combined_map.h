@@ -98,6 +98,10 @@ public:
     // block they name, so that the look-ups coming one after another find their lines there. The
     // caller holds a stripe, so the array stays; a block freed meanwhile costs only a wasted hint.
     void Prefetch(const uint32_t* hashes, uint32_t count) const;
+    // Prefetch in its two steps, so that the bucket words of two tables are on their way at once:
+    // the bucket words, then (waiting for the first word) the blocks they name.
+    void PrefetchBuckets(const uint32_t* hashes, uint32_t count) const;
+    void PrefetchBlocks(const uint32_t* hashes, uint32_t count) const;
     // Adds an item that Find did not find; returns its value. Throws std::bad_alloc, leaving
     // the bucket with the items it had. Must not be called on an unsized table.
     TRegisterValue* Add(const uint8_t* fields, uint32_t hash, TRegisterValue value);

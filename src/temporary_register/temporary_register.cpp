@@ -442,8 +442,33 @@ void TAggregatedTemporaryChessboardRegister::PrefetchReplies(const TChessboard& 
     }
     if (n == 0)
         return;
-    CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
-    m_Table.Prefetch(hashes, n);
+    const uint64_t key = HeuristicsKey(board.m_nSpecialHeuristics, board.m_nHeuristicParams);
+    if ((m_nSubregisterKeyBits.load(std::memory_order_relaxed) & SubregisterKeyBit(key)) == 0) {
+        CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
+        m_Table.Prefetch(hashes, n);
+        return;
+    }
+    // Both tables' bucket words first, each under a stripe of its table (one held at a time),
+    // then the blocks: the waits for the words of the two overlap.
+    CSharedSpinLock::LockShared outer(m_Lock);
+    const auto it = m_mapSubregisters.find(key);
+    const TTemporaryChessboardRegister<1>* sub = it == m_mapSubregisters.end() ? nullptr : it->second;
+    {
+        CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
+        m_Table.PrefetchBuckets(hashes, n);
+    }
+    if (sub) {
+        CRegisterTableLock::LockBucket<false> lock(sub->m_TableLock, hashes[0]);
+        sub->m_Table.PrefetchBuckets(hashes, n);
+    }
+    {
+        CRegisterTableLock::LockBucket<false> lock(m_TableLock, hashes[0]);
+        m_Table.PrefetchBlocks(hashes, n);
+    }
+    if (sub) {
+        CRegisterTableLock::LockBucket<false> lock(sub->m_TableLock, hashes[0]);
+        sub->m_Table.PrefetchBlocks(hashes, n);
+    }
 }
 
 uint8_t TAggregatedTemporaryChessboardRegister::IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board,

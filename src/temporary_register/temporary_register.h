@@ -276,9 +276,10 @@ public:
     // 1 mate within plies, 0 no mate within plies, 0xFF no mate found for plies under these
     // heuristics, 0xFE unknown.
     uint8_t IsMate(uint16_t plies, const TChessboard& board, uint32_t heuristics, uint32_t params) const;
-    // Hints for the look-ups of Black's replies to the board that are to come: the main table's
-    // lines of the positions after them. Castling, en passant and promotions are taken as plain
-    // moves, so their hints miss.
+    // Hints for the look-ups of Black's replies to the board that are to come: the lines of the
+    // positions after them in the main table and in the sub-register of the board's heuristics
+    // (a reply the main table does not answer is asked there next). Castling, en passant and
+    // promotions are taken as plain moves, so their hints miss.
     void PrefetchReplies(const TChessboard& board, const TMove* replies, uint8_t count) const;
     // As IsMate, and 2 for a known mate longer than plies but within upper.
     uint8_t IsMateInRange(uint16_t plies, uint16_t upper, const TChessboard& board, uint32_t heuristics,

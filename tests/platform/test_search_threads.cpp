@@ -240,3 +240,89 @@ TEST(SearchThreadThreads, EveryWaiterSeesTheEndAndLongListsAreWaitedFor)
     for (CSearchThread* t : threads)
         CloseSearchThread(t);
 }
+
+// Ends and hand-overs tell their waiters after leaving the lock, so a wake may reach a waiter
+// that has gone on to its next wait, or a system thread's record that a new thread has taken
+// over. Threads that wait with short time-outs, chains of starts that reuse parked threads, and
+// more threads at once than the park keeps (so that some system threads end and leave their
+// records) must still see every end and run every procedure once.
+TEST(SearchThreadThreads, LateWakesAreOnlySpuriousOnes)
+{
+    constexpr int WAITERS = 4;
+    constexpr int ROUNDS = 300;
+    std::atomic<int> seen{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> waiters;
+    for (int w = 0; w < WAITERS; ++w)
+        waiters.emplace_back([&, w] {
+            TGate gate;
+            gate.m_bOpen = true;
+            for (int r = 0; r < ROUNDS; ++r) {
+                CSearchThread* thread = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr);
+                if (!thread) {
+                    ++failures;
+                    continue;
+                }
+                // Alternately a wait by short time-outs and one without limit.
+                if ((r + w) % 2 == 0)
+                    while (WaitForAnySearchThread(&thread, 1, 1) == WAIT_TIMED_OUT) {
+                    }
+                else if (!WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT))
+                    ++failures;
+                seen += HasSearchThreadEnded(thread) ? 1 : 0;
+                CloseSearchThread(thread);
+            }
+            EXPECT_EQ(gate.m_nReturned.load(), ROUNDS);
+        });
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(seen.load(), WAITERS * ROUNDS);
+
+    // More than the park keeps: the system threads beyond it end, and later ones take their records.
+    constexpr int CROWD = 300;
+    for (int round = 0; round < 2; ++round) {
+        TGate gate;
+        std::vector<CSearchThread*> threads;
+        for (int i = 0; i < CROWD; ++i) {
+            threads.push_back(CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(0), 0, nullptr));
+            ASSERT_NE(threads.back(), nullptr);
+        }
+        gate.m_bOpen = true;
+        EXPECT_TRUE(WaitForAllSearchThreads(threads.data(), threads.size(), WAIT_NO_TIME_LIMIT));
+        EXPECT_EQ(gate.m_nReturned.load(), CROWD);
+        for (CSearchThread* t : threads)
+            CloseSearchThread(t);
+    }
+}
+
+// A parked system thread looks for its next work a moment before it sleeps: work handed over at
+// once and work handed over after that moment both reach it. A brief look for a thread's end
+// sees an end that has come and gives up on one that does not come.
+TEST(SearchThreadThreads, HandOversReachAParkedThreadLookingOrAsleep)
+{
+    TGate open;
+    open.m_bOpen = true;
+    uint32_t first = 0;
+    CSearchThread* thread = CreateSearchThread(WaitAtGate, &open, SearchThreadStackSize(0), 0, &first);
+    ASSERT_NE(thread, nullptr);
+    CloseSearchThread(thread);
+    for (const uint32_t pauseMs : {0u, 20u}) {
+        SleepMilliseconds(pauseMs);
+        uint32_t next = 0;
+        thread = CreateSearchThread(WaitAtGate, &open, SearchThreadStackSize(0), 0, &next);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_TRUE(WaitForAllSearchThreads(&thread, 1, WAIT_NO_TIME_LIMIT));
+        EXPECT_TRUE(AwaitSearchThreadEndBriefly(thread));
+        CloseSearchThread(thread);
+        EXPECT_EQ(next, first) << pauseMs;
+    }
+    EXPECT_EQ(open.m_nReturned.load(), 3);
+
+    TGate closed;
+    thread = CreateSearchThread(WaitAtGate, &closed, SearchThreadStackSize(0), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(AwaitSearchThreadEndBriefly(thread));
+    closed.m_bOpen = true;
+    CloseSearchThread(thread);
+}

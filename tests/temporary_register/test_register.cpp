@@ -306,8 +306,12 @@ TEST(RegisterHash, AfterAPlainMoveFromTheBoardsHash)
 TEST_F(RegisterTest, PrefetchedRepliesAnswerAsBefore)
 {
     // The replies of the black king on e8, some known; a castling-like, an off-board and an
-    // unknown move among them. The hints change no answer, sized or not.
+    // unknown move among them. The hints change no answer, sized or not, whether the parent is
+    // under the heuristics of a sub-register (whose table is hinted too) or not.
     auto parent = NumberedBoard(0x2345);
+    auto keyedParent = NumberedBoard(0x2345);
+    keyedParent->m_nSpecialHeuristics = SH;
+    keyedParent->m_nHeuristicParams = PARAMS;
     const TMove replies[] = {{60, 59, 0, 0}, {60, 61, 0, 0}, {60, 52, 0, 0}, {60, 62, 0, 0}, {64, 60, 0, 0}, {60, 51, 0, 0}};
     auto after = [&](const TMove& move) {
         auto board = NumberedBoard(0x2345);
@@ -326,8 +330,10 @@ TEST_F(RegisterTest, PrefetchedRepliesAnswerAsBefore)
         std::vector<uint8_t> plain, prefetched;
         for (const TMove& move : replies)
             plain.push_back(m_Register.IsMate(9, *after(move), SH, PARAMS));
-        m_Register.PrefetchReplies(*parent, replies, 0);
-        m_Register.PrefetchReplies(*parent, replies, static_cast<uint8_t>(std::size(replies)));
+        for (const TChessboard* hinted : {parent.get(), keyedParent.get()}) {
+            m_Register.PrefetchReplies(*hinted, replies, 0);
+            m_Register.PrefetchReplies(*hinted, replies, static_cast<uint8_t>(std::size(replies)));
+        }
         for (const TMove& move : replies)
             prefetched.push_back(m_Register.IsMate(9, *after(move), SH, PARAMS));
         EXPECT_EQ(plain, prefetched) << bSized;

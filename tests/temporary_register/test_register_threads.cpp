@@ -283,3 +283,59 @@ TEST(RegisterThreads, NewSubregistersAreFoundAsSoonAsTheyExist)
         EXPECT_EQ(sub->m_nItemCount.load(), 1u);
     }
 }
+
+// The hints for a node's replies walk the sub-register of the node's key too, each table under
+// a stripe of its own, while that sub-register is emptied, resized, cleared away and made anew:
+// the look-ups that follow answer as without the hints.
+TEST(RegisterThreads, ReplyHintsUnderAKeyWhileItsSubregisterComesAndGoes)
+{
+    TRegisterMemoryShare share(256);
+    TAggregatedTemporaryChessboardRegister reg;
+    reg.SetBucketCount(1024);
+    constexpr uint32_t KEY = 0x40;
+    std::atomic<int> nRunning{THREADS};
+    std::atomic<uint32_t> nWrongAnswers{0};
+
+    std::thread changer([&] {
+        for (uint32_t n = 0; nRunning.load() > 0; ++n) {
+            switch (n % 4) {
+            case 0: reg.RemoveDoubtful(KEY, 0); break;
+            case 1: reg.SetBucketCount(n % 8 == 1 ? 64 : 1024); break;
+            case 2: reg.Clear(255, true); break;
+            default: reg.InsertIntoSubregister(9, *RandomBoard(n), KEY, 0); break;
+            }
+        }
+    });
+    RunThreads([&](int t) {
+        for (uint32_t i = 0; i < PER_THREAD / 4; ++i) {
+            auto parent = RandomBoard(static_cast<uint32_t>(t) * PER_THREAD + i);
+            parent->m_nSpecialHeuristics = KEY;
+            parent->m_nHeuristicParams = 0;
+            TMove replies[8];
+            uint8_t count = 0;
+            for (const int step : {-9, -8, -7, -1, 1, 7, 8, 9}) {
+                const int to = 60 + step;
+                if (to < 64 && parent->m_cFields[to] == 0)
+                    replies[count++] = {60, static_cast<uint8_t>(to), 0, 0};
+            }
+            auto after = [&](uint8_t r) {
+                auto board = std::make_unique<TChessboard>(*parent);
+                board->m_cFields[replies[r].m_cTo] = BLACK_KING;
+                board->m_cFields[60] = 0;
+                return board;
+            };
+            if (count > 0)
+                reg.InsertIntoSubregister(9, *after(0), KEY, 0);
+            reg.PrefetchReplies(*parent, replies, count);
+            for (uint8_t r = 0; r < count; ++r) {
+                // Stored under the key or not (the changer may have taken it): never a mate.
+                const uint8_t answer = reg.IsMate(9, *after(r), KEY, 0);
+                if (answer != TEMPREG_NO_ENTRY && answer != TEMPREG_NO_MATE_UNDER_HEURISTICS)
+                    ++nWrongAnswers;
+            }
+        }
+        --nRunning;
+    });
+    changer.join();
+    EXPECT_EQ(nWrongAnswers.load(), 0u);
+}
