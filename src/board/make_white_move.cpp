@@ -311,8 +311,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
     if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return false;
+    // The type is tested only when the move promotes: one branch for the common move.
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
-    if (!IsPromotionTypeAllowed(promotion))
+    if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
     const uint8_t moving = m_cFields[from];
