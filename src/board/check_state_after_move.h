@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace check_state {
 
@@ -43,6 +44,19 @@ inline int DiscoveredChecker(const uint8_t* fields, const uint8_t* counts, int k
     return -1;
 }
 
+// The moving side has no queen, rook or bishop by the counts: then nothing it moves away can
+// open a line. One word read for the three counts of its colour.
+template <bool bWhiteMoved>
+inline bool HasNoSliders(const uint8_t* counts)
+{
+    static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_BLACK_QUEENS == 1 && COUNT_WHITE_ROOKS == 2 && COUNT_BLACK_ROOKS == 3 &&
+                  COUNT_WHITE_BISHOPS == 4 && COUNT_BLACK_BISHOPS == 5);
+    constexpr uint64_t mask = bWhiteMoved ? 0x0000'00FF'00FF'00FFull : 0x0000'FF00'FF00'FF00ull;
+    uint64_t word;
+    std::memcpy(&word, counts, sizeof(word));
+    return (word & mask) == 0;
+}
+
 // Every field strictly between the king and the field on the ray d is empty.
 inline bool IsRayOpenTo(const uint8_t* fields, int king, int d, int field)
 {
@@ -63,6 +77,9 @@ template <bool bWhiteMoved>
     using namespace check_state;
     int8_t& check = bWhiteMoved ? m_cBlackKingCheck : m_cWhiteKingCheck;
     check = -1;
+    // A king step (no castling) of a side without sliders gives no check: the bare king's moves.
+    if (bKingMoved && static_cast<unsigned>(FileOf(to) - FileOf(from) + 1) <= 2u && HasNoSliders<bWhiteMoved>(m_cFigureCounts))
+        return;
     // Read as bytes: a negative value sets the high bit, so one test finds both on the board, and
     // the field needs no sign extension.
     const uint8_t kingFile = static_cast<uint8_t>(bWhiteMoved ? m_cBlackKingFile : m_cWhiteKingFile);

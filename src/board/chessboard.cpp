@@ -59,29 +59,11 @@ bool TChessboard::OwnsAnalysisContext() const
     return m_pAnalysisContext && m_pAnalysisContext->m_pOwningBoard == this;
 }
 
-namespace {
-
-// The lazily made context of a start board is no change to its position. Out of line and
-// reached by a tail call, so the copy of every other board saves no registers.
-[[gnu::noinline, gnu::cold]] TChessboard* CopyAfterMakingContext(const TChessboard& board)
+// The lazily made context of a start board is no change to its position.
+TChessboard* TChessboard::CopyToNextSlotMakingContext() const
 {
-    const_cast<TChessboard&>(board).EnsureAnalysisContext();
-    return board.CopyToNextSlot();
-}
-
-} // namespace
-
-TChessboard* TChessboard::CopyToNextSlot() const
-{
-    if (!m_pAnalysisContext) [[unlikely]]
-        return CopyAfterMakingContext(*this);
-    const TAnalysisContext& context = *m_pAnalysisContext;
-    const uint16_t spare = context.m_shSpareSlot;
-    TChessboard* slot = (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare]
-                                                                          : &context.m_pBoards[m_shPliesLeft];
-    *slot = *this;
-    slot->m_pPrevious = const_cast<TChessboard*>(this);
-    return slot;
+    const_cast<TChessboard*>(this)->EnsureAnalysisContext();
+    return CopyToNextSlot();
 }
 
 void TChessboard::UpdateCountsOnWhitePromotion(const TMove& move)

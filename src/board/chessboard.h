@@ -199,7 +199,10 @@ public:
     // The position-stack rule: the slot a move from this board is made in (slot m_shPliesLeft
     // of the context, or the spare slot the context names), filled with a copy of this board
     // whose previous-board link points here. A board without a context gets its own first.
+    // Inline (below): it runs before every move made, and its call cost a third of its work.
     TChessboard* CopyToNextSlot() const;
+    // CopyToNextSlot of a board without a context: a start board's, made once.
+    [[gnu::noinline, gnu::cold]] TChessboard* CopyToNextSlotMakingContext() const;
 
     // Promotion bookkeeping of the make-move routines.
     void UpdateCountsOnWhitePromotion(const TMove& move);
@@ -4119,3 +4122,16 @@ bool ListBlackPawnsWithFreeWayDown(const TChessboard& board, uint8_t count, cons
                                    TSmallFieldSet& out);
 
 #include "board/analysis_context.h"
+
+inline TChessboard* TChessboard::CopyToNextSlot() const
+{
+    if (!m_pAnalysisContext) [[unlikely]]
+        return CopyToNextSlotMakingContext();
+    const TAnalysisContext& context = *m_pAnalysisContext;
+    const uint16_t spare = context.m_shSpareSlot;
+    TChessboard* slot = (spare != NO_SPARE_SLOT && spare >= m_shPliesLeft) ? &context.m_pSpareBoards[spare]
+                                                                          : &context.m_pBoards[m_shPliesLeft];
+    *slot = *this;
+    slot->m_pPrevious = const_cast<TChessboard*>(this);
+    return slot;
+}

@@ -511,14 +511,15 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         RecordBlackCapture<bVerification>(*this, move, captured, bEnPassant);
 
     // Steps 8 to 14, one copy for the king and one for the other figures: the king's copy
-    // keeps neither the moved figure's code nor its type across the attack test.
-    auto finish = [&](auto kingMove) __attribute__((always_inline)) -> int8_t {
+    // keeps neither the moved figure's code nor its type across the attack test, and takes the
+    // move's fields as read again after it.
+    auto finish = [&](auto kingMove, uint8_t from, uint8_t to, uint32_t made, bool bPromotion) __attribute__((always_inline)) -> int8_t {
         constexpr bool bKingMove = decltype(kingMove)::value;
         // 8. The move itself and the white king's check state.
         StoreMoveWord(m_LastMove, made);
         KeepReversiblePlies(*this, (bKingMove || (moving & 0x3F) != FIGURE_PAWN) && !captured);
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
-        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !promotion);
+        UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion);
 
         // 9. One ply less; a blocked figure moves with its entry.
         --m_shPliesLeft;
@@ -539,7 +540,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if (bVariant) {
         } else if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
                    whitePromotion != FIGURE_KNIGHT) {
-            if (!bVerification && promotion)
+            if (!bVerification && bPromotion)
                 ProbeGlobalRegisterAfterMaterialChange<false>();
         } else if (const int8_t verdict = JudgeBlackMoveMaterial<nKind>(*this, captured, pliesLeft); verdict != NO_VERDICT) {
             return verdict;
@@ -573,8 +574,12 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 return 0;
             }
         }
-        return finish(std::false_type{});
-    } else {
+        return finish(std::false_type{}, from, to, made, promotion != 0);
+    }
+    // A king move that carries a promotion type gets its own copy, so the common one knows there
+    // is none.
+    auto kingMove = [&](auto promoting) __attribute__((always_inline)) -> int8_t {
+        constexpr bool bPromotion = decltype(promoting)::value;
         // 7a. The king's new field.
         m_cBlackKingFile = static_cast<int8_t>(FileOf(to));
         m_cBlackKingRank = static_cast<int8_t>(RankOf(to));
@@ -583,14 +588,19 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (!bSkipLegality || bVerification)
             if (IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
                 return 0;
+        // The move's fields and its word are read again rather than kept across the call: the
+        // move is as it was made (a king move has no en-passant mark, its value byte is 0 now).
+        const uint8_t kingFrom = move.m_cFrom;
+        const uint8_t kingTo = move.m_cTo;
+        const uint32_t kingMade = MoveWordWithValue(move, 0);
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
         if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) [[unlikely]]
-            ReviewKeyWhiteFigure(*this, from, to, made);
+            ReviewKeyWhiteFigure(*this, kingFrom, kingTo, kingMade);
 
         // 7c. A flagged king move under the edge heuristics.
         if (!bVerification && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK)) [[unlikely]]
-            ReviewKingLeavingEdge(*this, to, distance);
+            ReviewKingLeavingEdge(*this, kingTo, EdgeDistance(kingTo));
 
         // 7d. King and pawn (with a wrong bishop) against the bare king.
         const uint8_t* n = m_cFigureCounts;
@@ -601,8 +611,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
             if (n[COUNT_WHITE_BISHOPS] == 1 && IsWrongBishopRookPawnDraw())
                 return -1;
         }
-        return finish(std::true_type{});
-    }
+        return finish(std::true_type{}, kingFrom, kingTo, kingMade, bPromotion);
+    };
+    if (!promotion) [[likely]]
+        return kingMove(std::false_type{});
+    return kingMove(std::true_type{});
 }
 
 template <bool bSkipLegality, bool bInterface>

@@ -311,8 +311,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
     if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return false;
+    // The type is tested only when the move promotes: one branch for the common move.
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
-    if (!IsPromotionTypeAllowed(promotion))
+    if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return false;
     TAnalysisContext& context = *m_pAnalysisContext;
     const uint8_t moving = m_cFields[from];
@@ -349,6 +350,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
             return false;
         if (m_cWhiteKingCheck != -1)
             return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
+        // No black slider at all, as against a bare king: no line to look at.
+        if (check_state::HasNoSliders<false>(m_cFigureCounts))
+            return false;
         const int king = m_cWhiteKingFile + 8 * m_cWhiteKingRank;
         const int d = DIRECTION_BETWEEN[king][through];
         if (d < 0)
@@ -414,7 +418,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     }
 
     // 5. Capture bookkeeping.
-    const uint8_t captureField = bEnPassant ? static_cast<uint8_t>(to - 8) : to;
+    // Worked out where a capture needs it, not kept across the steps between.
+    auto captureField = [bEnPassant, to] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
     if (captured) {
         // Only a black figure other than the king can be taken; anything else is no move.
         const int countIndex = FigureCountIndex(captured);
@@ -424,7 +429,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         const int slot = (m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT;
         if (slot < 3) {
             context.m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
-            context.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField;
+            context.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
             m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
         }
     }
@@ -445,7 +450,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     // 9. After a capture.
     if (captured)
-        if (!ReviewAfterWhiteCapture<nKind>(*this, captured, captureField, pliesLeft))
+        if (!ReviewAfterWhiteCapture<nKind>(*this, captured, captureField(), pliesLeft))
             return false;
 
     if constexpr (bVerification) {

@@ -269,3 +269,31 @@ TEST(MakeMoveState, HeuristicLines)
         EXPECT_NE(without.m_nValue, digest.m_nValue) << c.m_pName;
     }
 }
+
+// Black to move: every Black move once more with each promotion type in its promotion byte, so
+// that the king moves carrying one (no generator makes them) take the make-move routine's own
+// copy for them. The digests are those of the routines before that copy was split off.
+TEST(MakeMoveState, BlackMovesCarryingPromotionTypes)
+{
+    const struct {
+        const char* m_pPieces;
+        uint64_t m_nDigest;
+    } cases[] = {
+        {"Kc3 Rf7 Rb2 kd5", 0xd91209c039fe9e4b},
+        {"Ke1 Qd1 Ra1 Bb3 ke8 ra8 rh8 pd7 pb2", 0x226fc5509ed3af17},
+        {"Kg1 Rd3 Bb5 Ne6 ke4 qh7 bh8 pe5 pg2", 0x27c45b7b837db061},
+    };
+    const uint8_t types[] = {FIGURE_QUEEN, FIGURE_ROOK, FIGURE_BISHOP, FIGURE_KNIGHT};
+    for (const auto& c : cases) {
+        auto root = MakeBoard(c.m_pPieces);
+        root->m_shPliesLeft = root->m_shPliesAtRoot = 4;
+        root->EnsureAnalysisContext();
+        TDigest digest;
+        for (uint8_t type : types)
+            DigestLines(digest, *root, 1, type);
+        std::printf("%s: %llu moves, digest 0x%016llx\n", c.m_pPieces, static_cast<unsigned long long>(digest.m_nMoves),
+                    static_cast<unsigned long long>(digest.m_nValue));
+        EXPECT_GT(digest.m_nMoves, 100u) << c.m_pPieces;
+        EXPECT_EQ(digest.m_nValue, c.m_nDigest) << c.m_pPieces;
+    }
+}
