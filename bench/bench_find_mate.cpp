@@ -89,13 +89,20 @@ const char* const FULL_BOARDS[] = {
     "r3k3/pbq3Rp/1p2pP2/3pB3/P6r/5B2/1P3P2/1NQ2RK1", "3R4/8/B3p1pk/p3PpNp/2p4P/2P5/PrPK1PP1/7R",
 };
 
-void BM_BlackRepliesFigureByFigure(benchmark::State& state)
+// FULL_BOARDS set up with that many moves to go.
+std::vector<std::unique_ptr<TSearchSetup>> FullBoardSetups(int moves)
 {
     std::vector<std::unique_ptr<TSearchSetup>> setups;
     for (const char* fen : FULL_BOARDS) {
         setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, 2);
+        setups.back()->SetUpFen(fen, moves);
     }
+    return setups;
+}
+
+void BM_BlackRepliesFigureByFigure(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(2);
     int64_t replies = 0;
     for (auto _ : state) {
         for (const auto& setup : setups) {
@@ -114,11 +121,7 @@ BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TSearchSetup>> setups;
-    for (const char* fen : FULL_BOARDS) {
-        setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, 3);
-    }
+    const auto setups = FullBoardSetups(3);
     int64_t moves = 0;
     for (auto _ : state) {
         for (const auto& setup : setups) {
@@ -136,11 +139,7 @@ BENCHMARK(BM_WhiteMovesFigureByFigure)->Name("WhiteMovesFigureByFigure");
 // The whole trial lists of both sides on the same boards.
 void BM_TrialMoveLists(benchmark::State& state)
 {
-    std::vector<std::unique_ptr<TSearchSetup>> setups;
-    for (const char* fen : FULL_BOARDS) {
-        setups.push_back(std::make_unique<TSearchSetup>());
-        setups.back()->SetUpFen(fen, 3);
-    }
+    const auto setups = FullBoardSetups(3);
     int64_t moves = 0;
     for (auto _ : state) {
         for (const auto& setup : setups) {

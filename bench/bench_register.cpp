@@ -152,13 +152,14 @@ TAggregatedTemporaryChessboardRegister& ReplyRegister()
 }
 
 // Every reply of a parent looked up one after another, as the known-mate test of the candidate
-// scoring does; range(0) = 1 asks for their lines first.
-void BM_RegisterReplyLookups(benchmark::State& state)
+// scoring does, the parent under the heuristics key `key`; range(0) = 1 asks for their lines first.
+void RunReplyLookups(benchmark::State& state, TAggregatedTemporaryChessboardRegister& reg, uint32_t key)
 {
     const auto& parents = ReplyParents();
-    TAggregatedTemporaryChessboardRegister& reg = ReplyRegister();
     const bool bPrefetch = state.range(0) != 0;
     TChessboard parentBoard, scratch;
+    parentBoard.m_nSpecialHeuristics = key;
+    parentBoard.m_nHeuristicParams = 0;
     std::mt19937 random(99);
     uint64_t nLookups = 0;
     for (auto _ : state) {
@@ -168,11 +169,16 @@ void BM_RegisterReplyLookups(benchmark::State& state)
             reg.PrefetchReplies(parentBoard, parent.m_aReplies, parent.m_nReplies);
         for (uint8_t r = 0; r < parent.m_nReplies; ++r) {
             SetUpReply(scratch, parent, parent.m_aReplies[r]);
-            benchmark::DoNotOptimize(reg.IsMate(9, scratch, 0, 0));
+            benchmark::DoNotOptimize(reg.IsMate(9, scratch, key, 0));
         }
         nLookups += parent.m_nReplies;
     }
     state.SetItemsProcessed(static_cast<int64_t>(nLookups));
+}
+
+void BM_RegisterReplyLookups(benchmark::State& state)
+{
+    RunReplyLookups(state, ReplyRegister(), 0);
 }
 BENCHMARK(BM_RegisterReplyLookups)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
 
@@ -200,26 +206,7 @@ TAggregatedTemporaryChessboardRegister& ReplySubregisterRegister()
 // the lines of both tables first.
 void BM_RegisterReplyLookupsInSubregister(benchmark::State& state)
 {
-    const auto& parents = ReplyParents();
-    TAggregatedTemporaryChessboardRegister& reg = ReplySubregisterRegister();
-    const bool bPrefetch = state.range(0) != 0;
-    TChessboard parentBoard, scratch;
-    parentBoard.m_nSpecialHeuristics = REPLY_KEY;
-    parentBoard.m_nHeuristicParams = 0;
-    std::mt19937 random(99);
-    uint64_t nLookups = 0;
-    for (auto _ : state) {
-        const TReplyParent& parent = parents[random() % REPLY_PARENTS];
-        std::memcpy(parentBoard.m_cFields, parent.m_cFields, 64);
-        if (bPrefetch)
-            reg.PrefetchReplies(parentBoard, parent.m_aReplies, parent.m_nReplies);
-        for (uint8_t r = 0; r < parent.m_nReplies; ++r) {
-            SetUpReply(scratch, parent, parent.m_aReplies[r]);
-            benchmark::DoNotOptimize(reg.IsMate(9, scratch, REPLY_KEY, 0));
-        }
-        nLookups += parent.m_nReplies;
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(nLookups));
+    RunReplyLookups(state, ReplySubregisterRegister(), REPLY_KEY);
 }
 BENCHMARK(BM_RegisterReplyLookupsInSubregister)->Arg(0)->Arg(1)->Threads(1)->Threads(16)->UseRealTime();
 
