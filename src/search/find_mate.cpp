@@ -682,10 +682,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     }
 }
 
-} // namespace
 
+// FindMate in full: every node that the short way of FindMate leaves to it.
 template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
-int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+[[gnu::noinline]] int8_t SearchNode(TChessboard* node, bool bUseTemporaryRegister)
 {
     static_assert(nVariant >= 0 && nVariant <= 2);
     static_assert(!bRecordMatingMove || !bLogMoves);
@@ -769,6 +769,34 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     }
 
     return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove>(node, proofAtEntry);
+}
+
+} // namespace
+
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+{
+    constexpr bool bRecordAnalysed = nVariant == 2 || (bRecordMatingMove && nVariant == 1);
+    // The last ply where neither register is to be asked (the common last-ply node): only the
+    // count and the mate in one of the full way remain, with a frame of two registers.
+    if constexpr (!bRecordAnalysed) {
+        if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+            (bRecordMatingMove || !bUseTemporaryRegister || !MayAskTemporaryRegister(*node))) {
+            TAnalysisContext& c = *node->m_pAnalysisContext;
+            ++c.m_shFindMateNesting;
+            if (c.m_cUncountedNesting == 0)
+                AddNodeToCount(c, *node->m_pProblem);
+            bool bMate;
+            if constexpr (bRecordMatingMove)
+                bMate = FindMatingMove(node);
+            else
+                bMate = node->HasWhiteMateInOne();
+            if (--c.m_shFindMateNesting == 0)
+                FlushNodeCount(c, *node->m_pProblem);
+            return bMate ? RESULT_MATE : RESULT_NO_MATE;
+        }
+    }
+    return SearchNode<bLogMoves, nVariant, bRecordMatingMove>(node, bUseTemporaryRegister);
 }
 
 template int8_t FindMate<false, 0>(TChessboard*, bool);

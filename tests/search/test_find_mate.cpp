@@ -119,6 +119,34 @@ TEST_F(FindMateTest, TemporaryRegisterAnswers)
     EXPECT_GT(problem.Solving().m_nNodeCount, before);
 }
 
+TEST_F(FindMateTest, LastPlyAsksTheRegisterOnlyInAQuickerMateWithAddedMoves)
+{
+    // No mate in one; a mate in three planted in the register, within one ply and two added.
+    SetUpFen("k7/8/2K5/8/8/8/8/7R w - - 0 1", 11);
+    root.m_shPliesLeft = 1;
+    problem.Solving().m_TemporaryRegister.Insert(3, root, true);
+    struct TCase {
+        uint8_t m_cNesting;
+        uint16_t m_shAdded;
+        int8_t m_cResult;
+        uint64_t m_nNodes;
+    };
+    for (const TCase& t : {TCase{0, 0, RESULT_NO_MATE, 1}, TCase{1, 0, RESULT_NO_MATE, 1}, TCase{0, 1, RESULT_NO_MATE, 1},
+                           TCase{1, 1, RESULT_MATE, 0}}) {
+        context.m_cQuickerMateNesting = t.m_cNesting;
+        context.m_shQuickerMateAdditionalMoves = t.m_shAdded;
+        context.m_bQuickerMateAdditionalMovesUsed = 0;
+        const uint64_t before = problem.Solving().m_nNodeCount + context.m_nNodeCount;
+        EXPECT_EQ(FindMate(&root, true), t.m_cResult) << int(t.m_cNesting) << " " << t.m_shAdded;
+        EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_nNodeCount - before, t.m_nNodes);
+        EXPECT_EQ(context.m_bQuickerMateAdditionalMovesUsed, t.m_cResult == RESULT_MATE ? 1 : 0);
+        // Without the register flag the node is searched in every case.
+        EXPECT_EQ(FindMate(&root, false), RESULT_NO_MATE);
+    }
+    context.m_cQuickerMateNesting = 0;
+    context.m_shQuickerMateAdditionalMoves = 0;
+}
+
 TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
 {
     TAggregatedTemporaryChessboardRegister& reg = problem.Solving().m_TemporaryRegister;
