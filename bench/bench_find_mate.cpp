@@ -135,6 +135,23 @@ void BM_LastPlyNodes(benchmark::State& state)
 }
 BENCHMARK(BM_LastPlyNodes)->Name("LastPlyNodes");
 
+// Black's last-ply nodes on the same boards (two plies left): the reply loop up to the first
+// reply not mated in one.
+void BM_LastBlackPlyNodes(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(2);
+    for (const auto& setup : setups)
+        setup->root.m_shPliesAtRoot = 12;
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups)
+            benchmark::DoNotOptimize(FindMateDefence(&setup->root));
+        nodes += static_cast<int64_t>(setups.size());
+    }
+    state.SetItemsProcessed(nodes);
+}
+BENCHMARK(BM_LastBlackPlyNodes)->Name("LastBlackPlyNodes");
+
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {

@@ -268,6 +268,32 @@ TEST_F(FindMateTest, DefenceAtZeroAndTwoPlies)
     EXPECT_EQ(FindMateDefence(&root), RESULT_MATE);
 }
 
+TEST_F(FindMateTest, LastBlackPlyIsEveryReplyMatedInOne)
+{
+    // Black to move with two plies left, against the brute force: mated when every legal reply
+    // allows a mate in one, or when in check without a legal reply.
+    int mates = 0, tried = 0;
+    for (const auto& board : MakeRandomBoards(600, 23)) {
+        if (board->m_cWhiteKingCheck != -1 ||
+            std::any_of(board->m_cFields, board->m_cFields + 64, [](uint8_t code) { return (code & FIGURE_BLOCKED) != 0; }))
+            continue;
+        std::memcpy(root.m_cFields, board->m_cFields, 64);
+        ASSERT_TRUE(root.TryRecountAndValidate(true));
+        root.m_shPliesLeft = root.m_shPliesAtRoot = 2;
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        const TBrutePosition b = BruteFrom(root);
+        const std::vector<TBruteMove> replies = BruteMoves(b, true);
+        bool bBrute = replies.empty() && BruteBlackInCheck(b);
+        if (!replies.empty())
+            bBrute = std::all_of(replies.begin(), replies.end(), [&](const TBruteMove& r) { return BruteWhiteMates(BruteAfter(b, r), 1); });
+        ASSERT_EQ(FindMateDefence(&root), bBrute ? RESULT_MATE : RESULT_NO_MATE) << tried;
+        mates += bBrute;
+        ++tried;
+    }
+    EXPECT_GT(tried, 300);
+    EXPECT_GT(mates, 3);
+}
+
 TEST_F(FindMateTest, DefenceFilterRunsTheDoubtTestOfTheFirstPass)
 {
     // Ra2-a1 mates White. The defence step's reply filter is the copy that asks the heuristics'
