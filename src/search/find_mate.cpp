@@ -220,14 +220,16 @@ namespace {
 // FindMate from step 4 on, with more than one ply left. Out of line, so that the many last-ply
 // nodes set up no frame for the move list and its bookkeeping. Steps 1 to 3 write none of the
 // fields read here, so they read as at the node's entry; proofAtEntry is m_nNodeCount2 then.
-template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
+// bNearLeaf: three plies left, the many nodes above the last Black ply; their copy knows the
+// plies, so that the steps of deeper nodes drop out of it.
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 [[gnu::noinline]] int8_t SearchWhiteMoves(TChessboard* node, [[maybe_unused]] const uint64_t proofAtEntry)
 {
     constexpr bool bProof = nVariant == 2;
     constexpr bool bRecordAnalysed = bProof || (bRecordMatingMove && nVariant == 1);
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
-    const uint16_t p = node->m_shPliesLeft;
+    const uint16_t p = bNearLeaf ? 3 : node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
     const int32_t thread = c.m_nThreadNumber;
     const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
@@ -768,7 +770,11 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
         return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
     }
 
-    return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove>(node, proofAtEntry);
+    // The search's own instance only: the copies of the others would crowd the move loop's
+    // helpers out of line.
+    if (!bLogMoves && nVariant == 0 && !bRecordMatingMove && p == 3)
+        return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove, true>(node, proofAtEntry);
+    return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove, false>(node, proofAtEntry);
 }
 
 } // namespace
