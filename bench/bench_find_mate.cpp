@@ -118,13 +118,15 @@ void BM_BlackRepliesFigureByFigure(benchmark::State& state)
 }
 BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
 
-// White's last-ply nodes on the same boards, the root of a long problem: the node's own steps
-// around the mate-in-one test.
+// White's last-ply nodes on the same boards, the root of a long problem, as the search meets
+// them (below another FindMate): the node's own steps around the mate-in-one test.
 void BM_LastPlyNodes(benchmark::State& state)
 {
     const auto setups = FullBoardSetups(1);
-    for (const auto& setup : setups)
+    for (const auto& setup : setups) {
         setup->root.m_shPliesAtRoot = 11;
+        setup->root.m_pAnalysisContext->m_shFindMateNesting = 1;
+    }
     int64_t nodes = 0;
     for (auto _ : state) {
         for (const auto& setup : setups)

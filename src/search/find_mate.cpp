@@ -779,12 +779,14 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
 
 } // namespace
 
+namespace {
+
+// FindMate past its frameless way: the last-ply nodes that no register answers, with their
+// nesting and count as the full way keeps them, then the full way.
 template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
-int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+[[gnu::noinline]] int8_t LastPlyOrSearchNode(TChessboard* node, bool bUseTemporaryRegister)
 {
     constexpr bool bRecordAnalysed = nVariant == 2 || (bRecordMatingMove && nVariant == 1);
-    // The last ply where neither register is to be asked (the common last-ply node): only the
-    // count and the mate in one of the full way remain, with a frame of two registers.
     if constexpr (!bRecordAnalysed) {
         if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
             (bRecordMatingMove || !bUseTemporaryRegister || !MayAskTemporaryRegister(*node))) {
@@ -803,6 +805,31 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         }
     }
     return SearchNode<bLogMoves, nVariant, bRecordMatingMove>(node, bUseTemporaryRegister);
+}
+
+} // namespace
+
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+{
+    constexpr bool bRecordAnalysed = nVariant == 2 || (bRecordMatingMove && nVariant == 1);
+    // The common last-ply node: no register to ask (the temporary one only in a quicker-mate
+    // deepening with added moves), below another FindMate, and the count short of its flush.
+    // Its nesting would come back to a count above 0 with no flush here nor in any FindMate the
+    // test may run, so the node counts itself and ends in the test, without a frame.
+    if constexpr (!bRecordAnalysed) {
+        TAnalysisContext& c = *node->m_pAnalysisContext;
+        if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+            (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
+            c.m_shFindMateNesting != 0 && c.m_cUncountedNesting == 0 && c.m_nNodeCount + 1 < NODE_COUNT_FLUSH) {
+            ++c.m_nNodeCount;
+            if constexpr (bRecordMatingMove)
+                return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
+            else
+                return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
+        }
+    }
+    return LastPlyOrSearchNode<bLogMoves, nVariant, bRecordMatingMove>(node, bUseTemporaryRegister);
 }
 
 template int8_t FindMate<false, 0>(TChessboard*, bool);

@@ -48,6 +48,45 @@ TEST_F(FindMateTest, OnePlyIsExactlyTheMateInOne)
     EXPECT_GT(mates, 3);
 }
 
+TEST_F(FindMateTest, OnePlyCountsAsTheOutermostAndANestedSearch)
+{
+    // Outermost (the count handed on at once), nested (kept on the thread), nested at the
+    // flush (handed on), and nested while uncounted: the same answer, the count as it says.
+    struct TCase {
+        uint16_t m_shNesting;
+        uint64_t m_nThreadCount;
+        uint8_t m_cUncounted;
+        uint64_t m_nThreadAfter, m_nProblemAdded;
+    };
+    const TCase cases[] = {{0, 5, 0, 0, 6}, {1, 5, 0, 6, 0}, {2, NODE_COUNT_FLUSH - 1, 0, 0, NODE_COUNT_FLUSH}, {1, 5, 1, 5, 0}};
+    int mates = 0, tried = 0;
+    for (const auto& board : MakeRandomBoards(200, 17)) {
+        if (board->m_cBlackKingCheck != -1)
+            continue;
+        std::memcpy(root.m_cFields, board->m_cFields, 64);
+        root.TryRecountAndValidate(true);
+        root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        const bool bBrute = BruteWhiteMates(BruteFrom(root), 1);
+        for (const TCase& t : cases) {
+            context.m_shFindMateNesting = t.m_shNesting;
+            context.m_nNodeCount = t.m_nThreadCount;
+            context.m_cUncountedNesting = t.m_cUncounted;
+            const uint64_t before = problem.Solving().m_nNodeCount;
+            ASSERT_EQ(FindMate(&root, true), bBrute ? RESULT_MATE : RESULT_NO_MATE) << tried;
+            EXPECT_EQ(context.m_shFindMateNesting, t.m_shNesting);
+            EXPECT_EQ(context.m_nNodeCount, t.m_nThreadAfter) << t.m_shNesting;
+            EXPECT_EQ(problem.Solving().m_nNodeCount - before, t.m_nProblemAdded) << t.m_shNesting;
+        }
+        mates += bBrute;
+        ++tried;
+    }
+    context.m_shFindMateNesting = 0;
+    context.m_nNodeCount = 0;
+    context.m_cUncountedNesting = 0;
+    EXPECT_GT(mates, 3);
+}
+
 TEST_F(FindMateTest, MateTableFromAnOutsideOracle)
 {
     const std::vector<TTableLine> table = ReadMateTable();
