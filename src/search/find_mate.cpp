@@ -814,15 +814,16 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
 {
     constexpr bool bRecordAnalysed = nVariant == 2 || (bRecordMatingMove && nVariant == 1);
     // The common last-ply node: no register to ask (the temporary one only in a quicker-mate
-    // deepening with added moves), below another FindMate, and the count short of its flush.
-    // Its nesting would come back to a count above 0 with no flush here nor in any FindMate the
-    // test may run, so the node counts itself and ends in the test, without a frame.
+    // deepening with added moves), below another FindMate, and the count (if it counts) short
+    // of its flush. Its nesting would come back to a count above 0 with no flush here nor in any
+    // FindMate the test may run, so the node counts itself and ends in the test, without a frame.
     if constexpr (!bRecordAnalysed) {
         TAnalysisContext& c = *node->m_pAnalysisContext;
+        const bool bCounted = c.m_cUncountedNesting == 0;
         if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
             (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
-            c.m_shFindMateNesting != 0 && c.m_cUncountedNesting == 0 && c.m_nNodeCount + 1 < NODE_COUNT_FLUSH) {
-            ++c.m_nNodeCount;
+            c.m_shFindMateNesting != 0 && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
+            c.m_nNodeCount += bCounted;
             if constexpr (bRecordMatingMove)
                 return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
             else
