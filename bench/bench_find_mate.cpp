@@ -118,6 +118,42 @@ void BM_BlackRepliesFigureByFigure(benchmark::State& state)
 }
 BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
 
+// White's last-ply nodes on the same boards, the root of a long problem, as the search meets
+// them (below another FindMate): the node's own steps around the mate-in-one test.
+void BM_LastPlyNodes(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(1);
+    for (const auto& setup : setups) {
+        setup->root.m_shPliesAtRoot = 11;
+        setup->root.m_pAnalysisContext->m_shFindMateNesting = 1;
+    }
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups)
+            benchmark::DoNotOptimize(FindMate(&setup->root, true));
+        nodes += static_cast<int64_t>(setups.size());
+    }
+    state.SetItemsProcessed(nodes);
+}
+BENCHMARK(BM_LastPlyNodes)->Name("LastPlyNodes");
+
+// Black's last-ply nodes on the same boards (two plies left): the reply loop up to the first
+// reply not mated in one.
+void BM_LastBlackPlyNodes(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(2);
+    for (const auto& setup : setups)
+        setup->root.m_shPliesAtRoot = 12;
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups)
+            benchmark::DoNotOptimize(FindMateDefence(&setup->root));
+        nodes += static_cast<int64_t>(setups.size());
+    }
+    state.SetItemsProcessed(nodes);
+}
+BENCHMARK(BM_LastBlackPlyNodes)->Name("LastBlackPlyNodes");
+
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {

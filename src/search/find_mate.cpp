@@ -220,14 +220,16 @@ namespace {
 // FindMate from step 4 on, with more than one ply left. Out of line, so that the many last-ply
 // nodes set up no frame for the move list and its bookkeeping. Steps 1 to 3 write none of the
 // fields read here, so they read as at the node's entry; proofAtEntry is m_nNodeCount2 then.
-template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
+// bNearLeaf: three plies left, the many nodes above the last Black ply; their copy knows the
+// plies, so that the steps of deeper nodes drop out of it.
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
 [[gnu::noinline]] int8_t SearchWhiteMoves(TChessboard* node, [[maybe_unused]] const uint64_t proofAtEntry)
 {
     constexpr bool bProof = nVariant == 2;
     constexpr bool bRecordAnalysed = bProof || (bRecordMatingMove && nVariant == 1);
     TAnalysisContext& c = *node->m_pAnalysisContext;
     TChessProblem& pr = *node->m_pProblem;
-    const uint16_t p = node->m_shPliesLeft;
+    const uint16_t p = bNearLeaf ? 3 : node->m_shPliesLeft;
     const uint16_t R = node->m_shPliesAtRoot;
     const int32_t thread = c.m_nThreadNumber;
     const uint8_t presetFlagAtEntry = c.m_cPresetMovesFlag;
@@ -682,10 +684,10 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     }
 }
 
-} // namespace
 
+// FindMate in full: every node that the short way of FindMate leaves to it.
 template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
-int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+[[gnu::noinline]] int8_t SearchNode(TChessboard* node, bool bUseTemporaryRegister)
 {
     static_assert(nVariant >= 0 && nVariant <= 2);
     static_assert(!bRecordMatingMove || !bLogMoves);
@@ -768,7 +770,67 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
         return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
     }
 
-    return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove>(node, proofAtEntry);
+    // The search's own instance only: the copies of the others would crowd the move loop's
+    // helpers out of line.
+    if (!bLogMoves && nVariant == 0 && !bRecordMatingMove && p == 3)
+        return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove, true>(node, proofAtEntry);
+    return SearchWhiteMoves<bLogMoves, nVariant, bRecordMatingMove, false>(node, proofAtEntry);
+}
+
+} // namespace
+
+namespace {
+
+// FindMate past its frameless way: the last-ply nodes that no register answers, with their
+// nesting and count as the full way keeps them, then the full way.
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
+[[gnu::noinline]] int8_t LastPlyOrSearchNode(TChessboard* node, bool bUseTemporaryRegister)
+{
+    constexpr bool bRecordAnalysed = nVariant == 2 || (bRecordMatingMove && nVariant == 1);
+    if constexpr (!bRecordAnalysed) {
+        if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+            (bRecordMatingMove || !bUseTemporaryRegister || !MayAskTemporaryRegister(*node))) {
+            TAnalysisContext& c = *node->m_pAnalysisContext;
+            ++c.m_shFindMateNesting;
+            if (c.m_cUncountedNesting == 0)
+                AddNodeToCount(c, *node->m_pProblem);
+            bool bMate;
+            if constexpr (bRecordMatingMove)
+                bMate = FindMatingMove(node);
+            else
+                bMate = node->HasWhiteMateInOne();
+            if (--c.m_shFindMateNesting == 0)
+                FlushNodeCount(c, *node->m_pProblem);
+            return bMate ? RESULT_MATE : RESULT_NO_MATE;
+        }
+    }
+    return SearchNode<bLogMoves, nVariant, bRecordMatingMove>(node, bUseTemporaryRegister);
+}
+
+} // namespace
+
+template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
+int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
+{
+    constexpr bool bRecordAnalysed = nVariant == 2 || (bRecordMatingMove && nVariant == 1);
+    // The common last-ply node: no register to ask (the temporary one only in a quicker-mate
+    // deepening with added moves), below another FindMate, and the count (if it counts) short
+    // of its flush. Its nesting would come back to a count above 0 with no flush here nor in any
+    // FindMate the test may run, so the node counts itself and ends in the test, without a frame.
+    if constexpr (!bRecordAnalysed) {
+        TAnalysisContext& c = *node->m_pAnalysisContext;
+        const bool bCounted = c.m_cUncountedNesting == 0;
+        if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+            (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
+            c.m_shFindMateNesting != 0 && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
+            c.m_nNodeCount += bCounted;
+            if constexpr (bRecordMatingMove)
+                return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
+            else
+                return node->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
+        }
+    }
+    return LastPlyOrSearchNode<bLogMoves, nVariant, bRecordMatingMove>(node, bUseTemporaryRegister);
 }
 
 template int8_t FindMate<false, 0>(TChessboard*, bool);

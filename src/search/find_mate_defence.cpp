@@ -126,12 +126,16 @@ void ReduceToOneColourPlay(TChessboard* copy)
     --copy->m_cFigureCounts[COUNT_BLACK_BISHOPS];
 }
 
-template <bool bLogMoves, int nVariant>
-int8_t FindMateDefence(TChessboard* board)
+namespace {
+
+// The defender's step; bLastPly: two plies left, where neither the reply filter nor the
+// registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
+template <bool bLogMoves, int nVariant, bool bLastPly>
+[[gnu::noinline]] int8_t DefendNode(TChessboard* board)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
     TChessProblem& pr = *board->m_pProblem;
-    const uint16_t p = board->m_shPliesLeft;
+    const uint16_t p = bLastPly ? 2 : board->m_shPliesLeft;
     const uint16_t R = board->m_shPliesAtRoot;
     const int32_t thread = c.m_nThreadNumber;
     uint16_t* repetition = c.m_shRepetitionPlies;
@@ -148,7 +152,7 @@ int8_t FindMateDefence(TChessboard* board)
 
     // 2. No plies left: only a checkmate counts.
     const bool bInCheck = board->m_cBlackKingCheck != -1;
-    if (p == 0)
+    if (!bLastPly && p == 0)
         return bInCheck && !board->CanBlackAnswerCheck() ? RESULT_MATE : RESULT_NO_MATE;
 
     // 3. The replies: lazily, figure by figure, at the last Black move.
@@ -159,14 +163,14 @@ int8_t FindMateDefence(TChessboard* board)
     bool bMore = false;
     if (bInCheck) {
         count = board->GenerateBlackCheckReplies(list);
-    } else if (p <= 2) {
+    } else if (bLastPly || p <= 2) {
         bMore = NextBlackFigureMoves(*board, list, count, cursor);
     } else {
         for (uint64_t bits = FieldsOfColour<FIGURE_BLACK>(board->m_cFields); bits; bits &= bits - 1)
             count += board->GenerateBlackFigureMoves(static_cast<uint8_t>(std::countr_zero(bits)), list + count);
     }
 
-    if (p >= 4) {
+    if (!bLastPly && p >= 4) {
         // 4. The reply filter.
         const int32_t filtered = FilterDefences<true, bLogMoves, false>(board, count, list);
         if (filtered < 0) {
@@ -212,7 +216,7 @@ int8_t FindMateDefence(TChessboard* board)
 
             TChessboard* copy = board->CopyToNextSlot();
             TMove reply = list[j];
-            const int8_t made = copy->MakeBlackMove(reply, p >= 4);
+            const int8_t made = copy->MakeBlackMove(reply, !bLastPly && p >= 4);
             if (made == 0)
                 continue;
             bAnyLegal = true;
@@ -227,12 +231,13 @@ int8_t FindMateDefence(TChessboard* board)
                 copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
             }
 
-            if (board->m_cPass == 1)
+            // One-colour play starts only with more than twelve plies left.
+            if (!bLastPly && board->m_cPass == 1)
                 ReduceToOneColourPlay(copy);
 
             bool bMated = false;
             bool bSettledByRegister = false;
-            if (p > 2) {
+            if (!bLastPly && p > 2) {
                 // 9. The temporary register.
                 const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
                 if (copy->MayUseTemporaryRegister()) {
@@ -283,7 +288,7 @@ int8_t FindMateDefence(TChessboard* board)
             if (!bMated) {
                 // 8.6 The search, first keeping the blockade when the fallback asks for it.
                 int8_t r;
-                if (p >= 17 && R - p < 7 && c.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
+                if (!bLastPly && p >= 17 && R - p < 7 && c.m_bDLFUFallback && copy->IsBlockadeIntactAfterLastMove()) {
                     const uint32_t bits = copy->m_nSpecialHeuristics, key = copy->m_nHeuristicParams;
                     copy->m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
                     copy->m_nHeuristicParams = copy->ComputeHeuristicParams();
@@ -328,6 +333,16 @@ int8_t FindMateDefence(TChessboard* board)
             break;
     }
     return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
+}
+
+} // namespace
+
+template <bool bLogMoves, int nVariant>
+int8_t FindMateDefence(TChessboard* board)
+{
+    if (board->m_shPliesLeft == 2)
+        return DefendNode<bLogMoves, nVariant, true>(board);
+    return DefendNode<bLogMoves, nVariant, false>(board);
 }
 
 template <bool bLogMoves, int nVariant>

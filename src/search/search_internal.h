@@ -52,6 +52,18 @@ bool ServeSkipAfterCall(const TChessboard& node);
 // asked to skip.
 bool IsSkipRequestPendingBelow(const TChessboard& node);
 
+// MayUseTemporaryRegister with its answer for the last plies in line: there only a quicker-mate
+// deepening with added moves may ask, and the many last-ply nodes save the call.
+inline bool MayAskTemporaryRegister(const TChessboard& node)
+{
+    if (node.m_shPliesLeft < 3) {
+        const TAnalysisContext* c = node.m_pAnalysisContext;
+        if (!c || c->m_cQuickerMateNesting == 0 || c->m_shQuickerMateAdditionalMoves == 0)
+            return false;
+    }
+    return node.MayUseTemporaryRegister();
+}
+
 // Node counting on the thread's own context; the problem's counter gets the sum now and then.
 constexpr uint64_t NODE_COUNT_FLUSH = 4096;
 inline void FlushNodeCount(TAnalysisContext& context, TChessProblem& problem)

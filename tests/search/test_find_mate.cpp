@@ -48,6 +48,45 @@ TEST_F(FindMateTest, OnePlyIsExactlyTheMateInOne)
     EXPECT_GT(mates, 3);
 }
 
+TEST_F(FindMateTest, OnePlyCountsAsTheOutermostAndANestedSearch)
+{
+    // Outermost (the count handed on at once), nested (kept on the thread), nested at the
+    // flush (handed on), and nested while uncounted: the same answer, the count as it says.
+    struct TCase {
+        uint16_t m_shNesting;
+        uint64_t m_nThreadCount;
+        uint8_t m_cUncounted;
+        uint64_t m_nThreadAfter, m_nProblemAdded;
+    };
+    const TCase cases[] = {{0, 5, 0, 0, 6}, {1, 5, 0, 6, 0}, {2, NODE_COUNT_FLUSH - 1, 0, 0, NODE_COUNT_FLUSH}, {1, 5, 1, 5, 0}};
+    int mates = 0, tried = 0;
+    for (const auto& board : MakeRandomBoards(200, 17)) {
+        if (board->m_cBlackKingCheck != -1)
+            continue;
+        std::memcpy(root.m_cFields, board->m_cFields, 64);
+        root.TryRecountAndValidate(true);
+        root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        const bool bBrute = BruteWhiteMates(BruteFrom(root), 1);
+        for (const TCase& t : cases) {
+            context.m_shFindMateNesting = t.m_shNesting;
+            context.m_nNodeCount = t.m_nThreadCount;
+            context.m_cUncountedNesting = t.m_cUncounted;
+            const uint64_t before = problem.Solving().m_nNodeCount;
+            ASSERT_EQ(FindMate(&root, true), bBrute ? RESULT_MATE : RESULT_NO_MATE) << tried;
+            EXPECT_EQ(context.m_shFindMateNesting, t.m_shNesting);
+            EXPECT_EQ(context.m_nNodeCount, t.m_nThreadAfter) << t.m_shNesting;
+            EXPECT_EQ(problem.Solving().m_nNodeCount - before, t.m_nProblemAdded) << t.m_shNesting;
+        }
+        mates += bBrute;
+        ++tried;
+    }
+    context.m_shFindMateNesting = 0;
+    context.m_nNodeCount = 0;
+    context.m_cUncountedNesting = 0;
+    EXPECT_GT(mates, 3);
+}
+
 TEST_F(FindMateTest, MateTableFromAnOutsideOracle)
 {
     const std::vector<TTableLine> table = ReadMateTable();
@@ -117,6 +156,34 @@ TEST_F(FindMateTest, TemporaryRegisterAnswers)
     // Without the register flag the search runs.
     EXPECT_EQ(FindMate(&root, false), RESULT_MATE);
     EXPECT_GT(problem.Solving().m_nNodeCount, before);
+}
+
+TEST_F(FindMateTest, LastPlyAsksTheRegisterOnlyInAQuickerMateWithAddedMoves)
+{
+    // No mate in one; a mate in three planted in the register, within one ply and two added.
+    SetUpFen("k7/8/2K5/8/8/8/8/7R w - - 0 1", 11);
+    root.m_shPliesLeft = 1;
+    problem.Solving().m_TemporaryRegister.Insert(3, root, true);
+    struct TCase {
+        uint8_t m_cNesting;
+        uint16_t m_shAdded;
+        int8_t m_cResult;
+        uint64_t m_nNodes;
+    };
+    for (const TCase& t : {TCase{0, 0, RESULT_NO_MATE, 1}, TCase{1, 0, RESULT_NO_MATE, 1}, TCase{0, 1, RESULT_NO_MATE, 1},
+                           TCase{1, 1, RESULT_MATE, 0}}) {
+        context.m_cQuickerMateNesting = t.m_cNesting;
+        context.m_shQuickerMateAdditionalMoves = t.m_shAdded;
+        context.m_bQuickerMateAdditionalMovesUsed = 0;
+        const uint64_t before = problem.Solving().m_nNodeCount + context.m_nNodeCount;
+        EXPECT_EQ(FindMate(&root, true), t.m_cResult) << int(t.m_cNesting) << " " << t.m_shAdded;
+        EXPECT_EQ(problem.Solving().m_nNodeCount + context.m_nNodeCount - before, t.m_nNodes);
+        EXPECT_EQ(context.m_bQuickerMateAdditionalMovesUsed, t.m_cResult == RESULT_MATE ? 1 : 0);
+        // Without the register flag the node is searched in every case.
+        EXPECT_EQ(FindMate(&root, false), RESULT_NO_MATE);
+    }
+    context.m_cQuickerMateNesting = 0;
+    context.m_shQuickerMateAdditionalMoves = 0;
 }
 
 TEST_F(FindMateTest, RegisterGuardKeepsEnPassantAndCastlingPositionsOut)
@@ -238,6 +305,32 @@ TEST_F(FindMateTest, DefenceAtZeroAndTwoPlies)
     EXPECT_EQ(FindMateDefence(&root), RESULT_NO_MATE);
     SetUpFen("7k/8/6K1/8/8/8/8/R7 b - - 0 1", 2);
     EXPECT_EQ(FindMateDefence(&root), RESULT_MATE);
+}
+
+TEST_F(FindMateTest, LastBlackPlyIsEveryReplyMatedInOne)
+{
+    // Black to move with two plies left, against the brute force: mated when every legal reply
+    // allows a mate in one, or when in check without a legal reply.
+    int mates = 0, tried = 0;
+    for (const auto& board : MakeRandomBoards(600, 23)) {
+        if (board->m_cWhiteKingCheck != -1 ||
+            std::any_of(board->m_cFields, board->m_cFields + 64, [](uint8_t code) { return (code & FIGURE_BLOCKED) != 0; }))
+            continue;
+        std::memcpy(root.m_cFields, board->m_cFields, 64);
+        ASSERT_TRUE(root.TryRecountAndValidate(true));
+        root.m_shPliesLeft = root.m_shPliesAtRoot = 2;
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        const TBrutePosition b = BruteFrom(root);
+        const std::vector<TBruteMove> replies = BruteMoves(b, true);
+        bool bBrute = replies.empty() && BruteBlackInCheck(b);
+        if (!replies.empty())
+            bBrute = std::all_of(replies.begin(), replies.end(), [&](const TBruteMove& r) { return BruteWhiteMates(BruteAfter(b, r), 1); });
+        ASSERT_EQ(FindMateDefence(&root), bBrute ? RESULT_MATE : RESULT_NO_MATE) << tried;
+        mates += bBrute;
+        ++tried;
+    }
+    EXPECT_GT(tried, 300);
+    EXPECT_GT(mates, 3);
 }
 
 TEST_F(FindMateTest, DefenceFilterRunsTheDoubtTestOfTheFirstPass)
