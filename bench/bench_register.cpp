@@ -257,6 +257,55 @@ void BM_RegisterLookupDuringRemovals(benchmark::State& state)
 }
 BENCHMARK(BM_RegisterLookupDuringRemovals)->Threads(1)->Threads(15)->UseRealTime();
 
+// A thread that makes the sub-registers of eight heuristics keys, the looked-up key first,
+// and drops them all again, over and over, as passes under new heuristics do.
+class TSubregisterMaking {
+public:
+    static constexpr uint32_t KEY = 0x40;
+    explicit TSubregisterMaking(TAggregatedTemporaryChessboardRegister& reg)
+        : m_Thread([this, &reg] {
+              const auto& positions = Positions();
+              while (!m_bStop.load(std::memory_order_relaxed)) {
+                  for (uint32_t k = 0; k < 8; ++k)
+                      reg.InsertIntoSubregister(11, positions[k], KEY + k, 0);
+                  reg.Clear(255, true);
+              }
+          })
+    {
+    }
+    ~TSubregisterMaking()
+    {
+        m_bStop.store(true);
+        m_Thread.join();
+    }
+
+private:
+    std::atomic<bool> m_bStop{false};
+    std::thread m_Thread;
+};
+
+std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pMakingRegister;
+
+// Look-ups of unknown positions under a key whose sub-register comes and goes: while it is
+// there, each asks it under the register's lock, which the making thread takes exclusively.
+void BM_RegisterLookupWhileSubregistersAreMade(benchmark::State& state)
+{
+    const auto& positions = Positions();
+    std::unique_ptr<TSubregisterMaking> making;
+    if (state.thread_index() == 0) {
+        g_pMakingRegister = NewRegister();
+        making = std::make_unique<TSubregisterMaking>(*g_pMakingRegister);
+    }
+    const uint32_t first = static_cast<uint32_t>(state.thread_index()) * POSITIONS_PER_THREAD;
+    uint32_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g_pMakingRegister->IsMate(9, positions[first + i], TSubregisterMaking::KEY, 0));
+        i = (i + 1) % POSITIONS_PER_THREAD;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RegisterLookupWhileSubregistersAreMade)->Threads(1)->Threads(15)->UseRealTime();
+
 std::unique_ptr<TAggregatedTemporaryChessboardRegister> g_pInsertRegister;
 
 // Every thread stores results of its own positions: new items first, then updates.

@@ -163,4 +163,26 @@ BENCHMARK(BM_TableAddCrowded)->Unit(benchmark::kMillisecond);
 void BM_TableAddBareBoardSmallTable(benchmark::State& state) { RunSmallTableFills(state, BareBoards()); }
 BENCHMARK(BM_TableAddBareBoardSmallTable)->Unit(benchmark::kMillisecond);
 
+// Emptying the large table after a pass that stored a few thousand items, as after most
+// passes of a bare board; the fill is not timed.
+void BM_TableEmptySparseLargeTable(benchmark::State& state)
+{
+    const std::vector<TFields>& boards = BareBoards();
+    const size_t count = static_cast<size_t>(state.range(0));
+    std::vector<uint32_t> hashes(count);
+    for (size_t i = 0; i < count; ++i)
+        hashes[i] = HashOf(boards[i]);
+    TRegisterCombinedMap table;
+    table.Resize(REGISTER_BUCKETS_LARGE);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < count; ++i)
+            table.Add(boards[i].m_cFields, hashes[i], {1, 0});
+        state.ResumeTiming();
+        table.Empty(true, nullptr, nullptr, true);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_TableEmptySparseLargeTable)->Arg(3000)->Arg(30000);
+
 } // namespace

@@ -113,6 +113,7 @@ TRegisterValue* TRegisterCombinedMap::Add(const uint8_t* fields, uint32_t hash, 
     uint64_t& bucket = BucketOf(hash);
     if (bucket == 0) {
         TVectorBucket* vector = TVectorBucket::Create(1);
+        MarkGroupOf(hash);
         StoreWord(bucket, WordOf(vector, false));
         return AppendToVector(*vector, fields, hash, value);
     }
@@ -198,30 +199,35 @@ uint32_t TRegisterCombinedMap::RemoveNMovers(uint16_t mateBound, uint16_t noMate
         return value.MovesMate <= mateBound && value.MovesNoMate <= noMateBound;
     };
     uint32_t nRemoved = 0;
-    for (uint32_t i = 0; i < (m_pBuckets ? m_nBucketCount : 0); ++i) {
-        const uint64_t word = m_pBuckets[i];
-        if (word == 0)
-            continue;
-        // Items behind a removed one move down in order (a map's stay in key order); the one
-        // moved into its place is tested next.
-        TItemBlock& block = *BlockOf(word);
-        uint32_t* hashes = block.Hashes();
-        TTemporaryRegisterItem* items = block.Items();
-        uint32_t kept = 0;
-        for (uint32_t j = 0; j < block.m_nCount; ++j) {
-            if (bRemove(items[j].m_Value))
+    ForEachUsedGroup([&](uint32_t first, uint32_t end) {
+        bool bGroupUsed = false;
+        for (uint32_t i = first; i < end; ++i) {
+            const uint64_t word = m_pBuckets[i];
+            if (word == 0)
                 continue;
-            hashes[kept] = hashes[j];
-            items[kept++] = items[j];
+            // Items behind a removed one move down in order (a map's stay in key order); the
+            // one moved into its place is tested next.
+            TItemBlock& block = *BlockOf(word);
+            uint32_t* hashes = block.Hashes();
+            TTemporaryRegisterItem* items = block.Items();
+            uint32_t kept = 0;
+            for (uint32_t j = 0; j < block.m_nCount; ++j) {
+                if (bRemove(items[j].m_Value))
+                    continue;
+                hashes[kept] = hashes[j];
+                items[kept++] = items[j];
+            }
+            nRemoved += block.m_nCount - kept;
+            block.m_nCount = kept;
+            // An empty container would keep its memory with no item to count it: the capacity
+            // holds the memory only while every container has an item.
+            if (kept == 0)
+                DestroyBucket(m_pBuckets[i]);
+            else
+                bGroupUsed = true;
         }
-        nRemoved += block.m_nCount - kept;
-        block.m_nCount = kept;
-        const bool bEmptied = kept == 0;
-        // An empty container would keep its memory with no item to count it: the capacity
-        // holds the memory only while every container has an item.
-        if (bEmptied)
-            DestroyBucket(m_pBuckets[i]);
-    }
+        return bGroupUsed;
+    });
     return nRemoved;
 }
 
@@ -240,10 +246,20 @@ void TRegisterCombinedMap::DropArray()
 {
     if (!m_pBuckets)
         return;
-    for (uint32_t i = 0; i < m_nBucketCount; ++i)
-        DestroyBucket(m_pBuckets[i]);
+    ForEachUsedGroup([this](uint32_t first, uint32_t end) {
+        for (uint32_t i = first; i < end; ++i)
+            DestroyBucket(m_pBuckets[i]);
+        return false;
+    });
+    FreeArray();
+}
+
+void TRegisterCombinedMap::FreeArray()
+{
     delete[] m_pBuckets;
+    delete[] m_pGroupUsed;
     m_pBuckets = nullptr;
+    m_pGroupUsed = nullptr;
     m_nBucketCount = 0;
 }
 
@@ -257,6 +273,12 @@ bool TRegisterCombinedMap::Resize(uint32_t bucketCount)
         return bHadArray;
     m_pBuckets = new uint64_t[bucketCount]();
     m_nBucketCount = bucketCount;
+    try {
+        m_pGroupUsed = new uint8_t[GroupFlagBytes()]();
+    } catch (...) {
+        FreeArray();
+        throw;
+    }
     return true;
 }
 
@@ -265,9 +287,10 @@ void TRegisterCombinedMap::Empty(bool bKeepArray, std::atomic<uint32_t>* itemCou
 {
     uint64_t nTick = GetTickCount64();
     uint32_t nRunningTotal = 0;
-    for (uint32_t i = 0; i < (m_pBuckets ? m_nBucketCount : 0); ++i) {
-        nRunningTotal += DestroyBucket(m_pBuckets[i]);
-        if ((i & 0x3FF) == 0x3FF && !bNoRepaint && MainWindowExists() && GetTickCount64() - nTick > REPAINT_INTERVAL_MS) {
+    ForEachUsedGroup([&](uint32_t first, uint32_t end) {
+        for (uint32_t i = first; i < end; ++i)
+            nRunningTotal += DestroyBucket(m_pBuckets[i]);
+        if ((end & 0x3FF) == 0 && !bNoRepaint && MainWindowExists() && GetTickCount64() - nTick > REPAINT_INTERVAL_MS) {
             if (itemCount)
                 itemCount->fetch_sub(nRunningTotal, std::memory_order_relaxed);
             if (ownerCount)
@@ -276,12 +299,10 @@ void TRegisterCombinedMap::Empty(bool bKeepArray, std::atomic<uint32_t>* itemCou
             RepaintMainWindow();
             nTick = GetTickCount64();
         }
-    }
-    if (!bKeepArray) {
-        delete[] m_pBuckets;
-        m_pBuckets = nullptr;
-        m_nBucketCount = 0;
-    }
+        return false;
+    });
+    if (!bKeepArray)
+        FreeArray();
 }
 
 void TRegisterCombinedMap::FreeBuckets()
@@ -292,5 +313,6 @@ void TRegisterCombinedMap::FreeBuckets()
 void TRegisterCombinedMap::Swap(TRegisterCombinedMap& other)
 {
     std::swap(m_pBuckets, other.m_pBuckets);
+    std::swap(m_pGroupUsed, other.m_pGroupUsed);
     std::swap(m_nBucketCount, other.m_nBucketCount);
 }

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 // What the heap takes for a block (glibc on 64 bits): the request with its 8-byte header in
@@ -84,6 +85,13 @@ public:
     // Bucket word: 0 empty; else the container's address in bits 0-47 and its kind in bit 63.
     uint64_t* m_pBuckets = nullptr; // null while unsized
     uint32_t m_nBucketCount = 0;    // a power of two; 0 while unsized
+    // The buckets fall into groups of 1 << GROUP_BITS (two lines of bucket words), each with a
+    // flag that an add sets when it fills one of the group's buckets (a removal walk clears it
+    // again for a group it leaves empty). The walks over the whole table skip the groups
+    // without a flag: a large table mostly holds a few thousand items, and it is cleared after
+    // every pass.
+    static constexpr uint32_t GROUP_BITS = 4;
+    uint8_t* m_pGroupUsed = nullptr; // one flag a group, with the bucket array
 
     TRegisterCombinedMap() = default;
     TRegisterCombinedMap(const TRegisterCombinedMap&) = delete;
@@ -134,14 +142,17 @@ public:
     template <class TVisit>
     void ForEachItem(TVisit&& visit) const
     {
-        for (uint32_t i = 0; i < (m_pBuckets ? m_nBucketCount : 0); ++i) {
-            const uint64_t word = m_pBuckets[i];
-            if (word == 0)
-                continue;
-            // A vector's items are in vector order, a map's in key order.
-            for (const TTemporaryRegisterItem& item : *BlockOf(word))
-                visit(item.m_Key, item.m_Value);
-        }
+        ForEachUsedGroup([&](uint32_t first, uint32_t end) {
+            for (uint32_t i = first; i < end; ++i) {
+                const uint64_t word = m_pBuckets[i];
+                if (word == 0)
+                    continue;
+                // A vector's items are in vector order, a map's in key order.
+                for (const TTemporaryRegisterItem& item : *BlockOf(word))
+                    visit(item.m_Key, item.m_Value);
+            }
+            return true;
+        });
     }
 
 private:
@@ -166,10 +177,44 @@ private:
     static uint64_t WordOf(const void* container, bool bMap);
 
     uint64_t& BucketOf(uint32_t hash) const { return m_pBuckets[hash & (m_nBucketCount - 1)]; }
+    uint32_t GroupCount() const { return (m_nBucketCount + (1u << GROUP_BITS) - 1) >> GROUP_BITS; }
+    // The flags are read eight at a time: their array has room for whole words.
+    uint32_t GroupFlagBytes() const { return (GroupCount() + 7) & ~7u; }
+    // An add of another stripe may set a flag of the same group at the same time.
+    void MarkGroupOf(uint32_t hash) const
+    {
+        std::atomic_ref<uint8_t> flag(m_pGroupUsed[(hash & (m_nBucketCount - 1)) >> GROUP_BITS]);
+        if (flag.load(std::memory_order_relaxed) == 0)
+            flag.store(1, std::memory_order_relaxed);
+    }
+    // Calls visit(first, end) for the bucket range of every flagged group, in bucket order;
+    // visit returns whether the group still holds a container, else its flag is cleared. The
+    // caller holds the whole table, so no add sets a flag meanwhile.
+    template <class TVisit>
+    void ForEachUsedGroup(TVisit&& visit) const
+    {
+        if (!m_pBuckets)
+            return;
+        const uint32_t flagBytes = GroupFlagBytes();
+        for (uint32_t w = 0; w < flagBytes; w += 8) {
+            uint64_t flags;
+            std::memcpy(&flags, m_pGroupUsed + w, sizeof(flags));
+            if (flags == 0)
+                continue;
+            for (uint32_t g = w; g < w + 8; ++g) {
+                if (m_pGroupUsed[g] == 0)
+                    continue;
+                const uint32_t first = g << GROUP_BITS;
+                if (!visit(first, std::min(m_nBucketCount, first + (1u << GROUP_BITS))))
+                    m_pGroupUsed[g] = 0;
+            }
+        }
+    }
     static TRegisterValue* AppendToVector(TVectorBucket& vector, const uint8_t* fields, uint32_t hash, TRegisterValue value);
     static TRegisterValue* InsertIntoMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash, TRegisterValue value);
     TRegisterValue* ConvertBucketToMap(uint64_t& bucket, const uint8_t* fields, uint32_t hash, TRegisterValue value);
     // Destroys the bucket's container; returns how many items it held.
     static uint32_t DestroyBucket(uint64_t& bucket);
     void DropArray();
+    void FreeArray();
 };

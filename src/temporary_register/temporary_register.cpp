@@ -379,15 +379,20 @@ void TAggregatedTemporaryChessboardRegister::InsertResultIntoSubregister(uint16_
                 return;
             }
         }
+        // The new register and its zeroed bucket array are made before m_Lock is taken: while it
+        // is held exclusively, every look-up under heuristics waits.
+        auto sub = std::make_unique<TTemporaryChessboardRegister<1>>();
+        sub->m_pOwner = this;
+        sub->m_Table.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
         CSharedSpinLock::LockExclusive lock(m_Lock);
-        // Another thread may have made it meanwhile.
+        // Another thread may have made it meanwhile (this one goes after the lock).
         if (auto it = m_mapSubregisters.find(key); it != m_mapSubregisters.end()) {
             if (it->second->Insert(plies, board, !bNoMate))
                 DoubtfulElementsIn.fetch_add(1, std::memory_order_relaxed);
             return;
         }
-        auto sub = std::make_unique<TTemporaryChessboardRegister<1>>();
-        sub->m_pOwner = this;
+        // The bucket count may have changed meanwhile; the walk that resized the others has
+        // not seen this one.
         sub->m_Table.Resize(m_nSubregisterBucketCount.load(std::memory_order_relaxed));
         sub->m_TableLock.FollowBucketCount(sub->m_Table.m_nBucketCount);
         sub->Insert(plies, board, !bNoMate);

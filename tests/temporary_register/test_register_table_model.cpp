@@ -50,6 +50,11 @@ public:
         }
         return removed;
     }
+    void Empty()
+    {
+        for (TModelBucket& bucket : m_Buckets)
+            bucket = {};
+    }
     std::vector<std::pair<TChessboardRegisterItem, TRegisterValue>> Walk() const
     {
         std::vector<std::pair<TChessboardRegisterItem, TRegisterValue>> out;
@@ -87,8 +92,9 @@ bool SameWalk(const std::vector<std::pair<TChessboardRegisterItem, TRegisterValu
 
 TEST(RegisterTableModel, AnyMixOfAddsFindsAndRemovalsAnswersAsTheModel)
 {
-    // 1 bucket: one crowded map; 8: a few maps and vectors; 64: mostly vectors.
-    for (const uint32_t buckets : {1u, 8u, 64u}) {
+    // 1 bucket: one crowded map; 8: a few maps and vectors; 64: mostly vectors; 4096: sparse
+    // groups of buckets, some never used, some emptied by the removals.
+    for (const uint32_t buckets : {1u, 8u, 64u, 4096u}) {
         TRegisterCombinedMap table;
         table.Resize(buckets);
         TTableModel model(buckets);
@@ -114,6 +120,10 @@ TEST(RegisterTableModel, AnyMixOfAddsFindsAndRemovalsAnswersAsTheModel)
             if (step % 1000 == 999) {
                 const uint16_t bound = static_cast<uint16_t>(1 + random() % 9);
                 ASSERT_EQ(table.RemoveNMovers(bound, 8), model.RemoveNMovers(bound, 8)) << buckets << " buckets";
+            }
+            if (step % 2200 == 2199) {
+                table.Empty(true, nullptr, nullptr, true);
+                model.Empty();
             }
             if (step % 250 == 0) {
                 ASSERT_TRUE(SameWalk(WalkOf(table), model.Walk())) << buckets << " buckets, step " << step;
