@@ -142,9 +142,13 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
 {
     bPawnsOnly = false;
     const uint8_t* n = b.m_cFigureCounts;
+    // A white queen or more than one other figure ends the test: asked first, on a branch of
+    // its own, which decides it for the full boards at once.
     const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (n[COUNT_WHITE_QUEENS] != 0 || (b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid ||
-        pieces > 1 || b.m_cBlackKingFile == 0 || b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
+    if (n[COUNT_WHITE_QUEENS] != 0 || pieces > 1)
+        return false;
+    if ((b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid || b.m_cBlackKingFile == 0 ||
+        b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
         return false;
     return AreFlightsTooMany(b, pieces, bPawnsOnly);
 }
