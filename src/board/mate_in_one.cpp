@@ -69,6 +69,19 @@ constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
     return table;
 }
 
+// Per black king rank: the ranks from which a white pawn may check it directly, two ranks
+// below it, on rank 2 for a double step next to it, and on rank 7 to promote.
+constexpr std::array<uint64_t, 8> BuildPawnCheckRanks()
+{
+    constexpr uint64_t RANK = 0xFF;
+    std::array<uint64_t, 8> table{};
+    for (int rank = 0; rank < 8; ++rank)
+        table[rank] = RANK << 48 | (rank >= 2 ? RANK << (8 * (rank - 2)) : 0) | (rank == 4 ? RANK << 8 : 0);
+    return table;
+}
+
+constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
+
 // The white figures as field bits, and among them the pawns, blocked ones too: each byte's
 // colour bit and pawn bit moved onto its top bit and gathered, sixteen fields at a time where
 // the processor has SSE2.
@@ -201,11 +214,7 @@ public:
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = m_nDiscoveryLines | RANK << 48;
-        if (m_nKingRank >= 2)
-            fields |= RANK << (8 * (m_nKingRank - 2));
-        if (m_nKingRank == 4)
-            fields |= RANK << 8;
+        uint64_t fields = m_nDiscoveryLines | PAWN_CHECK_RANKS[m_nKingRank];
         if (m_Board.m_pPrevious) {
             const TMove& last = m_Board.m_LastMove;
             if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
