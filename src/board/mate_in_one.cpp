@@ -114,6 +114,17 @@ inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
+// Per king field: one bit for each of its neighbours' numbers.
+constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
+{
+    std::array<uint8_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = static_cast<uint8_t>((1u << KING_NEIGHBOURS[field].m_cCount) - 1);
+    return table;
+}
+
+constexpr std::array<uint8_t, 64> NEIGHBOUR_NUMBERS = BuildNeighbourNumbers();
+
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
 // one.
@@ -188,7 +199,7 @@ public:
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank),
           m_nDiscoveryLines(DiscoveryLines(board, m_nKing)),
-          m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
+          m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
     {
     }
 
