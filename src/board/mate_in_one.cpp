@@ -81,6 +81,8 @@ constexpr std::array<uint64_t, 8> BuildPawnCheckRanks()
 }
 
 constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
+static_assert(PAWN_CHECK_RANKS[1] == 0x00FF000000000000ull && PAWN_CHECK_RANKS[4] == 0x00FF000000FFFF00ull &&
+              PAWN_CHECK_RANKS[7] == 0x00FFFF0000000000ull);
 
 // The white figures as field bits, and among them the pawns, blocked ones too: each byte's
 // colour bit and pawn bit moved onto its top bit and gathered, sixteen fields at a time where
@@ -124,6 +126,7 @@ constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
 }
 
 constexpr std::array<uint8_t, 64> NEIGHBOUR_NUMBERS = BuildNeighbourNumbers();
+static_assert(NEIGHBOUR_NUMBERS[0] == 0x07 && NEIGHBOUR_NUMBERS[4] == 0x1F && NEIGHBOUR_NUMBERS[27] == 0xFF);
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
