@@ -69,6 +69,21 @@ constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
     return table;
 }
 
+// Per black king rank: the ranks from which a white pawn may check it directly, two ranks
+// below it, on rank 2 for a double step next to it, and on rank 7 to promote.
+constexpr std::array<uint64_t, 8> BuildPawnCheckRanks()
+{
+    constexpr uint64_t RANK = 0xFF;
+    std::array<uint64_t, 8> table{};
+    for (int rank = 0; rank < 8; ++rank)
+        table[rank] = RANK << 48 | (rank >= 2 ? RANK << (8 * (rank - 2)) : 0) | (rank == 4 ? RANK << 8 : 0);
+    return table;
+}
+
+constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
+static_assert(PAWN_CHECK_RANKS[1] == 0x00FF000000000000ull && PAWN_CHECK_RANKS[4] == 0x00FF000000FFFF00ull &&
+              PAWN_CHECK_RANKS[7] == 0x00FFFF0000000000ull);
+
 // The white figures as field bits, and among them the pawns, blocked ones too: each byte's
 // colour bit and pawn bit moved onto its top bit and gathered, sixteen fields at a time where
 // the processor has SSE2.
@@ -100,6 +115,18 @@ inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
 }
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
+
+// Per king field: one bit for each of its neighbours' numbers.
+constexpr std::array<uint8_t, 64> BuildNeighbourNumbers()
+{
+    std::array<uint8_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        table[field] = static_cast<uint8_t>((1u << KING_NEIGHBOURS[field].m_cCount) - 1);
+    return table;
+}
+
+constexpr std::array<uint8_t, 64> NEIGHBOUR_NUMBERS = BuildNeighbourNumbers();
+static_assert(NEIGHBOUR_NUMBERS[0] == 0x07 && NEIGHBOUR_NUMBERS[4] == 0x1F && NEIGHBOUR_NUMBERS[27] == 0xFF);
 
 // The twin's probe: the move made with the full make-move on a copy; a mate, or (bForcing, and
 // plies left for the reply and the mate) a check after which every Black reply allows a mate in
@@ -142,9 +169,13 @@ bool ProbeMateOrForcedCheck(TChessboard& board, int from, int to, uint8_t promot
 {
     bPawnsOnly = false;
     const uint8_t* n = b.m_cFigureCounts;
+    // A white queen or more than one other figure ends the test: asked first, on a branch of
+    // its own, which decides it for the full boards at once.
     const int pieces = n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if (n[COUNT_WHITE_QUEENS] != 0 || (b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid ||
-        pieces > 1 || b.m_cBlackKingFile == 0 || b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
+    if (n[COUNT_WHITE_QUEENS] != 0 || pieces > 1)
+        return false;
+    if ((b.m_shNodeFlags & NODE_FLAG_MANY_FIGURES) || !b.m_bWhiteFigureListsValid || b.m_cBlackKingFile == 0 ||
+        b.m_cBlackKingFile == 7 || b.m_cBlackKingRank == 0 || b.m_cBlackKingRank == 7)
         return false;
     return AreFlightsTooMany(b, pieces, bPawnsOnly);
 }
@@ -171,7 +202,7 @@ public:
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
           m_nKingRank(board.m_cBlackKingRank),
           m_nDiscoveryLines(DiscoveryLines(board, m_nKing)),
-          m_cUnknownFlights(static_cast<uint8_t>((1u << KING_NEIGHBOURS[m_nKing].m_cCount) - 1))
+          m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
     {
     }
 
@@ -197,11 +228,7 @@ public:
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = m_nDiscoveryLines | RANK << 48;
-        if (m_nKingRank >= 2)
-            fields |= RANK << (8 * (m_nKingRank - 2));
-        if (m_nKingRank == 4)
-            fields |= RANK << 8;
+        uint64_t fields = m_nDiscoveryLines | PAWN_CHECK_RANKS[m_nKingRank];
         if (m_Board.m_pPrevious) {
             const TMove& last = m_Board.m_LastMove;
             if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
