@@ -245,6 +245,25 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
         ScoreWhiteAnswersToKingMove(s, heuristics);
 }
 
+uint8_t PlanBlackKingReplies(const TChessboard& node, const TFilterDefencesFrame& frame)
+{
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    const uint16_t flags = node.m_shNodeFlags;
+    const uint8_t* n = node.m_cFigureCounts;
+    const bool bLonePawn = (flags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_ROOKS] == 0 &&
+                           n[COUNT_WHITE_QUEENS] == 0;
+    if ((node.m_shState & STATE_WRONG_BISHOP) ||
+        (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED)) || bLonePawn ||
+        (!(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite))
+        return KING_WAY_FULL;
+    uint8_t way = 0;
+    if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
+        way |= KING_WAY_NEIGHBOURHOOD;
+    if (!frame.m_bReduced && (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE)))
+        way |= KING_WAY_ANSWERS;
+    return way;
+}
+
 void ScoreBlackKingReplies(TDefenceScoring& s)
 {
     if (!MayScoreBlackKingReplies(s))
@@ -255,26 +274,19 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
     if (s.m_bCentreAccess)
         return;
 
-    const TChessboard& node = *s.m_pNode;
-    const uint32_t heuristics = node.m_nSpecialHeuristics;
-    const uint16_t flags = node.m_shNodeFlags;
-    const uint8_t* n = node.m_cFigureCounts;
-    const bool bLonePawn = (flags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_ROOKS] == 0 &&
-                           n[COUNT_WHITE_QUEENS] == 0;
-    if ((node.m_shState & STATE_WRONG_BISHOP) ||
-        (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED)) || bLonePawn ||
-        (!(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite)) {
+    const uint8_t way = frame.m_cKingReplyWay;
+    if (way & KING_WAY_FULL) {
         ScoreBlackKingReplyInFull(s);
         return;
     }
 
     // The plain reply: the edge delta, then the calls at the end only.
-    const int delta = EdgeDeltaOfKingMove(s, flags, false);
+    const TChessboard& node = *s.m_pNode;
+    const int delta = EdgeDeltaOfKingMove(s, node.m_shNodeFlags, false);
     s.m_nFineScore += delta;
     s.m_nEdgeDelta = delta;
-    const bool bAnswers = !frame.m_bReduced && (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE));
-    if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
-        ScoreNeighbourhoodAndAnswers(s, bAnswers);
-    else if (bAnswers)
-        ScoreWhiteAnswersToKingMove(s, heuristics);
+    if (way & KING_WAY_NEIGHBOURHOOD)
+        ScoreNeighbourhoodAndAnswers(s, (way & KING_WAY_ANSWERS) != 0);
+    else if (way & KING_WAY_ANSWERS)
+        ScoreWhiteAnswersToKingMove(s, node.m_nSpecialHeuristics);
 }

@@ -10,6 +10,7 @@
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "board/text.h"
+#include "filters/black_king_scores.h"
 #include "filters/checking_replies.h"
 #include "filters/defence_scoring.h"
 #include "global_register/global_register.h"
@@ -763,6 +764,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
         frame.m_cLastWhitePawnScore =
             static_cast<int8_t>(node.GetBlackKingDistanceScore(frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank));
     }
+    frame.m_cKingReplyWay = PlanBlackKingReplies(node, frame);
 }
 
 template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>

@@ -108,6 +108,9 @@ struct TFilterDefencesFrame {
     bool m_bWhitePromotionThreat;
     bool m_bMaterial;
     uint8_t m_cMainDiagonalFigure; // 0xFF none
+    // The way of the king replies, which the node decides: the KING_WAY_* bits of
+    // black_king_scores.h, planned last in the pass from the fields above.
+    uint8_t m_cKingReplyWay;
     uint8_t m_cBlackKingFlights;
     uint8_t m_cLoneWhiteWinningMoveCount;
     TMove m_LoneWhiteWinningMoves[MAX_MOVES];
