@@ -797,6 +797,17 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         return bLevelSearch ? 0 : -code;
     };
 
+    // Every reply is made on the slot the first one takes: the node's plies and the spare slot
+    // stay as they are for the whole call, so CopyToNextSlot would choose it again.
+    TChessboard* slot = nullptr;
+    auto copyToSlot = [&node, &slot] {
+        if (!slot) [[unlikely]]
+            return slot = node.CopyToNextSlot();
+        *slot = node;
+        slot->m_pPrevious = &node;
+        return slot;
+    };
+
     TRepetitionCandidates repetitionCandidates(node);
     // Only a test may walk the line: the answer of IsEmpty is kept here after each test, so that
     // the replies ask a register and not the candidates.
@@ -806,7 +817,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
-            TChessboard* after = node.CopyToNextSlot();
+            TChessboard* after = copyToSlot();
             TMove move = reply; // the make-move routine writes into its move
             const int8_t made = after->MakeBlackMove<false>(move);
             if (made == 0) {
