@@ -765,6 +765,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
             static_cast<int8_t>(node.GetBlackKingDistanceScore(frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank));
     }
     frame.m_cKingReplyWay = PlanBlackKingReplies(node, frame);
+    PlanScoringGates(node, frame);
 }
 
 template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>

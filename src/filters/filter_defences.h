@@ -111,6 +111,13 @@ struct TFilterDefencesFrame {
     // The way of the king replies, which the node decides: the KING_WAY_* bits of
     // black_king_scores.h, planned last in the pass from the fields above.
     uint8_t m_cKingReplyWay;
+    // The scoring gates' parts the node decides (defence_scoring.h), planned with the way: the
+    // blocked-figure group for the other copies and the VerifyHeuristics-1 copy; the
+    // centre-access and leading-pawn groups for every reply; the edge escape's heuristics.
+    bool m_bBlockedFigureGate[2];
+    bool m_bCentreAccessGate;
+    bool m_bLeadingPawnGate;
+    bool m_bEdgeEscapeGate;
     uint8_t m_cBlackKingFlights;
     uint8_t m_cLoneWhiteWinningMoveCount;
     TMove m_LoneWhiteWinningMoves[MAX_MOVES];
