@@ -809,6 +809,10 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         return slot;
     };
 
+    // The scores after the groups' (the lone black piece, en prise figures, one White move
+    // ahead) ask only the call's values: near the leaves most calls have none of them.
+    const bool bReplyTail = frame.m_cLoneBlackPieceState == 2 || (plies > 33 && !frame.m_bShallow) || !frame.m_bReduced;
+
     TRepetitionCandidates repetitionCandidates(node);
     // Only a test may walk the line: the answer of IsEmpty is kept here after each test, so that
     // the replies ask a register and not the candidates.
@@ -942,6 +946,10 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
             mainScore = scoring.m_nMainScore;
             fineScore = scoring.m_nFineScore;
+            if (!bReplyTail) {
+                reply.m_cValue = ReplyValueByte(mainScore, fineScore);
+                continue;
+            }
 
             const uint8_t from = reply.m_cFrom;
             const uint8_t to = reply.m_cTo;
