@@ -50,7 +50,7 @@ void ScoreForcingWhiteAnswers(TDefenceScoring& s)
         } else {
             // Against minor pieces a king with more room than before counts half the checks.
             int a = r;
-            if (!HasWhiteRookOrQueen(after) && FlightsWithKingLifted(after) > frame.m_cBlackKingFlights)
+            if (!HasWhiteRookOrQueen(after) && FlightsWithKingLifted(after) > NodeBlackKingFlights(node, frame))
                 a = r / 2;
             s.m_nMainScore = m + a;
             context.m_cPresetMoveCount = r;
@@ -112,7 +112,7 @@ inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
     // or a check.
     if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && !frame.m_bShallow) {
         const int c = FlightsWithKingLifted(after);
-        const int before = frame.m_cBlackKingFlights;
+        const int before = NodeBlackKingFlights(*s.m_pNode, *s.m_pFrame);
         if (c >= before || (s.m_cCapturedType == 0 && after.m_cWhiteKingCheck == -1))
             s.m_nFineScore += 2 * (before - c);
     }
@@ -235,7 +235,7 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
         }
 
         // 6. The new neighbourhood, where the king has room or White little to close it.
-        if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
+        if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (HasFewWhiteHeavyPieces(node) || NodeBlackKingFlights(*s.m_pNode, *s.m_pFrame) > 1))
             ScoreBlackKingNeighbourhood(s);
     }
 
@@ -245,7 +245,7 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
         ScoreWhiteAnswersToKingMove(s, heuristics);
 }
 
-uint8_t PlanBlackKingReplies(const TChessboard& node, const TFilterDefencesFrame& frame)
+uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame)
 {
     const uint32_t heuristics = node.m_nSpecialHeuristics;
     const uint16_t flags = node.m_shNodeFlags;
@@ -257,7 +257,7 @@ uint8_t PlanBlackKingReplies(const TChessboard& node, const TFilterDefencesFrame
         (!(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite))
         return KING_WAY_FULL;
     uint8_t way = 0;
-    if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
+    if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (HasFewWhiteHeavyPieces(node) || NodeBlackKingFlights(node, frame) > 1))
         way |= KING_WAY_NEIGHBOURHOOD;
     if (!frame.m_bReduced && (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE)))
         way |= KING_WAY_ANSWERS;

@@ -626,6 +626,16 @@ void CarryRepetitionPly(uint16_t* table, int plies)
         RaiseRepetitionPly(table, plies, table[plies - 1]);
 }
 
+[[gnu::noinline]] uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
+    node.m_cFields[king] = 0;
+    frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
+    node.m_cFields[king] = BLACK_KING;
+    frame.m_bBlackKingFlights = true;
+    return frame.m_cBlackKingFlights;
+}
+
 void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
 {
     TAnalysisContext& context = *node.m_pAnalysisContext;
@@ -738,12 +748,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     }
 
     frame.m_cBlackKingFlights = 0;
-    if (!frame.m_bShallow && node.m_cBlackKingFile >= 0 && node.m_cBlackKingRank >= 0) {
-        const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
-        node.m_cFields[king] = 0;
-        frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
-        node.m_cFields[king] = BLACK_KING;
-    }
+    frame.m_bBlackKingFlights = frame.m_bShallow || node.m_cBlackKingFile < 0 || node.m_cBlackKingRank < 0;
 
     frame.m_cLoneWhiteWinningMoveCount = 0;
     if (!frame.m_bReduced && frame.m_cWhitePieces == 1)
@@ -1058,7 +1063,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
 
         // Replies to a check that every White move allows are tried a little earlier.
         if (!frame.m_bReduced && plies >= 17 && !frame.m_bNoSafeMove && node.m_cBlackKingCheck != -1 &&
-            frame.m_cBlackKingFlights > 1) {
+            NodeBlackKingFlights(node, frame) > 1) {
             for (int i = 0; i < count; ++i) {
                 TChessboard* after = node.CopyToNextSlot();
                 TMove move = replies[i];

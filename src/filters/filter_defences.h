@@ -118,7 +118,8 @@ struct TFilterDefencesFrame {
     bool m_bCentreAccessGate;
     bool m_bLeadingPawnGate;
     bool m_bEdgeEscapeGate;
-    uint8_t m_cBlackKingFlights;
+    uint8_t m_cBlackKingFlights; // read through NodeBlackKingFlights
+    bool m_bBlackKingFlights;    // counted
     uint8_t m_cLoneWhiteWinningMoveCount;
     TMove m_LoneWhiteWinningMoves[MAX_MOVES];
     uint8_t m_cLastWhitePawn;
@@ -152,6 +153,14 @@ struct TFilterDefencesFrame {
 // each pass. The board is left as it was.
 void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic);
 void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame);
+
+// The black king's flights in the node with the king lifted off (0 near the leaves), counted at
+// the first score of the pass that asks: many passes ask none.
+uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame);
+inline uint8_t NodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    return frame.m_bBlackKingFlights ? frame.m_cBlackKingFlights : CountNodeBlackKingFlights(node, frame);
+}
 
 // The king-edge weight of the black king's place on the board, under the flags of the node the
 // filter was called with: high on the edge and in a corner, falling toward the centre.
