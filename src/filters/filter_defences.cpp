@@ -731,7 +731,9 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
 
     frame.m_cKingEdgeWeight = KingEdgeWeight(node, node.m_shNodeFlags);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
-    std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
+    // Only the line changes of a black queen's node read the caches (a rook's too, beside a queen).
+    if (n[COUNT_BLACK_QUEENS] != 0)
+        std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
     frame.m_cMobilityFromField = NO_FIELD;
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
