@@ -50,7 +50,7 @@ void ScoreForcingWhiteAnswers(TDefenceScoring& s)
         } else {
             // Against minor pieces a king with more room than before counts half the checks.
             int a = r;
-            if (!HasWhiteRookOrQueen(after) && FlightsWithKingLifted(after) > frame.m_cBlackKingFlights)
+            if (!HasWhiteRookOrQueen(after) && FlightsWithKingLifted(after) > NodeBlackKingFlights(node, frame))
                 a = r / 2;
             s.m_nMainScore = m + a;
             context.m_cPresetMoveCount = r;
@@ -112,7 +112,7 @@ inline int8_t EdgeWeightOfKing(const TChessboard& board, uint16_t nodeFlags)
     // or a check.
     if ((heuristics & SH_ASSERTBLACKKINGSURROUNDED) && !frame.m_bShallow) {
         const int c = FlightsWithKingLifted(after);
-        const int before = frame.m_cBlackKingFlights;
+        const int before = NodeBlackKingFlights(*s.m_pNode, *s.m_pFrame);
         if (c >= before || (s.m_cCapturedType == 0 && after.m_cWhiteKingCheck == -1))
             s.m_nFineScore += 2 * (before - c);
     }
@@ -235,7 +235,7 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
         }
 
         // 6. The new neighbourhood, where the king has room or White little to close it.
-        if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
+        if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (HasFewWhiteHeavyPieces(node) || NodeBlackKingFlights(*s.m_pNode, *s.m_pFrame) > 1))
             ScoreBlackKingNeighbourhood(s);
     }
 
@@ -243,6 +243,25 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
         return;
     if (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE))
         ScoreWhiteAnswersToKingMove(s, heuristics);
+}
+
+uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    const uint16_t flags = node.m_shNodeFlags;
+    const uint8_t* n = node.m_cFigureCounts;
+    const bool bLonePawn = (flags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_ROOKS] == 0 &&
+                           n[COUNT_WHITE_QUEENS] == 0;
+    if ((node.m_shState & STATE_WRONG_BISHOP) ||
+        (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED)) || bLonePawn ||
+        (!(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite))
+        return KING_WAY_FULL;
+    uint8_t way = 0;
+    if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (HasFewWhiteHeavyPieces(node) || NodeBlackKingFlights(node, frame) > 1))
+        way |= KING_WAY_NEIGHBOURHOOD;
+    if (!frame.m_bReduced && (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE)))
+        way |= KING_WAY_ANSWERS;
+    return way;
 }
 
 void ScoreBlackKingReplies(TDefenceScoring& s)
@@ -255,26 +274,19 @@ void ScoreBlackKingReplies(TDefenceScoring& s)
     if (s.m_bCentreAccess)
         return;
 
-    const TChessboard& node = *s.m_pNode;
-    const uint32_t heuristics = node.m_nSpecialHeuristics;
-    const uint16_t flags = node.m_shNodeFlags;
-    const uint8_t* n = node.m_cFigureCounts;
-    const bool bLonePawn = (flags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_ROOKS] == 0 &&
-                           n[COUNT_WHITE_QUEENS] == 0;
-    if ((node.m_shState & STATE_WRONG_BISHOP) ||
-        (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE | SH_ASSERTBLACKKINGSURROUNDED)) || bLonePawn ||
-        (!(flags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_bBlackPawnsAgainstWeakWhite)) {
+    const uint8_t way = frame.m_cKingReplyWay;
+    if (way & KING_WAY_FULL) {
         ScoreBlackKingReplyInFull(s);
         return;
     }
 
     // The plain reply: the edge delta, then the calls at the end only.
-    const int delta = EdgeDeltaOfKingMove(s, flags, false);
+    const TChessboard& node = *s.m_pNode;
+    const int delta = EdgeDeltaOfKingMove(s, node.m_shNodeFlags, false);
     s.m_nFineScore += delta;
     s.m_nEdgeDelta = delta;
-    const bool bAnswers = !frame.m_bReduced && (heuristics & (SH_SAVEQUEENROOK | SH_FINDFORCEDMATE));
-    if (!(heuristics & SH_FINDFORCEDMATE) && !frame.m_bShallow && (frame.m_cBlackKingFlights > 1 || HasFewWhiteHeavyPieces(node)))
-        ScoreNeighbourhoodAndAnswers(s, bAnswers);
-    else if (bAnswers)
-        ScoreWhiteAnswersToKingMove(s, heuristics);
+    if (way & KING_WAY_NEIGHBOURHOOD)
+        ScoreNeighbourhoodAndAnswers(s, (way & KING_WAY_ANSWERS) != 0);
+    else if (way & KING_WAY_ANSWERS)
+        ScoreWhiteAnswersToKingMove(s, node.m_nSpecialHeuristics);
 }

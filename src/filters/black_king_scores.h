@@ -12,3 +12,11 @@ void ScoreBlackKingNeighbourhood(TDefenceScoring& s);
 // wrong bishop, the lone pawn and the escorting pawns; the group's short way for the other
 // nodes must give the same (the tests hold the two against each other).
 void ScoreBlackKingReplyInFull(TDefenceScoring& s);
+
+// The way the king replies of a pass take, which the node decides: the whole way, and on the
+// short way the new neighbourhood and White's answers. Planned in the pass's start; the king's
+// flights are counted only when the neighbourhood hangs on them.
+constexpr uint8_t KING_WAY_FULL = 1;
+constexpr uint8_t KING_WAY_NEIGHBOURHOOD = 2;
+constexpr uint8_t KING_WAY_ANSWERS = 4;
+uint8_t PlanBlackKingReplies(TChessboard& node, TFilterDefencesFrame& frame);

@@ -96,7 +96,7 @@ int WeightedReleaseGrade(int grade, uint8_t promotion)
             s.m_nFineScore -= 2;
     } else {
         const int flightsAfter = FlightsWithKingLifted(after);
-        const int flightsBefore = s.m_pFrame->m_bShallow ? FlightsWithKingLifted(node) : s.m_pFrame->m_cBlackKingFlights;
+        const int flightsBefore = s.m_pFrame->m_bShallow ? FlightsWithKingLifted(node) : NodeBlackKingFlights(node, *s.m_pFrame);
         if (flightsAfter > flightsBefore)
             s.m_nFineScore -= 2;
         else if (flightsAfter == flightsBefore)

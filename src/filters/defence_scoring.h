@@ -99,19 +99,13 @@ inline bool MayScoreCheckAndAttackReplies(const TDefenceScoring& s)
 inline bool MayScoreBlockedFigureReplies(const TDefenceScoring& s)
 {
     // Shut-in figures (of the full set too, when the 0/-1 copy narrowed the node), figure loss
-    // around a surrounded king, the sea snake.
-    const uint32_t heuristics = s.m_pNode->m_nSpecialHeuristics;
-    constexpr uint32_t LOSS = SH_DONTLOSEANYFIGURES | SH_ASSERTBLACKKINGSURROUNDED;
-    if (!(heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE | SH_DONTLOSEANYFIGURES | SH_FINDFORCEDMATE)))
-        return false; // one test for most nodes
-    return (heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE)) != 0 || (heuristics & LOSS) == LOSS ||
-           (!s.m_bVerifyHeuristics && (heuristics & SH_FINDFORCEDMATE) && (s.m_pFrame->m_nEntryHeuristics & SH_DONTLETFIGUREUNBLOCK));
+    // around a surrounded king, the sea snake: the pass's start asked the node for each copy.
+    return s.m_pFrame->m_bBlockedFigureGate[s.m_bVerifyHeuristics ? 1 : 0];
 }
 inline bool MayScoreCentreAccessReplies(const TDefenceScoring& s)
 {
     const uint8_t watched = s.m_pFrame->m_cMainDiagonalFigure;
-    return (s.m_pNode->m_nSpecialHeuristics & (SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK)) != 0 ||
-           (watched != NO_FIELD && watched == s.m_cFrom);
+    return s.m_pFrame->m_bCentreAccessGate || (watched != NO_FIELD && watched == s.m_cFrom);
 }
 inline bool MayScoreCaptureReplies(const TDefenceScoring& s) { return s.m_cCapturedType != 0; }
 inline bool MayScorePromotionReplies(const TDefenceScoring& s)
@@ -155,13 +149,27 @@ inline bool MayScoreQueenAttackReplies(const TDefenceScoring& s)
 }
 inline bool MayScoreLeadingPawnReplies(const TDefenceScoring& s)
 {
+    // The leading pawn and the promotion threat open it for every reply of the pass; the edge
+    // escape needs a figure that leaves a field beside the king.
     const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const TChessboard& node = *s.m_pNode;
-    // The edge escape: a figure leaves a field beside the king.
-    return ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64) ||
-           frame.m_bWhitePromotionThreat ||
-           ((node.m_nSpecialHeuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0 &&
-            KingDistance(s.m_cFrom, s.m_pAfter->BlackKingField()) == 1);
+    return frame.m_bLeadingPawnGate ||
+           (frame.m_bEdgeEscapeGate && KingDistance(s.m_cFrom, s.m_pAfter->BlackKingField()) == 1);
+}
+
+// The gates' parts that only the node decides, at the start of each pass (the gate fields of
+// the frame).
+inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& frame)
+{
+    const uint32_t heuristics = node.m_nSpecialHeuristics;
+    constexpr uint32_t LOSS = SH_DONTLOSEANYFIGURES | SH_ASSERTBLACKKINGSURROUNDED;
+    const bool bBlocked = (heuristics & (SH_DONTLETFIGUREUNBLOCK | SH_SEASNAKE)) != 0 || (heuristics & LOSS) == LOSS;
+    const bool bNarrowedBlocked = (heuristics & SH_FINDFORCEDMATE) && (frame.m_nEntryHeuristics & SH_DONTLETFIGUREUNBLOCK);
+    frame.m_bBlockedFigureGate[0] = bBlocked || bNarrowedBlocked;
+    frame.m_bBlockedFigureGate[1] = bBlocked;
+    frame.m_bCentreAccessGate = (heuristics & (SH_KEEPKINGWITHINEXTEDGE | SH_SWEEPINGWHITEROOK)) != 0;
+    frame.m_bLeadingPawnGate =
+        ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64) || frame.m_bWhitePromotionThreat;
+    frame.m_bEdgeEscapeGate = (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0;
 }
 
 inline bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }

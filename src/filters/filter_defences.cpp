@@ -10,6 +10,7 @@
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
 #include "board/text.h"
+#include "filters/black_king_scores.h"
 #include "filters/checking_replies.h"
 #include "filters/defence_scoring.h"
 #include "global_register/global_register.h"
@@ -625,6 +626,16 @@ void CarryRepetitionPly(uint16_t* table, int plies)
         RaiseRepetitionPly(table, plies, table[plies - 1]);
 }
 
+[[gnu::noinline]] uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
+    node.m_cFields[king] = 0;
+    frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
+    node.m_cFields[king] = BLACK_KING;
+    frame.m_bBlackKingFlights = true;
+    return frame.m_cBlackKingFlights;
+}
+
 void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
 {
     TAnalysisContext& context = *node.m_pAnalysisContext;
@@ -720,7 +731,9 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
 
     frame.m_cKingEdgeWeight = KingEdgeWeight(node, node.m_shNodeFlags);
     frame.m_nWhiteQueensRooksBishops = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_BISHOPS];
-    std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
+    // Only the line changes of a black queen's node read the caches (a rook's too, beside a queen).
+    if (n[COUNT_BLACK_QUEENS] != 0)
+        std::memset(frame.m_cFieldMap, 0xFF, sizeof(frame.m_cFieldMap));
     frame.m_cMobilityFromField = NO_FIELD;
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
@@ -737,12 +750,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     }
 
     frame.m_cBlackKingFlights = 0;
-    if (!frame.m_bShallow && node.m_cBlackKingFile >= 0 && node.m_cBlackKingRank >= 0) {
-        const uint8_t king = static_cast<uint8_t>(node.BlackKingField());
-        node.m_cFields[king] = 0;
-        frame.m_cBlackKingFlights = node.CountBlackKingFlightFields();
-        node.m_cFields[king] = BLACK_KING;
-    }
+    frame.m_bBlackKingFlights = frame.m_bShallow || node.m_cBlackKingFile < 0 || node.m_cBlackKingRank < 0;
 
     frame.m_cLoneWhiteWinningMoveCount = 0;
     if (!frame.m_bReduced && frame.m_cWhitePieces == 1)
@@ -763,6 +771,8 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
         frame.m_cLastWhitePawnScore =
             static_cast<int8_t>(node.GetBlackKingDistanceScore(frame.m_cLastWhitePawnFile, frame.m_cLastWhitePawnRank));
     }
+    frame.m_cKingReplyWay = PlanBlackKingReplies(node, frame);
+    PlanScoringGates(node, frame);
 }
 
 template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
@@ -795,6 +805,21 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
         return bLevelSearch ? 0 : -code;
     };
 
+    // Every reply is made on the slot the first one takes: the node's plies and the spare slot
+    // stay as they are for the whole call, so CopyToNextSlot would choose it again.
+    TChessboard* slot = nullptr;
+    auto copyToSlot = [&node, &slot] {
+        if (!slot) [[unlikely]]
+            return slot = node.CopyToNextSlot();
+        *slot = node;
+        slot->m_pPrevious = &node;
+        return slot;
+    };
+
+    // The scores after the groups' (the lone black piece, en prise figures, one White move
+    // ahead) ask only the call's values: near the leaves most calls have none of them.
+    const bool bReplyTail = frame.m_cLoneBlackPieceState == 2 || (plies > 33 && !frame.m_bShallow) || !frame.m_bReduced;
+
     TRepetitionCandidates repetitionCandidates(node);
     // Only a test may walk the line: the answer of IsEmpty is kept here after each test, so that
     // the replies ask a register and not the candidates.
@@ -804,7 +829,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
-            TChessboard* after = node.CopyToNextSlot();
+            TChessboard* after = copyToSlot();
             TMove move = reply; // the make-move routine writes into its move
             const int8_t made = after->MakeBlackMove<false>(move);
             if (made == 0) {
@@ -928,6 +953,10 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
             mainScore = scoring.m_nMainScore;
             fineScore = scoring.m_nFineScore;
+            if (!bReplyTail) {
+                reply.m_cValue = ReplyValueByte(mainScore, fineScore);
+                continue;
+            }
 
             const uint8_t from = reply.m_cFrom;
             const uint8_t to = reply.m_cTo;
@@ -1036,7 +1065,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
 
         // Replies to a check that every White move allows are tried a little earlier.
         if (!frame.m_bReduced && plies >= 17 && !frame.m_bNoSafeMove && node.m_cBlackKingCheck != -1 &&
-            frame.m_cBlackKingFlights > 1) {
+            NodeBlackKingFlights(node, frame) > 1) {
             for (int i = 0; i < count; ++i) {
                 TChessboard* after = node.CopyToNextSlot();
                 TMove move = replies[i];

@@ -108,7 +108,18 @@ struct TFilterDefencesFrame {
     bool m_bWhitePromotionThreat;
     bool m_bMaterial;
     uint8_t m_cMainDiagonalFigure; // 0xFF none
-    uint8_t m_cBlackKingFlights;
+    // The way of the king replies, which the node decides: the KING_WAY_* bits of
+    // black_king_scores.h, planned last in the pass from the fields above.
+    uint8_t m_cKingReplyWay;
+    // The scoring gates' parts the node decides (defence_scoring.h), planned with the way: the
+    // blocked-figure group for the other copies and the VerifyHeuristics-1 copy; the
+    // centre-access and leading-pawn groups for every reply; the edge escape's heuristics.
+    bool m_bBlockedFigureGate[2];
+    bool m_bCentreAccessGate;
+    bool m_bLeadingPawnGate;
+    bool m_bEdgeEscapeGate;
+    uint8_t m_cBlackKingFlights; // read through NodeBlackKingFlights
+    bool m_bBlackKingFlights;    // counted
     uint8_t m_cLoneWhiteWinningMoveCount;
     TMove m_LoneWhiteWinningMoves[MAX_MOVES];
     uint8_t m_cLastWhitePawn;
@@ -142,6 +153,14 @@ struct TFilterDefencesFrame {
 // each pass. The board is left as it was.
 void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic);
 void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame);
+
+// The black king's flights in the node with the king lifted off (0 near the leaves), counted at
+// the first score of the pass that asks: many passes ask none.
+uint8_t CountNodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame);
+inline uint8_t NodeBlackKingFlights(TChessboard& node, TFilterDefencesFrame& frame)
+{
+    return frame.m_bBlackKingFlights ? frame.m_cBlackKingFlights : CountNodeBlackKingFlights(node, frame);
+}
 
 // The king-edge weight of the black king's place on the board, under the flags of the node the
 // filter was called with: high on the edge and in a corner, falling toward the centre.

@@ -41,7 +41,7 @@ void ScorePromotionCandidate(TDefenceScoring& s, uint8_t candidate)
                 s.m_nMainScore += 4;
         }
     }
-    if (!frame.m_bReduced && frame.m_cBlackKingFlights > 1 && !after.HasWhiteSafeMove()) {
+    if (!frame.m_bReduced && NodeBlackKingFlights(node, frame) > 1 && !after.HasWhiteSafeMove()) {
         s.m_nMainScore -= 1;
         frame.m_bNoSafeMove = true;
     }

@@ -2,6 +2,7 @@
 // cut, the refutation, the scores of a hanging lone piece, the set-up values, the frame's
 // bookkeeping on entry and exit, and no allocation.
 #include "filters/filter_defences.h"
+#include "common/search_boards.h"
 #include "filter_test_util.h"
 #include "board/special_heuristic_bits.h"
 
@@ -395,6 +396,41 @@ TEST(FilterDefencesSetUp, WhitePromotionThreatAndMaterial)
     EXPECT_TRUE(FrameOf(heavyWhite).m_bMaterial);
     TFilterLine strongBlack("Ka1 Pe2 Pf2 kh8 rb6 pa7", 20);
     EXPECT_TRUE(FrameOf(strongBlack).m_bMaterial);
+}
+
+// The king's flights, counted at the first ask of a pass: the count of the node with the king
+// lifted off, 0 near the leaves, the same at the second ask, and the node left as it was.
+TEST(FilterDefencesSetUp, BlackKingFlightsCountedAtTheFirstAsk)
+{
+    size_t counted = 0, some = 0;
+    for (const uint16_t plies : {6, 20}) {
+        auto boards = MakeRandomRootBoards(60, 4711u + plies, plies);
+        boards.push_back(MakeRootBoard("Kc3 Rh1 kd5", plies));
+        for (const auto& board : boards) {
+            TFilterLine line(board->m_cFields, plies);
+            if (!line.m_pRoot)
+                continue;
+            TChessboard& node = *line.m_pLast;
+            uint8_t expected = 0;
+            if (plies > 7) {
+                TChessboard lifted = node;
+                lifted.m_cFields[lifted.BlackKingField()] = 0;
+                expected = lifted.CountBlackKingFlightFields();
+            }
+            TFilterDefencesFrame frame;
+            SetUpFilterDefences(node, frame, false);
+            StartFilterDefencesPass(node, frame);
+            uint8_t fields[64];
+            std::memcpy(fields, node.m_cFields, 64);
+            EXPECT_EQ(NodeBlackKingFlights(node, frame), expected);
+            EXPECT_EQ(NodeBlackKingFlights(node, frame), expected);
+            EXPECT_EQ(std::memcmp(fields, node.m_cFields, 64), 0);
+            ++counted;
+            some += expected > 1;
+        }
+    }
+    EXPECT_GT(counted, 80u);
+    EXPECT_GT(some, 20u);
 }
 
 } // namespace
