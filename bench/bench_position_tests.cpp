@@ -102,6 +102,22 @@ void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
 }
 BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
 
+// The pawns' promotion reach of the closing material tests, at the plies left they ask it.
+void BM_WhitePawnsTooFarToPromote(benchmark::State& state)
+{
+    auto& boards = Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (uint16_t plies = 2; plies <= 12; plies += 2) {
+                board->m_shPliesLeft = plies;
+                benchmark::DoNotOptimize(board->AreWhitePawnsTooFarToPromote());
+            }
+    for (auto& board : boards)
+        board->m_shPliesLeft = 13;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 6);
+}
+BENCHMARK(BM_WhitePawnsTooFarToPromote);
+
 void BM_CountBlackKingFlightFields(benchmark::State& state)
 {
     auto& boards = Boards();
