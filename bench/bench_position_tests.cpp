@@ -118,6 +118,24 @@ void BM_WhitePawnsTooFarToPromote(benchmark::State& state)
 }
 BENCHMARK(BM_WhitePawnsTooFarToPromote);
 
+// Whether the last black move pins a white figure, the move ending on each black man's field
+// in turn: the scoring of the check and attack replies asks it for every reply.
+void BM_LastBlackMovePinsWhiteFigure(benchmark::State& state)
+{
+    auto& boards = Boards();
+    int64_t asked = 0;
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (int t = 0; t < 64; ++t)
+                if (board->m_cFields[t] & FIGURE_BLACK) {
+                    board->m_LastMove.m_cTo = static_cast<uint8_t>(t);
+                    benchmark::DoNotOptimize(board->DoesLastBlackMovePinWhiteFigure());
+                    ++asked;
+                }
+    state.SetItemsProcessed(asked);
+}
+BENCHMARK(BM_LastBlackMovePinsWhiteFigure);
+
 void BM_CountBlackKingFlightFields(benchmark::State& state)
 {
     auto& boards = Boards();
