@@ -17,26 +17,6 @@ int Chebyshev(int fileA, int rankA, int fileB, int rankB)
     return std::max(std::abs(fileA - fileB), std::abs(rankA - rankB));
 }
 
-// The white pawns of ranks 2 to 7, blocked or not, as field bits.
-inline uint64_t WhitePawnFieldsOfMiddleRanks(const uint8_t* fields)
-{
-#if defined(__SSE2__)
-    const __m128i unblocked = _mm_set1_epi8(static_cast<char>(~FIGURE_BLOCKED));
-    const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
-    uint64_t found = 0;
-    for (int i = 0; i < 3; ++i) {
-        const __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 8 + 16 * i)), unblocked);
-        found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, pawn)))) << (8 + 16 * i);
-    }
-    return found;
-#else
-    uint64_t found = 0;
-    for (int first = 8; first < 56; first += 8)
-        found |= MarkerBits(WhitePawnBytes(FieldWord(fields, first))) << first;
-    return found;
-#endif
-}
-
 // Past nine plies every pawn of ranks 2 to 7 reaches the eighth rank in time.
 constexpr int PAWN_REACH_PLIES = 10;
 
@@ -173,7 +153,7 @@ bool TChessboard::AreWhitePawnsTooFarToPromote() const
     const int p = std::clamp<int>(m_shPliesLeft, 0, PAWN_REACH_PLIES - 1);
     const TPawnReachMasks& masks = PAWN_REACH_MASKS[p][m_cBlackKingRank & 7];
     const uint64_t deciding = masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][m_cBlackKingFile & 7]);
-    return (WhitePawnFieldsOfMiddleRanks(m_cFields) & deciding) == 0;
+    return (WhitePawnFields(m_cFields) & deciding) == 0;
 }
 
 bool TChessboard::IsKingPawnEndgameDraw() const

@@ -10,13 +10,13 @@ using namespace probes;
 
 namespace {
 
-// A white pawn within K moves of promotion: the K ranks below the eighth, a word a rank.
+// A white pawn within K moves of promotion: on the K ranks below the eighth.
 bool HasWhitePawnInPromotionZone(const TChessboard& b, int moves)
 {
-    for (int first = std::max(0, 56 - 8 * moves); first < 56; first += 8)
-        if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
-            return true;
-    return false;
+    if (moves <= 0)
+        return false;
+    const uint64_t zone = (~0ull << std::max(0, 56 - 8 * moves)) & ((uint64_t(1) << 56) - 1);
+    return (WhitePawnFields(b.m_cFields) & zone) != 0;
 }
 
 // No position of this material is a mate: White has no pawn and at most one minor figure
