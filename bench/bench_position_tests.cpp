@@ -102,6 +102,40 @@ void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
 }
 BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
 
+// The pawns' promotion reach of the closing material tests, at the plies left they ask it.
+void BM_WhitePawnsTooFarToPromote(benchmark::State& state)
+{
+    auto& boards = Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (uint16_t plies = 2; plies <= 12; plies += 2) {
+                board->m_shPliesLeft = plies;
+                benchmark::DoNotOptimize(board->AreWhitePawnsTooFarToPromote());
+            }
+    for (auto& board : boards)
+        board->m_shPliesLeft = 13;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 6);
+}
+BENCHMARK(BM_WhitePawnsTooFarToPromote);
+
+// Whether the last black move pins a white figure, the move ending on each black man's field
+// in turn: the scoring of the check and attack replies asks it for every reply.
+void BM_LastBlackMovePinsWhiteFigure(benchmark::State& state)
+{
+    auto& boards = Boards();
+    int64_t asked = 0;
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (int t = 0; t < 64; ++t)
+                if (board->m_cFields[t] & FIGURE_BLACK) {
+                    board->m_LastMove.m_cTo = static_cast<uint8_t>(t);
+                    benchmark::DoNotOptimize(board->DoesLastBlackMovePinWhiteFigure());
+                    ++asked;
+                }
+    state.SetItemsProcessed(asked);
+}
+BENCHMARK(BM_LastBlackMovePinsWhiteFigure);
+
 void BM_CountBlackKingFlightFields(benchmark::State& state)
 {
     auto& boards = Boards();

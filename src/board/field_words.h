@@ -125,6 +125,32 @@ inline uint64_t FieldsWithCode(const uint8_t* fields, uint8_t code)
 #endif
 }
 
+// The white pawns, blocked or not, as bits, a rank word at a time.
+inline uint64_t WhitePawnFieldsByWords(const uint8_t* fields)
+{
+    uint64_t found = 0;
+    for (int rank = 0; rank < 8; ++rank)
+        found |= MarkerBits(WhitePawnBytes(FieldWord(fields, 8 * rank))) << (8 * rank);
+    return found;
+}
+
+// The same, sixteen fields to a compare where the processor has SSE2.
+inline uint64_t WhitePawnFields(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    const __m128i unblocked = _mm_set1_epi8(static_cast<char>(~FIGURE_BLOCKED));
+    const __m128i pawn = _mm_set1_epi8(static_cast<char>(WHITE_PAWN));
+    uint64_t found = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i codes = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i)), unblocked);
+        found |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(codes, pawn)))) << (16 * i);
+    }
+    return found;
+#else
+    return WhitePawnFieldsByWords(fields);
+#endif
+}
+
 // The fields whose code has the colour bit `colour` (FIGURE_BLACK or FIGURE_WHITE), as bits, a
 // rank word at a time.
 template <uint8_t colour>

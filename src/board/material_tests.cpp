@@ -6,6 +6,7 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 
@@ -15,6 +16,45 @@ int Chebyshev(int fileA, int rankA, int fileB, int rankB)
 {
     return std::max(std::abs(fileA - fileB), std::abs(rankA - rankB));
 }
+
+// Past nine plies every pawn of ranks 2 to 7 reaches the eighth rank in time.
+constexpr int PAWN_REACH_PLIES = 10;
+
+// For plies left and the black king's rank: the ranks whose pawns decide on any file, and
+// those whose pawns decide on the files near the king.
+struct TPawnReachMasks {
+    uint64_t m_nAnyFile = 0;
+    uint64_t m_nNearFiles = 0;
+};
+
+constexpr auto PAWN_REACH_MASKS = [] {
+    std::array<std::array<TPawnReachMasks, 8>, PAWN_REACH_PLIES> table{};
+    for (int p = 0; p < PAWN_REACH_PLIES; ++p) {
+        const int w = (p + 1) / 2;
+        for (int kingRank = 0; kingRank < 8; ++kingRank)
+            for (int r = 1; r <= 6; ++r) {
+                const uint64_t rank = uint64_t(0xFF) << (8 * r);
+                // The pawn promotes in time.
+                if (r == 1 ? w >= 5 : w >= 7 - r)
+                    table[p][kingRank].m_nAnyFile |= rank;
+                // With the black king close the pawn may help to mate without promoting.
+                else if (kingRank > r ? p >= kingRank - r - (r == 1 ? 2 : 1) : p == 1 || r - kingRank + 3 <= w)
+                    table[p][kingRank].m_nNearFiles |= rank;
+            }
+    }
+    return table;
+}();
+
+// For plies left and the black king's file: the files within plies - 1 of it.
+constexpr auto PAWN_REACH_FILES = [] {
+    std::array<std::array<uint64_t, 8>, PAWN_REACH_PLIES> table{};
+    for (int p = 0; p < PAWN_REACH_PLIES; ++p)
+        for (int kingFile = 0; kingFile < 8; ++kingFile)
+            for (int file = 0; file < 8; ++file)
+                if (std::abs(kingFile - file) <= p - 1)
+                    table[p][kingFile] |= EachByte(1) << file;
+    return table;
+}();
 
 int FirstFieldHolding(const uint8_t* fields, uint8_t code)
 {
@@ -107,30 +147,13 @@ bool TChessboard::HasBlackPawnOnFile(int file) const
 
 bool TChessboard::AreWhitePawnsTooFarToPromote() const
 {
-    const int p = m_shPliesLeft;
-    const int w = (p + 1) / 2;
-    const int kingFile = m_cBlackKingFile, kingRank = m_cBlackKingRank;
     // Blocked pawns count too: a pawn more can only keep the line open. Any one pawn decides,
-    // so the ranks are read from the seventh down: the pawn nearest promotion most often does.
-    for (int first = 48; first >= 8; first -= 8) {
-        for (uint64_t pawns = WhitePawnBytes(FieldWord(m_cFields, first)); pawns != 0; pawns &= pawns - 1) {
-            const int field = first + std::countr_zero(pawns) / 8;
-            const int r = RankOf(field);
-            if (r == 1 ? w >= 5 : w >= 7 - r)
-                return false;
-            // With the black king close the pawn may help to mate without promoting.
-            if (std::abs(kingFile - FileOf(field)) <= p - 1) {
-                const int d = r == 1 ? 1 : r;
-                if (kingRank > r) {
-                    if (p >= std::abs(kingRank - d) - (r == 1 ? 2 : 1))
-                        return false;
-                } else if (p == 1 || d - kingRank + 3 <= w) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
+    // and whether it does depends on its rank and, for the ranks the black king's nearness
+    // decides, its file: the fields that decide are one mask, looked up per plies left and king.
+    const int p = std::clamp<int>(m_shPliesLeft, 0, PAWN_REACH_PLIES - 1);
+    const TPawnReachMasks& masks = PAWN_REACH_MASKS[p][m_cBlackKingRank & 7];
+    const uint64_t deciding = masks.m_nAnyFile | (masks.m_nNearFiles & PAWN_REACH_FILES[p][m_cBlackKingFile & 7]);
+    return (WhitePawnFields(m_cFields) & deciding) == 0;
 }
 
 bool TChessboard::IsKingPawnEndgameDraw() const

@@ -6,6 +6,7 @@
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 
 #include <cstdint>
 
@@ -87,11 +88,13 @@ inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
         return CUT_OFF_ALLOWED;
     // A rook or a queen beside other white men: no test below applies but the lone rook's and
     // the lone queen's (with no pawn), so the counts answer most nodes.
+    // White's queens, rooks, bishops and knights are the even bytes of the first count word:
+    // one mask holds all four, and the lone rook and the lone queen are two values of it.
+    static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_WHITE_ROOKS == 2 && COUNT_WHITE_BISHOPS == 4 && COUNT_WHITE_KNIGHTS == 6);
     const uint8_t* n = b.m_cFigureCounts;
-    const int rooks = n[COUNT_WHITE_ROOKS], queens = n[COUNT_WHITE_QUEENS];
-    const int minors = n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS];
-    if ((rooks | queens) != 0 && !(rooks == 1 && queens == 0 && minors == 0) &&
-        !(rooks == 0 && queens == 1 && minors == 0 && n[COUNT_WHITE_PAWNS] == 0))
+    const uint64_t figures = FieldWord(n, 0) & 0x00FF00FF00FF00FFull;
+    constexpr uint64_t LONE_QUEEN = 1, LONE_ROOK = uint64_t(1) << 16;
+    if ((figures & 0x00FF00FF) != 0 && figures != LONE_ROOK && !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0))
         return CUT_OFF_ALLOWED;
     return ClosingMaterialTestsInFull();
 }

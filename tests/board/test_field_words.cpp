@@ -135,6 +135,23 @@ TEST(FieldWords, FieldsWithCodeAreExactlyThoseFields)
     }
 }
 
+TEST(FieldWords, WhitePawnFieldsAreThePawnsBlockedOrNot)
+{
+    std::mt19937 random(67);
+    const uint8_t codes[] = {0, 0, WHITE_PAWN, WHITE_BLOCKED_PAWN, BLACK_PAWN, BLACK_BLOCKED_PAWN, WHITE_KNIGHT, WHITE_PAWN ^ 0x80, 0xFF};
+    for (int board = 0; board < 4000; ++board) {
+        uint8_t fields[64];
+        for (uint8_t& code : fields)
+            code = board % 2 ? codes[random() % std::size(codes)] : static_cast<uint8_t>(random());
+        uint64_t expected = 0;
+        for (int s = 0; s < 64; ++s)
+            if ((fields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+                expected |= uint64_t(1) << s;
+        ASSERT_EQ(WhitePawnFieldsByWords(fields), expected) << "board " << board;
+        ASSERT_EQ(WhitePawnFields(fields), expected) << "board " << board;
+    }
+}
+
 TEST(FieldWords, FieldsOfColourAreTheFieldsWithTheColourBit)
 {
     std::mt19937 random(66);

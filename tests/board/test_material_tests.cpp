@@ -41,7 +41,7 @@ TEST(MaterialTests, PawnsTooFarToPromoteAgreesWithFieldWalk)
         for (int king = 0; king < 64; ++king) {
             board->m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
             board->m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
-            for (uint16_t plies = 1; plies <= 12; ++plies) {
+            for (uint16_t plies = 0; plies <= 20; ++plies) {
                 board->m_shPliesLeft = plies;
                 const bool expected = PlainPawnsTooFar(*board);
                 ASSERT_EQ(board->AreWhitePawnsTooFarToPromote(), expected) << "king " << king << " plies " << plies;

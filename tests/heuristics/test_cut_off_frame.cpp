@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -126,4 +127,35 @@ TEST(CutOffFrame, ParryWithoutKingMove)
         ASSERT_GE(s.root.m_cWhiteKingCheck, 0) << t.m_sFen;
         EXPECT_EQ(s.root.CanWhiteParryCheckWithoutKingMove(), t.m_bParry) << t.m_sFen;
     }
+}
+
+// The frame keeps the blocks of the last set it was asked with, a thread each: an answer must
+// be the one a fresh thread gives to its first question, whatever was asked before it.
+TEST(CutOffFrame, AnswersDoNotDependOnTheSetsAskedBefore)
+{
+    std::vector<uint32_t> sets = EverySet();
+    sets.insert(sets.end(), {SH_3MOVESTOMATE | SH_DONTLETFIGUREUNBLOCK, SH_KEEPKINGONTHEEDGE | SH_AREKINGSNEAR,
+                             SH_SEASNAKE | SH_REDUCTIONTOGLOBREGPOS | SH_3MOVESTOMATE});
+    int cuts = 0, allowed = 0;
+    for (const char* fen : {"N4k2/8/8/8/8/8/8/q6K w - - 0 1", "4k3/8/8/8/8/8/4Q3/4K3 w - - 0 1", "8/8/8/8/8/6k1/6q1/6RK w - - 0 1"})
+        for (const uint16_t plies : {uint16_t(0), uint16_t(5), uint16_t(11)}) {
+            TSearchSetup s;
+            s.SetUpFen(fen, 11);
+            s.root.m_shPliesLeft = plies;
+            std::vector<int8_t> fresh;
+            for (const uint32_t set : sets) {
+                int8_t r = 0;
+                std::thread([&] { r = RunTest(s.root, set); }).join();
+                fresh.push_back(r);
+                ++(r > 0 ? cuts : allowed);
+            }
+            for (size_t i = 0; i < sets.size(); ++i)
+                EXPECT_EQ(RunTest(s.root, sets[i]), fresh[i]) << fen << " plies " << plies << " set " << sets[i];
+            for (size_t i = sets.size(); i-- > 0;) {
+                EXPECT_EQ(RunTest(s.root, sets[i]), fresh[i]) << fen << " plies " << plies << " set " << sets[i];
+                RunTest(s.root, sets[(i * 7 + 3) % sets.size()]);
+            }
+        }
+    EXPECT_GT(cuts, 3);
+    EXPECT_GT(allowed, 3);
 }

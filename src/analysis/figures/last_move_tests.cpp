@@ -6,12 +6,13 @@
 #include "board/pin_rule.h"
 #include "board/tables.h"
 
+#include <array>
 #include <cstdlib>
 
 namespace {
 
 int ValueOf(uint8_t code) { return FIGURE_VALUES[code & FIGURE_TYPE_MASK]; }
-int Sign(int value) { return (value > 0) - (value < 0); }
+constexpr int Sign(int value) { return (value > 0) - (value < 0); }
 
 int CountDirect(const uint8_t* list, uint8_t count)
 {
@@ -151,29 +152,53 @@ bool TChessboard::CanWhiteRecaptureOnLastMoveField() const
     return n > m;
 }
 
+namespace {
+
+// For the step from a field to the white king (file and rank differences, -7 to 7 each): the
+// bits a black slider's code needs to bear on him along that line (no code has all of 0xFF),
+// and the field step toward him.
+struct TPinLine {
+    uint8_t m_cSlider;
+    int8_t m_cStep;
+};
+
+constexpr auto PIN_LINES = [] {
+    std::array<TPinLine, 15 * 15> table{};
+    for (int df = -7; df <= 7; ++df)
+        for (int dr = -7; dr <= 7; ++dr) {
+            TPinLine& line = table[(df + 7) * 15 + dr + 7];
+            line.m_cSlider = 0xFF;
+            if (df == 0 && dr == 0)
+                continue;
+            if (df == 0 || dr == 0)
+                line.m_cSlider = BLACK_ROOK;
+            else if (df == dr || df == -dr)
+                line.m_cSlider = BLACK_BISHOP;
+            line.m_cStep = static_cast<int8_t>(Sign(df) + 8 * Sign(dr));
+        }
+    return table;
+}();
+
+} // namespace
+
 bool TChessboard::DoesLastBlackMovePinWhiteFigure() const
 {
     const int t = m_LastMove.m_cTo;
     if (t >= 64)
         return false;
     const int king = WhiteKingField();
-    const int df = FileOf(king) - FileOf(t), dr = RankOf(king) - RankOf(t);
-    const uint8_t code = m_cFields[t];
-    bool bStraight;
-    if ((df == 0 || dr == 0) && (code & BLACK_ROOK) == BLACK_ROOK)
-        bStraight = true;
-    else if (df != 0 && std::abs(df) == std::abs(dr) && (code & BLACK_BISHOP) == BLACK_BISHOP)
-        bStraight = false;
-    else
+    // One look-up tells whether the moved figure is a slider of the line to the king, if any.
+    const TPinLine line = PIN_LINES[(FileOf(king) - FileOf(t) + 7) * 15 + RankOf(king) - RankOf(t) + 7];
+    if ((m_cFields[t] & line.m_cSlider) != line.m_cSlider)
         return false;
-    const int step = Sign(df) + 8 * Sign(dr);
+    const int step = line.m_cStep;
     int s = t + step;
     while (s != king && !m_cFields[s])
         s += step;
     if (s == king)
         return false;
     const uint8_t first = m_cFields[s];
-    const uint8_t kind = bStraight ? WHITE_ROOK : WHITE_BISHOP;
+    const uint8_t kind = line.m_cSlider == BLACK_ROOK ? WHITE_ROOK : WHITE_BISHOP;
     if (!(first & FIGURE_WHITE) || first == WHITE_PAWN || (first & kind) == kind)
         return false;
     for (s += step; s != king; s += step)

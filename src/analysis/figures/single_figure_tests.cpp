@@ -23,17 +23,22 @@ constexpr int Sign(int x) { return (x > 0) - (x < 0); }
 struct TBoxWalk {
     uint8_t m_cDirection, m_cFirst, m_cLast;
 };
-struct TBoxWalks {
+// Sixteen bytes, so that an entry's address is a shift of its index.
+struct alignas(16) TBoxWalks {
     uint8_t m_cStraight, m_cDiagonal;
     TBoxWalk m_Walks[4];
 };
 
-constexpr std::array<TBoxWalks, 225> BuildBoxWalks()
+// The offsets as the difference of the fields' 0x88 numbers (file + 16 * rank), so that a
+// lookup costs a subtraction: dx + 7 + 16 * (dy + 7).
+constexpr int BoxWalksIndex(int field) { return field + (field & 0x38); }
+
+constexpr std::array<TBoxWalks, 240> BuildBoxWalks()
 {
-    std::array<TBoxWalks, 225> table{};
+    std::array<TBoxWalks, 240> table{};
     for (int dx = -7; dx <= 7; ++dx)
         for (int dy = -7; dy <= 7; ++dy) {
-            TBoxWalks& walks = table[(dx + 7) * 15 + dy + 7];
+            TBoxWalks& walks = table[dx + 7 + 16 * (dy + 7)];
             int n = 0;
             auto add = [&](int sf, int sr) {
                 if (!sf && !sr)
@@ -74,7 +79,7 @@ constexpr std::array<TBoxWalks, 225> BuildBoxWalks()
         }
     return table;
 }
-constexpr std::array<TBoxWalks, 225> BOX_WALKS = BuildBoxWalks();
+constexpr std::array<TBoxWalks, 240> BOX_WALKS = BuildBoxWalks();
 
 // Calls hit(target) for every field the black figure on the field attacks; white figures do not
 // end a line, black ones do. Stops as soon as hit answers true.
@@ -289,7 +294,7 @@ bool TChessboard::IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const
 uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const
 {
     const uint8_t code = m_cFields[figureField];
-    const TBoxWalks& walks = BOX_WALKS[(FileOf(target) - FileOf(figureField) + 7) * 15 + RankOf(target) - RankOf(figureField) + 7];
+    const TBoxWalks& walks = BOX_WALKS[BoxWalksIndex(target) - BoxWalksIndex(figureField) + 7 + 16 * 7];
     const int begin = (code & FIGURE_ROOK) ? 0 : walks.m_cStraight;
     const int end = walks.m_cStraight + ((code & FIGURE_BISHOP) ? walks.m_cDiagonal : 0);
     if (begin >= end)

@@ -140,15 +140,14 @@ uint8_t ListBlackZoneDefenders(const TChessboard& board, TSmallFieldSet& set)
     return set.m_cCount;
 }
 
-// The white king's neighbours, king-step order, without a white figure and not attacked by
-// Black; bCountAll counts them, else the first one answers.
+// The white king's neighbours without a white figure and not attacked by Black; bCountAll
+// counts them, else the first one answers (whichever it is: the table's order needs no edge
+// test).
 uint8_t ScanWhiteKingNeighbours(const TChessboard& board, bool bCountAll)
 {
-    static constexpr int8_t STEPS[8][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}};
     uint8_t count = 0;
-    for (const auto& step : STEPS) {
-        const int f = board.m_cWhiteKingFile + step[0], r = board.m_cWhiteKingRank + step[1];
-        if (!IsOnBoard(f, r) || IsWhiteCode(board.m_cFields[FieldOf(f, r)]) || board.IsFieldAttackedByBlack(f, r))
+    for (const uint8_t neighbour : KING_NEIGHBOURS[board.WhiteKingField()]) {
+        if (IsWhiteCode(board.m_cFields[neighbour]) || board.IsFieldAttackedByBlack(FileOf(neighbour), RankOf(neighbour)))
             continue;
         ++count;
         if (!bCountAll)

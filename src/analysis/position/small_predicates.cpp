@@ -6,6 +6,7 @@
 #include "board/tables.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 bool IsFieldOnLongDiagonal(uint8_t field)
@@ -72,21 +73,38 @@ bool TChessboard::HasProtectedWhitePawnNextToBlackKing() const
     return false;
 }
 
+namespace {
+
+// The fields within `reach` (1 to 7) files or ranks of a file or rank: for a file the bytes of a
+// rank word repeated on every rank, for a rank its whole rank words.
+constexpr auto FILE_SPANS = [] {
+    std::array<std::array<uint64_t, 8>, 8> table{};
+    for (int file = 0; file < 8; ++file)
+        for (int reach = 1; reach < 8; ++reach)
+            for (int f = std::max(0, file - reach); f <= std::min(7, file + reach); ++f)
+                table[file][reach] |= EachByte(1) << f;
+    return table;
+}();
+constexpr auto RANK_SPANS = [] {
+    std::array<std::array<uint64_t, 8>, 8> table{};
+    for (int rank = 0; rank < 8; ++rank)
+        for (int reach = 1; reach < 8; ++reach)
+            for (int r = std::max(0, rank - reach); r <= std::min(7, rank + reach); ++r)
+                table[rank][reach] |= uint64_t(0xFF) << (8 * r);
+    return table;
+}();
+
+} // namespace
+
 bool TChessboard::HasBlackFigureNearBlackKing(uint8_t n) const
 {
-    // A rank of the square at a time, as one word: its colour bits name the black fields, and
-    // only those are looked at. A bare king's square is mostly empty.
-    const int kf = m_cBlackKingFile, kr = m_cBlackKingRank, reach = n + 1;
-    const int firstFile = std::max(0, kf - reach), lastFile = std::min(7, kf + reach);
-    if (firstFile > lastFile)
-        return false;
-    const int width = lastFile - firstFile + 1;
-    const uint64_t files = (width == 8 ? ~0ull : (1ull << (8 * width)) - 1) << (8 * firstFile);
-    for (int r = std::max(0, kr - reach); r <= std::min(7, kr + reach); ++r) {
-        for (uint64_t black = FieldWord(m_cFields, 8 * r) & files & EachByte(FIGURE_BLACK); black != 0; black &= black - 1)
-            if (m_cFields[8 * r + std::countr_zero(black) / 8] != BLACK_KING)
-                return true;
-    }
+    // The black men of the square as field bits, the square one mask; the king is told by its
+    // code, and a bare king's square holds nothing else.
+    const int reach = std::min(n + 1, 7);
+    const uint64_t square = FILE_SPANS[m_cBlackKingFile & 7][reach] & RANK_SPANS[m_cBlackKingRank & 7][reach];
+    for (uint64_t black = FieldsOfColour<FIGURE_BLACK>(m_cFields) & square; black != 0; black &= black - 1)
+        if (m_cFields[std::countr_zero(black)] != BLACK_KING)
+            return true;
     return false;
 }
 

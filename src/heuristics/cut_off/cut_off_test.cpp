@@ -95,8 +95,15 @@ template <bool bLogMoves>
             silent |= blocksOf(SH_DONTLETPROMOTEDQUEENMOVE | SH_DONTLETPROMOTEDFIGUREMOVE);
         if (b.m_cWhiteKingCheck < 0)
             silent |= blocksOf(SH_DONTLETBLACKQUEENCHECKTWICE);
+        // The bits stay the same over long runs of nodes: the blocks of the last ones asked
+        // are kept (each thread its own).
+        static thread_local uint32_t s_nBitsSeen = 0, s_nBlocksSeen = 0;
         uint32_t bits = b.m_nSpecialHeuristics;
-        for (uint32_t pending = blocksOf(bits) & ~silent; pending != 0;) {
+        if (bits != s_nBitsSeen) {
+            s_nBitsSeen = bits;
+            s_nBlocksSeen = blocksOf(bits);
+        }
+        for (uint32_t pending = s_nBlocksSeen & ~silent; pending != 0;) {
             const int i = std::countr_zero(pending);
             pending &= pending - 1;
             const auto& block = blocks[i];

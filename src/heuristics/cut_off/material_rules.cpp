@@ -10,13 +10,13 @@ using namespace probes;
 
 namespace {
 
-// A white pawn within K moves of promotion: the K ranks below the eighth, a word a rank.
+// A white pawn within K moves of promotion: on the K ranks below the eighth.
 bool HasWhitePawnInPromotionZone(const TChessboard& b, int moves)
 {
-    for (int first = std::max(0, 56 - 8 * moves); first < 56; first += 8)
-        if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
-            return true;
-    return false;
+    if (moves <= 0)
+        return false;
+    const uint64_t zone = (~0ull << std::max(0, 56 - 8 * moves)) & ((uint64_t(1) << 56) - 1);
+    return (WhitePawnFields(b.m_cFields) & zone) != 0;
 }
 
 // No position of this material is a mate: White has no pawn and at most one minor figure
@@ -32,7 +32,8 @@ bool IsMateImpossibleByMaterial(const TChessboard& b)
 }
 
 // A lone rook or no figure: with a pawn about to promote no test applies (the others need
-// figures, or no pawn); else the distances first, then the walks around the black king.
+// figures, or no pawn); else the distances, then the walks around the black king. The pawn
+// and the distance test both let the line go on, so the cheaper distance comes first.
 template <bool bLogMoves>
 [[gnu::noinline]] int8_t LoneRookTests(TCutOffTest<bLogMoves>& test)
 {
@@ -40,11 +41,11 @@ template <bool bLogMoves>
     const int plies = b.m_shPliesLeft;
     const int K = (plies + 1) / 2;
     const int H = plies / 2 + 1;
-    if (HasWhitePawnInPromotionZone(b, K))
-        return CUT_OFF_ALLOWED;
     const int d = KingDistance(b.WhiteKingField(), b.BlackKingField());
     const int e = BlackKingEdgeDistance(b);
-    if (d + 2 * (e - 1) > K && !b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
+    if (d + 2 * (e - 1) <= K || HasWhitePawnInPromotionZone(b, K))
+        return CUT_OFF_ALLOWED;
+    if (!b.HasBlackFigureNearBlackKing(static_cast<uint8_t>(H)) &&
         b.CountWhitePawnsNearBlackKing(static_cast<uint8_t>(K + 1)) <= 1) {
         // With no heuristic active only a proof may end the line.
         if (b.m_nSpecialHeuristics != 0 || IsMateImpossibleByMaterial(b))

@@ -1,7 +1,10 @@
 // Questions about the last move, asked on positions reached by real moves on the stack.
+#include "common/real_boards.h"
 #include "search/search_setup.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -68,4 +71,45 @@ TEST_F(LastMoveTest, QueenCheckingRepeatedly)
             continue;
         EXPECT_EQ(board->IsBlackQueenCheckingRepeatedly(), i == 6) << line[i];
     }
+}
+
+// The pin test against a walk of the line from the moved figure to the white king: the king's
+// place moved over every field of real boards, and a black slider put on each empty field.
+TEST(LastMovePin, AgreesWithLineWalk)
+{
+    int pins = 0, asked = 0;
+    for (const auto& board : MakeRealBoards())
+        for (int king = 0; king < 64; ++king) {
+            board->m_cWhiteKingFile = static_cast<int8_t>(FileOf(king));
+            board->m_cWhiteKingRank = static_cast<int8_t>(RankOf(king));
+            for (int t = 0; t < 64; ++t)
+                for (const uint8_t added : {uint8_t(0), BLACK_QUEEN, BLACK_ROOK, BLACK_BISHOP}) {
+                    if (t == king || (added && board->m_cFields[t]))
+                        continue;
+                    const uint8_t saved = board->m_cFields[t];
+                    if (added)
+                        board->m_cFields[t] = added;
+                    board->m_LastMove = TMove{0, static_cast<uint8_t>(t), 0, 0};
+                    const int df = FileOf(king) - FileOf(t), dr = RankOf(king) - RankOf(t);
+                    const bool bStraight = (df == 0) != (dr == 0), bDiagonal = df != 0 && std::abs(df) == std::abs(dr);
+                    const uint8_t code = board->m_cFields[t];
+                    bool expected = false;
+                    if ((bStraight && (code & BLACK_ROOK) == BLACK_ROOK) || (bDiagonal && (code & BLACK_BISHOP) == BLACK_BISHOP)) {
+                        const int step = (df > 0) - (df < 0) + 8 * ((dr > 0) - (dr < 0));
+                        int between = 0, first = -1;
+                        for (int s = t + step; s != king; s += step)
+                            if (board->m_cFields[s] && between++ == 0)
+                                first = s;
+                        const uint8_t kind = bStraight ? WHITE_ROOK : WHITE_BISHOP;
+                        expected = between == 1 && (board->m_cFields[first] & FIGURE_WHITE) &&
+                                   board->m_cFields[first] != WHITE_PAWN && (board->m_cFields[first] & kind) != kind;
+                        ++asked;
+                    }
+                    ASSERT_EQ(board->DoesLastBlackMovePinWhiteFigure(), expected) << "king " << king << " to " << t;
+                    pins += expected;
+                    board->m_cFields[t] = saved;
+                }
+        }
+    EXPECT_GT(asked, 10000);
+    EXPECT_GT(pins, 1000);
 }

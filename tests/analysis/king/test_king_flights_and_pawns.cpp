@@ -1,6 +1,8 @@
 // Black king flights, black pawn tests and counts, and the small predicates.
 #include "analysis/analysis_guards.h"
+#include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
+#include "common/real_boards.h"
 #include "common/search_boards.h"
 
 #include <gtest/gtest.h>
@@ -194,3 +196,26 @@ TEST(SmallPredicates, Table)
 }
 
 } // namespace
+
+// The figure-near-king test against a walk of the square's fields, the black king's place moved
+// over every field (the king is told by its code) and every reach.
+TEST(SmallPredicates, BlackFigureNearBlackKingAgreesWithSquareWalk)
+{
+    int near = 0, far = 0;
+    for (const auto& board : MakeRealBoards())
+        for (int king = 0; king < 64; ++king) {
+            board->m_cBlackKingFile = static_cast<int8_t>(FileOf(king));
+            board->m_cBlackKingRank = static_cast<int8_t>(RankOf(king));
+            for (int n = 0; n <= 9; ++n) {
+                bool expected = false;
+                for (int field = 0; field < 64; ++field)
+                    if (KingDistance(field, king) <= n + 1 && (board->m_cFields[field] & FIGURE_BLACK) &&
+                        board->m_cFields[field] != BLACK_KING)
+                        expected = true;
+                ASSERT_EQ(board->HasBlackFigureNearBlackKing(static_cast<uint8_t>(n)), expected) << "king " << king << " n " << n;
+                ++(expected ? near : far);
+            }
+        }
+    EXPECT_GT(near, 1000);
+    EXPECT_GT(far, 1000);
+}

@@ -1,6 +1,7 @@
 // The ground round the kings: box counts, zone attackers, flight fields, nearness of figures,
 // the centre guarded by black pawns and White's safe move.
 #include "common/move_text_setup.h"
+#include "common/real_boards.h"
 
 #include <gtest/gtest.h>
 
@@ -176,4 +177,39 @@ TEST(KingZones, BlackZoneDefenders)
     ASSERT_NE(pinned, nullptr);
     TSmallFieldSet none;
     EXPECT_EQ(pinned->ListBlackFiguresDefendingBlackKingZone(none), 0);
+}
+
+// The white king's free neighbours against a walk of the king's steps, the king's place moved
+// over every field of real boards (the lifted field is the one his place names).
+TEST(KingZones, WhiteKingNeighboursAgreeWithStepWalk)
+{
+    int open = 0, shut = 0;
+    for (const auto& board : MakeRealBoards())
+        for (int king = 0; king < 64; ++king) {
+            board->m_cWhiteKingFile = static_cast<int8_t>(FileOf(king));
+            board->m_cWhiteKingRank = static_cast<int8_t>(RankOf(king));
+            const auto count = [&] {
+                int n = 0;
+                for (int df = -1; df <= 1; ++df)
+                    for (int dr = -1; dr <= 1; ++dr) {
+                        const int f = FileOf(king) + df, r = RankOf(king) + dr;
+                        if ((df || dr) && f >= 0 && f < 8 && r >= 0 && r < 8 && !(board->m_cFields[FieldOf(f, r)] & FIGURE_WHITE) &&
+                            !board->IsFieldAttackedByBlack(f, r))
+                            ++n;
+                    }
+                return n;
+            };
+            const int n = count();
+            EXPECT_EQ(board->CountWhiteKingUnattackedNeighbourFields(), n) << "king " << king;
+            EXPECT_EQ(board->HasWhiteKingUnattackedNeighbourField(), n > 0) << "king " << king;
+            const uint8_t code = board->m_cFields[king];
+            board->m_cFields[king] = 0;
+            const int lifted = count();
+            board->m_cFields[king] = code;
+            EXPECT_EQ(board->HasWhiteKingFlightFieldByDirections(), lifted > 0) << "king " << king;
+            EXPECT_EQ(board->m_cFields[king], code);
+            ++(lifted > 0 ? open : shut);
+        }
+    EXPECT_GT(open, 1000);
+    EXPECT_GT(shut, 10);
 }
