@@ -199,8 +199,9 @@ public:
     // The position-stack rule: the slot a move from this board is made in (slot m_shPliesLeft
     // of the context, or the spare slot the context names), filled with a copy of this board
     // whose previous-board link points here. A board without a context gets its own first.
-    // Inline (below): it runs before every move made, and its call cost a third of its work.
-    TChessboard* CopyToNextSlot() const;
+    // Always inline (below): it runs before every move made, and its call cost a third of its
+    // work; the search's White move loop, a large routine, kept it out of line otherwise.
+    [[gnu::always_inline]] TChessboard* CopyToNextSlot() const;
     // CopyToNextSlot of a board without a context: a start board's, made once.
     [[gnu::noinline, gnu::cold]] TChessboard* CopyToNextSlotMakingContext() const;
 

@@ -547,10 +547,13 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         }
 
         // 13. Few white men left after a capture or promotion: is the single-queen mate worth trying?
-        // The material tests of White's move come last: they read two boards back.
-        auto hasWhiteChangedMaterial = [before, whitePromotion] {
-            return before && (whitePromotion != 0 || (before->m_pPrevious && before->m_LastMove.m_cTo < 64 &&
-                                                      before->m_pPrevious->m_cFields[before->m_LastMove.m_cTo] != 0));
+        // The material tests of White's move come last: they read two boards back. The previous
+        // board is read again, not kept across the verdicts' call, which leaves it as it was.
+        auto hasWhiteChangedMaterial = [this] {
+            const TChessboard* previous = m_pPrevious;
+            return previous && ((previous->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK) != 0 ||
+                                (previous->m_pPrevious && previous->m_LastMove.m_cTo < 64 &&
+                                 previous->m_pPrevious->m_cFields[previous->m_LastMove.m_cTo] != 0));
         };
         if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
             (captured != 0 || hasWhiteChangedMaterial()) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
