@@ -23,7 +23,17 @@ constexpr bool bFullTable = true;
 constexpr bool bFullTable = false;
 #endif
 
-struct FindMateTest : ::testing::Test, TSearchSetup {};
+struct FindMateTest : ::testing::Test, TSearchSetup {
+    // The root takes a board's men, with the plies left (odd: White to move).
+    bool SetRoot(const TChessboard& board, uint16_t plies)
+    {
+        std::memcpy(root.m_cFields, board.m_cFields, 64);
+        const bool bValid = root.TryRecountAndValidate(true);
+        root.m_shPliesLeft = root.m_shPliesAtRoot = plies;
+        root.m_LastMove = TMove{0, 0, 0, 0};
+        return bValid;
+    }
+};
 
 } // namespace
 
@@ -33,10 +43,7 @@ TEST_F(FindMateTest, OnePlyIsExactlyTheMateInOne)
     for (const auto& board : MakeRandomBoards(400, 11)) {
         if (board->m_cBlackKingCheck != -1)
             continue;
-        std::memcpy(root.m_cFields, board->m_cFields, 64);
-        root.TryRecountAndValidate(true);
-        root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
-        root.m_LastMove = TMove{0, 0, 0, 0};
+        SetRoot(*board, 1);
         const uint64_t before = problem.Solving().m_nNodeCount;
         const int8_t result = FindMate(&root, true);
         const bool bBrute = BruteWhiteMates(BruteFrom(root), 1);
@@ -63,10 +70,7 @@ TEST_F(FindMateTest, OnePlyCountsAsTheOutermostAndANestedSearch)
     for (const auto& board : MakeRandomBoards(200, 17)) {
         if (board->m_cBlackKingCheck != -1)
             continue;
-        std::memcpy(root.m_cFields, board->m_cFields, 64);
-        root.TryRecountAndValidate(true);
-        root.m_shPliesLeft = root.m_shPliesAtRoot = 1;
-        root.m_LastMove = TMove{0, 0, 0, 0};
+        SetRoot(*board, 1);
         const bool bBrute = BruteWhiteMates(BruteFrom(root), 1);
         for (const TCase& t : cases) {
             context.m_shFindMateNesting = t.m_shNesting;
@@ -316,10 +320,7 @@ TEST_F(FindMateTest, LastBlackPlyIsEveryReplyMatedInOne)
         if (board->m_cWhiteKingCheck != -1 ||
             std::any_of(board->m_cFields, board->m_cFields + 64, [](uint8_t code) { return (code & FIGURE_BLOCKED) != 0; }))
             continue;
-        std::memcpy(root.m_cFields, board->m_cFields, 64);
-        ASSERT_TRUE(root.TryRecountAndValidate(true));
-        root.m_shPliesLeft = root.m_shPliesAtRoot = 2;
-        root.m_LastMove = TMove{0, 0, 0, 0};
+        ASSERT_TRUE(SetRoot(*board, 2));
         const TBrutePosition b = BruteFrom(root);
         const std::vector<TBruteMove> replies = BruteMoves(b, true);
         bool bBrute = replies.empty() && BruteBlackInCheck(b);
