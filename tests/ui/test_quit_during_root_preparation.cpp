@@ -69,12 +69,11 @@ TEST(WindowQuit, QuitDuringTheQueenCheckSubsearchEndsTheProgram)
     ClickInWindow(SET_UP_TOOL); // play mode
     TChessProblem* problem = GetCurrentProblem();
     ASSERT_NE(problem, nullptr);
-    PressKey(WXK_F5);
-    ASSERT_TRUE(IsCurrentProblemBeingSolved());
     // The sub-search works in a small register of its own, exchanged for the solve's large one.
     // It may be over by the time the quit lands (it takes a fraction of a second now); the quit
-    // must end the program either way. A thread of its own watches for the exchange: the window's
-    // loop, busy with events, could miss so short a time on a loaded machine.
+    // must end the program either way. A thread of its own watches for the exchange, from before the
+    // solve starts: the window's loop, busy with events, could miss so short a time on a loaded
+    // machine, and so could a watcher started after the key (the exchange comes within 0.1 s).
     std::atomic<bool> bExchanged{false}, bWatchEnd{false};
     std::thread watcher([&] {
         while (!bWatchEnd.load() && !bExchanged.load()) {
@@ -83,6 +82,12 @@ TEST(WindowQuit, QuitDuringTheQueenCheckSubsearchEndsTheProgram)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
         }
     });
+    PressKey(WXK_F5);
+    if (!IsCurrentProblemBeingSolved()) {
+        bWatchEnd.store(true);
+        watcher.join();
+        FAIL() << "the solve did not start";
+    }
     const bool bSeen = PumpUntil([&] { return bExchanged.load(); }, 30000);
     bWatchEnd.store(true);
     watcher.join();
