@@ -51,7 +51,7 @@ constexpr auto PAWN_REACH_FILES = [] {
     for (int p = 0; p < PAWN_REACH_PLIES; ++p)
         for (int kingFile = 0; kingFile < 8; ++kingFile)
             for (int file = 0; file < 8; ++file)
-                if (std::abs(kingFile - file) <= p - 1)
+                if ((kingFile > file ? kingFile - file : file - kingFile) <= p - 1)
                     table[p][kingFile] |= EachByte(1) << file;
     return table;
 }();
