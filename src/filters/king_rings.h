@@ -25,7 +25,7 @@ struct TRingMen {
     uint64_t m_nBlack;
 };
 
-inline TRingMen RingMenOf(const uint8_t* fields)
+inline TRingMen RingMenOfByWords(const uint8_t* fields)
 {
     static_assert(FIGURE_WHITE << 1 == 0x80 && FIGURE_PAWN << 6 == 0x80 && FIGURE_BLACK == 0x80);
     constexpr uint64_t HIGH = EachByte(0x80);
@@ -38,4 +38,23 @@ inline TRingMen RingMenOf(const uint8_t* fields)
         men.m_nBlack |= MarkerBits(word & HIGH) << (8 * rank);
     }
     return men;
+}
+
+// The same, sixteen fields to a mask where the processor has SSE2: a byte's bit 7 is the black
+// bit, and shifted left by 1 and by 6 its white and pawn bits land there (what a lane's low byte
+// pushes into the high one stays below bit 7).
+inline TRingMen RingMenOf(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    TRingMen men{0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
+        const __m128i whiteOrPawn = _mm_or_si128(_mm_slli_epi16(codes, 1), _mm_slli_epi16(codes, 6));
+        men.m_nWhiteOrPawn |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(whiteOrPawn))) << (16 * i);
+        men.m_nBlack |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(codes))) << (16 * i);
+    }
+    return men;
+#else
+    return RingMenOfByWords(fields);
+#endif
 }

@@ -14,6 +14,9 @@ TEST(KingRings, RingSetsHoldTheMenAWalkFinds)
     size_t found = 0;
     for (const auto& fields : sets) {
         const TRingMen men = RingMenOf(fields.data());
+        const TRingMen byWords = RingMenOfByWords(fields.data());
+        EXPECT_EQ(men.m_nWhiteOrPawn, byWords.m_nWhiteOrPawn);
+        EXPECT_EQ(men.m_nBlack, byWords.m_nBlack);
         for (int centre = 0; centre < 64; ++centre) {
             uint64_t whiteOrPawn = 0, black = 0;
             for (int i = 0; i < KING_NEIGHBOURS[centre].m_cCount; ++i) {
