@@ -111,32 +111,24 @@ inline unsigned RayCover(const uint8_t* fields, int field, int dx, int dy, int d
     return cover;
 }
 
-// Which of the king's neighbours a slider shares a line with, by its file and rank offset from
-// the king (-7..7 each), in map bits: the same for every king field.
-struct TBlockReach {
-    uint16_t m_nStraight, m_nDiagonal;
-};
-
-constexpr std::array<TBlockReach, 225> BuildBlockReach()
+// Which of the king's neighbours a bishop shares a diagonal with, by its file and rank offset
+// from the king (-7..7 each), in map bits: the same for every king field.
+constexpr std::array<uint16_t, 225> BuildDiagonalReach()
 {
-    std::array<TBlockReach, 225> table{};
+    std::array<uint16_t, 225> table{};
     for (int dx = -7; dx <= 7; ++dx)
         for (int dy = -7; dy <= 7; ++dy) {
-            TBlockReach& reach = table[(dx + 7) * 15 + dy + 7];
+            uint16_t& reach = table[(dx + 7) * 15 + dy + 7];
             for (int i = 0; i < 9; ++i) {
                 const int df = dx - BIT_FILE_OFFSET[i], dr = dy - BIT_RANK_OFFSET[i];
-                if (i == 4 || (df == 0 && dr == 0))
-                    continue;
-                if (df == 0 || dr == 0)
-                    reach.m_nStraight = static_cast<uint16_t>(reach.m_nStraight | 1u << i);
-                else if (df == dr || df == -dr)
-                    reach.m_nDiagonal = static_cast<uint16_t>(reach.m_nDiagonal | 1u << i);
+                if (i != 4 && df != 0 && (df == dr || df == -dr))
+                    reach = static_cast<uint16_t>(reach | 1u << i);
             }
         }
     return table;
 }
 
-constexpr std::array<TBlockReach, 225> BLOCK_REACH = BuildBlockReach();
+constexpr std::array<uint16_t, 225> DIAGONAL_REACH = BuildDiagonalReach();
 
 // One rank of the king's block from a word of marker bytes (0x80): the bytes of the files
 // kingFile - 1 .. kingFile + 1 go to map bits 0, 3 and 6. Bits 0, 8 and 16 times 0x421 land on
@@ -155,14 +147,13 @@ inline uint64_t PawnCoverAbove(uint64_t rankWord)
     return pawns << 8 | pawns >> 8;
 }
 
-// The open neighbours (map bits) a listed slider reaches, every field between empty; the king's
+// The open neighbours (map bits) a listed bishop reaches, every field between empty; the king's
 // own field stands between like any man.
-template <bool bDiagonal>
-inline unsigned SliderCover(const uint8_t* fields, int king, int kingFile, int kingRank, int slider, unsigned open)
+inline unsigned BishopCover(const uint8_t* fields, int king, int kingFile, int kingRank, int slider, unsigned open)
 {
-    const TBlockReach& reach = BLOCK_REACH[(FileOf(slider) - kingFile + 7) * 15 + RankOf(slider) - kingRank + 7];
+    const unsigned reach = DIAGONAL_REACH[(FileOf(slider) - kingFile + 7) * 15 + RankOf(slider) - kingRank + 7];
     unsigned cover = 0;
-    for (unsigned bits = open & (bDiagonal ? reach.m_nDiagonal : reach.m_nStraight); bits; bits &= bits - 1) {
+    for (unsigned bits = open & reach; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
         const int target = king + BIT_FIELD_OFFSET[i];
         const int step = DIRECTION_OFFSET[DIRECTION_BETWEEN[target][slider]];
@@ -172,6 +163,46 @@ inline unsigned SliderCover(const uint8_t* fields, int king, int kingFile, int k
         if (s == slider)
             cover |= 1u << i;
     }
+    return cover;
+}
+
+// The neighbours (map bits) a rook reaches along one line through the block, walked from the rook
+// both ways to the block's far side: `at` is the rook's offset along the line from the king's
+// (-7..7), `step` the field offset per unit, and the map bit of offset o is bitBase + (o + 1) x
+// bitStep. The first man met is reached; the king's own field stands between like any man.
+inline unsigned RookLineCover(const uint8_t* fields, int rook, int at, int step, int bitStep, int bitBase)
+{
+    unsigned cover = 0;
+    int s = rook;
+    for (int o = at - 1; o >= -1; --o) {
+        s -= step;
+        if (o <= 1)
+            cover |= 1u << (bitBase + (o + 1) * bitStep);
+        if (fields[s])
+            break;
+    }
+    s = rook;
+    for (int o = at + 1; o <= 1; ++o) {
+        s += step;
+        if (o >= -1)
+            cover |= 1u << (bitBase + (o + 1) * bitStep);
+        if (fields[s])
+            break;
+    }
+    return cover;
+}
+
+// The neighbours a listed rook reaches: along its rank when that crosses the block, along its
+// file when that does, each line walked once (a walk from every field toward the rook would
+// cross the same fields again).
+inline unsigned RookCover(const uint8_t* fields, int kingFile, int kingRank, int rook)
+{
+    const int dx = FileOf(rook) - kingFile, dy = RankOf(rook) - kingRank;
+    unsigned cover = 0;
+    if (static_cast<unsigned>(dy + 1) <= 2u)
+        cover |= RookLineCover(fields, rook, dx, 1, 3, dy + 1);
+    if (static_cast<unsigned>(dx + 1) <= 2u)
+        cover |= RookLineCover(fields, rook, dy, 8, 1, (dx + 1) * 3);
     return cover;
 }
 
@@ -262,11 +293,11 @@ uint8_t TChessboard::MapBlackKingFlightFields(uint8_t& bTwoOnDiagonal, uint8_t& 
         const int bishops = std::min<int>(n[COUNT_WHITE_BISHOPS], 2);
         for (int b = 0; b < bishops; ++b)
             if (m_cWhiteBishops[b] < 64)
-                map &= ~SliderCover<true>(fields, king, kingFile, kingRank, m_cWhiteBishops[b], map);
+                map &= ~BishopCover(fields, king, kingFile, kingRank, m_cWhiteBishops[b], map);
         const int rooks = std::min<int>(n[COUNT_WHITE_ROOKS], 2);
         for (int r = 0; r < rooks; ++r)
             if (m_cWhiteRooks[r] < 64)
-                map &= ~SliderCover<false>(fields, king, kingFile, kingRank, m_cWhiteRooks[r], map);
+                map &= ~RookCover(fields, kingFile, kingRank, m_cWhiteRooks[r]);
     } else {
         map = PlainFlightMap(*this);
     }
