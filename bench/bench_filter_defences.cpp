@@ -4,6 +4,7 @@
 #include "board/special_heuristic_bits.h"
 #include "filters/defence_scoring.h"
 #include "filters/filter_defences.h"
+#include "filters/king_rings.h"
 
 #include <benchmark/benchmark.h>
 
@@ -212,5 +213,21 @@ void BM_ScoreDefenceFigureReplies(benchmark::State& state)
     ScoreEveryReply(state, nodes, frames);
 }
 BENCHMARK(BM_ScoreDefenceFigureReplies);
+
+// The node's men the king replies' rings look for, taken once per pass at the first king reply
+// that asks: the nodes of the filter benches above.
+void BM_KingRingMen(benchmark::State& state)
+{
+    const auto nodes = Nodes(21);
+    if (nodes.empty()) {
+        state.SkipWithError("no node");
+        return;
+    }
+    for (auto _ : state)
+        for (const auto& node : nodes)
+            benchmark::DoNotOptimize(RingMenOf(node->m_pLine->m_pEnd->m_cFields));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
+}
+BENCHMARK(BM_KingRingMen);
 
 } // namespace
