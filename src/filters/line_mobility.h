@@ -18,17 +18,7 @@ struct TFieldBits {
     uint64_t m_nBlack;
 };
 
-inline TFieldBits FieldBitsOf(const uint8_t* fields)
-{
-    constexpr uint64_t LOW7 = EachByte(0x7F), HIGH = EachByte(0x80);
-    TFieldBits bits{0, 0};
-    for (int rank = 0; rank < 8; ++rank) {
-        const uint64_t word = FieldWord(fields, 8 * rank);
-        bits.m_nOccupied |= MarkerBits((((word & LOW7) + LOW7) | word) & HIGH) << (8 * rank);
-        bits.m_nBlack |= MarkerBits(word & HIGH) << (8 * rank);
-    }
-    return bits;
-}
+inline TFieldBits FieldBitsOf(const uint8_t* fields) { return {OccupiedFields(fields), FieldsOfColour<FIGURE_BLACK>(fields)}; }
 
 // The sets after a black figure's move from one field to another (a capture included).
 constexpr TFieldBits FieldBitsAfterMove(TFieldBits bits, int from, int to)
