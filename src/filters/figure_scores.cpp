@@ -196,7 +196,7 @@ void ScoreKnightReply(TDefenceScoring& s)
 
 // Lines toward the White king (and the black king while White keeps three line figures) that the
 // reply gives up score later; the ones it gains, earlier. `bits`: the fields after the reply.
-int SliderLineChange(TDefenceScoring& s, TFieldBits bits)
+[[gnu::always_inline]] inline int SliderLineChange(TDefenceScoring& s, TFieldBits bits)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
