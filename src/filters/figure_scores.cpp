@@ -320,8 +320,9 @@ void ScoreQueenReply(TDefenceScoring& s)
         return;
     const int before = NodeMobilityFrom(s, true);
     const TFieldBits bits = AfterFieldBits(s);
-    const int now = BlackQueenMobility(bits, to);
-    const int gain = (now - before) / (before <= 3 ? 4 : 6);
+    const int now = BlackQueenMobilityInLine(bits, to);
+    // Two constant divisors, not one variable one: no division instruction.
+    const int gain = before <= 3 ? (now - before) / 4 : (now - before) / 6;
     if (gain != 0)
         s.m_nMainScore -= gain;
     else if (now > 2 * before && before < 5)

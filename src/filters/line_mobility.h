@@ -51,11 +51,14 @@ template <int First>
            BlackRayMobility<First + 2>(bits, field) + BlackRayMobility<First + 3>(bits, field);
 }
 
-// A queen's: the diagonals and the lines in one call.
-[[gnu::noinline]] inline int BlackQueenMobility(TFieldBits bits, int field)
+// A queen's: the diagonals and the lines; in line where every queen reply asks it, one call
+// elsewhere.
+[[gnu::always_inline]] inline int BlackQueenMobilityInLine(TFieldBits bits, int field)
 {
     return BlackLineMobility<DIR_UP_RIGHT>(bits, field) + BlackLineMobility<DIR_DOWN>(bits, field);
 }
+
+[[gnu::noinline]] inline int BlackQueenMobility(TFieldBits bits, int field) { return BlackQueenMobilityInLine(bits, field); }
 
 // The nearest figure on a line from the field is a White bishop or knight that no White figure
 // guards, as IsUnprotectedWhiteMinorFigureInLine asks on the board the sets describe.
