@@ -1,5 +1,6 @@
 // Per-call cost of the black king's flight count, the capture tests, the line mobility and
 // the quick refutation probe on a fixed set of positions (White to move, 13 plies left of 21).
+#include "analysis/figures/slider_box_walks.h"
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 
@@ -201,25 +202,52 @@ void BM_LineMobility(benchmark::State& state)
 BENCHMARK(BM_LineMobility);
 
 // The figure replies' line count toward the kings: every rook, bishop and queen against the
-// fields of both kings and of every field next to the white king.
+// fields of both kings and of every field next to the white king; bits 1 the count on the
+// occupied fields as bits, as the figure replies ask it.
 void BM_SliderFieldsNextToField(benchmark::State& state)
 {
     auto& boards = Boards();
+    const bool bBits = state.range(0) != 0;
+    std::vector<uint64_t> occupied;
+    for (auto& board : boards) {
+        uint64_t bits = 0;
+        for (int s = 0; s < 64; ++s)
+            bits |= uint64_t(board->m_cFields[s] != 0) << s;
+        occupied.push_back(bits);
+    }
     int64_t calls = 0;
     for (auto _ : state)
-        for (auto& board : boards)
+        for (size_t i = 0; i < boards.size(); ++i) {
+            const TChessboard& board = *boards[i];
             for (uint8_t s = 0; s < 64; ++s) {
-                if (!(board->m_cFields[s] & (FIGURE_ROOK | FIGURE_BISHOP)))
+                const uint8_t code = board.m_cFields[s];
+                if (!(code & (FIGURE_ROOK | FIGURE_BISHOP)))
                     continue;
-                const int white = board->WhiteKingField();
-                for (int target : {white, board->BlackKingField(), white ^ 1, white ^ 8, white ^ 9}) {
-                    benchmark::DoNotOptimize(board->CountSliderFieldsNextToField(static_cast<uint8_t>(target), s));
+                const int white = board.WhiteKingField();
+                for (int target : {white, board.BlackKingField(), white ^ 1, white ^ 8, white ^ 9}) {
+                    const uint8_t t = static_cast<uint8_t>(target);
+                    benchmark::DoNotOptimize(bBits ? CountSliderFieldsNextToFieldOnBits(occupied[i], code, t, s)
+                                                   : board.CountSliderFieldsNextToField(t, s));
                     ++calls;
                 }
             }
+        }
     state.SetItemsProcessed(calls);
 }
-BENCHMARK(BM_SliderFieldsNextToField);
+BENCHMARK(BM_SliderFieldsNextToField)->ArgName("bits")->Arg(0)->Arg(1);
+
+// The box flight count of the surrounded-king heuristic, with its dead-end look at every flight
+// (where a queen's landing next to a flight is asked).
+void BM_CountBlackKingBoxFlights(benchmark::State& state)
+{
+    auto& boards = Boards();
+    for (auto _ : state)
+        for (auto& board : boards)
+            for (uint8_t allowance = 0; allowance <= 3; ++allowance)
+                benchmark::DoNotOptimize(board->CountBlackKingBoxFlights(allowance, -1));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 4);
+}
+BENCHMARK(BM_CountBlackKingBoxFlights);
 
 } // namespace
 

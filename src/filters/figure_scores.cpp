@@ -1,5 +1,6 @@
 // Reply scores of the black bishops, knights, rooks and queens: a figure left en prise is tried
 // later, one that gains lines toward the kings, the centre or White's figures earlier.
+#include "analysis/figures/slider_box_walks.h"
 #include "board/field_geometry.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
@@ -8,6 +9,8 @@
 #include "problems/chess_problem.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 
 namespace {
 
@@ -17,6 +20,15 @@ int CentreDistance(int field)
 {
     return 3 - std::min(EDGE_DISTANCE[FileOf(field)], EDGE_DISTANCE[RankOf(field)]);
 }
+
+// The fields a knight on each field jumps to, as bits.
+constexpr std::array<uint64_t, 64> KNIGHT_JUMP_FIELDS = [] {
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
+    return table;
+}();
 
 bool IsOnLineOf(int field, int other) { return FileOf(field) == FileOf(other) || RankOf(field) == RankOf(other); }
 
@@ -102,40 +114,6 @@ void ScoreBishopReply(TDefenceScoring& s, bool bDiscoveredCheck)
     ScoreCornerKnights(s);
 }
 
-void ScoreKnightReply(TDefenceScoring& s)
-{
-    const TFilterDefencesFrame& frame = *s.m_pFrame;
-    const TChessboard& node = *s.m_pNode;
-    const TChessboard& after = *s.m_pAfter;
-    const int from = s.m_cFrom, to = s.m_cTo;
-    const bool bWasEnPrise = frame.m_cEnPriseFromField == from && frame.m_bEnPriseFrom;
-    if ((s.m_cCapturedType == 0 || s.m_cCapturedType == FIGURE_PAWN) && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
-        s.m_nFineScore += CentreDistance(to) - CentreDistance(from);
-        if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
-            const int king = node.BlackKingField();
-            s.m_nFineScore -= (KingDistance(from, king) - KingDistance(to, king)) / 2;
-        }
-    }
-    if (frame.m_cWhitePieces <= 2 && frame.m_cBlackPieces >= 2) {
-        const TKnightOffsets& jumps = KNIGHT_OFFSETS[to];
-        for (int i = 0; i < jumps.m_cCount; ++i) {
-            const uint8_t code = after.m_cFields[to + jumps.m_cOffsets[i]];
-            const uint8_t type = code & FIGURE_TYPE_MASK;
-            if ((code & FIGURE_WHITE) && (type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN))
-                s.m_nFineScore -= 1;
-        }
-    }
-}
-
-// The node's lines from the from-field toward a king, counted once per from-field and pass.
-int NodeSliderFields(TDefenceScoring& s, int map, int king)
-{
-    uint8_t& cached = s.m_pFrame->m_cFieldMap[map][s.m_cFrom];
-    if (cached == NO_FIELD)
-        cached = s.m_pNode->CountSliderFieldsNextToField(static_cast<uint8_t>(king), s.m_cFrom);
-    return cached;
-}
-
 [[gnu::noinline]] void TakeNodeFieldBits(TDefenceScoring& s)
 {
     TFilterDefencesFrame& frame = *s.m_pFrame;
@@ -177,18 +155,58 @@ inline int NodeMobilityFrom(TDefenceScoring& s, bool bQueen)
     return frame.m_cMobilityFrom;
 }
 
+void ScoreKnightReply(TDefenceScoring& s)
+{
+    const TFilterDefencesFrame& frame = *s.m_pFrame;
+    const TChessboard& node = *s.m_pNode;
+    const TChessboard& after = *s.m_pAfter;
+    const int from = s.m_cFrom, to = s.m_cTo;
+    const bool bWasEnPrise = frame.m_cEnPriseFromField == from && frame.m_bEnPriseFrom;
+    if ((s.m_cCapturedType == 0 || s.m_cCapturedType == FIGURE_PAWN) && after.m_cWhiteKingCheck == -1 && !bWasEnPrise) {
+        s.m_nFineScore += CentreDistance(to) - CentreDistance(from);
+        if (node.m_shNodeFlags & NODE_FLAG_MATERIAL_JUDGED) {
+            const int king = node.BlackKingField();
+            s.m_nFineScore -= (KingDistance(from, king) - KingDistance(to, king)) / 2;
+        }
+    }
+    if (frame.m_cWhitePieces <= 2 && frame.m_cBlackPieces >= 2) {
+        // The knight's jumps from its new field hold the node's White men (its from-field held
+        // the knight itself): only those few fields are read.
+        const TFieldBits bits = NodeFieldBits(s);
+        for (uint64_t white = KNIGHT_JUMP_FIELDS[to] & bits.m_nOccupied & ~bits.m_nBlack; white != 0; white &= white - 1) {
+            const uint8_t type = after.m_cFields[std::countr_zero(white)] & FIGURE_TYPE_MASK;
+            if (type == FIGURE_BISHOP || type == FIGURE_ROOK || type == FIGURE_QUEEN)
+                s.m_nFineScore -= 1;
+        }
+    }
+}
+
+[[gnu::noinline]] uint8_t TakeNodeSliderFields(TDefenceScoring& s, uint8_t& cached, int king)
+{
+    cached = CountSliderFieldsNextToFieldOnBits(NodeFieldBits(s).m_nOccupied, s.m_cMover, static_cast<uint8_t>(king), s.m_cFrom);
+    return cached;
+}
+
+// The node's lines from the from-field toward a king, counted once per from-field and pass.
+[[gnu::always_inline]] inline int NodeSliderFields(TDefenceScoring& s, int map, int king)
+{
+    uint8_t& cached = s.m_pFrame->m_cFieldMap[map][s.m_cFrom];
+    return cached != NO_FIELD ? cached : TakeNodeSliderFields(s, cached, king);
+}
+
 // Lines toward the White king (and the black king while White keeps three line figures) that the
-// reply gives up score later; the ones it gains, earlier.
-int SliderLineChange(TDefenceScoring& s)
+// reply gives up score later; the ones it gains, earlier. `bits`: the fields after the reply.
+[[gnu::always_inline]] inline int SliderLineChange(TDefenceScoring& s, TFieldBits bits)
 {
     const TChessboard& node = *s.m_pNode;
     const TChessboard& after = *s.m_pAfter;
     const uint8_t to = s.m_cTo;
+    const uint8_t code = after.m_cFields[to];
     int change = NodeSliderFields(s, 0, node.WhiteKingField()) -
-                 after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.WhiteKingField()), to);
+                 CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, static_cast<uint8_t>(after.WhiteKingField()), to);
     if (s.m_pFrame->m_nWhiteQueensRooksBishops >= 3)
         change += NodeSliderFields(s, 1, node.BlackKingField()) -
-                  after.CountSliderFieldsNextToField(static_cast<uint8_t>(after.BlackKingField()), to);
+                  CountSliderFieldsNextToFieldOnBits(bits.m_nOccupied, code, static_cast<uint8_t>(after.BlackKingField()), to);
     return change;
 }
 
@@ -267,7 +285,7 @@ void ScoreRookReply(TDefenceScoring& s, bool bDiscoveredCheck)
     if (n[COUNT_WHITE_BISHOPS] + n[COUNT_WHITE_KNIGHTS] != 0 && IsUnguardedWhiteMinorOnLines(after, bits, to))
         s.m_nFineScore -= 1;
     if (node.m_cFigureCounts[COUNT_BLACK_QUEENS] != 0)
-        s.m_nFineScore += SliderLineChange(s);
+        s.m_nFineScore += SliderLineChange(s, bits);
 }
 
 void ScoreQueenReply(TDefenceScoring& s)
@@ -302,13 +320,14 @@ void ScoreQueenReply(TDefenceScoring& s)
         return;
     const int before = NodeMobilityFrom(s, true);
     const TFieldBits bits = AfterFieldBits(s);
-    const int now = BlackQueenMobility(bits, to);
-    const int gain = (now - before) / (before <= 3 ? 4 : 6);
+    const int now = BlackQueenMobilityInLine(bits, to);
+    // Two constant divisors, not one variable one: no division instruction.
+    const int gain = before <= 3 ? (now - before) / 4 : (now - before) / 6;
     if (gain != 0)
         s.m_nMainScore -= gain;
     else if (now > 2 * before && before < 5)
         s.m_nMainScore -= 1;
-    s.m_nFineScore += SliderLineChange(s);
+    s.m_nFineScore += SliderLineChange(s, bits);
 }
 
 } // namespace

@@ -18,17 +18,7 @@ struct TFieldBits {
     uint64_t m_nBlack;
 };
 
-inline TFieldBits FieldBitsOf(const uint8_t* fields)
-{
-    constexpr uint64_t LOW7 = EachByte(0x7F), HIGH = EachByte(0x80);
-    TFieldBits bits{0, 0};
-    for (int rank = 0; rank < 8; ++rank) {
-        const uint64_t word = FieldWord(fields, 8 * rank);
-        bits.m_nOccupied |= MarkerBits((((word & LOW7) + LOW7) | word) & HIGH) << (8 * rank);
-        bits.m_nBlack |= MarkerBits(word & HIGH) << (8 * rank);
-    }
-    return bits;
-}
+inline TFieldBits FieldBitsOf(const uint8_t* fields) { return {OccupiedFields(fields), FieldsOfColour<FIGURE_BLACK>(fields)}; }
 
 // The sets after a black figure's move from one field to another (a capture included).
 constexpr TFieldBits FieldBitsAfterMove(TFieldBits bits, int from, int to)
@@ -61,11 +51,14 @@ template <int First>
            BlackRayMobility<First + 2>(bits, field) + BlackRayMobility<First + 3>(bits, field);
 }
 
-// A queen's: the diagonals and the lines in one call.
-[[gnu::noinline]] inline int BlackQueenMobility(TFieldBits bits, int field)
+// A queen's: the diagonals and the lines; in line where every queen reply asks it, one call
+// elsewhere.
+[[gnu::always_inline]] inline int BlackQueenMobilityInLine(TFieldBits bits, int field)
 {
     return BlackLineMobility<DIR_UP_RIGHT>(bits, field) + BlackLineMobility<DIR_DOWN>(bits, field);
 }
+
+[[gnu::noinline]] inline int BlackQueenMobility(TFieldBits bits, int field) { return BlackQueenMobilityInLine(bits, field); }
 
 // The nearest figure on a line from the field is a White bishop or knight that no White figure
 // guards, as IsUnprotectedWhiteMinorFigureInLine asks on the board the sets describe.

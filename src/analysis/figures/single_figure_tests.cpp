@@ -1,6 +1,7 @@
 // Attack tests around single figures, and the tests of how close White's figures come to the
 // black king (the cut-off tests of the special heuristics).
 #include "analysis/analysis_guards.h"
+#include "analysis/figures/slider_box_walks.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
 #include "board/geometry.h"
@@ -15,71 +16,6 @@
 namespace {
 
 constexpr int Sign(int x) { return (x > 0) - (x < 0); }
-
-// The walks of a slider toward the box around a target (the target and its neighbours), by the
-// target's file and rank offset from the slider: the same for every pair with those offsets, up
-// to the edge. Steps first..last of a walk lie in the box (a line crosses it in one stretch);
-// the rook's walks come first, then the bishop's.
-struct TBoxWalk {
-    uint8_t m_cDirection, m_cFirst, m_cLast;
-};
-// Sixteen bytes, so that an entry's address is a shift of its index.
-struct alignas(16) TBoxWalks {
-    uint8_t m_cStraight, m_cDiagonal;
-    TBoxWalk m_Walks[4];
-};
-
-// The offsets as the difference of the fields' 0x88 numbers (file + 16 * rank), so that a
-// lookup costs a subtraction: dx + 7 + 16 * (dy + 7).
-constexpr int BoxWalksIndex(int field) { return field + (field & 0x38); }
-
-constexpr std::array<TBoxWalks, 240> BuildBoxWalks()
-{
-    std::array<TBoxWalks, 240> table{};
-    for (int dx = -7; dx <= 7; ++dx)
-        for (int dy = -7; dy <= 7; ++dy) {
-            TBoxWalks& walks = table[dx + 7 + 16 * (dy + 7)];
-            int n = 0;
-            auto add = [&](int sf, int sr) {
-                if (!sf && !sr)
-                    return false;
-                int first = 1, last = 8;
-                for (auto [step, ahead] : {std::pair{sf, dx}, std::pair{sr, dy}}) {
-                    if (step == 0) {
-                        if (ahead > 1 || ahead < -1)
-                            return false;
-                        continue;
-                    }
-                    first = std::max(first, ahead * step - 1);
-                    last = std::min(last, ahead * step + 1);
-                }
-                if (first > last)
-                    return false;
-                walks.m_Walks[n++] = {static_cast<uint8_t>(DirectionOfSteps(sf, sr)), static_cast<uint8_t>(first), static_cast<uint8_t>(last)};
-                return true;
-            };
-            const int df = Sign(dx), dr = Sign(dy);
-            // The walks the line count has always made: the rook's along the file when the target
-            // is at most one file off, along the rank likewise; the bishop's by these offset tests.
-            if (dx >= -1 && dx <= 1)
-                walks.m_cStraight = static_cast<uint8_t>(walks.m_cStraight + add(0, dr));
-            if (dy >= -1 && dy <= 1)
-                walks.m_cStraight = static_cast<uint8_t>(walks.m_cStraight + add(df, 0));
-            const bool bFirst = dy - dx >= -2 && dy - dx <= 2, bSecond = dy + dx >= -2 && dy + dx <= 2;
-            if (df && dr) {
-                // Both tests name the same diagonal.
-                if (bFirst || bSecond)
-                    walks.m_cDiagonal = static_cast<uint8_t>(walks.m_cDiagonal + add(df, dr));
-            } else {
-                if (bFirst)
-                    walks.m_cDiagonal = static_cast<uint8_t>(walks.m_cDiagonal + add(df ? df : dr, dr ? dr : df));
-                if (bSecond)
-                    walks.m_cDiagonal = static_cast<uint8_t>(walks.m_cDiagonal + add(df ? df : -dr, dr ? dr : -df));
-            }
-        }
-    return table;
-}
-constexpr std::array<TBoxWalks, 240> BOX_WALKS = BuildBoxWalks();
 
 // Calls hit(target) for every field the black figure on the field attacks; white figures do not
 // end a line, black ones do. Stops as soon as hit answers true.
@@ -294,7 +230,7 @@ bool TChessboard::IsUnprotectedWhiteMinorFigureInLine(uint8_t field) const
 uint8_t TChessboard::CountSliderFieldsNextToField(uint8_t target, uint8_t figureField) const
 {
     const uint8_t code = m_cFields[figureField];
-    const TBoxWalks& walks = BOX_WALKS[BoxWalksIndex(target) - BoxWalksIndex(figureField) + 7 + 16 * 7];
+    const TBoxWalks& walks = BoxWalksToward(target, figureField);
     const int begin = (code & FIGURE_ROOK) ? 0 : walks.m_cStraight;
     const int end = walks.m_cStraight + ((code & FIGURE_BISHOP) ? walks.m_cDiagonal : 0);
     if (begin >= end)

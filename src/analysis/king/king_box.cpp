@@ -5,10 +5,13 @@
 
 #include "board/board_guards.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
+#include "board/ray_fields.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdlib>
 
@@ -87,13 +90,25 @@ bool HasMoreOpenNeighboursThan(const TChessboard& board, int file, int rank, int
     return false;
 }
 
+// The fields on the lines through each field (the field itself not).
+constexpr std::array<uint64_t, 64> QUEEN_LINES = [] {
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (const uint64_t ray : RAY_FIELDS[field])
+            table[field] |= ray;
+    return table;
+}();
+
 // Some field next to the given field: on the board, no black figure other than the king attacks
 // it, and at least two White figures, a queen among them, do.
 bool CanWhiteQueenLandSupportedNextTo(const TChessboard& board, int file, int rank)
 {
+    // A queen among the attackers stands on one of the field's lines: the fields no queen's line
+    // reaches need neither attack test.
+    const uint64_t queens = FieldsWithCode(board.m_cFields, WHITE_QUEEN) | FieldsWithCode(board.m_cFields, WHITE_QUEEN | FIGURE_BLOCKED);
     for (const uint8_t neighbour : KING_NEIGHBOURS[FieldOf(file, rank)]) {
         const int f = FileOf(neighbour), r = RankOf(neighbour);
-        if (board.IsFieldAttackedByBlackExceptKing(f, r))
+        if ((QUEEN_LINES[neighbour] & queens) == 0 || board.IsFieldAttackedByBlackExceptKing(f, r))
             continue;
         uint8_t attackers[16];
         const uint8_t n = board.ListWhiteAttackersWithPinFlags(f, r, attackers);

@@ -111,7 +111,6 @@ template <bool bThreeMovesLeft>
 int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
 {
     const uint8_t* n = b.m_cFigureCounts;
-    const int m = WhiteMovesLeft(b);
     const int qr = n[COUNT_WHITE_QUEENS] + n[COUNT_WHITE_ROOKS];
     const int minors = n[COUNT_WHITE_KNIGHTS] + n[COUNT_WHITE_BISHOPS];
     const int e = BlackKingEdgeDistance(b);
@@ -121,25 +120,29 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
     // king next to the edge).
     if constexpr (bThreeMovesLeft)
         if (b.m_bWhiteFigureListsValid && qr <= 1 && b.m_pPrevious && e >= 1 && !(qr == 1 && e == 1 && n[COUNT_WHITE_QUEENS] != 0) &&
-            HasOpenKingWithThreeMovesLeft(b, m, qr, e))
+            HasOpenKingWithThreeMovesLeft(b, 3, qr, e))
             return RULE_DOUBTFUL;
 
-    // Rule B: weak material against an open or a far king.
+    // Rule B: weak material against an open or a far king. The moves left are worked out only
+    // where a helper takes them.
     if (qr > 1 || b.m_shPliesLeft >= 15)
         return RULE_GO_ON;
-    if ((qr == 0 && minors <= 2) || minors == 0) {
+    if (minors == 0 || (qr == 0 && minors <= 2)) {
         // The board before the outermost quicker-mate search's start board.
         const TChessboard* p = c.m_pQuickerMateRoot ? c.m_pQuickerMateRoot->m_pPrevious : nullptr;
         if (p && p->m_shPliesLeft + 5 >= p->m_shPliesAtRoot && CountMenBesidesKings(b) < 6)
             return RULE_GO_ON;
         // Twelve free fields of the second ring need the whole ring on the board.
         if (e > 0)
-            return HasWholeSecondRingOnBoard(b) && IsOpenKingOutOfReach(b, m, e) ? RULE_DOUBTFUL : RULE_GO_ON;
-        return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, m) ? RULE_DOUBTFUL
-                                                                                                                  : RULE_GO_ON;
+            return HasWholeSecondRingOnBoard(b) && IsOpenKingOutOfReach(b, WhiteMovesLeft(b), e) ? RULE_DOUBTFUL : RULE_GO_ON;
+        return qr + minors <= 1 && (!p || p->m_shPliesLeft + 7 < p->m_shPliesAtRoot) && IsEdgeKingOutOfReach(b, WhiteMovesLeft(b))
+                   ? RULE_DOUBTFUL
+                   : RULE_GO_ON;
     }
     // One major and one minor figure, at most four moves left.
-    return b.m_shPliesLeft < 9 && minors == 1 && m <= e && IsKingOutOfReachOfMajorAndMinor(b, m) ? RULE_DOUBTFUL : RULE_GO_ON;
+    return b.m_shPliesLeft < 9 && minors == 1 && WhiteMovesLeft(b) <= e && IsKingOutOfReachOfMajorAndMinor(b, WhiteMovesLeft(b))
+               ? RULE_DOUBTFUL
+               : RULE_GO_ON;
 }
 
 } // namespace

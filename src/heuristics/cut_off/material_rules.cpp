@@ -13,10 +13,11 @@ namespace {
 // A white pawn within K moves of promotion: on the K ranks below the eighth.
 bool HasWhitePawnInPromotionZone(const TChessboard& b, int moves)
 {
-    if (moves <= 0)
-        return false;
-    const uint64_t zone = (~0ull << std::max(0, 56 - 8 * moves)) & ((uint64_t(1) << 56) - 1);
-    return (WhitePawnFields(b.m_cFields) & zone) != 0;
+    // The zone's ranks one word each, the seventh first: only those few are read.
+    for (int first = 48; first >= std::max(0, 56 - 8 * moves); first -= 8)
+        if (WhitePawnBytes(FieldWord(b.m_cFields, first)) != 0)
+            return true;
+    return false;
 }
 
 // No position of this material is a mate: White has no pawn and at most one minor figure

@@ -1,4 +1,5 @@
 // Attack tests around single figures and the approach tests of the cut-off heuristics.
+#include "analysis/figures/slider_box_walks.h"
 #include "common/real_boards.h"
 #include "common/search_boards.h"
 
@@ -155,12 +156,18 @@ TEST(SingleFigureTests, SliderFieldsNextToFieldAgreeWithPlainWalk)
     int reaching = 0;
     for (const auto& board : MixedBoards()) {
         const uint8_t* fields = board->m_cFields;
+        uint64_t occupied = 0;
+        for (int field = 0; field < 64; ++field)
+            occupied |= uint64_t(fields[field] != 0) << field;
         // Every field as the figure's, empty ones and kings too: the count reads the code alone.
         for (int figure = 0; figure < 64; ++figure)
             for (int target = 0; target < 64; ++target) {
                 const int expected = PlainSliderFieldsNextToField(fields, target, figure);
                 ASSERT_EQ(board->CountSliderFieldsNextToField(static_cast<uint8_t>(target), static_cast<uint8_t>(figure)), expected)
                     << BoardText(*board) << " figure " << figure << " target " << target;
+                ASSERT_EQ(CountSliderFieldsNextToFieldOnBits(occupied, fields[figure], static_cast<uint8_t>(target), static_cast<uint8_t>(figure)),
+                          expected)
+                    << "bits: " << BoardText(*board) << " figure " << figure << " target " << target;
                 reaching += expected > 0;
             }
     }
