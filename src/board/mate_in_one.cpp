@@ -8,6 +8,7 @@
 #include "board/legal_replies.h"
 #include "board/mate_in_one_walk.h"
 #include "board/pin_rule.h"
+#include "board/ray_fields.h"
 #include "board/startup_tables.h"
 #include "board/tables.h"
 
@@ -29,32 +30,18 @@ constexpr bool IsKnightJump(int a, int b)
     return (df < 0 ? -df : df) * (dr < 0 ? -dr : dr) == 2;
 }
 
-// The fields on a diagonal (bDiagonal) or on a rank or file with each field.
-constexpr std::array<uint64_t, 64> BuildKingLines(bool bDiagonal)
+// The fields on a rank, file or diagonal with each field.
+constexpr std::array<uint64_t, 64> BuildQueenLines()
 {
     std::array<uint64_t, 64> table{};
     for (int a = 0; a < 64; ++a)
         for (int b = 0; b < 64; ++b)
-            if (const int d = DirectionBetweenBySteps(a, b); d >= 0 && IsDiagonalDirection(d) == bDiagonal)
+            if (DirectionBetweenBySteps(a, b) >= 0)
                 table[a] |= uint64_t{1} << b;
     return table;
 }
 
-constexpr std::array<uint64_t, 64> KING_DIAGONALS = BuildKingLines(true);
-constexpr std::array<uint64_t, 64> KING_STRAIGHT_LINES = BuildKingLines(false);
-
-// The fields beyond each field along each direction, to the edge.
-constexpr std::array<std::array<uint64_t, 8>, 64> BuildRayFields()
-{
-    std::array<std::array<uint64_t, 8>, 64> table{};
-    for (int a = 0; a < 64; ++a)
-        for (int b = 0; b < 64; ++b)
-            if (const int d = DirectionBetweenBySteps(a, b); d >= 0)
-                table[a][d] |= uint64_t{1} << b;
-    return table;
-}
-
-constexpr std::array<std::array<uint64_t, 8>, 64> RAY_FIELDS = BuildRayFields();
+constexpr std::array<uint64_t, 64> QUEEN_LINES = BuildQueenLines();
 
 // Per king field: the fields one knight jump away from a field where a knight checks the king.
 constexpr std::array<uint64_t, 64> BuildKnightCheckSources()
@@ -84,35 +71,59 @@ constexpr std::array<uint64_t, 8> PAWN_CHECK_RANKS = BuildPawnCheckRanks();
 static_assert(PAWN_CHECK_RANKS[1] == 0x00FF000000000000ull && PAWN_CHECK_RANKS[4] == 0x00FF000000FFFF00ull &&
               PAWN_CHECK_RANKS[7] == 0x00FFFF0000000000ull);
 
-// The white figures as field bits, and among them the pawns, blocked ones too: each byte's
-// colour bit and pawn bit moved onto its top bit and gathered, sixteen fields at a time where
-// the processor has SSE2.
+// The occupied fields and the white figures as field bits, and among the white ones the pawns
+// (blocked ones too) and the line figures (queens, rooks, bishops): each byte's test moved onto
+// its top bit and gathered, sixteen fields at a time where the processor has SSE2.
 struct TWhiteFieldBits {
+    uint64_t m_nOccupied;
     uint64_t m_nWhite;
     uint64_t m_nPawns;
+    uint64_t m_nLineFigures;
 };
 
 static_assert(FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
 
-inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
-{
-    uint64_t white = 0, pawnBits = 0;
 #if defined(__SSE2__)
+// The top bits of the four quarters' bytes as one set of field bits.
+[[gnu::always_inline]] inline uint64_t TopBits(__m128i q0, __m128i q1, __m128i q2, __m128i q3)
+{
+    auto bits = [](__m128i q) { return static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(q))); };
+    return bits(q0) | bits(q1) << 16 | bits(q2) << 32 | bits(q3) << 48;
+}
+#endif
+
+[[gnu::always_inline]] inline TWhiteFieldBits WhiteFieldBits(const uint8_t* fields)
+{
+#if defined(__SSE2__)
+    const __m128i c0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields));
+    const __m128i c1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16));
+    const __m128i c2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 32));
+    const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lineKinds = _mm_set1_epi8(static_cast<char>(FIGURE_BISHOP | FIGURE_ROOK));
+    const uint64_t empty = TopBits(_mm_cmpeq_epi8(c0, zero), _mm_cmpeq_epi8(c1, zero), _mm_cmpeq_epi8(c2, zero), _mm_cmpeq_epi8(c3, zero));
     // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
-    for (int i = 0; i < 4; ++i) {
-        const __m128i codes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 16 * i));
-        white |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(codes, 1)))) << (16 * i);
-        pawnBits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(codes, 6)))) << (16 * i);
-    }
+    const uint64_t white = TopBits(_mm_slli_epi16(c0, 1), _mm_slli_epi16(c1, 1), _mm_slli_epi16(c2, 1), _mm_slli_epi16(c3, 1));
+    const uint64_t pawnBits = TopBits(_mm_slli_epi16(c0, 6), _mm_slli_epi16(c1, 6), _mm_slli_epi16(c2, 6), _mm_slli_epi16(c3, 6));
+    const uint64_t noLineKind =
+        TopBits(_mm_cmpeq_epi8(_mm_and_si128(c0, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c1, lineKinds), zero),
+                _mm_cmpeq_epi8(_mm_and_si128(c2, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c3, lineKinds), zero));
+    return {~empty, white, white & pawnBits, white & ~noLineKind};
 #else
+    uint64_t white = 0, pawnBits = 0, lineBits = 0;
     for (int rank = 0; rank < 8; ++rank) {
         const uint64_t word = FieldWord(fields, 8 * rank);
+        const uint64_t lineKind = word & EachByte(FIGURE_BISHOP | FIGURE_ROOK);
         white |= MarkerBits((word << 1) & EachByte(0x80)) << (8 * rank);
         pawnBits |= MarkerBits((word << 6) & EachByte(0x80)) << (8 * rank);
+        lineBits |= MarkerBits(((lineKind << 4) | (lineKind << 5)) & EachByte(0x80)) << (8 * rank);
     }
+    return {OccupiedFieldsByWords(fields), white, white & pawnBits, white & lineBits};
 #endif
-    return {white, white & pawnBits};
 }
+
+// The fields strictly between a and b, b lying from a in direction d.
+inline uint64_t FieldsBetween(int a, int b, int d) { return RAY_FIELDS[a][d] & RAY_FIELDS[b][OPPOSITE_DIRECTION[d]]; }
 
 constexpr std::array<uint64_t, 64> KNIGHT_CHECK_SOURCES = BuildKnightCheckSources();
 
@@ -200,8 +211,7 @@ class TMateInOneWalk {
 public:
     explicit TMateInOneWalk(TChessboard& board)
         : m_Board(board), m_pFields(board.m_cFields), m_nKing(board.BlackKingField()), m_nKingFile(board.m_cBlackKingFile),
-          m_nKingRank(board.m_cBlackKingRank),
-          m_nDiscoveryLines(DiscoveryLines(board, m_nKing)),
+          m_nKingRank(board.m_cBlackKingRank), m_Bits(WhiteFieldBits(m_pFields)), m_nScreens(Screens()),
           m_cUnknownFlights(NEIGHBOUR_NUMBERS[m_nKing])
     {
     }
@@ -211,24 +221,23 @@ public:
     bool Run(bool bPawnsOnly)
     {
         // The white figures a1..h8 as one set of field bits, so the empty and black fields
-        // cost no step of their own. A probe puts back what it moved, so the set read before
-        // the walk stays true. A pawn off the fields from which it can check at all is left
+        // cost no step of their own. A probe puts back what it moved, so the sets read before
+        // the walk stay true. A pawn off the fields from which it can check at all is left
         // out before the dispatch.
-        const TWhiteFieldBits bits = WhiteFieldBits(m_pFields);
-        for (uint64_t white = bits.m_nWhite & ~(bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
+        for (uint64_t white = m_Bits.m_nWhite & ~(m_Bits.m_nPawns & ~PawnFieldsThatMayCheck()); white != 0; white &= white - 1)
             if (Walk(std::countr_zero(white), bPawnsOnly))
                 return true;
         return false;
     }
 
-    // The fields from which a white pawn may give a direct or a discovered check: on a line
-    // that a white line figure behind it would check along, two ranks below the king, on rank
+    // The fields from which a white pawn may give a direct or a discovered check: screening a
+    // white line figure from the king, two ranks below the king, on rank
     // 2 for a double step next to it, beside a black pawn that has just made its double step
     // (en passant) and on rank 7.
     uint64_t PawnFieldsThatMayCheck() const
     {
         constexpr uint64_t RANK = 0xFF;
-        uint64_t fields = m_nDiscoveryLines | PAWN_CHECK_RANKS[m_nKingRank];
+        uint64_t fields = m_nScreens | PAWN_CHECK_RANKS[m_nKingRank];
         if (m_Board.m_pPrevious) {
             const TMove& last = m_Board.m_LastMove;
             if (last.m_cTo >= 32 && last.m_cTo < 40 && last.m_cFrom == last.m_cTo + 16 && m_pFields[last.m_cTo] == BLACK_PAWN)
@@ -696,76 +705,32 @@ private:
     }
 
     // The figure on s screens a white line figure from the king: every move of it is tried.
-    // Most figures stand on no line with the king that a white line figure could use, or are
-    // of the line's kind; those answer before any walk along the line.
+    // Most figures screen nothing, or are of the line's kind; those answer before any move.
     [[gnu::always_inline]] bool DiscoveredChecks(int s, uint8_t type)
     {
-        if (!((m_nDiscoveryLines >> s) & 1))
+        if (!((m_nScreens >> s) & 1))
             return false;
         const int d = DIRECTION_BETWEEN[m_nKing][s];
         if (type == (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK))
             return false;
-        return ScreenOf(d) == s && ScreenMoves(s, type);
+        return ScreenMoves(s, type);
     }
 
-    // The king's rays on which a white line figure of the ray's kind stands: only a figure on
-    // one of them can uncover a check. Read from the figure lists, once per walk; lists that do
-    // not match the board leave every line of a kind White has a line figure of.
-    static uint64_t DiscoveryLines(const TChessboard& board, int king)
+    // The white figures that stand alone between the king and a white line figure checking
+    // along their line, once per walk: every probe puts back what it moved.
+    uint64_t Screens() const
     {
-        const uint8_t* counts = board.m_cFigureCounts;
-        const uint8_t* fields = board.m_cFields;
-        const int queens = counts[COUNT_WHITE_QUEENS], rooks = counts[COUNT_WHITE_ROOKS], bishops = counts[COUNT_WHITE_BISHOPS];
-        if (board.m_bWhiteFigureListsValid && queens <= 1 && rooks <= 2 && bishops <= 2) {
-            uint64_t lines = 0;
-            bool bListed = true;
-            auto add = [&](uint8_t field, uint8_t code) {
-                if (field >= 64 || fields[field] != code) {
-                    bListed = false;
-                    return;
-                }
-                const int d = DIRECTION_BETWEEN[king][field];
-                if (d >= 0 && (code & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)))
-                    lines |= RAY_FIELDS[king][d];
-            };
-            if (queens)
-                add(board.m_cWhiteQueen, WHITE_QUEEN);
-            for (int i = 0; i < rooks; ++i)
-                add(board.m_cWhiteRooks[i], WHITE_ROOK);
-            for (int i = 0; i < bishops; ++i)
-                add(board.m_cWhiteBishops[i], WHITE_BISHOP);
-            if (bListed)
-                return lines;
+        uint64_t screens = 0;
+        for (uint64_t sliders = m_Bits.m_nLineFigures & QUEEN_LINES[m_nKing]; sliders != 0;
+             sliders &= sliders - 1) {
+            const int slider = std::countr_zero(sliders);
+            const int d = DIRECTION_BETWEEN[m_nKing][slider];
+            const uint64_t between = FieldsBetween(m_nKing, slider, d) & m_Bits.m_nOccupied;
+            if ((m_pFields[slider] & (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK)) && between != 0 &&
+                (between & (between - 1)) == 0 && (between & m_Bits.m_nWhite) != 0)
+                screens |= between;
         }
-        return (queens + bishops ? KING_DIAGONALS[king] : 0) | (queens + rooks ? KING_STRAIGHT_LINES[king] : 0);
-    }
-
-    // The white figure that stands alone between the king and a white line figure checking
-    // along direction d, or -1. Walked once per direction and walk, since every probe puts
-    // back what it moved.
-    int ScreenOf(int d)
-    {
-        if (m_cScreen[d] == SCREEN_UNKNOWN) {
-            const uint8_t mask = FIGURE_WHITE | (IsDiagonalDirection(d) ? FIGURE_BISHOP : FIGURE_ROOK);
-            const int step = DIRECTION_OFFSET[d];
-            int t = m_nKing, screen = -1;
-            m_cScreen[d] = -1;
-            for (int n = RAY_LENGTH[m_nKing][d]; n > 0; --n) {
-                t += step;
-                const uint8_t code = m_pFields[t];
-                if (!code)
-                    continue;
-                if (screen >= 0) {
-                    if ((code & mask) == mask)
-                        m_cScreen[d] = static_cast<int8_t>(screen);
-                    break;
-                }
-                if (!IsWhiteFigure(code))
-                    break;
-                screen = t;
-            }
-        }
-        return m_cScreen[d];
+        return screens;
     }
 
     // Every move of the screen, probed in the generator's order. Kept out of line: its move
@@ -793,11 +758,9 @@ private:
     const int m_nKing;
     const int m_nKingFile;
     const int m_nKingRank;
-    const uint64_t m_nDiscoveryLines;
+    const TWhiteFieldBits m_Bits;
+    const uint64_t m_nScreens;
     TMove m_Mate{};
-    static constexpr int8_t SCREEN_UNKNOWN = -2;
-    int8_t m_cScreen[8] = {SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN,
-                           SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN, SCREEN_UNKNOWN};
     // The king's neighbours by their number: found free, and not asked about yet.
     uint8_t m_cFreeFlights = 0;
     uint8_t m_cUnknownFlights;
