@@ -265,9 +265,11 @@ uint8_t ScanKingMoves(const TChessboard& board, int file, int rank, TMove* out)
     // by a constant, so its two bytes are one add to the king's.
     const int fromTwice = from | from << 8;
     TMove* put = out;
+    // The steps read through the king's own field: each target is a constant displacement.
+    const uint8_t* at = board.m_cFields + from;
     ForEachKingStep(file, rank, [&](int df, int dr) {
         const int step = df + 8 * dr;
-        if (MayLandOn<bBlack, bCaptures>(board.m_cFields[from + step]))
+        if (MayLandOn<bBlack, bCaptures>(at[step]))
             PutPair(put, fromTwice + (step << 8));
     });
     uint8_t count = static_cast<uint8_t>(put - out);

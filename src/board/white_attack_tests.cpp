@@ -34,7 +34,8 @@ constexpr std::array<uint64_t, 64> KNIGHT_JUMPS = BuildKnightJumps();
         return true;
     const uint8_t* fields = board.m_cFields;
     const int field = file + 8 * rank;
-    if (rank >= 2) {
+    // The count (blocked pawns included) spares the two reads on a board without white pawns.
+    if (rank >= 2 && board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
         if (file > 0 && fields[field - 9] == WHITE_PAWN)
             return true;
         if (file < 7 && fields[field - 7] == WHITE_PAWN)
