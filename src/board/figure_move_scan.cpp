@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -146,12 +147,15 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
             }
         }
     }
-    for (int side = -1; side <= 1; side += 2) {
+    // The two capture sides spelled out, the rank's en-passant chance asked once for both.
+    const bool bEnPassantRank = rank == (bBlack ? 3 : 4) && board.m_pPrevious;
+    auto captureSide = [&](auto sideConstant) __attribute__((always_inline)) {
+        constexpr int side = decltype(sideConstant)::value;
+        if (side < 0 ? file == 0 : file == 7)
+            return;
         const int targetFile = file + side;
-        if (targetFile < 0 || targetFile > 7)
-            continue;
         if (bOffKingLine && StaysOnKingLine<bBlack>(board, file, rank, targetFile))
-            continue;
+            return;
         const int to = front + side;
         if (fields[to] & OtherColour(bBlack)) {
             if (rank == promotionRank)
@@ -159,9 +163,11 @@ uint8_t ScanPawnMoves(const TChessboard& board, int file, int rank, TMove* out)
             else
                 putMove(to);
         }
-        if (IsEnPassantOpen<bBlack>(board, rank, targetFile))
+        if (bEnPassantRank && IsEnPassantOpen<bBlack>(board, rank, targetFile))
             putMove(to);
-    }
+    };
+    captureSide(std::integral_constant<int, -1>{});
+    captureSide(std::integral_constant<int, +1>{});
     return static_cast<uint8_t>(put - out);
 }
 
