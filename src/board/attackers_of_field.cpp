@@ -1,6 +1,8 @@
 // The attackers-of-field scan and the members made from it.
 #include "board/attacker_scan.h"
+#include "board/field_words.h"
 #include "board/pin_rule.h"
+#include "board/ray_fields.h"
 #include "board/tables.h"
 
 #include <cstdlib>
@@ -43,17 +45,13 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
         }
     };
 
-    // Walks a ray from `from` (exclusive); the first mover of the kind is marked x-ray when
-    // behind is set, every later one always.
-    auto scanRay = [&](int from, int d, uint8_t mask, bool behind) {
-        const int step = DIRECTION_OFFSET[d];
-        int s = from;
-        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
-            s += step;
-            const uint8_t code = fields[s];
-            if (!code)
-                continue;
-            if ((code & mask) != mask)
+    // Walks a ray from `from` (exclusive) figure by figure, nearest first: one bit scan each
+    // over the occupied fields, however open the stretch between. The first mover of the kind is
+    // marked x-ray when behind is set, every later one always.
+    auto scanRay = [&](uint64_t occupied, int from, int d, uint8_t mask, bool behind) {
+        for (uint64_t onRay = occupied & RAY_FIELDS[from][d]; onRay;) {
+            const int s = NearestOnRay(onRay, d);
+            if ((fields[s] & mask) != mask)
                 return false;
             bool rejected;
             if (offer(s, behind ? ATTACKER_XRAY : 0, rejected))
@@ -61,6 +59,7 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
             if constexpr (!bXRay)
                 return false;
             behind = true;
+            onRay &= ~(uint64_t(1) << s);
         }
         return false;
     };
@@ -79,6 +78,7 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
     }
 
     const int diagonalMovers = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side];
+    const int straightMovers = counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side];
     // Black's count may leave out blocked pawns, which still capture: look at the fields.
     if ((bBlack || counts[COUNT_WHITE_PAWNS + side]) && (bBlack ? rank <= 5 : rank >= 2)) {
         const int rankStep = bBlack ? 1 : -1;
@@ -96,7 +96,7 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
             // Bishops and queens behind the pawn join the capture once the pawn has taken.
             if constexpr (bXRay)
                 if ((!bFirst || rejected) && diagonalMovers &&
-                    scanRay(from, DirectionOfSteps(fileStep, rankStep), diagonalMover, true))
+                    scanRay(OccupiedFields(fields), from, DirectionOfSteps(fileStep, rankStep), diagonalMover, true))
                     return 1;
         }
     }
@@ -120,16 +120,18 @@ uint8_t ScanAttackersOfField(const TChessboard& board, int file, int rank, uint8
         }
     }
 
+    // Read once for the rays from the field, after the early answers that need none.
+    const uint64_t occupied = diagonalMovers + straightMovers ? OccupiedFields(fields) : 0;
     if (diagonalMovers) {
         constexpr TDirection order[4] = {DIR_UP_RIGHT, bBlack ? DIR_UP_LEFT : DIR_DOWN_RIGHT,
                                          bBlack ? DIR_DOWN_RIGHT : DIR_UP_LEFT, DIR_DOWN_LEFT};
         for (TDirection d : order)
-            if (scanRay(target, d, diagonalMover, false))
+            if (scanRay(occupied, target, d, diagonalMover, false))
                 return 1;
     }
-    if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side])
+    if (straightMovers)
         for (TDirection d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
-            if (scanRay(target, d, straightMover, false))
+            if (scanRay(occupied, target, d, straightMover, false))
                 return 1;
 
     return bFirst ? 0 : count;

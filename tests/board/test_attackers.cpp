@@ -363,3 +363,50 @@ TEST(Attackers, ScanEdgeCases)
     EXPECT_TRUE(xray->FindWhiteAttackerOfFieldInclKingWithXRay(4, 4, out));
     EXPECT_EQ(out[0], Field("b2") + 128);
 }
+
+TEST(Attackers, RayEntriesKeepTheWalkOrder)
+{
+    // The rays come last in a list: its tail must be what a field-by-field walk of each ray finds,
+    // in ray order, nearest first, later ones marked x-ray (pin flags aside).
+    auto walkRays = [](const TChessboard& board, int target, bool bBlack) {
+        const uint8_t* fields = board.m_cFields;
+        const uint8_t colour = bBlack ? FIGURE_BLACK : FIGURE_WHITE;
+        const int side = bBlack ? 1 : 0;
+        const uint8_t* counts = board.m_cFigureCounts;
+        std::vector<uint8_t> entries;
+        auto walk = [&](int d, uint8_t mask) {
+            uint8_t mark = 0;
+            for (int n = RAY_LENGTH[target][d], s = target; n > 0; --n) {
+                s += DIRECTION_OFFSET[d];
+                if (!fields[s])
+                    continue;
+                if ((fields[s] & mask) != mask)
+                    return;
+                entries.push_back(static_cast<uint8_t>(s | mark));
+                mark = ATTACKER_XRAY;
+            }
+        };
+        if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_BISHOPS + side])
+            for (int d : {DIR_UP_RIGHT, bBlack ? DIR_UP_LEFT : DIR_DOWN_RIGHT, bBlack ? DIR_DOWN_RIGHT : DIR_UP_LEFT, DIR_DOWN_LEFT})
+                walk(d, colour | FIGURE_BISHOP);
+        if (counts[COUNT_WHITE_QUEENS + side] + counts[COUNT_WHITE_ROOKS + side])
+            for (int d : {DIR_DOWN, DIR_UP, DIR_LEFT, DIR_RIGHT})
+                walk(d, colour | FIGURE_ROOK);
+        return entries;
+    };
+    for (const auto& board : RandomBoards())
+        for (int t = 0; t < 64; ++t)
+            for (bool bBlack : {false, true}) {
+                if (t == (bBlack ? board->BlackKingField() : board->WhiteKingField()))
+                    continue;
+                uint8_t out[64];
+                const uint8_t n = bBlack ? board->ListBlackAttackersOfFieldWithXRays(FileOf(t), RankOf(t), out)
+                                         : board->ListWhiteAttackersOfFieldWithXRays(FileOf(t), RankOf(t), out);
+                const auto expected = walkRays(*board, t, bBlack);
+                ASSERT_GE(n, expected.size()) << t << " " << BoardText(*board);
+                std::vector<uint8_t> tail(out + n - expected.size(), out + n);
+                for (uint8_t& entry : tail)
+                    entry = static_cast<uint8_t>(entry & ~ATTACKER_PINNED);
+                ASSERT_EQ(tail, expected) << t << " " << bBlack << " " << BoardText(*board);
+            }
+}
