@@ -31,11 +31,17 @@ const char* const POSITIONS[] = {
     "Kh2 Rc7 Ra8 Bf5 Ng5 Pg3 kf8 re5 bg6 nd4 pf6 ph6",
 };
 
+// Bare boards as the endgame problems have them: a few white men against the lone king.
+const char* const BARE_POSITIONS[] = {
+    "Kc6 Ra5 kg1", "Kc6 Rf7 kc4", "Kf7 Rf8 kd7", "Ke3 Qh5 ke1", "Kd6 Qc5 ka8", "Kb3 Bc3 Bd3 kb1", "Kf6 Rg1 Rh2 ke8", "Kd4 Qe2 kf4",
+};
+
 struct TBenchBoards {
     std::vector<std::unique_ptr<TChessboard>> m_vBoards;
-    TBenchBoards()
+    template <size_t N>
+    explicit TBenchBoards(const char* const (&positions)[N])
     {
-        for (const char* text : POSITIONS) {
+        for (const char* text : positions) {
             auto board = std::make_unique<TChessboard>(false);
             const std::string s = text;
             for (size_t i = 0; i + 2 < s.size() + 1; i += 4)
@@ -49,14 +55,20 @@ struct TBenchBoards {
 
 const TBenchBoards& Boards()
 {
-    static const TBenchBoards boards;
+    static const TBenchBoards boards(POSITIONS);
+    return boards;
+}
+
+const TBenchBoards& BareBoards()
+{
+    static const TBenchBoards boards(BARE_POSITIONS);
     return boards;
 }
 
 template <class F>
-void OverAllFields(benchmark::State& state, F question)
+void OverAllFields(benchmark::State& state, F question, const TBenchBoards& set = Boards())
 {
-    const auto& boards = Boards().m_vBoards;
+    const auto& boards = set.m_vBoards;
     for (auto _ : state)
         for (const auto& board : boards)
             for (int rank = 0; rank < 8; ++rank)
@@ -73,6 +85,11 @@ void BM_IsFieldAttackedByBlack(benchmark::State& state)
 void BM_IsFieldAttackedByWhite(benchmark::State& state)
 {
     OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhite(f, r); });
+}
+
+void BM_IsFieldAttackedByWhiteBare(benchmark::State& state)
+{
+    OverAllFields(state, [](const TChessboard& b, int f, int r) { return b.IsFieldAttackedByWhite(f, r); }, BareBoards());
 }
 
 void BM_ListWhiteAttackersWithPinFlags(benchmark::State& state)
@@ -163,5 +180,6 @@ BENCHMARK(BM_SecondRingFieldByField);
 BENCHMARK(BM_SecondRingFieldsNotAttackedByWhite);
 BENCHMARK(BM_IsFieldAttackedByBlack);
 BENCHMARK(BM_IsFieldAttackedByWhite);
+BENCHMARK(BM_IsFieldAttackedByWhiteBare);
 BENCHMARK(BM_ListWhiteAttackersWithPinFlags);
 BENCHMARK(BM_ListBoxFlights);

@@ -37,6 +37,13 @@ void BM_PerftEndgame(benchmark::State& state)
 }
 BENCHMARK(BM_PerftEndgame)->Unit(benchmark::kMillisecond);
 
+// Rook and king against the lone king: king steps and legality tests on a bare board.
+void BM_PerftBareKing(benchmark::State& state)
+{
+    RunPerft(state, "8/8/2K5/R7/8/8/8/6k1 w - - 0 1", 5);
+}
+BENCHMARK(BM_PerftBareKing)->Unit(benchmark::kMillisecond);
+
 // A fixed set of positions with White to move: random figures around a black king that often
 // stands on the edge, so that mates, near-mates and quiet positions all occur.
 std::vector<std::unique_ptr<TChessboard>> MateTestPositions()
