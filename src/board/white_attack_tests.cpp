@@ -34,8 +34,9 @@ constexpr std::array<uint64_t, 64> KNIGHT_JUMPS = BuildKnightJumps();
         return true;
     const uint8_t* fields = board.m_cFields;
     const int field = file + 8 * rank;
-    // The count (blocked pawns included) spares the two reads on a board without white pawns.
-    if (rank >= 2 && board.m_cFigureCounts[COUNT_WHITE_PAWNS]) {
+    // The count (blocked pawns included) spares the rank and file tests on a board without white
+    // pawns.
+    if (board.m_cFigureCounts[COUNT_WHITE_PAWNS] && rank >= 2) {
         if (file > 0 && fields[field - 9] == WHITE_PAWN)
             return true;
         if (file < 7 && fields[field - 7] == WHITE_PAWN)
