@@ -60,6 +60,28 @@ std::atomic<uint64_t> g_nWaitWakeups{0};
 struct TEndWaiter {
     std::condition_variable m_cvEnded;
     TEndWaiter* m_pNextFree = nullptr; // under g_mtxThreadEnds
+    // While a watching wait runs (all under g_mtxThreadEnds): its key, whether a wake for the
+    // key came, and its links in the watchers of the key's bucket.
+    uint64_t m_nWatchKey = 0;
+    bool m_bWatchWoken = false;
+    TEndWaiter* m_pNextWatcher = nullptr;
+    TEndWaiter* m_pPreviousWatcher = nullptr;
+};
+
+// The waiters of the watching waits, by key. Under g_mtxThreadEnds.
+constexpr size_t WATCH_BUCKETS = 64;
+TEndWaiter* g_apWatchers[WATCH_BUCKETS] = {};
+
+size_t WatchBucket(uint64_t key)
+{
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+// What a watching wait looks for besides the ends of its threads.
+struct TWatch {
+    uint64_t m_nKey = 0; // 0: an ordinary wait
+    bool (*m_pfnWoken)(const void*) = nullptr;
+    const void* m_pContext = nullptr;
 };
 
 TEndWaiter* g_pFreeEndWaiters = nullptr; // under g_mtxThreadEnds
@@ -138,32 +160,62 @@ void CpuRelax()
 #endif
 }
 
-// Whether the calling thread may run on more than one processor: on a single one, a look only
-// keeps the thread looked for from running. The affinity (the user's to change) is read again
-// after a second.
-bool MayRunBesideAnother()
+// The processors the calling thread may run on (at least 1); the affinity (the user's to
+// change) is read again after a second.
+int32_t AvailableProcessors()
 {
     constexpr uint64_t RECHECK_MS = 1000;
     thread_local uint64_t t_nCheckedAt = 0;
-    thread_local bool t_bMany = false;
+    thread_local int32_t t_nProcessors = 1;
     const uint64_t now = GetTickCount64();
     if (t_nCheckedAt == 0 || now - t_nCheckedAt >= RECHECK_MS) {
         cpu_set_t set;
         CPU_ZERO(&set);
-        t_bMany = ::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 1;
+        t_nProcessors = ::sched_getaffinity(0, sizeof(set), &set) == 0 ? std::max(CPU_COUNT(&set), 1) : 1;
         t_nCheckedAt = now == 0 ? 1 : now;
     }
-    return t_bMany;
+    return t_nProcessors;
 }
 
-// Looks at ready() until it holds, for at most BRIEF_SPIN (not at all on a single processor);
-// whether it held.
+// Search procedures running now, less those asleep in a wait for thread ends. With as many as
+// there are processors, a look that spins takes the processor from one of them: with three
+// levels of workers, parked threads looking for work took a seventh of the processors' time.
+std::atomic<int32_t> g_nBusySearchThreads{0};
+thread_local bool t_bRunsSearch = false;
+
+// Whether a processor is likely free for a look (never on a single processor, where a look only
+// keeps the thread looked for from running).
+bool MaySpin()
+{
+    const int32_t processors = AvailableProcessors();
+    return processors > 1 && g_nBusySearchThreads.load(std::memory_order_relaxed) < processors;
+}
+
+// A search thread asleep in a wait leaves its processor to the others.
+class TAsleepInWait {
+public:
+    TAsleepInWait()
+    {
+        if (t_bRunsSearch)
+            g_nBusySearchThreads.fetch_sub(1, std::memory_order_relaxed);
+    }
+    ~TAsleepInWait()
+    {
+        if (t_bRunsSearch)
+            g_nBusySearchThreads.fetch_add(1, std::memory_order_relaxed);
+    }
+    TAsleepInWait(const TAsleepInWait&) = delete;
+    TAsleepInWait& operator=(const TAsleepInWait&) = delete;
+};
+
+// Looks at ready() until it holds, for at most BRIEF_SPIN, and only while a processor is
+// likely free; whether it held.
 template <class TReady>
 bool SpinBriefly(TReady ready)
 {
     if (ready())
         return true;
-    if (!MayRunBesideAnother())
+    if (!MaySpin())
         return false;
     const auto deadline = std::chrono::steady_clock::now() + BRIEF_SPIN;
     for (;;) {
@@ -172,7 +224,7 @@ bool SpinBriefly(TReady ready)
                 return true;
             CpuRelax();
         }
-        if (std::chrono::steady_clock::now() >= deadline)
+        if (std::chrono::steady_clock::now() >= deadline || !MaySpin())
             return ready();
     }
 }
@@ -183,7 +235,11 @@ void RunSearchThread(CSearchThread* thread)
     thread->m_nThreadId.store(GetCurrentThreadId(), std::memory_order_release);
     thread->m_nThreadId.notify_one();
     SetCurrentThreadPriority(thread->m_nPriority);
+    t_bRunsSearch = true;
+    g_nBusySearchThreads.fetch_add(1, std::memory_order_relaxed);
     thread->m_pProc(thread->m_pParameter);
+    g_nBusySearchThreads.fetch_sub(1, std::memory_order_relaxed);
+    t_bRunsSearch = false;
 }
 
 // Once ended, the thread's handle may be freed at any moment, so it is not touched again. The
@@ -415,7 +471,8 @@ CSearchThread* MakeSearchThread(TSearchThreadProc proc, void* parameter, size_t 
 
 // Waits on the given threads until done() holds (checked under the mutex), at most timeoutMs.
 template <class TPredicate>
-bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t timeoutMs, TPredicate done)
+bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t timeoutMs, TPredicate done,
+                       const TWatch& watch = TWatch{})
 {
     std::unique_lock<std::mutex> lock(g_mtxThreadEnds);
     if (done())
@@ -437,9 +494,24 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
         threads[i]->m_pWaiters = &link;
     }
     const bool bPolled = count > MAX_LINKS;
+    const bool bWatching = watch.m_nKey != 0;
+    if (bWatching) {
+        TEndWaiter*& head = g_apWatchers[WatchBucket(watch.m_nKey)];
+        waiter.m_nWatchKey = watch.m_nKey;
+        waiter.m_bWatchWoken = false;
+        waiter.m_pPreviousWatcher = nullptr;
+        waiter.m_pNextWatcher = head;
+        if (head)
+            head->m_pPreviousWatcher = &waiter;
+        head = &waiter;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool bDone;
     while (!(bDone = done())) {
+        // Registered before this look: a waker that changed the state after it finds the wait.
+        if (bWatching && (waiter.m_bWatchWoken || watch.m_pfnWoken(watch.m_pContext)))
+            break;
+        const TAsleepInWait asleep;
         const auto now = std::chrono::steady_clock::now();
         if (timeoutMs == WAIT_NO_TIME_LIMIT) {
             if (bPolled)
@@ -452,6 +524,16 @@ bool WaitForThreadEnds(CSearchThread* const* threads, size_t count, uint32_t tim
             waiter.m_cvEnded.wait_until(lock, bPolled ? std::min(deadline, now + std::chrono::milliseconds(1)) : deadline);
         }
         g_nWaitWakeups.fetch_add(1, std::memory_order_relaxed);
+    }
+    if (bWatching) {
+        if (waiter.m_pPreviousWatcher)
+            waiter.m_pPreviousWatcher->m_pNextWatcher = waiter.m_pNextWatcher;
+        else
+            g_apWatchers[WatchBucket(watch.m_nKey)] = waiter.m_pNextWatcher;
+        if (waiter.m_pNextWatcher)
+            waiter.m_pNextWatcher->m_pPreviousWatcher = waiter.m_pPreviousWatcher;
+        waiter.m_nWatchKey = 0;
+        waiter.m_pNextWatcher = waiter.m_pPreviousWatcher = nullptr;
     }
     for (size_t i = 0; i < linked; ++i) {
         TEndWaiterLink& link = links[i];
@@ -529,6 +611,48 @@ int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t
         return false;
     });
     return found;
+}
+
+int WaitForAnySearchThreadWatching(CSearchThread* const* threads, size_t count, uint32_t timeoutMs, uint64_t key,
+                                   bool (*woken)(const void* context), const void* context)
+{
+    int found = WAIT_TIMED_OUT;
+    WaitForThreadEnds(
+        threads, count, timeoutMs,
+        [&] {
+            for (size_t i = 0; i < count; ++i)
+                if (threads[i]->m_bEnded.load(std::memory_order_acquire)) {
+                    found = static_cast<int>(i);
+                    return true;
+                }
+            return false;
+        },
+        TWatch{key, woken, context});
+    return found;
+}
+
+void WakeSearchThreadWatchers(uint64_t key)
+{
+    if (key == 0)
+        return;
+    // Told after the mutex is left, as at a thread's end; waiter records are never freed.
+    constexpr size_t TOLD_OUTSIDE = 8;
+    TEndWaiter* woken[TOLD_OUTSIDE];
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(g_mtxThreadEnds);
+        for (TEndWaiter* waiter = g_apWatchers[WatchBucket(key)]; waiter; waiter = waiter->m_pNextWatcher) {
+            if (waiter->m_nWatchKey != key)
+                continue;
+            waiter->m_bWatchWoken = true;
+            if (count < TOLD_OUTSIDE)
+                woken[count++] = waiter;
+            else
+                waiter->m_cvEnded.notify_one();
+        }
+    }
+    for (size_t i = 0; i < count; ++i)
+        woken[i]->m_cvEnded.notify_one();
 }
 
 bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs)

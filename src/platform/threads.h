@@ -50,6 +50,15 @@ bool AwaitSearchThreadEndBriefly(const CSearchThread* thread);
 // Waits until the procedure of at least one of the threads has returned, at most timeoutMs
 // (WAIT_NO_TIME_LIMIT: no limit). The lowest index among the ended threads, or WAIT_TIMED_OUT.
 int WaitForAnySearchThread(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
+// As WaitForAnySearchThread, and also woken by WakeSearchThreadWatchers(key): WAIT_TIMED_OUT
+// then, as after a time-out. woken(context) is asked once the wait is registered and at every
+// wake-up; when it holds, the wait returns WAIT_TIMED_OUT at once. So a waker that changes what
+// woken reads and then calls WakeSearchThreadWatchers is never missed, and a waiter that only
+// polled some state every millisecond can sleep until the state changes.
+int WaitForAnySearchThreadWatching(CSearchThread* const* threads, size_t count, uint32_t timeoutMs, uint64_t key,
+                                   bool (*woken)(const void* context), const void* context);
+// Wakes every wait of WaitForAnySearchThreadWatching registered under key (0 is never a key).
+void WakeSearchThreadWatchers(uint64_t key);
 // Waits until all have ended, at most timeoutMs; true when they have.
 bool WaitForAllSearchThreads(CSearchThread* const* threads, size_t count, uint32_t timeoutMs);
 // Waits for the thread's end without limit and frees it (a suspended thread is resumed first).

@@ -1,5 +1,7 @@
 #include "problems/engine_state.h"
 
+#include "platform/threads.h"
+
 #include <thread>
 
 TSchedulerLockGuard::TSchedulerLockGuard(TChessProblem* problem) : m_pProblem(problem)
@@ -16,6 +18,9 @@ TSchedulerLockGuard::~TSchedulerLockGuard()
 void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread)
 {
     problem->Solving().m_nSchedulerStateAndThread.store(PackEngineState(state, thread), std::memory_order_relaxed);
+    // A launcher waiting for its workers sleeps until its workers end or this comes.
+    if (state >= SCHEDULER_STOP && thread != -1)
+        WakeSearchThreadWatchers(EngineStopWatchKey(problem, thread));
 }
 
 void WriteEngineState(TChessProblem* problem, uint8_t state, int32_t thread)

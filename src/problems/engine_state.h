@@ -33,8 +33,17 @@ public:
 private:
     TChessProblem* m_pProblem;
 };
-// Stores the pair; the caller holds the lock.
+// Stores the pair; the caller holds the lock. A stop addressed to one thread wakes the waits
+// that watch for it (EngineStopWatchKey).
 void StoreEngineStateLocked(TChessProblem* problem, uint8_t state, int32_t thread);
+
+// The key under which a thread that waits for its workers watches for a stop addressed to it
+// (never 0; two pairs may share a key, which costs only a needless wake).
+inline uint64_t EngineStopWatchKey(const TChessProblem* problem, int32_t thread)
+{
+    return (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(problem)) << 16) ^ static_cast<uint32_t>(thread) ^
+           (uint64_t{1} << 63);
+}
 
 // The searches' view of the engine-control fields: one relaxed read of the pair, re-read at
 // every poll.

@@ -1,5 +1,7 @@
 #include "search/engine_control.h"
 
+#include "platform/threads.h"
+
 std::atomic<TSearchProgressCallback> g_pProgressCallback{nullptr};
 std::atomic<int32_t> g_nSolvingTimeLimit{-1};
 
@@ -44,4 +46,30 @@ void WriteSkipRequest(TChessProblem* problem, int32_t thread, uint16_t ply, uint
     problem->Solving().m_shSchedulerPly.store(ply, std::memory_order_relaxed);
     problem->Solving().m_cSchedulerReorder.store(reorder, std::memory_order_relaxed);
     StoreEngineStateLocked(problem, SCHEDULER_SWITCH, thread);
+}
+
+namespace {
+
+struct TOwnStopWatch {
+    const TChessProblem* m_pProblem;
+    int32_t m_nSelf;
+};
+
+bool HasOwnStopCome(const void* context)
+{
+    const TOwnStopWatch& watch = *static_cast<const TOwnStopWatch*>(context);
+    const TEngineStateView v = TEngineStateView::Read(*watch.m_pProblem);
+    return v.m_cState >= SCHEDULER_STOP && v.m_nThread == watch.m_nSelf;
+}
+
+// Only a look of its own: every writer of a thread-addressed stop wakes the wait at once.
+constexpr uint32_t OWN_STOP_LOOK_MS = 50;
+
+} // namespace
+
+int WaitForWorkerOrOwnStop(const TChessProblem& problem, int32_t self, CSearchThread* const* threads, size_t count)
+{
+    const TOwnStopWatch watch{&problem, self};
+    return WaitForAnySearchThreadWatching(threads, count, OWN_STOP_LOOK_MS, EngineStopWatchKey(&problem, self),
+                                          HasOwnStopCome, &watch);
 }

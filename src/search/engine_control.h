@@ -5,9 +5,11 @@
 #include "problems/engine_state.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 class TChessboard;
+class CSearchThread;
 
 // Sets state and thread unless a stop is pending; false then.
 bool SetEngineState(TChessProblem* problem, uint8_t state, int32_t thread);
@@ -24,6 +26,11 @@ void SetSearchProgressCallback(TSearchProgressCallback callback);
 // The solving-time limit in whole seconds, -1 none: the pass drivers stop their threads when it
 // runs out, and so does the watchdog beside a main solve's passes.
 extern std::atomic<int32_t> g_nSolvingTimeLimit;
+
+// Waits until one of the threads has ended or a stop addressed to thread self may have come:
+// the index of an ended thread, else WAIT_TIMED_OUT (the caller then reads the engine state).
+// The wait sleeps; the stop's writer wakes it, and it looks again on its own now and then.
+int WaitForWorkerOrOwnStop(const TChessProblem& problem, int32_t self, CSearchThread* const* threads, size_t count);
 
 // A new solve starts from SCHEDULER_RUN for all threads, whatever an earlier solve left; with
 // pfnIsPaused answering true (asked under the scheduler lock) it starts paused instead.

@@ -397,7 +397,7 @@ int8_t StartMultithreadingLevel(TChessboard* node, uint8_t n, const TMove* moves
     bool bMate = false;
     bool bOwnStop = false;
     while (!running.empty()) {
-        const int ended = WaitForAnySearchThread(running.data(), running.size(), 1);
+        const int ended = WaitForWorkerOrOwnStop(P, self, running.data(), running.size());
         if (ended == WAIT_TIMED_OUT) {
             const TEngineStateView v = TEngineStateView::Read(P);
             if (v.m_cState == SCHEDULER_STOP && v.m_nThread == self) {

@@ -319,7 +319,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
     while (!waitList.empty()) {
         if (WaitForAllSearchThreads(waitList.data(), waitList.size(), 0))
             break;
-        int ended = WaitForAnySearchThread(waitList.data(), waitList.size(), 1);
+        int ended = WaitForWorkerOrOwnStop(P, C.m_nThreadNumber, waitList.data(), waitList.size());
         while (ended == WAIT_TIMED_OUT) {
             const TEngineStateView v = TEngineStateView::Read(P);
             if (v.m_cState >= SCHEDULER_STOP && v.m_nThread == C.m_nThreadNumber) {
@@ -327,7 +327,7 @@ int8_t RunFanOutFFM(TChessboard* node, uint8_t count, const TMove* moves, const 
                 ReportWorkersGone(keys);
                 return RESULT_NO_MATE;
             }
-            ended = WaitForAnySearchThread(waitList.data(), waitList.size(), 1);
+            ended = WaitForWorkerOrOwnStop(P, C.m_nThreadNumber, waitList.data(), waitList.size());
         }
         if (ended < 0 || static_cast<size_t>(ended) >= waitList.size())
             continue;
