@@ -326,3 +326,51 @@ TEST(SearchThreadThreads, HandOversReachAParkedThreadLookingOrAsleep)
     closed.m_bOpen = true;
     CloseSearchThread(thread);
 }
+
+namespace {
+
+struct TWatchedFlag {
+    std::atomic<bool> m_bSet{false};
+};
+
+bool IsFlagSet(const void* context)
+{
+    return static_cast<const TWatchedFlag*>(context)->m_bSet.load();
+}
+
+} // namespace
+
+// A watching wait without a time limit returns only through its key, its predicate or an end:
+// a lost wake would hang the test rather than slow it.
+TEST(SearchThreadThreads, AWatchingWaitWakesAtItsKeyItsPredicateOrAnEnd)
+{
+    constexpr uint64_t KEY = 0x5EED;
+    TGate gate;
+    CSearchThread* thread = CreateSearchThread(WaitAtGate, &gate, SearchThreadStackSize(11), 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+
+    // The state the predicate reads is already set: no sleep at all.
+    TWatchedFlag flag;
+    flag.m_bSet = true;
+    EXPECT_EQ(WaitForAnySearchThreadWatching(&thread, 1, WAIT_NO_TIME_LIMIT, KEY, IsFlagSet, &flag), WAIT_TIMED_OUT);
+
+    // Set and woken from another thread, under the waiter's key; wakes under other keys are
+    // called first and do not end the wait.
+    flag.m_bSet = false;
+    std::thread waker([&] {
+        WakeSearchThreadWatchers(KEY + 1);
+        WakeSearchThreadWatchers(0);
+        flag.m_bSet = true;
+        WakeSearchThreadWatchers(KEY);
+    });
+    EXPECT_EQ(WaitForAnySearchThreadWatching(&thread, 1, WAIT_NO_TIME_LIMIT, KEY, IsFlagSet, &flag), WAIT_TIMED_OUT);
+    EXPECT_TRUE(flag.m_bSet.load());
+    waker.join();
+
+    // The thread's end still answers with its index.
+    flag.m_bSet = false;
+    gate.m_bOpen = true;
+    EXPECT_EQ(WaitForAnySearchThreadWatching(&thread, 1, WAIT_NO_TIME_LIMIT, KEY, IsFlagSet, &flag), 0);
+    CloseSearchThread(thread);
+    EXPECT_EQ(gate.m_nReturned.load(), 1);
+}

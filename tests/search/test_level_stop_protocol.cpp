@@ -41,6 +41,17 @@ bool AwaitOwnStop(const TFakeWorker& worker)
 
 uint32_t FakeWorkerProc(void* parameter);
 
+struct TGateForStop {
+    std::atomic<bool> m_bOpen{false};
+};
+
+uint32_t WaitForOpenGate(void* parameter)
+{
+    while (!static_cast<TGateForStop*>(parameter)->m_bOpen.load())
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    return 1;
+}
+
 void StartFakeWorker(TChessProblem& P, TFindMateMultithreadingLevelParamsDeque& slots,
                      std::vector<std::unique_ptr<TFakeWorker>>& workers, int32_t number, int children)
 {
@@ -129,4 +140,52 @@ TEST(LevelStopProtocol, ManyPoolsStopWorkersThatHandTheStopDownWithoutAHang)
         }
         EXPECT_EQ(TEngineStateView::Read(P).m_cState, SCHEDULER_RUN);
     }
+}
+
+namespace {
+
+bool NeverWoken(const void*)
+{
+    return false;
+}
+
+} // namespace
+
+// A wait under the key of a pool's thread, without a time limit or a look of its own, ends only
+// by the wake that the writer of a stop addressed to that thread sends (a wrong key hangs the
+// test); stops for other threads send it none.
+TEST(LevelStopProtocol, AStopAddressedToAPoolsThreadWakesItsWait)
+{
+    constexpr int32_t SELF = 7;
+    TSearchSetup setup;
+    TChessProblem& P = setup.problem;
+    WriteEngineState(&P, SCHEDULER_RUN, -1);
+    TGateForStop gate;
+    CSearchThread* worker = CreateSearchThread(WaitForOpenGate, &gate, SearchThreadStackSize(0), 0, nullptr);
+    ASSERT_NE(worker, nullptr);
+    std::atomic<bool> bStopWritten{false};
+    std::atomic<bool> bReturned{false};
+    std::thread writer([&] {
+        // Written until the wait has returned: the wait may register after any one of them.
+        while (!bReturned.load()) {
+            WriteEngineState(&P, SCHEDULER_STOP, SELF + 1);
+            WriteEngineState(&P, SCHEDULER_RUN, -1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            bStopWritten = true;
+            WriteEngineState(&P, SCHEDULER_STOP, SELF);
+        }
+    });
+    const int result = WaitForAnySearchThreadWatching(&worker, 1, WAIT_NO_TIME_LIMIT, EngineStopWatchKey(&P, SELF),
+                                                      NeverWoken, nullptr);
+    const bool bAfterOwnStop = bStopWritten.load();
+    bReturned = true;
+    writer.join();
+    EXPECT_EQ(result, WAIT_TIMED_OUT);
+    EXPECT_TRUE(bAfterOwnStop);
+    EXPECT_TRUE(TEngineStateView::Read(P).StopsThread(SELF));
+    // With the stop pending, the pool's own wait answers at once.
+    EXPECT_EQ(WaitForWorkerOrOwnStop(P, SELF, &worker, 1), WAIT_TIMED_OUT);
+    gate.m_bOpen = true;
+    CloseSearchThread(worker);
+    WriteEngineState(&P, SCHEDULER_RUN, -1);
 }
