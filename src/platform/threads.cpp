@@ -308,8 +308,10 @@ struct TThreadPark {
     TParkedThread* m_pFree = nullptr;
 };
 
-// Parked threads beyond these end: each holds the pages its stack has touched.
-constexpr size_t MAX_PARKED_THREADS = 256;
+// Parked threads beyond these end: each holds the pages its stack has touched. Three levels of
+// 16 workers keep over a thousand threads busy at times; with a quarter of that parked, the
+// rest ended and were made again at the next splits, each a stack mapping and a clone.
+constexpr size_t MAX_PARKED_THREADS = 1024;
 
 // Never destroyed: parked threads may still wait on it while the process exits.
 TThreadPark& ThreadPark()
