@@ -5,6 +5,7 @@
 #include "platform/threads.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
+#include "search/engine_control.h"
 #include "search/multithreading_level.h"
 #include "search/thread_status.h"
 
@@ -251,5 +252,53 @@ void BM_SchedulerWorkerHandOvers(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SchedulerWorkerHandOvers)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->MeasureProcessCPUTime();
+
+
+uint32_t SleepingWorkerProc(void*)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return 1;
+}
+
+// range(1) pools side by side each wait for 16 workers that take 20 ms, watching for a stop
+// addressed to them: range(0) = 1 looks at the engine state after every millisecond (as the
+// pools once did), 0 sleeps until a worker ends or the stop's writer wakes it. The counter gives
+// the wake-ups of all waits per round; the process's CPU time shows what the looks cost.
+void BM_PoolWaitForWorkers(benchmark::State& state)
+{
+    const bool bLookEveryMillisecond = state.range(0) != 0;
+    const int pools = static_cast<int>(state.range(1));
+    constexpr int WORKERS = 16;
+    TChessProblem problem;
+    WriteEngineState(&problem, SCHEDULER_RUN, -1);
+    auto pool = [&](int32_t self) {
+        std::vector<CSearchThread*> running;
+        for (int k = 0; k < WORKERS; ++k)
+            running.push_back(CreateSearchThread(SleepingWorkerProc, nullptr, SearchThreadStackSize(0), 0, nullptr));
+        std::vector<CSearchThread*> all = running;
+        while (!running.empty()) {
+            const int ended = bLookEveryMillisecond ? WaitForAnySearchThread(running.data(), running.size(), 1)
+                                                    : WaitForWorkerOrOwnStop(problem, self, running.data(), running.size());
+            if (ended == WAIT_TIMED_OUT) {
+                benchmark::DoNotOptimize(TEngineStateView::Read(problem).StopsThread(self));
+                continue;
+            }
+            running.erase(running.begin() + ended);
+        }
+        for (CSearchThread* thread : all)
+            CloseSearchThread(thread);
+    };
+    const uint64_t wakeupsBefore = SearchThreadWaitWakeups();
+    for (auto _ : state) {
+        std::vector<std::thread> poolThreads;
+        for (int p = 0; p < pools; ++p)
+            poolThreads.emplace_back(pool, 1 + p);
+        for (std::thread& t : poolThreads)
+            t.join();
+    }
+    state.counters["wakeups"] =
+        benchmark::Counter(static_cast<double>(SearchThreadWaitWakeups() - wakeupsBefore), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PoolWaitForWorkers)->Args({1, 16})->Args({0, 16})->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
