@@ -448,13 +448,15 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
     if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return 0;
-    TAnalysisContext& context = *m_pAnalysisContext;
+    // The context is read again where a step needs it, not held in a register for the whole
+    // routine: most moves need it once, at the end.
+    auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
 
     // 1. A pass.
     if (from == to) {
         --m_shPliesLeft;
         if constexpr (!bVerification)
-            context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+            context().m_shRepetitionPlies[m_shPliesLeft] = 0;
         m_LastMove = move;
         m_cWhiteKingCheck = -1;
         return 1;
@@ -477,7 +479,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (!bVerification) {
             if ((moving & FIGURE_BLOCKED) && FileOf(to) == FileOf(from))
                 return 0;
-            if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context.m_shBlockBlackPawnsLevel)
+            if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context().m_shBlockBlackPawnsLevel)
                 return 0;
         }
         if (captured == 0 && FileOf(to) != FileOf(from)) {
@@ -502,7 +504,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     m_cFields[from] = 0;
 
     // 4. Castling moves the rook, if it is still the root's and never moved in the line.
-    if (bKing && FileOf(from) == 4 && std::abs(FileOf(to) - 4) >= 2) [[unlikely]]
+    // Two files or more from the e-file: one unsigned comparison.
+    if (bKing && FileOf(from) == 4 && static_cast<unsigned>(FileOf(to) - 3) > 2u) [[unlikely]]
         if (!MoveBlackCastlingRook(*this, to))
             return 0;
 
@@ -556,13 +559,13 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                                  previous->m_pPrevious->m_cFields[previous->m_LastMove.m_cTo] != 0));
         };
         if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
-            (captured != 0 || hasWhiteChangedMaterial()) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
+            (captured != 0 || hasWhiteChangedMaterial()) && context().m_cQuickerMateNesting == 0 && !context().m_bQuickerMateProbe) {
             ReviewSingleQueenMate(*this);
         }
 
         // 14. Outside the search only a pass writes the repetition entry.
         if constexpr (bEngine)
-            context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+            context().m_shRepetitionPlies[m_shPliesLeft] = 0;
         return 1;
     };
 
@@ -598,7 +601,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         const uint32_t kingMade = MoveWordWithValue(move, 0);
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
-        if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) [[unlikely]]
+        if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context().m_bKeyWhiteFigureProbeActive) [[unlikely]]
             ReviewKeyWhiteFigure(*this, kingFrom, kingTo, kingMade);
 
         // 7c. A flagged king move under the edge heuristics.
