@@ -315,7 +315,9 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return false;
-    TAnalysisContext& context = *m_pAnalysisContext;
+    // The context is read again where a step needs it, not held in a register for the whole
+    // routine: most moves need it once, at the end.
+    auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
     const uint8_t moving = m_cFields[from];
     if (!(moving & FIGURE_WHITE))
         return false;
@@ -374,11 +376,12 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     switch (moving & FIGURE_TYPE_MASK) {
     case FIGURE_KING: {
-        if (FileOf(from) == 4 && std::abs(FileOf(to) - 4) == 2) [[unlikely]]
+        // From the e-file to the c- or g-file: files 2 and 6 are the two that give 6 with bit 2 set.
+        if (FileOf(from) == 4 && (FileOf(to) | 4) == 6) [[unlikely]]
             if (!MoveWhiteCastlingRook(*this, to))
                 return false;
         if constexpr (!bInterface && !bVerification)
-            if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context.m_SingleQueenMateWhiteFields.Contains(from))
+            if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context().m_SingleQueenMateWhiteFields.Contains(from))
                 return false;
         if (IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
             return false;
@@ -428,8 +431,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         LowerCount(m_cFigureCounts[countIndex]);
         const int slot = (m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT;
         if (slot < 3) {
-            context.m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
-            context.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
+            context().m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
+            context().m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
             m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
         }
     }
@@ -467,7 +470,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         ReviewWhitePromotion(*this, to, promotion);
 
     // 12. Done.
-    context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+    context().m_shRepetitionPlies[m_shPliesLeft] = 0;
     m_cWhiteKingCheck = -1;
     return true;
 }
