@@ -512,6 +512,8 @@ public:
     int8_t MakeBlackMoveSteps(TMove& move);
     // Black's moves of a stored variant: no verdicts, no register probe, never -1.
     int8_t MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality);
+    // MakeBlackMove without its own copy for quiet moves: the slow way that copy is held against.
+    int8_t MakeBlackMoveInFull(TMove& move, bool bSkipLegality);
     // Black's replies under verification of precalculated data: legality always tested, the
     // material verdicts at every depth, no heuristic bookkeeping.
     int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -274,3 +276,100 @@ TEST(MakeBlackMove, KingEdgeDistanceListsAndCaptureRecords)
 }
 
 } // namespace
+
+// The search's copy for quiet moves against its full copy: the same answer, move, record and
+// repetition entry for every Black move after a White move of random positions, with the
+// switches of the steps that copy leaves out set on some of the boards.
+TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
+{
+    auto record = [](const TChessboard& b, const TMove& move, int8_t result) {
+        std::vector<uint8_t> bytes;
+        auto add = [&bytes](const auto& value) {
+            const auto* p = reinterpret_cast<const uint8_t*>(&value);
+            bytes.insert(bytes.end(), p, p + sizeof(value));
+        };
+        add(result);
+        add(move);
+        add(b.m_cFields);
+        add(b.m_cBlockedFigures);
+        add(b.m_LastMove);
+        add(b.m_shPliesLeft);
+        add(b.m_nSpecialHeuristics);
+        add(b.m_nHeuristicParams);
+        add(b.m_shNodeFlags);
+        add(b.m_shState);
+        add(b.m_cCaptures);
+        add(b.m_cWhiteKingFile);
+        add(b.m_cWhiteKingRank);
+        add(b.m_cBlackKingFile);
+        add(b.m_cBlackKingRank);
+        add(b.m_cWhiteKingCheck);
+        add(b.m_cBlackKingCheck);
+        add(b.m_cFigureCounts);
+        add(b.m_cWhiteRooks);
+        add(b.m_cWhiteBishops);
+        add(b.m_cWhiteKnights);
+        add(b.m_cWhiteQueen);
+        add(b.m_bWhiteFigureListsValid);
+        add(b.m_shReversiblePlies);
+        add(b.m_pReversibleLink);
+        add(b.m_pAnalysisContext->m_shRepetitionPlies[b.m_shPliesLeft]);
+        return bytes;
+    };
+    auto roots = MakeRandomRootBoards(1500, 60611u, 13);
+    std::mt19937 random(5);
+    int compared = 0, made = 0;
+    for (auto& root : roots) {
+        TMove whiteMoves[MAX_MOVES];
+        const int whiteCount = root->GenerateAllWhiteMoves(whiteMoves);
+        for (int w = 0; w < whiteCount; w += 1 + whiteCount / 4) {
+            TChessboard* after = root->CopyToNextSlot();
+            TMove white = whiteMoves[w];
+            if (!after->MakeWhiteMove<false>(white))
+                continue;
+            TChessboard parent = *after;
+            const unsigned r = random();
+            if (r & 1)
+                parent.m_shState |= (r & 2) ? STATE_MATERIAL_WATCHED : STATE_WRONG_BISHOP;
+            if ((r & 12) == 4)
+                parent.m_nSpecialHeuristics |= SH_KEYWHITEFIGURE;
+            if ((r & 12) == 8) {
+                parent.m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+                parent.m_cBlockedFigures[0] = static_cast<uint8_t>(parent.BlackKingField());
+            }
+            if ((r & 48) == 16)
+                parent.m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+            if ((r & 48) == 32)
+                parent.m_cPass = 1;
+            if ((r & 192) == 64)
+                parent.m_LastMove.m_cPromotion = (r & 256) ? FIGURE_KNIGHT : FIGURE_BISHOP;
+            if ((r & 192) == 128)
+                parent.m_pReversibleLink = nullptr;
+            TMove moves[MAX_MOVES];
+            const int count = parent.GenerateAllBlackMoves(moves);
+            for (int i = 0; i < count; ++i)
+                for (int variant = 0; variant < 4; ++variant) {
+                    const bool bSkipLegality = variant & 1;
+                    TMove move = moves[i];
+                    if (variant & 2)
+                        move.m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+                    uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
+                    repetition = 0xFFFF;
+                    TChessboard* slot = parent.CopyToNextSlot();
+                    TMove full = move;
+                    const int8_t fullResult = slot->MakeBlackMoveInFull(full, bSkipLegality);
+                    const auto expected = record(*slot, full, fullResult);
+                    slot = parent.CopyToNextSlot();
+                    repetition = 0xFFFF;
+                    TMove quiet = move;
+                    const int8_t quietResult = slot->MakeBlackMove(quiet, bSkipLegality);
+                    ASSERT_EQ(record(*slot, quiet, quietResult), expected)
+                        << BoardText(parent) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " variant " << variant;
+                    ++compared;
+                    made += quietResult == 1;
+                }
+        }
+    }
+    EXPECT_GT(compared, 50000);
+    EXPECT_GT(made, 20000);
+}
