@@ -506,6 +506,8 @@ public:
     // White's moves of a position under verification of precalculated data: no heuristic bits,
     // no register probe; the hopeless-material refusal stays.
     bool MakeWhiteMoveForVerification(TMove& move);
+    // MakeWhiteMove without its own copy for quiet moves: the slow way that copy is held against.
+    bool MakeWhiteMoveInFull(TMove& move);
     // The one Black make-move routine behind MakeBlackMove, MakeBlackMoveOfVariant and
     // MakeBlackMoveForVerification.
     template <bool bSkipLegality, int nKind>

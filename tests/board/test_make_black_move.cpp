@@ -2,6 +2,7 @@
 // pass, the pawn refusals and the material verdicts.
 #include "board/analysis_context.h"
 #include "board/special_heuristic_bits.h"
+#include "board_record.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
 
@@ -10,7 +11,6 @@
 #include <cstddef>
 #include <cstring>
 #include <random>
-#include <vector>
 
 namespace {
 
@@ -282,40 +282,6 @@ TEST(MakeBlackMove, KingEdgeDistanceListsAndCaptureRecords)
 // switches of the steps that copy leaves out set on some of the boards.
 TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
 {
-    auto record = [](const TChessboard& b, const TMove& move, int8_t result) {
-        std::vector<uint8_t> bytes;
-        auto add = [&bytes](const auto& value) {
-            const auto* p = reinterpret_cast<const uint8_t*>(&value);
-            bytes.insert(bytes.end(), p, p + sizeof(value));
-        };
-        add(result);
-        add(move);
-        add(b.m_cFields);
-        add(b.m_cBlockedFigures);
-        add(b.m_LastMove);
-        add(b.m_shPliesLeft);
-        add(b.m_nSpecialHeuristics);
-        add(b.m_nHeuristicParams);
-        add(b.m_shNodeFlags);
-        add(b.m_shState);
-        add(b.m_cCaptures);
-        add(b.m_cWhiteKingFile);
-        add(b.m_cWhiteKingRank);
-        add(b.m_cBlackKingFile);
-        add(b.m_cBlackKingRank);
-        add(b.m_cWhiteKingCheck);
-        add(b.m_cBlackKingCheck);
-        add(b.m_cFigureCounts);
-        add(b.m_cWhiteRooks);
-        add(b.m_cWhiteBishops);
-        add(b.m_cWhiteKnights);
-        add(b.m_cWhiteQueen);
-        add(b.m_bWhiteFigureListsValid);
-        add(b.m_shReversiblePlies);
-        add(b.m_pReversibleLink);
-        add(b.m_pAnalysisContext->m_shRepetitionPlies[b.m_shPliesLeft]);
-        return bytes;
-    };
     auto roots = MakeRandomRootBoards(1500, 60611u, 13);
     std::mt19937 random(5);
     int compared = 0, made = 0;
@@ -358,12 +324,12 @@ TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
                     TChessboard* slot = parent.CopyToNextSlot();
                     TMove full = move;
                     const int8_t fullResult = slot->MakeBlackMoveInFull(full, bSkipLegality);
-                    const auto expected = record(*slot, full, fullResult);
+                    const auto expected = MoveRecord(*slot, full, fullResult);
                     slot = parent.CopyToNextSlot();
                     repetition = 0xFFFF;
                     TMove quiet = move;
                     const int8_t quietResult = slot->MakeBlackMove(quiet, bSkipLegality);
-                    ASSERT_EQ(record(*slot, quiet, quietResult), expected)
+                    ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
                         << BoardText(parent) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " variant " << variant;
                     ++compared;
                     made += quietResult == 1;
