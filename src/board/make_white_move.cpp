@@ -447,7 +447,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     // 5. Capture bookkeeping.
     // Worked out where a capture needs it, not kept across the steps between.
-    auto captureField = [bEnPassant, to] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
+    auto captureField = [=] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
     if (captured) {
         // Only a black figure other than the king can be taken; anything else is no move.
         const int countIndex = FigureCountIndex(captured);
