@@ -22,7 +22,7 @@ constexpr int AddChecker(int checker, int field)
 // The first figure beyond 'through' seen from the king, when it is one of the moving side's
 // sliders of the line's kind other than the moved figure (on 'to'); -1 otherwise.
 template <bool bWhiteMoved>
-inline int DiscoveredChecker(const uint8_t* fields, const uint8_t* counts, int king, int through, int to)
+[[gnu::always_inline]] inline int DiscoveredChecker(const uint8_t* fields, const uint8_t* counts, int king, int through, int to)
 {
     const int d = DIRECTION_BETWEEN[king][through];
     if (d < 0)
@@ -58,7 +58,7 @@ inline bool HasNoSliders(const uint8_t* counts)
 }
 
 // Every field strictly between the king and the field on the ray d is empty.
-inline bool IsRayOpenTo(const uint8_t* fields, int king, int d, int field)
+[[gnu::always_inline]] inline bool IsRayOpenTo(const uint8_t* fields, int king, int d, int field)
 {
     const int step = DIRECTION_OFFSET[d];
     for (int s = king + step; s != field; s += step)

@@ -506,12 +506,16 @@ public:
     // White's moves of a position under verification of precalculated data: no heuristic bits,
     // no register probe; the hopeless-material refusal stays.
     bool MakeWhiteMoveForVerification(TMove& move);
+    // MakeWhiteMove without its own copy for quiet moves: the slow way that copy is held against.
+    bool MakeWhiteMoveInFull(TMove& move);
     // The one Black make-move routine behind MakeBlackMove, MakeBlackMoveOfVariant and
     // MakeBlackMoveForVerification.
     template <bool bSkipLegality, int nKind>
     int8_t MakeBlackMoveSteps(TMove& move);
     // Black's moves of a stored variant: no verdicts, no register probe, never -1.
     int8_t MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality);
+    // MakeBlackMove without its own copy for quiet moves: the slow way that copy is held against.
+    int8_t MakeBlackMoveInFull(TMove& move, bool bSkipLegality);
     // Black's replies under verification of precalculated data: legality always tested, the
     // material verdicts at every depth, no heuristic bookkeeping.
     int8_t MakeBlackMoveForVerification(TMove& move, bool bSkipLegality);

@@ -36,7 +36,8 @@ bool IsCorner(int field) { return (FileOf(field) == 0 || FileOf(field) == 7) && 
 [[gnu::always_inline]] inline bool IsBlackKingExposedThrough(const TChessboard& board, int through)
 {
     const int king = board.BlackKingField();
-    const int d = DirectionBetween(king, through);
+    // The table read here, not through a call: this runs for most moves.
+    const int d = (king & ~63) ? DirectionBetweenBySteps(king, through) : DIRECTION_BETWEEN[king][through];
     if (d < 0)
         return false;
     const uint8_t* n = board.m_cFigureCounts;
@@ -90,7 +91,49 @@ enum : int {
     BLACK_MOVE_INTERFACE,    // user commands, the front end and the file reader
     BLACK_MOVE_VARIANT,      // replaying a stored variant
     BLACK_MOVE_VERIFICATION, // checking precalculated data
+    BLACK_MOVE_QUIET,        // the search's moves that meet none of the rare steps (below)
 };
+
+// The moves the search makes most: no capture, promotion, en passant or castling, and none of
+// the steps that call out (a figure move in check, blocked figures, the key white figure, the
+// flagged king move, the bare-king endings, a run of reversible moves counted anew, the
+// material verdicts, the single-queen review). Their copy leaves those steps out, so that it
+// keeps its values in registers the calls would have it save and spill. Read before any step
+// writes, from the fields and counts the steps themselves test.
+template <bool bSkipLegality>
+[[gnu::always_inline]] inline bool IsQuietBlackMove(const TChessboard& board, const TMove& move, uint8_t moving)
+{
+    const uint8_t from = move.m_cFrom, to = move.m_cTo;
+    const TChessboard* before = board.m_pPrevious;
+    if (!before || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to] || (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
+        return false;
+    const uint8_t type = moving & FIGURE_TYPE_MASK;
+    const uint8_t* n = board.m_cFigureCounts;
+    if (type == FIGURE_KING) {
+        if (FileOf(from) == 4 && static_cast<unsigned>(FileOf(to) - 3) > 2u)
+            return false;
+        if ((board.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) || (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK))
+            return false;
+        if ((board.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
+            n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0)
+            return false;
+    } else {
+        if (type == FIGURE_PAWN && FileOf(to) != FileOf(from))
+            return false;
+        if (!bSkipLegality && board.m_cBlackKingCheck != -1)
+            return false;
+    }
+    const bool bReversible = type == FIGURE_KING || (moving & 0x3F) != FIGURE_PAWN;
+    if (bReversible && before->m_pReversibleLink != before->m_pPrevious)
+        return false;
+    const uint8_t whitePromotion = before->m_LastMove.m_cPromotion & FIGURE_TYPE_MASK;
+    if ((board.m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) || whitePromotion == FIGURE_BISHOP ||
+        whitePromotion == FIGURE_KNIGHT)
+        return false;
+    // The single-queen review's own test, on the plies left after the move.
+    return !(board.m_shPliesLeft > 10 && board.m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 &&
+             n[COUNT_WHITE_QUEENS] == 1);
+}
 
 // The blocks below run on few moves: kept out of line, so that the common move saves and
 // spills fewer registers.
@@ -440,7 +483,8 @@ bool TChessboard::MakeBlackPass()
 template <bool bSkipLegality, int nKind>
 int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 {
-    constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE;
+    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET;
+    constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet;
     constexpr bool bVariant = nKind == BLACK_MOVE_VARIANT;
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
     const uint8_t from = move.m_cFrom;
@@ -448,13 +492,15 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
     if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft >= POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return 0;
-    TAnalysisContext& context = *m_pAnalysisContext;
+    // The context is read again where a step needs it, not held in a register for the whole
+    // routine: most moves need it once, at the end.
+    auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
 
     // 1. A pass.
     if (from == to) {
         --m_shPliesLeft;
         if constexpr (!bVerification)
-            context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+            context().m_shRepetitionPlies[m_shPliesLeft] = 0;
         m_LastMove = move;
         m_cWhiteKingCheck = -1;
         return 1;
@@ -463,7 +509,11 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     const uint8_t moving = m_cFields[from];
     if (!(moving & FIGURE_BLACK))
         return 0;
-    const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
+    if constexpr (bQuiet)
+        if (!IsQuietBlackMove<bSkipLegality>(*this, move, moving))
+            return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+    // The quiet copy knows: no promotion, no capture, no en passant, no castling.
+    const uint8_t promotion = bQuiet ? 0 : move.m_cPromotion & FIGURE_TYPE_MASK;
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
@@ -471,16 +521,16 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     const bool bKing = movingType == FIGURE_KING;
 
     // 2. Pawn refusals and the en-passant mark.
-    uint8_t captured = m_cFields[to];
+    uint8_t captured = bQuiet ? 0 : m_cFields[to];
     bool bEnPassant = false;
     if (bPawn) {
         if constexpr (!bVerification) {
             if ((moving & FIGURE_BLOCKED) && FileOf(to) == FileOf(from))
                 return 0;
-            if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context.m_shBlockBlackPawnsLevel)
+            if ((m_nSpecialHeuristics & SH_USEBLOCKBLACKPAWNSLEVEL) && m_shPliesLeft == context().m_shBlockBlackPawnsLevel)
                 return 0;
         }
-        if (captured == 0 && FileOf(to) != FileOf(from)) {
+        if (!bQuiet && captured == 0 && FileOf(to) != FileOf(from)) {
             bEnPassant = true;
             captured = WHITE_PAWN;
             m_cFields[to + 8] = 0;
@@ -502,7 +552,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     m_cFields[from] = 0;
 
     // 4. Castling moves the rook, if it is still the root's and never moved in the line.
-    if (bKing && FileOf(from) == 4 && std::abs(FileOf(to) - 4) >= 2) [[unlikely]]
+    // Two files or more from the e-file: one unsigned comparison.
+    if (!bQuiet && bKing && FileOf(from) == 4 && static_cast<unsigned>(FileOf(to) - 3) > 2u) [[unlikely]]
         if (!MoveBlackCastlingRook(*this, to))
             return 0;
 
@@ -517,13 +568,13 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         constexpr bool bKingMove = decltype(kingMove)::value;
         // 8. The move itself and the white king's check state.
         StoreMoveWord(m_LastMove, made);
-        KeepReversiblePlies(*this, (bKingMove || (moving & 0x3F) != FIGURE_PAWN) && !captured);
+        KeepReversiblePlies<bQuiet>(*this, (bKingMove || (moving & 0x3F) != FIGURE_PAWN) && !captured);
         // A promotion on a king move leaves that figure on the field, so it is no known king move.
         UpdateCheckStateAfterMove<false>(from, to, !bKingMove && bEnPassant, bKingMove && !bPromotion);
 
         // 9. One ply less; a blocked figure moves with its entry.
         --m_shPliesLeft;
-        if (!bVerification && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) [[unlikely]]
+        if (!bVerification && !bQuiet && (m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)) [[unlikely]]
             MoveBlockedFigureEntry(*this, from, to);
 
         // 10.
@@ -537,7 +588,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         // 11. The verdicts run after captures, after a minor promotion of White and while the
         // material is watched; otherwise only a black promotion touches the register.
         // Variant replay leaves all of it out.
-        if (bVariant) {
+        if (bVariant || bQuiet) {
         } else if (!(m_shState & (STATE_MATERIAL_WATCHED | STATE_WRONG_BISHOP)) && !captured && whitePromotion != FIGURE_BISHOP &&
                    whitePromotion != FIGURE_KNIGHT) {
             if (!bVerification && bPromotion)
@@ -555,21 +606,21 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                                 (previous->m_pPrevious && previous->m_LastMove.m_cTo < 64 &&
                                  previous->m_pPrevious->m_cFields[previous->m_LastMove.m_cTo] != 0));
         };
-        if (!bVerification && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
-            (captured != 0 || hasWhiteChangedMaterial()) && context.m_cQuickerMateNesting == 0 && !context.m_bQuickerMateProbe) {
+        if (!bVerification && !bQuiet && pliesLeft >= 10 && m_cPass == 1 && n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_PAWNS] == 0 && n[COUNT_WHITE_QUEENS] == 1 &&
+            (captured != 0 || hasWhiteChangedMaterial()) && context().m_cQuickerMateNesting == 0 && !context().m_bQuickerMateProbe) {
             ReviewSingleQueenMate(*this);
         }
 
         // 14. Outside the search only a pass writes the repetition entry.
         if constexpr (bEngine)
-            context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+            context().m_shRepetitionPlies[m_shPliesLeft] = 0;
         return 1;
     };
 
     if (!bKing) {
         // 6. Legality of a figure move: one line can open, or in check the king must be safe.
         if constexpr (!bSkipLegality || bVerification) {
-            if (m_cBlackKingCheck == -1) {
+            if (bQuiet || m_cBlackKingCheck == -1) {
                 // The pin test asks for sliders of the line's kind itself.
                 if ((bEnPassant && IsBlackKingExposedThrough(*this, to + 8)) || IsBlackKingExposedThrough(*this, from))
                     return 0;
@@ -598,16 +649,16 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         const uint32_t kingMade = MoveWordWithValue(move, 0);
 
         // 7b. A king that leaves the lines of the key white figure: is the heuristic still worth it?
-        if (!bVerification && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context.m_bKeyWhiteFigureProbeActive) [[unlikely]]
+        if (!bVerification && !bQuiet && (m_nSpecialHeuristics & SH_KEYWHITEFIGURE) && !context().m_bKeyWhiteFigureProbeActive) [[unlikely]]
             ReviewKeyWhiteFigure(*this, kingFrom, kingTo, kingMade);
 
         // 7c. A flagged king move under the edge heuristics.
-        if (!bVerification && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK)) [[unlikely]]
+        if (!bVerification && !bQuiet && (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK)) [[unlikely]]
             ReviewKingLeavingEdge(*this, kingTo, EdgeDistance(kingTo));
 
         // 7d. King and pawn (with a wrong bishop) against the bare king.
         const uint8_t* n = m_cFigureCounts;
-        if (bEngine && (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
+        if (nKind == BLACK_MOVE_ENGINE && (m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
             n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0) {
             if (n[COUNT_WHITE_BISHOPS] == 0 && IsKingPawnEndgameDraw())
                 return -1;
@@ -624,12 +675,17 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 template <bool bSkipLegality, bool bInterface>
 int8_t TChessboard::MakeBlackMove(TMove& move)
 {
-    return MakeBlackMoveSteps<bSkipLegality, bInterface ? BLACK_MOVE_INTERFACE : BLACK_MOVE_ENGINE>(move);
+    return MakeBlackMoveSteps<bSkipLegality, bInterface ? BLACK_MOVE_INTERFACE : BLACK_MOVE_QUIET>(move);
 }
 
 int8_t TChessboard::MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality)
 {
     return bSkipLegality ? MakeBlackMoveSteps<true, BLACK_MOVE_VARIANT>(move) : MakeBlackMoveSteps<false, BLACK_MOVE_VARIANT>(move);
+}
+
+int8_t TChessboard::MakeBlackMoveInFull(TMove& move, bool bSkipLegality)
+{
+    return bSkipLegality ? MakeBlackMoveSteps<true, BLACK_MOVE_ENGINE>(move) : MakeBlackMoveSteps<false, BLACK_MOVE_ENGINE>(move);
 }
 
 int8_t TChessboard::MakeBlackMoveForVerification(TMove& move, bool)

@@ -23,7 +23,27 @@ enum : int {
     WHITE_MOVE_VERIFICATION,    // checking precalculated data
     WHITE_MOVE_TRIAL,           // the mate probes: the mechanics, legality and check state only
     WHITE_MOVE_TRIAL_INTERFACE, // the same for the interface's own short tests
+    WHITE_MOVE_QUIET,           // the search's moves that meet none of the rare steps (below)
 };
+
+// The moves the search makes most: no capture, promotion, en passant or castling, no one-colour
+// play, a figure move not in check, and no run of reversible moves to count anew. Their copy
+// leaves out the steps that call out, so that it keeps its values in registers the calls would
+// have it save and spill. Read before any step writes, from what the steps themselves test.
+[[gnu::always_inline]] inline bool IsQuietWhiteMove(const TChessboard& board, const TMove& move, uint8_t moving)
+{
+    const uint8_t from = move.m_cFrom, to = move.m_cTo;
+    if ((board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE) || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to])
+        return false;
+    if ((moving & FIGURE_TYPE_MASK) == FIGURE_KING) {
+        if (FileOf(from) == 4 && (FileOf(to) | 4) == 6)
+            return false;
+    } else if (((moving & FIGURE_PAWN) && FileOf(to) != FileOf(from)) || board.m_cWhiteKingCheck != -1) {
+        return false;
+    }
+    const TChessboard* before = board.m_pPrevious;
+    return !((moving & 0x3F) != FIGURE_PAWN && before && before->m_pReversibleLink != before->m_pPrevious);
+}
 
 // Copies that leave out the root removal of the black bishop in mode 3, the king's refusal
 // under the single-queen mate and the refusal of a bare-king capture.
@@ -306,34 +326,41 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     constexpr bool bInterface = IsInterfaceKind(nKind);
     constexpr bool bVerification = nKind == WHITE_MOVE_VERIFICATION;
     constexpr bool bTrial = IsTrialKind(nKind);
+    constexpr bool bQuiet = nKind == WHITE_MOVE_QUIET;
     const uint8_t from = move.m_cFrom;
     const uint8_t to = move.m_cTo;
     // Fields, plies and the context index fixed arrays: a move or board outside them is refused.
     if ((from | to) >= 64 || m_shPliesLeft == 0 || m_shPliesLeft > POSITION_STACK_SLOTS || !m_pAnalysisContext)
         return false;
     // The type is tested only when the move promotes: one branch for the common move.
-    const uint8_t promotion = move.m_cPromotion & FIGURE_TYPE_MASK;
+    // The quiet copy knows: no promotion, no capture, no en passant, no castling.
+    const uint8_t promotion = bQuiet ? 0 : move.m_cPromotion & FIGURE_TYPE_MASK;
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return false;
-    TAnalysisContext& context = *m_pAnalysisContext;
+    // The context is read again where a step needs it, not held in a register for the whole
+    // routine: most moves need it once, at the end.
+    auto context = [this]() -> TAnalysisContext& { return *m_pAnalysisContext; };
     const uint8_t moving = m_cFields[from];
     if (!(moving & FIGURE_WHITE))
         return false;
+    if constexpr (bQuiet)
+        if (!IsQuietWhiteMove(*this, move, moving))
+            return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
 
     // 1. One-colour play.
-    if (!bVerification && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) [[unlikely]]
+    if (!bVerification && !bQuiet && (m_cCaptures & CAPTURES_ONE_COLOUR_MODE)) [[unlikely]]
         if (!KeepsOneColourPlay<bInterface>(*this, from, to, moving))
             return false;
 
     // 2. En-passant mark. The move is kept whole before its value byte is written: reading it
     // back whole right after that store would stall the load.
     const bool bPawn = (moving & FIGURE_PAWN) != 0;
-    const bool bEnPassant = bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
+    const bool bEnPassant = !bQuiet && bPawn && m_cFields[to] == 0 && FileOf(to) != FileOf(from);
     const uint32_t made = MoveWordWithValue(move, bEnPassant ? 1 : 0);
     move.m_cValue = bEnPassant ? 1 : 0;
 
     // 3. Placing the figure.
-    uint8_t captured = m_cFields[to];
+    uint8_t captured = bQuiet ? 0 : m_cFields[to];
     if (promotion) [[unlikely]]
         PlaceWhitePromotion<bVerification>(*this, move, promotion);
     else
@@ -348,7 +375,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
     auto isKingExposed = [this, bKingPresent](int through) {
         if (!bKingPresent)
             return false;
-        if (m_cWhiteKingCheck != -1)
+        if (!bQuiet && m_cWhiteKingCheck != -1)
             return IsFieldAttackedByBlack(m_cWhiteKingFile, m_cWhiteKingRank);
         // No black slider at all, as against a bare king: no line to look at.
         if (check_state::HasNoSliders<false>(m_cFigureCounts))
@@ -374,11 +401,12 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     switch (moving & FIGURE_TYPE_MASK) {
     case FIGURE_KING: {
-        if (FileOf(from) == 4 && std::abs(FileOf(to) - 4) == 2) [[unlikely]]
+        // From the e-file to the c- or g-file: files 2 and 6 are the two that give 6 with bit 2 set.
+        if (!bQuiet && FileOf(from) == 4 && (FileOf(to) | 4) == 6) [[unlikely]]
             if (!MoveWhiteCastlingRook(*this, to))
                 return false;
         if constexpr (!bInterface && !bVerification)
-            if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context.m_SingleQueenMateWhiteFields.Contains(from))
+            if ((m_nSpecialHeuristics & SH_SINGLEQUEENMATE) && context().m_SingleQueenMateWhiteFields.Contains(from))
                 return false;
         if (IsFieldAttackedByBlack(FileOf(to), RankOf(to)))
             return false;
@@ -419,7 +447,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     // 5. Capture bookkeeping.
     // Worked out where a capture needs it, not kept across the steps between.
-    auto captureField = [bEnPassant, to] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
+    auto captureField = [=] { return bEnPassant ? static_cast<uint8_t>(to - 8) : to; };
     if (captured) {
         // Only a black figure other than the king can be taken; anything else is no move.
         const int countIndex = FigureCountIndex(captured);
@@ -428,8 +456,8 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         LowerCount(m_cFigureCounts[countIndex]);
         const int slot = (m_cCaptures & CAPTURES_BY_WHITE) >> CAPTURES_BY_WHITE_SHIFT;
         if (slot < 3) {
-            context.m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
-            context.m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
+            context().m_cCapturedFigures[CAPTURED_BLACK][slot] = captured;
+            context().m_cCaptureFields[CAPTURED_BLACK][slot] = captureField();
             m_cCaptures = static_cast<uint8_t>(m_cCaptures + CAPTURES_BY_WHITE_ONE);
         }
     }
@@ -439,7 +467,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 
     // 6-8. The move itself, the black king's check state, one ply less.
     StoreMoveWord(m_LastMove, made);
-    KeepReversiblePlies(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
+    KeepReversiblePlies<bQuiet>(*this, (moving & 0x3F) != FIGURE_PAWN && !captured);
     UpdateCheckStateAfterMove<true>(from, to, bEnPassant);
     --m_shPliesLeft;
     const uint16_t pliesLeft = m_shPliesLeft;
@@ -467,7 +495,7 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
         ReviewWhitePromotion(*this, to, promotion);
 
     // 12. Done.
-    context.m_shRepetitionPlies[m_shPliesLeft] = 0;
+    context().m_shRepetitionPlies[m_shPliesLeft] = 0;
     m_cWhiteKingCheck = -1;
     return true;
 }
@@ -475,13 +503,18 @@ bool TChessboard::MakeWhiteMoveSteps(TMove& move)
 template <bool bInterface>
 bool TChessboard::MakeWhiteMove(TMove& move)
 {
-    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_INTERFACE : WHITE_MOVE_ENGINE>(move);
+    return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_INTERFACE : WHITE_MOVE_QUIET>(move);
 }
 
 template <bool bInterface>
 bool TChessboard::TryMakeWhiteMove(TMove& move)
 {
     return MakeWhiteMoveSteps<bInterface ? WHITE_MOVE_TRIAL_INTERFACE : WHITE_MOVE_TRIAL>(move);
+}
+
+bool TChessboard::MakeWhiteMoveInFull(TMove& move)
+{
+    return MakeWhiteMoveSteps<WHITE_MOVE_ENGINE>(move);
 }
 
 bool TChessboard::MakeWhiteMoveForVerification(TMove& move)

@@ -34,7 +34,9 @@ inline uint16_t GetReversiblePlies(const TChessboard& board)
 // before the move; bReversible is the routine's own reading of the fields it moved from and to
 // before the move, which are the previous board's fields there. Every board of a line is a slot
 // of some thread's position stack, so no run comes near the count's limit. A build with
-// REVERSIBLE_PLIES_CHECK stops where the two readings differ.
+// REVERSIBLE_PLIES_CHECK stops where the two readings differ. bRunKept: the caller knows that the
+// previous board's count is its own (its link is its previous board).
+template <bool bRunKept = false>
 inline void KeepReversiblePlies(TChessboard& board, bool bReversible)
 {
     const TChessboard* before = board.m_pPrevious;
@@ -45,7 +47,7 @@ inline void KeepReversiblePlies(TChessboard& board, bool bReversible)
 #endif
     uint16_t plies = 0;
     if (bReversible && before)
-        plies = static_cast<uint16_t>(GetReversiblePlies(*before) + 1);
+        plies = static_cast<uint16_t>((bRunKept ? before->m_shReversiblePlies : GetReversiblePlies(*before)) + 1);
     board.m_shReversiblePlies = plies;
     board.m_pReversibleLink = before;
 }

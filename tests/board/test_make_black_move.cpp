@@ -2,6 +2,7 @@
 // pass, the pawn refusals and the material verdicts.
 #include "board/analysis_context.h"
 #include "board/special_heuristic_bits.h"
+#include "board_record.h"
 #include "common/brute_moves.h"
 #include "common/search_boards.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -274,3 +276,66 @@ TEST(MakeBlackMove, KingEdgeDistanceListsAndCaptureRecords)
 }
 
 } // namespace
+
+// The search's copy for quiet moves against its full copy: the same answer, move, record and
+// repetition entry for every Black move after a White move of random positions, with the
+// switches of the steps that copy leaves out set on some of the boards.
+TEST(MakeBlackMove, QuietCopyAgreesWithTheFullCopy)
+{
+    auto roots = MakeRandomRootBoards(1500, 60611u, 13);
+    std::mt19937 random(5);
+    int compared = 0, made = 0;
+    for (auto& root : roots) {
+        TMove whiteMoves[MAX_MOVES];
+        const int whiteCount = root->GenerateAllWhiteMoves(whiteMoves);
+        for (int w = 0; w < whiteCount; w += 1 + whiteCount / 4) {
+            TChessboard* after = root->CopyToNextSlot();
+            TMove white = whiteMoves[w];
+            if (!after->MakeWhiteMove<false>(white))
+                continue;
+            TChessboard parent = *after;
+            const unsigned r = random();
+            if (r & 1)
+                parent.m_shState |= (r & 2) ? STATE_MATERIAL_WATCHED : STATE_WRONG_BISHOP;
+            if ((r & 12) == 4)
+                parent.m_nSpecialHeuristics |= SH_KEYWHITEFIGURE;
+            if ((r & 12) == 8) {
+                parent.m_nSpecialHeuristics |= SH_DONTLETFIGUREUNBLOCK;
+                parent.m_cBlockedFigures[0] = static_cast<uint8_t>(parent.BlackKingField());
+            }
+            if ((r & 48) == 16)
+                parent.m_shNodeFlags |= NODE_FLAG_BARE_BLACK_KING;
+            if ((r & 48) == 32)
+                parent.m_cPass = 1;
+            if ((r & 192) == 64)
+                parent.m_LastMove.m_cPromotion = (r & 256) ? FIGURE_KNIGHT : FIGURE_BISHOP;
+            if ((r & 192) == 128)
+                parent.m_pReversibleLink = nullptr;
+            TMove moves[MAX_MOVES];
+            const int count = parent.GenerateAllBlackMoves(moves);
+            for (int i = 0; i < count; ++i)
+                for (int variant = 0; variant < 4; ++variant) {
+                    const bool bSkipLegality = variant & 1;
+                    TMove move = moves[i];
+                    if (variant & 2)
+                        move.m_cPromotion |= MOVE_FLAG_DEFERRED_CHECK;
+                    uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
+                    repetition = 0xFFFF;
+                    TChessboard* slot = parent.CopyToNextSlot();
+                    TMove full = move;
+                    const int8_t fullResult = slot->MakeBlackMoveInFull(full, bSkipLegality);
+                    const auto expected = MoveRecord(*slot, full, fullResult);
+                    slot = parent.CopyToNextSlot();
+                    repetition = 0xFFFF;
+                    TMove quiet = move;
+                    const int8_t quietResult = slot->MakeBlackMove(quiet, bSkipLegality);
+                    ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
+                        << BoardText(parent) << " " << int(move.m_cFrom) << "-" << int(move.m_cTo) << " variant " << variant;
+                    ++compared;
+                    made += quietResult == 1;
+                }
+        }
+    }
+    EXPECT_GT(compared, 50000);
+    EXPECT_GT(made, 20000);
+}

@@ -1,8 +1,12 @@
 #include "board/chessboard.h"
 #include "board/special_heuristic_bits.h"
+#include "board_record.h"
+#include "common/search_boards.h"
 #include "position_setup.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace {
 
@@ -373,4 +377,50 @@ TEST_F(MakeWhiteMoveTest, MovesOutsideTheBoardAreRefused)
         TMove move = Mv("d1", "d2");
         EXPECT_FALSE(board.MakeWhiteMove(move)) << plies;
     }
+}
+
+// The search's copy for quiet moves against its full copy: the same answer, move, record and
+// repetition entry for every White move after a Black move of random positions, with the
+// switches of the steps that copy leaves out set on some of the boards.
+TEST(MakeWhiteMove, QuietCopyAgreesWithTheFullCopy)
+{
+    auto roots = MakeRandomRootBoards(1500, 70717u, 14);
+    std::mt19937 random(3);
+    int compared = 0, made = 0;
+    for (auto& root : roots) {
+        TMove blackMoves[MAX_MOVES];
+        const int blackCount = root->GenerateAllBlackMoves(blackMoves);
+        for (int b = 0; b < blackCount; b += 1 + blackCount / 4) {
+            TChessboard* after = root->CopyToNextSlot();
+            TMove black = blackMoves[b];
+            if (after->MakeBlackMove<false>(black) != 1)
+                continue;
+            TChessboard parent = *after;
+            const unsigned r = random();
+            if ((r & 3) == 1)
+                parent.m_cCaptures = static_cast<uint8_t>(parent.m_cCaptures | ((r & 4) ? ONE_COLOR_WHITE_FIELDS_ONLY : ONE_COLOR_BLACK_FIELDS_ONLY));
+            if ((r & 3) == 2)
+                parent.m_pReversibleLink = nullptr;
+            TMove moves[MAX_MOVES];
+            const int count = parent.GenerateAllWhiteMoves(moves);
+            for (int i = 0; i < count; ++i) {
+                uint16_t& repetition = parent.m_pAnalysisContext->m_shRepetitionPlies[parent.m_shPliesLeft - 1];
+                repetition = 0xFFFF;
+                TChessboard* slot = parent.CopyToNextSlot();
+                TMove full = moves[i];
+                const bool fullResult = slot->MakeWhiteMoveInFull(full);
+                const auto expected = MoveRecord(*slot, full, fullResult);
+                repetition = 0xFFFF;
+                slot = parent.CopyToNextSlot();
+                TMove quiet = moves[i];
+                const bool quietResult = slot->MakeWhiteMove<false>(quiet);
+                ASSERT_EQ(MoveRecord(*slot, quiet, quietResult), expected)
+                    << BoardText(parent) << " " << int(moves[i].m_cFrom) << "-" << int(moves[i].m_cTo);
+                ++compared;
+                made += quietResult;
+            }
+        }
+    }
+    EXPECT_GT(compared, 30000);
+    EXPECT_GT(made, 20000);
 }
