@@ -417,7 +417,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     auto searchDefence = [&](TChessboard* child) -> int8_t {
         if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
-        if constexpr (nVariant == 0)
+        if constexpr (bNearLeaf && nVariant == 0)
+            return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(child);
+        else if constexpr (nVariant == 0)
             return FindMateDefence<bLogMoves>(child);
         else
             return FindMateDefenceVariant<nVariant, bLogMoves>(child);
@@ -818,12 +820,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     // of its flush. Its nesting would come back to a count above 0 with no flush here nor in any
     // FindMate the test may run, so the node counts itself and ends in the test, without a frame.
     if constexpr (!bRecordAnalysed) {
-        TAnalysisContext& c = *node->m_pAnalysisContext;
-        const bool bCounted = c.m_cUncountedNesting == 0;
-        if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
-            (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
-            c.m_shFindMateNesting != 0 && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
-            c.m_nNodeCount += bCounted;
+        if (CountFramelessLastPly<bRecordMatingMove>(*node, bUseTemporaryRegister)) {
             if constexpr (bRecordMatingMove)
                 return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
             else

@@ -3,10 +3,12 @@
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
 
+#include <bit>
 #include <cstdint>
 #include <set>
 
@@ -107,8 +109,46 @@ private:
 inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
 
 // The defender's move cursor: the next black figure's moves from the field cursor on, written
-// from the start of out; false when no black figure with moves is left.
-bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor);
+// from the start of out; false when no black figure with moves is left. In line: the nodes two
+// plies from the end call it for nearly every node, and by reference it would keep its cursor
+// and count out of registers.
+[[gnu::always_inline]] inline bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
+{
+    count = 0;
+    for (uint64_t bits = FieldsOfColourFrom<FIGURE_BLACK>(board.m_cFields, cursor); bits; bits &= bits - 1) {
+        const int field = std::countr_zero(bits);
+        cursor = static_cast<uint8_t>(field + 1);
+        count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), out);
+        if (count)
+            return true;
+    }
+    cursor = 64;
+    return false;
+}
+
+// The common last-ply node of FindMate: no register to ask (the temporary one only in a
+// quicker-mate deepening with added moves), below another FindMate, and the count (if it counts)
+// short of its flush. Its nesting would come back to a count above 0 with no flush here nor in
+// any FindMate the test may run, so the node counts itself here (true) and the caller ends it in
+// the mate-in-one test, without a frame of FindMate's own.
+template <bool bRecordMatingMove>
+[[gnu::always_inline]] inline bool CountFramelessLastPly(TChessboard& node, bool bUseTemporaryRegister)
+{
+    TAnalysisContext& c = *node.m_pAnalysisContext;
+    const bool bCounted = c.m_cUncountedNesting == 0;
+    if (node.m_shPliesLeft <= 1 && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+        (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
+        c.m_shFindMateNesting != 0 && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
+        c.m_nNodeCount += bCounted;
+        return true;
+    }
+    return false;
+}
+
+// FindMateDefence at two plies left, where every child of a White node with three plies left
+// stands: that node calls it without the dispatch on the plies.
+template <bool bLogMoves, int nVariant>
+int8_t FindMateDefenceAtTwoPlies(TChessboard* board);
 
 // After a mated promotion under the promotion shortcut (which it clears): the other promotions
 // of the same pawn move count as mated too. Those right behind list[index] are stepped over
