@@ -154,6 +154,23 @@ void BM_LastBlackPlyNodes(benchmark::State& state)
 }
 BENCHMARK(BM_LastBlackPlyNodes)->Name("LastBlackPlyNodes");
 
+// White's nodes with three plies left on the same boards, each child's defence at two plies
+// as the search meets it; a root of nine plies keeps the register out, so every pass searches.
+void BM_NearLeafWhiteNodes(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(3);
+    for (const auto& setup : setups)
+        setup->root.m_shPliesAtRoot = 9;
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups)
+            benchmark::DoNotOptimize(FindMate(&setup->root, true));
+        nodes += static_cast<int64_t>(setups.size());
+    }
+    state.SetItemsProcessed(nodes);
+}
+BENCHMARK(BM_NearLeafWhiteNodes)->Name("NearLeafWhiteNodes");
+
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {
