@@ -377,6 +377,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     }
 
     const int multithreadingLevels = pr.m_cMultithreadingLevels;
+    TChildrenRepetitionTest repeated(*node);
     // Owned by the node: destroyed (its workers cancelled and waited for) on every return.
     std::unique_ptr<TSchedulerLevel> level;
     // 11. The defence's result for move (made into child): true when it mates. These helpers are
@@ -516,7 +517,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (!child->MakeWhiteMove(made))
                 continue;
 
-            const TChessboard* earlier = FindRepeatedPosition(*child);
+            const TChessboard* earlier = repeated.Find(*child);
             if (earlier && !IsRepetitionAccepted(*node, *child, *earlier))
                 earlier = nullptr;
             if constexpr (bLogMoves)
