@@ -730,7 +730,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     }
 
     // 2. The temporary register.
-    if (bUseTemporaryRegister && node->MayUseTemporaryRegister()) {
+    if (bUseTemporaryRegister && MayUseTemporaryRegisterAtWhiteNode(*node)) {
         const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
         const TAggregatedTemporaryChessboardRegister& reg = pr.Solving().m_TemporaryRegister;
         const uint16_t add = c.m_shQuickerMateAdditionalMoves;

@@ -226,7 +226,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             if (!bLastPly && p > 2) {
                 // 9. The temporary register.
                 const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-                if (copy->MayUseTemporaryRegister()) {
+                if (MayUseTemporaryRegisterAtWhiteNode(*copy)) {
                     const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                     if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
                         if constexpr (bLogMoves) {

@@ -4,6 +4,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
+#include "board/geometry.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
@@ -53,6 +54,19 @@ bool ServeSkipAfterCall(const TChessboard& node);
 // searches that the node ran meanwhile (the reply filter) answered mates for defences nobody
 // asked to skip.
 bool IsSkipRequestPendingBelow(const TChessboard& node);
+
+// MayUseTemporaryRegister for White to move with three plies or more left, its common yes in
+// line: a board after a Black move that was no pawn's double step, with neither king on its
+// castling field, outside one-colour play; the guard itself answers the others.
+inline bool MayUseTemporaryRegisterAtWhiteNode(const TChessboard& board)
+{
+    const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
+    if (board.m_pProblem && board.m_shPliesAtRoot >= 10 && board.m_shPliesLeft >= 3 && board.IsWhiteToMove() &&
+        board.m_pPrevious && board.m_LastMove.m_cFrom != board.m_LastMove.m_cTo + 16 && board.m_cFields[E1] != WHITE_KING &&
+        board.m_cFields[E8] != BLACK_KING && (mode == 0 || mode == 3))
+        return true;
+    return board.MayUseTemporaryRegister();
+}
 
 // MayUseTemporaryRegister with its answer for the last plies in line: there only a quicker-mate
 // deepening with added moves may ask, and the many last-ply nodes save the call.
