@@ -189,6 +189,25 @@ void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 }
 BENCHMARK(BM_WhiteMovesFigureByFigure)->Name("WhiteMovesFigureByFigure");
 
+// The same walk with the white figures taken once, as the search's staged list runs it.
+void BM_WhiteMovesFigureByFigureKept(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(3);
+    int64_t moves = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups) {
+            TMove list[MAX_MOVES];
+            uint8_t count = 0, cursor = 0;
+            uint64_t left = 0;
+            while (NextWhiteFigureMoves(setup->root, list, count, cursor, left))
+                moves += count;
+            benchmark::DoNotOptimize(list);
+        }
+    }
+    state.SetItemsProcessed(moves);
+}
+BENCHMARK(BM_WhiteMovesFigureByFigureKept)->Name("WhiteMovesFigureByFigureKept");
+
 // The whole trial lists of both sides on the same boards.
 void BM_TrialMoveLists(benchmark::State& state)
 {

@@ -278,6 +278,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     bool bStaged = false;
     bool bMore = false;
     uint8_t cursor = 0;
+    uint64_t whiteLeft = 0;
     bool bPreset = false;
     bool bRerun = false;
     int evaluatedCount = -1;
@@ -286,7 +287,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     auto takeAllMoves = [&] { count = node->GenerateAllWhiteMoves(list); };
     auto nextStage = [&] {
         uint8_t n = 0;
-        bMore = node->GetNextWhiteFigureMoves(list, &n, &cursor);
+        bMore = NextWhiteFigureMoves(*node, list, n, cursor, whiteLeft);
         count = n;
     };
     auto takeNormalList = [&]() -> bool {

@@ -140,6 +140,34 @@ inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m
     return false;
 }
 
+// The attacker's staged list: the next white figure's moves as GetNextWhiteFigureMoves gives
+// them (cursor 0 before the first stage), the white figures still to try kept in `left`, made at
+// the first stage: every stage of a node reads the same fields, and the set of them once.
+[[gnu::always_inline]] inline bool NextWhiteFigureMoves(const TChessboard& board, TMove* out, uint8_t& count, uint8_t& cursor,
+                                                        uint64_t& left)
+{
+    if (board.m_cWhiteKingCheck != -1) {
+        count = cursor < 64 ? board.GenerateWhiteCheckReplies(out) : 0;
+        cursor = 64;
+        return false;
+    }
+    if (cursor == 0)
+        left = FieldsOfColour<FIGURE_WHITE>(board.m_cFields);
+    count = 0;
+    for (; left; left &= left - 1) {
+        const uint8_t field = static_cast<uint8_t>(std::countr_zero(left));
+        cursor = static_cast<uint8_t>(field + 1);
+        const uint8_t n = board.GenerateWhiteFigureMoves(field, out);
+        if (n) {
+            count = n;
+            left &= left - 1;
+            return true;
+        }
+    }
+    cursor = 64;
+    return false;
+}
+
 // The common last-ply node of FindMate: no register to ask (the temporary one only in a
 // quicker-mate deepening with added moves), below another FindMate, and the count (if it counts)
 // short of its flush. Its nesting would come back to a count above 0 with no flush here nor in
