@@ -92,6 +92,11 @@ const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t 
 
 void TChildrenRepetitionTest::File(uint16_t boards)
 {
+    // One-colour play may take a black bishop off with a White move: more than the move's fields.
+    if (m_pNode->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) {
+        m_cState = WALK;
+        return;
+    }
     std::memset(m_cFirst, NONE, sizeof(m_cFirst));
     const uint8_t* node = m_pNode->m_cFields;
     uint64_t fields = 0;

@@ -25,7 +25,8 @@ inline const TChessboard* FindRepeatedPosition(const TChessboard& child)
 // board that is the node with that same figure moved, to that same field. From the second
 // child with a run of four or more on, the earlier boards of that kind are filed under the
 // field the figure went to; a child whose to-field holds none repeats nothing, a castling
-// child takes the plain test. The answers are FindRepeatedPosition's, board for board.
+// child, and every child in one-colour play, takes the plain test. The answers are
+// FindRepeatedPosition's, board for board.
 class TChildrenRepetitionTest {
 public:
     explicit TChildrenRepetitionTest(const TChessboard& node) : m_pNode(&node) {}
