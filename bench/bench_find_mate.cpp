@@ -154,6 +154,23 @@ void BM_LastBlackPlyNodes(benchmark::State& state)
 }
 BENCHMARK(BM_LastBlackPlyNodes)->Name("LastBlackPlyNodes");
 
+// White's nodes with three plies left on the same boards, each child's defence at two plies
+// as the search meets it; a root of nine plies keeps the register out, so every pass searches.
+void BM_NearLeafWhiteNodes(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(3);
+    for (const auto& setup : setups)
+        setup->root.m_shPliesAtRoot = 9;
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups)
+            benchmark::DoNotOptimize(FindMate(&setup->root, true));
+        nodes += static_cast<int64_t>(setups.size());
+    }
+    state.SetItemsProcessed(nodes);
+}
+BENCHMARK(BM_NearLeafWhiteNodes)->Name("NearLeafWhiteNodes");
+
 // The attacker's staged list on the same boards: the walk to each next white figure.
 void BM_WhiteMovesFigureByFigure(benchmark::State& state)
 {
@@ -171,6 +188,25 @@ void BM_WhiteMovesFigureByFigure(benchmark::State& state)
     state.SetItemsProcessed(moves);
 }
 BENCHMARK(BM_WhiteMovesFigureByFigure)->Name("WhiteMovesFigureByFigure");
+
+// The same walk with the white figures taken once, as the search's staged list runs it.
+void BM_WhiteMovesFigureByFigureKept(benchmark::State& state)
+{
+    const auto setups = FullBoardSetups(3);
+    int64_t moves = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups) {
+            TMove list[MAX_MOVES];
+            uint8_t count = 0, cursor = 0;
+            uint64_t left = 0;
+            while (NextWhiteFigureMoves(setup->root, list, count, cursor, left))
+                moves += count;
+            benchmark::DoNotOptimize(list);
+        }
+    }
+    state.SetItemsProcessed(moves);
+}
+BENCHMARK(BM_WhiteMovesFigureByFigureKept)->Name("WhiteMovesFigureByFigureKept");
 
 // The whole trial lists of both sides on the same boards.
 void BM_TrialMoveLists(benchmark::State& state)

@@ -46,8 +46,46 @@ void BM_RepetitionFound(benchmark::State& state)
     Repetition(state, {"Kc3", "Rh1", "ka8"}, "h1h2 a8b8 h2h1 b8a8 h1h2", true);
 }
 
+// Every child of the White node at the end of a line of quiet moves, as the mate search asks:
+// the plain test child by child, or the test made once for the node's children.
+template <bool bOnceForChildren>
+void RepetitionOfChildren(benchmark::State& state)
+{
+    auto line = MakeBenchLine({"Kc3", "Rh1", "ka8"},
+                              "h1h2 a8b8 h2g2 b8c8 g2g3 c8d8 c3d3 d8e8 g3f3 e8d8 d3e3 d8c8 f3f4 c8b8 e3e4 b8a8 f4f5 a8b8 f5g5 b8a8",
+                              21);
+    if (!line) {
+        state.SkipWithError("no line");
+        return;
+    }
+    TChessboard& node = *line->m_pEnd;
+    TMove moves[MAX_MOVES];
+    const int count = node.GenerateAllWhiteMoves(moves);
+    int64_t children = 0;
+    for (auto _ : state) {
+        TChildrenRepetitionTest test(node);
+        for (int i = 0; i < count; ++i) {
+            TChessboard* child = node.CopyToNextSlot();
+            TMove move = moves[i];
+            if (!child->MakeWhiteMove(move))
+                continue;
+            if constexpr (bOnceForChildren)
+                benchmark::DoNotOptimize(test.Find(*child));
+            else
+                benchmark::DoNotOptimize(FindRepeatedPosition(*child));
+            ++children;
+        }
+    }
+    state.SetItemsProcessed(children);
+}
+
+void BM_RepetitionOfChildrenPlain(benchmark::State& state) { RepetitionOfChildren<false>(state); }
+void BM_RepetitionOfChildrenOnce(benchmark::State& state) { RepetitionOfChildren<true>(state); }
+
 } // namespace
 
+BENCHMARK(BM_RepetitionOfChildrenPlain);
+BENCHMARK(BM_RepetitionOfChildrenOnce);
 BENCHMARK(BM_RepetitionNone);
 BENCHMARK(BM_RepetitionNoneFourMen);
 BENCHMARK(BM_RepetitionFound);

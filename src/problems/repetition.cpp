@@ -1,12 +1,18 @@
 // The repetition test of the mate search: a position compared with the boards it was reached
 // from, castling rights as the register guard reads them.
 #include "problems/repetition.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/reversible_plies.h"
 #include "problems/chess_problem.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -33,6 +39,38 @@ bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
     return !bCastlingFields || a.GetLineCastlingRights(true) == b.GetLineCastlingRights(true);
 }
 
+// The fields where the two boards differ, as bits.
+uint64_t FieldDifference(const uint8_t* a, const uint8_t* b)
+{
+#if defined(__SSE2__)
+    uint64_t same = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
+        same |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))) << (16 * i);
+    }
+    return ~same;
+#else
+    uint64_t difference = 0;
+    for (int rank = 0; rank < 8; ++rank) {
+        const uint64_t x = FieldWord(a, 8 * rank) ^ FieldWord(b, 8 * rank);
+        const uint64_t high = (((x & EachByte(0x7F)) + EachByte(0x7F)) | x) & EachByte(0x80);
+        difference |= MarkerBits(high) << (8 * rank);
+    }
+    return difference;
+#endif
+}
+
+// The earlier board counts: same position, same side to move, inside the problem's plies.
+bool IsRepeatedBy(const TChessboard& child, const TChessboard& b)
+{
+    if (!IsSamePosition(child, b))
+        return false;
+    const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
+    const uint16_t plies = b.m_shPliesLeft;
+    return ((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies;
+}
+
 } // namespace
 
 const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t reversible)
@@ -44,16 +82,83 @@ const TChessboard* FindRepeatedPositionInRun(const TChessboard& child, uint16_t 
     const uint8_t to = child.m_LastMove.m_cTo, onTo = child.m_cFields[to];
     // 'later': the candidates after this one.
     for (int later = (reversible - 4) / 2;; --later) {
-        if (b->m_cFields[to] == onTo && IsSamePosition(child, *b)) {
-            const uint16_t solvingPlies = static_cast<uint16_t>(child.m_pProblem ? child.m_pProblem->m_shSolvePlies : 0);
-            const uint16_t plies = b->m_shPliesLeft;
-            if (((plies ^ child.m_shPliesLeft) & 1) == 0 && plies != 0 && plies <= solvingPlies)
-                return b;
-        }
+        if (b->m_cFields[to] == onTo && IsRepeatedBy(child, *b))
+            return b;
         if (later == 0)
             return nullptr;
         b = b->m_pPrevious->m_pPrevious;
     }
+}
+
+void TChildrenRepetitionTest::File(uint16_t boards)
+{
+    // One-colour play may take a black bishop off with a White move: more than the move's fields.
+    if (m_pNode->m_cCaptures & CAPTURES_ONE_COLOUR_MODE) {
+        m_cState = WALK;
+        return;
+    }
+    std::memset(m_cFirst, NONE, sizeof(m_cFirst));
+    const uint8_t* node = m_pNode->m_cFields;
+    uint64_t fields = 0;
+    const TChessboard* b = m_pNode->m_pPrevious->m_pPrevious->m_pPrevious;
+    for (uint16_t index = 0;; ++index) {
+        const uint64_t difference = FieldDifference(node, b->m_cFields);
+        const uint64_t rest = difference & (difference - 1);
+        if (rest != 0 && (rest & (rest - 1)) == 0) {
+            // Two fields: one figure moved to an empty field, or not a board a child can be.
+            uint8_t from = static_cast<uint8_t>(std::countr_zero(difference)), to = static_cast<uint8_t>(std::countr_zero(rest));
+            if (node[from] == 0) {
+                const uint8_t swap = from;
+                from = to;
+                to = swap;
+            }
+            if (node[to] == 0 && b->m_cFields[from] == 0 && b->m_cFields[to] == node[from]) {
+                if (m_cCount == CAPACITY) {
+                    m_cState = WALK;
+                    return;
+                }
+                const uint8_t k = m_cCount++;
+                m_cFrom[k] = from;
+                m_pBoard[k] = b;
+                m_shIndex[k] = index;
+                m_cNext[k] = m_cFirst[to];
+                m_cFirst[to] = k;
+                fields |= 1ull << to;
+            }
+        }
+        if (index + 1 == boards)
+            break;
+        b = b->m_pPrevious->m_pPrevious;
+    }
+    m_nFields = fields;
+    m_shReversibleBelow = static_cast<uint16_t>(2 * boards + 4);
+    m_cState = FILED;
+}
+
+const TChessboard* TChildrenRepetitionTest::FindInRun(const TChessboard& child, uint16_t reversible)
+{
+    const uint16_t boards = static_cast<uint16_t>((reversible - 4) / 2 + 1);
+    const uint8_t from = child.m_LastMove.m_cFrom, to = child.m_LastMove.m_cTo;
+    if (m_cState == WALK || child.m_pPrevious != m_pNode || (from | to) >= 64 || IsCastling(child, from, to))
+        return FindRepeatedPositionInRun(child, reversible);
+    if (m_cState != FILED) {
+        // A node that its first child settles files nothing.
+        if (m_cState == FIRST_CHILD) {
+            m_cState = SECOND_CHILD;
+            return FindRepeatedPositionInRun(child, reversible);
+        }
+        File(boards);
+        if (m_cState == WALK)
+            return FindRepeatedPositionInRun(child, reversible);
+    }
+    if (reversible >= m_shReversibleBelow)
+        return FindRepeatedPositionInRun(child, reversible);
+    // The chain runs far to near: the nearest repeated board is the one found.
+    const TChessboard* found = nullptr;
+    for (uint8_t k = m_cFirst[to]; k != NONE; k = m_cNext[k])
+        if (m_cFrom[k] == from && m_shIndex[k] < boards && IsRepeatedBy(child, *m_pBoard[k]))
+            found = m_pBoard[k];
+    return found;
 }
 
 bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier)

@@ -18,5 +18,55 @@ inline const TChessboard* FindRepeatedPosition(const TChessboard& child)
     return reversible < 4 ? nullptr : FindRepeatedPositionInRun(child, reversible);
 }
 
+// The repetition test of FindRepeatedPosition for the children of one White node, the walk made
+// once for all of them. Every child compares with the same earlier boards (the node's 3rd, 5th,
+// ... previous boards). A child inside a run of reversible moves, made by a move other than
+// castling, is the node with one figure moved to an empty field: it can equal only an earlier
+// board that is the node with that same figure moved, to that same field. From the second
+// child with a run of four or more on, the earlier boards of that kind are filed under the
+// field the figure went to; a child whose to-field holds none repeats nothing, a castling
+// child, and every child in one-colour play, takes the plain test. The answers are
+// FindRepeatedPosition's, board for board.
+class TChildrenRepetitionTest {
+public:
+    explicit TChildrenRepetitionTest(const TChessboard& node) : m_pNode(&node) {}
+    TChildrenRepetitionTest(const TChildrenRepetitionTest&) = delete;
+    TChildrenRepetitionTest& operator=(const TChildrenRepetitionTest&) = delete;
+
+    const TChessboard* Find(const TChessboard& child)
+    {
+        const uint16_t reversible = GetReversiblePlies(child);
+        if (reversible < 4)
+            return nullptr;
+        const uint8_t from = child.m_LastMove.m_cFrom, to = child.m_LastMove.m_cTo;
+        if (reversible < m_shReversibleBelow && !((m_nFields >> (to & 63)) & 1) && child.m_pPrevious == m_pNode &&
+            !IsCastling(child, from, to))
+            return nullptr;
+        return FindInRun(child, reversible);
+    }
+
+private:
+    const TChessboard* FindInRun(const TChessboard& child, uint16_t reversible);
+    void File(uint16_t boards);
+    static bool IsCastling(const TChessboard& child, uint8_t from, uint8_t to)
+    {
+        return child.m_cFields[to & 63] == WHITE_KING && (from == to + 2 || to == from + 2);
+    }
+
+    static constexpr uint8_t NONE = 0xFF;
+    static constexpr int CAPACITY = 16;
+    const TChessboard* m_pNode;
+    uint64_t m_nFields = 0; // the fields the filed boards are filed under
+    // The children whose runs the filed boards cover: a run below this (0 before filing).
+    uint16_t m_shReversibleBelow = 0;
+    enum : uint8_t { FIRST_CHILD, SECOND_CHILD, FILED, WALK } m_cState = FIRST_CHILD; // WALK: the plain test
+    uint8_t m_cCount = 0;
+    uint8_t m_cFirst[64]; // by the field the figure went to: a filed board, chained to the others
+    uint8_t m_cNext[CAPACITY];
+    uint8_t m_cFrom[CAPACITY];     // the field the figure came from
+    uint16_t m_shIndex[CAPACITY];  // 0 for the board 3 plies before the node, 1 for 5 plies, ...
+    const TChessboard* m_pBoard[CAPACITY];
+};
+
 // Whether a found repetition counts at a node with p plies left (quick mode always).
 bool IsRepetitionAccepted(const TChessboard& node, const TChessboard& child, const TChessboard& earlier);

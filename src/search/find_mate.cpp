@@ -278,6 +278,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     bool bStaged = false;
     bool bMore = false;
     uint8_t cursor = 0;
+    uint64_t whiteLeft = 0;
     bool bPreset = false;
     bool bRerun = false;
     int evaluatedCount = -1;
@@ -286,7 +287,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     auto takeAllMoves = [&] { count = node->GenerateAllWhiteMoves(list); };
     auto nextStage = [&] {
         uint8_t n = 0;
-        bMore = node->GetNextWhiteFigureMoves(list, &n, &cursor);
+        bMore = NextWhiteFigureMoves(*node, list, n, cursor, whiteLeft);
         count = n;
     };
     auto takeNormalList = [&]() -> bool {
@@ -377,6 +378,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     }
 
     const int multithreadingLevels = pr.m_cMultithreadingLevels;
+    TChildrenRepetitionTest repeated(*node);
     // Owned by the node: destroyed (its workers cancelled and waited for) on every return.
     std::unique_ptr<TSchedulerLevel> level;
     // 11. The defence's result for move (made into child): true when it mates. These helpers are
@@ -417,7 +419,9 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
     auto searchDefence = [&](TChessboard* child) -> int8_t {
         if (p >= 17 && R - p <= 9 && !bStrictEdge && bBlackKingOnEdge && child->IsEdgeHeuristicFirstPromisingAfterWhiteMove())
             return FindMateDefenceWithEdgeHeuristicFirst<bLogMoves, nVariant>(child);
-        if constexpr (nVariant == 0)
+        if constexpr (bNearLeaf && nVariant == 0)
+            return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(child);
+        else if constexpr (nVariant == 0)
             return FindMateDefence<bLogMoves>(child);
         else
             return FindMateDefenceVariant<nVariant, bLogMoves>(child);
@@ -514,7 +518,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove, bool bNearLeaf>
             if (!child->MakeWhiteMove(made))
                 continue;
 
-            const TChessboard* earlier = FindRepeatedPosition(*child);
+            const TChessboard* earlier = repeated.Find(*child);
             if (earlier && !IsRepetitionAccepted(*node, *child, *earlier))
                 earlier = nullptr;
             if constexpr (bLogMoves)
@@ -727,7 +731,7 @@ template <bool bLogMoves, int nVariant, bool bRecordMatingMove>
     }
 
     // 2. The temporary register.
-    if (bUseTemporaryRegister && node->MayUseTemporaryRegister()) {
+    if (bUseTemporaryRegister && MayUseTemporaryRegisterAtWhiteNode(*node)) {
         const bool bQuickerMate = c.m_cQuickerMateNesting != 0;
         const TAggregatedTemporaryChessboardRegister& reg = pr.Solving().m_TemporaryRegister;
         const uint16_t add = c.m_shQuickerMateAdditionalMoves;
@@ -818,12 +822,7 @@ int8_t FindMate(TChessboard* node, bool bUseTemporaryRegister)
     // of its flush. Its nesting would come back to a count above 0 with no flush here nor in any
     // FindMate the test may run, so the node counts itself and ends in the test, without a frame.
     if constexpr (!bRecordAnalysed) {
-        TAnalysisContext& c = *node->m_pAnalysisContext;
-        const bool bCounted = c.m_cUncountedNesting == 0;
-        if (node->m_shPliesLeft <= 1 && (bRecordMatingMove || !(node->m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
-            (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
-            c.m_shFindMateNesting != 0 && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
-            c.m_nNodeCount += bCounted;
+        if (CountFramelessLastPly<bRecordMatingMove>(*node, bUseTemporaryRegister)) {
             if constexpr (bRecordMatingMove)
                 return FindMatingMove(node) ? RESULT_MATE : RESULT_NO_MATE;
             else

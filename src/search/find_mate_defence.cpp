@@ -20,20 +20,6 @@
 #include <cstdlib>
 #include <thread>
 
-bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
-{
-    count = 0;
-    for (uint64_t bits = FieldsOfColourFrom<FIGURE_BLACK>(board.m_cFields, cursor); bits; bits &= bits - 1) {
-        const int field = std::countr_zero(bits);
-        cursor = static_cast<uint8_t>(field + 1);
-        count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), out);
-        if (count)
-            return true;
-    }
-    cursor = 64;
-    return false;
-}
-
 void DropRepeatedPromotions(TAnalysisContext& c, uint16_t p, const TMove& reply, TMove* list, int& count, int& index)
 {
     c.m_bPromotionShortcut = 0;
@@ -131,7 +117,7 @@ namespace {
 // The defender's step; bLastPly: two plies left, where neither the reply filter nor the
 // registers nor the quicker-mate search run, so that copy's frame holds the reply loop alone.
 template <bool bLogMoves, int nVariant, bool bLastPly>
-[[gnu::noinline]] int8_t DefendNode(TChessboard* board)
+[[gnu::always_inline]] inline int8_t DefendNode(TChessboard* board)
 {
     TAnalysisContext& c = *board->m_pAnalysisContext;
     TChessProblem& pr = *board->m_pProblem;
@@ -240,7 +226,7 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
             if (!bLastPly && p > 2) {
                 // 9. The temporary register.
                 const uint8_t mode = copy->m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
-                if (copy->MayUseTemporaryRegister()) {
+                if (MayUseTemporaryRegisterAtWhiteNode(*copy)) {
                     const int8_t answer = static_cast<int8_t>(copy->LookUpTemporaryRegisterUnguarded(copy->m_shPliesLeft));
                     if (answer == 0 || (answer == -1 && board->m_cPass <= 1)) {
                         if constexpr (bLogMoves) {
@@ -297,6 +283,12 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
                     copy->m_nHeuristicParams = key;
                     if (r <= 0)
                         r = FindMate<bLogMoves, nVariant>(copy, true);
+                } else if constexpr (bLastPly && nVariant != 2) {
+                    // FindMate's own last-ply way, here in line.
+                    if (CountFramelessLastPly<false>(*copy, true))
+                        r = copy->HasWhiteMateInOne() ? RESULT_MATE : RESULT_NO_MATE;
+                    else
+                        r = FindMate<bLogMoves, nVariant>(copy, true);
                 } else {
                     r = FindMate<bLogMoves, nVariant>(copy, true);
                 }
@@ -335,14 +327,27 @@ template <bool bLogMoves, int nVariant, bool bLastPly>
     return bAnyLegal || bInCheck ? RESULT_MATE : RESULT_NO_MATE;
 }
 
+// The copy for more than two plies left, out of line as the other.
+template <bool bLogMoves, int nVariant>
+[[gnu::noinline]] int8_t DefendNodeAboveTwoPlies(TChessboard* board)
+{
+    return DefendNode<bLogMoves, nVariant, false>(board);
+}
+
 } // namespace
+
+template <bool bLogMoves, int nVariant>
+[[gnu::noinline]] int8_t FindMateDefenceAtTwoPlies(TChessboard* board)
+{
+    return DefendNode<bLogMoves, nVariant, true>(board);
+}
 
 template <bool bLogMoves, int nVariant>
 int8_t FindMateDefence(TChessboard* board)
 {
     if (board->m_shPliesLeft == 2)
-        return DefendNode<bLogMoves, nVariant, true>(board);
-    return DefendNode<bLogMoves, nVariant, false>(board);
+        return FindMateDefenceAtTwoPlies<bLogMoves, nVariant>(board);
+    return DefendNodeAboveTwoPlies<bLogMoves, nVariant>(board);
 }
 
 template <bool bLogMoves, int nVariant>
@@ -370,6 +375,8 @@ int8_t FindMateDefenceWithEdgeHeuristicFirst(TChessboard* board)
     return r;
 }
 
+template int8_t FindMateDefenceAtTwoPlies<false, 0>(TChessboard*);
+template int8_t FindMateDefenceAtTwoPlies<true, 0>(TChessboard*);
 template int8_t FindMateDefence<false, 0>(TChessboard*);
 template int8_t FindMateDefence<true, 0>(TChessboard*);
 template int8_t FindMateDefence<false, 1>(TChessboard*);

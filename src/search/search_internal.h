@@ -3,10 +3,13 @@
 
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/field_words.h"
+#include "board/geometry.h"
 #include "platform/relaxed.h"
 #include "problems/chess_problem.h"
 #include "problems/engine_state.h"
 
+#include <bit>
 #include <cstdint>
 #include <set>
 
@@ -51,6 +54,19 @@ bool ServeSkipAfterCall(const TChessboard& node);
 // searches that the node ran meanwhile (the reply filter) answered mates for defences nobody
 // asked to skip.
 bool IsSkipRequestPendingBelow(const TChessboard& node);
+
+// MayUseTemporaryRegister for White to move with three plies or more left, its common yes in
+// line: a board after a Black move that was no pawn's double step, with neither king on its
+// castling field, outside one-colour play; the guard itself answers the others.
+inline bool MayUseTemporaryRegisterAtWhiteNode(const TChessboard& board)
+{
+    const uint8_t mode = board.m_cCaptures & CAPTURES_ONE_COLOUR_MODE;
+    if (board.m_pProblem && board.m_shPliesAtRoot >= 10 && board.m_shPliesLeft >= 3 && board.IsWhiteToMove() &&
+        board.m_pPrevious && board.m_LastMove.m_cFrom != board.m_LastMove.m_cTo + 16 && board.m_cFields[E1] != WHITE_KING &&
+        board.m_cFields[E8] != BLACK_KING && (mode == 0 || mode == 3))
+        return true;
+    return board.MayUseTemporaryRegister();
+}
 
 // MayUseTemporaryRegister with its answer for the last plies in line: there only a quicker-mate
 // deepening with added moves may ask, and the many last-ply nodes save the call.
@@ -107,8 +123,74 @@ private:
 inline bool IsSameMove(const TMove& a, const TMove& b) { return a.m_cFrom == b.m_cFrom && a.m_cTo == b.m_cTo; }
 
 // The defender's move cursor: the next black figure's moves from the field cursor on, written
-// from the start of out; false when no black figure with moves is left.
-bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor);
+// from the start of out; false when no black figure with moves is left. In line: the nodes two
+// plies from the end call it for nearly every node, and by reference it would keep its cursor
+// and count out of registers.
+[[gnu::always_inline]] inline bool NextBlackFigureMoves(const TChessboard& board, TMove* out, int& count, uint8_t& cursor)
+{
+    count = 0;
+    for (uint64_t bits = FieldsOfColourFrom<FIGURE_BLACK>(board.m_cFields, cursor); bits; bits &= bits - 1) {
+        const int field = std::countr_zero(bits);
+        cursor = static_cast<uint8_t>(field + 1);
+        count = board.GenerateBlackFigureMoves(static_cast<uint8_t>(field), out);
+        if (count)
+            return true;
+    }
+    cursor = 64;
+    return false;
+}
+
+// The attacker's staged list: the next white figure's moves as GetNextWhiteFigureMoves gives
+// them (cursor 0 before the first stage), the white figures still to try kept in `left`, made at
+// the first stage: every stage of a node reads the same fields, and the set of them once.
+[[gnu::always_inline]] inline bool NextWhiteFigureMoves(const TChessboard& board, TMove* out, uint8_t& count, uint8_t& cursor,
+                                                        uint64_t& left)
+{
+    if (board.m_cWhiteKingCheck != -1) {
+        count = cursor < 64 ? board.GenerateWhiteCheckReplies(out) : 0;
+        cursor = 64;
+        return false;
+    }
+    if (cursor == 0)
+        left = FieldsOfColour<FIGURE_WHITE>(board.m_cFields);
+    count = 0;
+    for (; left; left &= left - 1) {
+        const uint8_t field = static_cast<uint8_t>(std::countr_zero(left));
+        cursor = static_cast<uint8_t>(field + 1);
+        const uint8_t n = board.GenerateWhiteFigureMoves(field, out);
+        if (n) {
+            count = n;
+            left &= left - 1;
+            return true;
+        }
+    }
+    cursor = 64;
+    return false;
+}
+
+// The common last-ply node of FindMate: no register to ask (the temporary one only in a
+// quicker-mate deepening with added moves), below another FindMate, and the count (if it counts)
+// short of its flush. Its nesting would come back to a count above 0 with no flush here nor in
+// any FindMate the test may run, so the node counts itself here (true) and the caller ends it in
+// the mate-in-one test, without a frame of FindMate's own.
+template <bool bRecordMatingMove>
+[[gnu::always_inline]] inline bool CountFramelessLastPly(TChessboard& node, bool bUseTemporaryRegister)
+{
+    TAnalysisContext& c = *node.m_pAnalysisContext;
+    const bool bCounted = c.m_cUncountedNesting == 0;
+    if (node.m_shPliesLeft <= 1 && (bRecordMatingMove || !(node.m_shNodeFlags & NODE_FLAG_GLOBAL_REGISTER)) &&
+        (bRecordMatingMove || !bUseTemporaryRegister || c.m_cQuickerMateNesting == 0 || c.m_shQuickerMateAdditionalMoves == 0) &&
+        c.m_shFindMateNesting != 0 && (!bCounted || c.m_nNodeCount + 1 < NODE_COUNT_FLUSH)) {
+        c.m_nNodeCount += bCounted;
+        return true;
+    }
+    return false;
+}
+
+// FindMateDefence at two plies left, where every child of a White node with three plies left
+// stands: that node calls it without the dispatch on the plies.
+template <bool bLogMoves, int nVariant>
+int8_t FindMateDefenceAtTwoPlies(TChessboard* board);
 
 // After a mated promotion under the promotion shortcut (which it clears): the other promotions
 // of the same pawn move count as mated too. Those right behind list[index] are stepped over

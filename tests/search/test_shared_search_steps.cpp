@@ -136,6 +136,31 @@ TEST(FigureCursors, GiveTheMovesOfTheFieldByFieldWalk)
                     return bMore;
                 },
                 [&](uint8_t s, TMove* out) { return board->GenerateWhiteFigureMoves(s, out); });
+        if (board->m_cWhiteKingCheck == -1) {
+            uint64_t left = 0;
+            expectWalk(
+                FIGURE_WHITE,
+                [&](TMove* out, int& count, uint8_t& cursor) {
+                    uint8_t n = 0;
+                    const bool bMore = NextWhiteFigureMoves(*board, out, n, cursor, left);
+                    count = n;
+                    return bMore;
+                },
+                [&](uint8_t s, TMove* out) { return board->GenerateWhiteFigureMoves(s, out); });
+        } else {
+            // In check both cursors give the check replies at once, then nothing.
+            TMove plain[MAX_MOVES], kept[MAX_MOVES];
+            uint8_t plainCount = 0, plainCursor = 0, keptCount = 0, keptCursor = 0;
+            uint64_t left = 0;
+            EXPECT_FALSE(board->GetNextWhiteFigureMoves(plain, &plainCount, &plainCursor));
+            EXPECT_FALSE(NextWhiteFigureMoves(*board, kept, keptCount, keptCursor, left));
+            ASSERT_EQ(keptCount, plainCount);
+            for (int i = 0; i < keptCount; ++i)
+                EXPECT_TRUE(IsSameMove(kept[i], plain[i]) && kept[i].m_cPromotion == plain[i].m_cPromotion);
+            EXPECT_EQ(keptCursor, plainCursor);
+            EXPECT_FALSE(NextWhiteFigureMoves(*board, kept, keptCount, keptCursor, left));
+            EXPECT_EQ(keptCount, 0);
+        }
     }
     EXPECT_GT(figures, 2000);
 }
