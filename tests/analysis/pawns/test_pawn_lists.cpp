@@ -1,3 +1,4 @@
+#include "board/geometry.h"
 #include "common/board_setup.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@ TEST(PawnLists, LeadingWhitePawn)
     EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf6 kh1 nf8")->FindLeadingWhitePawn(), Field("c6")) << "a black figure ahead";
     EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf5 kh1 nc8")->FindLeadingWhitePawn(), Field("c6")) << "alone on the highest rank";
 }
+
+namespace {
 
 // The pawn walk as first written: every field ahead of every pawn on the highest rank.
 uint8_t LeadingWhitePawnByFullWalk(const TChessboard& board)
@@ -48,10 +51,12 @@ uint8_t LeadingWhitePawnByFullWalk(const TChessboard& board)
     return best;
 }
 
+} // namespace
+
 TEST(PawnLists, LeadingWhitePawnAgreesWithFullWalkOnRandomBoards)
 {
     int ties = 0;
-    for (const auto& board : MakeRandomBoards(3000, 4711u)) {
+    for (const auto& board : MakeRandomBoards(6000, 4711u)) {
         int onTop = 0;
         for (int s = 0; s < 64; ++s)
             onTop += (board->m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN && RankOf(s) == RankOf(board->FindLeadingWhitePawn());
