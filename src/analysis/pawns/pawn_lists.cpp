@@ -33,20 +33,18 @@ uint8_t TChessboard::FindLeadingWhitePawn() const
         return static_cast<uint8_t>(std::countr_zero(top));
     uint8_t best = NO_FIELD;
     int bestCost = 0;
-    // From the highest file down; a later pawn needs a strictly lower cost, so its walk stops
-    // once it has reached the best one's.
+    // From the highest file down; a later pawn needs a strictly lower cost. The men ahead are
+    // counted first, so that a pawn's attack tests stop once it has reached the best one's.
     for (; top; top &= ~(1ull << (63 - std::countl_zero(top)))) {
         const int pawn = 63 - std::countl_zero(top);
         int cost = 0;
+        for (int s = pawn + 8; s < 64; s += 8)
+            cost += (m_cFields[s] & FIGURE_BLACK) ? 2 : (m_cFields[s] & FIGURE_WHITE) ? 1 : 0;
         for (int s = pawn + 8; s < 64 && (best == NO_FIELD || cost < bestCost); s += 8) {
             const int f = FileOf(s), r = RankOf(s);
             const bool bNextToKing = KingDistance(s, BlackKingField()) <= 1;
             if (IsFieldAttackedByBlackExceptKing(f, r) || (bNextToKing && !IsFieldAttackedByWhite(f, r)))
                 cost += 4;
-            if (m_cFields[s] & FIGURE_BLACK)
-                cost += 2;
-            else if (m_cFields[s] & FIGURE_WHITE)
-                cost += 1;
         }
         if (best == NO_FIELD || cost < bestCost) {
             best = static_cast<uint8_t>(pawn);
