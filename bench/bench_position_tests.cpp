@@ -119,6 +119,18 @@ void BM_WhitePawnsTooFarToPromote(benchmark::State& state)
 }
 BENCHMARK(BM_WhitePawnsTooFarToPromote);
 
+// The leading white pawn of the candidate evaluation: a word scan for the pawns, then the walk
+// ahead of each pawn tied on the highest rank.
+void BM_FindLeadingWhitePawn(benchmark::State& state)
+{
+    auto& boards = Boards();
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->FindLeadingWhitePawn());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_FindLeadingWhitePawn);
+
 // Whether the last black move pins a white figure, the move ending on each black man's field
 // in turn: the scoring of the check and attack replies asks it for every reply.
 void BM_LastBlackMovePinsWhiteFigure(benchmark::State& state)

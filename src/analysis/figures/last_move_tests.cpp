@@ -156,18 +156,25 @@ namespace {
 
 // For the step from a field to the white king (file and rank differences, -7 to 7 each): the
 // bits a black slider's code needs to bear on him along that line (no code has all of 0xFF),
-// and the field step toward him.
+// and the field step toward him. Keyed by 16 * rank + file differences, so that the key is one
+// subtraction of the two fields widened to sixteen to a rank.
 struct TPinLine {
     uint8_t m_cSlider;
     int8_t m_cStep;
 };
 
+constexpr int PIN_LINE_KEY_ZERO = 16 * 7 + 7;
+constexpr int PIN_LINE_KEYS = 2 * PIN_LINE_KEY_ZERO + 1;
+
+constexpr int WideField(int field) { return field + (field & ~7); }
+
 constexpr auto PIN_LINES = [] {
-    std::array<TPinLine, 15 * 15> table{};
+    std::array<TPinLine, PIN_LINE_KEYS> table{};
+    for (auto& line : table)
+        line.m_cSlider = 0xFF;
     for (int df = -7; df <= 7; ++df)
         for (int dr = -7; dr <= 7; ++dr) {
-            TPinLine& line = table[(df + 7) * 15 + dr + 7];
-            line.m_cSlider = 0xFF;
+            TPinLine& line = table[16 * dr + df + PIN_LINE_KEY_ZERO];
             if (df == 0 && dr == 0)
                 continue;
             if (df == 0 || dr == 0)
@@ -188,7 +195,8 @@ bool TChessboard::DoesLastBlackMovePinWhiteFigure() const
         return false;
     const int king = WhiteKingField();
     // One look-up tells whether the moved figure is a slider of the line to the king, if any.
-    const TPinLine line = PIN_LINES[(FileOf(king) - FileOf(t) + 7) * 15 + RankOf(king) - RankOf(t) + 7];
+    const int key = m_cWhiteKingFile + 16 * m_cWhiteKingRank - WideField(t) + PIN_LINE_KEY_ZERO;
+    const TPinLine line = PIN_LINES[key];
     if ((m_cFields[t] & line.m_cSlider) != line.m_cSlider)
         return false;
     const int step = line.m_cStep;

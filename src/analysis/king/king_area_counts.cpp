@@ -197,9 +197,10 @@ private:
 
 bool TChessboard::IsMateDoubtfulByKingSurrounding()
 {
-    THeuristicTestNesting nesting(m_pAnalysisContext);
+    // The gate reads only the board: most boards leave before the guard is raised.
     if (!(m_nSpecialHeuristics & SH_ASSERTBLACKKINGSURROUNDED) || !m_pPrevious || !HasTrialSlot(*this))
         return false;
+    THeuristicTestNesting nesting(m_pAnalysisContext);
     // The king was, and still is, free enough that it should soon be mated if it is to be mated.
     if (CountLiftedBlackKingFlights(*this) <= 4 || CountLiftedBlackKingFlights(*m_pPrevious) <= 4)
         return false;

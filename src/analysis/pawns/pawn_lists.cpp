@@ -24,36 +24,27 @@ bool IsWhitePawnCode(uint8_t code) { return (code & ~FIGURE_BLOCKED) == WHITE_PA
 
 uint8_t TChessboard::FindLeadingWhitePawn() const
 {
-    uint8_t pawns[64];
-    int count = 0, topRank = -1;
-    for (int s = 0; s < 64; ++s)
-        if (IsWhitePawnCode(m_cFields[s])) {
-            pawns[count++] = static_cast<uint8_t>(s);
-            topRank = std::max(topRank, RankOf(s));
-        }
-    if (count == 0)
+    const uint64_t pawns = WhitePawnFields(m_cFields);
+    if (pawns == 0)
         return NO_FIELD;
+    const int topRank = (63 - std::countl_zero(pawns)) / 8;
+    uint64_t top = pawns & (0xFFull << (8 * topRank));
+    if ((top & (top - 1)) == 0)
+        return static_cast<uint8_t>(std::countr_zero(top));
     uint8_t best = NO_FIELD;
-    int bestCost = 0, onTop = 0;
-    for (int i = 0; i < count; ++i)
-        onTop += RankOf(pawns[i]) == topRank;
-    // From the highest file down; a later pawn needs a strictly lower cost.
-    for (int i = count - 1; i >= 0; --i) {
-        const int pawn = pawns[i];
-        if (RankOf(pawn) != topRank)
-            continue;
-        if (onTop == 1)
-            return static_cast<uint8_t>(pawn);
+    int bestCost = 0;
+    // From the highest file down; a later pawn needs a strictly lower cost. The men ahead are
+    // counted first, so that a pawn's attack tests stop once it has reached the best one's.
+    for (; top; top &= ~(1ull << (63 - std::countl_zero(top)))) {
+        const int pawn = 63 - std::countl_zero(top);
         int cost = 0;
-        for (int s = pawn + 8; s < 64; s += 8) {
+        for (int s = pawn + 8; s < 64; s += 8)
+            cost += (m_cFields[s] & FIGURE_BLACK) ? 2 : (m_cFields[s] & FIGURE_WHITE) ? 1 : 0;
+        for (int s = pawn + 8; s < 64 && (best == NO_FIELD || cost < bestCost); s += 8) {
             const int f = FileOf(s), r = RankOf(s);
             const bool bNextToKing = KingDistance(s, BlackKingField()) <= 1;
             if (IsFieldAttackedByBlackExceptKing(f, r) || (bNextToKing && !IsFieldAttackedByWhite(f, r)))
                 cost += 4;
-            if (m_cFields[s] & FIGURE_BLACK)
-                cost += 2;
-            else if (m_cFields[s] & FIGURE_WHITE)
-                cost += 1;
         }
         if (best == NO_FIELD || cost < bestCost) {
             best = static_cast<uint8_t>(pawn);

@@ -1,7 +1,9 @@
+#include "board/geometry.h"
 #include "common/board_setup.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 TEST(PawnLists, LeadingWhitePawn)
@@ -10,6 +12,58 @@ TEST(PawnLists, LeadingWhitePawn)
     EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf6 Pg5 kh1")->FindLeadingWhitePawn(), Field("f6")) << "a tie goes to the higher file";
     EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf6 kh1 nf8")->FindLeadingWhitePawn(), Field("c6")) << "a black figure ahead";
     EXPECT_EQ(MakeBoard("Ka1 Pc6 Pf5 kh1 nc8")->FindLeadingWhitePawn(), Field("c6")) << "alone on the highest rank";
+}
+
+namespace {
+
+// The pawn walk as first written: every field ahead of every pawn on the highest rank.
+uint8_t LeadingWhitePawnByFullWalk(const TChessboard& board)
+{
+    int topRank = -1, onTop = 0;
+    for (int s = 0; s < 64; ++s)
+        if ((board.m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN)
+            topRank = std::max(topRank, RankOf(s));
+    if (topRank < 0)
+        return NO_FIELD;
+    for (int file = 0; file < 8; ++file)
+        onTop += (board.m_cFields[FieldOf(file, topRank)] & ~FIGURE_BLOCKED) == WHITE_PAWN;
+    uint8_t best = NO_FIELD;
+    int bestCost = 0;
+    for (int file = 7; file >= 0; --file) {
+        const int pawn = FieldOf(file, topRank);
+        if ((board.m_cFields[pawn] & ~FIGURE_BLOCKED) != WHITE_PAWN)
+            continue;
+        if (onTop == 1)
+            return static_cast<uint8_t>(pawn);
+        int cost = 0;
+        for (int s = pawn + 8; s < 64; s += 8) {
+            const int f = FileOf(s), r = RankOf(s);
+            if (board.IsFieldAttackedByBlackExceptKing(f, r) ||
+                (KingDistance(s, board.BlackKingField()) <= 1 && !board.IsFieldAttackedByWhite(f, r)))
+                cost += 4;
+            cost += (board.m_cFields[s] & FIGURE_BLACK) ? 2 : (board.m_cFields[s] & FIGURE_WHITE) ? 1 : 0;
+        }
+        if (best == NO_FIELD || cost < bestCost) {
+            best = static_cast<uint8_t>(pawn);
+            bestCost = cost;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(PawnLists, LeadingWhitePawnAgreesWithFullWalkOnRandomBoards)
+{
+    int ties = 0;
+    for (const auto& board : MakeRandomBoards(6000, 4711u)) {
+        int onTop = 0;
+        for (int s = 0; s < 64; ++s)
+            onTop += (board->m_cFields[s] & ~FIGURE_BLOCKED) == WHITE_PAWN && RankOf(s) == RankOf(board->FindLeadingWhitePawn());
+        ties += onTop >= 2;
+        ASSERT_EQ(board->FindLeadingWhitePawn(), LeadingWhitePawnByFullWalk(*board));
+    }
+    EXPECT_GT(ties, 100) << "the boards must try the cost walk";
 }
 
 TEST(PawnLists, SeventhRankPawnPromoting)
