@@ -81,7 +81,7 @@ struct TWhiteFieldBits {
     uint64_t m_nLineFigures;
 };
 
-static_assert(FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
+static_assert(FIGURE_BLACK == 0x80 && FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
 
 #if defined(__SSE2__)
 // The top bits of the four quarters' bytes as one set of field bits.
@@ -101,14 +101,15 @@ static_assert(FIGURE_WHITE == 0x40 && FIGURE_PAWN == 0x02);
     const __m128i c3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fields + 48));
     const __m128i zero = _mm_setzero_si128();
     const __m128i lineKinds = _mm_set1_epi8(static_cast<char>(FIGURE_BISHOP | FIGURE_ROOK));
-    const uint64_t empty = TopBits(_mm_cmpeq_epi8(c0, zero), _mm_cmpeq_epi8(c1, zero), _mm_cmpeq_epi8(c2, zero), _mm_cmpeq_epi8(c3, zero));
+    // Every man's code carries its colour bit: the black ones are the bytes' own top bits.
+    const uint64_t black = TopBits(c0, c1, c2, c3);
     // A shift of the 16-bit lanes moves each byte's lower bits up within the byte.
     const uint64_t white = TopBits(_mm_slli_epi16(c0, 1), _mm_slli_epi16(c1, 1), _mm_slli_epi16(c2, 1), _mm_slli_epi16(c3, 1));
     const uint64_t pawnBits = TopBits(_mm_slli_epi16(c0, 6), _mm_slli_epi16(c1, 6), _mm_slli_epi16(c2, 6), _mm_slli_epi16(c3, 6));
     const uint64_t noLineKind =
         TopBits(_mm_cmpeq_epi8(_mm_and_si128(c0, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c1, lineKinds), zero),
                 _mm_cmpeq_epi8(_mm_and_si128(c2, lineKinds), zero), _mm_cmpeq_epi8(_mm_and_si128(c3, lineKinds), zero));
-    return {~empty, white, white & pawnBits, white & ~noLineKind};
+    return {black | white, white, white & pawnBits, white & ~noLineKind};
 #else
     uint64_t white = 0, pawnBits = 0, lineBits = 0;
     for (int rank = 0; rank < 8; ++rank) {
