@@ -125,6 +125,29 @@ inline uint64_t FieldsWithCode(const uint8_t* fields, uint8_t code)
 #endif
 }
 
+// The fields whose bytes differ between two boards, bit i for field i: every field a move
+// touched (castling's rook and the pawn taken en passant included).
+inline uint64_t ChangedFields(const uint8_t* a, const uint8_t* b)
+{
+#if defined(__SSE2__)
+    uint64_t same = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
+        same |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))) << (16 * i);
+    }
+    return ~same;
+#else
+    uint64_t changed = 0;
+    for (int rank = 0; rank < 8; ++rank) {
+        const uint64_t x = FieldWord(a, 8 * rank) ^ FieldWord(b, 8 * rank);
+        const uint64_t high = (((x & EachByte(0x7F)) + EachByte(0x7F)) | x) & EachByte(0x80);
+        changed |= MarkerBits(high) << (8 * rank);
+    }
+    return changed;
+#endif
+}
+
 // The white pawns, blocked or not, as bits, a rank word at a time.
 inline uint64_t WhitePawnFieldsByWords(const uint8_t* fields)
 {

@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace {
 
 // The 64 fields as eight words, their differences gathered without a branch: the test runs
@@ -37,28 +33,6 @@ bool AreFieldsEqual(const uint8_t* a, const uint8_t* b)
         return false;
     const bool bCastlingFields = a.m_cFields[E8] == BLACK_KING && (a.m_cFields[A8] == BLACK_ROOK || a.m_cFields[H8] == BLACK_ROOK);
     return !bCastlingFields || a.GetLineCastlingRights(true) == b.GetLineCastlingRights(true);
-}
-
-// The fields where the two boards differ, as bits.
-uint64_t FieldDifference(const uint8_t* a, const uint8_t* b)
-{
-#if defined(__SSE2__)
-    uint64_t same = 0;
-    for (int i = 0; i < 4; ++i) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16 * i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * i));
-        same |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)))) << (16 * i);
-    }
-    return ~same;
-#else
-    uint64_t difference = 0;
-    for (int rank = 0; rank < 8; ++rank) {
-        const uint64_t x = FieldWord(a, 8 * rank) ^ FieldWord(b, 8 * rank);
-        const uint64_t high = (((x & EachByte(0x7F)) + EachByte(0x7F)) | x) & EachByte(0x80);
-        difference |= MarkerBits(high) << (8 * rank);
-    }
-    return difference;
-#endif
 }
 
 // The earlier board counts: same position, same side to move, inside the problem's plies.
@@ -102,7 +76,7 @@ void TChildrenRepetitionTest::File(uint16_t boards)
     uint64_t fields = 0;
     const TChessboard* b = m_pNode->m_pPrevious->m_pPrevious->m_pPrevious;
     for (uint16_t index = 0;; ++index) {
-        const uint64_t difference = FieldDifference(node, b->m_cFields);
+        const uint64_t difference = ChangedFields(node, b->m_cFields);
         const uint64_t rest = difference & (difference - 1);
         if (rest != 0 && (rest & (rest - 1)) == 0) {
             // Two fields: one figure moved to an empty field, or not a board a child can be.
