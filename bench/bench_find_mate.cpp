@@ -118,6 +118,19 @@ void BM_BlackRepliesFigureByFigure(benchmark::State& state)
 }
 BENCHMARK(BM_BlackRepliesFigureByFigure)->Name("BlackRepliesFigureByFigure");
 
+// Runs search(root) on every board, counting one node a board.
+template <class TSearch>
+void SearchEveryBoard(benchmark::State& state, const std::vector<std::unique_ptr<TSearchSetup>>& setups, TSearch search)
+{
+    int64_t nodes = 0;
+    for (auto _ : state) {
+        for (const auto& setup : setups)
+            benchmark::DoNotOptimize(search(&setup->root));
+        nodes += static_cast<int64_t>(setups.size());
+    }
+    state.SetItemsProcessed(nodes);
+}
+
 // White's last-ply nodes on the same boards, the root of a long problem, as the search meets
 // them (below another FindMate): the node's own steps around the mate-in-one test.
 void BM_LastPlyNodes(benchmark::State& state)
@@ -127,13 +140,7 @@ void BM_LastPlyNodes(benchmark::State& state)
         setup->root.m_shPliesAtRoot = 11;
         setup->root.m_pAnalysisContext->m_shFindMateNesting = 1;
     }
-    int64_t nodes = 0;
-    for (auto _ : state) {
-        for (const auto& setup : setups)
-            benchmark::DoNotOptimize(FindMate(&setup->root, true));
-        nodes += static_cast<int64_t>(setups.size());
-    }
-    state.SetItemsProcessed(nodes);
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
 }
 BENCHMARK(BM_LastPlyNodes)->Name("LastPlyNodes");
 
@@ -144,13 +151,7 @@ void BM_LastBlackPlyNodes(benchmark::State& state)
     const auto setups = FullBoardSetups(2);
     for (const auto& setup : setups)
         setup->root.m_shPliesAtRoot = 12;
-    int64_t nodes = 0;
-    for (auto _ : state) {
-        for (const auto& setup : setups)
-            benchmark::DoNotOptimize(FindMateDefence(&setup->root));
-        nodes += static_cast<int64_t>(setups.size());
-    }
-    state.SetItemsProcessed(nodes);
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMateDefence(root); });
 }
 BENCHMARK(BM_LastBlackPlyNodes)->Name("LastBlackPlyNodes");
 
@@ -161,13 +162,7 @@ void BM_NearLeafWhiteNodes(benchmark::State& state)
     const auto setups = FullBoardSetups(3);
     for (const auto& setup : setups)
         setup->root.m_shPliesAtRoot = 9;
-    int64_t nodes = 0;
-    for (auto _ : state) {
-        for (const auto& setup : setups)
-            benchmark::DoNotOptimize(FindMate(&setup->root, true));
-        nodes += static_cast<int64_t>(setups.size());
-    }
-    state.SetItemsProcessed(nodes);
+    SearchEveryBoard(state, setups, [](TChessboard* root) { return FindMate(root, true); });
 }
 BENCHMARK(BM_NearLeafWhiteNodes)->Name("NearLeafWhiteNodes");
 
