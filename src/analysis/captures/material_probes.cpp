@@ -92,6 +92,10 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
     if (plies & 1) {
         uint8_t found = 0;
         const uint8_t n = GenerateWhiteTrialMoves(board, moves);
+        // A quiet move of a figure other than a pawn leaves the black men and the white pawns
+        // as they are, and so the bound of the next White move after Black's reply: taken once
+        // here for all of them, it ends the Black node below, not in check, before it is entered.
+        int quietBound = -1;
         for (int i = 0; i < n; ++i) {
             const uint8_t taken = board.m_cFields[moves[i].m_cTo];
             const uint8_t promotion = moves[i].m_cPromotion & FIGURE_TYPE_MASK;
@@ -104,6 +108,13 @@ uint8_t ProbeMaterial(TChessboard& board, uint8_t plies, int16_t threshold, int1
             TMove move = moves[i];
             if (!after->MakeWhiteMove(move))
                 continue;
+            if (plies == 3 && !taken && (board.m_cFields[moves[i].m_cFrom] & FIGURE_TYPE_MASK) != FIGURE_PAWN &&
+                after->m_cBlackKingCheck == -1) {
+                if (quietBound < 0)
+                    quietBound = MostWhiteCanGainInOneMove<promotionCost, true>(board);
+                if (total + quietBound < threshold)
+                    continue;
+            }
             bool bSuccess = false;
             if (total >= threshold) {
                 const int reduced = total - std::max(after->GetMaxBlackPromotionGain(), after->GetMaxValueWinnableByBlack());

@@ -1,6 +1,7 @@
 // Is every Black reply a mate the registers already know? No search of its own.
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
+#include "board/geometry.h"
 #include "board/legal_replies.h"
 #include "global_register/global_register.h"
 #include "problems/chess_problem.h"
@@ -24,6 +25,14 @@ private:
     TGlobalRegisterContainer* m_pContainer;
     TGlobalRegister* m_pRegister;
 };
+
+// A king with a rook of its side on their home fields, for either colour.
+bool HasCastlingFigures(const TChessboard& board)
+{
+    const uint8_t* f = board.m_cFields;
+    return (f[E1] == WHITE_KING && (f[A1] == WHITE_ROOK || f[H1] == WHITE_ROOK)) ||
+           (f[E8] == BLACK_KING && (f[A8] == BLACK_ROOK || f[H8] == BLACK_ROOK));
+}
 
 int CountMen(const TChessboard& board)
 {
@@ -53,11 +62,15 @@ int8_t TChessboard::AreAllBlackRepliesKnownMates()
     if (bAskTemporary)
         m_pProblem->Solving().m_TemporaryRegister.PrefetchReplies(*this, replies, count);
     bool bProven = true;
+    // A Black move brings no castling right back that the fields before it did not show, and
+    // only a pawn's double step leaves an en-passant right: else the reply's fields describe it.
+    const bool bCastlingFigures = HasCastlingFigures(*this);
     // A reply proven not to be a mate in time ends the walk.
     const int made = TestBlackReplies(*this, replies, count, [&](TChessboard& after, const TMove&) {
         // The registers key positions by their fields: castling and en-passant rights the fields
         // do not show keep a position out of both.
-        const bool bDescribed = after.HasNoCastlingOrEnPassantRights();
+        const bool bDescribed = (!bCastlingFigures && after.m_LastMove.m_cFrom != after.m_LastMove.m_cTo + 16) ||
+                                after.HasNoCastlingOrEnPassantRights();
         if (bAskTemporary && bDescribed) {
             const uint8_t answer = after.LookUpTemporaryRegisterUnguarded(plies);
             if (answer >= 1 && answer <= 127)

@@ -78,3 +78,26 @@ TEST(MaterialProbes, MaterialWinMoves)
     // A reply that takes a white piece loses the race at once.
     EXPECT_FALSE(Board("Ka1 Rd5 ke5 pa7", 4)->DoAllBlackRepliesLoseToPawnRace());
 }
+
+TEST(MaterialProbes, LoneKingRaceIsAMateSearch)
+{
+    // Nothing to take and no pawn: only a mate within the plies succeeds, a quiet first move
+    // included.
+    struct TCase {
+        const char* position;
+        uint8_t plies;
+        bool bSuccess;
+    };
+    const TCase cases[] = {
+        {"Kg6 Rf1 kh8", 3, true},  // Rf8 mate
+        {"Kf6 Rg1 kh8", 3, false}, // no mate in one
+        {"Kf7 Rg2 kh8", 5, true},  // Rg3, Kh7 Rh3 mate
+        {"Kc6 Rf7 kc4", 5, false},
+    };
+    TMove list[MAX_MOVES];
+    for (const TCase& c : cases) {
+        auto board = Board(c.position, static_cast<uint16_t>(c.plies + 6));
+        EXPECT_EQ(board->ProbeMaterialRace(c.plies, 1, 0), c.bSuccess) << c.position;
+        EXPECT_EQ(board->CollectMaterialRaceMoves(c.plies, 1, 0, list) != 0, c.bSuccess) << c.position;
+    }
+}

@@ -74,3 +74,33 @@ TEST(QuickMateAvoidance, FiguresAndOnlyDefence)
     EXPECT_EQ(white->HasBlackFigureMoveAvoidingMateInOne(), 1);
     EXPECT_EQ(lone->HasBlackFigureMoveAvoidingQuickMate(), 0);
 }
+
+TEST(KnownMateReplies, RepliesTheFieldsDoNotDescribe)
+{
+    // A reply known not to be mated decides only when its fields tell its whole position: a
+    // castling right kept or an en-passant capture open keeps it out of the register.
+    struct TCase {
+        const char* position;
+        const char* reply;
+        int8_t answer;
+    };
+    const TCase cases[] = {
+        {"Ka1 Rg1 ke8 rh8 pa7", "a7-a6", -1}, // e8 and h8 keep Black's short castling
+        {"Ka1 Rg1 kd8 rh8 pa7", "a7-a6", 0},  // no right left to keep
+        {"Ka1 Rg1 kh8 Pe5 pd7", "d7-d5", -1}, // exd6 en passant is open
+        {"Ka1 Rg1 kh8 Pe5 pd7", "d7-d6", 0},
+        {"Ka1 Rg1 kh8 Pa5 pd7", "d7-d5", 0},  // a double step no pawn may take
+    };
+    for (const TCase& c : cases) {
+        TChessProblem problem;
+        problem.Solving().m_TemporaryRegister.SetBucketCount(REGISTER_BUCKETS_SMALL);
+        auto board = MakeRootBoard(c.position, 12);
+        ASSERT_NE(board, nullptr) << c.position;
+        board->m_pProblem = &problem;
+        TChessboard* after = Play(*board, c.reply);
+        ASSERT_NE(after, nullptr) << c.reply;
+        problem.Solving().m_TemporaryRegister.Insert(after->m_shPliesLeft, *after, false);
+        EXPECT_EQ(board->AreAllBlackRepliesKnownMates(), c.answer) << c.position << " " << c.reply;
+        board->m_pProblem = nullptr;
+    }
+}
