@@ -99,7 +99,9 @@ inline void AddNodeToCount(TAnalysisContext& context, TChessProblem& problem)
 // display never follows a pointer into a finished frame.
 class TPlyListScope {
 public:
-    TPlyListScope(TAnalysisContext& context, uint16_t plies, const TMove* list)
+    // The list by a non-const pointer: it is only compared, and gcc takes a const pointer to a
+    // list not yet written as a read of it.
+    TPlyListScope(TAnalysisContext& context, uint16_t plies, TMove* list)
         : m_Context(context), m_shPlies(plies), m_pList(list)
     {
     }
