@@ -93,6 +93,7 @@ enum : int {
     BLACK_MOVE_VARIANT,      // replaying a stored variant
     BLACK_MOVE_VERIFICATION, // checking precalculated data
     BLACK_MOVE_QUIET,        // the search's moves that meet none of the rare steps (below)
+    BLACK_MOVE_QUIET_KING,   // the quiet copy's king moves, past its entry tests
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, and none of
@@ -104,20 +105,22 @@ enum : int {
 // The first part tells how the move is refused: a king move it passes is refused by either copy
 // with the same writes, so that the king's copy asks the rest only of a move its attack test lets
 // through.
+// bKing: the caller knows the figure is the king.
+template <bool bKing>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
     if (!board.m_pPrevious || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to])
         return false;
-    return (moving & FIGURE_TYPE_MASK) != FIGURE_KING || FileOf(from) != 4 || static_cast<unsigned>(FileOf(to) - 3) <= 2u;
+    return (!bKing && (moving & FIGURE_TYPE_MASK) != FIGURE_KING) || FileOf(from) != 4 || static_cast<unsigned>(FileOf(to) - 3) <= 2u;
 }
 
-template <bool bSkipLegality>
+template <bool bSkipLegality, bool bKing>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveRest(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
     const TChessboard* before = board.m_pPrevious;
-    const uint8_t type = moving & FIGURE_TYPE_MASK;
+    const uint8_t type = bKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
     const uint8_t* n = board.m_cFigureCounts;
     if (type == FIGURE_KING) {
         if ((board.m_nSpecialHeuristics & (SH_DONTLETFIGUREUNBLOCK | SH_KEYWHITEFIGURE)) || (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK))
@@ -497,7 +500,10 @@ bool TChessboard::MakeBlackPass()
 template <bool bSkipLegality, int nKind>
 int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 {
-    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET;
+    // The search's king moves have their own quiet copy (MakeBlackMove tells them by the figure
+    // on the from field): it keeps fewer registers than the copy for every figure.
+    constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING;
+    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing;
     constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet;
     constexpr bool bVariant = nKind == BLACK_MOVE_VARIANT;
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
@@ -524,10 +530,10 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (!(moving & FIGURE_BLACK))
         return 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
-    constexpr bool bKingTestFirst = bQuiet && !bSkipLegality;
+    constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
     if constexpr (bQuiet) {
-        if (!IsQuietBlackMoveStart(*this, move, moving) ||
-            (!(bKingTestFirst && (moving & FIGURE_TYPE_MASK) == FIGURE_KING) && !IsQuietBlackMoveRest<bSkipLegality>(*this, move, moving)))
+        if (!IsQuietBlackMoveStart<bQuietKing>(*this, move, moving) ||
+            (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving)))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
     }
     // The quiet copy knows: no promotion, no capture, no en passant, no castling.
@@ -535,8 +541,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
-    const bool bPawn = (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
-    const bool bKing = movingType == FIGURE_KING;
+    const bool bPawn = !bQuietKing && (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
+    const bool bKing = bQuietKing || (nKind != BLACK_MOVE_QUIET && movingType == FIGURE_KING);
 
     // 2. Pawn refusals and the en-passant mark.
     uint8_t captured = bQuiet ? 0 : m_cFields[to];
@@ -664,7 +670,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
                 return 0;
         // Not quiet after all: the board goes back as it came, for the full copy to make the move.
         if constexpr (bKingTestFirst)
-            if (!IsQuietBlackMoveRest<bSkipLegality>(*this, move, m_cFields[move.m_cTo])) [[unlikely]] {
+            if (!IsQuietBlackMoveRest<bSkipLegality, true>(*this, move, BLACK_KING)) [[unlikely]] {
                 m_cFields[move.m_cFrom] = m_cFields[move.m_cTo];
                 m_cFields[move.m_cTo] = 0;
                 m_cBlackKingFile = kingFileBefore;
@@ -705,7 +711,12 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 template <bool bSkipLegality, bool bInterface>
 int8_t TChessboard::MakeBlackMove(TMove& move)
 {
-    return MakeBlackMoveSteps<bSkipLegality, bInterface ? BLACK_MOVE_INTERFACE : BLACK_MOVE_QUIET>(move);
+    if constexpr (bInterface)
+        return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_INTERFACE>(move);
+    // The field is read in range here; the copy's own tests refuse a move off the board.
+    if ((m_cFields[move.m_cFrom & 63] & FIGURE_TYPE_MASK) == FIGURE_KING)
+        return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET_KING>(move);
+    return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET>(move);
 }
 
 int8_t TChessboard::MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality)
