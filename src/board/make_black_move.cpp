@@ -105,14 +105,17 @@ enum : int {
 // The first part tells how the move is refused: a king move it passes is refused by either copy
 // with the same writes, so that the king's copy asks the rest only of a move its attack test lets
 // through.
-// bKing: the caller knows the figure is the king.
+// bKing: the copy for the black king; the other copy leaves every king move to the full one.
 template <bool bKing>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
     if (!board.m_pPrevious || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to])
         return false;
-    return (!bKing && (moving & FIGURE_TYPE_MASK) != FIGURE_KING) || FileOf(from) != 4 || static_cast<unsigned>(FileOf(to) - 3) <= 2u;
+    // Another king code than the black king's goes to the full copy.
+    if constexpr (!bKing)
+        return (moving & FIGURE_TYPE_MASK) != FIGURE_KING;
+    return FileOf(from) != 4 || static_cast<unsigned>(FileOf(to) - 3) <= 2u;
 }
 
 template <bool bSkipLegality, bool bKing>
@@ -500,8 +503,8 @@ bool TChessboard::MakeBlackPass()
 template <bool bSkipLegality, int nKind>
 int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 {
-    // The search's king moves have their own quiet copy (MakeBlackMove tells them by the figure
-    // on the from field): it keeps fewer registers than the copy for every figure.
+    // The search's moves of the black king have their own quiet copy (MakeBlackMove tells them by
+    // the code on the from field): it keeps fewer registers than the copy for the other figures.
     constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING;
     constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing;
     constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet;
@@ -526,7 +529,7 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         return 1;
     }
 
-    const uint8_t moving = m_cFields[from];
+    const uint8_t moving = bQuietKing ? BLACK_KING : m_cFields[from];
     if (!(moving & FIGURE_BLACK))
         return 0;
     // The king's copy with its attack test asks the rest of the quiet test after that test.
@@ -713,8 +716,8 @@ int8_t TChessboard::MakeBlackMove(TMove& move)
 {
     if constexpr (bInterface)
         return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_INTERFACE>(move);
-    // The field is read in range here; the copy's own tests refuse a move off the board.
-    if ((m_cFields[move.m_cFrom & 63] & FIGURE_TYPE_MASK) == FIGURE_KING)
+    // The field is read in range here; the copies' own tests refuse a move off the board.
+    if (m_cFields[move.m_cFrom & 63] == BLACK_KING)
         return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET_KING>(move);
     return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET>(move);
 }
