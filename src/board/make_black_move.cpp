@@ -93,7 +93,7 @@ enum : int {
     BLACK_MOVE_VARIANT,      // replaying a stored variant
     BLACK_MOVE_VERIFICATION, // checking precalculated data
     BLACK_MOVE_QUIET,        // the search's moves that meet none of the rare steps (below)
-    BLACK_MOVE_QUIET_KING,   // the quiet copy's king moves, past its entry tests
+    BLACK_MOVE_QUIET_KING,   // the same for the moves of the black king
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, and none of
@@ -102,10 +102,10 @@ enum : int {
 // material verdicts, the single-queen review). Their copy leaves those steps out, so that it
 // keeps its values in registers the calls would have it save and spill. Read before any step
 // writes, from the fields and counts the steps themselves test.
-// The first part tells how the move is refused: a king move it passes is refused by either copy
-// with the same writes, so that the king's copy asks the rest only of a move its attack test lets
-// through.
-// bKing: the copy for the black king; the other copy leaves every king move to the full one.
+//
+// The first part decides how a move is refused: a king move it passes is refused by either copy
+// with the same writes, so the king's copy asks the rest only of a move its attack test lets
+// through. bKing: the king's copy; the other quiet copy leaves every king move to the full one.
 template <bool bKing>
 [[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
 {
