@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -92,6 +93,7 @@ enum : int {
     BLACK_MOVE_VARIANT,      // replaying a stored variant
     BLACK_MOVE_VERIFICATION, // checking precalculated data
     BLACK_MOVE_QUIET,        // the search's moves that meet none of the rare steps (below)
+    BLACK_MOVE_QUIET_KING,   // the same for the moves of the black king
 };
 
 // The moves the search makes most: no capture, promotion, en passant or castling, and none of
@@ -100,24 +102,42 @@ enum : int {
 // material verdicts, the single-queen review). Their copy leaves those steps out, so that it
 // keeps its values in registers the calls would have it save and spill. Read before any step
 // writes, from the fields and counts the steps themselves test.
-template <bool bSkipLegality>
-[[gnu::always_inline]] inline bool IsQuietBlackMove(const TChessboard& board, const TMove& move, uint8_t moving)
+//
+// The first part decides how a move is refused: a king move it passes is refused by either copy
+// with the same writes, so the king's copy asks the rest only of a move its attack test lets
+// through. bKing: the king's copy; the other quiet copy leaves every king move to the full one.
+template <bool bKing>
+[[gnu::always_inline]] inline bool IsQuietBlackMoveStart(const TChessboard& board, const TMove& move, uint8_t moving)
+{
+    const uint8_t from = move.m_cFrom, to = move.m_cTo;
+    if (!board.m_pPrevious || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to])
+        return false;
+    // Another king code than the black king's goes to the full copy.
+    if constexpr (!bKing)
+        return (moving & FIGURE_TYPE_MASK) != FIGURE_KING;
+    return FileOf(from) != 4 || static_cast<unsigned>(FileOf(to) - 3) <= 2u;
+}
+
+template <bool bSkipLegality, bool bKing>
+[[gnu::always_inline]] inline bool IsQuietBlackMoveRest(const TChessboard& board, const TMove& move, uint8_t moving)
 {
     const uint8_t from = move.m_cFrom, to = move.m_cTo;
     const TChessboard* before = board.m_pPrevious;
-    if (!before || (move.m_cPromotion & FIGURE_TYPE_MASK) || board.m_cFields[to] || (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK))
-        return false;
-    const uint8_t type = moving & FIGURE_TYPE_MASK;
+    const uint8_t type = bKing ? FIGURE_KING : moving & FIGURE_TYPE_MASK;
     const uint8_t* n = board.m_cFigureCounts;
     if (type == FIGURE_KING) {
-        if (FileOf(from) == 4 && static_cast<unsigned>(FileOf(to) - 3) > 2u)
+        if ((board.m_nSpecialHeuristics & (SH_DONTLETFIGUREUNBLOCK | SH_KEYWHITEFIGURE)) || (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK))
             return false;
-        if ((board.m_nSpecialHeuristics & SH_KEYWHITEFIGURE) || (move.m_cPromotion & MOVE_FLAG_DEFERRED_CHECK))
-            return false;
-        if ((board.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 && n[COUNT_WHITE_KNIGHTS] == 0 &&
-            n[COUNT_WHITE_ROOKS] == 0 && n[COUNT_WHITE_QUEENS] == 0)
+        // One word for the counts of queens, rooks and knights (pawns come after them).
+        static_assert(COUNT_WHITE_QUEENS == 0 && COUNT_WHITE_ROOKS == 2 && COUNT_WHITE_KNIGHTS == 6 && COUNT_WHITE_PAWNS == 8);
+        uint64_t counts;
+        std::memcpy(&counts, n, sizeof(counts));
+        if ((board.m_shNodeFlags & NODE_FLAG_BARE_BLACK_KING) && n[COUNT_WHITE_PAWNS] == 1 &&
+            (counts & 0x00FF'0000'00FF'00FFull) == 0)
             return false;
     } else {
+        if (board.m_nSpecialHeuristics & SH_DONTLETFIGUREUNBLOCK)
+            return false;
         if (type == FIGURE_PAWN && FileOf(to) != FileOf(from))
             return false;
         if (!bSkipLegality && board.m_cBlackKingCheck != -1)
@@ -483,7 +503,10 @@ bool TChessboard::MakeBlackPass()
 template <bool bSkipLegality, int nKind>
 int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 {
-    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET;
+    // The search's moves of the black king have their own quiet copy (MakeBlackMove tells them by
+    // the code on the from field): it keeps fewer registers than the copy for the other figures.
+    constexpr bool bQuietKing = nKind == BLACK_MOVE_QUIET_KING;
+    constexpr bool bQuiet = nKind == BLACK_MOVE_QUIET || bQuietKing;
     constexpr bool bEngine = nKind == BLACK_MOVE_ENGINE || bQuiet;
     constexpr bool bVariant = nKind == BLACK_MOVE_VARIANT;
     constexpr bool bVerification = nKind == BLACK_MOVE_VERIFICATION;
@@ -506,19 +529,23 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         return 1;
     }
 
-    const uint8_t moving = m_cFields[from];
+    const uint8_t moving = bQuietKing ? BLACK_KING : m_cFields[from];
     if (!(moving & FIGURE_BLACK))
         return 0;
-    if constexpr (bQuiet)
-        if (!IsQuietBlackMove<bSkipLegality>(*this, move, moving))
+    // The king's copy with its attack test asks the rest of the quiet test after that test.
+    constexpr bool bKingTestFirst = bQuietKing && !bSkipLegality;
+    if constexpr (bQuiet) {
+        if (!IsQuietBlackMoveStart<bQuietKing>(*this, move, moving) ||
+            (!bKingTestFirst && !IsQuietBlackMoveRest<bSkipLegality, bQuietKing>(*this, move, moving)))
             return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+    }
     // The quiet copy knows: no promotion, no capture, no en passant, no castling.
     const uint8_t promotion = bQuiet ? 0 : move.m_cPromotion & FIGURE_TYPE_MASK;
     if (promotion && !IsPromotionTypeAllowed(promotion)) [[unlikely]]
         return 0;
     const uint8_t movingType = moving & FIGURE_TYPE_MASK;
-    const bool bPawn = (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
-    const bool bKing = movingType == FIGURE_KING;
+    const bool bPawn = !bQuietKing && (movingType & ~FIGURE_BLOCKED) == FIGURE_PAWN;
+    const bool bKing = bQuietKing || (nKind != BLACK_MOVE_QUIET && movingType == FIGURE_KING);
 
     // 2. Pawn refusals and the en-passant mark.
     uint8_t captured = bQuiet ? 0 : m_cFields[to];
@@ -635,6 +662,8 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
     auto kingMove = [&](auto promoting) __attribute__((always_inline)) -> int8_t {
         constexpr bool bPromotion = decltype(promoting)::value;
         // 7a. The king's new field.
+        [[maybe_unused]] const int8_t kingFileBefore = m_cBlackKingFile, kingRankBefore = m_cBlackKingRank;
+        [[maybe_unused]] const uint16_t stateBefore = m_shState;
         m_cBlackKingFile = static_cast<int8_t>(FileOf(to));
         m_cBlackKingRank = static_cast<int8_t>(RankOf(to));
         const int distance = EdgeDistance(to);
@@ -642,6 +671,16 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
         if constexpr (!bSkipLegality || bVerification)
             if (IsFieldAttackedByWhite(FileOf(to), RankOf(to)))
                 return 0;
+        // Not quiet after all: the board goes back as it came, for the full copy to make the move.
+        if constexpr (bKingTestFirst)
+            if (!IsQuietBlackMoveRest<bSkipLegality, true>(*this, move, BLACK_KING)) [[unlikely]] {
+                m_cFields[move.m_cFrom] = m_cFields[move.m_cTo];
+                m_cFields[move.m_cTo] = 0;
+                m_cBlackKingFile = kingFileBefore;
+                m_cBlackKingRank = kingRankBefore;
+                m_shState = stateBefore;
+                return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_ENGINE>(move);
+            }
         // The move's fields and its word are read again rather than kept across the call: the
         // move is as it was made (a king move has no en-passant mark, its value byte is 0 now).
         const uint8_t kingFrom = move.m_cFrom;
@@ -675,7 +714,12 @@ int8_t TChessboard::MakeBlackMoveSteps(TMove& move)
 template <bool bSkipLegality, bool bInterface>
 int8_t TChessboard::MakeBlackMove(TMove& move)
 {
-    return MakeBlackMoveSteps<bSkipLegality, bInterface ? BLACK_MOVE_INTERFACE : BLACK_MOVE_QUIET>(move);
+    if constexpr (bInterface)
+        return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_INTERFACE>(move);
+    // The field is read in range here; the copies' own tests refuse a move off the board.
+    if (m_cFields[move.m_cFrom & 63] == BLACK_KING)
+        return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET_KING>(move);
+    return MakeBlackMoveSteps<bSkipLegality, BLACK_MOVE_QUIET>(move);
 }
 
 int8_t TChessboard::MakeBlackMoveOfVariant(TMove& move, bool bSkipLegality)
