@@ -125,8 +125,8 @@ void ScoreEveryReply(benchmark::State& state, const std::vector<std::unique_ptr<
 }
 
 // The scoring groups alone on the king replies of bare endings, as the long bare problems meet
-// them: a rook and a queen ending, near the leaves and farther up. Each reply is made on the
-// next slot and scored from the first group on.
+// them: a rook and a queen ending, near the leaves (where most of them are met) and farther up.
+// Each reply is made on the next slot and scored from the first group on.
 void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
 {
     struct TEnding {
@@ -135,7 +135,7 @@ void BM_ScoreDefenceBareKingReplies(benchmark::State& state)
     };
     const TEnding endings[] = {{{"Kc3", "Rh1", "kd6"}, "c3c2 d6e6 c2c3"}, {{"Kc6", "Qf7", "kc4"}, "c6b6 c4d4 b6c6"}};
     std::vector<std::unique_ptr<TFilterNode>> nodes;
-    for (uint16_t plies : {13, 21})
+    for (uint16_t plies : {9, 13, 21})
         for (const TEnding& ending : endings) {
             auto node = Node(ending.m_Pieces, ending.m_sMoves, plies);
             if (!node || node->m_Replies.empty()) {

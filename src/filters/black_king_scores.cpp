@@ -16,7 +16,6 @@
 namespace {
 
 int EdgeDistanceOfState(const TChessboard& board) { return (board.m_shState & STATE_EDGE_DISTANCE) >> STATE_EDGE_DISTANCE_SHIFT; }
-int Sign(int v) { return (v > 0) - (v < 0); }
 
 // The black king's flights on the board with the king lifted off its field.
 uint8_t FlightsWithKingLifted(TChessboard& board)
@@ -197,7 +196,7 @@ inline int EdgeDeltaOfKingMove(TDefenceScoring& s, uint16_t flags, bool bRoomOut
                 if (EdgeDistanceOfState(after) == 0 && n[COUNT_WHITE_ROOKS] + n[COUNT_WHITE_QUEENS] < 2)
                     s.m_nMainScore -= 2;
             } else {
-                delta += 8 * Sign(delta / 4);
+                delta += delta >= 4 ? 8 : delta <= -4 ? -8 : 0; // 8 x the sign of delta / 4
                 if (delta > 0 && s.m_nCapturedWeight >= 2)
                     delta = 0;
             }

@@ -42,6 +42,11 @@ bool RunGroup(TDefenceScoring& s)
 TDefenceAction ScoreDefence(TDefenceScoring& s)
 {
     static_assert(GROUP_COUNT == 11, "one case per group");
+    if (s.m_cNextGroup == 0 && IsPlainKingReply(s)) {
+        if (RunGroup<0>(s) && RunGroup<6>(s))
+            s.m_cNextGroup = GROUP_COUNT;
+        return s.m_Action;
+    }
     // The filter starts at the first group; the level searches come back behind a settling one.
     switch (s.m_cNextGroup) {
     case 0: if (!RunGroup<0>(s)) return s.m_Action; [[fallthrough]];

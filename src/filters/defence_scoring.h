@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/chessboard.h"
+#include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/special_heuristic_bits.h"
 #include "board/tables.h"
@@ -82,7 +83,8 @@ void ScoreQueenAttackReplies(TDefenceScoring& s);   // attacks on the White quee
 void ScoreLeadingPawnReplies(TDefenceScoring& s);   // the leading pawn, stopped promotions, edge escapes
 
 // Runs the groups in order, from s.m_cNextGroup on, until one acts otherwise than by scoring;
-// returns s.m_Action. A group whose gate below is closed for the reply is not called.
+// returns s.m_Action. A group whose gate below is closed for the reply is not called; a plain
+// king step (IsPlainKingReply) asks only the two gates that may be open.
 TDefenceAction ScoreDefence(TDefenceScoring& s);
 
 // The gates of the groups: a few loads the runner tests before the call. A gate is closed only
@@ -170,6 +172,24 @@ inline void PlanScoringGates(const TChessboard& node, TFilterDefencesFrame& fram
     frame.m_bLeadingPawnGate =
         ((node.m_shNodeFlags & NODE_FLAG_BLACK_NEAR_KING) && frame.m_cLeadingWhitePawn < 64) || frame.m_bWhitePromotionThreat;
     frame.m_bEdgeEscapeGate = (heuristics & (SH_KEEPKINGONTHEEDGE | SH_KEEPKINGWITHINEXTEDGE)) != 0;
+
+    // For a plain king step the figure gates ask the mover, the queen-attack gate the counts a
+    // quiet king move keeps, the check gate the field below a first-rank king; the rest only the
+    // node.
+    static_assert((BLACK_KING & (FIGURE_BISHOP | FIGURE_ROOK)) == 0, "the king is no line figure");
+    frame.m_bPlainKingReplies =
+        frame.m_BlackPawns.m_cCount == 0 && !frame.m_bBlockedFigureGate[0] && !frame.m_bBlockedFigureGate[1] &&
+        !frame.m_bCentreAccessGate && !frame.m_bLeadingPawnGate && !frame.m_bEdgeEscapeGate &&
+        frame.m_cMainDiagonalFigure != node.BlackKingField() &&
+        !(node.m_bWhiteFigureListsValid && node.m_cFigureCounts[COUNT_WHITE_QUEENS] == 1 && HasBlackLineFigure(node)) &&
+        BytesEqual(FieldWord(node.m_cFields, 8), BLACK_PAWN) == 0;
+}
+
+// The reply is a king step for which the frame found every gate but two closed.
+inline bool IsPlainKingReply(const TDefenceScoring& s)
+{
+    return s.m_pFrame->m_bPlainKingReplies && s.m_cMover == BLACK_KING && s.m_cCapturedType == 0 &&
+           s.m_pAfter->m_cWhiteKingCheck == -1 && (s.m_Reply.m_cPromotion & FIGURE_TYPE_MASK) == 0;
 }
 
 inline bool IsOnEdge(int field) { return FileOf(field) == 0 || FileOf(field) == 7 || RankOf(field) == 0 || RankOf(field) == 7; }

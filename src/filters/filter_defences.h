@@ -118,6 +118,9 @@ struct TFilterDefencesFrame {
     bool m_bCentreAccessGate;
     bool m_bLeadingPawnGate;
     bool m_bEdgeEscapeGate;
+    // Every gate but the king threats' and the black king's is closed for a king step that
+    // captures nothing, gives no check and promotes nothing (defence_scoring.h).
+    bool m_bPlainKingReplies;
     uint8_t m_cBlackKingFlights; // read through NodeBlackKingFlights
     bool m_bBlackKingFlights;    // counted
     uint8_t m_cLoneWhiteWinningMoveCount;

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -135,6 +136,85 @@ TEST(ScoringGates, ClosedGateLeavesEverythingAsItIs)
         EXPECT_GT(closed[g], 0u);
         EXPECT_GT(open[g], 0u);
     }
+}
+
+// The runner's short way for plain king steps gives what asking every gate in order gives: the
+// same scores, notes, action and place, and the same frame.
+TEST(ScoringGates, PlainKingStepsScoreAsEveryGateAsked)
+{
+    // Bare kings against White's men, a pawn below a king on the first rank, black line figures
+    // beside a lone White queen.
+    constexpr const char* BARE_POSITIONS[] = {
+        "Kc3 Qd4 ka8", "Kf6 Rh1 Bc4 kh8", "Kd6 Pe6 Nf5 ke8", "Kh6 Rc5 kb1 pb2", "Kg3 Qd4 kc6 rb7", "Ke4 Qa1 Nb3 kc2",
+    };
+    size_t plain = 0, other = 0;
+    for (const TConfig& config : CONFIGS) {
+        auto boards = MakeRandomRootBoards(40, 6203u + config.m_shPlies, config.m_shPlies);
+        for (const char* pieces : FIXED_POSITIONS)
+            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
+        for (const char* pieces : BARE_POSITIONS)
+            boards.push_back(MakeRootBoard(pieces, config.m_shPlies));
+        for (const auto& board : boards) {
+            if (!board || board->m_cWhiteKingCheck != -1)
+                continue;
+            TFilterLine line(board->m_cFields, config.m_shPlies);
+            ASSERT_NE(line.m_pRoot, nullptr);
+            TChessboard& node = *line.m_pLast;
+            node.m_nSpecialHeuristics = config.m_nHeuristics;
+            node.m_shNodeFlags |= config.m_shNodeFlags;
+            auto frame = std::make_unique<TFilterDefencesFrame>();
+            SetUpFilterDefences(node, *frame, config.m_bBasic);
+            frame->m_bRetry = config.m_bRetry;
+            StartFilterDefencesPass(node, *frame);
+            auto copy = std::make_unique<TFilterDefencesFrame>();
+            for (const TMove& reply : BlackPseudoReplies(node)) {
+                TChessboard* after = node.CopyToNextSlot();
+                TMove made = reply;
+                if (after->MakeBlackMove<false>(made) <= 0)
+                    continue;
+                for (bool bVerify : {false, true}) {
+                    std::memcpy(static_cast<void*>(copy.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                    TDefenceScoring shortWay;
+                    BeginDefenceScoring(shortWay, node, *after, *copy, reply, bVerify, config.m_bBasic);
+                    if (!IsPlainKingReply(shortWay)) {
+                        ++other;
+                        continue;
+                    }
+                    ++plain;
+                    TDefenceScoring everyGate = shortWay;
+                    ScoreDefence(shortWay);
+                    const std::vector<unsigned char> shortFrame(reinterpret_cast<unsigned char*>(copy.get()),
+                                                                reinterpret_cast<unsigned char*>(copy.get()) + sizeof(TFilterDefencesFrame));
+                    std::memcpy(static_cast<void*>(copy.get()), frame.get(), sizeof(TFilterDefencesFrame));
+                    for (size_t g = 0; g < GATE_COUNT; ++g) {
+                        if (!GATES[g].m_pfnMayScore(everyGate))
+                            continue;
+                        GATES[g].m_pfnScore(everyGate);
+                        if (everyGate.m_Action != TDefenceAction::SCORE) {
+                            everyGate.m_cNextGroup = static_cast<uint8_t>(g + 1);
+                            break;
+                        }
+                    }
+                    if (everyGate.m_Action == TDefenceAction::SCORE)
+                        everyGate.m_cNextGroup = static_cast<uint8_t>(GATE_COUNT);
+                    SCOPED_TRACE("plies " + std::to_string(config.m_shPlies) + ", reply " + std::to_string(reply.m_cFrom) + "-" +
+                                 std::to_string(reply.m_cTo));
+                    EXPECT_EQ(shortWay.m_nMainScore, everyGate.m_nMainScore);
+                    EXPECT_EQ(shortWay.m_nFineScore, everyGate.m_nFineScore);
+                    EXPECT_EQ(shortWay.m_nCapturedWeight, everyGate.m_nCapturedWeight);
+                    EXPECT_EQ(shortWay.m_bCentreAccess, everyGate.m_bCentreAccess);
+                    EXPECT_EQ(shortWay.m_nEdgeDelta, everyGate.m_nEdgeDelta);
+                    EXPECT_EQ(shortWay.m_nBlockedSum, everyGate.m_nBlockedSum);
+                    EXPECT_EQ(shortWay.m_Action, everyGate.m_Action);
+                    EXPECT_EQ(shortWay.m_nSettleCode, everyGate.m_nSettleCode);
+                    EXPECT_EQ(shortWay.m_cNextGroup, everyGate.m_cNextGroup);
+                    EXPECT_EQ(std::memcmp(shortFrame.data(), copy.get(), sizeof(TFilterDefencesFrame)), 0);
+                }
+            }
+        }
+    }
+    EXPECT_GT(plain, 200u);
+    EXPECT_GT(other, 200u);
 }
 
 // The queen-attack gate trusts the black line-figure counts after a reply, promotions and
