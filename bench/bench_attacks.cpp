@@ -2,6 +2,7 @@
 #include "analysis/king/king_box.h"
 #include "board/chessboard.h"
 #include "board/geometry.h"
+#include "board/white_attack_sets.h"
 
 #include <benchmark/benchmark.h>
 
@@ -172,8 +173,35 @@ void BM_SecondRingFieldsNotAttackedByWhite(benchmark::State& state)
     OverAllKingFields(state, [](const TChessboard& b, int centre) { return b.SecondRingFieldsNotAttackedByWhite(centre); });
 }
 
+// White's attacks on the whole board as one set, on both kinds of board.
+void BM_FieldsAttackedByWhite(benchmark::State& state, const TBenchBoards& (*set)())
+{
+    const auto& boards = set().m_vBoards;
+    for (auto _ : state)
+        for (const auto& board : boards) {
+            uint64_t attacked = 0;
+            benchmark::DoNotOptimize(FieldsAttackedByWhite(*board, attacked));
+            benchmark::DoNotOptimize(attacked);
+        }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+
+// Every threshold of the flight count on the bare boards, whose few sliders take the set.
+void BM_HasBlackKingMoreFlightFieldsThanBare(benchmark::State& state)
+{
+    const auto& boards = BareBoards().m_vBoards;
+    for (auto _ : state)
+        for (const auto& board : boards)
+            for (uint8_t n = 0; n <= 8; ++n)
+                benchmark::DoNotOptimize(board->HasBlackKingMoreFlightFieldsThan(n));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()) * 9);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(BM_FieldsAttackedByWhite, Problems, &Boards);
+BENCHMARK_CAPTURE(BM_FieldsAttackedByWhite, Bare, &BareBoards);
+BENCHMARK(BM_HasBlackKingMoreFlightFieldsThanBare);
 BENCHMARK(BM_FlightCountFieldByField);
 BENCHMARK(BM_CountBlackKingFlightFieldsFrom);
 BENCHMARK(BM_SecondRingFieldByField);

@@ -103,6 +103,17 @@ void BM_GetWhitePawnPromotionDistance(benchmark::State& state)
 }
 BENCHMARK(BM_GetWhitePawnPromotionDistance)->ArgName("bare")->Arg(0)->Arg(1);
 
+// The white pawns in the black king's box, which the three-moves-to-mate rule counts.
+void BM_CountWhitePawnsInBlackKingBox(benchmark::State& state)
+{
+    auto& boards = state.range(0) ? BareBoards() : Boards();
+    for (auto _ : state)
+        for (const auto& board : boards)
+            benchmark::DoNotOptimize(board->CountWhitePawnsInBlackKingBox());
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(boards.size()));
+}
+BENCHMARK(BM_CountWhitePawnsInBlackKingBox)->ArgName("bare")->Arg(0)->Arg(1);
+
 // The pawns' promotion reach of the closing material tests, at the plies left they ask it.
 void BM_WhitePawnsTooFarToPromote(benchmark::State& state)
 {

@@ -5,6 +5,7 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/tables.h"
+#include "board/white_attack_sets.h"
 
 #include <array>
 #include <bit>
@@ -419,13 +420,18 @@ unsigned TChessboard::BoxFieldsNotAttackedByWhite(int king, unsigned open) const
 unsigned TChessboard::SecondRingFieldsNotAttackedByWhite(int centre) const
 {
     const TSecondRingTargets ring{centre};
+    // Sixteen fields share the attackers: White's attacks as one set cost less than the walks
+    // toward each field, where the set can be had.
+    uint64_t attacked = 0;
+    const bool bSet = FieldsAttackedByWhite(*this, attacked);
     unsigned open = 0;
     for (unsigned bits = RING_ON_BOARD[centre]; bits; bits &= bits - 1) {
         const int i = std::countr_zero(bits);
-        if (!(m_cFields[ring.Target(i)] & FIGURE_BLACK))
+        const int target = ring.Target(i);
+        if (!(m_cFields[target] & FIGURE_BLACK) && !((attacked >> target) & 1))
             open |= 1u << i;
     }
-    return OpenFieldsAgainstWhite<false>(*this, ring, open);
+    return bSet ? open : OpenFieldsAgainstWhite<false>(*this, ring, open);
 }
 
 int8_t TChessboard::ListWhiteAttackersOfField(int file, int rank, uint8_t* pairs, uint64_t* pairCount) const

@@ -7,6 +7,7 @@
 #include "board/analysis_context.h"
 #include "board/chessboard.h"
 #include "board/field_words.h"
+#include "board/special_heuristic_bits.h"
 
 #include <cstdint>
 
@@ -97,6 +98,21 @@ inline int8_t TCutOffTest<bLogMoves>::ClosingMaterialTests()
     if ((figures & 0x00FF00FF) != 0 && figures != LONE_ROOK && !(figures == LONE_QUEEN && n[COUNT_WHITE_PAWNS] == 0))
         return CUT_OFF_ALLOWED;
     return ClosingMaterialTestsInFull();
+}
+
+// The three-moves-to-mate rule on a node whose set has its bit: a copy for three moves left,
+// where a rule of its own comes first, and one for the other nodes.
+template <bool bThreeMovesLeft>
+int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c);
+
+// In line in the frame, which asks it for most replies: the copy is called straight.
+template <bool bLogMoves>
+inline int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
+{
+    TChessboard& b = m_Node;
+    if (!(b.m_nSpecialHeuristics & SH_3MOVESTOMATE))
+        return RULE_GO_ON;
+    return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context) : ThreeMovesToMateRule<false>(b, m_Context);
 }
 
 // Both instances of one member, for the file that defines it.

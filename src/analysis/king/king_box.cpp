@@ -8,6 +8,7 @@
 #include "board/field_words.h"
 #include "board/geometry.h"
 #include "board/ray_fields.h"
+#include "board/white_attack_sets.h"
 #include "problems/chess_problem.h"
 
 #include <algorithm>
@@ -89,6 +90,15 @@ bool HasMoreOpenNeighboursThan(const TChessboard& board, int file, int rank, int
     }
     return false;
 }
+
+// The neighbours of each field as bits.
+constexpr std::array<uint64_t, 64> KING_STEP_FIELDS = [] {
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < KING_NEIGHBOURS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << KING_NEIGHBOURS[field].m_cFields[i];
+    return table;
+}();
 
 // The fields on the lines through each field (the field itself not).
 constexpr std::array<uint64_t, 64> QUEEN_LINES = [] {
@@ -436,7 +446,15 @@ uint8_t TChessboard::CountFreeFieldsAroundWithEdgeHalf(int file, int rank) const
 bool TChessboard::HasBlackKingMoreFlightFieldsThan(uint8_t n) const
 {
     TChessboard& board = const_cast<TChessboard&>(*this);
-    TFieldRestore lifted(board, static_cast<uint8_t>(board.BlackKingField()), 0);
+    const int king = board.BlackKingField();
+    TFieldRestore lifted(board, static_cast<uint8_t>(king), 0);
+    // Against a few figures without pawns (the bare endings) White's attacks as one set cost
+    // less than the field tests the walk would make; against more men the walk, which stops
+    // early, costs less.
+    const uint8_t* counts = m_cFigureCounts;
+    const int lines = 2 * counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_ROOKS] + counts[COUNT_WHITE_BISHOPS];
+    if (uint64_t attacked; counts[COUNT_WHITE_PAWNS] == 0 && lines <= 2 && FieldsAttackedByWhite(board, attacked))
+        return CountBits(KING_STEP_FIELDS[king] & ~FieldsOfColour<FIGURE_BLACK>(board.m_cFields) & ~attacked) > n;
     return HasMoreOpenNeighboursThan(board, m_cBlackKingFile, m_cBlackKingRank, n);
 }
 

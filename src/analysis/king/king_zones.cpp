@@ -316,10 +316,12 @@ uint8_t TChessboard::CountWhitePawnsInBlackKingBox() const
     if (lowFile > highFile)
         return 0;
     const uint64_t files = (EachByte(0x80) << (8 * lowFile)) & (EachByte(0x80) >> (8 * (7 - highFile)));
-    int count = 0;
-    for (int r = lowRank; r <= highRank; ++r)
-        count += CountBits(BytesEqual(FieldWord(m_cFields, 8 * r), WHITE_PAWN) & files);
-    return static_cast<uint8_t>(count);
+    // At most four ranks: each rank's markers move down one bit more, so that one count of
+    // bits takes them all.
+    uint64_t markers = 0;
+    for (int r = lowRank, shift = 0; r <= highRank; ++r, ++shift)
+        markers |= (BytesEqual(FieldWord(m_cFields, 8 * r), WHITE_PAWN) & files) >> shift;
+    return static_cast<uint8_t>(CountBits(markers));
 }
 
 uint8_t TChessboard::CountWhiteFiguresControllingBlackKingZone() const

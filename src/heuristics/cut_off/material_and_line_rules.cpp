@@ -105,8 +105,10 @@ constexpr int CORNER_TABLE[8] = {0, 1, 2, 3, 3, 2, 1, 0};
            b.CountBlackFiguresInBlackKingBox() < 2;
 }
 
-// The rule on a node (the set has its bit), a copy for three moves left, where rule A comes
-// first, and one for the other nodes, whose tests end in the helpers' answers.
+} // namespace
+
+// Rule A comes first in the copy for three moves left; the tests of both end in the helpers'
+// answers.
 template <bool bThreeMovesLeft>
 int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
 {
@@ -145,16 +147,8 @@ int8_t ThreeMovesToMateRule(TChessboard& b, const TAnalysisContext& c)
                : RULE_GO_ON;
 }
 
-} // namespace
-
-template <bool bLogMoves>
-int8_t TCutOffTest<bLogMoves>::ThreeMovesToMate()
-{
-    TChessboard& b = m_Node;
-    if (!(b.m_nSpecialHeuristics & SH_3MOVESTOMATE))
-        return RULE_GO_ON;
-    return b.m_shPliesLeft == 5 ? ThreeMovesToMateRule<true>(b, m_Context) : ThreeMovesToMateRule<false>(b, m_Context);
-}
+template int8_t ThreeMovesToMateRule<true>(TChessboard&, const TAnalysisContext&);
+template int8_t ThreeMovesToMateRule<false>(TChessboard&, const TAnalysisContext&);
 
 template <bool bLogMoves>
 int8_t TCutOffTest<bLogMoves>::KeyLine()
@@ -368,7 +362,6 @@ int8_t TCutOffTest<bLogMoves>::KingNearCorner()
     return RULE_GO_ON;
 }
 
-VELMORA_CUT_OFF_RULE_INSTANCES(ThreeMovesToMate)
 VELMORA_CUT_OFF_RULE_INSTANCES(KeyLine)
 VELMORA_CUT_OFF_RULE_INSTANCES(KeyDiagonal)
 VELMORA_CUT_OFF_RULE_INSTANCES(BlackQueenChecksTwice)

@@ -1,5 +1,6 @@
 // The ground round the kings: box counts, zone attackers, flight fields, nearness of figures,
 // the centre guarded by black pawns and White's safe move.
+#include "common/board_setup.h"
 #include "common/move_text_setup.h"
 #include "common/real_boards.h"
 
@@ -36,6 +37,20 @@ TEST(KingZones, WhiteFiguresControllingTheZone)
         EXPECT_EQ(board->CountWhiteFiguresControllingBlackKingZone(), c.m_cControlling) << c.m_pText;
         EXPECT_EQ(board->CountWhitePiecesControllingBlackKingZone(), c.m_cPieces) << c.m_pText;
         EXPECT_EQ(board->CountWhiteFiguresAttackingBlackKingZone(), c.m_cAttacking) << c.m_pText;
+    }
+}
+
+TEST(KingZones, BoxPawnCountAgreesWithFieldByField)
+{
+    // The king's ranks from two below to one above (the second to the seventh rank), its files
+    // within two: the white pawns there, blocked ones not, counted field by field.
+    for (const auto& board : MakeRandomBoards(600, 8128u)) {
+        const int kf = board->m_cBlackKingFile, kr = board->m_cBlackKingRank;
+        int expected = 0;
+        for (int r = std::max(1, kr - 2); r <= std::min(6, kr + 1); ++r)
+            for (int f = std::max(0, kf - 2); f <= std::min(7, kf + 2); ++f)
+                expected += board->m_cFields[FieldOf(f, r)] == WHITE_PAWN;
+        ASSERT_EQ(board->CountWhitePawnsInBlackKingBox(), expected) << BoardText(*board);
     }
 }
 

@@ -1,5 +1,6 @@
 // Black mobility without moves: single figures, walled-in figures, all figures immobile, and the
 // counts around the black king; each test leaves the board as it found it.
+#include "board/geometry.h"
 #include "common/board_setup.h"
 #include "common/search_boards.h"
 
@@ -93,6 +94,30 @@ TEST(BlackMobility, FlightFieldCountLeavesBoardUnchanged)
     auto board = MakeBoard("Ka1 ke5");
     EXPECT_TRUE(board->HasBlackKingMoreFlightFieldsThan(7));
     EXPECT_FALSE(board->HasBlackKingMoreFlightFieldsThan(8));
+}
+
+TEST(BlackMobility, FlightFieldThresholdsAgreeWithFieldByField)
+{
+    // Every threshold on random boards, the lists trusted and the board scanned: the answer is
+    // the neighbours, king lifted, free of black figures and not attacked, counted one by one.
+    for (const auto& board : MakeRandomBoards(500, 4711u)) {
+        const uint8_t listed = board->m_bWhiteFigureListsValid;
+        for (uint8_t valid : {listed, uint8_t{0}}) {
+            board->m_bWhiteFigureListsValid = valid;
+            const int king = board->BlackKingField();
+            board->m_cFields[king] = 0;
+            int flights = 0;
+            for (const uint8_t neighbour : KING_NEIGHBOURS[king])
+                flights += !(board->m_cFields[neighbour] & FIGURE_BLACK) &&
+                           !board->IsFieldAttackedByWhite(FileOf(neighbour), RankOf(neighbour));
+            board->m_cFields[king] = BLACK_KING;
+            TBoardSnapshot snapshot(*board);
+            for (uint8_t n = 0; n <= 8; ++n)
+                ASSERT_EQ(board->HasBlackKingMoreFlightFieldsThan(n), flights > n) << int{n} << " " << BoardText(*board);
+            EXPECT_TRUE(snapshot.IsUnchanged());
+        }
+        board->m_bWhiteFigureListsValid = listed;
+    }
 }
 
 TEST(BlackMobility, KingSurroundings)

@@ -1,0 +1,122 @@
+// The fields White attacks as one set, by the same rules as the field test: the king's
+// neighbours, pawns by their exact code, knights by a board scan, and the sliders from the
+// figure lists where they are trusted, else from the board, each kind only where the counts
+// have one.
+#include "board/white_attack_sets.h"
+
+#include "board/field_words.h"
+#include "board/geometry.h"
+#include "board/ray_fields.h"
+#include "board/tables.h"
+
+#include <array>
+#include <bit>
+
+namespace {
+
+constexpr uint64_t FILE_A_FIELDS = 0x0101010101010101ull;
+constexpr uint64_t FILE_H_FIELDS = FILE_A_FIELDS << 7;
+constexpr uint64_t RANK_1_FIELDS = 0xFF;
+
+// The field and its neighbours: the king stands next to its own field too.
+constexpr std::array<uint64_t, 64> KING_AREA = [] {
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field) {
+        table[field] = uint64_t(1) << field;
+        for (int i = 0; i < KING_NEIGHBOURS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << KING_NEIGHBOURS[field].m_cFields[i];
+    }
+    return table;
+}();
+
+constexpr std::array<uint64_t, 64> KNIGHT_JUMP_FIELDS = [] {
+    std::array<uint64_t, 64> table{};
+    for (int field = 0; field < 64; ++field)
+        for (int i = 0; i < KNIGHT_OFFSETS[field].m_cCount; ++i)
+            table[field] |= uint64_t(1) << (field + KNIGHT_OFFSETS[field].m_cOffsets[i]);
+    return table;
+}();
+
+// The ray from `from` in direction D up to its first occupied field, that one included.
+template <int D>
+[[gnu::always_inline]] inline uint64_t RayAttacks(int from, uint64_t occupied)
+{
+    uint64_t ray = RAY_FIELDS[from][D];
+    if (const uint64_t blockers = ray & occupied)
+        ray &= ~RAY_FIELDS[NearestOnRay(blockers, D)][D];
+    return ray;
+}
+
+uint64_t DiagonalAttacks(int from, uint64_t occupied)
+{
+    return RayAttacks<DIR_UP_RIGHT>(from, occupied) | RayAttacks<DIR_UP_LEFT>(from, occupied) |
+           RayAttacks<DIR_DOWN_RIGHT>(from, occupied) | RayAttacks<DIR_DOWN_LEFT>(from, occupied);
+}
+
+uint64_t StraightAttacks(int from, uint64_t occupied)
+{
+    return RayAttacks<DIR_DOWN>(from, occupied) | RayAttacks<DIR_UP>(from, occupied) | RayAttacks<DIR_LEFT>(from, occupied) |
+           RayAttacks<DIR_RIGHT>(from, occupied);
+}
+
+} // namespace
+
+bool FieldsAttackedByWhite(const TChessboard& board, uint64_t& attacked)
+{
+    const uint8_t* fields = board.m_cFields;
+    const uint8_t* counts = board.m_cFigureCounts;
+    if (!IsOnBoard(board.m_cWhiteKingFile, board.m_cWhiteKingRank))
+        return false;
+    uint64_t a = KING_AREA[FieldOf(board.m_cWhiteKingFile, board.m_cWhiteKingRank)];
+    if (counts[COUNT_WHITE_PAWNS]) {
+        // A pawn on the first rank takes nothing: the field test looks from the third rank on.
+        const uint64_t pawns = FieldsWithCode(fields, WHITE_PAWN) & ~RANK_1_FIELDS;
+        a |= ((pawns & ~FILE_H_FIELDS) << 9) | ((pawns & ~FILE_A_FIELDS) << 7);
+    }
+    if (counts[COUNT_WHITE_KNIGHTS])
+        for (uint64_t knights = FieldsWithCode(fields, WHITE_KNIGHT); knights; knights &= knights - 1)
+            a |= KNIGHT_JUMP_FIELDS[std::countr_zero(knights)];
+    const uint64_t o = OccupiedFields(fields);
+    if (board.m_bWhiteFigureListsValid) {
+        // The listed fields, whatever stands there now; a queen's lines are both kinds.
+        bool bOnBoard = true;
+        auto listed = [&](uint8_t from, bool bDiagonal, bool bStraight) {
+            if (from >= 64) {
+                bOnBoard = false;
+                return;
+            }
+            if (bDiagonal)
+                a |= DiagonalAttacks(from, o);
+            if (bStraight)
+                a |= StraightAttacks(from, o);
+        };
+        if (counts[COUNT_WHITE_QUEENS])
+            listed(board.m_cWhiteQueen, true, true);
+        if (counts[COUNT_WHITE_ROOKS]) {
+            listed(board.m_cWhiteRooks[0], false, true);
+            if (counts[COUNT_WHITE_ROOKS] == 2)
+                listed(board.m_cWhiteRooks[1], false, true);
+        }
+        if (counts[COUNT_WHITE_BISHOPS]) {
+            listed(board.m_cWhiteBishops[0], true, false);
+            if (counts[COUNT_WHITE_BISHOPS] == 2)
+                listed(board.m_cWhiteBishops[1], true, false);
+        }
+        if (!bOnBoard)
+            return false;
+    } else {
+        const bool bDiagonal = counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_BISHOPS];
+        const bool bStraight = counts[COUNT_WHITE_QUEENS] + counts[COUNT_WHITE_ROOKS];
+        if (bDiagonal || bStraight)
+            for (uint64_t white = FieldsOfColour<FIGURE_WHITE>(fields); white; white &= white - 1) {
+                const int from = std::countr_zero(white);
+                const uint8_t code = fields[from];
+                if (bDiagonal && (code & WHITE_BISHOP) == WHITE_BISHOP)
+                    a |= DiagonalAttacks(from, o);
+                if (bStraight && (code & WHITE_ROOK) == WHITE_ROOK)
+                    a |= StraightAttacks(from, o);
+            }
+    }
+    attacked = a;
+    return true;
+}
