@@ -20,8 +20,13 @@
 #include "problems/engine_state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -620,6 +625,100 @@ void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply)
         table[index] = ply;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// -1 in each lane of k for every key of o below it, o's lanes taken in each turn but the one
+// that meets k's own lane (o = k) or in all eight turns.
+[[gnu::always_inline]] inline __m128i CountKeysBelow(__m128i k, __m128i o, bool bSelf)
+{
+    const __m128i turned = _mm_or_si128(_mm_srli_si128(o, 2), _mm_slli_si128(o, 14));
+    __m128i below = _mm_cmpgt_epi16(k, turned);
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x39)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x39)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x4E)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x4E)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x93)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x93)));
+    if (!bSelf)
+        below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, o));
+    return below;
+}
+
+// Entries 0..count-1 of the sorted copy back into the list (2 <= count <= 16), in overlapping
+// pieces of 16 or 8 bytes: only the list's own entries are written.
+[[gnu::always_inline]] inline void CopyBackSorted(TMove* replies, const TMove* sorted, int count)
+{
+    auto* to = reinterpret_cast<unsigned char*>(replies);
+    const auto* from = reinterpret_cast<const unsigned char*>(sorted);
+    const size_t bytes = static_cast<size_t>(count) * sizeof(TMove);
+    if (bytes >= 16) {
+        for (size_t at = 0; at + 16 < bytes; at += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + bytes - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bytes - 16)));
+    } else {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + bytes - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + bytes - 8, &tail, 8);
+    }
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// Kept out of line: the short lists then need no saved registers.
+[[gnu::noinline]] void SortLongReplyList(TMove* replies, int count)
+{
+    std::sort(replies, replies + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+}
+
+} // namespace
+
+void SortFilteredReplies(TMove* replies, int count)
+{
+    if (count > 16) {
+        SortLongReplyList(replies, count);
+        return;
+    }
+    if (count < 2)
+        return;
+#if defined(__SSE2__)
+    // Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list
+    // order. With the key value * 16 + index every key is distinct, and an entry's place is the
+    // number of keys below its own: eight keys a register, each compared with every turn of the
+    // others at once. The free lanes hold the highest key and so count for no entry.
+    alignas(16) int16_t keys[16];
+    const __m128i free = _mm_set1_epi16(INT16_MAX);
+    _mm_store_si128(reinterpret_cast<__m128i*>(keys), free);
+    _mm_store_si128(reinterpret_cast<__m128i*>(keys + 8), free);
+    for (int i = 0; i < count; ++i)
+        keys[i] = static_cast<int16_t>(static_cast<int8_t>(replies[i].m_cValue) * 16 + i);
+    alignas(16) int16_t places[16];
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(keys));
+    const __m128i zero = _mm_setzero_si128();
+    if (count <= 8) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
+    } else {
+        const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 8));
+        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
+        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
+    }
+    TMove sorted[16];
+    for (int i = 0; i < count; ++i)
+        sorted[places[i]] = replies[i];
+    CopyBackSorted(replies, sorted, count);
+#else
+    SortMovesByValue(replies, count);
+#endif
+}
+
 void CarryRepetitionPly(uint16_t* table, int plies)
 {
     if (plies >= 1 && plies < POSITION_STACK_SLOTS)
@@ -1075,7 +1174,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
         }
 
-        std::sort(replies, replies + std::max(count, 0), [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+        SortFilteredReplies(replies, count);
 
         // A list of one figure's moves away from its king is scored once more.
         bool bRookReplies = frame.m_bRetry;

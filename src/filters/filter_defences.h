@@ -41,6 +41,10 @@ constexpr uint8_t ReplyValueByte(int mainScore, int fineScore)
     return static_cast<uint8_t>(static_cast<int8_t>(value));
 }
 
+// The filtered list in ascending order of the signed value byte, replies of equal value in the
+// order std::sort leaves them (up to 16 entries the order of the list).
+void SortFilteredReplies(TMove* replies, int count);
+
 // The repetition ply of a line travels up in the context's table (one entry per plies left):
 // an entry is only raised, never lowered, and indices outside the table are passed over.
 void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply);
