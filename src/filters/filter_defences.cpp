@@ -735,7 +735,11 @@ void CarryRepetitionPly(uint16_t* table, int plies)
     return frame.m_cBlackKingFlights;
 }
 
-void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
+namespace {
+
+// The set-up and the pass start in line in each copy of the filter (the reduced form's flag is
+// then a constant); the functions of the header call them for the tests.
+[[gnu::always_inline]] inline void SetUpFrame(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
 {
     TAnalysisContext& context = *node.m_pAnalysisContext;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
@@ -802,7 +806,7 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     frame.m_nEntryHeuristics = heuristics;
 }
 
-void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
+[[gnu::always_inline]] inline void StartPass(TChessboard& node, TFilterDefencesFrame& frame)
 {
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     const uint8_t* n = node.m_cFigureCounts;
@@ -837,7 +841,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
     frame.m_bRingMen = false;
-    frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);
+    frame.m_bWhitePromotionThreat = node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 0 && HasWhitePromotionThreat(node);
     frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
 
     frame.m_cMainDiagonalFigure = NO_FIELD;
@@ -874,6 +878,12 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     PlanScoringGates(node, frame);
 }
 
+} // namespace
+
+void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic) { SetUpFrame(node, frame, bBasic); }
+
+void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame) { StartPass(node, frame); }
+
 template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
 int FilterDefences(TChessboard* board, int count, TMove* replies)
 {
@@ -884,7 +894,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     uint16_t* const repetitionPlies = context.m_shRepetitionPlies;
 
     TFilterDefencesFrame frame;
-    SetUpFilterDefences(node, frame, bBasic);
+    SetUpFrame(node, frame, bBasic);
     if (call.IsNarrowed())
         frame.m_nEntryHeuristics = call.FullHeuristics();
 
@@ -924,7 +934,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     // the replies ask a register and not the candidates.
     bool bNoCandidates = false;
     for (;;) {
-        StartFilterDefencesPass(node, frame);
+        StartPass(node, frame);
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
