@@ -150,15 +150,17 @@ public:
     bool IsEmpty() const { return m_bWalked && m_bComplete && m_cCount == 0; }
 
 private:
-    void Walk()
+    // Once per call, at the first reply that asks: out of line, the replies' tests stay short.
+    [[gnu::noinline]] void Walk()
     {
         m_bWalked = true;
         m_bComplete = true;
-        if (!HasPredecessors(&m_Node, 3))
-            return;
         // The run kept on the node answers for the boards it covers: a move reversible there is
-        // reversible here too. Past it each board is looked at (a promotion passes here).
+        // reversible here too. Past it each board is looked at (a promotion passes here). A run
+        // of three has the three boards before the node.
         uint16_t known = GetReversiblePlies(m_Node);
+        if (known < 3 && !HasPredecessors(&m_Node, 3))
+            return;
         auto isReversible = [&known](const TChessboard& board) {
             if (known == 0)
                 return IsReversibleMoveInto(board);
@@ -209,24 +211,11 @@ bool IsOccurrenceInsideSolve(const TChessboard& occurrence, int plies, int solve
 
 enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };
 
-// The repetition test of one reply: `after` is the position after it, `node` the board of the
-// call. Settling and near repetitions report the earlier occurrence's plies in *pPly.
-TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, TRepetitionCandidates& candidates, uint16_t* pPly)
+// A repetition found in safe mode counts only when near, deep enough or confirmed by a third
+// occurrence; e is the earlier occurrence's plies.
+[[gnu::noinline]] TRepetition JudgeSafeModeRepetition(const TChessboard& node, const TChessboard& after, uint16_t e)
 {
     const TChessProblem* problem = node.m_pProblem;
-    if (!problem)
-        return TRepetition::NONE;
-    const bool bSafeMode = problem->m_bSafeMode != 0;
-    if (bSafeMode && node.m_shPliesLeft < 14)
-        return TRepetition::NONE;
-    const TChessboard* earlier = candidates.Find(after);
-    if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
-        return TRepetition::NONE;
-    const uint16_t e = earlier->m_shPliesLeft;
-    *pPly = e;
-    if (!bSafeMode)
-        return TRepetition::SETTLE;
-
     // Inside a quicker-mate search the plies are re-based: count board steps instead.
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     const bool bQuickerMate = context.m_cQuickerMateNesting != 0;
@@ -256,6 +245,28 @@ TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, TR
     if (!bAccepted)
         return TRepetition::NONE;
     return distance > 4 ? TRepetition::PUT_FIRST : TRepetition::NEAR;
+}
+
+// The repetition test of one reply: `after` is the position after it, `node` the board of the
+// call. Settling and near repetitions report the earlier occurrence's plies in *pPly. In line
+// in the reply loop: most tests end at the first few loads.
+[[gnu::always_inline]] inline TRepetition TestRepetition(const TChessboard& node, const TChessboard& after,
+                                                         TRepetitionCandidates& candidates, uint16_t* pPly)
+{
+    const TChessProblem* problem = node.m_pProblem;
+    if (!problem)
+        return TRepetition::NONE;
+    const bool bSafeMode = problem->m_bSafeMode != 0;
+    if (bSafeMode && node.m_shPliesLeft < 14)
+        return TRepetition::NONE;
+    const TChessboard* earlier = candidates.Find(after);
+    if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
+        return TRepetition::NONE;
+    const uint16_t e = earlier->m_shPliesLeft;
+    *pPly = e;
+    if (!bSafeMode)
+        return TRepetition::SETTLE;
+    return JudgeSafeModeRepetition(node, after, e);
 }
 
 // ---- Set-up helpers ----
