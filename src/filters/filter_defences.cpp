@@ -1055,21 +1055,24 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     action = ScoreDefence(scoring);
                 }
             }
-            switch (action) {
-            case TDefenceAction::SCORE:
-                break;
-            case TDefenceAction::PUT_FIRST:
-                reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
-                continue;
-            case TDefenceAction::SKIP:
-                continue;
-            case TDefenceAction::SETTLE:
-                if constexpr (bLogMoves)
-                    if (scoring.m_bSettleLogged)
-                        after->LogMove(nullptr, true);
-                if (scoring.m_nSettleCode == SETTLE_REPETITION)
-                    CarryRepetitionPly(repetitionPlies, plies);
-                return scoring.m_nSettleCode;
+            // Most replies are only scored: one test before the other actions.
+            if (action != TDefenceAction::SCORE) [[unlikely]] {
+                switch (action) {
+                case TDefenceAction::SCORE:
+                    break;
+                case TDefenceAction::PUT_FIRST:
+                    reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
+                    continue;
+                case TDefenceAction::SKIP:
+                    continue;
+                case TDefenceAction::SETTLE:
+                    if constexpr (bLogMoves)
+                        if (scoring.m_bSettleLogged)
+                            after->LogMove(nullptr, true);
+                    if (scoring.m_nSettleCode == SETTLE_REPETITION)
+                        CarryRepetitionPly(repetitionPlies, plies);
+                    return scoring.m_nSettleCode;
+                }
             }
             mainScore = scoring.m_nMainScore;
             fineScore = scoring.m_nFineScore;
