@@ -677,6 +677,23 @@ namespace {
     }
 }
 
+// Eight entries, the king's steps of the bare endings: the keys (see below) straight from the
+// list's two halves, each value byte the top of its entry's word.
+void SortEightReplies(TMove* replies)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
+    const __m128i values = _mm_packs_epi32(_mm_srai_epi32(first, 24), _mm_srai_epi32(second, 24));
+    const __m128i keys = _mm_add_epi16(_mm_slli_epi16(values, 4), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    alignas(16) int16_t places[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(keys, keys, true)));
+    alignas(16) TMove sorted[8];
+    for (int i = 0; i < 8; ++i)
+        sorted[places[i]] = replies[i];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies + 4), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted + 4)));
+}
+
 } // namespace
 #endif
 
@@ -699,6 +716,10 @@ void SortFilteredReplies(TMove* replies, int count)
     if (count < 2)
         return;
 #if defined(__SSE2__)
+    if (count == 8) {
+        SortEightReplies(replies);
+        return;
+    }
     // Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list
     // order. With the key value * 16 + index every key is distinct, and an entry's place is the
     // number of keys below its own: eight keys a register, each compared with every turn of the
