@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,5 +230,28 @@ void BM_KingRingMen(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(nodes.size()));
 }
 BENCHMARK(BM_KingRingMen);
+
+} // namespace
+
+namespace {
+
+// The filter's final sort on lists of the lengths it meets: eight king steps, a dozen replies of
+// a few figures, and a long list; values with ties, as the scores give them.
+void BM_SortFilteredReplies(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<TMove> list(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        list[static_cast<size_t>(i)] =
+            TMove{static_cast<uint8_t>(i), static_cast<uint8_t>(i), 0, static_cast<uint8_t>(static_cast<int8_t>((i * 37) % 11 - 5))};
+    std::vector<TMove> replies(list.size());
+    for (auto _ : state) {
+        std::copy(list.begin(), list.end(), replies.begin());
+        SortFilteredReplies(replies.data(), count);
+        benchmark::DoNotOptimize(replies.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SortFilteredReplies)->Arg(8)->Arg(12)->Arg(30);
 
 } // namespace

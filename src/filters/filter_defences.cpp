@@ -20,8 +20,13 @@
 #include "problems/engine_state.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -145,15 +150,17 @@ public:
     bool IsEmpty() const { return m_bWalked && m_bComplete && m_cCount == 0; }
 
 private:
-    void Walk()
+    // Once per call, at the first reply that asks: out of line, the replies' tests stay short.
+    [[gnu::noinline]] void Walk()
     {
         m_bWalked = true;
         m_bComplete = true;
-        if (!HasPredecessors(&m_Node, 3))
-            return;
         // The run kept on the node answers for the boards it covers: a move reversible there is
-        // reversible here too. Past it each board is looked at (a promotion passes here).
+        // reversible here too. Past it each board is looked at (a promotion passes here). A run
+        // of three has the three boards before the node.
         uint16_t known = GetReversiblePlies(m_Node);
+        if (known < 3 && !HasPredecessors(&m_Node, 3))
+            return;
         auto isReversible = [&known](const TChessboard& board) {
             if (known == 0)
                 return IsReversibleMoveInto(board);
@@ -204,24 +211,11 @@ bool IsOccurrenceInsideSolve(const TChessboard& occurrence, int plies, int solve
 
 enum class TRepetition { NONE, SETTLE, PUT_FIRST, NEAR };
 
-// The repetition test of one reply: `after` is the position after it, `node` the board of the
-// call. Settling and near repetitions report the earlier occurrence's plies in *pPly.
-TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, TRepetitionCandidates& candidates, uint16_t* pPly)
+// A repetition found in safe mode counts only when near, deep enough or confirmed by a third
+// occurrence; e is the earlier occurrence's plies.
+[[gnu::noinline]] TRepetition JudgeSafeModeRepetition(const TChessboard& node, const TChessboard& after, uint16_t e)
 {
     const TChessProblem* problem = node.m_pProblem;
-    if (!problem)
-        return TRepetition::NONE;
-    const bool bSafeMode = problem->m_bSafeMode != 0;
-    if (bSafeMode && node.m_shPliesLeft < 14)
-        return TRepetition::NONE;
-    const TChessboard* earlier = candidates.Find(after);
-    if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
-        return TRepetition::NONE;
-    const uint16_t e = earlier->m_shPliesLeft;
-    *pPly = e;
-    if (!bSafeMode)
-        return TRepetition::SETTLE;
-
     // Inside a quicker-mate search the plies are re-based: count board steps instead.
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     const bool bQuickerMate = context.m_cQuickerMateNesting != 0;
@@ -251,6 +245,28 @@ TRepetition TestRepetition(const TChessboard& node, const TChessboard& after, TR
     if (!bAccepted)
         return TRepetition::NONE;
     return distance > 4 ? TRepetition::PUT_FIRST : TRepetition::NEAR;
+}
+
+// The repetition test of one reply: `after` is the position after it, `node` the board of the
+// call. Settling and near repetitions report the earlier occurrence's plies in *pPly. In line
+// in the reply loop: most tests end at the first few loads.
+[[gnu::always_inline]] inline TRepetition TestRepetition(const TChessboard& node, const TChessboard& after,
+                                                         TRepetitionCandidates& candidates, uint16_t* pPly)
+{
+    const TChessProblem* problem = node.m_pProblem;
+    if (!problem)
+        return TRepetition::NONE;
+    const bool bSafeMode = problem->m_bSafeMode != 0;
+    if (bSafeMode && node.m_shPliesLeft < 14)
+        return TRepetition::NONE;
+    const TChessboard* earlier = candidates.Find(after);
+    if (!earlier || !IsOccurrenceInsideSolve(*earlier, after.m_shPliesLeft, problem->m_shSolvePlies))
+        return TRepetition::NONE;
+    const uint16_t e = earlier->m_shPliesLeft;
+    *pPly = e;
+    if (!bSafeMode)
+        return TRepetition::SETTLE;
+    return JudgeSafeModeRepetition(node, after, e);
 }
 
 // ---- Set-up helpers ----
@@ -620,6 +636,121 @@ void RaiseRepetitionPly(uint16_t* table, int index, uint16_t ply)
         table[index] = ply;
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// -1 in each lane of k for every key of o below it, o's lanes taken in each turn but the one
+// that meets k's own lane (o = k) or in all eight turns.
+[[gnu::always_inline]] inline __m128i CountKeysBelow(__m128i k, __m128i o, bool bSelf)
+{
+    const __m128i turned = _mm_or_si128(_mm_srli_si128(o, 2), _mm_slli_si128(o, 14));
+    __m128i below = _mm_cmpgt_epi16(k, turned);
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x39)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x39)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x4E)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x4E)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(o, 0x93)));
+    below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, _mm_shuffle_epi32(turned, 0x93)));
+    if (!bSelf)
+        below = _mm_add_epi16(below, _mm_cmpgt_epi16(k, o));
+    return below;
+}
+
+// Entries 0..count-1 of the sorted copy back into the list (2 <= count <= 16), in overlapping
+// pieces of 16 or 8 bytes: only the list's own entries are written.
+[[gnu::always_inline]] inline void CopyBackSorted(TMove* replies, const TMove* sorted, int count)
+{
+    auto* to = reinterpret_cast<unsigned char*>(replies);
+    const auto* from = reinterpret_cast<const unsigned char*>(sorted);
+    const size_t bytes = static_cast<size_t>(count) * sizeof(TMove);
+    if (bytes >= 16) {
+        for (size_t at = 0; at + 16 < bytes; at += 16)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + bytes - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + bytes - 16)));
+    } else {
+        uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + bytes - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + bytes - 8, &tail, 8);
+    }
+}
+
+// Eight entries, the king's steps of the bare endings: the keys (see below) straight from the
+// list's two halves, each value byte the top of its entry's word.
+void SortEightReplies(TMove* replies)
+{
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(replies + 4));
+    const __m128i values = _mm_packs_epi32(_mm_srai_epi32(first, 24), _mm_srai_epi32(second, 24));
+    const __m128i keys = _mm_add_epi16(_mm_slli_epi16(values, 4), _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7));
+    alignas(16) int16_t places[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(_mm_setzero_si128(), CountKeysBelow(keys, keys, true)));
+    alignas(16) TMove sorted[8];
+    for (int i = 0; i < 8; ++i)
+        sorted[places[i]] = replies[i];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(replies + 4), _mm_load_si128(reinterpret_cast<const __m128i*>(sorted + 4)));
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// Kept out of line: the short lists then need no saved registers.
+[[gnu::noinline]] void SortLongReplyList(TMove* replies, int count)
+{
+    std::sort(replies, replies + count, [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+}
+
+} // namespace
+
+void SortFilteredReplies(TMove* replies, int count)
+{
+    if (count > 16) {
+        SortLongReplyList(replies, count);
+        return;
+    }
+    if (count < 2)
+        return;
+#if defined(__SSE2__)
+    if (count == 8) {
+        SortEightReplies(replies);
+        return;
+    }
+    // Up to 16 entries std::sort is a plain insertion sort, which keeps equal values in list
+    // order. With the key value * 16 + index every key is distinct, and an entry's place is the
+    // number of keys below its own: eight keys a register, each compared with every turn of the
+    // others at once. The free lanes hold the highest key and so count for no entry.
+    alignas(16) int16_t keys[16];
+    const __m128i free = _mm_set1_epi16(INT16_MAX);
+    _mm_store_si128(reinterpret_cast<__m128i*>(keys), free);
+    _mm_store_si128(reinterpret_cast<__m128i*>(keys + 8), free);
+    for (int i = 0; i < count; ++i)
+        keys[i] = static_cast<int16_t>(static_cast<int8_t>(replies[i].m_cValue) * 16 + i);
+    alignas(16) int16_t places[16];
+    const __m128i low = _mm_load_si128(reinterpret_cast<const __m128i*>(keys));
+    const __m128i zero = _mm_setzero_si128();
+    if (count <= 8) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, CountKeysBelow(low, low, true)));
+    } else {
+        const __m128i high = _mm_load_si128(reinterpret_cast<const __m128i*>(keys + 8));
+        const __m128i lowBelow = _mm_add_epi16(CountKeysBelow(low, low, true), CountKeysBelow(low, high, false));
+        const __m128i highBelow = _mm_add_epi16(CountKeysBelow(high, high, true), CountKeysBelow(high, low, false));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places), _mm_sub_epi16(zero, lowBelow));
+        _mm_store_si128(reinterpret_cast<__m128i*>(places + 8), _mm_sub_epi16(zero, highBelow));
+    }
+    TMove sorted[16];
+    for (int i = 0; i < count; ++i)
+        sorted[places[i]] = replies[i];
+    CopyBackSorted(replies, sorted, count);
+#else
+    SortMovesByValue(replies, count);
+#endif
+}
+
 void CarryRepetitionPly(uint16_t* table, int plies)
 {
     if (plies >= 1 && plies < POSITION_STACK_SLOTS)
@@ -636,7 +767,11 @@ void CarryRepetitionPly(uint16_t* table, int plies)
     return frame.m_cBlackKingFlights;
 }
 
-void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
+namespace {
+
+// The set-up and the pass start in line in each copy of the filter (the reduced form's flag is
+// then a constant); the functions of the header call them for the tests.
+[[gnu::always_inline]] inline void SetUpFrame(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic)
 {
     TAnalysisContext& context = *node.m_pAnalysisContext;
     const uint32_t heuristics = node.m_nSpecialHeuristics;
@@ -703,7 +838,7 @@ void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bB
     frame.m_nEntryHeuristics = heuristics;
 }
 
-void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
+[[gnu::always_inline]] inline void StartPass(TChessboard& node, TFilterDefencesFrame& frame)
 {
     const TAnalysisContext& context = *node.m_pAnalysisContext;
     const uint8_t* n = node.m_cFigureCounts;
@@ -738,7 +873,7 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     frame.m_cMobilityFrom = 0;
     frame.m_bNodeFieldBits = false;
     frame.m_bRingMen = false;
-    frame.m_bWhitePromotionThreat = HasWhitePromotionThreat(node);
+    frame.m_bWhitePromotionThreat = node.m_cFigureCounts[COUNT_WHITE_PAWNS] != 0 && HasWhitePromotionThreat(node);
     frame.m_bMaterial = (node.m_shNodeFlags & NODE_FLAG_SMALL_WHITE_MATERIAL) || Material(node, 1) >= 2 * Material(node, 0) - 2;
 
     frame.m_cMainDiagonalFigure = NO_FIELD;
@@ -775,6 +910,12 @@ void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame)
     PlanScoringGates(node, frame);
 }
 
+} // namespace
+
+void SetUpFilterDefences(TChessboard& node, TFilterDefencesFrame& frame, bool bBasic) { SetUpFrame(node, frame, bBasic); }
+
+void StartFilterDefencesPass(TChessboard& node, TFilterDefencesFrame& frame) { StartPass(node, frame); }
+
 template <bool bVerifyHeuristics, bool bLogMoves, bool bLevelSearch, bool bBasic>
 int FilterDefences(TChessboard* board, int count, TMove* replies)
 {
@@ -785,7 +926,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     uint16_t* const repetitionPlies = context.m_shRepetitionPlies;
 
     TFilterDefencesFrame frame;
-    SetUpFilterDefences(node, frame, bBasic);
+    SetUpFrame(node, frame, bBasic);
     if (call.IsNarrowed())
         frame.m_nEntryHeuristics = call.FullHeuristics();
 
@@ -825,7 +966,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
     // the replies ask a register and not the candidates.
     bool bNoCandidates = false;
     for (;;) {
-        StartFilterDefencesPass(node, frame);
+        StartPass(node, frame);
 
         for (int i = 0; i < count; ++i) {
             TMove& reply = replies[i];
@@ -935,21 +1076,24 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
                     action = ScoreDefence(scoring);
                 }
             }
-            switch (action) {
-            case TDefenceAction::SCORE:
-                break;
-            case TDefenceAction::PUT_FIRST:
-                reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
-                continue;
-            case TDefenceAction::SKIP:
-                continue;
-            case TDefenceAction::SETTLE:
-                if constexpr (bLogMoves)
-                    if (scoring.m_bSettleLogged)
-                        after->LogMove(nullptr, true);
-                if (scoring.m_nSettleCode == SETTLE_REPETITION)
-                    CarryRepetitionPly(repetitionPlies, plies);
-                return scoring.m_nSettleCode;
+            // Most replies are only scored: one test before the other actions.
+            if (action != TDefenceAction::SCORE) [[unlikely]] {
+                switch (action) {
+                case TDefenceAction::SCORE:
+                    break;
+                case TDefenceAction::PUT_FIRST:
+                    reply.m_cValue = static_cast<uint8_t>(VALUE_FIRST);
+                    continue;
+                case TDefenceAction::SKIP:
+                    continue;
+                case TDefenceAction::SETTLE:
+                    if constexpr (bLogMoves)
+                        if (scoring.m_bSettleLogged)
+                            after->LogMove(nullptr, true);
+                    if (scoring.m_nSettleCode == SETTLE_REPETITION)
+                        CarryRepetitionPly(repetitionPlies, plies);
+                    return scoring.m_nSettleCode;
+                }
             }
             mainScore = scoring.m_nMainScore;
             fineScore = scoring.m_nFineScore;
@@ -1075,7 +1219,7 @@ int FilterDefences(TChessboard* board, int count, TMove* replies)
             }
         }
 
-        std::sort(replies, replies + std::max(count, 0), [](const TMove& a, const TMove& b) { return MoveValueLess(a, b) < 0; });
+        SortFilteredReplies(replies, count);
 
         // A list of one figure's moves away from its king is scored once more.
         bool bRookReplies = frame.m_bRetry;

@@ -37,9 +37,15 @@ constexpr int VALUE_HIGHEST = 126;
 constexpr uint8_t ReplyValueByte(int mainScore, int fineScore)
 {
     const long long sum = 4LL * mainScore + fineScore;
-    const long long value = sum < VALUE_FIRST ? VALUE_FIRST : sum > VALUE_HIGHEST ? VALUE_HIGHEST : sum;
-    return static_cast<uint8_t>(static_cast<int8_t>(value));
+    // The usual sum lies inside: one unsigned compare tells.
+    if (static_cast<unsigned long long>(sum - VALUE_FIRST) <= static_cast<unsigned long long>(VALUE_HIGHEST - VALUE_FIRST)) [[likely]]
+        return static_cast<uint8_t>(static_cast<int8_t>(sum));
+    return static_cast<uint8_t>(sum < VALUE_FIRST ? VALUE_FIRST : static_cast<int8_t>(VALUE_HIGHEST));
 }
+
+// The filtered list in ascending order of the signed value byte, replies of equal value in the
+// order std::sort leaves them (up to 16 entries the order of the list).
+void SortFilteredReplies(TMove* replies, int count);
 
 // The repetition ply of a line travels up in the context's table (one entry per plies left):
 // an entry is only raised, never lowered, and indices outside the table are passed over.
